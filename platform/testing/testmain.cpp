@@ -1,0 +1,20 @@
+// main() of every test program: the platform and the modules the program
+// names start before the first test and shut down after the last.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/startup.h"
+#include "platform/testing/testmodules.h"
+
+namespace {
+class ModulesEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { Startup(TestModules()); }
+  void TearDown() override { Shutdown(); }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fetches third-party sources that are compiled with the cross compiler from
+# Debian's source packages into a cache outside the clone. Nothing fetched
+# here is ever committed.
+set -euo pipefail
+DEST=${TARNEL_THIRD_PARTY:-$HOME/.cache/tarnel-third-party}
+mkdir -p "$DEST"
+
+fetch() { # package, marker file inside the unpacked tree
+  local pkg=$1
+  if [ -f "$DEST/$pkg.done" ]; then return 0; fi
+  echo "[setup] fetching Debian source of $pkg"
+  (cd "$DEST" && rm -rf "$pkg-src" && mkdir "$pkg-src" && cd "$pkg-src" &&
+     apt-get source --download-only "$pkg" >/dev/null 2>&1)
+  touch "$DEST/$pkg.done"
+}
+
+# SQLite amalgamation for the OCI substitute.
+if [ ! -f "$DEST/sqlite/sqlite3.c" ]; then
+  fetch sqlite3
+  orig=$(ls "$DEST"/sqlite3-src/sqlite3_*.orig.tar.xz | head -1)
+  tmp=$(mktemp -d)
+  tar -xJf "$orig" -C "$tmp"
+  src=$(ls -d "$tmp"/*/ | head -1)
+  (cd "$src" && ./configure --disable-tcl >/dev/null && make sqlite3.c >/dev/null)
+  mkdir -p "$DEST/sqlite"
+  cp "$src/sqlite3.c" "$src/sqlite3.h" "$DEST/sqlite/"
+  rm -rf "$tmp"
+fi

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Prepares the build's own Wine prefix: created once, then the null graphics
+# driver (so windows can be created without a display) and font replacements
+# for the faces the forms name. Re-running only re-applies the registry values.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
+export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
+export WINEDEBUG=-all
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+STAMP="$WINEPREFIX/.tarnel-prefix-v1"
+[ -f "$STAMP" ] && exit 0
+
+echo "[setup] preparing Wine prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# No display during set-up: wineboot must not try to open one.
+DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1 || true
+reg() { DISPLAY= "$WINE" reg add "$@" /f >/dev/null 2>&1; }
+reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
+FR='HKCU\Software\Wine\Fonts\Replacements'
+reg "$FR" /v "Courier New" /d "Liberation Mono"
+reg "$FR" /v "Lucida Console" /d "DejaVu Sans Mono"
+reg "$FR" /v "Century Gothic" /d "DejaVu Sans"
+reg "$FR" /v "Tahoma" /d "Liberation Sans"
+reg "$FR" /v "MS Sans Serif" /d "Liberation Sans"
+reg "$FR" /v "Arial" /d "Liberation Sans"
+reg "$FR" /v "Times New Roman" /d "Liberation Serif"
+"$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
+touch "$STAMP"
