@@ -20,32 +20,32 @@ protected:
   std::string FMethodName;
 };
 
-template <class Sig> class TEvent;
+template <class Sig> class TEventHandler;
 
 template <class R, class... A>
-class TEvent<R(A...)> : public std::function<R(A...)>, public TEventBase {
+class TEventHandler<R(A...)> : public std::function<R(A...)>, public TEventBase {
   using Base = std::function<R(A...)>;
 
 public:
-  TEvent() = default;
-  TEvent(std::nullptr_t) {}
+  TEventHandler() = default;
+  TEventHandler(std::nullptr_t) {}
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent>)
-  TEvent(F&& f) : Base(std::forward<F>(f)) {}
-  TEvent(const TEvent&) = default;
-  TEvent(TEvent&&) = default;
-  TEvent& operator=(const TEvent&) = default;
-  TEvent& operator=(TEvent&&) = default;
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TEventHandler>)
+  TEventHandler(F&& f) : Base(std::forward<F>(f)) {}
+  TEventHandler(const TEventHandler&) = default;
+  TEventHandler(TEventHandler&&) = default;
+  TEventHandler& operator=(const TEventHandler&) = default;
+  TEventHandler& operator=(TEventHandler&&) = default;
 
   // Assigning code forgets a method name bound earlier.
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, TEvent>)
-  TEvent& operator=(F&& f) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, TEventHandler>)
+  TEventHandler& operator=(F&& f) {
     Base::operator=(std::forward<F>(f));
     FMethodName.clear();
     return *this;
   }
-  TEvent& operator=(std::nullptr_t) {
+  TEventHandler& operator=(std::nullptr_t) {
     Base::operator=(nullptr);
     FMethodName.clear();
     return *this;
@@ -59,4 +59,4 @@ public:
 };
 
 // The most common event: something happened to Sender.
-using TNotifyEvent = TEvent<void(TObject* Sender)>;
+using TNotifyEvent = TEventHandler<void(TObject* Sender)>;

@@ -34,7 +34,7 @@ enum TFloatType : uint8_t { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 struct TMethodEntry {
   std::string Name;
   std::type_index Signature = typeid(void);
-  // Stores the method, bound to `root`, into `event` (a TEvent of Signature).
+  // Stores the method, bound to `root`, into `event` (a TEventHandler of Signature).
   std::function<void(TObject* root, TEventBase* event)> Bind;
 };
 
@@ -157,9 +157,9 @@ public:
   template <class V>
   TPropOptions Property(std::string name, V T::*field) { return Property(std::move(name), field, field); }
 
-  // An event property kept in a TEvent field.
+  // An event property kept in a TEventHandler field.
   template <class Sig>
-  TPropOptions Event(std::string name, TEvent<Sig> T::*field) {
+  TPropOptions Event(std::string name, TEventHandler<Sig> T::*field) {
     TPropInfo& info = FTable.AddProperty(std::move(name), tkMethod);
     info.EventSignature = typeid(Sig);
     info.GetEvent = [field](TObject* o) -> const TEventBase* { return &(static_cast<T*>(o)->*field); };
@@ -171,17 +171,17 @@ public:
   }
   // An event property read and written through accessors.
   template <class Sig>
-  TPropOptions Event(std::string name, const TEvent<Sig>& (T::*getter)() const,
-                     void (T::*setter)(const TEvent<Sig>&)) {
+  TPropOptions Event(std::string name, const TEventHandler<Sig>& (T::*getter)() const,
+                     void (T::*setter)(const TEventHandler<Sig>&)) {
     TPropInfo& info = FTable.AddProperty(std::move(name), tkMethod);
     info.EventSignature = typeid(Sig);
     info.GetEvent = [getter](TObject* o) -> const TEventBase* { return &(static_cast<T*>(o)->*getter)(); };
     info.BindEvent = [setter](TObject* o, TObject* root, const TMethodEntry& m) {
-      TEvent<Sig> ev;
+      TEventHandler<Sig> ev;
       m.Bind(root, &ev);
       (static_cast<T*>(o)->*setter)(ev);
     };
-    info.ClearEvent = [setter](TObject* o) { (static_cast<T*>(o)->*setter)(TEvent<Sig>()); };
+    info.ClearEvent = [setter](TObject* o) { (static_cast<T*>(o)->*setter)(TEventHandler<Sig>()); };
     return TPropOptions(info);
   }
 
@@ -192,7 +192,7 @@ public:
     entry.Name = name;
     entry.Signature = typeid(R(A...));
     entry.Bind = [method, name](TObject* root, TEventBase* event) {
-      auto* typed = static_cast<TEvent<R(A...)>*>(event);
+      auto* typed = static_cast<TEventHandler<R(A...)>*>(event);
       T* self = static_cast<T*>(root);
       typed->Bind([self, method](A... args) -> R { return (self->*method)(std::forward<A>(args)...); }, name);
     };

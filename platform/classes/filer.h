@@ -1,0 +1,223 @@
+// Component streaming: the binary value stream of form resources, its
+// reader and writer, and conversion between the text form
+// ("object Name: TClass ... end") and the binary form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes/object.h"
+
+class TStream;
+class TPersistent;
+class TComponent;
+class TCollection;
+class TPropInfo;
+class Variant;
+struct Currency;
+
+// Value tags of the binary stream; the numbers are part of the format.
+enum TValueType : uint8_t {
+  vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5,
+  vaString = 6, vaIdent = 7, vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11,
+  vaLString = 12, vaNil = 13, vaCollection = 14, vaSingle = 15, vaCurrency = 16,
+  vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20
+};
+
+// Flags that may prefix a component in the stream.
+enum TFilerFlag : uint8_t { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
+
+using TReaderProc = std::function<void(TReader& reader)>;
+using TWriterProc = std::function<void(TWriter& writer)>;
+using TStreamProc = std::function<void(TStream& stream)>;
+
+// What the reader and writer share: the root, the lookup root, the ancestor,
+// and the defined-property hooks a persistent's DefineProperties calls.
+class TFiler : public TObject {
+  DECLARE_CLASS(TFiler, TObject)
+public:
+  explicit TFiler(TStream& stream) : FStream(stream) {}
+  ~TFiler() override;
+
+  // A property in a format of the object's own, read and written by the
+  // given procedures; `hasData` false means "do not write it".
+  virtual void DefineProperty(const std::string& name, const TReaderProc& readData,
+                              const TWriterProc& writeData, bool hasData) = 0;
+  // As DefineProperty, with the value held as raw bytes (vaBinary).
+  virtual void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                                    const TStreamProc& writeData, bool hasData) = 0;
+
+  TComponent* Root() const { return FRoot; }
+  virtual void SetRoot(TComponent* value) { FRoot = value; }
+  TComponent* LookupRoot() const { return FLookupRoot; }
+  TPersistent* Ancestor() const { return FAncestor; }
+  void SetAncestor(TPersistent* value) { FAncestor = value; }
+  bool IgnoreChildren() const { return FIgnoreChildren; }
+  void SetIgnoreChildren(bool value) { FIgnoreChildren = value; }
+  TStream& Stream() const { return FStream; }
+
+protected:
+  TStream& FStream;
+  TComponent* FRoot = nullptr;
+  TComponent* FLookupRoot = nullptr;
+  TPersistent* FAncestor = nullptr;
+  bool FIgnoreChildren = false;
+};
+
+// Reads components and values from the binary stream. Failures raise
+// EReadError naming the place ("line 12: ..." when reading converted text,
+// "offset 345: ..." otherwise), and nothing read half-way is left behind.
+class TReader : public TFiler {
+  DECLARE_CLASS(TReader, TFiler)
+public:
+  explicit TReader(TStream& stream);
+  ~TReader() override;
+
+  void DefineProperty(const std::string& name, const TReaderProc& readData,
+                      const TWriterProc& writeData, bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                            const TStreamProc& writeData, bool hasData) override;
+
+  // --- Values ---------------------------------------------------------------------
+  TValueType NextValue();
+  TValueType ReadValue();
+  void CheckValue(TValueType value);
+  bool EndOfList();
+  void ReadListBegin();
+  void ReadListEnd();
+  bool ReadBoolean();
+  char ReadChar();
+  int32_t ReadInteger();
+  int64_t ReadInt64();
+  long double ReadFloat();
+  float ReadSingle();
+  Currency ReadCurrency();
+  double ReadDate();
+  std::string ReadString();  // any string tag, as UTF-8
+  std::wstring ReadWideString();
+  std::string ReadIdent();   // identifiers, and False/True/nil for those tags
+  // The element names of a vaSet value (the tag already read or not).
+  std::vector<std::string> ReadSetNames();
+  Variant ReadVariant();
+  void ReadCollection(TCollection* collection);
+  void SkipValue();
+  void Read(void* buffer, int64_t count);
+  int64_t Position() const;
+
+  // --- Components -------------------------------------------------------------------
+  void ReadSignature();
+  // Reads a whole stream into `root` (or a new component of the streamed
+  // class when null) and returns it, with references fixed up and Loaded
+  // called on every component read, in order.
+  TComponent* ReadRootComponent(TComponent* root);
+  // Reads one component (child of the current parent); `component` may be
+  // an existing one to read into.
+  TComponent* ReadComponent(TComponent* component);
+  void ReadComponents(TComponent* owner, TComponent* parent,
+                      const std::function<void(TComponent*)>& proc);
+  // Reads the property list of `instance` up to its end marker.
+  void ReadProperties(TPersistent* instance);
+
+  TComponent* Owner() const { return FOwner; }
+  void SetOwner(TComponent* value) { FOwner = value; }
+  TComponent* Parent() const { return FParent; }
+  void SetParent(TComponent* value) { FParent = value; }
+
+  // Maps a stream offset to a place in the text the stream was converted
+  // from, for error messages ("line 12").
+  void SetLocator(std::function<std::string(int64_t offset)> locator) { FLocator = std::move(locator); }
+  [[noreturn]] void Error(const std::string& message);
+
+  // Hooks, as the classic reader offers them.
+  std::function<void(TReader&, const std::string& name, std::string& newName)> OnSetName;
+  std::function<void(TReader&, const std::string& className, TClass& componentClass)> OnFindComponentClass;
+  std::function<void(TReader&, TClass componentClass, TComponent*& component)> OnCreateComponent;
+  std::function<void(TReader&, const std::string& message, bool& handled)> OnError;
+
+private:
+  friend class TReaderImpl;
+  std::unique_ptr<class TReaderImpl> FImpl;
+  TComponent* FOwner = nullptr;
+  TComponent* FParent = nullptr;
+  std::function<std::string(int64_t)> FLocator;
+};
+
+// Writes components and values to the binary stream.
+class TWriter : public TFiler {
+  DECLARE_CLASS(TWriter, TFiler)
+public:
+  explicit TWriter(TStream& stream);
+  ~TWriter() override;
+
+  void DefineProperty(const std::string& name, const TReaderProc& readData,
+                      const TWriterProc& writeData, bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                            const TStreamProc& writeData, bool hasData) override;
+
+  void WriteValue(TValueType value);
+  void WriteListBegin();
+  void WriteListEnd();
+  void WriteBoolean(bool value);
+  void WriteChar(char value);
+  void WriteInteger(int64_t value);  // smallest tag that holds it
+  void WriteFloat(long double value);
+  void WriteSingle(float value);
+  void WriteCurrency(const Currency& value);
+  void WriteDate(double value);
+  void WriteString(std::string_view value);  // vaString/vaLString or vaUTF8String
+  void WriteWideString(const std::wstring& value);
+  void WriteIdent(std::string_view ident);
+  void WriteSetNames(const std::vector<std::string>& names);
+  void WriteVariant(const Variant& value);
+  void WriteCollection(TCollection* collection);
+  void Write(const void* buffer, int64_t count);
+
+  void WriteSignature();
+  void WriteRootComponent(TComponent* root);
+  void WriteComponent(TComponent* component);
+  void WriteDescendent(TComponent* root, TComponent* ancestor);
+  void WriteProperties(TPersistent* instance);
+
+  // The name prefix of the current property ("Font." while writing Font's).
+  const std::string& PropPath() const { return FPropPath; }
+
+private:
+  void WriteProperty(TPersistent* instance, const TPropInfo& prop);
+  void WritePropName(const std::string& name);
+  void WriteBinaryBytes(const std::string& bytes);
+  std::string FPropPath;
+  TComponent* FCurrentRoot = nullptr;
+};
+
+// --- Text form resources --------------------------------------------------------
+
+// Converts the text form to the binary form. Syntax errors raise EParserError
+// "line <n>: <what>". `lines`, when given, receives (binary offset, text
+// line) pairs so that a reader can name lines in its errors.
+void ObjectTextToBinary(TStream& input, TStream& output,
+                        std::vector<std::pair<int64_t, int>>* lines = nullptr);
+void ObjectBinaryToText(TStream& input, TStream& output);
+std::string ObjectBinaryToText(std::string_view binary);
+
+// Reads a component tree from a text form into `root` (or a new instance
+// of the streamed class when null).
+TComponent* ReadComponentText(std::string_view text, TComponent* root);
+// Reads a component tree from a binary stream.
+TComponent* ReadComponentBinary(TStream& stream, TComponent* root);
+std::string WriteComponentText(TComponent* root);
+void WriteComponentBinary(TStream& stream, TComponent* root);
+
+// Reads the form resource (RCDATA) named after the class of `root` from the
+// program's resources into `root`; false when there is no such resource.
+bool InitInheritedComponent(TComponent* root, TClass rootAncestor);
+// Resolves references between forms that were waiting for a form of that
+// name to be loaded (cross-form references such as "Form2.ImageList").
+void GlobalFixupReferences();
+// Components that register as roots other forms may reference by name.
+void AddRootComponent(TComponent* root);
+void RemoveRootComponent(TComponent* root);
+TComponent* FindGlobalComponent(std::string_view name);

@@ -1,0 +1,142 @@
+// Streams: the abstract stream with raising ReadBuffer/WriteBuffer, and the
+// memory, file, handle, string and resource streams.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/classes/object.h"
+
+enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+  DECLARE_CLASS(TStream, TObject)
+public:
+  // Reads up to `count` bytes; returns how many were read (0 at the end).
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes up to `count` bytes; returns how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+  int64_t Position() { return Seek(0, soCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, soBeginning); }
+  virtual int64_t Size();
+  virtual void SetSize(int64_t newSize);
+
+  // Exactly `count` bytes or EReadError "Stream read error".
+  void ReadBuffer(void* buffer, int64_t count);
+  // Exactly `count` bytes or EWriteError "Stream write error".
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Copies `count` bytes from `source` (all of it from the start when 0).
+  int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// A stream over a block of memory it does not own (SetPointer) or owns.
+class TCustomMemoryStream : public TStream {
+  DECLARE_CLASS(TCustomMemoryStream, TStream)
+public:
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;  // fails: read-only
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return FSize; }
+  void* Memory() const { return FMemory; }
+  void SaveToStream(TStream& stream);
+  void SaveToFile(const std::string& fileName);
+
+protected:
+  void SetPointer(void* memory, int64_t size);
+  void* FMemory = nullptr;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
+};
+
+// A growable stream in memory.
+class TMemoryStream : public TCustomMemoryStream {
+  DECLARE_CLASS(TMemoryStream, TCustomMemoryStream)
+public:
+  TMemoryStream() = default;
+  ~TMemoryStream() override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  void SetSize(int64_t newSize) override;
+  void Clear();
+  void LoadFromStream(TStream& stream);
+  void LoadFromFile(const std::string& fileName);
+
+private:
+  void SetCapacity(int64_t capacity);
+  int64_t FCapacity = 0;
+};
+
+// A read-only stream over memory owned elsewhere (a resource, a buffer).
+class TPointerStream : public TCustomMemoryStream {
+  DECLARE_CLASS(TPointerStream, TCustomMemoryStream)
+public:
+  TPointerStream(const void* memory, int64_t size) { SetPointer(const_cast<void*>(memory), size); }
+};
+
+// A stream over a Win32 file handle it does not own.
+class THandleStream : public TStream {
+  DECLARE_CLASS(THandleStream, TStream)
+public:
+  explicit THandleStream(void* handle) : FHandle(handle) {}
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t newSize) override;
+  void* Handle() const { return FHandle; }
+
+protected:
+  void* FHandle;
+};
+
+// File modes, combinable as in the classic runtime.
+constexpr unsigned fmCreate = 0xFF00;
+constexpr unsigned fmOpenRead = 0x0000;
+constexpr unsigned fmOpenWrite = 0x0001;
+constexpr unsigned fmOpenReadWrite = 0x0002;
+constexpr unsigned fmShareCompat = 0x0000;
+constexpr unsigned fmShareExclusive = 0x0010;
+constexpr unsigned fmShareDenyWrite = 0x0020;
+constexpr unsigned fmShareDenyRead = 0x0030;
+constexpr unsigned fmShareDenyNone = 0x0040;
+
+// A file opened by name (UTF-8). Failures raise EFCreateError
+// "Cannot create file <name>. <reason>" or EFOpenError "Cannot open file ...".
+class TFileStream : public THandleStream {
+  DECLARE_CLASS(TFileStream, THandleStream)
+public:
+  TFileStream(const std::string& fileName, unsigned mode);
+  ~TFileStream() override;
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  std::string FFileName;
+};
+
+// A stream over a string's bytes.
+class TStringStream : public TStream {
+  DECLARE_CLASS(TStringStream, TStream)
+public:
+  explicit TStringStream(std::string data = {}) : FData(std::move(data)) {}
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t newSize) override;
+  const std::string& DataString() const { return FData; }
+  std::string ReadString(int64_t count);
+  void WriteString(std::string_view s);
+
+private:
+  std::string FData;
+  int64_t FPosition = 0;
+};
+
+// A read-only stream over a resource of a module (nullptr: the program).
+// Raises EResNotFound "Resource <name> not found" when absent.
+class TResourceStream : public TCustomMemoryStream {
+  DECLARE_CLASS(TResourceStream, TCustomMemoryStream)
+public:
+  TResourceStream(void* instance, const std::string& resourceName, const wchar_t* resourceType);
+  TResourceStream(void* instance, int resourceId, const wchar_t* resourceType);
+};
