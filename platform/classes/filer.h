@@ -17,6 +17,8 @@ class TPersistent;
 class TComponent;
 class TCollection;
 class TPropInfo;
+class TReader;
+class TWriter;
 class Variant;
 struct Currency;
 

@@ -1,0 +1,276 @@
+// Persistent objects and components.
+#include "platform/classes/component.h"
+
+#include <algorithm>
+
+#include "platform/classes/filer.h"
+#include "platform/classes/typinfo.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+
+IMPLEMENT_ENUM_INFO(TComponentStateItem, "csLoading", "csReading", "csWriting", "csDestroying",
+                    "csDesigning", "csAncestor", "csUpdating", "csFixups", "csFreeNotification",
+                    "csInline", "csDesignInstance")
+IMPLEMENT_ENUM_INFO(TComponentStyleItem, "csInheritable", "csCheckPropAvail", "csSubComponent",
+                    "csTransient")
+
+// --- TPersistent ------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TPersistent)
+
+TPersistent::~TPersistent() = default;
+
+void TPersistent::Assign(TPersistent* source) {
+  if (source) {
+    source->AssignTo(this);
+    return;
+  }
+  AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* dest) { dest->AssignError(this); }
+
+void TPersistent::AssignError(TPersistent* source) {
+  std::string sourceName = source ? source->ClassName() : std::string("nil");
+  throw EConvertError("Cannot assign a " + sourceName + " to a " + ClassName());
+}
+
+void TPersistent::DefineProperties(TFiler&) {}
+
+TPersistent* TPersistent::GetOwner() { return nullptr; }
+
+std::string TPersistent::GetNamePath() {
+  std::string path = ClassName();
+  if (TPersistent* owner = GetOwner()) {
+    std::string ownerPath = owner->GetNamePath();
+    if (!ownerPath.empty()) path = ownerPath + "." + path;
+  }
+  return path;
+}
+
+// --- TComponent -------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TComponent) {
+  // Name is written by the writer itself (after the class name), never as a property.
+  p.Property("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+  p.Property("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
+}
+
+TComponent::TComponent(TComponent* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  // Tell everyone who asked that this component goes away. The list can
+  // change under us as the notified components unhook themselves.
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    auto& back = other->FFreeNotifies;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+    other->Notification(this, opRemove);
+  }
+  DestroyComponents();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::Components(int index) const {
+  if (index < 0 || index >= ComponentCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return FComponents[static_cast<size_t>(index)];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!FOwner) return -1;
+  auto& list = FOwner->FComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(int value) {
+  if (!FOwner) return;
+  auto& list = FOwner->FComponents;
+  int current = ComponentIndex();
+  if (current < 0) return;
+  value = std::clamp(value, 0, static_cast<int>(list.size()) - 1);
+  if (value == current) return;
+  list.erase(list.begin() + current);
+  list.insert(list.begin() + value, this);
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (SameText(c->FName, name)) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+  component->ValidateContainer(this);
+  ValidateRename(component, "", component->FName);
+  Insert(component);
+  component->SetDesigning(FComponentState.Contains(csDesigning));
+  Notification(component, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+  ValidateRename(component, component->FName, "");
+  Notification(component, opRemove);
+  Remove(component);
+}
+
+void TComponent::Insert(TComponent* component) {
+  FComponents.push_back(component);
+  component->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* component) {
+  auto it = std::find(FComponents.begin(), FComponents.end(), component);
+  if (it != FComponents.end()) FComponents.erase(it);
+  component->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) {
+    TComponent* instance = FComponents.back();
+    Remove(instance);
+    delete instance;
+  }
+}
+
+void TComponent::Destroying() {
+  if (FComponentState.Contains(csDestroying)) return;
+  FComponentState.Include(csDestroying);
+  for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::SetSubComponent(bool value) {
+  if (value)
+    FComponentStyle.Include(csSubComponent);
+  else
+    FComponentStyle.Exclude(csSubComponent);
+}
+
+void TComponent::SetDesigning(bool value, bool setChildren) {
+  SetComponentStateFlag(csDesigning, value);
+  if (setChildren)
+    for (TComponent* c : FComponents) c->SetDesigning(value, true);
+}
+
+void TComponent::SetInline(bool value) { SetComponentStateFlag(csInline, value); }
+
+void TComponent::SetComponentStateFlag(TComponentStateItem item, bool on) {
+  if (on)
+    FComponentState.Include(item);
+  else
+    FComponentState.Exclude(item);
+}
+
+void TComponent::SetAncestor(bool value) {
+  SetComponentStateFlag(csAncestor, value);
+  for (TComponent* c : FComponents) c->SetAncestor(value);
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+  if (!component || component == this) return;
+  // Siblings hear of each other's removal through their common owner's
+  // Notification, so they need no entry of their own.
+  if (FOwner && component->FOwner == FOwner) {
+    FComponentState.Include(csFreeNotification);
+    return;
+  }
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
+    FFreeNotifies.push_back(component);
+    component->FreeNotification(this);
+  }
+  FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+  RemoveNotification(component);
+  component->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* component) {
+  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component),
+                      FFreeNotifies.end());
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component) RemoveFreeNotification(component);
+  // Owned components hear of it too; one of them may free others meanwhile.
+  for (size_t i = FComponents.size(); i-- > 0;) {
+    if (i >= FComponents.size()) continue;
+    FComponents[i]->Notification(component, operation);
+  }
+}
+
+void TComponent::SetName(const std::string& newName) {
+  if (FName == newName) return;
+  if (!newName.empty() && !IsValidIdent(newName))
+    throw EComponentError("'" + newName + "' is not a valid component name");
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, newName);
+  else
+    ValidateRename(nullptr, FName, newName);
+  ChangeName(newName);
+}
+
+void TComponent::ChangeName(const std::string& newName) { FName = newName; }
+
+void TComponent::ValidateRename(TComponent* component, const std::string& curName,
+                                const std::string& newName) {
+  if (component && !newName.empty() && !SameText(curName, newName)) {
+    TComponent* existing = FindComponent(newName);
+    if (existing && existing != component)
+      throw EComponentError("A component named " + newName + " already exists");
+  }
+}
+
+void TComponent::ValidateContainer(TComponent* component) { component->ValidateInsert(this); }
+
+void TComponent::ValidateInsert(TComponent*) {}
+
+void TComponent::ReadState(TReader& reader) { reader.ReadProperties(this); }
+
+void TComponent::WriteState(TWriter& writer) { writer.WriteProperties(this); }
+
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+
+TComponent* TComponent::GetChildOwner() { return nullptr; }
+
+TComponent* TComponent::GetChildParent() { return this; }
+
+void TComponent::SetChildOrder(TComponent*, int) {}
+
+bool TComponent::HasParent() const { return false; }
+
+TComponent* TComponent::GetParentComponent() const { return nullptr; }
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+void TComponent::Updating() { FComponentState.Include(csUpdating); }
+
+void TComponent::Updated() { FComponentState.Exclude(csUpdating); }
+
+std::string TComponent::GetNamePath() { return FName; }
+
+TPersistent* TComponent::GetOwner() { return FOwner; }
+
+TComponent* CreateComponent(TClass cls, TComponent* owner) {
+  if (!cls->InheritsFrom(&TComponent::StaticClass()))
+    throw EInvalidCast(cls->ClassName() + " is not a component class");
+  return static_cast<TComponent*>(cls->NewInstanceWith(owner));
+}
+
+bool IsValidIdent(std::string_view ident) {
+  if (ident.empty()) return false;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!alpha(ident[0])) return false;
+  for (char c : ident.substr(1))
+    if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
