@@ -333,17 +333,3 @@ int64_t Trunc(long double value) {
 long double Frac(long double value) { return value - std::trunc(value); }
 
 long double Int(long double value) { return std::trunc(value); }
-
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return -1;
-  int64_t product = int64_t(a) * b;
-  int64_t divisor = c;
-  if (divisor < 0) {
-    divisor = -divisor;
-    product = -product;
-  }
-  // Halves round away from zero, as the system's MulDiv does.
-  int64_t q = product >= 0 ? (product + divisor / 2) / divisor : (product - divisor / 2) / divisor;
-  if (q > INT_MAX || q < INT_MIN) return -1;
-  return int(q);
-}

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
+#include "platform/win32.h"  // MulDiv is the system's
 
 namespace {
 
