@@ -44,9 +44,13 @@ void TFieldDescs::Clear() {
 }
 
 TFieldDesc* TFieldDescs::FindField(std::string_view name) const {
+  // A child's plain name ("A" of "OBJ.A") is no name of its own: children
+  // are found by their path only.
   bool byPath = name.find_first_of(".[") != std::string_view::npos;
-  for (TFieldDesc* desc : FItems)
-    if (AnsiSameText(byPath ? desc->ActualName : desc->Name, name)) return desc;
+  for (TFieldDesc* desc : FItems) {
+    if (byPath ? AnsiSameText(desc->ActualName, name) : !desc->HasParent() && AnsiSameText(desc->Name, name))
+      return desc;
+  }
   return nullptr;
 }
 

@@ -131,7 +131,8 @@ public:
   void Clear();
 
   // A name holding "." or "[" is compared with ActualName, any other with
-  // Name; case is ignored by the locale's rules. nullptr when absent.
+  // the Name of top-level descriptors; case is ignored by the locale's
+  // rules. The first match in list order; nullptr when absent.
   TFieldDesc* FindField(std::string_view name) const;
   // Raises Exception "Field <name> not found." when absent.
   TFieldDesc* FieldByName(std::string_view name) const;
