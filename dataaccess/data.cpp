@@ -217,7 +217,10 @@ void TData::FreeRecBuf(void* recBuf) { std::free(recBuf); }
 
 void TData::InitRecord(void* recBuf) {
   if (FHasComplexFields) std::memset(recBuf, 0, static_cast<size_t>(FRecordSize));
-  for (int i = 1; i <= GetFieldCount(); ++i) SetNull(i, recBuf, true);
+  // A child field's null state lives in its object, which a new record
+  // does not have yet.
+  for (int i = 1; i <= GetFieldCount(); ++i)
+    if (!FFields.Items(i - 1)->HasParent()) SetNull(i, recBuf, true);
 }
 
 void TData::CreateComplexFields(void* recBuf, bool withBlob) {

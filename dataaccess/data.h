@@ -194,7 +194,8 @@ public:
   // An uninitialised buffer of RecordSize bytes.
   void* AllocRecBuf();
   void FreeRecBuf(void* recBuf);
-  // Every field null (complex slots zeroed first when there are any).
+  // Every top-level field null (complex slots zeroed first when there are
+  // any); child fields are null while their object is absent.
   void InitRecord(void* recBuf);
   // Gives the current record its own copies of the complex values of a
   // buffer about to be edited.
