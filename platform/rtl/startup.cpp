@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/classes/threads.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -55,6 +56,9 @@ void Shutdown() {
 bool IsStarted() { return started; }
 
 namespace {
-void PlatformInitialize() { GetFormatSettings(); }
+void PlatformInitialize() {
+  GetFormatSettings();
+  InitThreadSynchronization();
+}
 void PlatformFinalize() {}
 } // namespace

@@ -33,7 +33,6 @@ private:
 
 class Threads : public ::testing::Test {
 protected:
-  void SetUp() override { InitThreadSynchronization(); }
   void TearDown() override { SetWakeMainThread(nullptr); }
 
   // Runs queued Synchronize calls until `done` holds or five seconds pass.
@@ -59,7 +58,7 @@ TEST_F(Threads, SynchronizeRunsOnTheMainThreadAndWakesIt) {
   }));
   ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
   EXPECT_EQ(ranOn, GetCurrentThreadId());
-  EXPECT_EQ(ranOn, MainThreadID());
+  EXPECT_EQ(ranOn, MainThreadID()) << "start-up makes its thread the main thread";
   EXPECT_EQ(wakes, 1);
   EXPECT_EQ(wokenFrom, t->ThreadID());
   EXPECT_TRUE(IsMultiThread());
