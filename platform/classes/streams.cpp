@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/exceptions.h"

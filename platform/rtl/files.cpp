@@ -1,6 +1,7 @@
 // File names and the file system.
 #include "platform/rtl/files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
