@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 
 namespace {
 std::vector<TModuleStep>& Started() {
@@ -54,6 +55,6 @@ void Shutdown() {
 bool IsStarted() { return started; }
 
 namespace {
-void PlatformInitialize() {}
+void PlatformInitialize() { GetFormatSettings(); }
 void PlatformFinalize() {}
 } // namespace
