@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -54,6 +55,6 @@ void Shutdown() {
 bool IsStarted() { return started; }
 
 namespace {
-void PlatformInitialize() {}
-void PlatformFinalize() {}
+void PlatformInitialize() { InitializeGraphics(); }
+void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace
