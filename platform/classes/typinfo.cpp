@@ -5,6 +5,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/variant.h"
 
 // --- TEnumInfo ------------------------------------------------------------------
 
@@ -51,6 +52,7 @@ bool TPropInfo::IsDefaultValue(TObject* instance) const {
     case tkFloat: return GetFloat(instance) == 0;
     case tkLString: case tkString: case tkWString: return GetStr(instance).empty();
     case tkClass: return GetObject(instance) == nullptr;
+    case tkVariant: return VarIsEmpty(GetVariant(instance));
     case tkMethod: return !GetEvent(instance)->IsAssigned();
     default: return false;
   }

@@ -16,8 +16,8 @@ struct TFormatSettings {
   char TimeSeparator = ':';
   char ListSeparator = ',';
   std::string CurrencyString = "$";
-  std::string ShortDateFormat = "M/d/yyyy";
-  std::string LongDateFormat = "dddd, MMMM d, yyyy";
+  std::string ShortDateFormat = "m/d/yyyy";
+  std::string LongDateFormat = "dddd, mmmm d, yyyy";
   std::string TimeAMString = "AM";
   std::string TimePMString = "PM";
   std::string ShortTimeFormat = "h:mm AMPM";

@@ -60,5 +60,4 @@ int64_t Round(long double value);
 int64_t Trunc(long double value);
 long double Frac(long double value);
 long double Int(long double value);
-// a*b/c rounded, with a 64-bit intermediate; -1 when c is 0.
-int MulDiv(int a, int b, int c);
+// a*b/c rounded with a 64-bit intermediate is the system's MulDiv (-1 when c is 0).

@@ -17,6 +17,8 @@ public:
 };
 
 // Message boxes: the text, caption and MB_* flags; returns the ID* result.
+// The owner is an HWND (null for none). The default raises EOSError when the
+// box cannot be shown.
 class TMessageBoxService {
 public:
   virtual ~TMessageBoxService() = default;
@@ -39,8 +41,9 @@ public:
   virtual TVersionFacts Facts() = 0;
 };
 
-// Access to the current service of a kind; Set returns the previous one.
-// The defaults live for the whole process.
+// Access to the current service of a kind; Set returns the previous one
+// (never null) and a null replacement restores the default. The defaults
+// live for the whole process.
 template <class S> S& Service();
 template <class S> S* SetService(S* replacement);
 

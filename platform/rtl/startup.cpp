@@ -5,6 +5,7 @@
 
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 
 namespace {
 std::vector<TModuleStep>& Started() {
@@ -55,6 +56,9 @@ void Shutdown() {
 bool IsStarted() { return started; }
 
 namespace {
-void PlatformInitialize() { InitializeGraphics(); }
+void PlatformInitialize() {
+  GetFormatSettings();
+  InitializeGraphics();
+}
 void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace

@@ -1,0 +1,746 @@
+// Floats and currency amounts as text and back: exact digit generation,
+// the float formats, picture formats with sections, and parsing.
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/format_internal.h"
+#include "platform/rtl/numeric.h"
+#include "platform/rtl/strings.h"
+
+static_assert(LDBL_MANT_DIG == 64, "long double must be the 80-bit x87 extended type");
+
+namespace {
+
+// --- Exact digits ---------------------------------------------------------------
+
+// A natural number of any size, little-endian 32-bit limbs; just enough to
+// turn m * 2^e into its exact decimal digits.
+class TBigNat {
+public:
+  explicit TBigNat(uint64_t v) {
+    FLimbs.push_back(uint32_t(v));
+    if (v >> 32) FLimbs.push_back(uint32_t(v >> 32));
+  }
+
+  void MulSmall(uint32_t factor) {
+    uint64_t carry = 0;
+    for (uint32_t& limb : FLimbs) {
+      uint64_t p = uint64_t(limb) * factor + carry;
+      limb = uint32_t(p);
+      carry = p >> 32;
+    }
+    if (carry) FLimbs.push_back(uint32_t(carry));
+  }
+
+  void MulPow5(int k) {
+    while (k >= 13) {
+      MulSmall(1220703125u);  // 5^13, the largest power of 5 in 32 bits
+      k -= 13;
+    }
+    static const uint32_t small[13] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625,
+                                       1953125, 9765625, 48828125, 244140625};
+    if (k) MulSmall(small[k]);
+  }
+
+  void ShiftLeft(int bits) {
+    int words = bits / 32, rest = bits % 32;
+    if (rest) {
+      uint32_t carry = 0;
+      for (uint32_t& limb : FLimbs) {
+        uint32_t next = limb >> (32 - rest);
+        limb = (limb << rest) | carry;
+        carry = next;
+      }
+      if (carry) FLimbs.push_back(carry);
+    }
+    FLimbs.insert(FLimbs.begin(), size_t(words), 0u);
+  }
+
+  // Decimal digits without leading zeros (destroys the number).
+  std::string ToDecimal() {
+    std::string chunks;  // nine-digit groups, least significant first
+    while (FLimbs.size() > 1 || FLimbs[0] != 0) {
+      uint64_t rem = 0;
+      for (size_t i = FLimbs.size(); i-- > 0;) {
+        uint64_t cur = (rem << 32) | FLimbs[i];
+        FLimbs[i] = uint32_t(cur / 1000000000u);
+        rem = cur % 1000000000u;
+      }
+      while (FLimbs.size() > 1 && FLimbs.back() == 0) FLimbs.pop_back();
+      for (int d = 0; d < 9; ++d) {
+        chunks += char('0' + rem % 10);
+        rem /= 10;
+      }
+    }
+    while (!chunks.empty() && chunks.back() == '0') chunks.pop_back();
+    std::reverse(chunks.begin(), chunks.end());
+    return chunks;
+  }
+
+private:
+  std::vector<uint32_t> FLimbs;
+};
+
+std::string UInt64Digits(uint64_t v) {
+  char buffer[24];
+  int n = 0;
+  do {
+    buffer[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  std::string out(buffer, size_t(n));
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+void StripTrailingZeros(TFloatRec& rec) {
+  size_t n = rec.Digits.find_last_not_of('0');
+  rec.Digits.resize(n == std::string::npos ? 0 : n + 1);
+  if (rec.Digits.empty()) {
+    rec.Negative = false;
+    rec.Exponent = 0;
+  }
+}
+
+bool IsSpecial(const TFloatRec& rec) { return rec.Digits == "INF" || rec.Digits == "NAN"; }
+
+// Adds one unit in the last place of the digit string; returns false when
+// the carry runs out of the top (all nines), leaving all zeros.
+bool IncrementDigits(std::string& digits) {
+  for (size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return true;
+    }
+    digits[i] = '0';
+  }
+  return false;
+}
+
+} // namespace
+
+TFloatRec ExtendedDigits(long double value) {
+  TFloatRec rec;
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, &value, 10);
+  uint64_t mantissa;
+  std::memcpy(&mantissa, bytes, 8);
+  int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  rec.Negative = (bytes[9] & 0x80) != 0;
+  if (biased == 0x7FFF) {
+    // Infinity has only the integer bit set; everything else is not a number.
+    if ((mantissa << 1) == 0) {
+      rec.Digits = "INF";
+      rec.Exponent = 0x7FFF;
+    } else {
+      rec.Digits = "NAN";
+      rec.Exponent = -0x8000;
+      rec.Negative = false;
+    }
+    return rec;
+  }
+  if (mantissa == 0) {
+    rec.Negative = false;
+    return rec;
+  }
+  // value = mantissa * 2^e2; denormals have the exponent of the smallest normal.
+  int e2 = (biased == 0 ? 1 : biased) - 16383 - 63;
+  int tz = __builtin_ctzll(mantissa);
+  mantissa >>= tz;
+  e2 += tz;
+  std::string digits;
+  int exponent;
+  if (e2 >= 0 && e2 + (64 - __builtin_clzll(mantissa)) <= 64) {
+    digits = UInt64Digits(mantissa << e2);
+    exponent = int(digits.size());
+  } else if (e2 >= 0) {
+    TBigNat n(mantissa);
+    n.ShiftLeft(e2);
+    digits = n.ToDecimal();
+    exponent = int(digits.size());
+  } else {
+    // mantissa / 2^k = mantissa * 5^k / 10^k
+    TBigNat n(mantissa);
+    n.MulPow5(-e2);
+    digits = n.ToDecimal();
+    exponent = int(digits.size()) + e2;
+  }
+  // Round to the 18 digits the type holds: halves to even, as the FPU does.
+  if (digits.size() > size_t(MaxExtendedPrecision)) {
+    char next = digits[MaxExtendedPrecision];
+    bool rest = digits.find_first_not_of('0', MaxExtendedPrecision + 1) != std::string::npos;
+    digits.resize(MaxExtendedPrecision);
+    bool up = next > '5' || (next == '5' && (rest || ((digits.back() - '0') & 1)));
+    if (up && !IncrementDigits(digits)) {
+      digits = "1";
+      ++exponent;
+    }
+  }
+  rec.Digits = std::move(digits);
+  rec.Exponent = static_cast<short>(exponent);
+  StripTrailingZeros(rec);
+  return rec;
+}
+
+TFloatRec CurrencyDigits(int64_t raw) {
+  TFloatRec rec;
+  rec.Negative = raw < 0;
+  uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  if (magnitude == 0) {
+    rec.Negative = false;
+    return rec;
+  }
+  rec.Digits = UInt64Digits(magnitude);
+  rec.Exponent = static_cast<short>(int(rec.Digits.size()) - 4);
+  StripTrailingZeros(rec);
+  return rec;
+}
+
+void RoundFloatRec(TFloatRec& rec, int precision, int decimals) {
+  if (IsSpecial(rec) || rec.Digits.empty()) return;
+  long long cut = std::min<long long>(precision, static_cast<long long>(rec.Exponent) + decimals);
+  if (cut < 0) {
+    rec.Digits.clear();
+    StripTrailingZeros(rec);
+    return;
+  }
+  if (cut >= static_cast<long long>(rec.Digits.size())) return;
+  bool up = rec.Digits[size_t(cut)] >= '5';
+  rec.Digits.resize(size_t(cut));
+  if (up && !IncrementDigits(rec.Digits)) {
+    rec.Digits = "1";
+    ++rec.Exponent;
+  }
+  StripTrailingZeros(rec);
+}
+
+TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
+  TFloatRec rec = ExtendedDigits(value);
+  RoundFloatRec(rec, std::clamp(precision, 1, MaxExtendedPrecision), decimals);
+  return rec;
+}
+
+// --- The float formats ----------------------------------------------------------
+
+namespace {
+
+std::string SpecialText(const TFloatRec& rec) {
+  if (rec.Digits == "NAN") return "NAN";
+  return rec.Negative ? "-INF" : "INF";
+}
+
+std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
+  std::string out;
+  if (exponent < 0) out += '-';
+  else if (alwaysSign) out += '+';
+  std::string digits = std::to_string(std::abs(exponent));
+  if (int(digits.size()) < minDigits) out.append(size_t(minDigits) - digits.size(), '0');
+  return out + digits;
+}
+
+// Digits 0-9 of the integer part, "0" for none, grouped when asked.
+std::string IntegerPart(const TFloatRec& r, char thousands) {
+  std::string digits;
+  if (r.Exponent > 0) {
+    digits = r.Digits.substr(0, std::min<size_t>(r.Digits.size(), size_t(r.Exponent)));
+    digits.append(size_t(r.Exponent) - digits.size(), '0');
+  } else {
+    digits = "0";
+  }
+  if (!thousands) return digits;
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands;
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string FractionPart(const TFloatRec& r, int count) {
+  std::string out;
+  for (int j = 0; j < count; ++j) {
+    long long idx = static_cast<long long>(r.Exponent) + j;
+    out += idx >= 0 && idx < static_cast<long long>(r.Digits.size()) ? r.Digits[size_t(idx)] : '0';
+  }
+  return out;
+}
+
+// The general form of an already rounded record: fixed while the point
+// falls within `precision` digits and the value is at least 0.00001.
+std::string GeneralText(const TFloatRec& r, int precision, int expDigits, const TFormatSettings& fs) {
+  std::string out = r.Negative ? "-" : "";
+  if (r.Digits.empty()) return "0";
+  if (r.Exponent > precision || r.Exponent < -4) {
+    out += r.Digits[0];
+    if (r.Digits.size() > 1) out.append(1, fs.DecimalSeparator).append(r.Digits, 1, std::string::npos);
+    return out + 'E' + ExponentText(r.Exponent - 1, expDigits, false);
+  }
+  out += IntegerPart(r, 0);
+  int decimals = int(r.Digits.size()) - r.Exponent;
+  if (decimals > 0) out.append(1, fs.DecimalSeparator).append(FractionPart(r, decimals));
+  return out;
+}
+
+std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& fs) {
+  const std::string& c = fs.CurrencyString;
+  if (!negative) {
+    switch (fs.CurrencyFormat) {
+    case 1: return number + c;
+    case 2: return c + ' ' + number;
+    case 3: return number + ' ' + c;
+    default: return c + number;
+    }
+  }
+  switch (fs.NegCurrFormat) {
+  case 1: return '-' + c + number;
+  case 2: return c + '-' + number;
+  case 3: return c + number + '-';
+  case 4: return '(' + number + c + ')';
+  case 5: return '-' + number + c;
+  case 6: return number + '-' + c;
+  case 7: return number + c + '-';
+  case 8: return '-' + number + ' ' + c;
+  case 9: return '-' + c + ' ' + number;
+  case 10: return number + ' ' + c + '-';
+  case 11: return c + ' ' + number + '-';
+  case 12: return c + ' ' + '-' + number;
+  case 13: return number + '-' + ' ' + c;
+  case 14: return '(' + c + ' ' + number + ')';
+  case 15: return '(' + number + ' ' + c + ')';
+  default: return '(' + c + number + ')';
+  }
+}
+
+} // namespace
+
+std::string FloatRecToText(const TFloatRec& exact, int maxPrecision, TFloatFormat format,
+                           int precision, int digits, const TFormatSettings& fs) {
+  if (IsSpecial(exact)) return SpecialText(exact);
+  precision = std::clamp(precision, 1, maxPrecision);
+  TFloatRec r = exact;
+  switch (format) {
+  case ffExponent: {
+    RoundFloatRec(r, precision, INT_MAX / 2);
+    std::string mantissa = r.Digits;
+    mantissa.resize(size_t(precision), '0');
+    std::string out = r.Negative ? "-" : "";
+    out += mantissa[0];
+    if (precision > 1) out.append(1, fs.DecimalSeparator).append(mantissa, 1, std::string::npos);
+    int exponent = r.Digits.empty() ? 0 : r.Exponent - 1;
+    return out + 'E' + ExponentText(exponent, std::clamp(digits, 0, 4), true);
+  }
+  case ffFixed:
+  case ffNumber:
+  case ffCurrency: {
+    digits = std::clamp(digits, 0, 18);
+    RoundFloatRec(r, precision, digits);
+    // More integer digits than the precision holds: the general form says it.
+    if (r.Exponent > precision) return GeneralText(r, precision, 0, fs);
+    std::string number = IntegerPart(r, format == ffFixed ? 0 : fs.ThousandSeparator);
+    if (digits > 0) number.append(1, fs.DecimalSeparator).append(FractionPart(r, digits));
+    if (format == ffCurrency) return CurrencyText(number, r.Negative, fs);
+    return r.Negative ? '-' + number : number;
+  }
+  case ffGeneral:
+  default:
+    RoundFloatRec(r, precision, INT_MAX / 2);
+    return GeneralText(r, precision, std::clamp(digits, 0, 4), fs);
+  }
+}
+
+// --- Picture formats --------------------------------------------------------------
+
+namespace {
+
+size_t SkipQuoted(std::string_view s, size_t i) {
+  char q = s[i++];
+  while (i < s.size() && s[i] != q) ++i;
+  return i < s.size() ? i + 1 : i;
+}
+
+std::vector<std::string_view> SplitSections(std::string_view format) {
+  std::vector<std::string_view> sections;
+  size_t start = 0;
+  for (size_t i = 0; i < format.size();) {
+    if (format[i] == '"' || format[i] == '\'') {
+      i = SkipQuoted(format, i);
+    } else if (format[i] == ';') {
+      sections.push_back(format.substr(start, i - start));
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  sections.push_back(format.substr(start));
+  return sections;
+}
+
+bool IsExponentAt(std::string_view s, size_t i) {
+  return (s[i] == 'E' || s[i] == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-');
+}
+
+// What one section asks for: digit placeholders before and after the
+// point, how many of them always show a digit, grouping and exponent.
+struct TPicture {
+  int IntCount = 0;   // placeholders before the point
+  int MinInt = 0;     // from the leftmost '0' before the point
+  int FracCount = 0;  // placeholders after the point
+  int MinFrac = 0;    // up to the rightmost '0' after the point
+  bool Thousands = false;
+  bool Scientific = false;
+};
+
+TPicture AnalyzeSection(std::string_view s) {
+  TPicture p;
+  bool point = false;
+  int firstZero = -1;
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    if (c == '"' || c == '\'') {
+      i = SkipQuoted(s, i);
+      continue;
+    }
+    if (IsExponentAt(s, i)) {
+      p.Scientific = true;
+      break;  // placeholders after the exponent belong to it
+    }
+    if (c == '0' || c == '#') {
+      if (!point) {
+        if (c == '0' && firstZero < 0) firstZero = p.IntCount;
+        ++p.IntCount;
+      } else {
+        ++p.FracCount;
+        if (c == '0') p.MinFrac = p.FracCount;
+      }
+    } else if (c == '.') {
+      point = true;
+    } else if (c == ',') {
+      p.Thousands = true;
+    }
+    ++i;
+  }
+  p.MinInt = firstZero < 0 ? 0 : p.IntCount - firstZero;
+  if (p.Scientific) p.Thousands = false;
+  return p;
+}
+
+std::string RenderSection(std::string_view s, const TPicture& p, const TFloatRec& r, bool minus,
+                          const TFormatSettings& fs) {
+  std::string intDigits, fracDigits;
+  int exponent = 0;
+  if (p.Scientific) {
+    if (!r.Digits.empty()) {
+      intDigits = r.Digits.substr(0, std::min<size_t>(r.Digits.size(), size_t(p.IntCount)));
+      intDigits.append(size_t(p.IntCount) - intDigits.size(), '0');
+      exponent = r.Exponent - p.IntCount;
+    }
+    for (int j = 0; j < p.FracCount; ++j) {
+      size_t idx = size_t(p.IntCount + j);
+      fracDigits += idx < r.Digits.size() ? r.Digits[idx] : '0';
+    }
+  } else {
+    if (r.Exponent > 0) intDigits = IntegerPart(r, 0);
+    fracDigits = FractionPart(r, p.FracCount);
+  }
+  while (int(fracDigits.size()) > p.MinFrac && fracDigits.back() == '0') fracDigits.pop_back();
+
+  const int intLen = int(intDigits.size());
+  std::string out = minus ? "-" : "";
+  auto emitInt = [&](int pos) {
+    char c = pos <= intLen ? intDigits[size_t(intLen - pos)] : (pos <= p.MinInt ? '0' : 0);
+    if (!c) return;
+    out += c;
+    if (p.Thousands && pos > 1 && (pos - 1) % 3 == 0) out += fs.ThousandSeparator;
+  };
+  // Digits beyond the placeholders before the point go before the first one.
+  bool leading = false;
+  auto emitLeading = [&] {
+    if (leading) return;
+    leading = true;
+    for (int pos = intLen; pos > p.IntCount; --pos) emitInt(pos);
+  };
+  int intPos = p.IntCount, fracPos = 0;
+  bool point = false, exponentDone = false;
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    if (c == '"' || c == '\'') {
+      size_t end = SkipQuoted(s, i);
+      size_t textEnd = end > i + 1 && end <= s.size() && s[end - 1] == c ? end - 1 : end;
+      out.append(s.substr(i + 1, textEnd - i - 1));
+      i = end;
+      continue;
+    }
+    if ((c == '0' || c == '#') && !exponentDone) {
+      if (!point) {
+        emitLeading();
+        emitInt(intPos--);
+      } else if (fracPos < int(fracDigits.size())) {
+        out += fracDigits[size_t(fracPos++)];
+      }
+    } else if (c == '.' && !exponentDone) {
+      if (!point) {
+        point = true;
+        emitLeading();
+        if (!fracDigits.empty()) out += fs.DecimalSeparator;
+      }
+    } else if (c == ',' && !exponentDone) {
+      // grouping only; placed by the digits
+    } else if (p.Scientific && !exponentDone && IsExponentAt(s, i)) {
+      emitLeading();
+      exponentDone = true;
+      out += c;
+      bool alwaysSign = s[i + 1] == '+';
+      i += 2;
+      int minDigits = 0;
+      while (i < s.size() && s[i] == '0' && minDigits < 4) {
+        ++minDigits;
+        ++i;
+      }
+      out += ExponentText(exponent, minDigits, alwaysSign);
+      continue;
+    } else if ((c == '0' || c == '#') && exponentDone) {
+      // stray placeholders after the exponent show nothing
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+} // namespace
+
+std::string FloatRecToTextFmt(const TFloatRec& exact, int maxPrecision, std::string_view format,
+                              const TFormatSettings& fs) {
+  if (IsSpecial(exact)) return SpecialText(exact);
+  int generalPrecision = maxPrecision == MaxCurrencyPrecision ? MaxCurrencyPrecision : 15;
+  std::vector<std::string_view> sections = SplitSections(format);
+  auto general = [&] { return FloatRecToText(exact, maxPrecision, ffGeneral, generalPrecision, 0, fs); };
+  if (sections[0].empty()) return general();
+
+  bool isZero = exact.Digits.empty();
+  size_t chosen = 0;
+  if (exact.Negative && sections.size() > 1 && !sections[1].empty()) chosen = 1;
+  else if (isZero && sections.size() > 2 && !sections[2].empty()) chosen = 2;
+
+  TFloatRec r = exact;
+  std::string_view s = sections[chosen];
+  TPicture p = AnalyzeSection(s);
+  if (p.Scientific) {
+    RoundFloatRec(r, std::clamp(p.IntCount + p.FracCount, 1, generalPrecision), INT_MAX / 2);
+  } else {
+    RoundFloatRec(r, generalPrecision, p.FracCount);
+    if (r.Exponent > 18) return general();
+  }
+  if (r.Digits.empty() && !isZero) {
+    // Rounded away to nothing: shown as a zero, without a sign.
+    size_t zero = sections.size() > 2 && !sections[2].empty() ? 2 : 0;
+    if (zero == 2 || chosen == 1)
+      return RenderSection(sections[zero], AnalyzeSection(sections[zero]), TFloatRec{}, false, fs);
+  }
+  bool minus = r.Negative && chosen == 0;
+  return RenderSection(s, p, r, minus, fs);
+}
+
+std::string FloatToStr(long double value) { return FloatToStr(value, FormatSettings()); }
+
+std::string FloatToStr(long double value, const TFormatSettings& settings) {
+  return FloatToStrF(value, ffGeneral, 15, 0, settings);
+}
+
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits) {
+  return FloatToStrF(value, format, precision, digits, FormatSettings());
+}
+
+std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                        const TFormatSettings& settings) {
+  return FloatRecToText(ExtendedDigits(value), MaxExtendedPrecision, format, precision, digits, settings);
+}
+
+std::string FormatFloat(std::string_view format, long double value) {
+  return FormatFloat(format, value, FormatSettings());
+}
+
+std::string FormatFloat(std::string_view format, long double value, const TFormatSettings& settings) {
+  return FloatRecToTextFmt(ExtendedDigits(value), MaxExtendedPrecision, format, settings);
+}
+
+std::string CurrToStr(const Currency& value) { return CurrToStr(value, FormatSettings()); }
+
+std::string CurrToStr(const Currency& value, const TFormatSettings& settings) {
+  return FloatRecToText(CurrencyDigits(value.Value), MaxCurrencyPrecision, ffGeneral,
+                        MaxCurrencyPrecision, 0, settings);
+}
+
+std::string CurrToStrF(const Currency& value, TFloatFormat format, int digits) {
+  return CurrToStrF(value, format, digits, FormatSettings());
+}
+
+std::string CurrToStrF(const Currency& value, TFloatFormat format, int digits,
+                       const TFormatSettings& settings) {
+  return FloatRecToText(CurrencyDigits(value.Value), MaxCurrencyPrecision, format,
+                        MaxCurrencyPrecision, digits, settings);
+}
+
+std::string FormatCurr(std::string_view format, const Currency& value) {
+  return FormatCurr(format, value, FormatSettings());
+}
+
+std::string FormatCurr(std::string_view format, const Currency& value, const TFormatSettings& settings) {
+  return FloatRecToTextFmt(CurrencyDigits(value.Value), MaxCurrencyPrecision, format, settings);
+}
+
+// --- Parsing ----------------------------------------------------------------------
+
+namespace {
+
+// A number as written: sign, significant digits and a decimal exponent
+// (value = 0.Digits * 10^Exponent), from blanks, sign, digits with the
+// decimal separator and an optional exponent. Thousand separators are not
+// accepted: "1,000" with ',' as the decimal separator is one, not a thousand.
+struct TDecimalText {
+  bool Negative = false;
+  std::string Digits;  // without leading zeros; "" for zero
+  long long Exponent = 0;
+};
+
+bool ParseDecimalText(std::string_view s, char decimalSeparator, TDecimalText& out) {
+  size_t i = 0, n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  while (n > i && s[n - 1] == ' ') --n;
+  if (i < n && (s[i] == '+' || s[i] == '-')) out.Negative = s[i++] == '-';
+  std::string all;
+  long long intCount = 0;  // digits before the point
+  bool point = false;
+  for (; i < n; ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      all += c;
+      if (!point) ++intCount;
+    } else if (c == decimalSeparator && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (all.empty()) return false;
+  long long exponent = 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negExp = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negExp = s[i++] == '-';
+    if (i >= n || s[i] < '0' || s[i] > '9') return false;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+      if (exponent < 100000000) exponent = exponent * 10 + (s[i] - '0');
+    if (negExp) exponent = -exponent;
+  }
+  if (i != n) return false;
+  size_t lead = all.find_first_not_of('0');
+  if (lead == std::string::npos) return true;  // zero
+  size_t last = all.find_last_not_of('0');
+  out.Digits = all.substr(lead, last + 1 - lead);
+  out.Exponent = intCount - static_cast<long long>(lead) + exponent;
+  return true;
+}
+
+} // namespace
+
+bool TryStrToFloat(std::string_view s, long double& value, const TFormatSettings& settings) {
+  TDecimalText t;
+  if (!ParseDecimalText(s, settings.DecimalSeparator, t)) return false;
+  if (t.Digits.empty()) {
+    value = t.Negative ? -0.0L : 0.0L;
+    return true;
+  }
+  if (t.Exponent > 5000) return false;
+  if (t.Exponent < -5000) {
+    value = t.Negative ? -0.0L : 0.0L;
+    return true;
+  }
+  std::string text = (t.Negative ? "-0." : "0.") + t.Digits + "e" + std::to_string(t.Exponent);
+  long double v = __mingw_strtold(text.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool TryStrToFloat(std::string_view s, long double& value) {
+  return TryStrToFloat(s, value, FormatSettings());
+}
+
+bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& settings) {
+  TDecimalText t;
+  if (!ParseDecimalText(s, settings.DecimalSeparator, t)) return false;
+  if (t.Digits.empty() || t.Exponent < -5000) {
+    value = t.Negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (t.Exponent > 5000) return false;
+  // Straight to double: going through long double could round twice.
+  std::string text = (t.Negative ? "-0." : "0.") + t.Digits + "e" + std::to_string(t.Exponent);
+  double v = __mingw_strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool TryStrToFloat(std::string_view s, double& value) {
+  return TryStrToFloat(s, value, FormatSettings());
+}
+
+long double StrToFloat(std::string_view s) { return StrToFloat(s, FormatSettings()); }
+
+long double StrToFloat(std::string_view s, const TFormatSettings& settings) {
+  long double v;
+  if (!TryStrToFloat(s, v, settings))
+    throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+  return v;
+}
+
+long double StrToFloatDef(std::string_view s, long double def) {
+  long double v;
+  return TryStrToFloat(s, v) ? v : def;
+}
+
+bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& settings) {
+  TDecimalText t;
+  if (!ParseDecimalText(s, settings.DecimalSeparator, t)) return false;
+  // The amount in ten-thousandths: the first Exponent + 4 digits are whole,
+  // the rest decide the rounding (halves to even, as Currency does).
+  long long whole = t.Exponent + 4;
+  if (t.Digits.empty() || whole < 0) {
+    value = Currency{};
+    return true;
+  }
+  if (whole > 19) return false;
+  unsigned __int128 raw = 0;
+  for (long long k = 0; k < whole; ++k)
+    raw = raw * 10 + (k < static_cast<long long>(t.Digits.size()) ? t.Digits[size_t(k)] - '0' : 0);
+  if (static_cast<long long>(t.Digits.size()) > whole) {
+    char next = t.Digits[size_t(whole)];
+    bool rest = t.Digits.find_first_not_of('0', size_t(whole) + 1) != std::string::npos;
+    if (next > '5' || (next == '5' && (rest || (raw & 1)))) ++raw;
+  }
+  unsigned __int128 limit = t.Negative ? (unsigned __int128)1 << 63 : ((unsigned __int128)1 << 63) - 1;
+  if (raw > limit) return false;
+  value = Currency::FromRaw(t.Negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(raw))
+                                       : static_cast<int64_t>(raw));
+  return true;
+}
+
+bool TryStrToCurr(std::string_view s, Currency& value) { return TryStrToCurr(s, value, FormatSettings()); }
+
+Currency StrToCurr(std::string_view s) { return StrToCurr(s, FormatSettings()); }
+
+Currency StrToCurr(std::string_view s, const TFormatSettings& settings) {
+  Currency v;
+  if (!TryStrToCurr(s, v, settings))
+    throw EConvertError("'" + std::string(s) + "' is not a valid floating point value");
+  return v;
+}

@@ -1,0 +1,180 @@
+// Format settings read from the locale, and the process-wide instance.
+#include "platform/rtl/formatsettings.h"
+
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::string LocaleString(LCID lcid, LCTYPE type, const std::string& fallback) {
+  wchar_t buffer[256];
+  int n = GetLocaleInfoW(lcid, type, buffer, int(std::size(buffer)));
+  if (n <= 1) return fallback;  // n counts the terminating zero
+  return WideToUtf8(std::wstring_view(buffer, size_t(n - 1)));
+}
+
+int LocaleInt(LCID lcid, LCTYPE type, int fallback, int low, int high) {
+  wchar_t buffer[16];
+  int n = GetLocaleInfoW(lcid, type, buffer, int(std::size(buffer)));
+  if (n <= 1) return fallback;
+  int v = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    if (buffer[i] < L'0' || buffer[i] > L'9') return fallback;
+    v = v * 10 + (buffer[i] - L'0');
+    if (v > high) return fallback;
+  }
+  return v < low ? fallback : v;
+}
+
+// Separators are single characters in the settings. Locales that use a
+// no-break space (thousands in many European locales) get a plain space,
+// which is what such text shows and what users type; any other character
+// that does not fit one byte keeps the fallback.
+char LocaleChar(LCID lcid, LCTYPE type, char fallback) {
+  wchar_t buffer[8];
+  int n = GetLocaleInfoW(lcid, type, buffer, int(std::size(buffer)));
+  if (n <= 1) return fallback;
+  wchar_t c = buffer[0];
+  if (c == 0x00A0 || c == 0x202F || c == 0x2009) return ' ';
+  return c < 0x80 ? char(c) : fallback;
+}
+
+// Copies a quoted literal of a locale picture ('...' with '' for a quote)
+// as a double-quoted literal of ours, which the date routines copy as is.
+size_t CopyLiteral(std::string_view s, size_t i, std::string& out) {
+  std::string text;
+  ++i;
+  while (i < s.size()) {
+    if (s[i] == '\'') {
+      if (i + 1 < s.size() && s[i + 1] == '\'') {
+        text += '\'';
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    text += s[i++];
+  }
+  if (text.empty()) return i;
+  if (text.find('"') == std::string::npos) {
+    out += '"' + text + '"';
+  } else {
+    out += '\'' + text + '\'';
+  }
+  return i;
+}
+
+// Locale date pictures use d, M, y and g (era); ours use d, m, y. Eras have
+// no place in the Gregorian formats we produce and are dropped with the
+// blank that follows them.
+std::string TranslateDateFormat(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    if (c == '\'') {
+      i = CopyLiteral(s, i, out);
+    } else if (c == 'M') {
+      out += 'm';
+      ++i;
+    } else if (c == 'g') {
+      while (i < s.size() && s[i] == 'g') ++i;
+      if (i < s.size() && s[i] == ' ') ++i;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Locale time pictures use h (12-hour), H (24-hour), m, s and t/tt (the
+// AM/PM marker); ours use h, with "AMPM" selecting the 12-hour clock, and n
+// for minutes (m directly after the hour also means minutes).
+std::string TranslateTimeFormat(std::string_view s, bool dropSeconds) {
+  std::string out;
+  bool afterHour = false;
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    size_t run = 1;
+    while (i + run < s.size() && s[i + run] == c) ++run;
+    if (c == '\'') {
+      i = CopyLiteral(s, i, out);
+      continue;
+    }
+    if (c == 'h' || c == 'H') {
+      out.append(run >= 2 ? 2 : 1, 'h');
+      afterHour = true;
+    } else if (c == 'm') {
+      out.append(run >= 2 ? 2 : 1, afterHour ? 'm' : 'n');
+      afterHour = false;
+    } else if (c == 's') {
+      if (dropSeconds) {
+        // Drop the separator written before the seconds as well.
+        while (!out.empty() && out.back() != 'm' && out.back() != 'n' && out.back() != 'h' &&
+               out.back() != '"' && out.back() != '\'')
+          out.pop_back();
+      } else {
+        out.append(run >= 2 ? 2 : 1, 's');
+      }
+      afterHour = false;
+    } else if (c == 't') {
+      out += "AMPM";
+      afterHour = false;
+    } else {
+      out.append(run, c);
+    }
+    i += run;
+  }
+  return out;
+}
+
+} // namespace
+
+TFormatSettings& FormatSettings() {
+  static TFormatSettings settings;
+  return settings;
+}
+
+TFormatSettings GetLocaleFormatSettings(unsigned long lcid) {
+  LCID id = lcid ? LCID(lcid) : LOCALE_USER_DEFAULT;
+  TFormatSettings d;  // the fallbacks
+  TFormatSettings f;
+  f.CurrencyString = LocaleString(id, LOCALE_SCURRENCY, d.CurrencyString);
+  f.CurrencyFormat = static_cast<unsigned char>(LocaleInt(id, LOCALE_ICURRENCY, d.CurrencyFormat, 0, 3));
+  f.NegCurrFormat = static_cast<unsigned char>(LocaleInt(id, LOCALE_INEGCURR, d.NegCurrFormat, 0, 15));
+  f.CurrencyDecimals =
+      static_cast<unsigned char>(LocaleInt(id, LOCALE_ICURRDIGITS, d.CurrencyDecimals, 0, 18));
+  f.ThousandSeparator = LocaleChar(id, LOCALE_STHOUSAND, d.ThousandSeparator);
+  f.DecimalSeparator = LocaleChar(id, LOCALE_SDECIMAL, d.DecimalSeparator);
+  f.DateSeparator = LocaleChar(id, LOCALE_SDATE, d.DateSeparator);
+  f.TimeSeparator = LocaleChar(id, LOCALE_STIME, d.TimeSeparator);
+  f.ListSeparator = LocaleChar(id, LOCALE_SLIST, d.ListSeparator);
+  f.ShortDateFormat = TranslateDateFormat(LocaleString(id, LOCALE_SSHORTDATE, "M/d/yyyy"));
+  f.LongDateFormat = TranslateDateFormat(LocaleString(id, LOCALE_SLONGDATE, "dddd, MMMM d, yyyy"));
+  f.TimeAMString = LocaleString(id, LOCALE_S1159, d.TimeAMString);
+  f.TimePMString = LocaleString(id, LOCALE_S2359, d.TimePMString);
+  std::string timeFormat = LocaleString(id, LOCALE_STIMEFORMAT, "h:mm:ss tt");
+  f.LongTimeFormat = TranslateTimeFormat(timeFormat, false);
+  f.ShortTimeFormat = TranslateTimeFormat(timeFormat, true);
+  for (int i = 0; i < 12; ++i) {
+    f.ShortMonthNames[i] = LocaleString(id, LOCALE_SABBREVMONTHNAME1 + i, d.ShortMonthNames[i]);
+    f.LongMonthNames[i] = LocaleString(id, LOCALE_SMONTHNAME1 + i, d.LongMonthNames[i]);
+  }
+  // The locale counts days from Monday (1) to Sunday (7); ours from Sunday.
+  for (int i = 0; i < 7; ++i) {
+    LCTYPE day = i == 0 ? 6 : i - 1;
+    f.ShortDayNames[i] = LocaleString(id, LOCALE_SABBREVDAYNAME1 + day, d.ShortDayNames[i]);
+    f.LongDayNames[i] = LocaleString(id, LOCALE_SDAYNAME1 + day, d.LongDayNames[i]);
+  }
+  return f;
+}
+
+void GetFormatSettings() { FormatSettings() = GetLocaleFormatSettings(0); }
+
+TFormatSettingsOverride::TFormatSettingsOverride(const TFormatSettings& replacement)
+    : FSaved(FormatSettings()) {
+  FormatSettings() = replacement;
+}
+
+TFormatSettingsOverride::~TFormatSettingsOverride() { FormatSettings() = FSaved; }

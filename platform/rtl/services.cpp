@@ -1,0 +1,161 @@
+// The default services, which make the real Win32 calls, and the slots that
+// hold the current service of each kind.
+#include "platform/rtl/services.h"
+
+#include <atomic>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+class TSystemClock : public TClockService {
+public:
+  double Now() override {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return EncodeDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
+                          t.wMilliseconds);
+  }
+  uint32_t TickCount() override { return GetTickCount(); }
+};
+
+class TSystemMessageBox : public TMessageBoxService {
+public:
+  int Show(void* ownerWindow, const std::string& text, const std::string& caption,
+           unsigned flags) override {
+    int result = MessageBoxW(static_cast<HWND>(ownerWindow), Utf8ToWide(text).c_str(),
+                             Utf8ToWide(caption).c_str(), flags);
+    if (result == 0) RaiseLastOSError("MessageBoxW '" + caption + "'");
+    return result;
+  }
+};
+
+// The layouts below are those of the published RTL_OSVERSIONINFOW and
+// DLLVERSIONINFO; both functions are looked up at run time because neither
+// is in an import library every toolchain ships.
+struct TOSVersionInfo {
+  ULONG dwOSVersionInfoSize;
+  ULONG dwMajorVersion;
+  ULONG dwMinorVersion;
+  ULONG dwBuildNumber;
+  ULONG dwPlatformId;
+  WCHAR szCSDVersion[128];
+};
+using TRtlGetVersion = LONG(WINAPI*)(TOSVersionInfo*);
+
+struct TDllVersionInfo {
+  DWORD cbSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformID;
+};
+using TDllGetVersion = HRESULT(CALLBACK*)(TDllVersionInfo*);
+
+template <class F> F ProcAddress(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
+void ReadSystemVersion(TVersionFacts& facts) {
+  TOSVersionInfo info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  // GetVersionExW lies to programs without a compatibility manifest;
+  // RtlGetVersion tells the truth.
+  auto rtlGetVersion = ProcAddress<TRtlGetVersion>(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
+  bool known = rtlGetVersion && rtlGetVersion(&info) == 0;
+  if (!known) {
+    OSVERSIONINFOW fallback{};
+    fallback.dwOSVersionInfoSize = sizeof fallback;
+    if (!GetVersionExW(&fallback)) return;
+    info.dwMajorVersion = fallback.dwMajorVersion;
+    info.dwMinorVersion = fallback.dwMinorVersion;
+    info.dwBuildNumber = fallback.dwBuildNumber;
+    info.dwPlatformId = fallback.dwPlatformId;
+    static_assert(sizeof info.szCSDVersion == sizeof fallback.szCSDVersion);
+    std::copy(std::begin(fallback.szCSDVersion), std::end(fallback.szCSDVersion),
+              info.szCSDVersion);
+  }
+  facts.Win32Platform = info.dwPlatformId;
+  facts.Win32MajorVersion = info.dwMajorVersion;
+  facts.Win32MinorVersion = info.dwMinorVersion;
+  facts.Win32BuildNumber = info.dwBuildNumber & 0xFFFF;
+  info.szCSDVersion[std::size(info.szCSDVersion) - 1] = L'\0';
+  facts.Win32CSDVersion = WideToUtf8(std::wstring_view(info.szCSDVersion));
+}
+
+// The common controls the process actually uses: the one already loaded
+// (the manifest decides between the old and the new library), else the one
+// LoadLibrary picks.
+void ReadComCtlVersion(TVersionFacts& facts) {
+  HMODULE module = GetModuleHandleW(L"comctl32.dll");
+  HMODULE loaded = nullptr;
+  if (!module) module = loaded = LoadLibraryW(L"comctl32.dll");
+  auto dllGetVersion = ProcAddress<TDllGetVersion>(module, "DllGetVersion");
+  TDllVersionInfo info{};
+  info.cbSize = sizeof info;
+  if (dllGetVersion && SUCCEEDED(dllGetVersion(&info)))
+    facts.ComCtlVersion = (info.dwMajorVersion << 16) | (info.dwMinorVersion & 0xFFFF);
+  else if (module)
+    facts.ComCtlVersion = 0x00040000;  // libraries before 4.70 have no DllGetVersion
+  if (loaded) FreeLibrary(loaded);
+}
+
+class TSystemVersion : public TVersionService {
+public:
+  TVersionFacts Facts() override {
+    // The facts cannot change while the process runs; read them once.
+    static const TVersionFacts facts = [] {
+      TVersionFacts f;
+      ReadSystemVersion(f);
+      ReadComCtlVersion(f);
+      return f;
+    }();
+    return facts;
+  }
+};
+
+// The current service of a kind: null means the default, which is made on
+// first use and lives until the process ends.
+template <class S, class Default> class TServiceSlot {
+public:
+  S& Get() {
+    S* current = FCurrent.load(std::memory_order_acquire);
+    return current ? *current : DefaultService();
+  }
+  S* Set(S* replacement) {
+    S* previous = FCurrent.exchange(replacement, std::memory_order_acq_rel);
+    return previous ? previous : &DefaultService();
+  }
+
+private:
+  static S& DefaultService() {
+    static Default service;
+    return service;
+  }
+  std::atomic<S*> FCurrent{nullptr};
+};
+
+TServiceSlot<TClockService, TSystemClock> clockSlot;
+TServiceSlot<TMessageBoxService, TSystemMessageBox> messageBoxSlot;
+TServiceSlot<TVersionService, TSystemVersion> versionSlot;
+
+} // namespace
+
+template <> TClockService& Service<TClockService>() { return clockSlot.Get(); }
+template <> TClockService* SetService<TClockService>(TClockService* replacement) {
+  return clockSlot.Set(replacement);
+}
+
+template <> TMessageBoxService& Service<TMessageBoxService>() { return messageBoxSlot.Get(); }
+template <> TMessageBoxService* SetService<TMessageBoxService>(TMessageBoxService* replacement) {
+  return messageBoxSlot.Set(replacement);
+}
+
+template <> TVersionService& Service<TVersionService>() { return versionSlot.Get(); }
+template <> TVersionService* SetService<TVersionService>(TVersionService* replacement) {
+  return versionSlot.Set(replacement);
+}
