@@ -328,8 +328,31 @@ void TCustomImageList::Move(int curIndex, int newIndex) {
   if (curIndex == newIndex) return;
   CheckIndex(curIndex, "Move");
   CheckIndex(newIndex, "Move");
-  int step = curIndex < newIndex ? 1 : -1;
-  for (int i = curIndex; i != newIndex; i += step) ImageList_Copy(FHandle, i + step, FHandle, i, ILCF_SWAP);
+  // Each image between moves one place over; images go out and back in
+  // through drawing, as the list's own copy operations lose pixels on
+  // some systems.
+  auto take = [this](int index) {
+    HBITMAP image, mask;
+    ExtractImage(FHandle, index, FWidth, FHeight, image, mask);
+    return std::make_pair(image, mask);
+  };
+  auto put = [this](int index, std::pair<HBITMAP, HBITMAP> picture) {
+    TOwnedObjects owned;
+    owned.Keep(picture.first);
+    owned.Keep(picture.second);
+    if (!ImageList_Replace(FHandle, index, picture.first, FMasked ? picture.second : nullptr))
+      throw EInvalidOperation("Cannot move image " + std::to_string(index));
+  };
+  std::pair<HBITMAP, HBITMAP> moving = take(curIndex);
+  try {
+    int step = curIndex < newIndex ? 1 : -1;
+    for (int i = curIndex; i != newIndex; i += step) put(i, take(i + step));
+  } catch (...) {
+    DeleteObject(moving.first);
+    DeleteObject(moving.second);
+    throw;
+  }
+  put(newIndex, moving);
   Change();
 }
 

@@ -48,10 +48,32 @@ void CheckAvailable(TStream& stream, uint64_t needed) {
     Invalid(std::to_string(needed) + " more bytes announced, " + std::to_string(left) + " present");
 }
 
-HENHMETAFILE FromWindowsMetafile(const std::string& bits, const METAFILEPICT* picture) {
-  HENHMETAFILE handle = SetWinMetaFileBits(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()),
-                                           nullptr, picture);
-  if (!handle) Invalid("the Windows metafile records do not play");
+// Records an enhanced metafile that plays the Windows metafile `bits`,
+// scaled from `bounds` (its own units, when known) to a frame of the given
+// size in hundredths of a millimetre. SetWinMetaFileBits would do the
+// same, but leaks a GDI object per call on some systems.
+HENHMETAFILE FromWindowsMetafile(const std::string& bits, const RECT* bounds, int mmWidth, int mmHeight) {
+  HMETAFILE windowsMetafile = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
+  if (!windowsMetafile) Invalid("the Windows metafile records do not load");
+  TScreenDC screen;
+  RECT frame{0, 0, mmWidth, mmHeight};
+  HDC dc = CreateEnhMetaFileW(screen, nullptr, bounds ? &frame : nullptr, nullptr);
+  if (!dc) {
+    DWORD error = GetLastError();
+    DeleteMetaFile(windowsMetafile);
+    throw EOSError("CreateEnhMetaFileW (converting a Windows metafile)", error);
+  }
+  if (bounds) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, bounds->left, bounds->top, nullptr);
+    SetWindowExtEx(dc, bounds->right - bounds->left, bounds->bottom - bounds->top, nullptr);
+    SetViewportExtEx(dc, MulDiv(mmWidth, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100),
+                     MulDiv(mmHeight, GetDeviceCaps(screen, VERTRES), GetDeviceCaps(screen, VERTSIZE) * 100), nullptr);
+  }
+  PlayMetaFile(dc, windowsMetafile);
+  DeleteMetaFile(windowsMetafile);
+  HENHMETAFILE handle = CloseEnhMetaFile(dc);
+  if (!handle) RaiseLastOSError("CloseEnhMetaFile (converting a Windows metafile)");
   return handle;
 }
 } // namespace
@@ -159,21 +181,19 @@ void TMetafile::LoadFromStream(TStream& stream) {
     Replace(handle);
     return;
   }
-  METAFILEPICT picture{MM_ANISOTROPIC, 0, 0, nullptr};
-  const METAFILEPICT* pictureInfo = nullptr;
+  RECT bounds{};
+  bool placeable = false;
   int mmWidth = 0, mmHeight = 0;
   uint8_t wmfHeader[WmfHeaderSize];
   if (Get<uint32_t>(head) == PlaceableKey) {
     ReadExact(stream, head + 8, PlaceableHeaderSize - 8);
-    int left = Get<int16_t>(head + 6), top = Get<int16_t>(head + 8);
-    int right = Get<int16_t>(head + 10), bottom = Get<int16_t>(head + 12);
+    bounds = {Get<int16_t>(head + 6), Get<int16_t>(head + 8), Get<int16_t>(head + 10), Get<int16_t>(head + 12)};
     int inch = Get<uint16_t>(head + 14);
     if (inch == 0) Invalid("a placeable header with 0 units per inch");
-    mmWidth = MulDiv(right - left, 2540, inch);
-    mmHeight = MulDiv(bottom - top, 2540, inch);
-    picture.xExt = mmWidth;
-    picture.yExt = mmHeight;
-    pictureInfo = &picture;
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) Invalid("a placeable header with empty bounds");
+    mmWidth = MulDiv(bounds.right - bounds.left, 2540, inch);
+    mmHeight = MulDiv(bounds.bottom - bounds.top, 2540, inch);
+    placeable = true;
     ReadExact(stream, wmfHeader, WmfHeaderSize);
   } else {
     std::memcpy(wmfHeader, head, 8);
@@ -189,8 +209,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
   std::memcpy(bits.data(), wmfHeader, WmfHeaderSize);
   ReadExact(stream, bits.data() + WmfHeaderSize, bytes - WmfHeaderSize);
   FEnhanced = false;
-  Replace(FromWindowsMetafile(bits, pictureInfo));
-  if (pictureInfo) {
+  Replace(FromWindowsMetafile(bits, placeable ? &bounds : nullptr, mmWidth, mmHeight));
+  if (placeable) {
     FMMWidth = mmWidth;
     FMMHeight = mmHeight;
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
@@ -14,24 +13,21 @@
 int GdiObjectCount() {
   int count = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
   if (count > 0) return count;
-  // Wine answers 0 above; its GDI handle table is shared with the process
-  // at the place Windows keeps it (PEB GdiSharedHandleTable), one 24-byte
-  // entry per handle whose first field is non-zero while the object lives.
+  // Wine answers 0 above. Its GDI handle table is shared with the process
+  // where Windows keeps it (PEB GdiSharedHandleTable): 24-byte entries
+  // whose type byte (offset 14) is non-zero while the object lives.
 #ifdef _WIN64
   constexpr size_t TableOffset = 0xF8;
 #else
   constexpr size_t TableOffset = 0x94;
 #endif
-  constexpr size_t EntrySize = 24, Entries = 0x10000;
+  constexpr size_t EntrySize = 24, TypeOffset = 14, Entries = 0x10000;
   auto* peb = reinterpret_cast<const uint8_t*>(NtCurrentTeb()->ProcessEnvironmentBlock);
   auto* table = *reinterpret_cast<const uint8_t* const*>(peb + TableOffset);
   if (!table) return -1;
   count = 0;
-  for (size_t i = 0; i < Entries; ++i) {
-    uint64_t object;
-    std::memcpy(&object, table + i * EntrySize, sizeof object);
-    if (object) ++count;
-  }
+  for (size_t i = 0; i < Entries; ++i)
+    if (table[i * EntrySize + TypeOffset]) ++count;
   return count;
 }
 
