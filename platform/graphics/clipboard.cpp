@@ -247,11 +247,13 @@ void TClipboard::Assign(TPersistent* source) {
     return;
   }
   if (!graphic) throw EInvalidGraphicOperation("An empty picture cannot go to the clipboard");
+  // Opened first: a clipboard that cannot be had never receives handles
+  // that would then be lost.
+  TOpened opened(*this);
   unsigned format = 0;
   void* data = nullptr;
   HPALETTE palette = nullptr;
   graphic->SaveToClipboardFormat(format, data, palette);
-  TOpened opened(*this);
   try {
     SetAsHandle(format, data);
   } catch (...) {

@@ -10,6 +10,22 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/classes/typinfo.h"
 
+IMPLEMENT_ENUM_INFO(TProgressStage, "psStarting", "psRunning", "psEnding")
+
+// --- TSharedImage ------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TSharedImage)
+
+TSharedImage::~TSharedImage() = default;
+
+void TSharedImage::Release() {
+  if (--FRefCount > 0) return;
+  FreeHandle();
+  delete this;
+}
+
+// --- TGraphic --------------------------------------------------------------------------
+
 IMPLEMENT_CLASS(TGraphic)
 
 TGraphic::TGraphic() = default;
@@ -29,6 +45,11 @@ void TGraphic::SetModified(bool value) {
 void TGraphic::Changed() {
   FModified = true;
   if (OnChange) OnChange(this);
+}
+
+void TGraphic::Progress(TObject* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
+                        const TRect& r, const std::string& msg) {
+  if (OnProgress) OnProgress(sender, stage, percentDone, redrawNow, r, msg);
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {

@@ -17,6 +17,33 @@ class TFiler;
 // A class reference to a TGraphic descendant.
 using TGraphicClass = TClass;
 
+// Where a long operation (decoding a picture) stands, for progress events.
+enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
+DECLARE_ENUM_INFO(TProgressStage)
+// Sender, stage, per cent done, whether the picture should be redrawn now,
+// the part that changed, and a message (empty, or what went wrong).
+using TProgressEvent = TEventHandler<void(TObject* Sender, TProgressStage Stage, uint8_t PercentDone,
+                                          bool RedrawNow, const TRect& R, const std::string& Msg)>;
+
+// Image data that several graphics share: counted references, freed with
+// the last one. Descendants free their handles in FreeHandle.
+class TSharedImage : public TObject {
+  DECLARE_CLASS(TSharedImage, TObject)
+public:
+  TSharedImage() = default;
+  int RefCount() const { return FRefCount; }
+  void Reference() { ++FRefCount; }
+  // Drops one reference; the last one frees the handles and the object.
+  void Release();
+
+protected:
+  ~TSharedImage() override;
+  virtual void FreeHandle() = 0;
+
+private:
+  int FRefCount = 0;
+};
+
 class TGraphic : public TPersistent {
   DECLARE_CLASS(TGraphic, TPersistent)
 public:
@@ -30,7 +57,7 @@ public:
   virtual void SetWidth(int value) = 0;
   virtual void SetHeight(int value) = 0;
   // Drawn with the pixels of the transparent colour (or the mask) left out.
-  bool Transparent() const { return FTransparent; }
+  virtual bool Transparent() const { return FTransparent; }
   virtual void SetTransparent(bool value);
   // Set by every change, cleared by the owner of the graphic when it saved it.
   bool Modified() const { return FModified; }
@@ -57,9 +84,13 @@ public:
   virtual void WriteData(TStream& stream);
 
   TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
 
 protected:
   friend class TCanvas;
+  // Reports progress through OnProgress.
+  virtual void Progress(TObject* sender, TProgressStage stage, uint8_t percentDone, bool redrawNow,
+                        const TRect& r, const std::string& msg);
   // Draws the graphic stretched into `rect`.
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
   virtual void Changed();

@@ -188,7 +188,10 @@ IMPLEMENT_CLASS(TPicture)
 TPicture::TPicture() = default;
 
 TPicture::~TPicture() {
-  if (FGraphic) FGraphic->OnChange = nullptr;
+  if (FGraphic) {
+    FGraphic->OnChange = nullptr;
+    FGraphic->OnProgress = nullptr;
+  }
 }
 
 void TPicture::Changed() {
@@ -197,9 +200,18 @@ void TPicture::Changed() {
 
 void TPicture::ReplaceGraphic(std::unique_ptr<TGraphic> graphic) {
   std::unique_ptr<TGraphic> old = std::move(FGraphic);
-  if (old) old->OnChange = nullptr;
+  if (old) {
+    old->OnChange = nullptr;
+    old->OnProgress = nullptr;
+  }
   FGraphic = std::move(graphic);
-  if (FGraphic) FGraphic->OnChange = [this](TObject*) { Changed(); };
+  if (FGraphic) {
+    FGraphic->OnChange = [this](TObject*) { Changed(); };
+    FGraphic->OnProgress = [this](TObject* sender, TProgressStage stage, uint8_t percent, bool redraw,
+                                  const TRect& r, const std::string& msg) {
+      if (OnProgress) OnProgress(sender, stage, percent, redraw, r, msg);
+    };
+  }
   Changed();
 }
 
@@ -255,6 +267,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
   TGraphicClass cls = GraphicClassOfExtension(ext);
   if (!cls) throw EInvalidGraphic("Unknown picture file extension (." + ext + ") of " + fileName);
   std::unique_ptr<TGraphic> graphic = NewGraphic(cls);
+  graphic->OnProgress = OnProgress;
   graphic->LoadFromFile(fileName);
   ReplaceGraphic(std::move(graphic));
 }

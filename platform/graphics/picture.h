@@ -61,6 +61,8 @@ public:
   void WriteData(TStream& stream);
 
   TNotifyEvent OnChange;
+  // The graphic's progress, passed on with the graphic as Sender.
+  TProgressEvent OnProgress;
 
   // --- Process-wide registrations ----------------------------------------------------
   // A file extension (without the dot, any case) read by `graphicClass`;

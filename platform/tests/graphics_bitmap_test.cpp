@@ -352,6 +352,10 @@ TEST(Bitmap, StreamsItsDataWithASizeAndFindsNoMissingResource) {
   truncated.SetPosition(0);
   EXPECT_THROW(read.ReadData(truncated), EInvalidGraphic);
 
+  // A bitmap resource of the system: the check boxes of user32.
+  read.LoadFromResourceID(GetModuleHandleW(L"user32.dll"), 32759);
+  EXPECT_GT(read.Width(), 0);
+  EXPECT_GT(read.Height(), 0);
   try {
     read.LoadFromResourceName(nullptr, "NO_SUCH_BITMAP");
     FAIL() << "expected EResNotFound";

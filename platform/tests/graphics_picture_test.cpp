@@ -64,10 +64,25 @@ protected:
 
 class TStripes : public TBitmap {
   DECLARE_CLASS(TStripes, TBitmap)
+public:
+  // Reads a bitmap and says how far it got, as decoders do.
+  void LoadFromStream(TStream& stream) override {
+    Progress(this, psStarting, 0, false, TRect{}, "");
+    TBitmap::LoadFromStream(stream);
+    Progress(this, psEnding, 100, true, Rect(0, 0, Width(), Height()), "");
+  }
+};
+
+int freedImages = 0;
+class TCountedImage : public TSharedImage {
+  DECLARE_CLASS(TCountedImage, TSharedImage)
+protected:
+  void FreeHandle() override { ++freedImages; }
 };
 } // namespace
 
 IMPLEMENT_CLASS(TStripes)
+IMPLEMENT_CLASS(TCountedImage)
 
 TEST_F(PictureFormatsTest, FiltersAndExtensionsFollowTheRegistrations) {
   EXPECT_EQ(GraphicFilter(nullptr),
@@ -114,6 +129,35 @@ TEST(Picture, LoadsFilesByTheirExtension) {
   EXPECT_THROW(picture.LoadFromFile("C:\\pictures.d\\noextension"), EInvalidGraphic);
   EXPECT_THROW(picture.LoadFromFile(TempPath("no such picture.bmp")), EFOpenError);
   EXPECT_EQ(picture.Width(), 3);  // a failed load keeps the picture
+}
+
+TEST_F(PictureFormatsTest, ProgressOfTheGraphicReachesThePicture) {
+  TPicture::RegisterFileFormat("str", "Stripes", &TStripes::StaticClass());
+  std::string file = TempPath("graphics_progress.str");
+  MakeBitmap(2, 3, clRed)->SaveToFile(file);
+  TPicture picture;
+  std::vector<std::string> heard;
+  picture.OnProgress = [&heard, &picture](TObject* sender, TProgressStage stage, uint8_t percent, bool,
+                                          const TRect& r, const std::string&) {
+    heard.push_back(std::to_string(stage) + ":" + std::to_string(percent) + ":" + std::to_string(r.Bottom) +
+                    (sender == picture.Graphic() || !picture.Graphic() ? "" : "?"));
+  };
+  picture.LoadFromFile(file);
+  DeleteFileW(Utf8ToWide(file).c_str());
+  EXPECT_EQ(heard, (std::vector<std::string>{"0:0:0", "2:100:3"}));
+  EXPECT_EQ(picture.Graphic()->ClassType(), &TStripes::StaticClass());
+}
+
+TEST(SharedImage, TheLastReleaseFreesTheImage) {
+  freedImages = 0;
+  auto* image = new TCountedImage;
+  image->Reference();
+  image->Reference();
+  EXPECT_EQ(image->RefCount(), 2);
+  image->Release();
+  EXPECT_EQ(freedImages, 0);
+  image->Release();
+  EXPECT_EQ(freedImages, 1);
 }
 
 TEST(Picture, HoldsOneGraphicOfTheAskedClass) {
