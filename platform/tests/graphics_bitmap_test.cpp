@@ -121,7 +121,8 @@ TEST(Bitmap, ReadsTheFormsOtherProgramsWrite) {
   // Top-down 24 bits: the first row in the file is the top one.
   TBmpBuilder topDown;
   topDown.Height = -2;
-  topDown.Pixels = std::string("\x00\x00\xFF" "\x00\xFF\x00" "\x00\x00", 8) + std::string("\xFF\x00\x00" "\xFF\xFF\xFF" "\x00\x00", 8);
+  // Rows of two pixels (blue, green, red each) padded to 8 bytes: red, lime; blue, white.
+  topDown.Pixels.assign("\x00\x00\xFF\x00\xFF\x00\x00\x00\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 16);
   TBitmap a;
   Load(a, topDown.Build());
   EXPECT_EQ(a.Canvas()->Pixels(0, 0), clRed);
