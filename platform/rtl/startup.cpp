@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/classes/threads.h"
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -58,6 +59,7 @@ bool IsStarted() { return started; }
 namespace {
 void PlatformInitialize() {
   GetFormatSettings();
+  InitThreadSynchronization();
   InitializeGraphics();
 }
 void PlatformFinalize() { FinalizeGraphics(); }
