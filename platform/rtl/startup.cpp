@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
+#include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -59,6 +60,7 @@ namespace {
 void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
+  InitializeGraphics();
 }
-void PlatformFinalize() {}
+void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace
