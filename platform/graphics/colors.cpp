@@ -1,6 +1,8 @@
 // Colours, their identifiers and their RGB values.
 #include "platform/graphics/colors.h"
 
+#include "platform/classes/typinfo.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -145,4 +147,16 @@ TColor StringToColor(std::string_view text) {
 
 void GetColorValues(const std::function<void(const std::string& ident)>& proc) {
   for (const TColorIdent& entry : ColorIdents) proc(entry.Name);
+}
+
+const TIntegerIdents& ColorIdentifiers() {
+  static const TIntegerIdents idents{
+      [](std::string_view ident, int64_t& value) {
+        TColor c;
+        if (!IdentToColor(ident, c)) return false;
+        value = c;
+        return true;
+      },
+      [](int64_t value, std::string& ident) { return ColorToIdent(static_cast<TColor>(value), ident); }};
+  return idents;
 }

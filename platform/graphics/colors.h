@@ -101,6 +101,9 @@ TColor ColorToRGB(TColor color);
 // ignores case and is false for an unknown name.
 bool ColorToIdent(TColor color, std::string& ident);
 bool IdentToColor(std::string_view ident, TColor& color);
+// The two above for the form streaming of colour properties.
+struct TIntegerIdents;
+const TIntegerIdents& ColorIdentifiers();
 // The identifier, or "$00RRGGBB"-style hex of the value (blue first).
 std::string ColorToString(TColor color);
 // An identifier, "$hex", "0xhex" or a decimal number; raises EConvertError

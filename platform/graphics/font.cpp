@@ -72,8 +72,8 @@ int ScreenPixelsPerInch() {
 }
 
 IMPLEMENT_PUBLISHED_CLASS(TFont) {
-  p.Property("Charset", &TFont::Charset, &TFont::SetCharset).NoDefault();
-  p.Property("Color", &TFont::Color, &TFont::SetColor).NoDefault();
+  p.Property("Charset", &TFont::Charset, &TFont::SetCharset).NoDefault().Idents(CharsetIdentifiers());
+  p.Property("Color", &TFont::Color, &TFont::SetColor).NoDefault().Idents(ColorIdentifiers());
   p.Property("Height", &TFont::Height, &TFont::SetHeight).NoDefault();
   p.Property("Name", &TFont::Name, &TFont::SetName);
   p.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
@@ -191,4 +191,16 @@ void* TFont::CreateHandle() {
   HFONT font = CreateFontIndirectW(&lf);
   if (!font) RaiseLastOSError("CreateFontIndirectW '" + FName + "'");
   return font;
+}
+
+const TIntegerIdents& CharsetIdentifiers() {
+  static const TIntegerIdents idents{
+      [](std::string_view ident, int64_t& value) {
+        int c;
+        if (!IdentToCharset(ident, c)) return false;
+        value = c;
+        return true;
+      },
+      [](int64_t value, std::string& ident) { return CharsetToIdent(static_cast<int>(value), ident); }};
+  return idents;
 }

@@ -21,6 +21,9 @@ using TFontCharset = uint8_t;
 // writes them; false for a number or a name without one.
 bool CharsetToIdent(int charset, std::string& ident);
 bool IdentToCharset(std::string_view ident, int& charset);
+// The two above for the form streaming of character-set properties.
+struct TIntegerIdents;
+const TIntegerIdents& CharsetIdentifiers();
 
 // The screen's logical pixels per inch, which font sizes convert with.
 int ScreenPixelsPerInch();

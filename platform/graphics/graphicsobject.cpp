@@ -60,7 +60,7 @@ IMPLEMENT_ENUM_INFO(TPenMode, "pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", 
                     "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor")
 
 IMPLEMENT_PUBLISHED_CLASS(TPen) {
-  p.Property("Color", &TPen::Color, &TPen::SetColor).Default(clBlack);
+  p.Property("Color", &TPen::Color, &TPen::SetColor).Default(clBlack).Idents(ColorIdentifiers());
   p.Property("Mode", &TPen::Mode, &TPen::SetMode).Default(pmCopy);
   p.Property("Style", &TPen::Style, &TPen::SetStyle).Default(psSolid);
   p.Property("Width", &TPen::Width, &TPen::SetWidth).Default(1);
@@ -127,7 +127,7 @@ IMPLEMENT_ENUM_INFO(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertic
                     "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross")
 
 IMPLEMENT_PUBLISHED_CLASS(TBrush) {
-  p.Property("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite);
+  p.Property("Color", &TBrush::Color, &TBrush::SetColor).Default(clWhite).Idents(ColorIdentifiers());
   p.Property("Style", &TBrush::Style, &TBrush::SetStyle).Default(bsSolid);
 }
 
