@@ -62,6 +62,8 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   Destroying();
+  if (FComponentState.Contains(csFixups)) RemoveFixupReferences(this);
+  if (!FOwner) RemoveRootComponent(this);
   // Tell everyone who asked that this component goes away. The list can
   // change under us as the notified components unhook themselves.
   while (!FFreeNotifies.empty()) {
@@ -99,11 +101,33 @@ void TComponent::SetComponentIndex(int value) {
   list.insert(list.begin() + value, this);
 }
 
+namespace {
+constexpr size_t kNameIndexThreshold = 32;
+} // namespace
+
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
+  if (FNameIndex) {
+    auto it = FNameIndex->find(UpperCase(name));
+    return it == FNameIndex->end() ? nullptr : it->second;
+  }
   for (TComponent* c : FComponents)
     if (SameText(c->FName, name)) return c;
   return nullptr;
+}
+
+void TComponent::IndexName(TComponent* component, const std::string& oldName, const std::string& newName) {
+  if (!FNameIndex) {
+    if (FComponents.size() < kNameIndexThreshold) return;
+    FNameIndex = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+    for (TComponent* c : FComponents)
+      if (!c->FName.empty() && c != component) FNameIndex->emplace(UpperCase(c->FName), c);
+  }
+  if (!oldName.empty()) {
+    auto it = FNameIndex->find(UpperCase(oldName));
+    if (it != FNameIndex->end() && it->second == component) FNameIndex->erase(it);
+  }
+  if (!newName.empty()) (*FNameIndex)[UpperCase(newName)] = component;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -123,12 +147,15 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::Insert(TComponent* component) {
   FComponents.push_back(component);
   component->FOwner = this;
+  IndexName(component, "", component->FName);
 }
 
 void TComponent::Remove(TComponent* component) {
-  auto it = std::find(FComponents.begin(), FComponents.end(), component);
-  if (it != FComponents.end()) FComponents.erase(it);
+  // Owned components are usually removed last first: search from the end.
+  auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
   component->FOwner = nullptr;
+  if (FNameIndex) IndexName(component, component->FName, "");
 }
 
 void TComponent::DestroyComponents() {
@@ -217,7 +244,10 @@ void TComponent::SetName(const std::string& newName) {
   ChangeName(newName);
 }
 
-void TComponent::ChangeName(const std::string& newName) { FName = newName; }
+void TComponent::ChangeName(const std::string& newName) {
+  if (FOwner) FOwner->IndexName(this, FName, newName);
+  FName = newName;
+}
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName,
                                 const std::string& newName) {
@@ -232,9 +262,9 @@ void TComponent::ValidateContainer(TComponent* component) { component->ValidateI
 
 void TComponent::ValidateInsert(TComponent*) {}
 
-void TComponent::ReadState(TReader& reader) { reader.ReadProperties(this); }
+void TComponent::ReadState(TReader& reader) { reader.ReadData(this); }
 
-void TComponent::WriteState(TWriter& writer) { writer.WriteProperties(this); }
+void TComponent::WriteState(TWriter& writer) { writer.WriteData(this); }
 
 void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
 

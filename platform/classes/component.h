@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/object.h"
@@ -138,6 +140,11 @@ private:
   std::string FName;
   int64_t FTag = 0;
   std::vector<TComponent*> FComponents;
+  // Owned components by upper-cased name, kept once an owner has many
+  // (forms with thousands of components would otherwise search linearly
+  // on every insert and rename).
+  std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
+  void IndexName(TComponent* component, const std::string& oldName, const std::string& newName);
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};

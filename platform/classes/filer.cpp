@@ -1,12 +1,1132 @@
-// Component streaming (being written).
+// Component streaming: the binary value stream, its reader and writer,
+// reference fix-ups within and across roots.
 #include "platform/classes/filer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
 #include "platform/classes/component.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/numeric.h"
+#include "platform/rtl/strings.h"
+
+#if __has_include("platform/classes/collection.h")
+#include "platform/classes/collection.h"
+#define TARNEL_HAVE_COLLECTIONS 1
+#endif
+#if __has_include("platform/rtl/variant.h")
+#include "platform/rtl/variant.h"
+#define TARNEL_HAVE_VARIANTS 1
+#endif
 
 IMPLEMENT_CLASS(TFiler)
+IMPLEMENT_CLASS(TReader)
+IMPLEMENT_CLASS(TWriter)
+
 TFiler::~TFiler() = default;
 
-void TReader::ReadProperties(TPersistent*) { throw EInvalidOperation("reading is not available yet"); }
-void TWriter::WriteProperties(TPersistent*) { throw EInvalidOperation("writing is not available yet"); }
+namespace {
+
+constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
+
+// A component reference read before its target may exist.
+struct TFixup {
+  TPersistent* Instance;
+  const TPropInfo* Prop;
+  TComponent* Root;    // where the name is looked up
+  TComponent* Holder;  // the component being read when the reference was met
+  std::string Name;
+};
+
+struct TGlobalStreamingState {
+  std::mutex Lock;
+  std::vector<TFixup> Pending;  // references to roots not loaded yet
+  std::vector<TComponent*> Roots;
+};
+TGlobalStreamingState& Global() {
+  static TGlobalStreamingState state;
+  return state;
+}
+
+bool IsIntegerTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
+bool IsStringTag(TValueType t) {
+  return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String;
+}
+
+const char* ValueTypeName(TValueType t) {
+  static const char* names[] = {"end of list", "list", "integer", "integer", "integer", "float",
+                                "string", "identifier", "False", "True", "binary data", "set",
+                                "string", "nil", "collection", "float", "currency", "date",
+                                "string", "integer", "string"};
+  return t <= vaUTF8String ? names[t] : "unknown value";
+}
+
+} // namespace
+
+// --- Global roots and pending references -------------------------------------------
+
+void AddRootComponent(TComponent* root) {
+  {
+    auto& g = Global();
+    std::lock_guard guard(g.Lock);
+    if (std::find(g.Roots.begin(), g.Roots.end(), root) == g.Roots.end()) g.Roots.push_back(root);
+  }
+  GlobalFixupReferences();
+}
+
+void RemoveRootComponent(TComponent* root) {
+  auto& g = Global();
+  std::lock_guard guard(g.Lock);
+  g.Roots.erase(std::remove(g.Roots.begin(), g.Roots.end(), root), g.Roots.end());
+}
+
+TComponent* FindGlobalComponent(std::string_view name) {
+  auto& g = Global();
+  std::lock_guard guard(g.Lock);
+  for (TComponent* c : g.Roots)
+    if (SameText(c->Name(), name)) return c;
+  return nullptr;
+}
+
+TComponent* FindNestedComponent(TComponent* root, std::string_view path) {
+  TComponent* current = nullptr;
+  bool first = true;
+  while (!path.empty()) {
+    size_t dot = path.find('.');
+    std::string_view part = path.substr(0, dot);
+    TComponent* next = nullptr;
+    if (first) {
+      if (root && SameText(root->Name(), part) && !root->Name().empty())
+        next = root;
+      else if (root)
+        next = root->FindComponent(part);
+      if (!next) next = FindGlobalComponent(part);
+    } else {
+      next = current->FindComponent(part);
+      if (!next) {
+        // A sub-component published as a property of its holder.
+        if (const TPropInfo* p = current->ClassType()->FindProperty(part); p && p->Kind == tkClass) {
+          TObject* o = p->GetObject(current);
+          next = dynamic_cast<TComponent*>(o);
+        }
+      }
+    }
+    if (!next) return nullptr;
+    current = next;
+    first = false;
+    if (dot == std::string_view::npos) break;
+    path = path.substr(dot + 1);
+  }
+  return current;
+}
+
+void GlobalFixupReferences() {
+  std::vector<TFixup> pending;
+  {
+    auto& g = Global();
+    std::lock_guard guard(g.Lock);
+    pending.swap(g.Pending);
+  }
+  std::vector<TFixup> still;
+  for (TFixup& f : pending) {
+    if (TComponent* target = FindNestedComponent(f.Root, f.Name))
+      f.Prop->SetObject(f.Instance, target);
+    else
+      still.push_back(std::move(f));
+  }
+  auto& g = Global();
+  std::lock_guard guard(g.Lock);
+  g.Pending.insert(g.Pending.end(), still.begin(), still.end());
+}
+
+void RemoveFixupReferences(TComponent* component) {
+  auto& g = Global();
+  std::lock_guard guard(g.Lock);
+  g.Pending.erase(std::remove_if(g.Pending.begin(), g.Pending.end(),
+                                 [&](const TFixup& f) {
+                                   return f.Holder == component || f.Root == component ||
+                                          f.Instance == component;
+                                 }),
+                  g.Pending.end());
+}
+
+// --- TReader ------------------------------------------------------------------------
+
+struct TReader::TState {
+  std::vector<TFixup> Fixups;
+  std::vector<TComponent*> Loaded;
+  // Components created by this reader with the owner they were given, for
+  // freeing them again when reading fails.
+  std::vector<std::pair<TComponent*, TComponent*>> Created;
+  TComponent* CreatedRoot = nullptr;
+  std::string PropName;    // the defined property being looked for
+  bool PropHandled = false;
+  TComponent* Current = nullptr;  // the component whose properties are read
+  int64_t ItemStart = 0;
+};
+
+TReader::TReader(TStream& stream) : TFiler(stream), FState(std::make_unique<TState>()) {}
+
+TReader::~TReader() = default;
+
+int64_t TReader::Position() const { return FStream.Position(); }
+
+void TReader::Error(const std::string& message) {
+  std::string where = FLocator ? FLocator(FState->ItemStart)
+                               : "offset " + std::to_string(FState->ItemStart);
+  throw EReadError(where + ": " + message);
+}
+
+void TReader::Read(void* buffer, int64_t count) {
+  if (count <= 0) return;
+  if (FStream.Read(buffer, count) != count) {
+    FState->ItemStart = FStream.Position();
+    Error("unexpected end of stream");
+  }
+}
+
+TValueType TReader::ReadValue() {
+  uint8_t b;
+  Read(&b, 1);
+  if (b > vaUTF8String) Error("invalid value tag " + std::to_string(b));
+  return static_cast<TValueType>(b);
+}
+
+TValueType TReader::NextValue() {
+  TValueType t = ReadValue();
+  FStream.Seek(-1, soCurrent);
+  return t;
+}
+
+void TReader::CheckValue(TValueType value) {
+  TValueType t = ReadValue();
+  if (t != value) {
+    FStream.Seek(-1, soCurrent);
+    Error(std::string("expected ") + ValueTypeName(value) + ", found " + ValueTypeName(t));
+  }
+}
+
+bool TReader::EndOfList() { return NextValue() == vaNull; }
+
+void TReader::ReadListBegin() { CheckValue(vaList); }
+
+void TReader::ReadListEnd() { CheckValue(vaNull); }
+
+std::string TReader::ReadShortString() {
+  uint8_t n;
+  Read(&n, 1);
+  std::string s(n, '\0');
+  Read(s.data(), n);
+  return s;
+}
+
+int64_t TReader::ReadIntegerValue(TValueType type) {
+  switch (type) {
+    case vaInt8: { int8_t v; Read(&v, 1); return v; }
+    case vaInt16: { int16_t v; Read(&v, 2); return v; }
+    case vaInt32: { int32_t v; Read(&v, 4); return v; }
+    case vaInt64: { int64_t v; Read(&v, 8); return v; }
+    default:
+      Error(std::string("expected integer, found ") + ValueTypeName(type));
+  }
+}
+
+int32_t TReader::ReadInteger() {
+  TValueType t = ReadValue();
+  int64_t v = ReadIntegerValue(t);
+  if (v < INT32_MIN || v > INT32_MAX) Error("integer " + std::to_string(v) + " out of range");
+  return static_cast<int32_t>(v);
+}
+
+int64_t TReader::ReadInt64() { return ReadIntegerValue(ReadValue()); }
+
+bool TReader::ReadBoolean() {
+  TValueType t = ReadValue();
+  if (t == vaTrue) return true;
+  if (t == vaFalse) return false;
+  Error(std::string("expected True or False, found ") + ValueTypeName(t));
+}
+
+char TReader::ReadChar() {
+  TValueType t = NextValue();
+  if (IsIntegerTag(t)) return static_cast<char>(ReadInt64());
+  std::string s = ReadString();
+  if (s.size() != 1) Error("expected one character, found '" + s + "'");
+  return s[0];
+}
+
+long double TReader::ReadFloat() {
+  TValueType t = ReadValue();
+  switch (t) {
+    case vaExtended: { uint8_t b[10]; Read(b, 10); return BytesToExtended(b); }
+    case vaSingle: { float f; Read(&f, 4); return f; }
+    case vaDate: { double d; Read(&d, 8); return d; }
+    case vaCurrency: { int64_t c; Read(&c, 8); return Currency::FromRaw(c).ToExtended(); }
+    default:
+      if (IsIntegerTag(t)) return static_cast<long double>(ReadIntegerValue(t));
+      Error(std::string("expected a number, found ") + ValueTypeName(t));
+  }
+}
+
+float TReader::ReadSingle() { return static_cast<float>(ReadFloat()); }
+
+Currency TReader::ReadCurrency() {
+  if (NextValue() == vaCurrency) {
+    ReadValue();
+    int64_t c;
+    Read(&c, 8);
+    return Currency::FromRaw(c);
+  }
+  return Currency::FromExtended(ReadFloat());
+}
+
+double TReader::ReadDate() { return static_cast<double>(ReadFloat()); }
+
+std::string TReader::ReadString() {
+  TValueType t = ReadValue();
+  switch (t) {
+    case vaString: return ReadShortString();
+    case vaLString:
+    case vaUTF8String: {
+      int32_t n;
+      Read(&n, 4);
+      if (n < 0 || n > FStream.Size() - FStream.Position()) Error("string length " + std::to_string(n) + " beyond the stream");
+      std::string s(static_cast<size_t>(n), '\0');
+      Read(s.data(), n);
+      return s;
+    }
+    case vaWString: {
+      int32_t n;
+      Read(&n, 4);
+      if (n < 0 || int64_t(n) * 2 > FStream.Size() - FStream.Position()) Error("string length " + std::to_string(n) + " beyond the stream");
+      std::u16string w(static_cast<size_t>(n), u'\0');
+      Read(w.data(), int64_t(n) * 2);
+      return Utf16ToUtf8(w);
+    }
+    default:
+      Error(std::string("expected a string, found ") + ValueTypeName(t));
+  }
+}
+
+std::wstring TReader::ReadWideString() { return Utf8ToWide(ReadString()); }
+
+std::string TReader::ReadIdent() {
+  TValueType t = ReadValue();
+  switch (t) {
+    case vaIdent: return ReadShortString();
+    case vaFalse: return "False";
+    case vaTrue: return "True";
+    case vaNil: return "nil";
+    case vaNull: return "Null";
+    default:
+      Error(std::string("expected an identifier, found ") + ValueTypeName(t));
+  }
+}
+
+std::vector<std::string> TReader::ReadSetNames() {
+  if (NextValue() == vaSet) ReadValue();
+  std::vector<std::string> names;
+  for (;;) {
+    std::string s = ReadShortString();
+    if (s.empty()) break;
+    names.push_back(std::move(s));
+  }
+  return names;
+}
+
+void TReader::SkipValue() {
+  TValueType t = ReadValue();
+  switch (t) {
+    case vaNull: case vaFalse: case vaTrue: case vaNil: break;
+    case vaList:
+      while (!EndOfList()) SkipValue();
+      ReadListEnd();
+      break;
+    case vaInt8: case vaInt16: case vaInt32: case vaInt64: ReadIntegerValue(t); break;
+    case vaExtended: FStream.Seek(10, soCurrent); break;
+    case vaSingle: FStream.Seek(4, soCurrent); break;
+    case vaCurrency: case vaDate: FStream.Seek(8, soCurrent); break;
+    case vaString: case vaIdent: { uint8_t n; Read(&n, 1); FStream.Seek(n, soCurrent); break; }
+    case vaLString: case vaUTF8String: case vaBinary: { int32_t n; Read(&n, 4); FStream.Seek(n, soCurrent); break; }
+    case vaWString: { int32_t n; Read(&n, 4); FStream.Seek(int64_t(n) * 2, soCurrent); break; }
+    case vaSet: ReadSetNames(); break;
+    case vaCollection:
+      while (!EndOfList()) {
+        if (IsIntegerTag(NextValue())) ReadInt64();
+        ReadListBegin();
+        while (!EndOfList()) { ReadShortString(); SkipValue(); }
+        ReadListEnd();
+      }
+      ReadListEnd();
+      break;
+  }
+}
+
+#ifdef TARNEL_HAVE_VARIANTS
+Variant TReader::ReadVariant() {
+  TValueType t = NextValue();
+  switch (t) {
+    case vaNil: ReadValue(); return Variant();
+    case vaNull: ReadValue(); return Null();
+    case vaFalse: case vaTrue: return Variant(ReadBoolean());
+    case vaInt8: case vaInt16: case vaInt32: return Variant(static_cast<int>(ReadInteger()));
+    case vaInt64: return Variant(ReadInt64());
+    case vaExtended: case vaSingle: return Variant(static_cast<double>(ReadFloat()));
+    case vaCurrency: return Variant(ReadCurrency());
+    case vaDate: return VarFromDateTime(ReadDate());
+    case vaString: case vaLString: case vaUTF8String: return Variant(ReadString());
+    case vaWString: return Variant(ReadWideString());
+    default: Error(std::string("a variant cannot hold ") + ValueTypeName(t));
+  }
+}
+#endif
+
+void TReader::ReadCollection(TCollection* collection) {
+#ifdef TARNEL_HAVE_COLLECTIONS
+  collection->BeginUpdate();
+  try {
+    if (!EndOfList()) collection->Clear();
+    while (!EndOfList()) {
+      if (IsIntegerTag(NextValue())) ReadInt64();  // item order, kept for descendants
+      TCollectionItem* item = collection->Add();
+      ReadListBegin();
+      while (!EndOfList()) ReadProperty(item);
+      ReadListEnd();
+    }
+    ReadListEnd();
+  } catch (...) {
+    collection->EndUpdate();
+    throw;
+  }
+  collection->EndUpdate();
+#else
+  (void)collection;
+  Error("collections are not supported");
+#endif
+}
+
+void TReader::ReadSignature() {
+  char sig[4];
+  FState->ItemStart = FStream.Position();
+  if (FStream.Read(sig, 4) != 4 || std::memcmp(sig, kSignature, 4) != 0) Error("invalid stream format");
+}
+
+TReader::TComponentHeader TReader::ReadComponentHeader() {
+  TComponentHeader h;
+  ReadPrefix(h.Flags, h.ChildPos);
+  h.ClassName = ReadShortString();
+  h.Name = ReadShortString();
+  return h;
+}
+
+void TReader::ReadPrefix(unsigned& flags, int& childPos) {
+  flags = 0;
+  childPos = -1;
+  uint8_t b;
+  Read(&b, 1);
+  if ((b & 0xF0) == 0xF0) {
+    flags = b & 0x0F;
+    if (flags & ffChildPos) childPos = static_cast<int>(ReadInteger());
+  } else {
+    FStream.Seek(-1, soCurrent);
+  }
+}
+
+void TReader::DefineProperty(const std::string& name, const TReaderProc& readData,
+                             const TWriterProc&, bool) {
+  if (!FState->PropHandled && SameText(name, FState->PropName) && readData) {
+    readData(*this);
+    FState->PropHandled = true;
+  }
+}
+
+void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                                   const TStreamProc&, bool) {
+  if (FState->PropHandled || !SameText(name, FState->PropName) || !readData) return;
+  CheckValue(vaBinary);
+  int32_t n;
+  Read(&n, 4);
+  if (n < 0 || n > FStream.Size() - FStream.Position()) Error("binary data length " + std::to_string(n) + " beyond the stream");
+  TMemoryStream data;
+  data.SetSize(n);
+  Read(data.Memory(), n);
+  data.SetPosition(0);
+  readData(data);
+  FState->PropHandled = true;
+}
+
+void TReader::ReadProperties(TPersistent* instance) {
+  while (!EndOfList()) ReadProperty(instance);
+  ReadListEnd();
+}
+
+void TReader::ReadProperty(TPersistent* instance) {
+  FState->ItemStart = FStream.Position();
+  std::string fullName = ReadShortString();
+  if (fullName.empty()) Error("empty property name");
+  std::string_view path = fullName;
+  TPersistent* target = instance;
+  // Walk "Font.Name" or "Items.Strings" to the object holding the last part.
+  for (size_t dot; (dot = path.find('.')) != std::string_view::npos;) {
+    std::string_view part = path.substr(0, dot);
+    const TPropInfo* p = target->ClassType()->FindProperty(part);
+    TObject* sub = (p && p->Kind == tkClass) ? p->GetObject(target) : nullptr;
+    auto* persistent = dynamic_cast<TPersistent*>(sub);
+    if (!persistent) {
+      std::string owner = dynamic_cast<TComponent*>(target) ? static_cast<TComponent*>(target)->Name() : target->ClassName();
+      Error("unknown property '" + std::string(part) + "' of " + (owner.empty() ? target->ClassName() : owner));
+    }
+    target = persistent;
+    path = path.substr(dot + 1);
+  }
+  if (const TPropInfo* p = target->ClassType()->FindProperty(path); p && p->IsWritable()) {
+    ReadPropValue(target, *p);
+    return;
+  }
+  // Not published: perhaps a property the object streams in its own format.
+  FState->PropName = std::string(path);
+  FState->PropHandled = false;
+  target->DefineProperties(*this);
+  if (FState->PropHandled) return;
+  std::string owner;
+  if (auto* c = dynamic_cast<TComponent*>(target)) owner = c->Name();
+  if (owner.empty()) owner = target->ClassName();
+  if (const TPropInfo* p = target->ClassType()->FindProperty(path); p && !p->IsWritable())
+    Error("property '" + std::string(path) + "' of " + owner + " is read-only");
+  Error("unknown property '" + std::string(path) + "' of " + owner);
+}
+
+void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
+  auto badValue = [&](const std::string& found) {
+    Error("invalid value " + found + " for property '" + prop.Name + "'");
+  };
+  TValueType t = NextValue();
+  switch (prop.Kind) {
+    case tkInteger:
+    case tkInt64: {
+      int64_t v;
+      if (t == vaIdent) {
+        std::string ident = ReadIdent();
+        if (!prop.Idents || !prop.Idents->IdentToInt(ident, v)) badValue("'" + ident + "'");
+      } else if (IsIntegerTag(t)) {
+        v = ReadInt64();
+      } else {
+        badValue(ValueTypeName(t));
+      }
+      prop.SetOrd(instance, v);
+      break;
+    }
+    case tkChar:
+    case tkWChar:
+      prop.SetOrd(instance, static_cast<unsigned char>(ReadChar()));
+      break;
+    case tkEnumeration: {
+      std::string ident = ReadIdent();
+      int v = prop.TypeInfo->ValueOf(ident);
+      if (v < 0) badValue("'" + ident + "'");
+      prop.SetOrd(instance, v);
+      break;
+    }
+    case tkSet: {
+      if (t != vaSet) badValue(ValueTypeName(t));
+      uint64_t bits = 0;
+      for (const std::string& name : ReadSetNames()) {
+        int v = prop.TypeInfo->ValueOf(name);
+        if (v < 0 || v >= 64) badValue("'" + name + "'");
+        bits |= uint64_t(1) << v;
+      }
+      prop.SetOrd(instance, static_cast<int64_t>(bits));
+      break;
+    }
+    case tkFloat:
+      if (prop.FloatType == ftCurr)
+        prop.SetFloat(instance, ReadCurrency().ToExtended());
+      else
+        prop.SetFloat(instance, ReadFloat());
+      break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+      if (!IsStringTag(t)) badValue(ValueTypeName(t));
+      prop.SetStr(instance, ReadString());
+      break;
+    case tkVariant:
+#ifdef TARNEL_HAVE_VARIANTS
+      prop.SetVariant(instance, ReadVariant());
+#else
+      badValue("variant");
+#endif
+      break;
+    case tkClass: {
+      if (t == vaNil) {
+        ReadValue();
+        prop.SetObject(instance, nullptr);
+      } else if (t == vaCollection) {
+        ReadValue();
+#ifdef TARNEL_HAVE_COLLECTIONS
+        auto* collection = dynamic_cast<TCollection*>(prop.GetObject(instance));
+        if (!collection) badValue("collection");
+        ReadCollection(collection);
+#else
+        badValue("collection");
+#endif
+      } else if (t == vaIdent || IsStringTag(t)) {
+        std::string name = t == vaIdent ? ReadIdent() : ReadString();
+        if (!prop.SetObject) badValue("'" + name + "'");
+        TComponent* lookup = FLookupRoot ? FLookupRoot : FRoot;
+        FState->Fixups.push_back({instance, &prop, lookup, FState->Current, name});
+        if (FState->Current) FState->Current->SetComponentStateFlag(csFixups, true);
+      } else {
+        badValue(ValueTypeName(t));
+      }
+      break;
+    }
+    case tkMethod: {
+      if (t == vaNil) {
+        ReadValue();
+        prop.ClearEvent(instance);
+        break;
+      }
+      std::string name = ReadIdent();
+      TComponent* root = FRoot;
+      const TMethodEntry* m = root ? root->ClassType()->FindMethod(name) : nullptr;
+      if (!m) Error("method '" + name + "' not found in " + (root ? root->ClassName() : std::string("the root")));
+      if (m->Signature != prop.EventSignature)
+        Error("method '" + name + "' of " + root->ClassName() + " does not match event '" + prop.Name + "'");
+      prop.BindEvent(instance, root, *m);
+      break;
+    }
+    default:
+      badValue(ValueTypeName(t));
+  }
+}
+
+void TReader::ReadData(TComponent* instance) {
+  TComponent* savedCurrent = FState->Current;
+  FState->Current = instance;
+  ReadProperties(instance);
+  FState->Current = savedCurrent;
+  TComponent* savedParent = FParent;
+  TComponent* savedOwner = FOwner;
+  FParent = instance->GetChildParent();
+  FOwner = instance->GetChildOwner();
+  if (!FOwner) FOwner = FRoot;
+  try {
+    while (!EndOfList()) ReadComponent(nullptr);
+    ReadListEnd();
+  } catch (...) {
+    FParent = savedParent;
+    FOwner = savedOwner;
+    throw;
+  }
+  FParent = savedParent;
+  FOwner = savedOwner;
+}
+
+TComponent* TReader::ReadComponent(TComponent* component) {
+  FState->ItemStart = FStream.Position();
+  auto [flags, childPos, className, name] = ReadComponentHeader();
+  TComponent* result = component;
+  if (!result && (flags & ffInherited)) {
+    result = FOwner ? FOwner->FindComponent(name) : nullptr;
+    if (!result) Error("ancestor for '" + name + "' not found");
+  }
+  if (!result) {
+    TClass cls = nullptr;
+    if (OnFindComponentClass) OnFindComponentClass(*this, className, cls);
+    if (!cls) cls = GetClass(className);
+    if (!cls) {
+      std::string where = FLocator ? FLocator(FState->ItemStart) : "offset " + std::to_string(FState->ItemStart);
+      throw EClassNotFound(where + ": class " + className + " not found");
+    }
+    if (!cls->InheritsFrom(&TComponent::StaticClass()))
+      Error("class " + className + " is not a component class");
+    if (OnCreateComponent) OnCreateComponent(*this, cls, result);
+    if (!result) result = CreateComponent(cls, FOwner);
+    FState->Created.emplace_back(result, FOwner);
+  }
+  // On failure the caller frees what was created (FreeCreated), so nothing
+  // here needs undoing.
+  result->SetComponentStateFlag(csLoading, true);
+  result->SetComponentStateFlag(csReading, true);
+  if (!(flags & ffInherited)) {
+    std::string newName = name;
+    if (OnSetName) OnSetName(*this, name, newName);
+    try {
+      result->SetName(newName);
+    } catch (const EComponentError& e) {
+      Error(e.Message());
+    }
+  }
+  if (FParent && result->HasParent()) result->SetParentComponent(FParent);
+  if (childPos >= 0 && FParent) FParent->SetChildOrder(result, childPos);
+  if (std::find(FState->Loaded.begin(), FState->Loaded.end(), result) == FState->Loaded.end())
+    FState->Loaded.push_back(result);
+  result->ReadState(*this);
+  return result;
+}
+
+void TReader::ReadComponents(TComponent* owner, TComponent* parent,
+                             const std::function<void(TComponent*)>& proc) {
+  TComponent* savedOwner = FOwner;
+  TComponent* savedParent = FParent;
+  FOwner = owner;
+  FParent = parent;
+  FRoot = owner;
+  FLookupRoot = owner;
+  try {
+    while (!EndOfList()) {
+      ReadSignature();
+      TComponent* c = ReadComponent(nullptr);
+      if (proc) proc(c);
+    }
+    ReadListEnd();
+    FixupReferences();
+  } catch (...) {
+    FOwner = savedOwner;
+    FParent = savedParent;
+    FreeCreated();
+    throw;
+  }
+  FOwner = savedOwner;
+  FParent = savedParent;
+}
+
+void TReader::FixupReferences() {
+  auto fixups = std::move(FState->Fixups);
+  FState->Fixups.clear();
+  std::vector<TFixup> waiting;
+  for (TFixup& f : fixups) {
+    if (TComponent* target = FindNestedComponent(f.Root, f.Name)) {
+      f.Prop->SetObject(f.Instance, target);
+    } else if (f.Name.find('.') != std::string::npos) {
+      waiting.push_back(std::move(f));  // a component of a form not loaded yet
+    } else {
+      std::string owner;
+      if (auto* c = dynamic_cast<TComponent*>(f.Instance)) owner = c->Name();
+      if (owner.empty()) owner = f.Instance->ClassName();
+      throw EReadError("component '" + f.Name + "' referenced by " + owner + "." + f.Prop->Name + " not found");
+    }
+  }
+  if (!waiting.empty()) {
+    auto& g = Global();
+    std::lock_guard guard(g.Lock);
+    g.Pending.insert(g.Pending.end(), waiting.begin(), waiting.end());
+  }
+}
+
+void TReader::FreeCreated() {
+  // Drop references that wait for other forms on behalf of what goes now.
+  for (auto& [c, owner] : FState->Created) RemoveFixupReferences(c);
+  for (auto it = FState->Created.rbegin(); it != FState->Created.rend(); ++it) {
+    auto [c, owner] = *it;
+    // A component may already have gone with its parent control.
+    if (owner && c == FState->CreatedRoot) continue;
+    if (owner) {
+      bool present = false;
+      for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (owner->Components(i) == c) present = true;
+      if (!present) continue;
+    }
+    delete c;
+  }
+  FState->Created.clear();
+  FState->Loaded.clear();
+  FState->Fixups.clear();
+}
+
+TComponent* TReader::ReadRootComponent(TComponent* root) {
+  ReadSignature();
+  FState->ItemStart = FStream.Position();
+  auto [flags, childPos, className, name] = ReadComponentHeader();
+  bool createdRoot = false;
+  if (!root) {
+    TClass cls = GetClass(className);
+    if (!cls) throw EClassNotFound((FLocator ? FLocator(FState->ItemStart) : "offset " + std::to_string(FState->ItemStart)) +
+                                   ": class " + className + " not found");
+    if (!cls->InheritsFrom(&TComponent::StaticClass())) Error("class " + className + " is not a component class");
+    root = CreateComponent(cls, nullptr);
+    createdRoot = true;
+    FState->CreatedRoot = root;
+  }
+  FRoot = root;
+  FLookupRoot = root;
+  try {
+    root->SetComponentStateFlag(csLoading, true);
+    root->SetComponentStateFlag(csReading, true);
+    if (!root->ComponentState().Contains(csDesigning)) {
+      // Another loaded root may already carry this name: number this one.
+      std::string unique = name;
+      for (int n = 1; FindGlobalComponent(unique) && FindGlobalComponent(unique) != root; ++n)
+        unique = name + "_" + std::to_string(n);
+      try {
+        root->SetName(unique);
+      } catch (const EComponentError& e) {
+        Error(e.Message());
+      }
+    }
+    FState->Loaded.push_back(root);
+    FOwner = root;
+    root->ReadState(*this);
+    FixupReferences();
+  } catch (...) {
+    for (TComponent* c : FState->Loaded) {
+      c->SetComponentStateFlag(csReading, false);
+      c->SetComponentStateFlag(csLoading, false);
+    }
+    FreeCreated();
+    if (createdRoot) delete root;
+    throw;
+  }
+  for (TComponent* c : FState->Loaded) c->SetComponentStateFlag(csReading, false);
+  auto loaded = std::move(FState->Loaded);
+  FState->Loaded.clear();
+  FState->Created.clear();
+  for (TComponent* c : loaded) c->Loaded();
+  return root;
+}
+
+// --- TWriter ------------------------------------------------------------------------
+
+TWriter::TWriter(TStream& stream) : TFiler(stream) {}
+
+TWriter::~TWriter() = default;
+
+void TWriter::Write(const void* buffer, int64_t count) { FStream.WriteBuffer(buffer, count); }
+
+void TWriter::WriteValue(TValueType value) {
+  uint8_t b = value;
+  Write(&b, 1);
+}
+
+void TWriter::WriteShortString(std::string_view s) {
+  if (s.size() > 255) throw EWriteError("name too long to write: " + std::string(s.substr(0, 40)) + "...");
+  uint8_t n = static_cast<uint8_t>(s.size());
+  Write(&n, 1);
+  Write(s.data(), n);
+}
+
+void TWriter::WriteListBegin() { WriteValue(vaList); }
+
+void TWriter::WriteListEnd() { WriteValue(vaNull); }
+
+void TWriter::WriteBoolean(bool value) { WriteValue(value ? vaTrue : vaFalse); }
+
+void TWriter::WriteChar(char value) { WriteString(std::string_view(&value, 1)); }
+
+void TWriter::WriteInteger(int64_t value) {
+  if (value >= INT8_MIN && value <= INT8_MAX) {
+    WriteValue(vaInt8);
+    int8_t v = static_cast<int8_t>(value);
+    Write(&v, 1);
+  } else if (value >= INT16_MIN && value <= INT16_MAX) {
+    WriteValue(vaInt16);
+    int16_t v = static_cast<int16_t>(value);
+    Write(&v, 2);
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    WriteValue(vaInt32);
+    int32_t v = static_cast<int32_t>(value);
+    Write(&v, 4);
+  } else {
+    WriteValue(vaInt64);
+    Write(&value, 8);
+  }
+}
+
+void TWriter::WriteFloat(long double value) {
+  WriteValue(vaExtended);
+  uint8_t b[10];
+  ExtendedToBytes(value, b);
+  Write(b, 10);
+}
+
+void TWriter::WriteSingle(float value) {
+  WriteValue(vaSingle);
+  Write(&value, 4);
+}
+
+void TWriter::WriteCurrency(const Currency& value) {
+  WriteValue(vaCurrency);
+  Write(&value.Value, 8);
+}
+
+void TWriter::WriteDate(double value) {
+  WriteValue(vaDate);
+  Write(&value, 8);
+}
+
+void TWriter::WriteString(std::string_view value) {
+  bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    WriteValue(vaUTF8String);
+  } else if (value.size() <= 255) {
+    WriteValue(vaString);
+    uint8_t n = static_cast<uint8_t>(value.size());
+    Write(&n, 1);
+    Write(value.data(), n);
+    return;
+  } else {
+    WriteValue(vaLString);
+  }
+  int32_t n = static_cast<int32_t>(value.size());
+  Write(&n, 4);
+  Write(value.data(), n);
+}
+
+void TWriter::WriteWideString(const std::wstring& value) {
+  WriteValue(vaWString);
+  int32_t n = static_cast<int32_t>(value.size());
+  Write(&n, 4);
+  std::u16string u(value.begin(), value.end());
+  Write(u.data(), int64_t(n) * 2);
+}
+
+void TWriter::WriteIdent(std::string_view ident) {
+  if (SameText(ident, "False")) WriteValue(vaFalse);
+  else if (SameText(ident, "True")) WriteValue(vaTrue);
+  else if (SameText(ident, "nil")) WriteValue(vaNil);
+  else if (SameText(ident, "Null")) WriteValue(vaNull);
+  else {
+    WriteValue(vaIdent);
+    WriteShortString(ident);
+  }
+}
+
+void TWriter::WriteSetNames(const std::vector<std::string>& names) {
+  WriteValue(vaSet);
+  for (const std::string& n : names) WriteShortString(n);
+  WriteShortString("");
+}
+
+void TWriter::WriteVariant(const Variant& value) {
+#ifdef TARNEL_HAVE_VARIANTS
+  switch (VarType(value) & varTypeMask) {
+    case varEmpty: WriteValue(vaNil); break;
+    case varNull: WriteValue(vaNull); break;
+    case varBoolean: WriteBoolean(value.AsBoolean()); break;
+    case varShortInt: case varByte: case varSmallint: case varWord: case varInteger:
+    case varLongWord: case varInt64:
+      WriteInteger(value.AsInt64());
+      break;
+    case varSingle: case varDouble: WriteFloat(value.AsDouble()); break;
+    case varCurrency: WriteCurrency(value.AsCurrency()); break;
+    case varDate: WriteDate(value.AsDouble()); break;
+    case varOleStr: WriteWideString(VarToWideStr(value)); break;
+    case varString: WriteString(VarToStr(value)); break;
+    default: throw EWriteError("cannot stream a variant of type " + VarTypeAsText(VarType(value)));
+  }
+#else
+  (void)value;
+  throw EWriteError("variant values are not supported");
+#endif
+}
+
+void TWriter::WriteCollection(TCollection* collection) {
+  WriteValue(vaCollection);
+#ifdef TARNEL_HAVE_COLLECTIONS
+  std::string savedPath = FPropPath;
+  FPropPath.clear();
+  for (int i = 0; i < collection->Count(); ++i) {
+    WriteListBegin();
+    WriteProperties(collection->Items(i));
+    WriteListEnd();
+  }
+  FPropPath = savedPath;
+#else
+  (void)collection;
+#endif
+  WriteListEnd();
+}
+
+void TWriter::WritePropName(const std::string& name) { WriteShortString(FPropPath + name); }
+
+void TWriter::DefineProperty(const std::string& name, const TReaderProc&, const TWriterProc& writeData,
+                             bool hasData) {
+  if (!hasData || !writeData) return;
+  WritePropName(name);
+  writeData(*this);
+}
+
+void TWriter::DefineBinaryProperty(const std::string& name, const TStreamProc&,
+                                   const TStreamProc& writeData, bool hasData) {
+  if (!hasData || !writeData) return;
+  WritePropName(name);
+  TMemoryStream data;
+  writeData(data);
+  WriteValue(vaBinary);
+  int32_t n = static_cast<int32_t>(data.Size());
+  Write(&n, 4);
+  Write(data.Memory(), n);
+}
+
+std::string TWriter::ReferenceName(TComponent* component) {
+  TComponent* root = FLookupRoot ? FLookupRoot : FRoot;
+  if (component == root) return component->Name();
+  if (component->Owner() == root) return component->Name();
+  std::string path = component->Name();
+  for (TComponent* o = component->Owner(); o; o = o->Owner()) {
+    path = o->Name() + "." + path;
+    if (o == root) return path.substr(o->Name().size() + 1);
+  }
+  return path;
+}
+
+void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
+  switch (prop.Kind) {
+    case tkInteger:
+    case tkInt64: {
+      int64_t v = prop.GetOrd(instance);
+      std::string ident;
+      if (prop.Idents && prop.Idents->IntToIdent(v, ident)) {
+        WritePropName(prop.Name);
+        WriteIdent(ident);
+      } else {
+        WritePropName(prop.Name);
+        WriteInteger(v);
+      }
+      break;
+    }
+    case tkChar:
+    case tkWChar:
+      WritePropName(prop.Name);
+      WriteChar(static_cast<char>(prop.GetOrd(instance)));
+      break;
+    case tkEnumeration:
+      WritePropName(prop.Name);
+      WriteIdent(prop.TypeInfo->NameOf(prop.GetOrd(instance)));
+      break;
+    case tkSet: {
+      uint64_t bits = static_cast<uint64_t>(prop.GetOrd(instance));
+      std::vector<std::string> names;
+      for (int v = 0; v < 64; ++v)
+        if (bits & (uint64_t(1) << v)) names.push_back(prop.TypeInfo->NameOf(v));
+      WritePropName(prop.Name);
+      WriteSetNames(names);
+      break;
+    }
+    case tkFloat:
+      WritePropName(prop.Name);
+      if (prop.FloatType == ftCurr)
+        WriteCurrency(Currency::FromExtended(prop.GetFloat(instance)));
+      else if (prop.FloatType == ftSingle)
+        WriteSingle(static_cast<float>(prop.GetFloat(instance)));
+      else
+        WriteFloat(prop.GetFloat(instance));
+      break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+      WritePropName(prop.Name);
+      WriteString(prop.GetStr(instance));
+      break;
+    case tkVariant:
+#ifdef TARNEL_HAVE_VARIANTS
+    {
+      Variant v = prop.GetVariant(instance);
+      if (VarIsEmpty(v)) break;
+      WritePropName(prop.Name);
+      WriteVariant(v);
+    }
+#endif
+      break;
+    case tkMethod: {
+      const TEventBase* ev = prop.GetEvent(instance);
+      if (ev->IsAssigned() && !ev->MethodName().empty()) {
+        WritePropName(prop.Name);
+        WriteIdent(ev->MethodName());
+      }
+      break;
+    }
+    case tkClass: {
+      TObject* obj = prop.GetObject(instance);
+      if (!obj) break;
+      auto* component = dynamic_cast<TComponent*>(obj);
+      if (component && !component->ComponentStyle().Contains(csSubComponent)) {
+        // A nameless component cannot be referenced, nor a reference without setter read back.
+        if (component->Name().empty() || !prop.SetObject) break;
+        WritePropName(prop.Name);
+        WriteIdent(ReferenceName(component));
+        break;
+      }
+#ifdef TARNEL_HAVE_COLLECTIONS
+      if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+        if (collection->Count() == 0) break;  // an empty collection is the default
+        WritePropName(prop.Name);
+        WriteCollection(collection);
+        break;
+      }
+#endif
+      if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
+        std::string saved = FPropPath;
+        FPropPath += prop.Name + ".";
+        WriteProperties(persistent);
+        FPropPath = saved;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TWriter::WriteProperties(TPersistent* instance) {
+  for (const TPropInfo* prop : instance->ClassType()->Properties()) {
+    if (!prop->IsReadable() || !prop->IsStored(instance)) continue;
+    // Sub-objects are always visited: their own properties decide.
+    if (prop->Kind != tkClass && (!prop->IsWritable() || prop->IsDefaultValue(instance))) continue;
+    WriteProperty(instance, *prop);
+  }
+  instance->DefineProperties(*this);
+}
+
+void TWriter::WriteData(TComponent* instance) {
+  std::string saved = FPropPath;
+  FPropPath.clear();
+  WriteProperties(instance);
+  WriteListEnd();
+  FPropPath = saved;
+  std::vector<TComponent*> children;
+  instance->GetChildren([&](TComponent* child) { children.push_back(child); }, FRoot);
+  for (TComponent* child : children) WriteComponent(child);
+  WriteListEnd();
+}
+
+void TWriter::WriteComponent(TComponent* component) {
+  component->SetComponentStateFlag(csWriting, true);
+  try {
+    WriteShortString(component->ClassName());
+    WriteShortString(component->Name());
+    component->WriteState(*this);
+  } catch (...) {
+    component->SetComponentStateFlag(csWriting, false);
+    throw;
+  }
+  component->SetComponentStateFlag(csWriting, false);
+}
+
+void TWriter::WriteSignature() { Write(kSignature, 4); }
+
+void TWriter::WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
+
+void TWriter::WriteDescendent(TComponent* root, TComponent* ancestor) {
+  FRoot = root;
+  FLookupRoot = root;
+  FAncestor = ancestor;
+  WriteSignature();
+  WriteComponent(root);
+}
+
+// --- Convenience --------------------------------------------------------------------
+
+TComponent* ReadComponentBinary(TStream& stream, TComponent* root) {
+  TReader reader(stream);
+  return reader.ReadRootComponent(root);
+}
+
+void WriteComponentBinary(TStream& stream, TComponent* root) {
+  TWriter writer(stream);
+  writer.WriteRootComponent(root);
+}

@@ -123,6 +123,10 @@ public:
                       const std::function<void(TComponent*)>& proc);
   // Reads the property list of `instance` up to its end marker.
   void ReadProperties(TPersistent* instance);
+  // Reads a component's properties, then its children (TComponent::ReadState).
+  void ReadData(TComponent* instance);
+  // Reads one "name = value" entry into `instance`.
+  void ReadProperty(TPersistent* instance);
 
   TComponent* Owner() const { return FOwner; }
   void SetOwner(TComponent* value) { FOwner = value; }
@@ -138,11 +142,23 @@ public:
   std::function<void(TReader&, const std::string& name, std::string& newName)> OnSetName;
   std::function<void(TReader&, const std::string& className, TClass& componentClass)> OnFindComponentClass;
   std::function<void(TReader&, TClass componentClass, TComponent*& component)> OnCreateComponent;
-  std::function<void(TReader&, const std::string& message, bool& handled)> OnError;
 
 private:
-  friend class TReaderImpl;
-  std::unique_ptr<class TReaderImpl> FImpl;
+  struct TState;
+  std::string ReadShortString();
+  void ReadPrefix(unsigned& flags, int& childPos);
+  struct TComponentHeader {
+    unsigned Flags = 0;
+    int ChildPos = -1;
+    std::string ClassName;
+    std::string Name;
+  };
+  TComponentHeader ReadComponentHeader();
+  void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  int64_t ReadIntegerValue(TValueType type);
+  void FixupReferences();
+  void FreeCreated();
+  std::unique_ptr<TState> FState;
   TComponent* FOwner = nullptr;
   TComponent* FParent = nullptr;
   std::function<std::string(int64_t)> FLocator;
@@ -183,6 +199,8 @@ public:
   void WriteComponent(TComponent* component);
   void WriteDescendent(TComponent* root, TComponent* ancestor);
   void WriteProperties(TPersistent* instance);
+  // Writes a component's properties, then its children (TComponent::WriteState).
+  void WriteData(TComponent* instance);
 
   // The name prefix of the current property ("Font." while writing Font's).
   const std::string& PropPath() const { return FPropPath; }
@@ -190,9 +208,9 @@ public:
 private:
   void WriteProperty(TPersistent* instance, const TPropInfo& prop);
   void WritePropName(const std::string& name);
-  void WriteBinaryBytes(const std::string& bytes);
+  void WriteShortString(std::string_view s);
+  std::string ReferenceName(TComponent* component);
   std::string FPropPath;
-  TComponent* FCurrentRoot = nullptr;
 };
 
 // --- Text form resources --------------------------------------------------------
@@ -223,3 +241,8 @@ void GlobalFixupReferences();
 void AddRootComponent(TComponent* root);
 void RemoveRootComponent(TComponent* root);
 TComponent* FindGlobalComponent(std::string_view name);
+// Drops references waiting for fix-up that belong to `component` (called
+// when a component that had pending references is freed).
+void RemoveFixupReferences(TComponent* component);
+// Finds "Name", "Name.Sub" or "Form2.Name" starting from `root`.
+TComponent* FindNestedComponent(TComponent* root, std::string_view path);

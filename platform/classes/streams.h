@@ -17,11 +17,15 @@ public:
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   // Writes up to `count` bytes; returns how many were written.
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Returns the new position. A position before the start raises EStreamError;
+  // one past the end is allowed, and a write there fills the gap with zeros.
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
 
   int64_t Position() { return Seek(0, soCurrent); }
   void SetPosition(int64_t pos) { Seek(pos, soBeginning); }
   virtual int64_t Size();
+  // Raises EStreamError for streams of a fixed size. Growing fills with zeros;
+  // a position beyond the new end moves to it.
   virtual void SetSize(int64_t newSize);
 
   // Exactly `count` bytes or EReadError "Stream read error".
@@ -65,6 +69,7 @@ public:
 
 private:
   void SetCapacity(int64_t capacity);
+  void Reserve(int64_t needed);
   int64_t FCapacity = 0;
 };
 
@@ -102,7 +107,9 @@ constexpr unsigned fmShareDenyRead = 0x0030;
 constexpr unsigned fmShareDenyNone = 0x0040;
 
 // A file opened by name (UTF-8). Failures raise EFCreateError
-// "Cannot create file <name>. <reason>" or EFOpenError "Cannot open file ...".
+// "Cannot create file "<full name>". <reason>" or EFOpenError
+// "Cannot open file "<full name>". <reason>". fmCreate may be combined with a
+// share mode; alone it keeps the file to itself while open.
 class TFileStream : public THandleStream {
   DECLARE_CLASS(TFileStream, THandleStream)
 public:

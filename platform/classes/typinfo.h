@@ -38,6 +38,13 @@ struct TMethodEntry {
   std::function<void(TObject* root, TEventBase* event)> Bind;
 };
 
+// Identifier names for some values of an integer property (colours,
+// cursors), used when such a property is streamed.
+struct TIntegerIdents {
+  bool (*IdentToInt)(std::string_view ident, int64_t& value);
+  bool (*IntToIdent)(int64_t value, std::string& ident);
+};
+
 // One published property: its type, default and stored rule, and accessors
 // that go through the class's real getters and setters.
 class TPropInfo {
@@ -50,6 +57,7 @@ public:
   std::optional<int64_t> Default;       // ordinals and sets; unset = nodefault
   std::function<bool(TObject*)> Stored; // unset: always stored
   std::type_index EventSignature = typeid(void);
+  const TIntegerIdents* Idents = nullptr;  // integer properties with named values
 
   std::function<int64_t(TObject*)> GetOrd;
   std::function<void(TObject*, int64_t)> SetOrd;
@@ -84,6 +92,7 @@ public:
   template <class E>
   TPropOptions& Default(TSet<E> value) { FInfo.Default = static_cast<int64_t>(value.Bits()); return *this; }
   TPropOptions& NoDefault() { FInfo.Default.reset(); return *this; }
+  TPropOptions& Idents(const TIntegerIdents& idents) { FInfo.Idents = &idents; return *this; }
   TPropOptions& Stored(bool stored);
   TPropOptions& Stored(std::function<bool(TObject*)> rule) { FInfo.Stored = std::move(rule); return *this; }
   template <class T>
@@ -246,7 +255,8 @@ private:
   static void Accessors(TPropInfo& info, Read read, Set setter) {
     using namespace typinfo_detail;
     auto write = [setter](TObject* o, const V& v) {
-      if constexpr (std::is_member_object_pointer_v<Set>) static_cast<T*>(o)->*setter = v;
+      if constexpr (std::is_same_v<Set, std::nullptr_t>) (void)o, (void)v;  // read-only: never called
+      else if constexpr (std::is_member_object_pointer_v<Set>) static_cast<T*>(o)->*setter = v;
       else (static_cast<T*>(o)->*setter)(v);
     };
     constexpr bool writable = !std::is_same_v<Set, std::nullptr_t>;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/classes/threads.h"
+#include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -55,6 +57,10 @@ void Shutdown() {
 bool IsStarted() { return started; }
 
 namespace {
-void PlatformInitialize() { GetFormatSettings(); }
-void PlatformFinalize() {}
+void PlatformInitialize() {
+  GetFormatSettings();
+  InitThreadSynchronization();
+  InitializeGraphics();
+}
+void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace

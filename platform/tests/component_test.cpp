@@ -121,3 +121,25 @@ TEST(Persistent, AssignWithoutSupportNamesBothClasses) {
   }
   EXPECT_THROW(a.Assign(nullptr), EConvertError);
 }
+
+TEST(Component, ManyOwnedComponentsAreFoundByNameThroughRenamesAndRemovals) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 100; ++i) {
+    made.push_back(new TComponent(&owner));
+    made.back()->SetName("Item" + std::to_string(i));
+  }
+  EXPECT_EQ(owner.FindComponent("ITEM57"), made[57]);
+  made[57]->SetName("Renamed");
+  EXPECT_EQ(owner.FindComponent("Item57"), nullptr);
+  EXPECT_EQ(owner.FindComponent("renamed"), made[57]);
+  EXPECT_THROW(made[3]->SetName("RENAMED"), EComponentError);
+  delete made[10];
+  EXPECT_EQ(owner.FindComponent("Item10"), nullptr);
+  auto* again = new TComponent(&owner);
+  again->SetName("Item10");  // the freed name is free again
+  EXPECT_EQ(owner.FindComponent("item10"), again);
+  owner.RemoveComponent(made[20]);
+  EXPECT_EQ(owner.FindComponent("Item20"), nullptr);
+  delete made[20];
+}

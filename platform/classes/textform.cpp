@@ -1,0 +1,693 @@
+// The text form of component streams ("object Name: TClass ... end") and
+// its conversion to and from the binary form.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/classes/component.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/numeric.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+// --- Text to binary ------------------------------------------------------------------
+
+enum class TTok { End, Ident, Integer, Float, String, Symbol };
+
+class TTextFormLexer {
+public:
+  explicit TTextFormLexer(std::string_view text) : FText(text) { Next(); }
+
+  TTok Kind() const { return FKind; }
+  const std::string& Text() const { return FToken; }
+  int Line() const { return FTokenLine; }
+  char Symbol() const { return FKind == TTok::Symbol ? FToken[0] : '\0'; }
+  int64_t IntValue() const { return FInt; }
+  long double FloatValue() const { return FFloat; }
+  char FloatSuffix() const { return FSuffix; }
+  bool IsIdent(std::string_view word) const { return FKind == TTok::Ident && SameText(FToken, word); }
+
+  [[noreturn]] void Error(const std::string& what) const {
+    throw EParserError("line " + std::to_string(FTokenLine) + ": " + what);
+  }
+  std::string Describe() const {
+    switch (FKind) {
+      case TTok::End: return "end of text";
+      case TTok::String: return "string";
+      default: return "'" + FToken + "'";
+    }
+  }
+  void Expect(char symbol) {
+    if (Symbol() != symbol) {
+      std::string message = "expected '";
+      message += symbol;
+      message += "', found ";
+      Error(message + Describe());
+    }
+    Next();
+  }
+  std::string ExpectIdent(const char* what) {
+    if (FKind != TTok::Ident) Error(std::string("expected ") + what + ", found " + Describe());
+    std::string s = FToken;
+    Next();
+    return s;
+  }
+
+  // Binary data between braces: hex digits with any blanks between them.
+  std::string ReadHexBlock() {
+    std::string bytes;
+    int nibble = -1;
+    for (;;) {
+      if (FPos >= FText.size()) Error("unterminated binary data");
+      char c = FText[FPos++];
+      if (c == '}') break;
+      if (c == '\n') ++FLine;
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+      int v = HexValue(c);
+      if (v < 0) {
+        FTokenLine = FLine;
+        Error(std::string("invalid character '") + c + "' in binary data");
+      }
+      if (nibble < 0) {
+        nibble = v;
+      } else {
+        bytes += static_cast<char>(nibble * 16 + v);
+        nibble = -1;
+      }
+    }
+    if (nibble >= 0) Error("odd number of hex digits in binary data");
+    Next();
+    return bytes;
+  }
+
+  void Next() {
+    SkipBlanks();
+    FTokenLine = FLine;
+    FToken.clear();
+    if (FPos >= FText.size()) {
+      FKind = TTok::End;
+      return;
+    }
+    char c = FText[FPos];
+    if (IsIdentStart(c)) {
+      size_t start = FPos;
+      while (FPos < FText.size() && (IsIdentStart(FText[FPos]) || IsDigit(FText[FPos]) || FText[FPos] == '.'))
+        ++FPos;
+      FToken.assign(FText.substr(start, FPos - start));
+      FKind = TTok::Ident;
+    } else if (c == '\'' || c == '#') {
+      ReadStringToken();
+    } else if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && FPos + 1 < FText.size() &&
+                                          (IsDigit(FText[FPos + 1]) || FText[FPos + 1] == '$'))) {
+      ReadNumber();
+    } else if (std::strchr("=:[](){}<>,+", c)) {
+      FToken = std::string(1, c);
+      FKind = TTok::Symbol;
+      ++FPos;
+    } else {
+      Error(std::string("unexpected character '") + c + "'");
+    }
+  }
+
+  // The byte offset just past the current token ('{' for ReadHexBlock).
+  size_t Pos() const { return FPos; }
+
+private:
+  static bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  }
+
+  void SkipBlanks() {
+    while (FPos < FText.size()) {
+      char c = FText[FPos];
+      if (c == '\n') ++FLine;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+      ++FPos;
+    }
+  }
+
+  void ReadStringToken() {
+    std::string value;
+    while (FPos < FText.size()) {
+      char c = FText[FPos];
+      if (c == '\'') {
+        ++FPos;
+        for (;;) {
+          if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r') Error("unterminated string");
+          char d = FText[FPos++];
+          if (d == '\'') {
+            if (FPos < FText.size() && FText[FPos] == '\'') {
+              value += '\'';
+              ++FPos;
+              continue;
+            }
+            break;
+          }
+          value += d;
+        }
+      } else if (c == '#') {
+        ++FPos;
+        size_t start = FPos;
+        long code = 0;
+        if (FPos < FText.size() && FText[FPos] == '$') {
+          ++FPos;
+          start = FPos;
+          while (FPos < FText.size() && HexValue(FText[FPos]) >= 0) code = code * 16 + HexValue(FText[FPos++]);
+        } else {
+          while (FPos < FText.size() && IsDigit(FText[FPos])) code = code * 10 + (FText[FPos++] - '0');
+        }
+        if (FPos == start || code > 0x10FFFF) Error("invalid character code in string");
+        value += CodePointToUtf8(static_cast<char32_t>(code));
+      } else {
+        break;
+      }
+    }
+    if (!IsValidUtf8(value)) Error("string is not valid UTF-8");
+    FToken = std::move(value);
+    FKind = TTok::String;
+  }
+
+  void ReadNumber() {
+    size_t start = FPos;
+    bool negative = false;
+    if (FText[FPos] == '-' || FText[FPos] == '+') negative = FText[FPos++] == '-';
+    if (FText[FPos] == '$') {
+      ++FPos;
+      uint64_t v = 0;
+      size_t digits = FPos;
+      while (FPos < FText.size() && HexValue(FText[FPos]) >= 0) v = v * 16 + HexValue(FText[FPos++]);
+      if (FPos == digits) Error("invalid hex number");
+      FInt = static_cast<int64_t>(v);
+      if (negative) FInt = -FInt;
+      FKind = TTok::Integer;
+      FToken.assign(FText.substr(start, FPos - start));
+      return;
+    }
+    while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
+    bool isFloat = false;
+    if (FPos < FText.size() && FText[FPos] == '.' && FPos + 1 < FText.size() && IsDigit(FText[FPos + 1])) {
+      isFloat = true;
+      ++FPos;
+      while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
+    }
+    if (FPos < FText.size() && (FText[FPos] == 'E' || FText[FPos] == 'e')) {
+      size_t save = FPos++;
+      if (FPos < FText.size() && (FText[FPos] == '+' || FText[FPos] == '-')) ++FPos;
+      if (FPos < FText.size() && IsDigit(FText[FPos])) {
+        isFloat = true;
+        while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
+      } else {
+        FPos = save;
+      }
+    }
+    FToken.assign(FText.substr(start, FPos - start));
+    FSuffix = '\0';
+    if (FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) &&
+        !(FPos + 1 < FText.size() && (IsIdentStart(FText[FPos + 1]) || IsDigit(FText[FPos + 1])))) {
+      FSuffix = static_cast<char>(std::tolower(static_cast<unsigned char>(FText[FPos++])));
+      isFloat = true;
+    }
+    if (isFloat) {
+      FFloat = std::strtold(FToken.c_str(), nullptr);
+      FKind = TTok::Float;
+    } else {
+      errno = 0;
+      FInt = std::strtoll(FToken.c_str(), nullptr, 10);
+      if (errno == ERANGE) Error("integer " + FToken + " out of range");
+      FKind = TTok::Integer;
+    }
+  }
+
+  std::string_view FText;
+  size_t FPos = 0;
+  int FLine = 1;
+  int FTokenLine = 1;
+  TTok FKind = TTok::End;
+  std::string FToken;
+  int64_t FInt = 0;
+  long double FFloat = 0;
+  char FSuffix = '\0';
+};
+
+class TTextToBinary {
+public:
+  TTextToBinary(std::string_view text, TStream& out, std::vector<std::pair<int64_t, int>>* lines)
+      : FLex(text), FOut(out), FLines(lines), FWriter(out) {}
+
+  void Convert() {
+    FWriter.WriteSignature();
+    ConvertObject();
+    if (FLex.Kind() != TTok::End) FLex.Error("text after the final 'end': " + FLex.Describe());
+  }
+
+private:
+  void Mark() {
+    if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
+  }
+
+  void ConvertObject() {
+    unsigned flags = 0;
+    if (FLex.IsIdent("inherited")) flags |= ffInherited;
+    else if (FLex.IsIdent("inline")) flags |= ffInline;
+    else if (!FLex.IsIdent("object")) FLex.Error("expected 'object', found " + FLex.Describe());
+    Mark();
+    FLex.Next();
+    std::string name, className = FLex.ExpectIdent("a component name or class");
+    if (FLex.Symbol() == ':') {
+      FLex.Next();
+      name = className;
+      className = FLex.ExpectIdent("a class name");
+    }
+    int64_t childPos = -1;
+    if (FLex.Symbol() == '[') {
+      FLex.Next();
+      if (FLex.Kind() != TTok::Integer) FLex.Error("expected a child position, found " + FLex.Describe());
+      childPos = FLex.IntValue();
+      flags |= ffChildPos;
+      FLex.Next();
+      FLex.Expect(']');
+    }
+    if (flags) {
+      uint8_t prefix = static_cast<uint8_t>(0xF0 | flags);
+      FWriter.Write(&prefix, 1);
+      if (flags & ffChildPos) FWriter.WriteInteger(childPos);
+    }
+    WriteShort(className);
+    WriteShort(name);
+    while (!IsObjectStart() && !FLex.IsIdent("end")) ConvertProperty();
+    FWriter.WriteListEnd();
+    while (IsObjectStart()) ConvertObject();
+    FWriter.WriteListEnd();
+    if (!FLex.IsIdent("end")) FLex.Error("expected 'end', found " + FLex.Describe());
+    FLex.Next();
+  }
+
+  bool IsObjectStart() const {
+    return FLex.IsIdent("object") || FLex.IsIdent("inherited") || FLex.IsIdent("inline");
+  }
+
+  void WriteShort(const std::string& s) {
+    if (s.size() > 255) FLex.Error("name longer than 255 characters");
+    uint8_t n = static_cast<uint8_t>(s.size());
+    FWriter.Write(&n, 1);
+    FWriter.Write(s.data(), n);
+  }
+
+  void ConvertProperty() {
+    if (FLex.Kind() != TTok::Ident) FLex.Error("expected a property name, found " + FLex.Describe());
+    Mark();
+    WriteShort(FLex.Text());
+    FLex.Next();
+    FLex.Expect('=');
+    ConvertValue();
+  }
+
+  void ConvertValue() {
+    switch (FLex.Kind()) {
+      case TTok::Integer:
+        FWriter.WriteInteger(FLex.IntValue());
+        FLex.Next();
+        return;
+      case TTok::Float:
+        switch (FLex.FloatSuffix()) {
+          case 's': FWriter.WriteSingle(static_cast<float>(FLex.FloatValue())); break;
+          case 'c': FWriter.WriteCurrency(Currency::FromExtended(FLex.FloatValue())); break;
+          case 'd': FWriter.WriteDate(static_cast<double>(FLex.FloatValue())); break;
+          default: FWriter.WriteFloat(FLex.FloatValue());
+        }
+        FLex.Next();
+        return;
+      case TTok::String: {
+        std::string s = FLex.Text();
+        FLex.Next();
+        while (FLex.Symbol() == '+') {
+          FLex.Next();
+          if (FLex.Kind() != TTok::String) FLex.Error("expected a string after '+', found " + FLex.Describe());
+          s += FLex.Text();
+          FLex.Next();
+        }
+        FWriter.WriteString(s);
+        return;
+      }
+      case TTok::Ident:
+        FWriter.WriteIdent(FLex.Text());
+        FLex.Next();
+        return;
+      case TTok::Symbol:
+        break;
+      case TTok::End:
+        FLex.Error("expected a value, found end of text");
+    }
+    switch (FLex.Symbol()) {
+      case '[': {
+        FLex.Next();
+        std::vector<std::string> names;
+        while (FLex.Symbol() != ']') {
+          names.push_back(FLex.ExpectIdent("a set element"));
+          if (FLex.Symbol() == ',') FLex.Next();
+          else if (FLex.Symbol() != ']') FLex.Error("expected ',' or ']', found " + FLex.Describe());
+        }
+        FLex.Next();
+        FWriter.WriteSetNames(names);
+        return;
+      }
+      case '(':
+        FLex.Next();
+        FWriter.WriteListBegin();
+        while (FLex.Symbol() != ')') {
+          if (FLex.Kind() == TTok::End) FLex.Error("unterminated list");
+          ConvertValue();
+        }
+        FLex.Next();
+        FWriter.WriteListEnd();
+        return;
+      case '{': {
+        std::string bytes = FLex.ReadHexBlock();
+        FWriter.WriteValue(vaBinary);
+        int32_t n = static_cast<int32_t>(bytes.size());
+        FWriter.Write(&n, 4);
+        FWriter.Write(bytes.data(), n);
+        return;
+      }
+      case '<':
+        FLex.Next();
+        FWriter.WriteValue(vaCollection);
+        while (FLex.Symbol() != '>') {
+          if (!FLex.IsIdent("item")) FLex.Error("expected 'item', found " + FLex.Describe());
+          Mark();
+          FLex.Next();
+          if (FLex.Symbol() == '[') {
+            FLex.Next();
+            if (FLex.Kind() != TTok::Integer) FLex.Error("expected an item order, found " + FLex.Describe());
+            FWriter.WriteInteger(FLex.IntValue());
+            FLex.Next();
+            FLex.Expect(']');
+          }
+          FWriter.WriteListBegin();
+          while (!FLex.IsIdent("end")) {
+            if (FLex.Kind() == TTok::End) FLex.Error("unterminated collection item");
+            ConvertProperty();
+          }
+          FLex.Next();
+          FWriter.WriteListEnd();
+        }
+        FLex.Next();
+        FWriter.WriteListEnd();
+        return;
+      default:
+        FLex.Error("expected a value, found " + FLex.Describe());
+    }
+  }
+
+  TTextFormLexer FLex;
+  TStream& FOut;
+  std::vector<std::pair<int64_t, int>>* FLines;
+  TWriter FWriter;
+};
+
+// --- Binary to text ------------------------------------------------------------------
+
+class TBinaryToText {
+public:
+  TBinaryToText(TStream& in, std::string& out) : FReader(in), FOut(out) {}
+
+  void Convert() {
+    FReader.ReadSignature();
+    ConvertObject(0);
+  }
+
+private:
+  void Indent(int n) { FOut.append(static_cast<size_t>(n), ' '); }
+
+  std::string ReadShort() {
+    uint8_t n;
+    FReader.Read(&n, 1);
+    std::string s(n, '\0');
+    FReader.Read(s.data(), n);
+    return s;
+  }
+
+  void ConvertObject(int indent) {
+    uint8_t b;
+    FReader.Read(&b, 1);
+    unsigned flags = 0;
+    int64_t childPos = -1;
+    if ((b & 0xF0) == 0xF0) {
+      flags = b & 0x0F;
+      if (flags & ffChildPos) childPos = FReader.ReadInt64();
+    } else {
+      FReader.Stream().Seek(-1, soCurrent);
+    }
+    std::string className = ReadShort();
+    std::string name = ReadShort();
+    Indent(indent);
+    FOut += (flags & ffInherited) ? "inherited " : (flags & ffInline) ? "inline " : "object ";
+    if (!name.empty()) FOut += name + ": ";
+    FOut += className;
+    if (flags & ffChildPos) FOut += " [" + std::to_string(childPos) + "]";
+    FOut += "\r\n";
+    while (!FReader.EndOfList()) ConvertProperty(indent + 2);
+    FReader.ReadListEnd();
+    while (!FReader.EndOfList()) ConvertObject(indent + 2);
+    FReader.ReadListEnd();
+    Indent(indent);
+    FOut += "end\r\n";
+  }
+
+  void ConvertProperty(int indent) {
+    Indent(indent);
+    FOut += ReadShort() + " = ";
+    ConvertValue(indent);
+    FOut += "\r\n";
+  }
+
+  static std::string Quote(std::string_view s) {
+    if (s.empty()) return "''";
+    std::string out;
+    bool inQuotes = false;
+    for (char c : s) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (u < 32) {
+        if (inQuotes) out += '\'';
+        inQuotes = false;
+        out += '#' + std::to_string(u);
+      } else {
+        if (!inQuotes) out += '\'';
+        inQuotes = true;
+        out += c;
+        if (c == '\'') out += '\'';
+      }
+    }
+    if (inQuotes) out += '\'';
+    return out;
+  }
+
+  static std::string FloatText(long double v, char suffix) {
+    char buf[64];
+    __mingw_snprintf(buf, sizeof buf, "%.18Lg", v);
+    std::string s = buf;
+    if (s.find_first_of(".eEin") == std::string::npos) s += ".0";
+    if (suffix) s += suffix;
+    return s;
+  }
+
+  void ConvertValue(int indent) {
+    TValueType t = FReader.NextValue();
+    switch (t) {
+      case vaList:
+        FReader.ReadValue();
+        FOut += "(";
+        while (!FReader.EndOfList()) {
+          FOut += "\r\n";
+          Indent(indent + 2);
+          ConvertValue(indent + 2);
+        }
+        FReader.ReadListEnd();
+        FOut += ")";
+        break;
+      case vaInt8: case vaInt16: case vaInt32: case vaInt64:
+        FOut += std::to_string(FReader.ReadInt64());
+        break;
+      case vaExtended:
+        FOut += FloatText(FReader.ReadFloat(), '\0');
+        break;
+      case vaSingle:
+        FOut += FloatText(FReader.ReadFloat(), 's');
+        break;
+      case vaCurrency:
+        FOut += FloatText(FReader.ReadCurrency().ToExtended(), 'c');
+        break;
+      case vaDate:
+        FOut += FloatText(FReader.ReadFloat(), 'd');
+        break;
+      case vaString: case vaLString: case vaWString: case vaUTF8String:
+        FOut += Quote(FReader.ReadString());
+        break;
+      case vaIdent: case vaFalse: case vaTrue: case vaNil: case vaNull:
+        // A bare end marker here is Null in a list of variants.
+        FOut += FReader.ReadIdent();
+        break;
+      case vaBinary: {
+        FReader.ReadValue();
+        int32_t n;
+        FReader.Read(&n, 4);
+        if (n < 0 || n > FReader.Stream().Size() - FReader.Stream().Position())
+          FReader.Error("binary data length " + std::to_string(n) + " beyond the stream");
+        std::string bytes(static_cast<size_t>(n), '\0');
+        FReader.Read(bytes.data(), n);
+        FOut += "{";
+        static const char hex[] = "0123456789ABCDEF";
+        for (int32_t i = 0; i < n; ++i) {
+          if (i % 32 == 0) {
+            FOut += "\r\n";
+            Indent(indent + 2);
+          }
+          unsigned char u = static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+          FOut += hex[u >> 4];
+          FOut += hex[u & 15];
+        }
+        FOut += "}";
+        break;
+      }
+      case vaSet: {
+        FReader.ReadValue();
+        FOut += "[";
+        bool first = true;
+        for (const std::string& n : FReader.ReadSetNames()) {
+          if (!first) FOut += ", ";
+          FOut += n;
+          first = false;
+        }
+        FOut += "]";
+        break;
+      }
+      case vaCollection:
+        FReader.ReadValue();
+        FOut += "<";
+        while (!FReader.EndOfList()) {
+          FOut += "\r\n";
+          Indent(indent + 2);
+          FOut += "item";
+          TValueType n = FReader.NextValue();
+          if (n == vaInt8 || n == vaInt16 || n == vaInt32 || n == vaInt64)
+            FOut += " [" + std::to_string(FReader.ReadInt64()) + "]";
+          FOut += "\r\n";
+          FReader.ReadListBegin();
+          while (!FReader.EndOfList()) ConvertProperty(indent + 4);
+          FReader.ReadListEnd();
+          Indent(indent + 2);
+          FOut += "end";
+        }
+        FReader.ReadListEnd();
+        FOut += ">";
+        break;
+    }
+  }
+
+  TReader FReader;
+  std::string& FOut;
+};
+
+std::string ReadAll(TStream& input) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    int64_t n = input.Read(buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// Maps offsets of a converted stream back to text lines.
+std::function<std::string(int64_t)> LineLocator(std::vector<std::pair<int64_t, int>> lines) {
+  return [lines = std::move(lines)](int64_t offset) {
+    auto it = std::upper_bound(lines.begin(), lines.end(), offset,
+                               [](int64_t o, const std::pair<int64_t, int>& e) { return o < e.first; });
+    if (it == lines.begin()) return std::string("line 1");
+    return "line " + std::to_string(std::prev(it)->second);
+  };
+}
+
+} // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
+  std::string text = ReadAll(input);
+  // A UTF-8 byte-order mark is not part of the text.
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  TTextToBinary converter(text, output, lines);
+  converter.Convert();
+}
+
+void ObjectBinaryToText(TStream& input, TStream& output) {
+  std::string text;
+  TBinaryToText converter(input, text);
+  converter.Convert();
+  output.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+}
+
+std::string ObjectBinaryToText(std::string_view binary) {
+  TPointerStream in(binary.data(), static_cast<int64_t>(binary.size()));
+  std::string text;
+  TBinaryToText converter(in, text);
+  converter.Convert();
+  return text;
+}
+
+TComponent* ReadComponentText(std::string_view text, TComponent* root) {
+  TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+  TMemoryStream binary;
+  std::vector<std::pair<int64_t, int>> lines;
+  try {
+    ObjectTextToBinary(in, binary, &lines);
+  } catch (const EParserError& e) {
+    throw EReadError(e.Message());
+  }
+  binary.SetPosition(0);
+  TReader reader(binary);
+  reader.SetLocator(LineLocator(std::move(lines)));
+  return reader.ReadRootComponent(root);
+}
+
+std::string WriteComponentText(TComponent* root) {
+  TMemoryStream binary;
+  WriteComponentBinary(binary, root);
+  return ObjectBinaryToText(std::string_view(static_cast<const char*>(binary.Memory()),
+                                             static_cast<size_t>(binary.Size())));
+}
+
+bool InitInheritedComponent(TComponent* root, TClass rootAncestor) {
+  // Read the resources of the class chain from the oldest class down, so a
+  // derived form's values override its ancestor's.
+  std::vector<TClass> chain;
+  for (TClass c = root->ClassType(); c && c != rootAncestor; c = c->ClassParent()) chain.push_back(c);
+  bool found = false;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    std::wstring name = Utf8ToWide(UpperCase((*it)->ClassName()));
+    HRSRC res = FindResourceW(nullptr, name.c_str(), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    if (!res) continue;
+    HGLOBAL data = LoadResource(nullptr, res);
+    const char* bytes = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+    DWORD size = SizeofResource(nullptr, res);
+    if (!bytes) RaiseLastOSError("LoadResource " + (*it)->ClassName());
+    std::string_view content(bytes, size);
+    if (content.size() >= 4 && content.compare(0, 4, "TPF0") == 0) {
+      TPointerStream in(bytes, size);
+      ReadComponentBinary(in, root);
+    } else {
+      ReadComponentText(content, root);
+    }
+    found = true;
+  }
+  return found;
+}
