@@ -54,6 +54,8 @@ class TData : public TObject {
   DECLARE_CLASS(TData, TObject)
 public:
   TData();
+  // Closes the store. Virtual calls reach no descendant from here, so a
+  // descendant that keeps records closes in its own destructor.
   ~TData() override;
 
   // --- State -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataaccess/blob.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -244,4 +245,26 @@ TEST(BlobTest, PieceOperations) {
   EXPECT_THROW(other->DeletePiece(second), EAssertionFailed);
   EXPECT_THROW(TBlob::AllocPiece(piece, 0), EAssertionFailed);
   EXPECT_EQ(TBlob::PieceData(nullptr), nullptr);
+}
+
+TEST(BlobTest, Streams) {
+  const std::string value = Pattern(100000);
+  TStringStream source(value);
+  source.Seek(500, soBeginning);  // loading starts at the stream's start anyway
+  BlobRef blob;
+  blob->SetAsString("replaced");
+  blob->LoadFromStream(source);
+  EXPECT_EQ(PieceUse(*blob), (std::vector<uint32_t>{65514, 34486}));
+  EXPECT_EQ(ReadAll(*blob), value);
+
+  TMemoryStream target;
+  const std::string longer(200000, 'z');
+  target.WriteBuffer(longer.data(), static_cast<int64_t>(longer.size()));
+  blob->SaveToStream(target);  // the stream is emptied first
+  ASSERT_EQ(target.Size(), 100000);
+  EXPECT_EQ(std::memcmp(target.Memory(), value.data(), value.size()), 0);
+
+  TStringStream empty;
+  blob->LoadFromStream(empty);
+  EXPECT_EQ(blob->GetSize(), 0u);
 }
