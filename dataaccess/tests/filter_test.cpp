@@ -220,12 +220,3 @@ TEST(PatternTest, WildcardsMatchCharacters) {
     EXPECT_EQ(MatchesPattern(r.subject, r.pattern), r.matches);
   }
 }
-
-TEST(BoolParserTest, TableTokens) {
-  TBoolParser parser("a>=1 and b<>'x' OR [c] <= -2");
-  std::vector<int> codes;
-  for (int code = parser.GetNextCode(); code != tcEnd; code = parser.GetNextCode()) codes.push_back(code);
-  EXPECT_EQ(codes, (std::vector<int>{tcIdentifier, lxMoreEqual, tcNumber, lxAND, tcIdentifier, lxNoEqual, tcString,
-                                     lxOR, lxLeftSqBracket, tcIdentifier, lxRightSqBracket, lxLessEqual, lxMinus,
-                                     tcNumber}));
-}

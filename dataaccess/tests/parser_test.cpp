@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dataaccess/filter.h"
 #include "dataaccess/parser.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/exceptions.h"
@@ -170,4 +171,26 @@ TEST(ParserTest, UnknownCharacterRaisesAndStays) {
     EXPECT_EQ(e.Message(), "Parser: The unknown symbol '\x01'  $01");
   }
   EXPECT_EQ(parser.GetCurrPos(), 2);
+}
+
+TEST(ParserTest, FilterTextTokens) {
+  // The filter scanner's table lists one-character symbols first, so the
+  // two-character ones are found through them.
+  TBoolParser parser("a>=1 and b<>'x' OR [c d] <= -2.5");
+  ExpectTokens(Scan(parser), {{tcIdentifier, "a", 0},
+                              {lxMoreEqual, ">=", 1},
+                              {tcNumber, "1", 3},
+                              {lxAND, "AND", 4},
+                              {tcIdentifier, "b", 8},
+                              {lxNoEqual, "<>", 10},
+                              {tcString, "x", 12},
+                              {lxOR, "OR", 15},
+                              {lxLeftSqBracket, "[", 18},
+                              {tcIdentifier, "c", 20},
+                              {tcIdentifier, "d", 21},
+                              {lxRightSqBracket, "]", 23},
+                              {lxLessEqual, "<=", 24},
+                              {lxMinus, "-", 27},
+                              {tcNumber, "2.5", 29},
+                              {tcEnd, "", 32}});
 }
