@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
+#include "platform/db/dbregistry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -59,6 +60,7 @@ namespace {
 void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
+  RegisterDatabaseClasses();
 }
 void PlatformFinalize() {}
 } // namespace
