@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
@@ -455,9 +456,24 @@ TComponent* TField::GetParentComponent() const {
 }
 
 void TField::SetParentComponent(TComponent* value) {
+  if (ComponentState().Contains(csLoading)) {
+    FLoadingParent = value;
+    return;
+  }
   if (auto* objectField = dynamic_cast<TObjectField*>(value))
     SetParentField(objectField);
   else if (auto* dataSet = dynamic_cast<TDataSet*>(value))
+    SetDataSet(dataSet);
+}
+
+void TField::ReadState(TReader& reader) {
+  TComponent::ReadState(reader);
+  TComponent* parent = FLoadingParent;
+  FLoadingParent = nullptr;
+  if (!parent) return;
+  if (auto* objectField = dynamic_cast<TObjectField*>(parent))
+    SetParentField(objectField);
+  else if (auto* dataSet = dynamic_cast<TDataSet*>(parent))
     SetDataSet(dataSet);
 }
 

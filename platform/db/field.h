@@ -20,6 +20,7 @@ class TDataSet;
 class TField;
 class TFields;
 class TObjectField;
+class TReader;
 
 // A field class reference: the metaclass of a TField descendant.
 using TFieldClass = TClass;
@@ -213,7 +214,10 @@ public:
   // --- Component streaming: fields are children of their dataset -----------------
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
+  // While loading, the field joins its dataset (or object field) only
+  // after its properties were read, in ReadState: its name is needed.
   void SetParentComponent(TComponent* value) override;
+  void ReadState(TReader& reader) override;
   void Notification(TComponent* component, TOperation operation) override;
 
   // Called by the dataset when it binds fields to the record layout.
@@ -297,6 +301,7 @@ private:
   std::string FLookupKeyFields;
   std::string FLookupResultField;
   // The value handed to OnValidate while it runs.
+  TComponent* FLoadingParent = nullptr;
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;
 };

@@ -31,6 +31,15 @@ void TObjectField::SetDataSet(TDataSet* value) {
   }
 }
 
+void TObjectField::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TField* child : FFields->List())
+    if (child->Owner() == root) proc(child);
+}
+
+void TObjectField::SetChildOrder(TComponent* child, int order) {
+  if (auto* field = dynamic_cast<TField*>(child); field && FFields->IndexOf(field) >= 0) field->SetIndex(order);
+}
+
 std::string TObjectField::ChildFullName(const TField* child) const {
   return FullName() + "." + child->FieldName();
 }

@@ -26,6 +26,9 @@ public:
   // (arrays).
   virtual std::string ChildFullName(const TField* child) const;
   void SetDataSet(TDataSet* value) override;
+  // Child fields owned by `root` are written as this field's children.
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void SetChildOrder(TComponent* child, int order) override;
 
 protected:
   bool GetIsNull() const override;
