@@ -149,11 +149,15 @@ TFieldDef* TTestDataSet::AddDef(const std::string& name, TFieldType type, int si
   return FieldDefs()->Add(name, type, size, required);
 }
 
+// One slot per definition, children of object definitions included, in
+// the order of the definition list; field numbers follow that order.
 void TTestDataSet::Layout() {
   FSlots.clear();
   FDataSize = 0;
-  for (int i = 0; i < FieldDefs()->Count(); ++i) {
-    TFieldDef* def = FieldDefs()->Items(i);
+  TFieldDefList* defs = FieldDefList();
+  for (int i = 0; i < defs->Count(); ++i) {
+    TFieldDef* def = defs->FieldDefs(i);
+    def->SetFieldNo(i + 1);
     TSlot slot;
     slot.Offset = FDataSize;
     slot.Blob = IsBlobFieldType(def->DataType());
@@ -164,14 +168,14 @@ void TTestDataSet::Layout() {
 }
 
 void TTestDataSet::AddRow(const std::vector<Variant>& values) {
-  if (FSlots.size() != static_cast<size_t>(FieldDefs()->Count())) Layout();
+  if (FSlots.size() != static_cast<size_t>(FieldDefList()->Count())) Layout();
   TRow row;
   row.Id = FNextId++;
   row.Data.assign(static_cast<size_t>(FDataSize), 0);
   row.Blobs.resize(FSlots.size());
   for (size_t i = 0; i < values.size() && i < FSlots.size(); ++i) {
     if (VarIsNull(values[i]) || VarIsEmpty(values[i])) continue;
-    TFieldDef* def = FieldDefs()->Items(static_cast<int>(i));
+    TFieldDef* def = FieldDefList()->FieldDefs(static_cast<int>(i));
     row.Data[static_cast<size_t>(FSlots[i].Offset)] = 1;
     if (FSlots[i].Blob)
       row.Blobs[i] = VarToStr(values[i]);

@@ -20,7 +20,8 @@ public:
   ~TTestDataSet() override;
 
   // Definition helpers and rows appended while closed or open (rows added
-  // while open appear after Refresh).
+  // while open appear after Refresh). Row values follow the definition
+  // list, children of object definitions included.
   TFieldDef* AddDef(const std::string& name, TFieldType type, int size = 0, bool required = false);
   void AddRow(const std::vector<Variant>& values);
   int RowCount() const { return static_cast<int>(FRows.size()); }
