@@ -47,6 +47,7 @@ IMPLEMENT_PUBLISHED_CLASS(TDataSet) {
   p.Property("Filtered", &TDataSet::Filtered, &TDataSet::SetFiltered).Default(false);
   p.Property("FilterOptions", &TDataSet::FilterOptions, &TDataSet::SetFilterOptions).Default(TFilterOptions{});
   p.Property("ObjectView", &TDataSet::ObjectView, &TDataSet::SetObjectView).Default(false);
+  p.Property("SparseArrays", &TDataSet::SparseArrays, &TDataSet::SetSparseArrays).Default(false);
   p.Event("BeforeOpen", &TDataSet::BeforeOpen);
   p.Event("AfterOpen", &TDataSet::AfterOpen);
   p.Event("BeforeClose", &TDataSet::BeforeClose);
@@ -239,6 +240,12 @@ void TDataSet::SetObjectView(bool value) {
   if (value == FObjectView) return;
   CheckInactive();
   FObjectView = value;
+}
+
+void TDataSet::SetSparseArrays(bool value) {
+  if (value == FSparseArrays) return;
+  CheckInactive();
+  FSparseArrays = value;
 }
 
 bool TDataSet::IsSequenced() { return true; }
@@ -1363,7 +1370,8 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
   }
   if (recalculated) {
     // Controls of calculated and lookup fields see their new values.
-    for (TField* f : FieldList())
+    std::vector<TField*> fields = FieldList();
+    for (TField* f : fields)
       if (f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup)
         DataEvent(deFieldChange, reinterpret_cast<intptr_t>(f));
   }

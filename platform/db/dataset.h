@@ -108,6 +108,10 @@ public:
   void SetAutoCalcFields(bool value) { FAutoCalcFields = value; }
   bool ObjectView() const { return FObjectView; }
   void SetObjectView(bool value);
+  // Array columns described by one element field instead of one field per
+  // element; the flag is the descendant's to interpret.
+  bool SparseArrays() const { return FSparseArrays; }
+  void SetSparseArrays(bool value);
   int BlockReadSize() const { return FBlockReadSize; }
   virtual void SetBlockReadSize(int value);
   virtual TUpdateStatus UpdateStatus() { return usUnmodified; }
@@ -470,6 +474,7 @@ private:
   bool FIsUniDirectional = false;
   bool FAutoCalcFields = true;
   bool FObjectView = false;
+  bool FSparseArrays = false;
   bool FStreamedActive = false;
   bool FInternalOpenComplete = false;
   int FBlockReadSize = 0;

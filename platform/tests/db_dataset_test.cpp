@@ -586,3 +586,80 @@ TEST(DataSet, DisabledControlsHearOneChangeWhenEnabledAgain) {
   EXPECT_EQ(changes, 1);
   EXPECT_FALSE(ds->ControlsDisabled());
 }
+
+TEST(DataSet, RefreshRereadsAroundTheCurrentRecord) {
+  auto ds = MakePeople();
+  ds->Open();
+  ds->MoveBy(2);
+  TEventLog log;
+  log.Attach(*ds);
+  log.Lines.clear();
+  ds->BeforeRefresh = [&](TDataSet*) { log.Lines.push_back("BeforeRefresh"); };
+  ds->AfterRefresh = [&](TDataSet*) { log.Lines.push_back("AfterRefresh"); };
+  ds->AddRow({6, "Fay", 26});
+  EXPECT_EQ(ds->RecordCount(), 6) << "the store has it already";
+  ds->Refresh();
+  EXPECT_EQ(log.Lines, (Lines{"BeforeRefresh", "AfterRefresh"}));
+  EXPECT_EQ(ds->FieldByName("NAME")->AsString(), "Cid");
+  ds->Last();
+  EXPECT_EQ(ds->FieldByName("NAME")->AsString(), "Fay");
+}
+
+TEST(DataSet, RecordNumbersMoveTheCursor) {
+  auto ds = MakePeople();
+  ds->Open();
+  int scrolls = 0;
+  ds->AfterScroll = [&](TDataSet*) { ++scrolls; };
+  ds->SetRecNo(4);
+  EXPECT_EQ(Id(*ds), 4);
+  EXPECT_EQ(ds->RecNo(), 4);
+  ds->SetRecNo(99);
+  EXPECT_EQ(Id(*ds), 4);
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_TRUE(ds->IsSequenced());
+}
+
+TEST(DataSet, BlockReadsMoveWithoutTellingControls) {
+  auto ds = MakePeople();
+  ds->Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  int changes = 0;
+  source.OnDataChange = [&](TObject*, TField*) { ++changes; };
+  ds->SetBlockReadSize(10);
+  EXPECT_EQ(ds->State(), dsBlockRead);
+  EXPECT_EQ(source.State(), dsBrowse) << "controls do not see the block-read state";
+  std::string names;
+  for (; !ds->Eof(); ds->Next()) names += ds->FieldByName("NAME")->AsString();
+  EXPECT_EQ(names, "AnnBobCidDanEve");
+  EXPECT_EQ(changes, 0);
+  ds->SetBlockReadSize(0);
+  EXPECT_EQ(ds->State(), dsBrowse);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(ds->FieldByName("NAME")->AsString(), "Eve");
+}
+
+TEST(DataSet, AUnidirectionalDatasetKeepsOneBufferAndReopensForFirst) {
+  auto ds = MakePeople();
+  ds->MakeUniDirectional(true);
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  struct TGridLink : TDataLink {
+  } grid;
+  grid.SetBufferCount(3);
+  grid.SetDataSource(&source);
+  ds->Open();
+  EXPECT_EQ(ds->BufferCount(), 1);
+  EXPECT_EQ(grid.RecordCount(), 1);
+  ds->Next();
+  ds->Next();
+  TEventLog log;
+  log.Attach(*ds);
+  log.Lines.clear();
+  ds->First();
+  EXPECT_EQ(Id(*ds), 1);
+  EXPECT_TRUE(ds->BOF());
+  EXPECT_EQ(log.Lines, (Lines{"BeforeScroll", "BeforeClose", "state dsInactive", "AfterClose", "BeforeOpen",
+                              "state dsBrowse", "AfterOpen", "AfterScroll", "AfterScroll"}));
+  EXPECT_THROW(ds->Last(), EDatabaseError);
+}
