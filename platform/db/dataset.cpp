@@ -409,6 +409,8 @@ void TDataSet::SetBufferCount(int value) {
   FBufferCount = value;
   GetNextRecords();
   AdjustLinksFirstRecord(GetPriorRecords());
+  // Every window must lie within the new buffers again.
+  for (TDataLink* link : ActiveLinks()) link->Reposition(link->FFirstRecord);
 }
 
 // --- Navigation ---------------------------------------------------------------------------
@@ -1398,7 +1400,13 @@ void TDataSet::DoAfterScroll() { if (AfterScroll) AfterScroll(this); }
 void TDataSet::DoBeforeRefresh() { if (BeforeRefresh) BeforeRefresh(this); }
 void TDataSet::DoAfterRefresh() { if (AfterRefresh) AfterRefresh(this); }
 void TDataSet::DoOnCalcFields() { if (OnCalcFields) OnCalcFields(this); }
-void TDataSet::DoOnNewRecord() { if (OnNewRecord) OnNewRecord(this); }
+void TDataSet::DoOnNewRecord() {
+  std::vector<TField*> fields = FieldList();
+  for (TField* field : fields)
+    if (field->FieldKind() == fkData && !field->DefaultExpression().empty())
+      field->SetAsString(field->DefaultExpression());
+  if (OnNewRecord) OnNewRecord(this);
+}
 
 // --- Provider support ---------------------------------------------------------------------
 

@@ -405,7 +405,9 @@ protected:
   virtual void DoBeforeRefresh();
   virtual void DoAfterRefresh();
   virtual void DoOnCalcFields();
-  // OnNewRecord; a descendant applies DefaultExpression values here.
+  // Gives every data field with a DefaultExpression that text as its value
+  // (SetAsString), then runs OnNewRecord. The new record counts as
+  // unmodified afterwards.
   virtual void DoOnNewRecord();
 
   // --- Checks -------------------------------------------------------------------------------

@@ -121,7 +121,7 @@ public:
   // The column the value comes from ("TABLE.COLUMN"), for SQL generation.
   const std::string& Origin() const { return FOrigin; }
   void SetOrigin(const std::string& value) { FOrigin = value; }
-  // The value a new record starts with, as text (see TDataSet::DoOnNewRecord).
+  // The text a new record's value starts from (see TDataSet::DoOnNewRecord).
   const std::string& DefaultExpression() const { return FDefaultExpression; }
   void SetDefaultExpression(const std::string& value) { FDefaultExpression = value; }
   const std::string& CustomConstraint() const { return FCustomConstraint; }

@@ -296,7 +296,9 @@ TEST(DataSet, WrongStateOperationsNameTheDatasetAndChangeNothing) {
     } catch (const EDatabaseError& e) {
       EXPECT_EQ(e.Message(), c.message);
     }
-    if (ds->State() != dsEdit) EXPECT_EQ(ds->State(), state);
+    if (ds->State() != dsEdit) {
+      EXPECT_EQ(ds->State(), state);
+    }
     EXPECT_EQ(ds->Active(), active);
     EXPECT_EQ(ds->RowCount(), rows);
   }
@@ -662,4 +664,24 @@ TEST(DataSet, AUnidirectionalDatasetKeepsOneBufferAndReopensForFirst) {
   EXPECT_EQ(log.Lines, (Lines{"BeforeScroll", "BeforeClose", "state dsInactive", "AfterClose", "BeforeOpen",
                               "state dsBrowse", "AfterOpen", "AfterScroll", "AfterScroll"}));
   EXPECT_THROW(ds->Last(), EDatabaseError);
+}
+
+TEST(DataSet, NewRecordsStartFromDefaultExpressions) {
+  auto ds = MakePeople();
+  ds->Open();
+  ds->FieldByName("AGE")->SetDefaultExpression("18");
+  ds->FieldByName("NAME")->SetDefaultExpression("Anon");
+  std::string seenInHandler;
+  ds->OnNewRecord = [&](TDataSet* d) { seenInHandler = d->FieldByName("NAME")->AsString(); };
+  ds->Append();
+  EXPECT_EQ(ds->FieldByName("AGE")->AsInteger(), 18);
+  EXPECT_EQ(seenInHandler, "Anon");
+  EXPECT_FALSE(ds->Modified());
+  ds->Cancel();
+
+  // A default the field cannot take undoes the insert.
+  ds->FieldByName("AGE")->SetDefaultExpression("eighteen");
+  EXPECT_THROW(ds->Append(), EConvertError);
+  EXPECT_EQ(ds->State(), dsBrowse);
+  EXPECT_EQ(ds->RecordCount(), 5);
 }
