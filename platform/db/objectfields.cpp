@@ -77,7 +77,7 @@ IMPLEMENT_CLASS(TADTField)
 
 TADTField::TADTField(TComponent* owner) : TObjectField(owner) { SetDataType(ftADT); }
 
-IMPLEMENT_CLASS(TArrayField)
+IMPLEMENT_PUBLISHED_CLASS(TArrayField) { p.Redeclare("Size").Default(10); }
 
 TArrayField::TArrayField(TComponent* owner) : TObjectField(owner) {
   SetDataType(ftArray);
