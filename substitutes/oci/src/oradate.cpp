@@ -130,10 +130,10 @@ std::string Number(int64_t value, int width, bool fill) {
   return buffer;
 }
 
-int64_t JulianDay(const OraDate& d) {
-  // Julian day 1 is January 1, 4712 BC.
-  return d.DayNumber() - OraDate{-4712, 1, 1}.DayNumber() + 1;
-}
+// Julian day numbers on the Gregorian calendar: 1970-01-01 is day 2440588.
+constexpr int64_t kJulianOfEpoch = 2440588;
+
+int64_t JulianDay(const OraDate& d) { return d.DayNumber() + kJulianOfEpoch; }
 
 }  // namespace
 
@@ -415,7 +415,11 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
     }
     const std::string& c = e.code;
     if (c == "FM" || c == "FX") continue;
-    skipSeparators();
+    if (c == "SYYYY") {
+      while (i < text.size() && text[i] == ' ') ++i;  // the sign is the value's
+    } else {
+      skipSeparators();
+    }
     if (i >= text.size()) break;  // the rest keeps its defaults
     if (c == "YYYY" || c == "SYYYY" || c == "RRRR") {
       size_t start = i;
@@ -493,7 +497,7 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
   if (bc && d.year > 0) d.year = -d.year;
   if (d.year == 0) Raise(1841);
   if (julian >= 0) {
-    OraDate j = FromDayNumber(OraDate{-4712, 1, 1}.DayNumber() + julian - 1);
+    OraDate j = FromDayNumber(julian - kJulianOfEpoch);
     d.year = j.year;
     d.month = j.month;
     d.day = j.day;
