@@ -81,6 +81,11 @@ sqlite3_stmt* PrepareSqlite(Session& session, const std::string& sql) {
   int rc = sqlite3_prepare_v2(session.Db(), sql.c_str(), static_cast<int>(sql.size()), &q, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(q);
+    // A statement that translated but does not prepare is this library's
+    // fault: the message names the text it made.
+    std::string message = sqlite3_errmsg(session.Db());
+    if (message.rfind("ORA-", 0) != 0 && message.rfind("no such", 0) != 0)
+      Raise(600, {message + "], [" + sql});
     session.RaiseSqlite(rc);
   }
   return q;

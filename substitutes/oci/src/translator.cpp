@@ -120,7 +120,7 @@ public:
     if (p < last) Fail(933);
     SqlTranslation out;
     out.kind = SqlKind::Query;
-    out.sql = "SELECT " + e.sql;
+    out.sql = "SELECT " + Sql(e);
     out.columns.push_back({e.name.empty() ? "VALUE" : e.name, e.type, e.nullable});
     out.params = FParams;
     return out;
@@ -269,7 +269,7 @@ public:
         sql = QuoteName(name);
       } else {
         Expr e = ParseExpr(scope ? scope : outer);
-        sql = e.sql;
+        sql = Sql(e);
       }
       bool descending = false;
       if (Accept("DESC")) descending = true;
@@ -346,7 +346,7 @@ public:
     if (Accept("GROUP")) {
       Expect("BY", 924);
       std::vector<std::string> groups;
-      do groups.push_back(ParseExpr(scope.get()).sql);
+      do groups.push_back(Sql(ParseExpr(scope.get())));
       while (Accept(","));
       sql += " GROUP BY " + Join(groups, ", ");
     }
@@ -398,7 +398,7 @@ public:
     } else {
       name = e.isColumn || e.isRowid ? e.name : ExpressionName(start, p);
     }
-    std::string sql = e.sql;
+    std::string sql = Sql(e);
     if (e.isRowid) sql = "ora_rowid(" + NumberText(e.rowidObject) + ", " + e.rowidSql + ")";
     items.push_back(sql + " AS " + QuoteName(name));
     OraType type = e.type;
@@ -528,7 +528,7 @@ public:
 
   // ---- expressions -------------------------------------------------------------
 
-  std::string ParseCondition(Scope* scope) { return ParseExpr(scope).sql; }
+  std::string ParseCondition(Scope* scope) { return Sql(ParseExpr(scope)); }
 
   Expr ParseExpr(Scope* scope) { return ParseOr(scope); }
 
@@ -1078,9 +1078,7 @@ public:
       if (args[0].type.IsNumber() && !args[0].type.typeUnknown && Stringish(b)) b.sql = "ora_to_number(" + Sql(b) + ")";
       if (args[0].type.IsDate() && Stringish(b)) b.sql = "ora_to_date(" + Sql(b) + ")";
       b.concat.clear();
-      Expr e = Call("coalesce", {args[0], b}, type.code == OraTypeCode::Char ? OraType::Varchar2(type.size) : type);
-      e.nullable = args[1].nullable;
-      return e;
+      return Call("coalesce", {args[0], b}, type.code == OraTypeCode::Char ? OraType::Varchar2(type.size) : type);
     }
     if (name == "NVL2") {
       arity(3, 3);
