@@ -115,6 +115,7 @@ public:
   }
 
   SqlTranslation Expression() {
+    FPlsql = true;
     Scope scope;
     Expr e = ParseExpr(&scope);
     if (p < last) Fail(933);
@@ -308,8 +309,10 @@ public:
     size_t fromAt = FindClause(listStart, "FROM");
     size_t intoAt = FAllowInto && top ? FindClause(listStart, "INTO") : last;
     if (fromAt >= last) {
+      int depth = 0;
+      for (size_t i = listStart; i < last; ++i) depth += T[i].Is("(") ? 1 : T[i].Is(")") ? -1 : 0;
       p = fromAt;
-      Fail(923);
+      Fail(depth > 0 ? 907 : 923);
     }
     size_t listEnd = std::min(fromAt, intoAt);
     auto scope = std::make_unique<Scope>();
@@ -828,6 +831,13 @@ public:
         e.nullable = false;
         return e;
       }
+      if (FPlsql && (w == "TRUE" || w == "FALSE") && !Peek(1).Is(".")) {
+        ++p;  // PL/SQL's BOOLEAN literals, as 1 and 0
+        e.sql = w == "TRUE" ? "1" : "0";
+        e.type = OraType::Number();
+        e.nullable = false;
+        return e;
+      }
       if (w == "ROWNUM" || w == "LEVEL" || w == "PRIOR") Fail(3001);
       if (Reserved().count(w) && w != "DEFAULT") Fail(936);
     }
@@ -889,6 +899,7 @@ public:
       if (Peek(1).Is("+") && Peek(2).Is(")")) Fail(3001);
       return ParseFunction(scope, parts, start);
     }
+    if (IsTransactionIdFunction(parts)) return Call("ora_local_transaction_id", {}, OraType::Varchar2(200));
     const std::string& lastPart = parts.back();
     bool lastQuoted = partTokens.back()->kind == TokenKind::QuotedIdentifier;
     if (!lastQuoted && (lastPart == "NEXTVAL" || lastPart == "CURRVAL") && parts.size() >= 2) {
@@ -965,6 +976,13 @@ public:
     FailAt(start, 904, {shown});
   }
 
+  // [SYS.]DBMS_TRANSACTION.LOCAL_TRANSACTION_ID, with or without arguments.
+  static bool IsTransactionIdFunction(const std::vector<std::string>& parts) {
+    size_t n = parts.size();
+    return n >= 2 && n <= 3 && parts[n - 1] == "LOCAL_TRANSACTION_ID" && parts[n - 2] == "DBMS_TRANSACTION" &&
+           (n == 2 || parts[0] == "SYS");
+  }
+
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct) {
     Expect("(", 906);
     std::vector<Expr> args;
@@ -1005,7 +1023,7 @@ public:
     std::string qualifier;
     for (size_t i = 0; i + 1 < parts.size(); ++i) qualifier += (i ? "." : "") + parts[i];
     if (!qualifier.empty()) {
-      if ((qualifier == "DBMS_TRANSACTION" || qualifier == "SYS.DBMS_TRANSACTION") && name == "LOCAL_TRANSACTION_ID") {
+      if (IsTransactionIdFunction(parts)) {
         bool star, distinct;
         std::vector<Expr> args = ParseArgs(scope, star, distinct);
         if (args.size() > 1) FailAt(start, 909);
@@ -1402,6 +1420,7 @@ public:
   std::vector<std::unique_ptr<Scope>> FScopes;  // kept alive for ORDER BY
   int FDerived = 0;
   bool FAllowInto = false;
+  bool FPlsql = false;  // an expression of a PL/SQL block
   bool FForUpdate = false;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
