@@ -603,6 +603,9 @@ public:
     while (!r.At("END")) {
       if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
       size_t start = r.p;
+      // Compound statements hold ";" of their own: refused before splitting.
+      for (const char* word : {"IF", "FOR", "WHILE", "LOOP", "CASE", "BEGIN", "DECLARE", "<<"})
+        if (r.At(word)) CompileFailure(r.Peek(), PlsMessage(999, {std::string(word) + " statements"}));
       int depth = 0;
       while (!(depth == 0 && r.At(";"))) {
         if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", ";"}));
