@@ -152,7 +152,9 @@ TEST_F(Bind, ValuesAColumnRefusesLeaveNothingBehind) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
     EXPECT_EQ(db->ErrorCode(), c.code) << db->Error();
-    if (c.message) EXPECT_EQ(db->Error(), c.message);
+    if (c.message) {
+      EXPECT_EQ(db->Error(), c.message);
+    }
   }
   EXPECT_EQ(db->Rows("SELECT id, code, amount FROM strict"), (std::vector<std::vector<std::string>>{{"1", "A", "1"}}));
 }

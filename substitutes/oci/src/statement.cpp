@@ -294,7 +294,15 @@ void PrepareStatement(StmtHandle& st, std::string text) {
     st.tokenizeErrorCode = e.Code();
     st.tokenizeError = e.Message();
     st.tokenizeErrorOffset = e.Offset();
+    // The text before the fault still tells what the statement is; a unit
+    // with such a fault is stored and gets its compile error.
     st.tokens = {Token{}};
+    if (e.Offset() > 0) {
+      try {
+        st.tokens = Tokenize(std::string_view(st.text).substr(0, static_cast<size_t>(e.Offset())));
+      } catch (const OraError&) {
+      }
+    }
   }
   st.stmtType = StatementTypeOf(st.tokens);
   st.prepared = true;
@@ -324,7 +332,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   st.parseErrorOffset = 0;
   st.session = &session;
   try {
-    if (st.tokenizeErrorCode) throw OraError(st.tokenizeErrorCode, st.tokenizeError, st.tokenizeErrorOffset);
+    if (st.tokenizeErrorCode && !IsUnitDefinition(st.tokens))
+      throw OraError(st.tokenizeErrorCode, st.tokenizeError, st.tokenizeErrorOffset);
     if (st.tokens.size() <= 1) Raise(900);
     CallOutcome outcome;
     if (IsQueryStart(st.tokens)) {
