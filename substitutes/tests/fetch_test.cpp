@@ -87,7 +87,9 @@ TEST_F(Fetch, BlocksOfRowsIntoRecordsWithSkips) {
       }
     }
     // Rows the fetch did not deliver are left alone.
-    if (s.rows < 4) EXPECT_EQ(block[s.rows].id, 0x7F7F7F7F);
+    if (s.rows < 4) {
+      EXPECT_EQ(block[s.rows].id, 0x7F7F7F7F);
+    }
   }
 }
 

@@ -52,8 +52,12 @@ TEST_F(Transactions, OtherSessionSeesOnlyCommittedWork) {
       ub4 mode = std::string(s.name) == "commit on success" ? OCI_COMMIT_ON_SUCCESS : OCI_DEFAULT;
       ASSERT_EQ(db->Exec(s.sql, mode), OCI_SUCCESS) << db->Error();
     }
-    if (s.action == Step::Commit) ASSERT_EQ(oci.TransCommit(db->svc, db->err, 0), OCI_SUCCESS);
-    if (s.action == Step::Rollback) ASSERT_EQ(oci.TransRollback(db->svc, db->err, 0), OCI_SUCCESS);
+    if (s.action == Step::Commit) {
+      ASSERT_EQ(oci.TransCommit(db->svc, db->err, 0), OCI_SUCCESS);
+    }
+    if (s.action == Step::Rollback) {
+      ASSERT_EQ(oci.TransRollback(db->svc, db->err, 0), OCI_SUCCESS);
+    }
     EXPECT_EQ(Seen(*db), s.mine);
     EXPECT_EQ(Seen(*other), s.theirs);
   }

@@ -160,7 +160,9 @@ TEST_F(OracleValues, NumbersTravelInTheirExternalForms) {
     OCIDefine* d3 = nullptr;
     oci.DefineByPos(back, &d3, db->err, 1, out, sizeof out, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
     ASSERT_EQ(oci.StmtFetch(back, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS);
-    if (std::strlen(c.text) < 16) EXPECT_STREQ(out, c.text);
+    if (std::strlen(c.text) < 16) {
+      EXPECT_STREQ(out, c.text);
+    }
   }
 }
 
