@@ -555,7 +555,9 @@ void DropUser(Session& s, TokenReader& r) {
     while (objects.Step()) relations.push_back({objects.Text(0), objects.Text(1)});
     SqlQuery any(s.Db(), "SELECT 1 FROM ora_objects WHERE owner = ?");
     any.Bind(1, name);
-    if (any.Step() && !cascade) Raise(1922, {name});
+    bool owns = any.Step();
+    any.Reset();
+    if (owns && !cascade) Raise(1922, {name});
     // Views first, then tables (foreign keys between them are dropped with them).
     Exec(s, "PRAGMA defer_foreign_keys = ON");
     for (const auto& [object, type] : relations) DropTableOrView(s, name, object, type == "VIEW");
@@ -609,6 +611,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
       q.Bind(1, owner).Bind(2, name);
       if (!q.Step()) Raise(1418, {}, start.offset);
       std::string table = q.Text(0);
+      q.Reset();
       Exec(s, "DROP INDEX " + QuoteName(owner + "." + name));
       DropObjectRows(s, owner, name, "INDEX");
       size_t dot = table.find('.');

@@ -172,6 +172,11 @@ int64_t Database::ReserveSequenceValue(const std::string& key, int64_t candidate
   return candidate;
 }
 
+void Database::RestartSequence(const std::string& key, int64_t value) {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FSequenceHighWater[key] = value;
+}
+
 int Database::NextSessionId() {
   std::lock_guard<std::mutex> lock(FMutex);
   return ++FSessions;

@@ -31,6 +31,8 @@ public:
   // Sequence numbers handed out in this process, so that a rolled-back
   // NEXTVAL is never handed out again here.
   int64_t ReserveSequenceValue(const std::string& key, int64_t candidate, int64_t increment);
+  // A cycling sequence starts over at `value`.
+  void RestartSequence(const std::string& key, int64_t value);
 
   // Process-wide session counter for transaction ids and SIDs.
   int NextSessionId();

@@ -226,7 +226,8 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   if (message.rfind("ORA-", 0) == 0) throw OraError(std::atoi(message.c_str() + 4), message);
   int primary = rc & 0xFF;
   if (primary == SQLITE_INTERRUPT) Raise(1013);
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) Raise(30006);
+  if (primary == SQLITE_BUSY) Raise(30006);
+
   if (primary == SQLITE_NOMEM) throw OraError(4030, "ORA-04030: out of process memory");
   if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
     throw OraError(1114, "ORA-01114: IO error writing block to file\n" + message);
@@ -301,11 +302,13 @@ int64_t Session::NextVal(const std::string& owner, const std::string& name) {
   if (!q.Step()) Raise(2289);
   int64_t minValue = q.Int(0), maxValue = q.Int(1), increment = q.Int(2), next = q.Int(4);
   bool cycle = q.Text(3) == "Y";
+  q.Reset();
   std::string key = owner + "." + name;
   next = FDatabase->ReserveSequenceValue(key, next, increment);
   if ((increment > 0 && next > maxValue) || (increment < 0 && next < minValue)) {
     if (!cycle) Raise(8004, {key});
-    next = FDatabase->ReserveSequenceValue(key, increment > 0 ? minValue : maxValue, 0);
+    next = increment > 0 ? minValue : maxValue;
+    FDatabase->RestartSequence(key, next);
   }
   SqlQuery u(FDb, "UPDATE ora_sequences SET last_number = ? WHERE owner = ? AND sequence_name = ?");
   u.Bind(1, next + increment).Bind(2, owner).Bind(3, name);
