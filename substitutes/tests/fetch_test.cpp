@@ -135,6 +135,50 @@ TEST_F(Fetch, TruncationNullsAndCancel) {
   EXPECT_EQ(ids[2], 3);
 }
 
+TEST_F(Fetch, ScrollableCursorsMoveInEveryDirection) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare("SELECT id FROM items ORDER BY id");
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_STMT_SCROLLABLE_READONLY), OCI_SUCCESS);
+  int32_t ids[4] = {};
+  OCIDefine* d = nullptr;
+  oci.DefineByPos(stmt, &d, db->err, 1, ids, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+  struct Move {
+    const char* name;
+    ub4 rows;
+    ub2 orientation;
+    sb4 offset;
+    sword status;
+    int first;     // id of the first row delivered (0: none)
+    ub4 position;  // current position afterwards
+  };
+  const Move moves[] = {
+      {"last", 1, OCI_FETCH_LAST, 0, OCI_SUCCESS, 10, 10},
+      {"absolute", 1, OCI_FETCH_ABSOLUTE, 3, OCI_SUCCESS, 3, 3},
+      {"prior", 1, OCI_FETCH_PRIOR, 0, OCI_SUCCESS, 2, 2},
+      {"relative", 1, OCI_FETCH_RELATIVE, 5, OCI_SUCCESS, 7, 7},
+      {"current", 1, OCI_FETCH_CURRENT, 0, OCI_SUCCESS, 7, 7},
+      {"first", 1, OCI_FETCH_FIRST, 0, OCI_SUCCESS, 1, 1},
+      {"before the first", 1, OCI_FETCH_PRIOR, 0, OCI_NO_DATA, 0, 0},
+      {"next from before the first", 1, OCI_FETCH_NEXT, 0, OCI_SUCCESS, 1, 1},
+      {"block across the end", 4, OCI_FETCH_ABSOLUTE, 8, OCI_NO_DATA, 8, 10},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    ids[0] = 0;
+    EXPECT_EQ(oci.StmtFetch2(stmt, db->err, m.rows, m.orientation, m.offset, OCI_DEFAULT), m.status);
+    EXPECT_EQ(ids[0], m.first);
+    ub4 position = 0, count = 0;
+    oci.AttrGet(stmt, OCI_HTYPE_STMT, &position, nullptr, OCI_ATTR_CURRENT_POSITION, db->err);
+    oci.AttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, db->err);
+    EXPECT_EQ(position, m.position);
+    EXPECT_EQ(count, 10u) << "the highest row reached";
+  }
+  OCIStmt* forward = db->Prepare("SELECT id FROM items");
+  ASSERT_EQ(oci.StmtExecute(db->svc, forward, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  EXPECT_EQ(oci.StmtFetch2(forward, db->err, 1, OCI_FETCH_PRIOR, 0, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 24391);
+}
+
 // The LONG piece loop: the library asks the caller's callback for a buffer
 // per piece and fills it.
 struct PieceSink {

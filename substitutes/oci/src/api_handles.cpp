@@ -239,6 +239,9 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
           case OCI_ATTR_PREFETCH_MEMORY:
             Store<ub4>(attributep, sizep, 0);
             return OCI_SUCCESS;
+          case OCI_ATTR_CURRENT_POSITION:
+            Store<ub4>(attributep, sizep, static_cast<ub4>(st->scrollable ? st->scrollPosition : st->rowCount));
+            return OCI_SUCCESS;
           case OCI_ATTR_ROWID: {
             RowidHandle* rowid = CheckHandle<RowidHandle>(attributep, OCI_DTYPE_ROWID);
             if (!rowid) return OCI_INVALID_HANDLE;

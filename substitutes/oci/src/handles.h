@@ -171,6 +171,10 @@ struct StmtHandle : Handle {
   bool hasRowid = false;
   int64_t rowidObject = 0;
   int64_t rowidValue = 0;
+  // A scrollable cursor: every row, and the current position (0 before the first).
+  bool scrollable = false;
+  std::vector<std::vector<Value>> scrollRows;
+  int64_t scrollPosition = 0;
 
   // Translation cache: redone when the session or its NLS settings change.
   SqlTranslation translation;

@@ -155,6 +155,7 @@ const std::map<int, const char*>& OraTexts() {
       {1740, "missing double quote in identifier"},
       {1741, "illegal zero-length identifier"},
       {2003, "invalid USERENV parameter"},
+      {24391, "invalid fetch operation"},
       {24374, "define not done before fetch or execute and fetch"},
       {22053, "overflow error"},
       {22054, "underflow error"},

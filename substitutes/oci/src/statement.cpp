@@ -218,6 +218,19 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
     if (!b) Raise(1008);
     return ReadBind(*b, rowoff, session);
   });
+  if (mode & OCI_STMT_SCROLLABLE_READONLY) {
+    // Read every row now; fetches then move over them.
+    while (true) {
+      int rc = sqlite3_step(st.cursor);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
+      std::vector<Value> row;
+      for (size_t c = 0; c < st.columns.size(); ++c) row.push_back(Value::FromColumn(st.cursor, static_cast<int>(c)));
+      st.scrollRows.push_back(std::move(row));
+    }
+    st.CloseCursor();
+    st.scrollable = true;
+  }
   if (iters > 0) return FetchStatement(st, iters, OCI_FETCH_NEXT, 0);
   return {};
 }
@@ -325,6 +338,9 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   Session& session = *svc.session->session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
   st.CloseCursor();
+  st.scrollRows.clear();
+  st.scrollable = false;
+  st.scrollPosition = 0;
   st.executed = false;
   st.endOfFetch = false;
   st.rowCount = 0;
@@ -373,85 +389,64 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   }
 }
 
-CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset) {
-  if (!st.executed || !st.session) Raise(24338);
-  if (!st.isQuery) Raise(1002);
-  Session& session = *st.session;
-  std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-  if (orientation != OCI_FETCH_NEXT && orientation != 0) Raise(3001);
-  if (rows == 0) {  // a fetch of no rows cancels the cursor
-    st.CloseCursor();
-    st.endOfFetch = true;
-    return {};
+namespace {
+
+// Hands one value to a dynamic define in the pieces the caller's buffers
+// hold.
+void WritePieces(DefineHandle& d, const CellView& cell, const OraType& type, ub4 row, Session& session) {
+  std::string text;
+  const char* data = cell.p;
+  size_t total = cell.n;
+  bool asText = cell.kind == SQLITE_INTEGER || cell.kind == SQLITE_FLOAT || (cell.kind == SQLITE_TEXT && type.IsDate());
+  if (asText) {
+    text = TextOfCell(cell, type, session);
+    data = text.data();
+    total = text.size();
   }
+  size_t at = 0;
+  for (int call = 0;; ++call) {
+    dvoid* buffer = nullptr;
+    ub4* length = nullptr;
+    ub1 piece = call == 0 ? OCI_FIRST_PIECE : OCI_NEXT_PIECE;
+    dvoid* ind = nullptr;
+    ub2* rcode = nullptr;
+    sb4 r = d.callback(d.context, reinterpret_cast<OCIDefine*>(&d), row, &buffer, &length, &piece, &ind, &rcode);
+    if (r != OCI_CONTINUE || !length) Raise(24343);
+    sb2 flag = cell.kind == SQLITE_NULL ? -1 : 0;
+    if (ind) std::memcpy(ind, &flag, sizeof flag);
+    if (rcode) *rcode = 0;
+    size_t room = *length;
+    size_t n = cell.kind == SQLITE_NULL ? 0 : std::min(room, total - at);
+    if (n && buffer) std::memcpy(buffer, data + at, n);
+    *length = static_cast<ub4>(n);
+    at += n;
+    if (at >= total || room == 0) break;
+  }
+}
+
+// Writes one row into the defines' places for block row `row`; false when
+// a value was truncated.
+template <class CellOf>
+bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
+  bool complete = true;
+  for (size_t c = 0; c < st.columns.size() && c < st.defines.size(); ++c) {
+    DefineHandle* d = st.defines[c];
+    if (!d) continue;
+    CellView cell = cellOf(static_cast<int>(c));
+    if (d->callback) {
+      WritePieces(*d, cell, st.columns[c].type, row, session);
+      continue;
+    }
+    if ((d->mode & OCI_DYNAMIC_FETCH) != 0) Raise(24374);
+    int code = WriteExternal(cell, st.columns[c].type, d->Slot(row), session);
+    if (code == 1405) Raise(1405);
+    if (code == 1406) complete = false;
+  }
+  return complete;
+}
+
+CallOutcome Finish(ub4 fetched, ub4 rows, bool truncated) {
   CallOutcome outcome;
-  if (st.endOfFetch || !st.cursor) {
-    outcome.status = OCI_NO_DATA;
-    outcome.code = 1403;
-    outcome.message = OraMessage(1403);
-    return outcome;
-  }
-  bool truncated = false;
-  ub4 fetched = 0;
-  const size_t columnCount = st.columns.size();
-  for (; fetched < rows; ++fetched) {
-    int rc = sqlite3_step(st.cursor);
-    if (rc == SQLITE_DONE) {
-      st.endOfFetch = true;
-      st.CloseCursor();
-      break;
-    }
-    if (rc != SQLITE_ROW) {
-      st.CloseCursor();
-      st.endOfFetch = true;
-      session.RaiseSqlite(rc);
-    }
-    for (size_t c = 0; c < columnCount && c < st.defines.size(); ++c) {
-      DefineHandle* d = st.defines[c];
-      if (!d) continue;
-      CellView cell = CellView::OfColumn(st.cursor, static_cast<int>(c));
-      if (d->callback) {
-        // Dynamic fetch: the value goes out in the pieces the caller's
-        // buffers hold.
-        std::string text;
-        const char* data = cell.p;
-        size_t total = cell.n;
-        if (cell.kind != SQLITE_NULL && cell.kind != SQLITE_BLOB && !(cell.kind == SQLITE_TEXT && !st.columns[c].type.IsDate())) {
-          text = TextOfCell(cell, st.columns[c].type, session);
-          data = text.data();
-          total = text.size();
-        }
-        size_t at = 0;
-        for (int call = 0;; ++call) {
-          dvoid* buffer = nullptr;
-          ub4* length = nullptr;
-          ub1 piece = call == 0 ? OCI_FIRST_PIECE : OCI_NEXT_PIECE;
-          dvoid* ind = nullptr;
-          ub2* rcode = nullptr;
-          sb4 r = d->callback(d->context, reinterpret_cast<OCIDefine*>(d), fetched, &buffer, &length, &piece, &ind, &rcode);
-          if (r != OCI_CONTINUE || !length) Raise(24343);
-          sb2 flag = cell.kind == SQLITE_NULL ? -1 : 0;
-          if (ind) std::memcpy(ind, &flag, sizeof flag);
-          if (rcode) *rcode = 0;
-          size_t room = *length;
-          size_t n = cell.kind == SQLITE_NULL ? 0 : std::min(room, total - at);
-          if (n && buffer) std::memcpy(buffer, data + at, n);
-          *length = static_cast<ub4>(n);
-          at += n;
-          if (at >= total || room == 0) break;
-        }
-        continue;
-      }
-      int code = WriteExternal(cell, st.columns[c].type, d->Slot(fetched), session);
-      if (code == 1405) {
-        st.CloseCursor();
-        st.endOfFetch = true;
-        Raise(1405);
-      }
-      if (code == 1406) truncated = true;
-    }
-    ++st.rowCount;
-  }
   if (fetched < rows) {
     outcome.status = OCI_NO_DATA;
     outcome.code = 1403;
@@ -462,6 +457,76 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
     outcome.message = OraMessage(24345);
   }
   return outcome;
+}
+
+// A scrollable cursor's rows are all read at its execute; fetches then
+// move over them in any direction.
+CallOutcome FetchScrollable(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset, Session& session) {
+  const int64_t total = static_cast<int64_t>(st.scrollRows.size());
+  int64_t start;
+  switch (orientation) {
+    case 0:
+    case OCI_FETCH_NEXT: start = st.scrollPosition + 1; break;
+    case OCI_FETCH_PRIOR: start = st.scrollPosition - 1; break;
+    case OCI_FETCH_FIRST: start = 1; break;
+    case OCI_FETCH_LAST: start = total; break;
+    case OCI_FETCH_CURRENT: start = st.scrollPosition; break;
+    case OCI_FETCH_ABSOLUTE: start = offset; break;
+    case OCI_FETCH_RELATIVE: start = st.scrollPosition + offset; break;
+    default: Raise(24323);
+  }
+  if (start < 1 || start > total) {
+    st.scrollPosition = start < 1 ? 0 : total + 1;
+    return Finish(0, rows, false);
+  }
+  bool truncated = false;
+  ub4 fetched = 0;
+  for (; fetched < rows && start + fetched <= total; ++fetched) {
+    const std::vector<Value>& values = st.scrollRows[static_cast<size_t>(start - 1 + fetched)];
+    truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); });
+  }
+  st.scrollPosition = start + fetched - 1;
+  if (st.scrollPosition > static_cast<int64_t>(st.rowCount)) st.rowCount = static_cast<ub4>(st.scrollPosition);
+  return Finish(fetched, rows, truncated);
+}
+
+}  // namespace
+
+CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset) {
+  if (!st.executed || !st.session) Raise(24338);
+  if (!st.isQuery) Raise(1002);
+  Session& session = *st.session;
+  std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  if (rows == 0) {  // a fetch of no rows cancels the cursor
+    st.CloseCursor();
+    st.scrollRows.clear();
+    st.scrollable = false;
+    st.endOfFetch = true;
+    return {};
+  }
+  if (st.scrollable) return FetchScrollable(st, rows, orientation, offset, session);
+  if (orientation != OCI_FETCH_NEXT && orientation != 0) Raise(24391);
+  if (st.endOfFetch || !st.cursor) return Finish(0, rows, false);
+  bool truncated = false;
+  ub4 fetched = 0;
+  try {
+    for (; fetched < rows; ++fetched) {
+      int rc = sqlite3_step(st.cursor);
+      if (rc == SQLITE_DONE) {
+        st.endOfFetch = true;
+        st.CloseCursor();
+        break;
+      }
+      if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
+      truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::OfColumn(st.cursor, c); });
+      ++st.rowCount;
+    }
+  } catch (...) {
+    st.CloseCursor();
+    st.endOfFetch = true;
+    throw;
+  }
+  return Finish(fetched, rows, truncated);
 }
 
 }  // namespace ocisub
