@@ -406,10 +406,12 @@ OCIAPI sword OCIErrorGet(dvoid* hndlp, ub4 recordno, OraText* sqlstate, sb4* err
                          ub4 type) {
   Handle* h = LookupHandle(hndlp);
   if (!h || h->type != type || (type != OCI_HTYPE_ERROR && type != OCI_HTYPE_ENV)) return OCI_INVALID_HANDLE;
-  const std::vector<ErrorRecord>& records =
-      type == OCI_HTYPE_ERROR ? static_cast<ErrorHandle*>(h)->records : static_cast<EnvHandle*>(h)->records;
-  if (recordno < 1 || recordno > records.size()) return OCI_NO_DATA;
-  const ErrorRecord& r = records[recordno - 1];
+  ErrorRecord r;
+  if (type == OCI_HTYPE_ERROR) {
+    if (!static_cast<ErrorHandle*>(h)->Record(recordno, r)) return OCI_NO_DATA;
+  } else {
+    return OCI_NO_DATA;  // failures are always reported on error handles here
+  }
   if (errcodep) *errcodep = r.code;
   if (sqlstate) std::memcpy(sqlstate, "HY000", 6);
   if (bufp && bufsiz > 0) {

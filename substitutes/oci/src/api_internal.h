@@ -23,7 +23,7 @@ template <class Body>
 sword Guarded(const void* errhp, Body&& body) {
   ErrorHandle* err = CheckHandle<ErrorHandle>(errhp, OCI_HTYPE_ERROR);
   if (!err) return OCI_INVALID_HANDLE;
-  err->records.clear();
+  err->Clear();
   try {
     return body(*err);
   } catch (const OraError& e) {

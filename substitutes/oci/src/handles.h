@@ -37,13 +37,29 @@ struct ErrorRecord {
   std::string text;
 };
 
+// Its records are guarded: a break from another thread reports on the same
+// error handle as the call it interrupts.
 struct ErrorHandle : Handle {
   using Handle::Handle;
-  std::vector<ErrorRecord> records;
   void Set(sb4 code, std::string text) {
+    std::lock_guard<std::mutex> lock(mutex);
     records.clear();
     records.push_back({code, std::move(text)});
   }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    records.clear();
+  }
+  bool Record(ub4 number, ErrorRecord& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (number < 1 || number > records.size()) return false;
+    out = records[number - 1];
+    return true;
+  }
+
+private:
+  std::mutex mutex;
+  std::vector<ErrorRecord> records;
 };
 
 struct EnvHandle : Handle {
@@ -51,7 +67,6 @@ struct EnvHandle : Handle {
   ub4 mode = 0;
   std::mutex mutex;
   std::vector<Handle*> children;  // every handle allocated from it
-  std::vector<ErrorRecord> records;
 };
 
 struct ServerHandle : Handle {
