@@ -84,6 +84,8 @@ TEST_F(Bind, EveryScalarTypeReachesItsColumn) {
        "\xD0\x9B\xD1\x8C\xD0\xB2\xD1\x96\xD0\xB2"},
       {"UTF-16 text", "VARCHAR2(20)", SQLT_STR, Utf16(L"\x041A\x0438\x0457\x0432"),
        "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2", 0, 0, OCI_UTF16ID},
+      {"Windows-1251 text", "VARCHAR2(20)", SQLT_STR, Text("\xCA\xE8\xBF\xE2", true), "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2",
+       0, 0, 171},
       {"7-byte DATE", "DATE", SQLT_DAT, {120, 124, 2, 29, 15, 46, 8}, "2024-02-29 14:45:07"},
       {"OCIDate", "DATE", SQLT_ODT, Of(date), "2024-02-29 14:45:07"},
       {"date text in the session format", "DATE", SQLT_STR, Text("29-FEB-24", true), "2024-02-29 00:00:00"},
@@ -249,6 +251,9 @@ TEST_F(Bind, PlaceholderMistakesAreRefused) {
                  nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
   EXPECT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 1480);
+  ub2 unknownCharset = 4242;
+  EXPECT_EQ(oci.AttrSet(b2, OCI_HTYPE_BIND, &unknownCharset, 0, OCI_ATTR_CHARSET_ID, db->err), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 12715);
   EXPECT_EQ(oci.BindByName(stmt, &b2, db->err, reinterpret_cast<const OraText*>(":B"), 2, &v, 4, 250, nullptr, nullptr,
                            nullptr, 0, nullptr, OCI_DEFAULT),
             OCI_ERROR);

@@ -135,6 +135,35 @@ TEST_F(Fetch, TruncationNullsAndCancel) {
   EXPECT_EQ(ids[2], 3);
 }
 
+TEST_F(Fetch, TextInTheClientCharacterSet) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("INSERT INTO items (id, name) VALUES (99, '\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2')"), OCI_SUCCESS);
+  struct Case {
+    const char* name;
+    ub2 charset;
+    std::string expected;
+  };
+  const Case cases[] = {{"UTF-8", 0, "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2"},
+                        {"Windows-1251", 171, "\xCA\xE8\xBF\xE2"},
+                        {"KOI8-R has no Ukrainian yi", 196, "\xEB\xC9?\xD7"},
+                        {"UTF-16", OCI_UTF16ID, std::string("\x1A\x04\x38\x04\x57\x04\x32\x04", 8)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIStmt* stmt = db->Prepare("SELECT name FROM items WHERE id = 99");
+    ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    char buffer[32] = {};
+    ub2 length = 0;
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(stmt, &d, db->err, 1, buffer, sizeof buffer, SQLT_CHR, nullptr, &length, nullptr, OCI_DEFAULT);
+    ub2 charset = c.charset;
+    if (charset) {
+      ASSERT_EQ(oci.AttrSet(d, OCI_HTYPE_DEFINE, &charset, 0, OCI_ATTR_CHARSET_ID, db->err), OCI_SUCCESS);
+    }
+    ASSERT_EQ(oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(std::string(buffer, length), c.expected);
+  }
+}
+
 TEST_F(Fetch, ScrollableCursorsMoveInEveryDirection) {
   const OciApi& oci = Oci();
   OCIStmt* stmt = db->Prepare("SELECT id FROM items ORDER BY id");

@@ -372,6 +372,7 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
           if (!attributep) Raise(1084);
           ub2 id;
           std::memcpy(&id, attributep, sizeof id);
+          if (!IsKnownCharset(id)) throw OraError(12715, "ORA-12715: invalid character set specified");
           if (trghndltyp == OCI_HTYPE_BIND) static_cast<BindHandle*>(h)->charsetId = id;
           else static_cast<DefineHandle*>(h)->charsetId = id;
           return OCI_SUCCESS;

@@ -28,6 +28,32 @@ std::string Utf8ToUtf16(std::string_view text) {
   return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
 }
 
+}  // namespace
+
+// Text in a client character set other than the database's UTF-8.
+std::string FromClientCharset(const std::string& bytes, ub2 charsetId) {
+  if (charsetId == OCI_UTF16ID) return Utf16ToUtf8(bytes.data(), bytes.size());
+  UINT codePage = CodePageOfCharset(charsetId);
+  if (codePage == 0 || bytes.empty()) return bytes;
+  int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+  return WideToUtf8Text(wide);
+}
+
+std::string ToClientCharset(const std::string& text, ub2 charsetId) {
+  if (charsetId == OCI_UTF16ID) return Utf8ToUtf16(text);
+  UINT codePage = CodePageOfCharset(charsetId);
+  if (codePage == 0 || text.empty()) return text;
+  std::wstring wide = Utf8ToWideText(text);
+  int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+namespace {
+
 OraNumber NumberOfCell(const CellView& c, Session& session) {
   switch (c.kind) {
     case SQLITE_INTEGER:
@@ -216,6 +242,24 @@ CellView CellView::Of(const Value& v) {
   return c;
 }
 
+unsigned CodePageOfCharset(ub2 charsetId) {
+  switch (charsetId) {
+    case 1: return 20127;     // US7ASCII
+    case 31: return 28591;    // WE8ISO8859P1
+    case 32: return 28595;    // CL8ISO8859P5
+    case 152: return 866;     // RU8PC866
+    case 171: return 1251;    // CL8MSWIN1251
+    case 178: return 1252;    // WE8MSWIN1252
+    case 196: return 20866;   // CL8KOI8R
+    default: return 0;        // UTF8, AL32UTF8: the database's own
+  }
+}
+
+bool IsKnownCharset(ub2 charsetId) {
+  return charsetId == 0 || charsetId == OCI_UTF16ID || charsetId == 871 || charsetId == 873 ||
+         CodePageOfCharset(charsetId) != 0;
+}
+
 bool IsSupportedExternal(ub2 type) {
   switch (type) {
     case SQLT_CHR: case SQLT_NUM: case SQLT_INT: case SQLT_FLT: case SQLT_STR: case SQLT_VNU:
@@ -252,7 +296,7 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
   size_t size = length >= 0 ? static_cast<size_t>(length) : (slot.size > 0 ? static_cast<size_t>(slot.size) : 0);
   if (!p && size > 0) Raise(1084);
   auto text = [&](std::string bytes) {
-    if (slot.charsetId == OCI_UTF16ID) bytes = Utf16ToUtf8(bytes.data(), bytes.size());
+    bytes = FromClientCharset(bytes, slot.charsetId);
     return Value::OfText(std::move(bytes));
   };
   Value v;
@@ -399,7 +443,7 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
   if (!slot.value) Raise(1084);
   auto textBytes = [&] {
     std::string t = TextOfCell(c, type, session);
-    return slot.charsetId == OCI_UTF16ID ? Utf8ToUtf16(t) : t;
+    return ToClientCharset(t, slot.charsetId);
   };
   switch (slot.type) {
     case SQLT_STR:

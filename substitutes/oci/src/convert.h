@@ -75,6 +75,17 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
 // (1406); raises ORA errors for impossible conversions.
 int WriteExternal(const CellView& cell, const OraType& type, const ExternalSlot& slot, Session& session);
 
+// The Windows code page of an Oracle character set id; 0 for the UTF-8
+// sets (no conversion) and for ids without one.
+unsigned CodePageOfCharset(ub2 charsetId);
+// Character sets a bind or define may name: UTF-8, UTF-16 and the 8-bit
+// sets with a code page.
+bool IsKnownCharset(ub2 charsetId);
+
+// UTF-8 text to and from a client character set (UTF-16 for OCI_UTF16ID).
+std::string FromClientCharset(const std::string& bytes, ub2 charsetId);
+std::string ToClientCharset(const std::string& text, ub2 charsetId);
+
 // Whether `type` is an external type this library converts.
 bool IsSupportedExternal(ub2 type);
 

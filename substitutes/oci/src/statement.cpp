@@ -173,7 +173,9 @@ private:
   // caller's buffers hold.
   void WriteDynamic(BindHandle& b, const CellView& value, const OraType& type) {
     if (!b.outCallback) Raise(3001);
-    std::string data = value.kind == SQLITE_NULL ? "" : (value.kind == SQLITE_BLOB ? std::string(value.p, value.n) : TextOfCell(value, type, FSession));
+    std::string data = value.kind == SQLITE_NULL   ? ""
+                       : value.kind == SQLITE_BLOB ? std::string(value.p, value.n)
+                                                   : ToClientCharset(TextOfCell(value, type, FSession), b.charsetId);
     size_t at = 0;
     for (int call = 0;; ++call) {
       dvoid* buffer = nullptr;
@@ -397,9 +399,8 @@ void WritePieces(DefineHandle& d, const CellView& cell, const OraType& type, ub4
   std::string text;
   const char* data = cell.p;
   size_t total = cell.n;
-  bool asText = cell.kind == SQLITE_INTEGER || cell.kind == SQLITE_FLOAT || (cell.kind == SQLITE_TEXT && type.IsDate());
-  if (asText) {
-    text = TextOfCell(cell, type, session);
+  if (cell.kind != SQLITE_NULL && cell.kind != SQLITE_BLOB) {
+    text = ToClientCharset(TextOfCell(cell, type, session), d.charsetId);
     data = text.data();
     total = text.size();
   }
