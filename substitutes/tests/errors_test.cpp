@@ -66,6 +66,18 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
       EXPECT_EQ(offset, c.offset);
     }
   }
+  // Nesting deep enough to exhaust a stack is refused instead.
+  std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual";
+  EXPECT_EQ(db->Exec(deep), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
+  std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
+  for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
+  blocks += "NULL; ";
+  for (int i = 0; i < 5000; ++i) blocks += "END; ";
+  blocks += "END;";
+  EXPECT_EQ(db->Exec(blocks), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->ErrorCode(), 24344);
+
   // Errors of evaluation come with the fetch that meets them.
   OCIStmt* division = db->Prepare("SELECT 1 / 0 FROM dual");
   ASSERT_EQ(oci.StmtExecute(db->svc, division, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);

@@ -192,8 +192,18 @@ private:
     } while (depth > 0);
   }
 
+  // Nesting is bounded, so that no source can exhaust the stack.
+  struct Depth {
+    explicit Depth(Checker& c) : owner(c) {
+      if (++owner.FDepth > 200) owner.Fail(owner.Peek(), PlsMessage(999, {"blocks nested this deep"}));
+    }
+    ~Depth() { --owner.FDepth; }
+    Checker& owner;
+  };
+
   // Declarations up to BEGIN or END.
   void Declarations(bool specification) {
+    Depth depth(*this);
     while (!At("BEGIN") && !At("END")) {
       if (AtEnd()) Unexpected(Peek(), "end");
       if (Accept("PROCEDURE") || Accept("FUNCTION")) {
@@ -248,6 +258,7 @@ private:
   }
 
   void Statement() {
+    Depth depth(*this);
     if (Accept("<<")) {
       Name();
       Expect(">>", ">>");
@@ -354,6 +365,7 @@ private:
 
   const std::vector<Token>& T;
   size_t p = 0;
+  int FDepth = 0;
   std::vector<CompileError> FErrors;
 };
 

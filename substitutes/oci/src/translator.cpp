@@ -195,6 +195,7 @@ public:
   }
 
   Query ParseQuery(Scope* outer, bool top) {
+    Depth depth(*this);
     Query first = ParseQueryTerm(outer, top);
     std::string sql = first.sql;
     bool compound = false;
@@ -747,7 +748,18 @@ public:
     return ParsePrimary(scope);
   }
 
+  // Nesting is bounded, so that no text can exhaust the stack.
+  struct Depth {
+    explicit Depth(Translator& t) : owner(t) {
+      if (++owner.FDepth > kMaxDepth) owner.Fail(3001);
+    }
+    ~Depth() { --owner.FDepth; }
+    Translator& owner;
+  };
+  static constexpr int kMaxDepth = 200;
+
   Expr ParsePrimary(Scope* scope) {
+    Depth depth(*this);
     const Token& t = Peek();
     Expr e;
     switch (t.kind) {
@@ -1421,6 +1433,7 @@ public:
   int FDerived = 0;
   bool FAllowInto = false;
   bool FPlsql = false;  // an expression of a PL/SQL block
+  int FDepth = 0;
   bool FForUpdate = false;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
