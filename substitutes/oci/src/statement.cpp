@@ -266,6 +266,16 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
         if (rc == SQLITE_DONE) break;
         session.RaiseSqlite(rc, action, t.targetTable);
       }
+      // An INSERT reports its rows without RETURNING, which would cost a
+      // temporary table per execution.
+      if (t.kind == SqlKind::Insert) {
+        int changed = sqlite3_changes(session.Db());
+        if (changed > 0) {
+          count += static_cast<ub4>(changed);
+          anyRow = true;
+          lastRowid = sqlite3_last_insert_rowid(session.Db());
+        }
+      }
     }
   });
   st.rowCount = count;

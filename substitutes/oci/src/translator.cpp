@@ -1361,7 +1361,7 @@ public:
       if (i < targets.size()) Fail(947);
       for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
       if (At("RETURNING") || At("RETURN")) Fail(3001);
-      return head + " VALUES (" + Join(values, ", ") + ") RETURNING rowid";
+      return head + " VALUES (" + Join(values, ", ") + ")";
     }
     if (!(At("SELECT") || At("WITH") || At("("))) Fail(926);
     Query q = ParseQueryWithCtes(&none, false);
@@ -1375,7 +1375,7 @@ public:
     }
     for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
     return "WITH \"q$ins\"(" + Join(cteNames, ", ") + ") AS (" + q.sql + ") " + head + " SELECT " + Join(values, ", ") +
-           " FROM \"q$ins\" WHERE true RETURNING rowid";
+           " FROM \"q$ins\" WHERE true";
   }
 
   std::string ParseUpdate(SqlTranslation& out) {
