@@ -242,22 +242,43 @@ CellView CellView::Of(const Value& v) {
   return c;
 }
 
+namespace {
+
+struct CharsetInfo {
+  const char* name;
+  ub2 id;
+  unsigned codePage;  // 0: UTF-8, the database's own
+};
+
+const CharsetInfo kCharsets[] = {
+    {"US7ASCII", 1, 20127},       {"WE8ISO8859P1", 31, 28591}, {"CL8ISO8859P5", 32, 28595},
+    {"RU8PC866", 152, 866},       {"CL8MSWIN1251", 171, 1251}, {"WE8MSWIN1252", 178, 1252},
+    {"CL8KOI8R", 196, 20866},     {"UTF8", 871, 0},            {"AL32UTF8", 873, 0},
+    {"AL16UTF16", 2000, 0},
+};
+
+}  // namespace
+
 unsigned CodePageOfCharset(ub2 charsetId) {
-  switch (charsetId) {
-    case 1: return 20127;     // US7ASCII
-    case 31: return 28591;    // WE8ISO8859P1
-    case 32: return 28595;    // CL8ISO8859P5
-    case 152: return 866;     // RU8PC866
-    case 171: return 1251;    // CL8MSWIN1251
-    case 178: return 1252;    // WE8MSWIN1252
-    case 196: return 20866;   // CL8KOI8R
-    default: return 0;        // UTF8, AL32UTF8: the database's own
-  }
+  for (const CharsetInfo& c : kCharsets)
+    if (c.id == charsetId) return c.codePage;
+  return 0;
+}
+
+ub2 CharsetIdOf(std::string_view name) {
+  for (const CharsetInfo& c : kCharsets)
+    if (name == c.name) return c.id;
+  return 0;
+}
+
+const char* CharsetNameOf(ub2 charsetId) {
+  for (const CharsetInfo& c : kCharsets)
+    if (c.id == charsetId) return c.name;
+  return nullptr;
 }
 
 bool IsKnownCharset(ub2 charsetId) {
-  return charsetId == 0 || charsetId == OCI_UTF16ID || charsetId == 871 || charsetId == 873 ||
-         CodePageOfCharset(charsetId) != 0;
+  return charsetId == 0 || charsetId == OCI_UTF16ID || (CharsetNameOf(charsetId) && charsetId != 2000);
 }
 
 bool IsSupportedExternal(ub2 type) {

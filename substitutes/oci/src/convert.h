@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ociapi.h"
 #include "oratype.h"
@@ -78,6 +79,10 @@ int WriteExternal(const CellView& cell, const OraType& type, const ExternalSlot&
 // The Windows code page of an Oracle character set id; 0 for the UTF-8
 // sets (no conversion) and for ids without one.
 unsigned CodePageOfCharset(ub2 charsetId);
+// NLS_CHARSET_ID and NLS_CHARSET_NAME of the character sets known here
+// (0 and null for others).
+ub2 CharsetIdOf(std::string_view name);
+const char* CharsetNameOf(ub2 charsetId);
 // Character sets a bind or define may name: UTF-8, UTF-16 and the 8-bit
 // sets with a code page.
 bool IsKnownCharset(ub2 charsetId);

@@ -43,9 +43,9 @@ class Checker {
 public:
   explicit Checker(const std::vector<Token>& tokens) : T(tokens) {}
 
-  std::vector<CompileError> Run(const std::string& kind, const std::string& name) {
+  std::vector<CompileError> Run(const std::string& kind) {
     try {
-      Unit(kind, name);
+      Unit(kind);
     } catch (const Stop&) {
     }
     return FErrors;
@@ -111,7 +111,7 @@ private:
     Expect(";", ";");
   }
 
-  void Unit(const std::string& kind, const std::string& name) {
+  void Unit(const std::string& kind) {
     if (kind == "PACKAGE BODY") {
       Expect("PACKAGE", "package");
       Expect("BODY", "body");
@@ -124,7 +124,7 @@ private:
     } else {
       SkipAuthid();
       if (!Accept("IS") && !Accept("AS")) Unexpected(Peek(), "is as authid");
-      Declarations(kind == "PACKAGE");
+      Declarations();
       if (kind == "PACKAGE BODY" && Accept("BEGIN")) {
         Statements({"END", "EXCEPTION"});
         if (Accept("EXCEPTION")) Handlers();
@@ -133,7 +133,6 @@ private:
       EndOfNamed(nameToken);
     }
     if (!AtEnd()) Unexpected(Peek(), "end-of-file");
-    (void)name;
   }
 
   const Token& QualifiedNameToken() {
@@ -173,7 +172,7 @@ private:
       SimpleStatement(false);
       return true;
     }
-    Declarations(false);
+    Declarations();
     Expect("BEGIN", "begin function package pragma procedure subtype type <an identifier> current cursor");
     Statements({"END", "EXCEPTION"});
     if (Accept("EXCEPTION")) Handlers();
@@ -202,7 +201,7 @@ private:
   };
 
   // Declarations up to BEGIN or END.
-  void Declarations(bool specification) {
+  void Declarations() {
     Depth depth(*this);
     while (!At("BEGIN") && !At("END")) {
       if (AtEnd()) Unexpected(Peek(), "end");
@@ -211,7 +210,6 @@ private:
         const Token& nameToken = Peek();
         Name();
         SubprogramAfterName(function, nameToken);
-        (void)specification;
         continue;
       }
       // A variable, constant, cursor, type, exception or pragma: to ";".
@@ -307,7 +305,7 @@ private:
       return;
     }
     if (At("BEGIN") || At("DECLARE")) {
-      if (Accept("DECLARE")) Declarations(false);
+      if (Accept("DECLARE")) Declarations();
       Expect("BEGIN", "begin");
       Statements({"END", "EXCEPTION"});
       if (Accept("EXCEPTION")) Handlers();
@@ -534,14 +532,7 @@ void RunSessionParameters(Session& s, BlockContext& context) {
   OutputText(context, "NLSTIMESTAMPTZFORMAT", s.Nls("NLS_TIMESTAMP_TZ_FORMAT"));
   if (context.IsBound("CHARSETID")) {
     Value charset = context.Input("CHARSET");
-    std::string name = ToUpperAscii(charset.kind == Value::Text ? charset.s : "");
-    static const std::pair<const char*, int> ids[] = {{"US7ASCII", 1},      {"WE8ISO8859P1", 31}, {"CL8ISO8859P5", 32},
-                                                      {"CL8KOI8R", 196},    {"CL8MSWIN1251", 171}, {"WE8MSWIN1252", 178},
-                                                      {"RU8PC866", 152},    {"UTF8", 871},         {"AL32UTF8", 873},
-                                                      {"AL16UTF16", 2000}};
-    int id = 0;
-    for (const auto& [n, v] : ids)
-      if (name == n) id = v;
+    ub2 id = CharsetIdOf(ToUpperAscii(charset.kind == Value::Text ? charset.s : ""));
     OutputNumber(context, "CHARSETID", id == 0, id);
   }
 }
@@ -815,7 +806,7 @@ private:
 
 }  // namespace
 
-std::vector<CompileError> CheckUnitSource(const std::string& source, const std::string& kind, const std::string& name) {
+std::vector<CompileError> CheckUnitSource(const std::string& source, const std::string& kind) {
   std::vector<Token> tokens;
   try {
     tokens = Tokenize(source);
@@ -835,7 +826,7 @@ std::vector<CompileError> CheckUnitSource(const std::string& source, const std::
     return {{line, column, text}};
   }
   Checker checker(tokens);
-  return checker.Run(kind, name);
+  return checker.Run(kind);
 }
 
 bool IsUnitDefinition(const std::vector<Token>& tokens) {
@@ -878,7 +869,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
       source = decoded;
     }
   }
-  if (errors.empty()) errors = CheckUnitSource(source, kind, name);
+  if (errors.empty()) errors = CheckUnitSource(source, kind);
   if (kind == "PACKAGE BODY" && errors.empty() && !FindObject(s, owner, name, "PACKAGE"))
     errors.push_back({1, 14, PlsMessage(304, {owner + "." + name})});
 
@@ -927,8 +918,7 @@ std::vector<std::string> DistinctBindNames(const std::vector<Token>& tokens) {
   return names;
 }
 
-void RunBlock(Session& session, const std::vector<Token>& tokens, const std::string& text, BlockContext& context) {
-  (void)text;
+void RunBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
   std::string signature = Signature(tokens);
   for (const std::string& block : SessionParameterBlocks())
     if (signature == block) return RunSessionParameters(session, context);

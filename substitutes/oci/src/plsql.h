@@ -43,7 +43,7 @@ void DropUnit(Session& session, const std::vector<Token>& tokens);
 
 // Runs an anonymous block; raises ORA-06550 for what this library does
 // not run.
-void RunBlock(Session& session, const std::vector<Token>& tokens, const std::string& text, BlockContext& context);
+void RunBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context);
 
 // Bind names of a block in order of first appearance (positions of
 // OCIBindByPos in PL/SQL).
@@ -57,7 +57,6 @@ struct CompileError {
 };
 // The structural check of a unit's source (starting at its PROCEDURE,
 // FUNCTION or PACKAGE keyword): block nesting, END names, terminators.
-std::vector<CompileError> CheckUnitSource(const std::string& source, const std::string& kind,
-                                          const std::string& name);
+std::vector<CompileError> CheckUnitSource(const std::string& source, const std::string& kind);
 
 }  // namespace ocisub

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "convert.h"
 #include "lexer.h"
 #include "oradate.h"
 #include "oraerror.h"
@@ -698,21 +699,11 @@ void RowidNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
   });
 }
 
-struct CharsetEntry {
-  const char* name;
-  int id;
-};
-const CharsetEntry kCharsets[] = {{"US7ASCII", 1},     {"WE8ISO8859P1", 31}, {"CL8ISO8859P5", 32},
-                                  {"CL8KOI8R", 196},   {"CL8MSWIN1251", 171}, {"WE8MSWIN1252", 178},
-                                  {"RU8PC866", 152},   {"UTF8", 871},         {"AL32UTF8", 873},
-                                  {"AL16UTF16", 2000}};
-
 void CharsetId(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Guarded(ctx, [&] {
-    std::string name = ToUpperAscii(TextOf(ctx, argv[0]));
-    for (const CharsetEntry& e : kCharsets)
-      if (name == e.name) return sqlite3_result_int(ctx, e.id);
-    sqlite3_result_null(ctx);
+    ub2 id = CharsetIdOf(ToUpperAscii(TextOf(ctx, argv[0])));
+    if (id == 0) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, id);
   });
 }
 
@@ -720,9 +711,9 @@ void CharsetName(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (IsNull(argv[0])) return sqlite3_result_null(ctx);
     int64_t id = IntOf(ctx, argv[0]);
-    for (const CharsetEntry& e : kCharsets)
-      if (id == e.id) return ResultText(ctx, e.name);
-    sqlite3_result_null(ctx);
+    const char* name = id > 0 && id < 65536 ? CharsetNameOf(static_cast<ub2>(id)) : nullptr;
+    if (!name) return sqlite3_result_null(ctx);
+    ResultText(ctx, name);
   });
 }
 

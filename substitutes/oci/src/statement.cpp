@@ -379,7 +379,7 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
       } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
         st.sqlFunctionCode = kFnPlsql;
         StatementBlock context(st, session);
-        RunBlock(session, st.tokens, st.text, context);
+        RunBlock(session, st.tokens, context);
         st.rowCount = 1;
       } else {
         CommandOutcome c = ExecuteCommand(session, st.tokens, st.text);

@@ -130,14 +130,11 @@ bool ReadUnitHeader(std::string_view text, UnitHeader& header) {
   header.kindOffset = SkipBlanksAndComments(text, save);
   if (w != "PROCEDURE" && w != "FUNCTION" && w != "PACKAGE") return false;
   header.kind = w;
-  size_t afterKind = i;
   std::string next = Word(text, i);
   if (w == "PACKAGE" && Upper(next) == "BODY") {
     header.kind = "PACKAGE BODY";
-    afterKind = i;
     next = Word(text, i);
   }
-  (void)afterKind;
   if (next.empty()) return false;
   header.name = next;
   size_t j = SkipBlanksAndComments(text, i);
