@@ -122,6 +122,57 @@ TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
   oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
+TEST(OciDate, TextConversionsAndParts) {
+  const OciApi& oci = Oci();
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* model;
+    sword status;
+    const char* shown;  // in "YYYY-MM-DD HH24:MI:SS"
+  };
+  const Case cases[] = {
+      {"default model", "05-MAR-24", nullptr, OCI_SUCCESS, "2024-03-05 00:00:00"},
+      {"full model", "2024-03-05 14:07:09", "YYYY-MM-DD HH24:MI:SS", OCI_SUCCESS, "2024-03-05 14:07:09"},
+      {"month name", "5 march 2024", "DD MONTH YYYY", OCI_SUCCESS, "2024-03-05 00:00:00"},
+      {"not a month", "05-ABC-24", nullptr, OCI_ERROR, nullptr},
+      {"day out of range", "2024-02-30", "YYYY-MM-DD", OCI_ERROR, nullptr},
+      {"text left over", "2024-02-03 junk", "YYYY-MM-DD", OCI_ERROR, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIDate date{};
+    ub1 modelLength = c.model ? static_cast<ub1>(std::strlen(c.model)) : 0;
+    sword status = oci.DateFromText(err, reinterpret_cast<const OraText*>(c.text), static_cast<ub4>(std::strlen(c.text)),
+                                    reinterpret_cast<const OraText*>(c.model), modelLength, nullptr, 0, &date);
+    ASSERT_EQ(status, c.status);
+    if (status != OCI_SUCCESS) continue;
+    const char* model = "YYYY-MM-DD HH24:MI:SS";
+    char text[64];
+    ub4 size = sizeof text;
+    ASSERT_EQ(oci.DateToText(err, &date, reinterpret_cast<const OraText*>(model), static_cast<ub1>(std::strlen(model)),
+                             nullptr, 0, &size, reinterpret_cast<OraText*>(text)),
+              OCI_SUCCESS);
+    EXPECT_STREQ(text, c.shown);
+    OCIDate copy{};
+    ASSERT_EQ(oci.DateAssign(err, &date, &copy), OCI_SUCCESS);
+    EXPECT_EQ(std::memcmp(&copy, &date, sizeof date), 0);
+  }
+  // A buffer too small for the text.
+  OCIDate date{};
+  date.OCIDateYYYY = 2024;
+  date.OCIDateMM = 1;
+  date.OCIDateDD = 1;
+  char small[4];
+  ub4 size = sizeof small;
+  EXPECT_EQ(oci.DateToText(err, &date, nullptr, 0, nullptr, 0, &size, reinterpret_cast<OraText*>(small)), OCI_ERROR);
+  oci.HandleFree(env, OCI_HTYPE_ENV);
+}
+
 using OracleValues = OciTest;
 
 // A number bound as text comes back in the internal forms, and an internal
