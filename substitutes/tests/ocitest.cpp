@@ -1,6 +1,4 @@
 // The shared test infrastructure of the OCI library's tests.
-#include <gtest/gtest.h>
-
 #include "ocitest.h"
 
 #include <atomic>
