@@ -2,6 +2,7 @@
 // the catalog, with the parse offset; logons; handle misuse; breaks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -196,11 +197,19 @@ TEST_F(Errors, BreakStopsARunningFetch) {
   OCIDefine* d = nullptr;
   oci.DefineByPos(stmt, &d, db->err, 1, &count, 8, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
   sword status = OCI_SUCCESS;
-  std::thread worker([&] { status = oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    status = oci.StmtFetch(stmt, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    done = true;
+  });
   OCIError* err = nullptr;
   oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
-  EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);
+  // A break that comes before the fetch has started finds nothing to stop:
+  // break again until the fetch has ended.
+  while (!done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);
+  }
   worker.join();
   EXPECT_EQ(status, OCI_ERROR);
   EXPECT_EQ(db->Error(), "ORA-01013: user requested cancel of current operation");
