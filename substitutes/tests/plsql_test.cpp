@@ -176,6 +176,24 @@ TEST_F(Blocks, TheLayersFixedBlocks) {
   EXPECT_EQ(charsetId, 171);
 }
 
+TEST_F(Blocks, ArrayExecuteRunsTheBlockPerRow) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare("BEGIN :out := :in * 10; END;");
+  int32_t in[3] = {1, 2, 3}, out[3] = {};
+  OCIBind* b1 = nullptr;
+  OCIBind* b2 = nullptr;
+  oci.BindByName(stmt, &b1, db->err, reinterpret_cast<const OraText*>(":in"), 3, in, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  oci.BindByName(stmt, &b2, db->err, reinterpret_cast<const OraText*>(":out"), 4, out, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 3, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(out[0], 10);
+  EXPECT_EQ(out[2], 30);
+  ub4 count = 0;
+  oci.AttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, db->err);
+  EXPECT_EQ(count, 3u);
+}
+
 TEST_F(Blocks, DmlInsideABlockIsAtomic) {
   EXPECT_EQ(db->Exec("BEGIN INSERT INTO dept VALUES (30, 'Sales', 'Odesa'); INSERT INTO dept VALUES (10, 'Dup', NULL); END;"),
             OCI_ERROR);

@@ -129,8 +129,9 @@ void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query
 
 class StatementBlock : public BlockContext {
 public:
-  StatementBlock(StmtHandle& st, Session& session)
-      : FStmt(st), FSession(session), FNames(DistinctBindNames(st.tokens)) {}
+  // `row` is the iteration whose bind values the block sees.
+  StatementBlock(StmtHandle& st, Session& session, ub4 row)
+      : FStmt(st), FSession(session), FNames(DistinctBindNames(st.tokens)), FRow(row) {}
 
   BindHandle* Find(const std::string& name) {
     for (size_t i = 0; i < FNames.size(); ++i)
@@ -142,7 +143,7 @@ public:
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
     if (b->dty == SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
-    return ReadBind(*b, 0, FSession);
+    return ReadBind(*b, FRow, FSession);
   }
   void Output(const std::string& name, const CellView& value, const OraType& type) override {
     BindHandle* b = Find(name);
@@ -152,7 +153,7 @@ public:
       WriteDynamic(*b, value, type);
       return;
     }
-    int rc = WriteExternal(value, type, b->Slot(0), FSession);
+    int rc = WriteExternal(value, type, b->Slot(FRow), FSession);
     if (rc == 1406) Raise(6502, {": character string buffer too small"});
     if (rc == 1405) Raise(1405);
   }
@@ -183,7 +184,7 @@ private:
       ub1 piece = call == 0 ? OCI_ONE_PIECE : OCI_NEXT_PIECE;
       dvoid* ind = nullptr;
       ub2* rcode = nullptr;
-      sb4 rc = b.outCallback(b.outContext, reinterpret_cast<OCIBind*>(&b), 0, 0, &buffer, &length, &piece, &ind, &rcode);
+      sb4 rc = b.outCallback(b.outContext, reinterpret_cast<OCIBind*>(&b), FRow, 0, &buffer, &length, &piece, &ind, &rcode);
       if (rc != OCI_CONTINUE || !length) Raise(24343);
       size_t room = *length;
       size_t n = std::min(room, data.size() - at);
@@ -202,6 +203,7 @@ private:
   StmtHandle& FStmt;
   Session& FSession;
   std::vector<std::string> FNames;
+  ub4 FRow;
 };
 
 CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mode) {
@@ -378,9 +380,13 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
         outcome = ExecuteDml(st, session, iters, rowoff);
       } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
         st.sqlFunctionCode = kFnPlsql;
-        StatementBlock context(st, session);
-        RunBlock(session, st.tokens, context);
-        st.rowCount = 1;
+        if (iters == 0) Raise(24333);
+        // An array execute runs the block once per row of its binds.
+        for (ub4 row = rowoff; row < rowoff + iters; ++row) {
+          StatementBlock context(st, session, row);
+          RunBlock(session, st.tokens, context);
+          ++st.rowCount;
+        }
       } else {
         CommandOutcome c = ExecuteCommand(session, st.tokens, st.text);
         st.sqlFunctionCode = c.functionCode;
