@@ -106,11 +106,6 @@ std::shared_ptr<Database> Database::Open(const std::string& path) {
   return db;
 }
 
-void Database::ResetForTests() {
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  Registry().clear();
-}
-
 sqlite3* Database::Connect() const {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(FPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -41,8 +41,6 @@ public:
   int CatalogGeneration() const { return FCatalogGeneration.load(); }
   void BumpCatalog() { ++FCatalogGeneration; }
 
-  static void ResetForTests();
-
 private:
   explicit Database(std::string path);
   void CreateOrCheck();

@@ -1,5 +1,5 @@
 // Oracle column types as the describe reports them and the catalog keeps
-// them, with their text form ("VARCHAR2(30)", "NUMBER(9,2)").
+// them, with the SQLite affinity that stores them unchanged.
 #pragma once
 
 #include <cstdint>
@@ -45,12 +45,7 @@ struct OraType {
   bool IsString() const { return code == OraTypeCode::Varchar2 || code == OraTypeCode::Char || code == OraTypeCode::Long; }
   bool IsNumber() const { return code == OraTypeCode::Number; }
   bool IsDate() const { return code == OraTypeCode::Date; }
-  bool IsBinary() const { return code == OraTypeCode::Raw || code == OraTypeCode::LongRaw; }
 
-  // "VARCHAR2", "NUMBER", ... as DATA_TYPE of the column views shows it.
-  std::string Name() const;
-  // The declaration text, "VARCHAR2(30)", "NUMBER(9,2)", "DATE".
-  std::string Declaration() const;
   // SQLite column affinity that keeps values of this type unchanged.
   const char* Affinity() const;
 };

@@ -1441,8 +1441,6 @@ public:
 
 }  // namespace
 
-bool IsReservedWord(const std::string& upper) { return Reserved().count(upper) != 0; }
-
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
                             bool allowInto) {
   Translator t(session, tokens, begin, end);

@@ -54,7 +54,4 @@ std::string StoreExpression(const std::string& valueSql, const OraType& type);
 // "NUMBER(9,2)", "DATE", ...); advances pos. ORA-00902 for anything else.
 OraType ParseColumnType(const std::vector<Token>& tokens, size_t& pos);
 
-// Whether a word cannot be a table or column alias.
-bool IsReservedWord(const std::string& upper);
-
 }  // namespace ocisub
