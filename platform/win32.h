@@ -74,4 +74,5 @@
 #undef LoadLibraryEx
 #undef OpenEvent
 #undef GetEnvironmentVariable
+#undef RegisterClipboardFormat
 #undef SetEnvironmentVariable

@@ -5,6 +5,7 @@
 
 #include "platform/classes/threads.h"
 #include "platform/db/dbregistry.h"
+#include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -60,7 +61,8 @@ namespace {
 void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
+  InitializeGraphics();
   RegisterDatabaseClasses();
 }
-void PlatformFinalize() {}
+void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace

@@ -1,0 +1,115 @@
+// Drawing tools: the base of fonts, pens and brushes, and the pen and the
+// brush. Each tool keeps its settings and makes its Win32 handle on first
+// use; a change drops the handle (after telling OnChange, so that a canvas
+// can deselect it first) and the next use makes a new one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/classes/component.h"
+#include "platform/classes/event.h"
+#include "platform/classes/sets.h"
+#include "platform/graphics/colors.h"
+#include "platform/graphics/gdihandles.h"
+
+class TBitmap;
+
+class TGraphicsObject : public TPersistent {
+  DECLARE_CLASS(TGraphicsObject, TPersistent)
+public:
+  TGraphicsObject();
+  ~TGraphicsObject() override;
+  TGraphicsObject(const TGraphicsObject&) = delete;
+
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  // Fired after every change of a setting.
+  TNotifyEvent OnChange;
+
+protected:
+  // Tells OnChange; with `handleAffected` the current handle is dropped
+  // first and deleted after the listeners had their chance to deselect it.
+  void Changed(bool handleAffected = true);
+  // The current handle, made by CreateHandle when there is none.
+  void* GetHandle();
+  // Replaces the handle by one made elsewhere; the object then owns it.
+  void AdoptHandle(void* handle);
+  virtual void* CreateHandle() = 0;
+
+private:
+  void* FHandle = nullptr;
+};
+
+enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// How the pen's colour combines with what is there (the R2_* operations).
+enum TPenMode : uint8_t {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+DECLARE_ENUM_INFO(TPenStyle)
+DECLARE_ENUM_INFO(TPenMode)
+
+class TPen : public TGraphicsObject {
+  DECLARE_CLASS(TPen, TGraphicsObject)
+public:
+  TPen() = default;
+  void Assign(TPersistent* source) override;
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TPenMode Mode() const { return FMode; }
+  void SetMode(TPenMode value);
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle value);
+  int Width() const { return FWidth; }
+  // Widths below 1 are taken as 1.
+  void SetWidth(int value);
+  HPEN Handle() { return static_cast<HPEN>(GetHandle()); }
+  void SetHandle(HPEN value);
+
+protected:
+  void* CreateHandle() override;
+
+private:
+  TColor FColor = clBlack;
+  TPenMode FMode = pmCopy;
+  TPenStyle FStyle = psSolid;
+  int FWidth = 1;
+};
+
+enum TBrushStyle : uint8_t {
+  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+};
+DECLARE_ENUM_INFO(TBrushStyle)
+
+// A solid, hatched or clear brush, or a pattern brush made from a bitmap.
+// Setting Bitmap copies its pattern at once: the brush never reads the
+// bitmap again, so the caller may change or free it afterwards (set it
+// again to take up changes). Bitmap() answers the bitmap last set.
+class TBrush : public TGraphicsObject {
+  DECLARE_CLASS(TBrush, TGraphicsObject)
+public:
+  TBrush();
+  ~TBrush() override;
+  void Assign(TPersistent* source) override;
+
+  TColor Color() const { return FColor; }
+  // A colour makes a clear brush solid again.
+  void SetColor(TColor value);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle value);
+  TBitmap* Bitmap() const { return FBitmap; }
+  // nullptr (or an empty bitmap) removes the pattern.
+  void SetBitmap(TBitmap* value);
+  HBRUSH Handle() { return static_cast<HBRUSH>(GetHandle()); }
+  void SetHandle(HBRUSH value);
+
+protected:
+  void* CreateHandle() override;
+
+private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+  TBitmap* FBitmap = nullptr;
+  HBITMAP FPattern = nullptr;  // our own copy of the bitmap's pixels
+};
