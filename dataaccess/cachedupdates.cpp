@@ -186,6 +186,7 @@ void TMemData::ApplyUpdates() {
   }
 
   PItemHeader saved = FCurrentItem;
+  const uint32_t savedStamp = saved ? saved->Stamp : 0;
   auto inLog = [this](const TCacheItem* entry) {
     for (TCacheItem* x = FCache; x; x = x->Next)
       if (x == entry) return true;
@@ -232,7 +233,8 @@ void TMemData::ApplyUpdates() {
     item->UpdateResult = action;
     if (action != uaRetry) e = e->Next;
   }
-  FCurrentItem = saved;
+  // A callback may have removed the record that was current.
+  if (!saved || (FBlockMan.IsLiveItem(saved) && saved->Stamp == savedStamp)) FCurrentItem = saved;
 }
 
 void TMemData::CommitUpdates() {
