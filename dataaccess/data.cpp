@@ -252,23 +252,20 @@ void TData::FreeComplexFields(void* recBuf, bool withBlob) {
     if (desc->HasParent()) continue;
     char* slot = Slot(desc, recBuf);
     switch (desc->DataType) {
+      // The slots keep their pointers: a buffer whose own references were
+      // dropped still shows the values another holder keeps alive.
       case dtBlob:
       case dtMemo:
-        if (withBlob) {
-          ReleaseShared(LoadSlot<TBlob*>(slot));
-          StoreSlot<void*>(slot, nullptr);
-        }
+        if (withBlob) ReleaseShared(LoadSlot<TBlob*>(slot));
         break;
       case dtVariant:
         ReleaseShared(LoadSlot<TVariantObject*>(slot));
-        StoreSlot<void*>(slot, nullptr);
         break;
       case dtExtString:
       case dtExtVarBytes:
       case dtExtWideString:
         // After a Clear the pages are gone and the slot points nowhere.
         if (!FStringHeap->Empty()) FStringHeap->DisposeBuf(LoadSlot<void*>(slot));
-        StoreSlot<void*>(slot, nullptr);
         break;
       default:
         break;
