@@ -522,3 +522,24 @@ TEST(MemDataSetAssign, CopiesTheStoreOptions) {
   EXPECT_TRUE(b.LocalUpdate());
   EXPECT_FALSE(b.LocalConstraints());
 }
+
+TEST_F(MemDataSet, RefusedWritesLeaveTheDataAsItWas) {
+  Open();
+  ds->FailWrites = true;
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("refused");
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  EXPECT_EQ(ds->State(), dsEdit);  // the edit stays open with its values
+  EXPECT_EQ(Name(), "refused");
+  ds->Cancel();
+  EXPECT_EQ(Name(), "smi");
+
+  ds->Insert();
+  ds->FieldByName("ID")->SetAsInteger(7);
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  ds->Cancel();
+  EXPECT_THROW(ds->Delete(), EDatabaseError);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ds->RecordCount(), 5);
+}

@@ -73,20 +73,25 @@ public:
 
   TTestLoader* Loader;
   std::vector<std::string> Writes;
+  // The server refuses every write.
+  bool FailWrites = false;
 
   using TMemDataSet::GetActiveRecBuf;
 
 protected:
   bool PerformInsert() override {
     Writes.push_back("insert");
+    if (FailWrites) DatabaseError("the server refused the insert", this);
     return true;
   }
   bool PerformUpdate() override {
     Writes.push_back("update");
+    if (FailWrites) DatabaseError("the server refused the update", this);
     return true;
   }
   bool PerformDelete() override {
     Writes.push_back("delete");
+    if (FailWrites) DatabaseError("the server refused the delete", this);
     return true;
   }
 };
