@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
+#include "platform/controls/controlsmodule.h"
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -61,6 +62,10 @@ void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
   InitializeGraphics();
+  InitializeControls();
 }
-void PlatformFinalize() { FinalizeGraphics(); }
+void PlatformFinalize() {
+  FinalizeControls();
+  FinalizeGraphics();
+}
 } // namespace
