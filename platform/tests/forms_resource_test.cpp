@@ -130,6 +130,9 @@ namespace {
 class FormResourceTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Other tests may have emptied the registry: register what the forms use.
+    RegisterClasses({&TForm::StaticClass(), &TImageList::StaticClass(), &TActionList::StaticClass(),
+                     &TAction::StaticClass()});
     RegisterClasses({&TLayoutPanel::StaticClass(), &TLayoutLabel::StaticClass(), &TLayoutButton::StaticClass(),
                      &TLayoutForm::StaticClass(), &TViewerForm::StaticClass()});
   }
