@@ -106,7 +106,6 @@ IMPLEMENT_PUBLISHED_CLASS(TWinControl) {
   p.Message<&TWinControl::CMCursorChanged>(CM_CURSORCHANGED);
   p.Message<&TWinControl::CMRecreateWnd>(CM_RECREATEWND);
   p.Message<&TWinControl::CMInvalidate>(CM_INVALIDATE);
-  p.Message<&TWinControl::CMMouseWheel>(CM_MOUSEWHEEL);
   p.Message<&TWinControl::CMTextChanged>(CM_TEXTCHANGED);
   p.Message<&TWinControl::CMChildKey>(CM_CHILDKEY);
 }
