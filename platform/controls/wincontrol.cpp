@@ -117,6 +117,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner), FBrush(std::make_
 TWinControl::~TWinControl() {
   Destroying();
   RemoveFocus(true);
+  // Leave the parent while still a windowed control, so that its tab list
+  // and window order forget us too.
+  if (FParent) FParent->RemoveControl(this);
   if (FHandle) DestroyHandle();
   // A parent frees the controls placed on it, whoever owns them.
   while (!FControls.empty()) {
