@@ -128,6 +128,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomForm) {
   p.Message<&TCustomForm::WMClose>(WM_CLOSE);
   p.Message<&TCustomForm::WMHelp>(WM_HELP);
   p.Message<&TCustomForm::WMPaint>(WM_PAINT);
+  p.Message<&TCustomForm::WMGetMinMaxInfo>(WM_GETMINMAXINFO);
   p.Message<&TCustomForm::CMShowingChanged>(CM_SHOWINGCHANGED);
   p.Message<&TCustomForm::CMDialogKey>(CM_DIALOGKEY);
   p.Message<&TCustomForm::CMActivate>(CM_ACTIVATE);
@@ -505,6 +506,18 @@ void TCustomForm::Release() {
 void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
+  DefaultHandler(m);
+  auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+  TSizeConstraints* c = Constraints();
+  if (!info) return;
+  // Sizing the frame by hand stays within the constraints too.
+  if (c->MinWidth() > 0) info->ptMinTrackSize.x = c->MinWidth();
+  if (c->MinHeight() > 0) info->ptMinTrackSize.y = c->MinHeight();
+  if (c->MaxWidth() > 0) info->ptMaxTrackSize.x = c->MaxWidth();
+  if (c->MaxHeight() > 0) info->ptMaxTrackSize.y = c->MaxHeight();
+}
 
 void TCustomForm::CloseModal() {
   try {

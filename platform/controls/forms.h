@@ -206,6 +206,7 @@ private:
   void WMClose(TMessage& m);
   void WMHelp(TMessage& m);
   void WMPaint(TMessage& m);
+  void WMGetMinMaxInfo(TMessage& m);
   void CMShowingChanged(TMessage& m);
   void CMDialogKey(TMessage& m);
   void CMActivate(TMessage& m);

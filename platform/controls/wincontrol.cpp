@@ -377,6 +377,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->Perform(CM_PARENTCOLORCHANGED);
     control->Perform(CM_PARENTFONTCHANGED);
     control->Perform(CM_PARENTSHOWHINTCHANGED);
+    control->Perform(CM_PARENTBIDIMODECHANGED);
   }
   if (auto* w = dynamic_cast<TWinControl*>(control))
     w->UpdateControlState();
@@ -556,6 +557,7 @@ void TWinControl::CMTextChanged(TMessage& m) { DefaultHandler(m); }
 // --- Bounds ------------------------------------------------------------------------------
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  Constraints()->Apply(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
