@@ -4,6 +4,7 @@
 #include "platform/controls/forms.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -202,12 +203,28 @@ void TCustomForm::AfterConstruction() {
 void TCustomForm::BeforeDestruction() {
   if (FDestroyRan) return;
   FDestroyRan = true;
+  // A form that goes away while shown hides first (OnHide), then OnDestroy;
+  // a failing OnHide does not keep OnDestroy from running.
+  std::exception_ptr failure;
+  if (Visible() && HandleAllocated()) {
+    try {
+      Hide();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   Destroying();
   DoDestroy();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomForm::Free() {
-  BeforeDestruction();
+  try {
+    BeforeDestruction();
+  } catch (...) {
+    delete this;
+    throw;
+  }
   delete this;
 }
 

@@ -69,9 +69,9 @@ public:
   // "Resource <class> not found" for a class that has none, and the
   // reader's errors for a broken one.
   virtual void AfterConstruction();
-  // Runs OnDestroy while the whole form still exists; Free, Release and
-  // the application call it before deleting a form. A form deleted
-  // directly skips OnDestroy.
+  // Hides a shown form (OnHide) and runs OnDestroy while the whole form
+  // still exists; Free, Release and the application call it before
+  // deleting a form. A form deleted directly skips both.
   virtual void BeforeDestruction();
   // BeforeDestruction, then delete.
   void Free();

@@ -310,3 +310,24 @@ TEST_F(ApplicationTest, HintsShowTheShortHintAndLetControlsChangeIt) {
   Application->OnHint = nullptr;
   Application->SetHint("");
 }
+
+TEST_F(ApplicationTest, AFormClosedWithCaFreeIsFreedOnceItsMessagesAreHandled) {
+  std::vector<std::string> events;
+  TForm* form = TCustomForm::Create<TForm>(nullptr);
+  form->OnShow = [&](TObject*) { events.push_back("show"); };
+  form->OnActivate = [&](TObject*) { events.push_back("activate"); };
+  form->OnHide = [&](TObject*) { events.push_back("hide"); };
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    events.push_back("close");
+    action = caFree;
+  };
+  form->OnDestroy = [&](TObject*) { events.push_back("destroy"); };
+  form->Show();
+  PumpMessages();
+  int windows = ThreadWindowCount();
+  form->Close();
+  EXPECT_EQ(events.back(), "close");  // still there: freed from the loop
+  PumpMessages();
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "activate", "close", "hide", "destroy"}));
+  EXPECT_LT(ThreadWindowCount(), windows);
+}
