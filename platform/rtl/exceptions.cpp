@@ -48,6 +48,8 @@ IMPLEMENT_CLASS(ERegistryException)
 IMPLEMENT_CLASS(EInvalidGraphic)
 IMPLEMENT_CLASS(EInvalidGraphicOperation)
 IMPLEMENT_CLASS(EOutOfResources)
+IMPLEMENT_CLASS(EMenuError)
+IMPLEMENT_CLASS(EPrinter)
 IMPLEMENT_CLASS(EOSError)
 
 EOSError::EOSError(std::string message, unsigned long errorCode)

@@ -72,6 +72,8 @@ DECLARE_EXCEPTION(ERegistryException, Exception)
 DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 DECLARE_EXCEPTION(EOutOfResources, Exception)
+DECLARE_EXCEPTION(EMenuError, Exception)
+DECLARE_EXCEPTION(EPrinter, Exception)
 
 // A failed operating-system call: the message names the call and its
 // argument, ErrorCode keeps GetLastError captured at the throw site.
