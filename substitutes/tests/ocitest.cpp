@@ -88,6 +88,7 @@ const OciApi& Oci() {
     Load(lib, "OCIDateAssign", a.DateAssign);
     Load(lib, "OCIDateFromText", a.DateFromText);
     Load(lib, "OCIDateToText", a.DateToText);
+    Load(lib, "TarnelOciTestHook", a.TestHook);
     return a;
   }();
   return api;

@@ -53,6 +53,7 @@ struct OciApi {
   decltype(&OCIDateAssign) DateAssign;
   decltype(&OCIDateFromText) DateFromText;
   decltype(&OCIDateToText) DateToText;
+  decltype(&TarnelOciTestHook) TestHook;
 };
 
 // The library of the test program's folder, loaded once.

@@ -242,6 +242,14 @@ typedef struct OCIFocbkStruct {
 #define OCI_FO_BEGIN 0x00000008
 #define OCI_FO_ERROR 0x00000010
 #define OCI_FO_RETRY 25410
+#define OCI_FO_NONE 0x00000001
+#define OCI_FO_SESSION 0x00000002
+#define OCI_FO_SELECT 0x00000004
+#define OCI_FO_TXNAL 0x00000008
+
+/* OCI_ATTR_SERVER_STATUS. */
+#define OCI_SERVER_NOT_CONNECTED 0x0
+#define OCI_SERVER_NORMAL 0x1
 
 /* External data types. */
 #define SQLT_CHR 1
@@ -415,6 +423,42 @@ OCIAPI void OCIDateGetDate(const OCIDate* date, sb2* year, ub1* month, ub1* day)
 OCIAPI void OCIDateSetDate(OCIDate* date, sb2 year, ub1 month, ub1 day);
 OCIAPI void OCIDateGetTime(const OCIDate* date, ub1* hour, ub1* min, ub1* sec);
 OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
+
+/* Test hook of this library, no OCI call: arms a fault on the connection
+ * of a service context (htype OCI_HTYPE_SVCCTX) or server handle
+ * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that
+ * connection: OCIServerAttach, OCISessionBegin, OCISessionEnd,
+ * OCIServerVersion, OCITransCommit, OCITransRollback, OCIStmtExecute,
+ * OCIStmtFetch and OCIStmtFetch2. Local calls (prepare, binds, defines,
+ * attributes, handles, OCIBreak, OCIServerDetach) never fail from it. */
+#define TARNEL_FAULT_CLEAR 0    /* disarms what is armed; a lost connection stays lost */
+#define TARNEL_FAULT_FAIL 1     /* the next `calls` server calls fail with ORA-`code`, nothing else changes */
+#define TARNEL_FAULT_LOSE 2     /* the connection is lost (`code` one of 28, 1012, 3113, 3114, 12203,
+                                   12571): the next server call rolls the session's transaction back,
+                                   closes its cursors and fails with ORA-`code`; every later one fails
+                                   with ORA-03114 until OCIServerDetach */
+#define TARNEL_FAULT_FAILOVER 3 /* the connection is lost as with TARNEL_FAULT_LOSE and fails over at
+                                   the next server call: see TarnelOciTestHook */
+typedef struct TarnelOciFault {
+  ub4 action;   /* TARNEL_FAULT_* */
+  sb4 code;     /* the ORA number the failing call reports */
+  ub4 calls;    /* TARNEL_FAULT_FAIL: how many calls fail (at least 1) */
+  ub4 attempts; /* TARNEL_FAULT_FAILOVER: reconnections that fail before one succeeds */
+  ub4 foType;   /* TARNEL_FAULT_FAILOVER: the failover type reported, OCI_FO_SESSION when 0 */
+} TarnelOciFault;
+/* A failover calls the callback registered with OCI_ATTR_FOCBK on the
+ * server handle (when there is one) with OCI_FO_BEGIN, then OCI_FO_ERROR
+ * once per failed reconnection, going on only while the callback answers
+ * OCI_FO_RETRY (else OCI_FO_ABORT follows and the connection stays lost,
+ * the call failing with ORA-`code`), then OCI_FO_END on a fresh session:
+ * default NLS settings, no transaction, cursors of the old session answer
+ * ORA-25401. The call that met the failover then runs on the new session,
+ * unless the old one had a transaction: it fails with ORA-25402. The
+ * callback runs inside that call, on its thread, and may use the session.
+ * Returns OCI_ERROR with ORA-01084 for a missing fault, ORA-24323 for an
+ * unknown action or a code the action does not take, ORA-24324 for a
+ * service context without a server. */
+OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const TarnelOciFault* fault);
 
 #ifdef __cplusplus
 }

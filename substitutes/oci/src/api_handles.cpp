@@ -193,7 +193,8 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
       case OCI_HTYPE_SERVER: {
         auto* srv = static_cast<ServerHandle*>(h);
         if (attrtype == OCI_ATTR_SERVER_STATUS) {
-          Store<ub4>(attributep, sizep, srv->database ? 1 : 0);
+          bool up = srv->database && !IsConnectionLost(*srv);
+          Store<ub4>(attributep, sizep, up ? OCI_SERVER_NORMAL : OCI_SERVER_NOT_CONNECTED);
           return OCI_SUCCESS;
         }
         if (attrtype == OCI_ATTR_INTERNAL_NAME) {
@@ -344,6 +345,7 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         }
         if (attrtype == OCI_ATTR_FOCBK) {
           if (!attributep) Raise(1084);
+          std::lock_guard<std::mutex> lock(srv->fault.mutex);
           std::memcpy(&srv->failover, attributep, sizeof srv->failover);
           return OCI_SUCCESS;
         }

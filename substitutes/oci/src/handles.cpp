@@ -180,4 +180,16 @@ void CloseStatementsOf(EnvHandle* env, Session* session) {
     }
 }
 
+void AbandonStatementsOf(EnvHandle* env, Session* session, sb4 code) {
+  std::lock_guard<std::mutex> lock(env->mutex);
+  for (Handle* c : env->children)
+    if (c->type == OCI_HTYPE_STMT) {
+      auto* stmt = static_cast<StmtHandle*>(c);
+      if (stmt->session != session) continue;
+      stmt->CloseCursor();
+      stmt->scrollRows.clear();
+      if (stmt->executed && stmt->isQuery) stmt->lostCursorCode = code;
+    }
+}
+
 }  // namespace ocisub

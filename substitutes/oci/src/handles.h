@@ -12,6 +12,7 @@
 
 #include "catalog.h"
 #include "convert.h"
+#include "faults.h"
 #include "lexer.h"
 #include "ociapi.h"
 #include "translator.h"
@@ -75,7 +76,8 @@ struct ServerHandle : Handle {
   std::string alias;
   std::string internalName;
   std::string externalName;
-  OCIFocbkStruct failover{};
+  OCIFocbkStruct failover{};  // guarded by fault.mutex
+  ConnectionFault fault;
 };
 
 struct SessionHandle : Handle {
@@ -174,6 +176,8 @@ struct StmtHandle : Handle {
 
   // The open query and what the last execute left.
   Session* session = nullptr;
+  SvcCtxHandle* svc = nullptr;  // of the last execute: its connection's faults reach the fetches
+  sb4 lostCursorCode = 0;       // the cursor died with its server session: fetches raise this
   sqlite3_stmt* cursor = nullptr;
   std::vector<ColumnDesc> columns;
   bool described = false;
@@ -219,5 +223,8 @@ void FreeEnvironment(EnvHandle* env);
 
 // Closes the queries of every statement that runs on `session`, before it ends.
 void CloseStatementsOf(EnvHandle* env, Session* session);
+// Closes them after the server session behind `session` died: their
+// fetches raise `code` until they are executed again.
+void AbandonStatementsOf(EnvHandle* env, Session* session, sb4 code);
 
 }  // namespace ocisub

@@ -11,6 +11,7 @@ namespace {
 const std::map<int, const char*>& OraTexts() {
   static const std::map<int, const char*> texts = {
       {1, "unique constraint (%s) violated"},
+      {28, "your session has been killed"},
       {54, "resource busy and acquire with NOWAIT specified"},
       {60, "deadlock detected while waiting for resource"},
       {600, "internal error code, arguments: [%s]"},
@@ -109,6 +110,7 @@ const std::map<int, const char*>& OraTexts() {
       {2291, "integrity constraint (%s) violated - parent key not found"},
       {2292, "integrity constraint (%s) violated - child record found"},
       {3001, "unimplemented feature"},
+      {3113, "end-of-file on communication channel"},
       {3114, "not connected to ORACLE"},
       {3115, "unsupported network datatype or representation"},
       {4043, "object %s does not exist"},
@@ -120,6 +122,10 @@ const std::map<int, const char*>& OraTexts() {
       {12154, "TNS:could not resolve the connect identifier specified"},
       {12705, "Cannot access NLS data files or invalid environment specified"},
       {12560, "TNS:protocol adapter error"},
+      {12203, "TNS:unable to connect to destination"},
+      {12571, "TNS:packet writer failure"},
+      {25401, "can not continue fetches"},
+      {25402, "transaction must roll back"},
       {24309, "already connected to server"},
       {24313, "user already authenticated"},
       {24315, "illegal attribute type"},

@@ -166,6 +166,8 @@ public:
     OpenQuery(*target, FSession, query, [&](size_t, const std::string& param) { return Input(param); });
     target->prepared = true;
     target->stmtType = OCI_STMT_SELECT;
+    target->svc = FStmt.svc;
+    target->lostCursorCode = 0;
     if (b->indicator) *static_cast<sb2*>(b->indicator) = 0;
   }
 
@@ -349,6 +351,7 @@ void PrepareStatement(StmtHandle& st, std::string text) {
 CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 rowoff, ub4 mode) {
   if (!svc.session || !svc.session->session) Raise(3114);
   if (!st.prepared) Raise(24337);
+  EnterServerCall(svc.server, &svc);
   Session& session = *svc.session->session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
   st.CloseCursor();
@@ -361,6 +364,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   st.hasRowid = false;
   st.parseErrorOffset = 0;
   st.session = &session;
+  st.svc = &svc;
+  st.lostCursorCode = 0;
   try {
     if (st.tokenizeErrorCode && !IsUnitDefinition(st.tokens))
       throw OraError(st.tokenizeErrorCode, st.tokenizeError, st.tokenizeErrorOffset);
@@ -510,6 +515,9 @@ CallOutcome FetchScrollable(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offse
 }  // namespace
 
 CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset) {
+  if (SvcCtxHandle* svc = st.svc ? CheckHandle<SvcCtxHandle>(st.svc, OCI_HTYPE_SVCCTX) : nullptr)
+    EnterServerCall(svc->server, svc);
+  if (st.lostCursorCode) Raise(st.lostCursorCode);
   if (!st.executed || !st.session) Raise(24338);
   if (!st.isQuery) Raise(1002);
   Session& session = *st.session;
