@@ -76,6 +76,8 @@ const OciApi& Oci() {
     Load(lib, "OCIDefineByPos", a.DefineByPos);
     Load(lib, "OCIDefineArrayOfStruct", a.DefineArrayOfStruct);
     Load(lib, "OCIDefineDynamic", a.DefineDynamic);
+    Load(lib, "OCIStmtGetPieceInfo", a.StmtGetPieceInfo);
+    Load(lib, "OCIStmtSetPieceInfo", a.StmtSetPieceInfo);
     Load(lib, "OCIRowidToChar", a.RowidToChar);
     Load(lib, "OCINumberAssign", a.NumberAssign);
     Load(lib, "OCINumberCmp", a.NumberCmp);

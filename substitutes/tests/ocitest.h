@@ -41,6 +41,8 @@ struct OciApi {
   decltype(&OCIDefineByPos) DefineByPos;
   decltype(&OCIDefineArrayOfStruct) DefineArrayOfStruct;
   decltype(&OCIDefineDynamic) DefineDynamic;
+  decltype(&OCIStmtGetPieceInfo) StmtGetPieceInfo;
+  decltype(&OCIStmtSetPieceInfo) StmtSetPieceInfo;
   decltype(&OCIRowidToChar) RowidToChar;
   decltype(&OCINumberAssign) NumberAssign;
   decltype(&OCINumberCmp) NumberCmp;

@@ -15,6 +15,7 @@
 #include "faults.h"
 #include "lexer.h"
 #include "ociapi.h"
+#include "pieces.h"
 #include "translator.h"
 
 struct sqlite3_stmt;
@@ -194,6 +195,9 @@ struct StmtHandle : Handle {
   bool scrollable = false;
   std::vector<std::vector<Value>> scrollRows;
   int64_t scrollPosition = 0;
+
+  // A piecewise exchange in progress (null when none).
+  std::unique_ptr<PieceState> pieces;
 
   // Translation cache: redone when the session or its NLS settings change.
   SqlTranslation translation;
