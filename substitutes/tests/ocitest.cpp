@@ -79,6 +79,7 @@ const OciApi& Oci() {
     Load(lib, "OCIStmtGetPieceInfo", a.StmtGetPieceInfo);
     Load(lib, "OCIStmtSetPieceInfo", a.StmtSetPieceInfo);
     Load(lib, "OCIRowidToChar", a.RowidToChar);
+    Load(lib, "OCIDescribeAny", a.DescribeAny);
     Load(lib, "OCINumberAssign", a.NumberAssign);
     Load(lib, "OCINumberCmp", a.NumberCmp);
     Load(lib, "OCINumberFromInt", a.NumberFromInt);

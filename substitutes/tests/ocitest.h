@@ -44,6 +44,7 @@ struct OciApi {
   decltype(&OCIStmtGetPieceInfo) StmtGetPieceInfo;
   decltype(&OCIStmtSetPieceInfo) StmtSetPieceInfo;
   decltype(&OCIRowidToChar) RowidToChar;
+  decltype(&OCIDescribeAny) DescribeAny;
   decltype(&OCINumberAssign) NumberAssign;
   decltype(&OCINumberCmp) NumberCmp;
   decltype(&OCINumberFromInt) NumberFromInt;

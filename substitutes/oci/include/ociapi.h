@@ -159,6 +159,71 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_CHAR_USED 285
 #define OCI_ATTR_CHAR_SIZE 286
 
+/* Attributes of what OCIDescribeAny describes. */
+#define OCI_ATTR_NUM_COLS 102
+#define OCI_ATTR_LIST_COLUMNS 103
+#define OCI_ATTR_CLUSTERED 105
+#define OCI_ATTR_PARTITIONED 106
+#define OCI_ATTR_INDEX_ONLY 107
+#define OCI_ATTR_LIST_ARGUMENTS 108
+#define OCI_ATTR_LIST_SUBPROGRAMS 109
+#define OCI_ATTR_MIN 112
+#define OCI_ATTR_MAX 113
+#define OCI_ATTR_INCR 114
+#define OCI_ATTR_CACHE 115
+#define OCI_ATTR_ORDER 116
+#define OCI_ATTR_HW_MARK 117
+#define OCI_ATTR_NUM_PARAMS 121
+#define OCI_ATTR_OBJID 122
+#define OCI_ATTR_PTYPE 123
+#define OCI_ATTR_OVERLOAD_ID 125
+#define OCI_ATTR_IS_TEMPORARY 130
+#define OCI_ATTR_IS_TYPED 131
+#define OCI_ATTR_IS_INVOKER_RIGHTS 133
+#define OCI_ATTR_OBJ_NAME 134
+#define OCI_ATTR_OBJ_SCHEMA 135
+#define OCI_ATTR_OBJ_ID 136
+#define OCI_ATTR_LEVEL 211
+#define OCI_ATTR_HAS_DEFAULT 212
+#define OCI_ATTR_IOMODE 213
+#define OCI_ATTR_RADIX 214
+#define OCI_ATTR_NUM_ARGS 215
+
+/* How OCIDescribeAny names its object, and the kinds of parameters. */
+#define OCI_OTYPE_NAME 1
+#define OCI_OTYPE_REF 2
+#define OCI_OTYPE_PTR 3
+#define OCI_PTYPE_UNK 0
+#define OCI_PTYPE_TABLE 1
+#define OCI_PTYPE_VIEW 2
+#define OCI_PTYPE_PROC 3
+#define OCI_PTYPE_FUNC 4
+#define OCI_PTYPE_PKG 5
+#define OCI_PTYPE_TYPE 6
+#define OCI_PTYPE_SYN 7
+#define OCI_PTYPE_SEQ 8
+#define OCI_PTYPE_COL 9
+#define OCI_PTYPE_ARG 10
+#define OCI_PTYPE_LIST 11
+
+/* Argument modes (OCI_ATTR_IOMODE). */
+#define OCI_TYPEPARAM_IN 0
+#define OCI_TYPEPARAM_OUT 1
+#define OCI_TYPEPARAM_INOUT 2
+
+/* Type codes (OCI_ATTR_TYPECODE). */
+#define OCI_TYPECODE_NUMBER 2
+#define OCI_TYPECODE_INTEGER 3
+#define OCI_TYPECODE_VARCHAR2 9
+#define OCI_TYPECODE_DATE 12
+#define OCI_TYPECODE_RAW 95
+#define OCI_TYPECODE_CHAR 96
+#define OCI_TYPECODE_OBJECT 108
+#define OCI_TYPECODE_REF 110
+#define OCI_TYPECODE_CLOB 112
+#define OCI_TYPECODE_BLOB 113
+#define OCI_TYPECODE_BFILE 114
+
 /* Environment and initialisation modes. */
 #define OCI_DEFAULT 0x00
 #define OCI_THREADED 0x01
@@ -387,6 +452,10 @@ OCIAPI sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvski
 OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp,
                               OCICallbackDefine ocbfp);
 
+/* Describing schema objects. */
+OCIAPI sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objptr, ub4 objnm_len, ub1 objptr_typ,
+                            ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
+
 /* ROWIDs. */
 OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);
 
@@ -429,7 +498,7 @@ OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
  * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that
  * connection: OCIServerAttach, OCISessionBegin, OCISessionEnd,
  * OCIServerVersion, OCITransCommit, OCITransRollback, OCIStmtExecute,
- * OCIStmtFetch and OCIStmtFetch2. Local calls (prepare, binds, defines,
+ * OCIStmtFetch, OCIStmtFetch2 and OCIDescribeAny. Local calls (prepare, binds, defines,
  * attributes, handles, OCIBreak, OCIServerDetach) never fail from it. */
 #define TARNEL_FAULT_CLEAR 0    /* disarms what is armed; a lost connection stays lost */
 #define TARNEL_FAULT_FAIL 1     /* the next `calls` server calls fail with ORA-`code`, nothing else changes */

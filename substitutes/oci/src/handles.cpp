@@ -125,6 +125,7 @@ void FreeHandle(Handle* h) {
       stmt->CloseCursor();
     }
   }
+  if (h->type == OCI_HTYPE_DESCRIBE) ReleaseDescription(*static_cast<DescribeHandle*>(h));
   if (h->type == OCI_DTYPE_PARAM) {
     // An explicitly freed implicit descriptor leaves its statement's list.
     for (Handle* c : h->env->children)
@@ -178,6 +179,13 @@ void CloseStatementsOf(EnvHandle* env, Session* session) {
         stmt->executed = false;
       }
     }
+}
+
+void ReleaseDescription(DescribeHandle& describe) {
+  std::vector<ParamHandle*> owned;
+  owned.swap(describe.params);
+  describe.top = nullptr;
+  for (ParamHandle* p : owned) FreeHandle(p);
 }
 
 void AbandonStatementsOf(EnvHandle* env, Session* session, sb4 code) {

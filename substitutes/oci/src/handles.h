@@ -140,12 +140,34 @@ struct DefineHandle : Handle {
   ExternalSlot Slot(ub4 row) const;
 };
 
-// A column of a described statement (OCI_DTYPE_PARAM).
+// A parameter descriptor (OCI_DTYPE_PARAM): a column of a described
+// statement, or one part of what OCIDescribeAny described (the object, a
+// list, a column, an argument, a subprogram).
 struct ParamHandle : Handle {
   using Handle::Handle;
-  ColumnDesc column;
+  ub1 ptype = OCI_PTYPE_COL;
+  ColumnDesc column;  // columns and arguments: name and type
   ub4 position = 0;
   bool implicit = false;  // handed out by OCIParamGet: freed with its statement
+  bool described = false;  // made by OCIDescribeAny: freed with its describe handle
+
+  // The described object.
+  std::string objectName, objectSchema;
+  ub4 objectId = 0;
+  ParamHandle* list = nullptr;  // its columns, arguments or subprograms
+  bool invokerRights = false;
+  ub2 overloadId = 0;
+  // A list: its elements by position; a function's return value is element 0.
+  std::vector<ParamHandle*> elements;
+  bool fromZero = false;
+  // An argument.
+  ub4 ioMode = OCI_TYPEPARAM_IN;
+  bool hasDefault = false;
+  ub2 typeCode = 0;
+  std::string typeName;
+  // A sequence: its numbers in the OCINumber form.
+  OCINumber sequenceMin{}, sequenceMax{}, sequenceIncrement{}, sequenceCache{}, sequenceHighWater{};
+  bool sequenceOrdered = false;
 };
 
 struct RowidHandle : Handle {
@@ -155,8 +177,11 @@ struct RowidHandle : Handle {
   int64_t rowid = 0;
 };
 
+// Keeps the parameters of its last OCIDescribeAny.
 struct DescribeHandle : Handle {
   using Handle::Handle;
+  ParamHandle* top = nullptr;
+  std::vector<ParamHandle*> params;
 };
 
 struct StmtHandle : Handle {
@@ -224,6 +249,9 @@ H* CheckHandle(const void* p, ub4 type) {
 Handle* AllocateHandle(EnvHandle* env, ub4 type);
 void FreeHandle(Handle* h);
 void FreeEnvironment(EnvHandle* env);
+
+// Frees the parameters of a describe handle's last description.
+void ReleaseDescription(DescribeHandle& describe);
 
 // Closes the queries of every statement that runs on `session`, before it ends.
 void CloseStatementsOf(EnvHandle* env, Session* session);
