@@ -56,6 +56,21 @@ struct OciApi {
   decltype(&OCIDateAssign) DateAssign;
   decltype(&OCIDateFromText) DateFromText;
   decltype(&OCIDateToText) DateToText;
+  decltype(&OCILobLocatorIsInit) LobLocatorIsInit;
+  decltype(&OCILobGetLength) LobGetLength;
+  decltype(&OCILobCharSetForm) LobCharSetForm;
+  decltype(&OCILobRead) LobRead;
+  decltype(&OCILobWrite) LobWrite;
+  decltype(&OCILobTrim) LobTrim;
+  decltype(&OCILobCreateTemporary) LobCreateTemporary;
+  decltype(&OCILobFreeTemporary) LobFreeTemporary;
+  decltype(&OCILobIsTemporary) LobIsTemporary;
+  decltype(&OCILobFileOpen) LobFileOpen;
+  decltype(&OCILobFileClose) LobFileClose;
+  decltype(&OCILobFileIsOpen) LobFileIsOpen;
+  decltype(&OCILobFileExists) LobFileExists;
+  decltype(&OCILobFileGetName) LobFileGetName;
+  decltype(&OCILobFileSetName) LobFileSetName;
   decltype(&TarnelOciTestHook) TestHook;
 };
 

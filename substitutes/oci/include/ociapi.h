@@ -40,6 +40,8 @@ typedef struct OCIParam OCIParam;
 typedef struct OCIRowid OCIRowid;
 typedef struct OCISnapshot OCISnapshot;
 typedef struct OCIXMLType OCIXMLType;
+typedef struct OCILobLocator OCILobLocator;
+typedef ub2 OCIDuration;
 
 /* Value layouts callers read and write directly. */
 #define OCI_NUMBER_SIZE 22
@@ -365,6 +367,16 @@ typedef struct OCIFocbkStruct {
 #define SQLT_INTERVAL_DS 190
 #define SQLT_TIMESTAMP_LTZ 232
 
+/* LOBs and files. */
+#define OCI_TEMP_BLOB 1
+#define OCI_TEMP_CLOB 2
+#define OCI_DURATION_SESSION 10
+#define OCI_DURATION_TRANS 11
+#define OCI_DURATION_CALL 12
+#define OCI_FILE_READONLY 1
+#define OCI_LOB_READONLY 1
+#define OCI_LOB_READWRITE 2
+
 /* Callbacks of dynamic binds and defines. */
 typedef sb4 (*OCICallbackInBind)(dvoid* ictxp, OCIBind* bindp, ub4 iter, ub4 index,
                                  dvoid** bufpp, ub4* alenp, ub1* piecep, dvoid** indp);
@@ -373,6 +385,10 @@ typedef sb4 (*OCICallbackOutBind)(dvoid* octxp, OCIBind* bindp, ub4 iter, ub4 in
                                   ub2** rcodep);
 typedef sb4 (*OCICallbackDefine)(dvoid* octxp, OCIDefine* defnp, ub4 iter, dvoid** bufpp,
                                  ub4** alenp, ub1* piecep, dvoid** indp, ub2** rcodep);
+
+/* Callbacks of LOB reads and writes in pieces. */
+typedef sb4 (*OCICallbackLobRead)(dvoid* ctxp, const dvoid* bufp, ub4 len, ub1 piece);
+typedef sb4 (*OCICallbackLobWrite)(dvoid* ctxp, dvoid* bufp, ub4* lenp, ub1* piece);
 
 #if defined(OCI_BUILDING_LIBRARY)
 #define OCIAPI __declspec(dllexport)
@@ -456,6 +472,29 @@ OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp,
 OCIAPI sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objptr, ub4 objnm_len, ub1 objptr_typ,
                             ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
 
+/* LOBs and files. */
+OCIAPI sword OCILobLocatorIsInit(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, boolean* is_initialized);
+OCIAPI sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp);
+OCIAPI sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
+OCIAPI sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);
+OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                        ub4 bufl, dvoid* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                         ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
+OCIAPI sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid, ub1 csfrm,
+                                   ub1 lobtype, boolean cache, OCIDuration duration);
+OCIAPI sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobIsTemporary(OCIEnv* envp, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary);
+OCIAPI sword OCILobFileOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, ub1 mode);
+OCIAPI sword OCILobFileClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep);
+OCIAPI sword OCILobFileIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileExists(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
+                               ub2* d_length, OraText* filename, ub2* f_length);
+OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** filepp, const OraText* dir_alias,
+                               ub2 d_length, const OraText* filename, ub2 f_length);
+
 /* ROWIDs. */
 OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);
 
@@ -498,7 +537,8 @@ OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
  * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that
  * connection: OCIServerAttach, OCISessionBegin, OCISessionEnd,
  * OCIServerVersion, OCITransCommit, OCITransRollback, OCIStmtExecute,
- * OCIStmtFetch, OCIStmtFetch2 and OCIDescribeAny. Local calls (prepare, binds, defines,
+ * OCIStmtFetch, OCIStmtFetch2, OCIDescribeAny and the OCILob calls that
+ * take a service context. Local calls (prepare, binds, defines,
  * attributes, handles, OCIBreak, OCIServerDetach) never fail from it. */
 #define TARNEL_FAULT_CLEAR 0    /* disarms what is armed; a lost connection stays lost */
 #define TARNEL_FAULT_FAIL 1     /* the next `calls` server calls fail with ORA-`code`, nothing else changes */

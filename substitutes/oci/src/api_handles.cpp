@@ -122,6 +122,9 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
       case OCI_ATTR_CHAR_USED:
         Store<ub1>(attributep, sizep, 0);
         return true;
+      case OCI_ATTR_CHARSET_FORM:
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.CharsetForm()));
+        return true;
       case OCI_ATTR_CHAR_SIZE:
         Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsString() ? t.size : 0));
         return true;
@@ -302,7 +305,7 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID) return OCI_ERROR;
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE) return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
     GiveUserMemory(h, xtramem_sz, usrmempp);
@@ -313,7 +316,9 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
 
 OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
-  if (!h || h->type != type || (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM)) return OCI_INVALID_HANDLE;
+  if (!h || h->type != type ||
+      (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE))
+    return OCI_INVALID_HANDLE;
   // The parameters of a describe belong to its handle, which frees them.
   if (type == OCI_DTYPE_PARAM && static_cast<ParamHandle*>(h)->described) return OCI_SUCCESS;
   return Quiet([&] {
@@ -484,6 +489,15 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         }
         break;
       }
+      case OCI_DTYPE_LOB:
+        if (attrtype == OCI_ATTR_LOBEMPTY) {
+          // An empty LOB to bind; no value of its own yet.
+          auto* lob = static_cast<LobHandle*>(h);
+          *lob = LobHandle(lob->type, lob->env);
+          lob->state = LobHandle::State::Empty;
+          return OCI_SUCCESS;
+        }
+        break;
       case OCI_HTYPE_STMT:
         // Prefetching is a round-trip saving of a networked client; every
         // fetch here is local, so the values are accepted and not used.

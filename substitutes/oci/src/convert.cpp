@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "handles.h"
+#include "lob.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
@@ -287,6 +288,7 @@ bool IsSupportedExternal(ub2 type) {
     case SQLT_LNG: case SQLT_VCS: case SQLT_DAT: case SQLT_VBI: case SQLT_BFLOAT: case SQLT_BDOUBLE:
     case SQLT_BIN: case SQLT_LBI: case SQLT_UIN: case SQLT_LVC: case SQLT_LVB: case SQLT_AFC:
     case SQLT_AVC: case SQLT_IBFLOAT: case SQLT_IBDOUBLE: case SQLT_RDD: case SQLT_ODT:
+    case SQLT_CLOB: case SQLT_BLOB: case SQLT_BFILEE:
       return true;
     default:
       return false;
@@ -313,6 +315,7 @@ std::string TextOfCell(const CellView& c, const OraType& type, Session& session)
 
 Value ReadExternal(const ExternalSlot& slot, long long length, Session& session) {
   if (slot.indicator && *slot.indicator < 0) return {};
+  if (slot.type == SQLT_CLOB || slot.type == SQLT_BLOB || slot.type == SQLT_BFILEE) return ReadLocator(slot, session);
   const char* p = static_cast<const char*>(slot.value);
   size_t size = length >= 0 ? static_cast<size_t>(length) : (slot.size > 0 ? static_cast<size_t>(slot.size) : 0);
   if (!p && size > 0) Raise(1084);
@@ -451,6 +454,8 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
 }
 
 int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& slot, Session& session) {
+  if (slot.type == SQLT_CLOB || slot.type == SQLT_BLOB || slot.type == SQLT_BFILEE)
+    return WriteLocator(slot, c, type, nullptr, 0, false, session);
   if (c.kind == SQLITE_NULL) {
     if (slot.indicator) *slot.indicator = -1;
     SetLength(slot, 0);

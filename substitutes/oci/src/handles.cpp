@@ -96,6 +96,8 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_SESSION: h = std::make_unique<SessionHandle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
+    case OCI_DTYPE_LOB:
+    case OCI_DTYPE_FILE: h = std::make_unique<LobHandle>(type, env); break;
     default: return nullptr;
   }
   Handle* raw = h.release();

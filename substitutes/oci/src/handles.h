@@ -170,6 +170,39 @@ struct ParamHandle : Handle {
   bool sequenceOrdered = false;
 };
 
+// A LOB or file locator (OCI_DTYPE_LOB, OCI_DTYPE_FILE).
+struct LobHandle : Handle {
+  using Handle::Handle;
+  enum class State {
+    Fresh,      // allocated, refers to nothing (OCILobLocatorIsInit says FALSE)
+    Empty,      // OCI_ATTR_LOBEMPTY: an empty LOB for a bind
+    Row,        // a stored table's LOB: reads and writes go to the row
+    Value,      // a LOB value of no table's column: read-only
+    Temporary,  // OCILobCreateTemporary: the value lives here, for its session
+    File,       // a BFILE: a directory alias and a file name
+  };
+  State state = State::Fresh;
+  bool binary = false;        // BLOB or BFILE, else CLOB
+  ub1 charsetForm = SQLCS_IMPLICIT;
+  const Database* database = nullptr;  // of a Row or Temporary locator
+  int sessionId = 0;                   // a Temporary locator's session
+  // Row: where the value lives, and the transaction whose lock lets it be written.
+  std::string table, column;
+  int64_t rowid = 0;
+  int lockSession = 0;
+  std::string lockTransaction;
+  std::string data;  // Value and Temporary: the bytes (BLOB) or UTF-8 text (CLOB)
+  // File.
+  std::string directory, fileName;
+  bool open = false;
+  // A read in pieces without callback (OCI_NEED_DATA): where the next piece starts.
+  bool streaming = false;
+  uint64_t streamNext = 0, streamLeft = 0;
+  // A write in pieces: where the next piece goes.
+  bool writing = false;
+  uint64_t writeNext = 0;
+};
+
 struct RowidHandle : Handle {
   using Handle::Handle;
   bool valid = false;
@@ -209,6 +242,7 @@ struct StmtHandle : Handle {
   bool described = false;
   bool executed = false;
   bool isQuery = false;
+  bool lockedRows = false;  // SELECT ... FOR UPDATE: its LOB locators may write
   bool endOfFetch = false;
   ub4 rowCount = 0;
   ub2 sqlFunctionCode = 0;

@@ -7,7 +7,8 @@ const char* OraType::Affinity() const {
   switch (code) {
     case OraTypeCode::Number: return "NUMERIC";
     case OraTypeCode::Raw:
-    case OraTypeCode::LongRaw: return "BLOB";
+    case OraTypeCode::LongRaw:
+    case OraTypeCode::Blob: return "BLOB";
     default: return "TEXT";
   }
 }

@@ -199,6 +199,31 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (code == static_cast<int>(OraTypeCode::Raw) && static_cast<int>(bytes.size()) > size) Raise(1401);
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
+      case OraTypeCode::Clob: {
+        // An empty text is EMPTY_CLOB(): a value, unlike the empty string.
+        if (sqlite3_value_type(v) == SQLITE_BLOB) Raise(932, {"CLOB", "BLOB"});
+        std::string text = TextOf(ctx, v);
+        return sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Blob: {
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        else if (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) > 0)
+          bytes = HexToBytes(Text(v));
+        else if (sqlite3_value_type(v) == SQLITE_TEXT)
+          Raise(932, {"BLOB", "CLOB"});
+        else
+          Raise(932, {"BLOB", "NUMBER"});
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Bfile: {
+        std::string text = sqlite3_value_type(v) == SQLITE_TEXT ? Text(v) : "";
+        if (text.find(':') == std::string::npos) Raise(932, {"FILE", sqlite3_value_type(v) == SQLITE_TEXT ? "CHAR" : "NUMBER"});
+        return sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
+      default:
+        break;
     }
     Raise(902);
   });
@@ -741,6 +766,15 @@ void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// BFILENAME(directory, file): the stored form of a BFILE, "DIRECTORY:file".
+void BfileName(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
+    std::string text = TextOf(ctx, argv[0]) + ":" + TextOf(ctx, argv[1]);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  });
+}
+
 void LocalTransactionId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     bool start = argc > 0 && !IsNull(argv[0]) && sqlite3_value_int(argv[0]) != 0;
@@ -814,6 +848,7 @@ const Registration kFunctions[] = {
     {"ora_nls_charset_name", 1, CharsetName, true},
     {"ora_sys_context", -1, SysContext, false},
     {"ora_local_transaction_id", -1, LocalTransactionId, false},
+    {"ora_bfilename", 2, BfileName, true},
 };
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

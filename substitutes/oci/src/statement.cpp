@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "oraerror.h"
+#include "lob.h"
 #include "plsql.h"
 #include "session.h"
 
@@ -171,6 +172,7 @@ void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query
   target.rowCount = 0;
   target.sqlFunctionCode = kFnSelect;
   target.hasRowid = false;
+  target.lockedRows = query.forUpdate;
 }
 
 class StatementBlock : public BlockContext {
@@ -191,7 +193,7 @@ public:
     if (b->dty == SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
     return ReadBind(*b, FRow, FSession);
   }
-  void Output(const std::string& name, const CellView& value, const OraType& type) override {
+  void Output(const std::string& name, const CellView& value, const OraType& type, const LobRow* row) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
     if (b->dty == SQLT_RSET) Raise(932, {"REF CURSOR", "CHAR"});
@@ -200,7 +202,10 @@ public:
       else QueueOutput(FStmt, b, FRow, DynamicBytes(value, type, b->charsetId, FSession), value.kind == SQLITE_NULL);
       return;
     }
-    int rc = WriteExternal(value, type, b->Slot(FRow), FSession);
+    ExternalSlot slot = b->Slot(FRow);
+    int rc = IsLocatorType(slot.type) && row
+                 ? WriteLocator(slot, value, type, row->origin, row->rowid, row->locked, FSession)
+                 : WriteExternal(value, type, slot, FSession);
     if (rc == 1406) Raise(6502, {": character string buffer too small"});
     if (rc == 1405) Raise(1405);
   }
@@ -275,7 +280,7 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
       std::vector<Value> row;
-      for (size_t c = 0; c < st.columns.size(); ++c) row.push_back(Value::FromColumn(st.cursor, static_cast<int>(c)));
+      for (int c = 0; c < sqlite3_column_count(st.cursor); ++c) row.push_back(Value::FromColumn(st.cursor, c));
       st.scrollRows.push_back(std::move(row));
     }
     st.CloseCursor();
@@ -283,6 +288,22 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
   }
   if (iters > 0) return FetchStatement(st, iters, OCI_FETCH_NEXT, 0);
   return {};
+}
+
+// The values of a changed row to the RETURNING INTO binds of iteration `row`.
+void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_stmt* q, Session& session) {
+  for (size_t j = 0; j < t.returning.size(); ++j) {
+    BindHandle* b = FindBind(st, t.returningBinds[j], t.params.size() + j);
+    if (!b) Raise(1008);
+    if (b->DataAtExec()) Raise(3001);
+    const ColumnDesc& c = t.returning[j];
+    CellView cell = CellView::OfColumn(q, static_cast<int>(j + 1));
+    ExternalSlot slot = b->Slot(row);
+    int code = IsLocatorType(slot.type) ? WriteLocator(slot, cell, c.type, c.lob.table.empty() ? nullptr : &c.lob,
+                                                       sqlite3_column_int64(q, 0), true, session)
+                                        : WriteExternal(cell, c.type, slot, session);
+    if (code) Raise(code);
+  }
 }
 
 CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) {
@@ -303,12 +324,18 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
     for (ub4 row = rowoff; row < rowoff + iters; ++row) {
       sqlite3_reset(q);
       BindParams(q, st, t.params, row, session);
+      int returned = 0;
       while (true) {
         int rc = sqlite3_step(q);
         if (rc == SQLITE_ROW) {
           lastRowid = sqlite3_column_int64(q, 0);
           anyRow = true;
           ++count;
+          // RETURNING INTO plain binds takes one row per iteration.
+          if (!t.returning.empty()) {
+            if (++returned > 1) Raise(24369);
+            WriteReturning(st, t, row, q, session);
+          }
           continue;
         }
         if (rc == SQLITE_DONE) break;
@@ -316,7 +343,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
       }
       // An INSERT reports its rows without RETURNING, which would cost a
       // temporary table per execution.
-      if (t.kind == SqlKind::Insert) {
+      if (t.kind == SqlKind::Insert && t.returning.empty()) {
         int changed = sqlite3_changes(session.Db());
         if (changed > 0) {
           count += static_cast<ub4>(changed);
@@ -566,6 +593,15 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
     CellView cell = cellOf(static_cast<int>(c));
     if (d->callback) {
       WritePieces(*d, cell, st.columns[c].type, row, session);
+      continue;
+    }
+    if (IsLocatorType(d->dty)) {
+      const LobOrigin& origin = st.columns[c].lob;
+      bool located = origin.rowidColumn >= 0;
+      int64_t rowid = located ? cellOf(origin.rowidColumn).i : 0;
+      if (WriteLocator(d->Slot(row), cell, st.columns[c].type, located ? &origin : nullptr, rowid, st.lockedRows,
+                       session) == 1405)
+        Raise(1405);
       continue;
     }
     if ((d->mode & OCI_DYNAMIC_FETCH) != 0) {

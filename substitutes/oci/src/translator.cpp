@@ -22,6 +22,8 @@ const std::set<std::string>& Reserved() {
   return words;
 }
 
+struct FromItem;
+
 struct Expr {
   std::string sql;
   OraType type = OraType::Unknown();
@@ -34,6 +36,7 @@ struct Expr {
   bool isRowid = false;             // the ROWID pseudo-column of a table
   int64_t rowidObject = 0;
   std::string rowidSql;             // SQLite's rowid of that table
+  const FromItem* from = nullptr;   // the FROM item of a column
 };
 
 struct FromItem {
@@ -41,6 +44,7 @@ struct FromItem {
   std::vector<ColumnDesc> columns;
   int64_t objectId = 0;
   bool hasRowid = false;
+  std::string sqliteName;  // of a stored table
 };
 
 struct Scope {
@@ -53,6 +57,10 @@ struct Query {
   std::string sql;
   std::vector<ColumnDesc> columns;
   Scope* scope = nullptr;  // the block's names, for its ORDER BY
+  // LOB columns of stored tables: (column index, SQLite rowid of its row),
+  // added as hidden result columns where the select list ends in `sql`.
+  std::vector<std::pair<size_t, std::string>> lobRowids;
+  size_t listEnd = 0;
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -209,6 +217,16 @@ public:
       sql += " " + op + " " + next.sql;
       compound = true;
     }
+    if (top && !compound && FLobLocators && !first.lobRowids.empty()) {
+      // Locators of the statement's LOB columns find their rows by these.
+      std::string hidden;
+      int next = static_cast<int>(first.columns.size());
+      for (const auto& [index, rowidSql] : first.lobRowids) {
+        hidden += ", " + rowidSql + " AS " + QuoteName("r$" + std::to_string(index));
+        first.columns[index].lob.rowidColumn = next++;
+      }
+      sql.insert(first.listEnd, hidden);
+    }
     if (Accept("ORDER")) {
       Expect("BY", 924);
       sql += " ORDER BY " + ParseOrderBy(outer, first, compound);
@@ -328,8 +346,9 @@ public:
     last = listEnd;
     std::vector<std::string> items;
     std::vector<ColumnDesc> columns;
+    std::vector<std::string> rowidSqls;
     do {
-      ParseSelectItem(scope.get(), items, columns);
+      ParseSelectItem(scope.get(), items, columns, rowidSqls);
     } while (Accept(","));
     if (p < last) Fail(923);
     last = savedLast;
@@ -344,9 +363,12 @@ public:
       if (p != fromAt) Fail(923);
     }
     p = afterFrom;
-    std::string sql = std::string("SELECT ") + (distinct ? "DISTINCT " : "") + Join(items, ", ") + " FROM " + from;
+    std::string sql = std::string("SELECT ") + (distinct ? "DISTINCT " : "") + Join(items, ", ");
+    size_t hiddenAt = sql.size();
+    sql += " FROM " + from;
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
     if (At("CONNECT") || At("START")) Fail(3001);
+    bool grouped = At("GROUP");
     if (Accept("GROUP")) {
       Expect("BY", 924);
       std::vector<std::string> groups;
@@ -358,14 +380,30 @@ public:
     scope->selectList = columns;
     Scope* blockScope = scope.get();
     FScopes.push_back(std::move(scope));
-    return {sql, columns, blockScope};
+    Query q{sql, columns, blockScope, {}, hiddenAt};
+    // A row of a DISTINCT or grouped block is no stored row.
+    if (top && !distinct && !grouped)
+      for (size_t i = 0; i < rowidSqls.size(); ++i)
+        if (!rowidSqls[i].empty()) q.lobRowids.push_back({i, rowidSqls[i]});
+    return q;
   }
 
-  void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns) {
+  // The origin of a LOB column of a stored table, and the SQL of its row's rowid.
+  static std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) {
+    desc.lob = LobOrigin{};
+    if (!item || !item->hasRowid || !desc.type.IsLob()) return {};
+    desc.lob.table = item->sqliteName;
+    desc.lob.column = column;
+    return QuoteName(item->alias) + ".rowid";
+  }
+
+  void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
+                       std::vector<std::string>& rowidSqls) {
     auto addItem = [&](const FromItem& item) {
       for (const ColumnDesc& c : item.columns) {
         items.push_back(QuoteName(item.alias) + "." + QuoteName(c.name) + " AS " + QuoteName(c.name));
         columns.push_back(c);
+        rowidSqls.push_back(LobOriginOf(&item, c.name, columns.back()));
       }
     };
     if (Accept("*")) {
@@ -411,6 +449,7 @@ public:
       type = OraType::Varchar2(4000);
     }
     columns.push_back({name, type, e.nullable});
+    rowidSqls.push_back(e.isColumn ? LobOriginOf(e.from, e.name, columns.back()) : std::string());
   }
 
   // The name Oracle gives an expression item: its text in upper case
@@ -519,6 +558,7 @@ public:
         for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
         item.objectId = table->objectId;
         item.hasRowid = table->isTable;
+        item.sqliteName = table->sqliteName;
       }
       item.alias = name;
     }
@@ -574,7 +614,8 @@ public:
   }
 
   static bool Stringish(const Expr& e) {
-    return e.lit != Expr::Lit::Null && (e.type.typeUnknown || e.type.IsString() || e.type.code == OraTypeCode::Rowid);
+    return e.lit != Expr::Lit::Null && (e.type.typeUnknown || e.type.IsString() || e.type.code == OraTypeCode::Rowid ||
+                                        e.type.code == OraTypeCode::Clob);
   }
 
   // Oracle converts the character side of a comparison to the other side's
@@ -971,6 +1012,7 @@ public:
         e.nullable = foundColumn->nullable;
         e.isColumn = true;
         e.name = column;
+        e.from = foundItem;
         return e;
       }
       if (qualifier.empty()) {
@@ -1100,6 +1142,19 @@ public:
       e.sql = "(" + sql + " END)";
       e.type = type.code == OraTypeCode::Char ? OraType::Varchar2(type.size) : type;
       return e;
+    }
+    if (name == "EMPTY_BLOB" || name == "EMPTY_CLOB") {
+      arity(0, 0);
+      // An empty LOB is a value, not NULL: SQLite's empty blob and text.
+      Expr e;
+      e.sql = name == "EMPTY_BLOB" ? "x''" : "''";
+      e.type = name == "EMPTY_BLOB" ? OraType::Blob() : OraType::Clob();
+      e.nullable = false;
+      return e;
+    }
+    if (name == "BFILENAME") {
+      arity(2, 2);
+      return Call("ora_bfilename", args, OraType::Bfile(), true);
     }
     if (name == "NVL") {
       arity(2, 2);
@@ -1295,6 +1350,7 @@ public:
     for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
     item.objectId = table->objectId;
     item.hasRowid = true;
+    item.sqliteName = table->sqliteName;
     out.targetTable = table->sqliteName;
     out.targetObjectId = table->objectId;
     return *table;
@@ -1309,6 +1365,33 @@ public:
     Expr e = sub.ParseExpr(&none);
     if (!sub.FParams.empty()) Raise(1008);
     return Sql(e);
+  }
+
+  // RETURNING expr, ... INTO :a, ...: the SQLite text of the values after
+  // the rowid, which every changing statement returns. The values name the
+  // changed row's columns without qualifier, as SQLite's RETURNING takes them.
+  std::string ParseReturning(SqlTranslation& out, const FromItem& target) {
+    if (!Accept("RETURNING")) Expect("RETURN", 933);
+    Scope scope;
+    scope.items.push_back(target);
+    scope.items.back().alias.clear();
+    std::string sql;
+    do {
+      Expr e = ParseExpr(&scope);
+      ColumnDesc c{e.name.empty() ? "VALUE" : e.name, e.type.typeUnknown ? OraType::Varchar2(4000) : e.type, e.nullable};
+      if (e.isColumn && e.type.IsLob()) c.lob = LobOrigin{out.targetTable, e.name, 0};
+      out.returning.push_back(c);
+      sql += ", " + Sql(e);
+    } while (Accept(","));
+    Expect("INTO", 925);
+    do {
+      if (Peek().kind != TokenKind::Bind) Fail(Peek().kind == TokenKind::End ? 921 : 1036);
+      out.returningBinds.push_back(Peek().upper);
+      ++p;
+    } while (Accept(","));
+    if (out.returningBinds.size() != out.returning.size())
+      Fail(out.returningBinds.size() < out.returning.size() ? 947 : 913);
+    return sql;
   }
 
   std::string ParseInsert(SqlTranslation& out) {
@@ -1360,8 +1443,9 @@ public:
       Expect(")", 907);
       if (i < targets.size()) Fail(947);
       for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
-      if (At("RETURNING") || At("RETURN")) Fail(3001);
-      return head + " VALUES (" + Join(values, ", ") + ")";
+      std::string sql = head + " VALUES (" + Join(values, ", ") + ")";
+      if (At("RETURNING") || At("RETURN")) sql += " RETURNING rowid" + ParseReturning(out, item);
+      return sql;
     }
     if (!(At("SELECT") || At("WITH") || At("("))) Fail(926);
     Query q = ParseQueryWithCtes(&none, false);
@@ -1402,9 +1486,9 @@ public:
     } while (Accept(","));
     std::string sql = "UPDATE " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + " SET " + Join(sets, ", ");
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
-    if (At("RETURNING") || At("RETURN")) Fail(3001);
+    std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
     FScopes.push_back(std::move(scope));
-    return sql + " RETURNING rowid";
+    return sql + " RETURNING rowid" + returning;
   }
 
   std::string ParseDelete(SqlTranslation& out) {
@@ -1417,9 +1501,9 @@ public:
     scope->items.push_back(item);
     std::string sql = "DELETE FROM " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias);
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
-    if (At("RETURNING") || At("RETURN")) Fail(3001);
+    std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
     FScopes.push_back(std::move(scope));
-    return sql + " RETURNING rowid";
+    return sql + " RETURNING rowid" + returning;
   }
 
   Session& S;
@@ -1435,6 +1519,7 @@ public:
   bool FPlsql = false;  // an expression of a PL/SQL block
   int FDepth = 0;
   bool FForUpdate = false;
+  bool FLobLocators = true;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };
@@ -1442,8 +1527,9 @@ public:
 }  // namespace
 
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto) {
+                            bool allowInto, bool lobLocators) {
   Translator t(session, tokens, begin, end);
+  t.FLobLocators = lobLocators;
   return t.Statement(allowInto);
 }
 
@@ -1547,6 +1633,9 @@ OraType ParseColumnType(const std::vector<Token>& tokens, size_t& pos) {
     return OraType::Raw(size);
   }
   if (w == "ROWID") return OraType::Rowid();
+  if (w == "CLOB" || w == "NCLOB") return OraType::Clob(w == "NCLOB");
+  if (w == "BLOB") return OraType::Blob();
+  if (w == "BFILE") return OraType::Bfile();
   Raise(902, {}, t.offset);
 }
 
