@@ -71,6 +71,20 @@ struct OciApi {
   decltype(&OCILobFileExists) LobFileExists;
   decltype(&OCILobFileGetName) LobFileGetName;
   decltype(&OCILobFileSetName) LobFileSetName;
+  decltype(&OCIDateTimeConstruct) DateTimeConstruct;
+  decltype(&OCIDateTimeGetDate) DateTimeGetDate;
+  decltype(&OCIDateTimeGetTime) DateTimeGetTime;
+  decltype(&OCIDateTimeToText) DateTimeToText;
+  decltype(&OCIDateTimeFromText) DateTimeFromText;
+  decltype(&OCIDateTimeAssign) DateTimeAssign;
+  decltype(&OCIDateTimeCompare) DateTimeCompare;
+  decltype(&OCIIntervalToText) IntervalToText;
+  decltype(&OCIIntervalFromText) IntervalFromText;
+  decltype(&OCIIntervalCheck) IntervalCheck;
+  decltype(&OCIIntervalAssign) IntervalAssign;
+  decltype(&OCIIntervalCompare) IntervalCompare;
+  decltype(&OCIIntervalSetYearMonth) IntervalSetYearMonth;
+  decltype(&OCIIntervalGetDaySecond) IntervalGetDaySecond;
   decltype(&TarnelOciTestHook) TestHook;
 };
 

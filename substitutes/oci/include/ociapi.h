@@ -41,6 +41,8 @@ typedef struct OCIRowid OCIRowid;
 typedef struct OCISnapshot OCISnapshot;
 typedef struct OCIXMLType OCIXMLType;
 typedef struct OCILobLocator OCILobLocator;
+typedef struct OCIDateTime OCIDateTime;
+typedef struct OCIInterval OCIInterval;
 typedef ub2 OCIDuration;
 
 /* Value layouts callers read and write directly. */
@@ -467,6 +469,42 @@ OCIAPI sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvski
                                     ub4 rlskip, ub4 rcskip);
 OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp,
                               OCICallbackDefine ocbfp);
+
+/* Time stamps and intervals. `hndl` is an environment or a session handle;
+ * a session's NLS formats are the default formats of its texts. */
+OCIAPI sword OCIDateTimeConstruct(dvoid* hndl, OCIError* err, OCIDateTime* datetime, sb2 year, ub1 month, ub1 day,
+                                  ub1 hour, ub1 min, ub1 sec, ub4 fsec, OraText* timezone, size_t timezone_length);
+OCIAPI sword OCIDateTimeGetDate(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb2* year, ub1* month,
+                                ub1* day);
+OCIAPI sword OCIDateTimeGetTime(dvoid* hndl, OCIError* err, OCIDateTime* datetime, ub1* hour, ub1* min, ub1* sec,
+                                ub4* fsec);
+OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb1* hour,
+                                          sb1* min);
+OCIAPI sword OCIDateTimeToText(dvoid* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                               ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
+                               ub4* buf_size, OraText* buf);
+OCIAPI sword OCIDateTimeFromText(dvoid* hndl, OCIError* err, const OraText* date_str, size_t dstr_length,
+                                 const OraText* fmt, ub1 fmt_length, const OraText* lang_name, size_t lang_length,
+                                 OCIDateTime* datetime);
+OCIAPI sword OCIDateTimeAssign(dvoid* hndl, OCIError* err, const OCIDateTime* from, OCIDateTime* to);
+OCIAPI sword OCIDateTimeCompare(dvoid* hndl, OCIError* err, const OCIDateTime* date1, const OCIDateTime* date2,
+                                sword* result);
+OCIAPI sword OCIDateTimeCheck(dvoid* hndl, OCIError* err, const OCIDateTime* date, ub4* valid);
+OCIAPI sword OCIIntervalToText(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub1 lfprec, ub1 fsprec,
+                               OraText* buffer, size_t buflen, size_t* resultlen);
+OCIAPI sword OCIIntervalFromText(dvoid* hndl, OCIError* err, const OraText* inpstring, size_t str_len,
+                                 OCIInterval* result);
+OCIAPI sword OCIIntervalCheck(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub4* valid);
+OCIAPI sword OCIIntervalAssign(dvoid* hndl, OCIError* err, const OCIInterval* ininter, OCIInterval* outinter);
+OCIAPI sword OCIIntervalCompare(dvoid* hndl, OCIError* err, OCIInterval* inter1, OCIInterval* inter2,
+                                sword* result);
+OCIAPI sword OCIIntervalSetYearMonth(dvoid* hndl, OCIError* err, sb4 yr, sb4 mnth, OCIInterval* result);
+OCIAPI sword OCIIntervalGetYearMonth(dvoid* hndl, OCIError* err, sb4* yr, sb4* mnth, const OCIInterval* result);
+OCIAPI sword OCIIntervalSetDaySecond(dvoid* hndl, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 ss, sb4 fsec,
+                                     OCIInterval* result);
+OCIAPI sword OCIIntervalGetDaySecond(dvoid* hndl, OCIError* err, sb4* dy, sb4* hr, sb4* mm, sb4* ss, sb4* fsec,
+                                     const OCIInterval* result);
+OCIAPI sword OCIIntervalFromNumber(dvoid* hndl, OCIError* err, OCIInterval* interval, OCINumber* number);
 
 /* Describing schema objects. */
 OCIAPI sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objptr, ub4 objnm_len, ub1 objptr_typ,

@@ -103,13 +103,17 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
         Store<ub2>(attributep, sizep, static_cast<ub2>(size));
         return true;
       }
-      case OCI_ATTR_PRECISION:
-        // An argument's precision is one byte, a column's two.
-        if (argument) Store<ub1>(attributep, sizep, static_cast<ub1>(t.IsNumber() ? t.precision : 0));
-        else Store<sb2>(attributep, sizep, static_cast<sb2>(t.IsNumber() ? t.precision : 0));
+      case OCI_ATTR_PRECISION: {
+        // An argument's precision is one byte, a column's two; an
+        // interval's is its leading precision.
+        int precision = t.IsNumber() || t.IsInterval() ? t.precision : 0;
+        if (argument) Store<ub1>(attributep, sizep, static_cast<ub1>(precision));
+        else Store<sb2>(attributep, sizep, static_cast<sb2>(precision));
         return true;
+      }
       case OCI_ATTR_SCALE:
-        Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() ? t.scale : 0));
+        // A time stamp's or interval's is its fractional precision.
+        Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() || t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
         return true;
       case OCI_ATTR_TYPE_NAME:
         CopyText(p.typeName, attributep, sizep);
@@ -129,8 +133,10 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
         Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsString() ? t.size : 0));
         return true;
       case OCI_ATTR_FSPRECISION:
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
+        return true;
       case OCI_ATTR_LFPRECISION:
-        Store<ub1>(attributep, sizep, 0);
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.IsInterval() ? t.precision : 0));
         return true;
     }
   }
@@ -236,6 +242,11 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
   return false;
 }
 
+bool IsDateTimeDescriptor(ub4 type) {
+  return type == OCI_DTYPE_TIMESTAMP || type == OCI_DTYPE_TIMESTAMP_TZ || type == OCI_DTYPE_TIMESTAMP_LTZ ||
+         type == OCI_DTYPE_INTERVAL_YM || type == OCI_DTYPE_INTERVAL_DS;
+}
+
 }  // namespace
 
 extern "C" {
@@ -305,7 +316,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE) return OCI_ERROR;
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && !IsDateTimeDescriptor(type))
+    return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
     GiveUserMemory(h, xtramem_sz, usrmempp);
@@ -317,7 +329,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
 OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
   if (!h || h->type != type ||
-      (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE))
+      (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE &&
+       !IsDateTimeDescriptor(type)))
     return OCI_INVALID_HANDLE;
   // The parameters of a describe belong to its handle, which frees them.
   if (type == OCI_DTYPE_PARAM && static_cast<ParamHandle*>(h)->described) return OCI_SUCCESS;

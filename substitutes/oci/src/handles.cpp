@@ -98,6 +98,11 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:
     case OCI_DTYPE_FILE: h = std::make_unique<LobHandle>(type, env); break;
+    case OCI_DTYPE_TIMESTAMP:
+    case OCI_DTYPE_TIMESTAMP_TZ:
+    case OCI_DTYPE_TIMESTAMP_LTZ: h = std::make_unique<DateTimeHandle>(type, env); break;
+    case OCI_DTYPE_INTERVAL_YM:
+    case OCI_DTYPE_INTERVAL_DS: h = std::make_unique<IntervalHandle>(type, env); break;
     default: return nullptr;
   }
   Handle* raw = h.release();

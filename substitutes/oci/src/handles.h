@@ -15,6 +15,7 @@
 #include "faults.h"
 #include "lexer.h"
 #include "ociapi.h"
+#include "oratimestamp.h"
 #include "pieces.h"
 #include "translator.h"
 
@@ -201,6 +202,25 @@ struct LobHandle : Handle {
   // A write in pieces: where the next piece goes.
   bool writing = false;
   uint64_t writeNext = 0;
+};
+
+// A date-time descriptor (OCI_DTYPE_TIMESTAMP, _TZ, _LTZ).
+struct DateTimeHandle : Handle {
+  using Handle::Handle;
+  OraTimestamp value;
+  OraTypeCode Kind() const {
+    return type == OCI_DTYPE_TIMESTAMP_TZ    ? OraTypeCode::TimestampTz
+           : type == OCI_DTYPE_TIMESTAMP_LTZ ? OraTypeCode::TimestampLtz
+                                             : OraTypeCode::Timestamp;
+  }
+};
+
+// An interval descriptor (OCI_DTYPE_INTERVAL_YM, _DS).
+struct IntervalHandle : Handle {
+  IntervalHandle(ub4 handleType, EnvHandle* environment) : Handle(handleType, environment) {
+    value.yearMonth = handleType == OCI_DTYPE_INTERVAL_YM;
+  }
+  OraInterval value;
 };
 
 struct RowidHandle : Handle {

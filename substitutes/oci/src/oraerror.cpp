@@ -186,6 +186,14 @@ const std::map<int, const char*>& OraTexts() {
       {22062, "invalid input string [%s]"},
       {22065, "number to text translation for the given format causes overflow"},
       {1877, "string is too long for internal buffer"},
+      {1867, "the interval is invalid"},
+      {1880, "the fractional seconds must be between 0 and 999999999"},
+      {30088, "datetime/interval precision is out of range"},
+      {1760, "illegal argument for function"},
+      {1870, "the intervals or datetimes are not mutually comparable"},
+      {1873, "the leading precision of the interval is too small"},
+      {1874, "time zone hour must be between -12 and 14"},
+      {1882, "timezone region not found"},
   };
   return texts;
 }

@@ -2,10 +2,13 @@
 #include "translator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "oraerror.h"
+#include "oranumber.h"
+#include "oratimestamp.h"
 
 namespace ocisub {
 
@@ -626,6 +629,32 @@ public:
       e.concat.clear();
       e.isRowid = false;
     };
+    auto timestamp = [](const Expr& e) { return !e.type.typeUnknown && e.type.IsTimestamp(); };
+    auto interval = [](const Expr& e) { return !e.type.typeUnknown && e.type.IsInterval(); };
+    auto convert = [](Expr& e, const OraType& to) {
+      e.sql = StoreExpression(Sql(e), to);
+      e.type = to;
+      e.concat.clear();
+      e.isRowid = false;
+    };
+    if (timestamp(a) || timestamp(b)) {
+      // Text and dates become time stamps; with a zone on either side the
+      // instants are compared, whatever their zones.
+      Expr& ts = timestamp(a) ? a : b;
+      Expr& other = timestamp(a) ? b : a;
+      if (!timestamp(other) && (Stringish(other) || other.type.IsDate())) convert(other, ts.type);
+      if (timestamp(other) && (a.type.code == OraTypeCode::TimestampTz || b.type.code == OraTypeCode::TimestampTz)) {
+        OraType zoned = OraType::Timestamp(OraTypeCode::TimestampTz, 9);
+        for (Expr* e : {&a, &b}) {
+          if (e->type.code != OraTypeCode::TimestampTz) convert(*e, zoned);
+          e->sql = "ora_instant(" + Sql(*e) + ")";
+          e->concat.clear();
+        }
+      }
+      return;
+    }
+    if (interval(a) && Stringish(b)) return convert(b, a.type);
+    if (interval(b) && Stringish(a)) return convert(a, b.type);
     if (a.type.IsDate() && !b.type.typeUnknown && b.type.IsDate()) return;
     if (a.type.IsDate() && Stringish(b)) wrap(b, "ora_to_date");
     else if (b.type.IsDate() && Stringish(a)) wrap(a, "ora_to_date");
@@ -870,6 +899,16 @@ public:
         Expect(")", 907);
         return Boolean("EXISTS (" + q.sql + ")");
       }
+      if ((w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP") && !Peek(1).Is(".")) {
+        ++p;
+        bool local = w == "LOCALTIMESTAMP";
+        e.sql = std::string("ora_timestamp_now(") + (w == "SYSTIMESTAMP" ? "0" : local ? "187" : "188") + ")";
+        e.type = OraType::Timestamp(local ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz, 6);
+        e.nullable = false;
+        return e;
+      }
+      if ((w == "TIMESTAMP" || w == "DATE" || w == "INTERVAL") && Peek(1).kind == TokenKind::String)
+        return ParseTypedLiteral();
       if (w == "SYSDATE" && !Peek(1).Is(".")) {
         ++p;
         e.sql = "ora_sysdate()";
@@ -895,6 +934,97 @@ public:
       if (Reserved().count(w) && w != "DEFAULT") Fail(936);
     }
     return ParseNameExpression(scope);
+  }
+
+  // TIMESTAMP '2024-01-31 10:00:00.5 +02:00', DATE '2024-01-31',
+  // INTERVAL '1-6' YEAR TO MONTH, INTERVAL '2 03:04:05' DAY TO SECOND, ...
+  Expr ParseTypedLiteral() {
+    const Token& start = Peek();
+    std::string w = start.upper;
+    ++p;
+    const Token& literal = Peek();
+    ++p;
+    Expr e;
+    e.nullable = false;
+    try {
+      if (w == "DATE") {
+        e.sql = QuoteText(OraDate::Parse(literal.text, "YYYY-MM-DD").ToStorage());
+        e.type = OraType::Date();
+        return e;
+      }
+      if (w == "TIMESTAMP") {
+        // 'YYYY-MM-DD HH24:MI:SS[.fraction][ zone]'
+        std::string text = literal.text;
+        size_t dot = text.find('.');
+        size_t zoneAt = text.find(' ', text.find(' ') + 1);
+        std::string zone = zoneAt == std::string::npos ? "" : text.substr(zoneAt + 1);
+        if (zoneAt != std::string::npos) text.resize(zoneAt);
+        DateTimeParts parts;
+        if (dot != std::string::npos && dot < text.size()) {
+          std::string fraction = text.substr(dot + 1);
+          text.resize(dot);
+          if (fraction.empty() || fraction.size() > 9 || fraction.find_first_not_of("0123456789") != std::string::npos)
+            Raise(1830);
+          fraction.resize(9, '0');
+          parts.nanos = static_cast<uint32_t>(std::stoul(fraction));
+        }
+        parts.date = OraDate::Parse(text, "YYYY-MM-DD HH24:MI:SS");
+        if (!zone.empty()) {
+          parts.zoneMinutes = ParseZone(zone);
+          parts.hasZone = true;
+        }
+        OraTypeCode kind = parts.hasZone ? OraTypeCode::TimestampTz : OraTypeCode::Timestamp;
+        e.sql = QuoteText(OraTimestamp::FromParts(parts, 0).ToStorage(kind));
+        e.type = OraType::Timestamp(kind, 9);
+        return e;
+      }
+    } catch (OraError& error) {
+      error.SetOffset(literal.offset);
+      throw;
+    }
+    // INTERVAL: the qualifier tells how to read the text.
+    std::string first = Peek().upper;
+    if (first != "YEAR" && first != "MONTH" && first != "DAY" && first != "HOUR" && first != "MINUTE" &&
+        first != "SECOND")
+      Fail(905);
+    ++p;
+    auto precision = [&](int fallback) {
+      if (!Accept("(")) return fallback;
+      if (Peek().kind != TokenKind::Number) Fail(2017);
+      int v = std::atoi(Peek().text.c_str());
+      ++p;
+      Expect(")", 907);
+      if (v < 0 || v > 9) Fail(30088);
+      return v;
+    };
+    int leading = precision(2), fraction = 6;
+    std::string last = first;
+    if (Accept("TO")) {
+      last = Peek().upper;
+      ++p;
+      if (last == "SECOND") fraction = precision(6);
+    }
+    bool yearMonth = first == "YEAR" || first == "MONTH";
+    if (yearMonth != (last == "YEAR" || last == "MONTH")) FailAt(start, 905);
+    try {
+      OraInterval value;
+      if (first == "MONTH" || first == "HOUR" || first == "MINUTE" || first == "SECOND") {
+        // A single field below the leading one: a plain count.
+        OraNumber n = OraNumber::Parse(literal.text);
+        double factor = first == "MONTH" ? 1 : first == "HOUR" ? 3600e9 : first == "MINUTE" ? 60e9 : 1e9;
+        value.yearMonth = yearMonth;
+        (yearMonth ? value.months : value.nanos) = static_cast<int64_t>(std::llround(n.ToDouble() * factor));
+      } else {
+        value = OraInterval::Parse(literal.text, yearMonth);
+      }
+      value.Rounded(fraction).CheckLeading(leading);
+      e.sql = std::to_string(yearMonth ? value.months : value.Rounded(fraction).nanos);
+    } catch (OraError& error) {
+      error.SetOffset(literal.offset);
+      throw;
+    }
+    e.type = yearMonth ? OraType::IntervalYm(leading) : OraType::IntervalDs(leading, fraction);
+    return e;
   }
 
   Expr ParseCase(Scope* scope) {
@@ -1064,6 +1194,14 @@ public:
     return e;
   }
 
+  static Expr Literal(int value) {
+    Expr e;
+    e.sql = std::to_string(value);
+    e.type = OraType::Number();
+    e.lit = Expr::Lit::Number;
+    return e;
+  }
+
   static int StringSize(const Expr& e) {
     if (e.type.typeUnknown) return 4000;
     if (e.type.IsNumber()) return 40;
@@ -1224,6 +1362,37 @@ public:
     if (name == "ASCII") {
       arity(1, 1);
       return Call("ora_ascii", args, OraType::Number(), true);
+    }
+    if (name == "TO_CHAR" && !args.empty() && !args[0].type.typeUnknown && args[0].type.IsTimestamp()) {
+      arity(1, 3);
+      const OraType& t = args[0].type;
+      std::vector<Expr> used = {args[0], Literal(static_cast<int>(t.code)), Literal(t.scale)};
+      if (args.size() > 1) used.push_back(args[1]);
+      return Call("ora_to_char_timestamp", used, OraType::Varchar2(75));
+    }
+    if (name == "TO_CHAR" && !args.empty() && !args[0].type.typeUnknown && args[0].type.IsInterval()) {
+      arity(1, 1);
+      const OraType& t = args[0].type;
+      return Call("ora_interval_text", {args[0], Literal(static_cast<int>(t.code)), Literal(t.precision), Literal(t.scale)},
+                  OraType::Varchar2(75));
+    }
+    if (name == "TO_TIMESTAMP" || name == "TO_TIMESTAMP_TZ") {
+      arity(1, 3);
+      OraTypeCode kind = name == "TO_TIMESTAMP" ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz;
+      std::vector<Expr> used = {args[0], Literal(static_cast<int>(kind))};
+      if (args.size() > 1) used.push_back(args[1]);
+      return Call("ora_to_timestamp", used, OraType::Timestamp(kind, 9), true);
+    }
+    if (name == "TO_YMINTERVAL" || name == "TO_DSINTERVAL") {
+      arity(1, 1);
+      bool yearMonth = name == "TO_YMINTERVAL";
+      OraType type = yearMonth ? OraType::IntervalYm(9) : OraType::IntervalDs(9, 9);
+      return Call("ora_to_interval", {args[0], Literal(static_cast<int>(type.code))}, type, true);
+    }
+    if (name == "NUMTOYMINTERVAL" || name == "NUMTODSINTERVAL") {
+      arity(2, 2);
+      return Call("ora_numto_interval", args,
+                  name == "NUMTOYMINTERVAL" ? OraType::IntervalYm(9) : OraType::IntervalDs(9, 9));
     }
     if (name == "TO_CHAR") {
       arity(1, 3);
@@ -1633,6 +1802,44 @@ OraType ParseColumnType(const std::vector<Token>& tokens, size_t& pos) {
     return OraType::Raw(size);
   }
   if (w == "ROWID") return OraType::Rowid();
+  if (w == "TIMESTAMP") {
+    int fs = 6;
+    if (open()) {
+      fs = number(0, 9);
+      close();
+    }
+    OraTypeCode kind = OraTypeCode::Timestamp;
+    if (tokens[pos].Is("WITH")) {
+      ++pos;
+      bool local = tokens[pos].Is("LOCAL");
+      if (local) ++pos;
+      if (!tokens[pos].Is("TIME")) Raise(905, {}, tokens[pos].offset);
+      ++pos;
+      if (!tokens[pos].Is("ZONE")) Raise(905, {}, tokens[pos].offset);
+      ++pos;
+      kind = local ? OraTypeCode::TimestampLtz : OraTypeCode::TimestampTz;
+    }
+    return OraType::Timestamp(kind, fs);
+  }
+  if (w == "INTERVAL") {
+    bool yearMonth = tokens[pos].Is("YEAR");
+    if (!yearMonth && !tokens[pos].Is("DAY")) Raise(902, {}, tokens[pos].offset);
+    ++pos;
+    int leading = 2, fs = 6;
+    if (open()) {
+      leading = number(0, 9);
+      close();
+    }
+    if (!tokens[pos].Is("TO")) Raise(905, {}, tokens[pos].offset);
+    ++pos;
+    if (!tokens[pos].Is(yearMonth ? "MONTH" : "SECOND")) Raise(905, {}, tokens[pos].offset);
+    ++pos;
+    if (!yearMonth && open()) {
+      fs = number(0, 9);
+      close();
+    }
+    return yearMonth ? OraType::IntervalYm(leading) : OraType::IntervalDs(leading, fs);
+  }
   if (w == "CLOB" || w == "NCLOB") return OraType::Clob(w == "NCLOB");
   if (w == "BLOB") return OraType::Blob();
   if (w == "BFILE") return OraType::Bfile();
