@@ -85,6 +85,26 @@ struct OciApi {
   decltype(&OCIIntervalCompare) IntervalCompare;
   decltype(&OCIIntervalSetYearMonth) IntervalSetYearMonth;
   decltype(&OCIIntervalGetDaySecond) IntervalGetDaySecond;
+  decltype(&olog) olog;
+  decltype(&ologof) ologof;
+  decltype(&ocom) ocom;
+  decltype(&orol) orol;
+  decltype(&oerhms) oerhms;
+  decltype(&oopen) oopen;
+  decltype(&oparse) oparse;
+  decltype(&oexn) oexn;
+  decltype(&ofen) ofen;
+  decltype(&ocan) ocan;
+  decltype(&oclose) oclose;
+  decltype(&odescr) odescr;
+  decltype(&odefin) odefin;
+  decltype(&odefinps) odefinps;
+  decltype(&obndrv) obndrv;
+  decltype(&obndra) obndra;
+  decltype(&obindps) obindps;
+  decltype(&ogetpi) ogetpi;
+  decltype(&osetpi) osetpi;
+  decltype(&OCISvcCtxToLda) OCISvcCtxToLda;
   decltype(&TarnelOciTestHook) TestHook;
 };
 

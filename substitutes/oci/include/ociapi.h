@@ -570,6 +570,81 @@ OCIAPI void OCIDateSetDate(OCIDate* date, sb2 year, ub1 month, ub1 day);
 OCIAPI void OCIDateGetTime(const OCIDate* date, ub1* hour, ub1* min, ub1* sec);
 OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
 
+/* OCI 7: the logon and cursor data areas are 64 bytes of the caller's
+ * (the host data area of olog 256). Their layout is this library's own;
+ * the fields a client reads are the named ones. Every call returns 0 on
+ * success; else the negated ORA number, which `rc` holds too, except for
+ * the V2 codes of `v2_rc`: 4 at the end of a fetch (rc 1403), -303 past
+ * the last select-list item (rc 1007), -3129 and -3130 when a piece is to
+ * be sent or taken. `oerhms` gives the message of a code. */
+typedef struct Cda_Def {
+  sb2 v2_rc;   /* V2 return code of the last call */
+  ub2 ft;      /* SQL function code of the statement */
+  ub4 rpc;     /* rows processed so far */
+  ub2 peo;     /* parse error offset */
+  ub1 fc;      /* OCI function code of the last call */
+  ub1 rcs1;
+  ub2 rc;      /* ORA number of the last call's error, 0 without */
+  ub1 wrn;     /* warnings: 1 any, 32 a unit compiled with errors */
+  ub1 rcs2;
+  sword rcs3;
+  struct {
+    struct {
+      ub4 rcs4; /* data object number */
+      ub2 rcs5; /* relative file number */
+      ub1 rcs6;
+    } rd;
+    ub4 rcs7;   /* block number */
+    ub2 rcs8;   /* row number in the block */
+  } rid;        /* ROWID of the last row a statement changed */
+  sword ose;
+  ub1 chk;
+  dvoid* rcsp;  /* the library's state of the area */
+  ub1 rcs9[64 - 2 * sizeof(dvoid*) - 40];
+} Cda_Def;
+typedef Cda_Def Lda_Def;
+
+#define CDA_SIZE 64
+#define HDA_SIZE 256
+#define OCI7_WARNING_ANY 0x01
+#define OCI7_WARNING_COMPILE 0x20
+
+OCIAPI sword opinit(ub4 mode);
+OCIAPI sword olog(Lda_Def* lda, ub1* hda, OraText* uid, sword uidl, OraText* pswd, sword pswdl, OraText* conn,
+                  sword connl, ub4 mode);
+OCIAPI sword ologof(Lda_Def* lda);
+OCIAPI sword ocom(Lda_Def* lda);
+OCIAPI sword orol(Lda_Def* lda);
+OCIAPI sword obreak(Lda_Def* lda);
+OCIAPI sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz);
+OCIAPI sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText* dbn, sword dbnl, sword arsize, OraText* uid, sword uidl);
+OCIAPI sword oparse(Cda_Def* cursor, OraText* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg);
+OCIAPI sword oexn(Cda_Def* cursor, sword iters, sword rowoff);
+OCIAPI sword ofen(Cda_Def* cursor, sword nrows);
+OCIAPI sword ocan(Cda_Def* cursor);
+OCIAPI sword oclose(Cda_Def* cursor);
+OCIAPI sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize,
+                    sb2* prec, sb2* scale, sb2* nullok);
+OCIAPI sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
+OCIAPI sword odefinps(Cda_Def* cursor, ub1 opcode, sword pos, ub1* bufctx, sb4 bufl, sword ftype, sword scale,
+                      sb2* indp, OraText* fmt, sb4 fmtl, sword fmtt, ub2* rlen, ub2* rcode, sb4 pv_skip,
+                      sb4 ind_skip, sb4 alen_skip, sb4 rc_skip);
+OCIAPI sword obndrv(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword obndra(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, OraText* fmt,
+                    sword fmtl, sword fmtt);
+OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub1* pvctx, sb4 progvl, sword ftype,
+                     sword scale, sb2* indp, ub2* alen, ub2* arcode, sb4 pv_skip, sb4 ind_skip, sb4 alen_skip,
+                     sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
+OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
+OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+/* An OCI 7 logon data area over an OCI 8 service context, and back; an
+ * area made so is given up with ologof, which leaves the session alone. */
+OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
+OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
 /* Test hook of this library, no OCI call: arms a fault on the connection
  * of a service context (htype OCI_HTYPE_SVCCTX) or server handle
  * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that

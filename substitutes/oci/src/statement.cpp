@@ -422,6 +422,18 @@ void PrepareStatement(StmtHandle& st, std::string text) {
 
 namespace {
 
+// Whether a bind names a placeholder of the statement as it is prepared
+// now (binds of an earlier text stay with the handle).
+bool Names(const StmtHandle& st, const BindHandle& b) {
+  size_t count = 0;
+  for (const Token& t : st.tokens)
+    if (t.kind == TokenKind::Bind) {
+      if (b.position == 0 && t.upper == b.name) return true;
+      ++count;
+    }
+  return b.position != 0 && b.position <= count;
+}
+
 // Runs the statement once every input is at hand.
 CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mode) {
   CallOutcome outcome;
@@ -526,7 +538,7 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
       ub4 rows = IsQueryStart(st.tokens) ? 1 : iters;
       for (ub4 row = rowoff; row < rowoff + rows; ++row)
         for (BindHandle* b : st.binds)
-          if (b->DataAtExec() && !b->inCallback) {
+          if (b->DataAtExec() && !b->inCallback && Names(st, *b)) {
             PieceValue v;
             v.handle = b;
             v.row = row;
