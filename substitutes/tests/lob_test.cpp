@@ -169,6 +169,22 @@ TEST_F(Lobs, LocatorsFromQueriesReadInPieces) {
     EXPECT_EQ(statuses.back(), OCI_SUCCESS);
     for (size_t k = 0; k + 1 < statuses.size(); ++k) EXPECT_EQ(statuses[k], OCI_NEED_DATA);
   }
+  // Callers that pass back the amount of the last piece read on; a read at
+  // another offset begins anew rather than going on with an abandoned one.
+  std::string whole;
+  ub4 passedBack = 0;
+  char chunk[128];
+  sword piece = OCI_NEED_DATA;
+  for (int calls = 0; piece == OCI_NEED_DATA && calls < 10; ++calls) {
+    piece = oci.LobRead(db->svc, db->err, pics[0], &passedBack, 1, chunk, sizeof chunk, nullptr, nullptr, 0, 0);
+    whole.append(chunk, passedBack);
+  }
+  EXPECT_EQ(whole, Bytes(300));
+  ub4 firstPiece = 0;
+  ASSERT_EQ(oci.LobRead(db->svc, db->err, pics[0], &firstPiece, 1, chunk, 100, nullptr, nullptr, 0, 0), OCI_NEED_DATA);
+  ub4 elsewhere = 10;
+  ASSERT_EQ(oci.LobRead(db->svc, db->err, pics[0], &elsewhere, 291, chunk, 100, nullptr, nullptr, 0, 0), OCI_SUCCESS);
+  EXPECT_EQ(std::string(chunk, elsewhere), Bytes(300).substr(290));
   // A read of an amount at an offset that fits the buffer: one call.
   char part[16] = {};
   ub4 amount = 4;

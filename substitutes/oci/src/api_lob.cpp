@@ -170,11 +170,15 @@ OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, 
     std::wstring wide = binary ? std::wstring() : Utf8ToWideText(value);
     uint64_t total = binary ? value.size() : wide.size();
     uint64_t start, left;
-    if (lob->streaming) {
-      // A read in pieces goes on where the last piece ended.
+    // A read in pieces goes on where the last piece ended whatever amount
+    // the calls pass (callers pass back the last piece's); a call at
+    // another offset begins anew instead of handing out the rest of an
+    // abandoned read.
+    if (lob->streaming && offset == lob->streamOffset) {
       start = lob->streamNext;
       left = lob->streamLeft;
     } else {
+      lob->streamOffset = offset;
       if (offset == 0) Raise(24801);
       start = offset - 1;
       if (start >= total) {

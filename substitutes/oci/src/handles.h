@@ -199,6 +199,7 @@ struct LobHandle : Handle {
   // A read in pieces without callback (OCI_NEED_DATA): where the next piece starts.
   bool streaming = false;
   uint64_t streamNext = 0, streamLeft = 0;
+  ub4 streamOffset = 0;  // of the call that began it
   // A write in pieces: where the next piece goes.
   bool writing = false;
   uint64_t writeNext = 0;

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands.h"
@@ -425,13 +426,15 @@ namespace {
 // Whether a bind names a placeholder of the statement as it is prepared
 // now (binds of an earlier text stay with the handle).
 bool Names(const StmtHandle& st, const BindHandle& b) {
-  size_t count = 0;
-  for (const Token& t : st.tokens)
-    if (t.kind == TokenKind::Bind) {
-      if (b.position == 0 && t.upper == b.name) return true;
-      ++count;
-    }
-  return b.position != 0 && b.position <= count;
+  // Positions count the placeholders of SQL, the distinct names of PL/SQL.
+  bool plsql = st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE;
+  std::vector<std::string> names;
+  if (plsql) names = DistinctBindNames(st.tokens);
+  else
+    for (const Token& t : st.tokens)
+      if (t.kind == TokenKind::Bind) names.push_back(t.upper);
+  if (b.position != 0) return b.position <= names.size();
+  return std::find(names.begin(), names.end(), b.name) != names.end();
 }
 
 // Runs the statement once every input is at hand.
