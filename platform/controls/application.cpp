@@ -34,10 +34,14 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   FPreviousWake = SetWakeMainThread([] {
     if (uint32_t main = MainThreadID()) PostThreadMessageW(main, WM_NULL, 0, 0);
   });
+  // Libraries below this layer report exceptions through the hook.
+  FPreviousExceptionHandler = SetApplicationExceptionHandler(
+      [this](TObject* sender, std::exception_ptr error) { HandleException(sender, error); });
 }
 
 TApplication::~TApplication() {
   Destroying();
+  SetApplicationExceptionHandler(std::move(FPreviousExceptionHandler));
   if (FHelpUsed) Service<THelpService>().WinHelp(nullptr, FHelpFile, HELP_QUIT, 0);
   CancelHint();
   if (FHintWindow) FreeAndNil(FHintWindow);

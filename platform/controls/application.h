@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/classes/component.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/classes/event.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
@@ -212,6 +213,7 @@ private:
   int FHintTimerKind = 0;
   std::string FHint;
   std::function<void()> FPreviousWake;
+  TExceptionHandler FPreviousExceptionHandler;
 };
 
 // Made by the platform's start-up and freed at shut-down.
