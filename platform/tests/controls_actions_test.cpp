@@ -187,7 +187,7 @@ TEST_F(ActionsTest, MenusBecomeWin32MenusWhoseCommandsClickTheItems) {
   HMENU menu = popup->Handle();
   ASSERT_EQ(GetMenuItemCount(menu), 3);
   struct TRow {
-    std::wstring Text;
+    const wchar_t* Text;
     UINT Type;
     bool SubMenu;
   };
@@ -201,7 +201,7 @@ TEST_F(ActionsTest, MenusBecomeWin32MenusWhoseCommandsClickTheItems) {
     info.dwTypeData = text;
     info.cch = 64;
     ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
-    EXPECT_EQ(std::wstring(text, info.cch), rows[i].Text);
+    EXPECT_EQ(std::wstring(text, info.cch), std::wstring(rows[i].Text));
     EXPECT_EQ(info.fType & MFT_SEPARATOR, rows[i].Type & MFT_SEPARATOR);
     EXPECT_EQ(info.hSubMenu != nullptr, rows[i].SubMenu);
   }
