@@ -156,10 +156,13 @@ TEST_F(ActionsTest, ShortcutsRunActionsAndMenuItems) {
   EXPECT_EQ(Runs, (std::vector<std::string>{"(none)"}));
   PressKey(VK_F3);
   EXPECT_EQ(clicks, (std::vector<std::string>{"open"}));
-  // A disabled item takes the key but does nothing.
+  // A disabled item leaves the key to the control.
   open->SetEnabled(false);
+  std::vector<uint16_t> controlKeys;
+  Button->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { controlKeys.push_back(key); };
   PressKey(VK_F3);
   EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(controlKeys, (std::vector<uint16_t>{VK_F3}));
   // Without the modifier it is another key.
   PressKey('S');
   EXPECT_EQ(Runs.size(), 1u);
