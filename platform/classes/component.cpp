@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/basicaction.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/exceptions.h"
@@ -281,6 +282,18 @@ TComponent* TComponent::GetParentComponent() const { return nullptr; }
 void TComponent::SetParentComponent(TComponent*) {}
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+bool TComponent::ExecuteAction(TBasicAction* action) {
+  if (!action->HandlesTarget(this)) return false;
+  action->ExecuteTarget(this);
+  return true;
+}
+
+bool TComponent::UpdateAction(TBasicAction* action) {
+  if (!action->HandlesTarget(this)) return false;
+  action->UpdateTarget(this);
+  return true;
+}
 
 void TComponent::Updating() { FComponentState.Include(csUpdating); }
 

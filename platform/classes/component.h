@@ -13,6 +13,7 @@
 #include "platform/classes/object.h"
 #include "platform/classes/sets.h"
 
+class TBasicAction;
 class TFiler;
 class TReader;
 class TWriter;
@@ -114,6 +115,11 @@ public:
   virtual void Loaded();
   void Updating();
   void Updated();
+
+  // Lets `action` act on this component when it handles such a target;
+  // false when it does not.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
   std::string GetNamePath() override;
   TPersistent* GetOwner() override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/basicaction.h"
 #include "platform/classes/component.h"
 #include "platform/classes/event.h"
 #include "platform/classes/shortcuts.h"
@@ -20,65 +21,6 @@ class TChangeLink;
 class TControl;
 
 using TImageIndex = int32_t;
-
-// The client side of a link to an action; the action tells its links of
-// every change through Change (OnChange).
-class TBasicActionLink : public TObject {
-  DECLARE_CLASS(TBasicActionLink, TObject)
-public:
-  explicit TBasicActionLink(TObject* client);
-  ~TBasicActionLink() override;
-  TBasicAction* Action() const { return FAction; }
-  virtual void SetAction(TBasicAction* value);
-  // Runs the action with `target` as its action component.
-  virtual bool Execute(TComponent* target = nullptr);
-  virtual bool Update();
-  TNotifyEvent OnChange;
-
-protected:
-  friend class TBasicAction;
-  virtual void Change();
-  TObject* FClient;
-  TBasicAction* FAction = nullptr;
-};
-
-using TActionEvent = TEventHandler<void(TBasicAction* Action, bool& Handled)>;
-using THintEvent = TEventHandler<void(std::string& HintStr, bool& CanShow)>;
-
-class TBasicAction : public TComponent {
-  DECLARE_CLASS(TBasicAction, TComponent)
-public:
-  explicit TBasicAction(TComponent* owner);
-  ~TBasicAction() override;
-
-  // Standard actions work on a target (the focused edit, ...).
-  virtual bool HandlesTarget(TObject* target) { return false; }
-  virtual void UpdateTarget(TObject* target) {}
-  virtual void ExecuteTarget(TObject* target) {}
-  // OnExecute; false when nothing handled the action.
-  virtual bool Execute();
-  // OnUpdate; false when nothing handled the update.
-  virtual bool Update();
-  // The component that triggered the running execution.
-  TComponent* ActionComponent() const { return FActionComponent; }
-  void SetActionComponent(TComponent* value);
-
-  void RegisterChanges(TBasicActionLink* link);
-  void UnRegisterChanges(TBasicActionLink* link);
-  void Notification(TComponent* component, TOperation operation) override;
-
-  TNotifyEvent OnExecute;
-  TNotifyEvent OnUpdate;
-
-protected:
-  friend class TCustomActionList;
-  // Tells every link (OnChange of each).
-  virtual void Change();
-  std::vector<TBasicActionLink*> FClients;
-
-private:
-  TComponent* FActionComponent = nullptr;
-};
 
 // An action that belongs to an action list and is streamed as its child.
 class TContainedAction : public TBasicAction {
@@ -195,8 +137,8 @@ public:
   void SetImages(TCustomImageList* value);
 
   // OnExecute and OnUpdate of the list see every action first.
-  virtual bool ExecuteAction(TBasicAction* action);
-  virtual bool UpdateAction(TBasicAction* action);
+  bool ExecuteAction(TBasicAction* action) override;
+  bool UpdateAction(TBasicAction* action) override;
   // Runs the action whose shortcut is the key of a key message; false
   // (the key goes on to the control) when there is none or it did not run.
   bool IsShortCut(TMessage& keyMessage);

@@ -773,22 +773,6 @@ void TControl::InitiateAction() {
   if (FActionLink) FActionLink->Update();
 }
 
-bool TControl::ExecuteAction(TBasicAction* action) {
-  if (action->HandlesTarget(this)) {
-    action->ExecuteTarget(this);
-    return true;
-  }
-  return false;
-}
-
-bool TControl::UpdateAction(TBasicAction* action) {
-  if (action->HandlesTarget(this)) {
-    action->UpdateTarget(this);
-    return true;
-  }
-  return false;
-}
-
 // --- Messages -------------------------------------------------------------------------------
 
 intptr_t TControl::Perform(uint32_t msg, uintptr_t wParam, intptr_t lParam) {

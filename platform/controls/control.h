@@ -338,8 +338,6 @@ public:
   // --- Actions -------------------------------------------------------------------------
   // Lets the action update this control (called when the application idles).
   virtual void InitiateAction();
-  virtual bool ExecuteAction(TBasicAction* action);
-  virtual bool UpdateAction(TBasicAction* action);
 
   // Multiplies bounds and font size by m / d.
   void ScaleBy(int m, int d);

@@ -332,3 +332,11 @@ void TMasterDataLink::RecordChanged(TField* field) {
       (!field || std::find(FFields.begin(), FFields.end(), field) != FFields.end()) && OnMasterChange)
     OnMasterChange(this);
 }
+
+bool TDataLink::ExecuteAction(TBasicAction* action) {
+  return FDataSource && FDataSource->ExecuteAction(action);
+}
+
+bool TDataLink::UpdateAction(TBasicAction* action) {
+  return FDataSource && FDataSource->UpdateAction(action);
+}

@@ -12,6 +12,7 @@
 #include "platform/classes/event.h"
 #include "platform/db/dbtypes.h"
 
+class TBasicAction;
 class TDataLink;
 class TDataSet;
 class TField;
@@ -124,6 +125,11 @@ public:
   // UpdateData with record changes ignored meanwhile.
   void UpdateRecord();
   int MoveBy(int distance);
+
+  // A data-aware control's actions act on its data source (dataset
+  // actions); false when there is none or it does not handle the action.
+  virtual bool ExecuteAction(TBasicAction* action);
+  virtual bool UpdateAction(TBasicAction* action);
 
 protected:
   friend class TDataSource;

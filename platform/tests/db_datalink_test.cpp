@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "db_testdataset.h"
+#include "platform/classes/basicaction.h"
+#include "platform/classes/typinfo.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/strings.h"
@@ -305,4 +307,38 @@ TEST(DataLink, ADetailFollowsItsMasterThroughAMasterLink) {
   // Closing the master releases the detail.
   orders.Close();
   EXPECT_EQ(items.RecordCount(), 5);
+}
+
+namespace {
+// A dataset action: it acts on any data source whose dataset is open.
+class TTestDataSetAction : public TBasicAction {
+  DECLARE_CLASS(TTestDataSetAction, TBasicAction)
+public:
+  using TBasicAction::TBasicAction;
+  bool HandlesTarget(TObject* target) override {
+    auto* source = dynamic_cast<TDataSource*>(target);
+    return source && source->DataSet() && source->DataSet()->Active();
+  }
+  void ExecuteTarget(TObject* target) override { static_cast<TDataSource*>(target)->DataSet()->Next(); }
+  void UpdateTarget(TObject*) override { ++Updates; }
+  int Updates = 0;
+};
+} // namespace
+
+IMPLEMENT_CLASS(TTestDataSetAction)
+
+TEST(DataLink, ActionsActOnTheLinkedDataSource) {
+  auto ds = MakeNumbers(3);
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  TDataLink link;
+  TTestDataSetAction next(nullptr);
+  EXPECT_FALSE(link.ExecuteAction(&next));  // no data source
+  link.SetDataSource(&source);
+  EXPECT_FALSE(link.ExecuteAction(&next));  // closed: the action does not handle it
+  ds->Open();
+  EXPECT_TRUE(link.ExecuteAction(&next));
+  EXPECT_EQ(ds->RecNo(), 2);
+  EXPECT_TRUE(link.UpdateAction(&next));
+  EXPECT_EQ(next.Updates, 1);
 }
