@@ -19,9 +19,6 @@
 #include <commctrl.h>
 
 IMPLEMENT_ENUM_INFO(TNodeAttachMode, "naAdd", "naAddFirst", "naAddChild", "naAddChildFirst", "naInsert")
-IMPLEMENT_ENUM_INFO(TSortType, "stNone", "stData", "stText", "stBoth")
-IMPLEMENT_ENUM_INFO(THitTest, "htAbove", "htBelow", "htNowhere", "htOnItem", "htOnButton", "htOnIcon", "htOnIndent",
-                    "htOnLabel", "htOnRight", "htOnStateIcon", "htToLeft", "htToRight")
 
 namespace {
 

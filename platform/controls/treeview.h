@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/viewsorting.h"
 #include "platform/controls/wincontrol.h"
 
 class TTreeNodes;
@@ -21,17 +22,7 @@ struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
 
 enum TNodeAttachMode : uint8_t { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
-// When siblings are sorted: never, when a node's Data changes, when its
-// Text changes (and when nodes are added), or both.
-enum TSortType : uint8_t { stNone, stData, stText, stBoth };
-enum THitTest : uint8_t {
-  htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight, htOnStateIcon,
-  htToLeft, htToRight
-};
-using THitTests = TSet<THitTest>;
 DECLARE_ENUM_INFO(TNodeAttachMode)
-DECLARE_ENUM_INFO(TSortType)
-DECLARE_ENUM_INFO(THitTest)
 
 // One node. Nodes belong to their tree view's Items and are made and freed
 // through it (or by Delete); a node keeps its settings while the tree view
