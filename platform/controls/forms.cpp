@@ -621,6 +621,9 @@ void TCustomForm::FocusControl(TWinControl* control) {
 }
 
 bool TCustomForm::SetFocusedControl(TWinControl* control) {
+  // Windows hand the focus round while a form or control goes away; what
+  // is being destroyed must not become the screen's focus again.
+  if (ComponentState().Contains(csDestroying) || control->ComponentState().Contains(csDestroying)) return true;
   ++FFocusCount;
   FActiveControl = control != this ? control : nullptr;
   if (Screen) Screen->SetFocusState(this, control);
