@@ -292,6 +292,12 @@ public:
     }
     FMemo->ReplaceRange(start, end, std::wstring());
   }
+  void LoadFromStream(TStream& stream) override {
+    if (!FMemo->LoadLines(stream)) TStrings::LoadFromStream(stream);
+  }
+  void SaveToStream(TStream& stream) override {
+    if (!FMemo->SaveLines(stream)) TStrings::SaveToStream(stream);
+  }
   void Insert(int index, const std::string& s) override {
     TLayout layout = Layout();
     CheckIndex(layout, index, true);

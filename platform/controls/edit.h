@@ -12,6 +12,7 @@
 #include "platform/controls/wincontrol.h"
 
 class TStrings;
+class TStream;
 
 enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 DECLARE_ENUM_INFO(TEditCharCase)
@@ -153,6 +154,10 @@ protected:
   virtual std::wstring LinesText();
   virtual std::wstring LineBreak() const { return L"\r\n"; }
   virtual void ReplaceRange(int start, int end, const std::wstring& text);
+  // Lines loading from and saving to a stream in a format of the
+  // control's own (the rich edit's RTF); false leaves it to plain text.
+  virtual bool LoadLines(TStream& stream) { return false; }
+  virtual bool SaveLines(TStream& stream) { return false; }
 
 private:
   friend class TMemoLines;
