@@ -201,6 +201,8 @@ void TNotebook::GetChildren(const TGetChildProc& proc, TComponent*) {
 
 void TNotebook::ReadState(TReader& reader) {
   FPageNames->Clear();
+  // The published default, which the stream leaves out.
+  FPageIndex = 0;
   TCustomControl::ReadState(reader);
   int index = FPageIndex;
   FPageIndex = -1;

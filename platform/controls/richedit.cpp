@@ -597,36 +597,15 @@ void TCustomRichEdit::CNNotify(TMessage& m) {
 }
 
 void TCustomRichEdit::WMPaint(TMessage& m) {
-  auto dc = reinterpret_cast<HDC>(m.WParam);
-  if (!dc) {
+  if (!m.WParam) {
     DispatchFrom(&TCustomMemo::StaticClass(), m);
     return;
   }
-  // Painting into someone else's context (PaintTo): the control draws only
-  // on its own window, so the visible text is formatted into the context.
+  // The control paints only its own window in answer to WM_PAINT; into
+  // someone else's context (PaintTo) it draws through WM_PRINTCLIENT.
   controls_internal::PaintNativeControl(this, m, [](TWinControl* control, TMessage& msg) {
-    auto* edit = static_cast<TCustomRichEdit*>(control);
-    auto target = reinterpret_cast<HDC>(msg.WParam);
-    HWND window = edit->Handle();
-    RECT client;
-    ::GetClientRect(window, &client);
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(edit->Color())));
-    FillRect(target, &client, brush);
-    DeleteObject(brush);
-    RECT format;
-    SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    int ppiX = GetDeviceCaps(target, LOGPIXELSX), ppiY = GetDeviceCaps(target, LOGPIXELSY);
-    auto first = static_cast<LONG>(SendMessageW(
-        window, EM_LINEINDEX, static_cast<WPARAM>(SendMessageW(window, EM_GETFIRSTVISIBLELINE, 0, 0)), 0));
-    FORMATRANGE range{};
-    range.hdc = target;
-    range.hdcTarget = target;
-    range.rc = {MulDiv(format.left, 1440, ppiX), MulDiv(format.top, 1440, ppiY), MulDiv(format.right, 1440, ppiX),
-                MulDiv(format.bottom, 1440, ppiY)};
-    range.rcPage = range.rc;
-    range.chrg = {std::max<LONG>(first, 0), -1};
-    SendMessageW(window, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
-    SendMessageW(window, EM_FORMATRANGE, 0, 0);
+    TMessage print{WM_PRINTCLIENT, msg.WParam, PRF_CLIENT | PRF_ERASEBKGND, 0};
+    control->DispatchFrom(&TWinControl::StaticClass(), print);
     msg.Result = 0;
   });
 }

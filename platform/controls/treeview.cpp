@@ -660,17 +660,21 @@ void TTreeNodes::ReadData(TStream& stream) {
   std::vector<size_t> roots;
   int32_t rootCount = readInt("root count");
   checkCount(rootCount, "root count");
+  // Nodes whose children are still to be read: the record (none for the
+  // roots) and how many children are left.
   struct TPending {
-    std::vector<size_t>* Into;
+    size_t Parent;
     int32_t Left;
   };
-  std::vector<TPending> stack{{&roots, rootCount}};
+  constexpr size_t kRoots = static_cast<size_t>(-1);
+  std::vector<TPending> stack{{kRoots, rootCount}};
   while (!stack.empty()) {
     if (stack.back().Left == 0) {
       stack.pop_back();
       continue;
     }
     --stack.back().Left;
+    size_t parent = stack.back().Parent;
     TNodeRecord record;
     record.Image = readInt("image index");
     record.Selected = readInt("selected index");
@@ -687,9 +691,9 @@ void TTreeNodes::ReadData(TStream& stream) {
     at += static_cast<size_t>(textBytes);
     checkCount(children, "child count");
     size_t index = records.size();
-    stack.back().Into->push_back(index);
     records.push_back(std::move(record));
-    if (children > 0) stack.push_back({&records[index].Children, children});
+    (parent == kRoots ? roots : records[parent].Children).push_back(index);
+    if (children > 0) stack.push_back({index, children});
   }
   if (at != bytes.size()) fail(std::to_string(bytes.size() - at) + " bytes follow the last node");
   BeginUpdate();
