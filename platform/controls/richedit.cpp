@@ -10,6 +10,8 @@
 #include "platform/classes/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -548,37 +550,114 @@ int TCustomRichEdit::FindText(const std::string& text, int start, int length, bo
   return static_cast<int>(SendMessageW(Handle(), EM_FINDTEXTEXW, flags, reinterpret_cast<LPARAM>(&find)));
 }
 
+bool TCustomRichEdit::PrintFormatted(TPrinter* printer) {
+  HWND window = Handle();
+  HDC dc = printer->Canvas()->Handle();
+  FORMATRANGE range{};
+  range.hdc = dc;
+  range.hdcTarget = dc;
+  range.rcPage = {0, 0, MulDiv(printer->PageWidth(), 1440, printer->PixelsPerInchX()),
+                  MulDiv(printer->PageHeight(), 1440, printer->PixelsPerInchY())};
+  GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  auto end = static_cast<LONG>(SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+  int oldMap = SetMapMode(dc, MM_TEXT);
+  SendMessageW(window, EM_FORMATRANGE, 0, 0);
+  LONG next = 0;
+  for (;;) {
+    range.rc = range.rcPage;
+    range.chrg = {next, -1};
+    LONG done = static_cast<LONG>(SendMessageW(window, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)));
+    if (next == 0 && done <= 0 && end > 0) {
+      // The control formats no pages (some versions leave it unimplemented).
+      SendMessageW(window, EM_FORMATRANGE, 0, 0);
+      SetMapMode(dc, oldMap);
+      return false;
+    }
+    // A page that takes nothing would come again and again.
+    if (done <= next || done >= end) break;
+    next = done;
+    printer->NewPage();
+    dc = printer->Canvas()->Handle();
+    range.hdc = range.hdcTarget = dc;
+  }
+  SendMessageW(window, EM_FORMATRANGE, 0, 0);
+  SetMapMode(dc, oldMap);
+  return true;
+}
+
+void TCustomRichEdit::PrintParagraphs(TPrinter* printer) {
+  HWND window = Handle();
+  std::wstring text = LinesText();
+  CHARRANGE saved;
+  SendMessageW(window, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+  LRESULT mask = SendMessageW(window, EM_SETEVENTMASK, 0, 0);
+  int pageWidth = printer->PageWidth(), pageHeight = printer->PageHeight();
+  int y = 0;
+  try {
+    size_t start = 0;
+    for (;;) {
+      size_t stop = text.find(L'\r', start);
+      std::wstring paragraph = text.substr(start, stop == std::wstring::npos ? std::wstring::npos : stop - start);
+      if (stop == std::wstring::npos && paragraph.empty() && start > 0) break;
+      // The paragraph's look: its first character's format and its alignment.
+      CHARRANGE first{static_cast<LONG>(start), static_cast<LONG>(start + (paragraph.empty() ? 0 : 1))};
+      SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&first));
+      CHARFORMAT2W cf{};
+      cf.cbSize = sizeof cf;
+      cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_CHARSET;
+      SendMessageW(window, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+      TCanvas* canvas = printer->Canvas();
+      TFont* font = canvas->Font();
+      font->SetName(WideToUtf8(std::wstring_view(cf.szFaceName)));
+      font->SetCharset(cf.bCharSet);
+      font->SetHeight(-MulDiv(std::max<LONG>(cf.yHeight, 20), printer->PixelsPerInchY(), 1440));
+      TFontStyles style;
+      if (cf.dwEffects & CFE_BOLD) style += fsBold;
+      if (cf.dwEffects & CFE_ITALIC) style += fsItalic;
+      if (cf.dwEffects & CFE_UNDERLINE) style += fsUnderline;
+      if (cf.dwEffects & CFE_STRIKEOUT) style += fsStrikeOut;
+      font->SetStyle(style);
+      font->SetColor((cf.dwEffects & CFE_AUTOCOLOR) ? clBlack : static_cast<TColor>(cf.crTextColor));
+      canvas->Brush()->SetStyle(bsClear);
+      unsigned flags = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | AlignmentDrawTextFlag(FParagraph->Alignment());
+      std::string utf8 = WideToUtf8(paragraph);
+      TRect measure = Rect(0, 0, pageWidth, 0);
+      int height = canvas->DrawText(utf8.empty() ? " " : utf8, measure, flags | DT_CALCRECT);
+      if (y > 0 && y + height > pageHeight) {
+        printer->NewPage();
+        y = 0;
+        canvas = printer->Canvas();
+      }
+      // A paragraph longer than a page goes on over the following pages.
+      for (int top = y;;) {
+        TRect place = Rect(0, top, pageWidth, top + height);
+        printer->Canvas()->DrawText(utf8, place, flags);
+        if (top + height <= pageHeight) {
+          y = top + height;
+          break;
+        }
+        printer->NewPage();
+        top -= pageHeight;
+      }
+      if (stop == std::wstring::npos) break;
+      start = stop + 1;
+    }
+  } catch (...) {
+    SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+    SendMessageW(window, EM_SETEVENTMASK, 0, mask);
+    throw;
+  }
+  SendMessageW(window, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&saved));
+  SendMessageW(window, EM_SETEVENTMASK, 0, mask);
+}
+
 void TCustomRichEdit::Print(const std::string& caption) {
   TPrinter* printer = Printer();
   HWND window = Handle();
   printer->SetTitle(caption);
   printer->BeginDoc();
   try {
-    HDC dc = printer->Canvas()->Handle();
-    FORMATRANGE range{};
-    range.hdc = dc;
-    range.hdcTarget = dc;
-    range.rc = {0, 0, MulDiv(printer->PageWidth(), 1440, printer->PixelsPerInchX()),
-                MulDiv(printer->PageHeight(), 1440, printer->PixelsPerInchY())};
-    range.rcPage = range.rc;
-    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
-    auto end = static_cast<LONG>(SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
-    int oldMap = SetMapMode(dc, MM_TEXT);
-    SendMessageW(window, EM_FORMATRANGE, 0, 0);
-    LONG next = 0;
-    for (;;) {
-      range.rc = range.rcPage;
-      range.chrg = {next, -1};
-      LONG done = static_cast<LONG>(SendMessageW(window, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)));
-      // A page that takes nothing would come again and again.
-      if (done <= next || done >= end) break;
-      next = done;
-      printer->NewPage();
-      dc = printer->Canvas()->Handle();
-      range.hdc = range.hdcTarget = dc;
-    }
-    SendMessageW(window, EM_FORMATRANGE, 0, 0);
-    SetMapMode(dc, oldMap);
+    if (!PrintFormatted(printer)) PrintParagraphs(printer);
     printer->EndDoc();
   } catch (...) {
     SendMessageW(window, EM_FORMATRANGE, 0, 0);

@@ -13,6 +13,7 @@
 #include "platform/graphics/font.h"
 
 class TCustomRichEdit;
+class TPrinter;
 
 enum TAttributeType : uint8_t { atSelected, atDefaultText };
 enum TNumberingStyle : uint8_t { nsNone, nsBullet };
@@ -111,7 +112,9 @@ public:
   // characters; -1 when there is none.
   int FindText(const std::string& text, int start, int length, bool matchCase = false, bool wholeWord = false);
   // Prints the text through the printer, page by page, as a document
-  // called `caption`. A failure aborts the document and is raised.
+  // called `caption`. Where the control cannot format pages itself, each
+  // paragraph is printed in the format of its first character. A failure
+  // aborts the document and is raised.
   void Print(const std::string& caption);
 
   TNotifyEvent OnSelectionChange;
@@ -133,6 +136,10 @@ private:
   friend class TTextAttributes;
   friend class TParaAttributes;
   void ApplyAlignmentToAll();
+  // Pages formatted by the control; false when it formats none.
+  bool PrintFormatted(TPrinter* printer);
+  // Pages laid out here, each paragraph in its first character's format.
+  void PrintParagraphs(TPrinter* printer);
   void ApplyDefaultsFromFont();
   void StreamIn(const std::string& data, unsigned format);
   std::string StreamOut(unsigned format);
