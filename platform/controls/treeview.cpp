@@ -237,7 +237,8 @@ bool TTreeNode::Expanded() const {
 }
 
 void TTreeNode::SetExpanded(bool value) {
-  if (value == Expanded()) return;
+  // A node without children has nothing to show or hide.
+  if (value == Expanded() || !HasChildren()) return;
   TCustomTreeView* view = TreeView();
   if (value ? !view->CanExpand(this) : !view->CanCollapse(this)) return;
   if (value)
@@ -1192,6 +1193,14 @@ void TCustomTreeView::CNNotify(TMessage& m) {
 
 void TCustomTreeView::WMLButtonDown(TMessage& m) {
   FDragStarted = false;
+  // A press on a node's state image selects the node before the press is
+  // reported, as it does on its label (some versions of the control leave
+  // the selection alone there).
+  if (HandleAllocated()) {
+    TPoint p = MessagePoint(m);
+    if (GetHitTestInfoAt(p.X, p.Y).Contains(htOnStateIcon))
+      if (TTreeNode* node = GetNodeAt(p.X, p.Y); node && node != Selected()) node->SetSelected(true);
+  }
   DispatchFrom(&TWinControl::StaticClass(), m);
   // The window followed the press until the release, which it kept.
   if (!FDragStarted && HandleAllocated() && controls_internal::ButtonReleaseConsumed(Handle(), WM_LBUTTONUP, VK_LBUTTON))
