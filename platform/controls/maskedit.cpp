@@ -270,7 +270,9 @@ void TCustomMaskEdit::KeyPress(wchar_t& key) {
 }
 
 void TCustomMaskEdit::CMEnter(TMessage& m) {
-  if (IsMasked()) FOldValue = EditText();
+  // Coming back after a refused exit keeps the text to go back to.
+  if (IsMasked() && !FReEntering) FOldValue = EditText();
+  FReEntering = false;
   DispatchFrom(&TCustomEdit::StaticClass(), m);
   if (IsMasked() && HandleAllocated()) {
     int start, stop;
@@ -280,7 +282,14 @@ void TCustomMaskEdit::CMEnter(TMessage& m) {
 }
 
 void TCustomMaskEdit::CMExit(TMessage& m) {
-  ValidateEdit();
+  try {
+    ValidateEdit();
+  } catch (...) {
+    // The incomplete text keeps the focus.
+    FReEntering = true;
+    if (CanFocus()) SetFocus();
+    throw;
+  }
   DispatchFrom(&TCustomEdit::StaticClass(), m);
 }
 

@@ -33,6 +33,7 @@ public:
   void SetText(const std::string& value);
   // Checks that the text fills the mask; a modified incomplete text puts
   // the caret on the first missing position and calls ValidateError.
+  // Leaving the edit checks it too, and a refused text keeps the focus.
   virtual void ValidateEdit();
   // Back to the text the edit had when it was entered.
   void Reset();
@@ -68,6 +69,7 @@ private:
   std::string FOldValue;
   int FMaxChars = 0;
   wchar_t FBlank = L'_';
+  bool FReEntering = false;
 };
 
 class TMaskEdit : public TCustomMaskEdit {
