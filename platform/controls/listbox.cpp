@@ -215,11 +215,14 @@ void TCustomListBox::CreateWnd() {
   if (IsVirtual()) {
     SendMessageW(window, LB_SETCOUNT, static_cast<WPARAM>(FCount), 0);
   } else {
-    // Inserting at each index keeps the saved order, sorted or not.
+    // A sorted window places each item itself; otherwise each goes to its
+    // saved place.
     for (int i = 0; i < FSaved->Count(); ++i) {
       std::wstring wide = Utf8ToWide(FSaved->Strings(i));
-      SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.c_str()));
-      SendMessageW(window, LB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(FSaved->Objects(i)));
+      LRESULT index = FSorted ? SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()))
+                              : SendMessageW(window, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.c_str()));
+      if (index < 0) throw EOutOfResources("Unable to insert a line into list box '" + Name() + "'");
+      SendMessageW(window, LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(FSaved->Objects(i)));
     }
     FSaved->Clear();
   }
