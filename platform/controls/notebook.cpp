@@ -85,7 +85,6 @@ TNotebook::TNotebook(TComponent* owner)
   FControlStyle = TControlStyle{csDoubleClicks};
   SetBounds(0, 0, 150, 150);
   InsertPage(0, "Default");
-  SetPageIndex(0);
 }
 
 TNotebook::~TNotebook() {
@@ -116,6 +115,8 @@ TPage* TNotebook::InsertPage(int index, const std::string& caption) {
   FPages.insert(FPages.begin() + index, page);
   if (FPageIndex >= index) ++FPageIndex;
   page->SetParent(this);
+  // A notebook that had no pages shows the first one it gets.
+  if (FPageIndex < 0 && !ComponentState().Contains(csLoading)) ShowPage(index);
   return page;
 }
 
