@@ -228,8 +228,9 @@ public:
   TTreeNodes* Items() const { return FNodes.get(); }
   void SetItems(TTreeNodes* value);
   // The selected node; with RightClickSelect, the node being right-clicked
-  // while its click is handled.
-  TTreeNode* Selected() const;
+  // while its click is handled. Descendants may answer another node (a
+  // context node of their own).
+  virtual TTreeNode* Selected() const;
   void SetSelected(TTreeNode* value);
   TTreeNode* TopItem() const;
   void SetTopItem(TTreeNode* value);
