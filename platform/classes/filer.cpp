@@ -414,6 +414,14 @@ void TReader::ReadSignature() {
   if (FStream.Read(sig, 4) != 4 || std::memcmp(sig, kSignature, 4) != 0) Error("invalid stream format");
 }
 
+TReader::TComponentHeader TReader::ReadComponentHeader() {
+  TComponentHeader h;
+  ReadPrefix(h.Flags, h.ChildPos);
+  h.ClassName = ReadShortString();
+  h.Name = ReadShortString();
+  return h;
+}
+
 void TReader::ReadPrefix(unsigned& flags, int& childPos) {
   flags = 0;
   childPos = -1;
@@ -620,11 +628,7 @@ void TReader::ReadData(TComponent* instance) {
 
 TComponent* TReader::ReadComponent(TComponent* component) {
   FState->ItemStart = FStream.Position();
-  unsigned flags;
-  int childPos;
-  ReadPrefix(flags, childPos);
-  std::string className = ReadShortString();
-  std::string name = ReadShortString();
+  auto [flags, childPos, className, name] = ReadComponentHeader();
   TComponent* result = component;
   if (!result && (flags & ffInherited)) {
     result = FOwner ? FOwner->FindComponent(name) : nullptr;
@@ -737,11 +741,7 @@ void TReader::FreeCreated() {
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
   FState->ItemStart = FStream.Position();
-  unsigned flags;
-  int childPos;
-  ReadPrefix(flags, childPos);
-  std::string className = ReadShortString();
-  std::string name = ReadShortString();
+  auto [flags, childPos, className, name] = ReadComponentHeader();
   bool createdRoot = false;
   if (!root) {
     TClass cls = GetClass(className);

@@ -147,6 +147,13 @@ private:
   struct TState;
   std::string ReadShortString();
   void ReadPrefix(unsigned& flags, int& childPos);
+  struct TComponentHeader {
+    unsigned Flags = 0;
+    int ChildPos = -1;
+    std::string ClassName;
+    std::string Name;
+  };
+  TComponentHeader ReadComponentHeader();
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
   int64_t ReadIntegerValue(TValueType type);
   void FixupReferences();

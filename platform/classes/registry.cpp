@@ -135,19 +135,25 @@ bool TRegistry::KeyExists(const std::string& key) {
   return opened != nullptr;
 }
 
-void TRegistry::GetKeyNames(TStrings* strings) {
+namespace {
+// Lists the sub-key or value names of `key` into `strings`, replacing them.
+void ListNames(HKEY key, TStrings* strings, bool values) {
   strings->BeginUpdate();
   try {
     strings->Clear();
     DWORD count = 0, maxLength = 0;
-    if (FCurrentKey && RegQueryInfoKeyW(AsKey(FCurrentKey), nullptr, nullptr, nullptr, &count, &maxLength,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    LONG info = !key   ? ERROR_INVALID_HANDLE
+                : values ? RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                            &maxLength, nullptr, nullptr, nullptr)
+                         : RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, &maxLength, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+    if (info == ERROR_SUCCESS) {
       std::wstring name(maxLength + 1, L'\0');
       for (DWORD i = 0; i < count; ++i) {
         DWORD length = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExW(AsKey(FCurrentKey), i, name.data(), &length, nullptr, nullptr, nullptr,
-                          nullptr) == ERROR_SUCCESS)
-          strings->Add(WideToUtf8(std::wstring_view(name.data(), length)));
+        LONG r = values ? RegEnumValueW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                        : RegEnumKeyExW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (r == ERROR_SUCCESS) strings->Add(WideToUtf8(std::wstring_view(name.data(), length)));
       }
     }
   } catch (...) {
@@ -156,28 +162,11 @@ void TRegistry::GetKeyNames(TStrings* strings) {
   }
   strings->EndUpdate();
 }
+} // namespace
 
-void TRegistry::GetValueNames(TStrings* strings) {
-  strings->BeginUpdate();
-  try {
-    strings->Clear();
-    DWORD count = 0, maxLength = 0;
-    if (FCurrentKey && RegQueryInfoKeyW(AsKey(FCurrentKey), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, &count, &maxLength, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-      std::wstring name(maxLength + 1, L'\0');
-      for (DWORD i = 0; i < count; ++i) {
-        DWORD length = static_cast<DWORD>(name.size());
-        if (RegEnumValueW(AsKey(FCurrentKey), i, name.data(), &length, nullptr, nullptr, nullptr,
-                          nullptr) == ERROR_SUCCESS)
-          strings->Add(WideToUtf8(std::wstring_view(name.data(), length)));
-      }
-    }
-  } catch (...) {
-    strings->EndUpdate();
-    throw;
-  }
-  strings->EndUpdate();
-}
+void TRegistry::GetKeyNames(TStrings* strings) { ListNames(FCurrentKey ? AsKey(FCurrentKey) : nullptr, strings, false); }
+
+void TRegistry::GetValueNames(TStrings* strings) { ListNames(FCurrentKey ? AsKey(FCurrentKey) : nullptr, strings, true); }
 
 bool TRegistry::ValueExists(const std::string& name) { return GetDataSize(name) >= 0; }
 

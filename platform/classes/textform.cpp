@@ -43,7 +43,12 @@ public:
     }
   }
   void Expect(char symbol) {
-    if (Symbol() != symbol) Error(std::string("expected '") + symbol + "', found " + Describe());
+    if (Symbol() != symbol) {
+      std::string message = "expected '";
+      message += symbol;
+      message += "', found ";
+      Error(message + Describe());
+    }
     Next();
   }
   std::string ExpectIdent(const char* what) {

@@ -256,7 +256,8 @@ private:
   static void Accessors(TPropInfo& info, Read read, Set setter) {
     using namespace typinfo_detail;
     auto write = [setter](TObject* o, const V& v) {
-      if constexpr (std::is_member_object_pointer_v<Set>) static_cast<T*>(o)->*setter = v;
+      if constexpr (std::is_same_v<Set, std::nullptr_t>) (void)o, (void)v;  // read-only: never called
+      else if constexpr (std::is_member_object_pointer_v<Set>) static_cast<T*>(o)->*setter = v;
       else (static_cast<T*>(o)->*setter)(v);
     };
     constexpr bool writable = !std::is_same_v<Set, std::nullptr_t>;

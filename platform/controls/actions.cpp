@@ -382,10 +382,8 @@ bool TCustomActionList::IsShortCut(TMessage& keyMessage) {
   for (TContainedAction* a : std::vector<TContainedAction*>(FActions)) {
     auto* action = dynamic_cast<TCustomAction*>(a);
     if (!action || action->ShortCut() != shortCut) continue;
-    // The action decides (after its update) whether it runs; either way
-    // the key is used up, as a menu shortcut would be.
-    action->Execute();
-    return true;
+    // A disabled action (after its update) leaves the key to the control.
+    return action->Execute();
   }
   return false;
 }

@@ -197,7 +197,8 @@ public:
   // OnExecute and OnUpdate of the list see every action first.
   virtual bool ExecuteAction(TBasicAction* action);
   virtual bool UpdateAction(TBasicAction* action);
-  // Runs the enabled action whose shortcut is the key of a key message.
+  // Runs the action whose shortcut is the key of a key message; false
+  // (the key goes on to the control) when there is none or it did not run.
   bool IsShortCut(TMessage& keyMessage);
 
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;

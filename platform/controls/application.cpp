@@ -43,7 +43,13 @@ TApplication::~TApplication() {
   if (FHintWindow) FreeAndNil(FHintWindow);
   // Forms run OnDestroy while they are whole, last created first.
   for (int i = ComponentCount() - 1; i >= 0; --i)
-    if (auto* form = dynamic_cast<TCustomForm*>(Components(i))) form->BeforeDestruction();
+    if (auto* form = dynamic_cast<TCustomForm*>(Components(i))) {
+      try {
+        form->BeforeDestruction();
+      } catch (...) {
+        HandleException(form);
+      }
+    }
   DestroyComponents();
   SetWakeMainThread(FPreviousWake);
   if (FHandle) DeallocateHWnd(FHandle);

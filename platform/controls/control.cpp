@@ -36,6 +36,7 @@ IMPLEMENT_ENUM_INFO(TDragState, "dsDragEnter", "dsDragLeave", "dsDragMove")
 IMPLEMENT_ENUM_INFO(TDragKind, "dkDrag", "dkDock")
 IMPLEMENT_ENUM_INFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
                     "bsSizeToolWin")
+IMPLEMENT_ENUM_INFO(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly")
 
 namespace {
 
@@ -265,6 +266,74 @@ void TControlCanvas::FreeDeviceContextsOf(TControl* control) {
   }
 }
 
+// --- TSizeConstraints -------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TSizeConstraints) {
+  p.Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+  p.Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+  p.Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+  p.Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+void TSizeConstraints::Assign(TPersistent* source) {
+  if (auto* c = dynamic_cast<TSizeConstraints*>(source)) {
+    FMaxHeight = c->FMaxHeight;
+    FMaxWidth = c->FMaxWidth;
+    FMinHeight = c->FMinHeight;
+    FMinWidth = c->FMinWidth;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TSizeConstraints::Check(int value, const char* name) const {
+  if (value < 0)
+    throw EInvalidOperation(std::string("Constraints.") + name + " of " +
+                            (FControl->Name().empty() ? FControl->ClassName() : FControl->Name()) +
+                            " cannot be negative: " + std::to_string(value));
+}
+
+void TSizeConstraints::SetMaxHeight(int value) {
+  Check(value, "MaxHeight");
+  FMaxHeight = value;
+  if (value > 0 && FMinHeight > value) FMinHeight = value;
+  Changed();
+}
+
+void TSizeConstraints::SetMaxWidth(int value) {
+  Check(value, "MaxWidth");
+  FMaxWidth = value;
+  if (value > 0 && FMinWidth > value) FMinWidth = value;
+  Changed();
+}
+
+void TSizeConstraints::SetMinHeight(int value) {
+  Check(value, "MinHeight");
+  FMinHeight = value;
+  if (FMaxHeight > 0 && value > FMaxHeight) FMaxHeight = value;
+  Changed();
+}
+
+void TSizeConstraints::SetMinWidth(int value) {
+  Check(value, "MinWidth");
+  FMinWidth = value;
+  if (FMaxWidth > 0 && value > FMaxWidth) FMaxWidth = value;
+  Changed();
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+  if (FMinWidth > 0) width = std::max(width, FMinWidth);
+  if (FMaxWidth > 0) width = std::min(width, FMaxWidth);
+  if (FMinHeight > 0) height = std::max(height, FMinHeight);
+  if (FMaxHeight > 0) height = std::min(height, FMaxHeight);
+}
+
+void TSizeConstraints::Changed() {
+  if (!FControl->ComponentState().Contains(csLoading))
+    FControl->SetBounds(FControl->FLeft, FControl->FTop, FControl->FWidth, FControl->FHeight);
+}
+
 // --- TControl --------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TControl) {
@@ -274,6 +343,10 @@ IMPLEMENT_PUBLISHED_CLASS(TControl) {
   p.Property("Height", &TControl::Height, &TControl::SetHeight).NoDefault();
   p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
   p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
+  p.Property("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
+      .Default(bdLeftToRight)
+      .Stored(&TControl::IsBiDiModeStored);
+  p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
   p.Property("Action", &TControl::Action, &TControl::SetAction);
   p.Property("Color", &TControl::Color, &TControl::SetColor)
       .Default(clWindow)
@@ -287,6 +360,7 @@ IMPLEMENT_PUBLISHED_CLASS(TControl) {
   p.Property("DragMode", &TControl::DragMode, &TControl::SetDragMode).Default(dmManual);
   p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true).Stored(&TControl::IsEnabledStored);
   p.Property("Font", &TControl::Font, &TControl::SetFont).Stored(&TControl::IsFontStored);
+  p.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
   p.Property("ParentColor", &TControl::ParentColor, &TControl::SetParentColor).Default(true);
   p.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
   p.Property("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(true);
@@ -332,6 +406,7 @@ IMPLEMENT_PUBLISHED_CLASS(TControl) {
   p.Message<&TControl::CMParentFontChanged>(CM_PARENTFONTCHANGED);
   p.Message<&TControl::CMParentColorChanged>(CM_PARENTCOLORCHANGED);
   p.Message<&TControl::CMParentShowHintChanged>(CM_PARENTSHOWHINTCHANGED);
+  p.Message<&TControl::CMParentBiDiModeChanged>(CM_PARENTBIDIMODECHANGED);
   p.Message<&TControl::CMHitTest>(CM_HITTEST);
   p.Message<&TControl::CMMouseEnter>(CM_MOUSEENTER);
   p.Message<&TControl::CMMouseLeave>(CM_MOUSELEAVE);
@@ -340,7 +415,8 @@ IMPLEMENT_PUBLISHED_CLASS(TControl) {
   p.Message<&TControl::CMDrag>(CM_DRAG);
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), FConstraints(std::make_unique<TSizeConstraints>(this)), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = [this](TObject* sender) { FontChanged(sender); };
 }
 
@@ -402,6 +478,7 @@ void TControl::Loaded() {
     Perform(CM_PARENTCOLORCHANGED);
     Perform(CM_PARENTFONTCHANGED);
     Perform(CM_PARENTSHOWHINTCHANGED);
+    Perform(CM_PARENTBIDIMODECHANGED);
   }
   if (TBasicAction* action = Action()) ActionChange(action, true);
   UpdateAnchorRules();
@@ -417,6 +494,7 @@ void TControl::Notification(TComponent* component, TOperation operation) {
 // --- Bounds -------------------------------------------------------------------------
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  FConstraints->Apply(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
@@ -482,6 +560,29 @@ void TControl::SetAlign(TAlign value) {
     break;
   }
   RequestAlign();
+}
+
+void TControl::SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == value) return;
+  FBiDiMode = value;
+  Perform(CM_BIDIMODECHANGED);
+  NotifyControls(CM_PARENTBIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+  if (FParentBiDiMode == value) return;
+  FParentBiDiMode = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+  if (!FParentBiDiMode || !FParent || FBiDiMode == FParent->BiDiMode()) return;
+  FBiDiMode = FParent->BiDiMode();
+  Perform(CM_BIDIMODECHANGED);
+  NotifyControls(CM_PARENTBIDIMODECHANGED);
 }
 
 void TControl::SetAnchors(TAnchors value) {

@@ -55,6 +55,9 @@ enum TDragKind : uint8_t { dkDrag, dkDock };
 // The border of windowed controls and forms; controls use bsNone and bsSingle.
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;
+// Reading order of a control's text; the right-to-left modes are kept and
+// answered, the layout itself stays left-to-right.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 DECLARE_ENUM_INFO(TAlign)
 DECLARE_ENUM_INFO(TAnchorKind)
@@ -65,6 +68,7 @@ DECLARE_ENUM_INFO(TDragMode)
 DECLARE_ENUM_INFO(TDragState)
 DECLARE_ENUM_INFO(TDragKind)
 DECLARE_ENUM_INFO(TFormBorderStyle)
+DECLARE_ENUM_INFO(TBiDiMode)
 
 // Cursors: negative numbers are the system's shapes, positive ones are
 // registered by programs in Screen's cursor table.
@@ -157,6 +161,36 @@ private:
   HWND FWindowHandle = nullptr;
 };
 
+// The smallest and largest size a control may take (0: no limit); the
+// control's bounds are kept inside them.
+class TSizeConstraints : public TPersistent {
+  DECLARE_CLASS(TSizeConstraints, TPersistent)
+public:
+  explicit TSizeConstraints(TControl* control) : FControl(control) {}
+  void Assign(TPersistent* source) override;
+  // Negative values raise EInvalidOperation naming the control; a minimum
+  // above the maximum raises the maximum with it, and the other way round.
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int value);
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int value);
+  // The width and height clamped to the limits.
+  void Apply(int& width, int& height) const;
+
+private:
+  void Check(int value, const char* name) const;
+  void Changed();
+  TControl* FControl;
+  int FMaxHeight = 0;
+  int FMaxWidth = 0;
+  int FMinHeight = 0;
+  int FMinWidth = 0;
+};
+
 class TControl : public TComponent {
   DECLARE_CLASS(TControl, TComponent)
 public:
@@ -204,6 +238,8 @@ public:
   void SetAlign(TAlign value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors value);
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* value);
 
   // --- Looks and state --------------------------------------------------------
   bool Visible() const { return FVisible; }
@@ -232,6 +268,13 @@ public:
   void SetParentShowHint(bool value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* value);
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool value);
+  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   THelpContext HelpContext() const { return FHelpContext; }
   void SetHelpContext(THelpContext value) { FHelpContext = value; }
   TControlStyle ControlStyle() const { return FControlStyle; }
@@ -347,6 +390,7 @@ protected:
   // Tells the parent's children of the change with CM_*CHANGED.
   void FontChanged(TObject* sender);
   bool IsColorStored() const { return !FParentColor; }
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
   bool IsFontStored() const { return !FParentFont; }
   bool IsShowHintStored() const { return !FParentShowHint; }
   bool IsHintStored() const;
@@ -371,6 +415,7 @@ protected:
 private:
   friend class TWinControl;
   friend class TControlActionLink;
+  friend class TSizeConstraints;
   void SetParentField(TWinControl* value) { FParent = value; }
   void CheckNewParent(TWinControl* value);
   void DoMouseDown(TMessage& m, TMouseButton button, TShiftState extra);
@@ -397,6 +442,7 @@ private:
   void CMParentFontChanged(TMessage& m);
   void CMParentColorChanged(TMessage& m);
   void CMParentShowHintChanged(TMessage& m);
+  void CMParentBiDiModeChanged(TMessage& m);
   void CMHitTest(TMessage& m);
   void CMMouseEnter(TMessage& m);
   void CMMouseLeave(TMessage& m);
@@ -419,6 +465,9 @@ private:
   bool FShowHint = false;
   bool FParentShowHint = true;
   bool FUpdatingParentFont = false;
+  bool FParentBiDiMode = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  std::unique_ptr<TSizeConstraints> FConstraints;
   std::unique_ptr<TFont> FFont;
   TCursor FCursor = crDefault;
   TCursor FDragCursor = crDrag;

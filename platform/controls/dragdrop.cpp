@@ -165,10 +165,12 @@ void DragDone(bool drop) {
   TDragSession::SetDropped(drag.Object, accepted);
   TDragSession::SetCancelling(drag.Object, !drop);
   if (drag.CaptureWindow && GetCapture() == drag.CaptureWindow) ReleaseCapture();
-  TPoint local{0, 0};
+  // The source hears the point in the target's coordinates, or on the
+  // screen when no target took the drop.
+  TPoint local = pos;
   try {
     if (target) {
-      local = target->ScreenToClient(pos);
+      if (accepted) local = target->ScreenToClient(pos);
       if (accepted)
         SendDragMessage(target, dmDragDrop, pos);
       else

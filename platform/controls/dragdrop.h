@@ -29,8 +29,8 @@ public:
   ~TDragObject() override;
   // crDrag over a target that accepts, crNoDrop elsewhere.
   virtual TCursor GetDragCursor(bool accepted, int x, int y);
-  // Told once when the drag ends: the target (nullptr when none took it)
-  // and the point in the target's client coordinates.
+  // Told once when the drag ends: the target and the point in its client
+  // coordinates, or nullptr and the screen point when no target took it.
   virtual void Finished(TObject* target, int x, int y, bool accepted) {}
   virtual TDragImageList* GetDragImages() { return nullptr; }
   virtual void ShowDragImage() {}

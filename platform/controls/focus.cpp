@@ -217,8 +217,6 @@ void TWinControl::WMChar(TMessage& m) {
 
 void TWinControl::WMSysChar(TMessage& m) { DefaultHandler(m); }
 
-void TWinControl::WMGetDlgCode(TMessage& m) { DefaultHandler(m); }
-
 void TWinControl::CNKeyDown(TMessage& m) {
   m.Result = 1;
   if (IsMenuKey(m)) return;
@@ -276,5 +274,3 @@ void TWinControl::CMDialogChar(TMessage& m) { Broadcast(m); }
 void TWinControl::CMChildKey(TMessage& m) {
   if (FParent) m.Result = FParent->Perform(CM_CHILDKEY, m.WParam, m.LParam);
 }
-
-void TWinControl::CMMouseWheel(TMessage& m) { DispatchFrom(&TControl::StaticClass(), m); }

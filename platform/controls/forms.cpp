@@ -4,6 +4,7 @@
 #include "platform/controls/forms.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -128,6 +129,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomForm) {
   p.Message<&TCustomForm::WMClose>(WM_CLOSE);
   p.Message<&TCustomForm::WMHelp>(WM_HELP);
   p.Message<&TCustomForm::WMPaint>(WM_PAINT);
+  p.Message<&TCustomForm::WMGetMinMaxInfo>(WM_GETMINMAXINFO);
   p.Message<&TCustomForm::CMShowingChanged>(CM_SHOWINGCHANGED);
   p.Message<&TCustomForm::CMDialogKey>(CM_DIALOGKEY);
   p.Message<&TCustomForm::CMActivate>(CM_ACTIVATE);
@@ -201,12 +203,28 @@ void TCustomForm::AfterConstruction() {
 void TCustomForm::BeforeDestruction() {
   if (FDestroyRan) return;
   FDestroyRan = true;
+  // A form that goes away while shown hides first (OnHide), then OnDestroy;
+  // a failing OnHide does not keep OnDestroy from running.
+  std::exception_ptr failure;
+  if (Visible() && HandleAllocated()) {
+    try {
+      Hide();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   Destroying();
   DoDestroy();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TCustomForm::Free() {
-  BeforeDestruction();
+  try {
+    BeforeDestruction();
+  } catch (...) {
+    delete this;
+    throw;
+  }
   delete this;
 }
 
@@ -505,6 +523,18 @@ void TCustomForm::Release() {
 void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
+  DefaultHandler(m);
+  auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+  TSizeConstraints* c = Constraints();
+  if (!info) return;
+  // Sizing the frame by hand stays within the constraints too.
+  if (c->MinWidth() > 0) info->ptMinTrackSize.x = c->MinWidth();
+  if (c->MinHeight() > 0) info->ptMinTrackSize.y = c->MinHeight();
+  if (c->MaxWidth() > 0) info->ptMaxTrackSize.x = c->MaxWidth();
+  if (c->MaxHeight() > 0) info->ptMaxTrackSize.y = c->MaxHeight();
+}
 
 void TCustomForm::CloseModal() {
   try {

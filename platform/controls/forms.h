@@ -69,9 +69,9 @@ public:
   // "Resource <class> not found" for a class that has none, and the
   // reader's errors for a broken one.
   virtual void AfterConstruction();
-  // Runs OnDestroy while the whole form still exists; Free, Release and
-  // the application call it before deleting a form. A form deleted
-  // directly skips OnDestroy.
+  // Hides a shown form (OnHide) and runs OnDestroy while the whole form
+  // still exists; Free, Release and the application call it before
+  // deleting a form. A form deleted directly skips both.
   virtual void BeforeDestruction();
   // BeforeDestruction, then delete.
   void Free();
@@ -206,6 +206,7 @@ private:
   void WMClose(TMessage& m);
   void WMHelp(TMessage& m);
   void WMPaint(TMessage& m);
+  void WMGetMinMaxInfo(TMessage& m);
   void CMShowingChanged(TMessage& m);
   void CMDialogKey(TMessage& m);
   void CMActivate(TMessage& m);

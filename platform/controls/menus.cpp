@@ -489,7 +489,9 @@ bool TMenu::IsShortCut(TMessage& keyMessage) {
   TMenuItem* item = FItems->FindShortCut(shortCut);
   if (!item) return false;
   item->InitiateAction();
-  if (item->Enabled()) item->Click();
+  // A disabled item leaves the key to the control.
+  if (!item->Enabled()) return false;
+  item->Click();
   return true;
 }
 

@@ -142,7 +142,8 @@ public:
   bool DispatchCommand(uint16_t command);
   // Runs the click of the item whose sub-menu is about to open.
   bool DispatchPopup(HMENU submenu);
-  // Clicks the enabled item whose shortcut is the key of a key message.
+  // Clicks the enabled item whose shortcut is the key of a key message;
+  // false (the key goes on to the control) when there is none.
   bool IsShortCut(TMessage& keyMessage);
   TMenuItem* FindItem(uint16_t command) { return FItems->FindCommand(command); }
 

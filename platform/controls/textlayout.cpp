@@ -3,7 +3,6 @@
 
 #include "platform/win32.h"
 
-IMPLEMENT_ENUM_INFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 IMPLEMENT_ENUM_INFO(TTextLayout, "tlTop", "tlCenter", "tlBottom")
 
 unsigned AlignmentDrawTextFlag(TAlignment alignment) {

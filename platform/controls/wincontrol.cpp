@@ -106,7 +106,6 @@ IMPLEMENT_PUBLISHED_CLASS(TWinControl) {
   p.Message<&TWinControl::CMCursorChanged>(CM_CURSORCHANGED);
   p.Message<&TWinControl::CMRecreateWnd>(CM_RECREATEWND);
   p.Message<&TWinControl::CMInvalidate>(CM_INVALIDATE);
-  p.Message<&TWinControl::CMMouseWheel>(CM_MOUSEWHEEL);
   p.Message<&TWinControl::CMTextChanged>(CM_TEXTCHANGED);
   p.Message<&TWinControl::CMChildKey>(CM_CHILDKEY);
 }
@@ -118,6 +117,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner), FBrush(std::make_
 TWinControl::~TWinControl() {
   Destroying();
   RemoveFocus(true);
+  // Leave the parent while still a windowed control, so that its tab list
+  // and window order forget us too.
+  if (FParent) FParent->RemoveControl(this);
   if (FHandle) DestroyHandle();
   // A parent frees the controls placed on it, whoever owns them.
   while (!FControls.empty()) {
@@ -375,6 +377,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->Perform(CM_PARENTCOLORCHANGED);
     control->Perform(CM_PARENTFONTCHANGED);
     control->Perform(CM_PARENTSHOWHINTCHANGED);
+    control->Perform(CM_PARENTBIDIMODECHANGED);
   }
   if (auto* w = dynamic_cast<TWinControl*>(control))
     w->UpdateControlState();
@@ -554,6 +557,7 @@ void TWinControl::CMTextChanged(TMessage& m) { DefaultHandler(m); }
 // --- Bounds ------------------------------------------------------------------------------
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+  Constraints()->Apply(width, height);
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;

@@ -245,7 +245,6 @@ private:
   void WMContextMenu(TMessage& m);
   void WMMouseLeave(TMessage& m);
   void WMNCDestroy(TMessage& m);
-  void WMGetDlgCode(TMessage& m);
   void CNKeyDown(TMessage& m);
   void CNKeyUp(TMessage& m);
   void CNChar(TMessage& m);
@@ -268,7 +267,6 @@ private:
   void CMCursorChanged(TMessage& m);
   void CMRecreateWnd(TMessage& m);
   void CMInvalidate(TMessage& m);
-  void CMMouseWheel(TMessage& m);
   void CMTextChanged(TMessage& m);
   void CMChildKey(TMessage& m);
 

@@ -20,13 +20,6 @@ constexpr uint32_t Masks888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
 [[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid bitmap: " + what); }
 
-template <class T>
-T Get(const uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
 uint64_t StrideOf(int64_t width, int bitCount) { return ((uint64_t(width) * bitCount + 31) / 32) * 4; }
 
 bool SameMasks(const uint32_t* a, const uint32_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
@@ -163,7 +156,7 @@ TPixelFormat PixelFormatOf(HBITMAP bitmap) {
 HBITMAP ReadDib(TDibSource& source, uint64_t bitsOffset) {
   uint8_t header[124]{};
   source.Read(header, 4);
-  uint32_t headerSize = Get<uint32_t>(header);
+  uint32_t headerSize = GetField<uint32_t>(header);
   if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
       headerSize != 64 && headerSize != 108 && headerSize != 124)
     Invalid("unknown info header size " + std::to_string(headerSize));
@@ -176,18 +169,18 @@ HBITMAP ReadDib(TDibSource& source, uint64_t bitsOffset) {
   int planes;
   bool core = headerSize == 12;
   if (core) {
-    width = Get<uint16_t>(header + 4);
-    height = Get<uint16_t>(header + 6);
-    planes = Get<uint16_t>(header + 8);
-    bitCount = Get<uint16_t>(header + 10);
+    width = GetField<uint16_t>(header + 4);
+    height = GetField<uint16_t>(header + 6);
+    planes = GetField<uint16_t>(header + 8);
+    bitCount = GetField<uint16_t>(header + 10);
   } else {
-    width = Get<int32_t>(header + 4);
-    height = Get<int32_t>(header + 8);
-    planes = Get<uint16_t>(header + 12);
-    bitCount = Get<uint16_t>(header + 14);
-    compression = Get<uint32_t>(header + 16);
-    sizeImage = Get<uint32_t>(header + 20);
-    colorsUsed = Get<uint32_t>(header + 32);
+    width = GetField<int32_t>(header + 4);
+    height = GetField<int32_t>(header + 8);
+    planes = GetField<uint16_t>(header + 12);
+    bitCount = GetField<uint16_t>(header + 14);
+    compression = GetField<uint32_t>(header + 16);
+    sizeImage = GetField<uint32_t>(header + 20);
+    colorsUsed = GetField<uint32_t>(header + 32);
   }
   if (planes != 1) Invalid(std::to_string(planes) + " colour planes, expected 1");
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
@@ -307,7 +300,7 @@ HBITMAP ReadBitmapFile(TDibSource& source) {
     std::snprintf(found, sizeof found, "%02X %02X", fileHeader[0], fileHeader[1]);
     Invalid(std::string("the file starts with bytes ") + found + ", not \"BM\"");
   }
-  uint32_t offBits = Get<uint32_t>(fileHeader + 10);
+  uint32_t offBits = GetField<uint32_t>(fileHeader + 10);
   return ReadDib(source, offBits >= 14 ? offBits - 14 : 0);
 }
 

@@ -3,6 +3,10 @@
 // exit.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
@@ -55,4 +59,17 @@ private:
 inline bool IsDibSection(HBITMAP bitmap) {
   DIBSECTION ds;
   return GetObjectW(bitmap, sizeof ds, &ds) == sizeof ds;
+}
+
+// Little-endian fields of picture files, read from and appended to bytes.
+template <class T>
+T GetField(const uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <class T>
+void PutField(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }

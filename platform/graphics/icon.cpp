@@ -22,18 +22,6 @@ constexpr uint32_t MaxImageBytes = 64u << 20;
 
 [[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid icon: " + what); }
 
-template <class T>
-T Get(const uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-template <class T>
-void Put(std::string& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 struct TIconEntry {
   int Width, Height, BitCount;
   uint32_t Size, Offset;
@@ -134,7 +122,7 @@ HICON TIcon::ReleaseHandle() {
 void TIcon::LoadFromStream(TStream& stream) {
   uint8_t header[DirHeaderSize];
   ReadExact(stream, header, sizeof header);
-  unsigned reserved = Get<uint16_t>(header), type = Get<uint16_t>(header + 2), count = Get<uint16_t>(header + 4);
+  unsigned reserved = GetField<uint16_t>(header), type = GetField<uint16_t>(header + 2), count = GetField<uint16_t>(header + 4);
   if (reserved != 0 || type != 1)
     Invalid(type == 2 ? "the file holds a cursor" : "the file does not start with an icon directory");
   if (count == 0 || count > MaxImages) Invalid(std::to_string(count) + " images");
@@ -146,8 +134,8 @@ void TIcon::LoadFromStream(TStream& stream) {
   uint32_t end = static_cast<uint32_t>(file.size());
   for (unsigned i = 0; i < count; ++i) {
     const auto* e = reinterpret_cast<const uint8_t*>(file.data()) + DirHeaderSize + i * DirEntrySize;
-    TIconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, Get<uint16_t>(e + 6), Get<uint32_t>(e + 8),
-                     Get<uint32_t>(e + 12)};
+    TIconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, GetField<uint16_t>(e + 6), GetField<uint32_t>(e + 8),
+                     GetField<uint32_t>(e + 12)};
     if (entry.Size == 0 || entry.Size > MaxImageBytes || entry.Offset < file.size() ||
         entry.Offset > MaxImageBytes * 4)
       Invalid("image " + std::to_string(i) + " has size " + std::to_string(entry.Size) + " at offset " +
@@ -215,17 +203,17 @@ void TIcon::SaveToStream(TStream& stream) {
 
   std::string out;
   uint32_t imageSize = static_cast<uint32_t>(sizeof(BITMAPINFOHEADER) + colour.size() + mask.size());
-  Put<uint16_t>(out, 0);
-  Put<uint16_t>(out, 1);
-  Put<uint16_t>(out, 1);
+  PutField<uint16_t>(out, 0);
+  PutField<uint16_t>(out, 1);
+  PutField<uint16_t>(out, 1);
   out.push_back(static_cast<char>(FWidth < 256 ? FWidth : 0));
   out.push_back(static_cast<char>(FHeight < 256 ? FHeight : 0));
   out.push_back(0);  // colour count: none for 32 bits
   out.push_back(0);
-  Put<uint16_t>(out, 1);
-  Put<uint16_t>(out, 32);
-  Put<uint32_t>(out, imageSize);
-  Put<uint32_t>(out, static_cast<uint32_t>(DirHeaderSize + DirEntrySize));
+  PutField<uint16_t>(out, 1);
+  PutField<uint16_t>(out, 32);
+  PutField<uint32_t>(out, imageSize);
+  PutField<uint32_t>(out, static_cast<uint32_t>(DirHeaderSize + DirEntrySize));
   BITMAPINFOHEADER h{};
   h.biSize = sizeof h;
   h.biWidth = FWidth;

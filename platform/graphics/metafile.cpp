@@ -20,18 +20,6 @@ constexpr uint32_t MaxMetafileBytes = 256u << 20;
 
 [[noreturn]] void Invalid(const std::string& what) { throw EInvalidGraphic("Invalid metafile: " + what); }
 
-template <class T>
-T Get(const uint8_t* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-template <class T>
-void Put(std::string& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 void ReadExact(TStream& stream, void* buffer, size_t count) {
   auto* p = static_cast<uint8_t*>(buffer);
   size_t done = 0;
@@ -164,10 +152,10 @@ void TMetafile::Clear() { Replace(nullptr); }
 void TMetafile::LoadFromStream(TStream& stream) {
   uint8_t head[PlaceableHeaderSize]{};
   ReadExact(stream, head, 8);
-  if (Get<uint32_t>(head) == EMR_HEADER) {
+  if (GetField<uint32_t>(head) == EMR_HEADER) {
     uint8_t rest[80];
     ReadExact(stream, rest, sizeof rest);
-    uint32_t signature = Get<uint32_t>(rest + 32), bytes = Get<uint32_t>(rest + 40);
+    uint32_t signature = GetField<uint32_t>(rest + 32), bytes = GetField<uint32_t>(rest + 40);
     if (signature != ENHMETA_SIGNATURE) Invalid("an enhanced metafile header without its signature");
     if (bytes < 88) Invalid("an enhanced metafile of " + std::to_string(bytes) + " bytes");
     CheckAvailable(stream, bytes - 88);
@@ -185,10 +173,10 @@ void TMetafile::LoadFromStream(TStream& stream) {
   bool placeable = false;
   int mmWidth = 0, mmHeight = 0;
   uint8_t wmfHeader[WmfHeaderSize];
-  if (Get<uint32_t>(head) == PlaceableKey) {
+  if (GetField<uint32_t>(head) == PlaceableKey) {
     ReadExact(stream, head + 8, PlaceableHeaderSize - 8);
-    bounds = {Get<int16_t>(head + 6), Get<int16_t>(head + 8), Get<int16_t>(head + 10), Get<int16_t>(head + 12)};
-    int inch = Get<uint16_t>(head + 14);
+    bounds = {GetField<int16_t>(head + 6), GetField<int16_t>(head + 8), GetField<int16_t>(head + 10), GetField<int16_t>(head + 12)};
+    int inch = GetField<uint16_t>(head + 14);
     if (inch == 0) Invalid("a placeable header with 0 units per inch");
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) Invalid("a placeable header with empty bounds");
     mmWidth = MulDiv(bounds.right - bounds.left, 2540, inch);
@@ -199,8 +187,8 @@ void TMetafile::LoadFromStream(TStream& stream) {
     std::memcpy(wmfHeader, head, 8);
     ReadExact(stream, wmfHeader + 8, WmfHeaderSize - 8);
   }
-  unsigned type = Get<uint16_t>(wmfHeader), headerWords = Get<uint16_t>(wmfHeader + 2);
-  uint32_t bytes = Get<uint32_t>(wmfHeader + 6) * 2;
+  unsigned type = GetField<uint16_t>(wmfHeader), headerWords = GetField<uint16_t>(wmfHeader + 2);
+  uint32_t bytes = GetField<uint32_t>(wmfHeader + 6) * 2;
   if ((type != 1 && type != 2) || headerWords != 9)
     Invalid("the data is neither an enhanced nor a Windows metafile");
   if (bytes < WmfHeaderSize) Invalid("a Windows metafile of " + std::to_string(bytes) + " bytes");

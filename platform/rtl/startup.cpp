@@ -5,6 +5,7 @@
 
 #include "platform/classes/threads.h"
 #include "platform/controls/controlsmodule.h"
+#include "platform/db/dbregistry.h"
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -62,6 +63,7 @@ void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
   InitializeGraphics();
+  RegisterDatabaseClasses();
   InitializeControls();
 }
 void PlatformFinalize() {

@@ -156,10 +156,13 @@ TEST_F(ActionsTest, ShortcutsRunActionsAndMenuItems) {
   EXPECT_EQ(Runs, (std::vector<std::string>{"(none)"}));
   PressKey(VK_F3);
   EXPECT_EQ(clicks, (std::vector<std::string>{"open"}));
-  // A disabled item takes the key but does nothing.
+  // A disabled item leaves the key to the control.
   open->SetEnabled(false);
+  std::vector<uint16_t> controlKeys;
+  Button->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { controlKeys.push_back(key); };
   PressKey(VK_F3);
   EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(controlKeys, (std::vector<uint16_t>{VK_F3}));
   // Without the modifier it is another key.
   PressKey('S');
   EXPECT_EQ(Runs.size(), 1u);
@@ -187,7 +190,7 @@ TEST_F(ActionsTest, MenusBecomeWin32MenusWhoseCommandsClickTheItems) {
   HMENU menu = popup->Handle();
   ASSERT_EQ(GetMenuItemCount(menu), 3);
   struct TRow {
-    std::wstring Text;
+    const wchar_t* Text;
     UINT Type;
     bool SubMenu;
   };
@@ -201,7 +204,7 @@ TEST_F(ActionsTest, MenusBecomeWin32MenusWhoseCommandsClickTheItems) {
     info.dwTypeData = text;
     info.cch = 64;
     ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
-    EXPECT_EQ(std::wstring(text), rows[i].Text);
+    EXPECT_EQ(std::wstring(text, info.cch), std::wstring(rows[i].Text));
     EXPECT_EQ(info.fType & MFT_SEPARATOR, rows[i].Type & MFT_SEPARATOR);
     EXPECT_EQ(info.hSubMenu != nullptr, rows[i].SubMenu);
   }

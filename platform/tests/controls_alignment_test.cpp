@@ -9,6 +9,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -196,4 +197,29 @@ TEST(Alignment, FormWindowResizeRealignsWindowedChildren) {
   GetWindowRect(bottom->Handle(), &r);
   EXPECT_EQ(r.bottom - r.top, 25);
   EXPECT_EQ(r.right - r.left, 260);
+}
+
+TEST(Alignment, ConstraintsKeepSizesWithinTheirLimitsEvenWhenAligned) {
+  TAlignBox box(nullptr);
+  box.SetBounds(0, 0, 200, 100);
+  auto* side = new TAlignItem(&box);
+  side->SetName("Side");
+  side->SetParent(&box);
+  side->Constraints()->SetMaxWidth(120);
+  side->Constraints()->SetMinHeight(30);
+  side->SetAlign(alClient);
+  EXPECT_EQ(side->BoundsRect(), Bounds(0, 0, 120, 100));
+  side->SetAlign(alNone);
+  side->SetBounds(5, 5, 10, 10);
+  EXPECT_EQ(side->BoundsRect(), Bounds(5, 5, 10, 30));
+  // A minimum above the maximum raises the maximum with it.
+  side->Constraints()->SetMinWidth(150);
+  EXPECT_EQ(side->Constraints()->MaxWidth(), 150);
+  EXPECT_EQ(side->Width(), 150);
+  try {
+    side->Constraints()->SetMaxHeight(-1);
+    FAIL() << "no exception";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "Constraints.MaxHeight of Side cannot be negative: -1");
+  }
 }

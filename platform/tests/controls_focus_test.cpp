@@ -144,6 +144,7 @@ TEST_F(FocusTest, TabWalksTheTabOrderThroughNestedContainers) {
        },
        {},
        {"D", "Close", "A"}},
+      {"a freed control leaves the tab order", [](FocusTest& t) { delete t.D; }, {}, {"B", "C", "Ok", "Close", "A"}},
       {"tab order changes the sequence",
        [](FocusTest& t) {
          t.D->SetTabOrder(0);     // before the two boxes

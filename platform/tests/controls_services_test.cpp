@@ -1,12 +1,15 @@
 // The seams of the window layer: the visual-styles library bound at run
 // time or replaced by a fake that claims active styles and records what is
-// opened, and the shell service starting programs or reporting why not.
+// opened, the shell service starting programs or reporting why not, and
+// the screen's cursor table and work areas.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/controls/screen.h"
 #include "platform/controls/themelibrary.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
 
@@ -83,4 +86,26 @@ TEST(ShellService, StartsProgramsAndReportsWhyItCouldNot) {
   GetExitCodeProcess(run.Process, &code);
   CloseHandle(run.Process);
   EXPECT_EQ(code, 3u);
+}
+
+TEST(Screen, CursorTableAndWorkAreas) {
+  HCURSOR arrow = Screen->Cursors(crArrow);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(Screen->Cursors(crDefault), arrow);
+  EXPECT_EQ(Screen->Cursors(12345), arrow) << "unknown numbers give the arrow";
+  EXPECT_NE(Screen->Cursors(crHourGlass), arrow);
+  // The drag cursors are our own drawings.
+  EXPECT_NE(Screen->Cursors(crDrag), arrow);
+  EXPECT_NE(Screen->Cursors(crMultiDrag), Screen->Cursors(crDrag));
+  // A registered cursor is kept (and destroyed) by the table.
+  HCURSOR copy = CopyCursor(Screen->Cursors(crHourGlass));
+  Screen->SetCursors(2100, copy);
+  EXPECT_EQ(Screen->Cursors(2100), copy);
+  Screen->SetCursors(2100, nullptr);
+  EXPECT_EQ(Screen->Cursors(2100), arrow);
+  TRect work = Screen->WorkAreaRect();
+  EXPECT_FALSE(IsRectEmpty(work));
+  EXPECT_LE(work.Right, Screen->Width());
+  EXPECT_EQ(Screen->WorkAreaOf({10, 10}), work);
+  EXPECT_FALSE(Screen->MenuFont()->Name().empty());
 }

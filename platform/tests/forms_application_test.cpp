@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/threads.h"
 #include "platform/classes/typinfo.h"
 #include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/hintwindow.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/timer.h"
 #include "platform/rtl/exceptions.h"
@@ -239,4 +242,92 @@ TEST_F(ApplicationTest, RunEndsWhenTheMainFormCloses) {
   Application->ResetState();
   EXPECT_FALSE(Application->Terminated());
   EXPECT_THROW(Application->CreateForm(&TAppButton::StaticClass()), EInvalidCast);
+}
+
+namespace {
+class TWorker : public TThread {
+public:
+  explicit TWorker(std::function<void()> call) : FCall(std::move(call)) {}
+  ~TWorker() override { WaitFor(); }
+
+protected:
+  void Execute() override {
+    Sleep(50);  // the main thread is asleep in its loop by now
+    Synchronize(FCall);
+  }
+
+private:
+  std::function<void()> FCall;
+};
+} // namespace
+
+TEST_F(ApplicationTest, SynchronizeCallsWakeTheWaitingLoop) {
+  DWORD caller = 0;
+  TWorker worker([&] {
+    caller = GetCurrentThreadId();
+    Dialog->SetModalResult(mrYes);
+  });
+  // Nothing else happens for five seconds (a timer then wakes the loop so
+  // that a failing wake-up ends the test instead of hanging it).
+  auto* guard = new TTimer(Dialog.get());
+  guard->SetInterval(5000);
+  guard->SetOnTimer([](TObject*) {});
+  DWORD start = GetTickCount();
+  worker.Start();
+  EXPECT_EQ(Dialog->ShowModal(), mrYes);
+  EXPECT_LT(GetTickCount() - start, 4000u) << "woken only by the guard timer";
+  EXPECT_EQ(caller, GetCurrentThreadId());
+}
+
+TEST_F(ApplicationTest, HintsShowTheShortHintAndLetControlsChangeIt) {
+  auto* button = new TAppButton(Dialog.get());
+  button->SetParent(Dialog.get());
+  button->SetHint("Далі|Перейти на крок у перед");
+  button->SetShowHint(true);
+  std::vector<std::string> longHints;
+  Application->OnHint = [&](TObject*) { longHints.push_back(Application->Hint()); };
+  Dialog->Show();
+  PumpMessages();
+  MouseMove(button, {5, 5});
+  EXPECT_EQ(longHints, (std::vector<std::string>{"Перейти на крок у перед"}));
+  // The hint itself shows after the pause; here at once.
+  Application->ActivateHint(button->ClientToScreen({5, 5}));
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+  EXPECT_EQ(Application->HintWindow()->Caption(), "Далі");
+  EXPECT_EQ(Application->HintWindow()->Color(), Application->HintColor());
+  Application->CancelHint();
+  EXPECT_FALSE(Application->HintWindow()->HandleAllocated());
+  // A control may change the text (or answer non-zero to show nothing).
+  button->WindowProc = [&](TMessage& m) {
+    if (m.Msg == CM_HINTSHOW) MessageObject<THintInfo>(m)->HintStr = "Крок 2";
+    button->WndProc(m);
+  };
+  Application->ActivateHint(button->ClientToScreen({5, 5}));
+  EXPECT_EQ(Application->HintWindow()->Caption(), "Крок 2");
+  button->WindowProc = nullptr;
+  Application->CancelHint();
+  Application->OnHint = nullptr;
+  Application->SetHint("");
+}
+
+TEST_F(ApplicationTest, AFormClosedWithCaFreeIsFreedOnceItsMessagesAreHandled) {
+  std::vector<std::string> events;
+  TForm* form = TCustomForm::Create<TForm>(nullptr);
+  form->OnShow = [&](TObject*) { events.push_back("show"); };
+  form->OnActivate = [&](TObject*) { events.push_back("activate"); };
+  form->OnHide = [&](TObject*) { events.push_back("hide"); };
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    events.push_back("close");
+    action = caFree;
+  };
+  form->OnDestroy = [&](TObject*) { events.push_back("destroy"); };
+  form->Show();
+  PumpMessages();
+  int windows = ThreadWindowCount();
+  form->Close();
+  EXPECT_EQ(events.back(), "close");  // still there: freed from the loop
+  PumpMessages();
+  EXPECT_EQ(events, (std::vector<std::string>{"show", "activate", "close", "hide", "destroy"}));
+  EXPECT_LT(ThreadWindowCount(), windows);
 }

@@ -125,3 +125,28 @@ TEST(ObjectModel, MessagesReachTheNearestHandlerAndItsInheritedCall) {
   bird.Dispatch(unknown);
   EXPECT_EQ(unknown.Result, 5);
 }
+
+namespace {
+class TReadOnlyHolder : public TObject {
+  DECLARE_CLASS(TReadOnlyHolder, TObject)
+public:
+  int Count() const { return 7; }
+  TAnimal* Pet() const { return const_cast<TAnimal*>(&FPet); }
+
+private:
+  TAnimal FPet;
+};
+} // namespace
+
+IMPLEMENT_PUBLISHED_CLASS(TReadOnlyHolder) {
+  p.Property("Count", &TReadOnlyHolder::Count, nullptr);
+  p.Property("Pet", &TReadOnlyHolder::Pet, nullptr);
+}
+
+TEST(ObjectModel, ReadOnlyPropertiesReadButRefuseWrites) {
+  TReadOnlyHolder holder;
+  EXPECT_EQ(GetOrdProp(&holder, "Count"), 7);
+  EXPECT_EQ(GetObjectProp(&holder, "Pet"), holder.Pet());
+  EXPECT_THROW(SetOrdProp(&holder, "Count", 8), EPropertyError);
+  EXPECT_THROW(SetObjectProp(&holder, "Pet", nullptr), EPropertyError);
+}

@@ -1,0 +1,689 @@
+/* The OCI client interface as our OCI library exports it: scalar types,
+ * opaque handles, the constants of handles, descriptors, attributes, modes,
+ * statuses and external data types, the callback types and the prototypes.
+ * Written from the published argument lists and constant values; shared by
+ * the library and by every caller that loads it at run time. */
+#ifndef TARNEL_OCIAPI_H
+#define TARNEL_OCIAPI_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Scalar types of the interface. */
+typedef unsigned char ub1;
+typedef signed char sb1;
+typedef unsigned short ub2;
+typedef signed short sb2;
+typedef unsigned int ub4;
+typedef signed int sb4;
+typedef int sword;
+typedef unsigned int uword;
+typedef int boolean;
+typedef unsigned char OraText;
+typedef void dvoid;
+
+/* Opaque handles and descriptors. */
+typedef struct OCIEnv OCIEnv;
+typedef struct OCIError OCIError;
+typedef struct OCISvcCtx OCISvcCtx;
+typedef struct OCIStmt OCIStmt;
+typedef struct OCIBind OCIBind;
+typedef struct OCIDefine OCIDefine;
+typedef struct OCIDescribe OCIDescribe;
+typedef struct OCIServer OCIServer;
+typedef struct OCISession OCISession;
+typedef struct OCITrans OCITrans;
+typedef struct OCIParam OCIParam;
+typedef struct OCIRowid OCIRowid;
+typedef struct OCISnapshot OCISnapshot;
+typedef struct OCIXMLType OCIXMLType;
+typedef struct OCILobLocator OCILobLocator;
+typedef struct OCIDateTime OCIDateTime;
+typedef struct OCIInterval OCIInterval;
+typedef ub2 OCIDuration;
+
+/* Value layouts callers read and write directly. */
+#define OCI_NUMBER_SIZE 22
+typedef struct OCINumber {
+  ub1 OCINumberPart[OCI_NUMBER_SIZE];
+} OCINumber;
+
+typedef struct OCITime {
+  ub1 OCITimeHH;
+  ub1 OCITimeMI;
+  ub1 OCITimeSS;
+} OCITime;
+
+typedef struct OCIDate {
+  sb2 OCIDateYYYY;
+  ub1 OCIDateMM;
+  ub1 OCIDateDD;
+  OCITime OCIDateTime;
+} OCIDate;
+
+/* The failover callback record set with OCI_ATTR_FOCBK. */
+typedef sb4 (*OCICallbackFailover)(dvoid* svcctx, dvoid* envctx, dvoid* fo_ctx,
+                                   ub4 fo_type, ub4 fo_event);
+typedef struct OCIFocbkStruct {
+  OCICallbackFailover callback_function;
+  dvoid* fo_ctx;
+} OCIFocbkStruct;
+
+/* Statuses. */
+#define OCI_SUCCESS 0
+#define OCI_SUCCESS_WITH_INFO 1
+#define OCI_NEED_DATA 99
+#define OCI_NO_DATA 100
+#define OCI_ERROR (-1)
+#define OCI_INVALID_HANDLE (-2)
+#define OCI_STILL_EXECUTING (-3123)
+#define OCI_CONTINUE (-24200)
+
+/* Handle types. */
+#define OCI_HTYPE_ENV 1
+#define OCI_HTYPE_ERROR 2
+#define OCI_HTYPE_SVCCTX 3
+#define OCI_HTYPE_STMT 4
+#define OCI_HTYPE_BIND 5
+#define OCI_HTYPE_DEFINE 6
+#define OCI_HTYPE_DESCRIBE 7
+#define OCI_HTYPE_SERVER 8
+#define OCI_HTYPE_SESSION 9
+#define OCI_HTYPE_TRANS 10
+
+/* Descriptor types. */
+#define OCI_DTYPE_LOB 50
+#define OCI_DTYPE_SNAP 51
+#define OCI_DTYPE_RSET 52
+#define OCI_DTYPE_PARAM 53
+#define OCI_DTYPE_ROWID 54
+#define OCI_DTYPE_FILE 56
+#define OCI_DTYPE_INTERVAL_YM 62
+#define OCI_DTYPE_INTERVAL_DS 63
+#define OCI_DTYPE_TIMESTAMP 68
+#define OCI_DTYPE_TIMESTAMP_TZ 69
+#define OCI_DTYPE_TIMESTAMP_LTZ 70
+
+/* Attributes of handles. */
+#define OCI_ATTR_FNCODE 1
+#define OCI_ATTR_OBJECT 2
+#define OCI_ATTR_ENV 5
+#define OCI_ATTR_SERVER 6
+#define OCI_ATTR_SESSION 7
+#define OCI_ATTR_TRANS 8
+#define OCI_ATTR_ROW_COUNT 9
+#define OCI_ATTR_SQLFNCODE 10
+#define OCI_ATTR_PREFETCH_ROWS 11
+#define OCI_ATTR_NESTED_PREFETCH_ROWS 12
+#define OCI_ATTR_PREFETCH_MEMORY 13
+#define OCI_ATTR_NESTED_PREFETCH_MEMORY 14
+#define OCI_ATTR_PARAM_COUNT 18
+#define OCI_ATTR_ROWID 19
+#define OCI_ATTR_USERNAME 22
+#define OCI_ATTR_PASSWORD 23
+#define OCI_ATTR_STMT_TYPE 24
+#define OCI_ATTR_INTERNAL_NAME 25
+#define OCI_ATTR_EXTERNAL_NAME 26
+#define OCI_ATTR_CHARSET_ID 31
+#define OCI_ATTR_CHARSET_FORM 32
+#define OCI_ATTR_MAXDATA_SIZE 33
+#define OCI_ATTR_ROWS_RETURNED 42
+#define OCI_ATTR_FOCBK 43
+#define OCI_ATTR_LOBEMPTY 45
+#define OCI_ATTR_PARAM 124
+#define OCI_ATTR_PARSE_ERROR_OFFSET 129
+#define OCI_ATTR_SERVER_STATUS 143
+#define OCI_ATTR_CURRENT_POSITION 164
+#define OCI_ATTR_STMTCACHESIZE 176
+
+/* Attributes of parameter descriptors (read from a describe). */
+#define OCI_ATTR_DATA_SIZE 1
+#define OCI_ATTR_DATA_TYPE 2
+#define OCI_ATTR_DISP_SIZE 3
+#define OCI_ATTR_NAME 4
+#define OCI_ATTR_PRECISION 5
+#define OCI_ATTR_SCALE 6
+#define OCI_ATTR_IS_NULL 7
+#define OCI_ATTR_TYPE_NAME 8
+#define OCI_ATTR_SCHEMA_NAME 9
+#define OCI_ATTR_SUB_NAME 10
+#define OCI_ATTR_POSITION 11
+#define OCI_ATTR_FSPRECISION 16
+#define OCI_ATTR_LFPRECISION 17
+#define OCI_ATTR_TYPECODE 216
+#define OCI_ATTR_COLLECTION_TYPECODE 217
+#define OCI_ATTR_COLLECTION_ELEMENT 227
+#define OCI_ATTR_NUM_TYPE_ATTRS 228
+#define OCI_ATTR_LIST_TYPE_ATTRS 229
+#define OCI_ATTR_NUM_ELEMS 234
+#define OCI_ATTR_IS_FINAL_TYPE 279
+#define OCI_ATTR_CHAR_USED 285
+#define OCI_ATTR_CHAR_SIZE 286
+
+/* Attributes of what OCIDescribeAny describes. */
+#define OCI_ATTR_NUM_COLS 102
+#define OCI_ATTR_LIST_COLUMNS 103
+#define OCI_ATTR_CLUSTERED 105
+#define OCI_ATTR_PARTITIONED 106
+#define OCI_ATTR_INDEX_ONLY 107
+#define OCI_ATTR_LIST_ARGUMENTS 108
+#define OCI_ATTR_LIST_SUBPROGRAMS 109
+#define OCI_ATTR_MIN 112
+#define OCI_ATTR_MAX 113
+#define OCI_ATTR_INCR 114
+#define OCI_ATTR_CACHE 115
+#define OCI_ATTR_ORDER 116
+#define OCI_ATTR_HW_MARK 117
+#define OCI_ATTR_NUM_PARAMS 121
+#define OCI_ATTR_OBJID 122
+#define OCI_ATTR_PTYPE 123
+#define OCI_ATTR_OVERLOAD_ID 125
+#define OCI_ATTR_IS_TEMPORARY 130
+#define OCI_ATTR_IS_TYPED 131
+#define OCI_ATTR_IS_INVOKER_RIGHTS 133
+#define OCI_ATTR_OBJ_NAME 134
+#define OCI_ATTR_OBJ_SCHEMA 135
+#define OCI_ATTR_OBJ_ID 136
+#define OCI_ATTR_LEVEL 211
+#define OCI_ATTR_HAS_DEFAULT 212
+#define OCI_ATTR_IOMODE 213
+#define OCI_ATTR_RADIX 214
+#define OCI_ATTR_NUM_ARGS 215
+
+/* How OCIDescribeAny names its object, and the kinds of parameters. */
+#define OCI_OTYPE_NAME 1
+#define OCI_OTYPE_REF 2
+#define OCI_OTYPE_PTR 3
+#define OCI_PTYPE_UNK 0
+#define OCI_PTYPE_TABLE 1
+#define OCI_PTYPE_VIEW 2
+#define OCI_PTYPE_PROC 3
+#define OCI_PTYPE_FUNC 4
+#define OCI_PTYPE_PKG 5
+#define OCI_PTYPE_TYPE 6
+#define OCI_PTYPE_SYN 7
+#define OCI_PTYPE_SEQ 8
+#define OCI_PTYPE_COL 9
+#define OCI_PTYPE_ARG 10
+#define OCI_PTYPE_LIST 11
+
+/* Argument modes (OCI_ATTR_IOMODE). */
+#define OCI_TYPEPARAM_IN 0
+#define OCI_TYPEPARAM_OUT 1
+#define OCI_TYPEPARAM_INOUT 2
+
+/* Type codes (OCI_ATTR_TYPECODE). */
+#define OCI_TYPECODE_NUMBER 2
+#define OCI_TYPECODE_INTEGER 3
+#define OCI_TYPECODE_VARCHAR2 9
+#define OCI_TYPECODE_DATE 12
+#define OCI_TYPECODE_RAW 95
+#define OCI_TYPECODE_CHAR 96
+#define OCI_TYPECODE_OBJECT 108
+#define OCI_TYPECODE_REF 110
+#define OCI_TYPECODE_CLOB 112
+#define OCI_TYPECODE_BLOB 113
+#define OCI_TYPECODE_BFILE 114
+
+/* Environment and initialisation modes. */
+#define OCI_DEFAULT 0x00
+#define OCI_THREADED 0x01
+#define OCI_OBJECT 0x02
+#define OCI_EVENTS 0x04
+#define OCI_ENV_NO_MUTEX 0x08
+#define OCI_SHARED 0x10
+#define OCI_NO_UCB 0x40
+#define OCI_NO_MUTEX 0x80
+
+/* Credentials and session modes of OCISessionBegin. */
+#define OCI_CRED_RDBMS 1
+#define OCI_CRED_EXT 2
+#define OCI_SYSDBA 0x02
+#define OCI_SYSOPER 0x04
+
+/* Statement syntax of OCIStmtPrepare. */
+#define OCI_NTV_SYNTAX 1
+#define OCI_V7_SYNTAX 2
+#define OCI_V8_SYNTAX 3
+
+/* Execute modes. */
+#define OCI_BATCH_MODE 0x01
+#define OCI_EXACT_FETCH 0x02
+#define OCI_STMT_SCROLLABLE_READONLY 0x08
+#define OCI_DESCRIBE_ONLY 0x10
+#define OCI_COMMIT_ON_SUCCESS 0x20
+#define OCI_NON_BLOCKING 0x40
+#define OCI_BATCH_ERRORS 0x80
+#define OCI_PARSE_ONLY 0x100
+
+/* Bind and define modes. */
+#define OCI_SB2_IND_PTR 0x01
+#define OCI_DATA_AT_EXEC 0x02
+#define OCI_DYNAMIC_FETCH 0x02
+#define OCI_PIECEWISE 0x04
+
+/* Fetch orientations. */
+#define OCI_FETCH_CURRENT 0x01
+#define OCI_FETCH_NEXT 0x02
+#define OCI_FETCH_FIRST 0x04
+#define OCI_FETCH_LAST 0x08
+#define OCI_FETCH_PRIOR 0x10
+#define OCI_FETCH_ABSOLUTE 0x20
+#define OCI_FETCH_RELATIVE 0x40
+
+/* Pieces of piecewise binds and fetches. */
+#define OCI_ONE_PIECE 0
+#define OCI_FIRST_PIECE 1
+#define OCI_NEXT_PIECE 2
+#define OCI_LAST_PIECE 3
+
+/* Directions reported by OCIStmtGetPieceInfo. */
+#define OCI_PARAM_IN 0x01
+#define OCI_PARAM_OUT 0x02
+
+/* Statement types (OCI_ATTR_STMT_TYPE). */
+#define OCI_STMT_SELECT 1
+#define OCI_STMT_UPDATE 2
+#define OCI_STMT_DELETE 3
+#define OCI_STMT_INSERT 4
+#define OCI_STMT_CREATE 5
+#define OCI_STMT_DROP 6
+#define OCI_STMT_ALTER 7
+#define OCI_STMT_BEGIN 8
+#define OCI_STMT_DECLARE 9
+
+/* Character sets. */
+#define OCI_UTF16ID 1000
+#define SQLCS_IMPLICIT 1
+#define SQLCS_NCHAR 2
+
+/* Number conversions. */
+#define OCI_NUMBER_UNSIGNED 0
+#define OCI_NUMBER_SIGNED 2
+
+/* Failover events and answers. */
+#define OCI_FO_END 0x00000001
+#define OCI_FO_ABORT 0x00000002
+#define OCI_FO_REAUTH 0x00000004
+#define OCI_FO_BEGIN 0x00000008
+#define OCI_FO_ERROR 0x00000010
+#define OCI_FO_RETRY 25410
+#define OCI_FO_NONE 0x00000001
+#define OCI_FO_SESSION 0x00000002
+#define OCI_FO_SELECT 0x00000004
+#define OCI_FO_TXNAL 0x00000008
+
+/* OCI_ATTR_SERVER_STATUS. */
+#define OCI_SERVER_NOT_CONNECTED 0x0
+#define OCI_SERVER_NORMAL 0x1
+
+/* External data types. */
+#define SQLT_CHR 1
+#define SQLT_NUM 2
+#define SQLT_INT 3
+#define SQLT_FLT 4
+#define SQLT_STR 5
+#define SQLT_VNU 6
+#define SQLT_PDN 7
+#define SQLT_LNG 8
+#define SQLT_VCS 9
+#define SQLT_NON 10
+#define SQLT_RID 11
+#define SQLT_DAT 12
+#define SQLT_VBI 15
+#define SQLT_BFLOAT 21
+#define SQLT_BDOUBLE 22
+#define SQLT_BIN 23
+#define SQLT_LBI 24
+#define SQLT_UIN 68
+#define SQLT_SLS 91
+#define SQLT_LVC 94
+#define SQLT_LVB 95
+#define SQLT_AFC 96
+#define SQLT_AVC 97
+#define SQLT_IBFLOAT 100
+#define SQLT_IBDOUBLE 101
+#define SQLT_CUR 102
+#define SQLT_RDD 104
+#define SQLT_LAB 105
+#define SQLT_OSL 106
+#define SQLT_NTY 108
+#define SQLT_REF 110
+#define SQLT_CLOB 112
+#define SQLT_BLOB 113
+#define SQLT_BFILEE 114
+#define SQLT_CFILEE 115
+#define SQLT_RSET 116
+#define SQLT_NCO 122
+#define SQLT_VST 155
+#define SQLT_ODT 156
+#define SQLT_DATE 184
+#define SQLT_TIME 185
+#define SQLT_TIME_TZ 186
+#define SQLT_TIMESTAMP 187
+#define SQLT_TIMESTAMP_TZ 188
+#define SQLT_INTERVAL_YM 189
+#define SQLT_INTERVAL_DS 190
+#define SQLT_TIMESTAMP_LTZ 232
+
+/* LOBs and files. */
+#define OCI_TEMP_BLOB 1
+#define OCI_TEMP_CLOB 2
+#define OCI_DURATION_SESSION 10
+#define OCI_DURATION_TRANS 11
+#define OCI_DURATION_CALL 12
+#define OCI_FILE_READONLY 1
+#define OCI_LOB_READONLY 1
+#define OCI_LOB_READWRITE 2
+
+/* Callbacks of dynamic binds and defines. */
+typedef sb4 (*OCICallbackInBind)(dvoid* ictxp, OCIBind* bindp, ub4 iter, ub4 index,
+                                 dvoid** bufpp, ub4* alenp, ub1* piecep, dvoid** indp);
+typedef sb4 (*OCICallbackOutBind)(dvoid* octxp, OCIBind* bindp, ub4 iter, ub4 index,
+                                  dvoid** bufpp, ub4** alenp, ub1* piecep, dvoid** indp,
+                                  ub2** rcodep);
+typedef sb4 (*OCICallbackDefine)(dvoid* octxp, OCIDefine* defnp, ub4 iter, dvoid** bufpp,
+                                 ub4** alenp, ub1* piecep, dvoid** indp, ub2** rcodep);
+
+/* Callbacks of LOB reads and writes in pieces. */
+typedef sb4 (*OCICallbackLobRead)(dvoid* ctxp, const dvoid* bufp, ub4 len, ub1 piece);
+typedef sb4 (*OCICallbackLobWrite)(dvoid* ctxp, dvoid* bufp, ub4* lenp, ub1* piece);
+
+#if defined(OCI_BUILDING_LIBRARY)
+#define OCIAPI __declspec(dllexport)
+#else
+#define OCIAPI
+#endif
+
+/* Environment, handles, descriptors and attributes. */
+OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
+                          dvoid* (*malocfp)(dvoid* ctxp, size_t size),
+                          dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
+                          void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
+                          dvoid** usrmempp);
+OCIAPI sword OCIInitialize(ub4 mode, dvoid* ctxp, dvoid* (*malocfp)(dvoid* ctxp, size_t size),
+                           dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
+                           void (*mfreefp)(dvoid* ctxp, dvoid* memptr));
+OCIAPI sword OCIEnvInit(OCIEnv** envp, ub4 mode, size_t xtramem_sz, dvoid** usrmempp);
+OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size_t xtramem_sz,
+                            dvoid** usrmempp);
+OCIAPI sword OCIHandleFree(dvoid* hndlp, ub4 type);
+OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type,
+                                size_t xtramem_sz, dvoid** usrmempp);
+OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type);
+OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4* sizep,
+                        ub4 attrtype, OCIError* errhp);
+OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4 size,
+                        ub4 attrtype, OCIError* errhp);
+OCIAPI sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid** parmdpp,
+                         ub4 pos);
+OCIAPI sword OCIErrorGet(dvoid* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep,
+                         OraText* bufp, ub4 bufsiz, ub4 type);
+
+/* Servers, sessions and transactions. */
+OCIAPI sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink,
+                             sb4 dblink_len, ub4 mode);
+OCIAPI sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4 mode);
+OCIAPI sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz,
+                              ub1 hndltype);
+OCIAPI sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
+                             ub4 mode);
+OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mode);
+OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp);
+
+/* Statements. */
+OCIAPI sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
+                            ub4 language, ub4 mode);
+OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters,
+                            ub4 rowoff, const OCISnapshot* snap_in, OCISnapshot* snap_out,
+                            ub4 mode);
+OCIAPI sword OCIStmtFetch(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, ub4 mode);
+OCIAPI sword OCIStmtFetch2(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation,
+                           sb4 scrollOffset, ub4 mode);
+OCIAPI sword OCIStmtGetPieceInfo(OCIStmt* stmtp, OCIError* errhp, dvoid** hndlpp, ub4* typep,
+                                 ub1* in_outp, ub4* iterp, ub4* idxp, ub1* piecep);
+OCIAPI sword OCIStmtSetPieceInfo(dvoid* hndlp, ub4 type, OCIError* errhp, const dvoid* bufp,
+                                 ub4* alenp, ub1 piece, const dvoid* indp, ub2* rcodep);
+
+/* Binds and defines. */
+OCIAPI sword OCIBindByName(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp,
+                           const OraText* placeholder, sb4 placeh_len, dvoid* valuep,
+                           sb4 value_sz, ub2 dty, dvoid* indp, ub2* alenp, ub2* rcodep,
+                           ub4 maxarr_len, ub4* curelep, ub4 mode);
+OCIAPI sword OCIBindByPos(OCIStmt* stmtp, OCIBind** bindp, OCIError* errhp, ub4 position,
+                          dvoid* valuep, sb4 value_sz, ub2 dty, dvoid* indp, ub2* alenp,
+                          ub2* rcodep, ub4 maxarr_len, ub4* curelep, ub4 mode);
+OCIAPI sword OCIBindArrayOfStruct(OCIBind* bindp, OCIError* errhp, ub4 pvskip, ub4 indskip,
+                                  ub4 alskip, ub4 rcskip);
+OCIAPI sword OCIBindDynamic(OCIBind* bindp, OCIError* errhp, dvoid* ictxp,
+                            OCICallbackInBind icbfp, dvoid* octxp, OCICallbackOutBind ocbfp);
+OCIAPI sword OCIDefineByPos(OCIStmt* stmtp, OCIDefine** defnp, OCIError* errhp, ub4 position,
+                            dvoid* valuep, sb4 value_sz, ub2 dty, dvoid* indp, ub2* rlenp,
+                            ub2* rcodep, ub4 mode);
+OCIAPI sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvskip, ub4 indskip,
+                                    ub4 rlskip, ub4 rcskip);
+OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp,
+                              OCICallbackDefine ocbfp);
+
+/* Time stamps and intervals. `hndl` is an environment or a session handle;
+ * a session's NLS formats are the default formats of its texts. */
+OCIAPI sword OCIDateTimeConstruct(dvoid* hndl, OCIError* err, OCIDateTime* datetime, sb2 year, ub1 month, ub1 day,
+                                  ub1 hour, ub1 min, ub1 sec, ub4 fsec, OraText* timezone, size_t timezone_length);
+OCIAPI sword OCIDateTimeGetDate(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb2* year, ub1* month,
+                                ub1* day);
+OCIAPI sword OCIDateTimeGetTime(dvoid* hndl, OCIError* err, OCIDateTime* datetime, ub1* hour, ub1* min, ub1* sec,
+                                ub4* fsec);
+OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb1* hour,
+                                          sb1* min);
+OCIAPI sword OCIDateTimeToText(dvoid* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                               ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
+                               ub4* buf_size, OraText* buf);
+OCIAPI sword OCIDateTimeFromText(dvoid* hndl, OCIError* err, const OraText* date_str, size_t dstr_length,
+                                 const OraText* fmt, ub1 fmt_length, const OraText* lang_name, size_t lang_length,
+                                 OCIDateTime* datetime);
+OCIAPI sword OCIDateTimeAssign(dvoid* hndl, OCIError* err, const OCIDateTime* from, OCIDateTime* to);
+OCIAPI sword OCIDateTimeCompare(dvoid* hndl, OCIError* err, const OCIDateTime* date1, const OCIDateTime* date2,
+                                sword* result);
+OCIAPI sword OCIDateTimeCheck(dvoid* hndl, OCIError* err, const OCIDateTime* date, ub4* valid);
+OCIAPI sword OCIIntervalToText(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub1 lfprec, ub1 fsprec,
+                               OraText* buffer, size_t buflen, size_t* resultlen);
+OCIAPI sword OCIIntervalFromText(dvoid* hndl, OCIError* err, const OraText* inpstring, size_t str_len,
+                                 OCIInterval* result);
+OCIAPI sword OCIIntervalCheck(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub4* valid);
+OCIAPI sword OCIIntervalAssign(dvoid* hndl, OCIError* err, const OCIInterval* ininter, OCIInterval* outinter);
+OCIAPI sword OCIIntervalCompare(dvoid* hndl, OCIError* err, OCIInterval* inter1, OCIInterval* inter2,
+                                sword* result);
+OCIAPI sword OCIIntervalSetYearMonth(dvoid* hndl, OCIError* err, sb4 yr, sb4 mnth, OCIInterval* result);
+OCIAPI sword OCIIntervalGetYearMonth(dvoid* hndl, OCIError* err, sb4* yr, sb4* mnth, const OCIInterval* result);
+OCIAPI sword OCIIntervalSetDaySecond(dvoid* hndl, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 ss, sb4 fsec,
+                                     OCIInterval* result);
+OCIAPI sword OCIIntervalGetDaySecond(dvoid* hndl, OCIError* err, sb4* dy, sb4* hr, sb4* mm, sb4* ss, sb4* fsec,
+                                     const OCIInterval* result);
+OCIAPI sword OCIIntervalFromNumber(dvoid* hndl, OCIError* err, OCIInterval* interval, OCINumber* number);
+
+/* Describing schema objects. */
+OCIAPI sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objptr, ub4 objnm_len, ub1 objptr_typ,
+                            ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
+
+/* LOBs and files. */
+OCIAPI sword OCILobLocatorIsInit(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, boolean* is_initialized);
+OCIAPI sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp);
+OCIAPI sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
+OCIAPI sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);
+OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                        ub4 bufl, dvoid* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                         ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
+OCIAPI sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid, ub1 csfrm,
+                                   ub1 lobtype, boolean cache, OCIDuration duration);
+OCIAPI sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobIsTemporary(OCIEnv* envp, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary);
+OCIAPI sword OCILobFileOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, ub1 mode);
+OCIAPI sword OCILobFileClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep);
+OCIAPI sword OCILobFileIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileExists(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
+                               ub2* d_length, OraText* filename, ub2* f_length);
+OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** filepp, const OraText* dir_alias,
+                               ub2 d_length, const OraText* filename, ub2 f_length);
+
+/* ROWIDs. */
+OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);
+
+/* Numbers. */
+OCIAPI sword OCINumberAssign(OCIError* err, const OCINumber* from, OCINumber* to);
+OCIAPI sword OCINumberCmp(OCIError* err, const OCINumber* number1, const OCINumber* number2,
+                          sword* result);
+OCIAPI sword OCINumberFromInt(OCIError* err, const dvoid* inum, uword inum_length,
+                              uword inum_s_flag, OCINumber* number);
+OCIAPI sword OCINumberToInt(OCIError* err, const OCINumber* number, uword rsl_length,
+                            uword rsl_flag, dvoid* rsl);
+OCIAPI sword OCINumberFromReal(OCIError* err, const dvoid* rnum, uword rnum_length,
+                               OCINumber* number);
+OCIAPI sword OCINumberToReal(OCIError* err, const OCINumber* number, uword rsl_length,
+                             dvoid* rsl);
+OCIAPI sword OCINumberFromText(OCIError* err, const OraText* str, ub4 str_length,
+                               const OraText* fmt, ub4 fmt_length, const OraText* nls_params,
+                               ub4 nls_p_length, OCINumber* number);
+OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraText* fmt,
+                             ub4 fmt_length, const OraText* nls_params, ub4 nls_p_length,
+                             ub4* buf_size, OraText* buf);
+
+/* Dates. */
+OCIAPI sword OCIDateAssign(OCIError* err, const OCIDate* from, OCIDate* to);
+OCIAPI sword OCIDateFromText(OCIError* err, const OraText* date_str, ub4 d_str_length,
+                             const OraText* fmt, ub1 fmt_length, const OraText* lang_name,
+                             ub4 lang_length, OCIDate* date);
+OCIAPI sword OCIDateToText(OCIError* err, const OCIDate* date, const OraText* fmt, ub1 fmt_length,
+                           const OraText* lang_name, ub4 lang_length, ub4* buf_size,
+                           OraText* buf);
+/* The date parts; the published interface offers these as macros over the
+ * structure, and the library exports them under the same names. */
+OCIAPI void OCIDateGetDate(const OCIDate* date, sb2* year, ub1* month, ub1* day);
+OCIAPI void OCIDateSetDate(OCIDate* date, sb2 year, ub1 month, ub1 day);
+OCIAPI void OCIDateGetTime(const OCIDate* date, ub1* hour, ub1* min, ub1* sec);
+OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
+
+/* OCI 7: the logon and cursor data areas are 64 bytes of the caller's
+ * (the host data area of olog 256). Their layout is this library's own;
+ * the fields a client reads are the named ones. Every call returns 0 on
+ * success; else the negated ORA number, which `rc` holds too, except for
+ * the V2 codes of `v2_rc`: 4 at the end of a fetch (rc 1403), -303 past
+ * the last select-list item (rc 1007), -3129 and -3130 when a piece is to
+ * be sent or taken. `oerhms` gives the message of a code. */
+typedef struct Cda_Def {
+  sb2 v2_rc;   /* V2 return code of the last call */
+  ub2 ft;      /* SQL function code of the statement */
+  ub4 rpc;     /* rows processed so far */
+  ub2 peo;     /* parse error offset */
+  ub1 fc;      /* OCI function code of the last call */
+  ub1 rcs1;
+  ub2 rc;      /* ORA number of the last call's error, 0 without */
+  ub1 wrn;     /* warnings: 1 any, 32 a unit compiled with errors */
+  ub1 rcs2;
+  sword rcs3;
+  struct {
+    struct {
+      ub4 rcs4; /* data object number */
+      ub2 rcs5; /* relative file number */
+      ub1 rcs6;
+    } rd;
+    ub4 rcs7;   /* block number */
+    ub2 rcs8;   /* row number in the block */
+  } rid;        /* ROWID of the last row a statement changed */
+  sword ose;
+  ub1 chk;
+  dvoid* rcsp;  /* the library's state of the area */
+  ub1 rcs9[64 - 2 * sizeof(dvoid*) - 40];
+} Cda_Def;
+typedef Cda_Def Lda_Def;
+
+#define CDA_SIZE 64
+#define HDA_SIZE 256
+#define OCI7_WARNING_ANY 0x01
+#define OCI7_WARNING_COMPILE 0x20
+
+OCIAPI sword opinit(ub4 mode);
+OCIAPI sword olog(Lda_Def* lda, ub1* hda, OraText* uid, sword uidl, OraText* pswd, sword pswdl, OraText* conn,
+                  sword connl, ub4 mode);
+OCIAPI sword ologof(Lda_Def* lda);
+OCIAPI sword ocom(Lda_Def* lda);
+OCIAPI sword orol(Lda_Def* lda);
+OCIAPI sword obreak(Lda_Def* lda);
+OCIAPI sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz);
+OCIAPI sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText* dbn, sword dbnl, sword arsize, OraText* uid, sword uidl);
+OCIAPI sword oparse(Cda_Def* cursor, OraText* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg);
+OCIAPI sword oexn(Cda_Def* cursor, sword iters, sword rowoff);
+OCIAPI sword ofen(Cda_Def* cursor, sword nrows);
+OCIAPI sword ocan(Cda_Def* cursor);
+OCIAPI sword oclose(Cda_Def* cursor);
+OCIAPI sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize,
+                    sb2* prec, sb2* scale, sb2* nullok);
+OCIAPI sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
+OCIAPI sword odefinps(Cda_Def* cursor, ub1 opcode, sword pos, ub1* bufctx, sb4 bufl, sword ftype, sword scale,
+                      sb2* indp, OraText* fmt, sb4 fmtl, sword fmtt, ub2* rlen, ub2* rcode, sb4 pv_skip,
+                      sb4 ind_skip, sb4 alen_skip, sb4 rc_skip);
+OCIAPI sword obndrv(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword obndra(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, OraText* fmt,
+                    sword fmtl, sword fmtt);
+OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub1* pvctx, sb4 progvl, sword ftype,
+                     sword scale, sb2* indp, ub2* alen, ub2* arcode, sb4 pv_skip, sb4 ind_skip, sb4 alen_skip,
+                     sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
+OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
+OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+/* An OCI 7 logon data area over an OCI 8 service context, and back; an
+ * area made so is given up with ologof, which leaves the session alone. */
+OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
+OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
+/* Test hook of this library, no OCI call: arms a fault on the connection
+ * of a service context (htype OCI_HTYPE_SVCCTX) or server handle
+ * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that
+ * connection: OCIServerAttach, OCISessionBegin, OCISessionEnd,
+ * OCIServerVersion, OCITransCommit, OCITransRollback, OCIStmtExecute,
+ * OCIStmtFetch, OCIStmtFetch2, OCIDescribeAny and the OCILob calls that
+ * take a service context. Local calls (prepare, binds, defines,
+ * attributes, handles, OCIBreak, OCIServerDetach) never fail from it. */
+#define TARNEL_FAULT_CLEAR 0    /* disarms what is armed; a lost connection stays lost */
+#define TARNEL_FAULT_FAIL 1     /* the next `calls` server calls fail with ORA-`code`, nothing else changes */
+#define TARNEL_FAULT_LOSE 2     /* the connection is lost (`code` one of 28, 1012, 3113, 3114, 12203,
+                                   12571): the next server call rolls the session's transaction back,
+                                   closes its cursors and fails with ORA-`code`; every later one fails
+                                   with ORA-03114 until OCIServerDetach */
+#define TARNEL_FAULT_FAILOVER 3 /* the connection is lost as with TARNEL_FAULT_LOSE and fails over at
+                                   the next server call: see TarnelOciTestHook */
+typedef struct TarnelOciFault {
+  ub4 action;   /* TARNEL_FAULT_* */
+  sb4 code;     /* the ORA number the failing call reports */
+  ub4 calls;    /* TARNEL_FAULT_FAIL: how many calls fail (at least 1) */
+  ub4 attempts; /* TARNEL_FAULT_FAILOVER: reconnections that fail before one succeeds */
+  ub4 foType;   /* TARNEL_FAULT_FAILOVER: the failover type reported, OCI_FO_SESSION when 0 */
+} TarnelOciFault;
+/* A failover calls the callback registered with OCI_ATTR_FOCBK on the
+ * server handle (when there is one) with OCI_FO_BEGIN, then OCI_FO_ERROR
+ * once per failed reconnection, going on only while the callback answers
+ * OCI_FO_RETRY (else OCI_FO_ABORT follows and the connection stays lost,
+ * the call failing with ORA-`code`), then OCI_FO_END on a fresh session:
+ * default NLS settings, no transaction, cursors of the old session answer
+ * ORA-25401. The call that met the failover then runs on the new session,
+ * unless the old one had a transaction: it fails with ORA-25402. The
+ * callback runs inside that call, on its thread, and may use the session.
+ * Returns OCI_ERROR with ORA-01084 for a missing fault, ORA-24323 for an
+ * unknown action or a code the action does not take, ORA-24324 for a
+ * service context without a server. */
+OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const TarnelOciFault* fault);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,18 @@
+// SQLite affinities of Oracle column types.
+#include "oratype.h"
+
+namespace ocisub {
+
+const char* OraType::Affinity() const {
+  switch (code) {
+    case OraTypeCode::Number:
+    case OraTypeCode::IntervalYm:
+    case OraTypeCode::IntervalDs: return "NUMERIC";
+    case OraTypeCode::Raw:
+    case OraTypeCode::LongRaw:
+    case OraTypeCode::Blob: return "BLOB";
+    default: return "TEXT";
+  }
+}
+
+}  // namespace ocisub
