@@ -16,7 +16,11 @@
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/image.h"
+#include "platform/controls/bevel.h"
 #include "platform/controls/label.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/maskedit.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/controls/listview.h"
 #include "platform/controls/notebook.h"
 #include "platform/controls/panel.h"
@@ -198,6 +202,26 @@ TEST_F(SampleFormTest, ActionsEnableDisableAndCaptionTheirButtons) {
 TEST(SampleFormLifetime, LeavesNoWindowsOrGdiObjectsBehind) {
   auto makeAndFree = [] {
     auto form = MakeForm<TStdSampleForm>();
+    // The controls the sample form lacks, on its connection page.
+    TWinControl* page = form->Get<TNotebook>("Notebook")->Page(1);
+    auto place = [&](TControl* control, int top) {
+      control->SetBounds(320, top, 120, control->Height() > 60 ? 60 : control->Height());
+      control->SetParent(page);
+    };
+    auto* box = new TListBox(form.get());
+    box->SetStyle(lbOwnerDrawFixed);
+    box->Items()->Add("item");
+    place(box, 10);
+    auto* memo = new TMemo(form.get());
+    memo->Lines()->Add("line");
+    place(memo, 75);
+    auto* mask = new TMaskEdit(form.get());
+    mask->SetEditMask("000;1;_");
+    place(mask, 140);
+    place(new TScrollBar(form.get()), 165);
+    place(new TCheckBox(form.get()), 185);
+    place(new TRadioButton(form.get()), 205);
+    place(new TBevel(form.get()), 225);
     form->Show();
     auto* notebook = form->Get<TNotebook>("Notebook");
     for (int page = 0; page < notebook->PageCount(); ++page) {
