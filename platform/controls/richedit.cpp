@@ -355,6 +355,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomRichEdit) {
   p.Message<&TCustomRichEdit::WMPaint>(WM_PAINT);
   p.Message<&TCustomRichEdit::CMColorChanged>(CM_COLORCHANGED);
   p.Message<&TCustomRichEdit::CMFontChanged>(CM_FONTCHANGED);
+  p.Message<&TCustomRichEdit::CMTextChanged>(CM_TEXTCHANGED);
 }
 
 IMPLEMENT_PUBLISHED_CLASS(TRichEdit) {
@@ -465,6 +466,13 @@ void TCustomRichEdit::CMColorChanged(TMessage& m) {
 void TCustomRichEdit::CMFontChanged(TMessage& m) {
   DispatchFrom(&TCustomMemo::StaticClass(), m);
   if (HandleAllocated()) FDefAttributes->Assign(Font());
+}
+
+void TCustomRichEdit::CMTextChanged(TMessage& m) {
+  // Unlike a multi-line edit, the window reports text set as a whole
+  // itself (EN_CHANGE); only text kept without a window is reported here.
+  DispatchFrom(&TWinControl::StaticClass(), m);
+  if (!HandleAllocated()) Change();
 }
 
 void TCustomRichEdit::StreamIn(const std::string& data, unsigned format) {

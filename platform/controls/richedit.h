@@ -147,6 +147,7 @@ private:
   void WMPaint(TMessage& m);
   void CMColorChanged(TMessage& m);
   void CMFontChanged(TMessage& m);
+  void CMTextChanged(TMessage& m);
 
   std::unique_ptr<TTextAttributes> FSelAttributes;
   std::unique_ptr<TTextAttributes> FDefAttributes;

@@ -65,6 +65,12 @@ TEST_F(RichEditTest, LinesBehaveAlikeWithAndWithoutAWindow) {
   detached->HandleNeeded();
   EXPECT_EQ(LinesOf(detached->Lines()), expected);
   EXPECT_EQ(Edit->Lines()->Text(), "вставка\r\nsecond\r\nзмінено\r\n\r\n");
+  // Every change is reported once, by code or as a whole.
+  int changes = 0;
+  Edit->OnChange = [&](TObject*) { ++changes; };
+  Edit->Lines()->Add("ще");
+  Edit->SetText("нове");
+  EXPECT_EQ(changes, 2);
   EXPECT_THROW(Edit->Lines()->Delete(9), EStringListError);
 }
 
