@@ -171,6 +171,17 @@ void TListColumns::Update(TCollectionItem* item) {
     FListView->UpdateColumns();
 }
 
+void TListColumns::Notify(TCollectionItem* item, TCollectionNotification action) {
+  TOwnedCollection::Notify(item, action);
+  if (action != cnExtracting || FListView->ComponentState().Contains(csDestroying) || !FListView->HandleAllocated())
+    return;
+  int index = item->Index();
+  if (index < 0 || index >= FListView->WindowColumnCount()) return;
+  for (int i = 0; i < std::min(Count(), FListView->WindowColumnCount()); ++i)
+    if (Items(i)->FWidth >= 0) Items(i)->FWidth = Items(i)->Width();
+  Send(FListView, LVM_DELETECOLUMN, static_cast<WPARAM>(index), 0);
+}
+
 // --- TListItem --------------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TListItem)

@@ -73,6 +73,7 @@ public:
 
 private:
   friend class TCustomListView;
+  friend class TListColumns;
   TCustomListView* ListView() const;
   void Changed() { TCollectionItem::Changed(false); }
   TAlignment FAlignment = taLeftJustify;
@@ -97,6 +98,9 @@ public:
 
 protected:
   void Update(TCollectionItem* item) override;
+  // A column leaves the window at once, so that the window's columns keep
+  // matching the collection's (and their dragged widths their columns).
+  void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
   TCustomListView* FListView;

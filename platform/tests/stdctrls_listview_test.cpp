@@ -199,6 +199,11 @@ TEST_F(ListViewTest, ColumnsStreamAsACollectionOfTheView) {
   EXPECT_EQ(list->ViewStyle(), vsReport);
   copy->Show();
   EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETCOLUMNWIDTH, 2, 0), 77);
+  // Deleting a column keeps the widths with the columns that stay.
+  list->Columns()->Delete(0);
+  EXPECT_EQ(list->Column(1)->Width(), 77);
+  EXPECT_EQ(list->Column(1)->Caption(), "Рядки");
+  EXPECT_EQ(SendMessageW(list->Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 77);
 }
 
 TEST_F(ListViewTest, ItemsChecksAndSelectionOutliveANewWindow) {
