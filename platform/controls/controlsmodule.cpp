@@ -7,6 +7,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
+#include "platform/controls/stdctrlsmodule.h"
 #include "platform/controls/timer.h"
 
 namespace {
@@ -23,6 +24,7 @@ void InitializeControls() {
   Mouse = new TMouse;
   Application = new TApplication(nullptr);
   RegisterClasses(StreamedClasses());
+  RegisterStandardControls();
 }
 
 void FinalizeControls() {
@@ -37,4 +39,5 @@ void FinalizeControls() {
   delete Screen;
   Screen = nullptr;
   controls_internal::UnregisterControlClasses();
+  UnregisterStandardControls();
 }
