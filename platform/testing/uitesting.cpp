@@ -87,11 +87,15 @@ private:
   BYTE FSaved[256];
 };
 
-void PostMouse(TControl* control, UINT msg, TPoint p, WPARAM flags) {
+void PostMouse(TControl* control, UINT msg, TPoint p, WPARAM flags, bool pump = true) {
   HWND window = MouseTarget(control, p);
   PostMessageW(window, msg, flags, MAKELPARAM(p.X, p.Y));
-  PumpMessages();
+  if (pump) PumpMessages();
 }
+
+const UINT DownMessages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+const UINT UpMessages[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+const TShiftStateItem HeldButtons[] = {ssLeft, ssRight, ssMiddle};
 
 HWND KeyTarget() {
   HWND focus = GetFocus();
@@ -108,21 +112,21 @@ void MouseMove(TControl* control, TPoint p, TShiftState shift) {
 }
 
 void MouseDown(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
-  static const UINT messages[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  static const TShiftStateItem held[] = {ssLeft, ssRight, ssMiddle};
   TModifierKeys keys(shift);
-  PostMouse(control, messages[button], p, MouseFlags(shift + held[button]));
+  PostMouse(control, DownMessages[button], p, MouseFlags(shift + HeldButtons[button]));
 }
 
 void MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift) {
-  static const UINT messages[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   TModifierKeys keys(shift);
-  PostMouse(control, messages[button], p, MouseFlags(shift));
+  PostMouse(control, UpMessages[button], p, MouseFlags(shift));
 }
 
 void MouseClick(TControl* control, TPoint p, TMouseButton button) {
-  MouseDown(control, button, p);
-  MouseUp(control, button, p);
+  // Both are queued before either is handled: system controls (tree and
+  // list views) follow a press in a loop of their own that waits for the
+  // release.
+  PostMouse(control, DownMessages[button], p, MouseFlags(TShiftState{HeldButtons[button]}), false);
+  PostMouse(control, UpMessages[button], p, MouseFlags({}));
 }
 
 void PressKey(uint16_t key, TShiftState shift) {
@@ -167,7 +171,14 @@ std::unique_ptr<TBitmap> RenderControl(TWinControl* control) {
   return bitmap;
 }
 
-void SavePicture(TBitmap& bitmap, const std::string& fileName) { bitmap.SaveToFile(fileName); }
+void SavePicture(TBitmap& bitmap, const std::string& fileName) {
+  // GDI leaves the alpha bytes of 32-bit pictures at zero, which viewers
+  // show as blank: save a 24-bit copy.
+  TBitmap copy;
+  copy.Assign(&bitmap);
+  copy.SetPixelFormat(pf24bit);
+  copy.SaveToFile(fileName);
+}
 
 int CountColor(TBitmap& bitmap, const TRect& area, TColor color) {
   TColor rgb = ColorToRGB(color);

@@ -23,15 +23,6 @@
 
 namespace {
 
-// A click as the system delivers it to a control that follows the press
-// in a loop of its own: the release is queued before the press is handled.
-void ClickNative(TWinControl* control, TPoint p) {
-  HWND window = control->Handle();
-  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(p.X, p.Y));
-  PostMessageW(window, WM_LBUTTONUP, 0, MakeLParam(p.X, p.Y));
-  PumpMessages();
-}
-
 // Check images: 1 unchecked (white box), 2 checked (lime), 3 partly (silver).
 void AddCheckImages(TCustomImageList* list) {
   TBitmap bitmap;
@@ -142,14 +133,14 @@ TEST_F(TreeViewTest, StateImagesShowAndAClickOnThemTogglesTheNode) {
     return CountColor(*picture, Rect(0, row.Top, Tree->ClientWidth(), row.Bottom), clLime);
   };
   EXPECT_EQ(limeInRow(text), 0);
-  ClickNative(Tree, onState);
+  MouseClick(Tree, onState);
   EXPECT_EQ(b->StateIndex(), 2);
   EXPECT_EQ(toggles, 1);
   EXPECT_EQ(Tree->Selected(), b);
   EXPECT_EQ(limeInRow(text), 12 * 12);
-  ClickNative(Tree, onState);
+  MouseClick(Tree, onState);
   EXPECT_EQ(b->StateIndex(), 1);
-  ClickNative(Tree, {text.Left + 2, text.Top + 2});  // on the label: no toggle
+  MouseClick(Tree, {text.Left + 2, text.Top + 2});  // on the label: no toggle
   EXPECT_EQ(toggles, 2);
   EXPECT_EQ(b->StateIndex(), 1);
   b->SetStateIndex(0);  // no image at all: the label moves into its place
