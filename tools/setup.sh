@@ -71,3 +71,6 @@ if [ ! -f "$BUILD/build.ninja" ] || [ "$ROOT/CMakeLists.txt" -nt "$BUILD/build.n
 fi
 log "building with $JOBS jobs"
 cmake --build "$BUILD" -j "$JOBS"
+
+# --- the OCI substitute in the prefix's Oracle home -------------------------
+"$ROOT/tools/install-oci-substitute.sh"

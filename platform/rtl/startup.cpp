@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
+#include "platform/db/dbregistry.h"
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
@@ -61,6 +62,7 @@ void PlatformInitialize() {
   GetFormatSettings();
   InitThreadSynchronization();
   InitializeGraphics();
+  RegisterDatabaseClasses();
 }
 void PlatformFinalize() { FinalizeGraphics(); }
 } // namespace

@@ -1,0 +1,13 @@
+// Horizontal text alignment, shared by controls and dataset fields.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/classes/sets.h"
+
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+
+template <> inline const TEnumInfo& EnumInfoOf<TAlignment>() {
+  static const TEnumInfo info{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, 0};
+  return info;
+}

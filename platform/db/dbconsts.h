@@ -1,0 +1,53 @@
+// The texts of the dataset framework's messages, replaceable by a
+// translation. "%s" and "%d" are filled by Format; DatabaseError puts the
+// component's name in front.
+#pragma once
+
+#include "platform/rtl/resstrings.h"
+
+namespace dbmsg {
+RESOURCESTRING(SFieldNotFound, "Field '%s' not found")
+RESOURCESTRING(SFieldDefNotFound, "Field definition '%s' not found")
+RESOURCESTRING(SDataSetOpen, "Cannot perform this operation on an open dataset")
+RESOURCESTRING(SDataSetClosed, "Cannot perform this operation on a closed dataset")
+RESOURCESTRING(SNotEditing, "Dataset not in edit or insert mode")
+RESOURCESTRING(SDataSetReadOnly, "Cannot modify a read-only dataset")
+RESOURCESTRING(SDataSetEmpty, "Cannot perform this operation on an empty dataset")
+RESOURCESTRING(SDataSetUnidirectional, "Operation not allowed on a unidirectional dataset")
+RESOURCESTRING(SRecordNotFound, "Record not found")
+RESOURCESTRING(SInvalidBookmark, "Invalid bookmark of %d bytes; this dataset's bookmarks have %d")
+RESOURCESTRING(SFieldReadOnly, "Field '%s' cannot be modified")
+RESOURCESTRING(SFieldRequired, "Field '%s' must have a value")
+RESOURCESTRING(SFieldRangeError, "%s is not a valid value for field '%s'. The allowed range is %s to %s")
+RESOURCESTRING(SFieldAccessError, "Cannot access field '%s' as type %s")
+RESOURCESTRING(SFieldTypeMismatch, "Type mismatch for field '%s', expecting: %s actual: %s")
+RESOURCESTRING(SFieldSizeMismatch, "Size mismatch for field '%s', expecting: %d actual: %d")
+RESOURCESTRING(SFieldValueTooLong, "Value of length %d is too long for field '%s' of size %d")
+RESOURCESTRING(SInvalidFieldSize, "Invalid size %d for field '%s'")
+RESOURCESTRING(SInvalidFieldKind, "Field '%s' cannot be a calculated or lookup field")
+RESOURCESTRING(SUnknownFieldType, "Field '%s' is of an unknown type")
+RESOURCESTRING(SFieldNameMissing, "Field name missing")
+RESOURCESTRING(SDuplicateFieldName, "Duplicate field name '%s'")
+RESOURCESTRING(SFieldIndexError, "Field index %d out of range")
+RESOURCESTRING(SDataSetMissing, "Field '%s' has no dataset")
+RESOURCESTRING(SLookupInfoError, "Lookup information for field '%s' is incomplete")
+RESOURCESTRING(SCircularDataLink, "Circular datalinks are not allowed")
+RESOURCESTRING(SDataSourceChange, "DataSource cannot be changed")
+RESOURCESTRING(SInvalidBufferCount, "Invalid buffer count %d; it must be 1 to %d")
+RESOURCESTRING(SRecordIndexError, "Record index %d out of range 0 to %d")
+RESOURCESTRING(SInvalidBoolValue, "'%s' is not a valid boolean value for field '%s'")
+RESOURCESTRING(SInvalidDisplayValues, "'%s' is not a valid pair of boolean texts")
+RESOURCESTRING(SNotAnArray, "Field '%s' needs an array of %d values")
+RESOURCESTRING(SVarBytesTooLong, "%d bytes do not fit field '%s' of size %d")
+RESOURCESTRING(SNotABlob, "Field '%s' is not a BLOB field")
+RESOURCESTRING(SBlobNotSupported, "Dataset has no BLOB support")
+RESOURCESTRING(SNestedDataSetClass, "Nested dataset must inherit from %s")
+RESOURCESTRING(SNoNestedDataSetClass, "Dataset %s has no nested dataset class")
+RESOURCESTRING(SParentNotDataSetField, "Field '%s' is not a dataset field")
+RESOURCESTRING(SParameterNotFound, "Parameter '%s' not found")
+RESOURCESTRING(SParamTypeUnknown, "Parameter '%s' has no data type")
+RESOURCESTRING(SParamAccessError, "Cannot read parameter '%s' of type %s as %s")
+RESOURCESTRING(SConnectionClosed, "Cannot perform this operation on a closed connection")
+RESOURCESTRING(STextTrue, "True")
+RESOURCESTRING(STextFalse, "False")
+} // namespace dbmsg

@@ -1,0 +1,5 @@
+// The dataset framework's start-up step: its classes join the class
+// registry so that form resources can name them.
+#pragma once
+
+void RegisterDatabaseClasses();

@@ -1,0 +1,28 @@
+// Helpers the field classes share.
+#pragma once
+
+#include <string>
+
+#include "platform/db/field.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/variant.h"
+
+namespace fieldimpl {
+
+// Runs a Variant conversion for `field`; a value that does not convert
+// raises EConvertError naming the field and the value's type.
+template <class F>
+auto ConvertVariant(const TField* field, const Variant& value, F convert) -> decltype(convert(value)) {
+  try {
+    return convert(value);
+  } catch (const EVariantError& e) {
+    throw EConvertError("Cannot convert a value of type " + VarTypeAsText(VarType(value)) +
+                        " for field '" + field->DisplayName() + "': " + e.Message());
+  }
+}
+
+// Text of a value that does not fit a type ("Value 3000000000 of field 'N'
+// does not fit Integer"), raised as EConvertError.
+[[noreturn]] void RaiseDoesNotFit(const TField* field, const std::string& value, const char* typeName);
+
+} // namespace fieldimpl

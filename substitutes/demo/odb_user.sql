@@ -1,0 +1,2 @@
+-- The demo schema's owner. Run as SYS.
+CREATE USER odb IDENTIFIED BY qzvkrul;

@@ -1,0 +1,426 @@
+// Exported: environments, handles, descriptors, attributes, parameters and
+// error records.
+#include <cstring>
+
+#include "api_internal.h"
+#include "ociapi.h"
+#include "session.h"
+#include "statement.h"
+
+using namespace ocisub;
+
+namespace {
+
+// Extra user memory of a handle, kept for its lifetime.
+struct UserMemory {
+  Handle* owner;
+  std::unique_ptr<char[]> bytes;
+};
+std::mutex& UserMemoryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<UserMemory>& UserMemories() {
+  static std::vector<UserMemory> list;
+  return list;
+}
+
+void GiveUserMemory(Handle* h, size_t size, dvoid** usrmempp) {
+  if (!usrmempp) return;
+  *usrmempp = nullptr;
+  if (size == 0) return;
+  std::lock_guard<std::mutex> lock(UserMemoryMutex());
+  UserMemories().push_back({h, std::make_unique<char[]>(size)});
+  std::memset(UserMemories().back().bytes.get(), 0, size);
+  *usrmempp = UserMemories().back().bytes.get();
+}
+
+void DropUserMemory(Handle* h) {
+  std::lock_guard<std::mutex> lock(UserMemoryMutex());
+  auto& list = UserMemories();
+  for (size_t i = 0; i < list.size();)
+    if (list[i].owner == h) list.erase(list.begin() + static_cast<long>(i));
+    else ++i;
+}
+
+sword NewEnvironment(OCIEnv** envp, ub4 mode, size_t xtramem, dvoid** usrmempp) {
+  if (!envp) return OCI_ERROR;
+  *envp = nullptr;
+  return Quiet([&] {
+    auto* env = new EnvHandle();
+    env->mode = mode;
+    RegisterHandle(env);
+    GiveUserMemory(env, xtramem, usrmempp);
+    *envp = reinterpret_cast<OCIEnv*>(env);
+    return OCI_SUCCESS;
+  });
+}
+
+void CopyText(const std::string& text, dvoid* attributep, ub4* sizep) {
+  *static_cast<const OraText**>(attributep) = reinterpret_cast<const OraText*>(text.c_str());
+  if (sizep) *sizep = static_cast<ub4>(text.size());
+}
+
+template <class T>
+void Store(dvoid* attributep, ub4* sizep, T value) {
+  std::memcpy(attributep, &value, sizeof value);
+  if (sizep) *sizep = sizeof value;
+}
+
+std::string TextArgument(const dvoid* attributep, ub4 size) {
+  if (!attributep) return {};
+  const char* p = static_cast<const char*>(attributep);
+  return size == 0 ? std::string(p) : std::string(p, size);
+}
+
+}  // namespace
+
+extern "C" {
+
+OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid*, dvoid* (*)(dvoid*, size_t),
+                          dvoid* (*)(dvoid*, dvoid*, size_t), void (*)(dvoid*, dvoid*), size_t xtramem_sz,
+                          dvoid** usrmempp) {
+  return NewEnvironment(envhpp, mode, xtramem_sz, usrmempp);
+}
+
+OCIAPI sword OCIInitialize(ub4, dvoid*, dvoid* (*)(dvoid*, size_t), dvoid* (*)(dvoid*, dvoid*, size_t),
+                           void (*)(dvoid*, dvoid*)) {
+  return OCI_SUCCESS;
+}
+
+OCIAPI sword OCIEnvInit(OCIEnv** envp, ub4 mode, size_t xtramem_sz, dvoid** usrmempp) {
+  return NewEnvironment(envp, mode, xtramem_sz, usrmempp);
+}
+
+OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size_t xtramem_sz, dvoid** usrmempp) {
+  if (!hndlpp) return OCI_ERROR;
+  *hndlpp = nullptr;
+  EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
+  if (!env) return OCI_INVALID_HANDLE;
+  switch (type) {
+    case OCI_HTYPE_ERROR:
+    case OCI_HTYPE_SVCCTX:
+    case OCI_HTYPE_STMT:
+    case OCI_HTYPE_DESCRIBE:
+    case OCI_HTYPE_SERVER:
+    case OCI_HTYPE_SESSION:
+      break;
+    default:
+      return OCI_ERROR;
+  }
+  return Quiet([&] {
+    Handle* h = AllocateHandle(env, type);
+    GiveUserMemory(h, xtramem_sz, usrmempp);
+    *hndlpp = h;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIHandleFree(dvoid* hndlp, ub4 type) {
+  Handle* h = LookupHandle(hndlp);
+  if (!h || h->type != type || type == OCI_HTYPE_BIND || type == OCI_HTYPE_DEFINE || type >= OCI_DTYPE_LOB)
+    return OCI_INVALID_HANDLE;
+  return Quiet([&] {
+    if (type == OCI_HTYPE_ENV) {
+      EnvHandle* env = static_cast<EnvHandle*>(h);
+      std::vector<Handle*> all;
+      {
+        std::lock_guard<std::mutex> lock(env->mutex);
+        all = env->children;
+      }
+      for (Handle* c : all) DropUserMemory(c);
+    }
+    DropUserMemory(h);
+    FreeHandle(h);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, size_t xtramem_sz,
+                                dvoid** usrmempp) {
+  if (!descpp) return OCI_ERROR;
+  *descpp = nullptr;
+  EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
+  if (!env) return OCI_INVALID_HANDLE;
+  if (type != OCI_DTYPE_ROWID) return OCI_ERROR;
+  return Quiet([&] {
+    Handle* h = AllocateHandle(env, type);
+    GiveUserMemory(h, xtramem_sz, usrmempp);
+    *descpp = h;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
+  Handle* h = LookupHandle(descp);
+  if (!h || h->type != type || (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM)) return OCI_INVALID_HANDLE;
+  return Quiet([&] {
+    DropUserMemory(h);
+    FreeHandle(h);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4* sizep, ub4 attrtype,
+                        OCIError* errhp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    Handle* h = LookupHandle(trgthndlp);
+    if (!h || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    if (!attributep) Raise(1084);
+    if (attrtype == OCI_ATTR_ENV && trghndltyp != OCI_DTYPE_PARAM) {
+      Store<void*>(attributep, sizep, h->env);
+      return OCI_SUCCESS;
+    }
+    switch (trghndltyp) {
+      case OCI_HTYPE_ENV:
+        if (attrtype == OCI_ATTR_OBJECT) {
+          Store<boolean>(attributep, sizep, (static_cast<EnvHandle*>(h)->mode & OCI_OBJECT) != 0);
+          return OCI_SUCCESS;
+        }
+        break;
+      case OCI_HTYPE_SVCCTX: {
+        auto* svc = static_cast<SvcCtxHandle*>(h);
+        if (attrtype == OCI_ATTR_SERVER) {
+          Store<void*>(attributep, sizep, svc->server);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_SESSION) {
+          Store<void*>(attributep, sizep, svc->session);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_SERVER: {
+        auto* srv = static_cast<ServerHandle*>(h);
+        if (attrtype == OCI_ATTR_SERVER_STATUS) {
+          Store<ub4>(attributep, sizep, srv->database ? 1 : 0);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_INTERNAL_NAME) {
+          CopyText(srv->internalName, attributep, sizep);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_EXTERNAL_NAME) {
+          CopyText(srv->externalName, attributep, sizep);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_SESSION: {
+        auto* ses = static_cast<SessionHandle*>(h);
+        if (attrtype == OCI_ATTR_USERNAME) {
+          CopyText(ses->user, attributep, sizep);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_STMT: {
+        auto* st = static_cast<StmtHandle*>(h);
+        switch (attrtype) {
+          case OCI_ATTR_STMT_TYPE:
+            Store<ub2>(attributep, sizep, st->stmtType);
+            return OCI_SUCCESS;
+          case OCI_ATTR_ROW_COUNT:
+            Store<ub4>(attributep, sizep, st->rowCount);
+            return OCI_SUCCESS;
+          case OCI_ATTR_ROWS_RETURNED:
+            Store<ub4>(attributep, sizep, st->rowCount);
+            return OCI_SUCCESS;
+          case OCI_ATTR_SQLFNCODE:
+            Store<ub2>(attributep, sizep, st->sqlFunctionCode);
+            return OCI_SUCCESS;
+          case OCI_ATTR_PARAM_COUNT:
+            Store<ub4>(attributep, sizep, static_cast<ub4>(st->described ? st->columns.size() : 0));
+            return OCI_SUCCESS;
+          case OCI_ATTR_PARSE_ERROR_OFFSET:
+            Store<ub2>(attributep, sizep, st->parseErrorOffset);
+            return OCI_SUCCESS;
+          case OCI_ATTR_PREFETCH_ROWS:
+          case OCI_ATTR_PREFETCH_MEMORY:
+            Store<ub4>(attributep, sizep, 0);
+            return OCI_SUCCESS;
+          case OCI_ATTR_CURRENT_POSITION:
+            Store<ub4>(attributep, sizep, static_cast<ub4>(st->scrollable ? st->scrollPosition : st->rowCount));
+            return OCI_SUCCESS;
+          case OCI_ATTR_ROWID: {
+            RowidHandle* rowid = CheckHandle<RowidHandle>(attributep, OCI_DTYPE_ROWID);
+            if (!rowid) return OCI_INVALID_HANDLE;
+            if (!st->hasRowid) return OCI_NO_DATA;
+            rowid->valid = true;
+            rowid->objectId = st->rowidObject;
+            rowid->rowid = st->rowidValue;
+            return OCI_SUCCESS;
+          }
+        }
+        break;
+      }
+      case OCI_DTYPE_PARAM: {
+        auto* param = static_cast<ParamHandle*>(h);
+        const ColumnDesc& c = param->column;
+        const OraType& t = c.type;
+        switch (attrtype) {
+          case OCI_ATTR_NAME:
+            CopyText(c.name, attributep, sizep);
+            return OCI_SUCCESS;
+          case OCI_ATTR_DATA_TYPE:
+            Store<ub2>(attributep, sizep, static_cast<ub2>(t.code));
+            return OCI_SUCCESS;
+          case OCI_ATTR_DATA_SIZE: {
+            int size = t.IsNumber() ? 22 : t.IsDate() ? 7 : t.size;
+            Store<ub2>(attributep, sizep, static_cast<ub2>(size));
+            return OCI_SUCCESS;
+          }
+          case OCI_ATTR_DISP_SIZE:
+            Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsNumber() ? 40 : t.IsDate() ? 9 : t.size));
+            return OCI_SUCCESS;
+          case OCI_ATTR_PRECISION:
+            Store<sb2>(attributep, sizep, static_cast<sb2>(t.IsNumber() ? t.precision : 0));
+            return OCI_SUCCESS;
+          case OCI_ATTR_SCALE:
+            Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() ? t.scale : 0));
+            return OCI_SUCCESS;
+          case OCI_ATTR_IS_NULL:
+            Store<ub1>(attributep, sizep, c.nullable ? 1 : 0);
+            return OCI_SUCCESS;
+          case OCI_ATTR_TYPE_NAME:
+          case OCI_ATTR_SCHEMA_NAME: {
+            static const std::string empty;
+            CopyText(empty, attributep, sizep);
+            return OCI_SUCCESS;
+          }
+          case OCI_ATTR_CHAR_USED:
+            Store<ub1>(attributep, sizep, 0);
+            return OCI_SUCCESS;
+          case OCI_ATTR_CHAR_SIZE:
+            Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsString() ? t.size : 0));
+            return OCI_SUCCESS;
+          case OCI_ATTR_FSPRECISION:
+          case OCI_ATTR_LFPRECISION:
+            Store<ub1>(attributep, sizep, 0);
+            return OCI_SUCCESS;
+          case OCI_ATTR_POSITION:
+            Store<ub4>(attributep, sizep, param->position);
+            return OCI_SUCCESS;
+        }
+        break;
+      }
+    }
+    Raise(24315);
+  });
+}
+
+OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4 size, ub4 attrtype,
+                        OCIError* errhp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    Handle* h = LookupHandle(trgthndlp);
+    if (!h || h->type != trghndltyp) return OCI_INVALID_HANDLE;
+    switch (trghndltyp) {
+      case OCI_HTYPE_SVCCTX: {
+        auto* svc = static_cast<SvcCtxHandle*>(h);
+        if (attrtype == OCI_ATTR_SERVER) {
+          ServerHandle* srv = attributep ? CheckHandle<ServerHandle>(attributep, OCI_HTYPE_SERVER) : nullptr;
+          if (attributep && !srv) return OCI_INVALID_HANDLE;
+          svc->server = srv;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_SESSION) {
+          SessionHandle* ses = attributep ? CheckHandle<SessionHandle>(attributep, OCI_HTYPE_SESSION) : nullptr;
+          if (attributep && !ses) return OCI_INVALID_HANDLE;
+          svc->session = ses;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_CHARSET_ID) return OCI_SUCCESS;
+        break;
+      }
+      case OCI_HTYPE_SERVER: {
+        auto* srv = static_cast<ServerHandle*>(h);
+        if (attrtype == OCI_ATTR_INTERNAL_NAME) {
+          srv->internalName = TextArgument(attributep, size);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_EXTERNAL_NAME) {
+          srv->externalName = TextArgument(attributep, size);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_FOCBK) {
+          if (!attributep) Raise(1084);
+          std::memcpy(&srv->failover, attributep, sizeof srv->failover);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_SESSION: {
+        auto* ses = static_cast<SessionHandle*>(h);
+        if (attrtype == OCI_ATTR_USERNAME) {
+          ses->user = TextArgument(attributep, size);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_PASSWORD) {
+          ses->password = TextArgument(attributep, size);
+          return OCI_SUCCESS;
+        }
+        break;
+      }
+      case OCI_HTYPE_STMT:
+        // Prefetching is a round-trip saving of a networked client; every
+        // fetch here is local, so the values are accepted and not used.
+        if (attrtype == OCI_ATTR_PREFETCH_ROWS || attrtype == OCI_ATTR_PREFETCH_MEMORY) return OCI_SUCCESS;
+        break;
+      case OCI_HTYPE_BIND:
+      case OCI_HTYPE_DEFINE: {
+        if (attrtype == OCI_ATTR_CHARSET_ID) {
+          if (!attributep) Raise(1084);
+          ub2 id;
+          std::memcpy(&id, attributep, sizeof id);
+          if (!IsKnownCharset(id)) throw OraError(12715, "ORA-12715: invalid character set specified");
+          if (trghndltyp == OCI_HTYPE_BIND) static_cast<BindHandle*>(h)->charsetId = id;
+          else static_cast<DefineHandle*>(h)->charsetId = id;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_CHARSET_FORM || attrtype == OCI_ATTR_MAXDATA_SIZE) return OCI_SUCCESS;
+        break;
+      }
+    }
+    Raise(24315);
+  });
+}
+
+OCIAPI sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid** parmdpp, ub4 pos) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    if (!parmdpp) Raise(1084);
+    *parmdpp = nullptr;
+    StmtHandle* st = htype == OCI_HTYPE_STMT ? CheckHandle<StmtHandle>(hndlp, OCI_HTYPE_STMT) : nullptr;
+    if (!st) return OCI_INVALID_HANDLE;
+    if (!st->described) Raise(24338);
+    if (pos < 1 || pos > st->columns.size()) Raise(24334);
+    auto* param = static_cast<ParamHandle*>(AllocateHandle(st->env, OCI_DTYPE_PARAM));
+    param->column = st->columns[pos - 1];
+    param->position = pos;
+    param->implicit = true;
+    st->params.push_back(param);
+    *parmdpp = param;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIErrorGet(dvoid* hndlp, ub4 recordno, OraText* sqlstate, sb4* errcodep, OraText* bufp, ub4 bufsiz,
+                         ub4 type) {
+  Handle* h = LookupHandle(hndlp);
+  if (!h || h->type != type || (type != OCI_HTYPE_ERROR && type != OCI_HTYPE_ENV)) return OCI_INVALID_HANDLE;
+  ErrorRecord r;
+  if (type == OCI_HTYPE_ERROR) {
+    if (!static_cast<ErrorHandle*>(h)->Record(recordno, r)) return OCI_NO_DATA;
+  } else {
+    return OCI_NO_DATA;  // failures are always reported on error handles here
+  }
+  if (errcodep) *errcodep = r.code;
+  if (sqlstate) std::memcpy(sqlstate, "HY000", 6);
+  if (bufp && bufsiz > 0) {
+    size_t n = r.text.size() < bufsiz - 1 ? r.text.size() : bufsiz - 1;
+    std::memcpy(bufp, r.text.data(), n);
+    bufp[n] = 0;
+  }
+  return OCI_SUCCESS;
+}
+
+}  // extern "C"

@@ -1,0 +1,152 @@
+// Exported: servers, sessions, transactions and breaks.
+#include <cstring>
+
+#include "api_internal.h"
+#include "config.h"
+#include "database.h"
+#include "ociapi.h"
+#include "session.h"
+
+using namespace ocisub;
+
+namespace {
+
+Session& ActiveSession(SvcCtxHandle* svc) {
+  if (!svc->session || !svc->session->session) Raise(3114);
+  return *svc->session->session;
+}
+
+}  // namespace
+
+extern "C" {
+
+OCIAPI sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* dblink, sb4 dblink_len, ub4 mode) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    ServerHandle* srv = CheckHandle<ServerHandle>(srvhp, OCI_HTYPE_SERVER);
+    if (!srv) return OCI_INVALID_HANDLE;
+    if (srv->database) Raise(24309);
+    std::string alias;
+    if (dblink && dblink_len > 0) alias.assign(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
+    else if (dblink && dblink_len < 0) alias = reinterpret_cast<const char*>(dblink);
+    while (!alias.empty() && alias.back() == '\0') alias.pop_back();
+    std::string path = ResolveAlias(alias);
+    srv->database = Database::Open(path);
+    srv->alias = alias;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    ServerHandle* srv = CheckHandle<ServerHandle>(srvhp, OCI_HTYPE_SERVER);
+    if (!srv) return OCI_INVALID_HANDLE;
+    if (!srv->database) Raise(3114);
+    srv->database.reset();
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    ServerHandle* srv = nullptr;
+    if (hndltype == OCI_HTYPE_SVCCTX) {
+      SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(hndlp, OCI_HTYPE_SVCCTX);
+      if (!svc) return OCI_INVALID_HANDLE;
+      srv = svc->server;
+    } else if (hndltype == OCI_HTYPE_SERVER) {
+      srv = CheckHandle<ServerHandle>(hndlp, OCI_HTYPE_SERVER);
+      if (!srv) return OCI_INVALID_HANDLE;
+    } else {
+      return OCI_INVALID_HANDLE;
+    }
+    if (!srv || !srv->database) Raise(3114);
+    if (!bufp || bufsz == 0) Raise(1084);
+    std::string banner = kServerBanner;
+    size_t n = banner.size() < bufsz - 1 ? banner.size() : bufsz - 1;
+    std::memcpy(bufp, banner.data(), n);
+    bufp[n] = 0;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt, ub4 mode) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    SessionHandle* ses = CheckHandle<SessionHandle>(usrhp, OCI_HTYPE_SESSION);
+    if (!svc || !ses) return OCI_INVALID_HANDLE;
+    if (!svc->server || !svc->server->database) Raise(24324);
+    if (ses->session) Raise(24313);
+    // No operating-system logons: external credentials name no user.
+    if (credt != OCI_CRED_RDBMS || ses->user.empty()) Raise(1017);
+    bool sysdba = (mode & (OCI_SYSDBA | OCI_SYSOPER)) != 0;
+    ses->session = std::make_unique<Session>(svc->server->database, ses->user, ses->password, sysdba);
+    svc->session = ses;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    SessionHandle* ses = usrhp ? CheckHandle<SessionHandle>(usrhp, OCI_HTYPE_SESSION) : svc->session;
+    if (usrhp && !ses) return OCI_INVALID_HANDLE;
+    if (!ses || !ses->session) Raise(1012);
+    Session* session = ses->session.get();
+    {
+      std::lock_guard<std::recursive_mutex> lock(session->Mutex());
+      CloseStatementsOf(ses->env, session);
+      session->Commit();  // ending a session commits its transaction
+    }
+    ses->session.reset();
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    Session& s = ActiveSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(s.Mutex());
+    s.Commit();
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    Session& s = ActiveSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(s.Mutex());
+    s.Rollback();
+    return OCI_SUCCESS;
+  });
+}
+
+// Deliberately takes no session lock: it is called from another thread
+// while a statement holds it.
+OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    Handle* h = LookupHandle(hndlp);
+    if (!h) return OCI_INVALID_HANDLE;
+    if (h->type == OCI_HTYPE_SVCCTX) {
+      SvcCtxHandle* svc = static_cast<SvcCtxHandle*>(h);
+      if (svc->session && svc->session->session) svc->session->session->Interrupt();
+      return OCI_SUCCESS;
+    }
+    if (h->type == OCI_HTYPE_SERVER) {
+      std::lock_guard<std::mutex> lock(h->env->mutex);
+      for (Handle* c : h->env->children)
+        if (c->type == OCI_HTYPE_SVCCTX) {
+          SvcCtxHandle* svc = static_cast<SvcCtxHandle*>(c);
+          if (svc->server == h && svc->session && svc->session->session) svc->session->session->Interrupt();
+        }
+      return OCI_SUCCESS;
+    }
+    return OCI_INVALID_HANDLE;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,522 @@
+// Oracle DATE conversions, arithmetic and format models (English names).
+#include "oradate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "oraerror.h"
+
+namespace ocisub {
+
+namespace {
+
+const char* const kMonths[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                 "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDays[7] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+const char* const kRoman[12] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+
+// Astronomical year numbering (1 BC = 0) keeps the calendar arithmetic
+// continuous.
+int Astronomical(int year) { return year > 0 ? year : year + 1; }
+int FromAstronomical(int year) { return year > 0 ? year : year - 1; }
+
+bool IsLeap(int oracleYear) {
+  int y = Astronomical(oracleYear);
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : days[month - 1];
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date (astronomical year).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y += m <= 2;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+// A name in the letter case of the element that asked for it: "MON" gives
+// "JAN", "Mon" "Jan", "mon" "jan".
+std::string CaseLike(std::string_view element, std::string name) {
+  bool firstUpper = !element.empty() && element[0] >= 'A' && element[0] <= 'Z';
+  bool secondUpper = element.size() > 1 && element[1] >= 'A' && element[1] <= 'Z';
+  for (size_t i = 0; i < name.size(); ++i) {
+    char& c = name[i];
+    bool upper = i == 0 ? firstUpper : (firstUpper && secondUpper);
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return name;
+}
+
+// One element of a format model.
+struct Element {
+  enum Kind { Text, Code } kind;
+  std::string code;      // upper case
+  std::string original;  // as written
+};
+
+const char* const kCodes[] = {"SYYYY", "YYYY", "RRRR", "SSSSS", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.",
+                              "HH24",  "HH12", "YYY",  "DDD",   "MON",   "DAY",  "SCC",  "YY",   "RR",
+                              "MM",    "DD",   "DY",   "HH",    "MI",    "SS",   "AM",   "PM",   "AD",
+                              "BC",    "CC",   "RM",   "WW",    "FM",    "FX",   "Y",    "D",    "J",
+                              "Q",     "W"};
+
+std::vector<Element> SplitModel(std::string_view model) {
+  std::vector<Element> out;
+  size_t i = 0;
+  while (i < model.size()) {
+    char c = model[i];
+    if (c == '"') {
+      size_t end = model.find('"', i + 1);
+      if (end == std::string_view::npos) Raise(1821);
+      out.push_back({Element::Text, "", std::string(model.substr(i + 1, end - i - 1))});
+      i = end + 1;
+      continue;
+    }
+    if (c == '-' || c == '/' || c == ',' || c == '.' || c == ';' || c == ':' || c == ' ') {
+      out.push_back({Element::Text, "", std::string(1, c)});
+      ++i;
+      continue;
+    }
+    std::string rest = Upper(model.substr(i, 5));
+    bool found = false;
+    for (const char* code : kCodes) {
+      std::string_view cv(code);
+      if (rest.compare(0, cv.size(), cv) == 0) {
+        out.push_back({Element::Code, std::string(cv), std::string(model.substr(i, cv.size()))});
+        i += cv.size();
+        found = true;
+        break;
+      }
+    }
+    if (!found) Raise(1821);
+  }
+  return out;
+}
+
+std::string Number(int64_t value, int width, bool fill) {
+  char buffer[32];
+  if (fill)
+    std::snprintf(buffer, sizeof buffer, "%0*lld", width, static_cast<long long>(value));
+  else
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+  return buffer;
+}
+
+// Julian day numbers on the Gregorian calendar: 1970-01-01 is day 2440588.
+constexpr int64_t kJulianOfEpoch = 2440588;
+
+int64_t JulianDay(const OraDate& d) { return d.DayNumber() + kJulianOfEpoch; }
+
+}  // namespace
+
+bool OraDate::ParseStorage(std::string_view text, OraDate& out) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return false;
+  auto field = [&](size_t at, size_t len, int& v) {
+    v = 0;
+    for (size_t i = at; i < at + len; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      v = v * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  OraDate d;
+  if (!field(0, 4, d.year) || !field(5, 2, d.month) || !field(8, 2, d.day) || !field(11, 2, d.hour) ||
+      !field(14, 2, d.minute) || !field(17, 2, d.second))
+    return false;
+  if (negative) d.year = -d.year;
+  if (d.year == 0 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
+      d.hour > 23 || d.minute > 59 || d.second > 59)
+    return false;
+  out = d;
+  return true;
+}
+
+std::string OraDate::ToStorage() const {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "",
+                year < 0 ? -year : year, month, day, hour, minute, second);
+  return buffer;
+}
+
+void OraDate::Validate() const {
+  if (year == 0 || year < -4712 || year > 9999) Raise(1841);
+  if (month < 1 || month > 12) Raise(1843);
+  if (day < 1 || day > DaysInMonth(year, month)) Raise(1847);
+  if (hour < 0 || hour > 23) Raise(1850);
+  if (minute < 0 || minute > 59) Raise(1851);
+  if (second < 0 || second > 59) Raise(1852);
+}
+
+OraDate OraDate::FromBytes(const uint8_t* b) {
+  OraDate d;
+  int century = b[0] - 100, yearOfCentury = b[1] - 100;
+  d.year = century * 100 + yearOfCentury;
+  d.month = b[2];
+  d.day = b[3];
+  d.hour = b[4] - 1;
+  d.minute = b[5] - 1;
+  d.second = b[6] - 1;
+  d.Validate();
+  return d;
+}
+
+void OraDate::ToBytes(uint8_t* out) const {
+  out[0] = static_cast<uint8_t>(100 + year / 100);
+  out[1] = static_cast<uint8_t>(100 + year % 100);
+  out[2] = static_cast<uint8_t>(month);
+  out[3] = static_cast<uint8_t>(day);
+  out[4] = static_cast<uint8_t>(hour + 1);
+  out[5] = static_cast<uint8_t>(minute + 1);
+  out[6] = static_cast<uint8_t>(second + 1);
+}
+
+OraDate OraDate::Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  return OraDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                 local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+int64_t OraDate::DayNumber() const { return DaysFromCivil(Astronomical(year), month, day); }
+
+OraDate OraDate::FromDayNumber(int64_t dayNumber) {
+  int64_t y;
+  OraDate d;
+  CivilFromDays(dayNumber, y, d.month, d.day);
+  d.year = FromAstronomical(static_cast<int>(y));
+  return d;
+}
+
+OraDate OraDate::AddDays(double days) const {
+  // Whole seconds, as a DATE holds no fraction.
+  double total = static_cast<double>(DayNumber()) * 86400.0 + hour * 3600 + minute * 60 + second +
+                 std::round(days * 86400.0);
+  int64_t seconds = static_cast<int64_t>(total);
+  int64_t dayNumber = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  int64_t rest = seconds - dayNumber * 86400;
+  OraDate d = FromDayNumber(dayNumber);
+  d.hour = static_cast<int>(rest / 3600);
+  d.minute = static_cast<int>(rest % 3600 / 60);
+  d.second = static_cast<int>(rest % 60);
+  d.Validate();
+  return d;
+}
+
+double OraDate::DaysSince(const OraDate& other) const {
+  double a = static_cast<double>(DayNumber()) * 86400.0 + hour * 3600 + minute * 60 + second;
+  double b = static_cast<double>(other.DayNumber()) * 86400.0 + other.hour * 3600 + other.minute * 60 +
+             other.second;
+  return (a - b) / 86400.0;
+}
+
+OraDate OraDate::AddMonths(int months) const {
+  int64_t index = static_cast<int64_t>(Astronomical(year)) * 12 + (month - 1) + months;
+  int64_t y = index >= 0 ? index / 12 : -((-index + 11) / 12);
+  OraDate d = *this;
+  d.year = FromAstronomical(static_cast<int>(y));
+  d.month = static_cast<int>(index - y * 12) + 1;
+  // The last day of a month maps to the last day of the target month.
+  int last = DaysInMonth(d.year, d.month);
+  if (day == DaysInMonth(year, month) || d.day > last) d.day = last;
+  d.Validate();
+  return d;
+}
+
+OraDate OraDate::LastDay() const {
+  OraDate d = *this;
+  d.day = DaysInMonth(year, month);
+  return d;
+}
+
+int OraDate::DayOfWeek() const {
+  int64_t n = DayNumber();  // 1970-01-01 was a Thursday (5)
+  int64_t w = ((n % 7) + 7 + 4) % 7;
+  return static_cast<int>(w) + 1;
+}
+
+OraDate OraDate::Truncated(std::string_view unit) const {
+  std::string u = Upper(unit);
+  OraDate d = *this;
+  if (u == "DD" || u == "DDD" || u == "J" || u.empty()) {
+    d.hour = d.minute = d.second = 0;
+  } else if (u == "MM" || u == "MON" || u == "MONTH" || u == "RM") {
+    d.day = 1;
+    d.hour = d.minute = d.second = 0;
+  } else if (u == "YYYY" || u == "YYY" || u == "YY" || u == "Y" || u == "YEAR" || u == "SYYYY" ||
+             u == "RRRR" || u == "RR") {
+    d.month = d.day = 1;
+    d.hour = d.minute = d.second = 0;
+  } else if (u == "Q") {
+    d.month = (month - 1) / 3 * 3 + 1;
+    d.day = 1;
+    d.hour = d.minute = d.second = 0;
+  } else if (u == "HH" || u == "HH12" || u == "HH24") {
+    d.minute = d.second = 0;
+  } else if (u == "MI") {
+    d.second = 0;
+  } else if (u == "D" || u == "DY" || u == "DAY") {
+    d = AddDays(-(DayOfWeek() - 1)).Truncated("DD");
+  } else {
+    Raise(1821);
+  }
+  return d;
+}
+
+int OraDate::Compare(const OraDate& other) const {
+  double diff = DaysSince(other);
+  return diff < 0 ? -1 : (diff > 0 ? 1 : 0);
+}
+
+std::string OraDate::Format(std::string_view model) const {
+  std::string out;
+  bool fill = true;
+  int absYear = year < 0 ? -year : year;
+  for (const Element& e : SplitModel(model)) {
+    if (e.kind == Element::Text) {
+      out += e.original;
+      continue;
+    }
+    const std::string& c = e.code;
+    if (c == "FM") fill = !fill;
+    else if (c == "FX") {
+    } else if (c == "YYYY") out += Number(absYear, 4, fill);
+    else if (c == "SYYYY") out += (year < 0 ? "-" : " ") + Number(absYear, 4, fill);
+    else if (c == "RRRR") out += Number(absYear, 4, fill);
+    else if (c == "YYY") out += Number(absYear % 1000, 3, fill);
+    else if (c == "YY" || c == "RR") out += Number(absYear % 100, 2, fill);
+    else if (c == "Y") out += Number(absYear % 10, 1, fill);
+    else if (c == "CC" || c == "SCC") out += (c == "SCC" && year < 0 ? "-" : "") + Number((absYear + 99) / 100, 2, fill);
+    else if (c == "MM") out += Number(month, 2, fill);
+    else if (c == "MON") out += CaseLike(e.original, std::string(kMonths[month - 1]).substr(0, 3));
+    else if (c == "MONTH") {
+      std::string name = CaseLike(e.original, kMonths[month - 1]);
+      if (fill) name.resize(9, ' ');
+      out += name;
+    } else if (c == "RM") out += CaseLike(e.original, kRoman[month - 1]);
+    else if (c == "DD") out += Number(day, 2, fill);
+    else if (c == "DDD") out += Number(DayNumber() - OraDate{year, 1, 1}.DayNumber() + 1, 3, fill);
+    else if (c == "D") out += Number(DayOfWeek(), 1, fill);
+    else if (c == "DY") out += CaseLike(e.original, std::string(kDays[DayOfWeek() - 1]).substr(0, 3));
+    else if (c == "DAY") {
+      std::string name = CaseLike(e.original, kDays[DayOfWeek() - 1]);
+      if (fill) name.resize(9, ' ');
+      out += name;
+    } else if (c == "HH" || c == "HH12") out += Number(hour % 12 == 0 ? 12 : hour % 12, 2, fill);
+    else if (c == "HH24") out += Number(hour, 2, fill);
+    else if (c == "MI") out += Number(minute, 2, fill);
+    else if (c == "SS") out += Number(second, 2, fill);
+    else if (c == "SSSSS") out += Number(hour * 3600 + minute * 60 + second, 5, fill);
+    else if (c == "AM" || c == "PM") out += CaseLike(e.original, hour < 12 ? "AM" : "PM");
+    else if (c == "A.M." || c == "P.M.") out += CaseLike(e.original, hour < 12 ? "A.M." : "P.M.");
+    else if (c == "AD" || c == "BC") out += CaseLike(e.original, year < 0 ? "BC" : "AD");
+    else if (c == "A.D." || c == "B.C.") out += CaseLike(e.original, year < 0 ? "B.C." : "A.D.");
+    else if (c == "Q") out += Number((month - 1) / 3 + 1, 1, fill);
+    else if (c == "J") out += Number(JulianDay(*this), 7, fill);
+    else if (c == "WW") out += Number((DayNumber() - OraDate{year, 1, 1}.DayNumber()) / 7 + 1, 2, fill);
+    else if (c == "W") out += Number((day - 1) / 7 + 1, 1, fill);
+  }
+  return out;
+}
+
+OraDate OraDate::Parse(std::string_view text, std::string_view model) {
+  OraDate now = Now();
+  OraDate d{now.year, now.month, 1, 0, 0, 0};
+  size_t i = 0;
+  int pm = -1;  // -1 no meridian, 0 AM, 1 PM
+  bool bc = false, twelveHour = false;
+  int64_t julian = -1, dayOfYear = -1, secondsOfDay = -1;
+
+  auto skipSeparators = [&] {
+    while (i < text.size()) {
+      char c = text[i];
+      bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (alnum) break;
+      ++i;
+    }
+  };
+  auto readNumber = [&](int maxDigits, bool allowSign = false) -> int64_t {
+    bool negative = false;
+    if (allowSign && i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    size_t start = i;
+    int64_t value = 0;
+    while (i < text.size() && i - start < static_cast<size_t>(maxDigits) && text[i] >= '0' && text[i] <= '9')
+      value = value * 10 + (text[i++] - '0');
+    if (i == start) Raise(1858);
+    return negative ? -value : value;
+  };
+  auto readName = [&](const char* const* names, int count, bool allowAbbrev) -> int {
+    std::string rest = Upper(text.substr(i));
+    for (int k = 0; k < count; ++k) {
+      std::string full = names[k];
+      if (rest.compare(0, full.size(), full) == 0) {
+        i += full.size();
+        return k;
+      }
+    }
+    if (allowAbbrev)
+      for (int k = 0; k < count; ++k) {
+        std::string abbrev = std::string(names[k]).substr(0, 3);
+        if (rest.compare(0, 3, abbrev) == 0) {
+          i += 3;
+          return k;
+        }
+      }
+    return -1;
+  };
+
+  for (const Element& e : SplitModel(model)) {
+    if (e.kind == Element::Text) {
+      bool punctuation = e.original.size() == 1 && std::string_view("-/,.;: ").find(e.original[0]) != std::string_view::npos;
+      if (punctuation) {
+        skipSeparators();
+      } else {
+        std::string want = Upper(e.original);
+        if (Upper(text.substr(i, want.size())) != want) Raise(1861);
+        i += want.size();
+      }
+      continue;
+    }
+    const std::string& c = e.code;
+    if (c == "FM" || c == "FX") continue;
+    if (c == "SYYYY") {
+      while (i < text.size() && text[i] == ' ') ++i;  // the sign is the value's
+    } else {
+      skipSeparators();
+    }
+    if (i >= text.size()) break;  // the rest keeps its defaults
+    if (c == "YYYY" || c == "SYYYY" || c == "RRRR") {
+      size_t start = i;
+      int64_t y = readNumber(4, c == "SYYYY");
+      if (c == "RRRR" && i - start <= 2) y = y < 50 ? 2000 + y : 1900 + y;
+      d.year = static_cast<int>(y);
+    } else if (c == "YYY") d.year = static_cast<int>(now.year / 1000 * 1000 + readNumber(3));
+    else if (c == "YY") d.year = static_cast<int>(now.year / 100 * 100 + readNumber(2));
+    else if (c == "Y") d.year = static_cast<int>(now.year / 10 * 10 + readNumber(1));
+    else if (c == "RR") {
+      int64_t y = readNumber(2);
+      d.year = static_cast<int>(y < 50 ? 2000 + y : 1900 + y);
+    } else if (c == "MM") d.month = static_cast<int>(readNumber(2));
+    else if (c == "MON" || c == "MONTH") {
+      int k = readName(kMonths, 12, true);
+      if (k < 0) Raise(1843);
+      d.month = k + 1;
+    } else if (c == "RM") {
+      int k = -1;
+      for (int r = 11; r >= 0 && k < 0; --r) {
+        std::string roman = kRoman[r];
+        if (Upper(text.substr(i, roman.size())) == roman) {
+          k = r;
+          i += roman.size();
+        }
+      }
+      if (k < 0) Raise(1843);
+      d.month = k + 1;
+    } else if (c == "DD") d.day = static_cast<int>(readNumber(2));
+    else if (c == "DDD") dayOfYear = readNumber(3);
+    else if (c == "D") readNumber(1);
+    else if (c == "DY" || c == "DAY") {
+      if (readName(kDays, 7, true) < 0) Raise(1846);
+    } else if (c == "HH" || c == "HH12") {
+      d.hour = static_cast<int>(readNumber(2));
+      twelveHour = true;
+    } else if (c == "HH24") d.hour = static_cast<int>(readNumber(2));
+    else if (c == "MI") d.minute = static_cast<int>(readNumber(2));
+    else if (c == "SS") d.second = static_cast<int>(readNumber(2));
+    else if (c == "SSSSS") secondsOfDay = readNumber(5);
+    else if (c == "AM" || c == "PM" || c == "A.M." || c == "P.M.") {
+      std::string rest = Upper(text.substr(i, 4));
+      if (rest.rfind("A.M.", 0) == 0 || rest.rfind("P.M.", 0) == 0) {
+        pm = rest[0] == 'P';
+        i += 4;
+      } else if (rest.rfind("AM", 0) == 0 || rest.rfind("PM", 0) == 0) {
+        pm = rest[0] == 'P';
+        i += 2;
+      } else {
+        Raise(1855);
+      }
+    } else if (c == "AD" || c == "BC" || c == "A.D." || c == "B.C.") {
+      std::string rest = Upper(text.substr(i, 4));
+      if (rest.rfind("B.C.", 0) == 0 || rest.rfind("A.D.", 0) == 0) {
+        bc = rest[0] == 'B';
+        i += 4;
+      } else if (rest.rfind("BC", 0) == 0 || rest.rfind("AD", 0) == 0) {
+        bc = rest[0] == 'B';
+        i += 2;
+      } else {
+        Raise(1861);
+      }
+    } else if (c == "J") julian = readNumber(7);
+    else if (c == "Q" || c == "W" || c == "WW" || c == "CC" || c == "SCC") readNumber(2);
+  }
+  skipSeparators();
+  if (i < text.size()) Raise(1830);
+  if (twelveHour) {
+    if (d.hour < 1 || d.hour > 12) Raise(1849);
+    if (pm == 1 && d.hour != 12) d.hour += 12;
+    if (pm != 1 && d.hour == 12) d.hour = 0;
+  } else if (pm == 1 && d.hour < 12) {
+    d.hour += 12;
+  }
+  if (bc && d.year > 0) d.year = -d.year;
+  if (d.year == 0) Raise(1841);
+  if (julian >= 0) {
+    OraDate j = FromDayNumber(julian - kJulianOfEpoch);
+    d.year = j.year;
+    d.month = j.month;
+    d.day = j.day;
+  }
+  if (dayOfYear >= 0) {
+    if (dayOfYear < 1 || dayOfYear > (IsLeap(d.year) ? 366 : 365)) Raise(1847);
+    OraDate j = FromDayNumber(OraDate{d.year, 1, 1}.DayNumber() + dayOfYear - 1);
+    d.month = j.month;
+    d.day = j.day;
+  }
+  if (secondsOfDay >= 0) {
+    if (secondsOfDay > 86399) Raise(1852);
+    d.hour = static_cast<int>(secondsOfDay / 3600);
+    d.minute = static_cast<int>(secondsOfDay % 3600 / 60);
+    d.second = static_cast<int>(secondsOfDay % 60);
+  }
+  if (d.month >= 1 && d.month <= 12 && d.day > DaysInMonth(d.year, d.month) && d.day <= 31) Raise(1839);
+  d.Validate();
+  return d;
+}
+
+}  // namespace ocisub

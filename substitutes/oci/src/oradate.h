@@ -1,0 +1,55 @@
+// Oracle DATE values: the calendar value, the text the database file holds,
+// the 7-byte external form, date arithmetic and Oracle date format models.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ocisub {
+
+struct OraDate {
+  int year = 1;  // never 0: -1 is 1 BC
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+
+  // The form kept in the database file: "2024-03-05 14:07:00", with a
+  // leading "-" for years before Christ. Sorts as the dates do (AD).
+  static bool ParseStorage(std::string_view text, OraDate& out);
+  std::string ToStorage() const;
+
+  // The 7-byte DATE: century + 100, year of century + 100, month, day,
+  // hour + 1, minute + 1, second + 1. An invalid form raises ORA-01841,
+  // ORA-01843, ORA-01847 or ORA-01850..01852.
+  static OraDate FromBytes(const uint8_t* bytes);
+  void ToBytes(uint8_t* out) const;
+
+  // Raises the ORA error of the first out-of-range part.
+  void Validate() const;
+
+  static OraDate Now();
+
+  // Days since an arbitrary fixed day (continuous across the BC/AD change).
+  int64_t DayNumber() const;
+  static OraDate FromDayNumber(int64_t day);
+  OraDate AddDays(double days) const;
+  // This date minus `other`, in days with the time as a fraction.
+  double DaysSince(const OraDate& other) const;
+  OraDate AddMonths(int months) const;
+  OraDate LastDay() const;
+  // TRUNC with a format: "DD" (the default), "MM", "YYYY", "HH", "MI", ...
+  OraDate Truncated(std::string_view unit) const;
+  int DayOfWeek() const;  // 1 = Sunday
+
+  int Compare(const OraDate& other) const;
+
+  // TO_CHAR with a format model; an unknown element raises ORA-01821.
+  std::string Format(std::string_view model) const;
+  // TO_DATE with a format model.
+  static OraDate Parse(std::string_view text, std::string_view model);
+};
+
+}  // namespace ocisub

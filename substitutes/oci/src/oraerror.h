@@ -1,0 +1,41 @@
+// The failure every part of the library raises below the exports: an ORA
+// error number with its full message and, for statement texts, the offset
+// at which parsing stopped. The exports turn it into an error record.
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace ocisub {
+
+class OraError : public std::exception {
+public:
+  // `message` is the whole text, "ORA-nnnnn: ..." included.
+  OraError(int code, std::string message, int offset = -1);
+
+  int Code() const { return FCode; }
+  const std::string& Message() const { return FMessage; }
+  // Offset in the statement text as sent, or -1 when not a parse error.
+  int Offset() const { return FOffset; }
+  void SetOffset(int offset) { FOffset = offset; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+  int FCode;
+  std::string FMessage;
+  int FOffset;
+};
+
+// The standard message of `code` with each "%s" replaced by the next
+// argument, prefixed with "ORA-nnnnn: ".
+std::string OraMessage(int code, std::initializer_list<std::string_view> args = {});
+
+[[noreturn]] void Raise(int code, std::initializer_list<std::string_view> args = {},
+                        int offset = -1);
+
+// The message a "PLS-nnnnn" compiler error carries.
+std::string PlsMessage(int code, std::initializer_list<std::string_view> args = {});
+
+}  // namespace ocisub

@@ -1,0 +1,988 @@
+// Oracle built-in functions as SQLite functions, with Oracle's semantics.
+#include "sqlfunctions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "convert.h"
+#include "lexer.h"
+#include "oradate.h"
+#include "oraerror.h"
+#include "oranumber.h"
+#include "oratype.h"
+#include "session.h"
+#include "utf8text.h"
+
+namespace ocisub {
+
+namespace {
+
+using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+Session& SessionOf(sqlite3_context* ctx) { return *static_cast<Session*>(sqlite3_user_data(ctx)); }
+
+bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+std::string Text(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v))) : "";
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+  if (s.empty())
+    sqlite3_result_null(ctx);  // Oracle's empty string is NULL
+  else
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// The stored form of a number: a 64-bit integer when it is one, else a
+// double.
+void ResultNumber(sqlite3_context* ctx, const OraNumber& n) {
+  int64_t i = 0;
+  if (n.IsInteger() && n.ToInt64(i))
+    sqlite3_result_int64(ctx, i);
+  else
+    sqlite3_result_double(ctx, n.ToDouble());
+}
+
+OraNumber NumberOf(sqlite3_context* ctx, sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return OraNumber::FromInt(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return OraNumber::FromDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+      return OraNumber::Parse(Text(v), SessionOf(ctx).DecimalChar());
+    default:
+      Raise(932, {"NUMBER", "BINARY"});
+  }
+}
+
+OraDate DateOf(sqlite3_context* ctx, sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_TEXT) {
+    std::string text = Text(v);
+    OraDate d;
+    if (OraDate::ParseStorage(text, d)) return d;
+    return OraDate::Parse(text, SessionOf(ctx).DateFormat());
+  }
+  Raise(932, {"DATE", sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER"});
+}
+
+int64_t IntOf(sqlite3_context* ctx, sqlite3_value* v) {
+  int64_t i = 0;
+  if (!NumberOf(ctx, v).Rounded(0).ToInt64(i)) Raise(1426);
+  return i;
+}
+
+// The text form of any value, as Oracle converts it implicitly.
+std::string TextOf(sqlite3_context* ctx, sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return NumberOf(ctx, v).ToText(SessionOf(ctx).DecimalChar());
+    case SQLITE_BLOB: {
+      const unsigned char* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
+      static const char* digits = "0123456789ABCDEF";
+      std::string out;
+      for (int i = 0; i < n; ++i) {
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+      }
+      return out;
+    }
+    case SQLITE_NULL:
+      return {};
+    default:
+      return Text(v);
+  }
+}
+
+std::string HexToBytes(const std::string& hex) {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  size_t i = 0;
+  if (hex.size() % 2) {  // an odd count reads as a leading zero digit
+    int v = value(hex[0]);
+    if (v < 0) throw OraError(1465, "ORA-01465: invalid hex number");
+    out.push_back(static_cast<char>(v));
+    i = 1;
+  }
+  for (; i < hex.size(); i += 2) {
+    int hi = value(hex[i]), lo = value(hex[i + 1]);
+    if (hi < 0 || lo < 0) throw OraError(1465, "ORA-01465: invalid hex number");
+    out.push_back(static_cast<char>(hi * 16 + lo));
+  }
+  return out;
+}
+
+// Wraps a function body so that an ORA error becomes the SQLite error that
+// the statement layer turns back into it.
+template <class Body>
+void Guarded(sqlite3_context* ctx, Body&& body) {
+  try {
+    body();
+  } catch (const OraError& e) {
+    sqlite3_result_error(ctx, e.Message().c_str(), -1);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    std::string m = OraMessage(600, {e.what()});
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  }
+}
+
+bool AnyNull(int argc, sqlite3_value** argv, int count) {
+  for (int i = 0; i < count && i < argc; ++i)
+    if (IsNull(argv[i])) return true;
+  return false;
+}
+
+// --- storage ---------------------------------------------------------------
+
+// ora_store(value, type code, size, precision, scale): the value as a
+// column of that Oracle type keeps it, or the ORA error Oracle gives.
+void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    sqlite3_value* v = argv[0];
+    if (IsNull(v)) return sqlite3_result_null(ctx);
+    int code = sqlite3_value_int(argv[1]);
+    int size = sqlite3_value_int(argv[2]);
+    int precision = sqlite3_value_int(argv[3]);
+    int scale = sqlite3_value_int(argv[4]);
+    switch (static_cast<OraTypeCode>(code)) {
+      case OraTypeCode::Varchar2:
+      case OraTypeCode::Char:
+      case OraTypeCode::Rowid: {
+        std::string text = TextOf(ctx, v);
+        if (text.empty()) return sqlite3_result_null(ctx);
+        if (static_cast<int>(text.size()) > size) Raise(1401);
+        if (code == static_cast<int>(OraTypeCode::Char)) text.resize(static_cast<size_t>(size), ' ');
+        return ResultText(ctx, text);
+      }
+      case OraTypeCode::Long:
+        return ResultText(ctx, TextOf(ctx, v));
+      case OraTypeCode::Number: {
+        if (sqlite3_value_type(v) == SQLITE_TEXT && Text(v).find_first_not_of(" \t") == std::string::npos)
+          return sqlite3_result_null(ctx);
+        OraNumber n = NumberOf(ctx, v);
+        if (scale != -127) n = n.Rounded(scale);
+        if (precision > 0 && !n.IsZero() && n.IntegerDigits() > precision - (scale == -127 ? 0 : scale))
+          Raise(1438);
+        return ResultNumber(ctx, n);
+      }
+      case OraTypeCode::Date: {
+        if (sqlite3_value_type(v) == SQLITE_TEXT && Text(v).empty()) return sqlite3_result_null(ctx);
+        OraDate d = DateOf(ctx, v);
+        return ResultText(ctx, d.ToStorage());
+      }
+      case OraTypeCode::Raw:
+      case OraTypeCode::LongRaw: {
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        else if (sqlite3_value_type(v) == SQLITE_TEXT)
+          bytes = HexToBytes(Text(v));
+        else
+          Raise(932, {"BINARY", "NUMBER"});
+        if (bytes.empty()) return sqlite3_result_null(ctx);
+        if (code == static_cast<int>(OraTypeCode::Raw) && static_cast<int>(bytes.size()) > size) Raise(1401);
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+    }
+    Raise(902);
+  });
+}
+
+// --- strings -----------------------------------------------------------------
+
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    std::string out;
+    for (int i = 0; i < argc; ++i) out += TextOf(ctx, argv[i]);
+    ResultText(ctx, out);
+  });
+}
+
+// INSTR(string, substring [, position [, occurrence]]) in characters or
+// (byte variant) bytes.
+template <bool Bytes>
+void Instr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]), sub = TextOf(ctx, argv[1]);
+    int64_t position = argc > 2 ? IntOf(ctx, argv[2]) : 1;
+    int64_t occurrence = argc > 3 ? IntOf(ctx, argv[3]) : 1;
+    if (position == 0 || occurrence <= 0) {
+      if (occurrence <= 0) throw OraError(1428, "ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
+      return sqlite3_result_int(ctx, 0);
+    }
+    if (sub.empty() || s.empty()) return sqlite3_result_null(ctx);
+    std::vector<size_t> starts = Bytes ? std::vector<size_t>() : CharStarts(s);
+    size_t count = Bytes ? s.size() : starts.size();
+    auto byteAt = [&](size_t charIndex) { return Bytes ? charIndex : starts[charIndex]; };
+    auto charOf = [&](size_t byte) -> int64_t {
+      if (Bytes) return static_cast<int64_t>(byte) + 1;
+      return static_cast<int64_t>(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin()) + 1;
+    };
+    if (position > 0) {
+      if (static_cast<size_t>(position) > count) return sqlite3_result_int(ctx, 0);
+      size_t at = byteAt(static_cast<size_t>(position - 1));
+      for (int64_t k = 0; k < occurrence; ++k) {
+        size_t found = s.find(sub, at);
+        if (found == std::string::npos) return sqlite3_result_int(ctx, 0);
+        if (k + 1 == occurrence) return sqlite3_result_int64(ctx, charOf(found));
+        at = found + (Bytes ? 1 : Utf8Length(s[found]));
+      }
+    } else {
+      // Negative position: search backwards from that many characters
+      // before the end.
+      int64_t from = static_cast<int64_t>(count) + position;
+      if (from < 0) return sqlite3_result_int(ctx, 0);
+      size_t at = byteAt(static_cast<size_t>(from));
+      for (int64_t k = 0; k < occurrence; ++k) {
+        size_t found = s.rfind(sub, at);
+        if (found == std::string::npos) return sqlite3_result_int(ctx, 0);
+        if (k + 1 == occurrence) return sqlite3_result_int64(ctx, charOf(found));
+        if (found == 0) return sqlite3_result_int(ctx, 0);
+        at = found - 1;
+      }
+    }
+    sqlite3_result_int(ctx, 0);
+  });
+}
+
+template <bool Bytes>
+void Substr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    int64_t position = IntOf(ctx, argv[1]);
+    std::vector<size_t> starts = Bytes ? std::vector<size_t>() : CharStarts(s);
+    int64_t count = static_cast<int64_t>(Bytes ? s.size() : starts.size());
+    if (position == 0) position = 1;
+    if (position < 0) position = count + position + 1;
+    if (position < 1 || position > count) return sqlite3_result_null(ctx);
+    int64_t length = count - position + 1;
+    if (argc > 2) {
+      length = std::min(length, IntOf(ctx, argv[2]));
+      if (length < 1) return sqlite3_result_null(ctx);
+    }
+    size_t from = Bytes ? static_cast<size_t>(position - 1) : starts[static_cast<size_t>(position - 1)];
+    int64_t endIndex = position - 1 + length;
+    size_t to = endIndex >= count ? s.size() : (Bytes ? static_cast<size_t>(endIndex) : starts[static_cast<size_t>(endIndex)]);
+    ResultText(ctx, s.substr(from, to - from));
+  });
+}
+
+template <bool Bytes>
+void Length(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<int64_t>(Bytes ? s.size() : CharStarts(s).size()));
+  });
+}
+
+template <int Mode>  // 0 upper, 1 lower, 2 initcap
+void ChangeCase(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    ResultText(ctx, Mode == 0 ? Utf8Upper(s) : Mode == 1 ? Utf8Lower(s) : Utf8InitCap(s));
+  });
+}
+
+// Trims characters of `set` (a character list) from the left (1), the
+// right (2) or both (3).
+std::string TrimSet(const std::string& s, const std::string& set, int sides) {
+  std::vector<std::string> chars = SplitChars(set);
+  auto starts = CharStarts(s);
+  auto charAt = [&](size_t i) {
+    size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : s.size();
+    return s.substr(from, to - from);
+  };
+  auto inSet = [&](const std::string& c) { return std::find(chars.begin(), chars.end(), c) != chars.end(); };
+  size_t first = 0, last = starts.size();
+  if (sides & 1)
+    while (first < last && inSet(charAt(first))) ++first;
+  if (sides & 2)
+    while (last > first && inSet(charAt(last - 1))) --last;
+  if (first >= last) return {};
+  size_t from = starts[first], to = last < starts.size() ? starts[last] : s.size();
+  return s.substr(from, to - from);
+}
+
+template <int Sides>
+void Trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string set = argc > 1 ? TextOf(ctx, argv[1]) : " ";
+    ResultText(ctx, TrimSet(TextOf(ctx, argv[0]), set, Sides));
+  });
+}
+
+template <bool Left>
+void Pad(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    int64_t width = IntOf(ctx, argv[1]);
+    std::string pad = argc > 2 ? TextOf(ctx, argv[2]) : " ";
+    if (width <= 0 || pad.empty()) return sqlite3_result_null(ctx);
+    if (width > 32767) width = 32767;
+    std::vector<std::string> chars = SplitChars(s);
+    if (static_cast<int64_t>(chars.size()) >= width) {
+      std::string out;
+      for (int64_t i = 0; i < width; ++i) out += chars[static_cast<size_t>(i)];
+      return ResultText(ctx, out);
+    }
+    std::vector<std::string> padChars = SplitChars(pad);
+    std::string fill;
+    for (int64_t i = 0; i < width - static_cast<int64_t>(chars.size()); ++i) fill += padChars[static_cast<size_t>(i) % padChars.size()];
+    ResultText(ctx, Left ? fill + s : s + fill);
+  });
+}
+
+void Replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    std::string from = argc > 1 ? TextOf(ctx, argv[1]) : "";
+    std::string to = argc > 2 ? TextOf(ctx, argv[2]) : "";
+    if (from.empty()) return ResultText(ctx, s);
+    std::string out;
+    size_t at = 0;
+    while (true) {
+      size_t found = s.find(from, at);
+      if (found == std::string::npos) break;
+      out += s.substr(at, found - at) + to;
+      at = found + from.size();
+    }
+    ResultText(ctx, out + s.substr(at));
+  });
+}
+
+void Translate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    std::vector<std::string> s = SplitChars(TextOf(ctx, argv[0]));
+    std::vector<std::string> from = SplitChars(TextOf(ctx, argv[1]));
+    std::vector<std::string> to = SplitChars(TextOf(ctx, argv[2]));
+    std::string out;
+    for (const std::string& c : s) {
+      auto it = std::find(from.begin(), from.end(), c);
+      if (it == from.end()) {
+        out += c;
+      } else {
+        size_t k = static_cast<size_t>(it - from.begin());
+        if (k < to.size()) out += to[k];
+      }
+    }
+    ResultText(ctx, out);
+  });
+}
+
+void Chr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    int64_t code = IntOf(ctx, argv[0]);
+    if (code < 0 || code > 0x10FFFF) throw OraError(1428, "ORA-01428: argument '" + std::to_string(code) + "' is out of range");
+    std::string out = Utf8Encode(static_cast<uint32_t>(code));
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  });
+}
+
+void Ascii(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string s = TextOf(ctx, argv[0]);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, Utf8Decode(s, 0));
+  });
+}
+
+// --- conversions ---------------------------------------------------------------
+
+void ToCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    OraDate d = DateOf(ctx, argv[0]);
+    std::string model = argc > 1 ? Text(argv[1]) : SessionOf(ctx).DateFormat();
+    ResultText(ctx, d.Format(model));
+  });
+}
+
+void ToCharNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    Session& s = SessionOf(ctx);
+    OraNumber n = NumberOf(ctx, argv[0]);
+    ResultText(ctx, argc > 1 ? FormatNumber(n, Text(argv[1]), s.DecimalChar(), s.GroupChar()) : n.ToText(s.DecimalChar()));
+  });
+}
+
+// TO_CHAR of a value whose type only the value tells (a bind).
+void ToCharAny(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return ToCharNumber(ctx, argc, argv);
+    OraDate d;
+    if (type == SQLITE_TEXT && OraDate::ParseStorage(Text(argv[0]), d)) return ToCharDate(ctx, argc, argv);
+    if (argc > 1 && type == SQLITE_TEXT) return ToCharNumber(ctx, argc, argv);
+    ResultText(ctx, TextOf(ctx, argv[0]));
+  });
+}
+
+void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+      if (argc < 2) Raise(932, {"DATE", "NUMBER"});
+    }
+    std::string text = TextOf(ctx, argv[0]);
+    OraDate d;
+    if (argc < 2 && OraDate::ParseStorage(text, d)) return ResultText(ctx, d.ToStorage());
+    d = OraDate::Parse(text, argc > 1 ? Text(argv[1]) : SessionOf(ctx).DateFormat());
+    ResultText(ctx, d.ToStorage());
+  });
+}
+
+void ToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1]))) return sqlite3_result_null(ctx);
+    Session& s = SessionOf(ctx);
+    int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+    std::string text = TextOf(ctx, argv[0]);
+    if (text.empty()) return sqlite3_result_null(ctx);
+    ResultNumber(ctx, argc > 1 ? ParseNumber(text, Text(argv[1]), s.DecimalChar(), s.GroupChar())
+                               : OraNumber::Parse(text, s.DecimalChar()));
+  });
+}
+
+void RawToHex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) return ResultText(ctx, TextOf(ctx, argv[0]));
+    std::string bytes = TextOf(ctx, argv[0]);
+    std::string out;
+    static const char* digits = "0123456789ABCDEF";
+    for (unsigned char c : bytes) {
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    ResultText(ctx, out);
+  });
+}
+
+void HexToRaw(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string bytes = HexToBytes(TextOf(ctx, argv[0]));
+    if (bytes.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  });
+}
+
+// --- dates -----------------------------------------------------------------
+
+void SysDate(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, OraDate::Now().ToStorage()); }
+
+void DateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).AddDays(NumberOf(ctx, argv[1]).ToDouble()).ToStorage());
+  });
+}
+
+void DateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    double days = DateOf(ctx, argv[0]).DaysSince(DateOf(ctx, argv[1]));
+    if (days == std::floor(days))
+      sqlite3_result_int64(ctx, static_cast<int64_t>(days));
+    else
+      sqlite3_result_double(ctx, days);
+  });
+}
+
+void AddMonths(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).AddMonths(static_cast<int>(IntOf(ctx, argv[1]))).ToStorage());
+  });
+}
+
+void LastDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).LastDay().ToStorage());
+  });
+}
+
+void MonthsBetween(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    OraDate a = DateOf(ctx, argv[0]), b = DateOf(ctx, argv[1]);
+    int whole = (a.year - b.year) * 12 + (a.month - b.month);
+    bool bothLast = a.day == a.LastDay().day && b.day == b.LastDay().day;
+    if (a.day == b.day || bothLast) return sqlite3_result_int(ctx, whole);
+    double fraction = ((a.day - b.day) * 86400.0 + (a.hour - b.hour) * 3600.0 + (a.minute - b.minute) * 60.0 +
+                       (a.second - b.second)) / (31.0 * 86400.0);
+    ResultNumber(ctx, OraNumber::FromDouble(whole + fraction));
+  });
+}
+
+void TruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).Truncated(argc > 1 ? Text(argv[1]) : "DD").ToStorage());
+  });
+}
+
+void RoundDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    OraDate d = DateOf(ctx, argv[0]);
+    std::string unit = argc > 1 ? ToUpperAscii(Text(argv[1])) : "DD";
+    if (unit != "DD" && unit != "DDD" && unit != "J") Raise(3001);
+    ResultText(ctx, (d.hour >= 12 ? d.AddDays(1) : d).Truncated("DD").ToStorage());
+  });
+}
+
+// --- numbers ---------------------------------------------------------------
+
+template <bool Round>
+void RoundNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    int places = argc > 1 ? static_cast<int>(IntOf(ctx, argv[1])) : 0;
+    OraNumber n = NumberOf(ctx, argv[0]);
+    ResultNumber(ctx, Round ? n.Rounded(places) : n.Truncated(places));
+  });
+}
+
+void Divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    OraNumber a = NumberOf(ctx, argv[0]), b = NumberOf(ctx, argv[1]);
+    if (b.IsZero()) Raise(1476);
+    int64_t x = 0, y = 0;
+    if (a.IsInteger() && b.IsInteger() && a.ToInt64(x) && b.ToInt64(y) && y != -1 && x % y == 0)
+      return sqlite3_result_int64(ctx, x / y);
+    ResultNumber(ctx, OraNumber::FromDouble(a.ToDouble() / b.ToDouble()));
+  });
+}
+
+void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    OraNumber a = NumberOf(ctx, argv[0]), b = NumberOf(ctx, argv[1]);
+    if (b.IsZero()) return ResultNumber(ctx, a);
+    int64_t x = 0, y = 0;
+    if (a.IsInteger() && b.IsInteger() && a.ToInt64(x) && b.ToInt64(y) && y != -1)
+      return sqlite3_result_int64(ctx, x % y);
+    ResultNumber(ctx, OraNumber::FromDouble(std::fmod(a.ToDouble(), b.ToDouble())));
+  });
+}
+
+template <int Op>  // 0 abs, 1 sign, 2 floor, 3 ceil, 4 sqrt, 5 exp, 6 ln
+void Math1(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    OraNumber n = NumberOf(ctx, argv[0]);
+    switch (Op) {
+      case 0:
+        return ResultNumber(ctx, n.IsNegative() ? n.Negated() : n);
+      case 1:
+        return sqlite3_result_int(ctx, n.IsZero() ? 0 : (n.IsNegative() ? -1 : 1));
+      case 2: {
+        OraNumber t = n.Truncated(0);
+        if (n.IsNegative() && t.Compare(n) != 0) t = OraNumber::FromDouble(t.ToDouble() - 1);
+        return ResultNumber(ctx, t);
+      }
+      case 3: {
+        OraNumber t = n.Truncated(0);
+        if (!n.IsNegative() && t.Compare(n) != 0) t = OraNumber::FromDouble(t.ToDouble() + 1);
+        return ResultNumber(ctx, t);
+      }
+      case 4:
+        if (n.IsNegative()) throw OraError(1428, "ORA-01428: argument '" + n.ToText() + "' is out of range");
+        return ResultNumber(ctx, OraNumber::FromDouble(std::sqrt(n.ToDouble())));
+      case 5:
+        return ResultNumber(ctx, OraNumber::FromDouble(std::exp(n.ToDouble())));
+      default:
+        if (n.IsNegative() || n.IsZero()) throw OraError(1428, "ORA-01428: argument '" + n.ToText() + "' is out of range");
+        return ResultNumber(ctx, OraNumber::FromDouble(std::log(n.ToDouble())));
+    }
+  });
+}
+
+void Power(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    double r = std::pow(NumberOf(ctx, argv[0]).ToDouble(), NumberOf(ctx, argv[1]).ToDouble());
+    ResultNumber(ctx, OraNumber::FromDouble(r));
+  });
+}
+
+void Log(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    double base = NumberOf(ctx, argv[0]).ToDouble(), x = NumberOf(ctx, argv[1]).ToDouble();
+    if (base <= 0 || base == 1 || x <= 0) throw OraError(1428, "ORA-01428: argument is out of range");
+    ResultNumber(ctx, OraNumber::FromDouble(std::log(x) / std::log(base)));
+  });
+}
+
+// GREATEST and LEAST compare in the type of their first argument.
+template <bool Greatest>
+void Extreme(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    int type = sqlite3_value_type(argv[0]);
+    int best = 0;
+    for (int i = 1; i < argc; ++i) {
+      int c;
+      if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        c = NumberOf(ctx, argv[i]).Compare(NumberOf(ctx, argv[best]));
+      else
+        c = TextOf(ctx, argv[i]).compare(TextOf(ctx, argv[best]));
+      if (Greatest ? c > 0 : c < 0) best = i;
+    }
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+      ResultNumber(ctx, NumberOf(ctx, argv[best]));
+    else
+      ResultText(ctx, TextOf(ctx, argv[best]));
+  });
+}
+
+// --- session ---------------------------------------------------------------
+
+void NextVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] { sqlite3_result_int64(ctx, SessionOf(ctx).NextVal(Text(argv[0]), Text(argv[1]))); });
+}
+
+void CurrVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] { sqlite3_result_int64(ctx, SessionOf(ctx).CurrVal(Text(argv[0]), Text(argv[1]))); });
+}
+
+void Rowid(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (IsNull(argv[1])) return sqlite3_result_null(ctx);
+  std::string text = EncodeRowid(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]));
+  sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The SQLite rowid a ROWID text names in the given table; NULL when it
+// names another table, so that nothing matches.
+void RowidNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[1])) return sqlite3_result_null(ctx);
+    int64_t object = 0, rowid = 0;
+    if (!DecodeRowid(Text(argv[1]), object, rowid))
+      throw OraError(1410, "ORA-01410: invalid ROWID");
+    if (object != sqlite3_value_int64(argv[0])) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, rowid);
+  });
+}
+
+void CharsetId(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    ub2 id = CharsetIdOf(ToUpperAscii(TextOf(ctx, argv[0])));
+    if (id == 0) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, id);
+  });
+}
+
+void CharsetName(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    int64_t id = IntOf(ctx, argv[0]);
+    const char* name = id > 0 && id < 65536 ? CharsetNameOf(static_cast<ub2>(id)) : nullptr;
+    if (!name) return sqlite3_result_null(ctx);
+    ResultText(ctx, name);
+  });
+}
+
+void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    Session& s = SessionOf(ctx);
+    std::string space = ToUpperAscii(TextOf(ctx, argv[0]));
+    std::string name = ToUpperAscii(TextOf(ctx, argv[argc - 1]));
+    if (argc == 2 && space != "USERENV") return sqlite3_result_null(ctx);
+    if (name == "CURRENT_SCHEMA" || name == "SESSION_USER" || name == "CURRENT_USER") return ResultText(ctx, s.User());
+    if (name == "CURRENT_SCHEMAID" || name == "SESSION_USERID" || name == "CURRENT_USERID")
+      return ResultText(ctx, std::to_string(s.UserId()));
+    if (name == "SESSIONID" || name == "SID") return ResultText(ctx, std::to_string(s.Id()));
+    if (name == "LANGUAGE")
+      return ResultText(ctx, s.Nls("NLS_LANGUAGE") + "_" + s.Nls("NLS_TERRITORY") + ".AL32UTF8");
+    if (name == "LANG") return ResultText(ctx, "US");
+    if (name == "NLS_DATE_FORMAT" || name == "NLS_DATE_LANGUAGE" || name == "NLS_TERRITORY" ||
+        name == "NLS_CURRENCY" || name == "NLS_CALENDAR" || name == "NLS_SORT")
+      return ResultText(ctx, s.Nls(name));
+    if (name == "DB_NAME" || name == "INSTANCE_NAME") return ResultText(ctx, "ORCL");
+    if (name == "TERMINAL" || name == "HOST") return ResultText(ctx, "localhost");
+    if (name == "ISDBA") return ResultText(ctx, s.User() == "SYS" ? "TRUE" : "FALSE");
+    if (name == "INSTANCE") return ResultText(ctx, "1");
+    throw OraError(2003, "ORA-02003: invalid USERENV parameter");
+  });
+}
+
+void LocalTransactionId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    bool start = argc > 0 && !IsNull(argv[0]) && sqlite3_value_int(argv[0]) != 0;
+    ResultText(ctx, SessionOf(ctx).LocalTransactionId(start));
+  });
+}
+
+struct Registration {
+  const char* name;
+  int args;  // -1 for any count
+  Fn fn;
+  bool deterministic;
+};
+
+const Registration kFunctions[] = {
+    {"ora_store", 5, Store, true},
+    {"ora_concat", -1, Concat, true},
+    {"ora_instr", -1, Instr<false>, true},
+    {"ora_instrb", -1, Instr<true>, true},
+    {"ora_substr", -1, Substr<false>, true},
+    {"ora_substrb", -1, Substr<true>, true},
+    {"ora_length", 1, Length<false>, true},
+    {"ora_lengthb", 1, Length<true>, true},
+    {"ora_upper", 1, ChangeCase<0>, true},
+    {"ora_lower", 1, ChangeCase<1>, true},
+    {"ora_initcap", 1, ChangeCase<2>, true},
+    {"ora_ltrim", -1, Trim<1>, true},
+    {"ora_rtrim", -1, Trim<2>, true},
+    {"ora_trim", -1, Trim<3>, true},
+    {"ora_lpad", -1, Pad<true>, true},
+    {"ora_rpad", -1, Pad<false>, true},
+    {"ora_replace", -1, Replace, true},
+    {"ora_translate", 3, Translate, true},
+    {"ora_chr", 1, Chr, true},
+    {"ora_ascii", 1, Ascii, true},
+    {"ora_to_char_date", -1, ToCharDate, false},
+    {"ora_to_char_number", -1, ToCharNumber, false},
+    {"ora_to_char_any", -1, ToCharAny, false},
+    {"ora_to_date", -1, ToDate, false},
+    {"ora_to_number", -1, ToNumber, false},
+    {"ora_rawtohex", 1, RawToHex, true},
+    {"ora_hextoraw", 1, HexToRaw, true},
+    {"ora_sysdate", 0, SysDate, false},
+    {"ora_date_add", 2, DateAdd, false},
+    {"ora_date_diff", 2, DateDiff, false},
+    {"ora_add_months", 2, AddMonths, false},
+    {"ora_last_day", 1, LastDay, false},
+    {"ora_months_between", 2, MonthsBetween, false},
+    {"ora_trunc_date", -1, TruncDate, false},
+    {"ora_round_date", -1, RoundDate, false},
+    {"ora_round_number", -1, RoundNumber<true>, false},
+    {"ora_trunc_number", -1, RoundNumber<false>, false},
+    {"ora_div", 2, Divide, false},
+    {"ora_mod", 2, Mod, false},
+    {"ora_abs", 1, Math1<0>, false},
+    {"ora_sign", 1, Math1<1>, false},
+    {"ora_floor", 1, Math1<2>, false},
+    {"ora_ceil", 1, Math1<3>, false},
+    {"ora_sqrt", 1, Math1<4>, false},
+    {"ora_exp", 1, Math1<5>, false},
+    {"ora_ln", 1, Math1<6>, false},
+    {"ora_power", 2, Power, false},
+    {"ora_log", 2, Log, false},
+    {"ora_greatest", -1, Extreme<true>, false},
+    {"ora_least", -1, Extreme<false>, false},
+    {"ora_nextval", 2, NextVal, false},
+    {"ora_currval", 2, CurrVal, false},
+    {"ora_rowid", 2, Rowid, true},
+    {"ora_rowid_num", 2, RowidNumber, true},
+    {"ora_nls_charset_id", 1, CharsetId, true},
+    {"ora_nls_charset_name", 1, CharsetName, true},
+    {"ora_sys_context", -1, SysContext, false},
+    {"ora_local_transaction_id", -1, LocalTransactionId, false},
+};
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) out += kBase64[(value >> (6 * i)) & 63];
+}
+
+}  // namespace
+
+void RegisterFunctions(sqlite3* db, Session* session) {
+  for (const Registration& r : kFunctions) {
+    int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
+    if (sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+      Raise(600, {std::string("cannot register ") + r.name});
+  }
+}
+
+std::string EncodeRowid(int64_t objectId, int64_t rowid) {
+  uint64_t r = static_cast<uint64_t>(rowid);
+  std::string out;
+  AppendBase64(out, static_cast<uint64_t>(objectId) & 0xFFFFFFFF, 6);
+  AppendBase64(out, ((r >> 48) & 0x7FFF) + 1, 3);
+  AppendBase64(out, (r >> 16) & 0xFFFFFFFF, 6);
+  AppendBase64(out, r & 0xFFFF, 3);
+  return out;
+}
+
+bool DecodeRowid(std::string_view text, int64_t& objectId, int64_t& rowid) {
+  if (text.size() != 18) return false;
+  uint64_t parts[4] = {0, 0, 0, 0};
+  const int widths[4] = {6, 3, 6, 3};
+  size_t at = 0;
+  for (int p = 0; p < 4; ++p)
+    for (int i = 0; i < widths[p]; ++i) {
+      const char* pos = std::strchr(kBase64, text[at++]);
+      if (!pos || !*pos) return false;
+      parts[p] = parts[p] * 64 + static_cast<uint64_t>(pos - kBase64);
+    }
+  if (parts[1] == 0 || parts[0] > 0xFFFFFFFF || parts[2] > 0xFFFFFFFF || parts[3] > 0xFFFF) return false;
+  objectId = static_cast<int64_t>(parts[0]);
+  rowid = static_cast<int64_t>(((parts[1] - 1) << 48) | (parts[2] << 16) | parts[3]);
+  return true;
+}
+
+std::string FormatNumber(const OraNumber& value, std::string_view model, char decimal, char group) {
+  std::string m = ToUpperAscii(model);
+  bool fm = false;
+  if (m.rfind("FM", 0) == 0) {
+    fm = true;
+    m.erase(0, 2);
+  }
+  bool hex = m.find('X') != std::string::npos;
+  if (hex) {
+    uint64_t u = 0;
+    if (value.IsNegative() || !value.ToUInt64(u)) return std::string(m.size() + 1, '#');
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, model.find('x') != std::string_view::npos ? "%llx" : "%llX",
+                  static_cast<unsigned long long>(u));
+    std::string digits = buffer;
+    if (digits.size() > m.size()) return std::string(m.size() + 1, '#');
+    if (m[0] == '0') digits.insert(0, m.size() - digits.size(), '0');
+    else if (!fm) digits.insert(0, m.size() - digits.size(), ' ');
+    return digits;
+  }
+  bool leadingSign = !m.empty() && m[0] == 'S', trailingSign = false, trailingMinus = false, dollar = false;
+  if (leadingSign) m.erase(0, 1);
+  if (!m.empty() && m.back() == 'S') {
+    trailingSign = true;
+    m.pop_back();
+  } else if (m.size() >= 2 && m.compare(m.size() - 2, 2, "MI") == 0) {
+    trailingMinus = true;
+    m.resize(m.size() - 2);
+  }
+  std::string pattern;
+  for (char c : m) {
+    if (c == '$') dollar = true;
+    else if (c == '9' || c == '0' || c == ',' || c == 'G' || c == '.' || c == 'D') pattern += c;
+    else Raise(1481);
+  }
+  size_t point = pattern.find_first_of(".D");
+  std::string intPattern = pattern.substr(0, point);
+  std::string fracPattern = point == std::string::npos ? "" : pattern.substr(point + 1);
+  int fracDigits = 0;
+  for (char c : fracPattern)
+    if (c == '9' || c == '0') ++fracDigits;
+  OraNumber rounded = value.Rounded(fracDigits);
+  std::string text = (rounded.IsNegative() ? rounded.Negated() : rounded).ToText('.');
+  size_t dot = text.find('.');
+  std::string intDigits = dot == std::string::npos ? text : text.substr(0, dot);
+  std::string fracText = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (intDigits.empty()) intDigits = "0";
+  if (intDigits == "0") intDigits.clear();
+  fracText.resize(static_cast<size_t>(fracDigits), '0');
+  int intSlots = 0;
+  for (char c : intPattern)
+    if (c == '9' || c == '0') ++intSlots;
+  if (static_cast<int>(intDigits.size()) > intSlots) return std::string(model.size() + 1, '#');
+  // Fill the integer pattern from the right.
+  std::string out;
+  int di = static_cast<int>(intDigits.size()) - 1;
+  size_t firstZero = intPattern.find('0');
+  for (int pi = static_cast<int>(intPattern.size()) - 1; pi >= 0; --pi) {
+    char c = intPattern[static_cast<size_t>(pi)];
+    bool zeroForced = firstZero != std::string::npos && static_cast<size_t>(pi) >= firstZero;
+    if (c == '9' || c == '0') {
+      if (di >= 0) out.insert(out.begin(), intDigits[static_cast<size_t>(di--)]);
+      else if (zeroForced) out.insert(out.begin(), '0');
+      else out.insert(out.begin(), ' ');
+    } else {  // group separator: shown only between digits
+      bool digitsLeft = di >= 0 || (firstZero != std::string::npos && static_cast<size_t>(pi) > firstZero);
+      out.insert(out.begin(), digitsLeft ? (c == 'G' ? group : ',') : ' ');
+    }
+  }
+  if (point != std::string::npos) {
+    out += pattern[point] == 'D' ? decimal : '.';
+    out += fracText;
+  }
+  if (intDigits.empty() && fracDigits == 0 && firstZero == std::string::npos) {
+    if (!out.empty() && out.back() == ' ') out.back() = '0';
+  }
+  std::string sign = rounded.IsNegative() ? "-" : (leadingSign || trailingSign ? "+" : "");
+  if (dollar) out.insert(out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '), "$");
+  if (trailingSign) out += sign;
+  else if (trailingMinus) out += rounded.IsNegative() ? "-" : " ";
+  else {
+    size_t firstNonBlank = out.find_first_not_of(' ');
+    if (firstNonBlank == std::string::npos) firstNonBlank = out.size();
+    if (!leadingSign && sign.empty()) sign = " ";
+    out.insert(firstNonBlank, sign);
+    if (firstNonBlank > 0 && !fm) out.erase(0, 1);  // the sign takes a blank's place
+  }
+  if (fm) {
+    size_t first = out.find_first_not_of(' ');
+    out = first == std::string::npos ? "" : out.substr(first);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+  }
+  return out;
+}
+
+OraNumber ParseNumber(std::string_view text, std::string_view model, char decimal, char group) {
+  std::string m = ToUpperAscii(model);
+  bool groups = m.find(',') != std::string::npos || m.find('G') != std::string::npos;
+  bool useNlsDecimal = m.find('D') != std::string::npos;
+  if (m.find('X') != std::string::npos) {
+    uint64_t value = 0;
+    std::string t(text);
+    for (char c : t) {
+      int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      if (v < 0) Raise(1722);
+      value = value * 16 + static_cast<uint64_t>(v);
+    }
+    return OraNumber::FromUInt(value);
+  }
+  std::string cleaned;
+  bool trailingMinus = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '$' || c == ' ') continue;
+    if (groups && c == (m.find('G') != std::string::npos ? group : ',')) continue;
+    if (c == '-' && i + 1 == text.size() && i > 0) {
+      trailingMinus = true;
+      continue;
+    }
+    if (useNlsDecimal && c == decimal) c = '.';
+    cleaned += c;
+  }
+  OraNumber n = OraNumber::Parse(cleaned, '.');
+  return trailingMinus ? n.Negated() : n;
+}
+
+}  // namespace ocisub

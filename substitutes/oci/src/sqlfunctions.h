@@ -1,0 +1,36 @@
+// The SQL functions translated statements call ("ora_" names): Oracle's
+// built-in functions with Oracle semantics (the empty string is NULL, NLS
+// formats, ORA errors), storage conversion of values written to columns,
+// sequences, ROWIDs and date arithmetic.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_value;
+
+namespace ocisub {
+
+class Session;
+class OraNumber;
+struct OraDate;
+
+// Registers every function on a session's connection; the session is the
+// functions' context for NLS settings, the user and sequences.
+void RegisterFunctions(sqlite3* db, Session* session);
+
+// Number formatting with an Oracle number format model ("999G990D00",
+// "FM9999", "0000"); the value does not fit: a field of "#".
+std::string FormatNumber(const OraNumber& value, std::string_view model, char decimal, char group);
+// TO_NUMBER with a format model: separators and currency signs of the
+// model are skipped.
+OraNumber ParseNumber(std::string_view text, std::string_view model, char decimal, char group);
+
+// ROWID text of a row: the table's object number and SQLite's rowid in the
+// extended 18-character form.
+std::string EncodeRowid(int64_t objectId, int64_t rowid);
+// False for a text that is not a ROWID of ours.
+bool DecodeRowid(std::string_view text, int64_t& objectId, int64_t& rowid);
+
+}  // namespace ocisub

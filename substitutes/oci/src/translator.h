@@ -1,0 +1,57 @@
+// Oracle SQL to SQLite: queries and DML are parsed with the catalog at hand,
+// so that names resolve the Oracle way (schemas, dictionary views, ORA-00942
+// and ORA-00904 at the right place), every select item gets its Oracle type
+// for the describe, and Oracle semantics that SQLite lacks are spelled out
+// with the "ora_" functions (NULL for empty strings, DECODE, dates, exact
+// division, storage conversion of written values).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog.h"
+#include "lexer.h"
+#include "session.h"
+
+namespace ocisub {
+
+enum class SqlKind { Query, Insert, Update, Delete };
+
+struct SqlTranslation {
+  SqlKind kind = SqlKind::Query;
+  std::string sql;                  // SQLite text
+  std::vector<std::string> params;  // bind name of ?1, ?2, ... in upper case ("1" for :1)
+  std::vector<ColumnDesc> columns;  // the select list of a query
+  bool forUpdate = false;           // SELECT ... FOR UPDATE
+  LockWait lockWait;                // NOWAIT / WAIT n of FOR UPDATE
+  std::string targetTable;          // changed table, "OWNER.NAME"
+  int64_t targetObjectId = 0;       // its object number, for ROWIDs
+  std::vector<std::string> intoBinds;  // SELECT ... INTO :a, :b (PL/SQL)
+};
+
+// Translates the query or DML statement in tokens [begin, end). `allowInto`
+// accepts SELECT ... INTO bind targets (statements inside PL/SQL blocks).
+// Raises the ORA error Oracle gives for the text, with its offset.
+SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
+                            bool allowInto = false);
+
+// "SELECT <expression>" for the expression in tokens [begin, end).
+SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin,
+                                   size_t end);
+
+// A condition over the columns of one table, named without qualifier
+// (CHECK constraints). Binds raise ORA-01027.
+std::string TranslateCondition(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
+                               const std::vector<ColumnDesc>& columns);
+
+// The SQLite text that converts `valueSql` for storing in a column of
+// `type` (rounding, padding, size and precision checks, dates).
+std::string StoreExpression(const std::string& valueSql, const OraType& type);
+
+// Parses a column type of a DDL text at tokens[pos] ("VARCHAR2(30)",
+// "NUMBER(9,2)", "DATE", ...); advances pos. ORA-00902 for anything else.
+OraType ParseColumnType(const std::vector<Token>& tokens, size_t& pos);
+
+}  // namespace ocisub

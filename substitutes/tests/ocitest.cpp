@@ -1,0 +1,285 @@
+// The shared test infrastructure of the OCI library's tests.
+#include "ocitest.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/win32.h"
+
+namespace {
+
+template <class F>
+void Load(HMODULE lib, const char* name, F& out) {
+  out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+  if (!out) {
+    std::fprintf(stderr, "oci.dll does not export %s\n", name);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+std::wstring ProgramFolder() {
+  wchar_t path[4096];
+  DWORD n = GetModuleFileNameW(nullptr, path, 4096);
+  std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+std::wstring Wide(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::string Narrow(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+const OciApi& Oci() {
+  static const OciApi api = [] {
+    HMODULE lib = LoadLibraryExW((ProgramFolder() + L"\\oci.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!lib) {
+      std::fprintf(stderr, "cannot load oci.dll beside the test program\n");
+      std::abort();
+    }
+    OciApi a{};
+    Load(lib, "OCIEnvCreate", a.EnvCreate);
+    Load(lib, "OCIHandleAlloc", a.HandleAlloc);
+    Load(lib, "OCIHandleFree", a.HandleFree);
+    Load(lib, "OCIDescriptorAlloc", a.DescriptorAlloc);
+    Load(lib, "OCIDescriptorFree", a.DescriptorFree);
+    Load(lib, "OCIAttrGet", a.AttrGet);
+    Load(lib, "OCIAttrSet", a.AttrSet);
+    Load(lib, "OCIParamGet", a.ParamGet);
+    Load(lib, "OCIErrorGet", a.ErrorGet);
+    Load(lib, "OCIServerAttach", a.ServerAttach);
+    Load(lib, "OCIServerDetach", a.ServerDetach);
+    Load(lib, "OCIServerVersion", a.ServerVersion);
+    Load(lib, "OCISessionBegin", a.SessionBegin);
+    Load(lib, "OCISessionEnd", a.SessionEnd);
+    Load(lib, "OCITransCommit", a.TransCommit);
+    Load(lib, "OCITransRollback", a.TransRollback);
+    Load(lib, "OCIBreak", a.Break);
+    Load(lib, "OCIStmtPrepare", a.StmtPrepare);
+    Load(lib, "OCIStmtExecute", a.StmtExecute);
+    Load(lib, "OCIStmtFetch", a.StmtFetch);
+    Load(lib, "OCIStmtFetch2", a.StmtFetch2);
+    Load(lib, "OCIBindByName", a.BindByName);
+    Load(lib, "OCIBindByPos", a.BindByPos);
+    Load(lib, "OCIBindArrayOfStruct", a.BindArrayOfStruct);
+    Load(lib, "OCIBindDynamic", a.BindDynamic);
+    Load(lib, "OCIDefineByPos", a.DefineByPos);
+    Load(lib, "OCIDefineArrayOfStruct", a.DefineArrayOfStruct);
+    Load(lib, "OCIDefineDynamic", a.DefineDynamic);
+    Load(lib, "OCIRowidToChar", a.RowidToChar);
+    Load(lib, "OCINumberAssign", a.NumberAssign);
+    Load(lib, "OCINumberCmp", a.NumberCmp);
+    Load(lib, "OCINumberFromInt", a.NumberFromInt);
+    Load(lib, "OCINumberToInt", a.NumberToInt);
+    Load(lib, "OCINumberFromReal", a.NumberFromReal);
+    Load(lib, "OCINumberToReal", a.NumberToReal);
+    Load(lib, "OCINumberFromText", a.NumberFromText);
+    Load(lib, "OCINumberToText", a.NumberToText);
+    Load(lib, "OCIDateAssign", a.DateAssign);
+    Load(lib, "OCIDateFromText", a.DateFromText);
+    Load(lib, "OCIDateToText", a.DateToText);
+    return a;
+  }();
+  return api;
+}
+
+TempServer::TempServer() {
+  static std::atomic<int> counter{0};
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  FFolder = std::wstring(temp) + L"ocitest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter);
+  CreateDirectoryW(FFolder.c_str(), nullptr);
+  WriteFile(L"ocialias.ini", "# aliases of the test server\ntest = test.db\nodb = odb.db\n");
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (FFolder + L"\\ocialias.ini").c_str());
+}
+
+TempServer::~TempServer() {
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr);
+  // Everything below the folder, one level of subfolders included.
+  std::vector<std::wstring> folders = {FFolder};
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((FFolder + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = FFolder + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        WIN32_FIND_DATAW inner;
+        HANDLE f2 = FindFirstFileW((path + L"\\*").c_str(), &inner);
+        if (f2 != INVALID_HANDLE_VALUE) {
+          do DeleteFileW((path + L"\\" + inner.cFileName).c_str());
+          while (FindNextFileW(f2, &inner));
+          FindClose(f2);
+        }
+        RemoveDirectoryW(path.c_str());
+      } else {
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryW(FFolder.c_str());
+}
+
+void TempServer::WriteFile(const std::wstring& name, const std::string& content) const {
+  HANDLE f = CreateFileW((FFolder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(f, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(f);
+}
+
+std::string TempServer::ReadFile(const std::wstring& name) const {
+  std::string out;
+  HANDLE f = CreateFileW((FFolder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return out;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read) out.append(buffer, read);
+  CloseHandle(f);
+  return out;
+}
+
+int TempServer::Run(const std::wstring& program, const std::wstring& arguments, std::string* errors,
+                    const std::wstring& folder) const {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE readPipe = nullptr, writePipe = nullptr;
+  CreatePipe(&readPipe, &writePipe, &sa, 0);
+  SetHandleInformation(readPipe, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = writePipe;
+  si.hStdError = writePipe;
+  PROCESS_INFORMATION pi{};
+  std::wstring path = ProgramFolder() + L"\\" + program;
+  std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+  std::wstring dir = folder.empty() ? FFolder : folder;
+  BOOL started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                dir.c_str(), &si, &pi);
+  CloseHandle(writePipe);
+  if (!started) {
+    CloseHandle(readPipe);
+    return -1;
+  }
+  std::string output;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(readPipe, buffer, sizeof buffer, &read, nullptr) && read) output.append(buffer, read);
+  CloseHandle(readPipe);
+  DWORD code = 0;
+  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  if (errors) *errors = output;
+  return static_cast<int>(code);
+}
+
+Connection::Connection(const std::string& user, const std::string& password, const std::string& alias) {
+  const OciApi& oci = Oci();
+  oci.EnvCreate(&env, OCI_THREADED | OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&srv), OCI_HTYPE_SERVER, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
+  FLogon = oci.ServerAttach(srv, err, reinterpret_cast<const OraText*>(alias.c_str()), static_cast<sb4>(alias.size()), 0);
+  if (FLogon != OCI_SUCCESS) return;
+  oci.AttrSet(svc, OCI_HTYPE_SVCCTX, srv, 0, OCI_ATTR_SERVER, err);
+  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(user.data()), static_cast<ub4>(user.size()), OCI_ATTR_USERNAME, err);
+  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>(password.data()), static_cast<ub4>(password.size()),
+              OCI_ATTR_PASSWORD, err);
+  FLogon = oci.SessionBegin(svc, err, ses, OCI_CRED_RDBMS, OCI_DEFAULT);
+  if (FLogon == OCI_SUCCESS) oci.AttrSet(svc, OCI_HTYPE_SVCCTX, ses, 0, OCI_ATTR_SESSION, err);
+}
+
+Connection::~Connection() {
+  const OciApi& oci = Oci();
+  for (OCIStmt* s : FStatements) oci.HandleFree(s, OCI_HTYPE_STMT);
+  if (FLogon == OCI_SUCCESS) oci.SessionEnd(svc, err, ses, OCI_DEFAULT);
+  oci.ServerDetach(srv, err, OCI_DEFAULT);
+  oci.HandleFree(env, OCI_HTYPE_ENV);
+}
+
+OCIStmt* Connection::Prepare(const std::string& sql) {
+  OCIStmt* stmt = nullptr;
+  Oci().HandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+  FStatements.push_back(stmt);
+  Oci().StmtPrepare(stmt, err, reinterpret_cast<const OraText*>(sql.c_str()), static_cast<ub4>(sql.size()),
+                    OCI_NTV_SYNTAX, OCI_DEFAULT);
+  return stmt;
+}
+
+sword Connection::Exec(const std::string& sql, ub4 mode) {
+  OCIStmt* stmt = Prepare(sql);
+  ub2 type = 0;
+  Oci().AttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, err);
+  return Oci().StmtExecute(svc, stmt, err, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, mode);
+}
+
+std::vector<std::vector<std::string>> Connection::Rows(const std::string& sql) {
+  const OciApi& oci = Oci();
+  std::vector<std::vector<std::string>> rows;
+  OCIStmt* stmt = Prepare(sql);
+  if (oci.StmtExecute(svc, stmt, err, 0, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) return rows;
+  ub4 count = 0;
+  oci.AttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, err);
+  std::vector<std::vector<char>> buffers(count, std::vector<char>(4001));
+  std::vector<sb2> indicators(count);
+  for (ub4 i = 0; i < count; ++i) {
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(stmt, &d, err, i + 1, buffers[i].data(), 4001, SQLT_STR, &indicators[i], nullptr, nullptr, OCI_DEFAULT);
+  }
+  while (oci.StmtFetch(stmt, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT) == OCI_SUCCESS) {
+    std::vector<std::string> row;
+    for (ub4 i = 0; i < count; ++i) row.push_back(indicators[i] < 0 ? "<null>" : buffers[i].data());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Connection::Error() const {
+  char buffer[4096] = {0};
+  sb4 code = 0;
+  Oci().ErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buffer), sizeof buffer, OCI_HTYPE_ERROR);
+  std::string text = buffer;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+sb4 Connection::ErrorCode() const {
+  char buffer[16];
+  sb4 code = 0;
+  if (Oci().ErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(buffer), sizeof buffer, OCI_HTYPE_ERROR) != OCI_SUCCESS)
+    return 0;
+  return code;
+}
+
+void OciTest::SetUp() {
+  server = std::make_unique<TempServer>();
+  {
+    Connection sys("SYS", "change_on_install");
+    ASSERT_EQ(sys.LogonStatus(), OCI_SUCCESS) << sys.Error();
+    ASSERT_EQ(sys.Exec("CREATE USER test IDENTIFIED BY test"), OCI_SUCCESS) << sys.Error();
+  }
+  db = std::make_unique<Connection>("TEST", "TEST");
+  ASSERT_EQ(db->LogonStatus(), OCI_SUCCESS) << db->Error();
+}
+
+void OciTest::TearDown() {
+  db.reset();
+  server.reset();
+}

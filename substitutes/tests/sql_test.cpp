@@ -1,0 +1,172 @@
+// The Oracle SQL dialect over SQLite: functions with Oracle semantics (the
+// empty string is NULL, NULLs sort last, LIKE minds case), query shapes the
+// layer and the wizard send, views, sequences and the dictionary.
+#include <gtest/gtest.h>
+
+#include "ocitest.h"
+
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+class Dialect : public OciTest {
+protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER(4) PRIMARY KEY, name VARCHAR2(20), dept NUMBER(2), "
+                       "salary NUMBER(8,2), hired DATE)"),
+              OCI_SUCCESS);
+    const char* rows[] = {"1, 'Koval', 10, 2450, TO_DATE('2019-03-01', 'YYYY-MM-DD')",
+                          "2, 'Shevchuk', 20, 3000, TO_DATE('2020-06-15', 'YYYY-MM-DD')",
+                          "3, 'Bondar', 20, 2975, NULL",
+                          "4, NULL, NULL, 1250, TO_DATE('2017-09-28', 'YYYY-MM-DD')"};
+    for (const char* r : rows) ASSERT_EQ(db->Exec(std::string("INSERT INTO emp VALUES (") + r + ")"), OCI_SUCCESS) << db->Error();
+  }
+};
+
+TEST_F(Dialect, ExpressionsHaveOracleSemantics) {
+  struct Case {
+    const char* name;
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"DECODE matches NULL", "DECODE(NULL, NULL, 'null', 'other')", "null"},
+      {"DECODE default", "DECODE(3, 1, 'one', 2, 'two', 'many')", "many"},
+      {"DECODE without default", "NVL(DECODE(3, 1, 'one'), '-')", "-"},
+      {"INSTR", "INSTR('abcabc', 'bc')", "2"},
+      {"INSTR from a position", "INSTR('abcabc', 'bc', 3)", "5"},
+      {"INSTR second occurrence", "INSTR('abcabc', 'c', 1, 2)", "6"},
+      {"INSTR backwards", "INSTR('abcabc', 'b', -1)", "5"},
+      {"INSTR minds case", "INSTR('Wrapped', 'wrapped')", "0"},
+      {"SUBSTR", "SUBSTR('abcdef', 2, 3)", "bcd"},
+      {"SUBSTR from position 0", "SUBSTR('abcdef', 0, 2)", "ab"},
+      {"SUBSTR from the end", "SUBSTR('abcdef', -2)", "ef"},
+      {"SUBSTR past the end is NULL", "NVL(SUBSTR('abc', 5), '-')", "-"},
+      {"LENGTH of Cyrillic", "LENGTH('\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2')", "4"},
+      {"LENGTHB of Cyrillic", "LENGTHB('\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2')", "8"},
+      {"UPPER of Cyrillic", "UPPER('\xD0\xBA\xD0\xB8\xD1\x97\xD0\xB2')", "\xD0\x9A\xD0\x98\xD0\x87\xD0\x92"},
+      {"INITCAP", "INITCAP('hello wORLD')", "Hello World"},
+      {"TRIM", "'[' || TRIM('  x  ') || ']'", "[x]"},
+      {"LTRIM with a set", "LTRIM('xxyabc', 'xy')", "abc"},
+      {"TRIM of a character", "TRIM(BOTH '*' FROM '**a**')", "a"},
+      {"LPAD", "LPAD('7', 3, '0')", "007"},
+      {"RPAD cuts", "RPAD('abcdef', 3)", "abc"},
+      {"REPLACE", "REPLACE('a-b-c', '-', '+')", "a+b+c"},
+      {"REPLACE removing", "REPLACE('a-b-c', '-')", "abc"},
+      {"TRANSLATE", "TRANSLATE('abc', 'ab', 'x')", "xc"},
+      {"CHR and ASCII", "CHR(65) || ASCII('a')", "A97"},
+      {"concatenation skips NULL", "'a' || NULL || 'b'", "ab"},
+      {"the empty string is NULL", "NVL2('', 'not null', 'null')", "null"},
+      {"NVL", "NVL(NULL, 5)", "5"},
+      {"COALESCE", "COALESCE(NULL, NULL, 'c')", "c"},
+      {"CASE", "CASE WHEN 1 > 2 THEN 'a' WHEN 2 > 1 THEN 'b' END", "b"},
+      {"simple CASE", "CASE 2 WHEN 1 THEN 'one' WHEN 2 THEN 'two' END", "two"},
+      {"GREATEST", "GREATEST(3, 7, 5)", "7"},
+      {"LEAST of text", "LEAST('b', 'a', 'c')", "a"},
+      {"MOD", "MOD(-7, 3)", "-1"},
+      {"ROUND", "ROUND(2.345, 2)", "2.35"},
+      {"ROUND to tens", "ROUND(1234, -1)", "1230"},
+      {"TRUNC", "TRUNC(-2.7)", "-2"},
+      {"ABS and SIGN", "ABS(-3) * SIGN(-2)", "-3"},
+      {"FLOOR and CEIL", "FLOOR(-1.5) || CEIL(1.2)", "-22"},
+      {"POWER", "POWER(2, 10)", "1024"},
+      {"integer division is exact", "1/3 * 3", "1"},
+      {"number text", "TO_NUMBER('  -1.5e2 ')", "-150"},
+      {"RAWTOHEX", "RAWTOHEX(HEXTORAW('0aFF'))", "0AFF"},
+      {"user", "USER", "TEST"},
+      {"current schema", "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')", "TEST"},
+      {"character set id", "NLS_CHARSET_ID('AL32UTF8')", "873"},
+      {"month arithmetic", "TO_CHAR(ADD_MONTHS(TO_DATE('2024-03-31', 'YYYY-MM-DD'), -1), 'YYYY-MM-DD')", "2024-02-29"},
+      {"months between", "MONTHS_BETWEEN(TO_DATE('2024-05-15', 'YYYY-MM-DD'), TO_DATE('2024-02-15', 'YYYY-MM-DD'))", "3"},
+      {"date truncated to month", "TO_CHAR(TRUNC(TO_DATE('2024-05-15 10:00', 'YYYY-MM-DD HH24:MI'), 'MM'), 'YYYY-MM-DD HH24')",
+       "2024-05-01 00"},
+      {"date compared with text", "CASE WHEN TO_DATE('2024-01-02', 'YYYY-MM-DD') > '01-JAN-24' THEN 'later' END", "later"},
+      {"number compared with text", "CASE WHEN 10 > '9' THEN 'numeric' ELSE 'textual' END", "numeric"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table rows = db->Rows(std::string("SELECT ") + c.expression + " FROM dual");
+    ASSERT_EQ(rows.size(), 1u) << db->Error();
+    EXPECT_EQ(rows[0][0], c.expected);
+  }
+}
+
+TEST_F(Dialect, QueryShapes) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    Table expected;
+  };
+  const Case cases[] = {
+      {"NULLs sort last ascending", "SELECT NVL(name, '-') FROM emp ORDER BY name",
+       {{"Bondar"}, {"Koval"}, {"Shevchuk"}, {"-"}}},
+      {"NULLs sort first descending", "SELECT NVL(TO_CHAR(dept), '-') FROM emp ORDER BY dept DESC, id",
+       {{"-"}, {"20"}, {"20"}, {"10"}}},
+      {"LIKE minds case", "SELECT COUNT(*) FROM emp WHERE name LIKE 'k%'", {{"0"}}},
+      {"LIKE with escape", "SELECT COUNT(*) FROM dual WHERE 'a_b' LIKE 'a\\_b' ESCAPE '\\'", {{"1"}}},
+      {"the empty string matches nothing", "SELECT COUNT(*) FROM emp WHERE name = ''", {{"0"}}},
+      {"grouping", "SELECT dept, COUNT(*), SUM(salary) FROM emp WHERE dept IS NOT NULL GROUP BY dept HAVING COUNT(*) > 1",
+       {{"20", "2", "5975"}}},
+      {"count of a subquery", "SELECT Count(*) FROM (\rSELECT * FROM emp WHERE dept = 20\r)", {{"2"}}},
+      {"minus", "SELECT id FROM emp MINUS SELECT id FROM emp WHERE dept = 20 ORDER BY 1", {{"1"}, {"4"}}},
+      {"union all with order", "SELECT name FROM emp WHERE id = 1 UNION ALL SELECT 'x' FROM dual ORDER BY name DESC",
+       {{"x"}, {"Koval"}}},
+      {"left join", "SELECT e.id, d.dummy FROM emp e LEFT JOIN dual d ON e.id = 1 ORDER BY e.id",
+       {{"1", "X"}, {"2", "<null>"}, {"3", "<null>"}, {"4", "<null>"}}},
+      {"correlated subquery",
+       "SELECT name FROM emp e WHERE salary = (SELECT MAX(salary) FROM emp x WHERE x.dept = e.dept) ORDER BY name",
+       {{"Koval"}, {"Shevchuk"}}},
+      {"exists", "SELECT COUNT(*) FROM emp e WHERE EXISTS (SELECT 1 FROM dual WHERE e.id > 2)", {{"2"}}},
+      {"in a list of text", "SELECT id FROM emp WHERE TO_CHAR(dept) IN ('10', '20') ORDER BY id", {{"1"}, {"2"}, {"3"}}},
+      {"between dates", "SELECT id FROM emp WHERE hired BETWEEN '01-JAN-19' AND '31-DEC-19'", {{"1"}}},
+      {"distinct", "SELECT DISTINCT dept FROM emp WHERE dept IS NOT NULL ORDER BY dept", {{"10"}, {"20"}}},
+      {"subquery factoring", "WITH rich AS (SELECT id FROM emp WHERE salary > 2900) SELECT COUNT(*) FROM rich",
+       {{"2"}}},
+      {"server version view", "SELECT COUNT(*) FROM v$version WHERE banner LIKE 'Oracle9i%'", {{"1"}}},
+      {"product view",
+       "SELECT version FROM SYS.PRODUCT_COMPONENT_VERSION WHERE Upper(Product) LIKE '%ORACLE%'", {{"9.2.0.1.0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(c.sql), c.expected) << db->Error();
+  }
+}
+
+TEST_F(Dialect, ViewsSequencesIndexesAndTruncate) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE VIEW rich (who, pay) AS SELECT name, salary FROM emp WHERE salary > 2500"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT who FROM rich ORDER BY pay"), (Table{{"Bondar"}, {"Shevchuk"}}));
+  EXPECT_EQ(db->Rows("SELECT data_type FROM user_tab_columns WHERE table_name = 'RICH' ORDER BY column_id"),
+            (Table{{"VARCHAR2"}, {"NUMBER"}}));
+  EXPECT_EQ(db->Exec("INSERT INTO rich VALUES ('x', 1)"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 1732);
+
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE down START WITH 3 INCREMENT BY -1 MINVALUE 1 MAXVALUE 3 CYCLE"), OCI_SUCCESS)
+      << db->Error();
+  Table values;
+  for (int i = 0; i < 4; ++i) values.push_back(db->Rows("SELECT down.NEXTVAL, down.CURRVAL FROM dual")[0]);
+  EXPECT_EQ(values, (Table{{"3", "3"}, {"2", "2"}, {"1", "1"}, {"3", "3"}}));
+  ASSERT_EQ(db->Exec("CREATE SEQUENCE once START WITH 2 MAXVALUE 2"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT once.NEXTVAL FROM dual"), (Table{{"2"}}));
+  EXPECT_EQ(db->Exec("SELECT once.NEXTVAL FROM dual"), OCI_SUCCESS);
+  EXPECT_TRUE(db->Rows("SELECT once.NEXTVAL FROM dual").empty());
+  EXPECT_EQ(db->ErrorCode(), 8004);
+  Connection fresh("TEST", "TEST");
+  EXPECT_TRUE(fresh.Rows("SELECT down.CURRVAL FROM dual").empty());
+  EXPECT_EQ(fresh.ErrorCode(), 8002);
+
+  ASSERT_EQ(db->Exec("CREATE UNIQUE INDEX emp_name_ux ON emp (name)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("INSERT INTO emp (id, name) VALUES (9, 'Koval')"), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-00001: unique constraint (TEST.EMP_NAME_UX) violated");
+  ASSERT_EQ(db->Exec("TRUNCATE TABLE emp"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (Table{{"0"}}));
+  ASSERT_EQ(db->Exec("DROP INDEX emp_name_ux"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("DROP VIEW rich"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("DROP SEQUENCE down"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT object_type, object_name FROM user_objects ORDER BY 1, 2"),
+            (Table{{"SEQUENCE", "ONCE"}, {"TABLE", "EMP"}}));
+}
+
+}  // namespace

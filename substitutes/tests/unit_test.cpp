@@ -1,0 +1,152 @@
+// Stored PL/SQL units: the structural compiler's verdicts with line and
+// position, and the life of a unit in user_objects, user_source and
+// user_errors (replace, recompile, drop, name conflicts, wrapped units).
+#include <gtest/gtest.h>
+
+#include "ocitest.h"
+
+namespace {
+
+using Units = OciTest;
+using Table = std::vector<std::vector<std::string>>;
+
+TEST_F(Units, CompilerVerdicts) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS\n  PROCEDURE run;\nEND tools;"), OCI_SUCCESS) << db->Error();
+  struct Case {
+    const char* name;
+    const char* unit;  // CREATE OR REPLACE is put in front
+    const char* kind;
+    const char* object;
+    const char* line;  // empty: compiles
+    const char* position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"procedure with every block kind",
+       "PROCEDURE full (p IN NUMBER) IS\n"
+       "  v NUMBER := CASE WHEN p > 0 THEN 1 ELSE 0 END;\n"
+       "  CURSOR c IS SELECT dummy FROM dual;\n"
+       "BEGIN\n"
+       "  IF p > 1 THEN v := 2; ELSIF p > 0 THEN v := 1; ELSE v := 0; END IF;\n"
+       "  FOR r IN c LOOP NULL; END LOOP;\n"
+       "  WHILE v < 10 LOOP v := v + 1; EXIT WHEN v = 5; END LOOP;\n"
+       "  CASE v WHEN 1 THEN NULL; ELSE v := 3; END CASE;\n"
+       "  <<inner>> BEGIN v := 4; EXCEPTION WHEN OTHERS THEN NULL; END inner;\n"
+       "EXCEPTION\n"
+       "  WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN RAISE;\n"
+       "END full;",
+       "PROCEDURE", "FULL", "", "", ""},
+      {"function with a declared subprogram",
+       "FUNCTION twice (p NUMBER) RETURN NUMBER IS\n"
+       "  FUNCTION one RETURN NUMBER IS BEGIN RETURN 1; END one;\n"
+       "BEGIN\n"
+       "  RETURN p * 2 + one - 1;\n"
+       "END;",
+       "FUNCTION", "TWICE", "", "", ""},
+      {"package body with an initialisation part",
+       "PACKAGE BODY tools IS\n  n NUMBER;\n  PROCEDURE run IS BEGIN n := n + 1; END run;\nBEGIN\n  n := 0;\nEND tools;",
+       "PACKAGE BODY", "TOOLS", "", "", ""},
+      {"missing semicolon", "PROCEDURE p1 IS\n  v NUMBER;\nBEGIN\n  v := 1\n  v := 2;\nEND p1;", "PROCEDURE", "P1", "5",
+       "3", "PLS-00103: Encountered the symbol \"V\" when expecting one of the following:"},
+      {"END name of another unit", "PROCEDURE p2 IS\nBEGIN\n  NULL;\nEND p3;", "PROCEDURE", "P2", "4", "5",
+       "PLS-00113: END identifier 'P3' must match 'P2' at line 1, column 11"},
+      {"END where END IF belongs", "PROCEDURE p4 IS\nBEGIN\n  IF 1 = 1 THEN NULL;\n  END;\nEND p4;", "PROCEDURE", "P4",
+       "4", "6", "PLS-00103: Encountered the symbol \";\" when expecting one of the following:\n\n   if"},
+      {"no END at all", "FUNCTION f5 RETURN NUMBER IS\nBEGIN\n  RETURN 1;\n", "FUNCTION", "F5", "3", "12",
+       "PLS-00103: Encountered the symbol \"end-of-file\""},
+      {"empty body", "PROCEDURE p6 IS\nBEGIN\nEND;", "PROCEDURE", "P6", "3", "1",
+       "PLS-00103: Encountered the symbol \"END\""},
+      {"text after the unit", "PROCEDURE p7 IS\nBEGIN\n  NULL;\nEND;\n/", "PROCEDURE", "P7", "5", "1",
+       "PLS-00103: Encountered the symbol \"/\""},
+      {"open string", "PROCEDURE p8 IS\nBEGIN\n  NULL;\n  v := 'abc;\nEND;", "PROCEDURE", "P8", "4", "8",
+       "PLS-00103: Encountered the symbol \"end-of-file\""},
+      {"body without its specification", "PACKAGE BODY lonely IS\nEND lonely;", "PACKAGE BODY", "LONELY", "1", "14",
+       "PLS-00304: cannot compile body of 'TEST.LONELY' without its specification"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sword status = db->Exec(std::string("CREATE OR REPLACE ") + c.unit);
+    sb4 code = db->ErrorCode();
+    Table errors = db->Rows(std::string("SELECT line, position, text FROM user_errors WHERE name = '") + c.object +
+                            "' AND type = '" + c.kind + "' ORDER BY sequence");
+    Table status_ = db->Rows(std::string("SELECT status FROM user_objects WHERE object_name = '") + c.object +
+                             "' AND object_type = '" + c.kind + "'");
+    if (!*c.line) {
+      EXPECT_EQ(status, OCI_SUCCESS) << db->Error() << (errors.empty() ? "" : " " + errors[0][2]);
+      EXPECT_TRUE(errors.empty());
+      EXPECT_EQ(status_, (Table{{"VALID"}}));
+      continue;
+    }
+    EXPECT_EQ(status, OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(code, 24344);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0][0], c.line);
+    EXPECT_EQ(errors[0][1], c.position);
+    EXPECT_EQ(errors[0][2].rfind(c.text, 0), 0u) << errors[0][2];
+    EXPECT_EQ(status_, (Table{{"INVALID"}}));
+  }
+}
+
+TEST_F(Units, LifeOfAUnit) {
+  const char* broken = "CREATE OR REPLACE FUNCTION calc RETURN NUMBER IS\nBEGIN\n  RETURN 1\nEND calc;";
+  const char* fixed = "CREATE OR REPLACE FUNCTION calc RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND calc;";
+  ASSERT_EQ(db->Exec(broken), OCI_SUCCESS_WITH_INFO);
+  Table created = db->Rows("SELECT TO_CHAR(created, 'YYYYMMDDHH24MISS'), object_id FROM user_objects WHERE object_name = 'CALC'");
+  ASSERT_EQ(db->Exec(fixed), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'CALC'"), (Table{{"VALID"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_errors WHERE name = 'CALC'"), (Table{{"0"}}));
+  EXPECT_EQ(db->Rows("SELECT TO_CHAR(created, 'YYYYMMDDHH24MISS'), object_id FROM user_objects WHERE object_name = 'CALC'"),
+            created)
+      << "replacing keeps the object";
+  EXPECT_EQ(db->Rows("SELECT line, text FROM user_source WHERE name = 'CALC' ORDER BY line"),
+            (Table{{"1", "FUNCTION calc RETURN NUMBER IS\n"}, {"2", "BEGIN\n"}, {"3", "  RETURN 1;\n"}, {"4", "END calc;"}}));
+
+  struct Case {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  };
+  ASSERT_EQ(db->Exec("CREATE TABLE stock (a NUMBER)"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE pkg IS\n  x NUMBER;\nEND;"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY pkg IS\nEND;"), OCI_SUCCESS) << db->Error();
+  const Case refused[] = {
+      {"create without replace", "CREATE FUNCTION calc RETURN NUMBER IS BEGIN RETURN 2; END;", 955},
+      {"name of a table", "CREATE OR REPLACE PROCEDURE stock IS BEGIN NULL; END;", 955},
+      {"drop of a missing unit", "DROP PROCEDURE nothing", 4043},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), c.code) << db->Error();
+  }
+  ASSERT_EQ(db->Exec("DROP FUNCTION calc"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("DROP PACKAGE pkg"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT object_name, object_type FROM user_objects ORDER BY object_name"), (Table{{"STOCK", "TABLE"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_source"), (Table{{"0"}}));
+}
+
+TEST_F(Units, WrappedUnitsCompileAndDamagedOnesDoNot) {
+  server->WriteFile(L"unit.sql", "CREATE OR REPLACE PROCEDURE secret IS\r\nBEGIN\r\n  NULL;\r\nEND secret;\r\n/\r\n");
+  std::string errors;
+  ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0) << errors;
+  std::string wrapped = server->ReadFile(L"unit.plb");
+  ASSERT_EQ(db->Exec(wrapped), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SECRET'"), (Table{{"VALID"}}));
+  Table first = db->Rows("SELECT text FROM user_source WHERE name = 'SECRET' AND line = 1");
+  EXPECT_EQ(first, (Table{{"PROCEDURE secret wrapped\n"}}));
+
+  // One changed character of the encoded text: the unit is stored, invalid.
+  size_t at = wrapped.find('\n', wrapped.find("tw1")) + 5;
+  wrapped[at] = wrapped[at] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(db->Exec(wrapped), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'SECRET'"),
+            (Table{{"1", "1", "PLS-00753: malformed or corrupted wrapped unit"}}));
+  // A wrapped form whose header names another unit is refused the same way.
+  ASSERT_EQ(server->Run(L"Wrap.exe", L"iname=unit.sql", &errors), 0);
+  std::string renamed = server->ReadFile(L"unit.plb");
+  renamed.replace(renamed.find("secret"), 6, "public");
+  EXPECT_EQ(db->Exec(renamed), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'PUBLIC'"), (Table{{"INVALID"}}));
+}
+
+}  // namespace
