@@ -178,6 +178,12 @@ public:
     info.ClearEvent = [field](TObject* o) { (static_cast<T*>(o)->*field) = nullptr; };
     return TPropOptions(info);
   }
+  // An event property a base class declares, published by a descendant.
+  template <class Sig, class C>
+    requires(std::is_base_of_v<C, T> && !std::is_same_v<C, T>)
+  TPropOptions Event(std::string name, TEventHandler<Sig> C::*field) {
+    return Event(std::move(name), static_cast<TEventHandler<Sig> T::*>(field));
+  }
   // An event property read and written through accessors.
   template <class Sig>
   TPropOptions Event(std::string name, const TEventHandler<Sig>& (T::*getter)() const,
@@ -221,6 +227,9 @@ private:
   template <class G> struct GetterValue;
   template <class R> struct GetterValue<R (T::*)() const> { using type = std::remove_cvref_t<R>; };
   template <class R> struct GetterValue<R (T::*)()> { using type = std::remove_cvref_t<R>; };
+  // Accessors a base class declares, published again by a descendant.
+  template <class R, class C> struct GetterValue<R (C::*)() const> { using type = std::remove_cvref_t<R>; };
+  template <class R, class C> struct GetterValue<R (C::*)()> { using type = std::remove_cvref_t<R>; };
   template <class R, class C> struct GetterValue<R C::*> { using type = std::remove_cvref_t<R>; };
 
   template <class V> static constexpr TTypeKind KindOf() {
