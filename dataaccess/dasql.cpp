@@ -65,15 +65,11 @@ void AssignValuesByName(TDAParams* dest, TDAParams* source) {
       if (seen++ == occurrence) break;
     }
     if (!from) continue;
-    to->SetDataType(from->DataType());
-    if (from->IsObject())
-      to->SetValueObject(from->ValueObject());
-    else if (from->IsNull())
-      to->Clear();
-    else
-      to->SetValue(from->Value());
-    to->SetBound(from->Bound());
-    if (to->ParamType() == ptUnknown) to->SetParamType(from->ParamType());
+    // The whole definition survives (size and precision too), under the
+    // spelling the new text uses.
+    const std::string name = to->Name();
+    to->Assign(from);
+    to->SetName(name);
   }
 }
 

@@ -158,6 +158,7 @@ private:
 // ancestor's, or, without ancestor, when there is at least one item.
 void DefineParamsAndMacros(TFiler& filer, TDAParams* params, TMacros* macros, TDAParams* ancestorParams,
                            TMacros* ancestorMacros);
-// Each parameter of `dest` takes the value of the parameter of the same
-// name in `source`; the k-th of a repeated name takes the k-th one's.
+// Each parameter of `dest` takes the value (with type, size and
+// direction) of the parameter of the same name in `source`; the k-th of a
+// repeated name takes the k-th one's.
 void AssignValuesByName(TDAParams* dest, TDAParams* source);
