@@ -331,8 +331,8 @@ TTestTable& TTestServer::Table(const std::string& name) {
 
 std::vector<TTestColumn> TTestServer::Describe(const std::string& sql) {
   TTestStatement st = TStatementParser(sql).Parse();
-  if (st.Kind != TTestStatement::Select || !st.Into.empty()) return {};
   TTestTable& table = Table(st.Table);
+  if (st.Kind != TTestStatement::Select || !st.Into.empty()) return {};
   if (st.Star) return table.Columns;
   std::vector<TTestColumn> columns;
   for (const std::string& name : st.Columns) {
@@ -727,4 +727,28 @@ void TTestMonitor::DBError(EDAError& e) {
 
 void RegisterTestBackendClasses() {
   RegisterClasses({&TTestDAConnection::StaticClass(), &TTestSQL::StaticClass(), &TTestMonitor::StaticClass()});
+}
+
+// --- Fixture --------------------------------------------------------------------------------
+
+TBackendTest::TBackendTest() {
+  Server.Password = "TIGER";
+  Server.AddTable("T", {{"ID", dtInt32, 4}, {"NAME", dtString, 20}, {"D", dtDateTime, 8}});
+  Server.AddRow("T", {Variant(1), Variant("one"), Null()});
+  Server.AddRow("T", {Variant(2), Variant("two"), Null()});
+  Conn = std::make_unique<TTestDAConnection>(nullptr);
+  Conn->SetName("Conn");
+  Conn->SetLoginPrompt(false);
+  Conn->SetUsername("SCOTT");
+  Conn->SetPassword("TIGER");
+  Conn->SetServer("DEMO");
+  Server.Log.clear();
+}
+
+TBackendTest::~TBackendTest() { Conn.reset(); }
+
+std::vector<std::string> TBackendTest::TakeLog() {
+  std::vector<std::string> log;
+  log.swap(Server.Log);
+  return log;
 }

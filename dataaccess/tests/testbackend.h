@@ -22,6 +22,8 @@
 #include "dataaccess/sqlmonitor.h"
 #include "platform/rtl/variant.h"
 
+#include <gtest/gtest.h>
+
 // Error numbers of the test server.
 constexpr int kErrConnectionLost = 1001;
 constexpr int kErrLogon = 1002;
@@ -141,6 +143,8 @@ public:
   bool IsQuery() const { return FIsQuery; }
   // The result of the last execution.
   TTestResult& Result() { return FResult; }
+  // Stands for a non-blocking execution still running.
+  void SetExecuting(bool value) { FExecuting = value; }
 
 protected:
   std::vector<Variant> MarkerValues();
@@ -206,3 +210,17 @@ protected:
 void RegisterTestBackendClasses();
 // Writes to the current server's log, when there is one.
 void TestLog(const std::string& line);
+
+// Tests over a server with table T (ID integer, NAME string, D date-time)
+// holding (1, 'one') and (2, 'two'), and a connection component "Conn"
+// for SCOTT/TIGER@DEMO without login prompt. The log starts empty.
+class TBackendTest : public ::testing::Test {
+protected:
+  TBackendTest();
+  ~TBackendTest() override;
+  // The log so far, which is then emptied.
+  std::vector<std::string> TakeLog();
+
+  TTestServer Server;
+  std::unique_ptr<TTestDAConnection> Conn;
+};
