@@ -638,6 +638,12 @@ void TTestCommand::Execute(int iterations) {
   connection.Server().Log.push_back(line);
   try {
     connection.Check();
+  } catch (...) {
+    DoAfterExecute(false);
+    throw;
+  }
+  std::optional<std::pair<int, std::string>> failure;
+  try {
     FResult = TTestResult();
     for (int i = 0; i < iterations; ++i) {
       TTestResult r = connection.Server().Run(FServerSQL, values);
@@ -647,9 +653,11 @@ void TTestCommand::Execute(int iterations) {
       FResult.Outputs = std::move(r.Outputs);
     }
   } catch (EDAError& e) {
-    FCursorState = 3;
+    failure = {e.ErrorCode(), e.Message()};
+  }
+  if (failure) {
     DoAfterExecute(false);
-    connection.RaiseError(e.ErrorCode(), e.Message());
+    connection.RaiseError(failure->first, failure->second);
   }
   for (const auto& [marker, value] : FResult.Outputs) {
     TParamDesc* desc = nullptr;
