@@ -10,6 +10,7 @@
 #include "dataaccess/blob.h"
 #include "dataaccess/dataaccess_internal.h"
 #include "dataaccess/filter.h"
+#include "dataaccess/memdata.h"
 #include "dataaccess/recordtext.h"
 #include "dataaccess/stringheap.h"
 #include "platform/classes/typinfo.h"
@@ -41,7 +42,7 @@ void TData::SetCachedUpdates(bool value) {
   if (value == FCachedUpdates) return;
   if (!value) CancelUpdates();
   FCachedUpdates = value;
-  if (value) SetFilterItemTypes(0b0111);  // unmodified, modified, inserted
+  if (value) SetFilterItemTypes({usUnmodified, usModified, usInserted});
 }
 
 void TData::InitData() {
@@ -75,7 +76,7 @@ void TData::InternalUpdate(void*) {
 
 bool TData::GetUpdatesPending() { return false; }
 
-void TData::SetFilterItemTypes(uint8_t value) { FFilterItemTypes = value; }
+void TData::SetFilterItemTypes(TUpdateStatusSet value) { FFilterItemTypes = value; }
 
 void TData::Open() {
   if (FActive) return;
@@ -251,23 +252,20 @@ void TData::FreeComplexFields(void* recBuf, bool withBlob) {
     if (desc->HasParent()) continue;
     char* slot = Slot(desc, recBuf);
     switch (desc->DataType) {
+      // The slots keep their pointers: a buffer whose own references were
+      // dropped still shows the values another holder keeps alive.
       case dtBlob:
       case dtMemo:
-        if (withBlob) {
-          ReleaseShared(LoadSlot<TBlob*>(slot));
-          StoreSlot<void*>(slot, nullptr);
-        }
+        if (withBlob) ReleaseShared(LoadSlot<TBlob*>(slot));
         break;
       case dtVariant:
         ReleaseShared(LoadSlot<TVariantObject*>(slot));
-        StoreSlot<void*>(slot, nullptr);
         break;
       case dtExtString:
       case dtExtVarBytes:
       case dtExtWideString:
         // After a Clear the pages are gone and the slot points nowhere.
         if (!FStringHeap->Empty()) FStringHeap->DisposeBuf(LoadSlot<void*>(slot));
-        StoreSlot<void*>(slot, nullptr);
         break;
       default:
         break;
@@ -436,10 +434,10 @@ int TData::CompareBookmarks(const TRecBookmark* first, const TRecBookmark* secon
   return second ? 1 : 0;
 }
 
-uint8_t TData::GetUpdateStatus() { return 0; }
-uint8_t TData::GetUpdateResult() { return 5; }
+TUpdateStatus TData::GetUpdateStatus() { return usUnmodified; }
+TUpdateAction TData::GetUpdateResult() { return uaNoResult; }
 
-void TData::DoApplyRecord(uint8_t kind, uint8_t& action) {
+void TData::DoApplyRecord(TUpdateKind kind, TUpdateAction& action) {
   if (OnApplyRecord) OnApplyRecord(kind, action);
 }
 
@@ -461,15 +459,16 @@ std::string GetAppName() { return GetAppNameProc ? GetAppNameProc() : std::strin
 
 namespace {
 
-void ClearHooks() {
+void ResetState() {
   StartWaitProc = nullptr;
   StopWaitProc = nullptr;
   GetAppNameProc = nullptr;
+  ResetRefreshIterations();
 }
 
 } // namespace
 
 const TModuleStep& DataAccessModule() {
-  static const TModuleStep step{"dataaccess", &ClearHooks, &ClearHooks};
+  static const TModuleStep step{"dataaccess", &ResetState, &ResetState};
   return step;
 }

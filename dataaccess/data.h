@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dataaccess/fielddesc.h"
+#include "platform/db/dbtypes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/startup.h"
 #include "platform/rtl/variant.h"
@@ -23,15 +24,21 @@ struct TExpressionNode;
 using TDataTypeSet = std::bitset<256>;
 
 // Where a record stands: the list generation it was taken in, its record
-// item (stores that keep items) and its record number (-1 for none).
-// Datasets copy bookmarks as opaque blocks of this size.
+// item with the item's stamp (stores that keep items) and its record number
+// (-1 for none). Datasets copy bookmarks as opaque blocks of this size.
 #pragma pack(push, 1)
 struct TRecBookmark {
   int32_t RefreshIteration = 0;
   void* Item = nullptr;
   int32_t Order = -1;
+  uint32_t Stamp = 0;
 };
 #pragma pack(pop)
+
+// The update result of a record whose change was not applied yet, and the
+// action an update handler returns to ask for the default processing.
+constexpr TUpdateAction uaNoResult = static_cast<TUpdateAction>(5);
+constexpr TUpdateAction uaDefault = static_cast<TUpdateAction>(10);
 
 // Forms of a native date-time value (DateTimeToNative, NativeToDateTime).
 constexpr int dtkMilliseconds = 0;  // 8-byte double: day number * 86,400,000 + ms of the day
@@ -89,8 +96,8 @@ public:
   std::function<void()> OnAppend;
   std::function<void()> OnDelete;
   std::function<void()> OnUpdate;
-  // Applies one logged change (update kind, in/out update action).
-  std::function<void(uint8_t kind, uint8_t& action)> OnApplyRecord;
+  // Applies one logged change.
+  std::function<void(TUpdateKind kind, TUpdateAction& action)> OnApplyRecord;
   // The owner's record filter; true keeps the record.
   std::function<bool(void* recData)> FilterFunc;
 
@@ -115,10 +122,9 @@ public:
   virtual void InternalDelete();
   virtual void InternalUpdate(void* recBuf);
   virtual bool GetUpdatesPending();
-  // Statuses (bit n = status n) of the records that stay visible while
-  // changes are cached.
-  virtual void SetFilterItemTypes(uint8_t value);
-  uint8_t FilterItemTypes() const { return FFilterItemTypes; }
+  // Statuses of the records that stay visible while changes are cached.
+  virtual void SetFilterItemTypes(TUpdateStatusSet value);
+  TUpdateStatusSet FilterItemTypes() const { return FFilterItemTypes; }
   // Open parses the filter text; a failure leaves the store closed with
   // its records released.
   virtual void Open();
@@ -176,15 +182,15 @@ public:
   virtual bool BookmarkValid(const TRecBookmark* bookmark);
   // -1, 0 or 1 by record number; a missing bookmark sorts after every real one.
   virtual int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second);
-  virtual uint8_t GetUpdateStatus();
-  virtual uint8_t GetUpdateResult();
+  virtual TUpdateStatus GetUpdateStatus();
+  virtual TUpdateAction GetUpdateResult();
   virtual void SetCacheRecBuf(void* newBuf, void* oldBuf) {}
   virtual void ApplyUpdates() {}
   virtual void CommitUpdates() {}
   virtual void CancelUpdates() {}
   virtual void RestoreUpdates() {}
   virtual void RevertRecord() {}
-  virtual void DoApplyRecord(uint8_t kind, uint8_t& action);
+  virtual void DoApplyRecord(TUpdateKind kind, TUpdateAction& action);
   virtual void GetOldRecord(void* recBuf) {}
   virtual bool FilterUpdated() { return false; }
 
@@ -255,7 +261,7 @@ protected:
 
   int32_t FRecordSize = 0;
   bool FCachedUpdates = false;
-  uint8_t FFilterItemTypes = 0;
+  TUpdateStatusSet FFilterItemTypes;
   int32_t FRecNoOffset = 0;
   int32_t FRecordCount = 0;
   bool FBOF = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/classes/object.h"
+#include "platform/db/dbtypes.h"
 #include "platform/rtl/variant.h"
 
 // Data type codes of the record store. Codes from 100 on belong to back ends.
@@ -40,6 +41,10 @@ constexpr uint16_t dtExtVarBytes = 23;   // 16-bit length and bytes in the strin
 constexpr uint16_t dtUInt32 = 24;
 constexpr uint16_t dtWideString = 25;    // zero-terminated UTF-16 in the record
 constexpr uint16_t dtExtWideString = 26; // UTF-16 in the string heap
+
+// The data type code a parameter of a platform field type gets (0 for the
+// types without one).
+uint16_t DataTypeOfFieldType(TFieldType fieldType);
 
 // Record slots that refer to a value (a BLOB, a variant holder, a heap
 // buffer, an object) hold one pointer; descriptors of such fields take this

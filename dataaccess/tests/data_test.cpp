@@ -112,8 +112,8 @@ TEST(RecordStoreTest, FreshStoreAndBookmarks) {
   EXPECT_TRUE(store.GetEOF());
   EXPECT_EQ(store.GetRecordCount(), -1);
   EXPECT_EQ(store.GetRecNo(), -1);
-  EXPECT_EQ(store.GetUpdateStatus(), 0);
-  EXPECT_EQ(store.GetUpdateResult(), 5);
+  EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);
+  EXPECT_EQ(store.GetUpdateResult(), uaNoResult);
 
   TRecBookmark one, two, alsoTwo;
   one.Order = 1;

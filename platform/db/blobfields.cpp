@@ -72,6 +72,16 @@ void TBlobField::SaveToStream(TStream& stream) const {
   }
 }
 
+void TBlobField::LoadFromFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file);
+}
+
+void TBlobField::SaveToFile(const std::string& fileName) const {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
 void TBlobField::LoadFromStream(TStream& stream) {
   CheckWritable(this);
   std::unique_ptr<TStream> blob = OpenBlob(this, bmWrite);

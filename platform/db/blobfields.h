@@ -29,6 +29,10 @@ public:
 
   void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;
+  // The whole value from or to a file (UTF-8 name); failures to open or
+  // create the file raise the stream errors naming it.
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) const;
   void Clear() override;
   void SetAsString(const std::string& value) override;
   // Lets the dataset drop the cached value of a modified BLOB.

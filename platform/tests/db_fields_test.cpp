@@ -2,6 +2,8 @@
 // their events, validation, and fields streamed as children of a dataset.
 #include <gtest/gtest.h>
 
+#include "platform/testing/tempfolder.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -318,6 +320,27 @@ TEST_F(FieldsTest, BlobsStreamThroughTheDataset) {
   blob->Clear();
   ds.Post();
   EXPECT_TRUE(blob->IsNull());
+
+  // Files: a value saved and loaded back whole; a missing file names itself.
+  TTempFolder folder;
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ds.Edit();
+  blob->SetAsString(bytes);
+  blob->SaveToFile(folder / "value.bin");
+  blob->Clear();
+  blob->LoadFromFile(folder / "value.bin");
+  ds.Post();
+  EXPECT_EQ(blob->AsString(), bytes);
+  ds.Edit();
+  try {
+    blob->LoadFromFile(folder / "missing.bin");
+    ADD_FAILURE() << "expected EFOpenError";
+  } catch (const EFOpenError& e) {
+    EXPECT_NE(e.Message().find("missing.bin"), std::string::npos);
+  }
+  ds.Cancel();
+  EXPECT_EQ(blob->AsString(), bytes);  // the failed load changed nothing
 }
 
 namespace {
