@@ -5,6 +5,7 @@
 
 #include "dataaccess/backend.h"
 #include "dataaccess/connectdialog.h"
+#include "dataaccess/dadataset.h"
 #include "dataaccess/daerror.h"
 #include "dataaccess/damessages.h"
 #include "dataaccess/dataaccess_internal.h"
@@ -74,6 +75,8 @@ void TCustomDAConnection::SetCRConnection(TCRConnection* value) {
   value->SetProp(prAutoCommit, FAutoCommit);
   value->SetCallbackProp(cbOnError, TErrorProc([this](EDAError& e, bool& fail) { DoError(e, fail); }));
   for (TCustomDASQL* sql : std::vector<TCustomDASQL*>(FSQLs)) sql->CheckCommandClass();
+  for (int i = 0; i < DataSetCount(); ++i)
+    if (auto* ds = dynamic_cast<TCustomDADataSet*>(DataSets(i))) ds->CheckRecordSetClass();
 }
 
 void TCustomDAConnection::FreeCRConnection() {
@@ -321,6 +324,7 @@ void TCustomDAConnection::ClearRefs() {
   }
   while (DataSetCount() > 0) {
     TDataSet* ds = DataSets(0);
+    if (auto* da = dynamic_cast<TCustomDADataSet*>(ds)) da->SetConnection(nullptr);
     if (DataSetCount() > 0 && DataSets(0) == ds) UnRegisterClient(ds);
   }
 }
@@ -353,7 +357,11 @@ void TCustomDAConnection::AssignTo(TPersistent* dest) {
   TCustomConnection::AssignTo(dest);
 }
 
-TCustomDADataSet* TCustomDAConnection::CreateDataSet() { return nullptr; }
+TCustomDADataSet* TCustomDAConnection::CreateDataSet() {
+  auto* dataSet = new TCustomDADataSet(nullptr);
+  dataSet->SetConnection(this);
+  return dataSet;
+}
 
 TCustomDASQL* TCustomDAConnection::CreateSQL() {
   auto* sql = new TCustomDASQL(nullptr);
