@@ -2,6 +2,8 @@
 // tracing, fetch settings, filter and master-detail conditions.
 #include "dataaccess/dadataset.h"
 
+#include <cctype>
+
 #include "dataaccess/backend.h"
 #include "dataaccess/blob.h"
 #include "dataaccess/daconnection.h"
@@ -317,6 +319,28 @@ std::string TCustomDADataSet::GetFinalSQL() {
     if (!condition.empty()) sql = SQLAddWhere(sql, condition);
   }
   return sql;
+}
+
+std::string TCustomDADataSet::QuoteName(const std::string& name) {
+  auto plain = [](const std::string& s) {
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (unsigned char c : s)
+      if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 128)) return false;
+    return true;
+  };
+  auto quoted = [](const std::string& s) {
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+    for (size_t i = 1; i + 1 < s.size(); ++i)
+      if (s[i] == '"' && s[++i] != '"') return false;
+    return true;
+  };
+  if (plain(name) || quoted(name)) return name;
+  std::string result = "\"";
+  for (char c : name) {
+    if (c == '"') result += '"';
+    result += c;
+  }
+  return result + "\"";
 }
 
 void TCustomDADataSet::SetFilterSQL(const std::string& value) {

@@ -150,8 +150,11 @@ public:
   // brings the previous condition back.
   void SetFilterSQL(const std::string& value);
   std::string GetExpandedSQL();
-  // The name as it goes into SQL texts; a back end quotes it.
-  virtual std::string QuoteName(const std::string& name) { return name; }
+  // The name as it goes into SQL texts: a plain identifier (letters,
+  // digits, "_", "$", "#", not starting with a digit) or an already quoted
+  // one as it is, any other between double quotes, so that a name never
+  // changes the statement around it.
+  virtual std::string QuoteName(const std::string& name);
 
   // --- Options ------------------------------------------------------------------------------
   int FetchRows() const { return FFetchRows; }

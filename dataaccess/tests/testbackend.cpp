@@ -7,6 +7,7 @@
 
 #include "dataaccess/connectdialog.h"
 #include "dataaccess/daerror.h"
+#include "dataaccess/blob.h"
 #include "dataaccess/daparams.h"
 #include "dataaccess/macros.h"
 #include "dataaccess/daparams.h"
@@ -38,6 +39,38 @@ IMPLEMENT_PUBLISHED_CLASS(TTestSQL) {
   p.Event("AfterExecute", &TTestSQL::AfterExecute);
 }
 IMPLEMENT_CLASS(TTestMonitor)
+IMPLEMENT_CLASS(TTestRecordSet)
+IMPLEMENT_PUBLISHED_CLASS(TTestDataSet) {
+  p.Property("Connection", &TTestDataSet::Connection, &TTestDataSet::SetConnection);
+  p.Property("SQL", &TTestDataSet::SQL, &TTestDataSet::SetSQL);
+  p.Property("Params", &TTestDataSet::Params, &TTestDataSet::SetParams).Stored(false);
+  p.Property("Macros", &TTestDataSet::Macros, &TTestDataSet::SetMacros).Stored(false);
+  p.Property("ParamCheck", &TTestDataSet::ParamCheck, &TTestDataSet::SetParamCheck).Default(true);
+  p.Property("FetchRows", &TTestDataSet::FetchRows, &TTestDataSet::SetFetchRows).Default(25);
+  p.Property("FetchAll", &TTestDataSet::FetchAll, &TTestDataSet::SetFetchAll).Default(false);
+  p.Property("Debug", &TTestDataSet::Debug, &TTestDataSet::SetDebug).Default(false);
+  p.Property("AutoCommit", &TTestDataSet::AutoCommit, &TTestDataSet::SetAutoCommit).Default(true);
+  p.Property("ReadOnly", &TTestDataSet::ReadOnly, &TTestDataSet::SetReadOnly).Default(false);
+  p.Property("UniDirectional", &TTestDataSet::UniDirectional, &TTestDataSet::SetUniDirectional).Default(false);
+  p.Property("RefreshOptions", &TTestDataSet::RefreshOptions, &TTestDataSet::SetRefreshOptions)
+      .Default(TRefreshOptions{});
+  p.Property("UpdateObject", &TTestDataSet::UpdateObject, &TTestDataSet::SetUpdateObject);
+  p.Property("FilterSQL", &TTestDataSet::FilterSQL, &TTestDataSet::SetFilterSQL);
+  p.Property("MasterSource", &TTestDataSet::MasterSource, &TTestDataSet::SetMasterSource);
+  p.Property("MasterFields", &TTestDataSet::MasterFields, &TTestDataSet::SetMasterFields);
+  p.Property("DetailFields", &TTestDataSet::DetailFields, &TTestDataSet::SetDetailFields);
+  p.Property("LockSQL", &TTestDataSet::LockSQL, &TTestDataSet::SetLockSQL);
+  p.Event("AfterExecute", &TTestDataSet::AfterExecute);
+  p.Event("BeforeUpdateExecute", &TTestDataSet::BeforeUpdateExecute);
+  p.Event("AfterUpdateExecute", &TTestDataSet::AfterUpdateExecute);
+}
+IMPLEMENT_PUBLISHED_CLASS(TTestUpdateSQL) {
+  p.Property("ModifySQL", &TTestUpdateSQL::ModifySQL, &TTestUpdateSQL::SetModifySQL);
+  p.Property("InsertSQL", &TTestUpdateSQL::InsertSQL, &TTestUpdateSQL::SetInsertSQL);
+  p.Property("DeleteSQL", &TTestUpdateSQL::DeleteSQL, &TTestUpdateSQL::SetDeleteSQL);
+  p.Property("RefreshSQL", &TTestUpdateSQL::RefreshSQL, &TTestUpdateSQL::SetRefreshSQL);
+}
+IMPLEMENT_CLASS(TTestDataModule)
 
 namespace {
 
@@ -497,7 +530,11 @@ TCRCommand* TTestConnection::CreateCommand() {
   return command;
 }
 
-TCRRecordSet* TTestConnection::CreateRecordSet() { return nullptr; }
+TCRRecordSet* TTestConnection::CreateRecordSet() {
+  auto* recordSet = new TTestRecordSet;
+  recordSet->SetConnection(this);
+  return recordSet;
+}
 
 // --- TTestCommand ---------------------------------------------------------------------------
 
@@ -521,7 +558,7 @@ bool TTestCommand::SetProp(int prop, const Variant& value) {
 bool TTestCommand::GetProp(int prop, Variant& value) {
   switch (prop) {
     case prScanParams: value = FScanParams; return true;
-    case prRowsProcessed: value = FRowsProcessed; return true;
+    case prRowsProcessed: value = RowsFetched > 0 ? RowsFetched : FRowsProcessed; return true;
     default: return TCRCommand::GetProp(prop, value);
   }
 }
@@ -588,11 +625,10 @@ std::vector<Variant> TTestCommand::MarkerValues() {
   auto valueOf = [](TParamDesc* desc) {
     Variant v;
     desc->GetValue(v);
-    if (TObject* object = (v.VType() == varByRef) ? desc->GetObjectRef() : nullptr) {
-      (void)object;
-      return Variant("<object>");
-    }
-    return v;
+    if (v.VType() != varByRef) return v;
+    if (desc->GetNull()) return Null();
+    if (auto* blob = dynamic_cast<TBlob*>(desc->GetObjectRef())) return Variant(blob->GetAsString());
+    return Variant("<object>");
   };
   if (FScanParams) {
     for (const std::string& name : FMarkers) {
@@ -625,8 +661,13 @@ void TTestCommand::UnPrepare() {
   FIsQuery = false;
 }
 
-void TTestCommand::Execute(int iterations) {
+void TTestCommand::Execute(int iterations) { Run(iterations, true); }
+
+void TTestCommand::Run(int iterations, bool notify) {
   TTestConnection& connection = Connection();
+  auto done = [&](bool result) {
+    if (notify) DoAfterExecute(result);
+  };
   if (!GetPrepared()) Prepare();
   std::vector<Variant> values = MarkerValues();
   std::string line = "execute " + FServerSQL;
@@ -639,7 +680,7 @@ void TTestCommand::Execute(int iterations) {
   try {
     connection.Check();
   } catch (...) {
-    DoAfterExecute(false);
+    done(false);
     throw;
   }
   std::optional<std::pair<int, std::string>> failure;
@@ -656,7 +697,7 @@ void TTestCommand::Execute(int iterations) {
     failure = {e.ErrorCode(), e.Message()};
   }
   if (failure) {
-    DoAfterExecute(false);
+    done(false);
     connection.RaiseError(failure->first, failure->second);
   }
   for (const auto& [marker, value] : FResult.Outputs) {
@@ -670,9 +711,10 @@ void TTestCommand::Execute(int iterations) {
     if (desc) desc->SetValue(value);
   }
   FRowsProcessed = FResult.RowsAffected;
+  RowsFetched = 0;
   FCursorState = 6;
   connection.StatementDone();
-  DoAfterExecute(true);
+  done(true);
 }
 
 // --- Components -----------------------------------------------------------------------------
@@ -734,7 +776,9 @@ void TTestMonitor::DBError(EDAError& e) {
 }
 
 void RegisterTestBackendClasses() {
-  RegisterClasses({&TTestDAConnection::StaticClass(), &TTestSQL::StaticClass(), &TTestMonitor::StaticClass()});
+  RegisterClasses({&TTestDAConnection::StaticClass(), &TTestSQL::StaticClass(), &TTestMonitor::StaticClass(),
+                   &TTestDataSet::StaticClass(), &TTestUpdateSQL::StaticClass(), &TTestDataModule::StaticClass(),
+                   &TDataSource::StaticClass()});
 }
 
 // --- Fixture --------------------------------------------------------------------------------
@@ -759,4 +803,155 @@ std::vector<std::string> TBackendTest::TakeLog() {
   std::vector<std::string> log;
   log.swap(Server.Log);
   return log;
+}
+
+// --- Record set -----------------------------------------------------------------------------
+
+namespace {
+
+TFieldDesc* DescOf(const TTestColumn& column, uint16_t fieldNo) {
+  auto* desc = new TFieldDesc;
+  desc->Name = desc->ActualName = column.Name;
+  desc->DataType = column.DataType;
+  desc->FieldNo = fieldNo;
+  switch (column.DataType) {
+    case dtString:
+      desc->Length = column.Size;
+      desc->Size = static_cast<uint16_t>(column.Size + 1);
+      break;
+    case dtInt32: desc->Size = 4; break;
+    case dtFloat:
+    case dtDateTime: desc->Size = 8; break;
+    case dtBlob:
+    case dtMemo:
+    case dtExtString:
+    case dtVariant: desc->Size = RefSlotSize; break;
+    default: desc->Size = column.Size;
+  }
+  return desc;
+}
+
+} // namespace
+
+TTestRecordSet::TTestRecordSet() { CreateCommand(); }
+
+TTestRecordSet::~TTestRecordSet() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TTestRecordSet::CreateCommand() { SetCommand(new TTestCommand); }
+
+void TTestRecordSet::InternalPrepare() {
+  TCRRecordSet::InternalPrepare();
+  FCommandType = Command().IsQuery() ? ckQuery : ckExecuted;
+}
+
+void TTestRecordSet::InternalUnPrepare() {
+  TCRRecordSet::InternalUnPrepare();
+  FCommandType = ckNone;
+}
+
+void TTestRecordSet::ExecCommand() {
+  TCRRecordSet::ExecCommand();
+  FCommandType = Command().IsQuery() ? ckQuery : ckExecuted;
+}
+
+void TTestRecordSet::InternalInitFields() {
+  TTestCommand& command = Command();
+  std::vector<TTestColumn> columns = command.GetCursorState() >= 6 ? command.Result().Columns
+                                                                  : command.Connection().Server().Describe(
+                                                                        command.ServerSQL());
+  uint16_t no = 0;
+  for (const TTestColumn& column : columns) Fields().Add(DescOf(column, ++no));
+}
+
+void TTestRecordSet::ExecuteAndFetch() {
+  const uint8_t kind = FCommandType;
+  TTestCommand& command = Command();
+  try {
+    if (command.GetCursorState() != 6) command.Run(1, false);
+    FCommandType = command.IsQuery() ? ckQuery : ckExecuted;
+    if (FCommandType != ckQuery)
+      command.Connection().RaiseError(kErrNotQuery, "SQL statement doesn't return rows");
+    if (kind != ckQuery || GetFieldCount() == 0) InitFields();
+    FFetched = 0;
+  } catch (...) {
+    DoAfterExecute(false);
+    throw;
+  }
+  if (FFetchAll)
+    FetchAll();
+  else
+    Fetch(false);
+  DoAfterExecute(true);
+}
+
+bool TTestRecordSet::Fetch(bool backwards) {
+  TTestCommand& command = Command();
+  if (backwards || command.GetCursorState() < 6 || command.GetCursorState() == 9) return false;
+  if (DoBeforeFetch()) return false;
+  ++Fetches;
+  const auto& rows = command.Result().Rows;
+  size_t n = rows.size() - FFetched;
+  if (FFetchRows > 0) n = std::min(n, static_cast<size_t>(FFetchRows));
+  if (FUniDirectional) {
+    // The block is reused: the records fetched before are gone.
+    while (PItemHeader item = FirstItem()) {
+      if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(item), true);
+      DeleteItem(item);
+    }
+    FRecordCount = 0;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto& values = rows[FFetched + i];
+    PItemHeader item = AppendItem();
+    void* record = BlockMan().GetRecordData(item);
+    InitRecord(record);
+    if (HasComplexFields()) CreateComplexFields(record, true);
+    for (int f = 0; f < GetFieldCount() && f < static_cast<int>(values.size()); ++f)
+      PutFieldAsVariant(f + 1, record, values[static_cast<size_t>(f)]);
+    ++FRecordCount;
+  }
+  FFetched += n;
+  command.RowsFetched = static_cast<int>(FFetched);
+  command.SetCursorState(FFetched >= rows.size() ? 9 : 7);
+  DoAfterFetch();
+  return n > 0;
+}
+
+// --- Dataset ----------------------------------------------------------------------------------
+
+TTestDataSet::TTestDataSet(TComponent* owner) : TCustomDADataSet(owner), FLockSQL(std::make_unique<TStringList>()) {}
+
+TTestDataSet::~TTestDataSet() = default;
+
+TStrings* TTestDataSet::LockSQL() const { return FLockSQL.get(); }
+
+void TTestDataSet::SetLockSQL(TStrings* value) { FLockSQL->Assign(value); }
+
+std::string TTestDataSet::SQLAddWhere(const std::string& sql, const std::string& condition) {
+  return sql + (Upper(sql).find(" WHERE ") == std::string::npos ? " WHERE " : " AND ") + condition;
+}
+
+int TTestDataSet::GetRecCount() {
+  // The rows the server has for the statement, counted there.
+  TTestServer* server = TTestServer::Current();
+  if (!server) return 0;
+  TDAParams copy(nullptr);
+  TDAParams* params = Params();
+  std::string sql = CommandComponent()->FinalSQL();
+  std::vector<Variant> values;
+  for (int i = 0; i < params->Count(); ++i) values.push_back(params->Items(i)->Value());
+  return static_cast<int>(server->Run(sql, values).Rows.size());
+}
+
+void TTestDataSet::LockRecordForEdit() {
+  if (FLockSQL->Count() > 0) PerformSQL(FLockSQL->Text(), LockTypes);
+}
+
+void TTestDataModule::GetChildren(const TGetChildProc& proc, TComponent*) {
+  for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
 }

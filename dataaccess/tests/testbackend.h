@@ -18,11 +18,17 @@
 
 #include "dataaccess/backend.h"
 #include "dataaccess/daconnection.h"
+#include "dataaccess/dadataset.h"
 #include "dataaccess/dasql.h"
+#include "dataaccess/recordset.h"
+#include "dataaccess/updatesql.h"
 #include "dataaccess/sqlmonitor.h"
 #include "platform/rtl/variant.h"
 
 #include <gtest/gtest.h>
+
+class TStringList;
+class TStrings;
 
 // Error numbers of the test server.
 constexpr int kErrConnectionLost = 1001;
@@ -31,6 +37,7 @@ constexpr int kErrSyntax = 1003;
 constexpr int kErrNoTable = 1004;
 constexpr int kErrNoColumn = 1005;
 constexpr int kErrInjected = 1006;
+constexpr int kErrNotQuery = 1007;
 
 struct TTestColumn {
   std::string Name;
@@ -130,6 +137,8 @@ public:
   void UnPrepare() override;
   bool GetPrepared() override { return FCursorState >= 3; }
   void Execute(int iterations) override;
+  // Runs the statement; `notify` calls the after-execute callback.
+  void Run(int iterations, bool notify);
   void SetSQL(const std::string& value) override;
   int GetCursorState() override { return FCursorState; }
   void SetCursorState(int value) override { FCursorState = value; }
@@ -143,6 +152,8 @@ public:
   bool IsQuery() const { return FIsQuery; }
   // The result of the last execution.
   TTestResult& Result() { return FResult; }
+  // Rows a record set has fetched from the last execution.
+  int RowsFetched = 0;
   // Stands for a non-blocking execution still running.
   void SetExecuting(bool value) { FExecuting = value; }
 
@@ -157,6 +168,32 @@ private:
   std::vector<std::string> FMarkers;  // with ScanParams: the name of each "?" in order
   int FRowsProcessed = 0;
   TTestResult FResult;
+};
+
+// The record set of the dialect: the rows of the last execution are
+// fetched FetchRows at a time (all at once with FetchRows 0).
+class TTestRecordSet : public TCRRecordSet {
+  DECLARE_CLASS(TTestRecordSet, TCRRecordSet)
+public:
+  TTestRecordSet();
+  ~TTestRecordSet() override;
+
+  void CreateCommand() override;
+  TTestCommand& Command() const { return *static_cast<TTestCommand*>(FCommand); }
+  bool Fetch(bool backwards) override;
+  // Executes unless the command has just run, describes, fetches the
+  // first block and reports the execution (callback 102).
+  void ExecuteAndFetch() override;
+  void ExecCommand() override;
+  void InternalPrepare() override;
+  void InternalUnPrepare() override;
+  void InternalInitFields() override;
+
+  // Fetches so far, for tests.
+  int Fetches = 0;
+
+private:
+  size_t FFetched = 0;
 };
 
 // The connection component of the tests; IsConnectionLostError knows the
@@ -177,6 +214,47 @@ class TTestSQL : public TCustomDASQL {
 public:
   explicit TTestSQL(TComponent* owner);
   ~TTestSQL() override;
+};
+
+// The dataset of the tests, publishing what a back end's would. It adds
+// conditions to statements (SQLAddWhere), counts rows on the server
+// (GetRecCount) and locks edited rows with LockSQL when that is set.
+class TTestDataSet : public TCustomDADataSet {
+  DECLARE_CLASS(TTestDataSet, TCustomDADataSet)
+public:
+  explicit TTestDataSet(TComponent* owner);
+  ~TTestDataSet() override;
+
+  TStrings* LockSQL() const;
+  void SetLockSQL(TStrings* value);
+  // Statement kinds LockRecordForEdit runs LockSQL with.
+  TStatementTypes LockTypes{stLock};
+  // Runs a statement through the update machinery, as a back end's lock
+  // or sequence steps do.
+  using TCustomDADataSet::PerformSQL;
+
+protected:
+  std::string SQLAddWhere(const std::string& sql, const std::string& condition) override;
+  int GetRecCount() override;
+  void LockRecordForEdit() override;
+
+private:
+  std::unique_ptr<TStringList> FLockSQL;
+};
+
+class TTestUpdateSQL : public TCustomDAUpdateSQL {
+  DECLARE_CLASS(TTestUpdateSQL, TCustomDAUpdateSQL)
+public:
+  using TCustomDAUpdateSQL::TCustomDAUpdateSQL;
+};
+
+// A container of components read from a form resource (named after its
+// class) or a form text.
+class TTestDataModule : public TComponent {
+  DECLARE_CLASS(TTestDataModule, TComponent)
+public:
+  explicit TTestDataModule(TComponent* owner) : TComponent(owner) {}
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 };
 
 class TTestMonitor;
