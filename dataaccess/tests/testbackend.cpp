@@ -59,7 +59,6 @@ IMPLEMENT_PUBLISHED_CLASS(TTestDataSet) {
   p.Property("MasterSource", &TTestDataSet::MasterSource, &TTestDataSet::SetMasterSource);
   p.Property("MasterFields", &TTestDataSet::MasterFields, &TTestDataSet::SetMasterFields);
   p.Property("DetailFields", &TTestDataSet::DetailFields, &TTestDataSet::SetDetailFields);
-  p.Property("LockSQL", &TTestDataSet::LockSQL, &TTestDataSet::SetLockSQL);
   p.Event("AfterExecute", &TTestDataSet::AfterExecute);
   p.Event("BeforeUpdateExecute", &TTestDataSet::BeforeUpdateExecute);
   p.Event("AfterUpdateExecute", &TTestDataSet::AfterUpdateExecute);
@@ -659,6 +658,7 @@ void TTestCommand::Prepare() {
 void TTestCommand::UnPrepare() {
   FCursorState = 0;
   FIsQuery = false;
+  if (OnUnPrepare) OnUnPrepare();
 }
 
 void TTestCommand::Execute(int iterations) { Run(iterations, true); }
@@ -842,7 +842,12 @@ TTestRecordSet::~TTestRecordSet() {
   }
 }
 
-void TTestRecordSet::CreateCommand() { SetCommand(new TTestCommand); }
+void TTestRecordSet::CreateCommand() {
+  auto* command = new TTestCommand;
+  // Released statements have no kind, however they were released.
+  command->OnUnPrepare = [this] { FCommandType = ckNone; };
+  SetCommand(command);
+}
 
 void TTestRecordSet::InternalPrepare() {
   TCRRecordSet::InternalPrepare();
@@ -924,13 +929,9 @@ bool TTestRecordSet::Fetch(bool backwards) {
 
 // --- Dataset ----------------------------------------------------------------------------------
 
-TTestDataSet::TTestDataSet(TComponent* owner) : TCustomDADataSet(owner), FLockSQL(std::make_unique<TStringList>()) {}
+TTestDataSet::TTestDataSet(TComponent* owner) : TCustomDADataSet(owner) {}
 
 TTestDataSet::~TTestDataSet() = default;
-
-TStrings* TTestDataSet::LockSQL() const { return FLockSQL.get(); }
-
-void TTestDataSet::SetLockSQL(TStrings* value) { FLockSQL->Assign(value); }
 
 std::string TTestDataSet::SQLAddWhere(const std::string& sql, const std::string& condition) {
   return sql + (Upper(sql).find(" WHERE ") == std::string::npos ? " WHERE " : " AND ") + condition;
@@ -948,8 +949,19 @@ int TTestDataSet::GetRecCount() {
   return static_cast<int>(server->Run(sql, values).Rows.size());
 }
 
+void TTestDataSet::ExecuteUpdateQuery(TStatementTypes types) {
+  if (NeedReturnParams() || types.Contains(stRefresh)) {
+    TDAParams* params = UpdateQuery()->Params();
+    for (int i = 0; i < params->Count(); ++i) {
+      TFieldType type = params->Items(i)->DataType();
+      if (type == ftString || type == ftFixedChar || type == ftWideString) params->Items(i)->SetParamType(ptInputOutput);
+    }
+  }
+  TCustomDADataSet::ExecuteUpdateQuery(types);
+}
+
 void TTestDataSet::LockRecordForEdit() {
-  if (FLockSQL->Count() > 0) PerformSQL(FLockSQL->Text(), LockTypes);
+  if (!LockSQL.empty()) PerformSQL(LockSQL, LockTypes);
 }
 
 void TTestDataModule::GetChildren(const TGetChildProc& proc, TComponent*) {

@@ -154,6 +154,8 @@ public:
   TTestResult& Result() { return FResult; }
   // Rows a record set has fetched from the last execution.
   int RowsFetched = 0;
+  // Called when the statement is released.
+  std::function<void()> OnUnPrepare;
   // Stands for a non-blocking execution still running.
   void SetExecuting(bool value) { FExecuting = value; }
 
@@ -218,28 +220,24 @@ public:
 
 // The dataset of the tests, publishing what a back end's would. It adds
 // conditions to statements (SQLAddWhere), counts rows on the server
-// (GetRecCount) and locks edited rows with LockSQL when that is set.
+// (GetRecCount) and, as a back end's own statements do, locks an edited
+// row with LockSQL when that is set.
 class TTestDataSet : public TCustomDADataSet {
   DECLARE_CLASS(TTestDataSet, TCustomDADataSet)
 public:
   explicit TTestDataSet(TComponent* owner);
   ~TTestDataSet() override;
 
-  TStrings* LockSQL() const;
-  void SetLockSQL(TStrings* value);
+  std::string LockSQL;
   // Statement kinds LockRecordForEdit runs LockSQL with.
   TStatementTypes LockTypes{stLock};
-  // Runs a statement through the update machinery, as a back end's lock
-  // or sequence steps do.
-  using TCustomDADataSet::PerformSQL;
 
 protected:
   std::string SQLAddWhere(const std::string& sql, const std::string& condition) override;
   int GetRecCount() override;
   void LockRecordForEdit() override;
-
-private:
-  std::unique_ptr<TStringList> FLockSQL;
+  // Text parameters come back from statements that return values.
+  void ExecuteUpdateQuery(TStatementTypes types) override;
 };
 
 class TTestUpdateSQL : public TCustomDAUpdateSQL {
