@@ -7,6 +7,7 @@
 #include "dataaccess/daparams.h"
 #include "dataaccess/macros.h"
 #include "dataaccess/tests/testbackend.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
@@ -300,4 +301,32 @@ TEST_F(DataSetTest, StatementTypeCaptions) {
     SCOPED_TRACE(r.caption);
     EXPECT_EQ(StatementTypesCaption(r.types), r.caption);
   }
+}
+
+TEST_F(DataSetTest, AFormResourceWithADataSetLoads) {
+  TTestDataModule module(nullptr);
+  ASSERT_TRUE(InitInheritedComponent(&module, &TComponent::StaticClass()));
+  auto* session = static_cast<TTestDAConnection*>(module.FindComponent("Session1"));
+  auto* query = static_cast<TTestDataSet*>(module.FindComponent("Query1"));
+  ASSERT_NE(session, nullptr);
+  ASSERT_NE(query, nullptr);
+  EXPECT_TRUE(session->Connected());
+  EXPECT_EQ(query->Connection(), session);
+  EXPECT_EQ(query->UpdateObject(), module.FindComponent("Update1"));
+  EXPECT_EQ(query->FetchRows(), 10);
+  ASSERT_EQ(query->Params()->Count(), 1);
+  EXPECT_EQ(query->ParamByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(query->ParamByName("ID")->ParamType(), ptInput);
+  EXPECT_EQ(query->Macros()->MacroByName("COLS")->Value(), "ID, NAME");
+  // Connected when loading ended, then opened with the macro and the
+  // parameter as the form had them.
+  EXPECT_EQ(TakeLog(), (Log{"connect SCOTT@DEMO", "prepare SELECT ID, NAME\r\nFROM T\r\nWHERE ID = ?",
+                            "execute SELECT ID, NAME\r\nFROM T\r\nWHERE ID = ? [2]"}));
+  ASSERT_TRUE(query->Active());
+  EXPECT_EQ(query->FieldCount(), 2);
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "two");
+  query->Edit();
+  query->FieldByName("NAME")->SetAsString("zwei");
+  query->Post();
+  EXPECT_EQ(TakeLog().back(), "execute UPDATE T\r\nSET NAME = ?\r\nWHERE ID = ? ['zwei', 2]");
 }
