@@ -1,8 +1,6 @@
 // The connection component.
 #include "dataaccess/daconnection.h"
 
-#include "platform/win32.h"
-
 #include "dataaccess/backend.h"
 #include "dataaccess/connectdialog.h"
 #include "dataaccess/dadataset.h"
@@ -15,7 +13,6 @@
 #include "platform/classes/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
-#include "platform/rtl/services.h"
 
 IMPLEMENT_CLASS(TDAConnectionOptions)
 IMPLEMENT_PUBLISHED_CLASS(TCustomDAConnection) {}
@@ -334,14 +331,12 @@ void TCustomDAConnection::Loaded() {
   if (!FStreamedConnected) return;
   try {
     SetConnected(true);
-  } catch (const Exception& e) {
-    FStreamedConnected = false;
-    if (!ComponentState().Contains(csDesigning)) throw;
-    Service<TMessageBoxService>().Show(nullptr, e.Message(), "Error", MB_OK | MB_ICONERROR);
-    return;
   } catch (...) {
     FStreamedConnected = false;
-    throw;
+    // At design time the error is shown and loading goes on.
+    if (!ComponentState().Contains(csDesigning)) throw;
+    ApplicationHandleException(this);
+    return;
   }
   FStreamedConnected = false;
 }

@@ -18,7 +18,6 @@
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
 #include "platform/db/objectfields.h"
-#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TMemDataSet) {
@@ -540,18 +539,7 @@ void TMemDataSet::InternalRefresh() {
 
 void TMemDataSet::DoOnNewRecord() { TDataSet::DoOnNewRecord(); }
 
-void TMemDataSet::InternalHandleException() {
-  // Until an application object routes exceptions, they are shown through
-  // the message-box service; a silent abort stays silent.
-  try {
-    throw;
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    Service<TMessageBoxService>().Show(nullptr, e.what(), "Error", 0x10 /* MB_ICONSTOP */);
-  } catch (...) {
-    Service<TMessageBoxService>().Show(nullptr, "Unknown exception", "Error", 0x10);
-  }
-}
+void TMemDataSet::InternalHandleException() { ApplicationHandleException(this); }
 
 void TMemDataSet::DoPerformPost() {
   if (State() == dsEdit)

@@ -24,6 +24,7 @@
 #undef LoadImage
 #undef LoadString
 #undef MessageBox
+#undef WinHelp
 #undef PostMessage
 #undef SendMessage
 #undef TextOut

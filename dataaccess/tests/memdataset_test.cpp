@@ -330,7 +330,8 @@ TEST_F(MemDataSet, Filters) {
   ds->SetFiltered(false);
   EXPECT_EQ(ds->RecordCount(), 5);
 
-  // An exception in the event is shown; the record keeps its verdict.
+  // An exception in the event reaches the application's error box (which
+  // ends the message with a period); the record keeps its verdict.
   TRecordingBoxes boxes;
   TServiceOverride<TMessageBoxService> use(boxes);
   ds->SetOnFilterRecord([](TDataSet* d, bool& accept) {
@@ -340,7 +341,7 @@ TEST_F(MemDataSet, Filters) {
   ds->SetFiltered(true);
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 5}));
   ASSERT_FALSE(boxes.Texts.empty());
-  EXPECT_EQ(boxes.Texts[0], "filter failed");
+  EXPECT_EQ(boxes.Texts[0], "filter failed.");
 }
 
 TEST_F(MemDataSet, FindUsesTheFilterWhileNotFiltered) {

@@ -225,9 +225,7 @@ public:
 
 private:
   template <class G> struct GetterValue;
-  template <class R> struct GetterValue<R (T::*)() const> { using type = std::remove_cvref_t<R>; };
-  template <class R> struct GetterValue<R (T::*)()> { using type = std::remove_cvref_t<R>; };
-  // Accessors a base class declares, published again by a descendant.
+  // Getters may be declared by a base class of T.
   template <class R, class C> struct GetterValue<R (C::*)() const> { using type = std::remove_cvref_t<R>; };
   template <class R, class C> struct GetterValue<R (C::*)()> { using type = std::remove_cvref_t<R>; };
   template <class R, class C> struct GetterValue<R C::*> { using type = std::remove_cvref_t<R>; };

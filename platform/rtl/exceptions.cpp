@@ -2,6 +2,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -48,6 +49,8 @@ IMPLEMENT_CLASS(ERegistryException)
 IMPLEMENT_CLASS(EInvalidGraphic)
 IMPLEMENT_CLASS(EInvalidGraphicOperation)
 IMPLEMENT_CLASS(EOutOfResources)
+IMPLEMENT_CLASS(EMenuError)
+IMPLEMENT_CLASS(EPrinter)
 IMPLEMENT_CLASS(EOSError)
 
 EOSError::EOSError(std::string message, unsigned long errorCode)
@@ -78,3 +81,40 @@ void AssertionFailed(const std::string& message, const char* file, int line) {
 }
 
 void Abort() { throw EAbort("Operation aborted"); }
+
+namespace {
+void DefaultExceptionHandler(TObject*, std::exception_ptr error) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort&) {
+    return;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown exception";
+  }
+  Service<TMessageBoxService>().Show(nullptr, message, "Error", MB_OK | MB_ICONSTOP);
+}
+
+TExceptionHandler& CurrentExceptionHandler() {
+  static TExceptionHandler handler;
+  return handler;
+}
+} // namespace
+
+void ApplicationHandleException(TObject* sender) {
+  std::exception_ptr error = std::current_exception();
+  if (!error) return;
+  TExceptionHandler handler = CurrentExceptionHandler();
+  if (handler)
+    handler(sender, error);
+  else
+    DefaultExceptionHandler(sender, error);
+}
+
+TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler) {
+  TExceptionHandler previous = std::move(CurrentExceptionHandler());
+  CurrentExceptionHandler() = std::move(handler);
+  return previous;
+}

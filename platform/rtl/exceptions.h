@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/classes/object.h"
@@ -72,6 +73,8 @@ DECLARE_EXCEPTION(ERegistryException, Exception)
 DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 DECLARE_EXCEPTION(EOutOfResources, Exception)
+DECLARE_EXCEPTION(EMenuError, Exception)
+DECLARE_EXCEPTION(EPrinter, Exception)
 
 // A failed operating-system call: the message names the call and its
 // argument, ErrorCode keeps GetLastError captured at the throw site.
@@ -102,3 +105,14 @@ std::string SysErrorMessage(unsigned long errorCode);
 
 // Raises EAbort with no message: the quiet way to cancel an operation.
 [[noreturn]] void Abort();
+
+// Hands the exception being handled (call it inside a catch block) to the
+// application's handler: an error box, nothing for EAbort. Code below the
+// application layer calls this where an exception must not escape (event
+// handlers run from a loop, filter callbacks).
+void ApplicationHandleException(TObject* sender);
+// The handler behind it. The default shows the message through the
+// message-box service; the application object installs its own.
+using TExceptionHandler = std::function<void(TObject* sender, std::exception_ptr error)>;
+// Installs `handler` (empty: the default) and returns the previous one.
+TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler);

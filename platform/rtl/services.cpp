@@ -3,11 +3,14 @@
 #include "platform/rtl/services.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+
+#include <shellapi.h>
 
 namespace {
 
@@ -118,6 +121,68 @@ public:
   }
 };
 
+using THtmlHelpW = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+
+class TSystemHelp : public THelpService {
+public:
+  bool WinHelp(void* window, const std::string& file, unsigned command, uintptr_t data) override {
+    std::wstring wide = Utf8ToWide(file);
+    return WinHelpW(static_cast<HWND>(window), wide.empty() ? nullptr : wide.c_str(), command, data) != FALSE;
+  }
+  bool HtmlHelpAvailable() override {
+    Bind();
+    return FEntry != nullptr;
+  }
+  bool HtmlHelpLoaded() override { return FLibrary != nullptr; }
+  intptr_t HtmlHelp(void* window, const std::string& file, unsigned command, uintptr_t data) override {
+    if (!HtmlHelpAvailable()) return 0;
+    std::wstring wide = Utf8ToWide(file);
+    return reinterpret_cast<intptr_t>(
+        FEntry(static_cast<HWND>(window), wide.empty() ? nullptr : wide.c_str(), command, data));
+  }
+
+private:
+  // The library stays loaded until the program ends once it was bound.
+  void Bind() {
+    std::lock_guard guard(FLock);
+    if (FTried) return;
+    FTried = true;
+    FLibrary = LoadLibraryW(L"HHCTRL.OCX");
+    FEntry = ProcAddress<THtmlHelpW>(FLibrary, "HtmlHelpW");
+  }
+  std::mutex FLock;
+  bool FTried = false;
+  HMODULE FLibrary = nullptr;
+  THtmlHelpW FEntry = nullptr;
+};
+
+class TSystemShell : public TShellService {
+public:
+  bool Execute(TShellExecuteInfo& info) override {
+    std::wstring verb = Utf8ToWide(info.Verb), file = Utf8ToWide(info.File),
+                 parameters = Utf8ToWide(info.Parameters), directory = Utf8ToWide(info.Directory);
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = info.Mask;
+    request.hwnd = static_cast<HWND>(info.Window);
+    request.lpVerb = verb.empty() ? nullptr : verb.c_str();
+    request.lpFile = file.c_str();
+    request.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    request.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    request.nShow = info.Show;
+    BOOL ok = ShellExecuteExW(&request);
+    DWORD error = GetLastError();
+    info.InstApp = reinterpret_cast<intptr_t>(request.hInstApp);
+    info.Process = request.hProcess;
+    if (!ok) {
+      // Some failures leave no SE_ERR_ code: report the system's error then.
+      if (info.InstApp > 32 || info.InstApp == 0) info.InstApp = static_cast<intptr_t>(error ? error : SE_ERR_FNF);
+      SetLastError(error);
+    }
+    return ok != FALSE;
+  }
+};
+
 // The current service of a kind: null means the default, which is made on
 // first use and lives until the process ends.
 template <class S, class Default> class TServiceSlot {
@@ -142,6 +207,8 @@ private:
 TServiceSlot<TClockService, TSystemClock> clockSlot;
 TServiceSlot<TMessageBoxService, TSystemMessageBox> messageBoxSlot;
 TServiceSlot<TVersionService, TSystemVersion> versionSlot;
+TServiceSlot<THelpService, TSystemHelp> helpSlot;
+TServiceSlot<TShellService, TSystemShell> shellSlot;
 
 } // namespace
 
@@ -158,4 +225,12 @@ template <> TMessageBoxService* SetService<TMessageBoxService>(TMessageBoxServic
 template <> TVersionService& Service<TVersionService>() { return versionSlot.Get(); }
 template <> TVersionService* SetService<TVersionService>(TVersionService* replacement) {
   return versionSlot.Set(replacement);
+}
+
+template <> THelpService& Service<THelpService>() { return helpSlot.Get(); }
+template <> THelpService* SetService<THelpService>(THelpService* replacement) { return helpSlot.Set(replacement); }
+
+template <> TShellService& Service<TShellService>() { return shellSlot.Get(); }
+template <> TShellService* SetService<TShellService>(TShellService* replacement) {
+  return shellSlot.Set(replacement);
 }

@@ -41,6 +41,47 @@ public:
   virtual TVersionFacts Facts() = 0;
 };
 
+// Help calls: WinHelp, and the HTML help control bound at run time from
+// "HHCTRL.OCX" (the program runs without it). Tests replace the service to
+// see the requests without opening a viewer.
+class THelpService {
+public:
+  virtual ~THelpService() = default;
+  // WinHelpW; the window is an HWND. False when the call failed.
+  virtual bool WinHelp(void* window, const std::string& file, unsigned command, uintptr_t data) = 0;
+  // Binds the HTML help control on first use; false when it cannot be.
+  virtual bool HtmlHelpAvailable() = 0;
+  // Whether the control was ever bound, so that closing help windows
+  // need not load it.
+  virtual bool HtmlHelpLoaded() = 0;
+  // HtmlHelpW; an empty file passes none. 0 when HTML help is unavailable
+  // or the call failed.
+  virtual intptr_t HtmlHelp(void* window, const std::string& file, unsigned command, uintptr_t data) = 0;
+};
+
+// A request to the shell (ShellExecuteEx) and what it answers.
+struct TShellExecuteInfo {
+  unsigned Mask = 0;  // SEE_MASK_* flags
+  void* Window = nullptr;
+  std::string Verb;
+  std::string File;
+  std::string Parameters;
+  std::string Directory;
+  int Show = 1;  // SW_SHOWNORMAL
+  // Answers: above 32 on success, else the shell's SE_ERR_* code; the
+  // process when SEE_MASK_NOCLOSEPROCESS asked for it (the caller closes it).
+  intptr_t InstApp = 0;
+  void* Process = nullptr;
+};
+
+class TShellService {
+public:
+  virtual ~TShellService() = default;
+  // False when the shell could not start the file; InstApp then holds its
+  // error code and the thread's last error is set.
+  virtual bool Execute(TShellExecuteInfo& info) = 0;
+};
+
 // Access to the current service of a kind; Set returns the previous one
 // (never null) and a null replacement restores the default. The defaults
 // live for the whole process.
@@ -53,6 +94,10 @@ template <> TMessageBoxService& Service<TMessageBoxService>();
 template <> TMessageBoxService* SetService<TMessageBoxService>(TMessageBoxService*);
 template <> TVersionService& Service<TVersionService>();
 template <> TVersionService* SetService<TVersionService>(TVersionService*);
+template <> THelpService& Service<THelpService>();
+template <> THelpService* SetService<THelpService>(THelpService*);
+template <> TShellService& Service<TShellService>();
+template <> TShellService* SetService<TShellService>(TShellService*);
 
 // Replaces a service for the lifetime of the guard.
 template <class S>

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
+#include "platform/controls/controlsmodule.h"
 #include "platform/db/dbregistry.h"
 #include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
@@ -63,6 +64,10 @@ void PlatformInitialize() {
   InitThreadSynchronization();
   InitializeGraphics();
   RegisterDatabaseClasses();
+  InitializeControls();
 }
-void PlatformFinalize() { FinalizeGraphics(); }
+void PlatformFinalize() {
+  FinalizeControls();
+  FinalizeGraphics();
+}
 } // namespace

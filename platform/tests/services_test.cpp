@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"
 
@@ -87,4 +88,41 @@ TEST(Services, DefaultVersionFactsAreSane) {
   EXPECT_GT(facts.Win32BuildNumber, 0u);
   EXPECT_GE(facts.ComCtlVersion >> 16, 5u);
   EXPECT_EQ(Service<TVersionService>().Facts().ComCtlVersion, facts.ComCtlVersion);
+}
+
+TEST(Services, ExceptionsHandedToTheApplicationHookReachItsHandler) {
+  TRecordingMessageBox box;
+  TServiceOverride<TMessageBoxService> use(box);
+  auto raiseAndHand = [](const std::function<void()>& raise) {
+    try {
+      raise();
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
+  };
+  // The default handler (with no application's installed): an error box,
+  // nothing for a silent abort.
+  TExceptionHandler installed = SetApplicationExceptionHandler(nullptr);
+  raiseAndHand([] { throw EConvertError("'x' is not a valid integer value"); });
+  raiseAndHand([] { Abort(); });
+  ASSERT_EQ(box.Calls.size(), 1u);
+  EXPECT_EQ(box.Calls[0].text, "'x' is not a valid integer value");
+
+  // An installed handler sees the exception instead, until it is removed.
+  std::vector<std::string> seen;
+  TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const Exception& ex) {
+      seen.push_back(ex.Message());
+    }
+  });
+  raiseAndHand([] { throw EVariantError("Invalid variant operation"); });
+  SetApplicationExceptionHandler(std::move(previous));
+  raiseAndHand([] { throw EListError("List index out of bounds (3)"); });
+  EXPECT_EQ(seen, std::vector<std::string>{"Invalid variant operation"});
+  EXPECT_EQ(box.Calls.size(), 2u);
+  ApplicationHandleException(nullptr);  // outside a handler: nothing to report
+  EXPECT_EQ(box.Calls.size(), 2u);
+  SetApplicationExceptionHandler(std::move(installed));
 }

@@ -33,7 +33,11 @@ private:
 
 class Threads : public ::testing::Test {
 protected:
-  void TearDown() override { SetWakeMainThread(nullptr); }
+  // The tests install wake-up hooks of their own; the one in place before
+  // (the application's) comes back afterwards.
+  void SetUp() override { FSavedWake = SetWakeMainThread(nullptr); }
+  void TearDown() override { SetWakeMainThread(FSavedWake); }
+  std::function<void()> FSavedWake;
 
   // Runs queued Synchronize calls until `done` holds or five seconds pass.
   template <class F>

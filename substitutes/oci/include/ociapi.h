@@ -40,6 +40,10 @@ typedef struct OCIParam OCIParam;
 typedef struct OCIRowid OCIRowid;
 typedef struct OCISnapshot OCISnapshot;
 typedef struct OCIXMLType OCIXMLType;
+typedef struct OCILobLocator OCILobLocator;
+typedef struct OCIDateTime OCIDateTime;
+typedef struct OCIInterval OCIInterval;
+typedef ub2 OCIDuration;
 
 /* Value layouts callers read and write directly. */
 #define OCI_NUMBER_SIZE 22
@@ -159,6 +163,71 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_CHAR_USED 285
 #define OCI_ATTR_CHAR_SIZE 286
 
+/* Attributes of what OCIDescribeAny describes. */
+#define OCI_ATTR_NUM_COLS 102
+#define OCI_ATTR_LIST_COLUMNS 103
+#define OCI_ATTR_CLUSTERED 105
+#define OCI_ATTR_PARTITIONED 106
+#define OCI_ATTR_INDEX_ONLY 107
+#define OCI_ATTR_LIST_ARGUMENTS 108
+#define OCI_ATTR_LIST_SUBPROGRAMS 109
+#define OCI_ATTR_MIN 112
+#define OCI_ATTR_MAX 113
+#define OCI_ATTR_INCR 114
+#define OCI_ATTR_CACHE 115
+#define OCI_ATTR_ORDER 116
+#define OCI_ATTR_HW_MARK 117
+#define OCI_ATTR_NUM_PARAMS 121
+#define OCI_ATTR_OBJID 122
+#define OCI_ATTR_PTYPE 123
+#define OCI_ATTR_OVERLOAD_ID 125
+#define OCI_ATTR_IS_TEMPORARY 130
+#define OCI_ATTR_IS_TYPED 131
+#define OCI_ATTR_IS_INVOKER_RIGHTS 133
+#define OCI_ATTR_OBJ_NAME 134
+#define OCI_ATTR_OBJ_SCHEMA 135
+#define OCI_ATTR_OBJ_ID 136
+#define OCI_ATTR_LEVEL 211
+#define OCI_ATTR_HAS_DEFAULT 212
+#define OCI_ATTR_IOMODE 213
+#define OCI_ATTR_RADIX 214
+#define OCI_ATTR_NUM_ARGS 215
+
+/* How OCIDescribeAny names its object, and the kinds of parameters. */
+#define OCI_OTYPE_NAME 1
+#define OCI_OTYPE_REF 2
+#define OCI_OTYPE_PTR 3
+#define OCI_PTYPE_UNK 0
+#define OCI_PTYPE_TABLE 1
+#define OCI_PTYPE_VIEW 2
+#define OCI_PTYPE_PROC 3
+#define OCI_PTYPE_FUNC 4
+#define OCI_PTYPE_PKG 5
+#define OCI_PTYPE_TYPE 6
+#define OCI_PTYPE_SYN 7
+#define OCI_PTYPE_SEQ 8
+#define OCI_PTYPE_COL 9
+#define OCI_PTYPE_ARG 10
+#define OCI_PTYPE_LIST 11
+
+/* Argument modes (OCI_ATTR_IOMODE). */
+#define OCI_TYPEPARAM_IN 0
+#define OCI_TYPEPARAM_OUT 1
+#define OCI_TYPEPARAM_INOUT 2
+
+/* Type codes (OCI_ATTR_TYPECODE). */
+#define OCI_TYPECODE_NUMBER 2
+#define OCI_TYPECODE_INTEGER 3
+#define OCI_TYPECODE_VARCHAR2 9
+#define OCI_TYPECODE_DATE 12
+#define OCI_TYPECODE_RAW 95
+#define OCI_TYPECODE_CHAR 96
+#define OCI_TYPECODE_OBJECT 108
+#define OCI_TYPECODE_REF 110
+#define OCI_TYPECODE_CLOB 112
+#define OCI_TYPECODE_BLOB 113
+#define OCI_TYPECODE_BFILE 114
+
 /* Environment and initialisation modes. */
 #define OCI_DEFAULT 0x00
 #define OCI_THREADED 0x01
@@ -242,6 +311,14 @@ typedef struct OCIFocbkStruct {
 #define OCI_FO_BEGIN 0x00000008
 #define OCI_FO_ERROR 0x00000010
 #define OCI_FO_RETRY 25410
+#define OCI_FO_NONE 0x00000001
+#define OCI_FO_SESSION 0x00000002
+#define OCI_FO_SELECT 0x00000004
+#define OCI_FO_TXNAL 0x00000008
+
+/* OCI_ATTR_SERVER_STATUS. */
+#define OCI_SERVER_NOT_CONNECTED 0x0
+#define OCI_SERVER_NORMAL 0x1
 
 /* External data types. */
 #define SQLT_CHR 1
@@ -292,6 +369,16 @@ typedef struct OCIFocbkStruct {
 #define SQLT_INTERVAL_DS 190
 #define SQLT_TIMESTAMP_LTZ 232
 
+/* LOBs and files. */
+#define OCI_TEMP_BLOB 1
+#define OCI_TEMP_CLOB 2
+#define OCI_DURATION_SESSION 10
+#define OCI_DURATION_TRANS 11
+#define OCI_DURATION_CALL 12
+#define OCI_FILE_READONLY 1
+#define OCI_LOB_READONLY 1
+#define OCI_LOB_READWRITE 2
+
 /* Callbacks of dynamic binds and defines. */
 typedef sb4 (*OCICallbackInBind)(dvoid* ictxp, OCIBind* bindp, ub4 iter, ub4 index,
                                  dvoid** bufpp, ub4* alenp, ub1* piecep, dvoid** indp);
@@ -300,6 +387,10 @@ typedef sb4 (*OCICallbackOutBind)(dvoid* octxp, OCIBind* bindp, ub4 iter, ub4 in
                                   ub2** rcodep);
 typedef sb4 (*OCICallbackDefine)(dvoid* octxp, OCIDefine* defnp, ub4 iter, dvoid** bufpp,
                                  ub4** alenp, ub1* piecep, dvoid** indp, ub2** rcodep);
+
+/* Callbacks of LOB reads and writes in pieces. */
+typedef sb4 (*OCICallbackLobRead)(dvoid* ctxp, const dvoid* bufp, ub4 len, ub1 piece);
+typedef sb4 (*OCICallbackLobWrite)(dvoid* ctxp, dvoid* bufp, ub4* lenp, ub1* piece);
 
 #if defined(OCI_BUILDING_LIBRARY)
 #define OCIAPI __declspec(dllexport)
@@ -379,6 +470,69 @@ OCIAPI sword OCIDefineArrayOfStruct(OCIDefine* defnp, OCIError* errhp, ub4 pvski
 OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp,
                               OCICallbackDefine ocbfp);
 
+/* Time stamps and intervals. `hndl` is an environment or a session handle;
+ * a session's NLS formats are the default formats of its texts. */
+OCIAPI sword OCIDateTimeConstruct(dvoid* hndl, OCIError* err, OCIDateTime* datetime, sb2 year, ub1 month, ub1 day,
+                                  ub1 hour, ub1 min, ub1 sec, ub4 fsec, OraText* timezone, size_t timezone_length);
+OCIAPI sword OCIDateTimeGetDate(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb2* year, ub1* month,
+                                ub1* day);
+OCIAPI sword OCIDateTimeGetTime(dvoid* hndl, OCIError* err, OCIDateTime* datetime, ub1* hour, ub1* min, ub1* sec,
+                                ub4* fsec);
+OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb1* hour,
+                                          sb1* min);
+OCIAPI sword OCIDateTimeToText(dvoid* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                               ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
+                               ub4* buf_size, OraText* buf);
+OCIAPI sword OCIDateTimeFromText(dvoid* hndl, OCIError* err, const OraText* date_str, size_t dstr_length,
+                                 const OraText* fmt, ub1 fmt_length, const OraText* lang_name, size_t lang_length,
+                                 OCIDateTime* datetime);
+OCIAPI sword OCIDateTimeAssign(dvoid* hndl, OCIError* err, const OCIDateTime* from, OCIDateTime* to);
+OCIAPI sword OCIDateTimeCompare(dvoid* hndl, OCIError* err, const OCIDateTime* date1, const OCIDateTime* date2,
+                                sword* result);
+OCIAPI sword OCIDateTimeCheck(dvoid* hndl, OCIError* err, const OCIDateTime* date, ub4* valid);
+OCIAPI sword OCIIntervalToText(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub1 lfprec, ub1 fsprec,
+                               OraText* buffer, size_t buflen, size_t* resultlen);
+OCIAPI sword OCIIntervalFromText(dvoid* hndl, OCIError* err, const OraText* inpstring, size_t str_len,
+                                 OCIInterval* result);
+OCIAPI sword OCIIntervalCheck(dvoid* hndl, OCIError* err, const OCIInterval* interval, ub4* valid);
+OCIAPI sword OCIIntervalAssign(dvoid* hndl, OCIError* err, const OCIInterval* ininter, OCIInterval* outinter);
+OCIAPI sword OCIIntervalCompare(dvoid* hndl, OCIError* err, OCIInterval* inter1, OCIInterval* inter2,
+                                sword* result);
+OCIAPI sword OCIIntervalSetYearMonth(dvoid* hndl, OCIError* err, sb4 yr, sb4 mnth, OCIInterval* result);
+OCIAPI sword OCIIntervalGetYearMonth(dvoid* hndl, OCIError* err, sb4* yr, sb4* mnth, const OCIInterval* result);
+OCIAPI sword OCIIntervalSetDaySecond(dvoid* hndl, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 ss, sb4 fsec,
+                                     OCIInterval* result);
+OCIAPI sword OCIIntervalGetDaySecond(dvoid* hndl, OCIError* err, sb4* dy, sb4* hr, sb4* mm, sb4* ss, sb4* fsec,
+                                     const OCIInterval* result);
+OCIAPI sword OCIIntervalFromNumber(dvoid* hndl, OCIError* err, OCIInterval* interval, OCINumber* number);
+
+/* Describing schema objects. */
+OCIAPI sword OCIDescribeAny(OCISvcCtx* svchp, OCIError* errhp, dvoid* objptr, ub4 objnm_len, ub1 objptr_typ,
+                            ub1 info_level, ub1 objtyp, OCIDescribe* dschp);
+
+/* LOBs and files. */
+OCIAPI sword OCILobLocatorIsInit(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, boolean* is_initialized);
+OCIAPI sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp);
+OCIAPI sword OCILobCharSetForm(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm);
+OCIAPI sword OCILobCharSetId(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* locp, ub2* csid);
+OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                        ub4 bufl, dvoid* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                         ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1 csfrm);
+OCIAPI sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen);
+OCIAPI sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2 csid, ub1 csfrm,
+                                   ub1 lobtype, boolean cache, OCIDuration duration);
+OCIAPI sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobIsTemporary(OCIEnv* envp, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary);
+OCIAPI sword OCILobFileOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, ub1 mode);
+OCIAPI sword OCILobFileClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep);
+OCIAPI sword OCILobFileIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileExists(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag);
+OCIAPI sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
+                               ub2* d_length, OraText* filename, ub2* f_length);
+OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** filepp, const OraText* dir_alias,
+                               ub2 d_length, const OraText* filename, ub2 f_length);
+
 /* ROWIDs. */
 OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);
 
@@ -415,6 +569,118 @@ OCIAPI void OCIDateGetDate(const OCIDate* date, sb2* year, ub1* month, ub1* day)
 OCIAPI void OCIDateSetDate(OCIDate* date, sb2 year, ub1 month, ub1 day);
 OCIAPI void OCIDateGetTime(const OCIDate* date, ub1* hour, ub1* min, ub1* sec);
 OCIAPI void OCIDateSetTime(OCIDate* date, ub1 hour, ub1 min, ub1 sec);
+
+/* OCI 7: the logon and cursor data areas are 64 bytes of the caller's
+ * (the host data area of olog 256). Their layout is this library's own;
+ * the fields a client reads are the named ones. Every call returns 0 on
+ * success; else the negated ORA number, which `rc` holds too, except for
+ * the V2 codes of `v2_rc`: 4 at the end of a fetch (rc 1403), -303 past
+ * the last select-list item (rc 1007), -3129 and -3130 when a piece is to
+ * be sent or taken. `oerhms` gives the message of a code. */
+typedef struct Cda_Def {
+  sb2 v2_rc;   /* V2 return code of the last call */
+  ub2 ft;      /* SQL function code of the statement */
+  ub4 rpc;     /* rows processed so far */
+  ub2 peo;     /* parse error offset */
+  ub1 fc;      /* OCI function code of the last call */
+  ub1 rcs1;
+  ub2 rc;      /* ORA number of the last call's error, 0 without */
+  ub1 wrn;     /* warnings: 1 any, 32 a unit compiled with errors */
+  ub1 rcs2;
+  sword rcs3;
+  struct {
+    struct {
+      ub4 rcs4; /* data object number */
+      ub2 rcs5; /* relative file number */
+      ub1 rcs6;
+    } rd;
+    ub4 rcs7;   /* block number */
+    ub2 rcs8;   /* row number in the block */
+  } rid;        /* ROWID of the last row a statement changed */
+  sword ose;
+  ub1 chk;
+  dvoid* rcsp;  /* the library's state of the area */
+  ub1 rcs9[64 - 2 * sizeof(dvoid*) - 40];
+} Cda_Def;
+typedef Cda_Def Lda_Def;
+
+#define CDA_SIZE 64
+#define HDA_SIZE 256
+#define OCI7_WARNING_ANY 0x01
+#define OCI7_WARNING_COMPILE 0x20
+
+OCIAPI sword opinit(ub4 mode);
+OCIAPI sword olog(Lda_Def* lda, ub1* hda, OraText* uid, sword uidl, OraText* pswd, sword pswdl, OraText* conn,
+                  sword connl, ub4 mode);
+OCIAPI sword ologof(Lda_Def* lda);
+OCIAPI sword ocom(Lda_Def* lda);
+OCIAPI sword orol(Lda_Def* lda);
+OCIAPI sword obreak(Lda_Def* lda);
+OCIAPI sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz);
+OCIAPI sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText* dbn, sword dbnl, sword arsize, OraText* uid, sword uidl);
+OCIAPI sword oparse(Cda_Def* cursor, OraText* sqlstm, sb4 sqllen, sword defflg, ub4 lngflg);
+OCIAPI sword oexn(Cda_Def* cursor, sword iters, sword rowoff);
+OCIAPI sword ofen(Cda_Def* cursor, sword nrows);
+OCIAPI sword ocan(Cda_Def* cursor);
+OCIAPI sword oclose(Cda_Def* cursor);
+OCIAPI sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize,
+                    sb2* prec, sb2* scale, sb2* nullok);
+OCIAPI sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt, ub2* rlen, ub2* rcode);
+OCIAPI sword odefinps(Cda_Def* cursor, ub1 opcode, sword pos, ub1* bufctx, sb4 bufl, sword ftype, sword scale,
+                      sb2* indp, OraText* fmt, sb4 fmtl, sword fmtt, ub2* rlen, ub2* rcode, sb4 pv_skip,
+                      sb4 ind_skip, sb4 alen_skip, sb4 rc_skip);
+OCIAPI sword obndrv(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword obndra(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype,
+                    sword scale, sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, OraText* fmt,
+                    sword fmtl, sword fmtt);
+OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub1* pvctx, sb4 progvl, sword ftype,
+                     sword scale, sb2* indp, ub2* alen, ub2* arcode, sb4 pv_skip, sb4 ind_skip, sb4 alen_skip,
+                     sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
+OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
+OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+/* An OCI 7 logon data area over an OCI 8 service context, and back; an
+ * area made so is given up with ologof, which leaves the session alone. */
+OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
+OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
+/* Test hook of this library, no OCI call: arms a fault on the connection
+ * of a service context (htype OCI_HTYPE_SVCCTX) or server handle
+ * (OCI_HTYPE_SERVER). The fault strikes at the next "server call" of that
+ * connection: OCIServerAttach, OCISessionBegin, OCISessionEnd,
+ * OCIServerVersion, OCITransCommit, OCITransRollback, OCIStmtExecute,
+ * OCIStmtFetch, OCIStmtFetch2, OCIDescribeAny and the OCILob calls that
+ * take a service context. Local calls (prepare, binds, defines,
+ * attributes, handles, OCIBreak, OCIServerDetach) never fail from it. */
+#define TARNEL_FAULT_CLEAR 0    /* disarms what is armed; a lost connection stays lost */
+#define TARNEL_FAULT_FAIL 1     /* the next `calls` server calls fail with ORA-`code`, nothing else changes */
+#define TARNEL_FAULT_LOSE 2     /* the connection is lost (`code` one of 28, 1012, 3113, 3114, 12203,
+                                   12571): the next server call rolls the session's transaction back,
+                                   closes its cursors and fails with ORA-`code`; every later one fails
+                                   with ORA-03114 until OCIServerDetach */
+#define TARNEL_FAULT_FAILOVER 3 /* the connection is lost as with TARNEL_FAULT_LOSE and fails over at
+                                   the next server call: see TarnelOciTestHook */
+typedef struct TarnelOciFault {
+  ub4 action;   /* TARNEL_FAULT_* */
+  sb4 code;     /* the ORA number the failing call reports */
+  ub4 calls;    /* TARNEL_FAULT_FAIL: how many calls fail (at least 1) */
+  ub4 attempts; /* TARNEL_FAULT_FAILOVER: reconnections that fail before one succeeds */
+  ub4 foType;   /* TARNEL_FAULT_FAILOVER: the failover type reported, OCI_FO_SESSION when 0 */
+} TarnelOciFault;
+/* A failover calls the callback registered with OCI_ATTR_FOCBK on the
+ * server handle (when there is one) with OCI_FO_BEGIN, then OCI_FO_ERROR
+ * once per failed reconnection, going on only while the callback answers
+ * OCI_FO_RETRY (else OCI_FO_ABORT follows and the connection stays lost,
+ * the call failing with ORA-`code`), then OCI_FO_END on a fresh session:
+ * default NLS settings, no transaction, cursors of the old session answer
+ * ORA-25401. The call that met the failover then runs on the new session,
+ * unless the old one had a transaction: it fails with ORA-25402. The
+ * callback runs inside that call, on its thread, and may use the session.
+ * Returns OCI_ERROR with ORA-01084 for a missing fault, ORA-24323 for an
+ * unknown action or a code the action does not take, ORA-24324 for a
+ * service context without a server. */
+OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const TarnelOciFault* fault);
 
 #ifdef __cplusplus
 }

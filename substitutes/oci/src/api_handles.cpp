@@ -73,6 +73,180 @@ std::string TextArgument(const dvoid* attributep, ub4 size) {
   return size == 0 ? std::string(p) : std::string(p, size);
 }
 
+// Attributes of a parameter descriptor; false for one its kind has not.
+bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep) {
+  const ColumnDesc& c = p.column;
+  const OraType& t = c.type;
+  bool column = p.ptype == OCI_PTYPE_COL, argument = p.ptype == OCI_PTYPE_ARG;
+  bool object = p.ptype != OCI_PTYPE_COL && p.ptype != OCI_PTYPE_ARG && p.ptype != OCI_PTYPE_LIST;
+  bool unit = p.ptype == OCI_PTYPE_PROC || p.ptype == OCI_PTYPE_FUNC || p.ptype == OCI_PTYPE_PKG;
+  bool relation = p.ptype == OCI_PTYPE_TABLE || p.ptype == OCI_PTYPE_VIEW;
+  switch (attrtype) {
+    case OCI_ATTR_PTYPE:
+      Store<ub1>(attributep, sizep, p.ptype);
+      return true;
+    case OCI_ATTR_NAME:
+      CopyText(c.name, attributep, sizep);
+      return true;
+    case OCI_ATTR_POSITION:
+      if (argument) Store<ub2>(attributep, sizep, static_cast<ub2>(p.position));
+      else Store<ub4>(attributep, sizep, p.position);
+      return true;
+  }
+  if (column || argument) {
+    switch (attrtype) {
+      case OCI_ATTR_DATA_TYPE:
+        Store<ub2>(attributep, sizep, static_cast<ub2>(t.code));
+        return true;
+      case OCI_ATTR_DATA_SIZE: {
+        int size = t.IsNumber() ? 22 : t.IsDate() ? 7 : t.size;
+        Store<ub2>(attributep, sizep, static_cast<ub2>(size));
+        return true;
+      }
+      case OCI_ATTR_PRECISION: {
+        // An argument's precision is one byte, a column's two; an
+        // interval's is its leading precision.
+        int precision = t.IsNumber() || t.IsInterval() ? t.precision : 0;
+        if (argument) Store<ub1>(attributep, sizep, static_cast<ub1>(precision));
+        else Store<sb2>(attributep, sizep, static_cast<sb2>(precision));
+        return true;
+      }
+      case OCI_ATTR_SCALE:
+        // A time stamp's or interval's is its fractional precision.
+        Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() || t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
+        return true;
+      case OCI_ATTR_TYPE_NAME:
+        CopyText(p.typeName, attributep, sizep);
+        return true;
+      case OCI_ATTR_SCHEMA_NAME: {
+        static const std::string empty;
+        CopyText(empty, attributep, sizep);
+        return true;
+      }
+      case OCI_ATTR_CHAR_USED:
+        Store<ub1>(attributep, sizep, 0);
+        return true;
+      case OCI_ATTR_CHARSET_FORM:
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.CharsetForm()));
+        return true;
+      case OCI_ATTR_CHAR_SIZE:
+        Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsString() ? t.size : 0));
+        return true;
+      case OCI_ATTR_FSPRECISION:
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
+        return true;
+      case OCI_ATTR_LFPRECISION:
+        Store<ub1>(attributep, sizep, static_cast<ub1>(t.IsInterval() ? t.precision : 0));
+        return true;
+    }
+  }
+  if (column) {
+    switch (attrtype) {
+      case OCI_ATTR_DISP_SIZE:
+        Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsNumber() ? 40 : t.IsDate() ? 9 : t.size));
+        return true;
+      case OCI_ATTR_IS_NULL:
+        Store<ub1>(attributep, sizep, c.nullable ? 1 : 0);
+        return true;
+    }
+  }
+  if (argument) {
+    switch (attrtype) {
+      case OCI_ATTR_IOMODE:
+        Store<ub4>(attributep, sizep, p.ioMode);
+        return true;
+      case OCI_ATTR_HAS_DEFAULT:
+        Store<ub1>(attributep, sizep, p.hasDefault ? 1 : 0);
+        return true;
+      case OCI_ATTR_LEVEL:
+        Store<ub2>(attributep, sizep, 0);
+        return true;
+      case OCI_ATTR_RADIX:
+        Store<ub1>(attributep, sizep, t.IsNumber() ? 10 : 0);
+        return true;
+      case OCI_ATTR_TYPECODE:
+        Store<ub2>(attributep, sizep, p.typeCode);
+        return true;
+    }
+  }
+  if (p.ptype == OCI_PTYPE_LIST && attrtype == OCI_ATTR_NUM_PARAMS) {
+    size_t n = p.elements.size() - (p.fromZero && !p.elements.empty() ? 1 : 0);
+    Store<ub2>(attributep, sizep, static_cast<ub2>(n));
+    return true;
+  }
+  if (object) {
+    switch (attrtype) {
+      case OCI_ATTR_OBJ_NAME:
+        CopyText(p.objectName, attributep, sizep);
+        return true;
+      case OCI_ATTR_OBJ_SCHEMA:
+        CopyText(p.objectSchema, attributep, sizep);
+        return true;
+      case OCI_ATTR_OBJ_ID:
+      case OCI_ATTR_OBJID:
+        Store<ub4>(attributep, sizep, p.objectId);
+        return true;
+    }
+  }
+  if (relation) {
+    switch (attrtype) {
+      case OCI_ATTR_NUM_COLS:
+        Store<ub2>(attributep, sizep, static_cast<ub2>(p.list ? p.list->elements.size() : 0));
+        return true;
+      case OCI_ATTR_LIST_COLUMNS:
+        Store<void*>(attributep, sizep, p.list);
+        return true;
+      case OCI_ATTR_IS_TEMPORARY:
+      case OCI_ATTR_IS_TYPED:
+      case OCI_ATTR_CLUSTERED:
+      case OCI_ATTR_PARTITIONED:
+      case OCI_ATTR_INDEX_ONLY:
+        Store<ub1>(attributep, sizep, 0);
+        return true;
+    }
+  }
+  if (unit) {
+    switch (attrtype) {
+      case OCI_ATTR_LIST_ARGUMENTS:
+        if (p.ptype == OCI_PTYPE_PKG) return false;
+        Store<void*>(attributep, sizep, p.list);
+        return true;
+      case OCI_ATTR_LIST_SUBPROGRAMS:
+        if (p.ptype != OCI_PTYPE_PKG) return false;
+        Store<void*>(attributep, sizep, p.list);
+        return true;
+      case OCI_ATTR_IS_INVOKER_RIGHTS:
+        Store<ub1>(attributep, sizep, p.invokerRights ? 1 : 0);
+        return true;
+      case OCI_ATTR_OVERLOAD_ID:
+        Store<ub2>(attributep, sizep, p.overloadId);
+        return true;
+    }
+  }
+  if (p.ptype == OCI_PTYPE_SEQ) {
+    const OCINumber* number = attrtype == OCI_ATTR_MIN     ? &p.sequenceMin
+                              : attrtype == OCI_ATTR_MAX   ? &p.sequenceMax
+                              : attrtype == OCI_ATTR_INCR  ? &p.sequenceIncrement
+                              : attrtype == OCI_ATTR_CACHE ? &p.sequenceCache
+                              : attrtype == OCI_ATTR_HW_MARK ? &p.sequenceHighWater
+                                                           : nullptr;
+    if (number) {
+      Store<const ub1*>(attributep, sizep, number->OCINumberPart);
+      return true;
+    }
+    if (attrtype == OCI_ATTR_ORDER) {
+      Store<ub1>(attributep, sizep, p.sequenceOrdered ? 1 : 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsDateTimeDescriptor(ub4 type) {
+  return type == OCI_DTYPE_TIMESTAMP || type == OCI_DTYPE_TIMESTAMP_TZ || type == OCI_DTYPE_TIMESTAMP_LTZ ||
+         type == OCI_DTYPE_INTERVAL_YM || type == OCI_DTYPE_INTERVAL_DS;
+}
+
 }  // namespace
 
 extern "C" {
@@ -142,7 +316,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID) return OCI_ERROR;
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && !IsDateTimeDescriptor(type))
+    return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
     GiveUserMemory(h, xtramem_sz, usrmempp);
@@ -153,7 +328,12 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
 
 OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
-  if (!h || h->type != type || (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM)) return OCI_INVALID_HANDLE;
+  if (!h || h->type != type ||
+      (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE &&
+       !IsDateTimeDescriptor(type)))
+    return OCI_INVALID_HANDLE;
+  // The parameters of a describe belong to its handle, which frees them.
+  if (type == OCI_DTYPE_PARAM && static_cast<ParamHandle*>(h)->described) return OCI_SUCCESS;
   return Quiet([&] {
     DropUserMemory(h);
     FreeHandle(h);
@@ -193,7 +373,8 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
       case OCI_HTYPE_SERVER: {
         auto* srv = static_cast<ServerHandle*>(h);
         if (attrtype == OCI_ATTR_SERVER_STATUS) {
-          Store<ub4>(attributep, sizep, srv->database ? 1 : 0);
+          bool up = srv->database && !IsConnectionLost(*srv);
+          Store<ub4>(attributep, sizep, up ? OCI_SERVER_NORMAL : OCI_SERVER_NOT_CONNECTED);
           return OCI_SUCCESS;
         }
         if (attrtype == OCI_ATTR_INTERNAL_NAME) {
@@ -214,6 +395,12 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         break;
       }
+      case OCI_HTYPE_DESCRIBE:
+        if (attrtype == OCI_ATTR_PARAM) {
+          Store<void*>(attributep, sizep, static_cast<DescribeHandle*>(h)->top);
+          return OCI_SUCCESS;
+        }
+        break;
       case OCI_HTYPE_STMT: {
         auto* st = static_cast<StmtHandle*>(h);
         switch (attrtype) {
@@ -254,56 +441,9 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         break;
       }
-      case OCI_DTYPE_PARAM: {
-        auto* param = static_cast<ParamHandle*>(h);
-        const ColumnDesc& c = param->column;
-        const OraType& t = c.type;
-        switch (attrtype) {
-          case OCI_ATTR_NAME:
-            CopyText(c.name, attributep, sizep);
-            return OCI_SUCCESS;
-          case OCI_ATTR_DATA_TYPE:
-            Store<ub2>(attributep, sizep, static_cast<ub2>(t.code));
-            return OCI_SUCCESS;
-          case OCI_ATTR_DATA_SIZE: {
-            int size = t.IsNumber() ? 22 : t.IsDate() ? 7 : t.size;
-            Store<ub2>(attributep, sizep, static_cast<ub2>(size));
-            return OCI_SUCCESS;
-          }
-          case OCI_ATTR_DISP_SIZE:
-            Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsNumber() ? 40 : t.IsDate() ? 9 : t.size));
-            return OCI_SUCCESS;
-          case OCI_ATTR_PRECISION:
-            Store<sb2>(attributep, sizep, static_cast<sb2>(t.IsNumber() ? t.precision : 0));
-            return OCI_SUCCESS;
-          case OCI_ATTR_SCALE:
-            Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() ? t.scale : 0));
-            return OCI_SUCCESS;
-          case OCI_ATTR_IS_NULL:
-            Store<ub1>(attributep, sizep, c.nullable ? 1 : 0);
-            return OCI_SUCCESS;
-          case OCI_ATTR_TYPE_NAME:
-          case OCI_ATTR_SCHEMA_NAME: {
-            static const std::string empty;
-            CopyText(empty, attributep, sizep);
-            return OCI_SUCCESS;
-          }
-          case OCI_ATTR_CHAR_USED:
-            Store<ub1>(attributep, sizep, 0);
-            return OCI_SUCCESS;
-          case OCI_ATTR_CHAR_SIZE:
-            Store<ub2>(attributep, sizep, static_cast<ub2>(t.IsString() ? t.size : 0));
-            return OCI_SUCCESS;
-          case OCI_ATTR_FSPRECISION:
-          case OCI_ATTR_LFPRECISION:
-            Store<ub1>(attributep, sizep, 0);
-            return OCI_SUCCESS;
-          case OCI_ATTR_POSITION:
-            Store<ub4>(attributep, sizep, param->position);
-            return OCI_SUCCESS;
-        }
+      case OCI_DTYPE_PARAM:
+        if (ParamAttribute(*static_cast<ParamHandle*>(h), attrtype, attributep, sizep)) return OCI_SUCCESS;
         break;
-      }
     }
     Raise(24315);
   });
@@ -344,6 +484,7 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         }
         if (attrtype == OCI_ATTR_FOCBK) {
           if (!attributep) Raise(1084);
+          std::lock_guard<std::mutex> lock(srv->fault.mutex);
           std::memcpy(&srv->failover, attributep, sizeof srv->failover);
           return OCI_SUCCESS;
         }
@@ -361,6 +502,15 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         }
         break;
       }
+      case OCI_DTYPE_LOB:
+        if (attrtype == OCI_ATTR_LOBEMPTY) {
+          // An empty LOB to bind; no value of its own yet.
+          auto* lob = static_cast<LobHandle*>(h);
+          *lob = LobHandle(lob->type, lob->env);
+          lob->state = LobHandle::State::Empty;
+          return OCI_SUCCESS;
+        }
+        break;
       case OCI_HTYPE_STMT:
         // Prefetching is a round-trip saving of a networked client; every
         // fetch here is local, so the values are accepted and not used.
@@ -389,6 +539,16 @@ OCIAPI sword OCIParamGet(const dvoid* hndlp, ub4 htype, OCIError* errhp, dvoid**
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     if (!parmdpp) Raise(1084);
     *parmdpp = nullptr;
+    if (htype == OCI_DTYPE_PARAM) {
+      // An element of a described list.
+      ParamHandle* list = CheckHandle<ParamHandle>(hndlp, OCI_DTYPE_PARAM);
+      if (!list) return OCI_INVALID_HANDLE;
+      if (list->ptype != OCI_PTYPE_LIST) Raise(24334);
+      size_t first = list->fromZero ? 0 : 1;
+      if (pos < first || pos - first >= list->elements.size()) Raise(24334);
+      *parmdpp = list->elements[pos - first];
+      return OCI_SUCCESS;
+    }
     StmtHandle* st = htype == OCI_HTYPE_STMT ? CheckHandle<StmtHandle>(hndlp, OCI_HTYPE_STMT) : nullptr;
     if (!st) return OCI_INVALID_HANDLE;
     if (!st->described) Raise(24338);

@@ -25,6 +25,7 @@ OCIAPI sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* d
     ServerHandle* srv = CheckHandle<ServerHandle>(srvhp, OCI_HTYPE_SERVER);
     if (!srv) return OCI_INVALID_HANDLE;
     if (srv->database) Raise(24309);
+    EnterServerCall(srv, nullptr);
     std::string alias;
     if (dblink && dblink_len > 0) alias.assign(reinterpret_cast<const char*>(dblink), static_cast<size_t>(dblink_len));
     else if (dblink && dblink_len < 0) alias = reinterpret_cast<const char*>(dblink);
@@ -41,6 +42,7 @@ OCIAPI sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
     ServerHandle* srv = CheckHandle<ServerHandle>(srvhp, OCI_HTYPE_SERVER);
     if (!srv) return OCI_INVALID_HANDLE;
     if (!srv->database) Raise(3114);
+    ClearFault(*srv);
     srv->database.reset();
     return OCI_SUCCESS;
   });
@@ -49,8 +51,9 @@ OCIAPI sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4) {
 OCIAPI sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     ServerHandle* srv = nullptr;
+    SvcCtxHandle* svc = nullptr;
     if (hndltype == OCI_HTYPE_SVCCTX) {
-      SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(hndlp, OCI_HTYPE_SVCCTX);
+      svc = CheckHandle<SvcCtxHandle>(hndlp, OCI_HTYPE_SVCCTX);
       if (!svc) return OCI_INVALID_HANDLE;
       srv = svc->server;
     } else if (hndltype == OCI_HTYPE_SERVER) {
@@ -61,6 +64,7 @@ OCIAPI sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 
     }
     if (!srv || !srv->database) Raise(3114);
     if (!bufp || bufsz == 0) Raise(1084);
+    EnterServerCall(srv, svc);
     std::string banner = kServerBanner;
     size_t n = banner.size() < bufsz - 1 ? banner.size() : bufsz - 1;
     std::memcpy(bufp, banner.data(), n);
@@ -76,6 +80,7 @@ OCIAPI sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrh
     if (!svc || !ses) return OCI_INVALID_HANDLE;
     if (!svc->server || !svc->server->database) Raise(24324);
     if (ses->session) Raise(24313);
+    EnterServerCall(svc->server, svc);
     // No operating-system logons: external credentials name no user.
     if (credt != OCI_CRED_RDBMS || ses->user.empty()) Raise(1017);
     bool sysdba = (mode & (OCI_SYSDBA | OCI_SYSOPER)) != 0;
@@ -93,6 +98,22 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
     if (usrhp && !ses) return OCI_INVALID_HANDLE;
     if (!ses || !ses->session) Raise(1012);
     Session* session = ses->session.get();
+    if (svc->server) {
+      try {
+        EnterServerCall(svc->server, svc);
+      } catch (const OraError&) {
+        // Over a lost connection the session ends all the same; its
+        // transaction died with the connection.
+        if (IsConnectionLost(*svc->server)) {
+          {
+            std::lock_guard<std::recursive_mutex> lock(session->Mutex());
+            CloseStatementsOf(ses->env, session);
+          }
+          ses->session.reset();
+        }
+        throw;
+      }
+    }
     {
       std::lock_guard<std::recursive_mutex> lock(session->Mutex());
       CloseStatementsOf(ses->env, session);
@@ -107,6 +128,7 @@ OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
     if (!svc) return OCI_INVALID_HANDLE;
+    EnterServerCall(svc->server, svc);
     Session& s = ActiveSession(svc);
     std::lock_guard<std::recursive_mutex> lock(s.Mutex());
     s.Commit();
@@ -118,6 +140,7 @@ OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
     if (!svc) return OCI_INVALID_HANDLE;
+    EnterServerCall(svc->server, svc);
     Session& s = ActiveSession(svc);
     std::lock_guard<std::recursive_mutex> lock(s.Mutex());
     s.Rollback();

@@ -120,20 +120,42 @@ OCIAPI sword OCIStmtFetch2(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orien
   });
 }
 
-OCIAPI sword OCIStmtGetPieceInfo(OCIStmt* stmtp, OCIError* errhp, dvoid**, ub4*, ub1*, ub4*, ub4*, ub1*) {
+OCIAPI sword OCIStmtGetPieceInfo(OCIStmt* stmtp, OCIError* errhp, dvoid** hndlpp, ub4* typep, ub1* in_outp,
+                                 ub4* iterp, ub4* idxp, ub1* piecep) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
-    if (!CheckHandle<StmtHandle>(stmtp, OCI_HTYPE_STMT)) return OCI_INVALID_HANDLE;
-    // Pieces are exchanged only through dynamic bind and define callbacks;
-    // no call ever answers OCI_NEED_DATA, so there is no piece to report.
-    Raise(1002);
+    StmtHandle* st = CheckHandle<StmtHandle>(stmtp, OCI_HTYPE_STMT);
+    if (!st) return OCI_INVALID_HANDLE;
+    if (!hndlpp || !typep || !in_outp || !iterp || !idxp || !piecep) Raise(1084);
+    // Only a call that answered OCI_NEED_DATA leaves a piece to report.
+    if (!st->pieces || st->pieces->pending.empty()) Raise(1002);
+    const PieceValue& v = st->pieces->pending.front();
+    *hndlpp = v.handle;
+    *typep = v.handle->type;
+    *in_outp = st->pieces->InOut();
+    *iterp = v.row;
+    *idxp = 0;
+    *piecep = v.started ? OCI_NEXT_PIECE : OCI_FIRST_PIECE;
+    return OCI_SUCCESS;
   });
 }
 
-OCIAPI sword OCIStmtSetPieceInfo(dvoid* hndlp, ub4 type, OCIError* errhp, const dvoid*, ub4*, ub1, const dvoid*, ub2*) {
+OCIAPI sword OCIStmtSetPieceInfo(dvoid* hndlp, ub4 type, OCIError* errhp, const dvoid* bufp, ub4* alenp, ub1 piece,
+                                 const dvoid* indp, ub2* rcodep) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     Handle* h = LookupHandle(hndlp);
     if (!h || h->type != type || (type != OCI_HTYPE_BIND && type != OCI_HTYPE_DEFINE)) return OCI_INVALID_HANDLE;
-    Raise(1002);
+    StmtHandle* st = type == OCI_HTYPE_BIND ? static_cast<BindHandle*>(h)->stmt : static_cast<DefineHandle*>(h)->stmt;
+    // The buffer is for the value asked for, and for no other.
+    if (!st || !st->pieces || st->pieces->pending.empty() || st->pieces->pending.front().handle != h) Raise(24305);
+    if (piece > OCI_LAST_PIECE) Raise(24323);
+    PieceBuffer& given = st->pieces->given;
+    given.given = true;
+    given.buffer = bufp;
+    given.length = alenp;
+    given.piece = piece;
+    given.indicator = indp;
+    given.returnCode = rcodep;
+    return OCI_SUCCESS;
   });
 }
 

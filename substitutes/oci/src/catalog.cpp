@@ -34,7 +34,13 @@ std::string WithUser(std::string sql, Session& s) {
 
 const char* const kTypeName =
     "CASE data_type WHEN 1 THEN 'VARCHAR2' WHEN 2 THEN 'NUMBER' WHEN 8 THEN 'LONG' WHEN 11 THEN 'ROWID' "
-    "WHEN 12 THEN 'DATE' WHEN 23 THEN 'RAW' WHEN 24 THEN 'LONG RAW' WHEN 96 THEN 'CHAR' END";
+    "WHEN 12 THEN 'DATE' WHEN 23 THEN 'RAW' WHEN 24 THEN 'LONG RAW' WHEN 96 THEN 'CHAR' "
+    "WHEN 112 THEN CASE data_scale WHEN 2 THEN 'NCLOB' ELSE 'CLOB' END WHEN 113 THEN 'BLOB' WHEN 114 THEN 'BFILE' "
+    "WHEN 187 THEN 'TIMESTAMP(' || data_scale || ')' "
+    "WHEN 188 THEN 'TIMESTAMP(' || data_scale || ') WITH TIME ZONE' "
+    "WHEN 232 THEN 'TIMESTAMP(' || data_scale || ') WITH LOCAL TIME ZONE' "
+    "WHEN 189 THEN 'INTERVAL YEAR(' || data_precision || ') TO MONTH' "
+    "WHEN 190 THEN 'INTERVAL DAY(' || data_precision || ') TO SECOND(' || data_scale || ')' END";
 
 std::string ColumnsView(bool withOwner) {
   return std::string("SELECT ") + (withOwner ? "owner AS \"OWNER\", " : "") +
@@ -128,6 +134,13 @@ const std::vector<DictionaryView>& Views() {
          return sql;
        },
        {V("BANNER", 64)}},
+      {"ALL_DIRECTORIES",
+       [](Session&) {
+         return std::string(
+             "SELECT 'SYS' AS \"OWNER\", directory_name AS \"DIRECTORY_NAME\", directory_path AS \"DIRECTORY_PATH\" "
+             "FROM ora_directories");
+       },
+       {V("OWNER", 30), V("DIRECTORY_NAME", 30), V("DIRECTORY_PATH", 4000)}},
       {"DUAL", [](Session&) { return std::string("SELECT dummy AS \"DUMMY\" FROM ora_dual"); }, {V("DUMMY", 1)}},
   };
   return views;

@@ -13,10 +13,19 @@ namespace ocisub {
 
 class Session;
 
+// Where the value of a LOB select item lives, so that a locator fetched
+// from it reads and writes the stored value.
+struct LobOrigin {
+  std::string table;     // SQLite name "OWNER.NAME"; empty when the value is no table's column
+  std::string column;
+  int rowidColumn = -1;  // the result column that holds the row's SQLite rowid
+};
+
 struct ColumnDesc {
   std::string name;
   OraType type;
   bool nullable = true;
+  LobOrigin lob;
 };
 
 struct CatalogColumn {

@@ -469,7 +469,7 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
       break;
     }
   if (owner != s.User()) Raise(1031);
-  SqlTranslation q = TranslateSql(s, r.T, from, to);
+  SqlTranslation q = TranslateSql(s, r.T, from, to, false, false);
   if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.T[from].offset);
   if (!q.params.empty()) Raise(1027);
   if (!aliases.empty() && aliases.size() != q.columns.size()) Raise(1730);
@@ -570,6 +570,25 @@ void DropUser(Session& s, TokenReader& r) {
   });
 }
 
+// CREATE [OR REPLACE] DIRECTORY name AS 'path': an alias of a folder for
+// BFILEs; a relative path starts at the database file's folder.
+void CreateDirectory(Session& s, TokenReader& r, bool replace) {
+  RequireAdministrator(s);
+  std::string name = r.Name();
+  r.Expect("AS", 905);
+  if (r.Peek().kind != TokenKind::String || r.Peek().text.empty()) r.Fail(905);
+  std::string path = r.Peek().text;
+  ++r.p;
+  r.ExpectEnd();
+  RunDdl(s, [&] {
+    SqlQuery exists(s.Db(), "SELECT 1 FROM ora_directories WHERE directory_name = ?");
+    exists.Bind(1, name);
+    if (exists.Step() && !replace) Raise(955);
+    SqlQuery q(s.Db(), "INSERT OR REPLACE INTO ora_directories VALUES(?, ?)");
+    q.Bind(1, name).Bind(2, path).Run();
+  });
+}
+
 void AlterSession(Session& s, TokenReader& r) {
   r.Expect("SET", 922);
   do {
@@ -591,6 +610,18 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
     return;
   }
   if (r.Accept("USER")) return DropUser(s, r);
+  if (r.Accept("DIRECTORY")) {
+    RequireAdministrator(s);
+    const Token& start = r.Peek();
+    std::string name = r.Name();
+    r.ExpectEnd();
+    RunDdl(s, [&] {
+      SqlQuery q(s.Db(), "DELETE FROM ora_directories WHERE directory_name = ?");
+      q.Bind(1, name).Run();
+      if (sqlite3_changes(s.Db()) == 0) Raise(4043, {name}, start.offset);
+    });
+    return;
+  }
   bool table = r.Accept("TABLE"), view = !table && r.Accept("VIEW");
   bool index = !table && !view && r.Accept("INDEX");
   bool sequence = !table && !view && !index && r.Accept("SEQUENCE");
@@ -665,6 +696,8 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       CreateView(s, r, replace, text);
     } else if (!replace && r.Accept("USER")) {
       CreateUser(s, r);
+    } else if (r.Accept("DIRECTORY")) {
+      CreateDirectory(s, r, replace);
     } else {
       r.Fail(901);
     }

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "datetimetext.h"
 #include "handles.h"
+#include "lob.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
@@ -72,6 +74,8 @@ OraDate DateOfCell(const CellView& c, Session& session) {
   std::string_view text(c.p, c.n);
   OraDate d;
   if (OraDate::ParseStorage(text, d)) return d;
+  OraTimestamp t;  // a time stamp becomes its date and whole seconds
+  if (OraTimestamp::ParseStorage(text, t)) return t.date;
   return OraDate::Parse(text, session.DateFormat());
 }
 
@@ -287,6 +291,9 @@ bool IsSupportedExternal(ub2 type) {
     case SQLT_LNG: case SQLT_VCS: case SQLT_DAT: case SQLT_VBI: case SQLT_BFLOAT: case SQLT_BDOUBLE:
     case SQLT_BIN: case SQLT_LBI: case SQLT_UIN: case SQLT_LVC: case SQLT_LVB: case SQLT_AFC:
     case SQLT_AVC: case SQLT_IBFLOAT: case SQLT_IBDOUBLE: case SQLT_RDD: case SQLT_ODT:
+    case SQLT_CLOB: case SQLT_BLOB: case SQLT_BFILEE:
+    case SQLT_TIMESTAMP: case SQLT_TIMESTAMP_TZ: case SQLT_TIMESTAMP_LTZ: case SQLT_INTERVAL_YM:
+    case SQLT_INTERVAL_DS:
       return true;
     default:
       return false;
@@ -298,11 +305,16 @@ std::string TextOfCell(const CellView& c, const OraType& type, Session& session)
     case SQLITE_NULL:
       return {};
     case SQLITE_INTEGER:
+      if (type.IsInterval() && !type.typeUnknown)
+        return IntervalOf(c.i, type.code == OraTypeCode::IntervalYm).ToText(std::max(type.precision, 2), type.scale);
+      return NumberOfCell(c, session).ToText(session.DecimalChar());
     case SQLITE_FLOAT:
       return NumberOfCell(c, session).ToText(session.DecimalChar());
     case SQLITE_BLOB:
       return Hex(c.p, c.n);
     default:
+      if (type.IsTimestamp() && !type.typeUnknown)
+        return ShowTimestamp(std::string_view(c.p, c.n), type.code, type.scale, session);
       if (type.IsDate() && !type.typeUnknown) {
         OraDate d;
         if (OraDate::ParseStorage(std::string_view(c.p, c.n), d)) return d.Format(session.DateFormat());
@@ -313,6 +325,24 @@ std::string TextOfCell(const CellView& c, const OraType& type, Session& session)
 
 Value ReadExternal(const ExternalSlot& slot, long long length, Session& session) {
   if (slot.indicator && *slot.indicator < 0) return {};
+  if (slot.type == SQLT_CLOB || slot.type == SQLT_BLOB || slot.type == SQLT_BFILEE) return ReadLocator(slot, session);
+  if (IsDateTimeType(slot.type)) {
+    if (!slot.value) Raise(1084);
+    Handle* h = LookupHandle(*static_cast<void* const*>(slot.value));
+    if (h && (h->type == OCI_DTYPE_TIMESTAMP || h->type == OCI_DTYPE_TIMESTAMP_TZ || h->type == OCI_DTYPE_TIMESTAMP_LTZ)) {
+      if (slot.type == SQLT_INTERVAL_YM || slot.type == SQLT_INTERVAL_DS) Raise(932, {"INTERVAL", "TIMESTAMP"});
+      auto* d = static_cast<DateTimeHandle*>(h);
+      return Value::OfText(d->value.ToStorage(d->Kind()));
+    }
+    if (h && (h->type == OCI_DTYPE_INTERVAL_YM || h->type == OCI_DTYPE_INTERVAL_DS)) {
+      auto* i = static_cast<IntervalHandle*>(h);
+      bool yearMonth = slot.type == SQLT_INTERVAL_YM;
+      if ((slot.type != SQLT_INTERVAL_YM && slot.type != SQLT_INTERVAL_DS) || i->value.yearMonth != yearMonth)
+        Raise(932, {yearMonth ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND", "INTERVAL"});
+      return Value::OfInt(StoredInterval(i->value));
+    }
+    Raise(1084);
+  }
   const char* p = static_cast<const char*>(slot.value);
   size_t size = length >= 0 ? static_cast<size_t>(length) : (slot.size > 0 ? static_cast<size_t>(slot.size) : 0);
   if (!p && size > 0) Raise(1084);
@@ -450,7 +480,52 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
   }
 }
 
+namespace {
+
+// A fetched or returned value into the descriptor a define or bind names.
+int WriteDateTime(const CellView& c, const OraType& type, const ExternalSlot& slot, Session& session) {
+  if (!slot.value) Raise(1084);
+  Handle* h = LookupHandle(*static_cast<void* const*>(slot.value));
+  bool interval = slot.type == SQLT_INTERVAL_YM || slot.type == SQLT_INTERVAL_DS;
+  ub4 wanted = slot.type == SQLT_TIMESTAMP      ? OCI_DTYPE_TIMESTAMP
+               : slot.type == SQLT_TIMESTAMP_TZ ? OCI_DTYPE_TIMESTAMP_TZ
+               : slot.type == SQLT_TIMESTAMP_LTZ ? OCI_DTYPE_TIMESTAMP_LTZ
+               : slot.type == SQLT_INTERVAL_YM  ? OCI_DTYPE_INTERVAL_YM
+                                                : OCI_DTYPE_INTERVAL_DS;
+  if (!h || h->type != wanted) Raise(1084);
+  if (slot.returnCode) *slot.returnCode = 0;
+  if (c.kind == SQLITE_NULL) {
+    if (slot.indicator) *slot.indicator = -1;
+    else if (slot.returnCode) *slot.returnCode = 1405;
+    return slot.indicator ? 0 : 1405;
+  }
+  if (interval) {
+    if (!type.IsInterval() || (type.code == OraTypeCode::IntervalYm) != (slot.type == SQLT_INTERVAL_YM))
+      Raise(932, {slot.type == SQLT_INTERVAL_YM ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND",
+                  type.IsInterval() ? "INTERVAL" : "CHAR"});
+    static_cast<IntervalHandle*>(h)->value = IntervalOf(c.i, slot.type == SQLT_INTERVAL_YM);
+  } else {
+    if (type.IsInterval() || type.IsNumber() || type.IsLob() || c.kind != SQLITE_TEXT)
+      Raise(932, {"TIMESTAMP", type.IsInterval() ? "INTERVAL" : "NUMBER"});
+    OraTimestamp t = ReadTimestamp(std::string_view(c.p, c.n), type.IsTimestamp() ? type.code : OraTypeCode::Timestamp,
+                                   session);
+    auto* d = static_cast<DateTimeHandle*>(h);
+    // A plain TIMESTAMP keeps the local time; WITH LOCAL TIME ZONE shows the session's zone.
+    if (d->Kind() == OraTypeCode::Timestamp) t.zone = 0;
+    else if (d->Kind() == OraTypeCode::TimestampLtz) t = t.AtZone(0);
+    d->value = t;
+  }
+  if (slot.indicator) *slot.indicator = 0;
+  if (slot.length2) *slot.length2 = static_cast<ub2>(sizeof(void*));
+  return 0;
+}
+
+}  // namespace
+
 int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& slot, Session& session) {
+  if (slot.type == SQLT_CLOB || slot.type == SQLT_BLOB || slot.type == SQLT_BFILEE)
+    return WriteLocator(slot, c, type, nullptr, 0, false, session);
+  if (IsDateTimeType(slot.type)) return WriteDateTime(c, type, slot, session);
   if (c.kind == SQLITE_NULL) {
     if (slot.indicator) *slot.indicator = -1;
     SetLength(slot, 0);

@@ -91,6 +91,11 @@ bool IsKnownCharset(ub2 charsetId);
 std::string FromClientCharset(const std::string& bytes, ub2 charsetId);
 std::string ToClientCharset(const std::string& text, ub2 charsetId);
 
+inline bool IsDateTimeType(ub2 type) {
+  return type == SQLT_TIMESTAMP || type == SQLT_TIMESTAMP_TZ || type == SQLT_TIMESTAMP_LTZ || type == SQLT_INTERVAL_YM ||
+         type == SQLT_INTERVAL_DS;
+}
+
 // Whether `type` is an external type this library converts.
 bool IsSupportedExternal(ub2 type);
 

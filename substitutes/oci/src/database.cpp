@@ -55,6 +55,7 @@ CREATE TABLE ora_sequences(
   max_value INTEGER NOT NULL, increment_by INTEGER NOT NULL, cycle_flag TEXT NOT NULL,
   cache_size INTEGER NOT NULL, last_number INTEGER NOT NULL,
   PRIMARY KEY(owner, sequence_name));
+CREATE TABLE ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL);
 CREATE TABLE ora_dual(dummy TEXT);
 INSERT INTO ora_dual VALUES('X');
 )SQL";
@@ -154,6 +155,8 @@ void Database::CreateOrCheck() {
             std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == kCatalogFormat;
   sqlite3_finalize(stmt);
   if (!ok) Raise(1122, {FPath});
+  // Added to the catalog later: older files get it on their first open.
+  ExecSql(db, "CREATE TABLE IF NOT EXISTS ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL)");
 }
 
 int64_t Database::ReserveSequenceValue(const std::string& key, int64_t candidate, int64_t increment) {

@@ -96,6 +96,13 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_SESSION: h = std::make_unique<SessionHandle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
+    case OCI_DTYPE_LOB:
+    case OCI_DTYPE_FILE: h = std::make_unique<LobHandle>(type, env); break;
+    case OCI_DTYPE_TIMESTAMP:
+    case OCI_DTYPE_TIMESTAMP_TZ:
+    case OCI_DTYPE_TIMESTAMP_LTZ: h = std::make_unique<DateTimeHandle>(type, env); break;
+    case OCI_DTYPE_INTERVAL_YM:
+    case OCI_DTYPE_INTERVAL_DS: h = std::make_unique<IntervalHandle>(type, env); break;
     default: return nullptr;
   }
   Handle* raw = h.release();
@@ -125,6 +132,7 @@ void FreeHandle(Handle* h) {
       stmt->CloseCursor();
     }
   }
+  if (h->type == OCI_HTYPE_DESCRIBE) ReleaseDescription(*static_cast<DescribeHandle*>(h));
   if (h->type == OCI_DTYPE_PARAM) {
     // An explicitly freed implicit descriptor leaves its statement's list.
     for (Handle* c : h->env->children)
@@ -177,6 +185,25 @@ void CloseStatementsOf(EnvHandle* env, Session* session) {
         stmt->translatedFor = nullptr;
         stmt->executed = false;
       }
+    }
+}
+
+void ReleaseDescription(DescribeHandle& describe) {
+  std::vector<ParamHandle*> owned;
+  owned.swap(describe.params);
+  describe.top = nullptr;
+  for (ParamHandle* p : owned) FreeHandle(p);
+}
+
+void AbandonStatementsOf(EnvHandle* env, Session* session, sb4 code) {
+  std::lock_guard<std::mutex> lock(env->mutex);
+  for (Handle* c : env->children)
+    if (c->type == OCI_HTYPE_STMT) {
+      auto* stmt = static_cast<StmtHandle*>(c);
+      if (stmt->session != session) continue;
+      stmt->CloseCursor();
+      stmt->scrollRows.clear();
+      if (stmt->executed && stmt->isQuery) stmt->lostCursorCode = code;
     }
 }
 

@@ -12,8 +12,11 @@
 
 #include "catalog.h"
 #include "convert.h"
+#include "faults.h"
 #include "lexer.h"
 #include "ociapi.h"
+#include "oratimestamp.h"
+#include "pieces.h"
 #include "translator.h"
 
 struct sqlite3_stmt;
@@ -75,7 +78,8 @@ struct ServerHandle : Handle {
   std::string alias;
   std::string internalName;
   std::string externalName;
-  OCIFocbkStruct failover{};
+  OCIFocbkStruct failover{};  // guarded by fault.mutex
+  ConnectionFault fault;
 };
 
 struct SessionHandle : Handle {
@@ -137,12 +141,87 @@ struct DefineHandle : Handle {
   ExternalSlot Slot(ub4 row) const;
 };
 
-// A column of a described statement (OCI_DTYPE_PARAM).
+// A parameter descriptor (OCI_DTYPE_PARAM): a column of a described
+// statement, or one part of what OCIDescribeAny described (the object, a
+// list, a column, an argument, a subprogram).
 struct ParamHandle : Handle {
   using Handle::Handle;
-  ColumnDesc column;
+  ub1 ptype = OCI_PTYPE_COL;
+  ColumnDesc column;  // columns and arguments: name and type
   ub4 position = 0;
   bool implicit = false;  // handed out by OCIParamGet: freed with its statement
+  bool described = false;  // made by OCIDescribeAny: freed with its describe handle
+
+  // The described object.
+  std::string objectName, objectSchema;
+  ub4 objectId = 0;
+  ParamHandle* list = nullptr;  // its columns, arguments or subprograms
+  bool invokerRights = false;
+  ub2 overloadId = 0;
+  // A list: its elements by position; a function's return value is element 0.
+  std::vector<ParamHandle*> elements;
+  bool fromZero = false;
+  // An argument.
+  ub4 ioMode = OCI_TYPEPARAM_IN;
+  bool hasDefault = false;
+  ub2 typeCode = 0;
+  std::string typeName;
+  // A sequence: its numbers in the OCINumber form.
+  OCINumber sequenceMin{}, sequenceMax{}, sequenceIncrement{}, sequenceCache{}, sequenceHighWater{};
+  bool sequenceOrdered = false;
+};
+
+// A LOB or file locator (OCI_DTYPE_LOB, OCI_DTYPE_FILE).
+struct LobHandle : Handle {
+  using Handle::Handle;
+  enum class State {
+    Fresh,      // allocated, refers to nothing (OCILobLocatorIsInit says FALSE)
+    Empty,      // OCI_ATTR_LOBEMPTY: an empty LOB for a bind
+    Row,        // a stored table's LOB: reads and writes go to the row
+    Value,      // a LOB value of no table's column: read-only
+    Temporary,  // OCILobCreateTemporary: the value lives here, for its session
+    File,       // a BFILE: a directory alias and a file name
+  };
+  State state = State::Fresh;
+  bool binary = false;        // BLOB or BFILE, else CLOB
+  ub1 charsetForm = SQLCS_IMPLICIT;
+  const Database* database = nullptr;  // of a Row or Temporary locator
+  int sessionId = 0;                   // a Temporary locator's session
+  // Row: where the value lives, and the transaction whose lock lets it be written.
+  std::string table, column;
+  int64_t rowid = 0;
+  int lockSession = 0;
+  std::string lockTransaction;
+  std::string data;  // Value and Temporary: the bytes (BLOB) or UTF-8 text (CLOB)
+  // File.
+  std::string directory, fileName;
+  bool open = false;
+  // A read in pieces without callback (OCI_NEED_DATA): where the next piece starts.
+  bool streaming = false;
+  uint64_t streamNext = 0, streamLeft = 0;
+  ub4 streamOffset = 0;  // of the call that began it
+  // A write in pieces: where the next piece goes.
+  bool writing = false;
+  uint64_t writeNext = 0;
+};
+
+// A date-time descriptor (OCI_DTYPE_TIMESTAMP, _TZ, _LTZ).
+struct DateTimeHandle : Handle {
+  using Handle::Handle;
+  OraTimestamp value;
+  OraTypeCode Kind() const {
+    return type == OCI_DTYPE_TIMESTAMP_TZ    ? OraTypeCode::TimestampTz
+           : type == OCI_DTYPE_TIMESTAMP_LTZ ? OraTypeCode::TimestampLtz
+                                             : OraTypeCode::Timestamp;
+  }
+};
+
+// An interval descriptor (OCI_DTYPE_INTERVAL_YM, _DS).
+struct IntervalHandle : Handle {
+  IntervalHandle(ub4 handleType, EnvHandle* environment) : Handle(handleType, environment) {
+    value.yearMonth = handleType == OCI_DTYPE_INTERVAL_YM;
+  }
+  OraInterval value;
 };
 
 struct RowidHandle : Handle {
@@ -152,8 +231,11 @@ struct RowidHandle : Handle {
   int64_t rowid = 0;
 };
 
+// Keeps the parameters of its last OCIDescribeAny.
 struct DescribeHandle : Handle {
   using Handle::Handle;
+  ParamHandle* top = nullptr;
+  std::vector<ParamHandle*> params;
 };
 
 struct StmtHandle : Handle {
@@ -174,11 +256,14 @@ struct StmtHandle : Handle {
 
   // The open query and what the last execute left.
   Session* session = nullptr;
+  SvcCtxHandle* svc = nullptr;  // of the last execute: its connection's faults reach the fetches
+  sb4 lostCursorCode = 0;       // the cursor died with its server session: fetches raise this
   sqlite3_stmt* cursor = nullptr;
   std::vector<ColumnDesc> columns;
   bool described = false;
   bool executed = false;
   bool isQuery = false;
+  bool lockedRows = false;  // SELECT ... FOR UPDATE: its LOB locators may write
   bool endOfFetch = false;
   ub4 rowCount = 0;
   ub2 sqlFunctionCode = 0;
@@ -190,6 +275,9 @@ struct StmtHandle : Handle {
   bool scrollable = false;
   std::vector<std::vector<Value>> scrollRows;
   int64_t scrollPosition = 0;
+
+  // A piecewise exchange in progress (null when none).
+  std::unique_ptr<PieceState> pieces;
 
   // Translation cache: redone when the session or its NLS settings change.
   SqlTranslation translation;
@@ -217,7 +305,13 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type);
 void FreeHandle(Handle* h);
 void FreeEnvironment(EnvHandle* env);
 
+// Frees the parameters of a describe handle's last description.
+void ReleaseDescription(DescribeHandle& describe);
+
 // Closes the queries of every statement that runs on `session`, before it ends.
 void CloseStatementsOf(EnvHandle* env, Session* session);
+// Closes them after the server session behind `session` died: their
+// fetches raise `code` until they are executed again.
+void AbandonStatementsOf(EnvHandle* env, Session* session, sb4 code);
 
 }  // namespace ocisub

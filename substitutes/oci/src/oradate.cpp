@@ -83,6 +83,7 @@ struct Element {
 };
 
 const char* const kCodes[] = {"SYYYY", "YYYY", "RRRR", "SSSSS", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.",
+                              "TZH",   "TZM",  "TZR",  "TZD",   "FF",    "X",
                               "HH24",  "HH12", "YYY",  "DDD",   "MON",   "DAY",  "SCC",  "YY",   "RR",
                               "MM",    "DD",   "DY",   "HH",    "MI",    "SS",   "AM",   "PM",   "AD",
                               "BC",    "CC",   "RM",   "WW",    "FM",    "FX",   "Y",    "D",    "J",
@@ -110,8 +111,11 @@ std::vector<Element> SplitModel(std::string_view model) {
     for (const char* code : kCodes) {
       std::string_view cv(code);
       if (rest.compare(0, cv.size(), cv) == 0) {
-        out.push_back({Element::Code, std::string(cv), std::string(model.substr(i, cv.size()))});
-        i += cv.size();
+        size_t length = cv.size();
+        // FF1 .. FF9: fractional seconds with their digits.
+        if (cv == "FF" && i + 2 < model.size() && model[i + 2] >= '1' && model[i + 2] <= '9') ++length;
+        out.push_back({Element::Code, Upper(model.substr(i, length)), std::string(model.substr(i, length))});
+        i += length;
         found = true;
         break;
       }
@@ -305,6 +309,14 @@ int OraDate::Compare(const OraDate& other) const {
 }
 
 std::string OraDate::Format(std::string_view model) const {
+  return FormatDateTime(DateTimeParts{*this}, model, 0, false);
+}
+
+std::string FormatDateTime(const DateTimeParts& value, std::string_view model, int fsPrecision, bool timestamp) {
+  const OraDate& d = value.date;
+  const int year = d.year, month = d.month, day = d.day, hour = d.hour, minute = d.minute, second = d.second;
+  auto DayNumber = [&] { return d.DayNumber(); };
+  auto DayOfWeek = [&] { return d.DayOfWeek(); };
   std::string out;
   bool fill = true;
   int absYear = year < 0 ? -year : year;
@@ -314,6 +326,27 @@ std::string OraDate::Format(std::string_view model) const {
       continue;
     }
     const std::string& c = e.code;
+    bool zoned = c == "TZH" || c == "TZM" || c == "TZR" || c == "TZD";
+    if ((c.rfind("FF", 0) == 0 || c == "X" || zoned) && !timestamp) Raise(1821);
+    if (c.rfind("FF", 0) == 0) {
+      int digits = c.size() == 3 ? c[2] - '0' : fsPrecision;
+      uint32_t scaled = value.nanos;
+      for (int k = digits; k < 9; ++k) scaled /= 10;
+      if (digits > 0) out += Number(scaled, digits, true);
+      continue;
+    }
+    if (c == "X") {
+      out += '.';
+      continue;
+    }
+    if (zoned) {
+      int z = value.zoneMinutes < 0 ? -value.zoneMinutes : value.zoneMinutes;
+      std::string sign = value.zoneMinutes < 0 ? "-" : "+";
+      if (c == "TZH") out += sign + Number(z / 60, 2, true);
+      else if (c == "TZM") out += Number(z % 60, 2, true);
+      else if (c == "TZR") out += sign + Number(z / 60, 2, true) + ":" + Number(z % 60, 2, true);
+      continue;
+    }
     if (c == "FM") fill = !fill;
     else if (c == "FX") {
     } else if (c == "YYYY") out += Number(absYear, 4, fill);
@@ -348,7 +381,7 @@ std::string OraDate::Format(std::string_view model) const {
     else if (c == "AD" || c == "BC") out += CaseLike(e.original, year < 0 ? "BC" : "AD");
     else if (c == "A.D." || c == "B.C.") out += CaseLike(e.original, year < 0 ? "B.C." : "A.D.");
     else if (c == "Q") out += Number((month - 1) / 3 + 1, 1, fill);
-    else if (c == "J") out += Number(JulianDay(*this), 7, fill);
+    else if (c == "J") out += Number(JulianDay(d), 7, fill);
     else if (c == "WW") out += Number((DayNumber() - OraDate{year, 1, 1}.DayNumber()) / 7 + 1, 2, fill);
     else if (c == "W") out += Number((day - 1) / 7 + 1, 1, fill);
   }
@@ -356,8 +389,15 @@ std::string OraDate::Format(std::string_view model) const {
 }
 
 OraDate OraDate::Parse(std::string_view text, std::string_view model) {
-  OraDate now = Now();
-  OraDate d{now.year, now.month, 1, 0, 0, 0};
+  return ParseDateTime(text, model, false).date;
+}
+
+DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool timestamp) {
+  OraDate now = OraDate::Now();
+  DateTimeParts result;
+  OraDate& d = result.date;
+  d = OraDate{now.year, now.month, 1, 0, 0, 0};
+  int zoneHours = 0, zoneMinutes = 0, zoneSign = 1;
   size_t i = 0;
   int pm = -1;  // -1 no meridian, 0 AM, 1 PM
   bool bc = false, twelveHour = false;
@@ -401,10 +441,16 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
     return -1;
   };
 
-  for (const Element& e : SplitModel(model)) {
+  std::vector<Element> elements = SplitModel(model);
+  for (size_t k = 0; k < elements.size(); ++k) {
+    const Element& e = elements[k];
     if (e.kind == Element::Text) {
       bool punctuation = e.original.size() == 1 && std::string_view("-/,.;: ").find(e.original[0]) != std::string_view::npos;
-      if (punctuation) {
+      // Before a zone only blanks are passed over: its sign is its own.
+      bool beforeZone = k + 1 < elements.size() && (elements[k + 1].code == "TZH" || elements[k + 1].code == "TZR");
+      if (punctuation && beforeZone) {
+        while (i < text.size() && text[i] == ' ') ++i;
+      } else if (punctuation) {
         skipSeparators();
       } else {
         std::string want = Upper(e.original);
@@ -415,6 +461,32 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
     }
     const std::string& c = e.code;
     if (c == "FM" || c == "FX") continue;
+    bool zoned = c == "TZH" || c == "TZM" || c == "TZR" || c == "TZD";
+    if ((c.rfind("FF", 0) == 0 || c == "X" || zoned) && !timestamp) Raise(1821);
+    if (c == "X") {
+      if (i < text.size() && (text[i] == '.' || text[i] == ',')) ++i;
+      continue;
+    }
+    if (c == "TZH" || c == "TZR") {
+      while (i < text.size() && text[i] == ' ') ++i;
+      if (i >= text.size()) break;  // no zone: the default one
+      if (text[i] == '+' || text[i] == '-') zoneSign = text[i++] == '-' ? -1 : 1;
+      else if (c == "TZR" && !(text[i] >= '0' && text[i] <= '9')) {
+        // Region names other than UTC are not known here.
+        std::string rest = Upper(text.substr(i, 3));
+        if (rest.rfind("UTC", 0) == 0 || rest.rfind("GMT", 0) == 0) {
+          i += 3;
+          result.hasZone = true;
+          continue;
+        }
+        Raise(1882);
+      }
+    }
+    if (c == "TZD") {
+      while (i < text.size() && text[i] == ' ') ++i;
+      while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) ++i;
+      continue;
+    }
     if (c == "SYYYY") {
       while (i < text.size() && text[i] == ' ') ++i;  // the sign is the value's
     } else {
@@ -482,6 +554,21 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
       } else {
         Raise(1861);
       }
+    } else if (c.rfind("FF", 0) == 0) {
+      size_t start = i;
+      int64_t fraction = readNumber(c.size() == 3 ? c[2] - '0' : 9);
+      for (size_t k = i - start; k < 9; ++k) fraction *= 10;
+      result.nanos = static_cast<uint32_t>(fraction);
+    } else if (c == "TZH" || c == "TZR") {
+      zoneHours = static_cast<int>(readNumber(2));
+      result.hasZone = true;
+      if (c == "TZR") {
+        if (i < text.size() && text[i] == ':') ++i;
+        zoneMinutes = static_cast<int>(readNumber(2));
+      }
+    } else if (c == "TZM") {
+      zoneMinutes = static_cast<int>(readNumber(2));
+      result.hasZone = true;
     } else if (c == "J") julian = readNumber(7);
     else if (c == "Q" || c == "W" || c == "WW" || c == "CC" || c == "SCC") readNumber(2);
   }
@@ -497,14 +584,14 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
   if (bc && d.year > 0) d.year = -d.year;
   if (d.year == 0) Raise(1841);
   if (julian >= 0) {
-    OraDate j = FromDayNumber(julian - kJulianOfEpoch);
+    OraDate j = OraDate::FromDayNumber(julian - kJulianOfEpoch);
     d.year = j.year;
     d.month = j.month;
     d.day = j.day;
   }
   if (dayOfYear >= 0) {
     if (dayOfYear < 1 || dayOfYear > (IsLeap(d.year) ? 366 : 365)) Raise(1847);
-    OraDate j = FromDayNumber(OraDate{d.year, 1, 1}.DayNumber() + dayOfYear - 1);
+    OraDate j = OraDate::FromDayNumber(OraDate{d.year, 1, 1}.DayNumber() + dayOfYear - 1);
     d.month = j.month;
     d.day = j.day;
   }
@@ -516,7 +603,9 @@ OraDate OraDate::Parse(std::string_view text, std::string_view model) {
   }
   if (d.month >= 1 && d.month <= 12 && d.day > DaysInMonth(d.year, d.month) && d.day <= 31) Raise(1839);
   d.Validate();
-  return d;
+  if (zoneHours > 14 || zoneMinutes > 59 || (zoneHours == 14 && zoneMinutes > 0)) Raise(1874);
+  result.zoneMinutes = zoneSign * (zoneHours * 60 + zoneMinutes);
+  return result;
 }
 
 }  // namespace ocisub

@@ -52,4 +52,19 @@ struct OraDate {
   static OraDate Parse(std::string_view text, std::string_view model);
 };
 
+// A date with fractional seconds and a time zone offset: what a TIMESTAMP
+// format model reads and writes (FF, X, TZH, TZM, TZR besides the DATE
+// elements).
+struct DateTimeParts {
+  OraDate date;
+  uint32_t nanos = 0;
+  int zoneMinutes = 0;  // east of UTC
+  bool hasZone = false;  // the text named a zone
+};
+
+// With `timestamp` false the time stamp elements raise ORA-01821, as in a
+// DATE format. FF without digits shows `fsPrecision` digits.
+std::string FormatDateTime(const DateTimeParts& value, std::string_view model, int fsPrecision, bool timestamp);
+DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool timestamp);
+
 }  // namespace ocisub

@@ -5,9 +5,12 @@ namespace ocisub {
 
 const char* OraType::Affinity() const {
   switch (code) {
-    case OraTypeCode::Number: return "NUMERIC";
+    case OraTypeCode::Number:
+    case OraTypeCode::IntervalYm:
+    case OraTypeCode::IntervalDs: return "NUMERIC";
     case OraTypeCode::Raw:
-    case OraTypeCode::LongRaw: return "BLOB";
+    case OraTypeCode::LongRaw:
+    case OraTypeCode::Blob: return "BLOB";
     default: return "TEXT";
   }
 }

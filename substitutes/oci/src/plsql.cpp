@@ -769,12 +769,18 @@ private:
           C.Output(p.target, CellView::OfColumn(q, 0), p.sql.columns[0].type);
           return;
         }
+        // Every result column: LOB columns bring their rows' rowids after the list.
         std::vector<Value> row;
-        for (size_t i = 0; i < p.sql.columns.size(); ++i) row.push_back(Value::FromColumn(q, static_cast<int>(i)));
+        for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
         rc = sqlite3_step(q);
         if (rc == SQLITE_ROW) Raise(1422);
         if (rc != SQLITE_DONE) S.RaiseSqlite(rc);
-        for (size_t i = 0; i < row.size(); ++i) C.Output(p.sql.intoBinds[i], CellView::Of(row[i]), p.sql.columns[i].type);
+        for (size_t i = 0; i < p.sql.columns.size(); ++i) {
+          const ColumnDesc& c = p.sql.columns[i];
+          LobRow lob;
+          if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, p.sql.forUpdate};
+          C.Output(p.sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
+        }
         return;
       }
       case Kind::Dml: {
@@ -787,12 +793,23 @@ private:
             sqlite3_stmt* q;
             ~Finalizer() { sqlite3_finalize(q); }
           } finalizer{q};
+          int returned = 0;
           while (true) {
             int rc = sqlite3_step(q);
-            if (rc == SQLITE_ROW) continue;
             if (rc == SQLITE_DONE) break;
-            S.RaiseSqlite(rc, action, p.sql.targetTable);
+            if (rc != SQLITE_ROW) S.RaiseSqlite(rc, action, p.sql.targetTable);
+            if (p.sql.returning.empty()) continue;
+            if (++returned > 1) Raise(1422);
+            for (size_t i = 0; i < p.sql.returning.size(); ++i) {
+              const ColumnDesc& c = p.sql.returning[i];
+              LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
+              C.Output(p.sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
+                       c.lob.table.empty() ? nullptr : &lob);
+            }
           }
+          if (returned == 0)
+            for (size_t i = 0; i < p.sql.returning.size(); ++i)
+              C.Output(p.sql.returningBinds[i], CellView{}, p.sql.returning[i].type);
         });
         return;
       }

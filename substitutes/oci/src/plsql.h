@@ -10,6 +10,7 @@
 #include "catalog.h"
 #include "convert.h"
 #include "lexer.h"
+#include "lob.h"
 #include "translator.h"
 
 namespace ocisub {
@@ -23,8 +24,10 @@ public:
   // The value bound to :name (ORA-01008 when not bound).
   virtual Value Input(const std::string& name) = 0;
   virtual bool IsBound(const std::string& name) = 0;
-  // Stores an OUT value (ORA-06502 when the caller's buffer is too small).
-  virtual void Output(const std::string& name, const CellView& value, const OraType& type) = 0;
+  // Stores an OUT value (ORA-06502 when the caller's buffer is too small);
+  // `row` is the stored row of a LOB value, for its locator.
+  virtual void Output(const std::string& name, const CellView& value, const OraType& type,
+                      const LobRow* row = nullptr) = 0;
   // OPEN :name FOR query: runs the query on the statement handle bound to
   // :name (SQLT_RSET); the query's own binds come from this block.
   virtual void OpenCursor(const std::string& name, const SqlTranslation& query) = 0;

@@ -29,6 +29,28 @@ std::string Quoted(const std::string& name) {
   return out + "\"";
 }
 
+const std::vector<std::pair<std::string, std::string>>& DefaultNls() {
+  static const std::vector<std::pair<std::string, std::string>> parameters = {
+      {"NLS_LANGUAGE", "AMERICAN"},
+      {"NLS_TERRITORY", "AMERICA"},
+      {"NLS_CURRENCY", "$"},
+      {"NLS_ISO_CURRENCY", "AMERICA"},
+      {"NLS_NUMERIC_CHARACTERS", ".,"},
+      {"NLS_CALENDAR", "GREGORIAN"},
+      {"NLS_DATE_FORMAT", "DD-MON-RR"},
+      {"NLS_DATE_LANGUAGE", "AMERICAN"},
+      {"NLS_SORT", "BINARY"},
+      {"NLS_TIME_FORMAT", "HH.MI.SSXFF AM"},
+      {"NLS_TIMESTAMP_FORMAT", "DD-MON-RR HH.MI.SSXFF AM"},
+      {"NLS_TIME_TZ_FORMAT", "HH.MI.SSXFF AM TZR"},
+      {"NLS_TIMESTAMP_TZ_FORMAT", "DD-MON-RR HH.MI.SSXFF AM TZR"},
+      {"NLS_DUAL_CURRENCY", "$"},
+      {"NLS_COMP", "BINARY"},
+      {"NLS_LENGTH_SEMANTICS", "BYTE"},
+      {"NLS_NCHAR_CONV_EXCP", "FALSE"}};
+  return parameters;
+}
+
 }  // namespace
 
 Session::Session(std::shared_ptr<Database> database, const std::string& user, const std::string& password,
@@ -48,23 +70,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
     throw;
   }
   FId = FDatabase->NextSessionId();
-  FNls = {{"NLS_LANGUAGE", "AMERICAN"},
-          {"NLS_TERRITORY", "AMERICA"},
-          {"NLS_CURRENCY", "$"},
-          {"NLS_ISO_CURRENCY", "AMERICA"},
-          {"NLS_NUMERIC_CHARACTERS", ".,"},
-          {"NLS_CALENDAR", "GREGORIAN"},
-          {"NLS_DATE_FORMAT", "DD-MON-RR"},
-          {"NLS_DATE_LANGUAGE", "AMERICAN"},
-          {"NLS_SORT", "BINARY"},
-          {"NLS_TIME_FORMAT", "HH.MI.SSXFF AM"},
-          {"NLS_TIMESTAMP_FORMAT", "DD-MON-RR HH.MI.SSXFF AM"},
-          {"NLS_TIME_TZ_FORMAT", "HH.MI.SSXFF AM TZR"},
-          {"NLS_TIMESTAMP_TZ_FORMAT", "DD-MON-RR HH.MI.SSXFF AM TZR"},
-          {"NLS_DUAL_CURRENCY", "$"},
-          {"NLS_COMP", "BINARY"},
-          {"NLS_LENGTH_SEMANTICS", "BYTE"},
-          {"NLS_NCHAR_CONV_EXCP", "FALSE"}};
+  FNls = DefaultNls();
 }
 
 Session::~Session() {
@@ -208,6 +214,26 @@ void Session::UndoStatement(bool endTransaction) {
     FTransactionId.clear();
     FSavepoints.clear();
   }
+}
+
+void Session::Reconnect() {
+  sqlite3* fresh = FDatabase->Connect();
+  try {
+    RegisterFunctions(fresh, this);
+  } catch (...) {
+    sqlite3_close(fresh);
+    throw;
+  }
+  if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(FDb);
+  FDb = fresh;
+  FId = FDatabase->NextSessionId();
+  FNls = DefaultNls();
+  ++FNlsGeneration;
+  FWriteTransaction = false;
+  FTransactionId.clear();
+  FSavepoints.clear();
+  FCurrVal.clear();
 }
 
 void Session::Interrupt() { sqlite3_interrupt(FDb); }

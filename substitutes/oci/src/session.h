@@ -85,6 +85,11 @@ public:
     ReleaseStatement();
   }
 
+  // A failover: the session starts over on a fresh connection as a new
+  // server session would (default NLS settings, no transaction, no
+  // sequence values). The caller has closed the statements on it.
+  void Reconnect();
+
   // OCIBreak: stops the running SQLite call; the call then fails with
   // ORA-01013.
   void Interrupt();

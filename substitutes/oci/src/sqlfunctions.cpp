@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "datetimetext.h"
 #include "lexer.h"
 #include "oradate.h"
 #include "oraerror.h"
@@ -68,6 +69,8 @@ OraDate DateOf(sqlite3_context* ctx, sqlite3_value* v) {
     std::string text = Text(v);
     OraDate d;
     if (OraDate::ParseStorage(text, d)) return d;
+    OraTimestamp t;  // a time stamp becomes its date and whole seconds
+    if (OraTimestamp::ParseStorage(text, t)) return t.date;
     return OraDate::Parse(text, SessionOf(ctx).DateFormat());
   }
   Raise(932, {"DATE", sqlite3_value_type(v) == SQLITE_BLOB ? "BINARY" : "NUMBER"});
@@ -199,6 +202,52 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (code == static_cast<int>(OraTypeCode::Raw) && static_cast<int>(bytes.size()) > size) Raise(1401);
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
+      case OraTypeCode::Clob: {
+        // An empty text is EMPTY_CLOB(): a value, unlike the empty string.
+        if (sqlite3_value_type(v) == SQLITE_BLOB) Raise(932, {"CLOB", "BLOB"});
+        std::string text = TextOf(ctx, v);
+        return sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Blob: {
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        else if (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_bytes(v) > 0)
+          bytes = HexToBytes(Text(v));
+        else if (sqlite3_value_type(v) == SQLITE_TEXT)
+          Raise(932, {"BLOB", "CLOB"});
+        else
+          Raise(932, {"BLOB", "NUMBER"});
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Bfile: {
+        std::string text = sqlite3_value_type(v) == SQLITE_TEXT ? Text(v) : "";
+        if (text.find(':') == std::string::npos) Raise(932, {"FILE", sqlite3_value_type(v) == SQLITE_TEXT ? "CHAR" : "NUMBER"});
+        return sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Timestamp:
+      case OraTypeCode::TimestampTz:
+      case OraTypeCode::TimestampLtz: {
+        if (sqlite3_value_type(v) != SQLITE_TEXT) Raise(932, {"TIMESTAMP", "NUMBER"});
+        std::string text = Text(v);
+        if (text.empty()) return sqlite3_result_null(ctx);
+        OraTypeCode kind = static_cast<OraTypeCode>(code);
+        std::string stored = ReadTimestamp(text, kind, SessionOf(ctx)).Rounded(scale).ToStorage(kind);
+        return ResultText(ctx, stored);
+      }
+      case OraTypeCode::IntervalYm:
+      case OraTypeCode::IntervalDs: {
+        bool yearMonth = code == static_cast<int>(OraTypeCode::IntervalYm);
+        OraInterval i;
+        if (sqlite3_value_type(v) == SQLITE_INTEGER) i = IntervalOf(sqlite3_value_int64(v), yearMonth);
+        else if (sqlite3_value_type(v) == SQLITE_TEXT) i = OraInterval::Parse(Text(v), yearMonth);
+        else Raise(932, {"INTERVAL", "NUMBER"});
+        i = i.Rounded(scale);
+        i.CheckLeading(precision);
+        return sqlite3_result_int64(ctx, StoredInterval(i));
+      }
+      default:
+        break;
     }
     Raise(902);
   });
@@ -457,6 +506,82 @@ void ToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < 2 && OraDate::ParseStorage(text, d)) return ResultText(ctx, d.ToStorage());
     d = OraDate::Parse(text, argc > 1 ? Text(argv[1]) : SessionOf(ctx).DateFormat());
     ResultText(ctx, d.ToStorage());
+  });
+}
+
+// ora_timestamp_now(kind): SYSTIMESTAMP (188 in the server's zone),
+// CURRENT_TIMESTAMP (188 in the session's), LOCALTIMESTAMP (187).
+void TimestampNow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    int kind = sqlite3_value_int(argv[0]);
+    bool server = kind == 0;
+    OraTimestamp t = OraTimestamp::Now(server).Rounded(6);
+    ResultText(ctx, t.ToStorage(kind == 187 ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz));
+  });
+}
+
+// ora_to_timestamp(text, kind [, format]): TO_TIMESTAMP and TO_TIMESTAMP_TZ.
+void ToTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 2 && IsNull(argv[2]))) return sqlite3_result_null(ctx);
+    OraTypeCode kind = static_cast<OraTypeCode>(sqlite3_value_int(argv[1]));
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) Raise(932, {"TIMESTAMP", "NUMBER"});
+    std::string model = argc > 2 ? Text(argv[2]) : TimestampFormat(kind, SessionOf(ctx));
+    ResultText(ctx, ReadTimestamp(Text(argv[0]), kind, SessionOf(ctx), model).ToStorage(kind));
+  });
+}
+
+// ora_to_char_timestamp(value, kind, fsPrecision [, format]).
+void ToCharTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || (argc > 3 && IsNull(argv[3]))) return sqlite3_result_null(ctx);
+    OraTypeCode kind = static_cast<OraTypeCode>(sqlite3_value_int(argv[1]));
+    std::string model = argc > 3 ? Text(argv[3]) : "";
+    ResultText(ctx, ShowTimestamp(Text(argv[0]), kind, sqlite3_value_int(argv[2]), SessionOf(ctx), model));
+  });
+}
+
+// ora_interval_text(value, kind, leading, fsPrecision): TO_CHAR of an interval.
+void IntervalText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    bool yearMonth = sqlite3_value_int(argv[1]) == static_cast<int>(OraTypeCode::IntervalYm);
+    OraInterval i = IntervalOf(sqlite3_value_int64(argv[0]), yearMonth);
+    ResultText(ctx, i.ToText(std::max(sqlite3_value_int(argv[2]), 2), sqlite3_value_int(argv[3])));
+  });
+}
+
+// ora_instant(stored WITH TIME ZONE value): its UTC instant without the
+// zone, so that equal instants of other zones compare equal.
+void Instant(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string text = Text(argv[0]);
+    size_t blank = text.rfind(' ');
+    if (blank != std::string::npos && blank > 11) text.resize(blank);
+    ResultText(ctx, text);
+  });
+}
+
+// ora_to_interval(text, kind): TO_YMINTERVAL and TO_DSINTERVAL.
+void ToInterval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0])) return sqlite3_result_null(ctx);
+    bool yearMonth = sqlite3_value_int(argv[1]) == static_cast<int>(OraTypeCode::IntervalYm);
+    sqlite3_result_int64(ctx, StoredInterval(OraInterval::Parse(TextOf(ctx, argv[0]), yearMonth)));
+  });
+}
+
+// ora_numto_interval(number, unit): NUMTOYMINTERVAL and NUMTODSINTERVAL.
+void NumberToInterval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
+    double n = NumberOf(ctx, argv[0]).ToDouble();
+    std::string unit = ToUpperAscii(TextOf(ctx, argv[1]));
+    double factor = unit == "YEAR" ? 12 : unit == "MONTH" ? 1 : unit == "DAY" ? 86400e9 : unit == "HOUR" ? 3600e9
+                    : unit == "MINUTE" ? 60e9 : unit == "SECOND" ? 1e9 : 0;
+    if (factor == 0) Raise(1760);
+    sqlite3_result_int64(ctx, static_cast<int64_t>(std::llround(n * factor)));
   });
 }
 
@@ -741,6 +866,15 @@ void SysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// BFILENAME(directory, file): the stored form of a BFILE, "DIRECTORY:file".
+void BfileName(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (IsNull(argv[0]) || IsNull(argv[1])) return sqlite3_result_null(ctx);
+    std::string text = TextOf(ctx, argv[0]) + ":" + TextOf(ctx, argv[1]);
+    sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  });
+}
+
 void LocalTransactionId(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     bool start = argc > 0 && !IsNull(argv[0]) && sqlite3_value_int(argv[0]) != 0;
@@ -814,6 +948,14 @@ const Registration kFunctions[] = {
     {"ora_nls_charset_name", 1, CharsetName, true},
     {"ora_sys_context", -1, SysContext, false},
     {"ora_local_transaction_id", -1, LocalTransactionId, false},
+    {"ora_bfilename", 2, BfileName, true},
+    {"ora_timestamp_now", 1, TimestampNow, false},
+    {"ora_to_timestamp", -1, ToTimestamp, false},
+    {"ora_to_char_timestamp", -1, ToCharTimestamp, false},
+    {"ora_interval_text", 4, IntervalText, true},
+    {"ora_to_interval", 2, ToInterval, true},
+    {"ora_instant", 1, Instant, true},
+    {"ora_numto_interval", 2, NumberToInterval, true},
 };
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -3,10 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "commands.h"
 #include "oraerror.h"
+#include "lob.h"
 #include "plsql.h"
 #include "session.h"
 
@@ -33,9 +35,30 @@ BindHandle* FindBind(StmtHandle& st, const std::string& name, size_t position) {
   return nullptr;
 }
 
+PieceState& Pieces(StmtHandle& st) {
+  if (!st.pieces) st.pieces = std::make_unique<PieceState>();
+  return *st.pieces;
+}
+
+CallOutcome NeedData() {
+  CallOutcome outcome;
+  outcome.status = OCI_NEED_DATA;
+  return outcome;
+}
+
+// The value a DATA_AT_EXEC bind's pieces make.
+Value ValueOfPieces(const BindHandle& b, std::string data, bool isNull, Session& session) {
+  if (isNull) return {};
+  ExternalSlot slot;
+  slot.value = data.data();
+  slot.size = static_cast<sb4>(data.size());
+  slot.type = b.dty == SQLT_STR ? SQLT_CHR : b.dty;
+  slot.charsetId = b.charsetId;
+  return ReadExternal(slot, static_cast<long long>(data.size()), session);
+}
+
 // Collects a DATA_AT_EXEC value from the caller's input callback.
 Value ReadDynamic(BindHandle& b, ub4 iteration, Session& session) {
-  if (!b.inCallback) Raise(3001);
   std::string data;
   sb2 indicator = 0;
   bool nullValue = false;
@@ -52,20 +75,45 @@ Value ReadDynamic(BindHandle& b, ub4 iteration, Session& session) {
     if (piece == OCI_LAST_PIECE || piece == OCI_ONE_PIECE) break;
     if (call > 10000000) Raise(24343);
   }
-  if (nullValue) return {};
-  ExternalSlot slot;
-  slot.value = data.data();
-  slot.size = static_cast<sb4>(data.size());
-  slot.type = b.dty == SQLT_STR ? SQLT_CHR : b.dty;
-  slot.charsetId = b.charsetId;
-  return ReadExternal(slot, static_cast<long long>(data.size()), session);
+  return ValueOfPieces(b, std::move(data), nullValue, session);
 }
 
 Value ReadBind(BindHandle& b, ub4 row, Session& session) {
-  if (b.DataAtExec()) return ReadDynamic(b, row, session);
+  if (b.DataAtExec()) {
+    if (b.inCallback) return ReadDynamic(b, row, session);
+    // Without a callback the value came in pieces before the statement ran.
+    const PieceValue* v = b.stmt && b.stmt->pieces ? b.stmt->pieces->Input(&b, row) : nullptr;
+    if (!v) Raise(3129);
+    return ValueOfPieces(b, v->data, v->isNull, session);
+  }
   ExternalSlot slot = b.Slot(row);
   long long length = slot.length2 ? static_cast<long long>(*slot.length2) : -1;
   return ReadExternal(slot, length, session);
+}
+
+// The bytes a LONG value goes out in through a dynamic bind or define.
+std::string DynamicBytes(const CellView& value, const OraType& type, ub2 charsetId, Session& session) {
+  if (value.kind == SQLITE_NULL) return {};
+  if (value.kind == SQLITE_BLOB) return std::string(value.p, value.n);
+  return ToClientCharset(TextOfCell(value, type, session), charsetId);
+}
+
+// Queues an output value for the caller to take in pieces; a value given
+// again for the same bind and row replaces the first.
+void QueueOutput(StmtHandle& st, Handle* handle, ub4 row, std::string data, bool isNull) {
+  PieceState& ps = Pieces(st);
+  for (PieceValue& v : ps.pending)
+    if (v.handle == handle && v.row == row) {
+      v.data = std::move(data);
+      v.isNull = isNull;
+      return;
+    }
+  PieceValue v;
+  v.handle = handle;
+  v.row = row;
+  v.data = std::move(data);
+  v.isNull = isNull;
+  ps.pending.push_back(std::move(v));
 }
 
 void BindParams(sqlite3_stmt* q, StmtHandle& st, const std::vector<std::string>& params, ub4 row, Session& session) {
@@ -125,6 +173,7 @@ void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query
   target.rowCount = 0;
   target.sqlFunctionCode = kFnSelect;
   target.hasRowid = false;
+  target.lockedRows = query.forUpdate;
 }
 
 class StatementBlock : public BlockContext {
@@ -145,15 +194,19 @@ public:
     if (b->dty == SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
     return ReadBind(*b, FRow, FSession);
   }
-  void Output(const std::string& name, const CellView& value, const OraType& type) override {
+  void Output(const std::string& name, const CellView& value, const OraType& type, const LobRow* row) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
     if (b->dty == SQLT_RSET) Raise(932, {"REF CURSOR", "CHAR"});
     if (b->DataAtExec()) {
-      WriteDynamic(*b, value, type);
+      if (b->outCallback) WriteDynamic(*b, value, type);
+      else QueueOutput(FStmt, b, FRow, DynamicBytes(value, type, b->charsetId, FSession), value.kind == SQLITE_NULL);
       return;
     }
-    int rc = WriteExternal(value, type, b->Slot(FRow), FSession);
+    ExternalSlot slot = b->Slot(FRow);
+    int rc = IsLocatorType(slot.type) && row
+                 ? WriteLocator(slot, value, type, row->origin, row->rowid, row->locked, FSession)
+                 : WriteExternal(value, type, slot, FSession);
     if (rc == 1406) Raise(6502, {": character string buffer too small"});
     if (rc == 1405) Raise(1405);
   }
@@ -166,6 +219,8 @@ public:
     OpenQuery(*target, FSession, query, [&](size_t, const std::string& param) { return Input(param); });
     target->prepared = true;
     target->stmtType = OCI_STMT_SELECT;
+    target->svc = FStmt.svc;
+    target->lostCursorCode = 0;
     if (b->indicator) *static_cast<sb2*>(b->indicator) = 0;
   }
 
@@ -173,10 +228,7 @@ private:
   // A LONG OUT bind with callbacks: the value goes out in the pieces the
   // caller's buffers hold.
   void WriteDynamic(BindHandle& b, const CellView& value, const OraType& type) {
-    if (!b.outCallback) Raise(3001);
-    std::string data = value.kind == SQLITE_NULL   ? ""
-                       : value.kind == SQLITE_BLOB ? std::string(value.p, value.n)
-                                                   : ToClientCharset(TextOfCell(value, type, FSession), b.charsetId);
+    std::string data = DynamicBytes(value, type, b.charsetId, FSession);
     size_t at = 0;
     for (int call = 0;; ++call) {
       dvoid* buffer = nullptr;
@@ -229,7 +281,7 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
       std::vector<Value> row;
-      for (size_t c = 0; c < st.columns.size(); ++c) row.push_back(Value::FromColumn(st.cursor, static_cast<int>(c)));
+      for (int c = 0; c < sqlite3_column_count(st.cursor); ++c) row.push_back(Value::FromColumn(st.cursor, c));
       st.scrollRows.push_back(std::move(row));
     }
     st.CloseCursor();
@@ -237,6 +289,22 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
   }
   if (iters > 0) return FetchStatement(st, iters, OCI_FETCH_NEXT, 0);
   return {};
+}
+
+// The values of a changed row to the RETURNING INTO binds of iteration `row`.
+void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_stmt* q, Session& session) {
+  for (size_t j = 0; j < t.returning.size(); ++j) {
+    BindHandle* b = FindBind(st, t.returningBinds[j], t.params.size() + j);
+    if (!b) Raise(1008);
+    if (b->DataAtExec()) Raise(3001);
+    const ColumnDesc& c = t.returning[j];
+    CellView cell = CellView::OfColumn(q, static_cast<int>(j + 1));
+    ExternalSlot slot = b->Slot(row);
+    int code = IsLocatorType(slot.type) ? WriteLocator(slot, cell, c.type, c.lob.table.empty() ? nullptr : &c.lob,
+                                                       sqlite3_column_int64(q, 0), true, session)
+                                        : WriteExternal(cell, c.type, slot, session);
+    if (code) Raise(code);
+  }
 }
 
 CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) {
@@ -257,12 +325,18 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
     for (ub4 row = rowoff; row < rowoff + iters; ++row) {
       sqlite3_reset(q);
       BindParams(q, st, t.params, row, session);
+      int returned = 0;
       while (true) {
         int rc = sqlite3_step(q);
         if (rc == SQLITE_ROW) {
           lastRowid = sqlite3_column_int64(q, 0);
           anyRow = true;
           ++count;
+          // RETURNING INTO plain binds takes one row per iteration.
+          if (!t.returning.empty()) {
+            if (++returned > 1) Raise(24369);
+            WriteReturning(st, t, row, q, session);
+          }
           continue;
         }
         if (rc == SQLITE_DONE) break;
@@ -270,7 +344,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
       }
       // An INSERT reports its rows without RETURNING, which would cost a
       // temporary table per execution.
-      if (t.kind == SqlKind::Insert) {
+      if (t.kind == SqlKind::Insert && t.returning.empty()) {
         int changed = sqlite3_changes(session.Db());
         if (changed > 0) {
           count += static_cast<ub4>(changed);
@@ -310,6 +384,7 @@ void PrepareStatement(StmtHandle& st, std::string text) {
     std::lock_guard<std::recursive_mutex> lock(st.session->Mutex());
     st.CloseCursor();
   }
+  st.pieces.reset();
   st.text = std::move(text);
   st.tokens.clear();
   st.tokenizeErrorCode = 0;
@@ -346,63 +421,144 @@ void PrepareStatement(StmtHandle& st, std::string text) {
   st.params.clear();
 }
 
+namespace {
+
+// Whether a bind names a placeholder of the statement as it is prepared
+// now (binds of an earlier text stay with the handle).
+bool Names(const StmtHandle& st, const BindHandle& b) {
+  // Positions count the placeholders of SQL, the distinct names of PL/SQL.
+  bool plsql = st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE;
+  std::vector<std::string> names;
+  if (plsql) names = DistinctBindNames(st.tokens);
+  else
+    for (const Token& t : st.tokens)
+      if (t.kind == TokenKind::Bind) names.push_back(t.upper);
+  if (b.position != 0) return b.position <= names.size();
+  return std::find(names.begin(), names.end(), b.name) != names.end();
+}
+
+// Runs the statement once every input is at hand.
+CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mode) {
+  CallOutcome outcome;
+  if (IsQueryStart(st.tokens)) {
+    outcome = ExecuteQuery(st, session, iters, rowoff, mode);
+    if (mode & OCI_DESCRIBE_ONLY) return outcome;
+  } else {
+    st.isQuery = false;
+    st.columns.clear();
+    st.described = true;
+    if (mode & OCI_DESCRIBE_ONLY) return outcome;
+    const Token& first = st.tokens[0];
+    if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
+      if (iters == 0) Raise(24333);
+      outcome = ExecuteDml(st, session, iters, rowoff);
+    } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
+      st.sqlFunctionCode = kFnPlsql;
+      if (iters == 0) Raise(24333);
+      // An array execute runs the block once per row of its binds.
+      for (ub4 row = rowoff; row < rowoff + iters; ++row) {
+        StatementBlock context(st, session, row);
+        RunBlock(session, st.tokens, context);
+        ++st.rowCount;
+      }
+    } else {
+      CommandOutcome c = ExecuteCommand(session, st.tokens, st.text);
+      st.sqlFunctionCode = c.functionCode;
+      if (c.warningCode) {
+        outcome.status = OCI_SUCCESS_WITH_INFO;
+        outcome.code = c.warningCode;
+        outcome.message = OraMessage(c.warningCode);
+      }
+    }
+  }
+  if (mode & OCI_COMMIT_ON_SUCCESS) session.Commit();
+  st.executed = true;
+  if (outcome.status == OCI_NEED_DATA) return outcome;  // the first rows of a query wait for their pieces
+  if (st.pieces && !st.pieces->pending.empty()) {
+    // OUT values of dynamic binds without callback: the caller takes them in
+    // pieces, and gets this outcome with the last one.
+    PieceState& ps = *st.pieces;
+    ps.phase = PieceState::Phase::Outputs;
+    ps.inputs.clear();
+    ps.outcomeStatus = outcome.status;
+    ps.outcomeCode = outcome.code;
+    ps.outcomeMessage = outcome.message;
+    return NeedData();
+  }
+  st.pieces.reset();
+  return outcome;
+}
+
+// An execute that answered OCI_NEED_DATA, called again: the next piece.
+CallOutcome ContinueExecute(StmtHandle& st, Session& session) {
+  PieceState& ps = *st.pieces;
+  if (ps.phase == PieceState::Phase::Inputs) {
+    TakeInputPiece(ps);
+    if (!ps.pending.empty()) return NeedData();
+    return Run(st, session, ps.iters, ps.rowoff, ps.mode);
+  }
+  if (!GiveOutputPiece(ps) || !ps.pending.empty()) return NeedData();
+  CallOutcome outcome;
+  outcome.status = ps.outcomeStatus;
+  outcome.code = ps.outcomeCode;
+  outcome.message = ps.outcomeMessage;
+  st.pieces.reset();
+  return outcome;
+}
+
+}  // namespace
+
 CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 rowoff, ub4 mode) {
   if (!svc.session || !svc.session->session) Raise(3114);
   if (!st.prepared) Raise(24337);
+  EnterServerCall(svc.server, &svc);
   Session& session = *svc.session->session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
-  st.CloseCursor();
-  st.scrollRows.clear();
-  st.scrollable = false;
-  st.scrollPosition = 0;
-  st.executed = false;
-  st.endOfFetch = false;
-  st.rowCount = 0;
-  st.hasRowid = false;
-  st.parseErrorOffset = 0;
-  st.session = &session;
+  bool continuing = st.pieces && st.pieces->phase != PieceState::Phase::Fetch && st.session == &session;
+  if (!continuing) {
+    st.pieces.reset();
+    st.CloseCursor();
+    st.scrollRows.clear();
+    st.scrollable = false;
+    st.scrollPosition = 0;
+    st.executed = false;
+    st.endOfFetch = false;
+    st.rowCount = 0;
+    st.hasRowid = false;
+    st.parseErrorOffset = 0;
+    st.session = &session;
+    st.svc = &svc;
+    st.lostCursorCode = 0;
+  }
   try {
+    if (continuing) return ContinueExecute(st, session);
     if (st.tokenizeErrorCode && !IsUnitDefinition(st.tokens))
       throw OraError(st.tokenizeErrorCode, st.tokenizeError, st.tokenizeErrorOffset);
     if (st.tokens.size() <= 1) Raise(900);
-    CallOutcome outcome;
-    if (IsQueryStart(st.tokens)) {
-      outcome = ExecuteQuery(st, session, iters, rowoff, mode);
-      if (mode & OCI_DESCRIBE_ONLY) return outcome;
-    } else {
-      st.isQuery = false;
-      st.columns.clear();
-      st.described = true;
-      if (mode & OCI_DESCRIBE_ONLY) return outcome;
-      const Token& first = st.tokens[0];
-      if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
-        if (iters == 0) Raise(24333);
-        outcome = ExecuteDml(st, session, iters, rowoff);
-      } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
-        st.sqlFunctionCode = kFnPlsql;
-        if (iters == 0) Raise(24333);
-        // An array execute runs the block once per row of its binds.
-        for (ub4 row = rowoff; row < rowoff + iters; ++row) {
-          StatementBlock context(st, session, row);
-          RunBlock(session, st.tokens, context);
-          ++st.rowCount;
-        }
-      } else {
-        CommandOutcome c = ExecuteCommand(session, st.tokens, st.text);
-        st.sqlFunctionCode = c.functionCode;
-        if (c.warningCode) {
-          outcome.status = OCI_SUCCESS_WITH_INFO;
-          outcome.code = c.warningCode;
-          outcome.message = OraMessage(c.warningCode);
-        }
+    if (!(mode & OCI_DESCRIBE_ONLY)) {
+      // DATA_AT_EXEC binds without callback: their values come first, one
+      // piece per call.
+      ub4 rows = IsQueryStart(st.tokens) ? 1 : iters;
+      for (ub4 row = rowoff; row < rowoff + rows; ++row)
+        for (BindHandle* b : st.binds)
+          if (b->DataAtExec() && !b->inCallback && Names(st, *b)) {
+            PieceValue v;
+            v.handle = b;
+            v.row = row;
+            Pieces(st).pending.push_back(std::move(v));
+          }
+      if (st.pieces) {
+        st.pieces->iters = iters;
+        st.pieces->rowoff = rowoff;
+        st.pieces->mode = mode;
+        return NeedData();
       }
     }
-    if (mode & OCI_COMMIT_ON_SUCCESS) session.Commit();
-    st.executed = true;
-    return outcome;
+    return Run(st, session, iters, rowoff, mode);
   } catch (OraError& e) {
     if (e.Offset() >= 0) st.parseErrorOffset = static_cast<ub2>(e.Offset() > 65535 ? 65535 : e.Offset());
     st.CloseCursor();
+    st.pieces.reset();
     throw;
   }
 }
@@ -454,7 +610,21 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
       WritePieces(*d, cell, st.columns[c].type, row, session);
       continue;
     }
-    if ((d->mode & OCI_DYNAMIC_FETCH) != 0) Raise(24374);
+    if (IsLocatorType(d->dty)) {
+      const LobOrigin& origin = st.columns[c].lob;
+      bool located = origin.rowidColumn >= 0;
+      int64_t rowid = located ? cellOf(origin.rowidColumn).i : 0;
+      if (WriteLocator(d->Slot(row), cell, st.columns[c].type, located ? &origin : nullptr, rowid, st.lockedRows,
+                       session) == 1405)
+        Raise(1405);
+      continue;
+    }
+    if ((d->mode & OCI_DYNAMIC_FETCH) != 0) {
+      // No callback: the caller takes the value in pieces after the row.
+      Pieces(st).phase = PieceState::Phase::Fetch;
+      QueueOutput(st, d, row, DynamicBytes(cell, st.columns[c].type, d->charsetId, session), cell.kind == SQLITE_NULL);
+      continue;
+    }
     int code = WriteExternal(cell, st.columns[c].type, d->Slot(row), session);
     if (code == 1405) Raise(1405);
     if (code == 1406) complete = false;
@@ -476,44 +646,94 @@ CallOutcome Finish(ub4 fetched, ub4 rows, bool truncated) {
   return outcome;
 }
 
-// A scrollable cursor's rows are all read at its execute; fetches then
-// move over them in any direction.
-CallOutcome FetchScrollable(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset, Session& session) {
+// Writes rows from row `fetched` of the block on, up to `rows`: the
+// cursor's next rows, or a scrollable cursor's rows from `scrollStart`. A
+// row with values to take in pieces stops the fetch there with
+// OCI_NEED_DATA; the next fetch call goes on from it.
+CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, bool truncated, int64_t scrollStart) {
+  try {
+    while (fetched < rows) {
+      if (st.scrollable) {
+        size_t at = static_cast<size_t>(scrollStart - 1 + fetched);
+        if (at >= st.scrollRows.size()) break;
+        const std::vector<Value>& values = st.scrollRows[at];
+        truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); });
+      } else {
+        int rc = sqlite3_step(st.cursor);
+        if (rc == SQLITE_DONE) {
+          st.endOfFetch = true;
+          st.CloseCursor();
+          break;
+        }
+        if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
+        truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::OfColumn(st.cursor, c); });
+        ++st.rowCount;
+      }
+      ++fetched;
+      if (st.scrollable) {
+        st.scrollPosition = scrollStart + fetched - 1;
+        if (st.scrollPosition > static_cast<int64_t>(st.rowCount)) st.rowCount = static_cast<ub4>(st.scrollPosition);
+      }
+      if (st.pieces && !st.pieces->pending.empty()) {
+        PieceState& ps = *st.pieces;
+        ps.rows = rows;
+        ps.fetched = fetched;
+        ps.truncated = truncated;
+        ps.scrollStart = scrollStart;
+        return NeedData();
+      }
+    }
+  } catch (...) {
+    st.pieces.reset();
+    if (!st.scrollable) {
+      st.CloseCursor();
+      st.endOfFetch = true;
+    }
+    throw;
+  }
+  st.pieces.reset();
+  return Finish(fetched, rows, truncated);
+}
+
+// Where a scrollable fetch starts; 0 or past the end when no row is there.
+int64_t ScrollStart(const StmtHandle& st, ub2 orientation, sb4 offset) {
   const int64_t total = static_cast<int64_t>(st.scrollRows.size());
-  int64_t start;
   switch (orientation) {
     case 0:
-    case OCI_FETCH_NEXT: start = st.scrollPosition + 1; break;
-    case OCI_FETCH_PRIOR: start = st.scrollPosition - 1; break;
-    case OCI_FETCH_FIRST: start = 1; break;
-    case OCI_FETCH_LAST: start = total; break;
-    case OCI_FETCH_CURRENT: start = st.scrollPosition; break;
-    case OCI_FETCH_ABSOLUTE: start = offset; break;
-    case OCI_FETCH_RELATIVE: start = st.scrollPosition + offset; break;
+    case OCI_FETCH_NEXT: return st.scrollPosition + 1;
+    case OCI_FETCH_PRIOR: return st.scrollPosition - 1;
+    case OCI_FETCH_FIRST: return 1;
+    case OCI_FETCH_LAST: return total;
+    case OCI_FETCH_CURRENT: return st.scrollPosition;
+    case OCI_FETCH_ABSOLUTE: return offset;
+    case OCI_FETCH_RELATIVE: return st.scrollPosition + offset;
     default: Raise(24323);
   }
-  if (start < 1 || start > total) {
-    st.scrollPosition = start < 1 ? 0 : total + 1;
-    return Finish(0, rows, false);
-  }
-  bool truncated = false;
-  ub4 fetched = 0;
-  for (; fetched < rows && start + fetched <= total; ++fetched) {
-    const std::vector<Value>& values = st.scrollRows[static_cast<size_t>(start - 1 + fetched)];
-    truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); });
-  }
-  st.scrollPosition = start + fetched - 1;
-  if (st.scrollPosition > static_cast<int64_t>(st.rowCount)) st.rowCount = static_cast<ub4>(st.scrollPosition);
-  return Finish(fetched, rows, truncated);
 }
 
 }  // namespace
 
 CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset) {
+  if (SvcCtxHandle* svc = st.svc ? CheckHandle<SvcCtxHandle>(st.svc, OCI_HTYPE_SVCCTX) : nullptr)
+    EnterServerCall(svc->server, svc);
+  if (st.lostCursorCode) Raise(st.lostCursorCode);
   if (!st.executed || !st.session) Raise(24338);
   if (!st.isQuery) Raise(1002);
   Session& session = *st.session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  if (st.pieces && st.pieces->phase == PieceState::Phase::Fetch) {
+    // A fetch that answered OCI_NEED_DATA, called again: the next piece,
+    // then the rest of its rows.
+    PieceState& ps = *st.pieces;
+    try {
+      if (!GiveOutputPiece(ps) || !ps.pending.empty()) return NeedData();
+    } catch (...) {
+      st.pieces.reset();
+      throw;
+    }
+    return WriteRows(st, session, ps.rows, ps.fetched, ps.truncated, ps.scrollStart);
+  }
+  st.pieces.reset();
   if (rows == 0) {  // a fetch of no rows cancels the cursor
     st.CloseCursor();
     st.scrollRows.clear();
@@ -521,29 +741,20 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
     st.endOfFetch = true;
     return {};
   }
-  if (st.scrollable) return FetchScrollable(st, rows, orientation, offset, session);
+  if (st.scrollable) {
+    // The rows were all read at the execute; fetches move over them in
+    // any direction.
+    int64_t start = ScrollStart(st, orientation, offset);
+    const int64_t total = static_cast<int64_t>(st.scrollRows.size());
+    if (start < 1 || start > total) {
+      st.scrollPosition = start < 1 ? 0 : total + 1;
+      return Finish(0, rows, false);
+    }
+    return WriteRows(st, session, rows, 0, false, start);
+  }
   if (orientation != OCI_FETCH_NEXT && orientation != 0) Raise(24391);
   if (st.endOfFetch || !st.cursor) return Finish(0, rows, false);
-  bool truncated = false;
-  ub4 fetched = 0;
-  try {
-    for (; fetched < rows; ++fetched) {
-      int rc = sqlite3_step(st.cursor);
-      if (rc == SQLITE_DONE) {
-        st.endOfFetch = true;
-        st.CloseCursor();
-        break;
-      }
-      if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
-      truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::OfColumn(st.cursor, c); });
-      ++st.rowCount;
-    }
-  } catch (...) {
-    st.CloseCursor();
-    st.endOfFetch = true;
-    throw;
-  }
-  return Finish(fetched, rows, truncated);
+  return WriteRows(st, session, rows, 0, false, 0);
 }
 
 }  // namespace ocisub

@@ -2,10 +2,13 @@
 #include "translator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "oraerror.h"
+#include "oranumber.h"
+#include "oratimestamp.h"
 
 namespace ocisub {
 
@@ -22,6 +25,8 @@ const std::set<std::string>& Reserved() {
   return words;
 }
 
+struct FromItem;
+
 struct Expr {
   std::string sql;
   OraType type = OraType::Unknown();
@@ -34,6 +39,7 @@ struct Expr {
   bool isRowid = false;             // the ROWID pseudo-column of a table
   int64_t rowidObject = 0;
   std::string rowidSql;             // SQLite's rowid of that table
+  const FromItem* from = nullptr;   // the FROM item of a column
 };
 
 struct FromItem {
@@ -41,6 +47,7 @@ struct FromItem {
   std::vector<ColumnDesc> columns;
   int64_t objectId = 0;
   bool hasRowid = false;
+  std::string sqliteName;  // of a stored table
 };
 
 struct Scope {
@@ -53,6 +60,10 @@ struct Query {
   std::string sql;
   std::vector<ColumnDesc> columns;
   Scope* scope = nullptr;  // the block's names, for its ORDER BY
+  // LOB columns of stored tables: (column index, SQLite rowid of its row),
+  // added as hidden result columns where the select list ends in `sql`.
+  std::vector<std::pair<size_t, std::string>> lobRowids;
+  size_t listEnd = 0;
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -209,6 +220,16 @@ public:
       sql += " " + op + " " + next.sql;
       compound = true;
     }
+    if (top && !compound && FLobLocators && !first.lobRowids.empty()) {
+      // Locators of the statement's LOB columns find their rows by these.
+      std::string hidden;
+      int next = static_cast<int>(first.columns.size());
+      for (const auto& [index, rowidSql] : first.lobRowids) {
+        hidden += ", " + rowidSql + " AS " + QuoteName("r$" + std::to_string(index));
+        first.columns[index].lob.rowidColumn = next++;
+      }
+      sql.insert(first.listEnd, hidden);
+    }
     if (Accept("ORDER")) {
       Expect("BY", 924);
       sql += " ORDER BY " + ParseOrderBy(outer, first, compound);
@@ -328,8 +349,9 @@ public:
     last = listEnd;
     std::vector<std::string> items;
     std::vector<ColumnDesc> columns;
+    std::vector<std::string> rowidSqls;
     do {
-      ParseSelectItem(scope.get(), items, columns);
+      ParseSelectItem(scope.get(), items, columns, rowidSqls);
     } while (Accept(","));
     if (p < last) Fail(923);
     last = savedLast;
@@ -344,9 +366,12 @@ public:
       if (p != fromAt) Fail(923);
     }
     p = afterFrom;
-    std::string sql = std::string("SELECT ") + (distinct ? "DISTINCT " : "") + Join(items, ", ") + " FROM " + from;
+    std::string sql = std::string("SELECT ") + (distinct ? "DISTINCT " : "") + Join(items, ", ");
+    size_t hiddenAt = sql.size();
+    sql += " FROM " + from;
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
     if (At("CONNECT") || At("START")) Fail(3001);
+    bool grouped = At("GROUP");
     if (Accept("GROUP")) {
       Expect("BY", 924);
       std::vector<std::string> groups;
@@ -358,14 +383,30 @@ public:
     scope->selectList = columns;
     Scope* blockScope = scope.get();
     FScopes.push_back(std::move(scope));
-    return {sql, columns, blockScope};
+    Query q{sql, columns, blockScope, {}, hiddenAt};
+    // A row of a DISTINCT or grouped block is no stored row.
+    if (top && !distinct && !grouped)
+      for (size_t i = 0; i < rowidSqls.size(); ++i)
+        if (!rowidSqls[i].empty()) q.lobRowids.push_back({i, rowidSqls[i]});
+    return q;
   }
 
-  void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns) {
+  // The origin of a LOB column of a stored table, and the SQL of its row's rowid.
+  static std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) {
+    desc.lob = LobOrigin{};
+    if (!item || !item->hasRowid || !desc.type.IsLob()) return {};
+    desc.lob.table = item->sqliteName;
+    desc.lob.column = column;
+    return QuoteName(item->alias) + ".rowid";
+  }
+
+  void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
+                       std::vector<std::string>& rowidSqls) {
     auto addItem = [&](const FromItem& item) {
       for (const ColumnDesc& c : item.columns) {
         items.push_back(QuoteName(item.alias) + "." + QuoteName(c.name) + " AS " + QuoteName(c.name));
         columns.push_back(c);
+        rowidSqls.push_back(LobOriginOf(&item, c.name, columns.back()));
       }
     };
     if (Accept("*")) {
@@ -411,6 +452,7 @@ public:
       type = OraType::Varchar2(4000);
     }
     columns.push_back({name, type, e.nullable});
+    rowidSqls.push_back(e.isColumn ? LobOriginOf(e.from, e.name, columns.back()) : std::string());
   }
 
   // The name Oracle gives an expression item: its text in upper case
@@ -519,6 +561,7 @@ public:
         for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
         item.objectId = table->objectId;
         item.hasRowid = table->isTable;
+        item.sqliteName = table->sqliteName;
       }
       item.alias = name;
     }
@@ -574,7 +617,8 @@ public:
   }
 
   static bool Stringish(const Expr& e) {
-    return e.lit != Expr::Lit::Null && (e.type.typeUnknown || e.type.IsString() || e.type.code == OraTypeCode::Rowid);
+    return e.lit != Expr::Lit::Null && (e.type.typeUnknown || e.type.IsString() || e.type.code == OraTypeCode::Rowid ||
+                                        e.type.code == OraTypeCode::Clob);
   }
 
   // Oracle converts the character side of a comparison to the other side's
@@ -585,6 +629,32 @@ public:
       e.concat.clear();
       e.isRowid = false;
     };
+    auto timestamp = [](const Expr& e) { return !e.type.typeUnknown && e.type.IsTimestamp(); };
+    auto interval = [](const Expr& e) { return !e.type.typeUnknown && e.type.IsInterval(); };
+    auto convert = [](Expr& e, const OraType& to) {
+      e.sql = StoreExpression(Sql(e), to);
+      e.type = to;
+      e.concat.clear();
+      e.isRowid = false;
+    };
+    if (timestamp(a) || timestamp(b)) {
+      // Text and dates become time stamps; with a zone on either side the
+      // instants are compared, whatever their zones.
+      Expr& ts = timestamp(a) ? a : b;
+      Expr& other = timestamp(a) ? b : a;
+      if (!timestamp(other) && (Stringish(other) || other.type.IsDate())) convert(other, ts.type);
+      if (timestamp(other) && (a.type.code == OraTypeCode::TimestampTz || b.type.code == OraTypeCode::TimestampTz)) {
+        OraType zoned = OraType::Timestamp(OraTypeCode::TimestampTz, 9);
+        for (Expr* e : {&a, &b}) {
+          if (e->type.code != OraTypeCode::TimestampTz) convert(*e, zoned);
+          e->sql = "ora_instant(" + Sql(*e) + ")";
+          e->concat.clear();
+        }
+      }
+      return;
+    }
+    if (interval(a) && Stringish(b)) return convert(b, a.type);
+    if (interval(b) && Stringish(a)) return convert(a, b.type);
     if (a.type.IsDate() && !b.type.typeUnknown && b.type.IsDate()) return;
     if (a.type.IsDate() && Stringish(b)) wrap(b, "ora_to_date");
     else if (b.type.IsDate() && Stringish(a)) wrap(a, "ora_to_date");
@@ -829,6 +899,16 @@ public:
         Expect(")", 907);
         return Boolean("EXISTS (" + q.sql + ")");
       }
+      if ((w == "SYSTIMESTAMP" || w == "CURRENT_TIMESTAMP" || w == "LOCALTIMESTAMP") && !Peek(1).Is(".")) {
+        ++p;
+        bool local = w == "LOCALTIMESTAMP";
+        e.sql = std::string("ora_timestamp_now(") + (w == "SYSTIMESTAMP" ? "0" : local ? "187" : "188") + ")";
+        e.type = OraType::Timestamp(local ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz, 6);
+        e.nullable = false;
+        return e;
+      }
+      if ((w == "TIMESTAMP" || w == "DATE" || w == "INTERVAL") && Peek(1).kind == TokenKind::String)
+        return ParseTypedLiteral();
       if (w == "SYSDATE" && !Peek(1).Is(".")) {
         ++p;
         e.sql = "ora_sysdate()";
@@ -854,6 +934,97 @@ public:
       if (Reserved().count(w) && w != "DEFAULT") Fail(936);
     }
     return ParseNameExpression(scope);
+  }
+
+  // TIMESTAMP '2024-01-31 10:00:00.5 +02:00', DATE '2024-01-31',
+  // INTERVAL '1-6' YEAR TO MONTH, INTERVAL '2 03:04:05' DAY TO SECOND, ...
+  Expr ParseTypedLiteral() {
+    const Token& start = Peek();
+    std::string w = start.upper;
+    ++p;
+    const Token& literal = Peek();
+    ++p;
+    Expr e;
+    e.nullable = false;
+    try {
+      if (w == "DATE") {
+        e.sql = QuoteText(OraDate::Parse(literal.text, "YYYY-MM-DD").ToStorage());
+        e.type = OraType::Date();
+        return e;
+      }
+      if (w == "TIMESTAMP") {
+        // 'YYYY-MM-DD HH24:MI:SS[.fraction][ zone]'
+        std::string text = literal.text;
+        size_t dot = text.find('.');
+        size_t zoneAt = text.find(' ', text.find(' ') + 1);
+        std::string zone = zoneAt == std::string::npos ? "" : text.substr(zoneAt + 1);
+        if (zoneAt != std::string::npos) text.resize(zoneAt);
+        DateTimeParts parts;
+        if (dot != std::string::npos && dot < text.size()) {
+          std::string fraction = text.substr(dot + 1);
+          text.resize(dot);
+          if (fraction.empty() || fraction.size() > 9 || fraction.find_first_not_of("0123456789") != std::string::npos)
+            Raise(1830);
+          fraction.resize(9, '0');
+          parts.nanos = static_cast<uint32_t>(std::stoul(fraction));
+        }
+        parts.date = OraDate::Parse(text, "YYYY-MM-DD HH24:MI:SS");
+        if (!zone.empty()) {
+          parts.zoneMinutes = ParseZone(zone);
+          parts.hasZone = true;
+        }
+        OraTypeCode kind = parts.hasZone ? OraTypeCode::TimestampTz : OraTypeCode::Timestamp;
+        e.sql = QuoteText(OraTimestamp::FromParts(parts, 0).ToStorage(kind));
+        e.type = OraType::Timestamp(kind, 9);
+        return e;
+      }
+    } catch (OraError& error) {
+      error.SetOffset(literal.offset);
+      throw;
+    }
+    // INTERVAL: the qualifier tells how to read the text.
+    std::string first = Peek().upper;
+    if (first != "YEAR" && first != "MONTH" && first != "DAY" && first != "HOUR" && first != "MINUTE" &&
+        first != "SECOND")
+      Fail(905);
+    ++p;
+    auto precision = [&](int fallback) {
+      if (!Accept("(")) return fallback;
+      if (Peek().kind != TokenKind::Number) Fail(2017);
+      int v = std::atoi(Peek().text.c_str());
+      ++p;
+      Expect(")", 907);
+      if (v < 0 || v > 9) Fail(30088);
+      return v;
+    };
+    int leading = precision(2), fraction = 6;
+    std::string last = first;
+    if (Accept("TO")) {
+      last = Peek().upper;
+      ++p;
+      if (last == "SECOND") fraction = precision(6);
+    }
+    bool yearMonth = first == "YEAR" || first == "MONTH";
+    if (yearMonth != (last == "YEAR" || last == "MONTH")) FailAt(start, 905);
+    try {
+      OraInterval value;
+      if (first == "MONTH" || first == "HOUR" || first == "MINUTE" || first == "SECOND") {
+        // A single field below the leading one: a plain count.
+        OraNumber n = OraNumber::Parse(literal.text);
+        double factor = first == "MONTH" ? 1 : first == "HOUR" ? 3600e9 : first == "MINUTE" ? 60e9 : 1e9;
+        value.yearMonth = yearMonth;
+        (yearMonth ? value.months : value.nanos) = static_cast<int64_t>(std::llround(n.ToDouble() * factor));
+      } else {
+        value = OraInterval::Parse(literal.text, yearMonth);
+      }
+      value.Rounded(fraction).CheckLeading(leading);
+      e.sql = std::to_string(yearMonth ? value.months : value.Rounded(fraction).nanos);
+    } catch (OraError& error) {
+      error.SetOffset(literal.offset);
+      throw;
+    }
+    e.type = yearMonth ? OraType::IntervalYm(leading) : OraType::IntervalDs(leading, fraction);
+    return e;
   }
 
   Expr ParseCase(Scope* scope) {
@@ -971,6 +1142,7 @@ public:
         e.nullable = foundColumn->nullable;
         e.isColumn = true;
         e.name = column;
+        e.from = foundItem;
         return e;
       }
       if (qualifier.empty()) {
@@ -1019,6 +1191,14 @@ public:
     Expr e;
     e.sql = fn + "(" + Join(sqls, ", ") + ")";
     e.type = type;
+    return e;
+  }
+
+  static Expr Literal(int value) {
+    Expr e;
+    e.sql = std::to_string(value);
+    e.type = OraType::Number();
+    e.lit = Expr::Lit::Number;
     return e;
   }
 
@@ -1101,6 +1281,19 @@ public:
       e.type = type.code == OraTypeCode::Char ? OraType::Varchar2(type.size) : type;
       return e;
     }
+    if (name == "EMPTY_BLOB" || name == "EMPTY_CLOB") {
+      arity(0, 0);
+      // An empty LOB is a value, not NULL: SQLite's empty blob and text.
+      Expr e;
+      e.sql = name == "EMPTY_BLOB" ? "x''" : "''";
+      e.type = name == "EMPTY_BLOB" ? OraType::Blob() : OraType::Clob();
+      e.nullable = false;
+      return e;
+    }
+    if (name == "BFILENAME") {
+      arity(2, 2);
+      return Call("ora_bfilename", args, OraType::Bfile(), true);
+    }
     if (name == "NVL") {
       arity(2, 2);
       OraType type = args[0].lit == Expr::Lit::Null ? args[1].type : args[0].type;
@@ -1169,6 +1362,37 @@ public:
     if (name == "ASCII") {
       arity(1, 1);
       return Call("ora_ascii", args, OraType::Number(), true);
+    }
+    if (name == "TO_CHAR" && !args.empty() && !args[0].type.typeUnknown && args[0].type.IsTimestamp()) {
+      arity(1, 3);
+      const OraType& t = args[0].type;
+      std::vector<Expr> used = {args[0], Literal(static_cast<int>(t.code)), Literal(t.scale)};
+      if (args.size() > 1) used.push_back(args[1]);
+      return Call("ora_to_char_timestamp", used, OraType::Varchar2(75));
+    }
+    if (name == "TO_CHAR" && !args.empty() && !args[0].type.typeUnknown && args[0].type.IsInterval()) {
+      arity(1, 1);
+      const OraType& t = args[0].type;
+      return Call("ora_interval_text", {args[0], Literal(static_cast<int>(t.code)), Literal(t.precision), Literal(t.scale)},
+                  OraType::Varchar2(75));
+    }
+    if (name == "TO_TIMESTAMP" || name == "TO_TIMESTAMP_TZ") {
+      arity(1, 3);
+      OraTypeCode kind = name == "TO_TIMESTAMP" ? OraTypeCode::Timestamp : OraTypeCode::TimestampTz;
+      std::vector<Expr> used = {args[0], Literal(static_cast<int>(kind))};
+      if (args.size() > 1) used.push_back(args[1]);
+      return Call("ora_to_timestamp", used, OraType::Timestamp(kind, 9), true);
+    }
+    if (name == "TO_YMINTERVAL" || name == "TO_DSINTERVAL") {
+      arity(1, 1);
+      bool yearMonth = name == "TO_YMINTERVAL";
+      OraType type = yearMonth ? OraType::IntervalYm(9) : OraType::IntervalDs(9, 9);
+      return Call("ora_to_interval", {args[0], Literal(static_cast<int>(type.code))}, type, true);
+    }
+    if (name == "NUMTOYMINTERVAL" || name == "NUMTODSINTERVAL") {
+      arity(2, 2);
+      return Call("ora_numto_interval", args,
+                  name == "NUMTOYMINTERVAL" ? OraType::IntervalYm(9) : OraType::IntervalDs(9, 9));
     }
     if (name == "TO_CHAR") {
       arity(1, 3);
@@ -1295,6 +1519,7 @@ public:
     for (const CatalogColumn& c : table->columns) item.columns.push_back(c.desc);
     item.objectId = table->objectId;
     item.hasRowid = true;
+    item.sqliteName = table->sqliteName;
     out.targetTable = table->sqliteName;
     out.targetObjectId = table->objectId;
     return *table;
@@ -1309,6 +1534,33 @@ public:
     Expr e = sub.ParseExpr(&none);
     if (!sub.FParams.empty()) Raise(1008);
     return Sql(e);
+  }
+
+  // RETURNING expr, ... INTO :a, ...: the SQLite text of the values after
+  // the rowid, which every changing statement returns. The values name the
+  // changed row's columns without qualifier, as SQLite's RETURNING takes them.
+  std::string ParseReturning(SqlTranslation& out, const FromItem& target) {
+    if (!Accept("RETURNING")) Expect("RETURN", 933);
+    Scope scope;
+    scope.items.push_back(target);
+    scope.items.back().alias.clear();
+    std::string sql;
+    do {
+      Expr e = ParseExpr(&scope);
+      ColumnDesc c{e.name.empty() ? "VALUE" : e.name, e.type.typeUnknown ? OraType::Varchar2(4000) : e.type, e.nullable};
+      if (e.isColumn && e.type.IsLob()) c.lob = LobOrigin{out.targetTable, e.name, 0};
+      out.returning.push_back(c);
+      sql += ", " + Sql(e);
+    } while (Accept(","));
+    Expect("INTO", 925);
+    do {
+      if (Peek().kind != TokenKind::Bind) Fail(Peek().kind == TokenKind::End ? 921 : 1036);
+      out.returningBinds.push_back(Peek().upper);
+      ++p;
+    } while (Accept(","));
+    if (out.returningBinds.size() != out.returning.size())
+      Fail(out.returningBinds.size() < out.returning.size() ? 947 : 913);
+    return sql;
   }
 
   std::string ParseInsert(SqlTranslation& out) {
@@ -1360,8 +1612,9 @@ public:
       Expect(")", 907);
       if (i < targets.size()) Fail(947);
       for (size_t k : defaults) values.push_back(StoreExpression(DefaultOf(table.columns[k]), table.columns[k].desc.type));
-      if (At("RETURNING") || At("RETURN")) Fail(3001);
-      return head + " VALUES (" + Join(values, ", ") + ")";
+      std::string sql = head + " VALUES (" + Join(values, ", ") + ")";
+      if (At("RETURNING") || At("RETURN")) sql += " RETURNING rowid" + ParseReturning(out, item);
+      return sql;
     }
     if (!(At("SELECT") || At("WITH") || At("("))) Fail(926);
     Query q = ParseQueryWithCtes(&none, false);
@@ -1402,9 +1655,9 @@ public:
     } while (Accept(","));
     std::string sql = "UPDATE " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + " SET " + Join(sets, ", ");
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
-    if (At("RETURNING") || At("RETURN")) Fail(3001);
+    std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
     FScopes.push_back(std::move(scope));
-    return sql + " RETURNING rowid";
+    return sql + " RETURNING rowid" + returning;
   }
 
   std::string ParseDelete(SqlTranslation& out) {
@@ -1417,9 +1670,9 @@ public:
     scope->items.push_back(item);
     std::string sql = "DELETE FROM " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias);
     if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
-    if (At("RETURNING") || At("RETURN")) Fail(3001);
+    std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
     FScopes.push_back(std::move(scope));
-    return sql + " RETURNING rowid";
+    return sql + " RETURNING rowid" + returning;
   }
 
   Session& S;
@@ -1435,6 +1688,7 @@ public:
   bool FPlsql = false;  // an expression of a PL/SQL block
   int FDepth = 0;
   bool FForUpdate = false;
+  bool FLobLocators = true;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };
@@ -1442,8 +1696,9 @@ public:
 }  // namespace
 
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto) {
+                            bool allowInto, bool lobLocators) {
   Translator t(session, tokens, begin, end);
+  t.FLobLocators = lobLocators;
   return t.Statement(allowInto);
 }
 
@@ -1547,6 +1802,47 @@ OraType ParseColumnType(const std::vector<Token>& tokens, size_t& pos) {
     return OraType::Raw(size);
   }
   if (w == "ROWID") return OraType::Rowid();
+  if (w == "TIMESTAMP") {
+    int fs = 6;
+    if (open()) {
+      fs = number(0, 9);
+      close();
+    }
+    OraTypeCode kind = OraTypeCode::Timestamp;
+    if (tokens[pos].Is("WITH")) {
+      ++pos;
+      bool local = tokens[pos].Is("LOCAL");
+      if (local) ++pos;
+      if (!tokens[pos].Is("TIME")) Raise(905, {}, tokens[pos].offset);
+      ++pos;
+      if (!tokens[pos].Is("ZONE")) Raise(905, {}, tokens[pos].offset);
+      ++pos;
+      kind = local ? OraTypeCode::TimestampLtz : OraTypeCode::TimestampTz;
+    }
+    return OraType::Timestamp(kind, fs);
+  }
+  if (w == "INTERVAL") {
+    bool yearMonth = tokens[pos].Is("YEAR");
+    if (!yearMonth && !tokens[pos].Is("DAY")) Raise(902, {}, tokens[pos].offset);
+    ++pos;
+    int leading = 2, fs = 6;
+    if (open()) {
+      leading = number(0, 9);
+      close();
+    }
+    if (!tokens[pos].Is("TO")) Raise(905, {}, tokens[pos].offset);
+    ++pos;
+    if (!tokens[pos].Is(yearMonth ? "MONTH" : "SECOND")) Raise(905, {}, tokens[pos].offset);
+    ++pos;
+    if (!yearMonth && open()) {
+      fs = number(0, 9);
+      close();
+    }
+    return yearMonth ? OraType::IntervalYm(leading) : OraType::IntervalDs(leading, fs);
+  }
+  if (w == "CLOB" || w == "NCLOB") return OraType::Clob(w == "NCLOB");
+  if (w == "BLOB") return OraType::Blob();
+  if (w == "BFILE") return OraType::Bfile();
   Raise(902, {}, t.offset);
 }
 

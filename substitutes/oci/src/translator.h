@@ -29,13 +29,19 @@ struct SqlTranslation {
   std::string targetTable;          // changed table, "OWNER.NAME"
   int64_t targetObjectId = 0;       // its object number, for ROWIDs
   std::vector<std::string> intoBinds;  // SELECT ... INTO :a, :b (PL/SQL)
+  // DML ... RETURNING values INTO :a, :b: result column 0 is the changed
+  // row's rowid, then one column per value.
+  std::vector<ColumnDesc> returning;
+  std::vector<std::string> returningBinds;
 };
 
 // Translates the query or DML statement in tokens [begin, end). `allowInto`
 // accepts SELECT ... INTO bind targets (statements inside PL/SQL blocks).
+// With `lobLocators` a query's LOB columns of stored tables bring their
+// rows' rowids as hidden result columns after the select list.
 // Raises the ORA error Oracle gives for the text, with its offset.
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto = false);
+                            bool allowInto = false, bool lobLocators = true);
 
 // "SELECT <expression>" for the expression in tokens [begin, end).
 SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin,

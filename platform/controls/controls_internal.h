@@ -1,0 +1,39 @@
+// What the controls folder shares inside itself: the window map and class
+// registration of the window procedure, the mouse-tracking state, and the
+// start-up of the folder.
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/gdihandles.h"
+
+class TWinControl;
+class TControl;
+struct TCreateParams;
+class TMetaClass;
+
+namespace controls_internal {
+
+// The control whose CreateWindowEx runs: the first message of the new
+// window binds it to its handle.
+void SetCreationControl(TWinControl* control);
+// Registers (once) the window class for `params` and returns its name.
+std::wstring RegisterControlClass(const TCreateParams& params, const TMetaClass* cls);
+void* StdWndProcAddress();
+void MapWindow(HWND window, TWinControl* control);
+// Maps the window and gives the control its handle.
+void BindWindow(TWinControl* control, HWND window);
+void UnmapWindow(HWND window);
+// Unregisters the window classes made so far (shut-down).
+void UnregisterControlClasses();
+
+// The control the mouse is over, for CM_MOUSEENTER and CM_MOUSELEAVE.
+void NoteMouseControl(TControl* control);
+TControl* MouseControl();
+// Forgets a control that goes away (mouse, capture and drag state).
+void ForgetControl(TControl* control);
+
+// A unique child-window identifier for WM_COMMAND and GetDlgItem.
+int NextControlId();
+
+} // namespace controls_internal

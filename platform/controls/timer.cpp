@@ -1,0 +1,109 @@
+// TTimer: every timer of the program shares one hidden window; WM_TIMER
+// carries the timer's identifier, which maps back to its component.
+#include "platform/controls/timer.h"
+
+#include <map>
+
+#include "platform/classes/typinfo.h"
+#include "platform/controls/windowproc.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/win32.h"
+
+namespace {
+HWND timerWindow = nullptr;
+std::map<uintptr_t, TTimer*>& Timers() {
+  static std::map<uintptr_t, TTimer*> timers;
+  return timers;
+}
+uintptr_t nextId = 1;
+} // namespace
+
+struct TTimerAccess {
+  static void Fire(TTimer* timer) { timer->Timer(); }
+};
+
+namespace {
+void TimerWindowProc(TMessage& m) {
+  if (m.Msg != WM_TIMER) {
+    CallDefaultWindowProc(timerWindow, m);
+    return;
+  }
+  auto it = Timers().find(m.WParam);
+  if (it == Timers().end()) return;
+  TTimer* timer = it->second;
+  try {
+    TTimerAccess::Fire(timer);
+  } catch (...) {
+    HandleCallbackException(timer);
+  }
+}
+
+HWND TimerWindow() {
+  if (!timerWindow) timerWindow = AllocateHWnd(TimerWindowProc);
+  return timerWindow;
+}
+} // namespace
+
+namespace controls_internal {
+void FinalizeTimers() {
+  for (auto& [id, timer] : Timers())
+    if (timerWindow) KillTimer(timerWindow, id);
+  Timers().clear();
+  if (timerWindow) DeallocateHWnd(timerWindow);
+  timerWindow = nullptr;
+}
+} // namespace controls_internal
+
+IMPLEMENT_PUBLISHED_CLASS(TTimer) {
+  p.Property("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true);
+  p.Property("Interval", &TTimer::Interval, &TTimer::SetInterval).Default(1000);
+  p.Event("OnTimer", &TTimer::OnTimer, &TTimer::SetOnTimer);
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+
+TTimer::~TTimer() {
+  FEnabled = false;
+  UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
+  UpdateTimer();
+}
+
+void TTimer::SetInterval(uint32_t value) {
+  if (FInterval == value) return;
+  FInterval = value;
+  UpdateTimer();
+}
+
+void TTimer::SetOnTimer(const TNotifyEvent& value) {
+  FOnTimer = value;
+  UpdateTimer();
+}
+
+void TTimer::Loaded() {
+  TComponent::Loaded();
+  UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+  if (FId) {
+    if (timerWindow) KillTimer(timerWindow, FId);
+    Timers().erase(FId);
+    FId = 0;
+  }
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (FInterval == 0 || !FEnabled || !FOnTimer) return;
+  uintptr_t id = nextId++;
+  if (!SetTimer(TimerWindow(), id, FInterval, nullptr))
+    RaiseLastOSError("SetTimer for " + (Name().empty() ? ClassName() : Name()));
+  FId = id;
+  Timers()[id] = this;
+}
+
+void TTimer::Timer() {
+  if (FOnTimer) FOnTimer(this);
+}

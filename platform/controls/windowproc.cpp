@@ -1,0 +1,278 @@
+// The one window procedure of our controls, the handle-to-control map,
+// window-class registration, utility windows and window hooks.
+#include "platform/controls/windowproc.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/controls/application.h"
+#include "platform/controls/controls_internal.h"
+#include "platform/controls/wincontrol.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+// Windows belong to the thread that made them, but lookups may come from
+// any thread that sends a message, so the maps take a lock.
+struct TWindowMaps {
+  std::mutex Lock;
+  std::unordered_map<HWND, TWinControl*> Controls;
+  std::unordered_map<HWND, std::function<void(TMessage&)>*> Utilities;
+  std::unordered_map<HWND, TWindowHook*> Hooks;
+  // Procedures to pass messages to for windows whose hook was removed while
+  // a later hook still sat on top of ours.
+  std::unordered_map<HWND, void*> Orphans;
+  struct TClassEntry {
+    const TMetaClass* Class;
+    void* DefProc;
+    uint32_t Style;
+    int ClassExtra;
+    int WindowExtra;
+  };
+  std::map<std::wstring, TClassEntry> Classes;
+  bool UtilityClassRegistered = false;
+};
+
+TWindowMaps& Maps() {
+  static TWindowMaps maps;
+  return maps;
+}
+
+thread_local TWinControl* creationControl = nullptr;
+
+TWinControl* Lookup(HWND window) {
+  auto& m = Maps();
+  std::lock_guard guard(m.Lock);
+  auto it = m.Controls.find(window);
+  return it == m.Controls.end() ? nullptr : it->second;
+}
+
+LRESULT CALLBACK StdWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWinControl* control = Lookup(window);
+  if (!control) {
+    // The first message of a window being made by CreateWindowEx.
+    control = creationControl;
+    if (!control) return DefWindowProcW(window, msg, wParam, lParam);
+    creationControl = nullptr;
+    controls_internal::BindWindow(control, window);
+  }
+  TMessage m{msg, wParam, lParam, 0};
+  control->MainWndProc(m);
+  return m.Result;
+}
+
+constexpr const wchar_t* UtilityClassName = L"TUtilityWindow";
+
+LRESULT CALLBACK UtilityWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  std::function<void(TMessage&)>* method = nullptr;
+  {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    auto it = m.Utilities.find(window);
+    if (it != m.Utilities.end()) method = it->second;
+  }
+  if (!method) return DefWindowProcW(window, msg, wParam, lParam);
+  TMessage m{msg, wParam, lParam, 0};
+  try {
+    (*method)(m);
+  } catch (...) {
+    HandleCallbackException(nullptr);
+  }
+  return m.Result;
+}
+
+} // namespace
+
+struct TWindowHookAccess {
+  static LRESULT CALLBACK HookProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    TWindowHook* hook = nullptr;
+    void* orphan = nullptr;
+    {
+      auto& m = Maps();
+      std::lock_guard guard(m.Lock);
+      auto it = m.Hooks.find(window);
+      if (it != m.Hooks.end()) {
+        hook = it->second;
+      } else if (auto o = m.Orphans.find(window); o != m.Orphans.end()) {
+        orphan = o->second;
+        if (msg == WM_NCDESTROY) m.Orphans.erase(o);
+      }
+    }
+    if (orphan) return CallWindowProcW(reinterpret_cast<WNDPROC>(orphan), window, msg, wParam, lParam);
+    if (!hook) return DefWindowProcW(window, msg, wParam, lParam);
+    TMessage m{msg, wParam, lParam, 0};
+    try {
+      hook->FHandler(m);
+    } catch (...) {
+      HandleCallbackException(nullptr);
+    }
+    if (msg == WM_NCDESTROY) {
+      // The window is gone: the hook has nothing left to restore.
+      auto& maps = Maps();
+      std::lock_guard guard(maps.Lock);
+      maps.Hooks.erase(window);
+      hook->FWindow = nullptr;
+    }
+    return m.Result;
+  }
+};
+
+namespace controls_internal {
+
+void SetCreationControl(TWinControl* control) { creationControl = control; }
+
+void* StdWndProcAddress() { return reinterpret_cast<void*>(&StdWndProc); }
+
+void MapWindow(HWND window, TWinControl* control) {
+  auto& m = Maps();
+  std::lock_guard guard(m.Lock);
+  m.Controls[window] = control;
+}
+
+void UnmapWindow(HWND window) {
+  auto& m = Maps();
+  std::lock_guard guard(m.Lock);
+  m.Controls.erase(window);
+}
+
+std::wstring RegisterControlClass(const TCreateParams& params, const TMetaClass* cls) {
+  std::wstring base = params.WinClassName.empty() ? Utf8ToWide(cls->ClassName()) : params.WinClassName;
+  auto& m = Maps();
+  std::lock_guard guard(m.Lock);
+  // Two classes of the same name (local classes of different modules) or one
+  // class registering different system classes must not share a window
+  // class: the second gets a numbered name.
+  std::wstring name = base;
+  for (int n = 1;; ++n) {
+    auto it = m.Classes.find(name);
+    if (it == m.Classes.end()) break;
+    const auto& e = it->second;
+    if (e.Class == cls && e.DefProc == params.DefaultProc && e.Style == params.ClassStyle &&
+        e.ClassExtra == params.ClassExtra && e.WindowExtra == params.WindowExtra)
+      return name;
+    name = base + L"." + std::to_wstring(n);
+  }
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = params.ClassStyle;
+  wc.lpfnWndProc = &StdWndProc;
+  wc.cbClsExtra = params.ClassExtra;
+  wc.cbWndExtra = params.WindowExtra;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = static_cast<HICON>(params.Icon);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&wc)) RaiseLastOSError("RegisterClassExW '" + WideToUtf8(name) + "'");
+  m.Classes[name] = {cls, params.DefaultProc, params.ClassStyle, params.ClassExtra, params.WindowExtra};
+  return name;
+}
+
+void UnregisterControlClasses() {
+  auto& m = Maps();
+  std::lock_guard guard(m.Lock);
+  for (auto& [name, entry] : m.Classes) UnregisterClassW(name.c_str(), GetModuleHandleW(nullptr));
+  m.Classes.clear();
+  if (m.UtilityClassRegistered) UnregisterClassW(UtilityClassName, GetModuleHandleW(nullptr));
+  m.UtilityClassRegistered = false;
+}
+
+} // namespace controls_internal
+
+TWinControl* FindControl(HWND window) { return window ? Lookup(window) : nullptr; }
+
+HWND AllocateHWnd(std::function<void(TMessage&)> method) {
+  auto& m = Maps();
+  {
+    std::lock_guard guard(m.Lock);
+    if (!m.UtilityClassRegistered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = &UtilityWndProc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = UtilityClassName;
+      if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        RaiseLastOSError("RegisterClassExW 'TUtilityWindow'");
+      m.UtilityClassRegistered = true;
+    }
+  }
+  // A top-level tool window, never shown: it receives posted and sent
+  // messages and timers, and broadcasts such as WM_SETTINGCHANGE, which
+  // message-only windows do not.
+  HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, UtilityClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!window) RaiseLastOSError("CreateWindowExW 'TUtilityWindow'");
+  std::lock_guard guard(m.Lock);
+  m.Utilities[window] = new std::function<void(TMessage&)>(std::move(method));
+  return window;
+}
+
+void DeallocateHWnd(HWND window) {
+  if (!window) return;
+  std::function<void(TMessage&)>* method = nullptr;
+  {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    auto it = m.Utilities.find(window);
+    if (it != m.Utilities.end()) {
+      method = it->second;
+      m.Utilities.erase(it);
+    }
+  }
+  DestroyWindow(window);
+  delete method;
+}
+
+void CallDefaultWindowProc(HWND window, TMessage& message) {
+  message.Result = DefWindowProcW(window, message.Msg, message.WParam, message.LParam);
+}
+
+TWindowHook::TWindowHook(HWND window, std::function<void(TMessage&)> handler)
+    : FWindow(window), FPrevious(nullptr), FHandler(std::move(handler)) {
+  if (!IsWindow(window)) throw EInvalidOperation("Cannot hook window " + IntToHex(reinterpret_cast<intptr_t>(window), 8) + ": no such window");
+  {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    if (m.Hooks.count(window)) throw EInvalidOperation("Window " + IntToHex(reinterpret_cast<intptr_t>(window), 8) + " is already hooked");
+    m.Hooks[window] = this;
+  }
+  FPrevious = reinterpret_cast<void*>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWindowHookAccess::HookProc)));
+}
+
+TWindowHook::~TWindowHook() {
+  if (!FWindow) return;
+  // Only put the old procedure back when nobody hooked the window after us;
+  // otherwise our procedure stays and passes messages straight on.
+  bool ours = reinterpret_cast<void*>(GetWindowLongPtrW(FWindow, GWLP_WNDPROC)) ==
+              reinterpret_cast<void*>(&TWindowHookAccess::HookProc);
+  {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    m.Hooks.erase(FWindow);
+    if (!ours) m.Orphans[FWindow] = FPrevious;
+  }
+  if (ours) SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+}
+
+void TWindowHook::CallDefault(TMessage& message) {
+  message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(FPrevious), FWindow, message.Msg, message.WParam,
+                                   message.LParam);
+}
+
+void HandleCallbackException(TObject* sender) noexcept {
+  try {
+    if (Application) {
+      Application->HandleException(sender);
+      return;
+    }
+    throw;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "unhandled exception in a window procedure: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "unhandled exception in a window procedure\n");
+  }
+}

@@ -1,0 +1,437 @@
+// Exported: LOB and file locators.
+#include <algorithm>
+#include <cstring>
+
+#include "api_internal.h"
+#include "lob.h"
+#include "ociapi.h"
+#include "session.h"
+#include "utf8text.h"
+#include "winapi.h"
+
+using namespace ocisub;
+
+namespace {
+
+Session& ServerSession(SvcCtxHandle* svc) {
+  if (!svc->session || !svc->session->session) Raise(3114);
+  EnterServerCall(svc->server, svc);
+  return *svc->session->session;
+}
+
+// A client character set with one width for every character: UTF-16 and
+// the 8-bit sets. Amounts of such sets count characters, of UTF-8 bytes.
+bool FixedWidth(ub2 csid) { return csid == OCI_UTF16ID || CodePageOfCharset(csid) != 0; }
+
+void CheckCharset(ub2 csid) {
+  if (!IsKnownCharset(csid)) Raise(12715);
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Characters [start, start + count) of `wide` in the client character set,
+// as many as fit `room` bytes (a surrogate pair stays whole); `taken`
+// receives the characters taken.
+std::string ClientPiece(const std::wstring& wide, size_t start, size_t count, size_t room, ub2 csid, size_t& taken) {
+  if (csid == OCI_UTF16ID) {
+    size_t n = std::min(count, room / 2);
+    if (n > 1 && n < count && IsHighSurrogate(wide[start + n - 1])) --n;
+    taken = n;
+    return std::string(reinterpret_cast<const char*>(wide.data() + start), n * 2);
+  }
+  if (CodePageOfCharset(csid)) {
+    size_t n = std::min(count, room);
+    taken = n;
+    return ToClientCharset(WideToUtf8Text(std::wstring_view(wide).substr(start, n)), csid);
+  }
+  std::string out;
+  size_t i = 0;
+  while (i < count) {
+    uint32_t code = static_cast<uint16_t>(wide[start + i]);
+    size_t units = 1;
+    if (IsHighSurrogate(wide[start + i]) && i + 1 < count) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(wide[start + i + 1]) - 0xDC00);
+      units = 2;
+    }
+    std::string encoded = Utf8Encode(code);
+    if (out.size() + encoded.size() > room) break;
+    out += encoded;
+    i += units;
+  }
+  taken = i;
+  return out;
+}
+
+// The text of `bytes` bytes in the client character set.
+std::wstring FromClient(const void* buffer, size_t bytes, ub2 csid) {
+  const char* p = static_cast<const char*>(buffer);
+  if (csid == OCI_UTF16ID) {
+    std::wstring wide(bytes / 2, L'\0');
+    std::memcpy(wide.data(), p, wide.size() * 2);
+    return wide;
+  }
+  return Utf8ToWideText(FromClientCharset(std::string(p, bytes), csid));
+}
+
+LobHandle* Locator(const void* p) { return LocatorOf(p); }
+
+LobHandle& FileLocator(const void* p) {
+  LobHandle* lob = LocatorOf(p);
+  if (!lob || lob->type != OCI_DTYPE_FILE) Raise(22275);
+  if (lob->state != LobHandle::State::File) Raise(22275);
+  return *lob;
+}
+
+}  // namespace
+
+extern "C" {
+
+OCIAPI sword OCILobLocatorIsInit(OCIEnv*, OCIError* errhp, const OCILobLocator* locp, boolean* is_initialized) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    LobHandle* lob = Locator(locp);
+    if (!lob) return OCI_INVALID_HANDLE;
+    if (!is_initialized) Raise(1084);
+    *is_initialized = lob->state != LobHandle::State::Fresh;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobCharSetForm(OCIEnv*, OCIError* errhp, const OCILobLocator* locp, ub1* csfrm) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    LobHandle* lob = Locator(locp);
+    if (!lob) return OCI_INVALID_HANDLE;
+    if (!csfrm) Raise(1084);
+    *csfrm = lob->binary || lob->state == LobHandle::State::Fresh ? 0 : lob->charsetForm;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobCharSetId(OCIEnv*, OCIError* errhp, const OCILobLocator* locp, ub2* csid) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    LobHandle* lob = Locator(locp);
+    if (!lob) return OCI_INVALID_HANDLE;
+    if (!csid) Raise(1084);
+    // The database keeps text in AL32UTF8 and national text in AL16UTF16.
+    *csid = lob->binary || lob->state == LobHandle::State::Fresh ? 0 : lob->charsetForm == SQLCS_NCHAR ? 2000 : 873;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobIsTemporary(OCIEnv*, OCIError* errhp, OCILobLocator* locp, boolean* is_temporary) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    LobHandle* lob = Locator(locp);
+    if (!lob) return OCI_INVALID_HANDLE;
+    if (!is_temporary) Raise(1084);
+    *is_temporary = lob->state == LobHandle::State::Temporary;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobGetLength(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* lenp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (!lenp) Raise(1084);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    if (lob->state == LobHandle::State::File) {
+      // A file's length needs no open file.
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      if (!GetFileAttributesExW(LobFilePath(*lob, session).c_str(), GetFileExInfoStandard, &data))
+        Raise(22288, {"GETLENGTH", lob->directory + ":" + lob->fileName});
+      *lenp = data.nFileSizeHigh ? 0xFFFFFFFFu : data.nFileSizeLow;
+      return OCI_SUCCESS;
+    }
+    uint64_t units = LobUnits(*lob, LobValue(*lob, session));
+    *lenp = units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<ub4>(units);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobRead(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                        ub4 bufl, dvoid* ctxp, OCICallbackLobRead cbfp, ub2 csid, ub1) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (!amtp || (!bufp && bufl)) Raise(1084);
+    CheckCharset(csid);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    std::string value;
+    try {
+      value = LobValue(*lob, session);
+    } catch (...) {
+      lob->streaming = false;
+      throw;
+    }
+    bool binary = lob->binary;
+    std::wstring wide = binary ? std::wstring() : Utf8ToWideText(value);
+    uint64_t total = binary ? value.size() : wide.size();
+    uint64_t start, left;
+    // A read in pieces goes on where the last piece ended whatever amount
+    // the calls pass (callers pass back the last piece's); a call at
+    // another offset begins anew instead of handing out the rest of an
+    // abandoned read.
+    if (lob->streaming && offset == lob->streamOffset) {
+      start = lob->streamNext;
+      left = lob->streamLeft;
+    } else {
+      lob->streamOffset = offset;
+      if (offset == 0) Raise(24801);
+      start = offset - 1;
+      if (start >= total) {
+        *amtp = 0;
+        return OCI_SUCCESS;
+      }
+      left = *amtp == 0 ? total - start : std::min<uint64_t>(*amtp, total - start);
+    }
+    lob->streaming = false;
+    ub4 delivered = 0;
+    for (bool first = true;; first = false) {
+      std::string piece;
+      size_t taken = 0;
+      if (binary) {
+        taken = static_cast<size_t>(std::min<uint64_t>(left, bufl));
+        piece = value.substr(static_cast<size_t>(start), taken);
+      } else {
+        piece = ClientPiece(wide, static_cast<size_t>(start), static_cast<size_t>(left), bufl, csid, taken);
+      }
+      if (taken == 0) Raise(24801);  // not even one character fits the buffer
+      if (!piece.empty()) std::memcpy(bufp, piece.data(), piece.size());
+      ub4 amount = static_cast<ub4>(binary || FixedWidth(csid) ? taken : piece.size());
+      start += taken;
+      left -= taken;
+      if (cbfp) {
+        // With a callback every piece goes to it, the last one marked.
+        ub1 mark = left == 0 ? (first ? OCI_ONE_PIECE : OCI_LAST_PIECE) : (first ? OCI_FIRST_PIECE : OCI_NEXT_PIECE);
+        delivered += amount;
+        if (cbfp(ctxp, bufp, static_cast<ub4>(piece.size()), mark) != OCI_CONTINUE) Raise(24343);
+        if (left == 0) {
+          *amtp = delivered;
+          return OCI_SUCCESS;
+        }
+        continue;
+      }
+      *amtp = amount;
+      if (left == 0) return OCI_SUCCESS;
+      lob->streaming = true;
+      lob->streamNext = start;
+      lob->streamLeft = left;
+      return OCI_NEED_DATA;
+    }
+  });
+}
+
+OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amtp, ub4 offset, dvoid* bufp,
+                         ub4 buflen, ub1 piece, dvoid* ctxp, OCICallbackLobWrite cbfp, ub2 csid, ub1) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (!amtp || (!bufp && buflen)) Raise(1084);
+    if (piece > OCI_LAST_PIECE) Raise(24801);
+    CheckCharset(csid);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    lob->streaming = false;
+    if (lob->state != LobHandle::State::Row && lob->state != LobHandle::State::Temporary) Raise(22275);
+    uint64_t position;
+    if (piece == OCI_ONE_PIECE || piece == OCI_FIRST_PIECE) {
+      if (offset == 0) Raise(24801);
+      position = offset - 1;
+    } else {
+      if (!lob->writing) Raise(24801);
+      position = lob->writeNext;
+    }
+    // The data of this call: one buffer, or with a callback every piece it gives.
+    std::string bytes(static_cast<const char*>(bufp ? bufp : ""),
+                      piece == OCI_ONE_PIECE ? std::min(*amtp ? *amtp : buflen, buflen) : buflen);
+    bool more = piece == OCI_FIRST_PIECE || piece == OCI_NEXT_PIECE;
+    if (cbfp && more) {
+      std::vector<char> buffer(buflen ? buflen : 1);
+      while (more) {
+        ub4 length = buflen;
+        ub1 next = OCI_NEXT_PIECE;
+        if (cbfp(ctxp, buffer.data(), &length, &next) != OCI_CONTINUE) Raise(24343);
+        bytes.append(buffer.data(), std::min(length, buflen));
+        more = next != OCI_LAST_PIECE;
+      }
+    }
+    std::string value = LobValue(*lob, session);
+    uint64_t written;
+    if (lob->binary) {
+      if (value.size() < position) value.resize(static_cast<size_t>(position), '\0');
+      value.replace(static_cast<size_t>(position), std::min(bytes.size(), value.size() - static_cast<size_t>(position)),
+                    bytes);
+      written = bytes.size();
+    } else {
+      std::wstring text = Utf8ToWideText(value);
+      std::wstring added = FromClient(bytes.data(), bytes.size(), csid);
+      if (text.size() < position) text.resize(static_cast<size_t>(position), L' ');
+      text.replace(static_cast<size_t>(position), std::min(added.size(), text.size() - static_cast<size_t>(position)),
+                   added);
+      value = WideToUtf8Text(text);
+      written = added.size();
+    }
+    StoreLobValue(*lob, session, value);
+    *amtp = static_cast<ub4>(written);
+    lob->writing = more;
+    lob->writeNext = position + written;
+    return more && !cbfp ? OCI_NEED_DATA : OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobTrim(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 newlen) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    lob->streaming = false;
+    if (lob->state != LobHandle::State::Row && lob->state != LobHandle::State::Temporary) Raise(22275);
+    std::string value = LobValue(*lob, session);
+    if (lob->binary) {
+      if (newlen > value.size()) Raise(22926);
+      value.resize(newlen);
+    } else {
+      std::wstring text = Utf8ToWideText(value);
+      if (newlen > text.size()) Raise(22926);
+      text.resize(newlen);
+      value = WideToUtf8Text(text);
+    }
+    StoreLobValue(*lob, session, value);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub2, ub1 csfrm,
+                                   ub1 lobtype, boolean, OCIDuration) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (lob->type != OCI_DTYPE_LOB || (lobtype != OCI_TEMP_BLOB && lobtype != OCI_TEMP_CLOB) || csfrm > SQLCS_NCHAR)
+      Raise(24801);
+    Session& session = ServerSession(svc);
+    *lob = LobHandle(lob->type, lob->env);
+    lob->state = LobHandle::State::Temporary;
+    lob->binary = lobtype == OCI_TEMP_BLOB;
+    lob->charsetForm = lob->binary ? 0 : csfrm ? csfrm : SQLCS_IMPLICIT;
+    lob->database = &session.Data();
+    lob->sessionId = session.Id();
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    ServerSession(svc);
+    if (lob->state != LobHandle::State::Temporary) Raise(22275);
+    *lob = LobHandle(lob->type, lob->env);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** filepp, const OraText* dir_alias,
+                               ub2 d_length, const OraText* filename, ub2 f_length) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    if (!filepp || (!dir_alias && d_length) || (!filename && f_length)) Raise(1084);
+    LobHandle* lob = nullptr;
+    if (*filepp) {
+      lob = Locator(*filepp);
+      if (!lob || lob->type != OCI_DTYPE_FILE) return OCI_INVALID_HANDLE;
+    } else {
+      // A null locator is allocated here, as OCIDescriptorAlloc would.
+      EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
+      if (!env) return OCI_INVALID_HANDLE;
+      lob = static_cast<LobHandle*>(AllocateHandle(env, OCI_DTYPE_FILE));
+      *filepp = reinterpret_cast<OCILobLocator*>(lob);
+    }
+    auto text = [](const OraText* p, ub2 n) {
+      std::string s(reinterpret_cast<const char*>(p ? p : reinterpret_cast<const OraText*>("")), p ? n : 0);
+      while (!s.empty() && s.back() == '\0') s.pop_back();
+      return s;
+    };
+    *lob = LobHandle(lob->type, lob->env);
+    lob->state = LobHandle::State::File;
+    lob->binary = true;
+    lob->directory = text(dir_alias, d_length);
+    lob->fileName = text(filename, f_length);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileGetName(OCIEnv*, OCIError* errhp, const OCILobLocator* filep, OraText* dir_alias,
+                               ub2* d_length, OraText* filename, ub2* f_length) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    if (!Locator(filep)) return OCI_INVALID_HANDLE;
+    LobHandle& lob = FileLocator(filep);
+    if (!dir_alias || !d_length || !filename || !f_length) Raise(1084);
+    // Names longer than the caller's buffers are refused, never cut.
+    if (lob.directory.size() > *d_length || lob.fileName.size() > *f_length) Raise(1406);
+    std::memcpy(dir_alias, lob.directory.data(), lob.directory.size());
+    std::memcpy(filename, lob.fileName.data(), lob.fileName.size());
+    *d_length = static_cast<ub2>(lob.directory.size());
+    *f_length = static_cast<ub2>(lob.fileName.size());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileExists(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !Locator(filep)) return OCI_INVALID_HANDLE;
+    LobHandle& lob = FileLocator(filep);
+    if (!flag) Raise(1084);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    *flag = LobFileExists(lob, session);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, ub1 mode) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !Locator(filep)) return OCI_INVALID_HANDLE;
+    LobHandle& lob = FileLocator(filep);
+    if (mode != OCI_FILE_READONLY) Raise(24801);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    if (!LobFileExists(lob, session)) Raise(22288, {"FILEOPEN", lob.directory + ":" + lob.fileName});
+    lob.open = true;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileClose(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !Locator(filep)) return OCI_INVALID_HANDLE;
+    LobHandle& lob = FileLocator(filep);
+    ServerSession(svc);
+    lob.open = false;
+    lob.streaming = false;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobFileIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* filep, boolean* flag) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !Locator(filep)) return OCI_INVALID_HANDLE;
+    LobHandle& lob = FileLocator(filep);
+    if (!flag) Raise(1084);
+    ServerSession(svc);
+    *flag = lob.open;
+    return OCI_SUCCESS;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,590 @@
+// Exported: the OCI 7 calls, over this library's OCI 8 calls. A logon or
+// cursor data area holds a pointer to the state kept here; a registry of
+// live states turns a stale or foreign area into an error, not a crash.
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api_internal.h"
+#include "ociapi.h"
+
+using namespace ocisub;
+
+static_assert(sizeof(Cda_Def) == CDA_SIZE, "the data areas are 64 bytes");
+
+namespace {
+
+// The session behind a logon data area.
+struct Logon {
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+  OCIServer* srv = nullptr;
+  OCISvcCtx* svc = nullptr;
+  OCISession* ses = nullptr;
+  bool owned = false;  // made by olog; else it names another's service context
+  sb4 lastCode = 0;
+  std::string lastMessage;
+  std::vector<struct Cursor*> cursors;  // opened on it, closed with it
+};
+
+// The statement behind a cursor data area.
+struct Cursor {
+  Logon* logon = nullptr;
+  OCIStmt* stmt = nullptr;
+  bool query = false;
+  bool executedAtParse = false;  // DDL runs when it is parsed
+  ub4 fetched = 0;
+  // What obindps and odefinps gave for the values that move in pieces.
+  struct PieceContext {
+    void* handle;
+    void* context;
+    sb2* indicator;
+  };
+  std::vector<PieceContext> pieces;
+  void* pieceHandle = nullptr;  // asked for by the last ogetpi
+  ub4 pieceType = 0;
+};
+
+std::mutex& StatesMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<const void*>& States() {
+  static std::set<const void*> live;
+  return live;
+}
+
+template <class T>
+T* StateOf(const Cda_Def* area) {
+  if (!area) return nullptr;
+  std::lock_guard<std::mutex> lock(StatesMutex());
+  return States().count(area->rcsp) ? static_cast<T*>(area->rcsp) : nullptr;
+}
+
+void Register(const void* state) {
+  std::lock_guard<std::mutex> lock(StatesMutex());
+  States().insert(state);
+}
+
+void Unregister(const void* state) {
+  std::lock_guard<std::mutex> lock(StatesMutex());
+  States().erase(state);
+}
+
+std::string TextArg(const OraText* p, sword length) {
+  if (!p) return {};
+  return length < 0 ? std::string(reinterpret_cast<const char*>(p))
+                    : std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+}
+
+void ClearStatus(Cda_Def* area) {
+  area->v2_rc = 0;
+  area->rc = 0;
+  area->wrn = 0;
+}
+
+// Records the error an OCI 8 call left on `err` in the area and the logon;
+// the call's return value.
+sword Failed(Cda_Def* area, Logon* logon, OCIError* err) {
+  char text[1024] = {};
+  sb4 code = 0;
+  OCIErrorGet(err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
+  if (code <= 0) code = 1084;
+  std::string message = text;
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  if (logon) {
+    logon->lastCode = code;
+    logon->lastMessage = message;
+  }
+  area->rc = static_cast<ub2>(code > 65535 ? 65535 : code);
+  area->v2_rc = static_cast<sb2>(-(code > 32767 ? 32767 : code));
+  return -code;
+}
+
+// A status the library made itself: `code` with its standard message.
+sword Refused(Cda_Def* area, Logon* logon, int code, sword v2) {
+  if (logon) {
+    logon->lastCode = code;
+    logon->lastMessage = OraMessage(code);
+  }
+  area->rc = static_cast<ub2>(code);
+  area->v2_rc = static_cast<sb2>(v2);
+  return v2;
+}
+
+constexpr int kNotLoggedOn = 1012, kInvalidCursor = 1001;
+
+// OCI_NEED_DATA: -3129 when a piece is to be sent, -3130 when one is to be taken.
+sword NeedData(Cda_Def* area, Cursor& c) {
+  void* handle = nullptr;
+  ub4 type = 0, iteration = 0, index = 0;
+  ub1 inOut = 0, piece = 0;
+  OCIStmtGetPieceInfo(c.stmt, c.logon->err, &handle, &type, &inOut, &iteration, &index, &piece);
+  bool in = inOut == OCI_PARAM_IN;
+  return Refused(area, c.logon, in ? 3129 : 3130, in ? -3129 : -3130);
+}
+
+void FillRowid(Cda_Def* area, Cursor& c) {
+  std::memset(&area->rid, 0, sizeof area->rid);
+  OCIRowid* rowid = nullptr;
+  if (OCIDescriptorAlloc(c.logon->env, reinterpret_cast<void**>(&rowid), OCI_DTYPE_ROWID, 0, nullptr) != OCI_SUCCESS)
+    return;
+  if (OCIAttrGet(c.stmt, OCI_HTYPE_STMT, rowid, nullptr, OCI_ATTR_ROWID, c.logon->err) == OCI_SUCCESS) {
+    char text[32];
+    ub2 length = sizeof text;
+    if (OCIRowidToChar(rowid, reinterpret_cast<OraText*>(text), &length, c.logon->err) == OCI_SUCCESS) {
+      // The extended text: object 6, file 3, block 6 and row 3 base-64 digits.
+      static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      auto part = [&](size_t at, size_t n) {
+        uint64_t v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 64 + static_cast<uint64_t>(std::strchr(digits, text[i]) - digits);
+        return v;
+      };
+      area->rid.rd.rcs4 = static_cast<ub4>(part(0, 6));
+      area->rid.rd.rcs5 = static_cast<ub2>(part(6, 3));
+      area->rid.rcs7 = static_cast<ub4>(part(9, 6));
+      area->rid.rcs8 = static_cast<ub2>(part(15, 3));
+    }
+  }
+  OCIDescriptorFree(rowid, OCI_DTYPE_ROWID);
+}
+
+ub2 FunctionCode(ub2 stmtType) {
+  switch (stmtType) {
+    case OCI_STMT_SELECT: return 4;
+    case OCI_STMT_INSERT: return 3;
+    case OCI_STMT_UPDATE: return 5;
+    case OCI_STMT_DELETE: return 9;
+    case OCI_STMT_BEGIN:
+    case OCI_STMT_DECLARE: return 34;
+    default: return 0;
+  }
+}
+
+std::string BindName(const OraText* sqlvar, sb4 length) {
+  std::string name = TextArg(sqlvar, length);
+  while (!name.empty() && name.back() == '\0') name.pop_back();
+  return name;
+}
+
+void FreeLogon(Logon* logon) {
+  Unregister(logon);
+  for (Cursor* c : logon->cursors) {
+    Unregister(c);
+    delete c;
+  }
+  if (logon->owned) {
+    OCIHandleFree(logon->env, OCI_HTYPE_ENV);
+  } else if (logon->err) {
+    OCIHandleFree(logon->err, OCI_HTYPE_ERROR);
+  }
+  delete logon;
+}
+
+}  // namespace
+
+extern "C" {
+
+OCIAPI sword opinit(ub4) { return 0; }
+
+OCIAPI sword olog(Lda_Def* lda, ub1*, OraText* uid, sword uidl, OraText* pswd, sword pswdl, OraText* conn, sword connl,
+                  ub4 mode) {
+  if (!lda) return -1084;
+  // An area that holds only a failed logon's error is used again.
+  if (Logon* old = StateOf<Logon>(lda); old && !old->svc) FreeLogon(old);
+  std::memset(lda, 0, sizeof *lda);
+  // "user/password@alias" in the user name, or each part on its own.
+  std::string user = TextArg(uid, uidl), password = TextArg(pswd, pswdl), alias = TextArg(conn, connl);
+  size_t at = user.find('@');
+  if (at != std::string::npos && alias.empty()) alias = user.substr(at + 1);
+  if (at != std::string::npos) user.resize(at);
+  size_t slash = user.find('/');
+  if (slash != std::string::npos && password.empty()) password = user.substr(slash + 1);
+  if (slash != std::string::npos) user.resize(slash);
+  auto* logon = new Logon;
+  logon->owned = true;
+  OCIEnvCreate(&logon->env, OCI_THREADED | OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&logon->err), OCI_HTYPE_ERROR, 0, nullptr);
+  OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&logon->srv), OCI_HTYPE_SERVER, 0, nullptr);
+  OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&logon->svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+  OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&logon->ses), OCI_HTYPE_SESSION, 0, nullptr);
+  sword status = OCIServerAttach(logon->srv, logon->err, reinterpret_cast<const OraText*>(alias.c_str()),
+                                 static_cast<sb4>(alias.size()), OCI_DEFAULT);
+  if (status == OCI_SUCCESS) {
+    OCIAttrSet(logon->svc, OCI_HTYPE_SVCCTX, logon->srv, 0, OCI_ATTR_SERVER, logon->err);
+    OCIAttrSet(logon->ses, OCI_HTYPE_SESSION, user.data(), static_cast<ub4>(user.size()), OCI_ATTR_USERNAME, logon->err);
+    OCIAttrSet(logon->ses, OCI_HTYPE_SESSION, password.data(), static_cast<ub4>(password.size()), OCI_ATTR_PASSWORD,
+               logon->err);
+    status = OCISessionBegin(logon->svc, logon->err, logon->ses, OCI_CRED_RDBMS, mode);
+    if (status == OCI_SUCCESS) OCIAttrSet(logon->svc, OCI_HTYPE_SVCCTX, logon->ses, 0, OCI_ATTR_SESSION, logon->err);
+  }
+  if (status != OCI_SUCCESS) {
+    // The area keeps the error for oerhms; nothing else of the attempt stays.
+    sword result = Failed(lda, logon, logon->err);
+    Logon failed;
+    failed.lastCode = logon->lastCode;
+    failed.lastMessage = logon->lastMessage;
+    OCIHandleFree(logon->env, OCI_HTYPE_ENV);
+    *logon = failed;
+    Register(logon);
+    lda->rcsp = logon;
+    return result;
+  }
+  Register(logon);
+  lda->rcsp = logon;
+  return 0;
+}
+
+OCIAPI sword ologof(Lda_Def* lda) {
+  Logon* logon = StateOf<Logon>(lda);
+  if (!logon) return lda ? Refused(lda, nullptr, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
+  ClearStatus(lda);
+  if (!logon->svc) {
+    // Only a failed logon's error was kept.
+    FreeLogon(logon);
+    lda->rcsp = nullptr;
+    return Refused(lda, nullptr, kNotLoggedOn, -kNotLoggedOn);
+  }
+  sword result = 0;
+  if (logon->owned && OCISessionEnd(logon->svc, logon->err, logon->ses, OCI_DEFAULT) != OCI_SUCCESS)
+    result = Failed(lda, logon, logon->err);
+  if (logon->owned) OCIServerDetach(logon->srv, logon->err, OCI_DEFAULT);
+  FreeLogon(logon);
+  lda->rcsp = nullptr;
+  return result;
+}
+
+OCIAPI sword ocom(Lda_Def* lda) {
+  Logon* logon = StateOf<Logon>(lda);
+  if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
+  ClearStatus(lda);
+  if (OCITransCommit(logon->svc, logon->err, OCI_DEFAULT) != OCI_SUCCESS) return Failed(lda, logon, logon->err);
+  return 0;
+}
+
+OCIAPI sword orol(Lda_Def* lda) {
+  Logon* logon = StateOf<Logon>(lda);
+  if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
+  ClearStatus(lda);
+  if (OCITransRollback(logon->svc, logon->err, OCI_DEFAULT) != OCI_SUCCESS) return Failed(lda, logon, logon->err);
+  return 0;
+}
+
+// Takes no lock of its own: it is called while another thread runs a statement.
+OCIAPI sword obreak(Lda_Def* lda) {
+  Logon* logon = StateOf<Logon>(lda);
+  if (!logon || !logon->svc) return -kNotLoggedOn;
+  OCIError* err = nullptr;
+  OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  sword status = OCIBreak(logon->svc, err);
+  OCIHandleFree(err, OCI_HTYPE_ERROR);
+  return status == OCI_SUCCESS ? 0 : -1013;
+}
+
+OCIAPI sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz) {
+  if (!buf || bufsiz <= 0) return -1084;
+  int code = rcode < 0 ? -rcode : rcode;
+  Logon* logon = StateOf<Logon>(lda);
+  // The last error's own text when it is the one asked for (or a generic code).
+  std::string text = logon && logon->lastCode && (code == logon->lastCode || code == 1 || code == 9)
+                         ? logon->lastMessage
+                         : OraMessage(code == 4 ? 1403 : code);
+  size_t n = text.size() < static_cast<size_t>(bufsiz - 1) ? text.size() : static_cast<size_t>(bufsiz - 1);
+  std::memcpy(buf, text.data(), n);
+  buf[n] = 0;
+  return static_cast<sword>(n);
+}
+
+OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    if (!ldap) Raise(1084);
+    if (!svc->session || !svc->session->session) Raise(kNotLoggedOn);
+    auto* logon = new Logon;
+    logon->env = reinterpret_cast<OCIEnv*>(svc->env);
+    logon->svc = svchp;
+    logon->srv = reinterpret_cast<OCIServer*>(svc->server);
+    logon->ses = reinterpret_cast<OCISession*>(svc->session);
+    OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&logon->err), OCI_HTYPE_ERROR, 0, nullptr);
+    std::memset(ldap, 0, sizeof *ldap);
+    Register(logon);
+    ldap->rcsp = logon;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    if (!svchpp) Raise(1084);
+    Logon* logon = StateOf<Logon>(ldap);
+    if (!logon || !logon->svc) Raise(kNotLoggedOn);
+    *svchpp = logon->svc;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword oopen(Cda_Def* cursor, Lda_Def* lda, OraText*, sword, sword, OraText*, sword) {
+  if (!cursor) return -1084;
+  Logon* logon = StateOf<Logon>(lda);
+  std::memset(cursor, 0, sizeof *cursor);
+  if (!logon || !logon->svc) return Refused(cursor, logon, kNotLoggedOn, -kNotLoggedOn);
+  auto* c = new Cursor;
+  c->logon = logon;
+  if (OCIHandleAlloc(logon->env, reinterpret_cast<void**>(&c->stmt), OCI_HTYPE_STMT, 0, nullptr) != OCI_SUCCESS) {
+    delete c;
+    return Refused(cursor, logon, 1000, -1000);
+  }
+  logon->cursors.push_back(c);
+  Register(c);
+  cursor->rcsp = c;
+  return 0;
+}
+
+OCIAPI sword oclose(Cda_Def* cursor) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  Unregister(c);
+  OCIHandleFree(c->stmt, OCI_HTYPE_STMT);
+  auto& list = c->logon->cursors;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == c) list.erase(list.begin() + static_cast<long>(i));
+  delete c;
+  cursor->rcsp = nullptr;
+  ClearStatus(cursor);
+  return 0;
+}
+
+OCIAPI sword oparse(Cda_Def* cursor, OraText* sqlstm, sb4 sqllen, sword, ub4) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  cursor->peo = 0;
+  cursor->rpc = 0;
+  c->fetched = 0;
+  c->executedAtParse = false;
+  c->pieces.clear();
+  if (!sqlstm) return Refused(cursor, c->logon, 1084, -1084);
+  std::string text = sqllen < 0 ? std::string(reinterpret_cast<const char*>(sqlstm))
+                                : std::string(reinterpret_cast<const char*>(sqlstm), static_cast<size_t>(sqllen));
+  OCIError* err = c->logon->err;
+  if (OCIStmtPrepare(c->stmt, err, reinterpret_cast<const OraText*>(text.data()), static_cast<ub4>(text.size()),
+                     OCI_NTV_SYNTAX, OCI_DEFAULT) != OCI_SUCCESS)
+    return Failed(cursor, c->logon, err);
+  ub2 type = 0;
+  OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, err);
+  cursor->ft = FunctionCode(type);
+  c->query = type == OCI_STMT_SELECT;
+  bool runsLater = type == OCI_STMT_SELECT || type == OCI_STMT_INSERT || type == OCI_STMT_UPDATE ||
+                   type == OCI_STMT_DELETE || type == OCI_STMT_BEGIN || type == OCI_STMT_DECLARE;
+  // A query is parsed (and described) now; DDL and other commands run now.
+  sword status = OCIStmtExecute(c->logon->svc, c->stmt, err, c->query ? 0 : 1, 0, nullptr, nullptr,
+                                c->query ? OCI_DESCRIBE_ONLY : OCI_DEFAULT);
+  if (runsLater && !c->query) return 0;
+  // The error first: every later call clears the error handle.
+  sword result = 0;
+  if (status == OCI_SUCCESS_WITH_INFO) cursor->wrn = OCI7_WARNING_ANY | OCI7_WARNING_COMPILE;  // a unit with errors
+  else if (status != OCI_SUCCESS) result = Failed(cursor, c->logon, err);
+  ub2 offset = 0;
+  OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &offset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, err);
+  cursor->peo = offset;
+  if (!runsLater) {
+    c->executedAtParse = result == 0;
+    ub2 function = 0;
+    OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &function, nullptr, OCI_ATTR_SQLFNCODE, err);
+    cursor->ft = function;
+  }
+  return result;
+}
+
+OCIAPI sword oexn(Cda_Def* cursor, sword iters, sword rowoff) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (c->executedAtParse) return 0;  // it ran when it was parsed
+  if (iters < 1 || rowoff < 0) return Refused(cursor, c->logon, 24333, -24333);
+  OCIError* err = c->logon->err;
+  sword status = OCIStmtExecute(c->logon->svc, c->stmt, err, c->query ? 0 : static_cast<ub4>(iters),
+                                static_cast<ub4>(rowoff), nullptr, nullptr, OCI_DEFAULT);
+  if (status == OCI_NEED_DATA) return NeedData(cursor, *c);
+  if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) {
+    sword result = Failed(cursor, c->logon, err);
+    ub2 offset = 0;
+    OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &offset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, err);
+    cursor->peo = offset;
+    return result;
+  }
+  c->fetched = 0;
+  ub4 rows = 0;
+  OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, err);
+  cursor->rpc = rows;
+  FillRowid(cursor, *c);
+  return 0;
+}
+
+OCIAPI sword ofen(Cda_Def* cursor, sword nrows) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (nrows < 1) return Refused(cursor, c->logon, 1084, -1084);
+  OCIError* err = c->logon->err;
+  sword status = OCIStmtFetch(c->stmt, err, static_cast<ub4>(nrows), OCI_FETCH_NEXT, OCI_DEFAULT);
+  ub4 rows = 0;
+  OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, err);
+  cursor->rpc = rows;
+  if (status == OCI_NEED_DATA) return NeedData(cursor, *c);
+  if (status == OCI_NO_DATA) return Refused(cursor, c->logon, 1403, 4);
+  if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) return Failed(cursor, c->logon, err);
+  if (status == OCI_SUCCESS_WITH_INFO) cursor->wrn = OCI7_WARNING_ANY;
+  return 0;
+}
+
+OCIAPI sword ocan(Cda_Def* cursor) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (c->query) OCIStmtFetch(c->stmt, c->logon->err, 0, OCI_FETCH_NEXT, OCI_DEFAULT);
+  return 0;
+}
+
+OCIAPI sword odescr(Cda_Def* cursor, sword pos, sb4* dbsize, sb2* dbtype, sb1* cbuf, sb4* cbufl, sb4* dsize,
+                    sb2* prec, sb2* scale, sb2* nullok) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  OCIError* err = c->logon->err;
+  ub4 count = 0;
+  OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, err);
+  if (pos < 1 || static_cast<ub4>(pos) > count) return Refused(cursor, c->logon, 1007, -303);
+  void* param = nullptr;
+  if (OCIParamGet(c->stmt, OCI_HTYPE_STMT, err, &param, static_cast<ub4>(pos)) != OCI_SUCCESS)
+    return Failed(cursor, c->logon, err);
+  ub2 type = 0, size = 0, display = 0;
+  sb2 precision = 0;
+  sb1 scaleValue = 0;
+  ub1 nullable = 0;
+  OraText* name = nullptr;
+  ub4 nameLength = 0;
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &display, nullptr, OCI_ATTR_DISP_SIZE, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &precision, nullptr, OCI_ATTR_PRECISION, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &scaleValue, nullptr, OCI_ATTR_SCALE, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &nullable, nullptr, OCI_ATTR_IS_NULL, err);
+  OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &nameLength, OCI_ATTR_NAME, err);
+  if (dbsize) *dbsize = size;
+  if (dbtype) *dbtype = static_cast<sb2>(type);
+  if (dsize) *dsize = display;
+  if (prec) *prec = precision;
+  if (scale) *scale = scaleValue;
+  if (nullok) *nullok = nullable;
+  if (cbuf && cbufl) {
+    sb4 n = static_cast<sb4>(nameLength) < *cbufl ? static_cast<sb4>(nameLength) : *cbufl;
+    std::memcpy(cbuf, name, static_cast<size_t>(n));
+    *cbufl = n;
+  }
+  return 0;
+}
+
+OCIAPI sword odefinps(Cda_Def* cursor, ub1 opcode, sword pos, ub1* bufctx, sb4 bufl, sword ftype, sword, sb2* indp,
+                      OraText* fmt, sb4, sword, ub2* rlen, ub2* rcode, sb4 pv_skip, sb4 ind_skip, sb4 alen_skip,
+                      sb4 rc_skip) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (fmt || opcode > 1 || pos < 1 || bufl < 0) return Refused(cursor, c->logon, 1084, -1084);
+  OCIError* err = c->logon->err;
+  OCIDefine* define = nullptr;
+  // Operation 0: a value that comes in pieces, its context handed out by ogetpi.
+  bool piecewise = opcode == 0;
+  if (OCIDefineByPos(c->stmt, &define, err, static_cast<ub4>(pos), piecewise ? nullptr : bufctx,
+                     piecewise ? 2147483647 : bufl, static_cast<ub2>(ftype), indp, rlen, rcode,
+                     piecewise ? OCI_DYNAMIC_FETCH : OCI_DEFAULT) != OCI_SUCCESS)
+    return Failed(cursor, c->logon, err);
+  if (piecewise) {
+    c->pieces.push_back({define, bufctx, indp});
+  } else if (OCIDefineArrayOfStruct(define, err, static_cast<ub4>(pv_skip), static_cast<ub4>(ind_skip),
+                                    static_cast<ub4>(alen_skip), static_cast<ub4>(rc_skip)) != OCI_SUCCESS) {
+    return Failed(cursor, c->logon, err);
+  }
+  return 0;
+}
+
+OCIAPI sword odefin(Cda_Def* cursor, sword pos, ub1* buf, sword bufl, sword ftype, sword scale, sb2* indp, OraText* fmt,
+                    sword fmtl, sword fmtt, ub2* rlen, ub2* rcode) {
+  return odefinps(cursor, 1, pos, buf, bufl, ftype, scale, indp, fmt, fmtl, fmtt, rlen, rcode, bufl, sizeof(sb2),
+                  sizeof(ub2), sizeof(ub2));
+}
+
+OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub1* pvctx, sb4 progvl, sword ftype, sword,
+                     sb2* indp, ub2* alen, ub2* arcode, sb4 pv_skip, sb4 ind_skip, sb4 alen_skip, sb4 rc_skip,
+                     ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4, sword) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (fmt || opcode > 1 || progvl < 0) return Refused(cursor, c->logon, 1084, -1084);
+  std::string name = BindName(sqlvar, sqlvl);
+  OCIError* err = c->logon->err;
+  OCIBind* bind = nullptr;
+  bool piecewise = opcode == 0;
+  if (OCIBindByName(c->stmt, &bind, err, reinterpret_cast<const OraText*>(name.data()), static_cast<sb4>(name.size()),
+                    piecewise ? nullptr : pvctx, piecewise ? 2147483647 : progvl, static_cast<ub2>(ftype), indp, alen,
+                    arcode, maxsiz, cursiz, piecewise ? OCI_DATA_AT_EXEC : OCI_DEFAULT) != OCI_SUCCESS)
+    return Failed(cursor, c->logon, err);
+  if (piecewise) {
+    c->pieces.push_back({bind, pvctx, indp});
+  } else if (OCIBindArrayOfStruct(bind, err, static_cast<ub4>(pv_skip), static_cast<ub4>(ind_skip),
+                                  static_cast<ub4>(alen_skip), static_cast<ub4>(rc_skip)) != OCI_SUCCESS) {
+    return Failed(cursor, c->logon, err);
+  }
+  return 0;
+}
+
+OCIAPI sword obndra(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype, sword scale,
+                    sb2* indp, ub2* alen, ub2* arcode, ub4 maxsiz, ub4* cursiz, OraText* fmt, sword fmtl, sword fmtt) {
+  return obindps(cursor, 1, sqlvar, sqlvl, progv, progvl, ftype, scale, indp, alen, arcode, progvl, sizeof(sb2),
+                 sizeof(ub2), sizeof(ub2), maxsiz, cursiz, fmt, fmtl, fmtt);
+}
+
+OCIAPI sword obndrv(Cda_Def* cursor, OraText* sqlvar, sword sqlvl, ub1* progv, sword progvl, sword ftype, sword scale,
+                    sb2* indp, OraText* fmt, sword fmtl, sword fmtt) {
+  return obindps(cursor, 1, sqlvar, sqlvl, progv, progvl, ftype, scale, indp, nullptr, nullptr, progvl, sizeof(sb2),
+                 0, 0, 0, nullptr, fmt, fmtl, fmtt);
+}
+
+OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (!piecep || !ctxpp || !iterp || !indexp) return Refused(cursor, c->logon, 1084, -1084);
+  void* handle = nullptr;
+  ub4 type = 0;
+  ub1 inOut = 0;
+  if (OCIStmtGetPieceInfo(c->stmt, c->logon->err, &handle, &type, &inOut, iterp, indexp, piecep) != OCI_SUCCESS)
+    return Failed(cursor, c->logon, c->logon->err);
+  c->pieceHandle = handle;
+  c->pieceType = type;
+  *ctxpp = nullptr;
+  for (const Cursor::PieceContext& p : c->pieces)
+    if (p.handle == handle) *ctxpp = p.context;
+  return 0;
+}
+
+OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp) {
+  Cursor* c = StateOf<Cursor>(cursor);
+  if (!c) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+  ClearStatus(cursor);
+  if (!c->pieceHandle) return Refused(cursor, c->logon, 1002, -1002);
+  sb2* indicator = nullptr;
+  for (const Cursor::PieceContext& p : c->pieces)
+    if (p.handle == c->pieceHandle) indicator = p.indicator;
+  if (OCIStmtSetPieceInfo(c->pieceHandle, c->pieceType, c->logon->err, bufp, lenp, piece, indicator, nullptr) !=
+      OCI_SUCCESS)
+    return Failed(cursor, c->logon, c->logon->err);
+  return 0;
+}
+
+}  // extern "C"
