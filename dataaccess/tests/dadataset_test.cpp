@@ -3,6 +3,7 @@
 // record set's contract underneath.
 #include <gtest/gtest.h>
 
+#include "dataaccess/blob.h"
 #include "dataaccess/daerror.h"
 #include "dataaccess/daparams.h"
 #include "dataaccess/macros.h"
@@ -329,4 +330,88 @@ TEST_F(DataSetTest, AFormResourceWithADataSetLoads) {
   query->FieldByName("NAME")->SetAsString("zwei");
   query->Post();
   EXPECT_EQ(TakeLog().back(), "execute UPDATE T\r\nSET NAME = ?\r\nWHERE ID = ? ['zwei', 2]");
+}
+
+TEST_F(DataSetTest, AFailedNonBlockingOpenGivesTheControlsBack) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  Conn->Connect();
+  StopWaitProc = [] { calls.push_back("stop"); };
+  ChangeCursorHook = [](int cursor) { calls.push_back("cursor " + std::to_string(cursor)); };
+  Query.SetNonBlocking(true);
+  Query.SQL()->SetText("SELECT * FROM NOWHERE");
+  EXPECT_THROW(Query.Open(), EDAError);
+  StopWaitProc = nullptr;
+  ChangeCursorHook = nullptr;
+  EXPECT_FALSE(Query.ControlsDisabled());
+  // The cursor changes first; the wait ends (the test back end reports the
+  // failed execution too, as a worker would, before the open gives up).
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.front(), "cursor -30");
+  EXPECT_EQ(calls.back(), "stop");
+}
+
+TEST_F(DataSetTest, ProviderStatementsAndTransactions) {
+  TParams params(nullptr);
+  params.CreateParam(ftString, "anything", ptUnknown)->SetAsString("renamed");
+  params.CreateParam(ftInteger, "else", ptUnknown)->SetAsInteger(3);
+  // A quoted "?" is no marker.
+  EXPECT_EQ(Query.PSExecuteStatement("UPDATE T SET NAME = ? WHERE ID = ? AND NAME = '?'", &params), 0);
+  EXPECT_EQ(TakeLog().back(), "execute UPDATE T SET NAME = ? WHERE ID = ? AND NAME = '?' ['renamed', 3]");
+  EXPECT_EQ(Query.PSExecuteStatement("UPDATE T SET NAME = ? WHERE ID = ?", &params), 1);
+  EXPECT_EQ(VarToStr(Server.Table("T").Rows[2][1]), "renamed");
+
+  EXPECT_FALSE(Query.PSInTransaction());
+  Query.PSStartTransaction();
+  EXPECT_TRUE(Query.PSInTransaction());
+  Query.PSExecuteStatement("DELETE FROM T", nullptr);
+  Query.PSEndTransaction(false);
+  EXPECT_FALSE(Query.PSInTransaction());
+  EXPECT_EQ(Server.Table("T").Rows.size(), 5u);
+  EXPECT_EQ(Query.PSGetQuoteChar(), "\"");
+  EXPECT_TRUE(Query.PSIsSQLBased());
+}
+
+TEST_F(DataSetTest, OptionsReachTheDataSetAndItsStore) {
+  TDADataSetOptions* options = Query.Options();
+  EXPECT_TRUE(Query.LocalConstraints());
+  options->SetRequiredFields(false);
+  EXPECT_FALSE(Query.LocalConstraints());
+  options->SetTrimFixedChar(false);
+  EXPECT_FALSE(Query.Data()->TrimFixedChar);
+  options->SetLongStrings(false);
+  EXPECT_FALSE(RecordSet().LongStrings());
+  options->SetFlatBuffers(true);
+  EXPECT_TRUE(RecordSet().FlatBuffers());
+  Query.SQL()->SetText("SELECT * FROM T");
+  Query.Open();
+  EXPECT_THROW(options->SetLongStrings(true), EDatabaseError);
+  EXPECT_THROW(options->SetFlatBuffers(false), EDatabaseError);
+
+  TTestDataSet copy(nullptr);
+  copy.Options()->Assign(options);
+  EXPECT_FALSE(copy.Options()->RequiredFields());
+  EXPECT_TRUE(copy.Options()->FlatBuffers());
+  // A record set made later gets the options too.
+  copy.SetConnection(Conn.get());
+  EXPECT_FALSE(static_cast<TTestRecordSet*>(copy.RecordSet())->LongStrings());
+}
+
+TEST_F(DataSetTest, BlobsOfTheActiveRecord) {
+  Server.AddTable("M", {{"ID", dtInt32, 4}, {"TXT", dtMemo, 0}});
+  Server.AddRow("M", {Variant(1), Variant("line one\nline two")});
+  Query.SQL()->SetText("SELECT * FROM M");
+  EXPECT_EQ(Query.GetBlob("TXT"), nullptr);  // no record yet
+  Query.Open();
+  ASSERT_NE(Query.GetBlob("TXT"), nullptr);
+  EXPECT_EQ(Query.GetBlob("TXT")->GetAsString(), "line one\nline two");
+  try {
+    Query.GetBlob("ID");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Query1: Field is not BLOB.");
+  }
+  // With ConvertEOL a memo is read with CR LF line ends.
+  Conn->SetConvertEOL(true);
+  EXPECT_EQ(Query.FieldByName("TXT")->AsString(), "line one\r\nline two");
 }

@@ -330,3 +330,16 @@ TEST_F(UpdateTest, MemoValuesTravelAsTheirBlob) {
   EXPECT_EQ(TakeLog().back(), "execute UPDATE M SET TXT = ? WHERE ID = ? ['second text', 1]");
   EXPECT_EQ(VarToStr(Server.Table("M").Rows[0][1]), "second text");
 }
+
+TEST_F(UpdateTest, RefreshColumnsNamedByPosition) {
+  // "_1" stands for the record's second column, whatever it is called.
+  Server.AddTable("R", {{"_1", dtString, 20}, {"OTHER", dtString, 20}});
+  Server.AddRow("R", {Variant("by position"), Variant("ignored")});
+  Update.RefreshSQL()->SetText("SELECT \"_1\", OTHER FROM R");
+  Query.RefreshRecord();
+  EXPECT_EQ(Query.FieldByName("NAME")->AsString(), "by position");
+
+  Server.Table("R").Columns[0].Name = "_9";
+  Update.RefreshSQL()->SetText("SELECT \"_9\" FROM R");
+  EXPECT_EQ(ErrorOf([&] { Query.RefreshRecord(); }), "List index out of bounds (9)");
+}
