@@ -256,8 +256,12 @@ TEST_F(DataSetTest, ClosingAfterALostConnection) {
   Query.SQL()->SetText("SELECT * FROM T");
   Query.Open();
   Server.Lost = true;
-  Query.Close();  // nothing to say to a lost server
+  std::vector<int> errors;
+  Conn->OnError = [&](TObject*, EDAError& e, bool&) { errors.push_back(e.ErrorCode()); };
+  Query.Close();  // the lost connection is reported, not raised
   EXPECT_FALSE(Query.Active());
+  EXPECT_FALSE(Conn->Connected());
+  EXPECT_EQ(errors, std::vector<int>{kErrConnectionLost});
   Server.Lost = false;
   Query.Open();
   Conn->Disconnect();

@@ -894,6 +894,16 @@ void TTestRecordSet::ExecuteAndFetch() {
   DoAfterExecute(true);
 }
 
+void TTestRecordSet::InternalClose() {
+  TTestCommand& command = Command();
+  if (command.GetCursorState() >= 6 && command.GetConnection()) {
+    TTestConnection& connection = command.Connection();
+    if (connection.Server().Lost && connection.GetConnected())
+      connection.RaiseError(kErrConnectionLost, "Connection to the server was lost");
+  }
+  TCRRecordSet::InternalClose();
+}
+
 bool TTestRecordSet::Fetch(bool backwards) {
   TTestCommand& command = Command();
   if (backwards || command.GetCursorState() < 6 || command.GetCursorState() == 9) return false;

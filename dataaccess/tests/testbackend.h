@@ -190,6 +190,8 @@ public:
   void InternalPrepare() override;
   void InternalUnPrepare() override;
   void InternalInitFields() override;
+  // Closing the server cursor fails when the server is gone.
+  void InternalClose() override;
 
   // Fetches so far, for tests.
   int Fetches = 0;
