@@ -288,7 +288,12 @@ void TCustomDADataSet::SetParams(TDAParams* value) { FParams->AssignValues(value
 
 TDAParam* TCustomDADataSet::FindParam(const std::string& name) const { return FParams->FindParam(name); }
 
-TDAParam* TCustomDADataSet::ParamByName(const std::string& name) const { return FParams->ParamByName(name); }
+TDAParam* TCustomDADataSet::ParamByName(const std::string& name) const {
+  // The error names this dataset, not its inner statement component.
+  TDAParam* param = FParams->FindParam(name);
+  if (!param) DatabaseErrorFmt(dbmsg::SParameterNotFound, {name}, this);
+  return param;
+}
 
 void TCustomDADataSet::SetMacros(TMacros* value) { FMacros->Assign(value); }
 

@@ -100,6 +100,12 @@ TEST_F(DataSetTest, ExecuteRunsStatementsAndOpensQueries) {
   EXPECT_EQ(Ids(Query), std::vector<int>{4});
   EXPECT_EQ(Query.RowsAffected(), -1);
   EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+  try {
+    Query.ParamByName("MISSING");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Query1: Parameter 'MISSING' not found");
+  }
 }
 
 TEST_F(DataSetTest, OutputParametersOfAnExecute) {
