@@ -951,7 +951,6 @@ int TTestDataSet::GetRecCount() {
   // The rows the server has for the statement, counted there.
   TTestServer* server = TTestServer::Current();
   if (!server) return 0;
-  TDAParams copy(nullptr);
   TDAParams* params = Params();
   std::string sql = CommandComponent()->FinalSQL();
   std::vector<Variant> values;
