@@ -26,3 +26,15 @@ template <class T>
 inline void StoreSlot(void* p, const T& value) {
   std::memcpy(p, &value, sizeof(T));
 }
+
+// Runs `body`, then `always` whether or not `body` raised (a finally block).
+template <class Body, class Always>
+void WithFinally(Body body, Always always) {
+  try {
+    body();
+  } catch (...) {
+    always();
+    throw;
+  }
+  always();
+}

@@ -340,6 +340,12 @@ void TMemDataSet::FreeRefs(TRecordBuffer buffer) {
   buffer[FRecInfoOffset + kInfoRefs] = 0;
 }
 
+void TMemDataSet::TakeRefs(TRecordBuffer buffer) {
+  if (!buffer || buffer[FRecInfoOffset + kInfoRefs]) return;
+  FData->AddRefComplexFields(buffer);
+  buffer[FRecInfoOffset + kInfoRefs] = 1;
+}
+
 int TMemDataSet::GetRecordSize() { return FData->RecordSize(); }
 
 void TMemDataSet::ClearCalcFields(TRecordBuffer buffer) {

@@ -173,6 +173,8 @@ protected:
   int32_t RecInfoRecNo(TRecordBuffer buffer) const;
   // Drops the references a buffer holds of its own.
   void FreeRefs(TRecordBuffer buffer);
+  // Gives a buffer references of its own to the complex values it shows.
+  void TakeRefs(TRecordBuffer buffer);
   void ActivateFilters();
   void DeactivateFilters();
   void ApplyFilter(const std::string& text, TFilterOptions options);

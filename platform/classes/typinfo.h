@@ -178,6 +178,12 @@ public:
     info.ClearEvent = [field](TObject* o) { (static_cast<T*>(o)->*field) = nullptr; };
     return TPropOptions(info);
   }
+  // An event property a base class declares, published by a descendant.
+  template <class Sig, class C>
+    requires(std::is_base_of_v<C, T> && !std::is_same_v<C, T>)
+  TPropOptions Event(std::string name, TEventHandler<Sig> C::*field) {
+    return Event(std::move(name), static_cast<TEventHandler<Sig> T::*>(field));
+  }
   // An event property read and written through accessors.
   template <class Sig>
   TPropOptions Event(std::string name, const TEventHandler<Sig>& (T::*getter)() const,
