@@ -29,34 +29,7 @@ TFieldType DataTypeToFieldType(uint16_t dataType) {
   return static_cast<TFieldType>(mapped);
 }
 
-uint16_t FieldTypeToDataType(TFieldType fieldType) {
-  switch (fieldType) {
-    case ftString:
-    case ftFixedChar: return dtString;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc: return dtInt32;
-    case ftBoolean: return dtBoolean;
-    case ftFloat: return dtFloat;
-    case ftCurrency: return dtCurrency;
-    case ftDate: return dtDate;
-    case ftTime: return dtTime;
-    case ftDateTime: return dtDateTime;
-    case ftBytes: return dtBytes;
-    case ftVarBytes: return dtVarBytes;
-    case ftBlob: return dtBlob;
-    case ftMemo: return dtMemo;
-    case ftWideString: return dtWideString;
-    case ftLargeint: return dtInt64;
-    case ftADT: return dtObject;
-    case ftArray: return dtArray;
-    case ftReference: return dtReference;
-    case ftDataSet: return dtTable;
-    case ftVariant: return dtVariant;
-    default: return dtUnknown;
-  }
-}
+uint16_t FieldTypeToDataType(TFieldType fieldType) { return DataTypeOfFieldType(fieldType); }
 
 // --- TDAParam -------------------------------------------------------------------------
 

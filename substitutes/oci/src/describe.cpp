@@ -217,7 +217,7 @@ private:
     return text;
   }
 
-  // The subprograms a package specification declares; every other
+  // The subprograms a package declares in its header; every other
   // declaration is passed over up to its ";".
   static std::vector<Subprogram> PackageSubprograms(TokenReader& r) {
     std::vector<Subprogram> out;
