@@ -1184,15 +1184,6 @@ TCanvas* TGraphicControl::Canvas() const { return FCanvas.get(); }
 void TGraphicControl::WMPaint(TMessage& m) {
   auto dc = reinterpret_cast<HDC>(m.WParam);
   if (!dc) return;
-  FCanvas->Lock();
-  FCanvas->Attach(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Detach();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Detach();
-  FCanvas->Unlock();
+  TControlCanvasScope scope(*FCanvas, dc);
+  Paint();
 }

@@ -161,6 +161,25 @@ private:
   HWND FWindowHandle = nullptr;
 };
 
+// Locks a control canvas and attaches a device context someone else owns
+// for the life of the object; detaches and unlocks however the scope ends.
+class TControlCanvasScope {
+public:
+  TControlCanvasScope(TControlCanvas& canvas, HDC dc) : FCanvas(canvas) {
+    canvas.Lock();
+    canvas.Attach(dc);
+  }
+  ~TControlCanvasScope() {
+    FCanvas.Detach();
+    FCanvas.Unlock();
+  }
+  TControlCanvasScope(const TControlCanvasScope&) = delete;
+  TControlCanvasScope& operator=(const TControlCanvasScope&) = delete;
+
+private:
+  TControlCanvas& FCanvas;
+};
+
 // The smallest and largest size a control may take (0: no limit); the
 // control's bounds are kept inside them.
 class TSizeConstraints : public TPersistent {

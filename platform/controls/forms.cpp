@@ -396,17 +396,8 @@ void TCustomForm::WMPaint(TMessage& m) {
 }
 
 void TCustomForm::PaintWindow(HDC dc) {
-  FCanvas->Lock();
-  FCanvas->Attach(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Detach();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Detach();
-  FCanvas->Unlock();
+  TControlCanvasScope scope(*FCanvas, dc);
+  Paint();
 }
 
 void TCustomForm::Paint() {

@@ -6,6 +6,7 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/gdi_internal.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
@@ -139,21 +140,11 @@ void TCustomLabel::Paint() {
 void TCustomLabel::AdjustBounds() {
   if (ComponentState().Contains(csReading) || ComponentState().Contains(csLoading) || !FAutoSize) return;
   TRect rect = ClientRect();
-  HDC screen = GetDC(nullptr);
-  auto* canvas = static_cast<TControlCanvas*>(Canvas());
-  canvas->Lock();
-  canvas->Attach(screen);
-  try {
+  TScreenDC screen;
+  {
+    TControlCanvasScope scope(*static_cast<TControlCanvas*>(Canvas()), screen);
     DoDrawText(rect, TextFlags() | DT_CALCRECT);
-  } catch (...) {
-    canvas->Detach();
-    canvas->Unlock();
-    ReleaseDC(nullptr, screen);
-    throw;
   }
-  canvas->Detach();
-  canvas->Unlock();
-  ReleaseDC(nullptr, screen);
   int left = Left();
   if (FAlignment == taRightJustify) left += Width() - rect.Right;
   SetBounds(left, Top(), rect.Right, rect.Bottom);

@@ -456,9 +456,8 @@ void TCustomListBox::CNDrawItem(TMessage& m) {
   auto state = TOwnerDrawState::FromBits(item->itemState & 0x1FFF);
   int index = static_cast<int>(item->itemID);
   TRect rect = Rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
-  FCanvas->Lock();
-  FCanvas->Attach(item->hDC);
-  try {
+  {
+    TControlCanvasScope scope(*FCanvas, item->hDC);
     FCanvas->Font()->Assign(Font());
     FCanvas->Brush()->Assign(Brush());
     if (index >= 0 && state.Contains(odSelected)) {
@@ -470,13 +469,7 @@ void TCustomListBox::CNDrawItem(TMessage& m) {
     else
       FCanvas->FillRect(rect);
     if (state.Contains(odFocused)) ::DrawFocusRect(item->hDC, &item->rcItem);
-  } catch (...) {
-    FCanvas->Detach();
-    FCanvas->Unlock();
-    throw;
   }
-  FCanvas->Detach();
-  FCanvas->Unlock();
   m.Result = 1;
 }
 

@@ -968,20 +968,13 @@ intptr_t TCustomListView::DoCustomDraw(void* drawInfo) {
   if (stage == CDDS_PREPAINT) {
     intptr_t result = CDRF_DODEFAULT;
     if (IsCustomDrawn(dtControl, cdPrePaint)) {
-      FCanvas->Lock();
-      FCanvas->Attach(cd->nmcd.hdc);
       bool defaultDraw;
-      try {
+      {
+        TControlCanvasScope scope(*FCanvas, cd->nmcd.hdc);
         FCanvas->Font()->Assign(Font());
         FCanvas->Brush()->SetColor(Color());
         defaultDraw = CustomDraw(rect, cdPrePaint);
-      } catch (...) {
-        FCanvas->Detach();
-        FCanvas->Unlock();
-        throw;
       }
-      FCanvas->Detach();
-      FCanvas->Unlock();
       if (!defaultDraw) return CDRF_SKIPDEFAULT;
     }
     if (wantsItems) result |= CDRF_NOTIFYITEMDRAW;
@@ -995,31 +988,24 @@ intptr_t TCustomListView::DoCustomDraw(void* drawInfo) {
   if (!item) item = ItemOfIndex(FItems.get(), static_cast<LRESULT>(cd->nmcd.dwItemSpec));
   if (!item) return CDRF_DODEFAULT;
   auto state = TCustomDrawState::FromBits(cd->nmcd.uItemState & 0x1FF);
-  FCanvas->Lock();
-  FCanvas->Attach(cd->nmcd.hdc);
-  bool defaultDraw;
-  TFont before;
-  TColor brushBefore;
-  try {
+  bool defaultDraw, fontChanged, brushChanged;
+  TColor textColor, backColor;
+  {
+    TControlCanvasScope scope(*FCanvas, cd->nmcd.hdc);
     FCanvas->Font()->Assign(Font());
     FCanvas->Brush()->SetColor(Color());
+    TFont before;
     before.Assign(FCanvas->Font());
-    brushBefore = FCanvas->Brush()->Color();
+    TColor brushBefore = FCanvas->Brush()->Color();
     defaultDraw = subItem ? CustomDrawSubItem(item, cd->iSubItem, state, cdPrePaint)
                           : CustomDrawItem(item, state, cdPrePaint);
-  } catch (...) {
-    FCanvas->Detach();
-    FCanvas->Unlock();
-    throw;
+    fontChanged = before.Color() != FCanvas->Font()->Color() || before.Name() != FCanvas->Font()->Name() ||
+                  before.Height() != FCanvas->Font()->Height() || before.Style() != FCanvas->Font()->Style();
+    brushChanged = brushBefore != FCanvas->Brush()->Color();
+    textColor = FCanvas->Font()->Color();
+    backColor = FCanvas->Brush()->Color();
+    if (fontChanged) FDrawFont->Assign(FCanvas->Font());
   }
-  bool fontChanged = before.Color() != FCanvas->Font()->Color() || before.Name() != FCanvas->Font()->Name() ||
-                     before.Height() != FCanvas->Font()->Height() || before.Style() != FCanvas->Font()->Style();
-  bool brushChanged = brushBefore != FCanvas->Brush()->Color();
-  TColor textColor = FCanvas->Font()->Color();
-  TColor backColor = FCanvas->Brush()->Color();
-  if (fontChanged) FDrawFont->Assign(FCanvas->Font());
-  FCanvas->Detach();
-  FCanvas->Unlock();
   if (!defaultDraw) return CDRF_SKIPDEFAULT;
   intptr_t result = CDRF_DODEFAULT;
   if (fontChanged || brushChanged) {

@@ -961,17 +961,8 @@ TCanvas* TCustomControl::Canvas() const { return FCanvas.get(); }
 void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC dc) {
-  FCanvas->Lock();
-  FCanvas->Attach(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Detach();
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Detach();
-  FCanvas->Unlock();
+  TControlCanvasScope scope(*FCanvas, dc);
+  Paint();
 }
 
 void TCustomControl::WMPaint(TMessage& m) {

@@ -60,8 +60,8 @@ TEST_F(Units, CompilerVerdicts) {
        "PLS-00103: Encountered the symbol \"/\""},
       {"open string", "PROCEDURE p8 IS\nBEGIN\n  NULL;\n  v := 'abc;\nEND;", "PROCEDURE", "P8", "4", "8",
        "PLS-00103: Encountered the symbol \"end-of-file\""},
-      {"body without its specification", "PACKAGE BODY lonely IS\nEND lonely;", "PACKAGE BODY", "LONELY", "1", "14",
-       "PLS-00304: cannot compile body of 'TEST.LONELY' without its specification"},
+      {"body without its package", "PACKAGE BODY lonely IS\nEND lonely;", "PACKAGE BODY", "LONELY", "1", "14",
+       "PLS-00304: cannot compile body of 'TEST.LONELY' without its package declaration"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -78,7 +78,7 @@ const std::map<int, const char*>& OraTexts() {
       {1722, "invalid number"},
       {1727, "numeric precision specifier is out of range (1 to 38)"},
       {1732, "data manipulation operation not legal on this view"},
-      {1747, "invalid user.table.column, table.column, or column specification"},
+      {1747, "invalid user.table.column, table.column, or column name"},
       {1756, "quoted string not properly terminated"},
       {1789, "query block has incorrect number of result columns"},
       {1785, "ORDER BY item must be the number of a SELECT-list expression"},
@@ -203,7 +203,7 @@ const std::map<int, const char*>& PlsTexts() {
       {103, "Encountered the symbol \"%s\" when expecting one of the following:\n\n   %s"},
       {113, "END identifier '%s' must match '%s' at line %s, column %s"},
       {201, "identifier '%s' must be declared"},
-      {304, "cannot compile body of '%s' without its specification"},
+      {304, "cannot compile body of '%s' without its package declaration"},
       {753, "malformed or corrupted wrapped unit"},
       {999, "implementation restriction (may be temporary) %s"},
   };
