@@ -19,3 +19,24 @@ function(tarnel_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
+
+# tarnel_fuzz_program(<name> SOURCES ... LIBS ... [SEEDS <folder>] [ITERATIONS n])
+# A fuzz program (see platform/testing/fuzzing.h), registered as the CTest
+# test fuzz_<name> with a short fixed budget; long runs are started by hand
+# with --iterations or --time-limit.
+function(tarnel_fuzz_program name)
+  cmake_parse_arguments(F "" "SEEDS;ITERATIONS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_ITERATIONS)
+    set(F_ITERATIONS 2000)
+  endif()
+  add_executable(fuzz_${name} ${F_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS} tarnel_fuzzing)
+  set(args --iterations ${F_ITERATIONS})
+  if(F_SEEDS)
+    # Wine sees the Unix root as drive Z:.
+    list(APPEND args --seeds "Z:${F_SEEDS}")
+  endif()
+  add_test(NAME fuzz_${name} COMMAND fuzz_${name} ${args})
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz
+    ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
+endfunction()
