@@ -431,6 +431,13 @@ void TMemData::InsertRecord(void* recBuf) {
     FCurrentItem = item;
   }
   FBlockMan.PutRecord(item, recBuf);
+  // A record the filter hides takes no number and does not count; it
+  // borrows a neighbour's order so that the next renumbering starts from a
+  // sensible side.
+  if (OmitRecord(item)) {
+    item->Order = item->Next ? item->Next->Order : item->Prev ? item->Prev->Order : 1;
+    return;
+  }
   ++FRecordCount;
   ReorderItems(FCurrentItem, roInsert);
 }
@@ -442,12 +449,20 @@ void TMemData::AppendRecord(void* recBuf) {
 
 void TMemData::UpdateRecord(void* recBuf) {
   DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  PItemHeader item = FCurrentItem;
+  const bool wasShown = !OmitRecord(item);
   if (FCachedUpdates) {
     UpdateCachedRecord(recBuf);
-    return;
+  } else {
+    InternalUpdate(recBuf);
+    PutRecord(recBuf);
   }
-  InternalUpdate(recBuf);
-  PutRecord(recBuf);
+  // An edit that moves the record out of the filter takes it out of the
+  // count and the numbering, as a delete would.
+  if (wasShown && OmitRecord(item)) {
+    --FRecordCount;
+    ReorderItems(item, roDelete);
+  }
 }
 
 void TMemData::DeleteRecord() {

@@ -374,8 +374,18 @@ void TMemDataSet::DeactivateFilters() {
   FData->SetFilterText("");
 }
 
-void TMemDataSet::RefilterAndFirst() {
-  FData->FilterUpdated();
+void TMemDataSet::RefilterOrRestore(const std::function<void()>& restore) {
+  try {
+    FData->FilterUpdated();
+  } catch (...) {
+    // A filter that parses may still fail on a record (a text compared
+    // with a number): the failure is reported once, here, and the dataset
+    // goes back to the filter it had, where it was.
+    restore();
+    FData->FilterUpdated();
+    Resync({});
+    throw;
+  }
   First();
 }
 
@@ -390,7 +400,14 @@ void TMemDataSet::SetFiltered(bool value) {
   else
     DeactivateFilters();
   TDataSet::SetFiltered(value);
-  if (Active()) RefilterAndFirst();
+  if (!Active()) return;
+  RefilterOrRestore([&] {
+    if (value)
+      DeactivateFilters();
+    else
+      ActivateFilters();
+    TDataSet::SetFiltered(!value);
+  });
 }
 
 void TMemDataSet::ApplyFilter(const std::string& text, TFilterOptions options) {
@@ -410,9 +427,18 @@ void TMemDataSet::ApplyFilter(const std::string& text, TFilterOptions options) {
     FData->FilterNoPartialCompare = noPartialCompare;
     throw;
   }
+  const std::string oldText = Filter();
+  const TFilterOptions oldOptions = FilterOptions();
   TDataSet::SetFilterText(text);
   TDataSet::SetFilterOptions(options);
-  if (Active() && Filtered()) RefilterAndFirst();
+  if (!Active() || !Filtered()) return;
+  RefilterOrRestore([&] {
+    FData->FilterCaseInsensitive = caseInsensitive;
+    FData->FilterNoPartialCompare = noPartialCompare;
+    TDataSet::SetFilterText(oldText);
+    TDataSet::SetFilterOptions(oldOptions);
+    FData->SetFilterText(Trim(oldText).empty() ? std::string() : oldText);
+  });
 }
 
 void TMemDataSet::SetFilterText(const std::string& value) { ApplyFilter(value, FilterOptions()); }
@@ -429,5 +455,9 @@ void TMemDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
     FData->FilterFunc = [this](void* recData) { return FilterRecord(recData); };
   else
     FData->FilterFunc = nullptr;
-  if (Active()) RefilterAndFirst();
+  // The event's own exceptions go to the application's handler, so
+  // refiltering cannot fail here.
+  if (!Active()) return;
+  FData->FilterUpdated();
+  First();
 }

@@ -544,3 +544,66 @@ TEST_F(MemDataSet, RefusedWritesLeaveTheDataAsItWas) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(ds->RecordCount(), 5);
 }
+
+TEST_F(MemDataSet, PostingARecordTheFilterHidesKeepsCountAndNumbers) {
+  Open();
+  ds->SetFilter("ID <= 3");
+  ds->SetFiltered(true);
+  struct Row {
+    const char* name;
+    bool append;
+    int recNo;  // where the insert starts
+  } rows[] = {{"appended", true, 0}, {"inserted at the start", false, 1}, {"inserted in the middle", false, 2}};
+  int newId = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.append) {
+      ds->Append();
+    } else {
+      ds->SetRecNo(r.recNo);
+      ds->Insert();
+    }
+    ds->FieldByName("ID")->SetAsInteger(newId++);
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 3);
+    std::vector<int> numbers;
+    for (ds->First(); !ds->Eof(); ds->Next()) numbers.push_back(ds->RecNo());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
+  }
+  // A record edited out of the filter leaves the count too.
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("ID")->SetAsInteger(50);
+  ds->Post();
+  EXPECT_EQ(ds->RecordCount(), 2);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+  ds->Last();
+  EXPECT_EQ(ds->RecNo(), 2);
+  ds->SetFiltered(false);
+  EXPECT_EQ(ds->RecordCount(), 8);
+}
+
+TEST_F(MemDataSet, AFilterThatCannotBeEvaluatedRaisesOnceAndChangesNothing) {
+  Open();
+  ds->SetRecNo(2);
+  // Parses, but a text field cannot be compared with a number.
+  EXPECT_THROW(
+      {
+        ds->SetFilter("NAME > 5");
+        ds->SetFiltered(true);
+      },
+      Exception);
+  EXPECT_FALSE(ds->Filtered());
+  EXPECT_EQ(ds->RecordCount(), 5);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  // Set while filtered: the previous filter stays in force.
+  ds->SetFilter("ID > 2");
+  ds->SetFiltered(true);
+  EXPECT_THROW(ds->SetFilter("NAME > 5"), Exception);
+  EXPECT_TRUE(ds->Filtered());
+  EXPECT_EQ(ds->Filter(), "ID > 2");
+  EXPECT_EQ(Ids(), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(ds->RecordCount(), 3);
+}
