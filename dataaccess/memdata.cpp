@@ -2,6 +2,7 @@
 // position, record numbers, filtering and bookmarks.
 #include "dataaccess/memdata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,6 +35,12 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
   auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
   if (!block) throw std::bad_alloc();
+  try {
+    FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
+  } catch (...) {
+    std::free(block);
+    throw;
+  }
   block->ItemCount = itemCount;
   block->UsedItems = itemCount;
   block->Test = FreeFlag;
@@ -41,8 +48,16 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   block->Next = FFirstBlock;
   if (FFirstBlock) FFirstBlock->Prev = block;
   FFirstBlock = block;
-  FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
   return block;
+}
+
+TBlockHeader* TBlockManager::BlockOf(const void* item) const {
+  const auto address = reinterpret_cast<uintptr_t>(item);
+  auto it = FLiveBlocks.upper_bound(address);
+  if (it == FLiveBlocks.begin()) return nullptr;
+  --it;
+  if (address < it->first + BlockHeaderSize || address >= it->first + it->second) return nullptr;
+  return reinterpret_cast<TBlockHeader*>(it->first);
 }
 
 void TBlockManager::FreeBlock(TBlockHeader* block) {
@@ -64,6 +79,7 @@ void TBlockManager::FreeAllBlock() {
   }
   FLiveBlocks.clear();
   FFirstFree = nullptr;
+  FUsedItems = 0;
 }
 
 void TBlockManager::PushFree(PItemHeader item) {
@@ -82,11 +98,12 @@ void TBlockManager::UnlinkFree(PItemHeader item) {
 }
 
 void TBlockManager::AddFreeBlock() {
-  TBlockHeader* block = AllocBlock(DefaultItemCount);
-  for (int i = 0; i < block->ItemCount; ++i) {
+  const size_t wanted = std::clamp<size_t>(FUsedItems / 4, DefaultItemCount, MaxItemCount);
+  TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
+  // Pushed from the back, so the block's items come out in address order.
+  for (int i = block->ItemCount - 1; i >= 0; --i) {
     PItemHeader item = ItemAt(block, i);
-    item->Flag = FreeFlag;
-    item->Block = block;
+    item->Stamp = 0;
     PushFree(item);
   }
   block->UsedItems = 0;
@@ -95,23 +112,23 @@ void TBlockManager::AddFreeBlock() {
 PItemHeader TBlockManager::AllocItem() {
   if (!FFirstFree) AddFreeBlock();
   PItemHeader item = FFirstFree;
-  DA_ASSERT(item->Flag == FreeFlag, "Assertion failure: item taken twice", "MemData");
+  DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
   UnlinkFree(item);
-  item->Flag = UsedFlag;
   item->Prev = item->Next = nullptr;
-  item->Rollback = nullptr;
   item->Status = usUnmodified;
-  item->UpdateResult = uaNoResult;
   item->Order = 0;
-  item->Stamp = ++FNextStamp;
-  ++item->Block->UsedItems;
+  if (++FNextStamp == 0) ++FNextStamp;
+  item->Stamp = FNextStamp;
+  ++BlockOf(item)->UsedItems;
+  ++FUsedItems;
   return item;
 }
 
 void TBlockManager::FreeItem(PItemHeader item) {
-  DA_ASSERT(item->Flag == UsedFlag, "Assertion failure: item freed twice", "MemData");
-  item->Flag = FreeFlag;
-  TBlockHeader* block = item->Block;
+  TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block && item->Stamp != 0, "Assertion failure: item freed twice", "MemData");
+  item->Stamp = 0;
+  --FUsedItems;
   if (block->UsedItems > 1) {
     PushFree(item);
     --block->UsedItems;
@@ -121,7 +138,7 @@ void TBlockManager::FreeItem(PItemHeader item) {
   for (int i = 0; i < block->ItemCount; ++i) {
     PItemHeader other = ItemAt(block, i);
     if (other == item) continue;
-    DA_ASSERT(other->Flag == FreeFlag, "Assertion failure: used item in a free block", "MemData");
+    DA_ASSERT(other->Stamp == 0, "Assertion failure: used item in a free block", "MemData");
     UnlinkFree(other);
   }
   FreeBlock(block);
@@ -140,14 +157,12 @@ void TBlockManager::CopyRecord(PItemHeader source, PItemHeader dest) const {
 }
 
 bool TBlockManager::IsLiveItem(const void* item) const {
+  const TBlockHeader* block = BlockOf(item);
+  if (!block) return false;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block) + BlockHeaderSize;
   const auto address = reinterpret_cast<uintptr_t>(item);
-  auto it = FLiveBlocks.upper_bound(address);
-  if (it == FLiveBlocks.begin()) return false;
-  --it;
-  const uintptr_t first = it->first + BlockHeaderSize;
-  if (address < first || address >= it->first + it->second) return false;
   if ((address - first) % static_cast<uintptr_t>(ItemHeaderSize + RecordSize) != 0) return false;
-  return static_cast<const TItemHeader*>(item)->Flag == UsedFlag;
+  return static_cast<const TItemHeader*>(item)->Stamp != 0;
 }
 
 // --- TMemData: life cycle ---------------------------------------------------------
@@ -182,8 +197,9 @@ void TMemData::FreeData() {
   if (HasFieldsOfTypes(types)) {
     for (PItemHeader item = FFirstItem; item; item = item->Next) FreeComplexFields(RecordOf(item), true);
     for (TCacheItem* e = FCache; e; e = e->Next)
-      if (e->Item->Rollback) FreeComplexFields(RecordOf(e->Item->Rollback), true);
+      if (PItemHeader rollback = RollbackOf(e->Item)) FreeComplexFields(RecordOf(rollback), true);
   }
+  FChanges.clear();
   while (FCache) {
     TCacheItem* next = FCache->Next;
     delete FCache;
@@ -353,6 +369,7 @@ void TMemData::DeleteItem(PItemHeader item) {
     FCurrentItem = nullptr;
     FBOF = FEOF = true;
   }
+  FChanges.erase(item);
   FBlockMan.FreeItem(item);
 }
 
@@ -415,7 +432,6 @@ void TMemData::InsertRecord(void* recBuf) {
       throw;
     }
     item->Status = usInserted;
-    item->UpdateResult = uaNoResult;
   } else {
     FInsertedItem = item;
     try {
@@ -528,8 +544,38 @@ TUpdateStatus TMemData::GetUpdateStatus() {
   return FCurrentItem ? static_cast<TUpdateStatus>(FCurrentItem->Status) : usUnmodified;
 }
 
-TUpdateAction TMemData::GetUpdateResult() {
-  return FCurrentItem ? static_cast<TUpdateAction>(FCurrentItem->UpdateResult) : uaNoResult;
+TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }
+
+PItemHeader TMemData::RollbackOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? nullptr : it->second.Rollback;
+}
+
+TUpdateAction TMemData::UpdateResultOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? uaNoResult : static_cast<TUpdateAction>(it->second.UpdateResult);
+}
+
+void TMemData::SetRollback(PItemHeader item, PItemHeader rollback) {
+  if (rollback) {
+    FChanges[item].Rollback = rollback;
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.Rollback = nullptr;
+  if (it->second.UpdateResult == uaNoResult) FChanges.erase(it);
+}
+
+void TMemData::SetUpdateResult(PItemHeader item, TUpdateAction result) {
+  if (result != uaNoResult) {
+    FChanges[item].UpdateResult = static_cast<uint8_t>(result);
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.UpdateResult = uaNoResult;
+  if (!it->second.Rollback) FChanges.erase(it);
 }
 
 void TMemData::SetCacheRecBuf(void* newBuf, void* oldBuf) {

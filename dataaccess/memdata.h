@@ -5,25 +5,24 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "dataaccess/data.h"
 
 struct TBlockHeader;
 
-// The header in front of each record of the list. Packed, so its size is
-// odd with pointers of either width, and with the odd RecordSize the item
-// stride stays even.
+// The header in front of each record of the list: 25 bytes, packed, so its
+// size is odd with pointers of either width, and with the odd RecordSize
+// the item stride stays even. What only changed records need (the old
+// version, the result of applying) lives beside the list, not here; the
+// block of an item is found by its address.
 #pragma pack(push, 1)
 struct TItemHeader {
-  TBlockHeader* Block;
   TItemHeader* Prev;  // in the list, or in the free list
   TItemHeader* Next;
-  TItemHeader* Rollback;  // the record before its first cached change
-  uint8_t Status;         // TUpdateStatus
-  uint8_t UpdateResult;   // TUpdateAction, or uaNoResult
   int32_t Order;
-  uint8_t Flag;           // 0xDD free, 0xEE in use
-  uint32_t Stamp;         // tells a reused item from the one a bookmark saw
+  uint32_t Stamp;  // 0 while free; tells a reused item from the one a bookmark saw
+  uint8_t Status;  // TUpdateStatus
 };
 
 struct TBlockHeader {
@@ -37,15 +36,17 @@ struct TBlockHeader {
 
 using PItemHeader = TItemHeader*;
 
-// Allocates record items in blocks (10 items after construction), so that
-// a fetch of many rows makes one allocation per ten records; a block is
-// returned as soon as its last item is freed.
+// Allocates record items in blocks, so that a fetch of many rows makes few
+// allocations: a new block holds a quarter as many items as are in use
+// (at least DefaultItemCount, 10 after construction, at most 2048), so
+// small lists stay small and large ones pay almost nothing per record. A
+// block is returned as soon as its last item is freed.
 class TBlockManager {
 public:
   static constexpr uint8_t FreeFlag = 0xDD;
-  static constexpr uint8_t UsedFlag = 0xEE;
   static constexpr int ItemHeaderSize = sizeof(TItemHeader);
   static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
+  static constexpr uint16_t MaxItemCount = 2048;
 
   TBlockManager() = default;
   ~TBlockManager() { FreeAllBlock(); }
@@ -75,6 +76,8 @@ public:
   bool IsLiveItem(const void* item) const;
   TBlockHeader* FirstBlock() const { return FFirstBlock; }
   PItemHeader FirstFree() const { return FFirstFree; }
+  // The live block holding `item`'s address; nullptr for none.
+  TBlockHeader* BlockOf(const void* item) const;
 
 private:
   PItemHeader ItemAt(TBlockHeader* block, int index) const;
@@ -84,6 +87,7 @@ private:
   PItemHeader FFirstFree = nullptr;
   TBlockHeader* FFirstBlock = nullptr;
   uint32_t FNextStamp = 0;
+  size_t FUsedItems = 0;
   // Live blocks by address, with their byte sizes.
   std::map<uintptr_t, size_t> FLiveBlocks;
 };
@@ -131,6 +135,10 @@ public:
   bool BookmarkValid(const TRecBookmark* bookmark) override;
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
+  // The old version of a modified record (nullptr for none) and the result
+  // of applying its change (uaNoResult until applied).
+  PItemHeader RollbackOf(PItemHeader item) const;
+  TUpdateAction UpdateResultOf(PItemHeader item) const;
   TUpdateAction GetUpdateResult() override;
   void SetCacheRecBuf(void* newBuf, void* oldBuf) override;
   // Renumbers every item; sets EOF and returns true when none is visible.
@@ -182,9 +190,20 @@ private:
   // Unlinks the entry of `item` from the log; nullptr when it has none.
   TCacheItem* TakeCacheItem(PItemHeader item);
   void RevertItem(PItemHeader item);
+  // Puts the old version back into a modified record and frees it.
+  void RestoreRollback(PItemHeader item);
   void FreeRollback(PItemHeader item);
   void ReleaseAndDeleteItem(PItemHeader item);
   void* RecordOf(PItemHeader item) const { return TBlockManager::GetRecordData(item); }
+  void SetRollback(PItemHeader item, PItemHeader rollback);
+  void SetUpdateResult(PItemHeader item, TUpdateAction result);
+
+  // What only changed records carry, by item.
+  struct TItemChange {
+    PItemHeader Rollback = nullptr;
+    uint8_t UpdateResult = uaNoResult;
+  };
+  std::unordered_map<const TItemHeader*, TItemChange> FChanges;
 
   TCacheItem* FCache = nullptr;
   TCacheItem* FLastCacheItem = nullptr;

@@ -140,11 +140,11 @@ TEST_F(CachedUpdates, ApplyResults) {
   store.CommitUpdates();  // applies the skipped one again, keeps it, drops the applied ones
   EXPECT_EQ(seen, (std::vector<std::string>{"b/b/2"}));
   EXPECT_EQ(LogSize(), 1);
-  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaSkip);
+  EXPECT_EQ(store.UpdateResultOf(store.UpdateLog()->Item), uaSkip);
   EXPECT_EQ(Name(), "d from server");  // the position was kept
   EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);  // the committed insert
   store.RestoreUpdates();
-  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(store.UpdateLog()->Item), uaNoResult);
   answers["b"] = {uaApplied};
   store.CommitUpdates();
   EXPECT_EQ(LogSize(), 0);
@@ -170,9 +170,9 @@ TEST_F(CachedUpdates, FailedApplyStopsAtTheFailingRecord) {
   EXPECT_THROW(store.ApplyUpdates(), Exception);
   EXPECT_EQ(Name(), "b1");  // the failing record is current
   TCacheItem* e = store.UpdateLog();
-  EXPECT_EQ(e->Item->UpdateResult, uaApplied);
-  EXPECT_EQ(e->Next->Item->UpdateResult, uaNoResult);
-  EXPECT_EQ(e->Next->Next->Item->UpdateResult, uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(e->Item), uaApplied);
+  EXPECT_EQ(store.UpdateResultOf(e->Next->Item), uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(e->Next->Next->Item), uaNoResult);
 }
 
 TEST_F(CachedUpdates, CallbackRevertingItsRecord) {

@@ -283,7 +283,7 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
 
   // The last block holds items 20..24; freeing four of them only returns
   // them to the free list, the fifth returns the block.
-  TBlockHeader* last = items[24]->Block;
+  TBlockHeader* last = manager.BlockOf(items[24]);
   for (int i = 20; i < 24; ++i) manager.FreeItem(items[static_cast<size_t>(i)]);
   EXPECT_EQ(last->UsedItems, 1);
   EXPECT_TRUE(manager.IsLiveItem(items[24]));
@@ -294,7 +294,7 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
   for (TBlockHeader* b = manager.FirstBlock(); b; b = b->Next) ++blocks;
   EXPECT_EQ(blocks, 2);
   // None of the freed block's items stayed on the free list.
-  for (PItemHeader f = manager.FirstFree(); f; f = f->Next) EXPECT_NE(f->Block, last);
+  for (PItemHeader f = manager.FirstFree(); f; f = f->Next) EXPECT_NE(manager.BlockOf(f), last);
   manager.FreeItem(items[0]);
   EXPECT_THROW(manager.FreeItem(items[0]), EAssertionFailed);  // freed twice
 }
