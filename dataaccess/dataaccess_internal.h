@@ -27,6 +27,12 @@ inline void StoreSlot(void* p, const T& value) {
   std::memcpy(p, &value, sizeof(T));
 }
 
+// The first byte of a dtString slot whose text lives in the string heap;
+// the pointer follows it (see TData).
+constexpr unsigned char kSpilledText = 0xFF;
+
+inline bool IsSpilledText(const char* slot) { return static_cast<unsigned char>(slot[0]) == kSpilledText; }
+
 // Runs `body`, then `always` whether or not `body` raised (a finally block).
 template <class Body, class Always>
 void WithFinally(Body body, Always always) {

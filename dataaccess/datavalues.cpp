@@ -38,6 +38,14 @@ size_t Utf16Cut(const char16_t* text, size_t length, size_t limit) {
   return cut;
 }
 
+// The units of the first `chars` characters (a pair of surrogates is one).
+size_t Utf16CharsCut(const char16_t* text, size_t length, size_t chars) {
+  size_t i = 0;
+  for (size_t n = 0; n < chars && i < length; ++n)
+    i += text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length ? 2 : 1;
+  return i;
+}
+
 size_t BoundedLength(const char* s, size_t limit) {
   const void* zero = std::memchr(s, 0, limit);
   return zero ? static_cast<size_t>(static_cast<const char*>(zero) - s) : limit;
@@ -93,17 +101,50 @@ double RoundToScale(double value, int scale) {
 
 // --- Native values ----------------------------------------------------------------
 
+std::string_view TData::SlotText(const TFieldDesc* field, const void* recBuf) {
+  const char* slot = static_cast<const char*>(recBuf) + field->Offset;
+  if (field->TextSpills && IsSpilledText(slot)) return LoadSlot<const char*>(slot + 1);
+  return std::string_view(slot, BoundedLength(slot, field->Size));
+}
+
+void TData::StoreText(const TFieldDesc* field, char* slot, std::string_view text) {
+  if (field->Size == 0) return;
+  const size_t limit = CharLimit(field);
+  size_t length = text.size();
+  // Cut at the character limit; a text in bytes no longer than the limit
+  // has no more characters than it either.
+  if (length > limit) length = std::min(length, Utf8ByteIndex(text, limit));
+  char* spilled = nullptr;
+  if (field->TextSpills) {
+    if (IsSpilledText(slot)) spilled = LoadSlot<char*>(slot + 1);
+    if (length > field->Size - 1u) {
+      char* copy = FStringHeap->NewStr(text.data(), length, false);
+      if (spilled) FStringHeap->DisposeBuf(spilled);
+      slot[0] = static_cast<char>(kSpilledText);
+      StoreSlot(slot + 1, copy);
+      return;
+    }
+  } else {
+    // A slot of the full UTF-8 width never needs this; one whose size a
+    // back end fixed in bytes keeps whole characters.
+    length = Utf8Cut(text.data(), length, field->Size - 1u);
+  }
+  std::memcpy(slot, text.data(), length);
+  slot[length] = 0;
+  if (spilled) FStringHeap->DisposeBuf(spilled);
+}
+
 void TData::GetFieldData(TFieldDesc* field, void* recBuf, void* dest) {
   const char* slot = Slot(field, recBuf);
   auto* out = static_cast<char*>(dest);
   switch (field->DataType) {
     case dtString: {
-      const size_t length = BoundedLength(slot, field->Size);
+      const std::string_view text = SlotText(field, recBuf);
       if (GetConvertEOL()) {
-        AddCR(slot, out, static_cast<int>(length));
+        AddCR(text.data(), out, static_cast<int>(text.size()));
       } else {
-        std::memcpy(out, slot, length);
-        if (length < field->Size) out[length] = 0;
+        std::memcpy(out, text.data(), text.size());
+        out[text.size()] = 0;
       }
       break;
     }
@@ -167,13 +208,7 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
   char* slot = Slot(field, recBuf);
   const auto* in = static_cast<const char*>(source);
   switch (field->DataType) {
-    case dtString: {
-      if (field->Size == 0) break;
-      const size_t length = Utf8Cut(in, std::strlen(in), field->Size - 1u);
-      std::memcpy(slot, in, length);
-      slot[length] = 0;
-      break;
-    }
+    case dtString: StoreText(field, slot, in); break;
     case dtInt8: std::memcpy(slot, in, 1); break;
     case dtInt16:
     case dtUInt16:
@@ -233,8 +268,9 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
       if (field->Size < 2) break;
       const auto& text = *static_cast<const std::wstring*>(source);
       const auto* chars = reinterpret_cast<const char16_t*>(text.data());
-      const size_t limit = std::min<size_t>(field->Length, field->Size / 2u - 1);
-      const size_t length = Utf16Cut(chars, text.size(), limit);
+      size_t length = text.size();
+      if (field->Length) length = Utf16CharsCut(chars, length, field->Length);
+      length = Utf16Cut(chars, length, field->Size / 2u - 1);
       std::memcpy(slot, chars, 2 * length);
       StoreSlot<char16_t>(slot + 2 * length, 0);
       break;
@@ -409,8 +445,8 @@ Variant TData::GetFieldAsVariant(int fieldNo, void* recBuf) {
   const bool trim = field->Fixed && TrimFixedChar;
   switch (field->DataType) {
     case dtString: {
-      const size_t limit = field->HasParent() ? childValue.size() : field->Size;
-      std::string text(slot, BoundedLength(slot, limit));
+      std::string text(field->HasParent() ? std::string_view(slot, BoundedLength(slot, childValue.size()))
+                                          : SlotText(field, recBuf));
       return trim ? TrimPadding(std::move(text)) : text;
     }
     case dtInt8: return LoadSlot<signed char>(slot);
@@ -542,14 +578,7 @@ void TData::StoreVariant(TFieldDesc* field, char* slot, const Variant& value) {
   };
 
   switch (field->DataType) {
-    case dtString: {
-      if (field->Size == 0) break;
-      const std::string text = Converted([&] { return VarToStr(value); });
-      const size_t length = Utf8Cut(text.data(), text.size(), field->Size - 1u);
-      std::memcpy(slot, text.data(), length);
-      slot[length] = 0;
-      break;
-    }
+    case dtString: StoreText(field, slot, Converted([&] { return VarToStr(value); })); break;
     case dtInt8: StoreSlot<int8_t>(slot, static_cast<int8_t>(integerIn(INT8_MIN, INT8_MAX))); break;
     case dtInt16:
     case dtUInt16: {
@@ -657,7 +686,9 @@ void TData::StoreVariant(TFieldDesc* field, char* slot, const Variant& value) {
       if (field->Size < 2) break;
       const std::wstring text = Converted([&] { return VarToWideStr(value); });
       const auto* chars = reinterpret_cast<const char16_t*>(text.data());
-      const size_t length = Utf16Cut(chars, text.size(), field->Size / 2u - 1);
+      size_t length = text.size();
+      if (field->Length) length = Utf16CharsCut(chars, length, field->Length);
+      length = Utf16Cut(chars, length, field->Size / 2u - 1);
       std::memcpy(slot, chars, 2 * length);
       StoreSlot<char16_t>(slot + 2 * length, 0);
       break;

@@ -320,6 +320,37 @@ void TMemData::GetPriorRecord(void* recBuf) {
   if (recBuf) FBlockMan.GetRecord(item, recBuf);
 }
 
+bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards) {
+  for (;;) {
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    PItemHeader item;
+    if (backwards)
+      item = GetEOF() ? FLastItem : FCurrentItem ? FCurrentItem->Prev : FLastItem;
+    else
+      item = GetBOF() ? FFirstItem : FCurrentItem ? FCurrentItem->Next : FFirstItem;
+    PItemHeader last = nullptr;
+    for (; item; item = backwards ? item->Prev : item->Next) {
+      last = item;
+      if (OmitRecord(item) || !match(RecordOf(item))) continue;
+      FCurrentItem = item;
+      FBOF = FEOF = false;
+      return true;
+    }
+    // Past the loaded records: the step from the last one seen fetches
+    // more where the source can, or ends the walk.
+    if (last) {
+      FCurrentItem = last;
+      FBOF = FEOF = false;
+    }
+    if (backwards)
+      GetPriorRecord(nullptr);
+    else
+      GetNextRecord(nullptr);
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    if (match(RecordOf(FCurrentItem))) return true;
+  }
+}
+
 void TMemData::PutRecord(void* recBuf) {
   DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
   FBlockMan.PutRecord(FCurrentItem, recBuf);

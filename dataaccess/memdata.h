@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -156,6 +157,13 @@ public:
 
   // Adds more records from the source; true when some were added.
   virtual bool Fetch(bool backwards);
+  // Moves on (or back) from the position as GetNextRecord (GetPriorRecord)
+  // does, past every record that is hidden or that `match` refuses, without
+  // copying any; the records are read where they lie. True on a match (the
+  // current record); false at the end, where the position is EOF (BOF).
+  // Loaded records are walked directly; at their end the virtual step asks
+  // the source for more.
+  bool SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards);
 
   PItemHeader FirstItem() const { return FFirstItem; }
   PItemHeader LastItem() const { return FLastItem; }

@@ -684,7 +684,7 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const size_t room = static_cast<size_t>(field->DataSize());
   size_t need = room;
   switch (desc->DataType) {
-    case dtString: need = GetConvertEOLSize(desc->Size); break;
+    case dtString: need = GetConvertEOLSize(TData::SlotText(desc, recBuf).size() + 1); break;
     case dtExtString:
       if (auto* text = LoadSlot<const char*>(slot)) need = GetConvertEOLSize(std::strlen(text) + 1);
       break;
@@ -763,7 +763,7 @@ bool TMemDataSet::GetFieldData(int fieldNo, void* buffer) {
 
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   if (field->DataType() == ftWideString && buffer && !nativeFormat) {
-    std::vector<char> native(2u * static_cast<size_t>(field->Size()) + 18, 0);
+    std::vector<char> native(static_cast<size_t>(field->DataSize()) + 18, 0);
     if (!GetFieldData(field, native.data())) {
       static_cast<std::wstring*>(buffer)->clear();
       return false;

@@ -5,6 +5,7 @@
 
 #include "dataaccess/blob.h"
 #include "dataaccess/dataaccess_internal.h"
+#include "dataaccess/memdata.h"
 #include "dataaccess/memdataset.h"
 #include "dataaccess/recordtext.h"
 #include "platform/db/field.h"
@@ -113,7 +114,8 @@ std::string FieldText(TData& data, TFieldDesc* desc, const char* slot, void* rec
   const bool trim = desc->Fixed && data.TrimFixedChar;
   switch (desc->DataType) {
     case dtString: {
-      std::string text(slot, strnlen(slot, desc->Size ? desc->Size : SIZE_MAX >> 1));
+      // A child's value arrives zero-terminated in a buffer of its own.
+      std::string text(desc->HasParent() ? std::string_view(slot) : TData::SlotText(desc, recBuf));
       return trim ? TrimPadding(std::move(text)) : text;
     }
     case dtInt8: return IntToStr(LoadSlot<int8_t>(slot));
@@ -260,7 +262,31 @@ bool TMemDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
   TRecBookmark saved;
   FData->GetBookmark(&saved);
   if (!(options & (lxNext | lxUp))) FData->SetToBegin();
+  auto matches = [&](const void* record) {
+    void* recBuf = const_cast<void*>(record);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const bool isNull = FData->GetNull(fields[i]->FieldNo, recBuf);
+      if (keys[i].buffer.empty() ? !isNull
+                                 : isNull || !MatchLocateValue(keys[i].buffer.data(), keys[i].type, options, recBuf,
+                                                               fields[i]))
+        return false;
+    }
+    return true;
+  };
   bool found = false;
+  if (auto* list = dynamic_cast<TMemData*>(FData)) {
+    // Records are compared where they lie; only the one found is copied,
+    // into the buffer Lookup reads.
+    try {
+      found = list->SeekMatching(matches, (options & lxUp) != 0);
+      if (found) list->GetRecord(search);
+    } catch (...) {
+      FData->SetToBookmark(&saved);
+      throw;
+    }
+    if (!found || keepPosition) FData->SetToBookmark(&saved);
+    return found;
+  }
   try {
     for (;;) {
       if (options & lxUp)
@@ -268,14 +294,7 @@ bool TMemDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
       else
         FData->GetNextRecord(search);
       if (FData->GetEOF() || FData->GetBOF()) break;
-      bool all = true;
-      for (size_t i = 0; i < fields.size() && all; ++i) {
-        const bool isNull = FData->GetNull(fields[i]->FieldNo, search);
-        all = keys[i].buffer.empty()
-                  ? isNull
-                  : !isNull && MatchLocateValue(keys[i].buffer.data(), keys[i].type, options, search, fields[i]);
-      }
-      if (all) {
+      if (matches(search)) {
         found = true;
         break;
       }

@@ -75,17 +75,19 @@ private:
 };
 
 constexpr int kRepeats = 5;
+// Locating is the slow part: fewer runs.
+constexpr int kLocateRepeats = 3;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-// Runs `f` kRepeats times; the median time.
+// Runs `f` `repeats` times; the median time.
 template <class F>
-double Timed(F&& f) {
+double Timed(F&& f, int repeats = kRepeats) {
   std::vector<double> times;
-  for (int i = 0; i < kRepeats; ++i) {
+  for (int i = 0; i < repeats; ++i) {
     auto start = std::chrono::steady_clock::now();
     f(i == 0);
     times.push_back(Seconds(start));
@@ -188,7 +190,7 @@ TResult RunStore() {
   r.locate = Timed([&](bool first) {
     for (int key : Keys())
       if (ds.Locate("ID", key, {}) && first) r.check += id->AsInteger();
-  });
+  }, kLocateRepeats);
   r.peak = sampler.Stop();
   return r;
 }
@@ -250,7 +252,7 @@ TResult RunSqlite() {
       if (sqlite3_step(locate) == SQLITE_ROW && first) r.check += sqlite3_column_int(locate, 0);
       sqlite3_reset(locate);
     }
-  });
+  }, kLocateRepeats);
   sqlite3_finalize(locate);
   r.peak = sampler.Stop();
   sqlite3_close(db);
@@ -299,7 +301,7 @@ TResult RunVector() {
           break;
         }
     }
-  });
+  }, kLocateRepeats);
   r.peak = sampler.Stop();
   return r;
 }
@@ -369,8 +371,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "a benchmark child failed\n");
       status = 1;
     } else {
-      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs\n",
-                  kRecords, kNameLength, kLocates, kRepeats);
+      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs (%d of the locates)\n",
+                  kRecords, kNameLength, kLocates, kRepeats, kLocateRepeats);
       std::printf("%-26s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
                   "/vector");
       auto line = [](const char* what, double a, double b, double c) {

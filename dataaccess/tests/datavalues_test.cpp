@@ -158,7 +158,9 @@ TEST_F(Values, RefusedValues) {
   EXPECT_THROW(store.GetField(store.GetFieldCount() + 1, rec, isNull, nullptr), EAssertionFailed);
 }
 
-TEST_F(Values, TextIsCutToTheSlot) {
+TEST_F(Values, TextSizesCountCharacters) {
+  // A String(4) whose back end asked for a 5-byte slot: four characters of
+  // any width fit, longer values are cut after four, never inside one.
   Open({{"S", dtString, 5, 4}, {"NEXT", dtInt32, 4}, {"W", dtWideString, 6, 2}});
   int32_t sentinel = 0x5A5A5A5A;
   store.PutField(No("NEXT"), rec, &sentinel);
@@ -166,26 +168,38 @@ TEST_F(Values, TextIsCutToTheSlot) {
     const char* name;
     std::string in, stored;
   } rows[] = {
-      {"longer than the slot", "abcdefg", "abcd"},
+      {"longer than the field", "abcdefg", "abcd"},
       {"fits", "ab", "ab"},
-      // Four bytes hold two two-byte letters; a third would be split.
-      {"no half characters", "\u0416\u0438\u0442", "\u0416\u0438"},
-      {"no half characters, odd room", "a\u0416\u0438", "a\u0416"},
+      {"two-byte letters", "\u0416\u0438\u0442\u043e", "\u0416\u0438\u0442\u043e"},
+      {"two-byte letters, cut after four", "\u0416\u0438\u0442\u043e\u043c", "\u0416\u0438\u0442\u043e"},
+      {"four-byte characters", "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604",
+       "\U0001F600\U0001F601\U0001F602\U0001F603"},
+      {"back to a short value", "x", "x"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     store.PutFieldAsVariant(No("S"), rec, r.in);
     EXPECT_EQ(VarToStr(store.GetFieldAsVariant(No("S"), rec)), r.stored);
-    EXPECT_EQ(SlotOf("S")[r.stored.size()], 0);
+    std::vector<char> native(4 * 4 + 1, '?');
+    bool isNull;
+    store.GetField(No("S"), rec, isNull, native.data());
+    EXPECT_EQ(std::string(native.data()), r.stored);
     int32_t next;
     std::memcpy(&next, SlotOf("NEXT"), 4);
     EXPECT_EQ(next, sentinel);
   }
-  store.PutFieldAsVariant(No("W"), rec, L"abcd");  // Size / 2 - 1 characters
+  // The native form is cut the same way.
+  const std::string ukrainian = "\u0413\u0430\u043b\u0438\u043d\u0430";
+  store.PutField(No("S"), rec, ukrainian.c_str());
+  EXPECT_EQ(VarToStr(store.GetFieldAsVariant(No("S"), rec)), "\u0413\u0430\u043b\u0438");
+  store.PutFieldAsVariant(No("W"), rec, L"abcd");  // at most Length characters
   EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"ab");
   std::wstring wide = L"xyz";
   store.PutField(No("W"), rec, &wide);  // native: at most Length characters
   EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"xy");
+  // Characters beyond the basic plane take two units and count once.
+  store.PutFieldAsVariant(No("W"), rec, L"\U0001F600\U0001F601\U0001F602");
+  EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"\U0001F600\U0001F601");
 }
 
 TEST_F(Values, EmptyStringsAndFixedText) {

@@ -607,3 +607,53 @@ TEST_F(MemDataSet, AFilterThatCannotBeEvaluatedRaisesOnceAndChangesNothing) {
   EXPECT_EQ(Ids(), (std::vector<int>{3, 4, 5}));
   EXPECT_EQ(ds->RecordCount(), 3);
 }
+
+TEST_F(MemDataSet, TextFieldsHoldTheirSizeInCharacters) {
+  // CODE is a String(4) whose back end asked for a 5-byte slot.
+  ds->SetRefCounting(true);
+  ds->SetCachedUpdates(true);
+  Open();
+  TField* code = ds->FieldByName("CODE");
+  EXPECT_EQ(code->Size(), 4);
+  const std::string rye = "\u0416\u0438\u0442\u043e";  // four letters, eight bytes
+  ds->SetRecNo(2);
+  ds->Edit();
+  code->SetAsString(rye);
+  ds->Post();
+  EXPECT_EQ(code->AsString(), rye);
+  EXPECT_THROW(
+      {
+        ds->Edit();
+        code->SetAsString(rye + "\u0441");
+      },
+      EDatabaseError);
+  ds->Cancel();
+  EXPECT_EQ(code->AsString(), rye);
+  EXPECT_EQ(VarToStr(code->OldValue()), "CD");
+
+  ds->First();
+  EXPECT_TRUE(ds->Locate("CODE", rye, {}));
+  EXPECT_EQ(Id(), 2);
+  ds->SetFilter("CODE = '" + rye + "'");
+  ds->SetFiltered(true);
+  EXPECT_EQ(Ids(), (std::vector<int>{2}));
+  ds->SetFiltered(false);
+
+  // A new record and a shorter value replacing a long one.
+  ds->Append();
+  ds->FieldByName("ID")->SetAsInteger(6);
+  code->SetAsString("\u0413\u0430\u0439");
+  ds->Post();
+  EXPECT_EQ(code->AsString(), "\u0413\u0430\u0439");
+  ds->SetRecNo(2);
+  ds->Edit();
+  code->SetAsString("ab");
+  ds->Post();
+  EXPECT_EQ(code->AsString(), "ab");
+  ds->RevertRecord();
+  EXPECT_EQ(code->AsString(), "CD");
+  ds->CancelUpdates();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  ds->Close();
+  EXPECT_TRUE(ds->Data()->StringHeap().Empty());
+}

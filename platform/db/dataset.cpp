@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "platform/classes/streams.h"
@@ -32,11 +33,20 @@ bool NeedsConversion(TFieldType type) {
   return type == ftDate || type == ftTime || type == ftDateTime || type == ftBCD || type == ftWideString;
 }
 
-// Scratch space for one native value, aligned for any scalar.
-struct TNativeBuffer {
-  explicit TNativeBuffer(int size) : words(static_cast<size_t>(size + 7) / 8 + 1, 0) {}
-  void* data() { return words.data(); }
-  std::vector<uint64_t> words;
+// Scratch space for one native value, aligned for any scalar, zeroed. The
+// values converted here (dates, BCD, short wide strings) fit on the stack;
+// only longer ones take the heap, so reading a date allocates nothing.
+class TNativeBuffer {
+public:
+  explicit TNativeBuffer(int size) {
+    const size_t words = static_cast<size_t>(size + 7) / 8 + 1;
+    if (words > std::size(FSmall)) FLarge.assign(words, 0);
+  }
+  void* data() { return FLarge.empty() ? static_cast<void*>(FSmall) : FLarge.data(); }
+
+private:
+  uint64_t FSmall[16] = {};
+  std::vector<uint64_t> FLarge;
 };
 } // namespace
 
@@ -1190,7 +1200,8 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
       break;
     }
     case ftWideString: {
-      size_t capacity = static_cast<size_t>(field->Size());
+      // Size counts characters, of up to two UTF-16 units each.
+      const size_t capacity = static_cast<size_t>(field->DataSize()) / sizeof(wchar_t) - 1;
       if (toNative) {
         const auto& text = *static_cast<const std::wstring*>(source);
         size_t n = std::min(text.size(), capacity);
