@@ -53,6 +53,13 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
 
 TBlockHeader* TBlockManager::BlockOf(const void* item) const {
   const auto address = reinterpret_cast<uintptr_t>(item);
+  // Items are mostly taken from the block allocated last: no search then.
+  if (FFirstBlock) {
+    const auto first = reinterpret_cast<uintptr_t>(FFirstBlock);
+    if (address >= first + BlockHeaderSize &&
+        address < first + BlockHeaderSize + size_t(FFirstBlock->ItemCount) * (ItemHeaderSize + RecordSize))
+      return FFirstBlock;
+  }
   auto it = FLiveBlocks.upper_bound(address);
   if (it == FLiveBlocks.begin()) return nullptr;
   --it;
