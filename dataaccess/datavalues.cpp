@@ -360,8 +360,8 @@ void TData::GetField(int fieldNo, void* recBuf, bool& isNull, void* dest) {
   isNull = GetNull(fieldNo, recBuf);
   if (!dest) return;
   TFieldDesc* field = FFields.Items(fieldNo - 1);
-  const bool blob = field->DataType < 256 && GetBlobFieldTypes()[field->DataType];
-  if (isNull && !blob) return;
+  // A null BLOB field still delivers its BLOB; the type set is asked only then.
+  if (isNull && !(field->DataType < 256 && GetBlobFieldTypes()[field->DataType])) return;
   if (field->HasParent())
     GetChildField(field, recBuf, isNull, dest);
   else

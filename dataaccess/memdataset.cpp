@@ -811,8 +811,7 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
 }
 
 int TMemDataSet::Translate(const char* source, char* dest, bool toOem) {
-  TDataSet::Translate(source, dest, toOem);
-  return static_cast<int>(std::strlen(source));
+  return TDataSet::Translate(source, dest, toOem);
 }
 
 void TMemDataSet::SetBlockReadSize(int value) {

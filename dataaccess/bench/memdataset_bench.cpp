@@ -4,7 +4,7 @@
 // in-memory SQLite table (a user's other choice for such a table) and a
 // std::vector of structs (the floor) doing the same work in the same run.
 // Each side runs in a child process of its own, so that each peak memory is
-// its own; times are medians of repeated runs.
+// its own; times are medians of repeated runs, in processor time.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -83,14 +83,24 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Runs `f` `repeats` times; the median time.
+// The calling thread's processor time in seconds. Other engineers' builds
+// share the machine, so the figures are processor time, not wall time: a
+// side's time then does not grow with the load beside it.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return static_cast<double>(value(kernel) + value(user)) / 1e7;
+}
+
+// Runs `f` `repeats` times; the median processor time.
 template <class F>
 double Timed(F&& f, int repeats = kRepeats) {
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     f(i == 0);
-    times.push_back(Seconds(start));
+    times.push_back(ThreadSeconds() - start);
   }
   return Median(times);
 }

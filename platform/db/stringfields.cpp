@@ -51,14 +51,17 @@ bool TStringField::GetValue(std::string& value) const {
   buffer[0] = 0;
   buffer[room - 1] = 0;
   if (!GetData(buffer)) return false;
-  if (FTransliterate && DataSet()) DataSet()->Translate(buffer, buffer, false);
-  value.assign(buffer, strnlen(buffer, room - 1));
+  size_t length = room - 1;
+  if (FTransliterate && DataSet()) length = std::min(length, static_cast<size_t>(DataSet()->Translate(buffer, buffer, false)));
+  value.assign(buffer, strnlen(buffer, length));
   return true;
 }
 
 std::string TStringField::GetAsString() const {
+  // Returned by name: a conditional expression would copy the text again.
   std::string value;
-  return GetValue(value) ? value : std::string();
+  if (!GetValue(value)) value.clear();
+  return value;
 }
 
 int TStringField::GetAsInteger() const {
@@ -151,7 +154,8 @@ bool TWideStringField::GetValue(std::string& value) const {
 
 std::wstring TWideStringField::GetAsWideString() const {
   std::wstring value;
-  return GetWideValue(value) ? value : std::wstring();
+  if (!GetWideValue(value)) value.clear();
+  return value;
 }
 
 Variant TWideStringField::GetAsVariant() const {
