@@ -26,12 +26,19 @@ void ResetRefreshIterations() { gRefreshIteration = 1; }
 
 // --- TBlockManager ----------------------------------------------------------------
 
-PItemHeader TBlockManager::ItemAt(TBlockHeader* block, int index) const {
-  return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
-                                       static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
-}
-
 TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
+  DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
+  uint32_t index;
+  if (!FFreeIndexes.empty()) {
+    index = FFreeIndexes.back();
+  } else {
+    index = static_cast<uint32_t>(FBlockTable.size());
+    // Links of the last index must still fit 32 bits with the 1 added.
+    if (index >= (UINT32_MAX >> ItemIndexBits)) throw std::bad_alloc();
+    FBlockTable.reserve(FBlockTable.size() + 1);
+  }
+  // Freeing a block then never needs memory for its index.
+  FFreeIndexes.reserve(FBlockTable.size() + 1);
   const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
   auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
   if (!block) throw std::bad_alloc();
@@ -41,8 +48,15 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
     std::free(block);
     throw;
   }
+  if (!FFreeIndexes.empty()) {
+    FFreeIndexes.pop_back();
+    FBlockTable[index] = block;
+  } else {
+    FBlockTable.push_back(block);  // room reserved above
+  }
   block->ItemCount = itemCount;
   block->UsedItems = itemCount;
+  block->Index = index;
   block->Test = FreeFlag;
   block->Prev = nullptr;
   block->Next = FFirstBlock;
@@ -67,6 +81,15 @@ TBlockHeader* TBlockManager::BlockOf(const void* item) const {
   return reinterpret_cast<TBlockHeader*>(it->first);
 }
 
+uint32_t TBlockManager::LinkOf(const TItemHeader* item) const {
+  if (!item) return 0;
+  const TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block, "Assertion failure: item of no block", "MemData");
+  const auto offset = reinterpret_cast<uintptr_t>(item) - reinterpret_cast<uintptr_t>(block) - BlockHeaderSize;
+  const auto index = static_cast<uint32_t>(offset / static_cast<uintptr_t>(ItemHeaderSize + RecordSize));
+  return ((block->Index << ItemIndexBits) | index) + 1;
+}
+
 void TBlockManager::FreeBlock(TBlockHeader* block) {
   DA_ASSERT(block->Test == FreeFlag, "Assertion failure: invalid block", "MemData");
   if (block->Prev)
@@ -75,6 +98,8 @@ void TBlockManager::FreeBlock(TBlockHeader* block) {
     FFirstBlock = block->Next;
   if (block->Next) block->Next->Prev = block->Prev;
   FLiveBlocks.erase(reinterpret_cast<uintptr_t>(block));
+  FBlockTable[block->Index] = nullptr;
+  FFreeIndexes.push_back(block->Index);
   std::free(block);
 }
 
@@ -85,23 +110,25 @@ void TBlockManager::FreeAllBlock() {
     FFirstBlock = next;
   }
   FLiveBlocks.clear();
-  FFirstFree = nullptr;
+  FBlockTable.clear();
+  FFreeIndexes.clear();
+  FFirstFree = 0;
   FUsedItems = 0;
 }
 
-void TBlockManager::PushFree(PItemHeader item) {
-  item->Prev = nullptr;
-  item->Next = FFirstFree;
-  if (FFirstFree) FFirstFree->Prev = item;
-  FFirstFree = item;
+void TBlockManager::PushFree(PItemHeader item, uint32_t link) {
+  item->PrevLink = 0;
+  item->NextLink = FFirstFree;
+  if (FFirstFree) ItemOf(FFirstFree)->PrevLink = link;
+  FFirstFree = link;
 }
 
 void TBlockManager::UnlinkFree(PItemHeader item) {
-  if (item->Prev)
-    item->Prev->Next = item->Next;
+  if (item->PrevLink)
+    ItemOf(item->PrevLink)->NextLink = item->NextLink;
   else
-    FFirstFree = item->Next;
-  if (item->Next) item->Next->Prev = item->Prev;
+    FFirstFree = item->NextLink;
+  if (item->NextLink) ItemOf(item->NextLink)->PrevLink = item->PrevLink;
 }
 
 void TBlockManager::AddFreeBlock() {
@@ -111,22 +138,23 @@ void TBlockManager::AddFreeBlock() {
   for (int i = block->ItemCount - 1; i >= 0; --i) {
     PItemHeader item = ItemAt(block, i);
     item->Stamp = 0;
-    PushFree(item);
+    PushFree(item, ((block->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
   }
   block->UsedItems = 0;
 }
 
 PItemHeader TBlockManager::AllocItem() {
   if (!FFirstFree) AddFreeBlock();
-  PItemHeader item = FFirstFree;
+  const uint32_t link = FFirstFree;
+  PItemHeader item = ItemOf(link);
   DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
   UnlinkFree(item);
-  item->Prev = item->Next = nullptr;
+  item->PrevLink = item->NextLink = 0;
   item->Status = usUnmodified;
   item->Order = 0;
   if (++FNextStamp == 0) ++FNextStamp;
   item->Stamp = FNextStamp;
-  ++BlockOf(item)->UsedItems;
+  ++FBlockTable[(link - 1) >> ItemIndexBits]->UsedItems;
   ++FUsedItems;
   return item;
 }
@@ -137,7 +165,7 @@ void TBlockManager::FreeItem(PItemHeader item) {
   item->Stamp = 0;
   --FUsedItems;
   if (block->UsedItems > 1) {
-    PushFree(item);
+    PushFree(item, LinkOf(item));
     --block->UsedItems;
     return;
   }
@@ -202,7 +230,7 @@ void TMemData::FreeData() {
     types.reset(dtExtString).reset(dtExtVarBytes).reset(dtExtWideString);
   }
   if (HasFieldsOfTypes(types)) {
-    for (PItemHeader item = FFirstItem; item; item = item->Next) FreeComplexFields(RecordOf(item), true);
+    for (PItemHeader item = FFirstItem; item; item = FBlockMan.Next(item)) FreeComplexFields(RecordOf(item), true);
     for (TCacheItem* e = FCache; e; e = e->Next)
       if (PItemHeader rollback = RollbackOf(e->Item)) FreeComplexFields(RecordOf(rollback), true);
   }
@@ -264,10 +292,10 @@ void TMemData::SetRecNo(int32_t value) {
       return;
     }
     if (forward) {
-      if (!item->Next && !Fetch(false)) return;
-      item = item->Next;
+      if (!item->NextLink && !Fetch(false)) return;
+      item = FBlockMan.Next(item);
     } else {
-      item = item->Prev;
+      item = FBlockMan.Prev(item);
     }
   }
 }
@@ -296,9 +324,9 @@ void TMemData::GetNextRecord(void* recBuf) {
     FBOF = false;
     item = FFirstItem;
   } else {
-    item = FCurrentItem ? FCurrentItem->Next : FFirstItem;
+    item = FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
   }
-  while (item && OmitRecord(item)) item = item->Next;
+  while (item && OmitRecord(item)) item = FBlockMan.Next(item);
   if (!item) {
     FCurrentItem = nullptr;
     FEOF = true;
@@ -315,9 +343,9 @@ void TMemData::GetPriorRecord(void* recBuf) {
     FEOF = false;
     item = FLastItem;
   } else {
-    item = FCurrentItem ? FCurrentItem->Prev : FLastItem;
+    item = FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
   }
-  while (item && OmitRecord(item)) item = item->Prev;
+  while (item && OmitRecord(item)) item = FBlockMan.Prev(item);
   if (!item) {
     FCurrentItem = nullptr;
     FBOF = true;
@@ -332,11 +360,11 @@ bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& matc
     if (backwards ? GetBOF() : GetEOF()) return false;
     PItemHeader item;
     if (backwards)
-      item = GetEOF() ? FLastItem : FCurrentItem ? FCurrentItem->Prev : FLastItem;
+      item = GetEOF() ? FLastItem : FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
     else
-      item = GetBOF() ? FFirstItem : FCurrentItem ? FCurrentItem->Next : FFirstItem;
+      item = GetBOF() ? FFirstItem : FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
     PItemHeader last = nullptr;
-    for (; item; item = backwards ? item->Prev : item->Next) {
+    for (; item; item = backwards ? FBlockMan.Prev(item) : FBlockMan.Next(item)) {
       last = item;
       if (OmitRecord(item) || !match(RecordOf(item))) continue;
       FCurrentItem = item;
@@ -367,11 +395,10 @@ void TMemData::PutRecord(void* recBuf) {
 
 PItemHeader TMemData::AppendItem() {
   PItemHeader item = FBlockMan.AllocItem();
-  item->Prev = FLastItem;
-  item->Next = nullptr;
+  FBlockMan.SetPrev(item, FLastItem);
   item->Order = FLastItem ? FLastItem->Order + 1 : 1;
   if (FLastItem)
-    FLastItem->Next = item;
+    FBlockMan.SetNext(FLastItem, item);
   else
     FFirstItem = item;
   FLastItem = item;
@@ -383,26 +410,29 @@ PItemHeader TMemData::InsertItem() {
   if (GetBOF()) FCurrentItem = FFirstItem;
   if (!FCurrentItem) return AppendItem();
   PItemHeader item = FBlockMan.AllocItem();
-  item->Next = FCurrentItem;
-  item->Prev = FCurrentItem->Prev;
-  if (item->Prev)
-    item->Prev->Next = item;
+  PItemHeader before = FBlockMan.Prev(FCurrentItem);
+  FBlockMan.SetNext(item, FCurrentItem);
+  FBlockMan.SetPrev(item, before);
+  if (before)
+    FBlockMan.SetNext(before, item);
   else
     FFirstItem = item;
-  FCurrentItem->Prev = item;
+  FBlockMan.SetPrev(FCurrentItem, item);
   return item;
 }
 
 void TMemData::DeleteItem(PItemHeader item) {
-  if (item == FCurrentItem) FCurrentItem = item->Next ? item->Next : item->Prev;
-  if (item->Prev)
-    item->Prev->Next = item->Next;
+  PItemHeader before = FBlockMan.Prev(item), after = FBlockMan.Next(item);
+  if (item == FCurrentItem) FCurrentItem = after ? after : before;
+  // The neighbours take over the item's links as they stand.
+  if (before)
+    before->NextLink = item->NextLink;
   else
-    FFirstItem = item->Next;
-  if (item->Next)
-    item->Next->Prev = item->Prev;
+    FFirstItem = after;
+  if (after)
+    after->PrevLink = item->PrevLink;
   else
-    FLastItem = item->Prev;
+    FLastItem = before;
   if (!FFirstItem) {
     FCurrentItem = nullptr;
     FBOF = FEOF = true;
@@ -418,17 +448,17 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
     item = FFirstItem;
     forward = true;
   } else {
-    if (!item->Next && !item->Prev) {
+    if (!item->NextLink && !item->PrevLink) {
       item->Order = 1;
       FRecNoOffset = 0;
       return;
     }
-    const int32_t b = item->Next ? item->Next->Order : item->Prev->Order;
+    const int32_t b = item->NextLink ? FBlockMan.Next(item)->Order : FBlockMan.Prev(item)->Order;
     forward = b > (FRecordCount + FRecNoOffset) / 2;
   }
   if (forward) {
-    PItemHeader before = item->Prev;
-    while (before && OmitRecord(before)) before = before->Prev;
+    PItemHeader before = FBlockMan.Prev(item);
+    while (before && OmitRecord(before)) before = FBlockMan.Prev(before);
     int32_t c;
     if (before) {
       c = before->Order + 1;
@@ -436,12 +466,12 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
       c = 1;
       FRecNoOffset = 0;
     }
-    for (PItemHeader p = item; p; p = p->Next)
+    for (PItemHeader p = item; p; p = FBlockMan.Next(p))
       if (!OmitRecord(p)) p->Order = c++;
     if (mode == roFull) FRecordCount = c - 1;
   } else {
-    PItemHeader after = item->Next;
-    while (after && OmitRecord(after)) after = after->Next;
+    PItemHeader after = FBlockMan.Next(item);
+    while (after && OmitRecord(after)) after = FBlockMan.Next(after);
     int32_t c;
     if (after) {
       c = after->Order - 1;
@@ -450,7 +480,7 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
       c = FRecordCount;
       FRecNoOffset = 0;
     }
-    for (PItemHeader p = item; p; p = p->Prev)
+    for (PItemHeader p = item; p; p = FBlockMan.Prev(p))
       if (!OmitRecord(p)) p->Order = c--;
   }
 }
@@ -489,7 +519,8 @@ void TMemData::InsertRecord(void* recBuf) {
   // borrows a neighbour's order so that the next renumbering starts from a
   // sensible side.
   if (OmitRecord(item)) {
-    item->Order = item->Next ? item->Next->Order : item->Prev ? item->Prev->Order : 1;
+    PItemHeader neighbour = item->NextLink ? FBlockMan.Next(item) : FBlockMan.Prev(item);
+    item->Order = neighbour ? neighbour->Order : 1;
     return;
   }
   ++FRecordCount;

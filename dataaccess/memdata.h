@@ -7,20 +7,23 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "dataaccess/data.h"
 
 struct TBlockHeader;
 
-// The header in front of each record of the list: 25 bytes, packed, so its
-// size is odd with pointers of either width, and with the odd RecordSize
-// the item stride stays even. What only changed records need (the old
-// version, the result of applying) lives beside the list, not here; the
-// block of an item is found by its address.
+// The header in front of each record of the list: 17 bytes, packed. Its
+// size is odd, and so is RecordSize, so the item stride is even; with the
+// odd block header every record lies on an even address. The links are
+// 32-bit numbers of items within their manager (see TBlockManager), not
+// pointers, which keeps the header small on 64-bit builds. What only
+// changed records need (the old version, the result of applying) lives
+// beside the list, and the block of an item is found by its address.
 #pragma pack(push, 1)
 struct TItemHeader {
-  TItemHeader* Prev;  // in the list, or in the free list
-  TItemHeader* Next;
+  uint32_t PrevLink;  // in the list, or in the free list; 0 for none
+  uint32_t NextLink;
   int32_t Order;
   uint32_t Stamp;  // 0 while free; tells a reused item from the one a bookmark saw
   uint8_t Status;  // TUpdateStatus
@@ -31,9 +34,13 @@ struct TBlockHeader {
   uint16_t UsedItems;
   TBlockHeader* Prev;
   TBlockHeader* Next;
-  uint8_t Test;  // 0xDD
+  uint32_t Index;  // in the manager's block table
+  uint8_t Test;    // 0xDD
 };
 #pragma pack(pop)
+
+static_assert(sizeof(TItemHeader) % 2 == 1 && sizeof(TBlockHeader) % 2 == 1,
+              "odd headers keep records on even addresses");
 
 using PItemHeader = TItemHeader*;
 
@@ -42,12 +49,17 @@ using PItemHeader = TItemHeader*;
 // (at least DefaultItemCount, 10 after construction, at most 2048), so
 // small lists stay small and large ones pay almost nothing per record. A
 // block is returned as soon as its last item is freed.
+//
+// An item's link is 1 + (its block's index in the block table << 11 | its
+// index in the block); 0 links nothing. Next and Prev follow links with a
+// table look-up; setting a link finds the target's block by address.
 class TBlockManager {
 public:
   static constexpr uint8_t FreeFlag = 0xDD;
   static constexpr int ItemHeaderSize = sizeof(TItemHeader);
   static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
   static constexpr uint16_t MaxItemCount = 2048;
+  static constexpr int ItemIndexBits = 11;
 
   TBlockManager() = default;
   ~TBlockManager() { FreeAllBlock(); }
@@ -65,7 +77,19 @@ public:
   PItemHeader AllocItem();
   void FreeItem(PItemHeader item);
   // Empties the free list of blocks already freed.
-  void ClearFreeList() { FFirstFree = nullptr; }
+  void ClearFreeList() { FFirstFree = 0; }
+
+  // The list links of items in use.
+  PItemHeader Next(const TItemHeader* item) const { return ItemOf(item->NextLink); }
+  PItemHeader Prev(const TItemHeader* item) const { return ItemOf(item->PrevLink); }
+  void SetNext(PItemHeader item, const TItemHeader* next) const { item->NextLink = LinkOf(next); }
+  void SetPrev(PItemHeader item, const TItemHeader* prev) const { item->PrevLink = LinkOf(prev); }
+  PItemHeader ItemOf(uint32_t link) const {
+    if (link == 0) return nullptr;
+    --link;
+    return ItemAt(FBlockTable[link >> ItemIndexBits], static_cast<int>(link & (MaxItemCount - 1)));
+  }
+  uint32_t LinkOf(const TItemHeader* item) const;
 
   void PutRecord(PItemHeader item, const void* recBuf) const;
   void GetRecord(PItemHeader item, void* recBuf) const;
@@ -76,19 +100,26 @@ public:
   // an item freed since, whose memory must not be read.
   bool IsLiveItem(const void* item) const;
   TBlockHeader* FirstBlock() const { return FFirstBlock; }
-  PItemHeader FirstFree() const { return FFirstFree; }
+  PItemHeader FirstFree() const { return ItemOf(FFirstFree); }
+  PItemHeader NextFree(const TItemHeader* item) const { return ItemOf(item->NextLink); }
   // The live block holding `item`'s address; nullptr for none.
   TBlockHeader* BlockOf(const void* item) const;
 
 private:
-  PItemHeader ItemAt(TBlockHeader* block, int index) const;
+  PItemHeader ItemAt(TBlockHeader* block, int index) const {
+    return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
+                                         static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
+  }
   void UnlinkFree(PItemHeader item);
-  void PushFree(PItemHeader item);
+  void PushFree(PItemHeader item, uint32_t link);
 
-  PItemHeader FFirstFree = nullptr;
+  uint32_t FFirstFree = 0;
   TBlockHeader* FFirstBlock = nullptr;
   uint32_t FNextStamp = 0;
   size_t FUsedItems = 0;
+  // Blocks by index; freed indexes are reused.
+  std::vector<TBlockHeader*> FBlockTable;
+  std::vector<uint32_t> FFreeIndexes;
   // Live blocks by address, with their byte sizes.
   std::map<uintptr_t, size_t> FLiveBlocks;
 };

@@ -36,10 +36,6 @@ constexpr int kRecords = 1000000;
 constexpr int kLocates = 1000;
 constexpr int kNameLength = 30;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 size_t PrivateBytes() {
   PROCESS_MEMORY_COUNTERS pmc{};
   GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
@@ -180,9 +176,9 @@ TResult RunStore() {
   TResult r;
   TPeakSampler sampler;
   TBenchDataSet ds;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ds.Open();
-  r.load = Seconds(start);
+  r.load = ThreadSeconds() - start;
 
   TField* id = ds.FieldByName("ID");
   TField* name = ds.FieldByName("NAME");
@@ -221,7 +217,7 @@ TResult RunSqlite() {
   TPeakSampler sampler;
   sqlite3* db = nullptr;
   Check(sqlite3_open(":memory:", &db), db);
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   Check(sqlite3_exec(db, "CREATE TABLE T(ID INTEGER, NAME TEXT, AMOUNT REAL, DAY REAL)", nullptr, nullptr, nullptr), db);
   Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
@@ -237,7 +233,7 @@ TResult RunSqlite() {
   }
   sqlite3_finalize(insert);
   Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-  r.load = Seconds(start);
+  r.load = ThreadSeconds() - start;
 
   sqlite3_stmt* scan = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT, DAY FROM T", -1, &scan, nullptr), db);
@@ -281,7 +277,7 @@ struct TRow {
 TResult RunVector() {
   TResult r;
   TPeakSampler sampler;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   std::vector<TRow> rows;
   for (int i = 1; i <= kRecords; ++i) {
     TRow row;
@@ -292,7 +288,7 @@ TResult RunVector() {
     row.day = kFirstDay + i % 10000;
     rows.push_back(row);
   }
-  r.load = Seconds(start);
+  r.load = ThreadSeconds() - start;
 
   r.scan = Timed([&](bool first) {
     int64_t check = 0;

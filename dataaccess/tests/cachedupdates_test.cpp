@@ -83,7 +83,7 @@ TEST_F(CachedUpdates, InsertThenDeleteLeavesNothing) {
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.GetRecordCount(), 3);
   int items = 0;
-  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  for (PItemHeader p = store.FirstItem(); p; p = store.BlockMan().Next(p)) ++items;
   EXPECT_EQ(items, 3);
 }
 
@@ -150,7 +150,7 @@ TEST_F(CachedUpdates, ApplyResults) {
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a1", "c", "d from server"}));
   int items = 0;
-  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  for (PItemHeader p = store.FirstItem(); p; p = store.BlockMan().Next(p)) ++items;
   EXPECT_EQ(items, 3);  // the applied delete left the list
   store.FreeRecBuf(buf);
   store.FreeRecBuf(newBuf);

@@ -58,14 +58,14 @@ TEST_F(RecordList, InsertNearTheStartRenumbersBackward) {
   Fill(10);
   store.SetRecNo(2);
   std::vector<int32_t> ordersAfter;
-  for (PItemHeader p = store.CurrentItem(); p; p = p->Next) ordersAfter.push_back(p->Order);
+  for (PItemHeader p = store.CurrentItem(); p; p = store.BlockMan().Next(p)) ordersAfter.push_back(p->Order);
   store.AddRecord({"new", 0}, false);
   EXPECT_EQ(CurrentName(), "new");
   EXPECT_EQ(store.GetRecNo(), 2);
   EXPECT_EQ(store.RecNoOffset(), 1);
   // The items after the insert point kept their stored orders.
   std::vector<int32_t> now;
-  for (PItemHeader p = store.CurrentItem()->Next; p; p = p->Next) now.push_back(p->Order);
+  for (PItemHeader p = store.BlockMan().Next(store.CurrentItem()); p; p = store.BlockMan().Next(p)) now.push_back(p->Order);
   EXPECT_EQ(now, ordersAfter);
   store.SetRecNo(3);
   EXPECT_EQ(CurrentName(), "r2");
@@ -105,6 +105,31 @@ TEST_F(RecordList, InsertsAndDeletesFollowAModel) {
   }
   EXPECT_EQ(store.Texts(), model);
   ExpectConsecutive();
+}
+
+TEST_F(RecordList, LinksSurviveFreedAndReusedBlocks) {
+  // Enough records for blocks of several sizes; emptying a run of them
+  // frees whole blocks, whose table slots new blocks take again.
+  Fill(3000);
+  std::vector<std::string> model;
+  for (int i = 1; i <= 3000; ++i) model.push_back("r" + std::to_string(i));
+  store.SetRecNo(200);
+  for (int i = 0; i < 2500; ++i) store.DeleteRecord();
+  model.erase(model.begin() + 199, model.begin() + 2699);
+  store.SetRecNo(100);
+  for (int i = 0; i < 1500; ++i) store.AddRecord({"n" + std::to_string(i), i}, false);
+  model.insert(model.begin() + 99, 1500, "");
+  for (int i = 0; i < 1500; ++i) model[static_cast<size_t>(99 + i)] = "n" + std::to_string(1499 - i);
+  EXPECT_EQ(store.Texts(), model);
+  ExpectConsecutive();
+  // Backwards, through the other link of every item.
+  std::vector<std::string> backwards;
+  void* buf = store.AllocRecBuf();
+  store.SetToEnd();
+  for (store.GetPriorRecord(buf); !store.GetBOF(); store.GetPriorRecord(buf))
+    backwards.push_back(VarToStr(store.GetFieldAsVariant(1, buf)));
+  store.FreeRecBuf(buf);
+  EXPECT_EQ(backwards, std::vector<std::string>(model.rbegin(), model.rend()));
 }
 
 TEST_F(RecordList, DeletePositions) {
@@ -294,7 +319,7 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
   for (TBlockHeader* b = manager.FirstBlock(); b; b = b->Next) ++blocks;
   EXPECT_EQ(blocks, 2);
   // None of the freed block's items stayed on the free list.
-  for (PItemHeader f = manager.FirstFree(); f; f = f->Next) EXPECT_NE(manager.BlockOf(f), last);
+  for (PItemHeader f = manager.FirstFree(); f; f = manager.NextFree(f)) EXPECT_NE(manager.BlockOf(f), last);
   manager.FreeItem(items[0]);
   EXPECT_THROW(manager.FreeItem(items[0]), EAssertionFailed);  // freed twice
 }
