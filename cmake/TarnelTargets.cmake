@@ -13,13 +13,11 @@ function(tarnel_test_program name)
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
 endfunction()
 
-# tarnel_benchmark(<name> SOURCES ... LIBS ...): built like the tests, run by
-# hand; its own sources are optimised at -O2.
+# tarnel_benchmark(<name> SOURCES ... LIBS ...): built like the tests, run by hand.
 function(tarnel_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
-  target_compile_options(${name} PRIVATE -O2)
 endfunction()
 
 # tarnel_fuzz_program(<name> SOURCES ... LIBS ... [SEEDS <folder>] [ITERATIONS n])

@@ -1,0 +1,666 @@
+// The in-memory record list: block allocation of items, the list and its
+// position, record numbers, filtering and bookmarks.
+#include "dataaccess/store/memdata.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dataaccess/store/blob.h"
+#include "dataaccess/store/dataaccess_internal.h"
+#include "dataaccess/store/stringheap.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TMemData)
+
+namespace {
+
+// One generation counter for every list of the program: a bookmark taken
+// before a refresh never matches an item of the refreshed list.
+uint32_t gRefreshIteration = 1;
+
+} // namespace
+
+void ResetRefreshIterations() { gRefreshIteration = 1; }
+
+// --- TBlockManager ----------------------------------------------------------------
+
+TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
+  DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
+  uint32_t index;
+  if (!FFreeIndexes.empty()) {
+    index = FFreeIndexes.back();
+  } else {
+    index = static_cast<uint32_t>(FBlockTable.size());
+    // Links of the last index must still fit 32 bits with the 1 added.
+    if (index >= (UINT32_MAX >> ItemIndexBits)) throw std::bad_alloc();
+    FBlockTable.reserve(FBlockTable.size() + 1);
+  }
+  // Freeing a block then never needs memory for its index.
+  FFreeIndexes.reserve(FBlockTable.size() + 1);
+  const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
+  auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
+  if (!block) throw std::bad_alloc();
+  try {
+    FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
+  } catch (...) {
+    std::free(block);
+    throw;
+  }
+  if (!FFreeIndexes.empty()) {
+    FFreeIndexes.pop_back();
+    FBlockTable[index] = block;
+  } else {
+    FBlockTable.push_back(block);  // room reserved above
+  }
+  block->ItemCount = itemCount;
+  block->UsedItems = itemCount;
+  block->Index = index;
+  block->Test = FreeFlag;
+  block->Prev = nullptr;
+  block->Next = FFirstBlock;
+  if (FFirstBlock) FFirstBlock->Prev = block;
+  FFirstBlock = block;
+  return block;
+}
+
+TBlockHeader* TBlockManager::BlockOf(const void* item) const {
+  const auto address = reinterpret_cast<uintptr_t>(item);
+  // Items are mostly taken from the block allocated last: no search then.
+  if (FFirstBlock) {
+    const auto first = reinterpret_cast<uintptr_t>(FFirstBlock);
+    if (address >= first + BlockHeaderSize &&
+        address < first + BlockHeaderSize + size_t(FFirstBlock->ItemCount) * (ItemHeaderSize + RecordSize))
+      return FFirstBlock;
+  }
+  auto it = FLiveBlocks.upper_bound(address);
+  if (it == FLiveBlocks.begin()) return nullptr;
+  --it;
+  if (address < it->first + BlockHeaderSize || address >= it->first + it->second) return nullptr;
+  return reinterpret_cast<TBlockHeader*>(it->first);
+}
+
+uint32_t TBlockManager::LinkOf(const TItemHeader* item) const {
+  if (!item) return 0;
+  const TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block, "Assertion failure: item of no block", "MemData");
+  const auto offset = reinterpret_cast<uintptr_t>(item) - reinterpret_cast<uintptr_t>(block) - BlockHeaderSize;
+  const auto index = static_cast<uint32_t>(offset / static_cast<uintptr_t>(ItemHeaderSize + RecordSize));
+  return ((block->Index << ItemIndexBits) | index) + 1;
+}
+
+void TBlockManager::FreeBlock(TBlockHeader* block) {
+  DA_ASSERT(block->Test == FreeFlag, "Assertion failure: invalid block", "MemData");
+  if (block->Prev)
+    block->Prev->Next = block->Next;
+  else
+    FFirstBlock = block->Next;
+  if (block->Next) block->Next->Prev = block->Prev;
+  FLiveBlocks.erase(reinterpret_cast<uintptr_t>(block));
+  FBlockTable[block->Index] = nullptr;
+  FFreeIndexes.push_back(block->Index);
+  std::free(block);
+}
+
+void TBlockManager::FreeAllBlock() {
+  while (FFirstBlock) {
+    TBlockHeader* next = FFirstBlock->Next;
+    std::free(FFirstBlock);
+    FFirstBlock = next;
+  }
+  FLiveBlocks.clear();
+  FBlockTable.clear();
+  FFreeIndexes.clear();
+  FFirstFree = 0;
+  FUsedItems = 0;
+}
+
+void TBlockManager::PushFree(PItemHeader item, uint32_t link) {
+  item->PrevLink = 0;
+  item->NextLink = FFirstFree;
+  if (FFirstFree) ItemOf(FFirstFree)->PrevLink = link;
+  FFirstFree = link;
+}
+
+void TBlockManager::UnlinkFree(PItemHeader item) {
+  if (item->PrevLink)
+    ItemOf(item->PrevLink)->NextLink = item->NextLink;
+  else
+    FFirstFree = item->NextLink;
+  if (item->NextLink) ItemOf(item->NextLink)->PrevLink = item->PrevLink;
+}
+
+void TBlockManager::AddFreeBlock() {
+  const size_t wanted = std::clamp<size_t>(FUsedItems / 4, DefaultItemCount, MaxItemCount);
+  TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
+  // Pushed from the back, so the block's items come out in address order.
+  for (int i = block->ItemCount - 1; i >= 0; --i) {
+    PItemHeader item = ItemAt(block, i);
+    item->Stamp = 0;
+    PushFree(item, ((block->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
+  }
+  block->UsedItems = 0;
+}
+
+PItemHeader TBlockManager::AllocItem() {
+  if (!FFirstFree) AddFreeBlock();
+  const uint32_t link = FFirstFree;
+  PItemHeader item = ItemOf(link);
+  DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
+  UnlinkFree(item);
+  item->PrevLink = item->NextLink = 0;
+  item->Status = usUnmodified;
+  item->Order = 0;
+  if (++FNextStamp == 0) ++FNextStamp;
+  item->Stamp = FNextStamp;
+  ++FBlockTable[(link - 1) >> ItemIndexBits]->UsedItems;
+  ++FUsedItems;
+  return item;
+}
+
+void TBlockManager::FreeItem(PItemHeader item) {
+  TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block && item->Stamp != 0, "Assertion failure: item freed twice", "MemData");
+  item->Stamp = 0;
+  --FUsedItems;
+  if (block->UsedItems > 1) {
+    PushFree(item, LinkOf(item));
+    --block->UsedItems;
+    return;
+  }
+  // The block's last item: the whole block goes back at once.
+  for (int i = 0; i < block->ItemCount; ++i) {
+    PItemHeader other = ItemAt(block, i);
+    if (other == item) continue;
+    DA_ASSERT(other->Stamp == 0, "Assertion failure: used item in a free block", "MemData");
+    UnlinkFree(other);
+  }
+  FreeBlock(block);
+}
+
+void TBlockManager::PutRecord(PItemHeader item, const void* recBuf) const {
+  std::memcpy(GetRecordData(item), recBuf, static_cast<size_t>(RecordSize));
+}
+
+void TBlockManager::GetRecord(PItemHeader item, void* recBuf) const {
+  std::memcpy(recBuf, GetRecordData(item), static_cast<size_t>(RecordSize));
+}
+
+void TBlockManager::CopyRecord(PItemHeader source, PItemHeader dest) const {
+  std::memcpy(GetRecordData(dest), GetRecordData(source), static_cast<size_t>(RecordSize));
+}
+
+bool TBlockManager::IsLiveItem(const void* item) const {
+  const TBlockHeader* block = BlockOf(item);
+  if (!block) return false;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block) + BlockHeaderSize;
+  const auto address = reinterpret_cast<uintptr_t>(item);
+  if ((address - first) % static_cast<uintptr_t>(ItemHeaderSize + RecordSize) != 0) return false;
+  return static_cast<const TItemHeader*>(item)->Stamp != 0;
+}
+
+// --- TMemData: life cycle ---------------------------------------------------------
+
+TMemData::TMemData() { InitData(); }
+
+TMemData::~TMemData() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  // Records added without opening are released too.
+  FreeData();
+}
+
+void TMemData::InitData() {
+  TData::InitData();
+  FFirstItem = FLastItem = FCurrentItem = FInsertedItem = nullptr;
+  FCache = FLastCacheItem = nullptr;
+  FBlockMan.ClearFreeList();
+  FRefreshIteration = ++gRefreshIteration;
+}
+
+void TMemData::FreeData() {
+  // Without large buffers every heap value goes with the pages at once;
+  // only values outside the heap need releasing one by one.
+  TDataTypeSet types = GetComplexFieldTypes();
+  if (!StringHeap().HasLarge()) {
+    StringHeap().Clear();
+    types.reset(dtExtString).reset(dtExtVarBytes).reset(dtExtWideString);
+  }
+  if (HasFieldsOfTypes(types)) {
+    for (PItemHeader item = FFirstItem; item; item = FBlockMan.Next(item)) FreeComplexFields(RecordOf(item), true);
+    for (TCacheItem* e = FCache; e; e = e->Next)
+      if (PItemHeader rollback = RollbackOf(e->Item)) FreeComplexFields(RecordOf(rollback), true);
+  }
+  FChanges.clear();
+  while (FCache) {
+    TCacheItem* next = FCache->Next;
+    delete FCache;
+    FCache = next;
+  }
+  StringHeap().Clear();
+  FBlockMan.FreeAllBlock();
+  InitData();
+}
+
+void TMemData::InitFields() {
+  TData::InitFields();
+  FBlockMan.RecordSize = RecordSize();
+}
+
+bool TMemData::Fetch(bool) { return false; }
+
+// --- Position ---------------------------------------------------------------------
+
+bool TMemData::GetEOF() { return !FCurrentItem && FEOF; }
+bool TMemData::GetBOF() { return !FCurrentItem && FBOF; }
+int32_t TMemData::GetRecordCount() { return FRecordCount; }
+int32_t TMemData::GetRecNo() { return FCurrentItem ? FCurrentItem->Order + FRecNoOffset : 0; }
+
+void TMemData::SetToBegin() {
+  FCurrentItem = nullptr;
+  FBOF = true;
+  if (FLastItem) FEOF = false;
+}
+
+void TMemData::SetToEnd() {
+  FCurrentItem = nullptr;
+  FEOF = true;
+  if (FFirstItem) FBOF = false;
+}
+
+void TMemData::SetRecNo(int32_t value) {
+  if (!FFirstItem || value <= 0) return;
+  auto recNo = [this](PItemHeader item) { return int64_t(item->Order) + FRecNoOffset; };
+  PItemHeader current = FCurrentItem ? FCurrentItem : FFirstItem;
+  const int64_t toLast = std::llabs(recNo(FLastItem) - value);
+  const int64_t toCurrent = std::llabs(recNo(current) - value);
+  PItemHeader item;
+  bool forward;
+  if (value < toLast && value < toCurrent) {
+    item = FFirstItem;
+    forward = true;
+  } else {
+    item = toCurrent <= toLast ? current : FLastItem;
+    forward = value > recNo(item);
+  }
+  while (item) {
+    if (recNo(item) == value && !OmitRecord(item)) {
+      FCurrentItem = item;
+      return;
+    }
+    if (forward) {
+      if (!item->NextLink && !Fetch(false)) return;
+      item = FBlockMan.Next(item);
+    } else {
+      item = FBlockMan.Prev(item);
+    }
+  }
+}
+
+bool TMemData::OmitRecord(PItemHeader item) {
+  if (!item) return true;
+  FilterRecBuf = RecordOf(item);
+  if (FCachedUpdates && !FFilterItemTypes.Contains(static_cast<TUpdateStatus>(item->Status))) return true;
+  if (FilterFunc && !FilterFunc(FilterRecBuf)) return true;
+  if (FilterExpression() && !Evaluate(FilterExpression())) return true;
+  return false;
+}
+
+void TMemData::GetRecord(void* recBuf) {
+  if (!FCurrentItem) return;
+  if (OmitRecord(FCurrentItem))
+    GetNextRecord(recBuf);
+  else
+    FBlockMan.GetRecord(FCurrentItem, recBuf);
+}
+
+void TMemData::GetNextRecord(void* recBuf) {
+  if (GetEOF()) return;
+  PItemHeader item;
+  if (GetBOF()) {
+    FBOF = false;
+    item = FFirstItem;
+  } else {
+    item = FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
+  }
+  while (item && OmitRecord(item)) item = FBlockMan.Next(item);
+  if (!item) {
+    FCurrentItem = nullptr;
+    FEOF = true;
+    return;
+  }
+  FCurrentItem = item;
+  if (recBuf) FBlockMan.GetRecord(item, recBuf);
+}
+
+void TMemData::GetPriorRecord(void* recBuf) {
+  if (GetBOF()) return;
+  PItemHeader item;
+  if (GetEOF()) {
+    FEOF = false;
+    item = FLastItem;
+  } else {
+    item = FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
+  }
+  while (item && OmitRecord(item)) item = FBlockMan.Prev(item);
+  if (!item) {
+    FCurrentItem = nullptr;
+    FBOF = true;
+    return;
+  }
+  FCurrentItem = item;
+  if (recBuf) FBlockMan.GetRecord(item, recBuf);
+}
+
+bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards) {
+  for (;;) {
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    PItemHeader item;
+    if (backwards)
+      item = GetEOF() ? FLastItem : FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
+    else
+      item = GetBOF() ? FFirstItem : FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
+    PItemHeader last = nullptr;
+    for (; item; item = backwards ? FBlockMan.Prev(item) : FBlockMan.Next(item)) {
+      last = item;
+      if (OmitRecord(item) || !match(RecordOf(item))) continue;
+      FCurrentItem = item;
+      FBOF = FEOF = false;
+      return true;
+    }
+    // Past the loaded records: the step from the last one seen fetches
+    // more where the source can, or ends the walk.
+    if (last) {
+      FCurrentItem = last;
+      FBOF = FEOF = false;
+    }
+    if (backwards)
+      GetPriorRecord(nullptr);
+    else
+      GetNextRecord(nullptr);
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    if (match(RecordOf(FCurrentItem))) return true;
+  }
+}
+
+void TMemData::PutRecord(void* recBuf) {
+  DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  FBlockMan.PutRecord(FCurrentItem, recBuf);
+}
+
+// --- Items ------------------------------------------------------------------------
+
+PItemHeader TMemData::AppendItem() {
+  PItemHeader item = FBlockMan.AllocItem();
+  FBlockMan.SetPrev(item, FLastItem);
+  item->Order = FLastItem ? FLastItem->Order + 1 : 1;
+  if (FLastItem)
+    FBlockMan.SetNext(FLastItem, item);
+  else
+    FFirstItem = item;
+  FLastItem = item;
+  return item;
+}
+
+PItemHeader TMemData::InsertItem() {
+  if (GetEOF()) return AppendItem();
+  if (GetBOF()) FCurrentItem = FFirstItem;
+  if (!FCurrentItem) return AppendItem();
+  PItemHeader item = FBlockMan.AllocItem();
+  PItemHeader before = FBlockMan.Prev(FCurrentItem);
+  FBlockMan.SetNext(item, FCurrentItem);
+  FBlockMan.SetPrev(item, before);
+  if (before)
+    FBlockMan.SetNext(before, item);
+  else
+    FFirstItem = item;
+  FBlockMan.SetPrev(FCurrentItem, item);
+  return item;
+}
+
+void TMemData::DeleteItem(PItemHeader item) {
+  PItemHeader before = FBlockMan.Prev(item), after = FBlockMan.Next(item);
+  if (item == FCurrentItem) FCurrentItem = after ? after : before;
+  // The neighbours take over the item's links as they stand.
+  if (before)
+    before->NextLink = item->NextLink;
+  else
+    FFirstItem = after;
+  if (after)
+    after->PrevLink = item->PrevLink;
+  else
+    FLastItem = before;
+  if (!FFirstItem) {
+    FCurrentItem = nullptr;
+    FBOF = FEOF = true;
+  }
+  FChanges.erase(item);
+  FBlockMan.FreeItem(item);
+}
+
+void TMemData::ReorderItems(PItemHeader item, int mode) {
+  bool forward;
+  if (!item || mode == roFull) {
+    if (mode != roFull || !FFirstItem) return;
+    item = FFirstItem;
+    forward = true;
+  } else {
+    if (!item->NextLink && !item->PrevLink) {
+      item->Order = 1;
+      FRecNoOffset = 0;
+      return;
+    }
+    const int32_t b = item->NextLink ? FBlockMan.Next(item)->Order : FBlockMan.Prev(item)->Order;
+    forward = b > (FRecordCount + FRecNoOffset) / 2;
+  }
+  if (forward) {
+    PItemHeader before = FBlockMan.Prev(item);
+    while (before && OmitRecord(before)) before = FBlockMan.Prev(before);
+    int32_t c;
+    if (before) {
+      c = before->Order + 1;
+    } else {
+      c = 1;
+      FRecNoOffset = 0;
+    }
+    for (PItemHeader p = item; p; p = FBlockMan.Next(p))
+      if (!OmitRecord(p)) p->Order = c++;
+    if (mode == roFull) FRecordCount = c - 1;
+  } else {
+    PItemHeader after = FBlockMan.Next(item);
+    while (after && OmitRecord(after)) after = FBlockMan.Next(after);
+    int32_t c;
+    if (after) {
+      c = after->Order - 1;
+      FRecNoOffset += mode == roInsert ? 1 : -1;
+    } else {
+      c = FRecordCount;
+      FRecNoOffset = 0;
+    }
+    for (PItemHeader p = item; p; p = FBlockMan.Prev(p))
+      if (!OmitRecord(p)) p->Order = c--;
+  }
+}
+
+// --- Changes ----------------------------------------------------------------------
+
+void TMemData::InsertRecord(void* recBuf) {
+  PItemHeader previous = FCurrentItem;
+  PItemHeader item = InsertItem();
+  if (FCachedUpdates) {
+    FCurrentItem = item;
+    try {
+      AddCacheItem(item);
+    } catch (...) {
+      DeleteItem(item);
+      FCurrentItem = previous;
+      throw;
+    }
+    item->Status = usInserted;
+  } else {
+    FInsertedItem = item;
+    try {
+      InternalAppend(recBuf);
+    } catch (...) {
+      FInsertedItem = nullptr;
+      if (FCurrentItem == item) FCurrentItem = previous;
+      DeleteItem(item);
+      FCurrentItem = previous;
+      throw;
+    }
+    FInsertedItem = nullptr;
+    FCurrentItem = item;
+  }
+  FBlockMan.PutRecord(item, recBuf);
+  // A record the filter hides takes no number and does not count; it
+  // borrows a neighbour's order so that the next renumbering starts from a
+  // sensible side.
+  if (OmitRecord(item)) {
+    PItemHeader neighbour = item->NextLink ? FBlockMan.Next(item) : FBlockMan.Prev(item);
+    item->Order = neighbour ? neighbour->Order : 1;
+    return;
+  }
+  ++FRecordCount;
+  ReorderItems(FCurrentItem, roInsert);
+}
+
+void TMemData::AppendRecord(void* recBuf) {
+  SetToEnd();
+  InsertRecord(recBuf);
+}
+
+void TMemData::UpdateRecord(void* recBuf) {
+  DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  PItemHeader item = FCurrentItem;
+  const bool wasShown = !OmitRecord(item);
+  if (FCachedUpdates) {
+    UpdateCachedRecord(recBuf);
+  } else {
+    InternalUpdate(recBuf);
+    PutRecord(recBuf);
+  }
+  // An edit that moves the record out of the filter takes it out of the
+  // count and the numbering, as a delete would.
+  if (wasShown && OmitRecord(item)) {
+    --FRecordCount;
+    ReorderItems(item, roDelete);
+  }
+}
+
+void TMemData::DeleteRecord() {
+  DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  // Deleting the last record: the source may have one more to follow it.
+  if (FCurrentItem == FLastItem) Fetch(false);
+  if (FCachedUpdates) {
+    if (!DeleteCachedRecord()) return;
+    --FRecordCount;
+    ReorderItems(FCurrentItem, roDelete);
+    return;
+  }
+  InternalDelete();
+  RemoveRecord();
+}
+
+void TMemData::RemoveRecord() {
+  DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  if (HasComplexFields()) FreeComplexFields(RecordOf(FCurrentItem), true);
+  DeleteItem(FCurrentItem);
+  --FRecordCount;
+  ReorderItems(FCurrentItem, roDelete);
+}
+
+void TMemData::ReleaseAndDeleteItem(PItemHeader item) {
+  if (HasComplexFields()) FreeComplexFields(RecordOf(item), true);
+  DeleteItem(item);
+}
+
+// --- Bookmarks and statuses -------------------------------------------------------
+
+void TMemData::GetBookmark(TRecBookmark* bookmark) {
+  bookmark->RefreshIteration = static_cast<int32_t>(FRefreshIteration);
+  bookmark->Item = FCurrentItem;
+  bookmark->Stamp = FCurrentItem ? FCurrentItem->Stamp : 0;
+  bookmark->Order = FCurrentItem ? GetRecNo() : -1;
+}
+
+void TMemData::SetToBookmark(const TRecBookmark* bookmark) {
+  // The item is trusted only while it is still the very item the bookmark
+  // saw: a live block, in use, with the same stamp.
+  if (bookmark->RefreshIteration == static_cast<int32_t>(FRefreshIteration) && bookmark->Item &&
+      FBlockMan.IsLiveItem(bookmark->Item) && static_cast<PItemHeader>(bookmark->Item)->Stamp == bookmark->Stamp) {
+    FCurrentItem = static_cast<PItemHeader>(bookmark->Item);
+    FBOF = FEOF = false;
+    return;
+  }
+  TData::SetToBookmark(bookmark);
+}
+
+bool TMemData::BookmarkValid(const TRecBookmark* bookmark) {
+  return bookmark && !(bookmark->Order == -1 && !bookmark->Item);
+}
+
+int TMemData::CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) {
+  if (first && second && first->RefreshIteration == second->RefreshIteration && first->Item == second->Item &&
+      first->Stamp == second->Stamp)
+    return 0;
+  return TData::CompareBookmarks(first, second);
+}
+
+TUpdateStatus TMemData::GetUpdateStatus() {
+  return FCurrentItem ? static_cast<TUpdateStatus>(FCurrentItem->Status) : usUnmodified;
+}
+
+TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }
+
+PItemHeader TMemData::RollbackOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? nullptr : it->second.Rollback;
+}
+
+TUpdateAction TMemData::UpdateResultOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? uaNoResult : static_cast<TUpdateAction>(it->second.UpdateResult);
+}
+
+void TMemData::SetRollback(PItemHeader item, PItemHeader rollback) {
+  if (rollback) {
+    FChanges[item].Rollback = rollback;
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.Rollback = nullptr;
+  if (it->second.UpdateResult == uaNoResult) FChanges.erase(it);
+}
+
+void TMemData::SetUpdateResult(PItemHeader item, TUpdateAction result) {
+  if (result != uaNoResult) {
+    FChanges[item].UpdateResult = static_cast<uint8_t>(result);
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.UpdateResult = uaNoResult;
+  if (!it->second.Rollback) FChanges.erase(it);
+}
+
+void TMemData::SetCacheRecBuf(void* newBuf, void* oldBuf) {
+  FNewCacheRecBuf = newBuf;
+  FOldCacheRecBuf = oldBuf;
+}
+
+bool TMemData::FilterUpdated() {
+  ReorderItems(nullptr, roFull);
+  const bool none = FRecordCount == 0;
+  if (none) FEOF = true;
+  return none;
+}
+
+void TMemData::SetFilterItemTypes(TUpdateStatusSet value) {
+  if (value == FFilterItemTypes) return;
+  FFilterItemTypes = value;
+  FilterUpdated();
+}

@@ -1,0 +1,262 @@
+// The in-memory record list: record items from fixed-size blocks in a
+// doubly linked list, with a current position, incremental record numbers,
+// filtering, bookmarks and the log of cached updates.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "dataaccess/store/data.h"
+
+struct TBlockHeader;
+
+// The header in front of each record of the list: 17 bytes, packed. Its
+// size is odd, and so is RecordSize, so the item stride is even; with the
+// odd block header every record lies on an even address. The links are
+// 32-bit numbers of items within their manager (see TBlockManager), not
+// pointers, which keeps the header small on 64-bit builds. What only
+// changed records need (the old version, the result of applying) lives
+// beside the list, and the block of an item is found by its address.
+#pragma pack(push, 1)
+struct TItemHeader {
+  uint32_t PrevLink;  // in the list, or in the free list; 0 for none
+  uint32_t NextLink;
+  int32_t Order;
+  uint32_t Stamp;  // 0 while free; tells a reused item from the one a bookmark saw
+  uint8_t Status;  // TUpdateStatus
+};
+
+struct TBlockHeader {
+  uint16_t ItemCount;
+  uint16_t UsedItems;
+  TBlockHeader* Prev;
+  TBlockHeader* Next;
+  uint32_t Index;  // in the manager's block table
+  uint8_t Test;    // 0xDD
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TItemHeader) % 2 == 1 && sizeof(TBlockHeader) % 2 == 1,
+              "odd headers keep records on even addresses");
+
+using PItemHeader = TItemHeader*;
+
+// Allocates record items in blocks, so that a fetch of many rows makes few
+// allocations: a new block holds a quarter as many items as are in use
+// (at least DefaultItemCount, 10 after construction, at most 2048), so
+// small lists stay small and large ones pay almost nothing per record. A
+// block is returned as soon as its last item is freed.
+//
+// An item's link is 1 + (its block's index in the block table << 11 | its
+// index in the block); 0 links nothing. Next and Prev follow links with a
+// table look-up; setting a link finds the target's block by address.
+class TBlockManager {
+public:
+  static constexpr uint8_t FreeFlag = 0xDD;
+  static constexpr int ItemHeaderSize = sizeof(TItemHeader);
+  static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
+  static constexpr uint16_t MaxItemCount = 2048;
+  static constexpr int ItemIndexBits = 11;
+
+  TBlockManager() = default;
+  ~TBlockManager() { FreeAllBlock(); }
+  TBlockManager(const TBlockManager&) = delete;
+  TBlockManager& operator=(const TBlockManager&) = delete;
+
+  int32_t RecordSize = 0;
+  uint16_t DefaultItemCount = 10;
+
+  TBlockHeader* AllocBlock(uint16_t itemCount);
+  void FreeBlock(TBlockHeader* block);
+  void FreeAllBlock();
+  void AddFreeBlock();
+  // An item in use, its list links left to the caller.
+  PItemHeader AllocItem();
+  void FreeItem(PItemHeader item);
+  // Empties the free list of blocks already freed.
+  void ClearFreeList() { FFirstFree = 0; }
+
+  // The list links of items in use.
+  PItemHeader Next(const TItemHeader* item) const { return ItemOf(item->NextLink); }
+  PItemHeader Prev(const TItemHeader* item) const { return ItemOf(item->PrevLink); }
+  void SetNext(PItemHeader item, const TItemHeader* next) const { item->NextLink = LinkOf(next); }
+  void SetPrev(PItemHeader item, const TItemHeader* prev) const { item->PrevLink = LinkOf(prev); }
+  PItemHeader ItemOf(uint32_t link) const {
+    if (link == 0) return nullptr;
+    --link;
+    return ItemAt(FBlockTable[link >> ItemIndexBits], static_cast<int>(link & (MaxItemCount - 1)));
+  }
+  uint32_t LinkOf(const TItemHeader* item) const;
+
+  void PutRecord(PItemHeader item, const void* recBuf) const;
+  void GetRecord(PItemHeader item, void* recBuf) const;
+  void CopyRecord(PItemHeader source, PItemHeader dest) const;
+  static char* GetRecordData(PItemHeader item) { return reinterpret_cast<char*>(item) + ItemHeaderSize; }
+
+  // Whether `item` is an item in use of a live block: a bookmark may hold
+  // an item freed since, whose memory must not be read.
+  bool IsLiveItem(const void* item) const;
+  TBlockHeader* FirstBlock() const { return FFirstBlock; }
+  PItemHeader FirstFree() const { return ItemOf(FFirstFree); }
+  PItemHeader NextFree(const TItemHeader* item) const { return ItemOf(item->NextLink); }
+  // The live block holding `item`'s address; nullptr for none.
+  TBlockHeader* BlockOf(const void* item) const;
+
+private:
+  PItemHeader ItemAt(TBlockHeader* block, int index) const {
+    return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
+                                         static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
+  }
+  void UnlinkFree(PItemHeader item);
+  void PushFree(PItemHeader item, uint32_t link);
+
+  uint32_t FFirstFree = 0;
+  TBlockHeader* FFirstBlock = nullptr;
+  uint32_t FNextStamp = 0;
+  size_t FUsedItems = 0;
+  // Blocks by index; freed indexes are reused.
+  std::vector<TBlockHeader*> FBlockTable;
+  std::vector<uint32_t> FFreeIndexes;
+  // Live blocks by address, with their byte sizes.
+  std::map<uintptr_t, size_t> FLiveBlocks;
+};
+
+// One change in the log of cached updates.
+struct TCacheItem {
+  PItemHeader Item;
+  TCacheItem* Next;
+};
+
+// The record store that keeps every record in memory. Record numbers are
+// the items' orders plus RecNoOffset; an insert or delete renumbers only
+// the shorter side of the list and moves RecNoOffset for the longer one.
+// Items hidden by the filter or by their update status keep their old
+// orders until a full renumbering.
+class TMemData : public TData {
+  DECLARE_CLASS(TMemData, TData)
+public:
+  TMemData();
+  ~TMemData() override;
+
+  void InitData() override;
+  void FreeData() override;
+  void InitFields() override;
+  bool GetEOF() override;
+  bool GetBOF() override;
+  int32_t GetRecordCount() override;
+  int32_t GetRecNo() override;
+  // Goes to the visible record numbered `value`, starting from whichever
+  // of the first, last and current items is nearest; nothing happens for a
+  // number that does not exist.
+  void SetRecNo(int32_t value) override;
+  void SetToBegin() override;
+  void SetToEnd() override;
+  void GetRecord(void* recBuf) override;
+  void GetNextRecord(void* recBuf) override;
+  void GetPriorRecord(void* recBuf) override;
+  void PutRecord(void* recBuf) override;
+  void AppendRecord(void* recBuf) override;
+  void InsertRecord(void* recBuf) override;
+  void UpdateRecord(void* recBuf) override;
+  void DeleteRecord() override;
+  void GetBookmark(TRecBookmark* bookmark) override;
+  void SetToBookmark(const TRecBookmark* bookmark) override;
+  bool BookmarkValid(const TRecBookmark* bookmark) override;
+  int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
+  TUpdateStatus GetUpdateStatus() override;
+  // The old version of a modified record (nullptr for none) and the result
+  // of applying its change (uaNoResult until applied).
+  PItemHeader RollbackOf(PItemHeader item) const;
+  TUpdateAction UpdateResultOf(PItemHeader item) const;
+  TUpdateAction GetUpdateResult() override;
+  void SetCacheRecBuf(void* newBuf, void* oldBuf) override;
+  // Renumbers every item; sets EOF and returns true when none is visible.
+  bool FilterUpdated() override;
+  void SetFilterItemTypes(TUpdateStatusSet value) override;
+
+  // Cached updates.
+  bool GetUpdatesPending() override;
+  void ApplyUpdates() override;
+  void CommitUpdates() override;
+  void CancelUpdates() override;
+  void RestoreUpdates() override;
+  void RevertRecord() override;
+  void GetOldRecord(void* recBuf) override;
+
+  // Adds more records from the source; true when some were added.
+  virtual bool Fetch(bool backwards);
+  // Moves on (or back) from the position as GetNextRecord (GetPriorRecord)
+  // does, past every record that is hidden or that `match` refuses, without
+  // copying any; the records are read where they lie. True on a match (the
+  // current record); false at the end, where the position is EOF (BOF).
+  // Loaded records are walked directly; at their end the virtual step asks
+  // the source for more.
+  bool SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards);
+
+  PItemHeader FirstItem() const { return FFirstItem; }
+  PItemHeader LastItem() const { return FLastItem; }
+  PItemHeader CurrentItem() const { return FCurrentItem; }
+  // The item being inserted while the source's insert runs.
+  PItemHeader InsertedItem() const { return FInsertedItem; }
+  void SetCurrentItem(PItemHeader item) { FCurrentItem = item; }
+  uint32_t RefreshIteration() const { return FRefreshIteration; }
+  TBlockManager& BlockMan() { return FBlockMan; }
+  // The log's first entry (changes in the order they were first made).
+  TCacheItem* UpdateLog() const { return FCache; }
+
+  // Reorder modes: after an insert, after a delete, everything.
+  static constexpr int roInsert = 0, roDelete = 1, roFull = 2;
+
+  // A new item before the current one (appended at EOF).
+  PItemHeader InsertItem();
+  PItemHeader AppendItem();
+  void DeleteItem(PItemHeader item);
+  // Whether the item is hidden (by its status or the filter).
+  bool OmitRecord(PItemHeader item);
+  void ReorderItems(PItemHeader item, int mode);
+  // Removes the current record without the log.
+  void RemoveRecord();
+
+private:
+  // The cached forms of a change: logged, with the old version kept.
+  void UpdateCachedRecord(void* recBuf);
+  // False when nothing changed (the record was deleted already).
+  bool DeleteCachedRecord();
+  void AddCacheItem(PItemHeader item);
+  // Unlinks the entry of `item` from the log; nullptr when it has none.
+  TCacheItem* TakeCacheItem(PItemHeader item);
+  void RevertItem(PItemHeader item);
+  // Puts the old version back into a modified record and frees it.
+  void RestoreRollback(PItemHeader item);
+  void FreeRollback(PItemHeader item);
+  void ReleaseAndDeleteItem(PItemHeader item);
+  void* RecordOf(PItemHeader item) const { return TBlockManager::GetRecordData(item); }
+  void SetRollback(PItemHeader item, PItemHeader rollback);
+  void SetUpdateResult(PItemHeader item, TUpdateAction result);
+
+  // What only changed records carry, by item.
+  struct TItemChange {
+    PItemHeader Rollback = nullptr;
+    uint8_t UpdateResult = uaNoResult;
+  };
+  std::unordered_map<const TItemHeader*, TItemChange> FChanges;
+
+  TCacheItem* FCache = nullptr;
+  TCacheItem* FLastCacheItem = nullptr;
+  // Counts removals from the log, so that applying sees a callback that
+  // reverted records.
+  uint32_t FLogRemovals = 0;
+  uint32_t FRefreshIteration = 0;
+  PItemHeader FFirstItem = nullptr;
+  PItemHeader FLastItem = nullptr;
+  PItemHeader FCurrentItem = nullptr;
+  PItemHeader FInsertedItem = nullptr;
+  TBlockManager FBlockMan;
+};
+
+// Sets the generation counter of record lists back to its start (the
+// layer's start-up step does this).
+void ResetRefreshIterations();
