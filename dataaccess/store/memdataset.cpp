@@ -684,7 +684,12 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const size_t room = static_cast<size_t>(field->DataSize());
   size_t need = room;
   switch (desc->DataType) {
-    case dtString: need = GetConvertEOLSize(TData::SlotText(desc, recBuf).size() + 1); break;
+    case dtString:
+      // Text in the slot is shorter than the slot; only a spilled text
+      // needs measuring.
+      need = GetConvertEOLSize(desc->TextSpills && IsSpilledText(slot) ? TData::SlotText(desc, recBuf).size() + 1
+                                                                        : desc->Size);
+      break;
     case dtExtString:
       if (auto* text = LoadSlot<const char*>(slot)) need = GetConvertEOLSize(std::strlen(text) + 1);
       break;

@@ -8,6 +8,9 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
@@ -39,13 +42,16 @@ bool NeedsConversion(TFieldType type) {
 class TNativeBuffer {
 public:
   explicit TNativeBuffer(int size) {
-    const size_t words = static_cast<size_t>(size + 7) / 8 + 1;
-    if (words > std::size(FSmall)) FLarge.assign(words, 0);
+    const size_t words = static_cast<size_t>(std::max(size, 0) + 7) / 8 + 1;
+    if (words > std::size(FSmall))
+      FLarge.assign(words, 0);
+    else
+      std::fill_n(FSmall, words, 0);  // only the words in use
   }
   void* data() { return FLarge.empty() ? static_cast<void*>(FSmall) : FLarge.data(); }
 
 private:
-  uint64_t FSmall[16] = {};
+  uint64_t FSmall[16];
   std::vector<uint64_t> FLarge;
 };
 } // namespace
@@ -1248,8 +1254,34 @@ void TDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Vari
   RestoreState(saved);
 }
 
+namespace {
+
+// strlen 16 bytes a step: text fields are measured on every read, and
+// Wine's strlen goes a byte at a time. Aligned loads never cross into a
+// page the text does not touch; bytes before `s` are masked off.
+size_t TextLength(const char* s) {
+#if defined(__SSE2__)
+  const auto start = reinterpret_cast<uintptr_t>(s);
+  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
+  const __m128i zero = _mm_setzero_si128();
+  unsigned mask = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  mask &= ~0u << (start & 15);
+  while (!mask) {
+    block += 16;
+    mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  }
+  return static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
+#else
+  return std::strlen(s);
+#endif
+}
+
+} // namespace
+
 int TDataSet::Translate(const char* source, char* dest, bool) {
-  size_t n = std::strlen(source);
+  size_t n = TextLength(source);
   if (source != dest) std::memmove(dest, source, n + 1);
   return static_cast<int>(n);
 }

@@ -51,9 +51,13 @@ bool TStringField::GetValue(std::string& value) const {
   buffer[0] = 0;
   buffer[room - 1] = 0;
   if (!GetData(buffer)) return false;
-  size_t length = room - 1;
-  if (FTransliterate && DataSet()) length = std::min(length, static_cast<size_t>(DataSet()->Translate(buffer, buffer, false)));
-  value.assign(buffer, strnlen(buffer, length));
+  // Translate measures the text as it goes; without it, strnlen does.
+  size_t length;
+  if (FTransliterate && DataSet())
+    length = std::min(room - 1, static_cast<size_t>(std::max(DataSet()->Translate(buffer, buffer, false), 0)));
+  else
+    length = strnlen(buffer, room - 1);
+  value.assign(buffer, length);
   return true;
 }
 

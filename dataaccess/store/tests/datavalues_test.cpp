@@ -158,6 +158,26 @@ TEST_F(Values, RefusedValues) {
   EXPECT_THROW(store.GetField(store.GetFieldCount() + 1, rec, isNull, nullptr), EAssertionFailed);
 }
 
+TEST(TextSlots, EveryLengthAtEveryAlignmentReadsWhole) {
+  // Text is measured sixteen bytes a step: lengths around the steps, in
+  // slots that start at every offset within them, with the slot full.
+  for (uint16_t pad = 0; pad < 16; ++pad) {
+    TTestStore store({{"P", dtBytes, pad ? pad : uint16_t(1), pad ? pad : uint16_t(1)}, {"S", dtString, 41, 40}});
+    store.InitFields();
+    void* rec = store.NewRecord();
+    for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32),
+                          size_t(33), size_t(40)}) {
+      SCOPED_TRACE("offset " + std::to_string(pad) + ", length " + std::to_string(length));
+      const std::string text(length, 'x');
+      store.EnableEmptyStrings = true;
+      store.PutFieldAsVariant(2, rec, text);
+      EXPECT_EQ(VarToStr(store.GetFieldAsVariant(2, rec)), text);
+    }
+    store.FreeComplexFields(rec, true);
+    store.FreeRecBuf(rec);
+  }
+}
+
 TEST_F(Values, TextSizesCountCharacters) {
   // A String(4) whose back end asked for a 5-byte slot: four characters of
   // any width fit, longer values are cut after four, never inside one.
