@@ -26,19 +26,22 @@ void ResetRefreshIterations() { gRefreshIteration = 1; }
 
 // --- TBlockManager ----------------------------------------------------------------
 
+TBlockHeader*& TBlockManager::TableSlot(uint32_t index) {
+  if (!FBlockTable) FBlockTable = std::make_unique<std::unique_ptr<TBlockHeader*[]>[]>(TablePages);
+  std::unique_ptr<TBlockHeader*[]>& page = FBlockTable[index >> TablePageBits];
+  if (!page) page = std::make_unique<TBlockHeader*[]>(TablePageSize);
+  return page[index & (TablePageSize - 1)];
+}
+
 TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
-  uint32_t index;
-  if (!FFreeIndexes.empty()) {
-    index = FFreeIndexes.back();
-  } else {
-    index = static_cast<uint32_t>(FBlockTable.size());
-    // Links of the last index must still fit 32 bits with the 1 added.
-    if (index >= (UINT32_MAX >> ItemIndexBits)) throw std::bad_alloc();
-    FBlockTable.reserve(FBlockTable.size() + 1);
-  }
+  const bool reuse = !FFreeIndexes.empty();
+  const uint32_t index = reuse ? FFreeIndexes.back() : FBlockCount;
+  // Links of the last index must still fit 32 bits with the 1 added.
+  if (index >= (UINT32_MAX >> ItemIndexBits)) throw std::bad_alloc();
+  TBlockHeader*& slot = TableSlot(index);
   // Freeing a block then never needs memory for its index.
-  FFreeIndexes.reserve(FBlockTable.size() + 1);
+  FFreeIndexes.reserve(FBlockCount + 1);
   const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
   auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
   if (!block) throw std::bad_alloc();
@@ -48,12 +51,10 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
     std::free(block);
     throw;
   }
-  if (!FFreeIndexes.empty()) {
+  if (reuse)
     FFreeIndexes.pop_back();
-    FBlockTable[index] = block;
-  } else {
-    FBlockTable.push_back(block);  // room reserved above
-  }
+  else
+    ++FBlockCount;
   block->ItemCount = itemCount;
   block->UsedItems = itemCount;
   block->Index = index;
@@ -62,6 +63,8 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   block->Next = FFirstBlock;
   if (FFirstBlock) FFirstBlock->Prev = block;
   FFirstBlock = block;
+  // Published last: a reader finds the block only once it is whole.
+  slot = block;
   return block;
 }
 
@@ -98,7 +101,7 @@ void TBlockManager::FreeBlock(TBlockHeader* block) {
     FFirstBlock = block->Next;
   if (block->Next) block->Next->Prev = block->Prev;
   FLiveBlocks.erase(reinterpret_cast<uintptr_t>(block));
-  FBlockTable[block->Index] = nullptr;
+  TableSlot(block->Index) = nullptr;
   FFreeIndexes.push_back(block->Index);
   std::free(block);
 }
@@ -110,7 +113,8 @@ void TBlockManager::FreeAllBlock() {
     FFirstBlock = next;
   }
   FLiveBlocks.clear();
-  FBlockTable.clear();
+  FBlockTable.reset();
+  FBlockCount = 0;
   FFreeIndexes.clear();
   FFirstFree = 0;
   FUsedItems = 0;
@@ -132,7 +136,8 @@ void TBlockManager::UnlinkFree(PItemHeader item) {
 }
 
 void TBlockManager::AddFreeBlock() {
-  const size_t wanted = std::clamp<size_t>(FUsedItems / 4, DefaultItemCount, MaxItemCount);
+  // A DefaultItemCount above the item-number range still gets MaxItemCount.
+  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), MaxItemCount);
   TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
   // Pushed from the back, so the block's items come out in address order.
   for (int i = block->ItemCount - 1; i >= 0; --i) {
@@ -154,7 +159,7 @@ PItemHeader TBlockManager::AllocItem() {
   item->Order = 0;
   if (++FNextStamp == 0) ++FNextStamp;
   item->Stamp = FNextStamp;
-  ++FBlockTable[(link - 1) >> ItemIndexBits]->UsedItems;
+  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
   ++FUsedItems;
   return item;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +53,10 @@ using PItemHeader = TItemHeader*;
 //
 // An item's link is 1 + (its block's index in the block table << 11 | its
 // index in the block); 0 links nothing. Next and Prev follow links with a
-// table look-up; setting a link finds the target's block by address.
+// table look-up; setting a link finds the target's block by address. The
+// table is a fixed directory of fixed-size pages that never move, so a
+// reader following links while another thread adds blocks (under the
+// lock that guards linking) never sees the table reallocated.
 class TBlockManager {
 public:
   static constexpr uint8_t FreeFlag = 0xDD;
@@ -60,6 +64,10 @@ public:
   static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
   static constexpr uint16_t MaxItemCount = 2048;
   static constexpr int ItemIndexBits = 11;
+  // The block table: TablePages pages of TablePageSize block pointers.
+  static constexpr int TablePageBits = 11;
+  static constexpr uint32_t TablePageSize = 1u << TablePageBits;
+  static constexpr uint32_t TablePages = 1u << (32 - ItemIndexBits - TablePageBits);
 
   TBlockManager() = default;
   ~TBlockManager() { FreeAllBlock(); }
@@ -87,7 +95,7 @@ public:
   PItemHeader ItemOf(uint32_t link) const {
     if (link == 0) return nullptr;
     --link;
-    return ItemAt(FBlockTable[link >> ItemIndexBits], static_cast<int>(link & (MaxItemCount - 1)));
+    return ItemAt(BlockAt(link >> ItemIndexBits), static_cast<int>(link & (MaxItemCount - 1)));
   }
   uint32_t LinkOf(const TItemHeader* item) const;
 
@@ -106,6 +114,8 @@ public:
   TBlockHeader* BlockOf(const void* item) const;
 
 private:
+  TBlockHeader* BlockAt(uint32_t index) const { return FBlockTable[index >> TablePageBits][index & (TablePageSize - 1)]; }
+  TBlockHeader*& TableSlot(uint32_t index);
   PItemHeader ItemAt(TBlockHeader* block, int index) const {
     return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
                                          static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
@@ -117,8 +127,9 @@ private:
   TBlockHeader* FFirstBlock = nullptr;
   uint32_t FNextStamp = 0;
   size_t FUsedItems = 0;
-  // Blocks by index; freed indexes are reused.
-  std::vector<TBlockHeader*> FBlockTable;
+  // Blocks by index (pages made on first use); freed indexes are reused.
+  std::unique_ptr<std::unique_ptr<TBlockHeader*[]>[]> FBlockTable;
+  uint32_t FBlockCount = 0;  // indexes handed out so far
   std::vector<uint32_t> FFreeIndexes;
   // Live blocks by address, with their byte sizes.
   std::map<uintptr_t, size_t> FLiveBlocks;
