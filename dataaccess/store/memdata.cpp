@@ -338,6 +338,9 @@ void TMemData::GetNextRecord(void* recBuf) {
     return;
   }
   FCurrentItem = item;
+  // The records that follow are read next in a scan (see SeekMatching).
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) +
+                                                   8 * static_cast<uintptr_t>(TBlockManager::ItemHeaderSize + RecordSize())));
   if (recBuf) FBlockMan.GetRecord(item, recBuf);
 }
 
@@ -369,9 +372,15 @@ bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& matc
     else
       item = GetBOF() ? FFirstItem : FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
     PItemHeader last = nullptr;
+    // Items of a block mostly follow each other in memory: fetching a few
+    // ahead by address hides the wait for each next one (a prefetch of an
+    // address past the block costs nothing and never faults).
+    const ptrdiff_t ahead = (backwards ? -8 : 8) * static_cast<ptrdiff_t>(TBlockManager::ItemHeaderSize + RecordSize());
+    const bool mayOmit = FCachedUpdates || FilterFunc || FilterExpression();
     for (; item; item = backwards ? FBlockMan.Prev(item) : FBlockMan.Next(item)) {
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) + ahead));
       last = item;
-      if (OmitRecord(item) || !match(RecordOf(item))) continue;
+      if ((mayOmit && OmitRecord(item)) || !match(RecordOf(item))) continue;
       FCurrentItem = item;
       FBOF = FEOF = false;
       return true;
