@@ -349,7 +349,13 @@ void TData::DateTimeToNative(TDateTime source, void* dest, int kind) {
     }
     case dtkDateTime: StoreSlot<double>(dest, source); break;
     case dtkTime: StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Time); break;
-    case dtkDate: StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Date); break;
+    case dtkDate:
+      // A whole day (what date fields hold) needs no millisecond rounding.
+      if (source >= 0 && source <= 2147483647.0 - DateDelta - 1 && source == std::trunc(source))
+        StoreSlot<int32_t>(dest, DateDelta + static_cast<int32_t>(source));
+      else
+        StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Date);
+      break;
     default: break;
   }
 }

@@ -1168,6 +1168,12 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
         if (field->DataType() == ftDate) {
           int32_t v;
           std::memcpy(&v, source, 4);
+          if (v > 0) {
+            // A day number is a whole day: no millisecond arithmetic.
+            const double day = static_cast<double>(v - DateDelta);
+            std::memcpy(dest, &day, sizeof day);
+            break;
+          }
           stamp.Date = v;
           stamp.Time = 0;
         } else if (field->DataType() == ftTime) {
