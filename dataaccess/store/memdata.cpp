@@ -58,6 +58,8 @@ TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
   block->ItemCount = itemCount;
   block->UsedItems = itemCount;
   block->Index = index;
+  // Until its owner makes them items in use, none is live for a bookmark.
+  for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
   block->Test = FreeFlag;
   block->Prev = nullptr;
   block->Next = FFirstBlock;
@@ -137,7 +139,7 @@ void TBlockManager::UnlinkFree(PItemHeader item) {
 
 void TBlockManager::AddFreeBlock() {
   // A DefaultItemCount above the item-number range still gets MaxItemCount.
-  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), MaxItemCount);
+  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
   TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
   // Pushed from the back, so the block's items come out in address order.
   for (int i = block->ItemCount - 1; i >= 0; --i) {
@@ -154,14 +156,26 @@ PItemHeader TBlockManager::AllocItem() {
   PItemHeader item = ItemOf(link);
   DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
   UnlinkFree(item);
+  MarkUsed(item);
+  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
+  ++FUsedItems;
+  return item;
+}
+
+PItemHeader TBlockManager::InitBlockItem(TBlockHeader* block, int index) {
+  DA_ASSERT(index >= 0 && index < block->ItemCount, "Assertion failure: item index out of the block", "MemData");
+  PItemHeader item = ItemAt(block, index);
+  MarkUsed(item);
+  ++FUsedItems;
+  return item;
+}
+
+void TBlockManager::MarkUsed(PItemHeader item) {
   item->PrevLink = item->NextLink = 0;
   item->Status = usUnmodified;
   item->Order = 0;
   if (++FNextStamp == 0) ++FNextStamp;
   item->Stamp = FNextStamp;
-  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
-  ++FUsedItems;
-  return item;
 }
 
 void TBlockManager::FreeItem(PItemHeader item) {

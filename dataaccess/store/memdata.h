@@ -46,12 +46,14 @@ static_assert(sizeof(TItemHeader) % 2 == 1 && sizeof(TBlockHeader) % 2 == 1,
 using PItemHeader = TItemHeader*;
 
 // Allocates record items in blocks, so that a fetch of many rows makes few
-// allocations: a new block holds a quarter as many items as are in use
-// (at least DefaultItemCount, 10 after construction, at most 2048), so
-// small lists stay small and large ones pay almost nothing per record. A
-// block is returned as soon as its last item is freed.
+// allocations: a new block of free items holds a quarter as many items as
+// are in use (at least DefaultItemCount, 10 after construction, at most
+// GrowthLimit), so small lists stay small and large ones pay almost
+// nothing per record. A source may allocate a block of its own size (up to
+// MaxItemCount) and fill its items with InitBlockItem. A block is returned
+// as soon as its last item is freed.
 //
-// An item's link is 1 + (its block's index in the block table << 11 | its
+// An item's link is 1 + (its block's index in the block table << 14 | its
 // index in the block); 0 links nothing. Next and Prev follow links with a
 // table look-up; setting a link finds the target's block by address. The
 // table is a fixed directory of fixed-size pages that never move, so a
@@ -62,8 +64,9 @@ public:
   static constexpr uint8_t FreeFlag = 0xDD;
   static constexpr int ItemHeaderSize = sizeof(TItemHeader);
   static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
-  static constexpr uint16_t MaxItemCount = 2048;
-  static constexpr int ItemIndexBits = 11;
+  static constexpr int ItemIndexBits = 14;
+  static constexpr uint16_t MaxItemCount = 1u << ItemIndexBits;
+  static constexpr uint16_t GrowthLimit = 2048;
   // The block table: TablePages pages of TablePageSize block pointers.
   static constexpr int TablePageBits = 11;
   static constexpr uint32_t TablePageSize = 1u << TablePageBits;
@@ -83,6 +86,10 @@ public:
   void AddFreeBlock();
   // An item in use, its list links left to the caller.
   PItemHeader AllocItem();
+  // Item `index` of a block from AllocBlock (whose items all count as in
+  // use), made an item in use as AllocItem makes one: unmodified, no
+  // links, order 0, a new stamp.
+  PItemHeader InitBlockItem(TBlockHeader* block, int index);
   void FreeItem(PItemHeader item);
   // Empties the free list of blocks already freed.
   void ClearFreeList() { FFirstFree = 0; }
@@ -122,6 +129,7 @@ private:
   }
   void UnlinkFree(PItemHeader item);
   void PushFree(PItemHeader item, uint32_t link);
+  void MarkUsed(PItemHeader item);
 
   uint32_t FFirstFree = 0;
   TBlockHeader* FFirstBlock = nullptr;

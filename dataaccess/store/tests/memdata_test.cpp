@@ -323,3 +323,28 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
   manager.FreeItem(items[0]);
   EXPECT_THROW(manager.FreeItem(items[0]), EAssertionFailed);  // freed twice
 }
+
+TEST(BlockManagerTest, ASourceFillsABlockOfItsOwnSize) {
+  // A fetch of 10,000 rows takes one block of that size and links its
+  // items itself; freeing them all returns the block.
+  TBlockManager manager;
+  manager.RecordSize = 7;
+  TBlockHeader* block = manager.AllocBlock(10000);
+  std::vector<PItemHeader> items;
+  for (int i = 0; i < 10000; ++i) {
+    items.push_back(manager.InitBlockItem(block, i));
+    if (i > 0) {
+      manager.SetNext(items[static_cast<size_t>(i - 1)], items.back());
+      manager.SetPrev(items.back(), items[static_cast<size_t>(i - 1)]);
+    }
+  }
+  EXPECT_EQ(manager.Next(items[9998]), items[9999]);
+  EXPECT_EQ(manager.Prev(items[1]), items[0]);
+  EXPECT_EQ(manager.Next(items[9999]), nullptr);
+  EXPECT_TRUE(manager.IsLiveItem(items[5000]));
+  EXPECT_NE(items[1], items[0]);
+  EXPECT_NE(items[5000]->Stamp, items[5001]->Stamp);
+  EXPECT_THROW(manager.InitBlockItem(block, 10000), EAssertionFailed);
+  for (PItemHeader item : items) manager.FreeItem(item);
+  EXPECT_EQ(manager.FirstBlock(), nullptr);
+}
