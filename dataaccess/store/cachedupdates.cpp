@@ -190,7 +190,7 @@ void TMemData::ApplyUpdates() {
   }
 
   PItemHeader saved = FCurrentItem;
-  const uint32_t savedStamp = saved ? saved->Stamp : 0;
+  const uint16_t savedStamp = saved ? saved->Stamp : 0;
   auto inLog = [this](const TCacheItem* entry) {
     for (TCacheItem* x = FCache; x; x = x->Next)
       if (x == entry) return true;

@@ -277,6 +277,8 @@ public:
 
 protected:
   void MakeNamesUnique();
+  // A BLOB field set null drops its value.
+  void ClearBlobOnNull(TFieldDesc* field, void* recBuf);
   Variant FieldValueForFilter(TExpressionNode* node);
 
   int32_t FRecordSize = 0;

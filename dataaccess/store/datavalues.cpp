@@ -334,7 +334,11 @@ void TData::SetNull(int fieldNo, void* recBuf, bool value) {
     return;
   }
   static_cast<char*>(recBuf)[FDataSize + fieldNo - 1] = value ? 1 : 0;
-  if (value && field->DataType < 256 && GetBlobFieldTypes()[field->DataType])
+  if (value) ClearBlobOnNull(field, recBuf);
+}
+
+void TData::ClearBlobOnNull(TFieldDesc* field, void* recBuf) {
+  if (field->DataType < 256 && GetBlobFieldTypes()[field->DataType])
     if (TBlob* blob = LoadSlot<TBlob*>(Slot(field, recBuf))) blob->Clear();
 }
 

@@ -271,6 +271,24 @@ void TMemData::InitFields() {
 
 bool TMemData::Fetch(bool) { return false; }
 
+bool TMemData::GetNull(int fieldNo, void* recBuf) {
+  if (Fields().Items(fieldNo - 1)->HasParent()) return TData::GetNull(fieldNo, recBuf);
+  const auto* bits = static_cast<const uint8_t*>(recBuf) + DataSize();
+  return (bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1;
+}
+
+void TMemData::SetNull(int fieldNo, void* recBuf, bool value) {
+  TFieldDesc* field = Fields().Items(fieldNo - 1);
+  if (field->HasParent()) {
+    TData::SetNull(fieldNo, recBuf, value);
+    return;
+  }
+  uint8_t& bits = static_cast<uint8_t*>(recBuf)[DataSize() + ((fieldNo - 1) >> 3)];
+  const uint8_t bit = static_cast<uint8_t>(1u << ((fieldNo - 1) & 7));
+  bits = value ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+  if (value) ClearBlobOnNull(field, recBuf);
+}
+
 // --- Position ---------------------------------------------------------------------
 
 bool TMemData::GetEOF() { return !FCurrentItem && FEOF; }

@@ -14,7 +14,7 @@
 
 struct TBlockHeader;
 
-// The header in front of each record of the list: 17 bytes, packed. Its
+// The header in front of each record of the list: 15 bytes, packed. Its
 // size is odd, and so is RecordSize, so the item stride is even; with the
 // odd block header every record lies on an even address. The links are
 // 32-bit numbers of items within their manager (see TBlockManager), not
@@ -26,7 +26,12 @@ struct TItemHeader {
   uint32_t PrevLink;  // in the list, or in the free list; 0 for none
   uint32_t NextLink;
   int32_t Order;
-  uint32_t Stamp;  // 0 while free; tells a reused item from the one a bookmark saw
+  // 0 while free. Tells a reused item from the one a bookmark saw: a new
+  // item takes the next of 65,535 stamps, so a stale bookmark is taken for
+  // a reused item only when its slot is reused after exactly a multiple of
+  // that many allocations (and then lands on a live record, as a bookmark
+  // found by its number does).
+  uint16_t Stamp;
   uint8_t Status;  // TUpdateStatus
 };
 
@@ -133,7 +138,7 @@ private:
 
   uint32_t FFirstFree = 0;
   TBlockHeader* FFirstBlock = nullptr;
-  uint32_t FNextStamp = 0;
+  uint16_t FNextStamp = 0;
   size_t FUsedItems = 0;
   // Blocks by index (pages made on first use); freed indexes are reused.
   std::unique_ptr<std::unique_ptr<TBlockHeader*[]>[]> FBlockTable;
@@ -154,11 +159,20 @@ struct TCacheItem {
 // the shorter side of the list and moves RecNoOffset for the longer one.
 // Items hidden by the filter or by their update status keep their old
 // orders until a full renumbering.
+//
+// Its indicator area holds one bit per field (bit n % 8 of byte n / 8 for
+// field n + 1; 1 = null): a million records of a few fields then carry a
+// byte or two of indicators instead of one byte a field. Stores over a
+// server with indicators of their own override the three operations again.
 class TMemData : public TData {
   DECLARE_CLASS(TMemData, TData)
 public:
   TMemData();
   ~TMemData() override;
+
+  int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
+  bool GetNull(int fieldNo, void* recBuf) override;
+  void SetNull(int fieldNo, void* recBuf, bool value) override;
 
   void InitData() override;
   void FreeData() override;
