@@ -16,6 +16,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/typinfo.h"
 #include "platform/db/dberrors.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_CLASS(TCustomDASQL)
@@ -89,8 +90,12 @@ TCustomDASQL::~TCustomDASQL() {
   try {
     UnPrepare();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
-  if (TCustomDAConnection* connection = GetConnection()) connection->UnRegisterClient(this);
+  // The connection registered with, not GetConnection(): a descendant's
+  // override is out of reach here.
+  if (FClientOf) FClientOf->UnRegisterClient(this);
   FMacros.reset();
   FParams.reset();
   FSQL->OnChange = nullptr;
@@ -99,6 +104,12 @@ TCustomDASQL::~TCustomDASQL() {
 }
 
 std::unique_ptr<TDAParams> TCustomDASQL::CreateParams() { return std::make_unique<TDAParams>(this); }
+
+void TCustomDASQL::SetParamsObject(std::unique_ptr<TDAParams> value) {
+  if (!value || value.get() == FParams.get()) return;
+  if (FParams) value->Assign(FParams.get());
+  FParams = std::move(value);
+}
 
 TStrings* TCustomDASQL::SQL() const { return FSQL.get(); }
 
@@ -125,10 +136,25 @@ void TCustomDASQL::SetCommand(TCRCommand* value) {
   if (!value) return;
   TCustomDAConnection* connection = GetConnection();
   value->SetConnection(connection ? connection->CRConnection() : nullptr);
-  value->SetSQL(FFinalSQL);
+  const bool analyse = FParamCheck || ComponentState().Contains(csDesigning);
+  // A command that scans by default must not find parameters the
+  // component was told not to look for.
+  if (!analyse && BoolProp(value, prScanParams).AsBoolean()) value->SetProp(prScanParams, false);
   value->SetProp(prAutoCommit, FAutoCommit);
   value->SetCallbackProp(cbAfterExecute, TAfterExecuteProc([this](bool result) { AfterExecuteCallback(result); }));
+  if (analyse && TextFormDiffers(value)) {
+    // The text was analysed for another kind of command (or none): a
+    // scanning command must see the markers, a positional one "?".
+    SQLChanged();
+    return;
+  }
+  value->SetSQL(FFinalSQL);
   if (!BoolProp(value, prScanParams).AsBoolean()) WriteParams(false);
+}
+
+bool TCustomDASQL::TextFormDiffers(TCRCommand* command) const {
+  const bool scans = BoolProp(command, prScanParams).AsBoolean();
+  return scans ? FMarkersReplaced : FScannedByCommand;
 }
 
 void TCustomDASQL::FreeCommand() {
@@ -151,15 +177,19 @@ void TCustomDASQL::CheckCommandClass() {
   }
 }
 
+void TCustomDASQL::RegisterWith(TCustomDAConnection* connection) {
+  connection->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+}
+
 void TCustomDASQL::SetConnection(TCustomDAConnection* value) {
   if (value == FConnection && value == GetConnection()) return;
-  if (TCustomDAConnection* used = GetConnection()) {
+  if (GetConnection() || FClientOf) {
     Disconnect();
-    used->UnRegisterClient(this);
+    if (FClientOf) FClientOf->UnRegisterClient(this);
   }
   FConnection = value;
   if (value) {
-    value->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+    RegisterWith(value);
     CheckCommandClass();
     if (FCommand) FCommand->SetConnection(value->CRConnection());
   } else if (FCommand) {
@@ -171,9 +201,8 @@ void TCustomDASQL::CheckConnection() {
   TCustomDAConnection* connection = GetConnection();
   if (!connection) DatabaseError(damsg::SConnectionNotDefined, this);
   if (!connection->Connected()) connection->Connect();
-  const auto& clients = connection->SQLs();
-  if (!FConnection && std::find(clients.begin(), clients.end(), this) == clients.end()) {
-    connection->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+  if (!FConnection && FClientOf != connection) {
+    RegisterWith(connection);
     CheckCommandClass();
     if (FCommand) FCommand->SetConnection(connection->CRConnection());
   }
@@ -287,16 +316,20 @@ std::string TCustomDASQL::ParseSQL(TDAParams* params, const std::string& sql) {
 void TCustomDASQL::SQLChanged() {
   IDADataSetStatement* dataSet = DataSetStatement();
   FFinalSQL = dataSet ? dataSet->GetFinalSQL() : GetFinalSQL();
+  FMarkersReplaced = false;
+  FScannedByCommand = false;
   const bool scans = FCommand && BoolProp(FCommand, prScanParams).AsBoolean();
   if (FParamCheck || ComponentState().Contains(csDesigning)) {
     TDAParams found(nullptr);
     if (scans) {
       found.Assign(FParams.get());
       FCommand->SetSQL(FFinalSQL);
+      FScannedByCommand = true;
       CreateParamsFromDescs();
       AssignValuesByName(FParams.get(), &found);
     } else {
       FFinalSQL = ParseSQL(&found, FFinalSQL);
+      FMarkersReplaced = true;
       AssignValuesByName(&found, FParams.get());
       FParams->Assign(&found);
       if (FCommand) {

@@ -11,6 +11,7 @@
 #include "dataaccess/parser.h"
 #include "dataaccess/tests/testbackend.h"
 #include "platform/classes/stringlist.h"
+#include "platform/classes/typinfo.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/datetime.h"
 
@@ -321,4 +322,116 @@ TEST_F(SQLComponentTest, AutoCommitWaitsForACommand) {
   early.SetConnection(Conn.get());
   ASSERT_NE(early.Command(), nullptr);
   EXPECT_TRUE(early.Command()->AutoCommit());
+}
+
+// --- What a back end's descendants rely on --------------------------------------------------
+
+namespace {
+
+// A back end's own parameter class and its collection.
+class TBackendParam : public TDAParam {
+  DECLARE_CLASS(TBackendParam, TDAParam)
+public:
+  using TDAParam::TDAParam;
+};
+
+class TBackendParams : public TDAParams {
+public:
+  explicit TBackendParams(TPersistent* owner) : TDAParams(owner, &TBackendParam::StaticClass()) {}
+};
+
+TCustomDAConnection* gDefaultConnection = nullptr;
+
+// A descendant that installs its own parameters and, without a connection
+// of its own, works through a default one.
+class TBackendSQL : public TTestSQL {
+public:
+  explicit TBackendSQL(TComponent* owner) : TTestSQL(owner) { SetParamsObject(CreateParams()); }
+  TCustomDAConnection* GetConnection() const override {
+    return Connection() ? Connection() : gDefaultConnection;
+  }
+
+protected:
+  std::unique_ptr<TDAParams> CreateParams() override { return std::make_unique<TBackendParams>(this); }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(TBackendParam)
+
+TEST_F(SQLComponentTest, ADescendantInstallsItsOwnParameterClass) {
+  TBackendSQL sql(nullptr);
+  sql.SetConnection(Conn.get());
+  SetText(sql, "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  ASSERT_EQ(sql.ParamCount(), 2);
+  EXPECT_NE(dynamic_cast<TBackendParam*>(sql.Params()->ParamByName("NAME")), nullptr);
+  sql.Params()->ParamByName("NAME")->SetAsString("uno");
+  sql.Params()->ParamByName("ID")->SetAsInteger(1);
+  sql.Execute();
+  EXPECT_EQ(VarToStr(Server.Table("T").Rows[0][1]), "uno");
+
+  // Parameters present when the collection is replaced move into it.
+  struct TInstalling : TTestSQL {
+    using TTestSQL::TTestSQL;
+    void Install() { SetParamsObject(std::make_unique<TBackendParams>(this)); }
+  };
+  TInstalling late(nullptr);
+  SetText(late, "DELETE FROM T WHERE ID = :ID");
+  late.Params()->Items(0)->SetAsInteger(7);
+  late.Install();
+  ASSERT_EQ(late.ParamCount(), 1);
+  EXPECT_NE(dynamic_cast<TBackendParam*>(late.Params()->Items(0)), nullptr);
+  EXPECT_EQ(late.Params()->Items(0)->Name(), "ID");
+  EXPECT_EQ(late.Params()->Items(0)->AsInteger(), 7);
+}
+
+TEST_F(SQLComponentTest, ACommandThatScansAlwaysSeesTheTextAsWritten) {
+  // The text is set before there is a command (a form sets SQL before its
+  // connection reference is resolved); the back end's commands scan.
+  Server.CommandsScan = true;
+  TTestSQL early(nullptr);
+  SetText(early, "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  early.Params()->ParamByName("NAME")->SetAsString("uno");
+  early.SetConnection(Conn.get());
+  EXPECT_EQ(CommandOf(early).SQL(), "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  EXPECT_EQ(Names(early.Params()), (std::vector<std::string>{"NAME", "ID"}));
+  EXPECT_EQ(early.Params()->ParamByName("NAME")->AsString(), "uno");  // kept through the new analysis
+  early.Params()->ParamByName("ID")->SetAsInteger(1);
+  early.Execute();
+  EXPECT_EQ(early.RowsAffected(), 1);
+  EXPECT_EQ(VarToStr(Server.Table("T").Rows[0][1]), "uno");
+
+  // Without ParamCheck a scanning command is told not to look for markers.
+  TTestSQL unchecked(nullptr);
+  unchecked.SetParamCheck(false);
+  SetText(unchecked, "UPDATE T SET NAME = ':NAME' WHERE ID = :ID");
+  unchecked.SetConnection(Conn.get());
+  EXPECT_EQ(CommandOf(unchecked).SQL(), "UPDATE T SET NAME = ':NAME' WHERE ID = :ID");
+  EXPECT_EQ(CommandOf(unchecked).GetParamCount(), 0);
+  EXPECT_EQ(unchecked.ParamCount(), 0);
+}
+
+TEST_F(SQLComponentTest, ADescendantOnADefaultConnectionLeavesItWhenFreed) {
+  gDefaultConnection = Conn.get();
+  const std::vector<TObject*> before = Conn->Clients();  // the fixture's Sql
+  {
+    TBackendSQL sql(nullptr);
+    SetText(sql, "DELETE FROM T WHERE ID = 9");
+    sql.Execute();  // registers with the default connection
+    EXPECT_EQ(Conn->SQLs().size(), 2u);
+  }
+  EXPECT_EQ(Conn->SQLs(), std::vector<TCustomDASQL*>{&Sql});
+  ASSERT_EQ(Conn->Clients(), before);
+  Conn->Disconnect();  // would call back into the freed component
+  EXPECT_FALSE(Conn->Connected());
+
+  // A connection freed first lets go of its clients.
+  {
+    TBackendSQL sql(nullptr);
+    SetText(sql, "DELETE FROM T WHERE ID = 9");
+    sql.Execute();
+    gDefaultConnection = nullptr;
+    Conn.reset();
+  }
+  gDefaultConnection = nullptr;
 }

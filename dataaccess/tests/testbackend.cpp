@@ -537,6 +537,8 @@ TCRRecordSet* TTestConnection::CreateRecordSet() {
 
 // --- TTestCommand ---------------------------------------------------------------------------
 
+TTestCommand::TTestCommand() : FScanParams(gServer && gServer->CommandsScan) {}
+
 TTestCommand::~TTestCommand() = default;
 
 TTestConnection& TTestCommand::Connection() const {
@@ -563,7 +565,7 @@ bool TTestCommand::GetProp(int prop, Variant& value) {
 }
 
 void TTestCommand::SetSQL(const std::string& value) {
-  if (value != FSQL && FCursorState != 0) UnPrepare();
+  if (value != FSQL && FCursorState != curInactive) UnPrepare();
   TCRCommand::SetSQL(value);
   FServerSQL = value;
   FMarkers.clear();
@@ -652,11 +654,11 @@ void TTestCommand::Prepare() {
   } catch (EDAError& e) {
     connection.RaiseError(e.ErrorCode(), e.Message());
   }
-  FCursorState = 3;
+  FCursorState = curPrepared;
 }
 
 void TTestCommand::UnPrepare() {
-  FCursorState = 0;
+  FCursorState = curInactive;
   FIsQuery = false;
   if (OnUnPrepare) OnUnPrepare();
 }
@@ -712,7 +714,7 @@ void TTestCommand::Run(int iterations, bool notify) {
   }
   FRowsProcessed = FResult.RowsAffected;
   RowsFetched = 0;
-  FCursorState = 6;
+  FCursorState = curExecuted;
   connection.StatementDone();
   done(true);
 }
@@ -866,7 +868,7 @@ void TTestRecordSet::ExecCommand() {
 
 void TTestRecordSet::InternalInitFields() {
   TTestCommand& command = Command();
-  std::vector<TTestColumn> columns = command.GetCursorState() >= 6 ? command.Result().Columns
+  std::vector<TTestColumn> columns = command.GetCursorState() >= curExecuted ? command.Result().Columns
                                                                   : command.Connection().Server().Describe(
                                                                         command.ServerSQL());
   uint16_t no = 0;
@@ -877,7 +879,7 @@ void TTestRecordSet::ExecuteAndFetch() {
   const uint8_t kind = FCommandType;
   TTestCommand& command = Command();
   try {
-    if (command.GetCursorState() != 6) command.Run(1, false);
+    if (command.GetCursorState() != curExecuted) command.Run(1, false);
     FCommandType = command.IsQuery() ? ckQuery : ckExecuted;
     if (FCommandType != ckQuery)
       command.Connection().RaiseError(kErrNotQuery, "SQL statement doesn't return rows");
@@ -896,7 +898,7 @@ void TTestRecordSet::ExecuteAndFetch() {
 
 void TTestRecordSet::InternalClose() {
   TTestCommand& command = Command();
-  if (command.GetCursorState() >= 6 && command.GetConnection()) {
+  if (command.GetCursorState() >= curExecuted && command.GetConnection()) {
     TTestConnection& connection = command.Connection();
     if (connection.Server().Lost && connection.GetConnected())
       connection.RaiseError(kErrConnectionLost, "Connection to the server was lost");
@@ -906,7 +908,7 @@ void TTestRecordSet::InternalClose() {
 
 bool TTestRecordSet::Fetch(bool backwards) {
   TTestCommand& command = Command();
-  if (backwards || command.GetCursorState() < 6 || command.GetCursorState() == 9) return false;
+  if (backwards || command.GetCursorState() < curExecuted || command.GetCursorState() == curFetched) return false;
   if (DoBeforeFetch()) return false;
   ++Fetches;
   const auto& rows = command.Result().Rows;
@@ -932,7 +934,7 @@ bool TTestRecordSet::Fetch(bool backwards) {
   }
   FFetched += n;
   command.RowsFetched = static_cast<int>(FFetched);
-  command.SetCursorState(FFetched >= rows.size() ? 9 : 7);
+  command.SetCursorState(FFetched >= rows.size() ? curFetched : curFetching);
   DoAfterFetch();
   return n > 0;
 }
