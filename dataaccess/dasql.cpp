@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "dataaccess/backend.h"
 #include "dataaccess/daconnection.h"
@@ -52,20 +53,20 @@ Variant BytesValue(const Variant& value) {
 
 void AssignValuesByName(TDAParams* dest, TDAParams* source) {
   if (!dest || !source) return;
+  // The k-th parameter of a name takes the value of the k-th source
+  // parameter of that name, or of the first when the source has fewer.
+  // Names are looked up in an index: statements with thousands of
+  // parameters are re-analysed on every text change.
+  std::unordered_map<std::string, std::vector<TDAParam*>> byName;
+  for (int j = 0; j < source->Count(); ++j) byName[AnsiUpperCase(source->Items(j)->Name())].push_back(source->Items(j));
+  std::unordered_map<std::string, size_t> seen;
   for (int i = 0; i < dest->Count(); ++i) {
     TDAParam* to = dest->Items(i);
-    // The k-th parameter of a name takes the value of the k-th source
-    // parameter of that name, or of the first when the source has fewer.
-    int occurrence = 0;
-    for (int j = 0; j < i; ++j)
-      if (AnsiSameText(dest->Items(j)->Name(), to->Name())) ++occurrence;
-    TDAParam* from = nullptr;
-    for (int j = 0, seen = 0; j < source->Count(); ++j) {
-      if (!AnsiSameText(source->Items(j)->Name(), to->Name())) continue;
-      if (!from || seen == occurrence) from = source->Items(j);
-      if (seen++ == occurrence) break;
-    }
-    if (!from) continue;
+    const std::string key = AnsiUpperCase(to->Name());
+    const size_t occurrence = seen[key]++;
+    auto found = byName.find(key);
+    if (found == byName.end()) continue;
+    TDAParam* from = occurrence < found->second.size() ? found->second[occurrence] : found->second.front();
     // The whole definition survives (size and precision too), under the
     // spelling the new text uses.
     const std::string name = to->Name();
