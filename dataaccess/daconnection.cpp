@@ -58,6 +58,8 @@ TCustomDAConnection::~TCustomDAConnection() {
   try {
     Disconnect();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   ClearRefs();
   SetConnectDialog(nullptr);
@@ -245,6 +247,8 @@ void TCustomDAConnection::DoError(EDAError& e, bool& fail) {
     try {
       Disconnect();
     } catch (...) {
+      // Closing a connection that is gone may fail too; the lost
+      // connection is the error being reported.
     }
     FErrorInProgress = false;
   }

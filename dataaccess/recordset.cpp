@@ -2,6 +2,7 @@
 #include "dataaccess/recordset.h"
 
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/exceptions.h"
 
 IMPLEMENT_CLASS(TCRRecordSet)
 
@@ -11,6 +12,8 @@ TCRRecordSet::~TCRRecordSet() {
   try {
     Close();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   TCRCommand* command = FCommand;
   FCommand = nullptr;

@@ -24,6 +24,8 @@ void WithUpdate(TCollection& collection, F&& body) {
     try {
       collection.EndUpdate();
     } catch (...) {
+      // The failure under way is the one the caller needs; a second one
+      // while ending the update would hide it.
     }
     throw;
   }
