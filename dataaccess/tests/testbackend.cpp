@@ -724,9 +724,12 @@ void TTestCommand::Run(int iterations, bool notify) {
 TTestDAConnection::TTestDAConnection(TComponent* owner) : TCustomDAConnection(owner) { CreateCRConnection(); }
 
 TTestDAConnection::~TTestDAConnection() {
+  // Disconnects here: the base destructor cannot reach this class's
+  // overrides.
   try {
     Disconnect();
   } catch (...) {
+    ApplicationHandleException(this);
   }
 }
 
@@ -838,9 +841,11 @@ TFieldDesc* DescOf(const TTestColumn& column, uint16_t fieldNo) {
 TTestRecordSet::TTestRecordSet() { CreateCommand(); }
 
 TTestRecordSet::~TTestRecordSet() {
+  // Closes here: the base destructor cannot reach this class's overrides.
   try {
     Close();
   } catch (...) {
+    ApplicationHandleException(this);
   }
 }
 
