@@ -15,6 +15,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -101,12 +102,7 @@ TEST_F(DataSetTest, ExecuteRunsStatementsAndOpensQueries) {
   EXPECT_EQ(Ids(Query), std::vector<int>{4});
   EXPECT_EQ(Query.RowsAffected(), -1);
   EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
-  try {
-    Query.ParamByName("MISSING");
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Parameter 'MISSING' not found");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.ParamByName("MISSING"), "Query1: Parameter 'MISSING' not found");
 }
 
 TEST_F(DataSetTest, OutputParametersOfAnExecute) {
@@ -126,12 +122,7 @@ TEST_F(DataSetTest, FetchSettings) {
   } refused[] = {{"zero", 0}, {"above the limit", 10001}, {"negative", -5}};
   for (const Row& r : refused) {
     SCOPED_TRACE(r.name);
-    try {
-      Query.SetFetchRows(r.value);
-      ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), "Query1: FetchRows must be 1..10000.");
-    }
+    EXPECT_RAISES(EDatabaseError, Query.SetFetchRows(r.value), "Query1: FetchRows must be 1..10000.");
     EXPECT_EQ(Query.FetchRows(), 25);
   }
   Query.SetFetchRows(10000);
@@ -235,12 +226,7 @@ TEST_F(DataSetTest, MasterDetail) {
   // A master leading back to the detail is refused.
   TDataSource detailSource(nullptr);
   detailSource.SetDataSet(&detail);
-  try {
-    Query.SetMasterSource(&detailSource);
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Circular datalinks are not allowed");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.SetMasterSource(&detailSource), "Query1: Circular datalinks are not allowed");
   detail.Close();
   detail.SetMasterSource(nullptr);
 }
@@ -305,12 +291,7 @@ TEST_F(DataSetTest, WithoutAConnection) {
   TTestDataSet loose(nullptr);
   loose.SetName("Loose");
   loose.SQL()->SetText("SELECT * FROM T");
-  try {
-    loose.Open();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Loose: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, loose.Open(), "Loose: Connection is not defined.");
   EXPECT_EQ(loose.RecordSet(), nullptr);
   // A connection arriving later brings its record set.
   loose.SetConnection(Conn.get());
@@ -441,12 +422,7 @@ TEST_F(DataSetTest, BlobsOfTheActiveRecord) {
   Query.Open();
   ASSERT_NE(Query.GetBlob("TXT"), nullptr);
   EXPECT_EQ(Query.GetBlob("TXT")->GetAsString(), "line one\nline two");
-  try {
-    Query.GetBlob("ID");
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Field is not BLOB.");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.GetBlob("ID"), "Query1: Field is not BLOB.");
   // With ConvertEOL a memo is read with CR LF line ends.
   Conn->SetConvertEOL(true);
   EXPECT_EQ(Query.FieldByName("TXT")->AsString(), "line one\r\nline two");

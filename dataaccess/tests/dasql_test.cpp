@@ -15,6 +15,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/datetime.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -229,12 +230,7 @@ TEST_F(SQLComponentTest, ErrorsOfTheLayer) {
   TTestSQL loose(nullptr);
   loose.SetName("Loose");
   SetText(loose, "DELETE FROM T");
-  try {
-    loose.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Loose: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, loose.Execute(), "Loose: Connection is not defined.");
   EXPECT_THROW(loose.Prepare(), EDatabaseError);
 
   // The back end's failures pass through with their numbers; nothing
@@ -242,13 +238,10 @@ TEST_F(SQLComponentTest, ErrorsOfTheLayer) {
   SetText(Sql, "DELETE FROM NOWHERE");
   std::vector<bool> results;
   Sql.AfterExecute = [&](TObject*, bool result) { results.push_back(result); };
-  try {
-    Sql.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDAError& e) {
+  EXPECT_TRUE(RaisesWith<EDAError>([&] { Sql.Execute(); }, [&](const EDAError& e) {
     EXPECT_EQ(e.ErrorCode(), kErrNoTable);
     EXPECT_EQ(e.Message(), "Table NOWHERE does not exist");
-  }
+  }));
   EXPECT_TRUE(results.empty());  // the prepare failed already
 
   SetText(Sql, "DELETE FROM T WHERE ID = 5");

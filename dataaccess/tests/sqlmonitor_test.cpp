@@ -15,6 +15,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
 #include "platform/testing/tempfolder.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -214,14 +215,11 @@ TEST_F(MonitorTest, AnOldTraceViewerInstallationIsReported) {
   registry.CloseKey();
 
   Monitor.SetOptions(Monitor.Options() - moVesperlog);
-  std::string message;
-  try {
-    Monitor.SetOptions(Monitor.Options() + moVesperlog);
-  } catch (const Exception& e) {
-    message = e.Message();
-  }
+  const ::testing::AssertionResult raised = Raises<Exception>(
+      [&] { Monitor.SetOptions(Monitor.Options() + moVesperlog); },
+      "Current Vesperlog version is out of date. Please update.");
   registry.DeleteKey(hadVendorKey ? "Software\\Nimbrel\\Vesperlog" : "Software\\Nimbrel");
-  EXPECT_EQ(message, "Current Vesperlog version is out of date. Please update.");
+  EXPECT_TRUE(raised);
   EXPECT_FALSE(TraceViewerInstalled());
 }
 
