@@ -273,3 +273,36 @@ TEST_F(ConnectionTest, FreeingTheConnectionReleasesItsClients) {
   Log log = TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "disconnect"), log.end());
 }
+
+TEST_F(ConnectionTest, ADescendantKeepsItsOwnTransactionMarker) {
+  // A back end that knows the server's transaction id keeps it in the
+  // marker and asks the server whether it still runs.
+  class TMarkedConnection : public TTestDAConnection {
+  public:
+    using TTestDAConnection::TTestDAConnection;
+    std::string ServerTransaction;
+    std::string Marker() const { return TransactionMarker(); }
+    void StartTransaction() override {
+      TTestDAConnection::StartTransaction();
+      SetTransactionMarker(ServerTransaction);
+    }
+    bool GetInTransaction() override {
+      if (TransactionMarker().empty()) return false;
+      if (TransactionMarker() == ServerTransaction) return true;
+      SetTransactionMarker({});
+      return false;
+    }
+  };
+  TMarkedConnection conn(nullptr);
+  conn.SetLoginPrompt(false);
+  conn.SetUsername("SCOTT");
+  conn.SetPassword("TIGER");
+  conn.Connect();
+  EXPECT_FALSE(conn.InTransaction());
+  conn.ServerTransaction = "7.12.345";
+  conn.StartTransaction();
+  EXPECT_TRUE(conn.InTransaction());
+  conn.ServerTransaction = "gone";
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_TRUE(conn.Marker().empty());
+}
