@@ -2,9 +2,9 @@
 // the evaluation of the parsed tree against records of every column kind.
 #include <string>
 
-#include "dataaccess/data.h"
-#include "dataaccess/filter.h"
-#include "dataaccess/tests/teststore.h"
+#include "dataaccess/store/data.h"
+#include "dataaccess/store/filter.h"
+#include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/datetime.h"
 #include "platform/testing/fuzzing.h"
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "dataaccess/daconnection.h"
-#include "dataaccess/daparams.h"
-#include "dataaccess/data.h"
-#include "dataaccess/macros.h"
+#include "dataaccess/components/daconnection.h"
+#include "dataaccess/components/daparams.h"
+#include "dataaccess/components/macros.h"
+#include "dataaccess/store/data.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/rtl/datetime.h"
 #include "platform/testing/fuzzing.h"
 

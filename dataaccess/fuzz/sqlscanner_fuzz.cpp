@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "dataaccess/daconnection.h"
-#include "dataaccess/daparams.h"
-#include "dataaccess/data.h"
-#include "dataaccess/dasql.h"
-#include "dataaccess/macros.h"
-#include "dataaccess/parser.h"
+#include "dataaccess/components/daconnection.h"
+#include "dataaccess/components/daparams.h"
+#include "dataaccess/components/dasql.h"
+#include "dataaccess/components/macros.h"
+#include "dataaccess/store/data.h"
+#include "dataaccess/store/parser.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/fuzzing.h"
 
