@@ -2,6 +2,7 @@
 //
 //   EXPECT_RAISES(EDatabaseError, ds.Open(), "Query1: Connection is not defined.");
 //   EXPECT_TRUE(Raises<EConvertError>([&] { StrToInt("x"); }, "'x' is not a valid integer value"));
+//   EXPECT_TRUE(RaisesContaining<EReadError>([&] { ReadForm(text); }, "line 3"));
 //   EXPECT_TRUE(RaisesWith<EDAError>([&] { sql.Execute(); },
 //                                    [](const EDAError& e) { EXPECT_EQ(e.ErrorCode(), 1003); }));
 //
@@ -61,6 +62,17 @@ template <class E, class F>
   if (got == message) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "raised " << E::StaticClass().ClassName() << " with message \"" << got
                                        << "\", expected \"" << message << "\"";
+}
+
+// Succeeds when `call` raises E (or a descendant) whose message contains `part`.
+template <class E, class F>
+::testing::AssertionResult RaisesContaining(F&& call, std::string_view part) {
+  std::string got;
+  ::testing::AssertionResult raised = RaisesWith<E>(std::forward<F>(call), [&](const E& e) { got = e.Message(); });
+  if (!raised) return raised;
+  if (got.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "raised " << E::StaticClass().ClassName() << " with message \"" << got
+                                       << "\", which does not contain \"" << part << "\"";
 }
 
 #define EXPECT_RAISES(EClass, statement, message) EXPECT_TRUE(Raises<EClass>([&] { statement; }, message))
