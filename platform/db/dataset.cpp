@@ -132,6 +132,8 @@ void TDataSet::SetActive(bool value) {
           SetState(dsInactive);
           CloseCursor();
         } catch (...) {
+          // The open's failure is the one to report; closing what it left
+          // is only tidying up.
         }
       }
       throw;
@@ -614,6 +616,7 @@ void TDataSet::Refresh() {
     try {
       Resync({});
     } catch (...) {
+      // The refresh's failure is the one to report.
     }
     throw;
   }
@@ -732,6 +735,8 @@ void TDataSet::EndInsertAppend() {
     try {
       InternalCancel();
     } catch (...) {
+      // The new-record handler's failure is the one to report; the undo
+      // goes on with the buffers.
     }
     try {
       UpdateCursorPos();
@@ -739,6 +744,7 @@ void TDataSet::EndInsertAppend() {
       SetState(dsBrowse);
       Resync({});
     } catch (...) {
+      // The new-record handler's failure is the one to report.
     }
     throw;
   }
@@ -972,6 +978,7 @@ void TDataSet::InitFieldDefs() {
     try {
       CloseCursor();
     } catch (...) {
+      // The open's failure is the one to report.
     }
     throw;
   }
