@@ -1339,7 +1339,8 @@ void TDataSet::SetNestedDataSetClass(TDataSetClass value) {
 }
 
 void TDataSet::NotifyNested(TDataEvent event) {
-  if (ComponentState().Contains(csDestroying)) return;
+  // Every scroll comes here: no copy of an empty list.
+  if (FNestedDataSets.empty() || ComponentState().Contains(csDestroying)) return;
   std::vector<TDataSet*> nested = FNestedDataSets;
   for (TDataSet* ds : nested)
     if (ds->Active()) ds->DataEvent(event, 0);
@@ -1409,6 +1410,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     case deFieldListChange: InvalidateFieldList(); break;
     case dePropertyChange: FFieldDefs->SetUpdated(false); break;
     case deCheckBrowseMode: {
+      if (FNestedDataSets.empty()) break;
       std::vector<TDataSet*> nested = FNestedDataSets;
       for (TDataSet* ds : nested)
         if (ds->Active()) ds->CheckBrowseMode();
@@ -1422,7 +1424,8 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
       break;
     default: break;
   }
-  if (notify) {
+  if (notify && !FDataSources.empty()) {
+    // A copy: a handler may detach a source while the event goes round.
     std::vector<TDataSource*> sources = FDataSources;
     for (TDataSource* source : sources) source->DataEvent(event, info);
   }
