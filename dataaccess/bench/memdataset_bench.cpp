@@ -89,17 +89,22 @@ double ThreadSeconds() {
   return static_cast<double>(value(kernel) + value(user)) / 1e7;
 }
 
-// Runs `f` `repeats` times; the median processor time.
+// Runs `f` `repeats` times; the median processor time. Processor time
+// comes in steps of 10 ms under Wine, so a short run is timed as `passes`
+// runs in a row and counted as their average.
 template <class F>
-double Timed(F&& f, int repeats = kRepeats) {
+double Timed(F&& f, int repeats = kRepeats, int passes = 1) {
   std::vector<double> times;
   for (int i = 0; i < repeats; ++i) {
     const double start = ThreadSeconds();
-    f(i == 0);
-    times.push_back(ThreadSeconds() - start);
+    for (int pass = 0; pass < passes; ++pass) f(i == 0 && pass == 0);
+    times.push_back((ThreadSeconds() - start) / passes);
   }
   return Median(times);
 }
+
+// A scan takes a fifth of a second or so: five to a timing.
+constexpr int kScanPasses = 5;
 
 std::string NameOf(int i) {
   char text[kNameLength + 1];
@@ -192,7 +197,7 @@ TResult RunStore() {
       sum += amount->AsFloat() + day->AsDateTime();
     }
     if (first) r.check += check + static_cast<int64_t>(sum);
-  });
+  }, kRepeats, kScanPasses);
   r.locate = Timed([&](bool first) {
     for (int key : Keys())
       if (ds.Locate("ID", key, {}) && first) r.check += id->AsInteger();
@@ -247,7 +252,7 @@ TResult RunSqlite() {
     }
     sqlite3_reset(scan);
     if (first) r.check += check + static_cast<int64_t>(sum);
-  });
+  }, kRepeats, kScanPasses);
   sqlite3_finalize(scan);
 
   sqlite3_stmt* locate = nullptr;
@@ -298,7 +303,7 @@ TResult RunVector() {
       sum += row.amount + row.day;
     }
     if (first) r.check += check + static_cast<int64_t>(sum);
-  });
+  }, kRepeats, kScanPasses);
   r.locate = Timed([&](bool first) {
     for (int key : Keys()) {
       for (const TRow& row : rows)
@@ -377,7 +382,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "a benchmark child failed\n");
       status = 1;
     } else {
-      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs (%d of the locates)\n",
+      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs (%d of the locates),\n"
+                  "processor time\n",
                   kRecords, kNameLength, kLocates, kRepeats, kLocateRepeats);
       std::printf("%-26s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
                   "/vector");

@@ -171,7 +171,7 @@ void TData::GetFieldData(TFieldDesc* field, void* recBuf, void* dest) {
       if (GetConvertEOL()) {
         AddCR(text.data(), out, static_cast<int>(text.size()));
       } else {
-        std::memcpy(out, text.data(), text.size());
+        CopyBytes(out, text.data(), text.size());
         out[text.size()] = 0;
       }
       break;

@@ -199,15 +199,15 @@ void TBlockManager::FreeItem(PItemHeader item) {
 }
 
 void TBlockManager::PutRecord(PItemHeader item, const void* recBuf) const {
-  std::memcpy(GetRecordData(item), recBuf, static_cast<size_t>(RecordSize));
+  CopyBytes(GetRecordData(item), recBuf, static_cast<size_t>(RecordSize));
 }
 
 void TBlockManager::GetRecord(PItemHeader item, void* recBuf) const {
-  std::memcpy(recBuf, GetRecordData(item), static_cast<size_t>(RecordSize));
+  CopyBytes(recBuf, GetRecordData(item), static_cast<size_t>(RecordSize));
 }
 
 void TBlockManager::CopyRecord(PItemHeader source, PItemHeader dest) const {
-  std::memcpy(GetRecordData(dest), GetRecordData(source), static_cast<size_t>(RecordSize));
+  CopyBytes(GetRecordData(dest), GetRecordData(source), static_cast<size_t>(RecordSize));
 }
 
 bool TBlockManager::IsLiveItem(const void* item) const {

@@ -7,6 +7,7 @@
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/data.h"
+#include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/recordtext.h"
 #include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/exceptions.h"
@@ -156,6 +157,20 @@ TEST_F(Values, RefusedValues) {
   bool isNull;
   EXPECT_THROW(store.GetField(0, rec, isNull, nullptr), EAssertionFailed);
   EXPECT_THROW(store.GetField(store.GetFieldCount() + 1, rec, isNull, nullptr), EAssertionFailed);
+}
+
+TEST(TextSlots, SmallCopiesTakeExactlyTheirBytes) {
+  // Every size the word and sixteen-byte paths split on, at odd offsets;
+  // the bytes around the copy stay as they were.
+  for (size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE("size " + std::to_string(n));
+    std::vector<char> source(64), dest(64, '#');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 26);
+    CopyBytes(dest.data() + 3, source.data() + 5, n);
+    EXPECT_EQ(std::string(dest.data() + 3, n), std::string(source.data() + 5, n));
+    EXPECT_EQ(dest[2], '#');
+    EXPECT_EQ(dest[3 + n], '#');
+  }
 }
 
 TEST(TextSlots, EveryLengthAtEveryAlignmentReadsWhole) {
