@@ -365,7 +365,8 @@ void TMemData::GetNextRecord(void* recBuf) {
   } else {
     item = FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
   }
-  while (item && OmitRecord(item)) item = FBlockMan.Next(item);
+  if (MayOmit())
+    while (item && OmitRecord(item)) item = FBlockMan.Next(item);
   if (!item) {
     FCurrentItem = nullptr;
     FEOF = true;
@@ -410,7 +411,7 @@ bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& matc
     // ahead by address hides the wait for each next one (a prefetch of an
     // address past the block costs nothing and never faults).
     const ptrdiff_t ahead = (backwards ? -8 : 8) * static_cast<ptrdiff_t>(TBlockManager::ItemHeaderSize + RecordSize());
-    const bool mayOmit = FCachedUpdates || FilterFunc || FilterExpression();
+    const bool mayOmit = MayOmit();
     for (; item; item = backwards ? FBlockMan.Prev(item) : FBlockMan.Next(item)) {
       __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) + ahead));
       last = item;

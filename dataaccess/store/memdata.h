@@ -249,6 +249,8 @@ public:
   void DeleteItem(PItemHeader item);
   // Whether the item is hidden (by its status or the filter).
   bool OmitRecord(PItemHeader item);
+  // Whether any record can be hidden at all; when not, walks skip asking.
+  bool MayOmit() const { return FCachedUpdates || FilterFunc || FilterExpression(); }
   void ReorderItems(PItemHeader item, int mode);
   // Removes the current record without the log.
   void RemoveRecord();
