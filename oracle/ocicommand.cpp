@@ -777,11 +777,16 @@ sword TOCICommand::InternalExecute(ub4 mode) {
         result = OCI.OCIStmtExecute(c->GetServiceContext(), stmt, ErrorHandle, iterations, 0, nullptr, nullptr, mode);
       }
       if (result != OCI_SUCCESS && result != OCI_NEED_DATA) {
-        if (StatusErrorCode(result, ErrorHandle) == 3123) {
+        // The error record is read once: the client may clear it at its next call.
+        std::string text;
+        int32_t code = DescribeStatus(result, text, ErrorHandle);
+        if (code == 3123) {
           CurrentCursor->State = previous;
           return 3123;
         }
-        Check(result);  // a warning other than ORA-24344 goes on as a success
+        if (result != OCI_SUCCESS_WITH_INFO || code == 24344) c->RaiseOraError(code, text, UseErrorEvent());
+        // Any other warning goes on as a success.
+        c->SetLastErrorCode(code);
         result = OCI_SUCCESS;
       }
       if (StatementKind == 0) {

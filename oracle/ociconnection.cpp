@@ -112,8 +112,12 @@ void TOCIConnection::RaiseStatusError(TOCICallLevel callStyle, sword& status, bo
   } else {
     RaiseError("OCI is not inizialized");
   }
-  LastErrorCode = status;
-  EOraError error(status, TrimTrailing(text));
+  RaiseOraError(status, text, event);
+}
+
+void TOCIConnection::RaiseOraError(int32_t code, const std::string& text, bool event) {
+  LastErrorCode = code;
+  EOraError error(code, TrimTrailing(text));
   if (event && OnError) {
     bool fail = true;
     OnError(error, fail);
@@ -258,10 +262,20 @@ void TOCIConnection::Disconnect() {
       };
       try {
         if (OwnLogonArea8) OCI.ologof(LogonDataArea);
-        sword ended = OCI.OCISessionEnd(ServiceContext, ErrorHandle, SessionHandle, 0);
-        sword detached = OCI.OCIServerDetach(ServerHandle, ErrorHandle, 0);
-        CheckStatus(ended);
-        CheckStatus(detached);
+        // The server is detached even when ending the session failed; the
+        // first error is the one reported.
+        std::exception_ptr first;
+        try {
+          CheckStatus(OCI.OCISessionEnd(ServiceContext, ErrorHandle, SessionHandle, 0));
+        } catch (...) {
+          first = std::current_exception();
+        }
+        try {
+          CheckStatus(OCI.OCIServerDetach(ServerHandle, ErrorHandle, 0));
+        } catch (...) {
+          if (!first) first = std::current_exception();
+        }
+        if (first) std::rethrow_exception(first);
       } catch (...) {
         release();
         throw;
@@ -363,8 +377,10 @@ TOCICommand* TOCIConnection::InternalCommand() {
 std::string TOCIConnection::ServerVersion() {
   const TOCIClientState& s = OCIClient();
   if (s.IsOracleLite) return s.ClientVersionText + " Lite";
-  if (!ServerVersionText.empty() || !FConnected) return ServerVersionText;
+  if (!ServerVersionText.empty()) return ServerVersionText;
   if (CallStyle != clOCI7 && s.HasLevel(clOCI7)) {
+    // Asked during the logon too, before the connection counts as connected.
+    if (!ServiceContext || !SessionHandle) return ServerVersionText;
     OraText banner[256] = {};
     Lock();
     sword status = OCI.OCIServerVersion(ServiceContext, ErrorHandle, banner, 255, OCI_HTYPE_SVCCTX);
@@ -376,7 +392,7 @@ std::string TOCIConnection::ServerVersion() {
       size_t blank = text.find(' ', dot);
       if (blank != std::string::npos) ServerVersionText = text.substr(dot - 1, blank - dot + 1);
     }
-  } else {
+  } else if (FConnected) {
     TOCICommand* command = InternalCommand();
     command->SetSQL("begin SELECT Version INTO :Result FROM SYS.PRODUCT_COMPONENT_VERSION WHERE "
                     "Upper(Product) LIKE '%ORACLE%'; end;");

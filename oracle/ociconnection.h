@@ -100,6 +100,8 @@ public:
   // the warnings); with `event` the error event may turn it into a silent
   // abort.
   void RaiseStatusError(TOCICallLevel callStyle, sword& status, bool event);
+  // Raises EOraError with the number and text through the error event.
+  [[noreturn]] void RaiseOraError(int32_t code, const std::string& text, bool event);
   // Passes an error to the error event; clearing `fail` keeps it quiet.
   void DoError(EDAError& error, bool& fail) {
     if (OnError) OnError(error, fail);

@@ -1,0 +1,190 @@
+// The OCI connection through our client library: logon and its failures,
+// NLS settings, transactions, options and the error event.
+#include "oracle/tests/oratest.h"
+
+#include "oracle/ociclient.h"
+#include "platform/classes/threads.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/win32.h"
+
+namespace {
+
+using OCIConnection = OraTest;
+
+TEST_F(OCIConnection, LogonAndItsFailures) {
+  EXPECT_TRUE(db->GetConnected());
+  EXPECT_EQ(db->GetCallStyle(), clOCI8);
+  EXPECT_EQ(db->GetStatementCallStyle(), clOCI8);
+  EXPECT_EQ(db->ServerVersion(), "9.2.0.1.0");
+  struct Case {
+    const char* name;
+    const char* user;
+    const char* password;
+    const char* server;
+    int code;
+  } cases[] = {
+      {"bad password", "TEST", "wrong", "test", 1017},
+      {"unknown alias", "TEST", "TEST", "nowhere", 12154},
+      {"no user: external credentials", "", "", "test", 1017},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto connection = std::make_unique<TOCIConnection>();
+    connection->SetUsername(c.user);
+    connection->SetPassword(c.password);
+    connection->SetServer(c.server);
+    try {
+      connection->Connect("");
+      ADD_FAILURE() << "no exception";
+    } catch (const EOraError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code);
+      EXPECT_EQ(e.Message().substr(0, 10), "ORA-" + std::string(c.code < 10000 ? "0" : "") + std::to_string(c.code) + ":");
+    }
+    EXPECT_FALSE(connection->GetConnected());
+    EXPECT_EQ(connection->GetLastErrorCode(), c.code);
+    // The connection can log on once the cause is gone.
+    connection->SetUsername("TEST");
+    connection->SetPassword("TEST");
+    connection->SetServer("test");
+    connection->Connect("");
+    EXPECT_TRUE(connection->GetConnected());
+  }
+}
+
+TEST_F(OCIConnection, Oci7Logon) {
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  EXPECT_EQ(old->GetCallStyle(), clOCI7);
+  Exec("CREATE TABLE t7 (n NUMBER)", old.get());
+  Exec("INSERT INTO t7 VALUES (1)", old.get());
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM t7"), (TRows{{"1"}}));
+  EXPECT_EQ(Rows("SELECT n FROM t7"), (TRows{{"1"}})) << "auto-commit made the row visible";
+  old->Disconnect();
+  EXPECT_FALSE(old->GetConnected());
+  try {
+    Logon("TEST", "nope", "test", clOCI7);
+    ADD_FAILURE() << "no exception";
+  } catch (const EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1017);
+    EXPECT_EQ(e.Message().rfind("ORA-01017", 0), 0u) << e.Message();
+  }
+}
+
+TEST_F(OCIConnection, NlsParametersAreReadAndApplied) {
+  Variant value;
+  db->GetProp(prNlsDateFormat, value);
+  EXPECT_EQ(value.AsString(), "DD-MON-RR") << "read from the server on demand";
+  db->GetProp(prNlsNumericCharacters, value);
+  EXPECT_EQ(value.AsString(), ".,");
+  db->SetProp(prNlsDateFormat, "YYYY-MM-DD");
+  auto query = "SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_DATE_FORMAT'";
+  EXPECT_EQ(Rows(query), (TRows{{"YYYY-MM-DD"}})) << "applied at once";
+  db->Disconnect();
+  db->Connect("");
+  EXPECT_EQ(Rows(query), (TRows{{"YYYY-MM-DD"}})) << "applied again at the next logon";
+  db->GetProp(prNlsDateFormat, value);
+  EXPECT_EQ(value.AsString(), "YYYY-MM-DD");
+  // A value with a quote reaches the server as one quoted text.
+  try {
+    db->SetProp(prNlsDateFormat, "YYYY' ');DROP");
+  } catch (const EOraError&) {
+  }
+  db->SetProp(prNlsDateFormat, "");
+  EXPECT_FALSE(db->NlsParam(TOCIConnection::NlsDateFormat).IsSet);
+}
+
+TEST_F(OCIConnection, CharLengthAndMaxStringSize) {
+  Variant value;
+  db->GetProp(prMaxStringSize, value);
+  EXPECT_EQ(value.AsInteger(), 4000);
+  db->SetProp(prCharLength, 3);
+  db->GetProp(prMaxStringSize, value);
+  EXPECT_EQ(value.AsInteger(), 1333);
+  db->SetProp(prCharLength, 0);  // read from the server
+  db->GetProp(prCharLength, value);
+  EXPECT_EQ(value.AsInteger(), 0) << "automatic";
+  EXPECT_GE(db->GetCharLength(), 1);
+}
+
+TEST_F(OCIConnection, CharsetIsLookedUp) {
+  db->SetProp(prCharset, "AL32UTF8");
+  EXPECT_NE(db->GetCharsetId(), 0);
+  EXPECT_THROW(db->SetProp(prCharset, "NO_SUCH_SET"), Exception);
+}
+
+TEST_F(OCIConnection, CommitRollbackAndSavepoints) {
+  Exec("CREATE TABLE t (n NUMBER)");
+  db->SetProp(prAutoCommit, false);
+  auto other = Logon("TEST", "TEST");
+  Exec("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM t", 10, other.get()), (TRows{{"0"}}));
+  db->Commit();
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM t", 10, other.get()), (TRows{{"1"}}));
+  Exec("INSERT INTO t VALUES (2)");
+  Exec("SAVEPOINT a");
+  Exec("INSERT INTO t VALUES (3)");
+  Exec("ROLLBACK TO SAVEPOINT a");
+  EXPECT_EQ(Rows("SELECT n FROM t ORDER BY n"), (TRows{{"1"}, {"2"}}));
+  db->Rollback();
+  EXPECT_EQ(Rows("SELECT n FROM t ORDER BY n"), (TRows{{"1"}}));
+}
+
+TEST_F(OCIConnection, ErrorEventSeesErrorsAndMayQuietThem) {
+  int seen = 0;
+  bool quiet = false;
+  db->SetCallbackProp(cbOnError, TErrorProc([&](EDAError& e, bool& fail) {
+                        ++seen;
+                        EXPECT_EQ(e.ErrorCode(), 942);
+                        if (quiet) fail = false;
+                      }));
+  try {
+    Exec("SELECT * FROM missing");
+    ADD_FAILURE() << "no exception";
+  } catch (const EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 942);
+  }
+  EXPECT_EQ(seen, 1);
+  quiet = true;
+  EXPECT_THROW(Exec("SELECT * FROM missing"), EAbort);
+  EXPECT_EQ(seen, 2);
+}
+
+TEST_F(OCIConnection, ThreadSafetySetsTheProcessFlag) {
+  bool before = IsMultiThread();
+  db->SetProp(prThreadSafety, false);
+  EXPECT_FALSE(IsMultiThread());
+  EXPECT_FALSE(db->GetThreadSafety());
+  db->SetProp(prThreadSafety, true);
+  EXPECT_TRUE(IsMultiThread());
+  SetMultiThread(before);
+}
+
+TEST_F(OCIConnection, GuardsWithoutALogon) {
+  TOCIConnection idle;
+  EXPECT_THROW(idle.RequireCallStyle8(), Exception);
+  EXPECT_THROW(idle.CheckCallStyle(), Exception);
+  idle.Commit();  // nothing to do while disconnected
+  idle.Rollback();
+  idle.Disconnect();
+  EXPECT_THROW(idle.CreateRecordSet(), Exception);
+}
+
+TEST_F(OCIConnection, ALostConnectionIsReportedOnceThenStaysLost) {
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  TarnelOciFault fault{TARNEL_FAULT_LOSE, 3113, 0, 0, 0};
+  ASSERT_EQ(hook(db->GetServiceContext(), OCI_HTYPE_SVCCTX, db->GetErrorHandle(), &fault), OCI_SUCCESS);
+  std::vector<int> codes;
+  db->SetCallbackProp(cbOnError, TErrorProc([&](EDAError& e, bool&) { codes.push_back(e.ErrorCode()); }));
+  EXPECT_THROW(Exec("SELECT 1 FROM dual"), EOraError);
+  EXPECT_THROW(Exec("SELECT 1 FROM dual"), EOraError);
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0], 3113) << "the loss itself";
+  EXPECT_EQ(codes[1], 3114) << "later calls say the connection is gone";
+  EXPECT_THROW(db->Disconnect(), EOraError) << "ending the session fails, and ends it all the same";
+  EXPECT_FALSE(db->GetConnected());
+  db->Connect("");
+  EXPECT_EQ(Rows("SELECT 1 FROM dual"), (TRows{{"1"}}));
+}
+
+} // namespace
