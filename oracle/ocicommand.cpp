@@ -258,6 +258,7 @@ void TOCICommand::ScanParams() {
   FParams.Clear();
   TOraParser parser(FSQL.c_str());
   parser.OmitComment = true;
+  parser.UppercaseKeywords = false;  // a keyword naming a parameter keeps its spelling
   std::string token;
   for (int code = parser.GetNext(token); code != tcEnd && code != lxOraTRIGGER; code = parser.GetNext(token)) {
     if (code != lxOraColon) continue;
@@ -333,7 +334,10 @@ void TOCICommand::Prepare() {
     cursor->EnvironmentHandle = c->GetEnvironmentHandle();
     cursor->ErrorHandle = c->GetErrorHandle();
   }
-  cursor->AllocHandle();
+  {
+    TConnectionLock connectionLock(*c);
+    cursor->AllocHandle();
+  }
   RowsProcessed = 0;
   ParseErrorOffset = 0;
   try {
@@ -366,12 +370,9 @@ Cda_Def* TOCICommand::GetCursorDataArea() { return CurrentCursor->GetCursorDataA
 void TOCICommand::Open7() {
   TCommandLock lock(*this);
   TOCIConnection* c = Connection();
-  sword status;
-  {
-    TConnectionLock connectionLock(*c);
-    status = OCI.oopen(GetCursorDataArea(), c->GetLogonDataArea(), nullptr, -1, -1, nullptr, -1);
-  }
-  Check(status);
+  // The error is read under the lock too: the error handle is shared.
+  TConnectionLock connectionLock(*c);
+  Check(OCI.oopen(GetCursorDataArea(), c->GetLogonDataArea(), nullptr, -1, -1, nullptr, -1));
   CurrentCursor->State = csOpen;
 }
 
@@ -381,11 +382,8 @@ void TOCICommand::Parse7() {
   TCommandLock lock(*this);
   TOCIConnection* c = Connection();
   Cda_Def* cda = GetCursorDataArea();
-  sword status;
-  {
-    TConnectionLock connectionLock(*c);
-    status = OCI.oparse(cda, reinterpret_cast<OraText*>(text.data()), static_cast<sb4>(text.size()), 0, 2);
-  }
+  TConnectionLock connectionLock(*c);
+  sword status = OCI.oparse(cda, reinterpret_cast<OraText*>(text.data()), static_cast<sb4>(text.size()), 0, 2);
   ParseErrorOffset = cda->peo;
   // A unit that compiled with errors is a failure here as under OCI 8,
   // never a success.
@@ -402,14 +400,10 @@ void TOCICommand::Prepare8() {
   std::string text = NormalizeStatementText(FSQL);
   TCommandLock lock(*this);
   TOCIConnection* c = Connection();
+  TConnectionLock connectionLock(*c);
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
-  sword status;
-  {
-    TConnectionLock connectionLock(*c);
-    status = OCI.OCIStmtPrepare(stmt, ErrorHandle, reinterpret_cast<const OraText*>(text.c_str()),
-                                static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
-  }
-  Check(status);
+  Check(OCI.OCIStmtPrepare(stmt, ErrorHandle, reinterpret_cast<const OraText*>(text.c_str()),
+                           static_cast<ub4>(text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT));
   ub2 type = 0;
   Check(OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, ErrorHandle));
   switch (type) {
@@ -431,14 +425,16 @@ void TOCICommand::UnPrepare() {
 
 void TOCICommand::ReleaseStatement() {
   TOraCursor* cursor = CurrentCursor;
+  if (!FConnection) {
+    cursor->FreeHandle();
+    cursor->State = csInactive;
+    return;
+  }
   try {
     TCommandLock lock(*this);
     if (cursor->CallStyle == clOCI7 && cursor->CursorDataArea) {
-      sword status;
-      {
-        TConnectionLock connectionLock(*Connection());
-        status = OCI.oclose(cursor->CursorDataArea);
-      }
+      TConnectionLock connectionLock(*Connection());
+      sword status = OCI.oclose(cursor->CursorDataArea);
       cursor->State = csInactive;
       cursor->FreeHandle();
       Check(status);
@@ -741,6 +737,7 @@ sword TOCICommand::InternalExecute(ub4 mode) {
   CheckActive();
   TCommandLock lock(*this);
   TOCIConnection* c = Connection();
+  TConnectionLock connectionLock(*c);
   uint8_t previous = CurrentCursor->State;
   CurrentCursor->State = csExecuting;
   sword result = 0;
@@ -755,10 +752,7 @@ sword TOCICommand::InternalExecute(ub4 mode) {
   try {
     if (CommandCallStyle == clOCI7) {
       Cda_Def* cda = GetCursorDataArea();
-      if (mode == OCI_DEFAULT) {
-        TConnectionLock connectionLock(*c);
-        result = OCI.oexn(cda, Iterations, 0);
-      }
+      if (mode == OCI_DEFAULT) result = OCI.oexn(cda, Iterations, 0);
       if (result == -3123 || result == -3129 || result == -3130) {
         CurrentCursor->State = previous;
         return result;
@@ -772,10 +766,7 @@ sword TOCICommand::InternalExecute(ub4 mode) {
     } else {
       OCIStmt* stmt = CurrentCursor->GetStatementHandle();
       ub4 iterations = StatementKind == skSelect ? 0 : static_cast<ub4>(Iterations);
-      {
-        TConnectionLock connectionLock(*c);
-        result = OCI.OCIStmtExecute(c->GetServiceContext(), stmt, ErrorHandle, iterations, 0, nullptr, nullptr, mode);
-      }
+      result = OCI.OCIStmtExecute(c->GetServiceContext(), stmt, ErrorHandle, iterations, 0, nullptr, nullptr, mode);
       if (result != OCI_SUCCESS && result != OCI_NEED_DATA) {
         // The error record is read once: the client may clear it at its next call.
         std::string text;
@@ -1017,13 +1008,10 @@ int32_t TOCICommand::Fetch(int32_t rows, uint16_t orientation, int32_t offset) {
   TCommandLock lock(*this);
   if (CurrentCursor->State < csFetching) CurrentCursor->State = csFetching;
   TOCIConnection* c = Connection();
+  TConnectionLock connectionLock(*c);
   if (CommandCallStyle == clOCI7) {
     Cda_Def* cda = GetCursorDataArea();
-    sword result;
-    {
-      TConnectionLock connectionLock(*c);
-      result = OCI.ofen(cda, rows);
-    }
+    sword result = OCI.ofen(cda, rows);
     int32_t got = static_cast<int32_t>(cda->rpc) - RowsFetched;
     RowsFetched = static_cast<int32_t>(cda->rpc);
     if (result == 4) EndFetch();
@@ -1031,13 +1019,9 @@ int32_t TOCICommand::Fetch(int32_t rows, uint16_t orientation, int32_t offset) {
     return got;
   }
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
-  sword result;
-  {
-    TConnectionLock connectionLock(*c);
-    result = orientation == OCI_FETCH_NEXT
-                 ? OCI.OCIStmtFetch(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, OCI_DEFAULT)
-                 : OCI.OCIStmtFetch2(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, offset, OCI_DEFAULT);
-  }
+  sword result = orientation == OCI_FETCH_NEXT
+                     ? OCI.OCIStmtFetch(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, OCI_DEFAULT)
+                     : OCI.OCIStmtFetch2(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, offset, OCI_DEFAULT);
   ub4 count = 0;
   OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, ErrorHandle);
   if (result == OCI_SUCCESS) {
@@ -1058,12 +1042,10 @@ sword TOCICommand::FetchPiece(uint16_t orientation, int32_t offset) {
   CheckActive();
   TCommandLock lock(*this);
   if (CurrentCursor->State < csFetching) CurrentCursor->State = csFetching;
+  TConnectionLock connectionLock(*Connection());
   sword result;
   if (CommandCallStyle == clOCI7) {
-    {
-      TConnectionLock connectionLock(*Connection());
-      result = OCI.ofen(GetCursorDataArea(), 1);
-    }
+    result = OCI.ofen(GetCursorDataArea(), 1);
     if (result == 0 || result == -3130) return result;
     if (result == 4) {
       EndFetch();
@@ -1073,11 +1055,8 @@ sword TOCICommand::FetchPiece(uint16_t orientation, int32_t offset) {
     return result;
   }
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
-  {
-    TConnectionLock connectionLock(*Connection());
-    result = orientation == OCI_FETCH_NEXT ? OCI.OCIStmtFetch(stmt, ErrorHandle, 1, orientation, OCI_DEFAULT)
-                                           : OCI.OCIStmtFetch2(stmt, ErrorHandle, 1, orientation, offset, OCI_DEFAULT);
-  }
+  result = orientation == OCI_FETCH_NEXT ? OCI.OCIStmtFetch(stmt, ErrorHandle, 1, orientation, OCI_DEFAULT)
+                                         : OCI.OCIStmtFetch2(stmt, ErrorHandle, 1, orientation, offset, OCI_DEFAULT);
   if (result == OCI_SUCCESS || result == OCI_NEED_DATA) return result;
   if (result == OCI_NO_DATA) {
     if (!CurrentCursor->ScrollableCursor) EndFetch();
@@ -1132,6 +1111,7 @@ std::string TOCICommand::GetRowId() {
   // Without OCIRowidToChar the text would need the private descriptor
   // layout of the 8.0 and 8.1 clients, which is theirs alone.
   if (!OCIClient().HasLevel(clOCI9)) throw Exception("Data type is not supported.");
+  TConnectionLock connectionLock(*Connection());
   OCIRowid* rowid = nullptr;
   Check(OCI.OCIDescriptorAlloc(Connection()->GetEnvironmentHandle(), reinterpret_cast<void**>(&rowid),
                                OCI_DTYPE_ROWID, 0, nullptr));

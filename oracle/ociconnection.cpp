@@ -383,9 +383,13 @@ std::string TOCIConnection::ServerVersion() {
     if (!ServiceContext || !SessionHandle) return ServerVersionText;
     OraText banner[256] = {};
     Lock();
-    sword status = OCI.OCIServerVersion(ServiceContext, ErrorHandle, banner, 255, OCI_HTYPE_SVCCTX);
+    try {
+      CheckStatus(OCI.OCIServerVersion(ServiceContext, ErrorHandle, banner, 255, OCI_HTYPE_SVCCTX));
+    } catch (...) {
+      Unlock();
+      throw;
+    }
     Unlock();
-    CheckStatus(status);
     std::string text = reinterpret_cast<const char*>(banner);
     size_t dot = text.find('.');
     if (dot != std::string::npos && dot > 0) {
