@@ -35,7 +35,9 @@ TEST(OraParamDesc, ElementSizesByDataType) {
     p.SetDataType(c.type);
     p.SetSize(c.size);
     EXPECT_EQ(p.ElementSize(), c.element);
-    if (c.type != dtCursor) EXPECT_TRUE(p.GetNull()) << "a new buffer is null";
+    if (c.type != dtCursor) {
+      EXPECT_TRUE(p.GetNull()) << "a new buffer is null";
+    }
   }
   TOraParamDesc bad;
   EXPECT_THROW(bad.SetDataType(dtVariant), EAssertionFailed);
