@@ -59,6 +59,31 @@ private:
   HKEY FKey = nullptr;
 };
 
+// Records the mode the environment is created with, then creates it.
+struct TEnvironmentModes {
+  static inline decltype(OCI.OCIEnvCreate) RealCreate = nullptr;
+  static inline decltype(OCI.OCIInitialize) RealInitialize = nullptr;
+  static inline long CreateMode = -1;
+  static inline long InitializeMode = -1;
+  static sword Create(OCIEnv** env, ub4 mode, dvoid* ctx, dvoid* (*m)(dvoid*, size_t),
+                      dvoid* (*r)(dvoid*, dvoid*, size_t), void (*f)(dvoid*, dvoid*), size_t extra, dvoid** user) {
+    CreateMode = static_cast<long>(mode);
+    return RealCreate(env, mode, ctx, m, r, f, extra, user);
+  }
+  static sword Initialize(ub4 mode, dvoid* ctx, dvoid* (*m)(dvoid*, size_t), dvoid* (*r)(dvoid*, dvoid*, size_t),
+                          void (*f)(dvoid*, dvoid*)) {
+    InitializeMode = static_cast<long>(mode);
+    return RealInitialize(mode, ctx, m, r, f);
+  }
+  static void Install() {
+    CreateMode = InitializeMode = -1;
+    RealCreate = OCI.OCIEnvCreate;
+    RealInitialize = OCI.OCIInitialize;
+    OCI.OCIEnvCreate = &Create;
+    OCI.OCIInitialize = &Initialize;
+  }
+};
+
 class OCIClientDiscovery : public ::testing::Test {
 protected:
   void SetUp() override { ResetOCIClient(); }
@@ -258,7 +283,10 @@ TEST_F(OCIClientDiscovery, LoadingBindingAndTheEnvironment) {
   struct Case {
     const char* version;
     bool envCreate;  // 8i and later create the environment with OCIEnvCreate
-  } cases[] = {{"8.0.4.0.0", false}, {"8.1.7.0.0", true}, {"9.2.0.1.0", true}};
+    long createMode, initializeMode;
+  } cases[] = {{"8.0.4.0.0", false, -1, OCI_OBJECT},  // not above 8.0.4.0.0: not threaded
+               {"8.1.7.0.0", true, OCI_OBJECT | OCI_THREADED, -1},
+               {"9.2.0.1.0", true, OCI_OBJECT | OCI_THREADED, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     std::string home = MakeHome(std::string("load") + c.version, c.version);
@@ -267,13 +295,17 @@ TEST_F(OCIClientDiscovery, LoadingBindingAndTheEnvironment) {
     hklm.Set("SOFTWARE\\ORACLE", "ORACLE_HOME", home);
     EXPECT_EQ(OCIEntryCount(), 214);
     EXPECT_THROW(OCI.OCIHandleFree(nullptr, 0), Exception) << "stubs before loading";
+    LoadClient();
+    EXPECT_EQ(IsOCIEntryLinked("OCIEnvCreate"), c.envCreate);
+    TEnvironmentModes::Install();
     InitEnvironment();
+    EXPECT_EQ(TEnvironmentModes::CreateMode, c.createMode);
+    EXPECT_EQ(TEnvironmentModes::InitializeMode, c.initializeMode);
     const TOCIClientState& s = OCIClient();
     EXPECT_TRUE(IsClientLoaded());
     EXPECT_TRUE(s.EnvironmentReady);
     EXPECT_NE(s.SharedEnvironmentHandle, nullptr);
     EXPECT_NE(s.SharedErrorHandle, nullptr);
-    EXPECT_EQ(IsOCIEntryLinked("OCIEnvCreate"), c.envCreate);
     EXPECT_TRUE(IsOCIEntryLinked("OCIStmtExecute"));
     EXPECT_EQ(IsOCIEntryLinked("OCIRowidToChar"), std::string(c.version) >= "9");
     // A name the library does not export binds to the stub.

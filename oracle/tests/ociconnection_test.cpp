@@ -188,3 +188,49 @@ TEST_F(OCIConnection, ALostConnectionIsReportedOnceThenStaysLost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OCIConnection, AFailoverReappliesTheNlsSettingsBeforeItsEvent) {
+  db->SetProp(prNlsDateFormat, "YYYY-MM-DD");
+  std::vector<uint32_t> events;
+  std::string formatAtEnd;
+  db->SetCallbackProp(cbOnFailover, TFailoverProc([&](uint32_t state, uint32_t, bool& retry) {
+                        events.push_back(state);
+                        EXPECT_FALSE(retry);
+                      }));
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  TarnelOciFault fault{TARNEL_FAULT_FAILOVER, 3113, 0, 0, 0};
+  ASSERT_EQ(hook(db->GetServiceContext(), OCI_HTYPE_SVCCTX, db->GetErrorHandle(), &fault), OCI_SUCCESS);
+  EXPECT_EQ(Rows("SELECT value FROM nls_session_parameters WHERE parameter = 'NLS_DATE_FORMAT'"),
+            (TRows{{"YYYY-MM-DD"}}));
+  EXPECT_EQ(events, (std::vector<uint32_t>{OCI_FO_BEGIN, OCI_FO_END}));
+}
+
+TEST_F(OCIConnection, StringBindsLongerThanTheSessionAllowsAreRefused) {
+  Exec("CREATE TABLE wide (s VARCHAR2(4000))");
+  db->SetProp(prCharLength, 3);
+  auto insert = Command("INSERT INTO wide VALUES (:s)");
+  Param(*insert, "s")->SetValue(std::string(1400, 'x'));
+  try {
+    insert->Execute(1);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Value of parameter s is longer than 1333 characters");
+  }
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM wide"), (TRows{{"0"}})) << "nothing cut and stored";
+  Param(*insert, "s")->SetValue(std::string(1333, 'x'));
+  insert->Execute(1);
+  EXPECT_EQ(Rows("SELECT LENGTH(s) FROM wide"), (TRows{{"1333"}}));
+}
+
+TEST_F(OCIConnection, Oci7SessionsReadTheirVersionAndParametersWithBlocks) {
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  EXPECT_EQ(old->ServerVersion(), "9.2.0.1.0");
+  Variant value;
+  old->GetProp(prNlsDateLanguage, value);
+  EXPECT_EQ(value.AsString(), "AMERICAN");
+}
+
+} // namespace
