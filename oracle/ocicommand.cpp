@@ -845,73 +845,69 @@ void TOCICommand::LongPieces8(sword result) {
 
 void TOCICommand::LongPieces7(sword result) {
   Cda_Def* cda = GetCursorDataArea();
-  auto execute = [&] {
-    TConnectionLock connectionLock(*Connection());
-    return OCI.oexn(cda, Iterations, 0);
+  TOCIConnection* c = Connection();
+  // The client names the parameter of each piece by the context given at
+  // the bind (the descriptor), so pieces go to the parameter they belong to
+  // whatever the order; an output-only parameter is sent an empty value.
+  std::vector<TOraParamDesc*> started;
+  std::vector<TPiece*> nextPiece(static_cast<size_t>(FParams.Count()), nullptr);
+  auto indexOf = [this](void* context) {
+    for (int i = 0; i < FParams.Count(); ++i)
+      if (FParams.Items(i) == context && IsLongType(FParams.Items(i)->GetDataType())) return i;
+    return -1;
   };
-  // The statement goes on after a warning box without owner.
-  auto warn = [](const char* text) { Service<TMessageBoxService>().Show(nullptr, text, "Warning", MB_ICONWARNING); };
-  for (int i = 0; i < FParams.Count(); ++i) {
-    auto* p = static_cast<TOraParamDesc*>(FParams.Items(i));
-    TParamType d = p->GetParamType();
-    if (!IsLongType(p->GetDataType()) || !(d == ptInput || d == ptInputOutput) || p->GetNull()) continue;
-    if (result != -3129) {
-      warn("Too many Input params");
-      break;
-    }
-    TPiece* current = p->GetBlob()->GetFirstPiece();
-    do {
-      void* context = nullptr;
-      uint8_t piece = 0, direction = 0;
-      uint32_t iteration = 0, index = 0;
-      GetPieceInfo(context, direction, piece, iteration, index);
+  auto warn = [](const char* text) {
+    Service<TMessageBoxService>().Show(nullptr, text, "Warning", MB_ICONWARNING);
+  };
+  while (result == -3129 || result == -3130) {
+    TConnectionLock connectionLock(*c);
+    ub1 piece = 0;
+    void* context = nullptr;
+    ub4 iteration = 0, index = 0;
+    Check(OCI.ogetpi(cda, &piece, &context, &iteration, &index));
+    int at = indexOf(context);
+    auto* p = at >= 0 ? static_cast<TOraParamDesc*>(FParams.Items(at)) : nullptr;
+    bool first = p && std::find(started.begin(), started.end(), p) == started.end();
+    if (first) started.push_back(p);
+    if (result == -3129) {
+      TParamType d = p ? p->GetParamType() : ptUnknown;
+      bool sends = p && (d == ptInput || d == ptInputOutput || d == ptUnknown) && !p->GetNull();
+      if (!p) warn("Too many Input params");
+      TPiece* current = nullptr;
+      if (sends) {
+        if (first) nextPiece[static_cast<size_t>(at)] = p->GetBlob()->GetFirstPiece();
+        current = nextPiece[static_cast<size_t>(at)];
+      }
       ub4 length = current ? current->Used : 0;
       uint8_t kind = (!current || !current->Next) ? OCI_LAST_PIECE : OCI_NEXT_PIECE;
-      SetPieceInfo(nullptr, 0, current ? TBlob::PieceData(current) : nullptr, &length, kind, nullptr);
-      result = execute();
-      if (current) current = current->Next;
-      if (kind == OCI_LAST_PIECE) break;
-    } while (result == -3129);
-  }
-  if (result == -3129) {
-    warn("Not enough Input params");
-    while (result == -3129) {
-      ub4 length = 0;
-      SetPieceInfo(nullptr, 0, nullptr, &length, OCI_LAST_PIECE, nullptr);
-      result = execute();
-    }
-  }
-  for (int i = 0; i < FParams.Count(); ++i) {
-    auto* p = static_cast<TOraParamDesc*>(FParams.Items(i));
-    TParamType d = p->GetParamType();
-    if (!IsLongType(p->GetDataType()) || !(d == ptOutput || d == ptInputOutput)) continue;
-    if (result != -3130) {
-      warn("Too many Output params");
-      break;
-    }
-    TBlob* blob = p->GetBlob();
-    blob->Clear();
-    while (result == -3130) {
+      Check(OCI.osetpi(cda, kind, current ? TBlob::PieceData(current) : nullptr, &length));
+      if (current) nextPiece[static_cast<size_t>(at)] = current->Next;
+      result = OCI.oexn(cda, Iterations, 0);
+    } else if (p) {
+      TBlob* blob = p->GetBlob();
+      if (first) blob->Clear();
       TPiece* added = nullptr;
       TBlob::AllocPiece(added, blob->PieceSize());
       ub4 length = added->Size;
-      SetPieceInfo(nullptr, 0, TBlob::PieceData(added), &length, OCI_NEXT_PIECE, nullptr);
-      result = execute();
-      added->Used = length;
-      blob->AppendPiece(added);
-    }
-    p->SetElementNull(1, blob->GetSize() == 0);
-  }
-  if (result == -3130) {
-    warn("Not enough Output params");
-    uint8_t scratch[100];
-    while (result == -3130) {
+      Check(OCI.osetpi(cda, piece, TBlob::PieceData(added), &length));
+      result = OCI.oexn(cda, Iterations, 0);
+      added->Used = std::min<ub4>(length, added->Size);
+      if (added->Used == 0) blob->FreePiece(added);
+      else blob->AppendPiece(added);
+      p->SetElementNull(1, false);
+    } else {
+      warn("Too many Output params");
+      uint8_t scratch[100];
       ub4 length = sizeof scratch;
-      SetPieceInfo(nullptr, 0, scratch, &length, OCI_NEXT_PIECE, nullptr);
-      result = execute();
+      Check(OCI.osetpi(cda, piece, scratch, &length));
+      result = OCI.oexn(cda, Iterations, 0);
     }
   }
-  if (result < 0) Check(result);
+  for (TOraParamDesc* p : started)
+    if (p->GetParamType() == ptOutput || p->GetParamType() == ptInputOutput)
+      p->SetElementNull(1, p->GetBlob()->GetSize() == 0);
+  if (result != 0) Check(result);
+  RowsProcessed = static_cast<int32_t>(cda->rpc);
 }
 
 // --- Defines and fetches ------------------------------------------------------

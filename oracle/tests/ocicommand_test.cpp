@@ -251,6 +251,28 @@ TEST_F(OCICommand, LongValuesInPieces) {
   EXPECT_EQ(out->GetBlob()->GetAsString(), text);
 }
 
+TEST_F(OCICommand, LongValuesInPiecesOverOci7) {
+  Exec("CREATE TABLE longs7 (id NUMBER, txt LONG)");
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "Частина " + std::to_string(i) + "; ";
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  auto insert = Command("INSERT INTO longs7 VALUES (1, :txt)", old.get());
+  TOraParamDesc* p = Param(*insert, "txt");
+  p->SetDataType(dtMemo);
+  p->SetParamType(ptInput);
+  p->GetBlob()->SetPieceSize(64);
+  p->SetValue(text);
+  insert->Execute(1);
+  EXPECT_EQ(Rows("SELECT txt FROM longs7"), (TRows{{text}}));
+  auto block = Command("begin SELECT txt INTO :t FROM longs7 WHERE id = 1; end;", old.get());
+  TOraParamDesc* out = Param(*block, "t");
+  out->SetDataType(dtMemo);
+  out->SetParamType(ptOutput);
+  out->GetBlob()->SetPieceSize(50);
+  block->Execute(1);
+  EXPECT_EQ(out->GetBlob()->GetAsString(), text);
+}
+
 TEST_F(OCICommand, UnitsCompiledWithErrorsRaiseOra24344) {
   struct Case {
     const char* name;
