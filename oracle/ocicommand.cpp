@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dataaccess/blob.h"
+#include "dataaccess/store/blob.h"
 #include "oracle/ociconnection.h"
 #include "oracle/ociworker.h"
 #include "oracle/oracursor.h"
@@ -13,7 +13,7 @@
 #include "oracle/oraparser.h"
 #include "oracle/rowidtext.h"
 #include "platform/classes/threads.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/services.h"

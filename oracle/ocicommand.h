@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dataaccess/backend.h"
-#include "dataaccess/fielddesc.h"
+#include "dataaccess/backend/backend.h"
+#include "dataaccess/store/fielddesc.h"
 #include "oracle/ociclient.h"
 
 class TMutex;

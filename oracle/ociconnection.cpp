@@ -8,7 +8,7 @@
 #include "oracle/oraerror.h"
 #include "oracle/oraparamdesc.h"
 #include "platform/classes/threads.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dataaccess/backend.h"
+#include "dataaccess/backend/backend.h"
 #include "oracle/ociclient.h"
 
 class TMutex;

@@ -2,7 +2,7 @@
 #include "oracle/oracursor.h"
 
 #include "oracle/oraerror.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraCursor)
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dataaccess/fielddesc.h"
+#include "dataaccess/store/fielddesc.h"
 #include "oracle/ociclient.h"
 
 // Oracle data types of field and parameter descriptors.

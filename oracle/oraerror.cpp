@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "oracle/ociclient.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 IMPLEMENT_CLASS(EOraError)

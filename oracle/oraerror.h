@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dataaccess/daerror.h"
+#include "dataaccess/components/daerror.h"
 #include "ociapi.h"
 
 // An error the Oracle server or client reported: ErrorCode is the Oracle

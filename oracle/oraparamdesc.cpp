@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "dataaccess/blob.h"
+#include "dataaccess/store/blob.h"
 #include "oracle/oracursor.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dataaccess/backend.h"
+#include "dataaccess/backend/backend.h"
 #include "ociapi.h"
 
 class TBlob;

@@ -1,7 +1,7 @@
 // The Oracle SQL token scanner and its lexeme table.
 #include "oracle/oraparser.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraParser)
 

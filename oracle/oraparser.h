@@ -1,7 +1,7 @@
 // The token scanner set up for Oracle SQL and PL/SQL.
 #pragma once
 
-#include "dataaccess/parser.h"
+#include "dataaccess/store/parser.h"
 
 // Token codes of TOraParser's table (symbols 1-7, keywords 8-37).
 constexpr int lxOraColon = 3;

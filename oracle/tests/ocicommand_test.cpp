@@ -3,7 +3,7 @@
 // values in pieces, compilation errors, ROWIDs, Cyrillic text and misuse.
 #include "oracle/tests/oratest.h"
 
-#include "dataaccess/blob.h"
+#include "dataaccess/store/blob.h"
 #include "oracle/oracursor.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dataaccess/blob.h"
+#include "dataaccess/store/blob.h"
 #include "oracle/oracursor.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
