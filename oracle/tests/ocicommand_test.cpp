@@ -120,6 +120,24 @@ TEST_F(OCICommand, BindsOfEveryScalarKind) {
   EXPECT_EQ(bytes[1].AsInteger(), 0xFF);
 }
 
+TEST_F(OCICommand, WideStringBinds) {
+  Exec("CREATE TABLE wide (s VARCHAR2(20))");
+  auto insert = Command("INSERT INTO wide VALUES (:s)");
+  Param(*insert, "s")->SetParamType(ptInput);
+  Param(*insert, "s")->SetValue(std::wstring(L"\u0428\u0438\u0440\u043e\u043a\u0438\u0439 text"));
+  EXPECT_EQ(Param(*insert, "s")->GetDataType(), dtString) << "an untyped wide text becomes a string";
+  Param(*insert, "s")->SetDataType(dtWideString);
+  Param(*insert, "s")->SetAsWideString(1, L"\u0428\u0438\u0440\u043e\u043a\u0438\u0439 text");
+  insert->Execute(1);
+  EXPECT_EQ(Rows("SELECT s, LENGTH(s) FROM wide"), (TRows{{"Широкий text", "12"}}));
+  auto block = Command("begin SELECT s INTO :s FROM wide; end;");
+  Param(*block, "s")->SetDataType(dtWideString);
+  Param(*block, "s")->SetSize(20);
+  Param(*block, "s")->SetParamType(ptOutput);
+  block->Execute(1);
+  EXPECT_EQ(Param(*block, "s")->GetAsWideString(1), L"\u0428\u0438\u0440\u043e\u043a\u0438\u0439 text");
+}
+
 TEST_F(OCICommand, NullsAndUntypedParameters) {
   Exec("CREATE TABLE n (a VARCHAR2(5), b NUMBER)");
   auto insert = Command("INSERT INTO n VALUES (:a, :b)");
