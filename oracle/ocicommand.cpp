@@ -564,6 +564,8 @@ void TOCICommand::Bind8(TOraParamDesc& p, const std::string& bindName, ub2 type,
     value = p.Element(1) + 2;
     size = p.ElementSize() - 2;
   }
+  // A LONG value moves in pieces of one execution; it has no array form.
+  if (IsLongType(t) && (p.GetIsTable() || Iterations > 1)) throw Exception("Data type is not supported.");
   if (p.GetIsTable()) {
     p.CurrentCount = static_cast<uint32_t>(p.GetTableLength());
     Check(OCI.OCIBindByName(stmt, &bind, ErrorHandle, placeholder, nameLength, value, p.ElementSize(), type,
@@ -1104,9 +1106,17 @@ std::string TOCICommand::GetRowId() {
     return RowIdText(parts);
   }
   if (CommandCallStyle != clOCI8) RaiseError("OCI is not inizialized");
-  // Without OCIRowidToChar the text would need the private descriptor
-  // layout of the 8.0 and 8.1 clients, which is theirs alone.
-  if (!OCIClient().HasLevel(clOCI9)) throw Exception("Data type is not supported.");
+  // The 8.0 and 8.1 descriptors have private layouts of their clients; a
+  // client of those levels that exports OCIRowidToChar is asked for the
+  // text all the same, any other cannot give it.
+  auto rowidToChar = OCI.OCIRowidToChar;
+  if (!OCIClient().HasLevel(clOCI9)) {
+    FARPROC address = OCIClient().ClientLibraryHandle
+                          ? GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "OCIRowidToChar")
+                          : nullptr;
+    if (!address) throw Exception("Data type is not supported.");
+    rowidToChar = reinterpret_cast<decltype(rowidToChar)>(reinterpret_cast<void*>(address));
+  }
   TConnectionLock connectionLock(*Connection());
   OCIRowid* rowid = nullptr;
   Check(OCI.OCIDescriptorAlloc(Connection()->GetEnvironmentHandle(), reinterpret_cast<void**>(&rowid),
@@ -1119,7 +1129,7 @@ std::string TOCICommand::GetRowId() {
       Check(status);
       OraText buffer[4000];
       ub2 length = sizeof buffer;
-      Check(OCI.OCIRowidToChar(rowid, buffer, &length, ErrorHandle));
+      Check(rowidToChar(rowid, buffer, &length, ErrorHandle));
       text.assign(reinterpret_cast<const char*>(buffer), length);
     }
   } catch (...) {

@@ -7,6 +7,8 @@
 #include "oracle/oracursor.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
+#include "platform/win32.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -503,6 +505,121 @@ TEST_F(OCICommand, RefCursorFromABlock) {
   reader.DefineField(field, &value, &indicator);
   EXPECT_EQ(reader.Fetch(1), 1);
   EXPECT_EQ(value, 42);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OCICommand, ScrollableCursorsFetchInAnyDirection) {
+  Exec("CREATE TABLE five (n NUMBER)");
+  for (int i = 1; i <= 5; ++i) Exec("INSERT INTO five VALUES (" + std::to_string(i) + ")");
+  auto query = Command("SELECT n FROM five ORDER BY n");
+  query->SetProp(prScrollableCursor, true);
+  query->Prepare();
+  query->Execute(1);
+  int32_t value = 0;
+  int16_t indicator = 0;
+  TOCIFieldDesc field;
+  field.FieldNo = 1;
+  field.DataType = dtInt32;
+  field.Size = 4;
+  query->DefineField(field, &value, &indicator);
+  EXPECT_EQ(query->Fetch(1, OCI_FETCH_LAST), 1);
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(query->Fetch(1, OCI_FETCH_ABSOLUTE, 2), 1);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(query->Fetch(1, OCI_FETCH_PRIOR), 1);
+  EXPECT_EQ(value, 1);
+  query->Fetch(1, OCI_FETCH_PRIOR);
+  EXPECT_NE(query->GetCursorState(), csFetched) << "a scrollable cursor stays open at either end";
+}
+
+TEST_F(OCICommand, LongValuesHaveNoArrayForm) {
+  Exec("CREATE TABLE longs (txt LONG)");
+  auto insert = Command("INSERT INTO longs VALUES (:t)");
+  Param(*insert, "t")->SetDataType(dtMemo);
+  Param(*insert, "t")->SetValue("x");
+  try {
+    insert->Execute(2);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Data type is not supported.");
+  }
+}
+
+// The tests over a client build of another version: the server and the
+// session start again over it, and the installed client is back afterwards.
+class OCICommandOverClient : public OraTest {
+protected:
+  void UseClient(const std::string& version) {
+    db.reset();
+    server.reset();
+    ResetOCIClient();
+    std::string bin = home / "BIN";
+    ForceDirectories(bin);
+    std::string variant = std::string(TARNEL_OCI_VARIANTS_DIR "\\") + version + "\\oci.dll";
+    for (char& ch : variant)
+      if (ch == '/') ch = '\\';
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(variant).c_str(), Utf8ToWide(bin + "\\oci.dll").c_str(), FALSE));
+    OCIClient().ClientLibraryPath = bin + "\\oci.dll";
+    OraTest::SetUp();
+  }
+  void TearDown() override {
+    OraTest::TearDown();
+    ResetOCIClient();
+  }
+  TTempFolder home;
+};
+
+TEST_F(OCICommandOverClient, RowIdsOfAn81Client) {
+  // The 8.1 descriptor's text comes from OCIRowidToChar all the same.
+  UseClient("8.1.7.0.0");
+  EXPECT_EQ(OCIClient().ClientVersionLevel, 3);
+  Exec("CREATE TABLE rid (n NUMBER)");
+  auto insert = Command("INSERT INTO rid VALUES (1)");
+  insert->SetProp(prRowIdAfterExecute, true);
+  insert->Execute(1);
+  EXPECT_EQ(insert->GetLastRowId().size(), 18u);
+  EXPECT_EQ(Rows("SELECT n FROM rid WHERE ROWID = '" + insert->GetLastRowId() + "'"), (TRows{{"1"}}));
+}
+
+// Records the attributes set on statement handles.
+struct TStatementAttributes {
+  static inline decltype(OCI.OCIAttrSet) Real = nullptr;
+  static inline std::vector<ub4> Set;
+  static sword Call(dvoid* handle, ub4 type, dvoid* value, ub4 size, ub4 attribute, OCIError* err) {
+    if (type == OCI_HTYPE_STMT) Set.push_back(attribute);
+    return Real(handle, type, value, size, attribute, err);
+  }
+};
+
+TEST_F(OCICommandOverClient, PrefetchIsSwitchedOffExceptUnder816) {
+  struct Case {
+    const char* version;
+    std::vector<ub4> attributes;
+  } cases[] = {{"8.1.6.0.0", {}}, {"8.1.7.0.0", {OCI_ATTR_PREFETCH_ROWS, OCI_ATTR_PREFETCH_MEMORY}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    UseClient(c.version);
+    TStatementAttributes::Set.clear();
+    TStatementAttributes::Real = OCI.OCIAttrSet;
+    OCI.OCIAttrSet = &TStatementAttributes::Call;
+    auto query = Command("SELECT 1 FROM dual");
+    query->Prepare();
+    OCI.OCIAttrSet = TStatementAttributes::Real;
+    EXPECT_EQ(TStatementAttributes::Set, c.attributes);
+  }
+}
+
+TEST_F(OCICommand, SysdbaLogon) {
+  auto sys = std::make_unique<TOCIConnection>();
+  sys->SetUsername("SYS");
+  sys->SetPassword("change_on_install");
+  sys->SetServer("test");
+  sys->SetProp(prConnectMode, static_cast<int>(cmSysDBA));
+  sys->Connect("");
+  EXPECT_EQ(Rows("SELECT USER FROM dual", 10, sys.get()), (TRows{{"SYS"}}));
 }
 
 } // namespace
