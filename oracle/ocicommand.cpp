@@ -196,11 +196,8 @@ TOCICommand::~TOCICommand() {
   if (WorkerThread) {
     // Stopped cooperatively: the running call is broken, the worker joined,
     // and its completion never delivered.
-    try {
-      Connection()->Break();
-    } catch (...) {
-    }
-    TOCIWorkers::StopWorker(WorkerThread, true);
+    TOCIConnection* connection = Connection();
+    TOCIWorkers::StopWorker(WorkerThread, true, [connection] { connection->Break(); });
     WorkerThread.reset();
   } else {
     try {

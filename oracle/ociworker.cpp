@@ -96,10 +96,21 @@ std::shared_ptr<TWorkerRequest> TOCIWorkers::StartWorker(TWorkerCompletion compl
   return request;
 }
 
-bool TOCIWorkers::StopWorker(const std::shared_ptr<TWorkerRequest>& request, bool discard) {
+bool TOCIWorkers::StopWorker(const std::shared_ptr<TWorkerRequest>& request, bool discard,
+                             const std::function<void()>& breakCall) {
   if (!request || !request->Thread) return false;
   if (discard) request->Discarded = true;
-  WaitForSingleObject(static_cast<HANDLE>(request->Thread), INFINITE);
+  HANDLE thread = static_cast<HANDLE>(request->Thread);
+  if (breakCall) {
+    do {
+      try {
+        breakCall();
+      } catch (...) {
+        // A failed break leaves the call running; it is tried again.
+      }
+    } while (WaitForSingleObject(thread, 100) == WAIT_TIMEOUT);
+  }
+  WaitForSingleObject(thread, INFINITE);
   CloseHandle(static_cast<HANDLE>(request->Thread));
   request->Thread = nullptr;
   return true;

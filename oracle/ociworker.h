@@ -41,10 +41,13 @@ public:
   // when it ends. The caller owns the returned request's thread handle.
   std::shared_ptr<TWorkerRequest> StartWorker(TWorkerCompletion completion, std::function<void()> work,
                                               TObject* workObject);
-  // Waits for a worker whose call the caller has broken and closes its
-  // thread handle; with `discard` its completion is never delivered.
-  // Returns whether a worker was running.
-  static bool StopWorker(const std::shared_ptr<TWorkerRequest>& request, bool discard);
+  // Waits for the worker and closes its thread handle; with `discard` its
+  // completion is never delivered. `breakCall` interrupts the worker's
+  // call; it is repeated until the worker has ended, since a break that
+  // comes before the call has started finds nothing to stop. Returns
+  // whether a worker was running.
+  static bool StopWorker(const std::shared_ptr<TWorkerRequest>& request, bool discard,
+                         const std::function<void()>& breakCall = {});
 
 private:
   void* FWindow = nullptr;

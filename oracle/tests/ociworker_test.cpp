@@ -116,8 +116,7 @@ TEST_F(NonBlocking, AnErrorEventThatClearsFailShowsNoBox) {
 TEST_F(NonBlocking, DestroyingACommandStopsItsWorkerWithoutItsCompletion) {
   auto command = NonBlockingCommand(kLong);
   command->Execute(1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  command.reset();  // breaks the call, joins the worker
+  command.reset();  // breaks the call (again until it ends), joins the worker
   int rounds = 0;
   PumpUntil([&] { return ++rounds > 6; });
   EXPECT_TRUE(results.empty()) << "a stopped worker's completion is never delivered";
