@@ -83,11 +83,16 @@ TEST_F(OCIConnection, NlsParametersAreReadAndApplied) {
   EXPECT_EQ(Rows(query), (TRows{{"YYYY-MM-DD"}})) << "applied again at the next logon";
   db->GetProp(prNlsDateFormat, value);
   EXPECT_EQ(value.AsString(), "YYYY-MM-DD");
-  // A value with a quote reaches the server as one quoted text.
+  // A value with a quote reaches the server as one quoted text: refused as
+  // a format, never run as more SQL.
+  Exec("CREATE TABLE keep (n NUMBER)");
   try {
-    db->SetProp(prNlsDateFormat, "YYYY' ');DROP");
-  } catch (const EOraError&) {
+    db->SetProp(prNlsDateFormat, "YYYY'; DROP TABLE keep; --");
+    EXPECT_EQ(Rows(query), (TRows{{"YYYY'; DROP TABLE keep; --"}}));
+  } catch (const EOraError& e) {
+    EXPECT_NE(e.ErrorCode(), 0);
   }
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM keep"), (TRows{{"0"}}));
   db->SetProp(prNlsDateFormat, "");
   EXPECT_FALSE(db->NlsParam(TOCIConnection::NlsDateFormat).IsSet);
 }
