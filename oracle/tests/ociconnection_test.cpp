@@ -1,6 +1,10 @@
 // The OCI connection through our client library: logon and its failures,
-// NLS settings, transactions, options and the error event.
+// NLS settings, transactions, options, failover, the error event and
+// statements over a version 7 server.
 #include "oracle/tests/oratest.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "oracle/ociclient.h"
 #include "platform/classes/threads.h"
@@ -236,6 +240,58 @@ TEST_F(OCIConnection, Oci7SessionsReadTheirVersionAndParametersWithBlocks) {
   Variant value;
   old->GetProp(prNlsDateLanguage, value);
   EXPECT_EQ(value.AsString(), "AMERICAN");
+}
+
+} // namespace
+
+namespace {
+
+// A server that calls itself version 7.3.
+struct TOldServerBanner {
+  static inline decltype(OCI.OCIServerVersion) Real = nullptr;
+  static inline decltype(OCI.OCIAttrSet) RealAttrSet = nullptr;
+  static inline int FailoverSets = 0;
+  static sword Version(dvoid*, OCIError*, OraText* buffer, ub4 size, ub1) {
+    const char banner[] = "Oracle7 Server Release 7.3.4.0.0 - Production";
+    std::memcpy(buffer, banner, std::min<size_t>(size, sizeof banner));
+    return OCI_SUCCESS;
+  }
+  static sword AttrSet(dvoid* handle, ub4 type, dvoid* value, ub4 size, ub4 attribute, OCIError* err) {
+    if (attribute == OCI_ATTR_FOCBK) ++FailoverSets;
+    return RealAttrSet(handle, type, value, size, attribute, err);
+  }
+};
+
+TEST_F(OCIConnection, AnOci8SessionWithAVersion7ServerRunsStatementsWithOci7Calls) {
+  Exec("CREATE TABLE old (n NUMBER)");
+  TOldServerBanner::Real = OCI.OCIServerVersion;
+  TOldServerBanner::RealAttrSet = OCI.OCIAttrSet;
+  TOldServerBanner::FailoverSets = 0;
+  OCI.OCIServerVersion = &TOldServerBanner::Version;
+  OCI.OCIAttrSet = &TOldServerBanner::AttrSet;
+  std::unique_ptr<TOCIConnection> session;
+  try {
+    session = Logon("TEST", "TEST");
+  } catch (...) {
+    OCI.OCIServerVersion = TOldServerBanner::Real;
+    OCI.OCIAttrSet = TOldServerBanner::RealAttrSet;
+    throw;
+  }
+  OCI.OCIServerVersion = TOldServerBanner::Real;
+  OCI.OCIAttrSet = TOldServerBanner::RealAttrSet;
+  EXPECT_EQ(session->ServerVersion(), "7.3.4.0.0");
+  EXPECT_EQ(session->GetCallStyle(), clOCI8);
+  EXPECT_EQ(session->GetStatementCallStyle(), clOCI7);
+  EXPECT_EQ(TOldServerBanner::FailoverSets, 0) << "no failover callback for a version 7 server";
+  auto insert = Command("INSERT INTO old VALUES (:n)", session.get());
+  Param(*insert, "n")->SetValue(7);
+  insert->Execute(1);
+  EXPECT_EQ(insert->GetCommandCallStyle(), clOCI7);
+  EXPECT_EQ(Rows("SELECT n FROM old"), (TRows{{"7"}}));
+  Variant size;
+  session->GetProp(prMaxStringSize, size);
+  EXPECT_EQ(size.AsInteger(), 2000) << "a version 7 server takes 2000 characters";
+  session->Disconnect();
 }
 
 } // namespace
