@@ -106,17 +106,22 @@ int TParser::ScanSymbol(std::string& token) {
   const char* start = FPos;
   const char* end = FPos + 1;
   const char* p = FPos;
+  // Once no entry begins with the run, no longer run matches either: the
+  // scan stops there, so a long run of symbol characters costs linear time.
   while (IsSymbol(*p)) {
     ++p;
     size_t len = static_cast<size_t>(p - start);
+    bool matched = false;
     for (int i = 1; i <= FSymbolCount; ++i) {
       const char* entry = Lexeme(i);
       if (std::strlen(entry) >= len && std::memcmp(entry, start, len) == 0) {
         code = i;
         end = p;
+        matched = true;
         break;
       }
     }
+    if (!matched) break;
   }
   token.assign(start, static_cast<size_t>(end - start));
   FPos = end;

@@ -2,6 +2,7 @@
 // options, a descendant's table, stepping back and unknown characters.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "dataaccess/store/filter.h"
@@ -171,6 +172,23 @@ TEST(ParserTest, UnknownCharacterRaisesAndStays) {
     EXPECT_EQ(e.Message(), "Parser: The unknown symbol '\x01'  $01");
   }
   EXPECT_EQ(parser.GetCurrPos(), 2);
+}
+
+TEST(ParserTest, ALongRunOfSymbolsScansInLinearTime) {
+  // Each symbol of the run is its own token; scanning the rest of the run
+  // again for every one of them took minutes for this text.
+  std::string text = "<" + std::string(200000, ';') + "<>";
+  TTwoCharParser parser(text.c_str());
+  std::string token;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(parser.GetNext(token), 1);
+  int symbols = 0;
+  int code;
+  while ((code = parser.GetNext(token)) == tcSymbol) ++symbols;
+  EXPECT_EQ(symbols, 200000);
+  EXPECT_EQ(code, 2) << "the longest match still wins";
+  EXPECT_EQ(token, "<>");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(ParserTest, FilterTextTokens) {
