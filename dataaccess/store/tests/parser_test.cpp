@@ -2,7 +2,6 @@
 // options, a descendant's table, stepping back and unknown characters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "dataaccess/store/filter.h"
@@ -10,6 +9,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -165,30 +165,42 @@ TEST(ParserTest, FindKeywordSearchesTheGivenRange) {
 TEST(ParserTest, UnknownCharacterRaisesAndStays) {
   TParser parser("a \x01");
   EXPECT_EQ(parser.GetNextCode(), tcIdentifier);
-  try {
-    parser.GetNextCode();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Parser: The unknown symbol '\x01'  $01");
-  }
+  EXPECT_RAISES(Exception, parser.GetNextCode(), "Parser: The unknown symbol '\x01'  $01");
   EXPECT_EQ(parser.GetCurrPos(), 2);
 }
 
-TEST(ParserTest, ALongRunOfSymbolsScansInLinearTime) {
-  // Each symbol of the run is its own token; scanning the rest of the run
-  // again for every one of them took minutes for this text.
-  std::string text = "<" + std::string(200000, ';') + "<>";
-  TTwoCharParser parser(text.c_str());
-  std::string token;
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(parser.GetNext(token), 1);
-  int symbols = 0;
-  int code;
-  while ((code = parser.GetNext(token)) == tcSymbol) ++symbols;
-  EXPECT_EQ(symbols, 200000);
-  EXPECT_EQ(code, 2) << "the longest match still wins";
-  EXPECT_EQ(token, "<>");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+TEST(ParserTest, LongSymbolRunsScanInLinearTime) {
+  // Each token of a run of symbol characters looks only as far as the
+  // longest table entry could reach, not to the end of the run.
+  class TCountingParser : public TTwoCharParser {
+  public:
+    using TTwoCharParser::TTwoCharParser;
+    mutable size_t Tests = 0;
+
+  protected:
+    bool IsSymbol(char c) const override {
+      ++Tests;
+      return TTwoCharParser::IsSymbol(c);
+    }
+  };
+  struct Row {
+    const char* name;
+    char symbol;
+  } rows[] = {{"symbols without entries", '{'}, {"a one-character entry", '='}, {"a two-character prefix", '<'}};
+  const size_t n = 20000;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string text(n, r.symbol);
+    TCountingParser parser(text.c_str());
+    size_t tokens = 0;
+    std::string token;
+    while (parser.GetNext(token) != tcEnd) {
+      ASSERT_EQ(token, std::string(1, r.symbol));
+      ++tokens;
+    }
+    EXPECT_EQ(tokens, n);
+    EXPECT_LT(parser.Tests, 6 * n);
+  }
 }
 
 TEST(ParserTest, FilterTextTokens) {
