@@ -8,6 +8,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
@@ -158,22 +159,12 @@ TEST_F(OCIClientDiscovery, RegistryLayoutsTimesClientVersions) {
         case Layout::None: break;
       }
       if (l.layout == Layout::None) {
-        try {
-          DetectClient();
-          ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-          EXPECT_EQ(e.Message(), "Cannot find OCI DLL: ");
-        }
+        EXPECT_RAISES(Exception, DetectClient(), "Cannot find OCI DLL: ");
         continue;
       }
       const TOCIClientState& s = OCIClient();
       if (v.levels.Level == 0) {
-        try {
-          DetectClient();
-          ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-          EXPECT_EQ(e.Message(), std::string("OCI version ") + v.text + " is not supported");
-        }
+        EXPECT_RAISES(Exception, DetectClient(), std::string("OCI version ") + v.text + " is not supported");
         EXPECT_EQ(s.ClientLibraryPath, "") << "the next attempt searches again";
         continue;
       }
@@ -216,12 +207,7 @@ TEST_F(OCIClientDiscovery, ChosenHomes) {
       EXPECT_EQ(OCIClient().ClientLibraryPath, home0 + "\\BIN\\oci.dll");
       continue;
     }
-    try {
-      DetectClient();
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.error);
-    }
+    EXPECT_RAISES(Exception, DetectClient(), c.error);
   }
   // A chosen home whose BIN holds no client at all.
   std::string empty = folder / "empty";
@@ -229,12 +215,7 @@ TEST_F(OCIClientDiscovery, ChosenHomes) {
   hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID1", "PATH", empty);
   ResetOCIClient();
   OCIClient().HomeChoice = ohHome1;
-  try {
-    DetectClient();
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Cannot find OCI DLL: " + empty + "\\BIN\\*.*");
-  }
+  EXPECT_RAISES(Exception, DetectClient(), "Cannot find OCI DLL: " + empty + "\\BIN\\*.*");
 }
 
 TEST_F(OCIClientDiscovery, OraLibrariesAreChosenByTheirVersionNumber) {
@@ -310,12 +291,7 @@ TEST_F(OCIClientDiscovery, LoadingBindingAndTheEnvironment) {
     EXPECT_EQ(IsOCIEntryLinked("OCIRowidToChar"), std::string(c.version) >= "9");
     // A name the library does not export binds to the stub.
     EXPECT_FALSE(IsOCIEntryLinked("OCIPasswordChange"));
-    try {
-      OCI.OCIPasswordChange();
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), "OCI function is not linked");
-    }
+    EXPECT_RAISES(Exception, OCI.OCIPasswordChange(), "OCI function is not linked");
     InitEnvironment();  // a second call changes nothing
     UnloadClient();
     EXPECT_FALSE(IsClientLoaded());

@@ -8,8 +8,9 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
-#include "platform/win32.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -153,12 +154,7 @@ TEST_F(OCICommand, NullsAndUntypedParameters) {
   untyped->GetParam(1)->SetName("x");
   static_cast<TOraParamDesc*>(untyped->GetParam(0))->SetValue("v");
   static_cast<TOraParamDesc*>(untyped->GetParam(1))->SetIndicator(1, 0);
-  try {
-    untyped->Execute(1);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Unknown type of parameter x.");
-  }
+  EXPECT_RAISES(Exception, untyped->Execute(1), "Unknown type of parameter x.");
 }
 
 TEST_F(OCICommand, ArrayDml) {
@@ -176,12 +172,7 @@ TEST_F(OCICommand, ArrayDml) {
   EXPECT_EQ(insert->GetRowsProcessed(), 3);
   EXPECT_EQ(Rows("SELECT id, name FROM arr ORDER BY id"), (TRows{{"1", "one"}, {"2", "два"}, {"3", "<null>"}}));
   // Too short an array fails before anything is sent.
-  try {
-    insert->Execute(10);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "id parameter must be array with length 10");
-  }
+  EXPECT_RAISES(Exception, insert->Execute(10), "id parameter must be array with length 10");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM arr"), (TRows{{"3"}}));
 }
 
@@ -301,15 +292,16 @@ TEST_F(OCICommand, UnitsCompiledWithErrorsRaiseOra24344) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto session = Logon("TEST", "TEST", "test", c.style);
-    try {
-      Exec(std::string("CREATE OR REPLACE PROCEDURE broken_") + (c.style == clOCI7 ? "7" : "8") +
-               " IS BEGIN NULL END;",
-           session.get());
-      ADD_FAILURE() << "no exception";
-    } catch (const EOraError& e) {
-      EXPECT_EQ(e.ErrorCode(), 24344);
-      EXPECT_EQ(e.Message().rfind("ORA-24344", 0), 0u) << e.Message();
-    }
+    EXPECT_TRUE(RaisesWith<EOraError>(
+        [&] {
+          Exec(std::string("CREATE OR REPLACE PROCEDURE broken_") + (c.style == clOCI7 ? "7" : "8") +
+                   " IS BEGIN NULL END;",
+               session.get());
+        },
+        [&](const EOraError& e) {
+          EXPECT_EQ(e.ErrorCode(), 24344);
+          EXPECT_EQ(e.Message().rfind("ORA-24344", 0), 0u) << e.Message();
+        }));
     EXPECT_EQ(session->GetLastErrorCode(), 24344);
     // A unit that compiles is a plain success.
     Exec("CREATE OR REPLACE PROCEDURE fine IS BEGIN NULL; END;", session.get());
@@ -398,13 +390,12 @@ TEST_F(OCICommand, StatementsOverOci7) {
   EXPECT_EQ(query->GetCursorState(), csFetched);
   EXPECT_EQ(ids[1], 2);
   EXPECT_STREQ(names[1], "б");
-  try {
-    Exec("SELECT * FROM nowhere", old.get());
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 942);
-    EXPECT_EQ(e.Message().rfind("ORA-00942", 0), 0u);
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { Exec("SELECT * FROM nowhere", old.get()); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 942);
+        EXPECT_EQ(e.Message().rfind("ORA-00942", 0), 0u);
+      }));
 }
 
 TEST_F(OCICommand, MisuseIsReported) {
@@ -447,25 +438,17 @@ TEST_F(OCICommand, MisuseIsReported) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.action();
-      ADD_FAILURE() << "no exception";
-    } catch (const EOraError& e) {
-      ADD_FAILURE() << e.Message();
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(Exception, c.action(), c.message);
   }
   db->SetProp(prThreadSafety, true);
   // A failing statement names the Oracle error; the command can run again.
   auto bad = Command("INSERT INTO nowhere VALUES (1)");
-  try {
-    bad->Execute(1);
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 942);
-    EXPECT_EQ(e.Message(), "ORA-00942: table or view does not exist");
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { bad->Execute(1); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 942);
+        EXPECT_EQ(e.Message(), "ORA-00942: table or view does not exist");
+      }));
   EXPECT_EQ(bad->GetCursorState(), csInactive);
   Exec("CREATE TABLE nowhere (n NUMBER)");
   bad->Execute(1);
@@ -540,12 +523,7 @@ TEST_F(OCICommand, LongValuesHaveNoArrayForm) {
   auto insert = Command("INSERT INTO longs VALUES (:t)");
   Param(*insert, "t")->SetDataType(dtMemo);
   Param(*insert, "t")->SetValue("x");
-  try {
-    insert->Execute(2);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Data type is not supported.");
-  }
+  EXPECT_RAISES(Exception, insert->Execute(2), "Data type is not supported.");
 }
 
 // The tests over a client build of another version: the server and the

@@ -9,6 +9,7 @@
 #include "oracle/ociclient.h"
 #include "platform/classes/threads.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -37,13 +38,12 @@ TEST_F(OCIConnection, LogonAndItsFailures) {
     connection->SetUsername(c.user);
     connection->SetPassword(c.password);
     connection->SetServer(c.server);
-    try {
-      connection->Connect("");
-      ADD_FAILURE() << "no exception";
-    } catch (const EOraError& e) {
-      EXPECT_EQ(e.ErrorCode(), c.code);
-      EXPECT_EQ(e.Message().substr(0, 10), "ORA-" + std::string(c.code < 10000 ? "0" : "") + std::to_string(c.code) + ":");
-    }
+    EXPECT_TRUE(RaisesWith<EOraError>(
+        [&] { connection->Connect(""); },
+        [&](const EOraError& e) {
+          EXPECT_EQ(e.ErrorCode(), c.code);
+          EXPECT_EQ(e.Message().substr(0, 10), "ORA-" + std::string(c.code < 10000 ? "0" : "") + std::to_string(c.code) + ":");
+        }));
     EXPECT_FALSE(connection->GetConnected());
     EXPECT_EQ(connection->GetLastErrorCode(), c.code);
     // The connection can log on once the cause is gone.
@@ -64,13 +64,12 @@ TEST_F(OCIConnection, Oci7Logon) {
   EXPECT_EQ(Rows("SELECT n FROM t7"), (TRows{{"1"}})) << "auto-commit made the row visible";
   old->Disconnect();
   EXPECT_FALSE(old->GetConnected());
-  try {
-    Logon("TEST", "nope", "test", clOCI7);
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 1017);
-    EXPECT_EQ(e.Message().rfind("ORA-01017", 0), 0u) << e.Message();
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { Logon("TEST", "nope", "test", clOCI7); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1017);
+        EXPECT_EQ(e.Message().rfind("ORA-01017", 0), 0u) << e.Message();
+      }));
 }
 
 TEST_F(OCIConnection, NlsParametersAreReadAndApplied) {
@@ -145,12 +144,11 @@ TEST_F(OCIConnection, ErrorEventSeesErrorsAndMayQuietThem) {
                         EXPECT_EQ(e.ErrorCode(), 942);
                         if (quiet) fail = false;
                       }));
-  try {
-    Exec("SELECT * FROM missing");
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 942);
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { Exec("SELECT * FROM missing"); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 942);
+      }));
   EXPECT_EQ(seen, 1);
   quiet = true;
   EXPECT_THROW(Exec("SELECT * FROM missing"), EAbort);
@@ -222,12 +220,7 @@ TEST_F(OCIConnection, StringBindsLongerThanTheSessionAllowsAreRefused) {
   db->SetProp(prCharLength, 3);
   auto insert = Command("INSERT INTO wide VALUES (:s)");
   Param(*insert, "s")->SetValue(std::string(1400, 'x'));
-  try {
-    insert->Execute(1);
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Value of parameter s is longer than 1333 characters");
-  }
+  EXPECT_RAISES(Exception, insert->Execute(1), "Value of parameter s is longer than 1333 characters");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM wide"), (TRows{{"0"}})) << "nothing cut and stored";
   Param(*insert, "s")->SetValue(std::string(1333, 'x'));
   insert->Execute(1);

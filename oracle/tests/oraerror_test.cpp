@@ -4,6 +4,7 @@
 
 #include "oracle/ociclient.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -22,13 +23,12 @@ TEST_F(OraErrors, StatusesWithoutAnErrorRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      RaiseStatusError(c.status);
-      ADD_FAILURE() << "no exception";
-    } catch (const EOraError& e) {
-      EXPECT_EQ(e.ErrorCode(), c.number);
-      EXPECT_EQ(e.Message(), c.text);
-    }
+    EXPECT_TRUE(RaisesWith<EOraError>(
+        [&] { RaiseStatusError(c.status); },
+        [&](const EOraError& e) {
+          EXPECT_EQ(e.ErrorCode(), c.number);
+          EXPECT_EQ(e.Message(), c.text);
+        }));
   }
   std::string text = "untouched";
   EXPECT_EQ(DescribeStatus(OCI_SUCCESS, text), 0);
@@ -49,13 +49,12 @@ TEST_F(OraErrors, ErrorRecordsGiveNumberAndText) {
   std::string text;
   EXPECT_EQ(DescribeStatus(status, text, err), 942);
   EXPECT_EQ(text.rfind("ORA-00942: table or view does not exist", 0), 0u) << text;
-  try {
-    RaiseStatusError(status, err);
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 942);
-    EXPECT_EQ(e.Message(), "ORA-00942: table or view does not exist") << "trailing line ends removed";
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { RaiseStatusError(status, err); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 942);
+        EXPECT_EQ(e.Message(), "ORA-00942: table or view does not exist") << "trailing line ends removed";
+      }));
   OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
 }
 
@@ -69,12 +68,11 @@ TEST_F(OraErrors, Ora24344IsAnErrorOnlyForTheConnection) {
   ASSERT_EQ(status, OCI_SUCCESS_WITH_INFO);
   RaiseStatusError(status, err);  // the module routine lets a warning pass
   sword again = status;
-  try {
-    db->RaiseStatusError(clOCI8, again, true);
-    ADD_FAILURE() << "no exception";
-  } catch (const EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 24344);
-  }
+  EXPECT_TRUE(RaisesWith<EOraError>(
+      [&] { db->RaiseStatusError(clOCI8, again, true); },
+      [&](const EOraError& e) {
+        EXPECT_EQ(e.ErrorCode(), 24344);
+      }));
   EXPECT_EQ(db->GetLastErrorCode(), 24344);
   OCI.OCIHandleFree(stmt, OCI_HTYPE_STMT);
 }

@@ -8,6 +8,7 @@
 #include "oracle/oracursor.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -59,12 +60,13 @@ TEST(OraParamDesc, VariantArraysAreIndexedFromOne) {
   EXPECT_EQ(VarArrayLowBound(back, 1), 1);
   EXPECT_EQ(back[1].AsInteger(), 10);
   EXPECT_TRUE(VarIsNull(back[2]));
-  try {
-    p.SetValue(VarArrayOf({1, 2, 3}));  // bounds 0..2
-    ADD_FAILURE() << "no exception";
-  } catch (const ERangeError& e) {
-    EXPECT_EQ(e.Message(), "Index of array is not range");
-  }
+  EXPECT_TRUE(RaisesWith<ERangeError>(
+      [&] {
+        p.SetValue(VarArrayOf({1, 2, 3}));  // bounds 0..2
+      },
+      [&](const ERangeError& e) {
+        EXPECT_EQ(e.Message(), "Index of array is not range");
+      }));
   EXPECT_THROW(p.GetAsInteger(4), ERangeError);
   EXPECT_THROW(p.SetElementNull(0, true), ERangeError);
 }
