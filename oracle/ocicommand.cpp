@@ -1017,19 +1017,17 @@ int32_t TOCICommand::Fetch(int32_t rows, uint16_t orientation, int32_t offset) {
   sword result = orientation == OCI_FETCH_NEXT
                      ? OCI.OCIStmtFetch(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, OCI_DEFAULT)
                      : OCI.OCIStmtFetch2(stmt, ErrorHandle, static_cast<ub4>(rows), orientation, offset, OCI_DEFAULT);
+  // The error first: the next call on the error handle clears it.
+  if (result != OCI_SUCCESS && result != OCI_NO_DATA) Check(result);
   ub4 count = 0;
   OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, ErrorHandle);
-  if (result == OCI_SUCCESS) {
+  if (result == OCI_SUCCESS || result == OCI_SUCCESS_WITH_INFO) {
     RowsFetched = static_cast<int32_t>(count);
     return rows;
   }
   int32_t got = static_cast<int32_t>(count) - RowsFetched;
   RowsFetched = static_cast<int32_t>(count);
-  if (result == OCI_NO_DATA) {
-    if (!CurrentCursor->ScrollableCursor) EndFetch();
-    return got;
-  }
-  Check(result);
+  if (!CurrentCursor->ScrollableCursor) EndFetch();
   return got;
 }
 

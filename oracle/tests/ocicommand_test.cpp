@@ -601,3 +601,48 @@ TEST_F(OCICommand, SysdbaLogon) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OCICommand, WrongStatesAndUnknownParametersAreOracleErrors) {
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+  } cases[] = {
+      {"fetch before the execute",
+       [this] {
+         auto c = Command("SELECT 1 FROM dual");
+         c->Prepare();
+         int32_t v = 0;
+         int16_t ind = 0;
+         TOCIFieldDesc f;
+         f.FieldNo = 1;
+         f.DataType = dtInt32;
+         f.Size = 4;
+         c->DefineField(f, &v, &ind);
+         c->Fetch(1);
+       }},
+      {"a parameter the statement does not name",
+       [this] {
+         auto c = Command("");
+         c->SetProp(prScanParams, false);
+         c->SetSQL("SELECT 1 FROM dual");
+         auto* p = static_cast<TOraParamDesc*>(c->AddParam());
+         p->SetName("nowhere");
+         p->SetValue(1);
+         c->Execute(1);
+       }},
+      {"a statement that is no SQL", [this] { Exec("SELEKT 1 FROM dual"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(RaisesWith<EOraError>(c.action, [](const EOraError& e) {
+      EXPECT_GT(e.ErrorCode(), 0);
+      EXPECT_EQ(e.Message().rfind("ORA-", 0), 0u) << e.Message();
+    }));
+  }
+  // The session is still usable afterwards.
+  EXPECT_EQ(Rows("SELECT 1 FROM dual"), (TRows{{"1"}}));
+}
+
+} // namespace
