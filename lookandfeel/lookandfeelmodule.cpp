@@ -1,0 +1,66 @@
+// The look-and-feel library's start-up steps.
+#include "lookandfeel/lookandfeelmodule.h"
+
+#include "lookandfeel/cxresources.h"
+#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painterimages.h"
+#include "lookandfeel/thememanager.h"
+
+namespace {
+
+void InitializeThemes() {
+  dxInitializeThemeBinding();
+  dxInitializeThemeManager();
+}
+
+void FinalizeThemes() {
+  dxFinalizeThemeManager();
+  dxFinalizeThemeBinding();
+}
+
+void InitializePainters() {
+  cxInitializePainterImages();
+  cxInitializeLookAndFeel();
+}
+
+void FinalizePainters() {
+  cxFinalizeLookAndFeel();
+  cxFinalizePainterImages();
+}
+
+} // namespace
+
+const TModuleStep& LookAndFeelThemesModule() {
+  static const TModuleStep step{"look and feel: themes", &InitializeThemes, &FinalizeThemes};
+  return step;
+}
+
+const TModuleStep& LookAndFeelClassesModule() {
+  static const TModuleStep step{"look and feel: classes", nullptr, &cxFinalizeResourceStrings};
+  return step;
+}
+
+const TModuleStep& LookAndFeelPaintersModule() {
+  static const TModuleStep step{"look and feel: painters", &InitializePainters, &FinalizePainters};
+  return step;
+}
+
+const TModuleStep& LookAndFeelControlsModule() {
+  static const TModuleStep step{"look and feel: controls", nullptr, nullptr};
+  return step;
+}
+
+const TModuleStep& LookAndFeelContainerModule() {
+  static const TModuleStep step{"look and feel: container", nullptr, nullptr};
+  return step;
+}
+
+const TModuleStep& LookAndFeelStylesModule() {
+  static const TModuleStep step{"look and feel: styles", nullptr, nullptr};
+  return step;
+}
+
+std::vector<TModuleStep> LookAndFeelModules() {
+  return {LookAndFeelThemesModule(),  LookAndFeelClassesModule(),   LookAndFeelPaintersModule(),
+          LookAndFeelControlsModule(), LookAndFeelContainerModule(), LookAndFeelStylesModule()};
+}
