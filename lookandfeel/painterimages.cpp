@@ -87,22 +87,27 @@ std::unique_ptr<TRadioGeometry> MeasureRadioGlyph() {
   int w = g->Glyph.Width();
   int h = g->Glyph.Height();
 
-  // The dot: black on the drawn glyph, found from the middle outwards.
+  // The dot: the black pixels of the drawn glyph inside its rings. Where
+  // the system centres its dot differs between systems, so the box is
+  // found as the extent of those pixels rather than from a fixed point.
   FillBitmap(cell, clBlack);
   DrawFrameControlOn(cell, DFCS_BUTTONRADIOIMAGE | DFCS_CHECKED | DFCS_FLAT);
-  auto inCell = [&](int x, int y) { return x >= 0 && y >= 0 && x < cellWidth && y < cellHeight; };
-  int cx = left + w / 2 - 1;
-  int y = top + h / 2 - 2;
-  while (inCell(cx, y - 1) && IsBlack(cell, cx, y - 1)) --y;
-  int dotTop = y;
-  while (inCell(cx, y) && IsBlack(cell, cx, y)) ++y;
-  int dotBottom = std::max(y, dotTop + 1);
-  int cy = top + h / 2 - 1;
-  int x = left + w / 2 - 2;
-  while (inCell(x - 1, cy) && IsBlack(cell, x - 1, cy)) --x;
-  int dotLeft = x;
-  while (inCell(x, cy) && IsBlack(cell, x, cy)) ++x;
-  int dotRight = std::max(x, dotLeft + 1);
+  int dotLeft = cellWidth, dotTop = cellHeight, dotRight = 0, dotBottom = 0;
+  for (int py = top + 2; py < top + h - 2; ++py)
+    for (int px = left + 2; px < left + w - 2; ++px)
+      if (IsBlack(cell, px, py)) {
+        dotLeft = std::min(dotLeft, px);
+        dotTop = std::min(dotTop, py);
+        dotRight = std::max(dotRight, px + 1);
+        dotBottom = std::max(dotBottom, py + 1);
+      }
+  if (dotRight <= dotLeft) {
+    // No dot found: a third of the glyph in its middle.
+    dotLeft = left + w / 3;
+    dotTop = top + h / 3;
+    dotRight = left + w - w / 3;
+    dotBottom = top + h - h / 3;
+  }
   g->Dot = Rect(dotLeft, dotTop, dotRight, dotBottom);
 
   // The outer ring, split by the anti-diagonal.
