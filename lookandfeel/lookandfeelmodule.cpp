@@ -1,7 +1,11 @@
 // The look-and-feel library's start-up steps.
 #include "lookandfeel/lookandfeelmodule.h"
 
+#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/cxdragdrop.h"
 #include "lookandfeel/cxresources.h"
+#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/windowhelpers.h"
 #include "lookandfeel/lookandfeel.h"
 #include "lookandfeel/painterimages.h"
 #include "lookandfeel/thememanager.h"
@@ -28,6 +32,19 @@ void FinalizePainters() {
   cxFinalizePainterImages();
 }
 
+void InitializeControls() {
+  cxRegisterCursors();
+  cxInitializeUser32Library();
+  RegisterClasses({&TcxScrollBar::StaticClass()});
+}
+
+void FinalizeControls() {
+  cxFinalizeMouseTracking();
+  cxFinalizeUser32Library();
+  cxFinalizeSettingsController();
+  cxUnregisterCursors();
+}
+
 } // namespace
 
 const TModuleStep& LookAndFeelThemesModule() {
@@ -46,7 +63,7 @@ const TModuleStep& LookAndFeelPaintersModule() {
 }
 
 const TModuleStep& LookAndFeelControlsModule() {
-  static const TModuleStep step{"look and feel: controls", nullptr, nullptr};
+  static const TModuleStep step{"look and feel: controls", &InitializeControls, &FinalizeControls};
   return step;
 }
 
