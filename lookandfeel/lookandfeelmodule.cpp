@@ -8,6 +8,7 @@
 #include "lookandfeel/windowhelpers.h"
 #include "lookandfeel/lookandfeel.h"
 #include "lookandfeel/painterimages.h"
+#include "lookandfeel/styles.h"
 #include "lookandfeel/thememanager.h"
 
 namespace {
@@ -73,7 +74,7 @@ const TModuleStep& LookAndFeelContainerModule() {
 }
 
 const TModuleStep& LookAndFeelStylesModule() {
-  static const TModuleStep step{"look and feel: styles", nullptr, nullptr};
+  static const TModuleStep step{"look and feel: styles", &cxInitializeStyles, nullptr};
   return step;
 }
 
