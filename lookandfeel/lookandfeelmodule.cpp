@@ -3,6 +3,8 @@
 
 #include "lookandfeel/cxcontrol.h"
 #include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/custompopup.h"
 #include "lookandfeel/cxresources.h"
 #include "lookandfeel/mousetracking.h"
 #include "lookandfeel/windowhelpers.h"
@@ -46,6 +48,17 @@ void FinalizeControls() {
   cxUnregisterCursors();
 }
 
+void InitializeContainer() {
+  cxInitializeContainerHelpers();
+  RegisterClasses({&TcxStyleController::StaticClass()});
+  cxInitializePopupHooks();
+}
+
+void FinalizeContainer() {
+  cxFinalizePopupHooks();
+  cxFinalizeContainerHelpers();
+}
+
 } // namespace
 
 const TModuleStep& LookAndFeelThemesModule() {
@@ -69,7 +82,7 @@ const TModuleStep& LookAndFeelControlsModule() {
 }
 
 const TModuleStep& LookAndFeelContainerModule() {
-  static const TModuleStep step{"look and feel: container", nullptr, nullptr};
+  static const TModuleStep step{"look and feel: container", &InitializeContainer, &FinalizeContainer};
   return step;
 }
 
