@@ -229,7 +229,7 @@ void TcxContainer::CalculateViewInfo(const TPoint& p, bool hotAllowed) {
   int hotLevel = !style->HotTrack() ? 0 : (state.Contains(csActive) || state.Contains(csHotTrack)) ? 2 : 1;
   TcxContainerBorderStyle border = style->BorderStyle();
   if (border == cbsUltraFlat) {
-    vi->BorderStyle = cbsUltraFlat;
+    vi->BorderStyle = cbsSingle;  // with the highlight rule of the colour below
   } else if (hotLevel == 2) {
     static const TcxContainerBorderStyle hot[] = {cbsFlat, cbsThick, cbsThick, cbs3D, cbs3D, cbsSingle};
     vi->BorderStyle = hot[border];
