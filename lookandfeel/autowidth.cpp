@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lookandfeel/lookandfeel_internal.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 IMPLEMENT_CLASS(TcxAutoWidthItem)

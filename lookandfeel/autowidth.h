@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 class TcxAutoWidthItem : public TObject {
   DECLARE_CLASS(TcxAutoWidthItem, TObject)

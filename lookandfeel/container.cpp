@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lookandfeel/innerlistbox.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"

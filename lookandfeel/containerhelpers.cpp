@@ -5,7 +5,7 @@
 
 #include "lookandfeel/container.h"
 #include "lookandfeel/custompopup.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/strings.h"

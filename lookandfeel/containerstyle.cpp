@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lookandfeel/container.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 

@@ -13,7 +13,7 @@
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/lookandfeel.h"
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/graphics/colors.h"
 
 class TFont;

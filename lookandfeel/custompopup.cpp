@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "lookandfeel/windowhelpers.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/windowproc.h"

@@ -1,7 +1,7 @@
 // The family's canvas wrapper, screen canvas and region object.
 #include "lookandfeel/cxcanvas.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/classes/object.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"

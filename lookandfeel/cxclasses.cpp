@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"

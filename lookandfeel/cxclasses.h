@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 // A persistent object that knows the persistent object it belongs to.
 class TcxInterfacedPersistent : public TPersistent {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "lookandfeel/cxcanvas.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"

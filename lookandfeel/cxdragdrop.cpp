@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "lookandfeel/cxcontrol.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"

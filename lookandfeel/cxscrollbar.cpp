@@ -8,7 +8,7 @@
 #include "lookandfeel/lookandfeel_internal.h"
 #include "lookandfeel/painterimages.h"
 #include "lookandfeel/thememanager.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"

@@ -2,7 +2,7 @@
 #include "lookandfeel/flatpainters.h"
 
 #include "lookandfeel/blendcolors.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/graphicsobject.h"
 
 IMPLEMENT_CLASS(TcxFlatLookAndFeelPainter)

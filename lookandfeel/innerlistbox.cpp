@@ -2,7 +2,7 @@
 #include "lookandfeel/innerlistbox.h"
 
 #include "lookandfeel/container.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/win32.h"
 

@@ -5,7 +5,7 @@
 #include "lookandfeel/themedpainter.h"
 #include <algorithm>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_ENUM_INFO(TcxLookAndFeelKind, "lfFlat", "lfStandard", "lfUltraFlat")
 IMPLEMENT_ENUM_INFO(TcxLookAndFeelValue, "lfvKind", "lfvNativeStyle")

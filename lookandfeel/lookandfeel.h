@@ -12,7 +12,7 @@
 #include "lookandfeel/cxclasses.h"
 #include "lookandfeel/painters.h"
 #include "lookandfeel/thememanager.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 enum TcxLookAndFeelKind : uint8_t { lfFlat, lfStandard, lfUltraFlat };
 DECLARE_ENUM_INFO(TcxLookAndFeelKind)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lookandfeel/windowhelpers.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"

@@ -5,7 +5,7 @@
 
 #include "lookandfeel/blendcolors.h"
 #include "lookandfeel/cxcanvas.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/windowproc.h"
 #include "platform/graphics/bitmap.h"

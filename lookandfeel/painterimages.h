@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"

@@ -3,7 +3,7 @@
 
 #include "lookandfeel/lookandfeel_internal.h"
 #include "lookandfeel/painterimages.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"

@@ -15,7 +15,7 @@
 
 #include "lookandfeel/cxcanvas.h"
 #include "platform/classes/alignment.h"
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 

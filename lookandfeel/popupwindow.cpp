@@ -2,7 +2,7 @@
 #include "lookandfeel/popupwindow.h"
 
 #include "lookandfeel/windowhelpers.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"

@@ -13,7 +13,7 @@
 #include "lookandfeel/cxclasses.h"
 #include "lookandfeel/cxcontrol.h"
 #include "platform/classes/component.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/colors.h"
 
 class TBitmap;

@@ -2,7 +2,7 @@
 #include "lookandfeel/themedpainter.h"
 
 #include "lookandfeel/flatpainters.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/strings.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/themelibrary.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/services.h"

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/classes/event.h"
-#include "platform/classes/object.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
 

@@ -12,13 +12,13 @@
 #include "lookandfeel/flatpainters.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "lookandfeel/themedpainter.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 
 namespace {
 

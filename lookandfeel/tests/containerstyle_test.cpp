@@ -6,7 +6,7 @@
 
 #include "lookandfeel/container.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/font.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/panel.h"
 #include "platform/testing/uitesting.h"

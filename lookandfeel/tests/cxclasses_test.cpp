@@ -6,7 +6,7 @@
 #include "lookandfeel/autowidth.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {

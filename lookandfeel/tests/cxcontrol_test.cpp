@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "lookandfeel/lookandfeel_internal.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"

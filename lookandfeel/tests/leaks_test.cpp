@@ -8,7 +8,7 @@
 #include "lookandfeel/innerlistbox.h"
 #include "lookandfeel/mousetracking.h"
 #include "lookandfeel/popupwindow.h"
-#include "lookandfeel/tests/painttesting.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"

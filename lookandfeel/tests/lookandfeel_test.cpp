@@ -7,7 +7,7 @@
 #include "lookandfeel/tests/faketheme.h"
 #include "lookandfeel/themedpainter.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {

@@ -5,30 +5,6 @@
 
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/uitesting.h"
-#include "platform/win32.h"
-
-#include <winternl.h>
-
-int GdiObjectCount() {
-  int count = static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-  if (count > 0) return count;
-  // Wine keeps its GDI handle table where Windows keeps it (the PEB's
-  // GdiSharedHandleTable): 24-byte entries whose type byte (offset 14) is
-  // non-zero while the object lives.
-#ifdef _WIN64
-  constexpr size_t TableOffset = 0xF8;
-#else
-  constexpr size_t TableOffset = 0x94;
-#endif
-  constexpr size_t EntrySize = 24, TypeOffset = 14, Entries = 0x10000;
-  auto* peb = reinterpret_cast<const uint8_t*>(NtCurrentTeb()->ProcessEnvironmentBlock);
-  auto* table = *reinterpret_cast<const uint8_t* const*>(peb + TableOffset);
-  if (!table) return -1;
-  count = 0;
-  for (size_t i = 0; i < Entries; ++i)
-    if (table[i * EntrySize + TypeOffset]) ++count;
-  return count;
-}
 
 TColor Rgb(TColor color) { return ColorToRGB(color) & 0xFFFFFF; }
 

@@ -24,7 +24,3 @@ struct TPaintSurface {
 
 // The RGB value of a colour.
 TColor Rgb(TColor color);
-
-// The process's live GDI objects (Wine answers 0 to GetGuiResources, so its
-// shared handle table is counted instead).
-int GdiObjectCount();

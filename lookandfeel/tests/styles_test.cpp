@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
