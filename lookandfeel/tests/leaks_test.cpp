@@ -58,13 +58,17 @@ void OneRound() {
 } // namespace
 
 TEST(LeaksTest, ControlsGiveEverythingBack) {
-  OneRound();  // caches, classes and images are made once
+  for (int i = 0; i < 3; ++i) OneRound();  // caches, classes and images are made once
   int windows = ThreadWindowCount();
+  // Device contexts the system hands out and takes back at its own pace
+  // make single counts wobble; a leak shows as growth from one batch of
+  // rounds to the next.
+  for (int i = 0; i < 10; ++i) OneRound();
   int gdi = GdiObjectCount();
   ASSERT_GT(gdi, 0);
   for (int i = 0; i < 10; ++i) OneRound();
   EXPECT_EQ(ThreadWindowCount(), windows);
-  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_LE(GdiObjectCount(), gdi);
   EXPECT_EQ(cxMouseTrackingCount(), 0);
   EXPECT_TRUE(cxOpenPopups().empty());
 }
