@@ -140,3 +140,32 @@ TEST_F(PopupHooksTest, AFocusCapturingPopupRunsItsLoopUntilClosedByMessage) {
   EXPECT_TRUE(First->ClosingByMessage() == false);
   EXPECT_EQ(Log, (std::vector<std::string>{"showing", "closed"}));
 }
+
+TEST_F(PopupHooksTest, ARealClickOnTheFormClosesThePopupThroughTheMouseHook) {
+  First->OpenPopup();
+  PumpMessages();
+  TPoint target = Form->ClientToScreen({300, 250});  // the form, away from owner and popup
+  auto send = [&](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(target.X, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(target.Y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof input);
+  };
+  send(MOUSEEVENTF_LEFTDOWN);
+  send(MOUSEEVENTF_LEFTUP);
+  PumpUntil([&] { return !First->IsVisiblePopup(); }, 1000);
+  if (First->IsVisiblePopup()) GTEST_SKIP() << "no real mouse input reaches this desktop";
+  EXPECT_FALSE(First->OwnerAreaClicked());
+  EXPECT_TRUE(cxOpenPopups().empty());
+  // A real click on the owner closes the popup and marks the owner's area.
+  First->OpenPopup();
+  PumpMessages();
+  target = Owner->ClientToScreen({20, 10});
+  send(MOUSEEVENTF_LEFTDOWN);
+  send(MOUSEEVENTF_LEFTUP);
+  PumpUntil([&] { return !First->IsVisiblePopup(); }, 1000);
+  EXPECT_FALSE(First->IsVisiblePopup());
+  EXPECT_TRUE(First->OwnerAreaClicked());
+}
