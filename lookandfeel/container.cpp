@@ -344,7 +344,18 @@ void TcxContainer::UpdateInnerListBoxStyle() {
 }
 
 void TcxContainer::UpdateScrollBarsFromInner() {
-  if (FInnerListBox && HasScrollBars() && !FIsDestroying) FInnerListBox->UpdateScrollBars();
+  if (!FInnerListBox || !HasScrollBars() || FIsDestroying || !cxCanGetScrollBarInfo() ||
+      !FInnerListBox->HandleAllocated())
+    return;
+  FInnerScrollBarsUpdating = true;
+  try {
+    cxUpdateScrollBarFromNative(HScrollBar(), FInnerListBox->Handle(), true, this);
+    cxUpdateScrollBarFromNative(VScrollBar(), FInnerListBox->Handle(), false, this);
+  } catch (...) {
+    FInnerScrollBarsUpdating = false;
+    throw;
+  }
+  FInnerScrollBarsUpdating = false;
 }
 
 void TcxContainer::AdjustChildClipRect(const TRect& visible, TControl* child, std::optional<TRect>& clip) {

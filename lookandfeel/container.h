@@ -161,6 +161,7 @@ private:
   bool FIsDestroying = false;
   bool FInnerBoundsUpdating = false;
   bool FInnerMouseDownForwarding = false;
+  bool FInnerScrollBarsUpdating = false;
   int FAlignLock = 0;
   std::optional<TRect> FInnerClipRect;
   std::unique_ptr<TcxContainerMouseTrackingHelper> FTrackingHelper;

@@ -1,6 +1,8 @@
 // The inner list box of containers.
 #include "lookandfeel/innerlistbox.h"
 
+#include <algorithm>
+
 #include "lookandfeel/container.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
@@ -134,10 +136,31 @@ void TcxCustomInnerListBox::WndProc(TMessage& message) {
     TCustomListBox::WndProc(message);
     if (!FCalculatingScrollBars) UpdateScrollBars();
     return;
+  case WM_NCPAINT: {
+    TCustomListBox::WndProc(message);
+    TRect grip = GetSizeGripRect();
+    if (cxCanGetScrollBarInfo() && !IsRectEmpty(grip)) {
+      // The square between the two family bars would show the native
+      // bars' corner.
+      HDC dc = GetWindowDC(Handle());
+      RECT rc{grip.Left, grip.Top, grip.Right, grip.Bottom};
+      FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+      ReleaseDC(Handle(), dc);
+    }
+    return;
+  }
   default:
     break;
   }
   TCustomListBox::WndProc(message);
+  if (message.Msg == WM_WINDOWPOSCHANGED) {
+    TRect grip = GetSizeGripRect();
+    if (!IsRectEmpty(grip)) {
+      HRGN region = CreateRectRgn(grip.Left, grip.Top, grip.Right, grip.Bottom);
+      SendMessageW(Handle(), WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+      DeleteObject(region);
+    }
+  }
   switch (message.Msg) {
   case WM_WINDOWPOSCHANGED:
   case WM_HSCROLL:
@@ -174,40 +197,63 @@ void TcxCustomInnerListBox::UpdateScrollBars() {
   FCalculatingScrollBars = false;
 }
 
-void TcxCustomInnerListBox::UpdateBar(TcxScrollBar* bar, bool horizontal) {
+bool cxUpdateScrollBarFromNative(TcxScrollBar* bar, HWND nativeWindow, bool horizontal, TWinControl* host) {
   SCROLLBARINFO info{};
   info.cbSize = sizeof info;
-  bool shown = cxGetScrollBarInfo(Handle(), horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &info) &&
+  bool shown = host && cxGetScrollBarInfo(nativeWindow, horizontal ? OBJID_HSCROLL : OBJID_VSCROLL, &info) &&
                !(info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN));
-  TWinControl* parent = Parent();
-  if (shown && parent) {
-    bar->SetEnabled(!(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE));
+  if (shown) {
+    bar->SetEnabled(!(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) && host->Enabled());
     TRect r = {info.rcScrollBar.left, info.rcScrollBar.top, info.rcScrollBar.right, info.rcScrollBar.bottom};
-    TPoint topLeft = parent->ScreenToClient(r.TopLeft());
-    TPoint bottomRight = parent->ScreenToClient(r.BottomRight());
+    RECT wr{};
+    GetWindowRect(nativeWindow, &wr);
+    TRect window = {wr.left, wr.top, wr.right, wr.bottom};
+    TRect inside;
+    if (!IntersectRect(inside, r, window) || inside != r) {
+      // Wine reports the bars of a child window as if it sat at its
+      // top-level window's client origin; the bar is then placed from the
+      // window rectangle, where the system lays it out.
+      bool other = (GetWindowLongW(nativeWindow, GWL_STYLE) & (horizontal ? WS_VSCROLL : WS_HSCROLL)) != 0;
+      int cx = GetSystemMetrics(SM_CXVSCROLL);
+      int cy = GetSystemMetrics(SM_CYHSCROLL);
+      if (horizontal)
+        r = {window.Left, window.Bottom - cy, window.Right - (other ? cx : 0), window.Bottom};
+      else
+        r = {window.Right - cx, window.Top, window.Right, window.Bottom - (other ? cy : 0)};
+    }
+    TPoint topLeft = host->ScreenToClient(r.TopLeft());
+    TPoint bottomRight = host->ScreenToClient(r.BottomRight());
     r = {topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
-    if (r.Left < 0 || r.Top < 0 || r.Width() > Width() || r.Height() > Height()) {
+    if (r.Left < 0 || r.Top < 0 || r.Width() > host->Width() || r.Height() > host->Height()) {
       shown = false;
     } else {
-      ++FScrollBarLock;
-      bar->SetParent(parent);
-      --FScrollBarLock;
       bar->SetBoundsRect(r);
       bar->BringToFront();
     }
-  } else {
-    shown = false;
   }
   if (!shown) bar->SetBoundsRect(TRect{});
   bar->SetVisible(shown);
-  if (!shown) return;
+  if (!shown) return false;
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_ALL;
-  if (!GetScrollInfo(Handle(), horizontal ? SB_HORZ : SB_VERT, &si)) return;
-  int page = std::min(static_cast<int>(si.nPage), si.nMax);
-  bar->SetScrollParams(si.nMin, std::max(si.nMin, si.nMax), si.nPos, std::max(0, page), true);
-  bar->SetSmallChange(1);
+  if (GetScrollInfo(nativeWindow, horizontal ? SB_HORZ : SB_VERT, &si)) {
+    int page = std::min(static_cast<int>(si.nPage), si.nMax);
+    bar->SetScrollParams(si.nMin, std::max(si.nMin, si.nMax), std::clamp(si.nPos, si.nMin, std::max(si.nMin, si.nMax)),
+                         std::max(0, page), true);
+    bar->SetSmallChange(1);
+  }
+  return true;
+}
+
+void TcxCustomInnerListBox::UpdateBar(TcxScrollBar* bar, bool horizontal) {
+  TWinControl* host = Parent();
+  if (host && bar->Parent() != host) {
+    ++FScrollBarLock;
+    bar->SetParent(host);
+    --FScrollBarLock;
+  }
+  cxUpdateScrollBarFromNative(bar, Handle(), horizontal, host);
 }
 
 void TcxCustomInnerListBox::BarScroll(TcxScrollBar* bar, TScrollCode code, int& position) {

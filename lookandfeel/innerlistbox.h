@@ -12,6 +12,13 @@
 
 class TcxContainer;
 
+// Lays a family scroll bar over a native one of `nativeWindow` (horizontal
+// or vertical): shown at the native bar's place in `host`'s client
+// coordinates, enabled like it (and like `host`), with its range, page and
+// position; hidden with empty bounds when the native bar is not shown or
+// lies outside `host`. False when the bar ends up hidden.
+bool cxUpdateScrollBarFromNative(TcxScrollBar* bar, HWND nativeWindow, bool horizontal, TWinControl* host);
+
 class TcxCustomInnerListBox : public TCustomListBox {
   DECLARE_CLASS(TcxCustomInnerListBox, TCustomListBox)
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lookandfeel/innerlistbox.h"
+#include "platform/rtl/typinfo.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "lookandfeel/tests/painttesting.h"
 #include "platform/classes/stringlist.h"
@@ -159,6 +160,9 @@ TEST_F(ContainerTest, InnerListBoxTakesTheInnerRectangleAndFamilyScrollBars) {
   EXPECT_TRUE(list->VScrollBar()->Visible());
   EXPECT_EQ(list->VScrollBar()->Parent(), Container);
   EXPECT_GT(list->VScrollBar()->Max(), 0);
+  TRect inner = list->BoundsRect();
+  EXPECT_EQ(list->VScrollBar()->BoundsRect(),
+            Rect(inner.Right - GetSystemMetrics(SM_CXVSCROLL), inner.Top, inner.Right, inner.Bottom));
   cxSetScrollBarInfoAvailable(false);
   EXPECT_FALSE(cxCanGetScrollBarInfo());
   cxSetScrollBarInfoAvailable(true);
@@ -218,4 +222,38 @@ TEST(FreeNotificatorTest, ForwardsTheFreeingOfSenders) {
   delete b;
   ASSERT_EQ(freed.size(), 1u);
   EXPECT_EQ(freed[0], a);
+}
+
+namespace {
+class TScrollingContainer : public TcxContainer {
+  DECLARE_CLASS(TScrollingContainer, TcxContainer)
+public:
+  using TcxContainer::TcxContainer;
+  bool HasScrollBars() const override { return true; }
+};
+IMPLEMENT_CLASS(TScrollingContainer)
+} // namespace
+
+TEST(ContainerInnerScrollBarsTest, TheContainersBarsMirrorTheInnerListBox) {
+  if (!cxCanGetScrollBarInfo()) GTEST_SKIP() << "no GetScrollBarInfo";
+  auto form = MakeForm<TForm>();
+  form->SetBounds(50, 50, 300, 200);
+  auto* container = new TScrollingContainer(form.get());
+  container->SetParent(form.get());
+  container->SetBounds(10, 10, 150, 80);
+  auto* list = new TcxCustomInnerListBox(form.get());
+  list->SetParent(container);
+  list->SetBounds(2, 2, 146, 76);
+  container->SetInnerListBox(list);
+  form->Show();
+  for (int i = 0; i < 40; ++i) list->Items()->Add("Line " + std::to_string(i));
+  container->UpdateScrollBarsFromInner();
+  TcxControlScrollBar* bar = container->VScrollBar();
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_GT(bar->Max(), 0);
+  // Exactly over the native bar at the list box's right edge.
+  EXPECT_EQ(bar->BoundsRect(), Rect(148 - GetSystemMetrics(SM_CXVSCROLL), 2, 148, 78));
+  EXPECT_FALSE(container->HScrollBar()->Visible());
+  EXPECT_TRUE(IsRectEmpty(container->HScrollBar()->BoundsRect()));
+  container->SetInnerListBox(nullptr);
 }
