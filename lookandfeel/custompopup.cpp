@@ -283,6 +283,23 @@ void cxPostCloseUpMessage(TcxCustomPopupWindow* popup) {
 
 // --- Outside clicks -------------------------------------------------------------------------------
 
+namespace {
+
+// A window of the MDI frame around the popup owner's MDI child form: the
+// MDI client, the frame form itself, or anything inside it (its other MDI
+// children included).
+bool cxIsMDIRelatedWindow(TcxCustomPopupWindow* popup, HWND window) {
+  TCustomForm* form = OwnerForm(popup);
+  if (!form || !form->HandleAllocated()) return false;
+  HWND client = GetParent(form->Handle());
+  if (!client) return false;
+  if (window == client) return true;
+  HWND frame = GetParent(client);
+  return frame && (window == frame || IsChild(frame, window));
+}
+
+} // namespace
+
 bool cxCloseOutsidePopups(HWND window, uint32_t message, const TPoint& point) {
   TPopupState& s = State();
   bool result = true;
@@ -295,7 +312,11 @@ bool cxCloseOutsidePopups(HWND window, uint32_t message, const TPoint& point) {
       if (popup->CaptureFocus() && !popup->Active()) continue;
       if ((popup->HandleAllocated() && popup->Handle() == window) || cxIsWindowInPopup(popup, window)) continue;
       TWinControl* owner = popup->OwnerControl();
-      if (!owner || !cxIsWindowOfForm(owner, window)) continue;
+      if (!owner) continue;
+      if (!cxIsWindowOfForm(owner, window)) {
+        TCustomForm* form = OwnerForm(popup);
+        if (!form || form->FormStyle() != fsMDIChild || !cxIsMDIRelatedWindow(popup, window)) continue;
+      }
       bool onOwner = false;
       if (owner->HandleAllocated() && (owner->Handle() == window || IsChild(owner->Handle(), window)) &&
           (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)) {
