@@ -109,6 +109,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxContainer) {
   p.Message<&TcxContainer::CMParentColorChanged>(CM_PARENTCOLORCHANGED);
   p.Message<&TcxContainer::CMParentFontChanged>(CM_PARENTFONTCHANGED);
   p.Message<&TcxContainer::WMNCPaint>(WM_NCPAINT);
+  p.Message<&TcxContainer::CMNCSizeChanged>(CM_NCSIZECHANGED);
   p.Message<&TcxContainer::WMThemeChanged>(WM_THEMECHANGED);
 }
 
@@ -622,6 +623,11 @@ void TcxContainer::WndProc(TMessage& message) {
 }
 
 void TcxContainer::WMNCPaint(TMessage& m) { m.Result = 0; }
+
+void TcxContainer::CMNCSizeChanged(TMessage& m) {
+  DispatchFrom(&TcxControl::StaticClass(), m);
+  if (!FCreating && !GetIsLoading()) RefreshAtCursor();
+}
 
 void TcxContainer::WMThemeChanged(TMessage& m) {
   DispatchFrom(&TcxControl::StaticClass(), m);

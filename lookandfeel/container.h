@@ -154,6 +154,7 @@ private:
   void CMParentColorChanged(TMessage& m);
   void CMParentFontChanged(TMessage& m);
   void WMNCPaint(TMessage& m);
+  void CMNCSizeChanged(TMessage& m);
   void WMThemeChanged(TMessage& m);
 
   bool FCreating = true;

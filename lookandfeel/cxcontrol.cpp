@@ -73,6 +73,7 @@ IMPLEMENT_PUBLISHED_CLASS(TcxControl) {
   p.Message<&TcxControl::WMCancelMode>(WM_CANCELMODE);
   p.Message<&TcxControl::WMSetCursor>(WM_SETCURSOR);
   p.Message<&TcxControl::CMNCSizeChanged>(CM_NCSIZECHANGED);
+  p.Message<&TcxControl::CMDesignHitTest>(CM_DESIGNHITTEST);
   p.Message<&TcxControl::CMColorChanged>(CM_COLORCHANGED);
   p.Message<&TcxControl::CMFontChanged>(CM_FONTCHANGED);
   p.Message<&TcxControl::CMVisibleChanged>(CM_VISIBLECHANGED);
@@ -399,10 +400,6 @@ void TcxControl::Resize() {
   BoundsChanged();
 }
 
-void TcxControl::SetBounds(int left, int top, int width, int height) {
-  TCustomControl::SetBounds(left, top, width, height);
-}
-
 void TcxControl::ScrollFromBar(TcxDirection direction) {
   if (direction == dirNone || !HasScrollBars()) return;
   TScrollBarKind kind = direction == dirUp || direction == dirDown ? sbVertical : sbHorizontal;
@@ -505,6 +502,14 @@ void TcxControl::CMNCSizeChanged(TMessage&) {
     FHScrollBar->SetHeight(size.cy);
     FVScrollBar->SetWidth(size.cx);
     BoundsChanged();
+  }
+}
+
+void TcxControl::CMDesignHitTest(TMessage& m) {
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+  if (m.Result == 0) {
+    TPoint p = MessagePoint(m);
+    m.Result = GetDesignHitTest(p.X, p.Y, MouseFlagsToShiftState(m.WParam)) ? 1 : 0;
   }
 }
 

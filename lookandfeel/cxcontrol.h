@@ -201,7 +201,6 @@ public:
   virtual void BeginDragAndDrop();
 
   void WndProc(TMessage& message) override;
-  void SetBounds(int left, int top, int width, int height) override;
   void DoStartDrag(TDragObject*& dragObject) override;
 
   TNotifyEvent OnFocusChanged;
@@ -229,6 +228,7 @@ private:
   void WMCancelMode(TMessage& m);
   void WMSetCursor(TMessage& m);
   void CMNCSizeChanged(TMessage& m);
+  void CMDesignHitTest(TMessage& m);
   void CMColorChanged(TMessage& m);
   void CMFontChanged(TMessage& m);
   void CMVisibleChanged(TMessage& m);
