@@ -7,6 +7,8 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
+#include "platform/controls/forms.h"
+#include "platform/testing/uitesting.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
@@ -255,4 +257,31 @@ TEST_F(StylesTest, RepositoryStreamsAndReadsBackEqual) {
   EXPECT_EQ(readSheet->Styles()->Content(), copy.FindComponent("Red"));
   EXPECT_EQ(readSheet->Styles()->Content()->Color(), clRed);
   EXPECT_EQ(readSheet->GetCaption(), "Червоний");
+}
+
+namespace {
+class TStyleTestForm : public TForm {
+  DECLARE_CLASS(TStyleTestForm, TForm)
+public:
+  using TForm::TForm;
+};
+IMPLEMENT_CLASS(TStyleTestForm)
+} // namespace
+
+TEST(StylesFormTest, AFormResourceReadsAndWritesBackEqual) {
+  RegisterClasses({&TTestStyleSheet::StaticClass(), &TStyleTestForm::StaticClass()});
+  auto form = MakeForm<TStyleTestForm>();
+  auto* sheet = static_cast<TTestStyleSheet*>(form->FindComponent("Sheet"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->GetCaption(), "Таблиця");
+  EXPECT_EQ(sheet->Styles()->Content(), form->FindComponent("Content"));
+  EXPECT_EQ(sheet->Styles()->Header()->Font()->Name(), "Tahoma");
+  EXPECT_EQ(sheet->StyleRepository(), form->FindComponent("Repository"));
+
+  std::string text = WriteComponentText(form.get());
+  auto copy = TFormPtr<TStyleTestForm>(new TStyleTestForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, copy.get());
+  // Two forms cannot share a name: the copy's root is renamed.
+  auto body = [](const std::string& t) { return t.substr(t.find('\n')); };
+  EXPECT_EQ(body(WriteComponentText(copy.get())), body(text));
 }
