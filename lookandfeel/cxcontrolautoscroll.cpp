@@ -3,7 +3,7 @@
 // with the distance from the anchor.
 #include "lookandfeel/cxcontrol.h"
 
-#include "lookandfeel/lookandfeel_internal.h"
+#include "lookandfeel/cxcontrol_internal.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"

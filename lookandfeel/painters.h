@@ -259,8 +259,3 @@ class TcxStandardLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
   DECLARE_CLASS_META(TcxStandardLookAndFeelPainter, TcxCustomLookAndFeelPainter, TcxStandardLookAndFeelPainterMeta)
 };
 
-// The painter class reference of a painter class: &T::StaticClass().
-template <class T>
-TcxCustomLookAndFeelPainterClass cxPainterClass() {
-  return &T::StaticClass();
-}

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "lookandfeel/lookandfeel_internal.h"
+#include "lookandfeel/cxcontrol_internal.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
