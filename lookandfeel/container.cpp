@@ -527,7 +527,16 @@ void TcxContainer::KeyDown(uint16_t& key, TShiftState shift) {
   TcxControl::KeyDown(key, shift);
   if (key == VK_TAB && Focused() && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && !HandlesTabKey()) {
     key = 0;
-    if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, !shift.Contains(ssShift), true);
+    if (TCustomForm* form = GetParentForm(this)) {
+      // The next tab stop outside the container: its own inner controls
+      // are part of it, not the next stop.
+      bool forward = !shift.Contains(ssShift);
+      TWinControl* next = form->FindNextControl(this, forward, true, false);
+      int guard = 0;
+      while (next && next != this && ContainsControl(next) && guard++ < 64)
+        next = form->FindNextControl(next, forward, true, false);
+      if (next && next != this && next->CanFocus()) next->SetFocus();
+    }
     if (HandleAllocated() && GetFocus() == Handle() && FInnerListBox && FInnerListBox->CanFocus())
       FInnerListBox->SetFocus();
   }

@@ -257,3 +257,24 @@ TEST(ContainerInnerScrollBarsTest, TheContainersBarsMirrorTheInnerListBox) {
   EXPECT_TRUE(IsRectEmpty(container->HScrollBar()->BoundsRect()));
   container->SetInnerListBox(nullptr);
 }
+
+TEST_F(ContainerTest, TheInnerListBoxPassesItsKeysToTheContainer) {
+  auto* list = new TcxCustomInnerListBox(Form.get());
+  list->SetContainer(Container);
+  list->SetParent(Container);
+  Container->SetInnerListBox(list);
+  for (int i = 0; i < 5; ++i) list->Items()->Add("Item");
+  std::vector<uint16_t> keys;
+  Container->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+  list->SetFocus();
+  PumpMessages();
+  EXPECT_TRUE(Container->Focused());  // through its inner list box
+  EXPECT_EQ(SendMessageW(list->Handle(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTCHARS | DLGC_WANTTAB),
+            DLGC_WANTCHARS | DLGC_WANTTAB);
+  PressKey(VK_DOWN);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back(), VK_DOWN);
+  PressKey(VK_TAB);  // the container moves the focus on
+  EXPECT_TRUE(Other->Focused());
+  Container->SetInnerListBox(nullptr);
+}

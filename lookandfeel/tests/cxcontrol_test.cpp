@@ -329,3 +329,67 @@ TEST_F(CustomControlTest, MiddleClickAutoScrollsUntilAnotherButton) {
   EXPECT_EQ(Control->Log[1], "v linedown");
   EXPECT_NE(GetCapture(), window);
 }
+
+namespace {
+struct TCaptureOwner : TObject, IcxMouseCaptureOwner {
+  int Lost = 0;
+  void MouseCaptureLost() override { ++Lost; }
+};
+
+class TTestChild : public TcxControlChildComponent {
+  DECLARE_CLASS(TTestChild, TcxControlChildComponent)
+public:
+  using TcxControlChildComponent::TcxControlChildComponent;
+};
+IMPLEMENT_CLASS(TTestChild)
+} // namespace
+
+TEST_F(CustomControlTest, TheCaptureObjectHearsWhenItLosesTheCapture) {
+  TCaptureOwner first, second;
+  Control->SetMouseCaptureObject(&first);
+  EXPECT_EQ(GetCapture(), Control->Handle());
+  Control->SetMouseCaptureObject(&second);
+  EXPECT_EQ(first.Lost, 1);
+  Control->SetMouseCaptureObject(&second);  // unchanged: nothing
+  EXPECT_EQ(first.Lost, 1);
+  Control->SetMouseCaptureObject(nullptr);
+  EXPECT_EQ(second.Lost, 1);
+  EXPECT_NE(GetCapture(), Control->Handle());
+}
+
+TEST_F(CustomControlTest, ChildComponentsBelongToTheirControl) {
+  auto* child = new TTestChild(Control, true);
+  EXPECT_EQ(child->Control(), Control);
+  EXPECT_EQ(child->Owner(), Form.get());
+  EXPECT_EQ(child->GetParentComponent(), Control);
+  EXPECT_TRUE(child->HasParent());
+  auto* other = new TTestChild(static_cast<TComponent*>(nullptr));
+  other->SetParentComponent(Control);
+  EXPECT_EQ(other->Control(), Control);
+  delete other;
+  delete child;
+  TTestChild orphan(Control, false);
+  EXPECT_EQ(orphan.Owner(), nullptr);
+}
+
+TEST(FakeLinksTest, OnlyAtDesignTimeAndAtMostThree) {
+  struct TLinking : TcxComponent {
+    using TcxComponent::TcxComponent;
+    std::vector<TComponent*> Links;
+    void GetFakeComponentLinks(std::vector<TComponent*>& list) override { list = Links; }
+  };
+  TComponent owner(nullptr);
+  TComponent a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+  auto* linking = new TLinking(&owner);
+  linking->Links = {&a, &b, &c, &d};
+  linking->UpdateFakeLinks();
+  EXPECT_EQ(linking->FakeComponentLink1(), nullptr);  // run time: nothing
+  linking->SetDesigning(true);
+  linking->UpdateFakeLinks();
+  EXPECT_EQ(linking->FakeComponentLink1(), &a);
+  EXPECT_EQ(linking->FakeComponentLink3(), &c);
+  linking->Links = {&d};
+  linking->UpdateFakeLinks();
+  EXPECT_EQ(linking->FakeComponentLink1(), &d);
+  EXPECT_EQ(linking->FakeComponentLink2(), nullptr);
+}
