@@ -15,7 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
-using lookandfeel_internal::cxMulDiv;
+using lookandfeel_internal::cxMulDiv64;
 
 RESOURCESTRING(scxScrollBarPropertyOutOfRange, "Scrollbar property out of range")
 
@@ -146,17 +146,17 @@ void TcxScrollBar::Scroll(TScrollCode scrollCode, int& scrollPos) {
 }
 
 void TcxScrollBar::ScrollBy(TScrollCode code) {
-  int value = FPosition;
+  int64_t next = FPosition;  // 64 bits: a step past the int range is clamped, not wrapped
   switch (code) {
-  case scLineUp: value -= FSmallChange; break;
-  case scLineDown: value += FSmallChange; break;
-  case scPageUp: value -= FLargeChange; break;
-  case scPageDown: value += FLargeChange; break;
-  case scTop: value = FMin; break;
-  case scBottom: value = FMax; break;
+  case scLineUp: next -= FSmallChange; break;
+  case scLineDown: next += FSmallChange; break;
+  case scPageUp: next -= FLargeChange; break;
+  case scPageDown: next += FLargeChange; break;
+  case scTop: next = FMin; break;
+  case scBottom: next = FMax; break;
   default: break;
   }
-  value = std::clamp(value, FMin, FMax);
+  int value = static_cast<int>(std::clamp<int64_t>(next, FMin, FMax));
   Scroll(code, value);
   value = std::clamp(value, FMin, FMax);
   if (value == FPosition) return;
@@ -218,17 +218,22 @@ void TcxScrollBar::CalcThumb() {
   int t = TrackLength();
   int size = 0;
   int offset = 0;
+  // Ranges are computed in 64 bits: max - min of two ints may not fit one.
+  int64_t min = FMin, max = FMax, page = FPageSize, position = FPosition;
   if (FPageSize != 0) {
-    size = std::min(t, cxMulDiv(FPageSize, t, FMax - FMin + 1));
+    size = static_cast<int>(std::min<int64_t>(t, cxMulDiv64(page, t, max - min + 1)));
     if (t < FMinThumbSize || FMax == FMin) return;
     size = std::max(size, FMinThumbSize);
     // A page that covers the whole range leaves a zero divisor: the thumb
     // then stays at the track start instead of jumping.
-    offset = cxMulDiv(t - size, std::min(FPosition, FMax - FPageSize + 1) - FMin, FMax - FMin - FPageSize + 1);
+    offset = static_cast<int>(std::clamp<int64_t>(
+        cxMulDiv64(t - size, std::min(position, max - page + 1) - min, max - min - page + 1), 0, t));
   } else {
     size = GetSystemMetrics(FKind == sbHorizontal ? SM_CXHTHUMB : SM_CYVTHUMB);
     if (t < size) return;
-    offset = t - size <= 0 || FMax == FMin ? 0 : cxMulDiv(t - size, FPosition - FMin, FMax - FMin);
+    offset = t - size <= 0 || FMax == FMin
+                 ? 0
+                 : static_cast<int>(std::clamp<int64_t>(cxMulDiv64(t - size, position - min, max - min), 0, t));
   }
   offset = std::clamp(offset, 0, std::max(0, t - size));
   int thumbStart = start + offset;
@@ -246,11 +251,12 @@ void TcxScrollBar::CalcThumb() {
 }
 
 int TcxScrollBar::PositionFromThumb() const {
-  int range = FMax - FMin;
-  if (FPageSize > 0) range += 1 - FPageSize;
+  int64_t range = static_cast<int64_t>(FMax) - FMin;
+  if (FPageSize > 0) range += 1 - static_cast<int64_t>(FPageSize);
   const TRect& thumb = FParts[sbpThumbnail];
   int thumbLength = Along(thumb, false) - Along(thumb, true);
-  return FMin + cxMulDiv(range, Along(thumb, true) - TrackStart(), TrackLength() - thumbLength);
+  int64_t position = FMin + cxMulDiv64(range, Along(thumb, true) - TrackStart(), TrackLength() - thumbLength);
+  return static_cast<int>(std::clamp<int64_t>(position, FMin, FMax));
 }
 
 TcxScrollBarPart TcxScrollBar::PartAt(int x, int y) const {

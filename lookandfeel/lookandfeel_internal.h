@@ -18,5 +18,18 @@ inline int cxMulDiv(int a, int b, int c) {
   return static_cast<int>(negative ? -q : q);
 }
 
+// The same over 64-bit operands, for ranges that span the whole int range
+// (max - min of two ints); the product must fit 64 bits, which holds for a
+// pixel length times such a range.
+inline int64_t cxMulDiv64(int64_t a, int64_t b, int64_t c) {
+  if (c == 0) return 0;
+  int64_t p = a * b;
+  bool negative = (p < 0) != (c < 0);
+  int64_t ap = p < 0 ? -p : p;
+  int64_t ac = c < 0 ? -c : c;
+  int64_t q = (ap + ac / 2) / ac;
+  return negative ? -q : q;
+}
+
 } // namespace lookandfeel_internal
 

@@ -183,3 +183,16 @@ TEST_F(ScrollBarTest, ThemedBarsTakeTheirMinimumThumbFromTheTheme) {
   Bar->LookAndFeel()->SetKind(lfFlat);  // any change recomputes it
   EXPECT_EQ(Bar->MinThumbSize(), 8);
 }
+
+TEST_F(ScrollBarTest, HugeRangesKeepTheThumbOnTheTrack) {
+  const int big = 2147483647;
+  Bar->SetScrollParams(0, big, big / 2, 1000000);
+  TRect thumb = Bar->PartRect(sbpThumbnail);
+  EXPECT_GE(thumb.Left, Arrow());
+  EXPECT_LE(thumb.Right, Bar->Width() - Arrow());
+  EXPECT_NEAR(thumb.Left + thumb.Width() / 2, Bar->Width() / 2, 2);
+  Bar->SetPosition(big);
+  EXPECT_EQ(Bar->PartRect(sbpThumbnail).Right, Bar->Width() - Arrow());
+  Bar->SetScrollParams(-big, big, 0, 0);
+  EXPECT_FALSE(IsRectEmpty(Bar->PartRect(sbpThumbnail)));
+}

@@ -96,3 +96,29 @@ TEST(ThemeManagerTest, ANotificatorMayFreeItselfWhileTold) {
   dxHandleThemeChanged();
   EXPECT_EQ(secondTold, 1);
 }
+
+namespace {
+class TMissingThemeLibrary : public TThemeLibraryService {
+public:
+  const TThemeLibrary& Entries() override { return FEmpty; }
+  bool Loaded() override { return false; }
+
+private:
+  TThemeLibrary FEmpty;
+};
+} // namespace
+
+TEST(ThemeManagerTest, AMissingLibraryLeavesEveryPainterUnthemed) {
+  TMissingThemeLibrary missing;
+  TServiceOverride<TThemeLibraryService> use(missing);
+  RestartThemeManager();
+  EXPECT_TRUE(dxIsWinXPOrLater());
+  EXPECT_FALSE(dxIsThemeLibraryLoaded());
+  EXPECT_FALSE(dxThemesAvailable());
+  EXPECT_EQ(dxOpenTheme(tckScrollBar), nullptr);
+  EXPECT_EQ(dxThemeChangedReceiverWindow(), nullptr);
+  EXPECT_EQ(IsThemeActive(), 0);  // forwarders answer without entries
+  // Restore the system's library before the guard goes.
+  SetService<TThemeLibraryService>(nullptr);
+  RestartThemeManager();
+}
