@@ -282,7 +282,7 @@ void TcxControl::SetScrollBarInfo(TScrollBarKind kind, int min, int max, int ste
     d.Visible = false;
     return;
   }
-  if (min <= max && page < max - min + 1 && min <= position) {
+  if (min <= max && page < static_cast<int64_t>(max) - min + 1 && min <= position) {
     d.PageSize = page;
     d.Min = min;
     d.Max = max;
@@ -325,8 +325,10 @@ void TcxControl::ComputeScrollBars() {
     if (hd.Visible && vd.Visible && hd.Enabled && vd.Enabled && hd.AllowHide && vd.AllowHide) {
       int vWidth = FVScrollBar->Width();
       int hHeight = FHScrollBar->Height();
-      bool hCan = CanHideScrollBar(sbHorizontal) && vWidth + hd.PageSize >= hd.Max - hd.Min + 1;
-      bool vCan = CanHideScrollBar(sbVertical) && hHeight + vd.PageSize >= vd.Max - vd.Min + 1;
+      bool hCan = CanHideScrollBar(sbHorizontal) &&
+                  static_cast<int64_t>(vWidth) + hd.PageSize >= static_cast<int64_t>(hd.Max) - hd.Min + 1;
+      bool vCan = CanHideScrollBar(sbVertical) &&
+                  static_cast<int64_t>(hHeight) + vd.PageSize >= static_cast<int64_t>(vd.Max) - vd.Min + 1;
       if (hCan && vCan) {
         RecomputeWithEnlargedPage(FHScrollBar, vWidth);
         RecomputeWithEnlargedPage(FVScrollBar, hHeight);
