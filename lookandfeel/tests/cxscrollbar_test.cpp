@@ -8,6 +8,7 @@
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -43,11 +44,8 @@ TEST_F(ScrollBarTest, ParametersOutOfRangeRaiseAndChangeNothing) {
   Bar->SetScrollParams(0, 50, 10, 5);
   EXPECT_THROW(Bar->SetMax(-1), EInvalidOperation);
   EXPECT_THROW(Bar->SetPageSize(60), EInvalidOperation);
-  try {
-    Bar->SetScrollParams(10, 5, 0, 0);
-  } catch (const EInvalidOperation& e) {
-    EXPECT_NE(std::string(e.Message()).find("Scrollbar property out of range"), std::string::npos);
-  }
+  EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { Bar->SetScrollParams(10, 5, 0, 0); },
+                                                  "Scrollbar property out of range: Min 10, Max 5"));
   EXPECT_EQ(Bar->Max(), 50);
   EXPECT_EQ(Bar->PageSize(), 5);
   Bar->SetPosition(80);
