@@ -314,7 +314,22 @@ void TMemData::SetRecNo(int32_t value) {
   if (!FFirstItem || value <= 0) return;
   auto recNo = [this](PItemHeader item) { return int64_t(item->Order) + FRecNoOffset; };
   PItemHeader current = FCurrentItem ? FCurrentItem : FFirstItem;
-  const int64_t toLast = std::llabs(recNo(FLastItem) - value);
+  PItemHeader last = FLastItem;
+  if (MayOmit()) {
+    // Hidden items keep stale orders, which would send the walk the wrong
+    // way: the distances are taken from the nearest visible items.
+    auto visibleNear = [this](PItemHeader item) -> PItemHeader {
+      for (PItemHeader p = item; p; p = FBlockMan.Prev(p))
+        if (!OmitRecord(p)) return p;
+      for (PItemHeader p = item; p; p = FBlockMan.Next(p))
+        if (!OmitRecord(p)) return p;
+      return nullptr;
+    };
+    current = visibleNear(current);
+    last = visibleNear(last);
+    if (!current || !last) return;
+  }
+  const int64_t toLast = std::llabs(recNo(last) - value);
   const int64_t toCurrent = std::llabs(recNo(current) - value);
   PItemHeader item;
   bool forward;
@@ -322,21 +337,27 @@ void TMemData::SetRecNo(int32_t value) {
     item = FFirstItem;
     forward = true;
   } else {
-    item = toCurrent <= toLast ? current : FLastItem;
+    item = toCurrent <= toLast ? current : last;
     forward = value > recNo(item);
   }
-  while (item) {
-    if (recNo(item) == value && !OmitRecord(item)) {
-      FCurrentItem = item;
-      return;
+  auto walk = [&](PItemHeader from, bool ahead, bool fetch) {
+    for (PItemHeader p = from; p;) {
+      if (recNo(p) == value && !OmitRecord(p)) {
+        FCurrentItem = p;
+        return true;
+      }
+      if (ahead) {
+        if (!p->NextLink && !(fetch && Fetch(false))) return false;
+        p = FBlockMan.Next(p);
+      } else {
+        p = FBlockMan.Prev(p);
+      }
     }
-    if (forward) {
-      if (!item->NextLink && !Fetch(false)) return;
-      item = FBlockMan.Next(item);
-    } else {
-      item = FBlockMan.Prev(item);
-    }
-  }
+    return false;
+  };
+  // The short way first; with hidden items about, the whole list (as
+  // loaded) when that misses.
+  if (!walk(item, forward, true) && MayOmit() && !(item == FFirstItem && forward)) walk(FFirstItem, true, false);
 }
 
 bool TMemData::OmitRecord(PItemHeader item) {

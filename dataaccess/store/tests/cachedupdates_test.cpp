@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "dataaccess/store/blob.h"
+#include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testmemdata.h"
 
 namespace {
@@ -202,4 +204,73 @@ TEST_F(CachedUpdates, SwitchingOffCancels) {
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(store.GetRecordCount(), 3);
+}
+
+TEST(CachedUpdatesOfText, TextsAndNumbersSurviveEditsRevertsAndCommits) {
+  // Random edits, inserts and deletes under cached updates, then cancel
+  // (every value as it was) and again with a commit (every value as
+  // edited). Deleted records stay in the list, hidden, with stale numbers:
+  // going to a record by number must still find it. A value released twice
+  // would fail the heap's check on the way.
+  struct Case {
+    const char* name;
+    TTestMemData::Column column;
+  } cases[] = {
+      // A String(5) in a 6-byte slot: five Ukrainian letters spill to the
+      // heap, short values stay in the slot.
+      {"text in the slot or spilled", {"NAME", dtString, 6, 5}},
+      {"text in the heap", {"NAME", dtExtString, RefSlotSize, 5}},
+  };
+  const std::vector<std::string> pool = {"ab", "\u0416\u0438\u0442\u043e\u043c", "x", "\u0491\u0491",
+                                         "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemData store({c.column, {"N", dtInt32, 4}});
+    store.OpenStore();
+    std::vector<std::string> original;
+    for (int i = 0; i < 40; ++i) {
+      original.push_back(pool[static_cast<size_t>(i) % pool.size()]);
+      store.AddRecord({original.back(), i});
+    }
+    store.SetCachedUpdates(true);
+    store.OnApplyRecord = [](TUpdateKind, TUpdateAction& action) { action = uaApplied; };
+    std::mt19937 random(11);
+    for (bool commit : {false, true}) {
+      SCOPED_TRACE(commit ? "committed" : "cancelled");
+      std::vector<std::string> model = original;
+      for (int step = 0; step < 300; ++step) {
+        const int at = static_cast<int>(random() % model.size()) + 1;
+        const std::string& value = pool[random() % pool.size()];
+        store.SetRecNo(at);
+        ASSERT_EQ(store.GetRecNo(), at) << "step " << step;
+        switch (random() % 4) {
+          case 0:
+          case 1:
+            store.EditCurrent([&](void* buf) { store.PutFieldAsVariant(1, buf, value); });
+            model[static_cast<size_t>(at - 1)] = value;
+            break;
+          case 2:
+            store.AddRecord({value, step}, false);
+            model.insert(model.begin() + (at - 1), value);
+            break;
+          default:
+            if (model.size() > 5) {
+              store.DeleteRecord();
+              model.erase(model.begin() + (at - 1));
+            }
+            break;
+        }
+      }
+      ASSERT_EQ(store.Texts(), model);
+      if (commit) {
+        store.CommitUpdates();
+        EXPECT_EQ(store.Texts(), model);
+      } else {
+        store.CancelUpdates();
+        EXPECT_EQ(store.Texts(), original);
+      }
+    }
+    store.Close();
+    EXPECT_TRUE(store.StringHeap().Empty());
+  }
 }
