@@ -348,3 +348,49 @@ TEST(BlockManagerTest, ASourceFillsABlockOfItsOwnSize) {
   for (PItemHeader item : items) manager.FreeItem(item);
   EXPECT_EQ(manager.FirstBlock(), nullptr);
 }
+
+TEST_F(RecordList, NumbersFollowTheFilterThroughRandomChanges) {
+  // Names starting with "h" are hidden. Inserts and edits make records
+  // hidden or visible; deletes take visible ones. The count and the
+  // numbers always follow the visible records.
+  Fill(30);
+  std::vector<std::string> all;
+  for (int i = 1; i <= 30; ++i) all.push_back("r" + std::to_string(i));
+  auto shown = [](const std::string& name) { return name[0] != 'h'; };
+  store.FilterFunc = [&](void* rec) { return shown(VarToStr(store.GetFieldAsVariant(1, rec))); };
+  store.FilterUpdated();
+  std::mt19937 random(5);
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    std::vector<size_t> visible;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (shown(all[i])) visible.push_back(i);
+    ASSERT_EQ(store.GetRecordCount(), static_cast<int>(visible.size()));
+    if (visible.empty()) break;
+    const int at = static_cast<int>(random() % visible.size()) + 1;
+    const size_t index = visible[static_cast<size_t>(at - 1)];
+    const std::string name = (random() % 3 == 0 ? "h" : "n") + std::to_string(step);
+    store.SetRecNo(at);
+    ASSERT_EQ(CurrentName(), all[index]);
+    switch (random() % 3) {
+      case 0:
+        store.AddRecord({name, step}, false);
+        all.insert(all.begin() + static_cast<ptrdiff_t>(index), name);
+        break;
+      case 1:
+        store.EditCurrent([&](void* buf) { store.PutFieldAsVariant(1, buf, name); });
+        all[index] = name;
+        break;
+      default:
+        store.DeleteRecord();
+        all.erase(all.begin() + static_cast<ptrdiff_t>(index));
+        break;
+    }
+    if (step % 20 == 0) ExpectConsecutive();
+  }
+  std::vector<std::string> expected;
+  for (const std::string& n : all)
+    if (shown(n)) expected.push_back(n);
+  EXPECT_EQ(store.Texts(), expected);
+  ExpectConsecutive();
+}
