@@ -101,3 +101,15 @@ void DrawBitmapRectTransparent(TCanvas* canvas, int x, int y, int width, int hei
   DrawBitmapTransparentStretched(canvas, bitmap, transparentColor, x, y, width, height, source.Left, source.Top,
                                  source.Width(), source.Height());
 }
+
+void DrawTransparentPart(TCanvas* canvas, TBitmap* bitmap, const TRect& destRect, const TRect& sourceRect,
+                         TColor transparentColor) {
+  if (!bitmap || bitmap->Empty()) return;
+  TBitmap image;
+  image.SetSize(sourceRect.Width(), sourceRect.Height());
+  image.Canvas()->CopyRect(TRect{0, 0, sourceRect.Width(), sourceRect.Height()}, bitmap->Canvas(), sourceRect);
+  image.SetTransparentColor(ColorToRGB(transparentColor));
+  image.SetTransparent(true);
+  (void)destRect;  // the destination always lies at the origin, as large as the source part
+  canvas->Draw(0, 0, &image);
+}

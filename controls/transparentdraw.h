@@ -25,3 +25,8 @@ void DrawBitmapTransparentStretched(TCanvas* canvas, TBitmap* bitmap, TColor tra
                                     int destWidth, int destHeight, int srcX, int srcY, int srcWidth, int srcHeight);
 void DrawBitmapRectTransparent(TCanvas* canvas, int x, int y, int width, int height, const TRect& source,
                                TBitmap* bitmap, TColor transparentColor);
+
+// Copies `sourceRect` of the bitmap to the canvas origin, leaving out the
+// pixels of `transparentColor`.
+void DrawTransparentPart(TCanvas* canvas, TBitmap* bitmap, const TRect& destRect, const TRect& sourceRect,
+                         TColor transparentColor);
