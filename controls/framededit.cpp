@@ -1,0 +1,187 @@
+// TRzCustomEdit, TRzEdit and TRzRichEdit.
+#include "controls/framededit.h"
+
+#include "platform/classes/typinfo.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/rtl/services.h"
+
+#include <richedit.h>
+
+IMPLEMENT_ENUM_INFO(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                    "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
+
+namespace {
+bool IsWindows40() {
+  TVersionFacts f = Service<TVersionService>().Facts();
+  return f.Win32MajorVersion == 4 && f.Win32MinorVersion == 0;
+}
+} // namespace
+
+IMPLEMENT_CLASS(TRzCustomEdit)
+
+IMPLEMENT_PUBLISHED_CLASS(TRzEdit) {
+  using E = TRzEdit;
+  PublishFrameProperties(p);
+  PublishImeProperties(p);
+  p.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
+  p.Property("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
+  p.Event("OnMouseWheelUp", &E::OnMouseWheelUp);
+  p.Event("OnMouseWheelDown", &E::OnMouseWheelDown);
+}
+
+TRzCustomEdit::TRzCustomEdit(TComponent* owner) : TRzFramed<TMaskEdit>(owner) {
+  FControlStyle = (FControlStyle - csSetCaption) + csCaptureMouse;
+}
+
+TRzCustomEdit::~TRzCustomEdit() = default;
+
+void TRzCustomEdit::SetAlignment(TAlignment value) {
+  if (value == taCenter) value = taLeftJustify;
+  if (value == FAlignment) return;
+  FAlignment = value;
+  RecreateWnd();
+}
+
+TRect TRzCustomEdit::EditArea() { return ClientRect(); }
+
+void TRzCustomEdit::CreateParams(TCreateParams& params) {
+  TMaskEdit::CreateParams(params);
+  params.Style |= WS_CLIPCHILDREN;
+  params.Style &= ~static_cast<uint32_t>(ES_MULTILINE);
+  if (FAlignment == taRightJustify) params.Style |= ES_RIGHT;
+  if (!FCtl3D && !FFrameVisible) params.ExStyle &= ~static_cast<uint32_t>(WS_EX_CLIENTEDGE);
+}
+
+void TRzCustomEdit::OnFocusEnter() {
+  if (IsWindows40() && AutoSelect() && !(GetKeyState(VK_LBUTTON) & 0x8000)) SelectAll();
+}
+
+void TRzCustomEdit::KeyPress(wchar_t& key) {
+  if (FTabOnEnter && key == L'\r') {
+    key = 0;
+    PostMessageW(Handle(), WM_KEYDOWN, VK_TAB, 0);
+    return;
+  }
+  if (FAlignment == taRightJustify && key == L'\r' && IsWindows40()) {
+    key = 0;
+    return;
+  }
+  TMaskEdit::KeyPress(key);
+}
+
+void TRzCustomEdit::ValidateError() {
+  if (OnMaskValidationError) {
+    std::string message;
+    OnMaskValidationError(this, message);
+    if (!message.empty()) {
+      MessageBeep(0);
+      throw EDBEditError(message);
+    }
+  }
+  TMaskEdit::ValidateError();
+}
+
+// --- TRzRichEdit ---------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TRzRichEdit) {
+  using E = TRzRichEdit;
+  PublishFrameProperties(p);
+  p.Property("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
+  p.Event("OnLineColChange", &E::OnLineColChange);
+  p.Event("OnClipboardChange", &E::OnClipboardChange);
+  p.Event("OnMouseWheelUp", &E::OnMouseWheelUp);
+  p.Event("OnMouseWheelDown", &E::OnMouseWheelDown);
+}
+
+TRzRichEdit::TRzRichEdit(TComponent* owner) : TRzFramed<TRichEdit>(owner) {
+  FControlStyle = FControlStyle - csSetCaption;
+}
+
+TRzRichEdit::~TRzRichEdit() = default;
+
+int TRzRichEdit::LineOfCaret() { return CaretPos().Y + 1; }
+int TRzRichEdit::ColumnOfCaret() { return CaretPos().X + 1; }
+
+void TRzRichEdit::MoveCaretToColumn(int column) {
+  int line = LineOfCaret() - 1;
+  auto first = static_cast<int>(Perform(EM_LINEINDEX, static_cast<uintptr_t>(line), 0));
+  auto length = static_cast<int>(Perform(EM_LINELENGTH, static_cast<uintptr_t>(first), 0));
+  if (column < 1 || column > length + 1) return;
+  SetSelStart(first + column - 1);
+  SetSelLength(0);
+  LineColChanged();
+}
+
+void TRzRichEdit::MoveCaretToLine(int line) {
+  if (line < 1) return;
+  auto first = static_cast<int>(Perform(EM_LINEINDEX, static_cast<uintptr_t>(line - 1), 0));
+  if (first < 0) return;
+  SetSelStart(first);
+  SetSelLength(0);
+  if (LineOfCaret() != line) return;
+  auto top = static_cast<int>(Perform(EM_GETFIRSTVISIBLELINE, 0, 0));
+  Perform(EM_LINESCROLL, 0, line - top - 1);
+  LineColChanged();
+}
+
+void TRzRichEdit::LineColChanged() {
+  if (OnLineColChange) OnLineColChange(this, LineOfCaret(), ColumnOfCaret());
+  ClipboardChanged();
+}
+
+void TRzRichEdit::ClipboardChanged() {
+  if (OnClipboardChange) OnClipboardChange(this, SelLength() > 0, IsClipboardFormatAvailable(CF_TEXT) != FALSE);
+}
+
+void TRzRichEdit::CreateWnd() {
+  TRichEdit::CreateWnd();
+  LineColChanged();
+}
+
+void TRzRichEdit::KeyPress(wchar_t& key) {
+  if (FTabOnEnter && key == L'\r') {
+    key = 0;
+    PostMessageW(Handle(), WM_KEYDOWN, VK_TAB, 0);
+    return;
+  }
+  TRichEdit::KeyPress(key);
+}
+
+void TRzRichEdit::WndProc(TMessage& m) {
+  if (m.Msg == WM_MOUSEWHEEL) {
+    auto delta = static_cast<int16_t>(HIWORD(m.WParam));
+    TShiftState shift = MouseFlagsToShiftState(LOWORD(m.WParam));
+    bool handled = false;
+    TPoint pos{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))};
+    if (delta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, handled);
+    if (delta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, handled);
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    int count = (LOWORD(m.WParam) & MK_CONTROL) ? static_cast<int>(lines) : 1;
+    Perform(EM_LINESCROLL, 0, delta < 0 ? count : -count);
+    m.Result = 1;
+    return;
+  }
+  if (m.Msg == CM_ENABLEDCHANGED) {
+    if (HandleAllocated() && !ComponentState().Contains(csDesigning)) {
+      if (Enabled()) {
+        EnableWindow(Handle(), TRUE);
+      } else {
+        // Only marked disabled, so that the text stays readable.
+        SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_DISABLED);
+      }
+    }
+    RefreshColor();
+    return;
+  }
+  TRzFramed<TRichEdit>::WndProc(m);
+  switch (m.Msg) {
+    case WM_LBUTTONUP:
+    case WM_KEYUP:
+    case WM_KEYDOWN:
+    case CM_TEXTCHANGED:
+      if (HandleAllocated()) LineColChanged();
+      break;
+    default: break;
+  }
+}
