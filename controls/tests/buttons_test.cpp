@@ -43,6 +43,7 @@ public:
 
 TEST_F(ButtonTest, PressReleasedOutsideGivesNoClick) {
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   PumpMessages();
   MouseDown(Ok, mbLeft, TPoint{10, 10});
   EXPECT_TRUE(Ok->PressedLook());
@@ -66,6 +67,7 @@ TEST_F(ButtonTest, DefaultAndCancelKeys) {
   Ok->SetDefault(true);
   Other->SetCancel(true);
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   Edit->SetFocus();
   PumpMessages();
   PressKey(VK_RETURN);
@@ -142,6 +144,7 @@ TEST_F(ButtonTest, DisabledBitButtonShowsTheSecondCell) {
   glyph.Canvas()->FillRect(TRect{20, 4, 28, 12});
   bit->SetGlyph(&glyph);
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   TRect area = bit->GlyphArea();
   auto picture = RenderControl(bit);
   EXPECT_EQ(picture->Canvas()->Pixels(area.Left + 8, area.Top + 8), clRed);
@@ -156,6 +159,7 @@ TEST_F(ButtonTest, HotTrackLetsTheParentShowInTheCorners) {
   Ok->SetHotTrack(true);
   EXPECT_TRUE(Ok->ParentShowsThrough());
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   auto picture = RenderControl(Form.get());
   EXPECT_EQ(picture->Canvas()->Pixels(Ok->Left(), Ok->Top()), clLime);
   EXPECT_NE(picture->Canvas()->Pixels(Ok->Left() + 1, Ok->Top() + 1), clLime);

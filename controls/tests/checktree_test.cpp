@@ -111,6 +111,7 @@ TEST_F(CheckTreeTest, VetoesAndUnknownNodes) {
 TEST_F(CheckTreeTest, ClicksOnTheMarkAndSpace) {
   Build();
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   PumpMessages();
   TRect text = A1->DisplayRect(true);
   TPoint mark{text.Left - 8, (text.Top + text.Bottom) / 2};

@@ -40,6 +40,7 @@ TEST_F(FramedEditTest, FocusColourFollowsUntilSetApart) {
   First->SetColor(clLime);
   EXPECT_EQ(First->FocusColor(), clYellow);
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   First->SetFocus();
   PumpMessages();
   EXPECT_EQ(First->GetColor(), clYellow);
@@ -56,6 +57,7 @@ TEST_F(FramedEditTest, FocusColourFollowsUntilSetApart) {
 TEST_F(FramedEditTest, EnterMovesTheFocusWithTabOnEnter) {
   First->SetTabOnEnter(true);
   Form->Show();
+  SetForegroundWindow(Form->Handle());
   First->SetFocus();
   PumpMessages();
   PressKey(VK_RETURN);
