@@ -5,7 +5,7 @@
 
 #include "controls/glyphdrawing.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"

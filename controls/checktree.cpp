@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "controls/systemfacts.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"

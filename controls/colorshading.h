@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 

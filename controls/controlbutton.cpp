@@ -4,7 +4,7 @@
 #include "controls/framedrawing.h"
 #include "controls/glyphdrawing.h"
 #include "controls/transparentdraw.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/themelibrary.h"
 #include "platform/controls/timer.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/control.h"
 
 IMPLEMENT_ENUM_INFO(TRzPathType, "ptIniFile", "ptRegistry")

@@ -11,7 +11,7 @@
 #include "controls/framecontroller.h"
 #include "controls/framedrawing.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/control.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/themelibrary.h"

@@ -1,7 +1,7 @@
 // TRzCustomEdit, TRzEdit and TRzRichEdit.
 #include "controls/framededit.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/services.h"
 

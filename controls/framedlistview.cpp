@@ -5,7 +5,7 @@
 
 #include "controls/systemfacts.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

@@ -8,7 +8,7 @@
 #include "controls/gif_internal.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"

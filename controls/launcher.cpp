@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/classes/threads.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/rtl/services.h"
 #include "platform/win32.h"

@@ -10,7 +10,7 @@
 
 #include "controls/colorshading.h"
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 
 enum TShowMode : uint8_t { smNormal, smMaximized, smMinimized, smHide };
 enum TRzWaitType : uint8_t { wtFullStop, wtProcessMessages };

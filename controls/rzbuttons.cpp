@@ -8,7 +8,7 @@
 #include "controls/parentbackground.h"
 #include "controls/transparentdraw.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/themelibrary.h"

@@ -8,7 +8,7 @@
 
 #include "controls/glyphdrawing.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/wincontrol.h"

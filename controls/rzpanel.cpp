@@ -3,7 +3,7 @@
 
 #include "controls/parentbackground.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

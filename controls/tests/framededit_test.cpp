@@ -7,7 +7,7 @@
 #include "controls/framecontroller.h"
 #include "controls/tests/fakethemes.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
