@@ -116,6 +116,10 @@ IMPLEMENT_CLASS(TRzCustomButtonEdit)
 
 IMPLEMENT_PUBLISHED_CLASS(TRzButtonEdit) {
   using E = TRzButtonEdit;
+  PublishFrameProperties(p);
+  PublishImeProperties(p);
+  p.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
+  p.Property("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(false);
   p.Property("AltBtnGlyph", &E::AltBtnGlyph, &E::SetAltBtnGlyph).Stored(&E::AltGlyphStored);
   p.Property("ButtonGlyph", &E::ButtonGlyph, &E::SetButtonGlyph).Stored(&E::MainGlyphStored);
   p.Property("AltBtnNumGlyphs", &E::AltBtnNumGlyphs, &E::SetAltBtnNumGlyphs).Default(2);
