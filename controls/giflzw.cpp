@@ -19,41 +19,41 @@ constexpr uint16_t EndOfData = 0xFFFF;
 constexpr int MaxCodes = 4096;
 
 // Reads variable-length codes least significant bit first from the data
-// sub-blocks. A bit accumulator holds what the sub-blocks gave so far.
+// sub-blocks, joined first into one run of bytes (with slack for 8-byte
+// loads). Codes that would run past the data answer the end-of-data marker.
 class TCodeReader {
 public:
-  TCodeReader(const uint8_t* pos, const uint8_t* end) : FPos(pos), FEnd(end) {}
+  TCodeReader(const uint8_t* pos, const uint8_t* end) {
+    FBytes.reserve(static_cast<size_t>(end - pos) + 8);
+    while (pos < end && *pos != 0) {
+      size_t length = *pos++;
+      size_t n = std::min(length, static_cast<size_t>(end - pos));
+      FBytes.insert(FBytes.end(), pos, pos + n);
+      pos += n;
+    }
+    FTotalBits = FBytes.size() * 8;
+    FBytes.resize(FBytes.size() + 8, 0);
+  }
 
   void SetCodeSize(int size) {
     FCodeSize = size;
     FMask = (1u << size) - 1;
   }
   uint16_t Next() {
-    while (FBits < FCodeSize) {
-      if (FBlockLeft == 0) {
-        // A zero length (the terminator) or the end of the data leaves the
-        // codes short: the end-of-data marker answers.
-        if (FPos >= FEnd || *FPos == 0) return EndOfData;
-        FBlockLeft = *FPos++;
-      }
-      if (FPos >= FEnd) return EndOfData;
-      FAcc |= static_cast<uint64_t>(*FPos++) << FBits;
-      FBits += 8;
-      --FBlockLeft;
-    }
-    auto code = static_cast<uint16_t>(FAcc & FMask);
-    FAcc >>= FCodeSize;
-    FBits -= FCodeSize;
+    if (FBit + static_cast<size_t>(FCodeSize) > FTotalBits) return EndOfData;
+    uint64_t word;
+    std::memcpy(&word, FBytes.data() + (FBit >> 3), sizeof word);
+    auto code = static_cast<uint16_t>((word >> (FBit & 7)) & FMask);
+    FBit += static_cast<size_t>(FCodeSize);
     return code;
   }
-  size_t Consumed(const uint8_t* start) const { return static_cast<size_t>(FPos - start); }
+  // Per cent of the codes read.
+  int Percent() const { return FTotalBits ? static_cast<int>(FBit * 100 / FTotalBits) : 100; }
 
 private:
-  const uint8_t* FPos;
-  const uint8_t* FEnd;
-  uint64_t FAcc = 0;
-  int FBits = 0;
-  unsigned FBlockLeft = 0;
+  std::vector<uint8_t> FBytes;
+  size_t FTotalBits = 0;
+  size_t FBit = 0;
   int FCodeSize = 0;
   uint32_t FMask = 0;
 };
@@ -62,7 +62,7 @@ private:
 // interlaced row order when asked to.
 class TPixelWriter {
 public:
-  explicit TPixelWriter(const TDecodeRequest& r) : FR(r) { SelectLine(); }
+  explicit TPixelWriter(const TDecodeRequest& r) : FR(r), FFast(r.DIBBits == 8 && !r.Interlaced) { SelectLine(); }
 
   bool Done() const { return FRow >= FR.Height; }
 
@@ -86,11 +86,25 @@ public:
     }
   }
 
+  // A whole string written at once into the current row of an 8-bit,
+  // non-interlaced image: room for `length` pixels in the row.
+  bool HasRoom(int length) const { return FFast && FColumn + length <= FR.Width; }
+  uint8_t* At() const { return FLine + FColumn; }
+  void Advance(int length) {
+    FColumn += length;
+    if (FColumn >= FR.Width) {
+      FColumn = 0;
+      ++FRow;
+      SelectLine();
+    }
+  }
+
 private:
   void SelectLine() {
     if (FRow < FR.Height) FLine = FR.Pixels + static_cast<size_t>(FR.Height - 1 - FRow) * FR.LineSize;
   }
   const TDecodeRequest& FR;
+  const bool FFast;  // rows of 8-bit pixels in order: strings go in whole
   uint8_t* FLine = nullptr;
   int FRow = 0;
   int FColumn = 0;
@@ -111,13 +125,18 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
       minimum = std::clamp(minimum, 2, 9);
     }
     std::unique_ptr<uint16_t[]> prefix(new uint16_t[MaxCodes]());
-    std::unique_ptr<uint16_t[]> suffix(new uint16_t[MaxCodes]());
+    std::unique_ptr<uint8_t[]> suffix(new uint8_t[MaxCodes]());
     std::unique_ptr<uint16_t[]> stack(new uint16_t[MaxCodes + 1]());
+    // The length of each code's string where it is known to follow the
+    // prefix chain (0: unknown); strings of known length are written
+    // straight into the row.
+    std::unique_ptr<uint16_t[]> length(new uint16_t[MaxCodes]());
 
     const uint16_t clearCode = static_cast<uint16_t>(1u << minimum);
     const uint16_t endCode = static_cast<uint16_t>(clearCode + 1);
     const int firstFree = clearCode + 2;
     const uint16_t pixelMask = static_cast<uint16_t>((1u << std::clamp(r.FrameBits, 1, 8)) - 1);
+    for (int c = 0; c <= pixelMask; ++c) length[c] = 1;
     int codeSize = minimum + 1;
     int capacity = 1 << codeSize;
     int nextFree = firstFree;
@@ -129,6 +148,7 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
     reader.SetCodeSize(codeSize);
     TPixelWriter writer(r);
     int lastPercent = -1;
+    const bool reporting = static_cast<bool>(progress);
 
     uint16_t code = reader.Next();
     while (code != endCode && code != EndOfData && !writer.Done()) {
@@ -144,28 +164,57 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
         writer.Put(static_cast<uint8_t>(firstPixel));
         tableFull = false;
       } else {
-        int top = 0;
-        uint16_t current = code;
-        if (code >= nextFree) {
-          current = oldCode;
-          stack[top++] = firstPixel;
-        }
-        while (current > pixelMask) {
-          if (top >= MaxCodes) {
-            if (!r.Tolerant) Fail("GIF encoded data is corrupt");
-            corrupted = true;
-            break;
+        // The fast way: a string of known length that fits the row is
+        // written from its end by following the chain; any surprise on the
+        // way (a root too early or too late) falls back to the stack walk,
+        // which rewrites the same pixels.
+        bool kwkwk = code >= nextFree;
+        uint16_t start = kwkwk ? oldCode : code;
+        int len = length[start] ? length[start] + (kwkwk ? 1 : 0) : 0;
+        bool done = false;
+        if (len > 0 && len <= MaxCodes && writer.HasRoom(len)) {
+          uint8_t* out = writer.At();
+          int pos = len - 1;
+          if (kwkwk) out[pos--] = static_cast<uint8_t>(firstPixel);
+          uint16_t current = start;
+          bool ok = true;
+          while (pos > 0) {
+            if (current <= pixelMask) {
+              ok = false;
+              break;
+            }
+            out[pos--] = static_cast<uint8_t>(suffix[current]);
+            current = prefix[current];
           }
-          stack[top++] = suffix[current];
-          current = prefix[current];
+          if (ok && current <= pixelMask) {
+            firstPixel = static_cast<uint16_t>(current & pixelMask);
+            out[0] = static_cast<uint8_t>(firstPixel);
+            writer.Advance(len);
+            done = true;
+          }
         }
-        if (corrupted) break;
-        firstPixel = static_cast<uint16_t>(current & pixelMask);
-        stack[top++] = firstPixel;
-        while (top > 0) writer.Put(static_cast<uint8_t>(stack[--top]));
+        if (!done) {
+          int top = 0;
+          uint16_t current = start;
+          if (kwkwk) stack[top++] = firstPixel;
+          while (current > pixelMask) {
+            if (top >= MaxCodes) {
+              if (!r.Tolerant) Fail("GIF encoded data is corrupt");
+              corrupted = true;
+              break;
+            }
+            stack[top++] = suffix[current];  // widened
+            current = prefix[current];
+          }
+          if (corrupted) break;
+          firstPixel = static_cast<uint16_t>(current & pixelMask);
+          stack[top++] = firstPixel;
+          while (top > 0) writer.Put(static_cast<uint8_t>(stack[--top]));
+        }
         if (!tableFull) {
           prefix[nextFree] = oldCode;
-          suffix[nextFree] = firstPixel;
+          suffix[nextFree] = static_cast<uint8_t>(firstPixel);
+          length[nextFree] = length[oldCode] ? static_cast<uint16_t>(length[oldCode] + 1) : 0;
           if (++nextFree >= capacity) {
             if (codeSize < 12) {
               ++codeSize;
@@ -179,8 +228,8 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
         oldCode = code;
       }
       code = reader.Next();
-      if (progress) {
-        int percent = static_cast<int>(reader.Consumed(r.Data) * 100 / r.Size);
+      if (reporting) {
+        int percent = std::min(reader.Percent(), 100);
         if (percent != lastPercent) {
           lastPercent = percent;
           progress(psRunning, static_cast<uint8_t>(percent), {});

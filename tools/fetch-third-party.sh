@@ -27,3 +27,15 @@ if [ ! -f "$DEST/sqlite/sqlite3.c" ]; then
   cp "$src/sqlite3.c" "$src/sqlite3.h" "$DEST/sqlite/"
   rm -rf "$tmp"
 fi
+
+# giflib, the baseline of the GIF decoding benchmark (controls/bench).
+if [ ! -f "$DEST/giflib/lib/dgif_lib.c" ]; then
+  fetch giflib
+  orig=$(ls "$DEST"/giflib-src/giflib_*.orig.tar.* | head -1)
+  tmp=$(mktemp -d)
+  tar -xf "$orig" -C "$tmp"
+  src=$(ls -d "$tmp"/*/ | head -1)
+  mkdir -p "$DEST/giflib/lib"
+  cp "$src"/*.c "$src"/*.h "$DEST/giflib/lib/" 2>/dev/null || true
+  rm -rf "$tmp"
+fi
