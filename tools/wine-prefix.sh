@@ -4,7 +4,7 @@
 # for the faces the forms name. Re-running only re-applies the registry values.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-STAMP="$WINEPREFIX/.tarnel-prefix-v1"
+STAMP="$WINEPREFIX/.tarnel-prefix-v2"
 [ -f "$STAMP" ] && exit 0
 
 echo "[setup] preparing Wine prefix $WINEPREFIX"
@@ -20,6 +20,8 @@ reg "$FR" /v "Century Gothic" /d "DejaVu Sans"
 reg "$FR" /v "Tahoma" /d "Liberation Sans"
 reg "$FR" /v "MS Sans Serif" /d "Liberation Sans"
 reg "$FR" /v "Arial" /d "Liberation Sans"
+# Rotated labels switch to Verdana when their font has no outlines.
+reg "$FR" /v "Verdana" /d "DejaVu Sans"
 reg "$FR" /v "Times New Roman" /d "Liberation Serif"
 "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
 touch "$STAMP"
