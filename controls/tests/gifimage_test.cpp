@@ -537,3 +537,86 @@ TEST(GIFImage, PictureLoadsGifByExtensionAndDrawsTransparently) {
   EXPECT_EQ(target.Canvas()->Pixels(1, 0), clBlue);
   EXPECT_EQ(GraphicClassOfExtension("gif"), &TGIFImage::StaticClass());
 }
+
+TEST(GIFImage, EveryColourDepthAndCodeSize) {
+  for (int bits = 1; bits <= 8; ++bits) {
+    SCOPED_TRACE("bits " + std::to_string(bits));
+    File file;
+    file.Width = 23;
+    file.Height = 11;
+    file.GlobalTable = Palette(1 << bits);
+    Frame frame;
+    frame.Width = 23;
+    frame.Height = 11;
+    frame.Pixels = Pattern(23, 11, 1 << bits, bits);
+    file.Frames.push_back(frame);
+    auto image = Load(Build(file));
+    EXPECT_EQ(image->Frames(0)->ItemData().ImageData[0], std::max(2, bits));
+    ExpectPixels(image->Frames(0), frame.Pixels, file.GlobalTable);
+  }
+}
+
+TEST(GIFImage, TrueColourFramesByEachReduction) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.SetSize(40, 20);
+  const TColor colours[] = {clWhite, clBlack, clRed, RGBToColor(0, 0, 255)};
+  for (int i = 0; i < 4; ++i) {
+    bitmap.Canvas()->Brush()->SetColor(colours[i]);
+    bitmap.Canvas()->FillRect(TRect{i * 10, 0, i * 10 + 10, 20});
+  }
+  struct Case {
+    const char* name;
+    TReductionMethod method;
+    int tolerance;
+  };
+  const Case cases[] = {{"histogram", TReductionMethod::Histogram, 0},
+                        {"median cut", TReductionMethod::MedianCut, 16},
+                        {"7x8x4 cube", TReductionMethod::Cube784, 0},
+                        {"6x6x6 cube", TReductionMethod::Cube666, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetGIFDefaultReduction(static_cast<int>(c.method));
+    TGIFImage image;
+    image.AppendFrame(&bitmap);
+    auto loaded = Load(Save(image));
+    TBitmap* decoded = loaded->Frames(0)->Bitmap();
+    for (int i = 0; i < 4; ++i) {
+      TColor got = decoded->Canvas()->Pixels(i * 10 + 5, 10), want = colours[i];
+      EXPECT_LE(std::abs(GetRValue(got) - GetRValue(want)), c.tolerance) << i;
+      EXPECT_LE(std::abs(GetBValue(got) - GetBValue(want)), c.tolerance) << i;
+    }
+  }
+  // Grayscale frames are reduced to grey levels.
+  SetGIFDefaultReduction(static_cast<int>(TReductionMethod::Grayscale));
+  TGIFImage gray;
+  gray.AppendFrame(&bitmap);
+  auto loaded = Load(Save(gray));
+  EXPECT_EQ(loaded->Frames(0)->Bitmap()->Canvas()->Pixels(25, 10), RGBToColor(76, 76, 76));
+  SetGIFDefaultReduction(0);
+  // A bitmap without an image is refused.
+  TBitmap empty;
+  EXPECT_THROW(ConvertBitmapToDIB(&empty, pf8bit, TReductionMethod::Histogram), EInvalidGraphic);
+}
+
+TEST(GIFImage, ProgressIsReported) {
+  File file;
+  file.Width = 50;
+  file.Height = 50;
+  file.GlobalTable = Palette(16);
+  Frame frame;
+  frame.Width = 50;
+  frame.Height = 50;
+  frame.Pixels = Pattern(50, 50, 16);
+  file.Frames.push_back(frame);
+  Bytes bytes = Build(file);
+  TGIFImage image;
+  std::vector<TProgressStage> stages;
+  image.OnProgress = [&](TObject*, TProgressStage stage, uint8_t, bool, const TRect&, const std::string&) {
+    stages.push_back(stage);
+  };
+  image.ReadGIF(bytes.data(), bytes.size(), true);
+  ASSERT_GE(stages.size(), 2u);
+  EXPECT_EQ(stages.front(), psStarting);
+  EXPECT_EQ(stages.back(), psEnding);
+}
