@@ -3,6 +3,7 @@
 
 #include "controls/framedrawing.h"
 #include "controls/gradients.h"
+#include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -88,6 +89,13 @@ void TRzCustomBackground::SetShowTexture(bool value) {
 void TRzCustomBackground::SetImageStyle(TImageStyle value) {
   FImageStyle = value;
   if (FShowImage) UpdateBackground();
+}
+
+void TRzCustomBackground::SetParent(TWinControl* value) {
+  TGraphicControl::SetParent(value);
+  auto* form = dynamic_cast<TCustomForm*>(value);
+  FHooked = form && form->FormStyle() == fsMDIForm;
+  if (FHooked) SetAlign(alClient);
 }
 
 void TRzCustomBackground::SetImage(TPicture* value) { FImage->Assign(value); }

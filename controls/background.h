@@ -49,6 +49,10 @@ public:
   void SetAbout(TRzAboutInfo) {}
 
   virtual void UpdateBackground();
+  // On a multiple-document parent form the background covers the whole
+  // client area (it is always client-aligned there).
+  void SetParent(TWinControl* value) override;
+  bool OnDocumentParent() const { return FHooked; }
   // The layers composed at the control's size (at least 5 x 5).
   void Compose(TCanvas* canvas);
   static TRect FillTarget(int pictureWidth, int pictureHeight, int width, int height);
@@ -82,6 +86,7 @@ private:
   TImageStyle FImageStyle = isCenter;
   std::unique_ptr<TPicture> FTexture;
   bool FShowTexture = false;
+  bool FHooked = false;
 };
 
 class TRzBackground : public TRzCustomBackground {

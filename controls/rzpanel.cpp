@@ -43,6 +43,8 @@ IMPLEMENT_PUBLISHED_CLASS(TRzPanel) {
   p.Redeclare("BevelOuter").Default(bvNone);
   p.Redeclare("TabStop").Default(false);
   p.Event("OnPaint", &P::OnPaint);
+  p.Event("OnCanResize", &P::OnCanResize);
+  p.Event("OnConstrainedResize", &P::OnConstrainedResize);
 }
 
 TRzCustomPanel::TRzCustomPanel(TComponent* owner) : TPanel(owner) {
@@ -132,6 +134,25 @@ void TRzCustomPanel::AdjustClientRect(TRect& rect) {
 }
 
 void TRzCustomPanel::SetBounds(int left, int top, int width, int height) {
+  if ((width != Width() || height != Height()) && !ComponentState().Contains(csLoading)) {
+    if (OnConstrainedResize) {
+      int minW = Constraints()->MinWidth(), minH = Constraints()->MinHeight();
+      int maxW = Constraints()->MaxWidth(), maxH = Constraints()->MaxHeight();
+      OnConstrainedResize(this, minW, minH, maxW, maxH);
+      if (minW > 0) width = std::max(width, minW);
+      if (minH > 0) height = std::max(height, minH);
+      if (maxW > 0) width = std::min(width, maxW);
+      if (maxH > 0) height = std::min(height, maxH);
+    }
+    if (OnCanResize) {
+      bool resize = true;
+      OnCanResize(this, width, height, resize);
+      if (!resize) {
+        width = Width();
+        height = Height();
+      }
+    }
+  }
   if (Align() == alBottom && height != Height()) top -= height - Height();
   if (Align() == alRight && width != Width()) left -= width - Width();
   TPanel::SetBounds(left, top, width, height);

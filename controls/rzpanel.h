@@ -7,6 +7,7 @@
 #include <map>
 
 #include "controls/framecontroller.h"
+#include "controls/framedcontrol.h"
 #include "controls/framedrawing.h"
 #include "platform/controls/panel.h"
 
@@ -75,6 +76,8 @@ public:
   virtual void ShrinkByBorders(TRect& rect, bool includeBorderWidth);
 
   TNotifyEvent OnPaint;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
   void WndProc(TMessage& m) override;
 
 protected:

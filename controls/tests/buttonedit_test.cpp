@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/tests/fakethemes.h"
+#include "controls/tests/keyinput.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
@@ -32,13 +33,11 @@ public:
 
 TEST_F(ButtonEditTest, F4ClicksTheButtonAndTypesNothing) {
   Form->Show();
-  SetForegroundWindow(Form->Handle());
-  Edit->SetFocus();
-  PumpMessages();
-  PressKey(VK_F4);
+  FocusOn(Edit);
+  KeyTo(Edit, VK_F4);
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Edit->Text(), "");
-  PressKey('A');
+  KeyTo(Edit, 'A');
   EXPECT_EQ(Edit->Text(), "a");
 }
 
@@ -46,12 +45,10 @@ TEST_F(ButtonEditTest, RefusedTypingLeavesTheText) {
   Edit->SetText("keep");
   Edit->SetAllowKeyEdit(false);
   Form->Show();
-  SetForegroundWindow(Form->Handle());
-  Edit->SetFocus();
-  PumpMessages();
-  TypeText("xy");
-  PressKey(VK_BACK);
-  PressKey(VK_DELETE);
+  FocusOn(Edit);
+  CharsTo(Edit, "xy");
+  KeyTo(Edit, VK_BACK);
+  KeyTo(Edit, VK_DELETE);
   Edit->Perform(WM_CUT);
   Edit->Perform(WM_PASTE);
   EXPECT_EQ(Edit->Text(), "keep");

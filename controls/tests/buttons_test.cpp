@@ -6,6 +6,7 @@
 
 #include "controls/framededit.h"
 #include "controls/tests/fakethemes.h"
+#include "controls/tests/keyinput.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/panel.h"
 #include "platform/graphics/bitmap.h"
@@ -67,21 +68,18 @@ TEST_F(ButtonTest, DefaultAndCancelKeys) {
   Ok->SetDefault(true);
   Other->SetCancel(true);
   Form->Show();
-  SetForegroundWindow(Form->Handle());
-  Edit->SetFocus();
-  PumpMessages();
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(FocusOn(Edit));
+  KeyTo(Edit, VK_RETURN);
   EXPECT_EQ(Clicks, std::vector<std::string>{"Ok"});
-  PressKey(VK_ESCAPE);
+  KeyTo(Edit, VK_ESCAPE);
   EXPECT_EQ(Clicks, (std::vector<std::string>{"Ok", "Other"}));
-  PressKey(VK_RETURN, TShiftState{ssCtrl});
+  KeyTo(Edit, VK_RETURN, true);
   EXPECT_EQ(Clicks.size(), 2u);
   // With the focus on another button, Enter clicks that one.
-  Other->SetFocus();
-  PumpMessages();
+  ASSERT_TRUE(FocusOn(Other));
   EXPECT_TRUE(Other->ShowsDefault());
   EXPECT_FALSE(Ok->ShowsDefault());
-  PressKey(VK_RETURN);
+  KeyTo(Other, VK_RETURN);
   EXPECT_EQ(Clicks.back(), "Other");
   // The modal result goes to the form.
   Ok->SetModalResult(mrOk);

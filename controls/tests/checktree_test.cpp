@@ -6,6 +6,7 @@
 
 #include "controls/framecontroller.h"
 #include "controls/tests/fakethemes.h"
+#include "controls/tests/keyinput.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
@@ -122,8 +123,8 @@ TEST_F(CheckTreeTest, ClicksOnTheMarkAndSpace) {
   MouseClick(Tree, label);
   EXPECT_EQ(TRzCheckTree::NodeState(A1), csChecked) << "a click on the label does not toggle";
   Tree->SetSelected(B);
-  Tree->SetFocus();
-  PressKey(VK_SPACE);
+  FocusOn(Tree);
+  KeyTo(Tree, VK_SPACE);
   EXPECT_EQ(TRzCheckTree::NodeState(B), csChecked);
   // Nodes added later show unchecked once painted, without events.
   Changes.clear();

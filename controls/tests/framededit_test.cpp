@@ -6,6 +6,7 @@
 
 #include "controls/framecontroller.h"
 #include "controls/tests/fakethemes.h"
+#include "controls/tests/keyinput.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/edit.h"
@@ -40,12 +41,9 @@ TEST_F(FramedEditTest, FocusColourFollowsUntilSetApart) {
   First->SetColor(clLime);
   EXPECT_EQ(First->FocusColor(), clYellow);
   Form->Show();
-  SetForegroundWindow(Form->Handle());
-  First->SetFocus();
-  PumpMessages();
+  ASSERT_TRUE(FocusOn(First));
   EXPECT_EQ(First->GetColor(), clYellow);
-  Second->SetFocus();
-  PumpMessages();
+  ASSERT_TRUE(FocusOn(Second));
   EXPECT_EQ(First->GetColor(), clLime);
   First->SetDisabledColor(clSilver);
   First->SetEnabled(false);
@@ -57,10 +55,8 @@ TEST_F(FramedEditTest, FocusColourFollowsUntilSetApart) {
 TEST_F(FramedEditTest, EnterMovesTheFocusWithTabOnEnter) {
   First->SetTabOnEnter(true);
   Form->Show();
-  SetForegroundWindow(Form->Handle());
-  First->SetFocus();
-  PumpMessages();
-  PressKey(VK_RETURN);
+  ASSERT_TRUE(FocusOn(First));
+  KeyTo(First, VK_RETURN);
   PumpMessages();
   EXPECT_TRUE(Second->Focused());
   EXPECT_EQ(First->Text(), "");

@@ -188,3 +188,15 @@ TEST(RzBackground, LayersAndFrame) {
   EXPECT_EQ(picture->Canvas()->Pixels(49, 10), ColorToRGB(clBtnHighlight));
   EXPECT_EQ(picture->Canvas()->Pixels(10, 10), clWhite);
 }
+
+TEST_F(PanelTest, ResizeEventsCanRefuseOrLimit) {
+  Panel->OnCanResize = [](TObject*, int& width, int&, bool& resize) { resize = width <= 300; };
+  Panel->SetWidth(250);
+  EXPECT_EQ(Panel->Width(), 250);
+  Panel->SetWidth(400);
+  EXPECT_EQ(Panel->Width(), 250);
+  Panel->OnCanResize = nullptr;
+  Panel->OnConstrainedResize = [](TObject*, int&, int& minHeight, int&, int&) { minHeight = 60; };
+  Panel->SetHeight(20);
+  EXPECT_EQ(Panel->Height(), 60);
+}
