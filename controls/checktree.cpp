@@ -5,6 +5,7 @@
 
 #include "controls/systemfacts.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -142,6 +143,57 @@ void TRzCustomTreeView::WndProc(TMessage& m) {
       m.Result = 1;
       return;
     }
+    case CN_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(m.LParam);
+      if (header && header->code == NM_RCLICK && !ComponentState().Contains(csDesigning)) {
+        POINT p;
+        GetCursorPos(&p);
+        ::ScreenToClient(Handle(), &p);
+        FContextNode = GetNodeAt(p.x, p.y);
+        if (!FContextNode) FContextNode = TTreeView::Selected();
+        if (FContextNode) {
+          TPopupMenu* menu = PopupMenu();
+          TPoint point{p.x, p.y};
+          DoNodeContextMenu(FContextNode, point, menu);
+          if (menu) {
+            TPoint screen = ClientToScreen(point);
+            menu->SetPopupComponent(this);
+            menu->Popup(screen.X, screen.Y);
+          }
+        }
+        FContextNode = nullptr;
+        FMenuShown = true;
+        m.Result = 1;
+        return;
+      }
+      break;
+    }
+    case WM_RBUTTONUP:
+      if (FMenuShown && PopupMenu()) {
+        // The menu was shown for the click already: not a second time.
+        TPopupMenu* menu = PopupMenu();
+        bool autoPopup = menu->AutoPopup();
+        menu->SetAutoPopup(false);
+        TRzFramed<TTreeView>::WndProc(m);
+        menu->SetAutoPopup(autoPopup);
+        FMenuShown = false;
+        return;
+      }
+      FMenuShown = false;
+      break;
+    case WM_CONTEXTMENU:
+      if (FMenuShown || ComponentState().Contains(csDesigning)) return;
+      if (m.LParam == -1) {
+        ShowKeyboardContextMenu();
+        return;
+      }
+      if (TTreeNode* node = TTreeView::Selected()) {
+        POINT p{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))};
+        ::ScreenToClient(Handle(), &p);
+        ShowNodeContextMenu(node, TPoint{p.x, p.y});
+        return;
+      }
+      break;
     case WM_KEYDOWN:
       if ((m.WParam == VK_APPS && !(GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000)) ||
           (m.WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) && !(GetKeyState(VK_CONTROL) & 0x8000))) {

@@ -7,6 +7,7 @@
 #include "controls/framecontroller.h"
 #include "controls/tests/fakethemes.h"
 #include "controls/tests/keyinput.h"
+#include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
@@ -176,4 +177,17 @@ TEST_F(CheckTreeTest, FramedColoursFollowTheController) {
   EXPECT_EQ(Tree->GetColor(), clYellow);
   Tree->SetFrameController(nullptr);
   EXPECT_EQ(controller.ControlCount(), 0);
+}
+
+TEST_F(CheckTreeTest, KeyboardContextMenuAsksAboutTheSelectedNode) {
+  Build();
+  Form->Show();
+  Tree->SetSelected(A2);
+  std::vector<std::string> asked;
+  Tree->OnNodeContextMenu = [&](TObject*, TTreeNode* node, TPoint&, TPopupMenu*& menu) {
+    asked.push_back(node->Text());
+    menu = nullptr;  // nothing to pop up in a test
+  };
+  KeyTo(Tree, VK_APPS);
+  EXPECT_EQ(asked, std::vector<std::string>{"A2"});
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/tests/fakethemes.h"
+#include "platform/controls/menus.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -162,4 +163,20 @@ TEST_F(ListViewTest, DisabledListPaintsItsDisabledColour) {
   EXPECT_EQ(List->GetColor(), clYellow);
   auto picture = RenderControl(List);
   EXPECT_EQ(picture->Canvas()->Pixels(List->ClientWidth() - 10, List->ClientHeight() - 10), clYellow);
+}
+
+TEST_F(ListViewTest, KeyboardContextMenuAsksAboutTheFocusedItem) {
+  AddRow("a", {});
+  AddRow("b", {});
+  Form->Show();
+  List->SetSelected(List->Items()->Item(1));
+  List->SetItemFocused(List->Items()->Item(1));
+  std::vector<std::string> asked;
+  List->OnItemContextMenu = [&](TObject*, TListItem* item, TPoint&, TPopupMenu*& menu) {
+    asked.push_back(item ? item->Caption() : "-");
+    menu = nullptr;
+  };
+  PostMessageW(List->Handle(), WM_KEYDOWN, VK_APPS, 1);
+  PumpMessages();
+  EXPECT_EQ(asked, std::vector<std::string>{"b"});
 }
