@@ -3,7 +3,10 @@
 
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
+#include "controls/glyphdrawing.h"
 #include "platform/rtl/services.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 
 #include <richedit.h>
 
@@ -79,6 +82,150 @@ void TRzCustomEdit::ValidateError() {
     }
   }
   TMaskEdit::ValidateError();
+}
+
+// --- The drop button -----------------------------------------------------------------------
+
+void TRzCustomEdit::SetDropButtonVisible(bool visible) {
+  if (visible == FShowDropButton) return;
+  FShowDropButton = visible;
+  RecreateWnd();
+}
+
+void TRzCustomEdit::SetDropButtonState(uint8_t state) {
+  if (!FShowDropButton || state == FDropButtonState) return;
+  FDropButtonState = state;
+  if (HandleAllocated()) SendMessageW(Handle(), WM_NCPAINT, 1, 0);
+}
+
+void TRzCustomEdit::SetFlatButtonsLook(bool value) {
+  if (value == FFlatButtonsLook) return;
+  FFlatButtonsLook = value;
+  if (HandleAllocated()) SendMessageW(Handle(), WM_NCPAINT, 1, 0);
+}
+
+// The button's strip in window coordinates (inside the border).
+TRect TRzCustomEdit::DropButtonRect() {
+  RECT w;
+  GetWindowRect(Handle(), &w);
+  TRect r{0, 0, w.right - w.left, w.bottom - w.top};
+  int inset = ThemesActive() ? 1 : 2;
+  InflateRect(r, -inset, -inset);
+  int width = GetSystemMetrics(SM_CXVSCROLL);
+  if (UseRightToLeftAlignment()) r.Right = r.Left + width;
+  else r.Left = r.Right - width;
+  return r;
+}
+
+void TRzCustomEdit::DrawDropButton(TRect rect) {
+  TCanvas* c = FFrameCanvas.get();
+  bool hot = FFocusInside || FMouseInside;
+  bool pressed = FDropButtonState == 2;
+  if (!FFlatButtonsLook) {
+    UINT state = DFCS_SCROLLCOMBOBOX | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0) | (Enabled() ? 0 : DFCS_INACTIVE);
+    RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+    DrawFrameControl(c->Handle(), &r, DFC_SCROLL, state);
+    return;
+  }
+  if (hot) {
+    c->Brush()->SetColor(clBtnFace);
+    TRect inside = pressed ? DrawRectSides(c, rect, clBtnShadow, clBtnHighlight)
+                           : DrawRectSides(c, rect, clBtnHighlight, clBtnShadow);
+    c->FillRect(inside);
+    DrawDropArrow(c, inside, 0, Enabled(), pressed);
+  } else {
+    c->Brush()->SetColor(IsFocused() ? FFocusColor : FRestColor);
+    c->FillRect(rect);
+    DrawDropArrow(c, rect, 0, Enabled(), false);
+  }
+}
+
+void TRzCustomEdit::DropDown() {
+  if (!FShowDropButton) return;
+  FDropDownRunning = true;
+  try {
+    SetMouseCapture(true);
+    SetDropButtonState(2);
+    if (OnDropDown) OnDropDown(this);
+    if (OnCloseUp) OnCloseUp(this);
+  } catch (...) {
+    FDropDownRunning = false;
+    SetDropButtonState(0);
+    throw;
+  }
+  FDropDownRunning = false;
+  SetDropButtonState(0);
+}
+
+void TRzCustomEdit::ReleaseDropButton() {
+  if (FDropDownRunning) return;
+  SetDropButtonState(0);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
+void TRzCustomEdit::WndProc(TMessage& m) {
+  if (FShowDropButton && HandleAllocated()) {
+    switch (m.Msg) {
+      case WM_NCCALCSIZE: {
+        auto* r = reinterpret_cast<RECT*>(m.LParam);
+        int width = GetSystemMetrics(SM_CXVSCROLL) - (ThemesActive() ? 1 : 0);
+        TRzFramed<TMaskEdit>::WndProc(m);
+        if (r) {
+          if (UseRightToLeftAlignment()) r->left += width;
+          else r->right -= width;
+        }
+        return;
+      }
+      case WM_NCHITTEST:
+        TRzFramed<TMaskEdit>::WndProc(m);
+        FOverDropButton = m.Result == HTNOWHERE;
+        if (FOverDropButton) m.Result = HTCLIENT;
+        return;
+      case WM_NCPAINT: {
+        TRzFramed<TMaskEdit>::WndProc(m);
+        HDC dc = GetWindowDC(Handle());
+        if (dc) {
+          TControlCanvasScope scope(*FFrameCanvas, dc);
+          DrawDropButton(DropButtonRect());
+          ReleaseDC(Handle(), dc);
+        }
+        m.Result = 0;
+        return;
+      }
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        if (FOverDropButton) {
+          if (!IsFocused()) SetFocus();
+          DropDown();
+          m.Result = 0;
+          return;
+        }
+        break;
+      case WM_RBUTTONDOWN:
+        if (FOverDropButton) return;
+        break;
+      case WM_LBUTTONUP:
+        ReleaseDropButton();
+        break;
+      case WM_KILLFOCUS:
+        TRzFramed<TMaskEdit>::WndProc(m);
+        ReleaseDropButton();
+        return;
+      case WM_SETCURSOR:
+        if (FOverDropButton) m.LParam = MAKELONG(HTNOWHERE, HIWORD(m.LParam));
+        break;
+      case WM_SYSKEYDOWN:
+        if (m.WParam == VK_DOWN) {
+          TRzFramed<TMaskEdit>::WndProc(m);
+          DropDown();
+          m.Result = 0;
+          return;
+        }
+        break;
+      default: break;
+    }
+  }
+  TRzFramed<TMaskEdit>::WndProc(m);
 }
 
 // --- TRzRichEdit ---------------------------------------------------------------------------

@@ -25,6 +25,21 @@ public:
   // The area the text uses (descendants with buttons narrow it).
   virtual TRect EditArea();
 
+  // The drop button at the edge of descendants that want one (a combo-style
+  // button in the non-client area).
+  bool DropButtonVisible() const { return FShowDropButton; }
+  virtual void SetDropButtonVisible(bool visible);
+  uint8_t DropButtonState() const { return FDropButtonState; }
+  virtual void SetDropButtonState(uint8_t state);
+  bool FlatButtons() const { return FFlatButtonsLook; }
+  virtual void SetFlatButtonsLook(bool value);
+  // Runs the drop-down (with the button shown pressed): OnDropDown, then
+  // OnCloseUp.
+  void DropDown();
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  void WndProc(TMessage& m) override;
+
   // Not published: called with an empty message when the text does not
   // fit the mask; a message returned is raised (after a beep).
   TMaskValidationErrorEvent OnMaskValidationError;
@@ -35,9 +50,19 @@ protected:
   void ValidateError() override;
   void OnFocusEnter() override;
 
+  virtual void DrawDropButton(TRect rect);
+
 private:
+  TRect DropButtonRect();
+  void ReleaseDropButton();
+
   TAlignment FAlignment = taLeftJustify;
   bool FTabOnEnter = false;
+  bool FShowDropButton = false;
+  bool FOverDropButton = false;
+  bool FFlatButtonsLook = false;
+  bool FDropDownRunning = false;
+  uint8_t FDropButtonState = 0;
 };
 
 class TRzEdit : public TRzCustomEdit {

@@ -125,3 +125,18 @@ TEST(FrameController, LegacyPropertiesLoadFromOldForms) {
   EXPECT_EQ(edit.FrameStyle(), fsStatus);
   EXPECT_EQ(edit.FrameHotStyle(), fsLowered);
 }
+
+TEST_F(FramedEditTest, DropButtonTakesItsStripAndDropsDown) {
+  Form->Show();
+  int before = First->ClientWidth();
+  First->SetDropButtonVisible(true);
+  EXPECT_LT(First->ClientWidth(), before);
+  EXPECT_GE(before - First->ClientWidth(), GetSystemMetrics(SM_CXVSCROLL) - 1);
+  std::vector<std::string> seen;
+  First->OnDropDown = [&](TObject*) { seen.push_back("down " + std::to_string(First->DropButtonState())); };
+  First->OnCloseUp = [&](TObject*) { seen.push_back("up"); };
+  PostMessageW(First->Handle(), WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
+  PumpMessages();
+  EXPECT_EQ(seen, (std::vector<std::string>{"down 2", "up"}));
+  EXPECT_EQ(First->DropButtonState(), 0);
+}
