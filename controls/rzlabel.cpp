@@ -288,7 +288,7 @@ void TRzLabel::AdjustBounds() {
   if (FCondenseCaption == ccAtEnd) flags |= DT_END_ELLIPSIS;
   if (FCondenseCaption == ccWithinPath) flags |= DT_PATH_ELLIPSIS;
   std::string text = GetLabelText();
-  if (text.empty()) text = " ";
+  if (text.empty()) text.push_back(' ');
   HDC screen = GetDC(nullptr);
   {
     TCanvas canvas;
@@ -378,14 +378,40 @@ void TRzLabel::DrawLabelText(TCanvas* c, TRect t) {
     }
     return;
   }
-  // Straight text at an angle, around the label's centre.
+  // Straight text at an angle: a reference point by the angle and the
+  // alignment, the text aligned to it by its baseline.
   double a = (FAngle + 90) * Pi / 180;
+  int s = FTextStyle == tsShadow ? d : 0;
   int q = c->TextHeight("Pp") / 4;
+  int w = c->TextWidth(text) + s;
+  int h = c->TextHeight("Pp") + s;
+  (void)h;
+  bool centred = Alignment() == taCenter, right = Alignment() == taRightJustify;
+  int x = Width() / 2, y = Height() / 2;
+  UINT align = TA_BASELINE;
+  switch (FAngle) {
+    case 90:
+      x -= Rnd(q * std::cos(a));
+      y = centred ? t.Bottom - (t.Bottom - w) / 2 : right ? t.Top + w + s : t.Bottom - s;
+      break;
+    case 180:
+      x = centred ? t.Right - (t.Right - w) / 2 : right ? t.Left + w : t.Right - s;
+      y -= h / 4;
+      break;
+    case 270:
+      x -= Rnd(q * std::cos(a));
+      y = centred ? (t.Bottom - w) / 2 : right ? t.Bottom - w - s : t.Top + s;
+      break;
+    default:
+      align = TA_CENTER | TA_BASELINE;
+      x -= Rnd(q * std::cos(a));
+      y += Rnd(q * std::sin(a));
+      break;
+  }
   HFONT angled = CreateAngledFont(Font(), FAngle);
   HDC dc = c->Handle();
   HGDIOBJ old = SelectObject(dc, angled);
-  UINT oldAlign = SetTextAlign(dc, TA_CENTER | TA_BASELINE);
-  int x = Width() / 2 - Rnd(q * std::cos(a)), y = Height() / 2 + Rnd(q * std::sin(a));
+  UINT oldAlign = SetTextAlign(dc, align);
   std::wstring wide = Utf8ToWide(text);
   SetBkMode(dc, TRANSPARENT);
   for (auto& [color, off] : passes) {
