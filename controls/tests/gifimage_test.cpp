@@ -16,6 +16,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/picture.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/win32.h"
 
 using namespace giftest;
 
@@ -619,4 +620,32 @@ TEST(GIFImage, ProgressIsReported) {
   ASSERT_GE(stages.size(), 2u);
   EXPECT_EQ(stages.front(), psStarting);
   EXPECT_EQ(stages.back(), psEnding);
+}
+
+TEST(GIFImage, ClipboardFormatCarriesTheWholeFile) {
+  File file;
+  file.Width = 6;
+  file.Height = 4;
+  file.GlobalTable = Palette(4);
+  for (int i = 0; i < 2; ++i) {
+    Frame frame;
+    frame.Width = 6;
+    frame.Height = 4;
+    frame.Pixels = Pattern(6, 4, 4, i);
+    file.Frames.push_back(frame);
+  }
+  Bytes original = Build(file);
+  auto image = Load(original);
+  unsigned format = 0;
+  void* data = nullptr;
+  HPALETTE palette = nullptr;
+  image->SaveToClipboardFormat(format, data, palette);
+  EXPECT_EQ(format, CF_GIF());
+  ASSERT_NE(data, nullptr);
+  TGIFImage copy;
+  copy.LoadFromClipboardFormat(format, data, palette);
+  GlobalFree(data);
+  EXPECT_EQ(copy.FrameCount(), 2);
+  EXPECT_EQ(copy.FrameIndex(), 0);
+  EXPECT_EQ(Save(copy), original);
 }
