@@ -6,6 +6,7 @@
 #include "controls/systemfacts.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/controls/application.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -37,7 +38,77 @@ IMPLEMENT_PUBLISHED_CLASS(TRzListView) {
 
 TRzCustomListView::TRzCustomListView(TComponent* owner) : TRzFramed<TListView>(owner) {}
 
-TRzCustomListView::~TRzCustomListView() = default;
+TRzCustomListView::~TRzCustomListView() { UnhookHeader(); }
+
+// The header's replacement window procedure: it follows the hot and the
+// pressed item for themed drawing, and lets the designer have the mouse.
+struct TRzListViewHeaderHook {
+  static constexpr const wchar_t* Property = L"TarnelRzListView";
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* list = static_cast<TRzCustomListView*>(GetPropW(window, Property));
+    if (!list) return DefWindowProcW(window, msg, wParam, lParam);
+    auto previous = reinterpret_cast<WNDPROC>(list->FHeaderPreviousProc);
+    if (msg == WM_NCDESTROY) {
+      LRESULT result = CallWindowProcW(previous, window, msg, wParam, lParam);
+      RemovePropW(window, Property);
+      list->FHeaderWindow = nullptr;
+      list->FHeaderPreviousProc = 0;
+      return result;
+    }
+    if (msg == WM_NCHITTEST && list->ComponentState().Contains(csDesigning)) return HTTRANSPARENT;
+    try {
+      list->HeaderMessage(msg, wParam, lParam);
+    } catch (...) {
+      if (Application) Application->HandleException(list, std::current_exception());
+    }
+    return CallWindowProcW(previous, window, msg, wParam, lParam);
+  }
+};
+
+void TRzCustomListView::HookHeader() {
+  HWND header = HeaderHandle();
+  if (!header || header == FHeaderWindow) return;
+  UnhookHeader();
+  FHeaderWindow = header;
+  SetPropW(header, TRzListViewHeaderHook::Property, this);
+  FHeaderPreviousProc =
+      SetWindowLongPtrW(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TRzListViewHeaderHook::Proc));
+}
+
+void TRzCustomListView::UnhookHeader() {
+  if (!FHeaderWindow) return;
+  if (IsWindow(FHeaderWindow)) {
+    SetWindowLongPtrW(FHeaderWindow, GWLP_WNDPROC, FHeaderPreviousProc);
+    RemovePropW(FHeaderWindow, TRzListViewHeaderHook::Property);
+  }
+  FHeaderWindow = nullptr;
+  FHeaderPreviousProc = 0;
+}
+
+void TRzCustomListView::HeaderMessage(UINT msg, WPARAM, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (ThemesActive() && !FHeaderPressed) {
+        HDHITTESTINFO hit{};
+        hit.pt = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        SendMessageW(FHeaderWindow, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        int item = (hit.flags & (HHT_ONHEADER | HHT_ONDIVIDER | HHT_ONDIVOPEN)) ? hit.iItem : -1;
+        if (item != FHotHeaderItem) {
+          FHotHeaderItem = item;
+          InvalidateRect(FHeaderWindow, nullptr, FALSE);
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN: FHeaderPressed = true; break;
+    case WM_LBUTTONUP: FHeaderPressed = false; break;
+    default: break;
+  }
+}
+
+void TRzCustomListView::DestroyWnd() {
+  UnhookHeader();
+  TRzFramed<TListView>::DestroyWnd();
+}
 
 void TRzCustomListView::Loaded() {
   TRzFramed<TListView>::Loaded();
@@ -170,6 +241,15 @@ void TRzCustomListView::DrawHeaderItem(HDC dc, int index, TRect rect) {
   if (!themed) {
     canvas.FillRect(rect);
     InflateRect(rect, -2, -2);
+  } else {
+    const TThemeLibrary& lib = Service<TThemeLibraryService>().Entries();
+    HTHEME theme = lib.OpenThemeData ? lib.OpenThemeData(FHeaderWindow, L"HEADER") : nullptr;
+    if (theme && lib.DrawThemeBackground) {
+      int state = index == FHotHeaderItem ? (FHeaderPressed ? 3 : 2) : 1;  // HIS_PRESSED, HIS_HOT, HIS_NORMAL
+      lib.DrawThemeBackground(theme, dc, 1 /* HP_HEADERITEM */, state, &rect, nullptr);
+    }
+    if (theme && lib.CloseThemeData) lib.CloseThemeData(theme);
+    InflateRect(rect, -2, -2);
   }
   if (FHeaderDefaultDrawing && index >= 0 && index < Columns()->Count()) {
     TListColumn* column = Column(index);
@@ -261,6 +341,7 @@ void TRzCustomListView::SetColor(TColor value) {
 void TRzCustomListView::CreateWnd() {
   TRzFramed<TListView>::CreateWnd();
   ApplyBackground();
+  HookHeader();
   RefreshHeaderItems();
 }
 
@@ -420,6 +501,13 @@ void TRzCustomListView::WndProc(TMessage& m) {
           (m.WParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000))) {
         if (!ComponentState().Contains(csDesigning)) ShowKeyboardContextMenu(TPoint{0, 0});
         return;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case CM_MOUSELEAVE:
+      if (FHotHeaderItem != -1 && (m.Msg == CM_MOUSELEAVE || (ViewStyle() == vsReport && ThemesActive()))) {
+        FHotHeaderItem = -1;
+        if (FHeaderWindow) InvalidateRect(FHeaderWindow, nullptr, FALSE);
       }
       break;
     case WM_RBUTTONUP:

@@ -52,6 +52,11 @@ public:
   // empty text after every other.
   static int CompareByColumn(TListItem* a, TListItem* b, int column);
 
+  // The header item under the mouse while visual styles are active (-1:
+  // none), and whether the header is being pressed.
+  int HotHeaderItem() const { return FHotHeaderItem; }
+  bool HeaderPressed() const { return FHeaderPressed; }
+
   TRzLVCheckStateChanging OnCheckStateChanging;
   TLVNotifyEvent OnCheckStateChange;
   TRzLVOnItemContextMenuEvent OnItemContextMenu;
@@ -59,6 +64,7 @@ public:
 
 protected:
   void CreateWnd() override;
+  void DestroyWnd() override;
   void ColClick(TListColumn* column) override;
   bool IsCustomDrawn(TCustomDrawTarget target, TCustomDrawStage stage) override;
   bool CustomDrawItem(TListItem* item, TCustomDrawState state, TCustomDrawStage stage) override;
@@ -70,6 +76,10 @@ protected:
   virtual void DoItemContextMenu(TListItem* item, TPoint& pos, TPopupMenu*& menu);
 
 private:
+  friend struct TRzListViewHeaderHook;
+  void HookHeader();
+  void UnhookHeader();
+  void HeaderMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void RefreshHeaderItems();
   void InvalidateHeaderItem(int index);
   void ApplyBackground();
@@ -86,6 +96,10 @@ private:
   bool FRightClick = false;
   bool FLoadingFit = false;
   int FHeaderUpdate = 0;
+  HWND FHeaderWindow = nullptr;
+  intptr_t FHeaderPreviousProc = 0;
+  int FHotHeaderItem = -1;
+  bool FHeaderPressed = false;
 };
 
 class TRzListView : public TRzCustomListView {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/tests/fakethemes.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
@@ -179,4 +180,27 @@ TEST_F(ListViewTest, KeyboardContextMenuAsksAboutTheFocusedItem) {
   PostMessageW(List->Handle(), WM_KEYDOWN, VK_APPS, 1);
   PumpMessages();
   EXPECT_EQ(asked, std::vector<std::string>{"b"});
+}
+
+TEST_F(ListViewTest, HeaderFollowsTheHotItemUnderStyles) {
+  TRecordingThemes themes;
+  Form->Show();
+  HWND header = List->HeaderHandle();
+  ASSERT_NE(header, nullptr);
+  RECT second;
+  ASSERT_TRUE(SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+  SendMessageW(header, WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 20, 5));
+  EXPECT_EQ(List->HotHeaderItem(), 1);
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.left + 20, 5));
+  EXPECT_TRUE(List->HeaderPressed());
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(second.left + 20, 5));
+  EXPECT_FALSE(List->HeaderPressed());
+  List->Perform(CM_MOUSELEAVE);
+  EXPECT_EQ(List->HotHeaderItem(), -1);
+  // Recreating the window hooks the new header.
+  List->SetShowColumnHeaders(false);
+  List->SetShowColumnHeaders(true);
+  List->HandleNeeded();
+  SendMessageW(List->HeaderHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 5));
+  EXPECT_EQ(List->HotHeaderItem(), 0);
 }
