@@ -649,3 +649,33 @@ TEST(GIFImage, ClipboardFormatCarriesTheWholeFile) {
   EXPECT_EQ(copy.FrameIndex(), 0);
   EXPECT_EQ(Save(copy), original);
 }
+
+TEST(GIFImage, WriterEdgeCases) {
+  File file;
+  file.Width = 4;
+  file.Height = 2;
+  file.GlobalTable = Palette(4);
+  Frame frame;
+  frame.Width = 4;
+  frame.Height = 2;
+  frame.Pixels = Pattern(4, 2, 4);
+  file.Frames.push_back(frame);
+  auto image = Load(Build(file));
+  // One frame: no loop extension even when looping.
+  image->SetLooping(true);
+  image->Frames(0)->Comment()->Add(std::string(300, 'c'));
+  Bytes bytes = Save(*image);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("NETSCAPE2.0"), std::string::npos);
+  // A comment line longer than a sub-block is cut to 255 characters.
+  auto back = Load(bytes);
+  ASSERT_EQ(back->Frames(0)->Comment()->Count(), 1);
+  EXPECT_EQ(back->Frames(0)->Comment()->Strings(0).size(), 255u);
+  // A frame assigned from another image's frame keeps its own colours.
+  TGIFImage other;
+  other.AppendFrame(image->Frames(0)->Bitmap());
+  other.Frames(0)->Assign(image->Frames(0));
+  EXPECT_TRUE(other.Frames(0)->LocalColors());
+  auto copied = Load(Save(other));
+  ExpectPixels(copied->Frames(0), frame.Pixels, file.GlobalTable);
+}
