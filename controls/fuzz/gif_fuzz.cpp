@@ -5,6 +5,7 @@
 #include "controls/controlsmodule.h"
 #include "controls/gifimage.h"
 #include "controls/tests/gif_testing.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/fuzzing.h"
 
@@ -63,6 +64,17 @@ int main(int argc, char** argv) {
                        std::string(1, '\0'), std::string("\xFF\xFF", 2)};
   target.Modules = {WindowControlsModule()};
   target.Run = [](const std::string& input) {
+    // The form stream's "Data": a 32-bit size, then the GIF.
+    {
+      TMemoryStream stream;
+      stream.WriteBuffer(input.data(), static_cast<int64_t>(input.size()));
+      stream.SetPosition(0);
+      TGIFImage image;
+      try {
+        image.ReadData(stream);
+      } catch (const Exception&) {
+      }
+    }
     TGIFImage image;
     image.ReadGIF(reinterpret_cast<const uint8_t*>(input.data()), input.size(), false);
     // Decode a few frames: each is bounded by the pixel limit.

@@ -86,6 +86,31 @@ TEST(FrameDrawing, SidesAndStyles) {
   }
 }
 
+TEST(FrameDrawing, TintedStylesDeriveFromTheFace) {
+  const TColor face = RGBToColor(100, 150, 200);
+  struct Case {
+    const char* name;
+    TFrameStyle style;
+    TColor left, right;
+  };
+  const Case cases[] = {
+      {"flat", fsFlat, DarkenColor(face, 50), DarkenColor(face, 50)},
+      {"status", fsStatus, DarkenColor(face, 50), LightenColor(face, 100)},
+      {"popup", fsPopup, LightenColor(face, 100), DarkenColor(face, 50)},
+      {"lowered", fsLowered, DarkenColor(face, 50), LightenColor(face, 100)},
+      {"raised", fsRaised, LightenColor(face, 50), DarkenColor(face, 100)},
+      {"button up", fsButtonUp, LightenColor(face, 100), DarkenColor(face, 100)},
+      {"button down", fsButtonDown, DarkenColor(face, 100), DarkenColor(face, 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = White(12, 12);
+    DrawTintedFrameSides(b->Canvas(), TRect{0, 0, 12, 12}, face, c.style);
+    EXPECT_EQ(Px(*b, 0, 6), c.left);
+    EXPECT_EQ(Px(*b, 11, 6), c.right);
+  }
+}
+
 TEST(FrameDrawing, EtchedLineAlongTheTopOnly) {
   // The wizard's bottom bar: a bump line along the top side only.
   auto b = White(20, 10);
