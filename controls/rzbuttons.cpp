@@ -585,7 +585,10 @@ void TRzBitBtn::SetKind(TBitBtnKind value) {
   Invalidate();
 }
 
-bool TRzBitBtn::IsCaptionStoredForKind() { return Caption() != Kinds[FKind].Caption; }
+bool TRzBitBtn::IsCaptionStoredForKind() {
+  Kind();  // a stock kind that no longer matches turns custom first
+  return Caption() != Kinds[FKind].Caption;
+}
 
 void TRzBitBtn::SetMargin(int value) {
   if (value < -1 || value == FMargin) return;

@@ -164,3 +164,19 @@ TEST_F(ButtonTest, HotTrackLetsTheParentShowInTheCorners) {
   // The hover bevel takes the complement of the hover colour's hue.
   EXPECT_EQ(HueOfColor(HueSatLumToColor(200 - 120, 220, 180)), 80);
 }
+
+TEST_F(ButtonTest, StockKindsStoreOnlyWhatDiffers) {
+  auto* bit = new TRzBitBtn(Form.get());
+  bit->SetName("Bit");
+  bit->SetParent(Form.get());
+  bit->SetKind(bkOK);
+  std::string stock = WriteComponentText(bit);
+  EXPECT_NE(stock.find("Kind = bkOK"), std::string::npos);
+  for (const char* absent : {"Glyph", "Caption", "ModalResult", "Default"})
+    EXPECT_EQ(stock.find(absent), std::string::npos) << absent;
+  bit->SetModalResult(2);
+  std::string custom = WriteComponentText(bit);
+  EXPECT_NE(custom.find("Glyph.Data"), std::string::npos);
+  EXPECT_NE(custom.find("ModalResult = 2"), std::string::npos);
+  EXPECT_NE(custom.find("Caption = 'OK'"), std::string::npos);
+}
