@@ -10,6 +10,7 @@
 #include "platform/classes/registry.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -133,12 +134,7 @@ TEST_F(ConnectDialogTest, StoreLogonOffLeavesTheRegistryAlone) {
 TEST_F(ConnectDialogTest, ADialogNeedsAConnection) {
   TTestConnectDialog lonely(nullptr);
   lonely.SetName("Dialog1");
-  try {
-    lonely.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Dialog1: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, lonely.Execute(), "Dialog1: Connection is not defined.");
   // The connection going away clears the dialog's reference.
   Conn.reset();
   EXPECT_EQ(Dialog.Connection(), nullptr);

@@ -12,6 +12,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -411,12 +412,7 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTestForm form(nullptr);
-    try {
-      ReadComponentText(c.text, &form);
-      ADD_FAILURE() << "expected EReadError";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
@@ -424,12 +420,8 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
 
 TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {
   TTestForm form(nullptr);
-  try {
-    ReadComponentText("object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n", &form);
-    FAIL() << "expected EClassNotFound";
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), "line 4: class TNoSuchGrid not found");
-  }
+  const char* text = "object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n";
+  EXPECT_RAISES(EClassNotFound, ReadComponentText(text, &form), "line 4: class TNoSuchGrid not found");
   EXPECT_EQ(form.ComponentCount(), 0);
 }
 
