@@ -246,25 +246,51 @@ TRzRichEdit::TRzRichEdit(TComponent* owner) : TRzFramed<TRichEdit>(owner) {
 
 TRzRichEdit::~TRzRichEdit() = default;
 
-int TRzRichEdit::LineOfCaret() { return CaretPos().Y + 1; }
-int TRzRichEdit::ColumnOfCaret() { return CaretPos().X + 1; }
+namespace {
+// The caret of a rich edit in the control's own units: its line and the
+// index of that line's first character.
+void RichCaret(TRzRichEdit* edit, int& line, int& lineStart, int& caret) {
+  edit->HandleNeeded();
+  CHARRANGE range{};
+  edit->Perform(EM_EXGETSEL, 0, reinterpret_cast<intptr_t>(&range));
+  caret = range.cpMax;
+  line = static_cast<int>(edit->Perform(EM_EXLINEFROMCHAR, 0, caret));
+  lineStart = static_cast<int>(edit->Perform(EM_LINEINDEX, static_cast<uintptr_t>(line), 0));
+}
+
+void RichCollapse(TRzRichEdit* edit, int position) {
+  CHARRANGE range{position, position};
+  edit->Perform(EM_EXSETSEL, 0, reinterpret_cast<intptr_t>(&range));
+}
+} // namespace
+
+int TRzRichEdit::LineOfCaret() {
+  int line, start, caret;
+  RichCaret(this, line, start, caret);
+  return line + 1;
+}
+
+int TRzRichEdit::ColumnOfCaret() {
+  int line, start, caret;
+  RichCaret(this, line, start, caret);
+  return caret - start + 1;
+}
 
 void TRzRichEdit::MoveCaretToColumn(int column) {
-  int line = LineOfCaret() - 1;
-  auto first = static_cast<int>(Perform(EM_LINEINDEX, static_cast<uintptr_t>(line), 0));
+  int line, first, caret;
+  RichCaret(this, line, first, caret);
   auto length = static_cast<int>(Perform(EM_LINELENGTH, static_cast<uintptr_t>(first), 0));
   if (column < 1 || column > length + 1) return;
-  SetSelStart(first + column - 1);
-  SetSelLength(0);
+  RichCollapse(this, first + column - 1);
   LineColChanged();
 }
 
 void TRzRichEdit::MoveCaretToLine(int line) {
   if (line < 1) return;
+  HandleNeeded();
   auto first = static_cast<int>(Perform(EM_LINEINDEX, static_cast<uintptr_t>(line - 1), 0));
   if (first < 0) return;
-  SetSelStart(first);
-  SetSelLength(0);
+  RichCollapse(this, first);
   if (LineOfCaret() != line) return;
   auto top = static_cast<int>(Perform(EM_GETFIRSTVISIBLELINE, 0, 0));
   Perform(EM_LINESCROLL, 0, line - top - 1);

@@ -8,6 +8,7 @@
 #include "controls/tests/fakethemes.h"
 #include "controls/tests/keyinput.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
@@ -139,4 +140,30 @@ TEST_F(FramedEditTest, DropButtonTakesItsStripAndDropsDown) {
   PumpMessages();
   EXPECT_EQ(seen, (std::vector<std::string>{"down 2", "up"}));
   EXPECT_EQ(First->DropButtonState(), 0);
+}
+
+TEST(RzRichEdit, CaretLinesAndColumns) {
+  auto form = MakeForm<TForm>();
+  form->SetBounds(0, 0, 300, 200);
+  auto* rich = new TRzRichEdit(form.get());
+  rich->SetParent(form.get());
+  rich->SetBounds(0, 0, 200, 100);
+  rich->Lines()->Add("first");
+  rich->Lines()->Add("second");
+  rich->Lines()->Add("third");
+  std::vector<std::pair<int, int>> seen;
+  rich->OnLineColChange = [&](TObject*, int line, int column) { seen.push_back({line, column}); };
+  rich->MoveCaretToLine(3);
+  EXPECT_EQ(rich->LineOfCaret(), 3) << rich->Perform(EM_GETLINECOUNT);
+  EXPECT_EQ(rich->ColumnOfCaret(), 1);
+  rich->MoveCaretToColumn(2);
+  EXPECT_EQ(rich->ColumnOfCaret(), 2);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), std::make_pair(3, 2));
+  // Past the line's end + 1, or a line that does not exist: nothing more.
+  size_t before = seen.size();
+  rich->MoveCaretToColumn(7);
+  EXPECT_EQ(rich->ColumnOfCaret(), 2);
+  rich->MoveCaretToLine(9);
+  EXPECT_EQ(seen.size(), before);
 }
