@@ -1,6 +1,7 @@
 // TRzCustomPanel and TRzPanel.
 #include "controls/rzpanel.h"
 
+#include "controls/paneldock.h"
 #include "controls/parentbackground.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/typinfo.h"
@@ -53,7 +54,24 @@ TRzCustomPanel::TRzCustomPanel(TComponent* owner) : TPanel(owner) {
 }
 
 TRzCustomPanel::~TRzCustomPanel() {
+  FDockManager.reset();
   if (FFrameController) FFrameController->UnregisterControl(this);
+}
+
+void TRzCustomPanel::SetDockSite(bool value) {
+  FDockSite = value;
+  CreateDockManager();
+}
+
+void TRzCustomPanel::SetUseDockManager(bool value) {
+  FUseDockManager = value;
+  CreateDockManager();
+}
+
+void TRzCustomPanel::CreateDockManager() {
+  if (FDockManager || !FDockSite || !FUseDockManager) return;
+  FDockManager = std::make_unique<TRzPanelDockManager>(this);
+  SetDoubleBuffered(true);
 }
 
 void TRzCustomPanel::DefineProperties(TFiler& filer) {

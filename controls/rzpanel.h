@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "controls/framecontroller.h"
 #include "controls/framedcontrol.h"
@@ -13,6 +14,8 @@
 
 enum TRzGridStyle : uint8_t { gsDots, gsDottedLines, gsSolidLines };
 DECLARE_ENUM_INFO(TRzGridStyle)
+
+class TRzPanelDockManager;
 
 class TRzCustomPanel : public TPanel, public IFramingNotify {
   DECLARE_CLASS(TRzCustomPanel, TPanel)
@@ -61,9 +64,11 @@ public:
   virtual void SetFrameController(TRzFrameController* value);
   // Kept and streamed; this panel docks nothing.
   bool DockSite() const { return FDockSite; }
-  void SetDockSite(bool value) { FDockSite = value; }
+  void SetDockSite(bool value);
   bool UseDockManager() const { return FUseDockManager; }
-  void SetUseDockManager(bool value) { FUseDockManager = value; }
+  void SetUseDockManager(bool value);
+  // Made once a dock site uses the dock manager; it lives with the panel.
+  TRzPanelDockManager* DockManager() const { return FDockManager.get(); }
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value) { FCtl3D = value; }
   bool ParentCtl3D() const { return FParentCtl3D; }
@@ -101,6 +106,7 @@ protected:
   }
 
 private:
+  void CreateDockManager();
   void EnabledChanged();
   int Inset(TFrameStyleEx style) const;
 
@@ -124,6 +130,7 @@ private:
   bool FCtl3D = true;
   bool FDockSite = false;
   bool FUseDockManager = false;
+  std::unique_ptr<TRzPanelDockManager> FDockManager;
   bool FParentCtl3D = true;
   TRzFrameController* FFrameController = nullptr;
   // The children's enabled states while the panel is disabled.

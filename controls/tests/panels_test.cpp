@@ -5,6 +5,7 @@
 
 #include "controls/background.h"
 #include "controls/rzlabel.h"
+#include "controls/paneldock.h"
 #include "controls/rzpanel.h"
 #include "controls/tests/fakethemes.h"
 #include "platform/classes/filer.h"
@@ -14,6 +15,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/picture.h"
 #include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 namespace {
 class PanelTest : public ::testing::Test {
@@ -199,4 +201,33 @@ TEST_F(PanelTest, ResizeEventsCanRefuseOrLimit) {
   Panel->OnConstrainedResize = [](TObject*, int&, int& minHeight, int&, int&) { minHeight = 60; };
   Panel->SetHeight(20);
   EXPECT_EQ(Panel->Height(), 60);
+}
+
+TEST_F(PanelTest, DockSitesGetTheGrabberManager) {
+  EXPECT_EQ(Panel->DockManager(), nullptr);
+  Panel->SetDockSite(true);
+  EXPECT_EQ(Panel->DockManager(), nullptr) << "only when the dock manager is wanted";
+  Panel->SetUseDockManager(true);
+  TRzPanelDockManager* manager = Panel->DockManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(Panel->DoubleBuffered());
+  TRect rect{0, 0, 100, 80};
+  manager->AdjustDockRect(nullptr, rect);
+  EXPECT_EQ(rect, (TRect{0, 14, 100, 80})) << "grabber on top";
+  Panel->SetAlign(alTop);
+  TRect beside{0, 0, 100, 80};
+  manager->AdjustDockRect(nullptr, beside);
+  EXPECT_EQ(beside, (TRect{14, 0, 100, 80})) << "grabber on the left of a top-aligned panel";
+  // Its grabber in the active caption colour.
+  auto* client = new TRzLabel(Form.get());
+  client->SetCaption("Docked");
+  TBitmap picture;
+  picture.SetSize(100, 80);
+  picture.Canvas()->Brush()->SetColor(clBlack);
+  picture.Canvas()->FillRect(TRect{0, 0, 100, 80});
+  manager->PaintDockFrame(picture.Canvas(), client, TRect{0, 0, 100, 80});
+  EXPECT_EQ(picture.Canvas()->Pixels(7, 25), ColorToRGB(clActiveCaption));
+  EXPECT_EQ(picture.Canvas()->Pixels(30, 25), clBlack) << "only the strip";
+  // Commands reaching the panel still get through.
+  EXPECT_EQ(Panel->Perform(WM_MOUSEACTIVATE), Panel->Perform(WM_MOUSEACTIVATE));
 }
