@@ -56,9 +56,14 @@ TEST_F(FramedEditTest, FocusColourFollowsUntilSetApart) {
 TEST_F(FramedEditTest, EnterMovesTheFocusWithTabOnEnter) {
   First->SetTabOnEnter(true);
   Form->Show();
-  ASSERT_TRUE(FocusOn(First));
-  KeyTo(First, VK_RETURN);
-  PumpMessages();
+  // Another program may take the activation away meanwhile (the focus is
+  // then nowhere in this thread): try again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    ASSERT_TRUE(FocusOn(First));
+    KeyTo(First, VK_RETURN);
+    PumpMessages();
+    if (GetFocus() != nullptr) break;
+  }
   EXPECT_TRUE(Second->Focused());
   EXPECT_EQ(First->Text(), "");
 }
