@@ -8,6 +8,7 @@
 #include "platform/controls/screen.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 IMPLEMENT_ENUM_INFO(THelpType, "htWinhelp", "htHTMLhelp", "htMixedMode")
@@ -16,7 +17,7 @@ IMPLEMENT_ENUM_INFO(TShowType, "stDefault", "stMain", "stPopup")
 namespace {
 THelpRouter* GRouter = nullptr;
 THHPopup GPopup;
-std::string GPopupText;
+std::wstring GPopupText;
 constexpr uint16_t HelpTab = 15;  // HELP_TAB
 
 std::string ChangeExt(const std::string& file, const std::string& ext) {
@@ -161,7 +162,7 @@ bool THelpRouter::RouteHelp(uint16_t command, intptr_t data, bool& callHelp) {
 
 bool THelpRouter::ShowHTMLPopup(int x, int y, const std::string& text, int context) {
   if (!HTMLHelpAvailable()) return false;
-  GPopupText = text;
+  GPopupText = Utf8ToWide(text);
   GPopup = THHPopup{};
   GPopup.idString = text.empty() ? static_cast<unsigned>(context) : 0;
   GPopup.pszText = text.empty() ? nullptr : GPopupText.c_str();

@@ -70,12 +70,13 @@ constexpr unsigned HH_DISPLAY_TEXT_POPUP = 14;
 constexpr unsigned HH_HELP_CONTEXT = 15;
 constexpr unsigned HH_CLOSE_ALL = 18;
 
-// The pop-up record HTML help reads.
+// The pop-up record HTML help reads (its wide-character form: the help
+// service calls the wide entry). 52 bytes in a 32-bit program.
 struct THHPopup {
-  int cbStruct = 52;
+  int cbStruct = static_cast<int>(sizeof(THHPopup));
   void* hinst = nullptr;
   unsigned idString = 0;
-  const char* pszText = nullptr;
+  const wchar_t* pszText = nullptr;
   struct {
     long x, y;
   } pt{};
@@ -84,7 +85,7 @@ struct THHPopup {
   struct {
     long left, top, right, bottom;
   } rcMargins{-1, -1, -1, -1};
-  const char* pszFont = "MS Sans Serif, 8";
+  const wchar_t* pszFont = L"MS Sans Serif, 8";
 };
 // The record of the last pop-up shown (for tests).
 const THHPopup& LastHTMLPopup();

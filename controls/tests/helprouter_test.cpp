@@ -114,3 +114,16 @@ TEST(HelpRouter, OwnHandlerComesFirst) {
   EXPECT_TRUE(Application->HelpContext(2));
   EXPECT_TRUE(recorder.Calls.empty());
 }
+
+TEST(HelpRouter, TextPopupsCarryTheirTextAndTheRecordSize) {
+  THelpRecorder recorder;
+  THelpRouter router(nullptr);
+  EXPECT_TRUE(router.ShowHTMLPopup(10, 20, "Підказка", 0));
+  ASSERT_EQ(recorder.Calls.size(), 1u);
+  EXPECT_EQ(recorder.Calls[0].File, "");
+  const THHPopup& popup = LastHTMLPopup();
+  EXPECT_EQ(popup.cbStruct, static_cast<int>(sizeof(THHPopup)));
+  EXPECT_EQ(popup.idString, 0u);
+  EXPECT_EQ(std::wstring(popup.pszText), L"Підказка");
+  EXPECT_EQ(recorder.Calls[0].Data, reinterpret_cast<uintptr_t>(&popup));
+}
