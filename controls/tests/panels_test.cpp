@@ -231,3 +231,30 @@ TEST_F(PanelTest, DockSitesGetTheGrabberManager) {
   // Commands reaching the panel still get through.
   EXPECT_EQ(Panel->Perform(WM_MOUSEACTIVATE), Panel->Perform(WM_MOUSEACTIVATE));
 }
+
+TEST(RzBackground, StretchedImageCoversTheGradient) {
+  TNoThemes classic;
+  auto form = MakeForm<TForm>();
+  auto* bg = new TRzBackground(form.get());
+  bg->SetParent(form.get());
+  bg->SetBounds(0, 0, 40, 20);
+  bg->SetGradientColorStart(clRed);
+  bg->SetGradientColorStop(clRed);
+  TBitmap picture;
+  picture.SetSize(2, 2);
+  picture.Canvas()->Brush()->SetColor(clLime);
+  picture.Canvas()->FillRect(TRect{0, 0, 2, 2});
+  bg->Image()->SetGraphic(&picture);
+  bg->SetShowImage(true);
+  bg->SetImageStyle(isCenter);
+  TBitmap composed;
+  composed.SetSize(40, 20);
+  bg->Compose(composed.Canvas());
+  EXPECT_EQ(composed.Canvas()->Pixels(2, 2), clRed) << "a centred image leaves the gradient around it";
+  EXPECT_EQ(composed.Canvas()->Pixels(20, 10), clLime);
+  composed.Canvas()->Brush()->SetColor(clBlue);
+  composed.Canvas()->FillRect(TRect{0, 0, 40, 20});
+  bg->SetImageStyle(isStretch);
+  bg->Compose(composed.Canvas());
+  EXPECT_EQ(composed.Canvas()->Pixels(2, 2), clLime);
+}
