@@ -1,6 +1,8 @@
 // TRzCustomPanel and TRzPanel.
 #include "controls/rzpanel.h"
 
+#include <algorithm>
+
 #include "controls/paneldock.h"
 #include "controls/parentbackground.h"
 #include "platform/classes/filer.h"
@@ -37,6 +39,7 @@ IMPLEMENT_PUBLISHED_CLASS(TRzPanel) {
   p.Property("ShowDockClientCaptions", &P::ShowDockClientCaptions, &P::SetShowDockClientCaptions).Default(true);
   p.Property("ShowGrid", &P::ShowGrid, &P::SetShowGrid).Default(false);
   p.Property("Transparent", &P::Transparent, &P::SetTransparent).Default(false);
+  p.Property("AutoSize", &P::AutoSize, &P::SetAutoSize).Default(false);
   p.Property("Ctl3D", &P::Ctl3D, &P::SetCtl3D).Default(true);
   p.Property("DockSite", &P::DockSite, &P::SetDockSite).Default(false);
   p.Property("UseDockManager", &P::UseDockManager, &P::SetUseDockManager).Default(false);
@@ -141,6 +144,36 @@ void TRzCustomPanel::ShrinkByBorders(TRect& rect, bool includeBorderWidth) {
 void TRzCustomPanel::AlignControls(TControl* control, TRect& rect) {
   ShrinkByBorders(rect, false);
   TPanel::AlignControls(control, rect);
+  FitToChildren();
+}
+
+void TRzCustomPanel::SetAutoSize(bool value) {
+  if (value == FAutoSize) return;
+  FAutoSize = value;
+  FitToChildren();
+}
+
+void TRzCustomPanel::FitToChildren() {
+  if (!FAutoSize || FAutoSizing || ComponentState().Contains(csLoading)) return;
+  int right = -1, bottom = -1;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible() || c->Align() != alNone) continue;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+  }
+  if (right < 0) return;
+  // What the borders take on the right and at the bottom.
+  TRect inner{0, 0, 1000, 1000};
+  ShrinkByBorders(inner, true);
+  FAutoSizing = true;
+  try {
+    SetBounds(Left(), Top(), right + (1000 - inner.Right), bottom + (1000 - inner.Bottom));
+  } catch (...) {
+    FAutoSizing = false;
+    throw;
+  }
+  FAutoSizing = false;
 }
 
 void TRzCustomPanel::AdjustClientRect(TRect& rect) {

@@ -69,6 +69,10 @@ public:
   void SetUseDockManager(bool value);
   // Made once a dock site uses the dock manager; it lives with the panel.
   TRzPanelDockManager* DockManager() const { return FDockManager.get(); }
+  // On: the panel takes the size of its free-standing children plus its
+  // borders, whenever they are aligned.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool value) { FCtl3D = value; }
   bool ParentCtl3D() const { return FParentCtl3D; }
@@ -107,6 +111,7 @@ protected:
 
 private:
   void CreateDockManager();
+  void FitToChildren();
   void EnabledChanged();
   int Inset(TFrameStyleEx style) const;
 
@@ -128,6 +133,8 @@ private:
   bool FShowDockClientCaptions = true;
   bool FThemeAware = true;
   bool FCtl3D = true;
+  bool FAutoSize = false;
+  bool FAutoSizing = false;
   bool FDockSite = false;
   bool FUseDockManager = false;
   std::unique_ptr<TRzPanelDockManager> FDockManager;

@@ -258,3 +258,16 @@ TEST(RzBackground, StretchedImageCoversTheGradient) {
   bg->Compose(composed.Canvas());
   EXPECT_EQ(composed.Canvas()->Pixels(2, 2), clLime);
 }
+
+TEST_F(PanelTest, AutoSizeFitsTheChildrenAndBorders) {
+  Panel->SetBorderOuter(fsxFlat);  // one pixel on each side
+  auto* child = new TEdit(Form.get());
+  child->SetParent(Panel);
+  child->SetBounds(5, 6, 50, 20);
+  Panel->SetAutoSize(true);
+  EXPECT_EQ(Panel->Width(), 56);
+  EXPECT_EQ(Panel->Height(), 27);
+  child->SetBounds(5, 6, 80, 20);
+  Panel->Realign();
+  EXPECT_EQ(Panel->Width(), 86);
+}
