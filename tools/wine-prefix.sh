@@ -4,7 +4,7 @@
 # for the faces the forms name, and no debugger attaching to crashes. Re-running only re-applies the registry values.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-STAMP="$WINEPREFIX/.tarnel-prefix-v2"
+STAMP="$WINEPREFIX/.tarnel-prefix-v3"
 [ -f "$STAMP" ] && exit 0
 
 echo "[setup] preparing Wine prefix $WINEPREFIX"
