@@ -10,10 +10,20 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 namespace {
+
+// One level of nesting (an object, a list, a collection) for as long as the
+// result lives; past MaxStreamNesting `fail` raises.
+template <class Fail>
+[[nodiscard]] auto EnterNesting(int& depth, Fail fail) {
+  if (depth >= MaxStreamNesting) fail("nested deeper than " + std::to_string(MaxStreamNesting) + " levels");
+  ++depth;
+  return TScopeExit([&depth]() noexcept { --depth; });
+}
 
 // --- Text to binary ------------------------------------------------------------------
 
@@ -251,6 +261,10 @@ public:
   }
 
 private:
+  auto Nest() {
+    return EnterNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
+  }
+
   void Mark() {
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
@@ -260,6 +274,7 @@ private:
     if (FLex.IsIdent("inherited")) flags |= ffInherited;
     else if (FLex.IsIdent("inline")) flags |= ffInline;
     else if (!FLex.IsIdent("object")) FLex.Error("expected 'object', found " + FLex.Describe());
+    auto level = Nest();
     Mark();
     FLex.Next();
     std::string name, className = FLex.ExpectIdent("a component name or class");
@@ -361,7 +376,8 @@ private:
         FWriter.WriteSetNames(names);
         return;
       }
-      case '(':
+      case '(': {
+        auto level = Nest();
         FLex.Next();
         FWriter.WriteListBegin();
         while (FLex.Symbol() != ')') {
@@ -371,6 +387,7 @@ private:
         FLex.Next();
         FWriter.WriteListEnd();
         return;
+      }
       case '{': {
         std::string bytes = FLex.ReadHexBlock();
         FWriter.WriteValue(vaBinary);
@@ -379,7 +396,8 @@ private:
         FWriter.Write(bytes.data(), n);
         return;
       }
-      case '<':
+      case '<': {
+        auto level = Nest();
         FLex.Next();
         FWriter.WriteValue(vaCollection);
         while (FLex.Symbol() != '>') {
@@ -404,6 +422,7 @@ private:
         FLex.Next();
         FWriter.WriteListEnd();
         return;
+      }
       default:
         FLex.Error("expected a value, found " + FLex.Describe());
     }
@@ -413,6 +432,7 @@ private:
   TStream& FOut;
   std::vector<std::pair<int64_t, int>>* FLines;
   TWriter FWriter;
+  int FDepth = 0;
 };
 
 // --- Binary to text ------------------------------------------------------------------
@@ -437,7 +457,12 @@ private:
     return s;
   }
 
+  auto Nest() {
+    return EnterNesting(FDepth, [this](const std::string& m) { FReader.Error(m); });
+  }
+
   void ConvertObject(int indent) {
+    auto level = Nest();
     uint8_t b;
     FReader.Read(&b, 1);
     unsigned flags = 0;
@@ -504,7 +529,8 @@ private:
   void ConvertValue(int indent) {
     TValueType t = FReader.NextValue();
     switch (t) {
-      case vaList:
+      case vaList: {
+        auto level = Nest();
         FReader.ReadValue();
         FOut += "(";
         while (!FReader.EndOfList()) {
@@ -515,6 +541,7 @@ private:
         FReader.ReadListEnd();
         FOut += ")";
         break;
+      }
       case vaInt8: case vaInt16: case vaInt32: case vaInt64:
         FOut += std::to_string(FReader.ReadInt64());
         break;
@@ -571,7 +598,8 @@ private:
         FOut += "]";
         break;
       }
-      case vaCollection:
+      case vaCollection: {
+        auto level = Nest();
         FReader.ReadValue();
         FOut += "<";
         while (!FReader.EndOfList()) {
@@ -591,11 +619,13 @@ private:
         FReader.ReadListEnd();
         FOut += ">";
         break;
+      }
     }
   }
 
   TReader FReader;
   std::string& FOut;
+  int FDepth = 0;
 };
 
 std::string ReadAll(TStream& input) {
