@@ -214,6 +214,33 @@ struct TReader::TState {
   TComponent* Current = nullptr;  // the component whose properties are read
   int64_t ItemStart = 0;
   int Depth = 0;  // components, lists and collections open
+  // A stream repeats classes and lists properties in their declared order,
+  // so the last class found and the property after the last one read are
+  // the first guesses; large forms read without a registry lookup or a
+  // property search per entry.
+  std::string LastClassName;
+  TClass LastClass = nullptr;
+  TClass PropsClass = nullptr;
+  const std::vector<const TPropInfo*>* Props = nullptr;
+  size_t NextProp = 0;
+
+  const TPropInfo* FindProperty(TPersistent* target, std::string_view name) {
+    TClass cls = target->ClassType();
+    if (cls != PropsClass) {
+      PropsClass = cls;
+      Props = &cls->Properties();
+      NextProp = 0;
+    }
+    const auto& props = *Props;
+    for (size_t k = 0, i = NextProp; k < props.size(); ++k, ++i) {
+      if (i >= props.size()) i = 0;
+      if (SameText(props[i]->Name, name)) {
+        NextProp = i + 1;
+        return props[i];
+      }
+    }
+    return nullptr;
+  }
 };
 
 TReader::TReader(TStream& stream) : TFiler(stream), FState(std::make_unique<TState>()) {}
@@ -525,7 +552,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     target = persistent;
     path = path.substr(dot + 1);
   }
-  if (const TPropInfo* p = target->ClassType()->FindProperty(path); p && p->IsWritable()) {
+  if (const TPropInfo* p = FState->FindProperty(target, path); p && p->IsWritable()) {
     ReadPropValue(target, *p);
     return;
   }
@@ -670,7 +697,11 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (!result) {
     TClass cls = nullptr;
     if (OnFindComponentClass) OnFindComponentClass(*this, className, cls);
-    if (!cls) cls = GetClass(className);
+    if (!cls && FState->LastClass && className == FState->LastClassName) cls = FState->LastClass;
+    if (!cls && (cls = GetClass(className))) {
+      FState->LastClassName = className;
+      FState->LastClass = cls;
+    }
     if (!cls) throw EClassNotFound(Locate(FState->ItemStart) + ": class " + className + " not found");
     if (!cls->InheritsFrom(&TComponent::StaticClass()))
       Error("class " + className + " is not a component class");

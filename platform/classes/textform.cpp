@@ -1,6 +1,7 @@
 // The text form of component streams ("object Name: TClass ... end") and
 // its conversion to and from the binary form.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,9 +232,10 @@ private:
       FFloat = std::strtold(FToken.c_str(), nullptr);
       FKind = TTok::Float;
     } else {
-      errno = 0;
-      FInt = std::strtoll(FToken.c_str(), nullptr, 10);
-      if (errno == ERANGE) Error("integer " + FToken + " out of range");
+      std::string_view digits = FToken;
+      if (digits.front() == '+') digits.remove_prefix(1);
+      if (std::from_chars(digits.data(), digits.data() + digits.size(), FInt).ec != std::errc())
+        Error("integer " + FToken + " out of range");
       FKind = TTok::Integer;
     }
   }
