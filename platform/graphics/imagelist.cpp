@@ -52,6 +52,8 @@ std::string CheckImageListData(const unsigned char* data, size_t size) {
   auto word = [&](size_t at) -> uint32_t { return data[at] | (data[at + 1] << 8); };
   auto dword = [&](size_t at) -> uint32_t { return word(at) | (word(at + 2) << 16); };
   if (size < HeaderSize || word(0) != 0x4C49) return "no image list header";
+  uint32_t count = word(4), cx = word(10), cy = word(12);
+  if (cx == 0 || cy == 0) return "images of " + SizeText(int(cx), int(cy));
   bool masked = (word(20) & ILC_MASK) != 0;
   size_t at = HeaderSize;
   for (int bitmap = 0; bitmap < (masked ? 2 : 1); ++bitmap) {
@@ -66,6 +68,13 @@ std::string CheckImageListData(const unsigned char* data, size_t size) {
       return std::string("unsupported ") + what;
     if (width <= 0 || width > 0x7FFF || height == 0 || height < -0x7FFF || height > 0x7FFF)
       return what + std::string(" of ") + SizeText(width, height);
+    // The images lie in rows of as many as the width holds; the reader
+    // copies each from where the list's image size puts it.
+    uint32_t columns = uint32_t(width) / cx;
+    uint64_t rows = columns == 0 ? (count ? UINT32_MAX : 0) : (count + columns - 1) / columns;
+    if (rows * cy > uint64_t(height < 0 ? -int64_t(height) : height))
+      return what + std::string(" of ") + SizeText(width, height) + " cannot hold " + std::to_string(count) +
+             " images of " + SizeText(int(cx), int(cy));
     uint64_t palette = bits <= 8 ? (uint64_t(1) << bits) * 4 : 0;
     uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
     uint64_t pixels = stride * uint64_t(height < 0 ? -int64_t(height) : height);

@@ -254,8 +254,9 @@ TEST(ImageList, StreamsWhoseBitmapsClaimMoreThanTheyHoldAreRefused) {
   TMemoryStream data;
   list.WriteData(data);
   const std::string good(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
-  // The list header (28 bytes), then the image bitmap's file header (14) and
-  // its info header: width at +4, height at +8, bit count at +14.
+  // The list header (28 bytes; the image height at 12), then the image
+  // bitmap's file header (14) and its info header: width at +4, height at
+  // +8, bit count at +14.
   constexpr size_t Info = 28 + 14;
   auto patched = [&](size_t at, uint32_t value, size_t bytes) {
     std::string s = good;
@@ -273,6 +274,7 @@ TEST(ImageList, StreamsWhoseBitmapsClaimMoreThanTheyHoldAreRefused) {
       {"negative width", patched(Info + 4, 0xFFFFFFF0, 4), ": image bitmap of -16x"},
       {"height beyond the data", patched(Info + 8, 0x7FFF, 4), "x32767 needs "},
       {"odd bit count", patched(Info + 14, 7, 2), ": unsupported image bitmap"},
+      {"images taller than the bitmap", patched(12, 48, 2), "cannot hold 6 images of 16x48"},
       {"cut short", good.substr(0, 200), " bytes, 172 present"},
   };
   for (const Case& c : cases) {
