@@ -16,9 +16,9 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/startup.h"
+#include "platform/rtl/typinfo.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
-#include "platform/graphics/imagelist.h"
 #include "platform/controls/panel.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {
