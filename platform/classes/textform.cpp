@@ -653,12 +653,17 @@ std::function<std::string(int64_t)> LineLocator(std::vector<std::pair<int64_t, i
 
 } // namespace
 
-void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
-  std::string text = ReadAll(input);
+namespace {
+void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
   // A UTF-8 byte-order mark is not part of the text.
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   TTextToBinary converter(text, output, lines);
   converter.Convert();
+}
+} // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
+  TextToBinary(ReadAll(input), output, lines);
 }
 
 void ObjectBinaryToText(TStream& input, TStream& output) {
@@ -677,14 +682,19 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+  // The binary form is shorter than its text: room for it at once saves
+  // growing the stream step by step through a large form.
   TMemoryStream binary;
+  binary.SetSize(static_cast<int64_t>(text.size()) + 64);
+  binary.SetPosition(0);
   std::vector<std::pair<int64_t, int>> lines;
+  lines.reserve(text.size() / 16);
   try {
-    ObjectTextToBinary(in, binary, &lines);
+    TextToBinary(text, binary, &lines);
   } catch (const EParserError& e) {
     throw EReadError(e.Message());
   }
+  binary.SetSize(binary.Position());
   binary.SetPosition(0);
   TReader reader(binary);
   reader.SetLocator(LineLocator(std::move(lines)));
