@@ -742,18 +742,15 @@ void TReader::ReadComponents(TComponent* owner, TComponent* parent,
   FParent = parent;
   FRoot = owner;
   FLookupRoot = owner;
-  try {
-    while (!EndOfList()) {
-      ReadSignature();
-      TComponent* c = ReadComponent(nullptr);
-      if (proc) proc(c);
-    }
-    ReadListEnd();
-    FixupReferences();
-  } catch (...) {
-    FreeCreated();
-    throw;
+  TScopeExit undo([this]() noexcept { FreeCreated(); });
+  while (!EndOfList()) {
+    ReadSignature();
+    TComponent* c = ReadComponent(nullptr);
+    if (proc) proc(c);
   }
+  ReadListEnd();
+  FixupReferences();
+  undo.Release();
 }
 
 void TReader::FixupReferences() {
