@@ -487,6 +487,16 @@ TEST_F(StreamingTest, NestingUpToTheLimitReadsAndDeeperFailsCleanly) {
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_THROW(ObjectBinaryToText(bytes), EReadError);
   }
+
+  // Lists in a property value, as the binary-to-text conversion meets them.
+  std::string lists = "TPF0" + std::string("\x09TTestForm\x01" "F", 12) + "\x0DLines.Strings" +
+                      std::string(100000, '\x01') + std::string(100000, '\0') + std::string(2, '\0');
+  try {
+    ObjectBinaryToText(lists);
+    ADD_FAILURE() << "expected EReadError";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(tooDeep), std::string::npos) << e.Message();
+  }
 }
 
 TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
