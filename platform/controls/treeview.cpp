@@ -148,7 +148,8 @@ void TTreeNode::InvalidateItem() const {
   TCustomTreeView* view = TreeView();
   if (!FItemId || !view->Windowed()) return;
   RECT r;
-  *reinterpret_cast<HTREEITEM*>(&r) = FItemId;
+  // The message takes the item in the rectangle's first bytes.
+  std::memcpy(&r, &FItemId, sizeof FItemId);
   if (Send(view, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r))) InvalidateRect(TreeHandle(view), &r, TRUE);
 }
 
@@ -309,7 +310,8 @@ TRect TTreeNode::DisplayRect(bool textOnly) const {
   TCustomTreeView* view = TreeView();
   if (!FItemId || !view->Windowed()) return {};
   RECT r;
-  *reinterpret_cast<HTREEITEM*>(&r) = FItemId;
+  // The message takes the item in the rectangle's first bytes.
+  std::memcpy(&r, &FItemId, sizeof FItemId);
   if (!Send(view, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&r))) return {};
   return Rect(r.left, r.top, r.right, r.bottom);
 }
