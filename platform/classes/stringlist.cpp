@@ -29,6 +29,8 @@ void WithUpdate(TStrings& strings, F&& body) {
     try {
       strings.EndUpdate();
     } catch (...) {
+      // The failure under way is the one the caller needs; a second one
+      // while ending the update would hide it.
     }
     throw;
   }

@@ -4,6 +4,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ TEST(Component, NamesAreValidatedAndUniqueWithinTheOwner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      b->SetName(c.newName);
-      ADD_FAILURE() << "expected EComponentError";
-    } catch (const EComponentError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EComponentError, b->SetName(c.newName), c.message);
     EXPECT_EQ(b->Name(), "");
   }
   a->SetName("edit1");  // renaming itself in another case is fine
@@ -130,12 +126,7 @@ TEST(Component, VirtualConstructionThroughTheClassReference) {
 
 TEST(Persistent, AssignWithoutSupportNamesBothClasses) {
   TPersistent a, b;
-  try {
-    a.Assign(&b);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "Cannot assign a TPersistent to a TPersistent");
-  }
+  EXPECT_RAISES(EConvertError, a.Assign(&b), "Cannot assign a TPersistent to a TPersistent");
   EXPECT_THROW(a.Assign(nullptr), EConvertError);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ public:
   double Ratio = 0;
   int64_t Big = 0;
   char Accel = 0;
+  int Modifiers = 0;
   TNotifyEvent OnClick;
   bool OldFlag = false;
   std::string Data;
@@ -195,6 +197,8 @@ IMPLEMENT_PUBLISHED_CLASS(TTestItem) {
   p.Property("Ratio", &TTestItem::Ratio);
   p.Property("Big", &TTestItem::Big).Default(0);
   p.Property("Accel", &TTestItem::Accel).Default(0);
+  // A name longer than any value tag, for the reader's end-of-list checks.
+  p.Property("AcceleratorKeyModifiers", &TTestItem::Modifiers).Default(0);
   p.Property("Font", &TTestItem::Font, &TTestItem::SetFont);
   p.Property("Lines", &TTestItem::Lines, &TTestItem::SetLines);
   p.Property("Columns", &TTestItem::Columns, &TTestItem::SetColumns);
@@ -357,6 +361,28 @@ TEST_F(StreamingTest, TextAndBinaryFormsConvertBothWays) {
   TTestForm form(nullptr);
   ReadComponentBinary(binary, &form);
   EXPECT_EQ(form.Caption, "Майстер \r\nit's");
+}
+
+// A property or class name starts with its length byte where a list could
+// end, and a set's first element name with its length byte after the set's
+// tag; neither length may be taken for a value tag.
+TEST_F(StreamingTest, NameLengthsAreNeverTakenForValueTags) {
+  const char* text =
+      "object Form1: TTestForm\n"
+      "  Font.Style = [tsUnderline]\n"
+      "  AcceleratorKeyModifiers = 3\n"
+      "  Left = 4\n"
+      "end\n";
+  TTestForm form(nullptr);
+  ReadComponentText(text, &form);
+  EXPECT_EQ(form.Font()->Style, TTestStyles{tsUnderline});
+  EXPECT_EQ(form.Modifiers, 3);
+  EXPECT_EQ(form.Left(), 4);
+  std::string written = WriteComponentText(&form);
+  EXPECT_NE(written.find("Font.Style = [tsUnderline]"), std::string::npos) << written;
+  TTestForm copy(nullptr);
+  ReadComponentText(written, &copy);
+  EXPECT_EQ(copy.Font()->Style, TTestStyles{tsUnderline});
 }
 
 TEST_F(StreamingTest, ReferencesToAnotherFormWaitUntilThatFormIsLoaded) {
@@ -538,12 +564,7 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTestForm form(nullptr);
-    try {
-      ReadComponentText(c.text, &form);
-      ADD_FAILURE() << "expected EReadError";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
@@ -551,12 +572,8 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
 
 TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {
   TTestForm form(nullptr);
-  try {
-    ReadComponentText("object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n", &form);
-    FAIL() << "expected EClassNotFound";
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), "line 4: class TNoSuchGrid not found");
-  }
+  const char* text = "object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n";
+  EXPECT_RAISES(EClassNotFound, ReadComponentText(text, &form), "line 4: class TNoSuchGrid not found");
   EXPECT_EQ(form.ComponentCount(), 0);
 }
 

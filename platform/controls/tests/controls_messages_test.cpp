@@ -13,6 +13,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -309,12 +310,7 @@ TEST_F(MessagesTest, WindowsThatCannotBeMadeRaiseErrorsNamingThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.control->HandleNeeded();
-      FAIL() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(c.expected), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<Exception>([&] { c.control->HandleNeeded(); }, c.expected));
     EXPECT_FALSE(c.control->HandleAllocated());
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/win32.h"
@@ -271,13 +272,10 @@ TEST_F(TreeViewTest, BrokenNodeDataIsRefusedAndChangesNothing) {
     TMemoryStream stream;
     stream.WriteBuffer(c.Data.data(), static_cast<int64_t>(c.Data.size()));
     stream.SetPosition(0);
-    try {
-      Tree->Items()->ReadData(stream);
-      ADD_FAILURE() << "no error";
-    } catch (const EReadError& e) {
+    EXPECT_TRUE(RaisesWith<EReadError>([&] { Tree->Items()->ReadData(stream); }, [&](const EReadError& e) {
       EXPECT_NE(e.Message().find(c.Expected), std::string::npos) << e.Message();
       EXPECT_NE(e.Message().find("Tree"), std::string::npos) << e.Message();
-    }
+    }));
     EXPECT_EQ(Tree->Items()->Count(), 6);
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -133,12 +134,7 @@ TEST(ImageList, ImagesKeepTheirOrderThroughEdits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.call();
-      FAIL() << "expected EInvalidOperation";
-    } catch (const EInvalidOperation& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { c.call(); }, c.message));
   }
   auto untouched = MakeBitmap(8, 8, clWhite);
   list.Draw(untouched->Canvas(), 0, 0, -1);  // no image: nothing drawn

@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_internal.h"
 #include "platform/rtl/numeric.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -131,12 +132,8 @@ TEST(FormatTest, BadDirectivesAndArgumentsRaise) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      Format(c.format, c.args, UsSettings());
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("Format '") + c.format + "' invalid or incompatible with argument");
-    }
+    EXPECT_RAISES(EConvertError, Format(c.format, c.args, UsSettings()),
+                  std::string("Format '") + c.format + "' invalid or incompatible with argument");
   }
 }
 
@@ -416,12 +413,8 @@ TEST(StrToFloatTest, RejectsBadText) {
     SCOPED_TRACE(text);
     long double v;
     EXPECT_FALSE(TryStrToFloat(text, v, UsSettings()));
-    try {
-      StrToFloat(text, UsSettings());
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid floating point value");
-    }
+    EXPECT_RAISES(EConvertError, StrToFloat(text, UsSettings()),
+                  std::string("'") + text + "' is not a valid floating point value");
   }
   double d;
   EXPECT_FALSE(TryStrToFloat("1e400", d, UsSettings()));  // beyond double
