@@ -1,10 +1,24 @@
 // The bars' steps of the start-up table.
 #include "bars/barsmodule.h"
 
+#include "platform/rtl/typinfo.h"
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+
 namespace {
-// Each part of the library adds its registrations here as it is built.
-void InitializeBars() {}
-void FinalizeBars() {}
+// The classes form resources may name.
+void InitializeBars() {
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarItem::StaticClass(), &TdxBarButton::StaticClass(),
+                   &TdxBarDockControl::StaticClass(), &TdxBar::StaticClass()});
+}
+void FinalizeBars() {
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarItem::StaticClass(), &TdxBarButton::StaticClass(),
+                     &TdxBarDockControl::StaticClass(), &TdxBar::StaticClass()})
+    UnRegisterClass(cls);
+}
 void InitializeStatusBar() {}
 void FinalizeStatusBar() {}
 } // namespace

@@ -1,0 +1,241 @@
+// The docked tool bar window: item-control layout, painting through the
+// manager's painter, hot tracking, pressing and clicks.
+#include "bars/barcontrol.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include <algorithm>
+#include <set>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
+
+namespace {
+// Bar windows alive now: after a click handler returns, a window checks it
+// is still here before it touches itself again.
+std::set<const TdxBarControl*>& LiveBarControls() {
+  static std::set<const TdxBarControl*> live;
+  return live;
+}
+constexpr int CaptionIndent = 4;
+
+// The caption as drawn: "&&" shows an ampersand, a single "&" marks the
+// accelerator and is not drawn.
+std::string StripHotkey(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    out += caption[i];
+  }
+  return out;
+}
+
+bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
+} // namespace
+
+// --- TdxBarItemControl ---------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TdxBarItemControl)
+IMPLEMENT_CLASS(TdxBarButtonControl)
+
+TdxBarItemControl::TdxBarItemControl(TdxBarControl* parent, TdxBarItemLink* link)
+    : FParent(parent), FItemLink(link) {
+  link->SetControl(this);
+}
+
+TdxBarItemControl::~TdxBarItemControl() {
+  if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
+}
+
+TdxBarItem* TdxBarItemControl::Item() const { return FItemLink->Item(); }
+
+TdxBarItemState TdxBarItemControl::State() const {
+  if (!Item() || !Item()->Enabled()) return TdxBarItemState::Disabled;
+  if (FParent->PressedControl() == this)
+    return FParent->HotControl() == this ? TdxBarItemState::Pressed : TdxBarItemState::Hot;
+  if (FParent->HotControl() == this && !FParent->PressedControl()) return TdxBarItemState::Hot;
+  return TdxBarItemState::Normal;
+}
+
+TSize TdxBarItemControl::CalcSize(TCanvas*) const {
+  TdxBarManager* m = FParent->BarManager();
+  return {m->ButtonWidth(), m->ButtonHeight()};
+}
+
+void TdxBarItemControl::Paint(TCanvas* canvas) const { FParent->Painter()->DrawButtonBackground(canvas, FBounds, State()); }
+
+void TdxBarItemControl::Repaint() { FParent->Invalidate(); }
+
+namespace {
+bool HasGlyph(const TdxBarItem* item) {
+  TCustomImageList* images = item->GetImages();
+  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
+}
+
+bool ShowsCaption(const TdxBarItem* item) {
+  auto* button = dynamic_cast<const TdxBarButton*>(item);
+  TdxBarPaintStyle style = button ? button->PaintStyle() : psStandard;
+  return style == psCaption || style == psCaptionGlyph || !HasGlyph(item);
+}
+} // namespace
+
+TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
+  TdxBarManager* m = Parent()->BarManager();
+  TdxBarItem* item = Item();
+  int width = HasGlyph(item) ? m->ButtonWidth() : CaptionIndent;
+  if (ShowsCaption(item) && !item->Caption().empty())
+    width += canvas->TextWidth(StripHotkey(item->Caption())) + CaptionIndent;
+  return {std::max(width, m->ButtonWidth()), m->ButtonHeight()};
+}
+
+void TdxBarButtonControl::Paint(TCanvas* canvas) const {
+  TdxBarItemControlPainterClass painter = Parent()->Painter();
+  TdxBarItem* item = Item();
+  TdxBarItemState state = State();
+  auto* button = dynamic_cast<TdxBarButton*>(item);
+  if (button && button->Down() && state != TdxBarItemState::Disabled) state = TdxBarItemState::Pressed;
+  painter->DrawButtonBackground(canvas, Bounds(), state);
+  TRect rest = Bounds();
+  if (HasGlyph(item)) {
+    TdxBarManager* m = Parent()->BarManager();
+    TRect glyph{rest.Left, rest.Top, rest.Left + m->ButtonWidth(), rest.Bottom};
+    painter->DrawGlyph(canvas, glyph, item->GetImages(), item->ImageIndex(), state);
+    rest.Left = glyph.Right;
+  } else {
+    rest.Left += CaptionIndent;
+  }
+  if (ShowsCaption(item)) painter->DrawCaption(canvas, rest, StripHotkey(item->Caption()), state);
+}
+
+// --- TdxBarControl -------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarControl) {
+  p.Message<&TdxBarControl::CMMouseLeave>(CM_MOUSELEAVE);
+}
+
+TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar) {
+  LiveBarControls().insert(this);
+}
+
+TdxBarControl::~TdxBarControl() {
+  LiveBarControls().erase(this);
+  FHot = FPressed = nullptr;
+  FItemControls.clear();
+  FBar->ControlDestroyed(this);
+}
+
+bool TdxBarControl::IsAlive(const TdxBarControl* control) { return LiveBarControls().count(control) != 0; }
+
+TdxBarManager* TdxBarControl::BarManager() const { return FBar->BarManager(); }
+
+TdxBarItemControlPainterClass TdxBarControl::Painter() const { return BarManager()->GetPainterClass(); }
+
+void TdxBarControl::RebuildItemControls() {
+  FHot = FPressed = nullptr;
+  FItemControls.clear();
+  TdxBarItemLinks* links = FBar->ItemLinks();
+  for (int i = 0; i < links->Count(); ++i) {
+    TdxBarItemLink* link = links->Items(i);
+    TdxBarItem* item = link->Item();
+    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
+    if (dynamic_cast<TdxBarButton*>(item)) FItemControls.push_back(std::make_unique<TdxBarButtonControl>(this, link));
+    else FItemControls.push_back(std::make_unique<TdxBarItemControl>(this, link));
+  }
+  CalcSize();
+  Invalidate();
+}
+
+TSize TdxBarControl::CalcSize() {
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarManager* m = BarManager();
+  Canvas()->Font()->Assign(m->Font());
+  int border = painter->GetBarBorderSize();
+  int x = border + painter->GetGripAreaSize();
+  int height = m->ButtonHeight();
+  FSeparators.clear();
+  for (size_t i = 0; i < FItemControls.size(); ++i) {
+    TdxBarItemControl* control = FItemControls[i].get();
+    if (i > 0 && control->ItemLink()->BeginGroup()) {
+      FSeparators.push_back(x);
+      x += painter->GetSeparatorSize();
+    }
+    TSize size = control->CalcSize(Canvas());
+    control->SetBounds(TRect{x, border, x + size.cx, border + size.cy});
+    x += size.cx;
+    height = std::max(height, size.cy);
+  }
+  return {x + border, height + 2 * border};
+}
+
+TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
+  for (const auto& control : FItemControls)
+    if (Contains(control->Bounds(), p)) return control.get();
+  return nullptr;
+}
+
+void TdxBarControl::Paint() {
+  TdxBarItemControlPainterClass painter = Painter();
+  TCanvas* canvas = Canvas();
+  canvas->Font()->Assign(BarManager()->Font());
+  TRect client = ClientRect();
+  painter->DrawBarBackground(canvas, client);
+  painter->DrawBarFrame(canvas, client);
+  int border = painter->GetBarBorderSize();
+  painter->DrawGrip(canvas, TRect{border, border, border + painter->GetGripAreaSize(), client.Bottom - border});
+  for (int x : FSeparators)
+    painter->DrawSeparator(canvas, TRect{x, border, x + painter->GetSeparatorSize(), client.Bottom - border});
+  for (const auto& control : FItemControls) control->Paint(canvas);
+}
+
+void TdxBarControl::SetHot(TdxBarItemControl* control) {
+  if (FHot == control) return;
+  FHot = control;
+  Invalidate();
+}
+
+void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button != mbLeft) return;
+  TdxBarItemControl* control = ItemAtPos({x, y});
+  if (!control || control->State() == TdxBarItemState::Disabled) return;
+  FPressed = control;
+  FHot = control;
+  Invalidate();
+}
+
+void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  TdxBarItemControl* control = ItemAtPos({x, y});
+  if (control && control->State() == TdxBarItemState::Disabled && !FPressed) control = nullptr;
+  SetHot(control);
+}
+
+void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseUp(button, shift, x, y);
+  if (button != mbLeft || !FPressed) return;
+  TdxBarItemControl* pressed = FPressed;
+  FPressed = nullptr;
+  Invalidate();
+  if (ItemAtPos({x, y}) != pressed) return;
+  TdxBarItem* item = pressed->Item();
+  if (!item || !item->Enabled() || !item->CanClick()) return;
+  item->Click();
+  // The handler may have freed this window (or its whole form).
+  if (!IsAlive(this)) return;
+  Invalidate();
+}
+
+void TdxBarControl::CMMouseLeave(TMessage& m) {
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+  if (!FPressed) SetHot(nullptr);
+}

@@ -1,0 +1,138 @@
+// Bar items: the commands a bar manager owns and its bars show through
+// item links, bound to an action or handled by OnClick; the button item.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/basicaction.h"
+#include "platform/classes/component.h"
+#include "platform/rtl/event.h"
+
+class TdxBarManager;
+class TdxBarItem;
+class TdxBarItemLink;
+class TCustomImageList;
+
+enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
+DECLARE_ENUM_INFO(TdxBarItemVisible)
+enum TdxBarItemAlign : uint8_t { iaLeft, iaCenter, iaRight, iaClient };
+DECLARE_ENUM_INFO(TdxBarItemAlign)
+enum TdxBarPaintStyle : uint8_t { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+DECLARE_ENUM_INFO(TdxBarPaintStyle)
+enum TdxBarButtonStyle : uint8_t { bsDefault, bsChecked, bsDropDown };
+DECLARE_ENUM_INFO(TdxBarButtonStyle)
+
+// The item's link to its action: the action's caption, enabled state,
+// hint, image and visibility flow into the item.
+class TdxBarItemActionLink : public TBasicActionLink {
+  DECLARE_CLASS(TdxBarItemActionLink, TBasicActionLink)
+public:
+  explicit TdxBarItemActionLink(TdxBarItem* item);
+  void SetAction(TBasicAction* value) override;
+
+protected:
+  void Change() override;
+
+private:
+  TdxBarItem* FItem;
+};
+
+class TdxBarItem : public TComponent {
+  DECLARE_CLASS(TdxBarItem, TComponent)
+public:
+  explicit TdxBarItem(TComponent* owner);
+  ~TdxBarItem() override;
+
+  TdxBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TdxBarManager* value);
+
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& value);
+  int Category() const { return FCategory; }
+  void SetCategory(int value);
+  const std::string& Description() const { return FDescription; }
+  void SetDescription(const std::string& value) { FDescription = value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& value) { FHint = value; }
+  TdxBarItemAlign Align() const { return FAlign; }
+  void SetAlign(TdxBarItemAlign value);
+  // While the manager loads, the streamed visibility is kept aside.
+  TdxBarItemVisible Visible() const { return FVisible; }
+  void SetVisible(TdxBarItemVisible value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDestroy;
+
+  // The manager's image list.
+  TCustomImageList* GetImages() const;
+  virtual bool CanClick() const { return true; }
+  // The manager hears of the click first, then OnClick runs, or else the
+  // action executes.
+  virtual void Click();
+  // Each link's control repaints / its bar rebuilds its layout.
+  void Update();
+  void UpdateBars();
+  // The links showing this item (kept by the links themselves).
+  const std::vector<TdxBarItemLink*>& Links() const { return FLinks; }
+  // Applies the visibility read while loading.
+  void RestoreAfterLoad();
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* value) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  friend class TdxBarItemActionLink;
+  friend class TdxBarItemLink;
+  virtual void ActionChange(TBasicAction* action);
+  std::unique_ptr<TdxBarItemActionLink> FActionLink;
+
+private:
+  TdxBarManager* FBarManager = nullptr;
+  std::string FCaption, FDescription, FHint;
+  int FCategory = -1;
+  bool FEnabled = true;
+  TdxBarItemAlign FAlign = iaLeft;
+  TdxBarItemVisible FVisible = ivAlways;
+  TdxBarItemVisible FLoadedVisible = ivAlways;
+  int FImageIndex = -1;
+  std::vector<TdxBarItemLink*> FLinks;
+};
+
+class TdxBarButton : public TdxBarItem {
+  DECLARE_CLASS(TdxBarButton, TdxBarItem)
+public:
+  explicit TdxBarButton(TComponent* owner);
+  TdxBarPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TdxBarPaintStyle value);
+  TdxBarButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TdxBarButtonStyle value);
+  bool Down() const { return FDown; }
+  void SetDown(bool value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value) { FGroupIndex = value; }
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool value) { FUnclickAfterDoing = value; }
+  bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool value) { FCloseSubMenuOnClick = value; }
+  bool Lowered() const { return FLowered; }
+  void SetLowered(bool value);
+  // A checked button toggles Down (within its group) before the click runs.
+  void Click() override;
+
+private:
+  TdxBarPaintStyle FPaintStyle = psStandard;
+  TdxBarButtonStyle FButtonStyle = bsDefault;
+  bool FDown = false, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
+  int FGroupIndex = 0;
+};

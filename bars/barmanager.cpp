@@ -1,0 +1,350 @@
+// The bar manager: owner check, registration, streaming and loading, style
+// and painter choice, items and dock sites.
+#include "bars/barmanager.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/dockcontrol.h"
+#include "lookandfeel/cxresources.h"
+#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/thememanager.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/application.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/win32.h"
+#include "platform/rtl/resstrings.h"
+#include "platform/rtl/strings.h"
+
+RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
+RESOURCESTRING(dxSBAR_ONLYONEMANAGER, "A Form should contain only a single TdxBarManager")
+
+IMPLEMENT_ENUM_INFO(TdxBarManagerStyle, "bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
+                    "bmsUseLookAndFeel")
+IMPLEMENT_ENUM_INFO(TdxBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
+
+namespace {
+// Every live manager, in creation order.
+std::vector<TdxBarManager*>& ManagerList() {
+  static std::vector<TdxBarManager*> list;
+  return list;
+}
+} // namespace
+
+// --- TdxBarManagerCategories ---------------------------------------------------------------
+
+IMPLEMENT_CLASS(TdxBarManagerCategories)
+
+TdxBarManagerCategories::TdxBarManagerCategories() = default;
+
+void TdxBarManagerCategories::SyncRecords() const {
+  size_t n = static_cast<size_t>(Count());
+  FVisibles.resize(n, true);
+  FItemsVisibles.resize(n, ivAlways);
+}
+
+bool TdxBarManagerCategories::Visible(int index) const {
+  SyncRecords();
+  return index >= 0 && index < Count() ? FVisibles[index] : false;
+}
+
+void TdxBarManagerCategories::SetVisible(int index, bool value) {
+  SyncRecords();
+  if (index >= 0 && index < Count()) FVisibles[index] = value;
+}
+
+int TdxBarManagerCategories::ItemsVisible(int index) const {
+  SyncRecords();
+  return index >= 0 && index < Count() ? FItemsVisibles[index] : ivAlways;
+}
+
+void TdxBarManagerCategories::SetItemsVisible(int index, int value) {
+  SyncRecords();
+  if (index >= 0 && index < Count()) FItemsVisibles[index] = value;
+}
+
+void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
+  TStringList::DefineProperties(filer);
+  // Values beyond the categories present are read and dropped; categories
+  // beyond the values keep their defaults.
+  filer.DefineProperty(
+      "ItemsVisibles",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        for (int i = 0; !reader.EndOfList(); ++i) {
+          int value = reader.ReadInteger();
+          if (value < ivNever || value > ivAlways)
+            reader.Error(Format("category %d: items-visible state %d out of range", {i, value}));
+          SetItemsVisible(i, value);
+        }
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteInteger(ItemsVisible(i));
+        writer.WriteListEnd();
+      },
+      true);
+  filer.DefineProperty(
+      "Visibles",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        for (int i = 0; !reader.EndOfList(); ++i) SetVisible(i, reader.ReadBoolean());
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteBoolean(Visible(i));
+        writer.WriteListEnd();
+      },
+      true);
+}
+
+// --- TdxBarManager -------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
+  using M = TdxBarManager;
+  p.Property("AllowReset", &M::AllowReset, &M::SetAllowReset).Default(true);
+  p.Property("Bars", &M::Bars, &M::SetBars);
+  p.Property("CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(true);
+  p.Property("Categories", &M::Categories, &M::SetCategories);
+  p.Property("Font", &M::Font, &M::SetFont);
+  p.Property("HotImages", &M::HotImages, &M::SetHotImages);
+  p.Property("Images", &M::Images, &M::SetImages);
+  p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
+  p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking);
+  p.Property("ShowHint", &M::ShowHint, &M::SetShowHint).Default(true);
+  p.Property("Style", &M::Style, &M::SetStyle).Default(bmsEnhanced);
+  p.Property("UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
+  p.Event("OnClickItem", &M::OnClickItem);
+}
+
+TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
+  TComponent* formOwner = owner;
+  if (!formOwner && Application) formOwner = Application->MainForm();
+  auto* form = dynamic_cast<TCustomForm*>(formOwner);
+  if (!form) throw Exception(cxGetResourceString(dxSBAR_WANTTFORMOWNER));
+  if (ManagerOfForm(form)) throw Exception(cxGetResourceString(dxSBAR_ONLYONEMANAGER));
+  FOwnerForm = form;
+  ManagerList().push_back(this);
+  FRegistered = true;
+  FFont = std::make_unique<TFont>();
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
+  FCategories = std::make_unique<TdxBarManagerCategories>();
+  if (!IsLoading()) FCategories->Add("Default");
+  FImagesLink = std::make_unique<TChangeLink>();
+  FImagesLink->OnChange = [this](TObject*) {
+    if (!IsLoading()) ImagesChanged();
+  };
+  FBars = std::make_unique<TdxBars>(this);
+  StyleChanged();
+}
+
+TdxBarManager::~TdxBarManager() {
+  if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
+  SetComponentStateFlag(csDestroying, true);
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FBars.reset();
+  while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
+  auto& list = ManagerList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool TdxBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }
+bool TdxBarManager::IsDestroying() const { return ComponentState().Contains(csDestroying); }
+
+TdxBarManager* TdxBarManager::ManagerOfForm(const TCustomForm* form) {
+  for (TdxBarManager* m : ManagerList())
+    if (m->FOwnerForm == form) return m;
+  return nullptr;
+}
+
+void TdxBarManager::SetBars(TdxBars* value) { FBars->Assign(value); }
+void TdxBarManager::SetCategories(TStrings* value) { FCategories->Assign(value); }
+void TdxBarManager::SetFont(TFont* value) {
+  FFont->Assign(value);
+  if (!FApplyingSystemFont) FUseSystemFont = false;
+}
+void TdxBarManager::SetLookAndFeel(TcxLookAndFeel* value) { FLookAndFeel->Assign(value); }
+
+void TdxBarManager::SetUseSystemFont(bool value) {
+  FUseSystemFont = value;
+  if (!value) return;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
+  HFONT menuFont = CreateFontIndirectW(&metrics.lfMenuFont);
+  if (!menuFont) return;
+  FApplyingSystemFont = true;
+  FFont->SetHandle(menuFont);  // the font takes the handle over
+  FApplyingSystemFont = false;
+}
+
+void TdxBarManager::SetImages(TCustomImageList* value) {
+  if (FImages == value) return;
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FImages = value;
+  if (FImages) {
+    FImages->RegisterChanges(FImagesLink.get());
+    FImages->FreeNotification(this);
+  }
+  if (!IsLoading() && !IsDestroying()) ImagesChanged();
+}
+
+void TdxBarManager::SetHotImages(TCustomImageList* value) {
+  if (FHotImages == value) return;
+  FHotImages = value;
+  if (FHotImages) FHotImages->FreeNotification(this);
+}
+
+void TdxBarManager::ImagesChanged() {
+  for (TdxBarItem* item : FItems)
+    if (item->ImageIndex() >= 0) item->UpdateBars();
+}
+
+void TdxBarManager::SetStyle(TdxBarManagerStyle value) {
+  if (FStyle == value) return;
+  FStyle = value;
+  StyleChanged();
+}
+
+TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel->NativeStyle() && dxThemesAvailable()) return bmsXP;
+  switch (FLookAndFeel->Kind()) {
+    case lfFlat: return bmsEnhanced;
+    case lfStandard: return bmsStandard;
+    default: return bmsFlat;
+  }
+}
+
+void TdxBarManager::StyleChanged() {
+  switch (GetEffectiveStyle()) {
+    case bmsStandard: FPainterClass = &TdxBarItemControlStandardPainter::StaticClass(); break;
+    case bmsFlat: FPainterClass = &TdxBarItemControlFlatPainter::StaticClass(); break;
+    default: FPainterClass = &TdxBarItemControlEnhancedPainter::StaticClass(); break;
+  }
+  FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
+  FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
+  RepaintAll();
+}
+
+void TdxBarManager::RepaintAll() {
+  if (!FBars) return;
+  for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RebuildControl();
+  for (TdxDockControl* dock : FDockControls) {
+    dock->UpdateDock();
+    dock->Invalidate();
+  }
+}
+
+int TdxBarManager::DockControlHeight(TdxBarDockingStyle side) const {
+  TdxDockControl* dock = FBars ? FBars->DockControls(side) : nullptr;
+  return dock ? dock->StoredSize() : 0;
+}
+
+void TdxBarManager::SetDockControlHeight(TdxBarDockingStyle side, int value) {
+  if (TdxDockControl* dock = FBars ? FBars->DockControls(side) : nullptr) dock->SetStoredSize(value);
+}
+
+void TdxBarManager::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  static constexpr TdxBarDockingStyle sides[] = {dsLeft, dsRight, dsTop, dsBottom};
+  filer.DefineProperty(
+      "DockControlHeights",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        int i = 0;
+        for (; !reader.EndOfList(); ++i) {
+          int value = reader.ReadInteger();
+          if (i >= 4) reader.Error("DockControlHeights: more than four sizes");
+          if (value < 0) reader.Error(Format("DockControlHeights: negative size %d", {value}));
+          SetDockControlHeight(sides[i], value);
+        }
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (TdxBarDockingStyle side : sides) writer.WriteInteger(DockControlHeight(side));
+        writer.WriteListEnd();
+      },
+      true);
+}
+
+TdxBarItem* TdxBarManager::GetItem(int index) const {
+  return index >= 0 && index < GetItemCount() ? FItems[index] : nullptr;
+}
+
+TdxBarItem* TdxBarManager::FindItemByName(const std::string& name) const {
+  for (TdxBarItem* item : FItems)
+    if (SameText(item->Name(), name)) return item;
+  return nullptr;
+}
+
+TdxBar* TdxBarManager::FindBarByCaption(const std::string& caption) const {
+  for (int i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == caption) return FBars->Items(i);
+  return nullptr;
+}
+
+void TdxBarManager::AddItem(TdxBarItem* item) {
+  if (std::find(FItems.begin(), FItems.end(), item) == FItems.end()) FItems.push_back(item);
+}
+
+void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
+
+void TdxBarManager::AddDockControl(TdxDockControl* dock) {
+  if (std::find(FDockControls.begin(), FDockControls.end(), dock) != FDockControls.end()) return;
+  FDockControls.push_back(dock);
+  dock->FreeNotification(this);
+}
+
+void TdxBarManager::RemoveDockControl(TdxDockControl* dock) {
+  auto it = std::find(FDockControls.begin(), FDockControls.end(), dock);
+  if (it == FDockControls.end()) return;
+  if (FBars) {
+    for (int i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
+      if (bar->RealDockControl() == dock) bar->SetVisible(false);
+      if (static_cast<TdxDockControl*>(bar->DockControl()) == dock) bar->SetDockControl(nullptr);
+    }
+    FBars->ForgetDockControl(dock);
+  }
+  FDockControls.erase(std::find(FDockControls.begin(), FDockControls.end(), dock));
+  dock->RemoveFreeNotification(this);
+}
+
+void TdxBarManager::DoClickItem(TdxBarItem* item) {
+  if (OnClickItem) OnClickItem(this, item);
+}
+
+void TdxBarManager::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TdxBarItem* item : FItems)
+    if (item->Owner() == root && item->Category() >= 0) proc(item);
+}
+
+void TdxBarManager::Loaded() {
+  TComponent::Loaded();
+  FBars->SetLoading(true);
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) item->RestoreAfterLoad();
+  for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RestoreAfterLoad();
+  FBars->SetLoading(false);
+  for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
+}
+
+void TdxBarManager::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FHotImages) SetHotImages(nullptr);
+  if (component == FImages) SetImages(nullptr);
+  if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
+}

@@ -1,0 +1,136 @@
+// The standard, enhanced and flat item-control painters.
+#include "bars/itemcontrolpainter.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/imagelist.h"
+
+IMPLEMENT_CLASS(TdxBarItemControlPainter)
+IMPLEMENT_CLASS(TdxBarItemControlStandardPainter)
+IMPLEMENT_CLASS(TdxBarItemControlEnhancedPainter)
+IMPLEMENT_CLASS(TdxBarItemControlFlatPainter)
+
+namespace {
+void Frame3D(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight) {
+  canvas->Pen()->SetColor(topLeft);
+  canvas->MoveTo(r.Left, r.Bottom - 1);
+  canvas->LineTo(r.Left, r.Top);
+  canvas->LineTo(r.Right - 1, r.Top);
+  canvas->Pen()->SetColor(bottomRight);
+  canvas->LineTo(r.Right - 1, r.Bottom - 1);
+  canvas->LineTo(r.Left - 1, r.Bottom - 1);
+}
+
+void Fill(TCanvas* canvas, const TRect& r, TColor color) {
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(color);
+  canvas->FillRect(r);
+}
+
+// Each channel of `a` weighted against `b` by percent of `a`.
+TColor Blend(TColor a, TColor b, int percentOfA) {
+  TColor ca = ColorToRGB(a), cb = ColorToRGB(b);
+  auto mix = [percentOfA](int x, int y) { return static_cast<uint8_t>((x * percentOfA + y * (100 - percentOfA)) / 100); };
+  return RGBToColor(mix(GetRValue(ca), GetRValue(cb)), mix(GetGValue(ca), GetGValue(cb)),
+                    mix(GetBValue(ca), GetBValue(cb)));
+}
+} // namespace
+
+TColor TdxBarItemControlPainterMeta::GetBarColor() const { return clBtnFace; }
+
+void TdxBarItemControlPainterMeta::DrawBarBackground(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetBarColor());
+}
+
+void TdxBarItemControlPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r) const {
+  Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+}
+
+void TdxBarItemControlPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
+  // Two raised ridges along the bar.
+  int top = r.Top + 1, bottom = r.Bottom - 1;
+  for (int x : {r.Left + 1, r.Left + 4})
+    Frame3D(canvas, TRect{x, top, x + 3, bottom}, clBtnHighlight, clBtnShadow);
+}
+
+void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
+  int x = r.Left + r.Width() / 2 - 1;
+  canvas->Pen()->SetColor(clBtnShadow);
+  canvas->MoveTo(x, r.Top + 1);
+  canvas->LineTo(x, r.Bottom - 1);
+  canvas->Pen()->SetColor(clBtnHighlight);
+  canvas->MoveTo(x + 1, r.Top + 1);
+  canvas->LineTo(x + 1, r.Bottom - 1);
+}
+
+void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
+                                                         TdxBarItemState state) const {
+  Fill(canvas, r, GetBarColor());
+  if (state == TdxBarItemState::Hot) {
+    Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+  } else if (state == TdxBarItemState::Pressed) {
+    Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+  }
+}
+
+void TdxBarItemControlPainterMeta::DrawGlyph(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index,
+                                             TdxBarItemState state) const {
+  if (!images || index < 0 || index >= images->Count()) return;
+  int shift = state == TdxBarItemState::Pressed ? GetPressedShift() : 0;
+  int x = r.Left + (r.Width() - images->Width()) / 2 + shift;
+  int y = r.Top + (r.Height() - images->Height()) / 2 + shift;
+  images->Draw(canvas, x, y, index, state != TdxBarItemState::Disabled);
+}
+
+void TdxBarItemControlPainterMeta::DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
+                                               TdxBarItemState state) const {
+  if (caption.empty()) return;
+  int shift = state == TdxBarItemState::Pressed ? GetPressedShift() : 0;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->SetColor(state == TdxBarItemState::Disabled ? clGrayText : clBtnText);
+  TSize size = canvas->TextExtent(caption);
+  canvas->TextOut(r.Left + shift, r.Top + (r.Height() - size.cy) / 2 + shift, caption);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControlEnhancedPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
+                                                                 TdxBarItemState state) const {
+  Fill(canvas, r, GetBarColor());
+  if (state == TdxBarItemState::Hot) Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
+  else if (state == TdxBarItemState::Pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+}
+
+TColor TdxBarItemControlFlatPainterMeta::HotColor() { return Blend(clHighlight, clWindow, 30); }
+TColor TdxBarItemControlFlatPainterMeta::PressedColor() { return Blend(clHighlight, clWindow, 50); }
+
+void TdxBarItemControlFlatPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r) const {
+  canvas->Brush()->SetColor(clBtnShadow);
+  canvas->FrameRect(r);
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
+  // A column of dots, every second pixel.
+  int x = r.Left + r.Width() / 2 - 1;
+  for (int y = r.Top + 3; y < r.Bottom - 3; y += 2) canvas->SetPixels(x, y, clBtnShadow);
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
+  int x = r.Left + r.Width() / 2;
+  canvas->Pen()->SetColor(clBtnShadow);
+  canvas->MoveTo(x, r.Top + 2);
+  canvas->LineTo(x, r.Bottom - 2);
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
+                                                             TdxBarItemState state) const {
+  if (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed) {
+    Fill(canvas, r, state == TdxBarItemState::Hot ? HotColor() : PressedColor());
+    canvas->Brush()->SetColor(clHighlight);
+    canvas->FrameRect(r);
+  } else {
+    Fill(canvas, r, GetBarColor());
+  }
+}

@@ -1,0 +1,89 @@
+// The item-control painters: classes of class-level drawing operations that
+// draw bars and their item controls in one look (standard, enhanced, flat).
+// A bar manager holds the painter class of its effective style; an operation
+// that uses another calls it through the same class, so overrides reach
+// inherited code.
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/colors.h"
+#include "platform/graphics/geometry.h"
+#include "platform/rtl/object.h"
+
+class TCanvas;
+class TCustomImageList;
+
+// How an item control is drawn at the moment.
+enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled };
+
+class TdxBarItemControlPainterMeta : public TObject::MetaClassType {
+public:
+  using TObject::MetaClassType::MetaClassType;
+
+  // Button metrics around a glyph: a 16-pixel glyph makes a 23 x 22 button.
+  virtual int GetButtonWidthMargin() const { return 7; }
+  virtual int GetButtonHeightMargin() const { return 6; }
+  // Width of the grip area at the start of a docked bar, and the room a
+  // group separator takes between two item controls.
+  virtual int GetGripAreaSize() const { return 8; }
+  virtual int GetSeparatorSize() const { return 6; }
+  // Border of a docked bar window on each side.
+  virtual int GetBarBorderSize() const { return 2; }
+  virtual TColor GetBarColor() const;
+
+  virtual void DrawBarBackground(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawBarFrame(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawGrip(TCanvas* canvas, const TRect& r) const;
+  // A group separator across the bar in `r` (its width is GetSeparatorSize).
+  virtual void DrawSeparator(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const;
+  // The glyph of image `index` centred in `r`, pressed glyphs shifted by
+  // GetPressedShift; nothing when the list is missing or the index is out
+  // of it.
+  virtual void DrawGlyph(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index,
+                         TdxBarItemState state) const;
+  virtual void DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption, TdxBarItemState state) const;
+  virtual int GetPressedShift() const { return 1; }
+};
+
+// The root painter: the standard look (3-D raised when hot, sunken when pressed).
+class TdxBarItemControlPainter : public TObject {
+  DECLARE_CLASS_META(TdxBarItemControlPainter, TObject, TdxBarItemControlPainterMeta)
+};
+using TdxBarItemControlPainterClass = const TdxBarItemControlPainterMeta*;
+
+class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
+  DECLARE_CLASS(TdxBarItemControlStandardPainter, TdxBarItemControlPainter)
+};
+
+// Thin one-pixel edges for hot and pressed buttons, etched separators.
+class TdxBarItemControlEnhancedPainterMeta : public TdxBarItemControlPainterMeta {
+public:
+  using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
+};
+class TdxBarItemControlEnhancedPainter : public TdxBarItemControlPainter {
+  DECLARE_CLASS_META(TdxBarItemControlEnhancedPainter, TdxBarItemControlPainter,
+                     TdxBarItemControlEnhancedPainterMeta)
+};
+
+// Single-colour frames with blended fills for hot and pressed buttons,
+// a flat bar without 3-D frame and a dotted grip.
+class TdxBarItemControlFlatPainterMeta : public TdxBarItemControlEnhancedPainterMeta {
+public:
+  using TdxBarItemControlEnhancedPainterMeta::TdxBarItemControlEnhancedPainterMeta;
+  void DrawBarFrame(TCanvas* canvas, const TRect& r) const override;
+  void DrawGrip(TCanvas* canvas, const TRect& r) const override;
+  void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
+  void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
+  int GetPressedShift() const override { return 0; }
+  // The fills of hot and pressed flat buttons: the highlight blended into
+  // the window colour.
+  static TColor HotColor();
+  static TColor PressedColor();
+};
+class TdxBarItemControlFlatPainter : public TdxBarItemControlEnhancedPainter {
+  DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlEnhancedPainter,
+                     TdxBarItemControlFlatPainterMeta)
+};
