@@ -26,12 +26,14 @@ TdxBarItemActionLink::TdxBarItemActionLink(TdxBarItem* item) : TBasicActionLink(
 
 void TdxBarItemActionLink::SetAction(TBasicAction* value) {
   TBasicActionLink::SetAction(value);
-  if (value) FItem->ActionChange(value);
+  if (value)
+    FItem->ActionChange(value, FItem->ComponentState().Contains(csLoading) ? TdxBarItem::TActionTake::Defaults
+                                                                           : TdxBarItem::TActionTake::All);
 }
 
 void TdxBarItemActionLink::Change() {
   TBasicActionLink::Change();
-  if (FAction) FItem->ActionChange(FAction);
+  if (FAction) FItem->ActionChange(FAction, TdxBarItem::TActionTake::Linked);
 }
 
 // --- TdxBarItem ----------------------------------------------------------------------------
@@ -41,6 +43,12 @@ namespace {
 template <class T>
 bool NotFromAction(TObject* o) {
   return static_cast<T*>(o)->Action() == nullptr;
+}
+// An image index apart from the action's is written.
+bool ImageIndexStored(TObject* o) {
+  auto* item = static_cast<TdxBarItem*>(o);
+  auto* action = dynamic_cast<TCustomAction*>(item->Action());
+  return !action || item->ImageIndex() != action->ImageIndex();
 }
 } // namespace
 
@@ -110,14 +118,23 @@ void TdxBarItem::SetAction(TBasicAction* value) {
   value->FreeNotification(this);
 }
 
-void TdxBarItem::ActionChange(TBasicAction* action) {
+void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   auto* a = dynamic_cast<TCustomAction*>(action);
   if (!a) return;
-  SetCaption(a->Caption());
-  SetEnabled(a->Enabled());
-  SetHint(a->Hint());
-  SetImageIndex(a->ImageIndex());
-  SetVisible(a->Visible() ? ivAlways : ivNever);
+  TActionValues now{a->Caption(), a->Hint(), a->Enabled(), static_cast<int>(a->ImageIndex()),
+                    a->Visible() ? ivAlways : ivNever};
+  // The values a property is taken over from: all, the defaults, or the
+  // action's previous ones.
+  const TActionValues defaults;
+  const TActionValues& from = take == TActionTake::Linked ? FFromAction : defaults;
+  bool all = take == TActionTake::All;
+  if (all || FCaption == from.Caption) SetCaption(now.Caption);
+  if (all || FHint == from.Hint) SetHint(now.Hint);
+  if (all || FEnabled == from.Enabled) SetEnabled(now.Enabled);
+  if (all || FImageIndex == from.ImageIndex) SetImageIndex(now.ImageIndex);
+  TdxBarItemVisible visible = FBarManager && FBarManager->IsLoading() ? FLoadedVisible : FVisible;
+  if (all || visible == from.Visible) SetVisible(now.Visible);
+  FFromAction = now;
 }
 
 void TdxBarItem::SetCaption(const std::string& value) {
@@ -191,7 +208,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
   p.Property("Down", &B::Down, &B::SetDown).Default(false);
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
-  p.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(std::function<bool(TObject*)>(NotFromAction<B>));
+  p.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(std::function<bool(TObject*)>(ImageIndexStored));
   p.Property("Lowered", &B::Lowered, &B::SetLowered).Default(false);
   p.Property("PaintStyle", &B::PaintStyle, &B::SetPaintStyle).Default(psStandard);
   p.Property("UnclickAfterDoing", &B::UnclickAfterDoing, &B::SetUnclickAfterDoing).Default(true);

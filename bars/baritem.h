@@ -92,8 +92,21 @@ public:
 protected:
   friend class TdxBarItemActionLink;
   friend class TdxBarItemLink;
-  virtual void ActionChange(TBasicAction* action);
+  // Takes the action's values: all of them when an action is assigned in
+  // code; while the item is read from a form, only where the form left the
+  // default; on a later change of the action, only where the item still
+  // shows the action's last value. A form may give a button an image of its
+  // own, and it keeps it.
+  enum class TActionTake { All, Defaults, Linked };
+  virtual void ActionChange(TBasicAction* action, TActionTake take);
   std::unique_ptr<TdxBarItemActionLink> FActionLink;
+  // The values last taken from the action.
+  struct TActionValues {
+    std::string Caption, Hint;
+    bool Enabled = true;
+    int ImageIndex = -1;
+    TdxBarItemVisible Visible = ivAlways;
+  } FFromAction;
 
 private:
   TdxBarManager* FBarManager = nullptr;

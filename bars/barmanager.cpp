@@ -9,6 +9,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barpopupmenulinks.h"
 #include "bars/dockcontrol.h"
 #include "lookandfeel/cxresources.h"
 #include "lookandfeel/lookandfeel.h"
@@ -121,6 +122,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("Images", &M::Images, &M::SetImages);
   p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
   p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking);
+  p.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
   p.Property("ShowHint", &M::ShowHint, &M::SetShowHint).Default(true);
   p.Property("Style", &M::Style, &M::SetStyle).Default(bmsEnhanced);
   p.Property("UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
@@ -146,6 +148,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
     if (!IsLoading()) ImagesChanged();
   };
   FBars = std::make_unique<TdxBars>(this);
+  FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   StyleChanged();
 }
 
@@ -153,6 +156,7 @@ TdxBarManager::~TdxBarManager() {
   if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
   SetComponentStateFlag(csDestroying, true);
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FPopupMenuLinks.reset();
   FBars.reset();
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
   auto& list = ManagerList();
@@ -169,6 +173,7 @@ TdxBarManager* TdxBarManager::ManagerOfForm(const TCustomForm* form) {
 }
 
 void TdxBarManager::SetBars(TdxBars* value) { FBars->Assign(value); }
+void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* value) { FPopupMenuLinks->Assign(value); }
 void TdxBarManager::SetCategories(TStrings* value) { FCategories->Assign(value); }
 void TdxBarManager::SetFont(TFont* value) {
   FFont->Assign(value);
@@ -347,4 +352,6 @@ void TdxBarManager::Notification(TComponent* component, TOperation operation) {
   if (component == FHotImages) SetHotImages(nullptr);
   if (component == FImages) SetImages(nullptr);
   if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
+  if (FPopupMenuLinks)
+    for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);
 }

@@ -23,6 +23,7 @@ class TdxBar;
 class TdxBars;
 class TdxBarItem;
 class TdxDockControl;
+class TdxBarPopupMenuLinks;
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
@@ -70,6 +71,8 @@ public:
   void SetBars(TdxBars* value);
   TdxBarManagerCategories* Categories() const { return FCategories.get(); }
   void SetCategories(TStrings* value);
+  TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* value);
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value);
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
@@ -146,6 +149,7 @@ private:
   std::vector<TdxBarItem*> FItems;
   std::vector<TdxDockControl*> FDockControls;
   std::unique_ptr<TdxBars> FBars;
+  std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
   std::unique_ptr<TChangeLink> FImagesLink;

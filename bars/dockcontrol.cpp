@@ -107,6 +107,9 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarDockControl) {
   p.Property("Left", &D::Left, &D::SetLeft);
   p.Property("Top", &D::Top, &D::SetTop);
   p.Property("Width", &D::Width, &D::SetWidth);
+  // Dock sites take no part in tabbing; their position among the form's
+  // windows is not part of the form.
+  p.Property("TabOrder", &D::TabOrder, &D::SetTabOrder).Stored(false);
 }
 
 TdxBarDockControl::TdxBarDockControl(TComponent* owner) : TdxDockControl(owner) {

@@ -1,0 +1,425 @@
+// The bar manager on a form read from its resource: the bar docks in the
+// top edge site at the streamed size, its buttons follow their actions and
+// the manager's images, a click runs the action; streaming errors, owner
+// errors and the painter chosen from the style.
+#include <gtest/gtest.h>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "lookandfeel/lookandfeel.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/actions.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+// The source viewer's bars as its form resource holds them.
+const char* const ViewerBars = R"(object ViewerForm: TForm
+  Left = 0
+  Top = 0
+  Width = 500
+  Height = 300
+  Caption = 'Source'
+  object ActionList1: TActionList
+    object Action_Print: TAction
+      Caption = 'Друк'
+    end
+    object Action_Exit: TAction
+      Caption = 'Вихід'
+    end
+  end
+  object dxBarManager1: TdxBarManager
+    Bars = <
+      item
+        Caption = 'Головна'
+        DockedDockingStyle = dsTop
+        DockedLeft = 0
+        DockedTop = 0
+        DockingStyle = dsTop
+        FloatLeft = 276
+        FloatTop = 213
+        FloatClientWidth = 23
+        FloatClientHeight = 22
+        ItemLinks = <
+          item
+            Item = dxBarButtonPrint
+            Visible = True
+          end
+          item
+            BeginGroup = True
+            Item = dxBarButtonExit
+            Visible = True
+          end>
+        Name = 'Головна'
+        OneOnRow = True
+        Row = 0
+        UseOwnFont = False
+        Visible = True
+        WholeRow = False
+      end>
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    HotImages = FormReportsWizard.ImageList
+    Images = FormReportsWizard.ImageList
+    PopupMenuLinks = <>
+    Style = bmsUseLookAndFeel
+    UseSystemFont = True
+    DockControlHeights = (
+      0
+      0
+      26
+      0)
+    object dxBarButtonPrint: TdxBarButton
+      Action = Action_Print
+      Category = 0
+      PaintStyle = psCaptionGlyph
+    end
+    object dxBarButtonExit: TdxBarButton
+      Action = Action_Exit
+      Category = 0
+      ImageIndex = 9
+      PaintStyle = psCaptionGlyph
+    end
+  end
+  object dxBarDockControl1: TdxBarDockControl
+    Left = 0
+    Top = 0
+    Width = 500
+    Height = 3
+    Align = dalTop
+  end
+end
+)";
+
+// The wizard window's image list that the viewer's manager names: ten
+// 16 x 16 images, image i filled with a colour of its own.
+struct TImageOwner {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TImageList* Images = nullptr;
+  static TColor ColorOf(int i) { return RGBToColor(static_cast<uint8_t>(20 * i + 10), 40, 200); }
+  TImageOwner() {
+    Form->SetName("FormReportsWizard");
+    Images = new TImageList(Form.get());
+    Images->SetName("ImageList");
+    for (int i = 0; i < 10; ++i) {
+      auto bitmap = MakeBitmap(16, 16, ColorOf(i), pf24bit);
+      Images->AddMasked(bitmap.get(), clFuchsia);
+    }
+    AddRootComponent(Form.get());
+  }
+  ~TImageOwner() { RemoveRootComponent(Form.get()); }
+};
+
+struct TViewer {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TViewer(std::string_view text = ViewerBars) {
+    ReadComponentText(text, Form.get());
+    Manager = dynamic_cast<TdxBarManager*>(Form->FindComponent("dxBarManager1"));
+  }
+  TdxBar* Bar() const { return Manager->Bars()->Items(0); }
+  TdxBarControl* BarControl() const { return Bar()->Control(); }
+  TAction* ActionNamed(const char* name) const { return dynamic_cast<TAction*>(Form->FindComponent(name)); }
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+} // namespace
+
+TEST(BarManager, ViewerBarDocksAtTheTopWithItsButtonsInOrder) {
+  TImageOwner images;
+  TViewer viewer;
+  ASSERT_TRUE(viewer.Manager);
+  EXPECT_EQ(viewer.Manager->Images(), images.Images);
+  EXPECT_EQ(viewer.Manager->HotImages(), images.Images);
+  EXPECT_EQ(viewer.Manager->Categories()->Count(), 1);
+  EXPECT_TRUE(viewer.Manager->Categories()->Visible(0));
+  EXPECT_EQ(viewer.Manager->GetItemCount(), 2);
+
+  TdxBar* bar = viewer.Bar();
+  EXPECT_EQ(bar->Caption(), "Головна");
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->DockingStyle(), dsTop);
+  TdxDockControl* top = viewer.Manager->Bars()->DockControls(dsTop);
+  EXPECT_EQ(bar->RealDockControl(), top);
+  EXPECT_EQ(top->Height(), 26);
+  EXPECT_EQ(top->Align(), alTop);
+  EXPECT_EQ(viewer.Manager->DockControlHeight(dsTop), 26);
+
+  TdxBarControl* control = viewer.BarControl();
+  ASSERT_TRUE(control);
+  EXPECT_EQ(control->Parent(), top);
+  EXPECT_EQ(control->Height(), 26);
+  ASSERT_EQ(control->ItemControlCount(), 2);
+  EXPECT_EQ(control->ItemControls(0)->Item()->Name(), "dxBarButtonPrint");
+  EXPECT_EQ(control->ItemControls(1)->Item()->Name(), "dxBarButtonExit");
+  EXPECT_TRUE(control->ItemControls(1)->ItemLink()->BeginGroup());
+  // The group separator leaves a gap between the two buttons.
+  EXPECT_GT(control->ItemControls(1)->Bounds().Left, control->ItemControls(0)->Bounds().Right);
+
+  auto* print = dynamic_cast<TdxBarButton*>(viewer.Manager->FindItemByName("dxbarbuttonprint"));
+  auto* exit = dynamic_cast<TdxBarButton*>(viewer.Manager->FindItemByName("dxBarButtonExit"));
+  ASSERT_TRUE(print && exit);
+  EXPECT_EQ(print->Caption(), "Друк");
+  EXPECT_EQ(exit->Caption(), "Вихід");
+  EXPECT_EQ(print->ImageIndex(), -1);
+  EXPECT_EQ(exit->ImageIndex(), 9);
+
+  // The placed dock control holds no bar and takes no room.
+  auto* placed = dynamic_cast<TdxBarDockControl*>(viewer.Form->FindComponent("dxBarDockControl1"));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->BarManager(), viewer.Manager);
+  EXPECT_EQ(placed->Height(), 0);
+}
+
+TEST(BarManager, ViewerFormWritesBackTheSameText) {
+  TImageOwner images;
+  std::string written;
+  {
+    TViewer viewer;
+    written = WriteComponentText(viewer.Form.get());
+  }
+  EXPECT_NE(written.find("DockControlHeights"), std::string::npos);
+  EXPECT_NE(written.find("ImageIndex = 9"), std::string::npos);
+  EXPECT_EQ(written.find("Caption = 'Друк'\n      Category"), std::string::npos) << "the action supplies the caption";
+  TViewer again(written);
+  EXPECT_EQ(WriteComponentText(again.Form.get()), written);
+}
+
+TEST(BarManager, ClickRunsTheActionAfterTheManagerHearsOfIt) {
+  TImageOwner images;
+  TViewer viewer;
+  std::vector<std::string> heard;
+  viewer.Manager->OnClickItem = [&](TObject*, TdxBarItem* item) { heard.push_back("manager " + item->Name()); };
+  viewer.ActionNamed("Action_Exit")->OnExecute = [&](TObject*) { heard.push_back("exit action"); };
+  viewer.ActionNamed("Action_Print")->OnExecute = [&](TObject*) { heard.push_back("print action"); };
+  viewer.Form->Show();
+  TdxBarControl* control = viewer.BarControl();
+  TRect exitBounds = control->ItemControls(1)->Bounds();
+  MouseClick(control, TPoint{exitBounds.Left + 3, exitBounds.Top + 3});
+  EXPECT_EQ(heard, (std::vector<std::string>{"manager dxBarButtonExit", "exit action"}));
+
+  // An item's own OnClick takes the place of its action.
+  heard.clear();
+  auto* print = viewer.Manager->FindItemByName("dxBarButtonPrint");
+  print->OnClick = [&](TObject*) { heard.push_back("print click"); };
+  TRect printBounds = control->ItemControls(0)->Bounds();
+  MouseClick(control, TPoint{printBounds.Left + 3, printBounds.Top + 3});
+  EXPECT_EQ(heard, (std::vector<std::string>{"manager dxBarButtonPrint", "print click"}));
+}
+
+TEST(BarManager, ClickHandlerMayFreeTheForm) {
+  TImageOwner images;
+  auto viewer = std::make_unique<TViewer>();
+  viewer->Form->Show();
+  TdxBarControl* control = viewer->BarControl();
+  TRect bounds = control->ItemControls(1)->Bounds();
+  viewer->ActionNamed("Action_Exit")->OnExecute = [&](TObject*) { viewer.reset(); };
+  MouseDown(control, mbLeft, TPoint{bounds.Left + 3, bounds.Top + 3});
+  HWND window = control->Handle();
+  PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(bounds.Left + 3, bounds.Top + 3));
+  PumpMessages();
+  EXPECT_FALSE(viewer);
+  EXPECT_FALSE(TdxBarControl::IsAlive(control));
+}
+
+TEST(BarManager, HotTrackingAndPressingFollowTheMouse) {
+  TImageOwner images;
+  TViewer viewer;
+  viewer.Form->Show();
+  TdxBarControl* control = viewer.BarControl();
+  TdxBarItemControl* print = control->ItemControls(0);
+  TdxBarItemControl* exit = control->ItemControls(1);
+  TPoint inPrint{print->Bounds().Left + 2, print->Bounds().Top + 2};
+  TPoint inExit{exit->Bounds().Left + 2, exit->Bounds().Top + 2};
+
+  MouseMove(control, inPrint);
+  EXPECT_EQ(print->State(), TdxBarItemState::Hot);
+  EXPECT_EQ(exit->State(), TdxBarItemState::Normal);
+  MouseMove(control, inExit);
+  EXPECT_EQ(print->State(), TdxBarItemState::Normal);
+  EXPECT_EQ(exit->State(), TdxBarItemState::Hot);
+
+  int runs = 0;
+  viewer.ActionNamed("Action_Exit")->OnExecute = [&](TObject*) { ++runs; };
+  MouseDown(control, mbLeft, inExit);
+  EXPECT_EQ(control->PressedControl(), exit);
+  // Taking the capture makes the system report the real cursor's place;
+  // the pointer is over the button again.
+  MouseMove(control, inExit, TShiftState{ssLeft});
+  EXPECT_EQ(exit->State(), TdxBarItemState::Pressed);
+  // Leaving the pressed button while held shows it raised; releasing
+  // elsewhere runs nothing.
+  MouseMove(control, inPrint, TShiftState{ssLeft});
+  EXPECT_EQ(exit->State(), TdxBarItemState::Hot);
+  MouseUp(control, mbLeft, inPrint);
+  EXPECT_EQ(runs, 0);
+
+  // A disabled item neither lights up nor clicks.
+  viewer.ActionNamed("Action_Exit")->SetEnabled(false);
+  EXPECT_FALSE(exit->Item()->Enabled());
+  exit = control->ItemControls(1);
+  MouseMove(control, inExit);
+  EXPECT_EQ(exit->State(), TdxBarItemState::Disabled);
+  MouseClick(control, inExit);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST(BarManager, ActionChangesReachTheItemUnlessTheItemSetsItsOwn) {
+  TImageOwner images;
+  TViewer viewer;
+  TAction* exitAction = viewer.ActionNamed("Action_Exit");
+  auto* exit = viewer.Manager->FindItemByName("dxBarButtonExit");
+  exitAction->SetCaption("Закрити");
+  exitAction->SetImageIndex(3);
+  EXPECT_EQ(exit->Caption(), "Закрити");
+  EXPECT_EQ(exit->ImageIndex(), 9) << "the form gave the button an image of its own";
+  auto* print = viewer.Manager->FindItemByName("dxBarButtonPrint");
+  viewer.ActionNamed("Action_Print")->SetImageIndex(4);
+  EXPECT_EQ(print->ImageIndex(), 4);
+  // A longer caption widens the button on the bar.
+  int before = viewer.BarControl()->ItemControls(1)->Bounds().Width();
+  exitAction->SetCaption("Закрити вікно перегляду");
+  EXPECT_GT(viewer.BarControl()->ItemControls(1)->Bounds().Width(), before);
+}
+
+TEST(BarManager, BadStreamsRaiseClearErrors) {
+  TImageOwner images;
+  struct TCase {
+    const char* name;
+    std::string from, to;
+    const char* message;
+  } cases[] = {
+      {"five dock sizes", "      26\n      0)", "      26\n      0\n      0)", "more than four sizes"},
+      {"negative dock size", "      26\n", "      -26\n", "negative size -26"},
+      {"unknown item", "Item = dxBarButtonExit", "Item = dxBarButtonNowhere", "dxBarButtonNowhere"},
+      {"unknown style", "Style = bmsUseLookAndFeel", "Style = bmsNoSuchStyle", "bmsNoSuchStyle"},
+      {"items-visible out of range", "Categories.ItemsVisibles = (\n      2)",
+       "Categories.ItemsVisibles = (\n      7)", "items-visible state 7"},
+      {"unknown bar property", "OneOnRow = True", "OneOnRows = True", "OneOnRows"},
+  };
+  int windows = ThreadWindowCount();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = Replace(ViewerBars, c.from, c.to);
+    auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    try {
+      ReadComponentText(text, form.get());
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    form.reset();
+    EXPECT_EQ(ThreadWindowCount(), windows);
+  }
+}
+
+TEST(BarManager, OwnerMustBeAFormWithOneManager) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  TComponent plain(nullptr);
+  EXPECT_RAISES(Exception, new TdxBarManager(&plain), "TdxBarManager should have as its Owner - TForm (TCustomForm)");
+  auto* first = new TdxBarManager(form.get());
+  EXPECT_RAISES(Exception, new TdxBarManager(form.get()), "A Form should contain only a single TdxBarManager");
+  EXPECT_EQ(TdxBarManager::ManagerOfForm(form.get()), first);
+  EXPECT_EQ(form->ComponentCount(), 1) << "the refused manager left nothing behind";
+  // The first one still works: a new bar docks and shows.
+  TdxBar* bar = first->Bars()->Add();
+  bar->SetDockingStyle(dsBottom);
+  bar->SetVisible(true);
+  EXPECT_TRUE(bar->Control());
+  EXPECT_EQ(bar->RealDockControl(), first->Bars()->DockControls(dsBottom));
+}
+
+TEST(BarManager, EffectiveStyleAndPainterFollowTheLookAndFeel) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TcxLookAndFeelKind kind;
+    TdxBarManagerStyle effective;
+    TClass painter;
+  } cases[] = {
+      {"standard", bmsStandard, lfUltraFlat, bmsStandard, &TdxBarItemControlStandardPainter::StaticClass()},
+      {"enhanced", bmsEnhanced, lfUltraFlat, bmsEnhanced, &TdxBarItemControlEnhancedPainter::StaticClass()},
+      {"flat", bmsFlat, lfStandard, bmsFlat, &TdxBarItemControlFlatPainter::StaticClass()},
+      {"look-and-feel ultra-flat", bmsUseLookAndFeel, lfUltraFlat, bmsFlat,
+       &TdxBarItemControlFlatPainter::StaticClass()},
+      {"look-and-feel flat", bmsUseLookAndFeel, lfFlat, bmsEnhanced,
+       &TdxBarItemControlEnhancedPainter::StaticClass()},
+      {"look-and-feel standard", bmsUseLookAndFeel, lfStandard, bmsStandard,
+       &TdxBarItemControlStandardPainter::StaticClass()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    manager->LookAndFeel()->SetKind(c.kind);
+    EXPECT_EQ(manager->GetEffectiveStyle(), c.effective);
+    EXPECT_EQ(manager->GetPainterClass(), c.painter);
+    EXPECT_EQ(manager->ButtonWidth(), 23);
+    EXPECT_EQ(manager->ButtonHeight(), 22);
+  }
+}
+
+TEST(BarManager, FreeingAnAssignedImageListClearsIt) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* images = new TImageList(form.get());
+  manager->SetImages(images);
+  manager->SetHotImages(images);
+  delete images;
+  EXPECT_EQ(manager->Images(), nullptr);
+  EXPECT_EQ(manager->HotImages(), nullptr);
+}
+
+TEST(BarManager, ItemsAndLinksGoTogether) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* a = new TdxBarButton(form.get());
+  auto* b = new TdxBarButton(form.get());
+  a->SetCaption("A");
+  b->SetCaption("B");
+  EXPECT_EQ(a->BarManager(), manager) << "an item finds its form's manager";
+  TdxBar* bar = manager->Bars()->Add();
+  bar->ItemLinks()->Add(a);
+  bar->ItemLinks()->Add(b)->SetBeginGroup(true);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  ASSERT_EQ(bar->Control()->ItemControlCount(), 2);
+  delete a;
+  EXPECT_EQ(bar->ItemLinks()->Count(), 1);
+  EXPECT_EQ(bar->Control()->ItemControlCount(), 1);
+  EXPECT_EQ(manager->GetItemCount(), 1);
+  b->SetVisible(ivNever);
+  EXPECT_EQ(bar->Control()->ItemControlCount(), 0);
+  EXPECT_EQ(manager->GetItem(5), nullptr);
+}
+
+TEST(BarManager, ManyViewerFormsLeakNothing) {
+  TImageOwner images;
+  { TViewer warm; warm.Form->Show(); }
+  int windows = ThreadWindowCount();
+  int gdi = GdiObjectCount();
+  for (int i = 0; i < 1000; ++i) {
+    TViewer viewer;
+    if (i % 100 == 0) viewer.Form->Show();
+  }
+  EXPECT_EQ(ThreadWindowCount(), windows);
+  EXPECT_LE(GdiObjectCount(), gdi + 2);
+}
