@@ -423,3 +423,35 @@ TEST(BarManager, ManyViewerFormsLeakNothing) {
   EXPECT_EQ(ThreadWindowCount(), windows);
   EXPECT_LE(GdiObjectCount(), gdi + 2);
 }
+
+TEST(BarManager, ViewerBarPaintsInEachStyle) {
+  TImageOwner images;
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TColor corner;  // the bar window's top-left pixel
+  } cases[] = {
+      {"standard", bmsStandard, ColorToRGB(clBtnHighlight)},
+      {"enhanced", bmsEnhanced, ColorToRGB(clBtnHighlight)},
+      {"flat", bmsFlat, ColorToRGB(clBtnShadow)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TViewer viewer;
+    viewer.Manager->SetStyle(c.style);
+    viewer.Form->Show();
+    PumpMessages();
+    TdxBarControl* control = viewer.BarControl();
+    auto picture = RenderControl(control);
+    SaveForLooking(*picture, std::string("viewerbar_") + c.name);
+    EXPECT_EQ(picture->Canvas()->Pixels(0, 0), c.corner);
+    // The exit button shows image 9 of the wizard's list; the print button,
+    // without an image, shows only its caption.
+    TRect exit = control->ItemControls(1)->Bounds();
+    EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 16 * 16);
+    EXPECT_GT(CountColor(*picture, exit, ColorToRGB(clBtnText)), 5) << "caption beside the glyph";
+    TRect print = control->ItemControls(0)->Bounds();
+    EXPECT_GT(CountColor(*picture, print, ColorToRGB(clBtnText)), 5);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(CountColor(*picture, print, TImageOwner::ColorOf(i)), 0);
+  }
+}
