@@ -5,6 +5,9 @@
 #include <cwctype>
 
 #include "lookandfeel/thememanager.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
 int dxOffice11GradientPercent = 0;
@@ -34,6 +37,7 @@ HBRUSH dxOffice11GripBrush1, dxOffice11GripBrush2, dxOffice11SeparatorBrush1, dx
 HBRUSH dxOffice11MenuBorderBrush, dxOffice11MenuBrush, dxOffice11SelectedBorderBrush, dxOffice11OwnerBarBrush;
 HBRUSH dxOffice11CheckedBrush, dxOffice11PressedBrush, dxOffice11OwnerBarBrush2, dxOffice11HotBrush,
     dxOffice11DockBrush;
+TBitmap* dxOffice11SubMenuExpandBitmap = nullptr;
 
 namespace {
 
@@ -214,9 +218,19 @@ const TBrushSlot BrushSlots[] = {
 
 void CreateBrushes() {
   for (const auto& slot : BrushSlots) *slot.Brush = CreateSolidBrush(static_cast<COLORREF>(*slot.Color));
+  dxOffice11SubMenuExpandBitmap = new TBitmap();
+  try {
+    dxOffice11SubMenuExpandBitmap->LoadFromResourceName(nullptr, "DXBARSUBMENUEXPAND");
+    dxOffice11ColorizeBitmap(dxOffice11SubMenuExpandBitmap);
+  } catch (const Exception&) {
+    // A program without the glyph draws no expand glyph; the colours stand.
+    dxOffice11SubMenuExpandBitmap->SetSize(0, 0);
+  }
 }
 
 void ReleaseBrushes() {
+  delete dxOffice11SubMenuExpandBitmap;
+  dxOffice11SubMenuExpandBitmap = nullptr;
   for (const auto& slot : BrushSlots)
     if (*slot.Brush) {
       DeleteObject(*slot.Brush);
@@ -289,6 +303,28 @@ int dxOffice11GetColorScheme() {
   if (color == L"HOMESTEAD") return 2;
   if (color == L"METALLIC") return 3;
   return 0;
+}
+
+void dxOffice11ColorizeBitmap(TBitmap* bitmap) {
+  if (!bitmap || bitmap->Empty()) return;
+  // A palette bitmap would snap the blended colours back to its palette.
+  if (bitmap->PixelFormat() != pf32bit) bitmap->SetPixelFormat(pf32bit);
+  TCanvas* canvas = bitmap->Canvas();
+  int w = bitmap->Width(), h = bitmap->Height();
+  TColor background = canvas->Pixels(0, 0);
+  auto isShape = [&](TColor c) { return c != background && c != 0; };
+  int lo = 255, hi = 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (TColor c = canvas->Pixels(x, y); isShape(c)) {
+        lo = std::min(lo, R(c));
+        hi = std::max(hi, R(c));
+      }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (TColor c = canvas->Pixels(x, y); isShape(c))
+        canvas->SetPixels(x, y,
+                          Mid(dxOffice11ToolbarsColor1, dxOffice11ToolbarsColor2, SafeMulDiv(R(c) - lo, 100, hi - lo)));
 }
 
 void dxOffice11CalculateColors() {

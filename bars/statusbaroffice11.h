@@ -74,6 +74,10 @@ extern HBRUSH dxOffice11PressedBrush;
 extern HBRUSH dxOffice11OwnerBarBrush2;
 extern HBRUSH dxOffice11HotBrush;
 extern HBRUSH dxOffice11DockBrush;
+// The sub-menu expand glyph in the scheme's toolbar colours; empty while
+// no reference is held or when the program carries no such glyph.
+class TBitmap;
+extern TBitmap* dxOffice11SubMenuExpandBitmap;
 
 // The first reference computes the colours and makes the brushes; the
 // last release frees the brushes.
@@ -84,6 +88,10 @@ int dxOffice11ColorsRefCount();
 // referenced, remakes the brushes.
 void dxOffice11RefreshColors();
 void dxOffice11CalculateColors();
+// Turns the greys of a glyph into the toolbar colours: the lightest grey
+// into the first, the darkest into the second; the background (the pixel
+// at the top-left) and black stay.
+void dxOffice11ColorizeBitmap(TBitmap* bitmap);
 
 // P percent of A and the rest of B, channel by channel, as the screen shows it.
 TColor dxOffice11GetMiddleRGB(TColor a, TColor b, int percent);

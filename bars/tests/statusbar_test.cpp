@@ -13,6 +13,8 @@
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/label.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
@@ -308,4 +310,101 @@ TEST(StatusBar, AnAncestorContainerCannotBeDeleted) {
                 "Selection contains a component introduced in an ancestor form which cannot be deleted");
   EXPECT_EQ(panel->PanelStyle(), style);
   control->SetComponentStateFlag(csAncestor, false);
+}
+
+TEST(StatusBar, PanelsAddedInADesignerStartAsTextPanels) {
+  TBarFixture f;
+  f.Bar->SetName("StatusBar1");
+  f.Bar->SetComponentStateFlag(csDesigning, true);
+  TdxStatusBarPanel* panel = f.AddPanel();
+  ASSERT_NE(panel->PanelStyle(), nullptr);
+  EXPECT_EQ(panel->PanelStyle()->ClassType(), TextStyle());
+  // A container panel made in a designer brings its control, named after
+  // the bar and the panel's ID.
+  panel->SetPanelStyleClass(&TdxStatusBarContainerPanelStyle::StaticClass());
+  auto* style = static_cast<TdxStatusBarContainerPanelStyle*>(panel->PanelStyle());
+  ASSERT_NE(style->Container(), nullptr);
+  EXPECT_EQ(style->Container()->Name(), "StatusBar1Container0");
+  EXPECT_EQ(style->Container()->Parent(), f.Bar);
+  f.Bar->SetComponentStateFlag(csDesigning, false);
+}
+
+TEST(StatusBar, AssigningAPanelCopiesItsStyleAndWidths) {
+  TBarFixture f;
+  TdxStatusBarPanel* source = f.AddPanel(TextStyle());
+  auto* sourceStyle = static_cast<TdxStatusBarTextPanelStyle*>(source->PanelStyle());
+  sourceStyle->SetEllipsisType(dxetSmartPath);
+  sourceStyle->SetColor(clYellow);
+  source->SetText("C:\\Oracle\\wrap.exe");
+  source->SetBevel(dxpbRaised);
+
+  TdxStatusBarPanel* target = f.AddPanel();
+  target->Assign(source);
+  auto* targetStyle = dynamic_cast<TdxStatusBarTextPanelStyle*>(target->PanelStyle());
+  ASSERT_NE(targetStyle, nullptr);
+  EXPECT_NE(targetStyle, sourceStyle);
+  EXPECT_EQ(targetStyle->EllipsisType(), dxetSmartPath);
+  EXPECT_EQ(targetStyle->GetColor(), clYellow);
+  EXPECT_TRUE(targetStyle->ParentFont());
+  EXPECT_EQ(target->Text(), "C:\\Oracle\\wrap.exe");
+  EXPECT_EQ(target->Bevel(), dxpbRaised);
+  // The source's default width arrives as an assigned width.
+  EXPECT_EQ(target->GetWidth(), 50);
+  EXPECT_NE(WriteComponentText(f.Form.get()).find("Width = 50"), std::string::npos);
+
+  // A style with its own font gives the target a copy and ParentFont false.
+  sourceStyle->Font()->SetName("Courier New");
+  EXPECT_FALSE(sourceStyle->ParentFont());
+  target->SetPanelStyle(sourceStyle);
+  EXPECT_FALSE(targetStyle->ParentFont());
+  EXPECT_EQ(targetStyle->Font()->Name(), "Courier New");
+}
+
+TEST(StatusBar, BarFontReachesStylesThatFollowIt) {
+  TBarFixture f;
+  auto* own = static_cast<TdxStatusBarTextPanelStyle*>(f.AddPanel(TextStyle())->PanelStyle());
+  auto* parent = static_cast<TdxStatusBarTextPanelStyle*>(f.AddPanel(TextStyle())->PanelStyle());
+  own->Font()->SetName("Courier New");
+  f.Bar->Font()->SetName("Tahoma");
+  EXPECT_EQ(parent->Font()->Name(), "Tahoma");
+  EXPECT_TRUE(parent->ParentFont());
+  EXPECT_EQ(own->Font()->Name(), "Courier New");
+}
+
+TEST(StatusBarPainting, Office11ShowsItsGradientBetweenPanels) {
+  TBarFixture f;
+  f.Bar->SetSizeGrip(false);
+  f.Bar->SetPaintStyle(stpsOffice11);
+  f.AddPanel()->SetWidth(100);
+  f.AddPanel()->SetBevel(dxpbNone);
+  f.Form->Show();
+  auto picture = RenderControl(f.Bar);
+  int h = f.Bar->Height();
+  TCanvas* c = picture->Canvas();
+  // Top and bottom rows: the toolbar colours; the separator gap: the gradient, no frame.
+  EXPECT_EQ(c->Pixels(50, 0), dxOffice11ToolbarsColor1);
+  EXPECT_EQ(c->Pixels(50, h - 1), dxOffice11ToolbarsColor2);
+  TColor frame = dxOffice11GetMiddleRGB(dxOffice11ToolbarsColor2, clBlack, 90);
+  EXPECT_EQ(c->Pixels(1, h / 2), frame);
+  EXPECT_NE(c->Pixels(102, h / 2), frame);
+  EXPECT_EQ(c->Pixels(102, h / 2), c->Pixels(150, h / 2));
+}
+
+TEST(StatusBarPainting, TextPanelWithAnImageIndexOutsideTheListDrawsText) {
+  TBarFixture f;
+  f.Bar->SetSizeGrip(false);
+  TdxStatusBarPanel* panel = f.AddPanel(TextStyle());
+  auto* style = static_cast<TdxStatusBarTextPanelStyle*>(panel->PanelStyle());
+  style->SetImageIndex(7);
+  style->SetAlignment(taRightJustify);
+  panel->SetText("Готово");
+  f.Form->Show();
+  auto picture = RenderControl(f.Bar);
+  // Inside the bevel the only ink is the text, at the right end.
+  TRect inside{1, 3, f.Bar->Width() - 1, f.Bar->Height() - 1};
+  auto text = MakeBitmap(inside.Width(), inside.Height(), clWhite);
+  text->Canvas()->CopyRect(TRect{0, 0, inside.Width(), inside.Height()}, picture->Canvas(), inside);
+  TRect textInk = InkBounds(*text, ColorToRGB(clBtnFace));
+  EXPECT_GT(textInk.Left, inside.Width() / 2);
+  EXPECT_GE(textInk.Right, inside.Width() - 6);
 }

@@ -139,3 +139,30 @@ TEST(Office11Scheme, GripDotsInFourPixelCells) {
     if (b->Canvas()->Pixels(x, 0) == dark && (x == 0 || b->Canvas()->Pixels(x - 1, 0) != dark)) dots.push_back(x);
   EXPECT_EQ(dots, (std::vector<int>{1, 5, 9}));
 }
+
+TEST(Office11Scheme, ExpandGlyphTakesTheToolbarColours) {
+  TSchemeRef ref;
+  ASSERT_NE(dxOffice11SubMenuExpandBitmap, nullptr);
+  ASSERT_FALSE(dxOffice11SubMenuExpandBitmap->Empty());
+  TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
+  EXPECT_EQ(glyph->Width(), 16);
+  std::set<TColor> colours;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) colours.insert(glyph->Canvas()->Pixels(x, y));
+  // The lightest grey became the first toolbar colour, the darkest the second.
+  EXPECT_TRUE(colours.count(dxOffice11ToolbarsColor1));
+  EXPECT_TRUE(colours.count(dxOffice11ToolbarsColor2));
+  EXPECT_TRUE(colours.count(glyph->Canvas()->Pixels(0, 0)));
+  EXPECT_EQ(colours.size(), 5u);
+}
+
+TEST(Office11Scheme, ColorizingOneGreyDoesNotDivideByZero) {
+  TSchemeRef ref;
+  auto b = MakeBitmap(4, 4, RGB(255, 0, 255));
+  b->Canvas()->SetPixels(1, 1, RGB(128, 128, 128));
+  b->Canvas()->SetPixels(2, 2, RGB(0, 0, 0));
+  dxOffice11ColorizeBitmap(b.get());
+  EXPECT_EQ(b->Canvas()->Pixels(1, 1), dxOffice11ToolbarsColor2);
+  EXPECT_EQ(b->Canvas()->Pixels(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(b->Canvas()->Pixels(0, 0), RGB(255, 0, 255));
+}
