@@ -130,3 +130,33 @@ TEST(StatusBarForm, MakingAndFreeingLeaksNothing) {
   EXPECT_LE(GdiObjectCount(), gdi + 2);
   EXPECT_EQ(ThreadCount(), threads);
 }
+
+TEST(StatusBarForm, BrokenPanelStreamsRaiseClearErrors) {
+  RegisterClasses({&TStatusBarTestForm::StaticClass()});
+  struct TCase {
+    const char* name;
+    const char* panel;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"a value for a panel without style", "PanelStyle.AutoHint = True", "PanelStyle"},
+      {"a property the style lacks",
+       "PanelStyleClassName = 'TdxStatusBarTextPanelStyle'\n        PanelStyle.Spacing = 4", "Spacing"},
+      {"an unknown indicator colour",
+       "PanelStyleClassName = 'TdxStatusBarStateIndicatorPanelStyle'\n"
+       "        PanelStyle.Indicators = <\n          item\n            IndicatorType = sitOrange\n          end>",
+       "sitOrange"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = std::string("object F: TStatusBarTestForm\n  object B: TdxStatusBar\n    Panels = <\n      item\n        ") +
+                       c.panel + "\n      end>\n  end\nend\n";
+    auto form = TFormPtr<TStatusBarTestForm>(new TStatusBarTestForm(nullptr, TCreateNew{}));
+    try {
+      ReadComponentText(text, form.get());
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+}
