@@ -348,7 +348,7 @@ void TcxCustomDataControllerInfo::DoSort() {
   TotalSortingFieldList.AddFields(GroupingFieldList);
   TotalSortingFieldList.AddFields(SortingFieldList);
   TcxCustomDataController* dc = FDataController;
-  if (dc->IsGridMode() || RecordList.empty() || TotalSortingFieldList.GetCount() == 0) return;
+  if (dc->IsGridMode() || RecordList.empty()) return;
   struct ResetConversion {
     TcxSortingFieldList& list;
     ~ResetConversion() {
@@ -425,9 +425,16 @@ void TcxCustomDataControllerInfo::SaveStates(int states) {
     if (info.Level <= skipBelow) skipBelow = INT_MAX;
     if (skipBelow != INT_MAX) continue;
     bool selected = saveSelection && Selection().FindGroupEntry(g) != -1;
-    Variant value;
+    // The tree still describes the record list of the last rebuild: records
+    // deleted since then have no value to remember.
     int first = DataGroups.GetFirstRecordListIndex(g);
-    FDataController->GetGroupingValue(GetRecordListItem(first), DataGroups.Fields[static_cast<size_t>(info.Level)], value);
+    int record = first < 0 || first >= GetRecordListCount() ? -1 : GetRecordListItem(first);
+    if (record < 0 || record >= FDataController->GetRecordCount()) {
+      if (!info.Expanded) skipBelow = info.Level;
+      continue;
+    }
+    Variant value;
+    FDataController->GetGroupingValue(record, DataGroups.Fields[static_cast<size_t>(info.Level)], value);
     if (info.Expanded) {
       ExpandingInfo.AddItem(info.Level, value, ((states & 1) ? 1 : 0) | (selected ? 2 : 0));
     } else {
