@@ -2,7 +2,10 @@
 #include "datacontroller/tests/controllertesting.h"
 
 TTestController::TTestController(std::initializer_list<TcxValueTypeClass> types) {
-  for (TcxValueTypeClass type : types) dc.AddItem(nullptr)->SetValueTypeClass(type);
+  for (TcxValueTypeClass type : types) {
+    Items.push_back(std::make_unique<TObject>());
+    dc.AddItem(Items.back().get())->SetValueTypeClass(type);
+  }
   dc.OnDataChanged = [this](TObject*) { ++DataChangedCount; };
   dc.OnUpdateControl = [this](TcxUpdateControlInfo* info) {
     if (auto* d = dynamic_cast<TcxDataChangedInfo*>(info)) DataNotices.emplace_back(d->Kind, d->ItemIndex, d->RecordIndex);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct TTestController {
   std::vector<int> DataKinds() const;
   std::vector<int> DataItems() const;
 
+  // The control item of an index (each field serves one).
+  TObject* Item(int index) { return Items.at(static_cast<size_t>(index)).get(); }
+
+  std::vector<std::unique_ptr<TObject>> Items;
   TcxDataController dc{nullptr};
   int DataChangedCount = 0;
   int LayoutCount = 0;
