@@ -55,6 +55,17 @@ using TcxValueTypeClass = const TcxValueType*;
   public:                                                                          \
     static TcxValueTypeClass Instance();
 
+// A fixed-size value held in the record buffer itself.
+#define CX_PLAIN_VALUE_TYPE(Name, Size, VarType)                                   \
+  CX_VALUE_TYPE(Name, TcxValueType)                                                \
+    int CompareValues(const void* data1, const void* data2) const override;        \
+    size_t GetDataSize() const override { return Size; }                           \
+    void GetValue(const void* data, Variant& value) const override;                \
+    void ReadValue(void* data, TStream& stream) const override;                    \
+    void SetValue(void* data, const Variant& value) const override;                \
+    void WriteValue(const void* data, TStream& stream) const override;             \
+    TVarType GetVarType() const override { return VarType; }
+
 CX_VALUE_TYPE(TcxStringValueType, TcxValueType)
   int Compare(const void* data1, const void* data2) const override;
   void FreeBuffer(void* data) const override;
@@ -78,23 +89,9 @@ CX_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
   void GetDataValue(const void* data, Variant& value) const override;
   TVarType GetVarType() const override { return varOleStr; }
 };
-CX_VALUE_TYPE(TcxSmallintValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 2; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varSmallint; }
+CX_PLAIN_VALUE_TYPE(TcxSmallintValueType, 2, varSmallint)
 };
-CX_VALUE_TYPE(TcxIntegerValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 4; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varInteger; }
+CX_PLAIN_VALUE_TYPE(TcxIntegerValueType, 4, varInteger)
 };
 // An object reference the storage owns: pointer-sized, compared as an
 // address, freed with the value, never streamed.
@@ -108,60 +105,18 @@ CX_VALUE_TYPE(TcxObjectValueType, TcxIntegerValueType)
   void WriteValue(const void* data, TStream& stream) const override {}
   bool IsValueValid(const Variant& value) const override;
 };
-CX_VALUE_TYPE(TcxWordValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 2; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varWord; }
+CX_PLAIN_VALUE_TYPE(TcxWordValueType, 2, varWord)
 };
-CX_VALUE_TYPE(TcxBooleanValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 1; }
-  void GetValue(const void* data, Variant& value) const override;
+CX_PLAIN_VALUE_TYPE(TcxBooleanValueType, 1, varBoolean)
   void GetDisplayText(const void* data, std::string& text) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varBoolean; }
 };
-CX_VALUE_TYPE(TcxFloatValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 8; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varDouble; }
+CX_PLAIN_VALUE_TYPE(TcxFloatValueType, 8, varDouble)
 };
-CX_VALUE_TYPE(TcxCurrencyValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 8; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varCurrency; }
+CX_PLAIN_VALUE_TYPE(TcxCurrencyValueType, 8, varCurrency)
 };
-CX_VALUE_TYPE(TcxDateTimeValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 8; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varDate; }
+CX_PLAIN_VALUE_TYPE(TcxDateTimeValueType, 8, varDate)
 };
-CX_VALUE_TYPE(TcxLargeIntValueType, TcxValueType)
-  int CompareValues(const void* data1, const void* data2) const override;
-  size_t GetDataSize() const override { return 8; }
-  void GetValue(const void* data, Variant& value) const override;
-  void ReadValue(void* data, TStream& stream) const override;
-  void SetValue(void* data, const Variant& value) const override;
-  void WriteValue(const void* data, TStream& stream) const override;
-  TVarType GetVarType() const override { return varInt64; }
+CX_PLAIN_VALUE_TYPE(TcxLargeIntValueType, 8, varInt64)
 };
 CX_VALUE_TYPE(TcxFMTBcdValueType, TcxValueType)
   int CompareValues(const void* data1, const void* data2) const override;
@@ -186,6 +141,7 @@ CX_VALUE_TYPE(TcxVariantValueType, TcxValueType)
   void GetDataValue(const void* data, Variant& value) const override;
   void PrepareValueBuffer(const void*& data) const override;
 };
+#undef CX_PLAIN_VALUE_TYPE
 #undef CX_VALUE_TYPE
 
 // The value type of a dataset field by its type; no field gives the string type.

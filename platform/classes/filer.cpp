@@ -209,7 +209,15 @@ void TReader::CheckValue(TValueType value) {
   }
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+bool TReader::EndOfList() {
+  // The byte after a list's last item is the terminator; anything else is
+  // the start of the next item, which need not be a value tag (a property
+  // or class name starts with its length byte), so it is not checked here.
+  uint8_t b;
+  Read(&b, 1);
+  FStream.Seek(-1, soCurrent);
+  return b == vaNull;
+}
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
 
@@ -327,7 +335,6 @@ std::string TReader::ReadIdent() {
 }
 
 std::vector<std::string> TReader::ReadSetNames() {
-  if (NextValue() == vaSet) ReadValue();
   std::vector<std::string> names;
   for (;;) {
     std::string s = ReadShortString();
@@ -532,6 +539,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     }
     case tkSet: {
       if (t != vaSet) badValue(ValueTypeName(t));
+      ReadValue();
       uint64_t bits = 0;
       for (const std::string& name : ReadSetNames()) {
         int v = prop.TypeInfo->ValueOf(name);

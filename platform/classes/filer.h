@@ -102,7 +102,8 @@ public:
   std::string ReadString();  // any string tag, as UTF-8
   std::wstring ReadWideString();
   std::string ReadIdent();   // identifiers, and False/True/nil for those tags
-  // The element names of a vaSet value (the tag already read or not).
+  // The element names of a vaSet value whose tag was already read. (A name's
+  // length byte can equal the tag, so the tag is never guessed at here.)
   std::vector<std::string> ReadSetNames();
   Variant ReadVariant();
   void ReadCollection(TCollection* collection);

@@ -113,6 +113,7 @@ public:
   double Ratio = 0;
   int64_t Big = 0;
   char Accel = 0;
+  int Modifiers = 0;
   TNotifyEvent OnClick;
   bool OldFlag = false;
   std::string Data;
@@ -180,6 +181,8 @@ IMPLEMENT_PUBLISHED_CLASS(TTestItem) {
   p.Property("Ratio", &TTestItem::Ratio);
   p.Property("Big", &TTestItem::Big).Default(0);
   p.Property("Accel", &TTestItem::Accel).Default(0);
+  // A name longer than any value tag, for the reader's end-of-list checks.
+  p.Property("AcceleratorKeyModifiers", &TTestItem::Modifiers).Default(0);
   p.Property("Font", &TTestItem::Font, &TTestItem::SetFont);
   p.Property("Lines", &TTestItem::Lines, &TTestItem::SetLines);
   p.Property("Columns", &TTestItem::Columns, &TTestItem::SetColumns);
@@ -338,6 +341,28 @@ TEST_F(StreamingTest, TextAndBinaryFormsConvertBothWays) {
   TTestForm form(nullptr);
   ReadComponentBinary(binary, &form);
   EXPECT_EQ(form.Caption, "Майстер \r\nit's");
+}
+
+// A property or class name starts with its length byte where a list could
+// end, and a set's first element name with its length byte after the set's
+// tag; neither length may be taken for a value tag.
+TEST_F(StreamingTest, NameLengthsAreNeverTakenForValueTags) {
+  const char* text =
+      "object Form1: TTestForm\n"
+      "  Font.Style = [tsUnderline]\n"
+      "  AcceleratorKeyModifiers = 3\n"
+      "  Left = 4\n"
+      "end\n";
+  TTestForm form(nullptr);
+  ReadComponentText(text, &form);
+  EXPECT_EQ(form.Font()->Style, TTestStyles{tsUnderline});
+  EXPECT_EQ(form.Modifiers, 3);
+  EXPECT_EQ(form.Left(), 4);
+  std::string written = WriteComponentText(&form);
+  EXPECT_NE(written.find("Font.Style = [tsUnderline]"), std::string::npos) << written;
+  TTestForm copy(nullptr);
+  ReadComponentText(written, &copy);
+  EXPECT_EQ(copy.Font()->Style, TTestStyles{tsUnderline});
 }
 
 TEST_F(StreamingTest, ReferencesToAnotherFormWaitUntilThatFormIsLoaded) {
