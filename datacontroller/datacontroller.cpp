@@ -47,6 +47,9 @@ TcxCustomDataController::TcxCustomDataController(TComponent* owner) : FOwner(own
 TcxCustomDataController::~TcxCustomDataController() {
   BeforeDestruction();
   FStorage.OnClearInternalRecords = nullptr;
+  // A relation must not keep pointing at its freed pattern controller.
+  if (FMasterRelation && FMasterRelation->FDetailDataController == this) FMasterRelation->FDetailDataController = nullptr;
+  FRelations.reset();
   FFields.Clear();
   FInfo.reset();
   FSummary.reset();
@@ -230,6 +233,7 @@ void TcxCustomDataController::FieldRemoved(TcxCustomDataField* field) {
   // While the controller goes away its parts are freed right after the fields.
   if (FDestroying) return;
   if (field == FRecordHandleField) FRecordHandleField = nullptr;
+  if (FRelations) FRelations->RemoveDataField(field);
   if (FFilter) FFilter->RemoveItemByItemLink(field);
   if (FSummary) FSummary->RemoveField(field);
   if (FInfo) {
@@ -398,10 +402,6 @@ int TcxCustomDataController::AppendRecordFromReader(TcxValueDefReader* reader) {
 void TcxCustomDataController::DeleteRecordData(int recordIndex) {
   if (IsProviderMode()) Provider().SourceDeleteRecord(recordIndex);
   FStorage.DeleteRecord(recordIndex);
-}
-
-void TcxCustomDataController::AdjustDetailsBeforeDelete(int recordIndex) {
-  if (recordIndex >= 0) ResetEditingRecord(recordIndex);
 }
 
 int TcxCustomDataController::InternalAppendRecord() {
@@ -1091,6 +1091,10 @@ void TcxCustomDataController::Dispatch() {
     }
     FSortingEventRunning = false;
   }
+  if ((changes & cxDataChange::CloneDataLoaded) && GetDetailMode() == 2) {
+    TcxCustomDataController* pattern = GetPatternDataController();
+    if (pattern && pattern != this) pattern->ResyncFocus();
+  }
 }
 
 void TcxCustomDataController::SendDataNotice() {
@@ -1166,6 +1170,8 @@ void TcxCustomDataController::DataChanged(TcxDataChangeKind kind, int itemIndex,
       FInfo->FocusedRecordChanged(false);
     Locked(this, [&] { FInfo->Refresh(); });
   }
+  if (IsDetailMode() && !IsEditing())
+    if (TcxCustomDataController* master = GetMasterDataController()) master->ClearDetailHasChildren();
 }
 
 void TcxCustomDataController::NotifyDataChanged() {
@@ -1175,9 +1181,11 @@ void TcxCustomDataController::NotifyDataChanged() {
     FNotifyDeferred = true;
     return;
   }
-  if (static_cast<int>(FDataChangeKind) < 2 && FDataChangeRecordIndex != -1 && OnRecordChanged)
-    OnRecordChanged(this, FDataChangeRecordIndex, FDataChangeItemIndex);
-  if (OnDataChanged) OnDataChanged(this);
+  if (!IsPattern()) {
+    if (static_cast<int>(FDataChangeKind) < 2 && FDataChangeRecordIndex != -1 && OnRecordChanged)
+      OnRecordChanged(this, FDataChangeRecordIndex, FDataChangeItemIndex);
+    if (OnDataChanged) OnDataChanged(this);
+  }
   if (!(IsGridMode() && Provider().LocateLockCount() > 0))
     for (const NotifyHandler& h : std::vector<NotifyHandler>(FNotifyHandlers)) h.Handler(this);
 }
@@ -1231,35 +1239,8 @@ void TcxCustomDataController::LoadData() {
   FStorage.Clear(Provider().PostingAppend());
   TcxCustomDataProvider& p = Provider();
   if (p.IsActive()) {
-    if (p.IsGridMode()) {
-      FStorage.BeginLoad();
-      p.LoadGridModeRecords();
-      FStorage.EndLoad();
-    } else {
-      p.LockDataChanged();
-      try {
-        p.BeginLoadRecords();
-        p.First();
-        if (p.FieldsChanged) PrepareFields();
-        FStorage.BeginLoad();
-        if (IsProviderMode()) {
-          p.LoadSourceRecords();
-        } else if (std::unique_ptr<TcxValueDefReader> reader = p.GetRecordReader()) {
-          while (!p.IsEOF()) {
-            int r = FStorage.AppendRecord();
-            FStorage.ReadRecord(r, reader.get(), true);
-            RecordLoaded(r);
-            p.Next();
-          }
-        }
-        FStorage.EndLoad();
-        p.EndLoadRecords();
-      } catch (...) {
-        p.UnlockDataChanged();
-        throw;
-      }
-      p.UnlockDataChanged();
-    }
+    // A pattern detail controller only describes its clones: it holds no records.
+    if (!IsPattern()) LoadProviderRecords();
     FInfo->RecordCountChanged();
     CheckBookmarkValid(-1);
     ResyncFocus();
@@ -1268,7 +1249,43 @@ void TcxCustomDataController::LoadData() {
   DataLoaded();
 }
 
-void TcxCustomDataController::DataLoaded() { DoDataLoaded(); }
+void TcxCustomDataController::LoadProviderRecords() {
+  TcxCustomDataProvider& p = Provider();
+  if (p.IsGridMode()) {
+    FStorage.BeginLoad();
+    p.LoadGridModeRecords();
+    FStorage.EndLoad();
+    return;
+  }
+  p.LockDataChanged();
+  try {
+    p.BeginLoadRecords();
+    p.First();
+    if (p.FieldsChanged) PrepareFields();
+    FStorage.BeginLoad();
+    if (IsProviderMode()) {
+      p.LoadSourceRecords();
+    } else if (std::unique_ptr<TcxValueDefReader> reader = p.GetRecordReader()) {
+      while (!p.IsEOF()) {
+        int r = FStorage.AppendRecord();
+        FStorage.ReadRecord(r, reader.get(), true);
+        RecordLoaded(r);
+        p.Next();
+      }
+    }
+    FStorage.EndLoad();
+    p.EndLoadRecords();
+  } catch (...) {
+    p.UnlockDataChanged();
+    throw;
+  }
+  p.UnlockDataChanged();
+}
+
+void TcxCustomDataController::DataLoaded() {
+  if (GetDetailMode() == 2) Change(cxDataChange::CloneDataLoaded);
+  DoDataLoaded();
+}
 
 void TcxCustomDataController::UpdateStructure() {
   Locked(this, [&] {
@@ -1295,6 +1312,7 @@ void TcxCustomDataController::UpdateStructure() {
 void TcxCustomDataController::ActiveChanged(bool active) {
   FActive = active;
   StructureChanged(Provider().IsActive());
+  if (TcxCustomDataController* master = GetMasterDataController()) master->ClearDetailHasChildren();
 }
 
 void TcxCustomDataController::LayoutChanged() { StructureChanged(Provider().IsActive()); }

@@ -13,6 +13,7 @@
 #include "datacontroller/datacontrollerinfo.h"
 #include "datacontroller/datafilter.h"
 #include "datacontroller/dataprovider.h"
+#include "datacontroller/datarelations.h"
 #include "datacontroller/datasearch.h"
 #include "datacontroller/datasummary.h"
 #include "platform/classes/component.h"
@@ -181,7 +182,7 @@ public:
   virtual void WriteRecordValueToProvider(TcxValueDef* valueDef, int recordIndex, TcxValueDefReader* reader);
   virtual int AppendRecordFromReader(TcxValueDefReader* reader);
   virtual void DeleteRecordData(int recordIndex);
-  virtual void AdjustDetailsAfterInsert(int recordIndex) {}
+  virtual void AdjustDetailsAfterInsert(int recordIndex);
   virtual void AdjustDetailsBeforeDelete(int recordIndex);
   int InternalAppendRecord();
   int InternalInsertRecord(int recordIndex);
@@ -237,7 +238,46 @@ public:
   virtual bool IsSingleSelect() { return !FMultiSelect; }
   virtual bool IsDataLoadRequired() { return IsProviderMode() || FStructureRebuildPending; }
   virtual bool IsRecordReaderMode() { return false; }
-  bool IsPattern() const { return false; }
+
+  // Master side of master-detail.
+  TcxCustomDataRelationList& GetRelations();
+  bool HasRelations() const { return FRelations != nullptr; }
+  virtual TClass GetRelationClass() { return &TcxCustomDataRelation::StaticClass(); }
+  TObject* GetDetailLinkObject(int recordIndex, int relationIndex);
+  TcxCustomDataController* GetDetailDataController(int recordIndex, int relationIndex);
+  bool IsDetailCreated(int recordIndex, int relationIndex);
+  bool HasDetailChildren(int recordIndex, int relationIndex);
+  int GetDetailActiveRelationIndex(int recordIndex);
+  void ChangeDetailActiveRelationIndex(int recordIndex, int relationIndex);
+  bool GetDetailExpanding(int recordIndex);
+  bool ChangeDetailExpanding(int recordIndex, bool expanded);
+  void ClearDetails(int recordIndex, int relationIndex);
+  void ClearAllDetails();
+  void CollapseDetails();
+  void ClearDetailHasChildren();
+  void ForEachDetail(TcxCustomDataRelation* relation, const std::function<void(TcxCustomDataController*)>& proc);
+  virtual TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) { return nullptr; }
+  virtual TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) { return nullptr; }
+  virtual bool CanChangeDetailExpanding(int recordIndex, bool expanded) { return true; }
+  virtual int GetDefaultActiveRelationIndex() { return 0; }
+  virtual void ClearDetailsOfItem(TObject* item);
+  virtual void RelationsChanged(TcxCustomDataRelation* relation);
+
+  // Detail side of master-detail.
+  TcxCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
+  TcxCustomDataController* GetMasterDataController() const;
+  int GetMasterRecordIndex() const { return FMasterRecordIndex; }
+  bool IsDetailMode() const { return FMasterRelation != nullptr; }
+  // 0 not a detail, 1 pattern, 2 clone bound to a master record.
+  int GetDetailMode() const;
+  bool IsPattern() const { return GetDetailMode() == 1; }
+  TcxCustomDataController* GetPatternDataController();
+  TcxCustomDataController* GetRootDataController();
+  void SetMasterRelation(TcxCustomDataRelation* relation, bool isPattern);
+  virtual void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex);
+  void SetIsPattern(bool value);
+  // Set by the owning control on the controllers of its cloned detail views.
+  bool DetailClone = false;
 
   // Rows, focus, selection.
   int GetRowCount() { return FInfo->GetRowCount(); }
@@ -384,6 +424,7 @@ protected:
 
 private:
   void Dispatch();
+  void LoadProviderRecords();
   void SendDataNotice();
   void SendFocusNotices();
   void SendSelectionNotice();
@@ -408,6 +449,12 @@ private:
   std::unique_ptr<TcxCustomDataProvider> FProvider;
   std::unique_ptr<TcxCustomDataControllerInfo> FInfo;
   TcxDataControllerNotifier FNotifier{this};
+  std::unique_ptr<TcxCustomDataRelationList> FRelations;
+  TcxCustomDataRelation* FMasterRelation = nullptr;
+  int FMasterRecordIndex = -1;
+  bool FPatternFlag = false;
+  bool FCreatingLinkObject = false;
+  bool FLinkRetried = false;
   int FBookmark = -1;
   bool FMultiSelect = false;
   bool FFocusedRowSelected = true;
@@ -437,6 +484,8 @@ private:
 
   friend class TcxDataSummary;
   friend class TcxDataControllerSearch;
+  friend class TcxCustomDataRelation;
+  friend class TcxCustomDataRelationList;
 };
 
 // The controller without a data set: its records live in its own storage

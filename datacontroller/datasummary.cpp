@@ -447,6 +447,7 @@ void TcxDataSummary::DoAfterSummary() {
     FDataController->FAfterSummaryDeferred = true;
     return;
   }
+  if (FDataController->IsPattern()) return;
   FInAfterSummary = true;
   try {
     OnAfterSummary(this);
