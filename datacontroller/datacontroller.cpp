@@ -860,7 +860,9 @@ int TcxCustomDataController::CompareBySortingField(int recordIndex1, int recordI
 }
 
 int TcxCustomDataController::CompareRecordsByField(int recordIndex1, int recordIndex2, TcxCustomDataField* field) {
-  if (!OnCompare && !NeedConversion(field)) {
+  // During a sort the conversion was decided once for the whole sort.
+  bool needConversion = field->SortConversion != 0 ? field->SortConversion != -1 : NeedConversion(field);
+  if (!OnCompare && !needConversion) {
     if (IsProviderMode()) return Provider().CompareRecordValues(recordIndex1, recordIndex2, field);
     if (!field->ValueDef()) return 0;
     return FStorage.CompareRecords(recordIndex1, recordIndex2, field->ValueDef());

@@ -359,7 +359,65 @@ void TcxCustomDataControllerInfo::DoSort() {
     TcxCustomDataField* f = TotalSortingFieldList.GetItem(i).Field;
     f->SortConversion = !dc->NeedConversion(f) ? -1 : dc->NeedDisplayTextConversion(f) ? 2 : 1;
   }
-  QuickSort(0, GetRecordListCount() - 1);
+  if (!RawSort()) QuickSort(0, GetRecordListCount() - 1);
+}
+
+bool TcxCustomDataControllerInfo::RawSort() {
+  // When every key compares its stored values as they are, the keys are
+  // copied once into contiguous arrays and sorted there. Keys plus the record
+  // index order the records totally, so the result is the one the quicksort
+  // over the comparison chain gives.
+  TcxCustomDataController* dc = FDataController;
+  if (dc->OnCompare || dc->IsProviderMode()) return false;
+  struct Key {
+    const TcxValueType* type;
+    size_t stride;
+    int sign;
+    std::vector<uint8_t> bytes; // per position: a null flag, then the slot
+  };
+  std::vector<Key> keys;
+  const size_t n = RecordList.size();
+  TcxDataStorage& storage = dc->Storage();
+  for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) {
+    const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
+    TcxValueDef* def = entry.Field->ValueDef();
+    if (entry.Field->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) return false;
+    Key key{def->ValueTypeClass(), 1 + def->DataSize(), entry.SortOrder == soDescending ? -1 : 1, {}};
+    key.bytes.assign(n * key.stride, 0);
+    for (size_t p = 0; p < n; ++p) {
+      int r = RecordList[p];
+      if (!storage.HasRecordBuffer(r)) continue;
+      const void* data;
+      if (storage.GetValueData(r, def, data)) continue;
+      uint8_t* out = &key.bytes[p * key.stride];
+      out[0] = 1;
+      // GetValueData points past the pointer of pointer types; the
+      // comparison wants the slot itself.
+      storage.CopySlot(r, def, out + 1);
+    }
+    keys.push_back(std::move(key));
+  }
+  std::vector<int> order(n);
+  for (size_t p = 0; p < n; ++p) order[p] = static_cast<int>(p);
+  const std::vector<int>& records = RecordList;
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    for (const Key& key : keys) {
+      const uint8_t* ka = &key.bytes[static_cast<size_t>(a) * key.stride];
+      const uint8_t* kb = &key.bytes[static_cast<size_t>(b) * key.stride];
+      int c;
+      if (!ka[0] || !kb[0]) {
+        c = static_cast<int>(ka[0]) - static_cast<int>(kb[0]);
+      } else {
+        c = key.type->Compare(ka + 1, kb + 1);
+      }
+      if (c != 0) return c * key.sign < 0;
+    }
+    return records[static_cast<size_t>(a)] < records[static_cast<size_t>(b)];
+  });
+  std::vector<int> sorted(n);
+  for (size_t p = 0; p < n; ++p) sorted[p] = RecordList[static_cast<size_t>(order[p])];
+  RecordList.swap(sorted);
+  return true;
 }
 
 void TcxCustomDataControllerInfo::BuildGroups() {

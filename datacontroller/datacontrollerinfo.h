@@ -189,6 +189,7 @@ private:
   void DoSort();
   void BuildGroups();
   void QuickSort(int low, int high);
+  bool RawSort();
   void SaveStates(int states);
   void RestoreStates();
   void RestoreFocus();
