@@ -4,10 +4,24 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <exception>
 
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/dcmessages.h"
+
+namespace {
+template <class T>
+T Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+int Sign(T a, T b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+} // namespace
 
 IMPLEMENT_CLASS(TcxDataFocusingInfo)
 IMPLEMENT_CLASS(TcxDataExpandingInfos)
@@ -369,11 +383,20 @@ bool TcxCustomDataControllerInfo::RawSort() {
   // over the comparison chain gives.
   TcxCustomDataController* dc = FDataController;
   if (dc->OnCompare || dc->IsProviderMode()) return false;
+  // The common numeric types compare inline; the others through their type.
+  enum class KeyKind { Generic, Int32, Int64, Double };
   struct Key {
     const TcxValueType* type;
     size_t stride;
     int sign;
+    KeyKind kind;
     std::vector<uint8_t> bytes; // per position: a null flag, then the slot
+  };
+  auto kindOf = [](TcxValueTypeClass type) {
+    if (type == TcxIntegerValueType::Instance()) return KeyKind::Int32;
+    if (type == TcxLargeIntValueType::Instance()) return KeyKind::Int64;
+    if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance()) return KeyKind::Double;
+    return KeyKind::Generic;
   };
   std::vector<Key> keys;
   const size_t n = RecordList.size();
@@ -382,7 +405,8 @@ bool TcxCustomDataControllerInfo::RawSort() {
     const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
     TcxValueDef* def = entry.Field->ValueDef();
     if (entry.Field->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) return false;
-    Key key{def->ValueTypeClass(), 1 + def->DataSize(), entry.SortOrder == soDescending ? -1 : 1, {}};
+    Key key{def->ValueTypeClass(), 1 + def->DataSize(), entry.SortOrder == soDescending ? -1 : 1,
+            kindOf(def->ValueTypeClass()), {}};
     key.bytes.assign(n * key.stride, 0);
     for (size_t p = 0; p < n; ++p) {
       int r = RecordList[p];
@@ -397,6 +421,36 @@ bool TcxCustomDataControllerInfo::RawSort() {
     }
     keys.push_back(std::move(key));
   }
+  // One numeric key: sort (null flag, value, record) triples in place.
+  if (keys.size() == 1 && keys[0].kind != KeyKind::Generic) {
+    const Key& key = keys[0];
+    auto sortBy = [&](auto sample) {
+      using T = decltype(sample);
+      struct Entry {
+        bool present;
+        T value;
+        int record;
+      };
+      std::vector<Entry> entries(n);
+      for (size_t p = 0; p < n; ++p) {
+        const uint8_t* k = &key.bytes[p * key.stride];
+        entries[p] = {k[0] != 0, k[0] ? Load<T>(k + 1) : T(), RecordList[p]};
+      }
+      const bool descending = key.sign < 0;
+      std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+        int c = a.present != b.present ? (a.present ? 1 : -1) : a.present ? Sign(a.value, b.value) : 0;
+        if (descending) c = -c;
+        return c != 0 ? c < 0 : a.record < b.record;
+      });
+      for (size_t p = 0; p < n; ++p) RecordList[p] = entries[p].record;
+    };
+    switch (key.kind) {
+      case KeyKind::Int32: sortBy(int32_t()); break;
+      case KeyKind::Int64: sortBy(int64_t()); break;
+      default: sortBy(double()); break;
+    }
+    return true;
+  }
   std::vector<int> order(n);
   for (size_t p = 0; p < n; ++p) order[p] = static_cast<int>(p);
   const std::vector<int>& records = RecordList;
@@ -408,7 +462,12 @@ bool TcxCustomDataControllerInfo::RawSort() {
       if (!ka[0] || !kb[0]) {
         c = static_cast<int>(ka[0]) - static_cast<int>(kb[0]);
       } else {
-        c = key.type->Compare(ka + 1, kb + 1);
+        switch (key.kind) {
+          case KeyKind::Int32: c = Sign(Load<int32_t>(ka + 1), Load<int32_t>(kb + 1)); break;
+          case KeyKind::Int64: c = Sign(Load<int64_t>(ka + 1), Load<int64_t>(kb + 1)); break;
+          case KeyKind::Double: c = Sign(Load<double>(ka + 1), Load<double>(kb + 1)); break;
+          default: c = key.type->Compare(ka + 1, kb + 1); break;
+        }
       }
       if (c != 0) return c * key.sign < 0;
     }

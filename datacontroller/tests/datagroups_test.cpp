@@ -142,6 +142,32 @@ TEST(Grouping, CaseInsensitiveValuesShareAGroup) {
   EXPECT_EQ(t.dc.GetRowCount(), 2);
 }
 
+TEST(Grouping, BlanksFormOneGroupWhetherOrNotTheRecordWasEverWritten) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(3);          // record 0 was never written
+  t.dc.SetValue(1, 1, Variant(5)); // record 1 holds a blank in item 0
+  t.dc.SetValue(2, 0, Variant(7));
+  t.dc.Groups().ChangeGrouping(0, 0);
+  EXPECT_EQ(t.dc.GetRowCount(), 2);
+  EXPECT_EQ(t.dc.Groups().GetChildCount(0), 2);
+}
+
+TEST(Sorting, BlanksSortFirstInStorageOrder) {
+  TTestController t({TcxFloatValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(5);
+  t.dc.SetValue(1, 0, Variant(3.5));
+  t.dc.SetValue(2, 1, Variant(1)); // a blank in a written record
+  t.dc.SetValue(3, 0, Variant(-1.0));
+  t.dc.SetValue(4, 0, Variant(3.5));
+  t.dc.ChangeSorting(0, soAscending);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 2, 3, 1, 4}));
+  t.dc.ChangeSorting(0, soDescending);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
+  // The same order through the comparison chain (a conversion forces it).
+  t.dc.ChangeItemForcedConversion(0, true);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
 TEST(Grouping, SaveExpandingKeepsGroupsExpandedByValue) {
   for (bool save : {true, false}) {
     SCOPED_TRACE(save ? "saved" : "not saved");
