@@ -315,8 +315,10 @@ void TcxCustomDataProvider::DoInsert(bool append) {
       int r = dc->GetFocusedRecordIndex();
       if (r < 0 && dc->GetRowCount() > 0) r = dc->GetRowInfo(0).RecordIndex;
       dc->GetGroupingValues(r, values);
-      FEditingRecordIndex = dc->GetNewItemRecordIndex();
+      // Focusing the new item row posts an edit of another record, so it
+      // happens before the new item row's record is the one in edit.
       dc->SetNewItemRowFocused(true);
+      FEditingRecordIndex = dc->GetNewItemRecordIndex();
     } else if (IsGridMode()) {
       if (!append) dc->ClearSelection();
       int r = dc->GetFocusedRecordIndex();

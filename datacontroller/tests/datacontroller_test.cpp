@@ -230,6 +230,30 @@ TEST(Editing, DeletingFocusedAndSelectedRecords) {
   EXPECT_EQ(t.dc.GetSelectedCount(), 0);
 }
 
+TEST(Editing, TheNewItemRowAppendsOnPost) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+  t.Fill({{1, Variant("a")}});
+  t.dc.SetNewItemRow(true);
+  t.dc.SetNewItemRowFocused(true);
+  EXPECT_TRUE(t.dc.IsNewItemRowEditing());
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), -1);
+  Variant v;
+  t.dc.GetEditValue(0, 0, v);
+  EXPECT_TRUE(VarIsNull(v));
+  EXPECT_TRUE(t.dc.SetEditValue(0, Variant(2), 0));
+  EXPECT_TRUE(t.dc.SetEditValue(1, Variant("b"), 0));
+  EXPECT_EQ(t.dc.GetRecordCount(), 1); // nothing appended before the post
+  EXPECT_EQ(t.dc.GetEditState() & 3, 1);
+  t.dc.Post();
+  EXPECT_EQ(t.dc.GetRecordCount(), 2);
+  EXPECT_EQ(t.dc.GetValue(1, 0).AsInteger(), 2);
+  EXPECT_EQ(t.dc.GetDisplayText(1, 1), "b");
+  EXPECT_FALSE(t.dc.IsEditing());
+  // The next entry starts blank.
+  t.dc.GetEditValue(0, 0, v);
+  EXPECT_TRUE(VarIsNull(v));
+}
+
 TEST(Bookmarks, DeletingTheBookmarkedRecordClearsIt) {
   TTestController t({TcxIntegerValueType::Instance()});
   t.Fill({{1}, {2}, {3}});
