@@ -261,6 +261,9 @@ void TcxCustomDataController::SetRecordCount(int count) {
   }
   bool more = count > GetRecordCount();
   FStorage.SetRecordCount(count);
+  // Entries for records cut off are gone until the next rebuild.
+  for (int& r : FInfo->RecordList)
+    if (r >= count) r = -1;
   FInfo->RecordCountChanged();
   CheckBookmarkValid(-1);
   ResetEditingRecord(-1);
@@ -415,6 +418,8 @@ int TcxCustomDataController::InternalInsertRecord(int recordIndex) {
   if (recordIndex < 0 || recordIndex > GetRecordCount()) Raise(cxSDataRecordIndexError);
   if (IsProviderMode()) return Provider().SourceInsertRecord(recordIndex);
   FStorage.InsertRecord(recordIndex);
+  FInfo->RecordsShifted(recordIndex, 1);
+  if (FBookmark >= recordIndex) ++FBookmark;
   AdjustDetailsAfterInsert(recordIndex);
   DataChanged(TcxDataChangeKind::RecordAdded, -1, -1);
   return recordIndex;
@@ -429,6 +434,7 @@ void TcxCustomDataController::InternalDeleteRecord(int recordIndex) {
   }
   CheckBookmarkValid(recordIndex);
   FStorage.DeleteRecord(recordIndex);
+  FInfo->RecordsShifted(recordIndex, -1);
   AdjustDetailsBeforeDelete(recordIndex);
   // The bookmark and the selection name records by index: later ones moved up.
   if (FBookmark > recordIndex) --FBookmark;

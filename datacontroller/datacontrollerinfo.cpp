@@ -524,6 +524,21 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   DataGroups.RecalculateRowIndexes();
 }
 
+void TcxCustomDataControllerInfo::RecordsShifted(int recordIndex, int delta) {
+  auto shift = [&](int& r) {
+    if (r < 0) return;
+    if (delta < 0 && r == recordIndex) {
+      r = -1;
+    } else if (r >= recordIndex + (delta < 0 ? 1 : 0)) {
+      r += delta;
+    }
+  };
+  for (int& r : RecordList) shift(r);
+  // A deleted focused record leaves the focus on the record that took its place.
+  for (TcxDataFocusingInfo* info : {&FocusingInfo, &PrevFocusingInfo})
+    if (info->RecordIndex > recordIndex || (delta > 0 && info->RecordIndex == recordIndex)) info->RecordIndex += delta;
+}
+
 int TcxCustomDataControllerInfo::GroupRowIndex(int groupIndex) const { return DataGroups.Item(groupIndex).RowIndex; }
 
 void TcxCustomDataControllerInfo::SaveStates(int states) {
@@ -542,12 +557,17 @@ void TcxCustomDataControllerInfo::SaveStates(int states) {
     if (info.Level <= skipBelow) skipBelow = INT_MAX;
     if (skipBelow != INT_MAX) continue;
     bool selected = saveSelection && Selection().FindGroupEntry(g) != -1;
-    // The tree still describes the record list of the last rebuild: records
-    // deleted since then have no value to remember.
-    int first = DataGroups.GetFirstRecordListIndex(g);
-    int record = first < 0 || first >= GetRecordListCount() ? -1 : GetRecordListItem(first);
-    if (record < 0 || record >= FDataController->GetRecordCount()) {
-      if (!info.Expanded) skipBelow = info.Level;
+    // The tree still describes the record list of the last rebuild: any
+    // record of the group that still exists gives its value; a group whose
+    // records are all gone has nothing to remember, nor have its children.
+    int first, last, record = -1;
+    DataGroups.GetRecordListRange(g, first, last);
+    for (int p = std::max(first, 0); p <= last && p < GetRecordListCount() && record < 0; ++p) {
+      int r = GetRecordListItem(p);
+      if (r >= 0 && r < FDataController->GetRecordCount()) record = r;
+    }
+    if (record < 0) {
+      skipBelow = info.Level;
       continue;
     }
     Variant value;
@@ -593,7 +613,7 @@ void TcxCustomDataControllerInfo::RestoreStates() {
       int g = DataGroups.FindLastLevelGroup(p, item.Level);
       if (g == -1) continue;
       if ((item.State & 1) && (states & 1)) DataGroups.Item(g).Expanded = true;
-      if (item.State & 2) sel.InternalAdd(-1, 0, -1, g);
+      if ((item.State & 2) && sel.FindGroupEntry(g) == -1) sel.InternalAdd(-1, 0, -1, g);
     }
     if (states & 1) DataGroups.RecalculateRowIndexes();
     for (int i = sel.GetCount() - 1; i >= 0; --i) {
@@ -648,17 +668,17 @@ int TcxCustomDataControllerInfo::FindFocusedRow(bool keepLevel) {
         if (parent == -1 || DataGroups.GetFirstRecordListIndex(parent) != p) break;
         g = parent;
       }
-      DataGroups.ExpandParents(g, false);
+      if (DataGroups.ExpandParents(g, false)) ExpandingChanged();
       return GroupRowIndex(g);
     }
     if (firstRecord && level == -1) {
       for (int parent = DataGroups.GetParent(g); parent != -1 && DataGroups.GetFirstRecordListIndex(parent) == p;
            parent = DataGroups.GetParent(g))
         g = parent;
-      DataGroups.ExpandParents(g, false);
+      if (DataGroups.ExpandParents(g, false)) ExpandingChanged();
       return GroupRowIndex(g);
     }
-    DataGroups.ExpandParents(g, true);
+    if (DataGroups.ExpandParents(g, true)) ExpandingChanged();
     return GroupRowIndex(g) + (p - DataGroups.Item(g).BeginIndex) + 1;
   }
   if (level == levels) {
@@ -689,8 +709,11 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(int rowIndex, bool force) {
     if (PrevFocusingInfo.RowIndex >= rows) PrevFocusingInfo.RowIndex = -1;
     if (allowed || PrevFocusingInfo.RowIndex != -1) {
       FocusingInfo.SyncFromRow();
-      if (FocusingInfo.RowIndex != -1 && GetRowRecordIndex(FocusingInfo.RowIndex) != FocusingInfo.RecordIndex)
-        FocusingInfo.RowIndex = std::clamp(FindFocusedRow(false), -1, GetRowCount() - 1);
+      if (FocusingInfo.RowIndex != -1 && GetRowRecordIndex(FocusingInfo.RowIndex) != FocusingInfo.RecordIndex) {
+        // Finding the row may expand groups: the row count is read after.
+        int row = FindFocusedRow(false);
+        FocusingInfo.RowIndex = std::clamp(row, -1, GetRowCount() - 1);
+      }
     }
   };
   try {
@@ -741,7 +764,9 @@ void TcxCustomDataControllerInfo::ChangeExpanding(int rowIndex, bool expanded, b
 }
 
 void TcxCustomDataControllerInfo::RestoreFocus() {
-  int row = std::clamp(FindFocusedRow(false), -1, GetRowCount() - 1);
+  // Finding the row may expand groups: the row count is read after.
+  int row = FindFocusedRow(false);
+  row = std::clamp(row, -1, GetRowCount() - 1);
   if (row != FocusingInfo.RowIndex) {
     ChangeFocusedRow(row, true);
     // The focus moved with its record: keep the record even if the row
@@ -800,10 +825,12 @@ void TcxCustomDataControllerInfo::Update() {
     if (changes & (cxInfoChange::Grouping | cxInfoChange::Sorting)) DoSort();
     if (changes & cxInfoChange::Grouping) BuildGroups();
     RestoreStates();
-    // Rows were renumbered: every selection entry follows its record or group.
-    if (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding))
-      CorrectSelectionRows();
     RestoreFocus();
+    // Rows were renumbered (also by groups expanded to show the focus):
+    // every selection entry follows its record or group.
+    if (ExpandingFlag ||
+        (changes & (cxInfoChange::Reload | cxInfoChange::Grouping | cxInfoChange::Sorting | cxInfoChange::Expanding)))
+      CorrectSelectionRows();
   } catch (...) {
     failure = std::current_exception();
   }

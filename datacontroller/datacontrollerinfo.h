@@ -183,6 +183,10 @@ public:
   int GetRowIndexByRecordIndex(int recordIndex, bool makeVisible);
   void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
   int Compare(int recordIndex1, int recordIndex2);
+  // Records were inserted or deleted at `recordIndex` (`delta` +1 or -1):
+  // the record list of the last rebuild and the focus keep naming the same
+  // records until the next rebuild; a deleted record's entry becomes -1.
+  void RecordsShifted(int recordIndex, int delta);
 
 private:
   void DoFilter();

@@ -251,6 +251,55 @@ TEST(Selection, SingleSelectFollowsTheFocus) {
   EXPECT_EQ(t.dc.GetSelectedCount(), 0);
 }
 
+// Every selected row is in range, in row order, once, and a selected data
+// row shows the record its entry names.
+void ExpectSelectionConsistent(TcxDataController& dc) {
+  TcxDataSelection& sel = dc.GetSelection();
+  for (int i = 0; i < sel.GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TcxDataSelectionItem& item = sel.GetItem(i);
+    ASSERT_LT(item.RowIndex, dc.GetRowCount());
+    if (i > 0) {
+      EXPECT_LT(sel.GetItem(i - 1).RowIndex, item.RowIndex);
+    }
+    if (item.Level != -1) {
+      EXPECT_EQ(dc.GetRowInfo(item.RowIndex).RecordIndex, item.RecordIndex);
+    }
+  }
+}
+
+TEST(Selection, SurvivesDeletingASelectedGroup) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.Fill({{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}});
+  t.dc.SetMultiSelect(true);
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.Groups().ChangeGrouping(1, 1);
+  t.dc.ChangeExpanding(0, true, true);
+  t.dc.ChangeExpanding(5, true, true);
+  t.dc.SelectAll();
+  int selectedBefore = t.dc.GetSelectedCount();
+  t.dc.ChangeFocusedRowIndex(0); // the group of key 1
+  t.dc.DeleteFocused();
+  EXPECT_EQ(t.dc.GetRecordCount(), 3);
+  EXPECT_LT(t.dc.GetSelectedCount(), selectedBefore);
+  ExpectSelectionConsistent(t.dc);
+}
+
+TEST(Selection, FollowsRowsWhenARegroupExpandsTheFocusedGroup) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  t.Fill({{1}, {1}, {1}, {1}});
+  t.dc.SetMultiSelect(true);
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.ChangeExpanding(0, true, false);
+  t.dc.SelectAll();
+  t.dc.ChangeFocusedRowIndex(4);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+  t.dc.SetValue(0, 0, Variant(0)); // record 0 moves to a new first group
+  EXPECT_EQ(t.dc.GetRowCount(), 6);
+  ExpectSelectionConsistent(t.dc);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+}
+
 TEST(Selection, DeleteSelectionWithAGroupAndOneOfItsRecords) {
   TPeople t;
   t.dc.SetMultiSelect(true);
