@@ -38,6 +38,8 @@ void CheckInvariants(TcxDataController& dc, int countSummaryIndex) {
     if (item.Level != -1 && dc.GetRowInfo(item.RowIndex).RecordIndex != item.RecordIndex)
       Broken("selected row shows another record");
   }
+  if (dc.IsBookmarkAvailable() && dc.Bookmark() >= dc.GetRecordCount()) Broken("bookmark beyond the records");
+  if (!dc.IsEditing() && dc.GetSelection().GetCount() > 0 && dc.IsSingleSelect()) Broken("single select with entries");
   Variant count;
   dc.Summary().GetFooterSummaryValue(countSummaryIndex, count);
   if (count.AsInteger() != dc.Info().GetRecordListCount()) Broken("footer count differs from the filtered records");
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     };
     int locks = 0;
     while (pos < input.size()) {
-      int op = next() % 20;
+      int op = next() % 24;
       int rows = dc.GetRowCount();
       int row = rows > 0 ? next() % rows : 0;
       int item = next() % 3;
@@ -100,7 +102,11 @@ int main(int argc, char** argv) {
           case 17: if (next() % 2) dc.SelectAll(); else dc.ClearSelection(); break;
           case 18: dc.SetOptions(next() % 2 ? TcxDataControllerOptions{dcoCaseInsensitive, dcoSaveExpanding}
                                              : TcxDataControllerOptions{dcoSaveExpanding}); break;
-          default: dc.Refresh(); break;
+          case 19: dc.Refresh(); break;
+          case 20: dc.SetNewItemRow(!dc.NewItemRow()); dc.SetNewItemRowFocused(next() % 2); break;
+          case 21: dc.SetNewItemRowFocused(true); dc.SetEditValue(item, value(item), 0); dc.Post(); break;
+          case 22: if (next() % 2) dc.SaveBookmark(); else dc.GotoBookmark(); break;
+          default: dc.ChangeSortIndex(item, next() % 3); break;
         }
       } catch (const EcxInvalidDataControllerOperation&) {
         // Operations on rows that moved under an update lock may name rows
