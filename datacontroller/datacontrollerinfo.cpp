@@ -21,6 +21,17 @@ template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
 }
+// As the string value type compares its stored texts.
+int CompareText(const std::string* a, const std::string* b) {
+  if (!a || !b) return static_cast<int>(a != nullptr) - static_cast<int>(b != nullptr);
+  int c = a->compare(*b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+template <class T>
+int CompareKeys(T a, T b) {
+  return Sign(a, b);
+}
+int CompareKeys(const std::string* a, const std::string* b) { return CompareText(a, b); }
 } // namespace
 
 IMPLEMENT_CLASS(TcxDataFocusingInfo)
@@ -384,7 +395,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
   TcxCustomDataController* dc = FDataController;
   if (dc->OnCompare || dc->IsProviderMode()) return false;
   // The common numeric types compare inline; the others through their type.
-  enum class KeyKind { Generic, Int32, Int64, Double };
+  enum class KeyKind { Generic, Int32, Int64, Double, String };
   struct Key {
     const TcxValueType* type;
     size_t stride;
@@ -396,6 +407,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
     if (type == TcxIntegerValueType::Instance()) return KeyKind::Int32;
     if (type == TcxLargeIntValueType::Instance()) return KeyKind::Int64;
     if (type == TcxFloatValueType::Instance() || type == TcxDateTimeValueType::Instance()) return KeyKind::Double;
+    if (type == TcxStringValueType::Instance()) return KeyKind::String;
     return KeyKind::Generic;
   };
   std::vector<Key> keys;
@@ -421,7 +433,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
     }
     keys.push_back(std::move(key));
   }
-  // One numeric key: sort (null flag, value, record) triples in place.
+  // One key of a common type: sort (null flag, value, record) triples in place.
   if (keys.size() == 1 && keys[0].kind != KeyKind::Generic) {
     const Key& key = keys[0];
     auto sortBy = [&](auto sample) {
@@ -438,7 +450,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
       }
       const bool descending = key.sign < 0;
       std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
-        int c = a.present != b.present ? (a.present ? 1 : -1) : a.present ? Sign(a.value, b.value) : 0;
+        int c = a.present != b.present ? (a.present ? 1 : -1) : a.present ? CompareKeys(a.value, b.value) : 0;
         if (descending) c = -c;
         return c != 0 ? c < 0 : a.record < b.record;
       });
@@ -447,6 +459,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
     switch (key.kind) {
       case KeyKind::Int32: sortBy(int32_t()); break;
       case KeyKind::Int64: sortBy(int64_t()); break;
+      case KeyKind::String: sortBy(static_cast<const std::string*>(nullptr)); break;
       default: sortBy(double()); break;
     }
     return true;
@@ -466,6 +479,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
           case KeyKind::Int32: c = Sign(Load<int32_t>(ka + 1), Load<int32_t>(kb + 1)); break;
           case KeyKind::Int64: c = Sign(Load<int64_t>(ka + 1), Load<int64_t>(kb + 1)); break;
           case KeyKind::Double: c = Sign(Load<double>(ka + 1), Load<double>(kb + 1)); break;
+          case KeyKind::String: c = CompareText(Load<const std::string*>(ka + 1), Load<const std::string*>(kb + 1)); break;
           default: c = key.type->Compare(ka + 1, kb + 1); break;
         }
       }
