@@ -168,6 +168,26 @@ TEST(Sorting, BlanksSortFirstInStorageOrder) {
   EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
 }
 
+TEST(Sorting, TextKeysWithBlanksAgreeWithTheComparisonChain) {
+  TTestController t({TcxStringValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(4);
+  t.dc.SetValue(0, 0, Variant("b"));
+  t.dc.SetValue(2, 0, Variant("a"));
+  t.dc.SetValue(3, 0, Variant("b"));
+  for (bool forced : {false, true}) {
+    SCOPED_TRACE(forced ? "through the chain" : "stored texts");
+    t.dc.ChangeItemForcedConversion(0, forced);
+    t.dc.ChangeSorting(0, soAscending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 2, 0, 3}));
+    t.dc.ChangeSorting(0, soDescending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 3, 2, 1}));
+    // With a second key the keys are compared one after the other.
+    t.dc.ChangeSorting(1, soAscending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 3, 2, 1}));
+    t.dc.ClearSorting(false);
+  }
+}
+
 TEST(Grouping, SaveExpandingKeepsGroupsExpandedByValue) {
   for (bool save : {true, false}) {
     SCOPED_TRACE(save ? "saved" : "not saved");
