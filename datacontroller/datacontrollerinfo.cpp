@@ -374,12 +374,8 @@ void TcxCustomDataControllerInfo::DoSort() {
   TotalSortingFieldList.AddFields(SortingFieldList);
   TcxCustomDataController* dc = FDataController;
   if (dc->IsGridMode() || RecordList.empty()) return;
-  struct ResetConversion {
-    TcxSortingFieldList& list;
-    ~ResetConversion() {
-      for (int i = 0; i < list.GetCount(); ++i) list.GetItem(i).Field->SortConversion = 0;
-    }
-  } reset{TotalSortingFieldList};
+  // The conversions stay decided until the groups are built (they compare
+  // as the sort did); Update resets them.
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) {
     TcxCustomDataField* f = TotalSortingFieldList.GetItem(i).Field;
     f->SortConversion = !dc->NeedConversion(f) ? -1 : dc->NeedDisplayTextConversion(f) ? 2 : 1;
@@ -848,6 +844,7 @@ void TcxCustomDataControllerInfo::Update() {
   } catch (...) {
     failure = std::current_exception();
   }
+  for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) TotalSortingFieldList.GetItem(i).Field->SortConversion = 0;
   ExpandingInfo.Clear();
   changes |= Changes;
   if (changes & (cxInfoChange::Sorting | cxInfoChange::Expanding)) dc->RefreshSelectionCache();

@@ -188,6 +188,31 @@ TEST(Sorting, TextKeysWithBlanksAgreeWithTheComparisonChain) {
   }
 }
 
+// Item 0 sorts by its display texts.
+class TDisplayTextController : public TcxDataController {
+public:
+  using TcxDataController::TcxDataController;
+  bool GetItemSortByDisplayText(int itemIndex) override { return itemIndex == 0; }
+};
+
+TEST(Grouping, GroupsFollowTheDisplayTextsTheSortUsed) {
+  TDisplayTextController dc(nullptr);
+  TcxCustomDataField* f = dc.AddItem(nullptr);
+  f->SetValueTypeClass(TcxIntegerValueType::Instance());
+  f->SetTextStored(true);
+  dc.SetOptions({dcoSortByDisplayText});
+  const int values[] = {1, 3, 2, 4};
+  const char* texts[] = {"odd", "odd", "even", "even"};
+  dc.SetRecordCount(4);
+  for (int r = 0; r < 4; ++r) {
+    dc.SetValue(r, 0, Variant(values[r]));
+    dc.SetDisplayText(r, 0, texts[r]);
+  }
+  dc.Groups().ChangeGrouping(0, 0);
+  EXPECT_EQ(dc.GetRowCount(), 2);
+  EXPECT_EQ(dc.GetDisplayText(dc.GetRowInfo(0).RecordIndex, 0), "even");
+}
+
 TEST(Grouping, SaveExpandingKeepsGroupsExpandedByValue) {
   for (bool save : {true, false}) {
     SCOPED_TRACE(save ? "saved" : "not saved");
