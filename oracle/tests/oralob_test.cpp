@@ -3,10 +3,12 @@
 // alias, and the guards against locators that cannot be used.
 #include "oracle/oralob.h"
 
+#include "oracle/ociclient.h"
 #include "oracle/tests/ocistatement.h"
 #include "oracle/tests/oratest.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "platform/win32.h"
@@ -433,6 +435,37 @@ TEST_F(OraFiles, NamedFilesAreReadOnly) {
   TOraFile noSession(nullptr);
   noSession.AllocLob();
   EXPECT_TRUE(Raises<Exception>([&] { noSession.Close(); }, "OCISvcCtx is not defined"));
+}
+
+// An 8.0 client offers no temporary LOBs; the session still reads LOBs.
+class OraLobsOver80Client : public OraLobs {
+protected:
+  void SetUp() override {
+    ResetOCIClient();
+    std::string bin = home / "BIN";
+    ForceDirectories(bin);
+    std::string variant = std::string(TARNEL_OCI_VARIANTS_DIR "\\") + "8.0.4.0.0\\oci.dll";
+    for (char& ch : variant)
+      if (ch == '/') ch = '\\';
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(variant).c_str(), Utf8ToWide(bin + "\\oci.dll").c_str(), FALSE));
+    OCIClient().ClientLibraryPath = bin + "\\oci.dll";
+    OraLobs::SetUp();
+  }
+  void TearDown() override {
+    OraLobs::TearDown();
+    ResetOCIClient();
+  }
+  TTempFolder home;
+};
+
+TEST_F(OraLobsOver80Client, TemporaryLobsNeedAn8iClient) {
+  ASSERT_EQ(OCIClient().ClientVersionLevel, 2);
+  TOraLob lob(db->GetServiceContext());
+  Select("SELECT body FROM docs WHERE id = 4", lob, SQLT_CLOB);
+  EXPECT_TRUE(Raises<Exception>([&] { lob.CreateTemporary(TOraLob::ltClob); }, "Need Oracle 8i Call Interface"));
+  EXPECT_TRUE(lob.LocatorIsInit()) << "the fetched locator stays";
+  lob.ReadLob();
+  EXPECT_EQ(lob.GetAsString(), Mixed(65));
 }
 
 }  // namespace
