@@ -1,22 +1,19 @@
 // TOraInterval: intervals through the OCI interval calls.
 #include "oracle/orainterval.h"
 
-#include "oracle/ociclient.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
-#include "platform/rtl/typinfo.h"
+#include "oracle/oravalues_internal.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraInterval)
 
-namespace {
+using oravalues::Check;
+using oravalues::Env;
+using oravalues::Err;
 
-OCIEnv* Env() {
-  EnsureEnvironment();
-  return OCIClient().SharedEnvironmentHandle;
-}
-OCIError* Err() { return OCIClient().SharedErrorHandle; }
-void Check(sword status) { CheckStatus(status, OCIClient().SharedErrorHandle); }
+namespace {
 
 uint32_t DescriptorTypeOf(uint16_t dataType) {
   switch (dataType) {

@@ -3,20 +3,20 @@
 
 #include <vector>
 
-#include "oracle/ociclient.h"
 #include "oracle/oraerror.h"
-#include "platform/rtl/typinfo.h"
+#include "oracle/oravalues_internal.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraLob)
 IMPLEMENT_CLASS(TOraFile)
 
-namespace {
+using oravalues::Check;
+using oravalues::Err;
 
-OCIError* Err() { return OCIClient().SharedErrorHandle; }
-void Check(sword status) { CheckStatus(status, OCIClient().SharedErrorHandle); }
+namespace {
 
 // The Oracle error of a directory alias or file that does not exist.
 constexpr int32_t DirectoryOrFileMissing = 22285;

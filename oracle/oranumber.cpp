@@ -1,21 +1,17 @@
 // TOraNumber: conversions of Oracle numbers through the OCI number calls.
 #include "oracle/oranumber.h"
 
-#include "oracle/ociclient.h"
-#include "oracle/oraerror.h"
-#include "platform/rtl/typinfo.h"
+#include "oracle/oravalues_internal.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraNumber)
 
+using oravalues::Check;
+
 namespace {
 
-OCIError* ErrorHandle() {
-  EnsureEnvironment();
-  return OCIClient().SharedErrorHandle;
-}
-
-void Check(sword status) { CheckStatus(status, OCIClient().SharedErrorHandle); }
+OCIError* ErrorHandle() { return oravalues::Err(); }
 
 // The NLS parameter text that makes OCI read and write the platform's
 // separators.

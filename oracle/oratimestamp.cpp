@@ -5,24 +5,21 @@
 #include <cstring>
 
 #include "oracle/oracursor.h"
-#include "oracle/ociclient.h"
 #include "oracle/oraerror.h"
-#include "platform/rtl/typinfo.h"
+#include "oracle/oravalues_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
 IMPLEMENT_CLASS(TOraTimeStamp)
 
-namespace {
+using oravalues::Check;
+using oravalues::Env;
+using oravalues::Err;
 
-OCIEnv* Env() {
-  EnsureEnvironment();
-  return OCIClient().SharedEnvironmentHandle;
-}
-OCIError* Err() { return OCIClient().SharedErrorHandle; }
-void Check(sword status) { CheckStatus(status, OCIClient().SharedErrorHandle); }
+namespace {
 
 uint32_t DescriptorTypeOf(uint16_t dataType) {
   switch (dataType) {
