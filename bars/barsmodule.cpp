@@ -7,6 +7,7 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
+#include "bars/statusbar.h"
 
 namespace {
 // The classes form resources may name.
@@ -19,8 +20,8 @@ void FinalizeBars() {
                      &TdxBarDockControl::StaticClass(), &TdxBar::StaticClass()})
     UnRegisterClass(cls);
 }
-void InitializeStatusBar() {}
-void FinalizeStatusBar() {}
+void InitializeStatusBar() { dxInitializeStatusBar(); }
+void FinalizeStatusBar() { dxFinalizeStatusBar(); }
 } // namespace
 
 const TModuleStep& BarsModule() {
