@@ -113,19 +113,56 @@ void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   using M = TdxBarManager;
+  p.Property("AllowCallFromAnotherForm", &M::AllowCallFromAnotherForm, &M::SetAllowCallFromAnotherForm).Default(false);
   p.Property("AllowReset", &M::AllowReset, &M::SetAllowReset).Default(true);
+  p.Property("AlwaysMerge", &M::AlwaysMerge, &M::SetAlwaysMerge).Default(false);
+  p.Property("AlwaysSaveText", &M::AlwaysSaveText, &M::SetAlwaysSaveText).Default(false);
+  p.Property("AutoDockColor", &M::AutoDockColor, &M::SetAutoDockColor).Default(true);
+  p.Property("AutoHideEmptyBars", &M::AutoHideEmptyBars, &M::SetAutoHideEmptyBars).Default(false);
+  p.Property("Scaled", &M::Scaled, &M::SetScaled).Default(true);
   p.Property("Bars", &M::Bars, &M::SetBars);
+  p.Property("ButtonArrowWidth", &M::ButtonArrowWidth, &M::SetButtonArrowWidth).Default(11);
   p.Property("CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(true);
   p.Property("Categories", &M::Categories, &M::SetCategories);
+  p.Property("DockColor", &M::DockColor, &M::SetDockColor)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->AutoDockColor(); }));
+  p.Property("FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(false);
   p.Property("Font", &M::Font, &M::SetFont);
+  p.Property("HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
+  p.Property("HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
+      .Default(true);
   p.Property("HotImages", &M::HotImages, &M::SetHotImages);
+  p.Property("ImageListBkColor", &M::ImageListBkColor, &M::SetImageListBkColor).Default(clFuchsia);
   p.Property("Images", &M::Images, &M::SetImages);
+  p.Property("DisabledImages", &M::DisabledImages, &M::SetDisabledImages);
+  p.Property("DisabledLargeImages", &M::DisabledLargeImages, &M::SetDisabledLargeImages);
+  p.Property("IniFileName", &M::IniFileName, &M::SetIniFileName);
+  p.Property("LargeImages", &M::LargeImages, &M::SetLargeImages);
+  p.Property("LargeButtonArrowWidth", &M::LargeButtonArrowWidth, &M::SetLargeButtonArrowWidth).Default(13);
+  p.Property("LargeIcons", &M::LargeIcons, &M::SetLargeIcons).Default(false);
   p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
-  p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking);
+  p.Property("MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst)
+      .Default(true);
+  p.Property("MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);
+  p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking).Default(TdxBarDockingStyles{});
   p.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
+  p.Property("RegistryPath", &M::RegistryPath, &M::SetRegistryPath);
+  p.Property("ShowCloseButton", &M::ShowCloseButton, &M::SetShowCloseButton).Default(false);
+  p.Property("ShowFullMenusAfterDelay", &M::ShowFullMenusAfterDelay, &M::SetShowFullMenusAfterDelay).Default(true);
+  p.Property("ShowHelpButton", &M::ShowHelpButton, &M::SetShowHelpButton).Default(false);
   p.Property("ShowHint", &M::ShowHint, &M::SetShowHint).Default(true);
+  p.Property("ShowHintForDisabledItems", &M::ShowHintForDisabledItems, &M::SetShowHintForDisabledItems)
+      .Default(true);
+  p.Property("ShowShortCutInHint", &M::ShowShortCutInHint, &M::SetShowShortCutInHint).Default(false);
+  p.Property("StoreInIniFile", &M::StoreInIniFile, &M::SetStoreInIniFile).Default(false);
+  p.Property("StoreInRegistry", &M::StoreInRegistry, &M::SetStoreInRegistry).Default(false);
+  p.Property("StretchGlyphs", &M::StretchGlyphs, &M::SetStretchGlyphs).Default(true);
   p.Property("Style", &M::Style, &M::SetStyle).Default(bmsEnhanced);
+  p.Property("SunkenBorder", &M::SunkenBorder, &M::SetSunkenBorder).Default(false);
+  p.Property("UseF10ForMenu", &M::UseF10ForMenu, &M::SetUseF10ForMenu).Default(true);
+  p.Property("UseFullReset", &M::UseFullReset, &M::SetUseFullReset).Default(false);
   p.Property("UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
+  p.Property("WaitForDockingTime", &M::WaitForDockingTime, &M::SetWaitForDockingTime).Default(21);
   p.Event("OnClickItem", &M::OnClickItem);
 }
 
@@ -209,6 +246,69 @@ void TdxBarManager::SetHotImages(TCustomImageList* value) {
   if (FHotImages == value) return;
   FHotImages = value;
   if (FHotImages) FHotImages->FreeNotification(this);
+}
+
+void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+  if (field == value) return;
+  field = value;
+  if (value) value->FreeNotification(this);
+  if (!IsLoading() && !IsDestroying()) RepaintAll();
+}
+
+void TdxBarManager::SetButtonArrowWidth(int value) {
+  if (value < 2 || value == FButtonArrowWidth) return;
+  FButtonArrowWidth = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetLargeButtonArrowWidth(int value) {
+  if (value < 2 || value == FLargeButtonArrowWidth) return;
+  FLargeButtonArrowWidth = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetWaitForDockingTime(int value) {
+  if (value >= 0) FWaitForDockingTime = value;
+}
+
+void TdxBarManager::SetMostRecentItemsPercents(int value) {
+  FMostRecentItemsPercents = std::clamp(value, 0, 100);
+  // The smallest n >= 1 with n * (100 - percents) / 100 > 0; none at 100.
+  int rest = 100 - FMostRecentItemsPercents;
+  FRecentItemsThreshold = rest == 0 ? 0 : (100 + rest - 1) / rest;
+}
+
+void TdxBarManager::SetLargeIcons(bool value) {
+  if (FLargeIcons == value) return;
+  FLargeIcons = value;
+  StyleChanged();
+}
+
+void TdxBarManager::SetAutoDockColor(bool value) {
+  if (FAutoDockColor == value) return;
+  FAutoDockColor = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetDockColor(TColor value) {
+  if (FDockColor == value && !FAutoDockColor) return;
+  FDockColor = value;
+  FAutoDockColor = false;
+  RepaintAll();
+}
+
+TColor TdxBarManager::GetDockColor() const { return FAutoDockColor && FOwnerForm ? FOwnerForm->Color() : FDockColor; }
+
+void TdxBarManager::SetImageListBkColor(TColor value) {
+  if (FImageListBkColor == value) return;
+  FImageListBkColor = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetSunkenBorder(bool value) {
+  if (FSunkenBorder == value) return;
+  FSunkenBorder = value;
+  RepaintAll();
 }
 
 void TdxBarManager::ImagesChanged() {
@@ -351,6 +451,9 @@ void TdxBarManager::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FHotImages) SetHotImages(nullptr);
   if (component == FImages) SetImages(nullptr);
+  if (component == FDisabledImages) FDisabledImages = nullptr;
+  if (component == FLargeImages) FLargeImages = nullptr;
+  if (component == FDisabledLargeImages) FDisabledLargeImages = nullptr;
   if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
   if (FPopupMenuLinks)
     for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);

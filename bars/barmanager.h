@@ -11,6 +11,7 @@
 #include "bars/itemcontrolpainter.h"
 #include "platform/classes/component.h"
 #include "platform/classes/stringlist.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
 #include "platform/rtl/sets.h"
 
@@ -95,6 +96,76 @@ public:
   void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
   TdxBarClickItemEvent OnClickItem;
 
+  // Settings the layout storage, customizing, hints and menus read; the
+  // manager itself only keeps them.
+#define DX_BAR_FLAG(Name, Init)                                                \
+  bool Name() const { return F##Name; }                                        \
+  void Set##Name(bool value) { F##Name = value; }                              \
+                                                                               \
+private:                                                                       \
+  bool F##Name = Init;                                                         \
+                                                                               \
+public:
+  DX_BAR_FLAG(AllowCallFromAnotherForm, false)
+  DX_BAR_FLAG(AlwaysMerge, false)
+  DX_BAR_FLAG(AlwaysSaveText, false)
+  DX_BAR_FLAG(AutoHideEmptyBars, false)
+  DX_BAR_FLAG(FlatCloseButton, false)
+  DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
+  DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
+  DX_BAR_FLAG(Scaled, true)
+  DX_BAR_FLAG(ShowCloseButton, false)
+  DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
+  DX_BAR_FLAG(ShowHelpButton, false)
+  DX_BAR_FLAG(ShowHintForDisabledItems, true)
+  DX_BAR_FLAG(ShowShortCutInHint, false)
+  DX_BAR_FLAG(StoreInIniFile, false)
+  DX_BAR_FLAG(StoreInRegistry, false)
+  DX_BAR_FLAG(StretchGlyphs, true)
+  DX_BAR_FLAG(UseF10ForMenu, true)
+  DX_BAR_FLAG(UseFullReset, false)
+#undef DX_BAR_FLAG
+  const std::string& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const std::string& value) { FIniFileName = value; }
+  const std::string& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const std::string& value) { FRegistryPath = value; }
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t value) { FHelpContext = value; }
+  // Values below 2 are ignored.
+  int ButtonArrowWidth() const { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(int value);
+  int LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(int value);
+  // Negative values are ignored.
+  int WaitForDockingTime() const { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(int value);
+  // Values above 100 become 100; the recent-items threshold follows.
+  int MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(int value);
+  // The least number of uses that marks a link as recently used (0 when
+  // every link is).
+  int RecentItemsThreshold() const { return FRecentItemsThreshold; }
+  // 32-pixel glyphs instead of 16.
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool value);
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool value);
+  // Setting it turns AutoDockColor off.
+  TColor DockColor() const { return FDockColor; }
+  void SetDockColor(TColor value);
+  // The form's colour under AutoDockColor, else DockColor.
+  TColor GetDockColor() const;
+  TColor ImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor value);
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool value);
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value); }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value); }
+  TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
+  void SetDisabledLargeImages(TCustomImageList* value) { SetImageList(FDisabledLargeImages, value); }
+
   // The four edge dock sites' sizes: left width, right width, top height,
   // bottom height (streamed as "DockControlHeights").
   int DockControlHeight(TdxBarDockingStyle side) const;
@@ -120,7 +191,7 @@ public:
   TdxBarManagerStyle GetEffectiveStyle() const;
   TdxBarItemControlPainterClass GetPainterClass() const { return FPainterClass; }
   // The glyph size and the default button size of the current painter.
-  int GlyphSize() const { return 16; }
+  int GlyphSize() const { return FLargeIcons ? 32 : 16; }
   int ButtonWidth() const { return FButtonWidth; }
   int ButtonHeight() const { return FButtonHeight; }
   // Re-reads the painter and metrics and repaints every bar.
@@ -140,6 +211,16 @@ public:
 
 private:
   void ImagesChanged();
+  void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+  std::string FIniFileName, FRegistryPath;
+  int32_t FHelpContext = 0;
+  int FButtonArrowWidth = 11, FLargeButtonArrowWidth = 13, FWaitForDockingTime = 21;
+  int FMostRecentItemsPercents = 95, FRecentItemsThreshold = 20;
+  bool FLargeIcons = false, FAutoDockColor = true, FSunkenBorder = false;
+  TColor FDockColor = clBtnFace, FImageListBkColor = clFuchsia;
+  TCustomImageList* FDisabledImages = nullptr;
+  TCustomImageList* FLargeImages = nullptr;
+  TCustomImageList* FDisabledLargeImages = nullptr;
 
   TCustomForm* FOwnerForm = nullptr;
   bool FRegistered = false;

@@ -85,7 +85,7 @@ void TdxDockControl::UpdateDock() {
 }
 
 void TdxDockControl::Paint() {
-  TColor color = clBtnFace;
+  TColor color = FBarManager ? FBarManager->GetDockColor() : clBtnFace;
   Canvas()->Brush()->SetColor(color);
   Canvas()->FillRect(ClientRect());
 }

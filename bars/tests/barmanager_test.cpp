@@ -455,3 +455,30 @@ TEST(BarManager, ViewerBarPaintsInEachStyle) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(CountColor(*picture, print, TImageOwner::ColorOf(i)), 0);
   }
 }
+
+TEST(BarManager, SettersKeepTheirValuesInRange) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  struct TCase {
+    const char* name;
+    int percents, stored, threshold;
+  } cases[] = {{"default", 95, 95, 20}, {"all recent", 100, 100, 0}, {"none", 0, 0, 1}, {"above", 200, 100, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SetMostRecentItemsPercents(c.percents);
+    EXPECT_EQ(manager->MostRecentItemsPercents(), c.stored);
+    EXPECT_EQ(manager->RecentItemsThreshold(), c.threshold);
+  }
+  manager->SetButtonArrowWidth(1);
+  EXPECT_EQ(manager->ButtonArrowWidth(), 11);
+  manager->SetLargeButtonArrowWidth(0);
+  EXPECT_EQ(manager->LargeButtonArrowWidth(), 13);
+  manager->SetWaitForDockingTime(-5);
+  EXPECT_EQ(manager->WaitForDockingTime(), 21);
+  manager->SetDockColor(clRed);
+  EXPECT_FALSE(manager->AutoDockColor());
+  EXPECT_EQ(manager->GetDockColor(), clRed);
+  manager->SetLargeIcons(true);
+  EXPECT_EQ(manager->ButtonWidth(), 39);
+  EXPECT_EQ(manager->ButtonHeight(), 38);
+}
