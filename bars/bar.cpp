@@ -8,32 +8,81 @@
 #include "bars/baritemlinks.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/font.h"
+
+IMPLEMENT_ENUM_INFO(TdxBarBorderStyle, "bbsNone", "bbsSingle")
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBar) {
   using B = TdxBar;
   p.Property("AllowClose", &B::AllowClose, &B::SetAllowClose).Default(true);
+  p.Property("AllowCustomizing", &B::AllowCustomizing, &B::SetAllowCustomizing).Default(true);
+  p.Property("AllowQuickCustomizing", &B::AllowQuickCustomizing, &B::SetAllowQuickCustomizing).Default(true);
+  p.Property("AllowReset", &B::AllowReset, &B::SetAllowReset).Default(true);
+  p.Property("AlphaBlendValue", &B::AlphaBlendValue, &B::SetAlphaBlendValue).Default(255);
+  p.Property("BorderStyle", &B::BorderStyle, &B::SetBorderStyle).Default(bbsSingle);
   p.Property("Caption", &B::Caption, &B::SetCaption);
   p.Property("DockControl", &B::DockControl, &B::SetDockControl);
-  p.Property("DockedDockingStyle", &B::DockedDockingStyle, &B::SetDockedDockingStyle);
+  p.Property("DockedDockControl", &B::DockedDockControl, &B::SetDockedDockControl);
+  p.Property("DockedDockingStyle", &B::DockedDockingStyle, &B::SetDockedDockingStyle)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->DockedDockControl(); }));
   p.Property("DockedLeft", &B::DockedLeft, &B::SetDockedLeft);
   p.Property("DockedTop", &B::DockedTop, &B::SetDockedTop);
-  p.Property("DockingStyle", &B::DockingStyle, &B::SetDockingStyle);
+  p.Property("DockingStyle", &B::DockingStyle, &B::SetDockingStyle)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->DockControl(); }));
   p.Property("FloatLeft", &B::FloatLeft, &B::SetFloatLeft);
   p.Property("FloatTop", &B::FloatTop, &B::SetFloatTop);
   p.Property("FloatClientWidth", &B::FloatClientWidth, &B::SetFloatClientWidth);
   p.Property("FloatClientHeight", &B::FloatClientHeight, &B::SetFloatClientHeight);
+  p.Property("Font", &B::Font, &B::SetFont)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return static_cast<B*>(o)->UseOwnFont(); }));
+  p.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
   p.Property("IsMainMenu", &B::IsMainMenu, &B::SetIsMainMenu).Default(false);
   p.Property("ItemLinks", &B::ItemLinks, &B::SetItemLinks);
+  p.Property("MultiLine", &B::MultiLine, &B::SetMultiLine).Default(false);
   p.Property("Name", &B::Name, &B::SetName);
+  p.Property("NotDocking", &B::NotDocking, &B::SetNotDocking).Default(TdxBarDockingStyles{});
   p.Property("OneOnRow", &B::OneOnRow, &B::SetOneOnRow);
+  p.Property("RotateWhenVertical", &B::RotateWhenVertical, &B::SetRotateWhenVertical).Default(true);
   p.Property("Row", &B::Row, &B::SetRow);
+  p.Property("ShowMark", &B::ShowMark, &B::SetShowMark).Default(true);
+  p.Property("SizeGrip", &B::SizeGrip, &B::SetSizeGrip).Default(true);
   p.Property("UseOwnFont", &B::UseOwnFont, &B::SetUseOwnFont);
+  p.Property("UseRecentItems", &B::UseRecentItems, &B::SetUseRecentItems).Default(true);
+  p.Property("UseRestSpace", &B::UseRestSpace, &B::SetUseRestSpace).Default(false);
   p.Property("Visible", &B::Visible, &B::SetVisible);
   p.Property("WholeRow", &B::WholeRow, &B::SetWholeRow);
 }
 
 TdxBar::TdxBar(TCollection* collection) : TCollectionItem(collection) {
   FItemLinks = std::make_unique<TdxBarItemLinks>(this);
+  FFont = std::make_unique<TFont>();
+  if (TdxBarManager* m = BarManager()) FFont->Assign(m->Font());
+}
+
+void TdxBar::SetBorderStyle(TdxBarBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  if (FControl) FControl->Invalidate();
+}
+
+void TdxBar::SetMultiLine(bool value) {
+  if (FMultiLine == value) return;
+  if (!value && FIsMainMenu) return;  // the main menu wraps its items
+  FMultiLine = value;
+  RebuildControl();
+}
+
+void TdxBar::SetDockedDockControl(TdxBarDockControl* value) {
+  if (FDockedDockControl == value) return;
+  TdxBarManager* m = BarManager();
+  if (value && m && value->BarManager() && value->BarManager() != m) return;
+  FDockedDockControl = value;
+  if (value && m) value->FreeNotification(m);
+}
+
+void TdxBar::SetFont(TFont* value) {
+  FFont->Assign(value);
+  RebuildControl();
 }
 
 TdxBar::~TdxBar() {

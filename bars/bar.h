@@ -3,6 +3,7 @@
 // dock sites along the owner form's edges.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,10 @@
 #include "platform/classes/collection.h"
 
 class TdxBarControl;
+class TFont;
+
+enum TdxBarBorderStyle : uint8_t { bbsNone, bbsSingle };
+DECLARE_ENUM_INFO(TdxBarBorderStyle)
 class TdxBarDockControl;
 class TdxBarItemLinks;
 
@@ -61,6 +66,39 @@ public:
   void SetIsMainMenu(bool value) { FIsMainMenu = value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
+  // Settings customizing, floating and menus read; kept here.
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool value) { FAllowCustomizing = value; }
+  bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
+  void SetAllowQuickCustomizing(bool value) { FAllowQuickCustomizing = value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool value) { FAllowReset = value; }
+  TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TdxBarBorderStyle value);
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool value) { FHidden = value; }
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool value);
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
+  bool RotateWhenVertical() const { return FRotateWhenVertical; }
+  void SetRotateWhenVertical(bool value) { FRotateWhenVertical = value; }
+  bool ShowMark() const { return FShowMark; }
+  void SetShowMark(bool value) { FShowMark = value; }
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool value) { FSizeGrip = value; }
+  bool UseRecentItems() const { return FUseRecentItems; }
+  void SetUseRecentItems(bool value) { FUseRecentItems = value; }
+  bool UseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool value) { FUseRestSpace = value; }
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int value) { FAlphaBlendValue = std::clamp(value, 0, 255); }
+  // Where the bar goes when docked again; a site of another manager is ignored.
+  TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
+  void SetDockedDockControl(TdxBarDockControl* value);
+  // The bar's own font, used (and stored) only with UseOwnFont.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   void SetItemLinks(TdxBarItemLinks* value);
 
@@ -93,6 +131,14 @@ private:
   TdxBarDockingStyle FLoadedDockingStyle = dsNone;
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   TdxBarControl* FControl = nullptr;
+  bool FAllowCustomizing = true, FAllowQuickCustomizing = true, FAllowReset = true, FHidden = false;
+  bool FMultiLine = false, FRotateWhenVertical = true, FShowMark = true, FSizeGrip = true;
+  bool FUseRecentItems = true, FUseRestSpace = false;
+  int FAlphaBlendValue = 255;
+  TdxBarBorderStyle FBorderStyle = bbsSingle;
+  TdxBarDockingStyles FNotDocking;
+  TdxBarDockControl* FDockedDockControl = nullptr;
+  std::unique_ptr<TFont> FFont;
 };
 
 class TdxBars : public TOwnedCollection {

@@ -82,10 +82,18 @@ bool HasGlyph(const TdxBarItem* item) {
   return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
 }
 
-bool ShowsCaption(const TdxBarItem* item) {
-  auto* button = dynamic_cast<const TdxBarButton*>(item);
-  TdxBarPaintStyle style = button ? button->PaintStyle() : psStandard;
-  return style == psCaption || style == psCaptionGlyph || !HasGlyph(item);
+// What a link shows: its own caption, paint style and width where the user
+// set them on this link, else the item's.
+std::string CaptionOf(const TdxBarItemLink* link) {
+  return link->UserDefine().Contains(udCaption) ? link->UserCaption() : link->Item()->Caption();
+}
+
+bool ShowsCaption(const TdxBarItemLink* link) {
+  auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
+  TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
+                           : button                                   ? button->PaintStyle()
+                                                                      : psStandard;
+  return style == psCaption || style == psCaptionGlyph || !HasGlyph(link->Item());
 }
 } // namespace
 
@@ -93,8 +101,10 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
   TdxBarManager* m = Parent()->BarManager();
   TdxBarItem* item = Item();
   int width = HasGlyph(item) ? m->ButtonWidth() : CaptionIndent;
-  if (ShowsCaption(item) && !item->Caption().empty())
-    width += canvas->TextWidth(StripHotkey(item->Caption())) + CaptionIndent;
+  std::string caption = StripHotkey(CaptionOf(ItemLink()));
+  if (ShowsCaption(ItemLink()) && !caption.empty()) width += canvas->TextWidth(caption) + CaptionIndent;
+  if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
+    width = std::max(width, ItemLink()->UserWidth());
   return {std::max(width, m->ButtonWidth()), m->ButtonHeight()};
 }
 
@@ -114,7 +124,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   } else {
     rest.Left += CaptionIndent;
   }
-  if (ShowsCaption(item)) painter->DrawCaption(canvas, rest, StripHotkey(item->Caption()), state);
+  if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, StripHotkey(CaptionOf(ItemLink())), state);
 }
 
 // --- TdxBarControl -------------------------------------------------------------------------
@@ -158,7 +168,7 @@ void TdxBarControl::RebuildItemControls() {
 TSize TdxBarControl::CalcSize() {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(m->Font());
+  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
   int border = painter->GetBarBorderSize();
   int x = border + painter->GetGripAreaSize();
   int height = m->ButtonHeight();
@@ -186,7 +196,7 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
 void TdxBarControl::Paint() {
   TdxBarItemControlPainterClass painter = Painter();
   TCanvas* canvas = Canvas();
-  canvas->Font()->Assign(BarManager()->Font());
+  canvas->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font());
   TRect client = ClientRect();
   painter->DrawBarBackground(canvas, client);
   painter->DrawBarFrame(canvas, client);

@@ -60,6 +60,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarItem) {
   p.Property("Category", &I::Category, &I::SetCategory);
   p.Property("Description", &I::Description, &I::SetDescription);
   p.Property("Enabled", &I::Enabled, &I::SetEnabled).Default(true).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Property("HelpContext", &I::HelpContext, &I::SetHelpContext).Default(0).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
   p.Property("Hint", &I::Hint, &I::SetHint).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
   p.Property("Visible", &I::Visible, &I::SetVisible).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
   p.Event("OnClick", &I::OnClick);
@@ -122,7 +123,7 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   auto* a = dynamic_cast<TCustomAction*>(action);
   if (!a) return;
   TActionValues now{a->Caption(), a->Hint(), a->Enabled(), static_cast<int>(a->ImageIndex()),
-                    a->Visible() ? ivAlways : ivNever};
+                    a->HelpContext(), a->ShortCut(), a->Visible() ? ivAlways : ivNever};
   // The values a property is taken over from: all, the defaults, or the
   // action's previous ones.
   const TActionValues defaults;
@@ -132,6 +133,8 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   if (all || FHint == from.Hint) SetHint(now.Hint);
   if (all || FEnabled == from.Enabled) SetEnabled(now.Enabled);
   if (all || FImageIndex == from.ImageIndex) SetImageIndex(now.ImageIndex);
+  if (all || FHelpContext == from.HelpContext) SetHelpContext(now.HelpContext);
+  if (all || FShortCut == from.ShortCut) SetShortCut(now.ShortCut);
   TdxBarItemVisible visible = FBarManager && FBarManager->IsLoading() ? FLoadedVisible : FVisible;
   if (all || visible == from.Visible) SetVisible(now.Visible);
   FFromAction = now;
@@ -171,6 +174,12 @@ void TdxBarItem::RestoreAfterLoad() {
   FVisible = FLoadedVisible;
 }
 
+void TdxBarItem::SetShortCut(TShortCut value) {
+  if (FShortCut == value) return;
+  FShortCut = value;
+  Update();
+}
+
 void TdxBarItem::SetImageIndex(int value) {
   if (FImageIndex == value) return;
   FImageIndex = value;
@@ -207,10 +216,12 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(bsDefault);
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
   p.Property("Down", &B::Down, &B::SetDown).Default(false);
+  p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
   p.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(std::function<bool(TObject*)>(ImageIndexStored));
   p.Property("Lowered", &B::Lowered, &B::SetLowered).Default(false);
   p.Property("PaintStyle", &B::PaintStyle, &B::SetPaintStyle).Default(psStandard);
+  p.Property("ShortCut", &B::ShortCut, &B::SetShortCut).Default(0).Stored(std::function<bool(TObject*)>(NotFromAction<B>));
   p.Property("UnclickAfterDoing", &B::UnclickAfterDoing, &B::SetUnclickAfterDoing).Default(true);
 }
 
@@ -240,6 +251,12 @@ void TdxBarButton::SetDown(bool value) {
       if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetDown(false);
     }
   }
+  Update();
+}
+
+void TdxBarButton::SetDropDownEnabled(bool value) {
+  if (FDropDownEnabled == value) return;
+  FDropDownEnabled = value;
   Update();
 }
 

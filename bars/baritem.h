@@ -8,6 +8,7 @@
 
 #include "platform/classes/basicaction.h"
 #include "platform/classes/component.h"
+#include "platform/classes/shortcuts.h"
 #include "platform/rtl/event.h"
 
 class TdxBarManager;
@@ -67,6 +68,10 @@ public:
   void SetVisible(TdxBarItemVisible value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value);
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t value) { FHelpContext = value; }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut value);
   TNotifyEvent OnClick;
   TNotifyEvent OnDestroy;
 
@@ -105,6 +110,8 @@ protected:
     std::string Caption, Hint;
     bool Enabled = true;
     int ImageIndex = -1;
+    int32_t HelpContext = 0;
+    TShortCut ShortCut = 0;
     TdxBarItemVisible Visible = ivAlways;
   } FFromAction;
 
@@ -117,6 +124,8 @@ private:
   TdxBarItemVisible FVisible = ivAlways;
   TdxBarItemVisible FLoadedVisible = ivAlways;
   int FImageIndex = -1;
+  int32_t FHelpContext = 0;
+  TShortCut FShortCut = 0;
   std::vector<TdxBarItemLink*> FLinks;
 };
 
@@ -138,6 +147,8 @@ public:
   void SetUnclickAfterDoing(bool value) { FUnclickAfterDoing = value; }
   bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
   void SetCloseSubMenuOnClick(bool value) { FCloseSubMenuOnClick = value; }
+  bool DropDownEnabled() const { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool value);
   bool Lowered() const { return FLowered; }
   void SetLowered(bool value);
   // A checked button toggles Down (within its group) before the click runs.
@@ -146,6 +157,6 @@ public:
 private:
   TdxBarPaintStyle FPaintStyle = psStandard;
   TdxBarButtonStyle FButtonStyle = bsDefault;
-  bool FDown = false, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
+  bool FDown = false, FDropDownEnabled = true, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
   int FGroupIndex = 0;
 };

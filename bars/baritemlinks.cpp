@@ -7,15 +7,56 @@
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
+#include "platform/graphics/bitmap.h"
+
+IMPLEMENT_ENUM_INFO(TdxBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarItemLink) {
   using L = TdxBarItemLink;
   p.Property("BeginGroup", &L::BeginGroup, &L::SetBeginGroup).Default(false);
   p.Property("Item", &L::Item, &L::SetItem);
+  p.Property("MostRecentlyUsed", &L::MostRecentlyUsed, &L::SetMostRecentlyUsed).Default(true);
+  p.Property("UserCaption", &L::UserCaption, &L::SetUserCaption);
+  p.Property("UserDefine", &L::UserDefine, &L::SetUserDefine).Default(TdxBarUserDefines{});
+  p.Property("UserGlyph", &L::UserGlyph, &L::SetUserGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<L*>(o)->UserGlyph()->Empty(); }));
+  p.Property("UserPaintStyle", &L::UserPaintStyle, &L::SetUserPaintStyle).Default(psStandard);
+  p.Property("UserWidth", &L::UserWidth, &L::SetUserWidth).Default(0);
   p.Property("Visible", &L::Visible, &L::SetVisible);
 }
 
-TdxBarItemLink::TdxBarItemLink(TCollection* collection) : TCollectionItem(collection) {}
+TdxBarItemLink::TdxBarItemLink(TCollection* collection)
+    : TCollectionItem(collection), FUserGlyph(std::make_unique<TBitmap>()) {}
+
+void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
+  if (FUserDefine == value) return;
+  FUserDefine = value;
+  Changed(false);
+}
+
+void TdxBarItemLink::SetUserCaption(const std::string& value) {
+  if (FUserCaption == value) return;
+  FUserCaption = value;
+  if (FUserDefine.Contains(udCaption)) Changed(false);
+}
+
+void TdxBarItemLink::SetUserGlyph(TBitmap* value) {
+  FUserGlyph->Assign(value);
+  if (FUserDefine.Contains(udGlyph)) Changed(false);
+}
+
+void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle value) {
+  if (FUserPaintStyle == value) return;
+  FUserPaintStyle = value;
+  if (FUserDefine.Contains(udPaintStyle)) Changed(false);
+}
+
+void TdxBarItemLink::SetUserWidth(int value) {
+  if (value < 0) value = 0;
+  if (FUserWidth == value) return;
+  FUserWidth = value;
+  if (FUserDefine.Contains(udWidth)) Changed(false);
+}
 
 TdxBarItemLink::~TdxBarItemLink() {
   if (FItem) std::erase(FItem->FLinks, this);

@@ -421,6 +421,7 @@ void TdxBarManager::RemoveDockControl(TdxDockControl* dock) {
       TdxBar* bar = FBars->Items(i);
       if (bar->RealDockControl() == dock) bar->SetVisible(false);
       if (static_cast<TdxDockControl*>(bar->DockControl()) == dock) bar->SetDockControl(nullptr);
+      if (static_cast<TdxDockControl*>(bar->DockedDockControl()) == dock) bar->SetDockedDockControl(nullptr);
     }
     FBars->ForgetDockControl(dock);
   }

@@ -482,3 +482,45 @@ TEST(BarManager, SettersKeepTheirValuesInRange) {
   EXPECT_EQ(manager->ButtonWidth(), 39);
   EXPECT_EQ(manager->ButtonHeight(), 38);
 }
+
+TEST(BarManager, LinksShowTheirOwnCaptionAndWidthWhenTheUserSetThem) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* item = new TdxBarButton(form.get());
+  item->SetCaption("Item");
+  TdxBar* bar = manager->Bars()->Add();
+  TdxBarItemLink* link = bar->ItemLinks()->Add(item);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  int plain = bar->Control()->ItemControls(0)->Bounds().Width();
+  // A user caption counts only once named in UserDefine.
+  link->SetUserCaption("A much longer caption of the link");
+  EXPECT_EQ(bar->Control()->ItemControls(0)->Bounds().Width(), plain);
+  link->SetUserDefine(TdxBarUserDefines{udCaption});
+  int captioned = bar->Control()->ItemControls(0)->Bounds().Width();
+  EXPECT_GT(captioned, plain);
+  link->SetUserWidth(captioned + 40);
+  link->SetUserDefine(TdxBarUserDefines{udCaption, udWidth});
+  EXPECT_EQ(bar->Control()->ItemControls(0)->Bounds().Width(), captioned + 40);
+}
+
+TEST(BarManager, CheckButtonsInAGroupKeepOneDown) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  new TdxBarManager(form.get());
+  auto* a = new TdxBarButton(form.get());
+  auto* b = new TdxBarButton(form.get());
+  auto* plain = new TdxBarButton(form.get());
+  for (TdxBarButton* button : {a, b}) {
+    button->SetButtonStyle(bsChecked);
+    button->SetGroupIndex(1);
+  }
+  a->Click();
+  EXPECT_TRUE(a->Down());
+  b->Click();
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down());
+  b->Click();
+  EXPECT_TRUE(b->Down()) << "a group without AllowAllUp keeps one button down";
+  plain->SetDown(true);
+  EXPECT_FALSE(plain->Down()) << "only a check button stays down";
+}
