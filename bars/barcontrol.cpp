@@ -18,6 +18,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
 
 namespace {
 // Bar windows alive now: after a click handler returns, a window checks it
@@ -131,6 +132,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarControl) {
   p.Message<&TdxBarControl::CMMouseLeave>(CM_MOUSELEAVE);
+  p.Message<&TdxBarControl::WMMouseActivate>(WM_MOUSEACTIVATE);
 }
 
 TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar) {
@@ -244,6 +246,9 @@ void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   if (!IsAlive(this)) return;
   Invalidate();
 }
+
+// A click on a bar leaves the active window active.
+void TdxBarControl::WMMouseActivate(TMessage& m) { m.Result = MA_NOACTIVATE; }
 
 void TdxBarControl::CMMouseLeave(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);

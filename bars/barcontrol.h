@@ -78,6 +78,7 @@ protected:
 private:
   friend class TPublisher<TdxBarControl>;
   void CMMouseLeave(TMessage& m);
+  void WMMouseActivate(TMessage& m);
 
 private:
   void SetHot(TdxBarItemControl* control);

@@ -176,6 +176,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   ManagerList().push_back(this);
   FRegistered = true;
   FFont = std::make_unique<TFont>();
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
   FCategories = std::make_unique<TdxBarManagerCategories>();
@@ -212,23 +213,37 @@ TdxBarManager* TdxBarManager::ManagerOfForm(const TCustomForm* form) {
 void TdxBarManager::SetBars(TdxBars* value) { FBars->Assign(value); }
 void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* value) { FPopupMenuLinks->Assign(value); }
 void TdxBarManager::SetCategories(TStrings* value) { FCategories->Assign(value); }
-void TdxBarManager::SetFont(TFont* value) {
-  FFont->Assign(value);
-  if (!FApplyingSystemFont) FUseSystemFont = false;
+void TdxBarManager::SetFont(TFont* value) { FFont->Assign(value); }
+
+void TdxBarManager::FontChanged() {
+  if (!FApplyingSystemFont) {
+    // A font set from outside ends following the system's; a scaled font
+    // keeps the system menu font's height.
+    FUseSystemFont = false;
+    if (Scaled()) UpdateSystemFont();
+  }
+  if (!FApplyingSystemFont) RepaintAll();
+}
+
+void TdxBarManager::UpdateSystemFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
+  bool saved = FApplyingSystemFont;
+  FApplyingSystemFont = true;
+  if (FUseSystemFont) {
+    if (HFONT menuFont = CreateFontIndirectW(&metrics.lfMenuFont)) FFont->SetHandle(menuFont);  // the font owns it
+  } else if (Scaled()) {
+    FFont->SetHeight(metrics.lfMenuFont.lfHeight);
+  }
+  FApplyingSystemFont = saved;
+  if (!saved) RepaintAll();
 }
 void TdxBarManager::SetLookAndFeel(TcxLookAndFeel* value) { FLookAndFeel->Assign(value); }
 
 void TdxBarManager::SetUseSystemFont(bool value) {
   FUseSystemFont = value;
-  if (!value) return;
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
-  HFONT menuFont = CreateFontIndirectW(&metrics.lfMenuFont);
-  if (!menuFont) return;
-  FApplyingSystemFont = true;
-  FFont->SetHandle(menuFont);  // the font takes the handle over
-  FApplyingSystemFont = false;
+  if (value) UpdateSystemFont();
 }
 
 void TdxBarManager::SetImages(TCustomImageList* value) {

@@ -194,6 +194,8 @@ public:
   int GlyphSize() const { return FLargeIcons ? 32 : 16; }
   int ButtonWidth() const { return FButtonWidth; }
   int ButtonHeight() const { return FButtonHeight; }
+  // Takes the system's menu font (UseSystemFont) or only its height (Scaled).
+  void UpdateSystemFont();
   // Re-reads the painter and metrics and repaints every bar.
   void StyleChanged();
   void RepaintAll();
@@ -211,6 +213,7 @@ public:
 
 private:
   void ImagesChanged();
+  void FontChanged();
   void SetImageList(TCustomImageList*& field, TCustomImageList* value);
   std::string FIniFileName, FRegistryPath;
   int32_t FHelpContext = 0;

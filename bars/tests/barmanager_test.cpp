@@ -13,6 +13,7 @@
 #include "lookandfeel/lookandfeel.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
@@ -523,4 +524,21 @@ TEST(BarManager, CheckButtonsInAGroupKeepOneDown) {
   EXPECT_TRUE(b->Down()) << "a group without AllowAllUp keeps one button down";
   plain->SetDown(true);
   EXPECT_FALSE(plain->Down()) << "only a check button stays down";
+}
+
+TEST(BarManager, ScaledFontKeepsTheMenuFontHeight) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  EXPECT_TRUE(manager->UseSystemFont());
+  TFont font;
+  font.SetHeight(-30);
+  manager->SetFont(&font);
+  EXPECT_FALSE(manager->UseSystemFont()) << "a font set from outside";
+  EXPECT_EQ(manager->Font()->Height(), metrics.lfMenuFont.lfHeight);
+  manager->SetScaled(false);
+  manager->SetFont(&font);
+  EXPECT_EQ(manager->Font()->Height(), -30);
 }
