@@ -1,11 +1,14 @@
 // Timers: OnTimer every Interval milliseconds while Enabled, delivered
-// through the message loop of the thread that made the timer.
+// through the message loop of the thread that made the timer (or by a test
+// through the timer service, see timerservice.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/classes/component.h"
 #include "platform/classes/event.h"
+
+class TTimerService;
 
 class TTimer : public TComponent {
   DECLARE_CLASS(TTimer, TComponent)
@@ -34,7 +37,7 @@ private:
   bool FEnabled = true;
   uint32_t FInterval = 1000;
   TNotifyEvent FOnTimer;
-  uintptr_t FId = 0;
+  TTimerService* FService = nullptr;
 };
 
 namespace controls_internal {
