@@ -443,6 +443,7 @@ void TAdvCustomMemo::CreateCaret() {
 // --- Geometry ------------------------------------------------------------------------------
 
 TRect TAdvCustomMemo::TextRect() {
+  FlushScrollBars();
   TRect r;
   r.Left = (FGutterWidth < 3 ? 2 : FGutterWidth + 2) + FTextGap;
   r.Top = 2;
@@ -580,6 +581,7 @@ void TAdvCustomMemo::UpdateScrollBarsOnce(bool& visibilityChanged) {
 void TAdvCustomMemo::UpdateScrollBars() {
   if (FInUpdateScrollBars) return;
   FInUpdateScrollBars = true;
+  if (FNotifyChanges) FScrollBarsPending = false;
   try {
     // A bar that appears or goes changes the text rectangle; a few rounds
     // settle it.
@@ -685,7 +687,7 @@ void TAdvCustomMemo::TextChanged(TObject*) {
   if (OnChange) OnChange(this);
   TAdvMemoStrings* lines = ActiveLines();
   if (static_cast<int>(lines->LineLengths().size()) == lines->Count()) FLongestLine = lines->MaxLineLength();
-  UpdateScrollBars();
+  FScrollBarsPending = true;
   Invalidate();
 }
 

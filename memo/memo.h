@@ -265,8 +265,21 @@ public:
   TPoint ColumnRowAt(int x, int y);
   TPoint PositionAt(int x, int y);
   TAdvGutter* Gutter() const { return FGutter.get(); }
-  TScrollBar* VertScrollBar() const { return FVertScrollBar; }
-  TScrollBar* HorzScrollBar() const { return FHorzScrollBar; }
+  // The bars as the text now needs them (pending updates are made first).
+  TScrollBar* VertScrollBar() {
+    FlushScrollBars();
+    return FVertScrollBar;
+  }
+  TScrollBar* HorzScrollBar() {
+    FlushScrollBars();
+    return FHorzScrollBar;
+  }
+  // Text changes only mark the scroll bars for an update: moving a bar's
+  // range redraws it, which would make adding lines one by one cost a
+  // redraw each. The update runs before anything reads the geometry.
+  void FlushScrollBars() {
+    if (FScrollBarsPending && !FInUpdateScrollBars) UpdateScrollBars();
+  }
   // Forgets the cached start state of the top line.
   void DropTopState() { FTopStateLine = -1; }
   void RecomputeLongestLine();
@@ -490,6 +503,7 @@ private:
   bool FUrlAware = true;
   bool FWantTab = true;
   bool FInUpdateScrollBars = false;
+  bool FScrollBarsPending = false;
   wchar_t FHighSurrogate = 0;
   TPoint FLastDown;
 };

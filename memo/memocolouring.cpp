@@ -22,6 +22,17 @@ char32_t CharAt(std::string_view s, size_t i, size_t& bytes) {
   return c;
 }
 
+// Locale-aware lower case, with a quick path for ASCII words (the case of
+// every keyword list of the stylers).
+std::string LowerWord(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return AnsiLowerCase(word);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return out;
+}
+
 bool StartsWithAt(std::string_view s, size_t i, std::string_view what) {
   return !what.empty() && s.size() - i >= what.size() && s.compare(i, what.size(), what) == 0;
 }
@@ -68,10 +79,12 @@ bool TCharSet::Contains(char32_t c) const {
 
 // --- TLineColorizer ------------------------------------------------------------------------
 
+// The pending run is a slice of the line: every piece the scanner emits is
+// the next slice of it, so appending only extends the slice.
 struct TLineColorizer::TScan {
   TLineColorState* State;
   TRunSink* Sink;
-  std::string Pending;
+  std::string_view Pending;
   TLineColorState PendingState;
   bool LineCommentSeen = false;
 };
@@ -85,14 +98,14 @@ TLineColorizer::TLineColorizer(const TColorRules& rules) : FRules(rules) {
   FNumberBody.Assign(numbers + "E");
   for (int i = 0; i < styler->AllStyles()->Count(); ++i) {
     TElementStyle* style = styler->AllStyles()->Items(i);
+    if (style->StyleType() == stSymbol) FSymbolStyles.push_back(TSymbolStyle{i, TCharSet(style->Symbols())});
+    if (style->StyleType() == stBracket) FBracketStyles.emplace_back(i, style->Bracket());
     if (style->StyleType() != stKeyword) continue;
-    TKeywordStyle entry{i, {}};
     for (int k = 0; k < style->KeyWords()->Count(); ++k) {
       std::string word = style->KeyWords()->Strings(k);
       FLongestKeyword = std::max(FLongestKeyword, word.size());
-      entry.Words.push_back(rules.CaseSensitive ? word : AnsiLowerCase(word));
+      FKeywords.emplace(rules.CaseSensitive ? word : LowerWord(word), i);
     }
-    FKeywords.push_back(std::move(entry));
   }
 }
 
@@ -138,14 +151,25 @@ bool TLineColorizer::IsUrlToken(std::string_view token) {
 
 bool TLineColorizer::KeywordEquals(std::string_view word, std::string_view keyword) const {
   if (FRules.CaseSensitive) return word == keyword;
-  return AnsiLowerCase(word) == AnsiLowerCase(keyword);
+  return LowerWord(word) == LowerWord(keyword);
 }
 
 void TLineColorizer::ColorLine(std::string_view line, TLineColorState& state, TRunSink& sink) {
-  TScan scan{&state, &sink, std::string(), state};
-  for (std::string_view token : Tokenize(line, FRules.UrlAware)) {
-    state.IsUrl = FRules.UrlAware && IsUrlToken(token);
-    ScanToken(token, scan);
+  TScan scan{&state, &sink, line.substr(0, 0), state};
+  if (!FRules.UrlAware) {
+    state.IsUrl = false;
+    ScanToken(line, scan);
+  } else {
+    size_t i = 0;
+    while (i < line.size()) {
+      bool delimiter = IsWordDelimiter(line[i]);
+      size_t j = i + 1;
+      while (j < line.size() && IsWordDelimiter(line[j]) == delimiter) ++j;
+      std::string_view token = line.substr(i, j - i);
+      state.IsUrl = IsUrlToken(token);
+      ScanToken(token, scan);
+      i = j;
+    }
   }
   if (!scan.Pending.empty()) sink.Run(scan.Pending, scan.PendingState);
   if (scan.LineCommentSeen) state.InComment = false;
@@ -153,11 +177,11 @@ void TLineColorizer::ColorLine(std::string_view line, TLineColorState& state, TR
 
 void TLineColorizer::Emit(std::string_view text, TScan& scan) {
   TLineColorState& state = *scan.State;
-  if (state == scan.PendingState) {
-    scan.Pending.append(text);
+  if (state == scan.PendingState && scan.Pending.data() + scan.Pending.size() == text.data()) {
+    scan.Pending = std::string_view(scan.Pending.data(), scan.Pending.size() + text.size());
   } else {
     if (!scan.Pending.empty()) scan.Sink->Run(scan.Pending, scan.PendingState);
-    scan.Pending.assign(text);
+    scan.Pending = text;
     scan.PendingState = state;
   }
   state.IsNumber = state.IsKeyword = state.IsSymbol = state.IsUrl = false;
@@ -166,16 +190,12 @@ void TLineColorizer::Emit(std::string_view text, TScan& scan) {
 bool TLineColorizer::MatchKeyword(std::string_view word, TScan& scan) {
   // No keyword is that long: skip the lower-casing of huge words.
   if (word.size() > 4 * FLongestKeyword + 4) return false;
-  std::string key = FRules.CaseSensitive ? std::string(word) : AnsiLowerCase(word);
-  for (const TKeywordStyle& style : FKeywords) {
-    for (const std::string& keyword : style.Words) {
-      if (keyword != key) continue;
-      scan.State->IsKeyword = true;
-      scan.State->StyleIndex = style.Index;
-      return true;
-    }
-  }
-  return false;
+  if (FKeywords.empty()) return false;
+  auto it = FKeywords.find(FRules.CaseSensitive ? std::string(word) : LowerWord(word));
+  if (it == FKeywords.end()) return false;
+  scan.State->IsKeyword = true;
+  scan.State->StyleIndex = it->second;
+  return true;
 }
 
 void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
@@ -185,7 +205,6 @@ void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
     Emit(token, scan);
     return;
   }
-  TElementStyles* styles = styler->AllStyles();
   const std::string& openText = styler->MultiCommentLeft();
   const std::string& closeText = styler->MultiCommentRight();
   const std::string& lineText = styler->LineComment();
@@ -229,7 +248,7 @@ void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
           if (open > p) Emit(token.substr(p, open - p), scan);
           base = p = open + openText.size();
           state.InComment = true;
-          Emit(openText, scan);
+          Emit(token.substr(open, openText.size()), scan);
           if (base >= token.size()) return;
           handled = true;
         }
@@ -261,12 +280,10 @@ void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
         handled = true;
       } else if (!state.InBracket) {
         state.CloseChar = 0;
-        for (int i = 0; i < styles->Count(); ++i) {
-          TElementStyle* style = styles->Items(i);
-          if (style->StyleType() != stBracket) continue;
-          state.CloseChar = style->Bracket();
-          state.StyleIndex = i;
-          if (style->Bracket() != 0 && c == static_cast<unsigned char>(style->Bracket())) {
+        for (const auto& [index, bracket] : FBracketStyles) {
+          state.CloseChar = bracket;
+          state.StyleIndex = index;
+          if (bracket != 0 && c == static_cast<unsigned char>(bracket)) {
             state.InBracket = true;
             break;
           }
@@ -280,16 +297,11 @@ void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
     }
 
     // 4. Symbols.
-    if (!handled) {
-      for (int i = 0; i < styles->Count(); ++i) {
-        TElementStyle* style = styles->Items(i);
-        if (style->StyleType() != stSymbol) continue;
-        const std::string& symbols = style->Symbols();
-        bool member = c < 128 ? symbols.find(static_cast<char>(c)) != std::string::npos
-                              : symbols.find(token.substr(p, bytes)) != std::string::npos;
-        if (!member) continue;
+    if (!handled && FSymbols.Contains(c)) {
+      for (const TSymbolStyle& style : FSymbolStyles) {
+        if (!style.Symbols.Contains(c)) continue;
         state.IsSymbol = true;
-        state.StyleIndex = i;
+        state.StyleIndex = style.Index;
         Emit(token.substr(p, bytes), scan);
         base = p = p + bytes;
         wordStart = true;

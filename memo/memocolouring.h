@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TAdvCustomMemoStyler;
@@ -81,9 +82,9 @@ public:
   static bool IsUrlToken(std::string_view token);
 
 private:
-  struct TKeywordStyle {
+  struct TSymbolStyle {
     int Index;
-    std::vector<std::string> Words;  // lower-cased unless case-sensitive
+    TCharSet Symbols;
   };
   struct TScan;
   void ScanToken(std::string_view token, TScan& scan);
@@ -95,6 +96,11 @@ private:
   TCharSet FSymbols;
   TCharSet FNumberStart;
   TCharSet FNumberBody;
-  std::vector<TKeywordStyle> FKeywords;
+  std::vector<TSymbolStyle> FSymbolStyles;
+  // Index and bracket character of each bracket style, in style order.
+  std::vector<std::pair<int, char>> FBracketStyles;
+  // Keyword (lower-cased unless case-sensitive) to the index of the first
+  // keyword style that lists it: the answer of a search in style order.
+  std::unordered_map<std::string, int> FKeywords;
   size_t FLongestKeyword = 0;
 };
