@@ -223,6 +223,12 @@ void TAdvCustomMemo::Paint() {
   };
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) fillBar(FHorzScrollBar);
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) fillBar(FVertScrollBar);
+  if (FVertScrollBar->Visible() && FHorzScrollBar->Visible()) {
+    // The corner between the two bars belongs to neither.
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->FillRect(TRect{FVertScrollBar->Left(), FHorzScrollBar->Top(), FVertScrollBar->Left() + FVertScrollBar->Width(),
+                           FHorzScrollBar->Top() + FHorzScrollBar->Height()});
+  }
 
   int w = Width(), h = Height();
   if (FBorderStyle == bsSingle) {
