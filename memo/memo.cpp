@@ -650,7 +650,14 @@ void TAdvCustomMemo::SetTopLine(int value) {
     FTopLine = value;
   else
     FTopLine = std::max(count - rows / 2, 0);
-  if (FVertScrollBar->Visible() && FTopLine <= FVertScrollBar->Max()) FVertScrollBar->SetPosition(FTopLine);
+  if (FVertScrollBar->Visible() && FTopLine <= FVertScrollBar->Max()) {
+    // The bar follows the top line here, not the other way round: past the
+    // end the last line may stand in the middle of the window.
+    bool updating = FInUpdateScrollBars;
+    FInUpdateScrollBars = true;
+    FVertScrollBar->SetPosition(FTopLine);
+    FInUpdateScrollBars = updating;
+  }
   Invalidate();
 }
 
