@@ -465,7 +465,9 @@ private:
   TCursor FSavedCursor = crIBeam;
   std::string FHtmlOpenTag;
   int FLongestLine = 0;
-  bool FAcceptKeyPress = false;
+  // Characters are typed unless Ctrl+Space just opened completion; also
+  // characters that arrive without a key press of their own (input methods).
+  bool FAcceptKeyPress = true;
   bool FHintShowing = false;
   uint32_t FSavedBlinkTime = 0;
   bool FBlinkSaved = true;

@@ -555,6 +555,9 @@ void TAdvCustomMemo::TypeCharacter(char32_t ch) {
 void TAdvCustomMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
   if (CanFocus() && HandleAllocated() && GetFocus() != Handle()) SetFocus();
+  // The second press of a double click arrives after DblClick selected the
+  // word; placing the caret again would drop that selection.
+  if (shift.Contains(ssDouble)) return;
   FLastDown = TPoint{x, y};
   TRect text = TextRect();
   TRect gutter = FGutter->GutterRect();
