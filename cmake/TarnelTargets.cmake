@@ -13,6 +13,20 @@ function(tarnel_test_program name)
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
 endfunction()
 
+# tarnel_folder_tests(<name> DIR <tests folder> LIBS ...)
+# The test program of one folder: its .cpp and .rc files, with the folder's
+# .form files as dependencies of the resources that compile them in.
+function(tarnel_folder_tests name)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.rc)
+  file(GLOB forms CONFIGURE_DEPENDS ${T_DIR}/*.form)
+  file(GLOB resources CONFIGURE_DEPENDS ${T_DIR}/*.rc)
+  if(resources)
+    set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS "${forms}")
+  endif()
+  tarnel_test_program(${name} SOURCES ${sources} LIBS ${T_LIBS})
+endfunction()
+
 # tarnel_benchmark(<name> SOURCES ... LIBS ...): built like the tests, run by hand.
 function(tarnel_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -10,12 +10,13 @@
 #include "memo/memosource.h"
 #include "memo/memostyler.h"
 #include "memo/memoundo.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/startup.h"
 #include "platform/win32.h"
 
 IMPLEMENT_ENUM_INFO(TAutoHintParameters, "hpAuto", "hpManual", "hpNone")
@@ -969,6 +970,11 @@ void TAdvMemo::Loaded() {
 }
 
 void TAdvMemo::SetLinesProperty(TAdvMemoStrings* value) { SetLines(value); }
+
+const TModuleStep& MemoModule() {
+  static const TModuleStep step{"memo", &RegisterMemoClasses, nullptr};
+  return step;
+}
 
 void RegisterMemoClasses() {
   RegisterMemoStylerClasses();

@@ -525,3 +525,6 @@ protected:
 
 // Registers the memo family for form streaming.
 void RegisterMemoClasses();
+// The memo's step of the start-up table (its class registrations).
+struct TModuleStep;
+const TModuleStep& MemoModule();

@@ -8,7 +8,7 @@
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
 #include "memo/memostyler.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/strings.h"

@@ -6,7 +6,7 @@
 #include "memo/memo.h"
 #include "memo/memostyler.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
 

@@ -4,7 +4,7 @@
 #include "memo/memo.h"
 #include "memo/memostyler.h"
 #include "memo/memoundo.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 // --- TAutoCorrect ---------------------------------------------------------------------------
 

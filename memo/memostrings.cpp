@@ -6,7 +6,7 @@
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
 #include "memo/memoundo.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 // --- TIntList ------------------------------------------------------------------------------

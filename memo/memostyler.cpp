@@ -2,7 +2,7 @@
 #include "memo/memostyler.h"
 
 #include "memo/memo.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_ENUM_INFO(TStyleType, "stKeyword", "stBracket", "stSymbol")

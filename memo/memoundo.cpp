@@ -3,7 +3,7 @@
 
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_CLASS(TUndo)

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "dataaccess/parser.h"
+#include "dataaccess/store/parser.h"
 #include "memo/memo.h"
 #include "memo/memocolouring.h"
 #include "memo/memostyler.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
 
 namespace {
@@ -52,8 +52,7 @@ public:
 } // namespace
 
 int main() {
-  Startup();
-  RegisterMemoClasses();
+  Startup({MemoModule()});
   const int kLines = 100000;
   std::vector<std::string> source = MakeSource(kLines);
   std::string text;

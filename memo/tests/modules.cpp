@@ -1,12 +1,10 @@
-// The memo tests start the memo's registrations beside the platform.
+// The memo tests start the platform's layers, then the memo's step.
 #include "memo/memo.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/testing/testmodules.h"
 
-namespace {
-const TModuleStep& MemoTestModule() {
-  static const TModuleStep step{"memo", &RegisterMemoClasses, nullptr};
-  return step;
+std::vector<TModuleStep> TestProgramModules() {
+  std::vector<TModuleStep> steps = PlatformModules();
+  steps.push_back(MemoModule());
+  return steps;
 }
-} // namespace
-
-std::vector<TModuleStep> TestModules() { return {MemoTestModule()}; }

@@ -6,7 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/lists_internal.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
@@ -28,6 +28,8 @@ void WithUpdate(TStrings& strings, F&& body) {
     try {
       strings.EndUpdate();
     } catch (...) {
+      // The failure under way is the one the caller needs; a second one
+      // while ending the update would hide it.
     }
     throw;
   }

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -55,6 +55,8 @@ void InitThreadSynchronization() { Sync().MainThread = GetCurrentThreadId(); }
 uint32_t MainThreadID() { return Sync().MainThread; }
 
 bool IsMultiThread() { return Sync().MultiThread; }
+
+void SetMultiThread(bool value) { Sync().MultiThread = value; }
 
 std::function<void()> SetWakeMainThread(std::function<void()> hook) {
   TSyncState& s = Sync();

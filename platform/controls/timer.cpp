@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/timerservice.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"

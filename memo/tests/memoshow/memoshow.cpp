@@ -9,11 +9,11 @@
 
 #include "memo/memo.h"
 #include "memo/memostyler.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ IMPLEMENT_CLASS(TViewerForm)
 int main(int argc, char** argv) {
   int status = 0;
   try {
-    Startup();
-    RegisterMemoClasses();
+    Startup({MemoModule()});
     TViewerForm* form = nullptr;
     Application->CreateForm(form);
     for (int i = 1; i + 1 < argc; ++i) {

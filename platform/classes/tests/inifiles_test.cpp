@@ -1,0 +1,256 @@
+// Ini files in memory and through the system's profile functions.
+#include "platform/classes/inifiles.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/tempfolder.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::vector<std::string> Lines(const TStrings& list) {
+  std::vector<std::string> result;
+  for (int i = 0; i < list.Count(); ++i) result.push_back(list.Strings(i));
+  return result;
+}
+
+std::string ReadBytes(const std::string& name) {
+  TMemoryStream m;
+  m.LoadFromFile(name);
+  return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+}
+
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  TFileStream f(name, fmCreate);
+  f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+class MemIniFile : public ::testing::Test {
+protected:
+  TTempFolder Dir;
+  std::string Name = Dir / "налаштування.ini";
+};
+
+TEST_F(MemIniFile, RoundTripsThroughAUtf8File) {
+  {
+    TMemIniFile ini(Name);
+    ini.WriteString("Головне", "Заголовок", "Звіти — тиждень");
+    ini.WriteInteger("Головне", "Width", 640);
+    ini.WriteBool("Головне", "Visible", true);
+    ini.WriteString("Other", "Path", "C:\\дані\\x.txt");
+    EXPECT_FALSE(FileExists(Name)) << "nothing is written before UpdateFile";
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(Name),
+            "[Головне]\r\nЗаголовок=Звіти — тиждень\r\nWidth=640\r\nVisible=1\r\n\r\n"
+            "[Other]\r\nPath=C:\\дані\\x.txt\r\n\r\n");
+
+  TMemIniFile ini(Name);
+  EXPECT_EQ(ini.ReadString("головне", "ЗАГОЛОВОК", ""), "Звіти — тиждень") << "any alphabet, any case";
+  EXPECT_EQ(ini.ReadInteger("Головне", "width", 0), 640);
+  EXPECT_TRUE(ini.ReadBool("Головне", "Visible", false));
+  EXPECT_EQ(ini.ReadString("Other", "Path", ""), "C:\\дані\\x.txt");
+
+  TStringList list;
+  ini.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Головне", "Other"}));
+  ini.ReadSection("Головне", &list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Заголовок", "Width", "Visible"}));
+  ini.ReadSectionValues("Other", &list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Path=C:\\дані\\x.txt"}));
+}
+
+TEST_F(MemIniFile, KeepsCommentsOrderAndOddLinesWhenWrittenBack) {
+  WriteBytes(Name,
+             "; written by hand\n"
+             "[Main]\n"
+             "; the window\n"
+             "  Width =  640  \n"
+             "bare line\n"
+             "Top=1\n"
+             "[Other]\n"
+             "x=1\n"
+             "[MAIN]\n"
+             "Height=480\n"
+             "Top=2\n");
+  TMemIniFile ini(Name);
+  EXPECT_EQ(ini.ReadString("Main", "Width", ""), "640") << "blanks around idents and values are trimmed";
+  EXPECT_EQ(ini.ReadInteger("main", "Height", 0), 480) << "a repeated section is merged into the first";
+  EXPECT_EQ(ini.ReadInteger("Main", "Top", 0), 1) << "the first of two values wins";
+  EXPECT_FALSE(ini.ValueExists("Main", "bare line")) << "a line without \"=\" holds no value";
+  TStringList idents;
+  ini.ReadSection("Main", &idents);
+  EXPECT_EQ(Lines(idents), (std::vector<std::string>{"Width", "Top", "Height", "Top"}));
+
+  ini.WriteString("Main", "Width", "800");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadBytes(Name),
+            "; written by hand\r\n"
+            "[Main]\r\n; the window\r\nWidth=800\r\nbare line\r\nTop=1\r\nHeight=480\r\nTop=2\r\n\r\n"
+            "[Other]\r\nx=1\r\n\r\n");
+}
+
+TEST_F(MemIniFile, ReadsEveryEncodingAndKeepsUtf16) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool writtenBackAsUtf16;
+  } cases[] = {
+      {"UTF-8", "[S]\r\nk=ї\r\n", false},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF[S]\r\nk=ї\r\n", false},
+      {"UTF-16 with byte-order mark",
+       std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x57\x04\r\0\n\0", 22), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Name, c.bytes);
+    TMemIniFile ini(Name);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "ї");
+    ini.WriteString("S", "n", "1");
+    ini.UpdateFile();
+    std::string back = ReadBytes(Name);
+    EXPECT_EQ(back.rfind("\xFF\xFE", 0) == 0, c.writtenBackAsUtf16);
+    EXPECT_EQ(TMemIniFile(Name).ReadString("S", "k", ""), "ї");
+  }
+
+  // Bytes that are not UTF-8 come from the ANSI code page; none is lost.
+  WriteBytes(Name, "[S]\r\nk=caf\xE9\r\n");
+  EXPECT_EQ(TMemIniFile(Name).ReadString("S", "k", "").size(), 5u);
+}
+
+TEST_F(MemIniFile, TypedValuesFallBackToTheDefault) {
+  TMemIniFile ini(Name);
+  struct IntCase {
+    const char* name;
+    const char* text;
+    int expected;
+  } ints[] = {{"decimal", " 42 ", 42}, {"negative", "-7", -7}, {"C hex", "0x1F", 31},
+              {"dollar hex", "$1F", 31}, {"garbage", "12abc", -1}, {"empty", "", -1}};
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.name);
+    ini.WriteString("N", "v", c.text);
+    EXPECT_EQ(ini.ReadInteger("N", "v", -1), c.expected);
+  }
+  struct BoolCase {
+    const char* name;
+    const char* text;
+    bool defaultValue;
+    bool expected;
+  } bools[] = {{"one", "1", false, true},       {"zero", "0", true, false},  {"other number", "5", false, true},
+               {"true", "True", false, true},   {"false", "false", true, false},
+               {"garbage keeps the default", "yes", true, true}, {"missing", "", false, false}};
+  for (const BoolCase& c : bools) {
+    SCOPED_TRACE(c.name);
+    ini.WriteString("B", "v", c.text);
+    EXPECT_EQ(ini.ReadBool("B", "v", c.defaultValue), c.expected);
+  }
+
+  ini.WriteFloat("F", "v", -1234.5);
+  EXPECT_EQ(ini.ReadFloat("F", "v", 0), -1234.5);
+  ini.WriteString("F", "bad", "1.2.3");
+  EXPECT_EQ(ini.ReadFloat("F", "bad", 9.5), 9.5);
+
+  TDateTime when = EncodeDateTime(2024, 2, 29, 13, 45, 10, 0);
+  ini.WriteDateTime("D", "dt", when);
+  EXPECT_NEAR(ini.ReadDateTime("D", "dt", 0), when, 1.0 / 86400);
+  ini.WriteDate("D", "d", when);
+  EXPECT_EQ(ini.ReadDate("D", "d", 0), EncodeDate(2024, 2, 29));
+  ini.WriteTime("D", "t", when);
+  EXPECT_NEAR(ini.ReadTime("D", "t", 0), EncodeTime(13, 45, 10, 0), 1.0 / 86400);
+  ini.WriteString("D", "bad", "31.31.31");
+  EXPECT_EQ(ini.ReadDate("D", "bad", 1.0), 1.0);
+}
+
+TEST_F(MemIniFile, ErasesAndRefusesWhatItCouldNotWriteBack) {
+  TMemIniFile ini(Name);
+  ini.WriteString("A", "x", "1");
+  ini.WriteString("A", "y", "2");
+  ini.WriteString("B", "z", "3");
+  EXPECT_TRUE(ini.SectionExists("a"));
+  EXPECT_TRUE(ini.ValueExists("A", "Y"));
+  ini.DeleteKey("A", "y");
+  EXPECT_FALSE(ini.ValueExists("A", "y"));
+  ini.DeleteKey("A", "x");
+  EXPECT_FALSE(ini.SectionExists("A")) << "a section without values does not count";
+  ini.EraseSection("b");
+  EXPECT_FALSE(ini.ValueExists("B", "z"));
+  EXPECT_NO_THROW(ini.EraseSection("missing"));
+  EXPECT_NO_THROW(ini.DeleteKey("missing", "x"));
+
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* ident;
+    const char* value;
+  } cases[] = {{"line break in a value", "S", "k", "two\nlines"},
+               {"equals sign in an ident", "S", "a=b", "v"},
+               {"ident read back as a comment", "S", ";k", "v"},
+               {"line break in a section", "S\r\n", "k", "v"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(ini.WriteString(c.section, c.ident, c.value), EIniFileException);
+  }
+
+  TMemIniFile nowhere(Dir / "missing\\x.ini");
+  nowhere.WriteString("S", "k", "v");
+  EXPECT_THROW(nowhere.UpdateFile(), EFCreateError);
+}
+
+TEST(IniFile, WritesThroughTheSystemKeepingEveryCharacter) {
+  TTempFolder dir;
+  std::string name = dir / "system.ini";
+  {
+    TIniFile ini(name);
+    ini.WriteString("Головне", "Заголовок", "Звіти — тиждень");
+    ini.WriteInteger("Головне", "Width", 640);
+    ini.WriteString("Other", "x", "1");
+  }
+  EXPECT_EQ(ReadBytes(name).substr(0, 2), "\xFF\xFE") << "a new file is UTF-16";
+
+  TIniFile ini(name);
+  EXPECT_EQ(ini.ReadString("Головне", "Заголовок", ""), "Звіти — тиждень");
+  EXPECT_EQ(ini.ReadInteger("Головне", "WIDTH", 0), 640);
+  EXPECT_EQ(ini.ReadString("Головне", "Missing", "dflt"), "dflt");
+  std::string longValue(5000, 'q');
+  ini.WriteString("Other", "long", longValue);
+  EXPECT_EQ(ini.ReadString("Other", "long", ""), longValue);
+
+  TStringList list;
+  ini.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Головне", "Other"}));
+  ini.ReadSection("Головне", &list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Заголовок", "Width"}));
+  ini.ReadSectionValues("Головне", &list);
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Заголовок=Звіти — тиждень", "Width=640"}));
+  EXPECT_TRUE(ini.ValueExists("Other", "X"));
+
+  ini.DeleteKey("Other", "x");
+  EXPECT_FALSE(ini.ValueExists("Other", "x"));
+  ini.EraseSection("Other");
+  EXPECT_FALSE(ini.SectionExists("Other"));
+  ini.UpdateFile();
+
+  EXPECT_EQ(TMemIniFile(name).ReadString("Головне", "Заголовок", ""), "Звіти — тиждень")
+      << "the memory ini file reads what the system wrote";
+
+  // A plain name lives in the Windows folder, and keeps every character too.
+  std::string plain = "tarnel-test-" + std::to_string(GetCurrentProcessId()) + ".ini";
+  std::string inWindows = IncludeTrailingPathDelimiter(GetEnvironmentVariable("SystemRoot")) + plain;
+  {
+    TIniFile local(plain);
+    local.WriteString("Секція", "ключ", "значення");
+    EXPECT_EQ(local.ReadString("Секція", "ключ", ""), "значення");
+  }
+  EXPECT_EQ(ReadBytes(inWindows).substr(0, 2), "\xFF\xFE");
+  DeleteFile(inWindows);
+
+  TIniFile nowhere(dir / "missing\\x.ini");
+  EXPECT_RAISES(EIniFileException, nowhere.WriteString("S", "k", "v"), "Unable to write to " + dir / "missing\\x.ini");
+}
+
+} // namespace
