@@ -703,22 +703,19 @@ void TAdvCustomMemo::CMHintShow(TMessage& m) {
   TPoint pos = PositionAt(info->CursorPos.X, info->CursorPos.Y);
   FHintPoint = TMemoPos{pos.X, pos.Y};
   bool show = true;
+  // The word event answers when it is assigned and there is a word; only
+  // otherwise the token event is asked.
   auto ask = [&](const TMemoHintEvent& event, TCharTest test) {
     if (!event) return false;
     std::string word = WordAt(pos.X, pos.Y, test);
     if (word.empty()) return false;
     std::string hint = word;
     event(this, pos.X, pos.Y, word, hint, show);
-    if (!show) return false;
-    info->HintStr = hint;
+    if (show) info->HintStr = hint;
     return true;
   };
   if (ask(OnHintForWord, &TAdvCustomMemo::IsWhiteSpace) || ask(OnHintForToken, &TAdvCustomMemo::IsDelimiter)) {
-    m.Result = 0;
-    return;
-  }
-  if (!show) {
-    m.Result = 1;
+    m.Result = show ? 0 : 1;
     return;
   }
   DispatchFrom(&TCustomControl::StaticClass(), m);

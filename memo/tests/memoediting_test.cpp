@@ -7,6 +7,8 @@
 #include "memo/memo.h"
 #include "memo/memosource.h"
 #include "memo/tests/memotesting.h"
+#include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/win32.h"
 
@@ -226,4 +228,47 @@ TEST(MemoEditing, AutoCorrectReplacesExactWordsAndSkipsEntriesWithoutAReplacemen
   TypeText(" abc ");
   EXPECT_EQ(t.Line(0), "the Teh nil x ABC ");
   EXPECT_EQ(seen, "abc");
+}
+
+TEST(MemoEditing, WordHintsAndGutterClicks) {
+  TEditFixture t({"select emp.name from emp", "second"});
+  TRect text = t.Memo()->TextRect();
+  int cw = t.Memo()->CharWidth();
+  std::vector<std::string> words;
+  t.Memo()->OnHintForWord = [&](TObject*, int x, int y, const std::string& word, std::string& hint, bool& show) {
+    words.push_back(word);
+    hint = "column " + word;
+    show = word != "from";
+  };
+  THintInfo info;
+  info.CursorPos = TPoint{text.Left + 9 * cw + 1, text.Top + 2};
+  EXPECT_EQ(t.Memo()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.HintStr, "column emp.name");
+  info.CursorPos = TPoint{text.Left + 17 * cw + 1, text.Top + 2};
+  t.Memo()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(words.back(), "from");
+  EXPECT_EQ(t.Memo()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 1);  // refused: no hint
+  // Without a word event the token event answers; tokens end at delimiters.
+  t.Memo()->OnHintForWord = nullptr;
+  t.Memo()->OnHintForToken = [&](TObject*, int, int, const std::string& token, std::string& hint, bool&) {
+    hint = "token " + token;
+  };
+  info.CursorPos = TPoint{text.Left + 12 * cw + 1, text.Top + 2};
+  EXPECT_EQ(t.Memo()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.HintStr, "token name");
+
+  int clicked = -1, rightClicked = -1;
+  t.Memo()->OnGutterRightClick = [&](TObject*, int line) { rightClicked = line; };
+  TPoint gutterRow1{10, text.Top + t.Memo()->CharHeight() + 3};
+  MouseDown(t.Memo(), mbRight, gutterRow1);
+  MouseUp(t.Memo(), mbRight, gutterRow1);
+  EXPECT_EQ(rightClicked, 1);
+  MouseDown(t.Memo(), mbLeft, gutterRow1);  // the default handler moves the caret there
+  MouseUp(t.Memo(), mbLeft, gutterRow1);
+  EXPECT_EQ(t.Memo()->CaretLine(), 1);
+  t.Memo()->OnGutterClick = [&](TObject*, int line) { clicked = line; };
+  MouseDown(t.Memo(), mbLeft, TPoint{10, text.Top + 3});
+  EXPECT_EQ(clicked, 0);
+  MouseDown(t.Memo(), mbLeft, TPoint{10, text.Top + 10 * t.Memo()->CharHeight()});  // below the text
+  EXPECT_EQ(clicked, 0);
 }

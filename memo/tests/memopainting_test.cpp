@@ -121,3 +121,31 @@ TEST(MemoPainting, NothingIsPaintedInsideAnUpdate) {
   auto open = RenderControl(memo);
   EXPECT_GT(CountColor(*open, text, clYellow), text.Width() * text.Height() / 2);
 }
+
+TEST(MemoPainting, GutterGradientAndWavyUnderlines) {
+  TMemoForm f;
+  TAdvMemo* memo = f.Memo;
+  memo->SetRightMargin(0);
+  memo->Lines()->Clear();
+  memo->Lines()->Add("misspelt word here");
+  memo->SetGutterColor(clBlack);
+  memo->SetGutterColorTo(clWhite);
+  TLineProp* prop = memo->Lines()->AttachLineProp(0);
+  prop->UnderlineStarts.Add(0);
+  prop->UnderlineLengths.Add(7);
+  auto bitmap = RenderControl(memo);
+  TRect gutter = memo->Gutter()->GutterRect();
+  int y = gutter.Top + 100;
+  // Dark at the left, light at the right, never quite white.
+  int left = bitmap->Canvas()->Pixels(gutter.Left + 1, y) & 0xFF;
+  int right = bitmap->Canvas()->Pixels(gutter.Right - 4, y) & 0xFF;
+  EXPECT_LT(left, 16);
+  EXPECT_GT(right, 200);
+  EXPECT_LT(right, 255);
+  TRect text = memo->TextRect();
+  int h = memo->CharHeight();
+  TRect underline{text.Left, text.Top + 1 + h - 4, text.Left + 7 * memo->CharWidth() + 2, text.Top + 1 + h};
+  EXPECT_GT(CountColor(*bitmap, underline, clRed), 7 * memo->CharWidth() / 2);
+  TRect beyond{text.Left + 9 * memo->CharWidth(), text.Top + 1, text.Right, text.Top + 1 + h};
+  EXPECT_EQ(CountColor(*bitmap, beyond, clRed), 0);
+}
