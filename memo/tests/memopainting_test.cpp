@@ -149,3 +149,36 @@ TEST(MemoPainting, GutterGradientAndWavyUnderlines) {
   TRect beyond{text.Left + 9 * memo->CharWidth(), text.Top + 1, text.Right, text.Top + 1 + h};
   EXPECT_EQ(CountColor(*bitmap, beyond, clRed), 0);
 }
+
+TEST(MemoPainting, BadInputDisplaysWithoutChangingTheText) {
+  TMemoForm f;
+  TAdvMemo* memo = f.Memo;
+  TAdvSQLMemoStyler styler(f.Form.get());
+  SetUpViewerStyler(styler);
+  memo->SetSyntaxStyles(&styler);
+  memo->SetReadOnly(true);
+  std::string huge(1 << 20, 'w');
+  huge[1000] = '\'';
+  TStringList source;
+  static const char kControls[] = "tab\there\0nul\x01\x1b[0m";
+  static const char kInvalid[] = "\xff\xfe\xd0 bad /*";
+  for (const std::string& s : {huge, std::string(kControls, sizeof kControls - 1),
+                               std::string(kInvalid, sizeof kInvalid - 1), std::string("Кирилиця */ 'рядок'")})
+    source.Add(s);
+  memo->Lines()->Assign(&source);
+  std::string before = memo->Lines()->Text();
+  memo->SetFocus();
+  PumpMessages();
+  auto first = RenderControl(memo);
+  memo->SetCaretColumn(500000);  // far into the huge line
+  memo->SetCaretLine(3);
+  PressKey(VK_END);
+  PressKey(VK_UP);
+  PressKey(VK_LEFT, {ssCtrl});
+  auto scrolled = RenderControl(memo);
+  memo->SelectAll();
+  memo->HtmlDocument();
+  EXPECT_EQ(memo->Lines()->Text(), before);
+  EXPECT_EQ(memo->LongestLine(), 1 << 20);
+  EXPECT_TRUE(memo->HorzScrollBar()->Visible());
+}
