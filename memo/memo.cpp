@@ -518,7 +518,11 @@ void TAdvCustomMemo::MakeCaretVisible() {
       FTopLine += FCaretLine - lastLine;
     changed = true;
   }
-  if (changed) Invalidate();
+  if (changed) {
+    // The bars follow the new view before anything is painted.
+    FScrollBarsPending = true;
+    Invalidate();
+  }
 }
 
 void TAdvCustomMemo::RecomputeLongestLine() { FLongestLine = ActiveLines()->MaxLineLength(); }

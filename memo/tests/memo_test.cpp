@@ -126,6 +126,18 @@ TEST(Memo, CaretStaysVisibleByScrollingOrIsHeldInStrictMode) {
   EXPECT_EQ(memo->TopLine(), 0);
 }
 
+TEST(Memo, TheBarFollowsTheViewWhenASizeChangeBringsTheCaretBack) {
+  TMemoForm f;
+  TAdvMemo* memo = f.Memo;
+  memo->Lines()->Clear();
+  for (int i = 0; i < 500; ++i) memo->Lines()->Add("x");
+  memo->SetTopLine(300);
+  EXPECT_EQ(memo->VertScrollBar()->Position(), 300);
+  memo->SetBounds(0, 0, 500, 300);  // the caret (line 0) is brought into view
+  EXPECT_EQ(memo->TopLine(), 0);
+  EXPECT_EQ(memo->VertScrollBar()->Position(), 0);
+}
+
 TEST(Memo, AProportionalFontIsRefusedSilently) {
   TMemoForm f;
   std::string before = f.Memo->Font()->Name();

@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
         timer->SetInterval(static_cast<uint32_t>(std::atoi(argv[i + 1])) * 1000);
         timer->SetOnTimer([form](TObject*) { form->Close(); });
       }
-      if (std::strcmp(argv[i], "--top") == 0) form->Memo->SetTopLine(std::atoi(argv[i + 1]));
+      if (std::strcmp(argv[i], "--top") == 0) {
+        form->Memo->SetCaretLine(std::atoi(argv[i + 1]));
+        form->Memo->SetTopLine(std::atoi(argv[i + 1]));
+      }
     }
     form->Show();
     form->Memo->SetFocus();
