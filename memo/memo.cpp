@@ -692,6 +692,15 @@ void TAdvCustomMemo::SetBounds(int left, int top, int width, int height) {
   }
 }
 
+void TAdvCustomMemo::Invalidate() {
+  if (!HandleAllocated()) return;
+  // Every paint clears the flag, and a window that was hidden is painted
+  // whole when it shows.
+  if (FPaintPending) return;
+  FPaintPending = true;
+  TCustomControl::Invalidate();
+}
+
 // --- TextChanged ---------------------------------------------------------------------------
 
 void TAdvCustomMemo::TextChanged(TObject*) {

@@ -329,6 +329,10 @@ public:
 
   void Notification(TComponent* component, TOperation operation) override;
   void SetBounds(int left, int top, int width, int height) override;
+  // The whole window is invalidated once until it is painted: text changes
+  // invalidate it several times each, which costs a trip to the window
+  // system every time.
+  void Invalidate() override;
 
   // --- Events ------------------------------------------------------------------------------------
   TMemoBeforeCompleteEvent OnBeforeAutoCompletion;
@@ -506,6 +510,7 @@ private:
   bool FWantTab = true;
   bool FInUpdateScrollBars = false;
   bool FScrollBarsPending = false;
+  bool FPaintPending = false;
   wchar_t FHighSurrogate = 0;
   TPoint FLastDown;
 };

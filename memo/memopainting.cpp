@@ -194,6 +194,7 @@ void TAdvCustomMemo::PaintLine(TCanvas* canvas, int line, const TRect& target, i
 }
 
 void TAdvCustomMemo::Paint() {
+  FPaintPending = false;
   TAdvMemoStrings* lines = ActiveLines();
   if (lines->UpdateLock() > 0) return;
   TCanvas* canvas = Canvas();
