@@ -109,6 +109,12 @@ TLineColorizer::TLineColorizer(const TColorRules& rules) : FRules(rules) {
   }
 }
 
+bool TLineColorizer::IsBracketChar(char c) const {
+  for (const auto& [index, bracket] : FBracketStyles)
+    if (bracket != 0 && bracket == c) return true;
+  return false;
+}
+
 void TLineColorizer::RebuildSymbols() {
   std::string symbols;
   if (FRules.Styler) {
@@ -355,10 +361,28 @@ void TLineColorizer::ScanToken(std::string_view token, TScan& scan) {
       }
     }
 
-    // 7. A plain character.
+    // 7. A plain character. The characters after it that no step would
+    // treat otherwise (no space, symbol or bracket, no comment starting
+    // there) go the same way one by one, so they go as one piece.
     if (!handled) {
-      Emit(token.substr(p, bytes), scan);
-      p += bytes;
+      size_t q = p + bytes;
+      if (!state.InBracket) {
+        size_t stop = std::min(lineComment.At(token, base), opener.At(token, base));
+        while (q < token.size() && q != stop) {
+          unsigned char u = static_cast<unsigned char>(token[q]);
+          if (u < 0x80) {
+            if (u == ' ' || FSymbols.Contains(u) || IsBracketChar(static_cast<char>(u))) break;
+            ++q;
+          } else {
+            size_t n = 0;
+            char32_t d = CharAt(token, q, n);
+            if (FSymbols.Contains(d)) break;
+            q += n;
+          }
+        }
+      }
+      Emit(token.substr(p, q - p), scan);
+      p = q;
     }
   }
 }

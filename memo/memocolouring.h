@@ -91,6 +91,7 @@ private:
   void Emit(std::string_view text, TScan& scan);
   bool MatchKeyword(std::string_view word, TScan& scan);
   void RebuildSymbols();
+  bool IsBracketChar(char c) const;
 
   TColorRules FRules;
   TCharSet FSymbols;

@@ -1,6 +1,7 @@
 // Memo benchmark (run by hand): colouring a 100,000-line PL/SQL source
 // beside the SQL token scanner over the same text, then opening that source
 // in a read-only memo and scrolling it from top to bottom.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -64,23 +65,31 @@ int main() {
   styler.SetMultiCommentRight("*/");
   styler.AllStyles()->Items(1)->SetBracket('\'');
 
-  auto t0 = TClock::now();
-  TParser parser(text.c_str());
-  std::string token;
+  // The best of five runs of each, alternating, so that other work on the
+  // machine weighs on both alike.
+  double scan = 1e9, colour = 1e9;
   size_t tokens = 0;
-  while (parser.GetNext(token) != tcEnd) ++tokens;
-  double scan = Seconds(t0);
-
-  t0 = TClock::now();
-  TLineColorizer colorizer(TColorRules{&styler, false, true});
-  TLineColorState state;
   TCountingSink sink;
-  for (const std::string& line : source) colorizer.ColorLine(line, state, sink);
-  double colour = Seconds(t0);
+  for (int run = 0; run < 5; ++run) {
+    auto t0 = TClock::now();
+    TParser parser(text.c_str());
+    std::string token;
+    tokens = 0;
+    while (parser.GetNext(token) != tcEnd) ++tokens;
+    scan = std::min(scan, Seconds(t0));
+
+    t0 = TClock::now();
+    TLineColorizer colorizer(TColorRules{&styler, false, true});
+    TLineColorState state;
+    sink = TCountingSink();
+    for (const std::string& line : source) colorizer.ColorLine(line, state, sink);
+    colour = std::min(colour, Seconds(t0));
+  }
+  auto t0 = TClock::now();
 
   std::printf("lines %d, bytes %zu\n", kLines, text.size());
-  std::printf("token scanner: %8.3f s (%zu tokens)\n", scan, tokens);
-  std::printf("colouring:     %8.3f s (%zu runs)  ratio %.2fx\n", colour, sink.Runs, colour / scan);
+  std::printf("token scanner: %8.3f s (%zu tokens), best of 5\n", scan, tokens);
+  std::printf("colouring:     %8.3f s (%zu runs), best of 5, ratio %.2fx\n", colour, sink.Runs, colour / scan);
 
   TForm* form = TCustomForm::Create<TForm>(nullptr, TCreateNew{});
   form->SetBounds(0, 0, 800, 600);
