@@ -311,6 +311,11 @@ void TAdvCustomMemo::ShowCompletion() {
   };
   FCompletionList->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { CompletionKey(key, shift); };
   FCompletionList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { InsertCompletion(false); };
+  FCompletionList->OnExit = [this](TObject*) {
+    if (!FCompletionForm->Visible()) return;
+    if (OnCanceltAutoCompletion) OnCanceltAutoCompletion(this);
+    CloseCompletion();
+  };
   if (OnStartAutoCompletion) OnStartAutoCompletion(this);
   FCompletionForm->Show();
   if (FCompletionList->CanFocus()) FCompletionList->SetFocus();
@@ -449,6 +454,7 @@ void TAdvCustomMemo::InsertCompletion(bool withParentheses) {
   }
   FCompletionForm->OnDeactivate = nullptr;
   FCompletionList->OnKeyDown = nullptr;
+  FCompletionList->OnExit = nullptr;
   CloseCompletion();
   ShowCaret(true);
 }

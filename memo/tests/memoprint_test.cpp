@@ -110,6 +110,28 @@ TEST(MemoPrint, TextIsPrintedInItsColoursBelowTheTitle) {
   EXPECT_GT(CountColor(page, TRect{0, h, 400, 2 * h}, clNavy), 0);   // comment
 }
 
+TEST(MemoPrint, MarginsAndTheFooterPlaceTheText) {
+  TPrintFixture t;
+  t.Fill(3);
+  t.F.Memo->PrintOptions()->SetMarginLeft(60);
+  t.F.Memo->PrintOptions()->SetMarginTop(40);
+  t.F.Memo->PrintOptions()->SetMarginBottom(30);
+  t.F.Memo->PrintOptions()->SetPageNr(true);
+  t.F.Memo->PrintOptions()->SetPagePrefix("Сторінка");
+  t.F.Memo->Print();
+  TBitmap& page = *t.Target.Documents.back()->Pages[0];
+  int h = PrintLineHeight(t.F.Memo);
+  // Nothing is drawn in the margins except the footer row above the bottom one.
+  EXPECT_TRUE(AreaHasColor(page, TRect{0, 0, 400, 40}, clWhite));
+  EXPECT_TRUE(AreaHasColor(page, TRect{0, 0, 60, 300 - 30 - h}, clWhite));
+  EXPECT_FALSE(AreaHasColor(page, TRect{60, 40, 400, 40 + h}, clWhite));
+  EXPECT_TRUE(AreaHasColor(page, TRect{0, 270, 400, 300}, clWhite));
+  // The footer is centred in the row that ends at the area's bottom.
+  TRect footer{60, 270 - h, 400, 270};
+  EXPECT_FALSE(AreaHasColor(page, footer, clWhite));
+  EXPECT_TRUE(AreaHasColor(page, TRect{60, 270 - h, 100, 270}, clWhite));
+}
+
 TEST(MemoPrint, AFailingPrinterAbortsTheJob) {
   TFailingTarget target;
   TServiceOverride<TPrinterTarget> use(target);
