@@ -10,6 +10,7 @@
 #include "memo/memosource.h"
 #include "memo/memostyler.h"
 #include "memo/memoundo.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
@@ -886,14 +887,14 @@ IMPLEMENT_PUBLISHED_CLASS(TAdvMemo) {
       .Default(hpBelowCode);
   p.Property("AutoIndent", &TAdvMemo::AutoIndent, &TAdvMemo::SetAutoIndent).Default(true);
   p.Property("BlockShow", &TAdvMemo::BlockShow, &TAdvMemo::SetBlockShow).Default(true);
-  p.Property("BlockLineColor", &TAdvMemo::BlockLineColor, &TAdvMemo::SetBlockLineColor).Default(clGray);
-  p.Property("BkColor", &TAdvMemo::BkColor, &TAdvMemo::SetBkColor).Default(clWhite);
+  p.Property("BlockLineColor", &TAdvMemo::BlockLineColor, &TAdvMemo::SetBlockLineColor).Default(clGray).Idents(ColorIdentifiers());
+  p.Property("BkColor", &TAdvMemo::BkColor, &TAdvMemo::SetBkColor).Default(clWhite).Idents(ColorIdentifiers());
   p.Property("BorderStyle", &TAdvMemo::BorderStyle, &TAdvMemo::SetBorderStyle).Default(bsSingle);
   p.Property("CaseSensitive", &TAdvMemo::CaseSensitive, &TAdvMemo::SetCaseSensitive).Default(false);
   p.Property("Ctl3D", &TAdvMemo::Ctl3D, &TAdvMemo::SetCtl3D).Default(false);
   p.Property("DelErase", &TAdvMemo::DelErase, &TAdvMemo::SetDelErase).Default(true);
-  p.Property("GutterColor", &TAdvMemo::GutterColor, &TAdvMemo::SetGutterColor).Default(clBtnFace);
-  p.Property("GutterColorTo", &TAdvMemo::GutterColorTo, &TAdvMemo::SetGutterColorTo).Default(clNone);
+  p.Property("GutterColor", &TAdvMemo::GutterColor, &TAdvMemo::SetGutterColor).Default(clBtnFace).Idents(ColorIdentifiers());
+  p.Property("GutterColorTo", &TAdvMemo::GutterColorTo, &TAdvMemo::SetGutterColorTo).Default(clNone).Idents(ColorIdentifiers());
   p.Property("GutterWidth", &TAdvMemo::GutterWidth, &TAdvMemo::SetGutterWidth).Default(45);
   p.Property("HiddenCaret", &TAdvMemo::HiddenCaret, &TAdvMemo::SetHiddenCaret).Default(false);
   p.Property("LineNumbers", &TAdvMemo::LineNumbers, &TAdvMemo::SetLineNumbers).Default(true);
@@ -903,11 +904,11 @@ IMPLEMENT_PUBLISHED_CLASS(TAdvMemo) {
   p.Property("PrintOptions", &TAdvMemo::PrintOptions, &TAdvMemo::SetPrintOptions);
   p.Property("ReadOnly", &TAdvMemo::ReadOnly, &TAdvMemo::SetReadOnly).Default(false);
   p.Property("RightMargin", &TAdvMemo::RightMargin, &TAdvMemo::SetRightMargin).Default(80);
-  p.Property("RightMarginColor", &TAdvMemo::RightMarginColor, &TAdvMemo::SetRightMarginColor).Default(0xE2E2E2);
+  p.Property("RightMarginColor", &TAdvMemo::RightMarginColor, &TAdvMemo::SetRightMarginColor).Default(0xE2E2E2).Idents(ColorIdentifiers());
   p.Property("ScrollBars", &TAdvMemo::ScrollBars, &TAdvMemo::SetScrollBars).Default(ssBoth);
   p.Property("ScrollMode", &TAdvMemo::ScrollMode, &TAdvMemo::SetScrollMode).Default(smAuto);
-  p.Property("SelColor", &TAdvMemo::SelColor, &TAdvMemo::SetSelColor).Default(clWhite);
-  p.Property("SelBkColor", &TAdvMemo::SelBkColor, &TAdvMemo::SetSelBkColor).Default(clNavy);
+  p.Property("SelColor", &TAdvMemo::SelColor, &TAdvMemo::SetSelColor).Default(clWhite).Idents(ColorIdentifiers());
+  p.Property("SelBkColor", &TAdvMemo::SelBkColor, &TAdvMemo::SetSelBkColor).Default(clNavy).Idents(ColorIdentifiers());
   p.Property("SyntaxStyles", &TAdvMemo::SyntaxStyles, &TAdvMemo::SetSyntaxStyles);
   p.Property("TabSize", &TAdvMemo::TabSize, &TAdvMemo::SetTabSize).Default(4);
   p.Property("UndoLimit", &TAdvMemo::UndoLimit, &TAdvMemo::SetUndoLimit).Default(100);

@@ -8,6 +8,7 @@
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
 #include "memo/memostyler.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
@@ -18,17 +19,17 @@
 
 IMPLEMENT_PUBLISHED_CLASS(TAutoCompletion) {
   p.Property("Active", &TAutoCompletion::Active, &TAutoCompletion::SetActive).Default(true);
-  p.Property("Color", &TAutoCompletion::Color, &TAutoCompletion::SetColor).Default(clWindow);
+  p.Property("Color", &TAutoCompletion::Color, &TAutoCompletion::SetColor).Default(clWindow).Idents(ColorIdentifiers());
   p.Property("Delay", &TAutoCompletion::Delay, &TAutoCompletion::SetDelay).Default(500);
   p.Property("Font", &TAutoCompletion::Font, &TAutoCompletion::SetFont);
-  p.Property("ColorVar", &TAutoCompletion::ColorVar, &TAutoCompletion::SetColorVar).Default(clBlue);
-  p.Property("ColorProp", &TAutoCompletion::ColorProp, &TAutoCompletion::SetColorProp).Default(clTeal);
-  p.Property("ColorMethod", &TAutoCompletion::ColorMethod, &TAutoCompletion::SetColorMethod).Default(clNavy);
-  p.Property("ColorFunc", &TAutoCompletion::ColorFunc, &TAutoCompletion::SetColorFunc).Default(clNavy);
-  p.Property("ColorProc", &TAutoCompletion::ColorProc, &TAutoCompletion::SetColorProc).Default(clNavy);
-  p.Property("ColorEvent", &TAutoCompletion::ColorEvent, &TAutoCompletion::SetColorEvent).Default(clRed);
+  p.Property("ColorVar", &TAutoCompletion::ColorVar, &TAutoCompletion::SetColorVar).Default(clBlue).Idents(ColorIdentifiers());
+  p.Property("ColorProp", &TAutoCompletion::ColorProp, &TAutoCompletion::SetColorProp).Default(clTeal).Idents(ColorIdentifiers());
+  p.Property("ColorMethod", &TAutoCompletion::ColorMethod, &TAutoCompletion::SetColorMethod).Default(clNavy).Idents(ColorIdentifiers());
+  p.Property("ColorFunc", &TAutoCompletion::ColorFunc, &TAutoCompletion::SetColorFunc).Default(clNavy).Idents(ColorIdentifiers());
+  p.Property("ColorProc", &TAutoCompletion::ColorProc, &TAutoCompletion::SetColorProc).Default(clNavy).Idents(ColorIdentifiers());
+  p.Property("ColorEvent", &TAutoCompletion::ColorEvent, &TAutoCompletion::SetColorEvent).Default(clRed).Idents(ColorIdentifiers());
   p.Property("ColorIdentifier", &TAutoCompletion::ColorIdentifier, &TAutoCompletion::SetColorIdentifier)
-      .Default(clTeal);
+      .Default(clTeal).Idents(ColorIdentifiers());
   p.Property("Height", &TAutoCompletion::Height, &TAutoCompletion::SetHeight).Default(100);
   p.Property("ShowImages", &TAutoCompletion::ShowImages, &TAutoCompletion::SetShowImages).Default(false);
   p.Property("SizeDropDown", &TAutoCompletion::SizeDropDown, &TAutoCompletion::SetSizeDropDown).Default(true);

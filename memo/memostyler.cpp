@@ -2,6 +2,7 @@
 #include "memo/memostyler.h"
 
 #include "memo/memo.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
 
@@ -10,8 +11,8 @@ IMPLEMENT_ENUM_INFO(TStyleType, "stKeyword", "stBracket", "stSymbol")
 // --- TCharStyle ----------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TCharStyle) {
-  p.Property("TextColor", &TCharStyle::TextColor, &TCharStyle::SetTextColor);
-  p.Property("BkColor", &TCharStyle::BkColor, &TCharStyle::SetBkColor);
+  p.Property("TextColor", &TCharStyle::TextColor, &TCharStyle::SetTextColor).Idents(ColorIdentifiers());
+  p.Property("BkColor", &TCharStyle::BkColor, &TCharStyle::SetBkColor).Idents(ColorIdentifiers());
   p.Property("Style", &TCharStyle::Style, &TCharStyle::SetStyle);
 }
 
@@ -30,7 +31,7 @@ void TCharStyle::Assign(TPersistent* source) {
 IMPLEMENT_PUBLISHED_CLASS(TElementStyle) {
   p.Property("KeyWords", &TElementStyle::KeyWords, &TElementStyle::SetKeyWords);
   p.Property("Font", &TElementStyle::Font, &TElementStyle::SetFont);
-  p.Property("BGColor", &TElementStyle::BGColor, &TElementStyle::SetBGColor);
+  p.Property("BGColor", &TElementStyle::BGColor, &TElementStyle::SetBGColor).Idents(ColorIdentifiers());
   p.Property("StyleType", &TElementStyle::StyleType, &TElementStyle::SetStyleType).Default(stKeyword);
   p.Property("Bracket", &TElementStyle::Bracket, &TElementStyle::SetBracket).Default(0);
   p.Property("Symbols", &TElementStyle::Symbols, &TElementStyle::SetSymbols);
@@ -79,8 +80,8 @@ TElementStyles::~TElementStyles() { Clear(); }
 // --- THintParameter ------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(THintParameter) {
-  p.Property("TextColor", &THintParameter::TextColor, &THintParameter::SetTextColor);
-  p.Property("BkColor", &THintParameter::BkColor, &THintParameter::SetBkColor);
+  p.Property("TextColor", &THintParameter::TextColor, &THintParameter::SetTextColor).Idents(ColorIdentifiers());
+  p.Property("BkColor", &THintParameter::BkColor, &THintParameter::SetBkColor).Idents(ColorIdentifiers());
   p.Property("HintCharStart", &THintParameter::HintCharStart, &THintParameter::SetHintCharStart);
   p.Property("HintCharEnd", &THintParameter::HintCharEnd, &THintParameter::SetHintCharEnd);
   p.Property("HintCharDelimiter", &THintParameter::HintCharDelimiter, &THintParameter::SetHintCharDelimiter);
