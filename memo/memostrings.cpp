@@ -152,7 +152,8 @@ void TAdvMemoStrings::SetUpdateState(bool updating) {
 
 int TAdvMemoStrings::Add(const std::string& s) {
   int index = TStringList::Add(Expanded(s));
-  if (FMemo) FMemo->TextChanged(this);
+  // Outside an update the list's change event has told the memo already.
+  if (FMemo && (UpdateCount() > 0 || !OnChange)) FMemo->TextChanged(this);
   return index;
 }
 

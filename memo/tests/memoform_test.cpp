@@ -153,4 +153,20 @@ TEST(MemoForm, TheViewerFormReadsIntoMemoAndStyler) {
   EXPECT_EQ(styler->AutoCompletion()->Count(), 3);
   EXPECT_EQ(styler->HintParameter()->Parameters()->Strings(0), "www");
   EXPECT_EQ(ColourText(styler, "BEGIN 'x' -- c"), "001|[k0]BEGIN[s2] [b1]'x'[s2] [c]-- c\n");
+
+  // Written and read again, the form gives the same memo and styler.
+  std::string written = WriteComponentText(form.get());
+  auto copy = MakeForm<TForm>();
+  ReadComponentText(written, copy.get());
+  auto* memo2 = dynamic_cast<TAdvMemo*>(copy->FindComponent("AdvMemo"));
+  auto* styler2 = dynamic_cast<TAdvSQLMemoStyler*>(copy->FindComponent("AdvSQLMemoStyler"));
+  ASSERT_NE(memo2, nullptr);
+  ASSERT_NE(styler2, nullptr);
+  EXPECT_EQ(memo2->SyntaxStyles(), styler2);
+  EXPECT_EQ(memo2->Lines()->Text(), memo->Lines()->Text());
+  EXPECT_EQ(memo2->PrintOptions()->PagePrefix(), "Сторінка");
+  EXPECT_EQ(memo2->SelBkColor(), clNavy);
+  EXPECT_EQ(styler2->AllStyles()->Count(), 3);
+  EXPECT_EQ(styler2->AllStyles()->Items(2)->Symbols(), styler->AllStyles()->Items(2)->Symbols());
+  EXPECT_EQ(styler2->LineComment(), "--");
 }

@@ -156,6 +156,9 @@ TEST(MemoStrings, UpdateBracketsFireNoChangeAndHoldPainting) {
   EXPECT_EQ(changes, before);  // ending an update fires nothing
   lines->EndUpdate();          // an extra end stays at 0
   EXPECT_EQ(lines->UpdateLock(), 0);
+  before = changes;
+  lines->Add("one more");
+  EXPECT_EQ(changes, before + 1);  // one change for one line
 }
 
 TEST(MemoStrings, ObjectsStayReachableBehindLineRecords) {
