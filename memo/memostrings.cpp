@@ -81,10 +81,19 @@ void TAdvMemoStrings::DropTopStateAbove(int index) {
 }
 
 void TAdvMemoStrings::InsertItem(int index, const std::string& s, TObject* object) {
-  TStringList::InsertItem(index, s, object);
+  // The length goes in first: the list's change event, fired inside the
+  // insert, already finds one length per line.
   int length = memocolumns::Count(s);
-  FLineLengths.insert(FLineLengths.begin() + std::clamp<ptrdiff_t>(index, 0, FLineLengths.size()), length);
+  auto at = FLineLengths.begin() + std::clamp<ptrdiff_t>(index, 0, FLineLengths.size());
+  at = FLineLengths.insert(at, length);
   LengthAdded(length);
+  try {
+    TStringList::InsertItem(index, s, object);
+  } catch (...) {
+    FLineLengths.erase(at);
+    FMaxValid = false;
+    throw;
+  }
   DropTopStateAbove(index);
 }
 
@@ -107,25 +116,21 @@ TObject* TAdvMemoStrings::GetObject(int index) const {
 
 void TAdvMemoStrings::Put(int index, const std::string& s) {
   if (!FMemo) {
+    if (index < 0 || index >= Count()) TStringList::Put(index, s);  // raises the index error
+    LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
+    FLineLengths[static_cast<size_t>(index)] = memocolumns::Count(s);
+    LengthAdded(FLineLengths[static_cast<size_t>(index)]);
     TStringList::Put(index, s);
-    if (index >= 0 && index < static_cast<int>(FLineLengths.size())) {
-      LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
-      FLineLengths[static_cast<size_t>(index)] = memocolumns::Count(s);
-      LengthAdded(FLineLengths[static_cast<size_t>(index)]);
-    }
     DropTopStateAbove(index);
     return;
   }
   std::string line = Expanded(s);
   int length = memocolumns::Count(line);
-  TStringList::Put(index, line);
-  if (index < static_cast<int>(FLineLengths.size())) {
-    LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
-    FLineLengths[static_cast<size_t>(index)] = length;
-  } else {
-    FLineLengths.push_back(length);
-  }
+  if (index < 0 || index >= Count()) TStringList::Put(index, line);  // raises the index error
+  LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
+  FLineLengths[static_cast<size_t>(index)] = length;
   LengthAdded(length);
+  TStringList::Put(index, line);
   // The line itself changed, so states below it are stale; the top state
   // only when the line lies above the top line.
   DropTopStateAbove(index + 1);
@@ -167,11 +172,10 @@ void TAdvMemoStrings::Clear() {
 }
 
 void TAdvMemoStrings::DeleteRaw(int index) {
+  if (index < 0 || index >= Count()) TStringList::Delete(index);  // raises the index error
+  LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
+  FLineLengths.erase(FLineLengths.begin() + index);
   TStringList::Delete(index);
-  if (index < static_cast<int>(FLineLengths.size())) {
-    LengthRemoved(FLineLengths[static_cast<size_t>(index)]);
-    FLineLengths.erase(FLineLengths.begin() + index);
-  }
   DropTopStateAbove(index);
 }
 
@@ -215,8 +219,9 @@ void TAdvMemoStrings::InsertExpanded(int index, const std::string& s) {
 }
 
 void TAdvMemoStrings::Exchange(int index1, int index2) {
-  TStringList::Exchange(index1, index2);
+  if (index1 < 0 || index1 >= Count() || index2 < 0 || index2 >= Count()) TStringList::Exchange(index1, index2);
   std::swap(FLineLengths[static_cast<size_t>(index1)], FLineLengths[static_cast<size_t>(index2)]);
+  TStringList::Exchange(index1, index2);
   DropTopStateAbove(std::min(index1, index2));
 }
 
