@@ -17,9 +17,8 @@
 
 namespace {
 
-int LineLengthOf(TAdvMemoStrings* lines, int line) {
-  return line >= 0 && line < lines->Count() ? memocolumns::Count(lines->Strings(line)) : 0;
-}
+// Kept by the line store for every line: no pass over the line.
+int LineLengthOf(TAdvMemoStrings* lines, int line) { return lines->LineLength(line); }
 
 std::vector<char32_t> CodePoints(std::string_view s) {
   std::vector<char32_t> out;
