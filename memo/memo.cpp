@@ -62,6 +62,7 @@ IMPLEMENT_PUBLISHED_CLASS(TAdvCustomMemo) {
   p.Message<&TAdvCustomMemo::WMContextMenu>(WM_CONTEXTMENU);
   p.Message<&TAdvCustomMemo::WMCommand>(WM_COMMAND);
   p.Message<&TAdvCustomMemo::CMHintShow>(CM_HINTSHOW);
+  p.Message<&TAdvCustomMemo::CMCursorChanged>(CM_CURSORCHANGED);
   p.Message<&TAdvCustomMemo::FontObjectChangedMessage>(CM_FONTCHANGED);
 }
 
@@ -784,6 +785,13 @@ void TAdvCustomMemo::WMKillFocus(TMessage& m) {
 }
 
 void TAdvCustomMemo::WMEraseBkgnd(TMessage& m) { m.Result = 1; }
+
+void TAdvCustomMemo::CMCursorChanged(TMessage& m) {
+  // The cursor to go back to after a URL follows every setting but the
+  // memo's own switch to the hand.
+  if (!FShowingHand) FSavedCursor = Cursor();
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+}
 
 void TAdvCustomMemo::WMSize(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);

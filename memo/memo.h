@@ -427,6 +427,7 @@ private:
   void WMContextMenu(TMessage& m);
   void WMCommand(TMessage& m);
   void CMHintShow(TMessage& m);
+  void CMCursorChanged(TMessage& m);
 
   std::unique_ptr<TAdvMemoStrings> FLines;
   TAdvCustomMemoStyler* FSyntaxStyles = nullptr;
@@ -467,6 +468,7 @@ private:
   bool FMouseSelecting = false;
   TLineColorState FTopState;
   TCursor FSavedCursor = crIBeam;
+  bool FShowingHand = false;
   std::string FHtmlOpenTag;
   int FLongestLine = 0;
   // Characters are typed unless Ctrl+Space just opened completion; also

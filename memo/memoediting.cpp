@@ -598,14 +598,12 @@ void TAdvCustomMemo::MouseMove(TShiftState shift, int x, int y) {
     FHintPoint = TMemoPos{-1, -1};
   }
   std::string url;
-  if (UrlTokenAt(pos.X, pos.Y, url)) {
-    if (Cursor() != crHandPoint) {
-      FSavedCursor = Cursor();
-      SetCursor(crHandPoint);
-    }
-  } else if (Cursor() != FSavedCursor) {
+  FShowingHand = true;
+  if (UrlTokenAt(pos.X, pos.Y, url))
+    SetCursor(crHandPoint);
+  else
     SetCursor(FSavedCursor);
-  }
+  FShowingHand = false;
   if (shift.Contains(ssLeft) && FMouseSelecting) {
     TMemoPos before = FSelEnd;
     TRect text = TextRect();

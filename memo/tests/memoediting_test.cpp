@@ -210,6 +210,12 @@ TEST(MemoEditing, UrlClicksAndTheHandCursor) {
   EXPECT_EQ(clicked, "http://example.com/x");
   MouseMove(t.Memo(), TPoint{text.Left + 1, text.Top + 3});
   EXPECT_EQ(t.Memo()->Cursor(), crIBeam);
+  // A cursor set by the program is the one that comes back after a URL.
+  t.Memo()->SetCursor(crCross);
+  MouseMove(t.Memo(), p);
+  EXPECT_EQ(t.Memo()->Cursor(), crHandPoint);
+  MouseMove(t.Memo(), TPoint{text.Left + 1, text.Top + 3});
+  EXPECT_EQ(t.Memo()->Cursor(), crCross);
 }
 
 TEST(MemoEditing, AutoCorrectReplacesExactWordsAndSkipsEntriesWithoutAReplacement) {
