@@ -164,3 +164,30 @@ TEST(MemoCompletion, AFullStopAsksForMembersAfterTheDelay) {
   // The styler's own list is not used for members.
   EXPECT_EQ(t.M()->CompletionList()->Items()->CommaText(), "NAME,SALARY");
 }
+
+TEST(MemoCompletion, EntriesAndHintsArePaintedInTheirParts) {
+  TCompletionFixture t("x := Ma");
+  t.Styler->AutoCompletion()->Clear();
+  t.Styler->AutoCompletion()->AddObject("function Max(a; b)", reinterpret_cast<TObject*>(5));
+  t.Styler->HintParameter()->Parameters()->Add("Max(a; b)");
+  t.M()->AutoCompletion()->SetColorFunc(clRed);
+  t.M()->ShowCompletion();
+  TAutoCompletionListBox* list = t.M()->CompletionList();
+  EXPECT_GE(list->ItemHeight(), 16);
+  EXPECT_GT(list->KindWidth, 0);
+  // The popup is as wide as its widest entry needs.
+  EXPECT_GE(t.M()->CompletionForm()->Width(), list->KindWidth + 8);
+  list->SetItemIndex(-1);  // unselected: the kind word shows in its colour
+  auto items = RenderControl(list);
+  TRect first{0, 0, list->ClientWidth(), list->ItemHeight()};
+  EXPECT_GT(CountColor(*items, TRect{0, 0, list->KindWidth, list->ItemHeight()}, clRed), 0);
+  EXPECT_GT(CountColor(*items, TRect{list->KindWidth, 0, first.Right, first.Bottom}, clBlack), 0);
+
+  list->SetItemIndex(0);
+  t.M()->InsertCompletion(true);
+  ASSERT_EQ(t.M()->Lines()->Strings(0), "x := Max()");
+  ASSERT_TRUE(t.M()->HintForm()->Visible());
+  auto hint = RenderControl(t.M()->HintForm());
+  EXPECT_EQ(hint->Canvas()->Pixels(0, 0), clGray);
+  EXPECT_GT(CountColor(*hint, TRect{2, 2, hint->Width() - 2, hint->Height() - 2}, clBlack), 0);
+}
