@@ -161,7 +161,9 @@ void TAdvCustomMemo::PaintLine(TCanvas* canvas, int line, const TRect& target, i
     painter.RunRect = target;
   }
   painter.Canvas = drawOn;
-  if (drawOn) drawOn->SetFont(Font());
+  // Every run sets its own style and colour; the row bitmap took the font
+  // once for the whole paint, so a line need not make a new font handle.
+  if (drawOn && mode != 0) drawOn->SetFont(Font());
   std::string text = lines->Strings(line);
   Colorizer(false).ColorLine(text, state, painter);
   if (mode == 1) return;
