@@ -416,6 +416,7 @@ TLineColorState TLineColorizer::ComputeStartState(TAdvMemoStrings& lines, int n)
     if (!prop) prop = lines.AttachLineProp(line);
     prop->StartState = state;
     prop->StartStateValid = true;
+    lines.NoteCachedState(line);
   };
   for (int k = start; k < n; ++k) {
     if (k % 50 == 0) {

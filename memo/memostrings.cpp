@@ -74,10 +74,12 @@ void TAdvMemoStrings::RebuildLineLengths() {
 // state too when the edit lies above the top line.
 void TAdvMemoStrings::DropTopStateAbove(int index) {
   if (FMemo && index < FMemo->TopLine()) FMemo->DropTopState();
-  if (FLineProps.empty()) return;
-  int count = Count();
-  for (int i = std::max(index, 0); i < count; ++i)
+  if (FLineProps.empty() || FLastCachedState < index) return;
+  // One further: an insert has just moved the last cached line down by one.
+  int last = std::min(Count() - 1, FLastCachedState + 1);
+  for (int i = std::max(index, 0); i <= last; ++i)
     if (TLineProp* prop = LinePropOf(i)) prop->StartStateValid = false;
+  FLastCachedState = index - 1;
 }
 
 void TAdvMemoStrings::InsertItem(int index, const std::string& s, TObject* object) {
@@ -222,12 +224,14 @@ void TAdvMemoStrings::Exchange(int index1, int index2) {
   if (index1 < 0 || index1 >= Count() || index2 < 0 || index2 >= Count()) TStringList::Exchange(index1, index2);
   std::swap(FLineLengths[static_cast<size_t>(index1)], FLineLengths[static_cast<size_t>(index2)]);
   TStringList::Exchange(index1, index2);
+  NoteCachedState(std::max(index1, index2));  // a cached line may have moved there
   DropTopStateAbove(std::min(index1, index2));
 }
 
 void TAdvMemoStrings::CustomSort(const TStringListSortCompare& compare) {
   TStringList::CustomSort(compare);
   RebuildLineLengths();
+  FLastCachedState = Count() - 1;  // cached lines may have gone anywhere
   DropTopStateAbove(0);
 }
 
@@ -285,6 +289,7 @@ void TAdvMemoStrings::StoreLineProp(int index, TLineProp* prop) {
 }
 
 void TAdvMemoStrings::ClearLineProps() {
+  FLastCachedState = -1;
   // The records go, so the lines must not keep pointing at them.
   for (int i = 0; i < Count(); ++i)
     if (TLineProp* prop = LinePropOf(i)) TStringList::PutObject(i, prop->UserObject);

@@ -3,6 +3,7 @@
 // (TLineProp) and deletions routed through the memo so they can be undone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ public:
   TLineProp* AttachLineProp(int index);
   void StoreLineProp(int index, TLineProp* prop);
   void ClearLineProps();
+  // Tells the list that line `index` holds a valid cached start state, so
+  // that an edit above it knows how far down states must be dropped.
+  void NoteCachedState(int index) { FLastCachedState = std::max(FLastCachedState, index); }
   // The line removed as it stands, with its length entry and no undo.
   void DeleteRaw(int index);
 
@@ -105,6 +109,7 @@ private:
   bool FDeleting = false;
   std::vector<std::unique_ptr<TLineProp>> FLineProps;
   std::vector<int32_t> FLineLengths;
+  int FLastCachedState = -1;
   mutable int FMaxLength = 0;
   mutable bool FMaxValid = true;
 };

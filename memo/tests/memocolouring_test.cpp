@@ -138,6 +138,10 @@ TEST(LineColouring, StartStatesComeFromTheNearestCacheAndAreDroppedBelowAnEdit) 
   lines.Insert(30, "/* again");
   EXPECT_FALSE(lines.LinePropOf(151)->StartStateValid);
   EXPECT_TRUE(colorizer.ComputeStartState(lines, 151).InComment);
+  // A line exchanged far down takes its stale state along: dropped too.
+  colorizer.ComputeStartState(lines, 100);
+  lines.Exchange(50, 180);
+  EXPECT_FALSE(lines.LinePropOf(180)->StartStateValid);
   // The caller's object of a line is kept behind its record.
   TObject marker;
   lines.SetObjects(150, &marker);
