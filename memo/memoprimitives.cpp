@@ -238,13 +238,16 @@ void TAdvCustomMemo::DeleteCaretLine() {
   int originColumn = FCaretColumn, originLine = FCaretLine;
   FCaretColumn = 0;
   std::string removed = lines->Strings(FCaretLine);
+  TDeleteLineUndo::TPlace place = TDeleteLineUndo::plMiddle;
   {
     TQuiet quiet(this);
     if (lines->Count() == 1) {
       lines->SetStrings(0, "");
+      place = TDeleteLineUndo::plOnly;
     } else if (FCaretLine == lines->Count() - 1) {
       --FCaretLine;
       lines->DeleteRaw(FCaretLine + 1);
+      place = TDeleteLineUndo::plLast;
     } else {
       lines->DeleteRaw(FCaretLine);
     }
@@ -252,7 +255,9 @@ void TAdvCustomMemo::DeleteCaretLine() {
   CollapseSelection();
   TextChanged(this);
   Invalidate();
-  RecordUndo(NewUndo<TDeleteLineUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed));
+  auto* entry = NewUndo<TDeleteLineUndo>(originColumn, originLine, FCaretColumn, FCaretLine, removed);
+  entry->Place = place;
+  RecordUndo(entry);
 }
 
 void TAdvCustomMemo::NewLine() {
@@ -262,6 +267,7 @@ void TAdvCustomMemo::NewLine() {
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string indent;
+  int stripped = 0;
   {
     TQuiet quiet(this);
     std::string line = lines->Strings(FCaretLine);
@@ -272,8 +278,11 @@ void TAdvCustomMemo::NewLine() {
     }
     std::string before(memocolumns::Before(line, FCaretColumn));
     std::string rest(memocolumns::TrimRight(memocolumns::From(line, FCaretColumn)));
-    if (FAutoIndent) rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size()
-                                                                                  : rest.find_first_not_of(' '));
+    if (FAutoIndent) {
+      size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());
+      rest.erase(0, blanks);
+      stripped = static_cast<int>(blanks);
+    }
     lines->SetStrings(FCaretLine, before);
     lines->InsertExpanded(FCaretLine + 1, indent + rest);
     FCaretColumn = 0;
@@ -282,7 +291,9 @@ void TAdvCustomMemo::NewLine() {
     FCaretColumn = static_cast<int>(indent.size());
     CollapseSelection();
   }
-  RecordUndo(NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, "\r" + indent));
+  auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, "\r" + indent);
+  entry->StrippedBlanks.push_back(stripped);
+  RecordUndo(entry);
   MakeCaretVisible();
   TextChanged(this);
   Invalidate();

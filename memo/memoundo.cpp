@@ -1,6 +1,8 @@
 // The undo entries and the undo list.
 #include "memo/memoundo.h"
 
+#include <algorithm>
+
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
 #include "platform/rtl/typinfo.h"
@@ -36,6 +38,7 @@ bool TInsertCharUndo::Append(TUndo* newer) {
   auto* n = dynamic_cast<TInsertCharUndo*>(newer);
   if (!n || n->OriginColumn != EndColumn || n->OriginLine != EndLine) return false;
   Text += n->Text;
+  StrippedBlanks.insert(StrippedBlanks.end(), n->StrippedBlanks.begin(), n->StrippedBlanks.end());
   EndColumn = n->EndColumn;
   EndLine = n->EndLine;
   return true;
@@ -43,22 +46,58 @@ bool TInsertCharUndo::Append(TUndo* newer) {
 
 void TInsertCharUndo::Undo() {
   std::vector<char32_t> chars = CodePoints(Text);
+  size_t breaks = static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\r'));
   for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
     int column = Memo->CaretColumn();
     std::string line = Memo->CaretLine() < Memo->ActiveLines()->Count()
                            ? Memo->ActiveLines()->Strings(Memo->CaretLine())
                            : std::string();
     char32_t left = column > 0 ? memocolumns::At(line, column - 1) : 0;
-    if ((*it == '\r' && column == 0) || (column > 0 && *it == left)) Memo->BackspaceChar();
+    if (*it == '\r') {
+      --breaks;
+      // A line left blank by the break may have lost its indent to a caret
+      // move since; the break is undone all the same.
+      if (column != 0 && memocolumns::TrimRight(memocolumns::Before(line, column)).empty()) {
+        Memo->SetCaretColumn(0);
+        column = 0;
+      }
+      if (column != 0) continue;
+      Memo->BackspaceChar();
+      // The blanks the split took away go back where the lines join.
+      int blanks = breaks < StrippedBlanks.size() ? StrippedBlanks[breaks] : 0;
+      if (blanks > 0) {
+        TAdvMemoStrings* lines = Memo->ActiveLines();
+        std::string joined = lines->Strings(Memo->CaretLine());
+        memocolumns::PadTo(joined, Memo->CaretColumn());
+        joined.insert(memocolumns::ByteOf(joined, Memo->CaretColumn()), static_cast<size_t>(blanks), ' ');
+        lines->SetStrings(Memo->CaretLine(), joined);
+      }
+    } else if (column > 0 && *it == left) {
+      Memo->BackspaceChar();
+    }
   }
 }
 
 void TInsertCharUndo::Redo() {
+  size_t breaks = 0;
   for (char32_t c : CodePoints(Text)) {
-    if (c == '\r')
-      Memo->NewLine();
-    else
+    if (c != '\r') {
       Memo->InsertChar(c);
+      continue;
+    }
+    // Redo runs without auto-indent: the blanks it took from the split part
+    // are taken again here, and the indent follows as typed characters.
+    Memo->NewLine();
+    int blanks = breaks < StrippedBlanks.size() ? StrippedBlanks[breaks] : 0;
+    ++breaks;
+    if (blanks <= 0) continue;
+    TAdvMemoStrings* lines = Memo->ActiveLines();
+    std::string line = lines->Strings(Memo->CaretLine());
+    size_t at = memocolumns::ByteOf(line, Memo->CaretColumn());
+    size_t n = 0;
+    while (n < static_cast<size_t>(blanks) && at + n < line.size() && line[at + n] == ' ') ++n;
+    line.erase(at, n);
+    lines->SetStrings(Memo->CaretLine(), line);
   }
 }
 
@@ -94,7 +133,20 @@ void TDeleteCharUndo::Redo() {
 
 void TDeleteLineUndo::Undo() {
   Memo->CollapseSelection();
-  Memo->InsertText(Text + "\r\n");
+  switch (Place) {
+  case plOnly:
+    Memo->SetCaretColumn(0);
+    Memo->InsertText(Text);
+    break;
+  case plLast:
+    // The caret stands on the line above; the line goes back after it.
+    Memo->SetCaretColumn(Memo->ActiveLines()->LineLength(Memo->CaretLine()));
+    Memo->InsertText("\r\n" + Text);
+    break;
+  default:
+    Memo->InsertText(Text + "\r\n");
+    break;
+  }
 }
 
 void TDeleteLineUndo::Redo() { Memo->DeleteCaretLine(); }

@@ -4,6 +4,7 @@
 // newest first; consecutive typing and consecutive deleting merge.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 class TInsertCharUndo : public TUndo {
   DECLARE_CLASS(TInsertCharUndo, TUndo)
 public:
+  // For each line break of Text, in order: the leading blanks auto-indent
+  // took from the line it split off, which undo puts back.
+  std::vector<int> StrippedBlanks;
   bool Append(TUndo* newer) override;
   void Undo() override;
   void Redo() override;
@@ -48,6 +52,10 @@ public:
 class TDeleteLineUndo : public TUndo {
   DECLARE_CLASS(TDeleteLineUndo, TUndo)
 public:
+  // Where the line was: the last line goes back after the line above it,
+  // and an only line (which was emptied, not removed) back into itself.
+  enum TPlace : uint8_t { plMiddle, plLast, plOnly };
+  TPlace Place = plMiddle;
   void Undo() override;
   void Redo() override;
 };

@@ -2,6 +2,8 @@
 // indent, discarded redo entries, the limit, and undo while read-only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "memo/memo.h"
 #include "memo/memoundo.h"
 #include "memo/tests/memotesting.h"
@@ -133,4 +135,52 @@ TEST(MemoUndo, WorksWhileReadOnlyAndTellsItsState) {
   EXPECT_EQ(states[0], std::make_pair(true, false));
   EXPECT_EQ(states[1], std::make_pair(false, true));
   EXPECT_EQ(states[2], std::make_pair(true, false));
+}
+
+TEST(MemoUndo, UndoPutsLinesAndBlanksBackWhereTheyWere) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> text;
+    TMemoPos caret;
+    std::function<void(TAdvMemo*)> edit;
+  };
+  const TCase cases[] = {
+      {"the last line goes back after the line above", {"a", "b", "c"}, {0, 2},
+       [](TAdvMemo* m) { m->DeleteCaretLine(); }},
+      {"an only line goes back into itself", {"only"}, {2, 0}, [](TAdvMemo* m) { m->DeleteCaretLine(); }},
+      {"Enter inside an indent gives its blanks back", {"    abc"}, {2, 0}, [](TAdvMemo* m) { m->NewLine(); }},
+      {"a break is undone after its blank line lost its indent", {"    abc", "next"}, {7, 0},
+       [](TAdvMemo* m) {
+         m->NewLine();
+         m->SetCaretLine(2);  // leaving the indent-only line trims it
+         m->SetCaretLine(0);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUndoFixture t("");
+    t.M()->Lines()->Clear();
+    for (const std::string& s : c.text) t.M()->Lines()->Add(s);
+    std::string before = t.Text();
+    t.M()->SetCaretLine(c.caret.Line);
+    t.M()->SetCaretColumn(c.caret.Col);
+    t.M()->ClearUndo();
+    c.edit(t.M());
+    // Redone, the text is the edited one up to trailing blanks, which the
+    // caret moves of the edit trimmed and a redo does not make.
+    auto trimmed = [&] {
+      std::string out;
+      for (int i = 0; i < t.M()->Lines()->Count(); ++i) {
+        std::string line = t.M()->Lines()->Strings(i);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+      }
+      return out;
+    };
+    std::string after = trimmed();
+    t.M()->Undo();
+    EXPECT_EQ(t.Text(), before);
+    t.M()->Redo();
+    EXPECT_EQ(trimmed(), after);
+  }
 }
