@@ -1,12 +1,14 @@
 // The bars' steps of the start-up table.
 #include "bars/barsmodule.h"
 
+#include "bars/statusbar.h"
+
 namespace {
 // Each part of the library adds its registrations here as it is built.
 void InitializeBars() {}
 void FinalizeBars() {}
-void InitializeStatusBar() {}
-void FinalizeStatusBar() {}
+void InitializeStatusBar() { dxInitializeStatusBar(); }
+void FinalizeStatusBar() { dxFinalizeStatusBar(); }
 } // namespace
 
 const TModuleStep& BarsModule() {

@@ -9,7 +9,7 @@ std::vector<TModuleStep> TestProgramModules() {
   std::vector<TModuleStep> modules = PlatformModules();
   for (const TModuleStep* step :
        {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
-        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &BarsModule(), &StatusBarModule(),
+        &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &StatusBarModule(), &BarsModule(),
         &LookAndFeelStylesModule()})
     modules.push_back(*step);
   return modules;
