@@ -55,6 +55,8 @@ public:
   void SetCaption(const std::string& value);
   int Category() const { return FCategory; }
   void SetCategory(int value);
+  // The category list renumbers its items without notifications.
+  void SetCategoryDirect(int value) { FCategory = value; }
   const std::string& Description() const { return FDescription; }
   void SetDescription(const std::string& value) { FDescription = value; }
   bool Enabled() const { return FEnabled; }

@@ -27,6 +27,7 @@
 
 RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
 RESOURCESTRING(dxSBAR_ONLYONEMANAGER, "A Form should contain only a single TdxBarManager")
+RESOURCESTRING(dxSBAR_DEFAULTCATEGORYNAME, "Default")
 
 IMPLEMENT_ENUM_INFO(TdxBarManagerStyle, "bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
                     "bmsUseLookAndFeel")
@@ -42,34 +43,99 @@ std::vector<TdxBarManager*>& ManagerList() {
 
 // --- TdxBarManagerCategories ---------------------------------------------------------------
 
+struct TdxBarManagerCategories::TRecord : TObject {
+  TdxBarItemVisible ItemsVisible = ivAlways;
+  TdxBarItemVisible LoadedItemsVisible = ivAlways;
+  bool HasLoaded = false;
+  bool Visible = true;
+};
+
 IMPLEMENT_CLASS(TdxBarManagerCategories)
 
-TdxBarManagerCategories::TdxBarManagerCategories() = default;
-
-void TdxBarManagerCategories::SyncRecords() const {
-  size_t n = static_cast<size_t>(Count());
-  FVisibles.resize(n, true);
-  FItemsVisibles.resize(n, ivAlways);
+TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* manager) : FBarManager(manager) {
+  if (!manager->IsLoading()) Add(cxGetResourceString(dxSBAR_DEFAULTCATEGORYNAME));
 }
 
-bool TdxBarManagerCategories::Visible(int index) const {
-  SyncRecords();
-  return index >= 0 && index < Count() ? FVisibles[index] : false;
+TdxBarManagerCategories::~TdxBarManagerCategories() {
+  for (int i = 0; i < Count(); ++i) delete Objects(i);
 }
 
-void TdxBarManagerCategories::SetVisible(int index, bool value) {
-  SyncRecords();
-  if (index >= 0 && index < Count()) FVisibles[index] = value;
+TdxBarManagerCategories::TRecord* TdxBarManagerCategories::Record(int index, bool create) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  auto* record = static_cast<TRecord*>(Objects(index));
+  if (!record && create) {
+    record = new TRecord;
+    const_cast<TdxBarManagerCategories*>(this)->SetObjects(index, record);
+  }
+  return record;
 }
 
-int TdxBarManagerCategories::ItemsVisible(int index) const {
-  SyncRecords();
-  return index >= 0 && index < Count() ? FItemsVisibles[index] : ivAlways;
+void TdxBarManagerCategories::Clear() {
+  for (int i = 0; i < Count(); ++i) delete Objects(i);
+  TStringList::Clear();
 }
 
-void TdxBarManagerCategories::SetItemsVisible(int index, int value) {
-  SyncRecords();
-  if (index >= 0 && index < Count()) FItemsVisibles[index] = value;
+void TdxBarManagerCategories::ReassignItems(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0) return;
+  std::vector<TdxBarItem*> items;
+  FBarManager->CollectCategoryItems(from, items);
+  for (TdxBarItem* item : items) item->SetCategoryDirect(to);
+}
+
+void TdxBarManagerCategories::Delete(int index) {
+  if (FMoving || index < 0 || index >= Count()) {
+    TStringList::Delete(index);
+    return;
+  }
+  std::vector<TdxBarItem*> items;
+  FBarManager->CollectCategoryItems(index, items);
+  for (TdxBarItem* item : items) delete item;
+  for (int j = index + 1; j < Count(); ++j) ReassignItems(j, j - 1);
+  delete Objects(index);
+  TStringList::Delete(index);
+  if (Count() == 0) Add(cxGetResourceString(dxSBAR_DEFAULTCATEGORYNAME));
+}
+
+void TdxBarManagerCategories::Insert(int index, const std::string& s) {
+  if (!FMoving && index >= 0 && index < Count())
+    for (int j = Count() - 1; j >= index; --j) ReassignItems(j, j + 1);
+  TStringList::Insert(index, s);
+}
+
+void TdxBarManagerCategories::Exchange(int index1, int index2) {
+  if (index1 < 0 || index1 >= Count() || index2 < 0 || index2 >= Count()) {
+    TStringList::Exchange(index1, index2);  // raises the list's index error
+    return;
+  }
+  std::vector<TdxBarItem*> first, second;
+  FBarManager->CollectCategoryItems(index1, first);
+  FBarManager->CollectCategoryItems(index2, second);
+  for (TdxBarItem* item : first) item->SetCategory(index2);
+  for (TdxBarItem* item : second) item->SetCategory(index1);
+  TStringList::Exchange(index1, index2);
+}
+
+void TdxBarManagerCategories::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex || curIndex < 0 || curIndex >= Count() || newIndex < 0 || newIndex >= Count()) {
+    if (curIndex != newIndex) TStringList::Move(curIndex, newIndex);
+    return;
+  }
+  std::vector<TdxBarItem*> moving;
+  FBarManager->CollectCategoryItems(curIndex, moving);
+  for (TdxBarItem* item : moving) item->SetCategoryDirect(-1000);
+  if (curIndex < newIndex)
+    for (int j = curIndex + 1; j <= newIndex; ++j) ReassignItems(j, j - 1);
+  else
+    for (int j = curIndex - 1; j >= newIndex; --j) ReassignItems(j, j + 1);
+  for (TdxBarItem* item : moving) item->SetCategoryDirect(newIndex);
+  FMoving = true;
+  try {
+    TStringList::Move(curIndex, newIndex);
+  } catch (...) {
+    FMoving = false;
+    throw;
+  }
+  FMoving = false;
 }
 
 void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
@@ -84,13 +150,13 @@ void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
           int value = reader.ReadInteger();
           if (value < ivNever || value > ivAlways)
             reader.Error(Format("category %d: items-visible state %d out of range", {i, value}));
-          SetItemsVisible(i, value);
+          FBarManager->SetCategoryItemsVisible(i, static_cast<TdxBarItemVisible>(value));
         }
         reader.ReadListEnd();
       },
       [this](TWriter& writer) {
         writer.WriteListBegin();
-        for (int i = 0; i < Count(); ++i) writer.WriteInteger(ItemsVisible(i));
+        for (int i = 0; i < Count(); ++i) writer.WriteInteger(FBarManager->GetCategoryItemsVisible(i));
         writer.WriteListEnd();
       },
       true);
@@ -98,12 +164,12 @@ void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
       "Visibles",
       [this](TReader& reader) {
         reader.ReadListBegin();
-        for (int i = 0; !reader.EndOfList(); ++i) SetVisible(i, reader.ReadBoolean());
+        for (int i = 0; !reader.EndOfList(); ++i) FBarManager->SetCategoryVisible(i, reader.ReadBoolean());
         reader.ReadListEnd();
       },
       [this](TWriter& writer) {
         writer.WriteListBegin();
-        for (int i = 0; i < Count(); ++i) writer.WriteBoolean(Visible(i));
+        for (int i = 0; i < Count(); ++i) writer.WriteBoolean(FBarManager->GetCategoryVisible(i));
         writer.WriteListEnd();
       },
       true);
@@ -179,8 +245,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   FFont->OnChange = [this](TObject*) { FontChanged(); };
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
-  FCategories = std::make_unique<TdxBarManagerCategories>();
-  if (!IsLoading()) FCategories->Add("Default");
+  FCategories = std::make_unique<TdxBarManagerCategories>(this);
   FImagesLink = std::make_unique<TChangeLink>();
   FImagesLink->OnChange = [this](TObject*) {
     if (!IsLoading()) ImagesChanged();
@@ -400,6 +465,54 @@ void TdxBarManager::DefineProperties(TFiler& filer) {
       true);
 }
 
+TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(int index) const {
+  if (index < 0 || index >= FCategories->Count()) return ivNever;
+  auto* record = FCategories->Record(index, false);
+  return record ? record->ItemsVisible : ivAlways;
+}
+
+bool TdxBarManager::GetCategoryVisible(int index) const {
+  if (index < 0 || index >= FCategories->Count()) return false;
+  auto* record = FCategories->Record(index, false);
+  return record ? record->Visible : true;
+}
+
+void TdxBarManager::SetCategoryItemsVisible(int index, TdxBarItemVisible state) {
+  auto* record = FCategories->Record(index, true);
+  if (!record) return;
+  if (IsLoading()) {
+    record->LoadedItemsVisible = state;
+    record->HasLoaded = true;
+    return;
+  }
+  TdxBarItemVisible old = record->ItemsVisible;
+  record->ItemsVisible = state;
+  std::vector<TdxBarItem*> items;
+  CollectCategoryItems(index, items);
+  if (state == ivAlways) std::reverse(items.begin(), items.end());
+  for (TdxBarItem* item : items)
+    if (item->Visible() == old) item->SetVisible(state);
+}
+
+void TdxBarManager::SetCategoryVisible(int index, bool value) {
+  if (index < 0 || index >= FCategories->Count() || GetCategoryVisible(index) == value) return;
+  FCategories->Record(index, true)->Visible = value;
+}
+
+int TdxBarManager::GetCategoryByVisibleIndex(int n) const {
+  for (int i = 0; i < FCategories->Count(); ++i)
+    if (GetCategoryVisible(i) && n-- == 0) return i;
+  return -1;
+}
+
+int TdxBarManager::CollectCategoryItems(int category, std::vector<TdxBarItem*>& list) const {
+  list.clear();
+  if (category < 0 || category >= FCategories->Count()) return 0;
+  for (TdxBarItem* item : FItems)
+    if (item->Category() == category) list.push_back(item);
+  return static_cast<int>(list.size());
+}
+
 TdxBarItem* TdxBarManager::GetItem(int index) const {
   return index >= 0 && index < GetItemCount() ? FItems[index] : nullptr;
 }
@@ -459,6 +572,11 @@ void TdxBarManager::Loaded() {
   for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) item->RestoreAfterLoad();
   for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RestoreAfterLoad();
   FBars->SetLoading(false);
+  for (int i = 0; i < FCategories->Count(); ++i)
+    if (auto* record = FCategories->Record(i, false); record && record->HasLoaded) {
+      record->HasLoaded = false;
+      SetCategoryItemsVisible(i, record->LoadedItemsVisible);
+    }
   for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
 }
 

@@ -21,10 +21,13 @@ class TChangeLink;
 class TFont;
 class TcxLookAndFeel;
 class TdxBar;
+class TdxBarManager;
 class TdxBars;
 class TdxBarItem;
 class TdxDockControl;
 class TdxBarPopupMenuLinks;
+
+enum TdxBarItemVisible : uint8_t;
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
@@ -33,23 +36,34 @@ DECLARE_ENUM_INFO(TdxBarDockingStyle)
 using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
 
 // The category names, each with the visibility of the category and of its
-// items. They stream as the strings plus two lists ("ItemsVisibles",
-// "Visibles") with one entry per category.
+// items (kept as the string's object, so that it moves with its category).
+// Item categories follow every edit: deleting a category frees its items,
+// inserting, exchanging and moving renumber the items of the categories
+// that move. The list never stays empty: "Default" comes back. Two lists
+// stream with the strings, "ItemsVisibles" and "Visibles".
 class TdxBarManagerCategories : public TStringList {
   DECLARE_CLASS(TdxBarManagerCategories, TStringList)
 public:
-  TdxBarManagerCategories();
+  explicit TdxBarManagerCategories(TdxBarManager* manager);
+  ~TdxBarManagerCategories() override;
+  TdxBarManager* BarManager() const { return FBarManager; }
   void DefineProperties(TFiler& filer) override;
-  bool Visible(int index) const;
-  void SetVisible(int index, bool value);
-  // The items-visible state of a category (an item-visible code: 2 always).
-  int ItemsVisible(int index) const;
-  void SetItemsVisible(int index, int value);
+  void Clear() override;
+  void Delete(int index) override;
+  void Insert(int index, const std::string& s) override;
+  void Exchange(int index1, int index2) override;
+  void Move(int curIndex, int newIndex) override;
+  // Every item of category `from` gets `to`, directly; nothing for a
+  // `from` outside the list or a negative `to`.
+  void ReassignItems(int from, int to);
+
+  // The visibility record of a category, made on first write.
+  struct TRecord;
+  TRecord* Record(int index, bool create) const;
 
 private:
-  void SyncRecords() const;
-  mutable std::vector<bool> FVisibles;
-  mutable std::vector<int> FItemsVisibles;
+  TdxBarManager* FBarManager;
+  bool FMoving = false;
 };
 
 using TdxBarClickItemEvent = TEventHandler<void(TObject* Sender, TdxBarItem* ClickedItem)>;
@@ -170,6 +184,20 @@ public:
   // bottom height (streamed as "DockControlHeights").
   int DockControlHeight(TdxBarDockingStyle side) const;
   void SetDockControlHeight(TdxBarDockingStyle side, int value);
+
+  // --- Categories ---------------------------------------------------------------------
+  // ivAlways (and visible) for a category without a record; ivNever (and
+  // hidden) for an index outside the list.
+  TdxBarItemVisible GetCategoryItemsVisible(int index) const;
+  bool GetCategoryVisible(int index) const;
+  // Changes the items of the category whose Visible equalled the old
+  // state; while loading the state waits for Loaded.
+  void SetCategoryItemsVisible(int index, TdxBarItemVisible state);
+  void SetCategoryVisible(int index, bool value);
+  // The index of the n-th visible category, or -1.
+  int GetCategoryByVisibleIndex(int n) const;
+  // The items of a category in item-list order; returns their count.
+  int CollectCategoryItems(int category, std::vector<TdxBarItem*>& list) const;
 
   // --- Items --------------------------------------------------------------------------
   int GetItemCount() const { return static_cast<int>(FItems.size()); }

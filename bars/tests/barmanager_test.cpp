@@ -150,7 +150,8 @@ TEST(BarManager, ViewerBarDocksAtTheTopWithItsButtonsInOrder) {
   EXPECT_EQ(viewer.Manager->Images(), images.Images);
   EXPECT_EQ(viewer.Manager->HotImages(), images.Images);
   EXPECT_EQ(viewer.Manager->Categories()->Count(), 1);
-  EXPECT_TRUE(viewer.Manager->Categories()->Visible(0));
+  EXPECT_TRUE(viewer.Manager->GetCategoryVisible(0));
+  EXPECT_EQ(viewer.Manager->GetCategoryItemsVisible(0), ivAlways);
   EXPECT_EQ(viewer.Manager->GetItemCount(), 2);
 
   TdxBar* bar = viewer.Bar();
@@ -541,4 +542,83 @@ TEST(BarManager, ScaledFontKeepsTheMenuFontHeight) {
   manager->SetScaled(false);
   manager->SetFont(&font);
   EXPECT_EQ(manager->Font()->Height(), -30);
+}
+
+namespace {
+// A manager with three categories and one button in each.
+struct TCategoryFixture {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = new TdxBarManager(Form.get());
+  TdxBarButton* Items[3];
+  TCategoryFixture() {
+    Manager->Categories()->Add("Second");
+    Manager->Categories()->Add("Third");
+    for (int i = 0; i < 3; ++i) {
+      Items[i] = new TdxBarButton(Form.get());
+      Items[i]->SetCategory(i);
+    }
+  }
+};
+} // namespace
+
+TEST(BarManagerCategories, EditsKeepItemsWithTheirCategory) {
+  {
+    TCategoryFixture f;
+    f.Manager->Categories()->Move(0, 2);
+    EXPECT_EQ(f.Manager->Categories()->Strings(2), "Default");
+    EXPECT_EQ(f.Items[0]->Category(), 2);
+    EXPECT_EQ(f.Items[1]->Category(), 0);
+    EXPECT_EQ(f.Items[2]->Category(), 1);
+  }
+  {
+    TCategoryFixture f;
+    f.Manager->Categories()->Exchange(0, 2);
+    EXPECT_EQ(f.Items[0]->Category(), 2);
+    EXPECT_EQ(f.Items[2]->Category(), 0);
+  }
+  {
+    TCategoryFixture f;
+    f.Manager->Categories()->Insert(1, "New");
+    EXPECT_EQ(f.Items[0]->Category(), 0);
+    EXPECT_EQ(f.Items[1]->Category(), 2);
+    EXPECT_EQ(f.Items[2]->Category(), 3);
+  }
+  {
+    TCategoryFixture f;
+    f.Manager->Categories()->Delete(1);
+    EXPECT_EQ(f.Manager->GetItemCount(), 2) << "the category's item is freed";
+    EXPECT_EQ(f.Items[2]->Category(), 1);
+    f.Manager->Categories()->Delete(1);
+    f.Manager->Categories()->Delete(0);
+    ASSERT_EQ(f.Manager->Categories()->Count(), 1);
+    EXPECT_EQ(f.Manager->Categories()->Strings(0), "Default") << "the list never stays empty";
+    EXPECT_EQ(f.Manager->GetItemCount(), 0);
+  }
+}
+
+TEST(BarManagerCategories, ItemsVisibleChangesOnlyItemsThatFollowedTheCategory) {
+  TCategoryFixture f;
+  auto* own = new TdxBarButton(f.Form.get());
+  own->SetCategory(0);
+  own->SetVisible(ivInCustomizing);
+  f.Manager->SetCategoryItemsVisible(0, ivNever);
+  EXPECT_EQ(f.Items[0]->Visible(), ivNever);
+  EXPECT_EQ(own->Visible(), ivInCustomizing) << "an item with its own state keeps it";
+  EXPECT_EQ(f.Items[1]->Visible(), ivAlways);
+  f.Manager->SetCategoryItemsVisible(0, ivAlways);
+  EXPECT_EQ(f.Items[0]->Visible(), ivAlways);
+  struct TCase {
+    const char* name;
+    int index;
+    TdxBarItemVisible itemsVisible;
+    bool visible;
+  } cases[] = {{"inside", 0, ivAlways, true}, {"below", -1, ivNever, false}, {"above", 3, ivNever, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(f.Manager->GetCategoryItemsVisible(c.index), c.itemsVisible);
+    EXPECT_EQ(f.Manager->GetCategoryVisible(c.index), c.visible);
+  }
+  f.Manager->SetCategoryVisible(0, false);
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(0), 1);
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(2), -1);
 }
