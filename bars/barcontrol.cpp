@@ -11,6 +11,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/itemcontrolregistry.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/canvas.h"
@@ -160,8 +161,8 @@ void TdxBarControl::RebuildItemControls() {
     TdxBarItemLink* link = links->Items(i);
     TdxBarItem* item = link->Item();
     if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
-    if (dynamic_cast<TdxBarButton*>(item)) FItemControls.push_back(std::make_unique<TdxBarButtonControl>(this, link));
-    else FItemControls.push_back(std::make_unique<TdxBarItemControl>(this, link));
+    // An item kind without a registered control has no place on a bar.
+    if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
   }
   CalcSize();
   Invalidate();

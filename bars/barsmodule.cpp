@@ -6,19 +6,26 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
+#include "bars/barcontrol.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "bars/statusbar.h"
 
 namespace {
 // The classes form resources may name.
 void InitializeBars() {
-  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarItem::StaticClass(), &TdxBarButton::StaticClass(),
-                   &TdxBarDockControl::StaticClass(), &TdxBar::StaticClass()});
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()});
+  // The item kinds and the controls that show them on bars.
+  dxBarRegisterItem(
+      &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
+      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+        return new TdxBarButtonControl(parent, link);
+      },
+      true);
 }
 void FinalizeBars() {
-  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarItem::StaticClass(), &TdxBarButton::StaticClass(),
-                     &TdxBarDockControl::StaticClass(), &TdxBar::StaticClass()})
-    UnRegisterClass(cls);
+  dxBarClearItemRegistry();
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()}) UnRegisterClass(cls);
 }
 void InitializeStatusBar() { dxInitializeStatusBar(); }
 void FinalizeStatusBar() { dxFinalizeStatusBar(); }

@@ -10,6 +10,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "lookandfeel/lookandfeel.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
@@ -621,4 +622,23 @@ TEST(BarManagerCategories, ItemsVisibleChangesOnlyItemsThatFollowedTheCategory) 
   f.Manager->SetCategoryVisible(0, false);
   EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(0), 1);
   EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(2), -1);
+}
+
+TEST(ItemControlRegistry, ControlsComeFromTheExactItemClass) {
+  EXPECT_EQ(dxBarGetItemControlClass(&TdxBarButton::StaticClass()), &TdxBarButtonControl::StaticClass());
+  EXPECT_EQ(dxBarGetItemControlClass(&TdxBarItem::StaticClass()), nullptr);
+  EXPECT_EQ(GetClass("TdxBarButton"), &TdxBarButton::StaticClass()) << "registered for form streams";
+  EXPECT_GE(dxBarGetItemClassCount(), 1);
+  EXPECT_EQ(dxBarGetItemClass(0), &TdxBarButton::StaticClass());
+  EXPECT_EQ(dxBarGetItemClass(-1), nullptr);
+  EXPECT_EQ(dxBarGetItemClass(dxBarGetItemClassCount()), nullptr);
+  // A plain item has no control kind: its link takes no place on a bar.
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TdxBar* bar = manager->Bars()->Add();
+  bar->ItemLinks()->Add(new TdxBarItem(form.get()));
+  bar->ItemLinks()->Add(new TdxBarButton(form.get()));
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  EXPECT_EQ(bar->Control()->ItemControlCount(), 1);
 }
