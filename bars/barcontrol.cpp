@@ -10,6 +10,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/bardrawing.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/application.h"
@@ -29,18 +30,6 @@ std::set<const TdxBarControl*>& LiveBarControls() {
   return live;
 }
 constexpr int CaptionIndent = 4;
-
-// The caption as drawn: "&&" shows an ampersand, a single "&" marks the
-// accelerator and is not drawn.
-std::string StripHotkey(const std::string& caption) {
-  std::string out;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
-    else if (caption[i] == '&') continue;
-    out += caption[i];
-  }
-  return out;
-}
 
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 } // namespace
@@ -103,7 +92,7 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
   TdxBarManager* m = Parent()->BarManager();
   TdxBarItem* item = Item();
   int width = HasGlyph(item) ? m->ButtonWidth() : CaptionIndent;
-  std::string caption = StripHotkey(CaptionOf(ItemLink()));
+  std::string caption = dxBarStripAccelChars(CaptionOf(ItemLink()));
   if (ShowsCaption(ItemLink()) && !caption.empty()) width += canvas->TextWidth(caption) + CaptionIndent;
   if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
     width = std::max(width, ItemLink()->UserWidth());
@@ -126,7 +115,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   } else {
     rest.Left += CaptionIndent;
   }
-  if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, StripHotkey(CaptionOf(ItemLink())), state);
+  if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
 }
 
 // --- TdxBarControl -------------------------------------------------------------------------

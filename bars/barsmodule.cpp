@@ -7,6 +7,7 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/statusbar.h"
@@ -14,6 +15,7 @@
 namespace {
 // The classes form resources may name.
 void InitializeBars() {
+  dxBarCreateDitherBrush();
   RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()});
   // The item kinds and the controls that show them on bars.
   dxBarRegisterItem(
@@ -26,6 +28,7 @@ void InitializeBars() {
 void FinalizeBars() {
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()}) UnRegisterClass(cls);
+  dxBarDeleteDitherBrush();
 }
 void InitializeStatusBar() { dxInitializeStatusBar(); }
 void FinalizeStatusBar() { dxFinalizeStatusBar(); }
