@@ -7,6 +7,9 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
+
+#include <algorithm>
 
 IMPLEMENT_CLASS(TdxBarItemControlPainter)
 IMPLEMENT_CLASS(TdxBarItemControlStandardPainter)
@@ -30,13 +33,6 @@ void Fill(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->FillRect(r);
 }
 
-// Each channel of `a` weighted against `b` by percent of `a`.
-TColor Blend(TColor a, TColor b, int percentOfA) {
-  TColor ca = ColorToRGB(a), cb = ColorToRGB(b);
-  auto mix = [percentOfA](int x, int y) { return static_cast<uint8_t>((x * percentOfA + y * (100 - percentOfA)) / 100); };
-  return RGBToColor(mix(GetRValue(ca), GetRValue(cb)), mix(GetGValue(ca), GetGValue(cb)),
-                    mix(GetBValue(ca), GetBValue(cb)));
-}
 } // namespace
 
 TColor TdxBarItemControlPainterMeta::GetBarColor() const { return clBtnFace; }
@@ -103,25 +99,55 @@ void TdxBarItemControlEnhancedPainterMeta::DrawButtonBackground(TCanvas* canvas,
   else if (state == TdxBarItemState::Pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
 }
 
-TColor TdxBarItemControlFlatPainterMeta::HotColor() { return Blend(clHighlight, clWindow, 30); }
-TColor TdxBarItemControlFlatPainterMeta::PressedColor() { return Blend(clHighlight, clWindow, 50); }
+namespace {
+// The nearest colour the screen shows.
+TColor Nearest(TColor color) {
+  HDC dc = GetDC(nullptr);
+  COLORREF nearest = GetNearestColor(dc, ColorToRGB(color));
+  ReleaseDC(nullptr, dc);
+  return nearest == CLR_INVALID ? ColorToRGB(color) : static_cast<TColor>(nearest);
+}
+} // namespace
+
+TColor TdxBarItemControlFlatPainterMeta::LightFaceColor() {
+  TColor face = ColorToRGB(clBtnFace);
+  auto raise = [](int c) { return static_cast<uint8_t>(c + (255 - c) * 16 / 100); };
+  return Nearest(RGBToColor(raise(GetRValue(face)), raise(GetGValue(face)), raise(GetBValue(face))));
+}
+
+TColor TdxBarItemControlFlatPainterMeta::BlendColor(int pFace, int pHighlight, int pWindow) {
+  TColor face = ColorToRGB(clBtnFace), highlight = ColorToRGB(clHighlight), window = ColorToRGB(clWindow);
+  if (face == RGBToColor(0, 0, 0) || face == RGBToColor(255, 255, 255)) return highlight;
+  auto mix = [&](uint8_t f, uint8_t h, uint8_t w) {
+    return static_cast<uint8_t>(std::clamp(f * pFace / 100 + h * pHighlight / 100 + w * pWindow / 100, 0, 255));
+  };
+  return Nearest(RGBToColor(mix(GetRValue(face), GetRValue(highlight), GetRValue(window)),
+                            mix(GetGValue(face), GetGValue(highlight), GetGValue(window)),
+                            mix(GetBValue(face), GetBValue(highlight), GetBValue(window))));
+}
 
 void TdxBarItemControlFlatPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r) const {
-  canvas->Brush()->SetColor(clBtnShadow);
+  // A button-face ring, and the corners of the next ring in button face too.
+  canvas->Brush()->SetColor(clBtnFace);
   canvas->FrameRect(r);
+  if (r.Width() < 4 || r.Height() < 4) return;
+  for (TPoint p : {TPoint{r.Left + 1, r.Top + 1}, TPoint{r.Right - 2, r.Top + 1}, TPoint{r.Left + 1, r.Bottom - 2},
+                   TPoint{r.Right - 2, r.Bottom - 2}})
+    canvas->SetPixels(p.X, p.Y, clBtnFace);
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
-  // A column of dots, every second pixel.
-  int x = r.Left + r.Width() / 2 - 1;
-  for (int y = r.Top + 3; y < r.Bottom - 3; y += 2) canvas->SetPixels(x, y, clBtnShadow);
+  int left = r.Left + 1;
+  for (int y = r.Top + 3; y < r.Bottom - 3; y += 2) {
+    canvas->Brush()->SetColor(clBtnShadow);
+    canvas->FillRect(TRect{left, y, left + 3, y + 1});
+  }
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
-  int x = r.Left + r.Width() / 2;
-  canvas->Pen()->SetColor(clBtnShadow);
-  canvas->MoveTo(x, r.Top + 2);
-  canvas->LineTo(x, r.Bottom - 2);
+  int margin = (GetSeparatorSize() - 1) / 2;
+  canvas->Brush()->SetColor(clBtnShadow);
+  canvas->FillRect(TRect{r.Left + margin, r.Top + margin, r.Left + margin + 1, r.Bottom - margin});
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,

@@ -73,15 +73,26 @@ class TdxBarItemControlEnhancedPainter : public TdxBarItemControlPainter {
 class TdxBarItemControlFlatPainterMeta : public TdxBarItemControlEnhancedPainterMeta {
 public:
   using TdxBarItemControlEnhancedPainterMeta::TdxBarItemControlEnhancedPainterMeta;
+  int GetGripAreaSize() const override { return 6; }
+  int GetSeparatorSize() const override { return 5; }
+  TColor GetBarColor() const override { return LightFaceColor(); }
   void DrawBarFrame(TCanvas* canvas, const TRect& r) const override;
+  // Three pixels thick, one in from the start, striped: every other row in
+  // the button shadow colour.
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
+  // One shadow-coloured line after a two-pixel margin.
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
+  // Hot and pressed buttons: a highlight frame around a blended fill.
   void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
   int GetPressedShift() const override { return 0; }
-  // The fills of hot and pressed flat buttons: the highlight blended into
-  // the window colour.
-  static TColor HotColor();
-  static TColor PressedColor();
+  // Button face raised by 16 percent of its distance to white.
+  static TColor LightFaceColor();
+  // Blends of button face, highlight and window (weights in percent), or
+  // the highlight itself when button face is pure black or white.
+  static TColor BlendColor(int face, int highlight, int window);
+  static TColor HotColor() { return BlendColor(-2, 30, 72); }
+  static TColor PressedColor() { return BlendColor(14, 44, 40); }
+  static TColor CheckedColor() { return BlendColor(11, 9, 73); }
 };
 class TdxBarItemControlFlatPainter : public TdxBarItemControlEnhancedPainter {
   DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlEnhancedPainter,

@@ -436,7 +436,7 @@ TEST(BarManager, ViewerBarPaintsInEachStyle) {
   } cases[] = {
       {"standard", bmsStandard, ColorToRGB(clBtnHighlight)},
       {"enhanced", bmsEnhanced, ColorToRGB(clBtnHighlight)},
-      {"flat", bmsFlat, ColorToRGB(clBtnShadow)},
+      {"flat", bmsFlat, ColorToRGB(clBtnFace)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@ const TRect Button{0, 0, 23, 22};
 TEST(ItemControlPainter, ButtonFacesInEachState) {
   TColor face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
   TColor highlight = ColorToRGB(clHighlight);
+  TColor lightFace = TdxBarItemControlFlatPainterMeta::LightFaceColor();
   struct TCase {
     const char* name;
     const TdxBarItemControlPainterMeta* painter;
@@ -31,11 +32,11 @@ TEST(ItemControlPainter, ButtonFacesInEachState) {
       {"standard hot raised", Standard(), TdxBarItemState::Hot, light, shadow, face},
       {"standard pressed sunken", Standard(), TdxBarItemState::Pressed, shadow, light, face},
       {"enhanced hot", Enhanced(), TdxBarItemState::Hot, light, shadow, face},
-      {"flat normal", Flat(), TdxBarItemState::Normal, face, face, face},
+      {"flat normal", Flat(), TdxBarItemState::Normal, lightFace, lightFace, lightFace},
       {"flat hot", Flat(), TdxBarItemState::Hot, highlight, highlight, TdxBarItemControlFlatPainterMeta::HotColor()},
       {"flat pressed", Flat(), TdxBarItemState::Pressed, highlight, highlight,
        TdxBarItemControlFlatPainterMeta::PressedColor()},
-      {"flat disabled", Flat(), TdxBarItemState::Disabled, face, face, face},
+      {"flat disabled", Flat(), TdxBarItemState::Disabled, lightFace, lightFace, lightFace},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,4 +120,34 @@ TEST(ItemControlPainter, CaptionsAreDrawnInTheTextColourOrGreyed) {
     TRect ink = InkBounds(*bitmap, ColorToRGB(clBtnFace));
     EXPECT_GE(ink.Left, 2);
   }
+}
+
+TEST(ItemControlPainter, FlatGripAndSeparatorGeometry) {
+  TColor shadow = ColorToRGB(clBtnShadow);
+  auto bitmap = MakeBitmap(20, 26, Ground);
+  Flat()->DrawGrip(bitmap->Canvas(), TRect{2, 2, 8, 24});
+  // Three columns one in from the start, rows alternating from three in.
+  EXPECT_EQ(InkBounds(*bitmap, Ground), (TRect{3, 5, 6, 20}));
+  EXPECT_EQ(bitmap->Canvas()->Pixels(3, 5), shadow);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(3, 6), Ground);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(5, 7), shadow);
+  EXPECT_EQ(Flat()->GetGripAreaSize(), 6);
+
+  auto separator = MakeBitmap(5, 26, Ground);
+  Flat()->DrawSeparator(separator->Canvas(), TRect{0, 0, 5, 26});
+  EXPECT_EQ(InkBounds(*separator, Ground), (TRect{2, 2, 3, 24})) << "one line at the third column";
+  EXPECT_EQ(Flat()->GetSeparatorSize(), 5);
+}
+
+TEST(ItemControlPainter, FlatColoursFollowTheSystemColours) {
+  // With default colours the three blends differ from each other and from
+  // the highlight; the light face lies between button face and white.
+  TColor hot = TdxBarItemControlFlatPainterMeta::HotColor();
+  TColor pressed = TdxBarItemControlFlatPainterMeta::PressedColor();
+  TColor checked = TdxBarItemControlFlatPainterMeta::CheckedColor();
+  EXPECT_NE(hot, pressed);
+  EXPECT_NE(pressed, checked);
+  TColor face = ColorToRGB(clBtnFace), light = TdxBarItemControlFlatPainterMeta::LightFaceColor();
+  EXPECT_GE(GetRValue(light), GetRValue(face));
+  EXPECT_EQ(GetRValue(light), GetRValue(face) + (255 - GetRValue(face)) * 16 / 100);
 }
