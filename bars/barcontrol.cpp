@@ -153,7 +153,7 @@ void TdxBarControl::RebuildItemControls() {
     // An item kind without a registered control has no place on a bar.
     if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
   }
-  CalcSize();
+  LayoutItems();
   Invalidate();
 }
 
@@ -162,26 +162,80 @@ TSize TdxBarControl::CalcSize() {
   TdxBarManager* m = BarManager();
   Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
   int border = painter->GetBarBorderSize();
-  int x = border + painter->GetGripAreaSize();
+  int width = border + painter->GetGripAreaSize();
   int height = m->ButtonHeight();
-  FSeparators.clear();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TdxBarItemControl* control = FItemControls[i].get();
-    if (i > 0 && control->ItemLink()->BeginGroup()) {
-      FSeparators.push_back(x);
-      x += painter->GetSeparatorSize();
-    }
-    TSize size = control->CalcSize(Canvas());
-    control->SetBounds(TRect{x, border, x + size.cx, border + size.cy});
-    x += size.cx;
+    if (i > 0 && FItemControls[i]->ItemLink()->BeginGroup()) width += painter->GetSeparatorSize();
+    TSize size = FItemControls[i]->CalcSize(Canvas());
+    width += size.cx;
     height = std::max(height, size.cy);
   }
-  return {x + border, height + 2 * border};
+  bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  if (mark) width += TdxBarItemControlPainterMeta::MarkSize;
+  return {width + border, height + 2 * border};
+}
+
+void TdxBarControl::LayoutItems() {
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarManager* m = BarManager();
+  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  int border = painter->GetBarBorderSize();
+  int x = border + painter->GetGripAreaSize();
+  // Room along the bar: the client width less the border and, with the
+  // quick-customization mark, its strip (taken when anything is cut too).
+  int end = std::max(Width() - border - TdxBarItemControlPainterMeta::MarkSize, x);
+  int fullEnd = std::max(Width() - border, x);
+  bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  FSeparators.clear();
+  FTruncated = false;
+  std::vector<TSize> sizes;
+  int total = x;
+  for (size_t i = 0; i < FItemControls.size(); ++i) {
+    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
+    total += sizes.back().cx + (i > 0 && FItemControls[i]->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0);
+  }
+  int limit = markByStyle || total > fullEnd ? end : fullEnd;
+  for (size_t i = 0; i < FItemControls.size(); ++i) {
+    TdxBarItemControl* control = FItemControls[i].get();
+    int separator = i > 0 && control->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0;
+    if (FTruncated || x + separator + sizes[i].cx > limit) {
+      FTruncated = true;
+      control->SetBounds(TRect{});
+      continue;
+    }
+    if (separator) {
+      FSeparators.push_back(x);
+      x += separator;
+    }
+    control->SetBounds(TRect{x, border, x + sizes[i].cx, border + sizes[i].cy});
+    x += sizes[i].cx;
+  }
+}
+
+bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
+  const TRect& r = control->Bounds();
+  return r.Right > r.Left && r.Bottom > r.Top;
+}
+
+bool TdxBarControl::HasMarkButton() const {
+  return FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
+}
+
+TRect TdxBarControl::MarkRect() {
+  int border = Painter()->GetBarBorderSize();
+  return TRect{Width() - border - TdxBarItemControlPainterMeta::MarkSize, border, Width() - border,
+               Height() - border};
+}
+
+void TdxBarControl::Resize() {
+  TCustomControl::Resize();
+  LayoutItems();
+  Invalidate();
 }
 
 TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
   for (const auto& control : FItemControls)
-    if (Contains(control->Bounds(), p)) return control.get();
+    if (IsPlaced(control.get()) && Contains(control->Bounds(), p)) return control.get();
   return nullptr;
 }
 
@@ -196,7 +250,9 @@ void TdxBarControl::Paint() {
   painter->DrawGrip(canvas, TRect{border, border, border + painter->GetGripAreaSize(), client.Bottom - border});
   for (int x : FSeparators)
     painter->DrawSeparator(canvas, TRect{x, border, x + painter->GetSeparatorSize(), client.Bottom - border});
-  for (const auto& control : FItemControls) control->Paint(canvas);
+  for (const auto& control : FItemControls)
+    if (IsPlaced(control.get())) control->Paint(canvas);
+  if (HasMarkButton()) painter->DrawMark(canvas, MarkRect(), FTruncated);
 }
 
 void TdxBarControl::SetHot(TdxBarItemControl* control) {

@@ -63,6 +63,16 @@ public:
   TdxBarItemControl* ItemAtPos(TPoint p) const;
   // The size the bar wants when docked horizontally.
   TSize CalcSize();
+  // Places the item controls in the window's width: controls that do not
+  // fit are hidden and the bar counts as truncated.
+  void LayoutItems();
+  bool Truncated() const { return FTruncated; }
+  // The quick-customization mark at the bar's end: when the bar shows it
+  // and the painter offers it, or always when items did not fit.
+  bool HasMarkButton() const;
+  TRect MarkRect();
+  // Whether a control is placed (not hidden for want of room).
+  static bool IsPlaced(const TdxBarItemControl* control);
   TdxBarItemControl* HotControl() const { return FHot; }
   TdxBarItemControl* PressedControl() const { return FPressed; }
 
@@ -71,6 +81,7 @@ public:
 
 protected:
   void Paint() override;
+  void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -85,6 +96,7 @@ private:
   TdxBar* FBar;
   std::vector<std::unique_ptr<TdxBarItemControl>> FItemControls;
   std::vector<int> FSeparators;  // x positions of group separators
+  bool FTruncated = false;
   TdxBarItemControl* FHot = nullptr;
   TdxBarItemControl* FPressed = nullptr;
 };

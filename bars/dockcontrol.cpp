@@ -50,8 +50,24 @@ void TdxDockControl::RemoveBarControl(TdxBarControl* control) {
   FBarControls.erase(std::remove(FBarControls.begin(), FBarControls.end(), control), FBarControls.end());
 }
 
+void TdxDockControl::Resize() {
+  TCustomControl::Resize();
+  if (!FUpdating) UpdateDock();
+}
+
+void TdxDockControl::SetBounds(int left, int top, int width, int height) {
+  bool lengthChanged = Vertical() ? height != Height() : width != Width();
+  TCustomControl::SetBounds(left, top, width, height);
+  if (lengthChanged && !FUpdating) UpdateDock();
+}
+
 void TdxDockControl::UpdateDock() {
-  if (FBarManager && FBarManager->IsLoading()) return;
+  if (FUpdating || (FBarManager && FBarManager->IsLoading())) return;
+  FUpdating = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FUpdating};
   std::vector<TdxBarControl*> controls = FBarControls;
   std::stable_sort(controls.begin(), controls.end(), [](TdxBarControl* a, TdxBarControl* b) {
     if (a->Bar()->Row() != b->Bar()->Row()) return a->Bar()->Row() < b->Bar()->Row();
@@ -73,8 +89,14 @@ void TdxDockControl::UpdateDock() {
     int start = std::max(pos, bar->DockedLeft());
     int length = Vertical() ? size.cy : size.cx, thickness = Vertical() ? size.cx : size.cy;
     if (bar->WholeRow() && !Vertical()) length = std::max(length, ClientWidth() - start);
+    // A bar longer than the site is cut at its end (its window hides what
+    // does not fit and offers the rest through its mark).
+    int room = (Vertical() ? ClientHeight() : ClientWidth()) - start;
+    if (room > 0 && length > room) length = room;
     if (Vertical()) control->SetBounds(offset, start, thickness, length);
     else control->SetBounds(start, offset, length, thickness);
+    // Without a window yet no resize is reported: place the items here.
+    control->LayoutItems();
     pos = start + length;
     rowThickness = std::max(rowThickness, thickness);
     rowClosed = bar->OneOnRow() || bar->WholeRow();

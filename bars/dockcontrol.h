@@ -41,12 +41,16 @@ protected:
   friend class TdxBars;
   void SetDockingStyle(TdxBarDockingStyle value);
   void Paint() override;
+  // A site that changes length (its form resized) places its bars again.
+  void Resize() override;
+  void SetBounds(int left, int top, int width, int height) override;
 
 private:
   TdxBarManager* FBarManager = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
   int FStoredSize = 0;
   std::vector<TdxBarControl*> FBarControls;
+  bool FUpdating = false;
 };
 
 enum TdxDockingAlign : uint8_t { dalNone, dalTop, dalBottom, dalLeft, dalRight };

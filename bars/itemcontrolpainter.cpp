@@ -62,6 +62,24 @@ void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r
   canvas->LineTo(x + 1, r.Bottom - 1);
 }
 
+void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, bool truncated) const {
+  Fill(canvas, r, GetBarColor());
+  // A small down-pointing arrow under a bar near the bottom; two chevrons
+  // near the top when items did not fit.
+  int cx = r.Left + r.Width() / 2;
+  int y = r.Bottom - 8;
+  canvas->Brush()->SetColor(clBtnText);
+  canvas->FillRect(TRect{cx - 2, y, cx + 3, y + 1});
+  for (int i = 0; i < 3; ++i) canvas->FillRect(TRect{cx - 2 + i, y + 2 + i, cx + 3 - i, y + 3 + i});
+  if (!truncated) return;
+  for (int i = 0; i < 3; ++i) {
+    canvas->FillRect(TRect{cx - 3 + i, r.Top + 3 + i, cx - 2 + i, r.Top + 4 + i});
+    canvas->FillRect(TRect{cx - 3 + i, r.Top + 7 - i, cx - 2 + i, r.Top + 8 - i});
+    canvas->FillRect(TRect{cx + 1 + i, r.Top + 3 + i, cx + 2 + i, r.Top + 4 + i});
+    canvas->FillRect(TRect{cx + 1 + i, r.Top + 7 - i, cx + 2 + i, r.Top + 8 - i});
+  }
+}
+
 void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                          TdxBarItemState state) const {
   Fill(canvas, r, GetBarColor());

@@ -31,6 +31,12 @@ public:
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
   virtual TColor GetBarColor() const;
+  // Whether docked bars offer the quick-customization mark at their end.
+  virtual bool SupportsQuickCustomizing() const { return true; }
+  // The mark's strip along a docked bar.
+  static constexpr int MarkSize = 11;
+  // The mark area at the end of a docked bar: its background and glyphs.
+  virtual void DrawMark(TCanvas* canvas, const TRect& r, bool truncated) const;
 
   virtual void DrawBarBackground(TCanvas* canvas, const TRect& r) const;
   virtual void DrawBarFrame(TCanvas* canvas, const TRect& r) const;
@@ -53,8 +59,13 @@ class TdxBarItemControlPainter : public TObject {
 };
 using TdxBarItemControlPainterClass = const TdxBarItemControlPainterMeta*;
 
+class TdxBarItemControlStandardPainterMeta : public TdxBarItemControlPainterMeta {
+public:
+  using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  bool SupportsQuickCustomizing() const override { return false; }
+};
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
-  DECLARE_CLASS(TdxBarItemControlStandardPainter, TdxBarItemControlPainter)
+  DECLARE_CLASS_META(TdxBarItemControlStandardPainter, TdxBarItemControlPainter, TdxBarItemControlStandardPainterMeta)
 };
 
 // Thin one-pixel edges for hot and pressed buttons, etched separators.

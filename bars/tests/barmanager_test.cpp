@@ -642,3 +642,41 @@ TEST(ItemControlRegistry, ControlsComeFromTheExactItemClass) {
   bar->SetVisible(true);
   EXPECT_EQ(bar->Control()->ItemControlCount(), 1);
 }
+
+TEST(BarManager, NarrowFormsHideTrailingButtonsBehindTheMark) {
+  TImageOwner images;
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    int formWidth;
+    bool truncated, mark;
+    int placed;
+  } cases[] = {
+      {"flat, room enough", bmsFlat, 500, false, true, 2},
+      {"standard, room enough", bmsStandard, 500, false, false, 2},
+      {"flat, narrow", bmsFlat, 200, true, true, 1},
+      {"standard, narrow", bmsStandard, 200, true, true, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TViewer viewer;
+    viewer.Manager->SetStyle(c.style);
+    // A caption long enough to pass the narrow form's width.
+    viewer.ActionNamed("Action_Exit")->SetCaption("Вихід з вікна перегляду тексту процедури");
+    viewer.Form->Show();
+    viewer.Form->SetClientWidth(c.formWidth);
+    PumpMessages();
+    ASSERT_EQ(viewer.Form->ClientWidth(), c.formWidth);
+    TdxBarControl* control = viewer.BarControl();
+    EXPECT_EQ(control->Truncated(), c.truncated);
+    EXPECT_EQ(control->HasMarkButton(), c.mark);
+    int placed = 0;
+    for (int i = 0; i < control->ItemControlCount(); ++i) placed += TdxBarControl::IsPlaced(control->ItemControls(i));
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_LE(control->Width(), c.formWidth);
+    // A hidden button takes no clicks.
+    if (c.truncated) {
+      EXPECT_EQ(control->ItemAtPos(TPoint{control->Width() - 3, 5}), nullptr);
+    }
+  }
+}
