@@ -1,0 +1,251 @@
+// Statement rewriting with the Oracle token scanner.
+#include "oracle/orasqltext.h"
+
+#include "oracle/oraparser.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+constexpr int kBY = 12, kCONNECT = 13, kFOR = 18, kFROM = 19, kGROUP = 21, kORDER = 26, kSTART = 32,
+              kUNION = 35, kWHERE = 37;
+constexpr int kComma = 4, kDot = 5;
+
+bool EndsWhereClause(int code) {
+  return code == kCONNECT || code == kFOR || code == kGROUP || code == kORDER || code == kSTART || code == kUNION;
+}
+
+// Moves the scanner past the first SELECT; false when there is none.
+bool SkipToSelect(TOraParser& parser) { return parser.SkipToToken(lxOraSELECT) == lxOraSELECT; }
+
+// Keeps the parenthesis depth; true when the token was a parenthesis.
+bool TrackDepth(int code, const std::string& token, int& depth, bool floorAtZero = false) {
+  if (code != tcSymbol) return false;
+  if (token == "(") {
+    ++depth;
+    return true;
+  }
+  if (token == ")") {
+    if (!floorAtZero || depth > 0) --depth;
+    return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::string SQLAddWhere(const std::string& sql, const std::string& condition) {
+  if (Trim(condition).empty()) return sql;
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = true;
+  parser.OmitComment = false;
+  if (!SkipToSelect(parser)) return sql;
+  int depth = 0, previous = tcEnd, stop = -1;
+  bool hasWhere = false;
+  std::string token;
+  for (;;) {
+    const int code = parser.GetNext(token);
+    if (code == tcEnd) break;
+    if (!TrackDepth(code, token, depth) && depth == 0) {
+      if (code == kWHERE) {
+        hasWhere = true;
+      } else if (EndsWhereClause(code)) {
+        stop = parser.GetTokenPos();
+        break;
+      }
+    }
+    previous = code;
+  }
+  std::string insert = !hasWhere              ? "\rWHERE " + condition + " "
+                       : previous == tcComment ? "\rAND " + condition + " "
+                                               : " AND " + condition + " ";
+  if (stop >= 0) return sql.substr(0, static_cast<size_t>(stop)) + insert + sql.substr(static_cast<size_t>(stop));
+  return Trim(sql) + insert;
+}
+
+std::string SQLSetWhere(const std::string& sql, const std::string& condition) {
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = false;
+  parser.OmitComment = true;
+  if (!SkipToSelect(parser)) return sql;
+  int depth = 0, clauseEnd = -1, cut = -1;
+  bool afterNonBlank = true, hasWhere = false;
+  std::string token;
+  for (;;) {
+    const int code = parser.GetNext(token);
+    if (code == tcEnd) break;
+    if (code == tcBlank) {
+      if (afterNonBlank && clauseEnd < 0) clauseEnd = parser.GetTokenPos();
+      afterNonBlank = false;
+      continue;
+    }
+    const bool paren = TrackDepth(code, token, depth);
+    if (!paren && depth == 0 && EndsWhereClause(code)) break;
+    afterNonBlank = true;
+    clauseEnd = -1;
+    if (!paren && depth == 0 && code == kWHERE) {
+      hasWhere = true;
+      if (!condition.empty()) {
+        cut = parser.GetCurrPos();
+        if (parser.GetNext(token) == tcBlank)
+          cut = parser.GetCurrPos();
+        else
+          parser.Back();
+      } else {
+        cut = parser.GetPrevTokenPos();
+      }
+    }
+  }
+  if (clauseEnd < 0) clauseEnd = static_cast<int>(sql.size());
+  std::string result = sql;
+  if (hasWhere) result.erase(static_cast<size_t>(cut), static_cast<size_t>(clauseEnd - cut));
+  if (!condition.empty()) {
+    std::string insert = condition;
+    if (!hasWhere) {
+      insert = " WHERE " + condition;
+      cut = clauseEnd;
+      if (sql.substr(0, static_cast<size_t>(clauseEnd)).find('\r') != std::string::npos) insert = "\r " + insert;
+    }
+    result.insert(static_cast<size_t>(cut), insert);
+  }
+  return result;
+}
+
+std::string SQLSetOrderBy(const std::string& sql, const std::string& fieldList) {
+  std::string fields = fieldList;
+  for (char& c : fields)
+    if (c == ';') c = ',';
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = false;
+  parser.OmitComment = true;
+  if (!SkipToSelect(parser)) return sql;
+  int depth = 0, clauseEnd = -1, cut = -1;
+  bool afterNonBlank = true, hasOrder = false;
+  std::string token;
+  for (;;) {
+    const int code = parser.GetNext(token);
+    if (code == tcEnd || code == kFOR) break;
+    if (code == tcBlank) {
+      if (afterNonBlank && clauseEnd < 0) clauseEnd = parser.GetTokenPos();
+      afterNonBlank = false;
+      continue;
+    }
+    afterNonBlank = true;
+    clauseEnd = -1;
+    if (TrackDepth(code, token, depth, true) || depth != 0 || code != kORDER) continue;
+    cut = fields.empty() ? parser.GetPrevTokenPos() : -1;
+    int next = parser.GetNext(token);
+    if (next == tcBlank) next = parser.GetNext(token);
+    if (next == kBY) {
+      hasOrder = true;
+      if (!fields.empty()) {
+        cut = parser.GetCurrPos();
+        if (parser.GetNext(token) == tcBlank)
+          cut = parser.GetCurrPos();
+        else
+          parser.Back();
+      }
+    } else {
+      cut = -1;
+      parser.Back();
+    }
+  }
+  if (clauseEnd < 0) clauseEnd = static_cast<int>(sql.size());
+  std::string result = sql;
+  if (cut >= 0) result.erase(static_cast<size_t>(cut), static_cast<size_t>(clauseEnd - cut));
+  if (!fields.empty()) {
+    std::string insert = fields;
+    if (!hasOrder) {
+      insert = " ORDER BY " + fields;
+      cut = clauseEnd;
+      if (sql.substr(0, static_cast<size_t>(clauseEnd)).find('\r') != std::string::npos) insert = "\r " + insert;
+    }
+    result.insert(static_cast<size_t>(cut), insert);
+  }
+  return result;
+}
+
+std::string SQLGetOrderBy(const std::string& sql) {
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = false;
+  parser.OmitComment = false;
+  if (!SkipToSelect(parser)) return {};
+  int depth = 0;
+  std::string token;
+  for (;;) {
+    const int code = parser.GetNext(token);
+    if (code == tcEnd) return {};
+    if (TrackDepth(code, token, depth) || depth != 0 || code != kORDER) continue;
+    int next = parser.GetNext(token);
+    if (next == tcBlank) next = parser.GetNext(token);
+    if (next != kBY) {
+      parser.Back();
+      continue;
+    }
+    if (parser.GetNext(token) != tcBlank) parser.Back();
+    return sql.substr(static_cast<size_t>(parser.GetCurrPos()));
+  }
+}
+
+std::vector<TTableInfo> GetTablesInfo(const std::string& sql) {
+  std::vector<TTableInfo> tables;
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = true;
+  parser.OmitComment = true;
+  parser.KeepQuotes = true;
+  if (!SkipToSelect(parser)) return tables;
+  int depth = 0;
+  std::string token;
+  for (;;) {
+    const int code = parser.GetNext(token);
+    if (code == tcEnd) return tables;
+    if (!TrackDepth(code, token, depth) && depth == 0 && code == kFROM) break;
+  }
+  for (;;) {
+    int code = parser.GetNext(token);
+    if (code == tcIdentifier) {
+      TTableInfo table{token, {}};
+      code = parser.GetNext(token);
+      if (code == kDot) {
+        if (parser.GetNext(token) != tcIdentifier) return tables;
+        table.Name += "." + token;
+        code = parser.GetNext(token);
+      }
+      if (code == tcSymbol && token == "@") {
+        if (parser.GetNext(token) == tcIdentifier) {
+          table.Name += "@" + token;
+          for (;;) {
+            code = parser.GetNext(token);
+            if (code != kDot) break;
+            if (parser.GetNext(token) != tcIdentifier) {
+              parser.Back();
+              code = kDot;
+              break;
+            }
+            table.Name += "." + token;
+          }
+        } else {
+          parser.Back();
+          token = "@";
+        }
+      }
+      if (code == tcIdentifier) {
+        table.Alias = token;
+        code = parser.GetNext(token);
+      }
+      // The list holds no more than its limit; further tables are read past.
+      if (static_cast<int>(tables.size()) < MaxTablesInfo) tables.push_back(table);
+    } else if (code == tcSymbol && token == "(") {
+      int level = 1;
+      while (level > 0) {
+        code = parser.GetNext(token);
+        if (code == tcEnd) return tables;
+        TrackDepth(code, token, level);
+      }
+      code = parser.GetNext(token);
+      if (code != kComma) code = parser.GetNext(token);
+    } else {
+      return tables;
+    }
+    if (code != kComma) return tables;
+  }
+}
