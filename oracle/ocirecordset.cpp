@@ -252,7 +252,9 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
       return;
     case SQLT_NUM: {
       const int digits = precision <= 0 ? 38 : precision;
-      if (fieldsAsString) {
+      Variant numbersAsString = false;
+      Command().GetProp(prNumbersAsString, numbersAsString);
+      if (fieldsAsString || numbersAsString.AsBoolean()) {
         f.DataType = dtString;
         f.SubDataType = 115;
         f.Length = static_cast<uint16_t>(digits);

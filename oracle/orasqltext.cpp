@@ -249,3 +249,105 @@ std::vector<TTableInfo> GetTablesInfo(const std::string& sql) {
     if (code != kComma) return tables;
   }
 }
+
+namespace {
+
+constexpr int kAS = 9, kStar = 1;
+
+std::string Unquoted(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+bool IsWord(int code, const std::string& token, const char* word) {
+  return code == tcIdentifier && UpperCase(token) == word;
+}
+
+} // namespace
+
+std::vector<TColumnInfo> ParseSelectList(const std::string& sql) {
+  std::vector<TColumnInfo> items;
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = true;
+  parser.OmitComment = true;
+  parser.KeepQuotes = true;
+  if (!SkipToSelect(parser)) return items;
+  std::string token;
+  int code = parser.GetNext(token);
+  while (IsWord(code, token, "ALL") || IsWord(code, token, "DISTINCT") || IsWord(code, token, "UNIQUE"))
+    code = parser.GetNext(token);
+  for (;;) {
+    if (code == tcEnd || code == kFROM) break;
+    TColumnInfo item;
+    bool isReference = false;
+    std::string text;
+    if (code == tcIdentifier || code == kStar) {
+      std::vector<std::string> parts{token};
+      code = parser.GetNext(token);
+      while (code == kDot && parts.size() < 3) {
+        code = parser.GetNext(token);
+        parts.push_back(token);
+        code = parser.GetNext(token);
+      }
+      item.Name = Unquoted(parts.back());
+      if (parts.size() >= 2) item.Table = Unquoted(parts[parts.size() - 2]);
+      if (code == kAS) code = parser.GetNext(token);
+      if (code == tcIdentifier) {
+        item.Alias = Unquoted(token);
+        code = parser.GetNext(token);
+      }
+      const std::string upper = UpperCase(item.Name);
+      if (code == kComma || code == kFROM || code == tcEnd) {
+        isReference = upper != "NULL" && upper != "SYSDATE" && upper != "USER" && upper != "UID";
+        if (!isReference) {
+          item.Expression = item.Table.empty() ? item.Name : item.Table + "." + item.Name;
+          item.Name.clear();
+          item.Table.clear();
+        }
+      } else {
+        text = item.Table.empty() ? item.Name : item.Table + "." + item.Name;
+        item.Name.clear();
+        item.Table.clear();
+        item.Alias.clear();
+      }
+    }
+    if (!isReference && item.Expression.empty()) {
+      int depth = 0, previous = tcEnd;
+      std::string previousToken;
+      while (code != tcEnd && code != kFROM && !(depth == 0 && code == kComma)) {
+        if (code == tcSymbol && token == "(") ++depth;
+        if (code == tcSymbol && token == ")") --depth;
+        const bool aliasPlace =
+            previous == tcIdentifier || previous == kAS || (previous == tcSymbol && previousToken == ")");
+        if (depth == 0 && code == tcIdentifier && aliasPlace && !text.empty()) {
+          item.Alias = Unquoted(token);
+        } else if (!(depth == 0 && code == kAS)) {
+          text += token;
+        }
+        previous = code;
+        previousToken = token;
+        code = parser.GetNext(token);
+      }
+      item.Expression = text;
+    }
+    // The list holds no more than its limit; further items are read past.
+    if (static_cast<int>(items.size()) < MaxColumnsInfo) items.push_back(item);
+    if (code == kComma) code = parser.GetNext(token);
+  }
+  return items;
+}
+
+std::string UnquoteDefaultValue(const std::string& value) {
+  std::string text = TrimRight(value);
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+std::string QuotedLiteral(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}

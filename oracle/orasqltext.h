@@ -30,3 +30,24 @@ std::string SQLSetOrderBy(const std::string& sql, const std::string& fields);
 std::string SQLGetOrderBy(const std::string& sql);
 // The tables of the top-level FROM clause (sub-queries are skipped).
 std::vector<TTableInfo> GetTablesInfo(const std::string& sql);
+
+// One item of a select list: a column reference (Name, Table qualifier) or
+// an expression (its text), with its alias.
+struct TColumnInfo {
+  std::string Name;
+  std::string Table;
+  std::string Expression;
+  std::string Alias;
+  bool Used = false;
+};
+
+// The most select-list items ParseSelectList reports.
+constexpr int MaxColumnsInfo = 301;
+
+// The items of the top-level select list, up to the first FROM.
+std::vector<TColumnInfo> ParseSelectList(const std::string& sql);
+// A string literal's text: trailing blanks dropped, then a pair of
+// enclosing single quotes.
+std::string UnquoteDefaultValue(const std::string& value);
+// `text` as an SQL string literal (quotes doubled inside).
+std::string QuotedLiteral(const std::string& text);
