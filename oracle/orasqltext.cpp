@@ -49,7 +49,8 @@ std::string SQLAddWhere(const std::string& sql, const std::string& condition) {
       if (code == kWHERE) {
         hasWhere = true;
       } else if (EndsWhereClause(code)) {
-        stop = parser.GetTokenPos();
+        // With blanks skipped the token's place starts at the blanks before it.
+        stop = parser.GetCurrPos() - static_cast<int>(token.size());
         break;
       }
     }
