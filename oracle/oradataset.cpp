@@ -9,8 +9,10 @@
 #include "oracle/ocirecordset.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/oraparamdesc.h"
 #include "oracle/oraparser.h"
 #include "oracle/orasession.h"
+#include "oracle/orasqlmonitor.h"
 #include "oracle/orasqltext.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dataset.h"
@@ -252,6 +254,50 @@ void TOraSQL::SetNonBlocking(bool value) {
 }
 
 void TOraSQL::SetSQLText(const std::string& text) { SQL()->SetText(text); }
+
+void TOraSQL::WriteParams(bool withValues) {
+  TCRCommand* command = Command();
+  if (!command) return;
+  TCustomDASQL::WriteParams(false);
+  auto* session = dynamic_cast<TOraSession*>(GetConnection());
+  int defaultSize = 0;
+  if (session && session->OCIConnection()) {
+    Variant size;
+    session->OCIConnection()->GetProp(prMaxStringSize, size);
+    defaultSize = size.AsInteger();
+  }
+  const bool convertEOL = session && session->TCustomDAConnection::ConvertEOL();
+  TOraParams* params = Params();
+  for (int i = 0; i < params->Count() && i < command->GetParamCount(); ++i) {
+    TOraParam* param = params->Items(i);
+    auto* desc = dynamic_cast<TOraParamDesc*>(command->GetParam(i));
+    if (!desc) continue;
+    switch (param->DataType()) {
+      case ftString: case ftFixedChar: case ftBytes: case ftVarBytes: case ftWideString: {
+        int size = param->TDAParam::Size() > 0 ? param->TDAParam::Size() : defaultSize;
+        if (param->DataType() == ftWideString) size *= 2;
+        desc->SetSize(size);
+        break;
+      }
+      default: break;
+    }
+    desc->SetIsTable(param->Table());
+    const int length = param->Length();
+    if (param->Table() || length > 1) desc->SetTableLength(length);
+    if (!withValues) continue;
+    if (param->IsObject()) {
+      desc->SetNull(param->IsNull());
+      desc->SetObjectRef(param->ValueObject());
+      continue;
+    }
+    Variant value = param->Value();
+    if (param->DataType() == ftDate && !VarIsEmpty(value) && !VarIsNull(value) && !VarIsArray(value))
+      value = Variant(static_cast<TDateTime>(static_cast<int64_t>(VarToDateTime(value))));
+    desc->SetConvertEOL(convertEOL);
+    desc->SetValue(Variant());
+    desc->SetValue(value);
+  }
+}
 
 void TOraSQL::Disconnect() {
   Params()->ReleaseObjects();
@@ -551,7 +597,17 @@ bool TOraDataSet::PerformUpdate() {
 int TOraDataSet::GetRecCount() {
   TOraSession* session = dynamic_cast<TOraSession*>(UsedConnection());
   if (!session) return 0;
-  const std::string text = "SELECT Count(*) FROM (\r" + SQLSetOrderBy(GetFinalSQL(), "") + ")";
+  // Only a query is counted: any other statement is neither wrapped nor run.
+  const std::string finalSQL = GetFinalSQL();
+  {
+    TOraParser parser(finalSQL.c_str());
+    parser.OmitBlank = true;
+    parser.OmitComment = true;
+    std::string token;
+    const int code = parser.GetNext(token);
+    if (code != lxOraSELECT && !(code == tcIdentifier && UpperCase(token) == "WITH")) return 0;
+  }
+  const std::string text = "SELECT Count(*) FROM (\r" + SQLSetOrderBy(finalSQL, "") + ")";
   std::unique_ptr<TCustomDADataSet> counter(session->CreateDataSet());
   counter->SetInternal(true);
   counter->SQL()->SetText(text);
@@ -581,7 +637,8 @@ void TOraDataSet::ExecuteUpdateQuery(TStatementTypes types) {
     TDAParams* params = UpdateQuery()->Params();
     for (int i = 0; i < params->Count(); ++i) {
       TFieldType type = params->Items(i)->DataType();
-      if (type == ftString || type == ftFixedChar || type == ftWideString)
+      // A custom block (the key sequence's) returns values of any type.
+      if (type == ftString || type == ftFixedChar || type == ftWideString || types.Contains(stCustom))
         params->Items(i)->SetParamType(ptInputOutput);
     }
   }
@@ -780,5 +837,5 @@ void TCustomOraQuery::AssignTo(TPersistent* dest) {
 
 void RegisterOracleComponentClasses() {
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
-                   &TOraDataSet::StaticClass()});
+                   &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

@@ -77,6 +77,9 @@ public:
   void SetParams(TDAParams* value) { TCustomDASQL::SetParams(value); }
   TOraParam* FindParam(const std::string& name) const { return Params()->FindParam(name); }
   void SetSQLText(const std::string& text);
+  // Sizes of text parameters default to the session's string size; PL/SQL
+  // tables and arrays pass their lengths.
+  void WriteParams(bool withValues) override;
 
 protected:
   std::unique_ptr<TDAParams> CreateParams() override;
