@@ -465,6 +465,16 @@ void TOraDataSet::InternalExecute() {
   }
 }
 
+void TOraDataSet::SetActive(bool value) {
+  // While the form is read only the form's word counts: the closes that
+  // binding the session causes on the way do not take it back.
+  if (ComponentState().Contains(csReading)) {
+    if (value) FStreamedActive = true;
+    return;
+  }
+  TCustomDADataSet::SetActive(value);
+}
+
 void TOraDataSet::InternalOpen() {
   if (OptionsDS()->KeepPrepared()) Prepare();
   TCustomDADataSet::InternalOpen();
@@ -516,9 +526,15 @@ std::string TOraDataSet::PSGetKeyFields() {
 }
 
 void TOraDataSet::Loaded() {
+  TCustomDADataSet::Loaded();
+  if (!FStreamedActive) return;
+  FStreamedActive = false;
+  TOraSession* session = dynamic_cast<TOraSession*>(UsedConnection());
+  if (session && session->Options()->NeverConnect() && !ComponentState().Contains(csDesigning)) return;
   try {
-    TCustomDADataSet::Loaded();
+    SetActive(true);
   } catch (...) {
+    // At design time the failure is shown and loading goes on.
     if (!ComponentState().Contains(csDesigning)) throw;
     ApplicationHandleException(this);
   }
@@ -560,9 +576,10 @@ void TOraDataSet::FetchSequenceValue() {
   Options()->SetReturnParams(returnParams);
 }
 
-void TOraDataSet::InternalInsert() {
-  TCustomDADataSet::InternalInsert();
+void TOraDataSet::DoOnNewRecord() {
+  // The new record is in insert state here, so the key field takes the value.
   if (!FKeySequence.empty() && FSequenceMode == smInsert && !FirstKeyField().empty()) FetchSequenceValue();
+  TCustomDADataSet::DoOnNewRecord();
 }
 
 bool TOraDataSet::PerformDelete() {

@@ -189,8 +189,9 @@ protected:
   void SetData(TData* value) override;
   void InternalExecute() override;
   void InternalOpen() override;
+  void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
-  void InternalInsert() override;
+  void DoOnNewRecord() override;
   bool PerformDelete() override;
   bool PerformUpdate() override;
   int GetRecCount() override;
@@ -219,6 +220,7 @@ private:
   std::string FKeyFields;
   TSequenceMode FSequenceMode = smPost;
   bool FFetchCancelled = false;
+  bool FStreamedActive = false;
   TField* FRowIdField = nullptr;
 };
 

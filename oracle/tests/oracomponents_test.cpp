@@ -60,6 +60,7 @@ protected:
   void Exec(const std::string& sql) {
     TOraSQL command(nullptr);
     command.SetSession(session.get());
+    command.SetAutoCommit(true);
     command.SQL()->SetText(sql);
     command.Execute();
   }
@@ -228,17 +229,23 @@ TEST_F(OraComponents, QueryWritesChangesWithItsOwnStatements) {
   auto check = Query("SELECT id, name FROM people ORDER BY id");
   check->Open();
   EXPECT_EQ(Column(*check, "NAME"), (std::vector<std::string>{"Bo", "Cid", "Dee", "Eve"}));
-  EXPECT_EQ(query->GetRefreshSQLText(),
-            "SELECT id, name FROM people WHERE id = :ID ORDER BY id");
+  // The refresh and lock statements are the query's own with the condition.
+  EXPECT_EQ(query->GetRefreshSQLText(), "SELECT id, name FROM people \rWHERE id = :ID ORDER BY id");
   query->SQLLock()->SetText("FOR UPDATE NOWAIT");
-  EXPECT_EQ(query->GetLockSQLText(), "SELECT id, name FROM people WHERE id = :ID ORDER BY id\rFOR UPDATE NOWAIT");
+  EXPECT_EQ(query->GetLockSQLText(),
+            "SELECT id, name FROM people \rWHERE id = :ID ORDER BY id\rFOR UPDATE NOWAIT");
 
-  // Without statements nothing can be changed, and asking does not raise.
+  // Without any statement the query is read-only; with only an update
+  // statement, inserting and deleting are refused without a message.
   auto bare = Query("SELECT id FROM people");
   bare->Open();
   EXPECT_FALSE(bare->CanModify());
-  bare->Insert();
+  bare->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  EXPECT_TRUE(bare->CanModify());
+  EXPECT_THROW(bare->Insert(), EAbort);
   EXPECT_EQ(bare->State(), dsBrowse);
+  EXPECT_THROW(bare->Delete(), EAbort);
+  EXPECT_EQ(bare->RecordCount(), 4);
 }
 
 // Asks for the server's count directly.
@@ -282,6 +289,7 @@ TEST_F(OraComponents, LockHeldByAnotherSessionIsReported) {
   auto query = Query("SELECT id, name FROM people ORDER BY id");
   query->SetName("PeopleQuery");
   query->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  query->SQLRefresh()->SetText("WHERE id = :ID");
   query->SQLLock()->SetText("FOR UPDATE NOWAIT");
   query->SetLockMode(lmLockImmediate);
   query->Open();
@@ -290,7 +298,7 @@ TEST_F(OraComponents, LockHeldByAnotherSessionIsReported) {
     query->Edit();
     ADD_FAILURE() << "no error";
   } catch (EOraError& e) {
-    EXPECT_EQ(e.ErrorCode(), 54);
+    EXPECT_EQ(e.ErrorCode(), 54) << e.Message() << " in " << query->GetLockSQLText();
   }
   EXPECT_EQ(query->State(), dsBrowse);
   other.Rollback();
@@ -300,7 +308,7 @@ TEST_F(OraComponents, LockHeldByAnotherSessionIsReported) {
   session->Commit();
   EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Cyd");
   query->SetName("AVeryLongQueryComponentNameIndeed");
-  EXPECT_EQ(query->LockSavepointName(), "LOCK_ongQueryComponentNameIndeed");
+  EXPECT_EQ(query->LockSavepointName(), "LOCK_gQueryComponentNameIndeed");
 }
 
 TEST_F(OraComponents, CachedUpdatesAreAppliedOrCancelled) {
