@@ -6,6 +6,7 @@
 #include "platform/classes/lists_internal.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 
 namespace {
 
@@ -101,15 +102,12 @@ TCollection::~TCollection() {
 }
 
 TCollectionItem* TCollection::Add() {
-  ++FAddDepth;
   TObject* created;
-  try {
+  {
+    ++FAddDepth;
+    TScopeExit leave([this]() noexcept { --FAddDepth; });
     created = FItemClass->NewInstanceWith(this);
-  } catch (...) {
-    --FAddDepth;
-    throw;
   }
-  --FAddDepth;
   auto* item = static_cast<TCollectionItem*>(created);
   if (item->FCollection == this && !item->FAnnounced) Announce(item);
   // Items that the new item's constructor made in this collection directly.

@@ -99,6 +99,23 @@ TEST(Component, SiblingsHearOfRemovalThroughTheOwner) {
   EXPECT_EQ(owner.Heard.back(), "-Other");
 }
 
+TEST(Component, BuildingAnOwnerNotifiesLinearly) {
+  // Every component hears of removals; only the owner hears of insertions,
+  // so n components cost n notifications to build, not n*n.
+  TWatcher owner(nullptr);
+  std::vector<TWatcher*> made;
+  for (int i = 0; i < 2000; ++i) made.push_back(new TWatcher(&owner));
+  size_t heard = owner.Heard.size();
+  for (TWatcher* w : made) heard += w->Heard.size();
+  EXPECT_EQ(heard, 2000u);
+  EXPECT_EQ(owner.Heard.front(), "+");
+
+  made[0]->SetName("First");
+  delete made[0];
+  EXPECT_EQ(owner.Heard.back(), "-First");
+  EXPECT_EQ(made[1999]->Heard.back(), "-First");
+}
+
 TEST(Component, VirtualConstructionThroughTheClassReference) {
   TComponent owner(nullptr);
   TComponent* made = CreateComponent(&TWatcher::StaticClass(), &owner);

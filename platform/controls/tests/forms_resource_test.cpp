@@ -247,6 +247,12 @@ TEST_F(FormResourceTest, BrokenResourcesFailClearlyAndLeaveNothingBehind) {
       {"a form cannot be placed on a control",
        "object F: TForm\n  object P: TLayoutPanel\n    object G: TForm\n    end\n  end\nend\n",
        "Form 'G' cannot be placed on another control"},
+      {"a button as an action",
+       "object F: TForm\n  object B: TButton\n  end\n  object C: TButton\n    Action = B\n  end\nend\n",
+       "line 5: 'B' (TButton) cannot be assigned to C.Action, which takes a TBasicAction"},
+      {"a panel as an image list",
+       "object F: TForm\n  object P: TPanel\n  end\n  object A: TActionList\n    Images = P\n  end\nend\n",
+       "line 5: 'P' (TPanel) cannot be assigned to A.Images, which takes a TCustomImageList"},
   };
   int windows = ThreadWindowCount();
   for (const auto& c : cases) {
