@@ -204,7 +204,7 @@ TEST_F(OCIRecordSet, UniDirectionalKeepsOneBlock) {
   EXPECT_EQ(seen, 100);
   EXPECT_EQ(last, 100);
   int items = 0;
-  for (PItemHeader item = rs->FirstItem(); item; item = item->Next) ++items;
+  for (PItemHeader item = rs->FirstItem(); item; item = rs->BlockMan().Next(item)) ++items;
   EXPECT_LE(items, 25);
 }
 
