@@ -74,10 +74,12 @@ TEST_F(OCIRecordSet, DescribesColumnsIntoRecordLayouts) {
     rs.UnPrepare();
   };
   const uint16_t ref = RefSlotSize;
+  // A short text slot can still hold the store's spill marker and pointer.
+  const uint16_t c5 = std::max<uint16_t>(6, 1 + RefSlotSize);
   auto rs = RecordSet("SELECT * FROM t");
   rs->SetProp(prFlatBuffers, false);
   check(*rs, {{"S31", dtString, 0, 31, 32}, {"S32", dtExtString, 0, 32, ref}, {"S256", dtExtString, 0, 256, ref},
-              {"C5", dtString, 0, 5, 6}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
+              {"C5", dtString, 0, 5, c5}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
               {"N", dtFloat, 0, 0, 8}, {"N82", dtFloat, 0, 8, 8}, {"D", dtDateTime, 0, 0, 8},
               {"R16", dtVarBytes, 0, 16, 18}, {"R40", dtExtVarBytes, 0, 40, ref}, {"L", dtMemo, 0, 0, ref}});
   EXPECT_TRUE(rs->Fields().Items(1)->Required);
@@ -88,7 +90,7 @@ TEST_F(OCIRecordSet, DescribesColumnsIntoRecordLayouts) {
   rs->SetProp(prLongStrings, false);
   rs->SetProp(prFlatBuffers, true);
   check(*rs, {{"S31", dtString, 0, 31, 32}, {"S32", dtString, 0, 32, 33}, {"S256", dtMemo, 1, 256, ref},
-              {"C5", dtString, 0, 5, 6}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
+              {"C5", dtString, 0, 5, c5}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
               {"N", dtFloat, 0, 0, 8}, {"N82", dtFloat, 0, 8, 8}, {"D", dtDateTime, 0, 0, 8},
               {"R16", dtVarBytes, 0, 16, 18}, {"R40", dtVarBytes, 0, 40, 42}, {"L", dtMemo, 0, 0, ref}});
   // Numbers as text: 46 characters' room without a precision.
