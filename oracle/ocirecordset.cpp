@@ -566,6 +566,13 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         PutField(fieldNo, record, &native);
         break;
       }
+      case dtInt32:
+      case dtFloat:
+        // Oracle gives the value at the column's scale already: it goes
+        // into the slot as it stands, without rounding it again.
+        std::memcpy(Slot(column.Field, record), value, column.Field->DataType == dtInt32 ? 4 : 8);
+        SetNull(fieldNo, record, false);
+        break;
       default: PutField(fieldNo, record, value); break;
     }
   }

@@ -43,11 +43,11 @@ void Exec(TOraSession& session, const std::string& sql) {
   command.Execute();
 }
 
-// The best of three runs of `work`, in seconds.
+// The best of seven runs of `work`, in seconds: the machine is shared.
 template <class F>
 double Best(F work) {
   double best = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 7; ++i) {
     auto start = std::chrono::steady_clock::now();
     work();
     best = std::min(best, Seconds(start));
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   });
   sqlite3_close(db);
 
-  std::printf("rows per fetch: %d (best of three runs each)\n", block);
+  std::printf("rows per fetch: %d (best of seven runs each)\n", block);
   std::printf("TOraQuery into the record store: %d rows in %.3f s\n", queryRows, querySeconds);
   std::printf("  and a scan of its ID field:    %.3f s\n", scanSeconds);
   std::printf("raw OCI array fetch:             %d rows in %.3f s\n", ociRows, ociSeconds);
