@@ -87,20 +87,27 @@ std::string SQLSetWhere(const std::string& sql, const std::string& condition) {
       hasWhere = true;
       if (!condition.empty()) {
         cut = parser.GetCurrPos();
-        if (parser.GetNext(token) == tcBlank)
+        if (parser.GetNext(token) == tcBlank) {
+          // The blank after WHERE ends the clause when nothing follows it.
+          clauseEnd = parser.GetTokenPos();
+          afterNonBlank = false;
           cut = parser.GetCurrPos();
-        else
+        } else {
           parser.Back();
+        }
       } else {
         cut = parser.GetPrevTokenPos();
       }
     }
   }
   if (clauseEnd < 0) clauseEnd = static_cast<int>(sql.size());
+  if (hasWhere && clauseEnd < cut) clauseEnd = cut;
   std::string result = sql;
   if (hasWhere) result.erase(static_cast<size_t>(cut), static_cast<size_t>(clauseEnd - cut));
   if (!condition.empty()) {
     std::string insert = condition;
+    // An empty clause right before the next keyword keeps a blank after it.
+    if (hasWhere && static_cast<size_t>(cut) < result.size() && result[static_cast<size_t>(cut)] != ' ') insert += ' ';
     if (!hasWhere) {
       insert = " WHERE " + condition;
       cut = clauseEnd;
@@ -133,28 +140,33 @@ std::string SQLSetOrderBy(const std::string& sql, const std::string& fieldList) 
     afterNonBlank = true;
     clauseEnd = -1;
     if (TrackDepth(code, token, depth, true) || depth != 0 || code != kORDER) continue;
-    cut = fields.empty() ? parser.GetPrevTokenPos() : -1;
+    const int before = parser.GetPrevTokenPos();
     int next = parser.GetNext(token);
     if (next == tcBlank) next = parser.GetNext(token);
-    if (next == kBY) {
-      hasOrder = true;
-      if (!fields.empty()) {
-        cut = parser.GetCurrPos();
-        if (parser.GetNext(token) == tcBlank)
-          cut = parser.GetCurrPos();
-        else
-          parser.Back();
-      }
-    } else {
-      cut = -1;
+    if (next != kBY) {
+      // ORDER without BY starts no clause.
       parser.Back();
+      continue;
+    }
+    hasOrder = true;
+    cut = before;
+    if (!fields.empty()) {
+      cut = parser.GetCurrPos();
+      if (parser.GetNext(token) == tcBlank) {
+        if (clauseEnd < 0) clauseEnd = parser.GetTokenPos();
+        cut = parser.GetCurrPos();
+      } else {
+        parser.Back();
+      }
     }
   }
   if (clauseEnd < 0) clauseEnd = static_cast<int>(sql.size());
+  if (cut >= 0 && clauseEnd < cut) clauseEnd = cut;
   std::string result = sql;
   if (cut >= 0) result.erase(static_cast<size_t>(cut), static_cast<size_t>(clauseEnd - cut));
   if (!fields.empty()) {
     std::string insert = fields;
+    if (hasOrder && static_cast<size_t>(cut) < result.size() && result[static_cast<size_t>(cut)] != ' ') insert += ' ';
     if (!hasOrder) {
       insert = " ORDER BY " + fields;
       cut = clauseEnd;

@@ -22,7 +22,10 @@
 #include "oracle/oradataset.h"
 #include "oracle/orasession.h"
 #include "platform/classes/stringlist.h"
-#include "platform/controls/platformstartup.h"
+#include "platform/classes/classesmodule.h"
+#include "platform/db/dbregistry.h"
+#include "platform/graphics/graphicsmodule.h"
+#include "platform/rtl/startup.h"
 #include "platform/db/field.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -59,7 +62,8 @@ double Best(F work) {
 
 int main(int argc, char** argv) {
   const int block = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
-  Startup({DataAccessModule(), DAComponentsModule(), OracleClientModule(), OracleComponentsModule()});
+  RunModules({ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
+              OracleClientModule(), OracleComponentsModule()});
 
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

@@ -42,6 +42,8 @@ TEST(OraSQLText, SetAndDeleteWhere) {
       {"adds a clause", "SELECT * FROM T ORDER BY B", "X=2", "SELECT * FROM T WHERE X=2 ORDER BY B"},
       {"removes the clause", "SELECT * FROM T WHERE A=1 ORDER BY B", "", "SELECT * FROM T ORDER BY B"},
       {"removes the clause at the end", "SELECT * FROM T WHERE A = 1", "", "SELECT * FROM T"},
+      {"empty condition before ORDER BY", "SELECT * FROM T WHERE ORDER BY B", "X=2",
+       "SELECT * FROM T WHERE X=2 ORDER BY B"},
       {"inner WHERE stays", "SELECT * FROM (SELECT * FROM U WHERE A=1) T", "", "SELECT * FROM (SELECT * FROM U WHERE A=1) T"},
   };
   for (const Case& c : cases) {
@@ -64,6 +66,8 @@ TEST(OraSQLText, OrderBy) {
       {"keeps FOR UPDATE", "SELECT * FROM T ORDER BY A FOR UPDATE", "B", "SELECT * FROM T ORDER BY B FOR UPDATE"},
       {"new list before FOR UPDATE", "SELECT * FROM T FOR UPDATE", "B", "SELECT * FROM T ORDER BY B FOR UPDATE"},
       {"multi-line text", "SELECT *\r\nFROM T", "A", "SELECT *\r\nFROM T\r  ORDER BY A"},
+      {"ORDER without BY belongs to the list", "SELECT * FROM T ORDER BY A ORDER", "B", "SELECT * FROM T ORDER BY B"},
+      {"empty list right before FOR", "SELECT * FROM T ORDER BY FOR UPDATE", "B", "SELECT * FROM T ORDER BY B FOR UPDATE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
