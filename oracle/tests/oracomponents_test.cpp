@@ -394,3 +394,79 @@ TEST_F(OraComponents, DataModuleFromItsFormResourceOpensAndFetches) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(OraSQLMonitor, ParameterTypesAndValues) {
+  TOraParams params(nullptr);
+  auto* text = static_cast<TOraParam*>(params.Add());
+  text->SetName("T");
+  text->SetDataType(ftString);
+  text->SetAsString("abc");
+  auto* array = static_cast<TOraParam*>(params.Add());
+  array->SetName("A");
+  array->SetDataType(ftString);
+  array->SetSize(10);
+  array->SetLength(3);
+  auto* none = static_cast<TOraParam*>(params.Add());
+  none->SetName("N");
+  none->SetDataType(ftInteger);
+  struct Case {
+    TOraParam* param;
+    const char* type;
+    const char* value;
+  } cases[] = {{text, "VARCHAR[3]", "'abc'"}, {array, "VARCHAR[10]", "<ARRAY[3]>"}, {none, "INTEGER", "<NULL>"}};
+  TOraSQLMonitor monitor(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param->Name());
+    EXPECT_EQ(monitor.GetParamDataType(c.param), c.type);
+    EXPECT_EQ(monitor.GetParamValue(c.param), c.value);
+  }
+  array->SetTable(true);
+  EXPECT_EQ(monitor.GetParamValue(array), "<PL/SQL TABLE[3]>");
+  // Length back to 1 keeps the first element as the value.
+  array->SetTable(false);
+  EXPECT_EQ(array->Length(), 1);
+  EXPECT_RAISES(Exception, (static_cast<TOraParam*>(params.Add())->SetDataType(ftBlob),
+                            params.Items(3)->SetTable(true)),
+                "This type cannot consist in table");
+}
+
+TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
+  auto first = std::make_unique<TOraSQLMonitor>(nullptr);
+  TOraSQLMonitor second(nullptr);
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetMonitorInstance(), first.get());
+  first.reset();
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetMonitorInstance(), nullptr);
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetLibraryName(), "Yarv");
+}
+
+} // namespace
+
+TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
+  TOraSQLMonitor monitor(nullptr);
+  std::vector<std::string> texts;
+  monitor.OnSQL = [&](TObject*, const std::string& text, TDATraceFlag flag) {
+    if (flag == tfTransact) texts.push_back(text);
+  };
+  session->StartTransaction();
+  session->Savepoint("S1");
+  session->RollbackToSavepoint("S1");
+  session->Rollback();
+  auto reported = [&](const std::string& start) {
+    for (const std::string& text : texts)
+      if (text.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(reported("Savepoint S1: TEST@test"));
+  EXPECT_TRUE(reported("Rollback to savepoint S1: TEST@test"));
+
+  // A unit whose quoted name keeps its letter case lists its own errors.
+  TOraSQL compile(nullptr);
+  compile.SetSession(session.get());
+  compile.SQL()->SetText("CREATE OR REPLACE PROCEDURE \"Mixed\" IS\n  v NUMBER;\nBEGIN\n  v := 1\n  v := 2;\nEND;");
+  EXPECT_THROW(compile.Execute(), EOraError);
+  const std::string errors = session->GetCompileErrors(compile.SQL()->Text());
+  EXPECT_NE(errors, "No errors");
+  EXPECT_EQ(errors.substr(0, 2), "5/");
+}
