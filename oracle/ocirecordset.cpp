@@ -594,3 +594,9 @@ void TOCIRecordSet::FetchAll() {
   }
   if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
 }
+
+void TOCIRecordSet::SetToEnd() {
+  const int state = Command().GetCursorState();
+  if (state >= csBound && state < csFetchingAll) FetchAll();
+  TCRRecordSet::SetToEnd();
+}

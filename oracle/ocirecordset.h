@@ -39,6 +39,8 @@ public:
   void ExecCommand() override;
   bool Fetch(bool backwards) override;
   void FetchAll() override;
+  // The end is the server's last row: the rows not fetched yet come first.
+  void SetToEnd() override;
 
   bool AutoClose() const { return FAutoClose; }
   bool EndOfCursor() const { return FEndOfCursor; }

@@ -450,7 +450,9 @@ void TOraDataSet::FetchCallback(bool before, bool& cancel) {
 void TOraDataSet::DoAfterScroll() {
   if (FFetchCancelled) {
     FFetchCancelled = false;
-    Resync({});
+    // At the end the cancelled fetch simply ends the walk: resynchronising
+    // there would show the last record a second time.
+    if (!Eof()) Resync({});
   }
   TCustomDADataSet::DoAfterScroll();
 }

@@ -109,6 +109,12 @@ TEST_F(OCIRecordSet, FetchesInBlocksUntilTheServerHasNoMoreRows) {
   rs->Open();
   EXPECT_EQ(rs->FetchCalls(), 1);
   EXPECT_EQ(rs->GetRecordCount(), 25);
+  // The end is the server's last row, not the last one fetched.
+  void* last = rs->AllocRecBuf();
+  rs->SetToEnd();
+  rs->GetPriorRecord(last);
+  EXPECT_EQ(rs->GetFieldAsVariant(1, last).AsInteger(), 60);
+  rs->FreeRecBuf(last);
   auto rows = ReadAll(*rs);
   ASSERT_EQ(rows.size(), 60u);
   EXPECT_EQ(rows[59][0].AsInteger(), 60);

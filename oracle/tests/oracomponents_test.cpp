@@ -226,6 +226,13 @@ TEST_F(OraComponents, QueryWritesChangesWithItsOwnStatements) {
   query->Locate("ID", 1, {});
   query->Delete();
 
+  // A refresh reads the record again with the refresh statement.
+  Exec("UPDATE people SET name = 'Bob' WHERE id = 2");
+  query->Locate("ID", 2, {});
+  query->RefreshRecord();
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Bob");
+  Exec("UPDATE people SET name = 'Bo' WHERE id = 2");
+
   auto check = Query("SELECT id, name FROM people ORDER BY id");
   check->Open();
   EXPECT_EQ(Column(*check, "NAME"), (std::vector<std::string>{"Bo", "Cid", "Dee", "Eve"}));
@@ -271,6 +278,22 @@ TEST_F(OraComponents, RecordCountCountsOnTheServer) {
   auto check = Query("SELECT name FROM people WHERE id = 1");
   check->Open();
   EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Ann");
+}
+
+TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
+  People();
+  auto query = Query("SELECT id FROM people ORDER BY id");
+  query->SetFetchRows(2);
+  int fetches = 0;
+  bool cancel = true;
+  query->BeforeFetch = [&](TCustomDADataSet*, bool& c) {
+    if (++fetches == 2) c = cancel;
+  };
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2"})) << "the second fetch was cancelled";
+  cancel = false;
+  query->Last();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 3) << "later fetches read on";
 }
 
 TEST_F(OraComponents, LockHeldByAnotherSessionIsReported) {
