@@ -106,7 +106,17 @@ void TOCIRecordSet::ExecuteAndFetch() {
   try {
     if (command.GetCursorState() != csExecuted) {
       if (!command.GetPrepared()) InternalPrepare();
-      command.Execute(1);
+      // Rows are fetched on this thread: the execute that brings them waits
+      // for its end even when the command would run in the background.
+      const bool nonBlocking = command.GetNonBlocking();
+      if (nonBlocking) command.SetProp(prNonBlocking, false);
+      try {
+        command.Execute(1);
+      } catch (...) {
+        if (nonBlocking) command.SetProp(prNonBlocking, true);
+        throw;
+      }
+      if (nonBlocking) command.SetProp(prNonBlocking, true);
     }
     FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
     if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");

@@ -280,6 +280,14 @@ TEST_F(OraComponents, RecordCountCountsOnTheServer) {
   EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Ann");
 }
 
+TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
+  People();
+  auto query = Query("SELECT id FROM people ORDER BY id");
+  query->SetNonBlocking(true);
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
   People();
   auto query = Query("SELECT id FROM people ORDER BY id");
