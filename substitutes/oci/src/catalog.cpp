@@ -158,6 +158,17 @@ std::string QuoteName(const std::string& name) {
 }
 
 std::string QuoteText(const std::string& text) {
+  if (text.find('\0') != std::string::npos) {
+    // SQLite ends a statement's text at a NUL: such a text travels as the
+    // bytes of a blob literal instead.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "CAST(x'";
+    for (char c : text) {
+      out += digits[static_cast<unsigned char>(c) >> 4];
+      out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out + "' AS TEXT)";
+  }
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += '\'';

@@ -13,6 +13,7 @@
 #include "oranumber.h"
 #include "session.h"
 #include "sqlfunctions.h"
+#include "utf8text.h"
 #include "winapi.h"
 
 namespace ocisub {
@@ -96,9 +97,28 @@ void SetLength(const ExternalSlot& slot, size_t n) {
   if (slot.length4) *slot.length4 = static_cast<ub4>(n);
 }
 
+// How many bytes of `bytes` fit into `room` without splitting a character
+// of text in the slot's character set (bytes of binary values all count).
+size_t FittingBytes(const ExternalSlot& slot, const std::string& bytes, size_t room, bool text) {
+  if (room >= bytes.size()) return bytes.size();
+  if (!text) return room;
+  if (slot.charsetId == OCI_UTF16ID) {
+    size_t n = room & ~static_cast<size_t>(1);
+    // A surrogate pair stays whole.
+    if (n >= 2) {
+      unsigned unit = static_cast<unsigned char>(bytes[n - 2]) | static_cast<unsigned char>(bytes[n - 1]) << 8;
+      if (unit >= 0xD800 && unit <= 0xDBFF) n -= 2;
+    }
+    return n;
+  }
+  if (CodePageOfCharset(slot.charsetId) != 0) return room;  // one byte a character
+  return Utf8PrefixWithin(bytes, room);
+}
+
 // Copies bytes into the value place with the truncation rules of character
 // and binary types; returns the return code.
-int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate, bool pad, size_t prefix) {
+int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate, bool pad, size_t prefix,
+              bool text = true) {
   size_t capacity = slot.size > 0 ? static_cast<size_t>(slot.size) : 0;
   size_t terminator = terminate ? (slot.charsetId == OCI_UTF16ID ? 2 : 1) : 0;
   if (capacity < prefix + terminator) {
@@ -108,8 +128,7 @@ int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate
     return 1406;
   }
   size_t room = capacity - prefix - terminator;
-  size_t n = bytes.size() < room ? bytes.size() : room;
-  if (slot.charsetId == OCI_UTF16ID && n % 2) --n;
+  size_t n = FittingBytes(slot, bytes, room, text);
   char* out = static_cast<char*>(slot.value);
   std::memcpy(out + prefix, bytes.data(), n);
   if (prefix == 2) {
@@ -562,7 +581,7 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
       if (c.kind == SQLITE_BLOB || c.kind == SQLITE_TEXT) bytes.assign(c.p, c.n);
       else Raise(932, {"BINARY", "NUMBER"});
       size_t prefix = slot.type == SQLT_VBI ? 2 : slot.type == SQLT_LVB ? 4 : 0;
-      return CopyBytes(slot, bytes, false, false, prefix);
+      return CopyBytes(slot, bytes, false, false, prefix, false);
     }
     case SQLT_INT:
     case SQLT_UIN: {

@@ -169,8 +169,10 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       case OraTypeCode::Rowid: {
         std::string text = TextOf(ctx, v);
         if (text.empty()) return sqlite3_result_null(ctx);
-        if (static_cast<int>(text.size()) > size) Raise(1401);
-        if (code == static_cast<int>(OraTypeCode::Char)) text.resize(static_cast<size_t>(size), ' ');
+        // Sizes count characters: a VARCHAR2(10) holds ten letters of any script.
+        size_t chars = code == static_cast<int>(OraTypeCode::Rowid) ? text.size() : Utf8CharCount(text);
+        if (size < 0 || chars > static_cast<size_t>(size)) Raise(1401);
+        if (code == static_cast<int>(OraTypeCode::Char)) text.append(static_cast<size_t>(size) - chars, ' ');
         return ResultText(ctx, text);
       }
       case OraTypeCode::Long:

@@ -9,6 +9,7 @@
 #include "oraerror.h"
 #include "oranumber.h"
 #include "oratimestamp.h"
+#include "utf8text.h"
 
 namespace ocisub {
 
@@ -462,9 +463,13 @@ public:
     for (size_t i = from; i < to; ++i) {
       const Token& t = T[i];
       switch (t.kind) {
-        case TokenKind::String:
-          out += "'" + ToUpperAscii(t.text) + "'";
+        case TokenKind::String: {
+          // A name holds no NUL (SQLite's names end at one); the literal's do not show.
+          std::string text = ToUpperAscii(t.text);
+          text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+          out += "'" + text + "'";
           break;
+        }
         case TokenKind::Bind:
           out += ":" + t.upper;
           break;
@@ -850,7 +855,7 @@ public:
           return e;
         }
         e.sql = QuoteText(t.text);
-        e.type = OraType::Char(static_cast<int>(t.text.size()));
+        e.type = OraType::Char(static_cast<int>(Utf8CharCount(t.text)));
         e.lit = Expr::Lit::String;
         e.nullable = false;
         return e;
