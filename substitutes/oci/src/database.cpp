@@ -8,6 +8,7 @@
 
 #include "oraerror.h"
 #include "oradate.h"
+#include "sqlstatement.h"
 #include "winapi.h"
 
 namespace ocisub {
@@ -149,11 +150,9 @@ void Database::CreateOrCheck() {
     }
     return;
   }
-  sqlite3_stmt* stmt = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "SELECT value FROM ora_meta WHERE key='format'", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == kCatalogFormat;
-  sqlite3_finalize(stmt);
+  SqlStatement format;
+  bool ok = format.Prepare(db, "SELECT value FROM ora_meta WHERE key='format'") == SQLITE_OK && format.Step() &&
+            format.Text(0) == kCatalogFormat;
   if (!ok) Raise(1122, {FPath});
   // Added to the catalog later: older files get it on their first open.
   ExecSql(db, "CREATE TABLE IF NOT EXISTS ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL)");

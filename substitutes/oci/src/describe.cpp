@@ -11,7 +11,7 @@
 #include "handles.h"
 #include "oranumber.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "tokenreader.h"
 #include "wrapcodec.h"
 
@@ -68,7 +68,7 @@ public:
   }
 
   void Sequence(const std::string& owner, const std::string& name, ub4 objectId) {
-    SqlQuery q(S.Db(),
+    SqlStatement q(S.Db(),
                "SELECT min_value, max_value, increment_by, cache_size, last_number FROM ora_sequences "
                "WHERE owner = ? AND sequence_name = ?");
     q.Bind(1, owner).Bind(2, name);
@@ -133,7 +133,7 @@ private:
 
   // The unit's source from its kind keyword, decoded when it is wrapped.
   std::string Source(const std::string& owner, const std::string& name, const std::string& kind) {
-    SqlQuery q(S.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+    SqlStatement q(S.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
     q.Bind(1, owner).Bind(2, name).Bind(3, kind);
     std::string stored;
     while (q.Step()) stored += q.Text(0);
@@ -362,7 +362,7 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
     if (type == "FUNCTION") return OCI_PTYPE_FUNC;
     return OCI_PTYPE_PKG;
   };
-  SqlQuery q(session.Db(),
+  SqlStatement q(session.Db(),
              "SELECT object_type, object_id, status FROM ora_objects WHERE owner = ? AND object_name = ? AND "
              "object_type IN ('TABLE', 'VIEW', 'SEQUENCE', 'PROCEDURE', 'FUNCTION', 'PACKAGE')");
   q.Bind(1, owner).Bind(2, name);

@@ -59,10 +59,7 @@ ExternalSlot DefineHandle::Slot(ub4 row) const {
 }
 
 void StmtHandle::CloseCursor() {
-  if (cursor) {
-    sqlite3_finalize(cursor);
-    cursor = nullptr;
-  }
+  cursor.Finalize();
 }
 
 StmtHandle::~StmtHandle() { CloseCursor(); }

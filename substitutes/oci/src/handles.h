@@ -17,9 +17,9 @@
 #include "ociapi.h"
 #include "oratimestamp.h"
 #include "pieces.h"
+#include "sqlstatement.h"
 #include "translator.h"
 
-struct sqlite3_stmt;
 
 namespace ocisub {
 
@@ -258,7 +258,7 @@ struct StmtHandle : Handle {
   Session* session = nullptr;
   SvcCtxHandle* svc = nullptr;  // of the last execute: its connection's faults reach the fetches
   sb4 lostCursorCode = 0;       // the cursor died with its server session: fetches raise this
-  sqlite3_stmt* cursor = nullptr;
+  SqlStatement cursor;
   std::vector<ColumnDesc> columns;
   bool described = false;
   bool executed = false;

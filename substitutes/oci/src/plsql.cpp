@@ -11,7 +11,7 @@
 #include "oradate.h"
 #include "oraerror.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "tokenreader.h"
 #include "wrapcodec.h"
 
@@ -399,18 +399,18 @@ std::string TrimEnd(std::string s) {
 
 void SaveUnit(Session& s, const std::string& owner, const std::string& name, const std::string& type,
               const std::string& stored, const std::vector<CompileError>& errors) {
-  SqlQuery delSource(s.Db(), "DELETE FROM ora_source WHERE owner = ? AND name = ? AND type = ?");
+  SqlStatement delSource(s.Db(), "DELETE FROM ora_source WHERE owner = ? AND name = ? AND type = ?");
   delSource.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
-  SqlQuery delErrors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
+  SqlStatement delErrors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
   delErrors.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
-  SqlQuery line(s.Db(), "INSERT INTO ora_source VALUES(?, ?, ?, ?, ?)");
+  SqlStatement line(s.Db(), "INSERT INTO ora_source VALUES(?, ?, ?, ?, ?)");
   std::vector<std::string> lines = SplitLines(stored);
   for (size_t i = 0; i < lines.size(); ++i) {
     line.Reset();
     line.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, static_cast<int64_t>(i + 1)).Bind(5, lines[i]);
     line.Run();
   }
-  SqlQuery error(s.Db(), "INSERT INTO ora_errors VALUES(?, ?, ?, ?, ?, ?, ?)");
+  SqlStatement error(s.Db(), "INSERT INTO ora_errors VALUES(?, ?, ?, ?, ?, ?, ?)");
   for (size_t i = 0; i < errors.size(); ++i) {
     error.Reset();
     error.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, static_cast<int64_t>(i + 1));
@@ -420,12 +420,12 @@ void SaveUnit(Session& s, const std::string& owner, const std::string& name, con
   }
   std::string now = OraDate::Now().ToStorage();
   std::string status = errors.empty() ? "VALID" : "INVALID";
-  SqlQuery update(s.Db(),
+  SqlStatement update(s.Db(),
                   "UPDATE ora_objects SET last_ddl_time = ?, timestamp = ?, status = ? "
                   "WHERE owner = ? AND object_name = ? AND object_type = ?");
   update.Bind(1, now).Bind(2, ObjectTimestamp()).Bind(3, status).Bind(4, owner).Bind(5, name).Bind(6, type).Run();
   if (sqlite3_changes(s.Db()) == 0) {
-    SqlQuery insert(s.Db(),
+    SqlStatement insert(s.Db(),
                     "INSERT INTO ora_objects(object_id, owner, object_name, object_type, created, last_ddl_time, "
                     "timestamp, status) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(1, NextObjectId(s)).Bind(2, owner).Bind(3, name).Bind(4, type).Bind(5, now).Bind(6, now);
@@ -544,7 +544,7 @@ void RunCompileErrors(Session& s, BlockContext& context) {
     return v.kind == Value::Text ? v.s : std::string();
   };
   std::string name = text("NAME"), type = text("TYPE");
-  SqlQuery q(s.Db(), "SELECT line, position, text FROM ora_errors WHERE owner = ? AND name = ? AND type = ? ORDER BY sequence");
+  SqlStatement q(s.Db(), "SELECT line, position, text FROM ora_errors WHERE owner = ? AND name = ? AND type = ? ORDER BY sequence");
   q.Bind(1, s.User()).Bind(2, name).Bind(3, type);
   auto rpad = [](std::string v, size_t width) {
     if (v.size() > width) v.resize(width);
@@ -725,19 +725,11 @@ private:
     }
   }
 
-  sqlite3_stmt* Open(const SqlTranslation& t) {
-    sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(S.Db(), t.sql.c_str(), -1, &q, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(q);
-      S.RaiseSqlite(rc);
-    }
-    try {
-      for (size_t i = 0; i < t.params.size(); ++i) C.Input(t.params[i]).BindTo(q, static_cast<int>(i + 1));
-    } catch (...) {
-      sqlite3_finalize(q);
-      throw;
-    }
+  SqlStatement Open(const SqlTranslation& t) {
+    SqlStatement q;
+    int rc = q.Prepare(S.Db(), t.sql);
+    if (rc != SQLITE_OK) S.RaiseSqlite(rc);
+    for (size_t i = 0; i < t.params.size(); ++i) C.Input(t.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
     return q;
   }
 
@@ -757,11 +749,8 @@ private:
       case Kind::Assign:
       case Kind::SelectInto: {
         if (p.sql.forUpdate) S.BeginWrite(p.sql.lockWait);
-        sqlite3_stmt* q = Open(p.sql);
-        struct Finalizer {
-          sqlite3_stmt* q;
-          ~Finalizer() { sqlite3_finalize(q); }
-        } finalizer{q};
+        SqlStatement statement = Open(p.sql);
+        sqlite3_stmt* q = statement.Handle();
         int rc = sqlite3_step(q);
         if (rc == SQLITE_DONE) Raise(1403);
         if (rc != SQLITE_ROW) S.RaiseSqlite(rc);
@@ -788,11 +777,8 @@ private:
                                  : p.sql.kind == SqlKind::Update ? StatementAction::Update
                                                                  : StatementAction::Delete;
         S.RunChange(LockWait{}, [&] {
-          sqlite3_stmt* q = Open(p.sql);
-          struct Finalizer {
-            sqlite3_stmt* q;
-            ~Finalizer() { sqlite3_finalize(q); }
-          } finalizer{q};
+          SqlStatement statement = Open(p.sql);
+          sqlite3_stmt* q = statement.Handle();
           int returned = 0;
           while (true) {
             int rc = sqlite3_step(q);
@@ -893,7 +879,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
   bool exists = FindObject(s, owner, name, kind.c_str()) != 0;
   if (exists && !replace) Raise(955);
   if (kind != "PACKAGE BODY") {
-    SqlQuery other(s.Db(),
+    SqlStatement other(s.Db(),
                    "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
                    "('INDEX', 'PACKAGE BODY', ?)");
     other.Bind(1, owner).Bind(2, name).Bind(3, kind);
@@ -918,11 +904,11 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
   if (kind == "PACKAGE") types.push_back("PACKAGE BODY");
   for (const std::string& type : types)
     for (const char* table : {"ora_source", "ora_errors"}) {
-      SqlQuery q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ? AND name = ? AND type = ?").c_str());
+      SqlStatement q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ? AND name = ? AND type = ?").c_str());
       q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
     }
   for (const std::string& type : types) {
-    SqlQuery q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+    SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
 }
