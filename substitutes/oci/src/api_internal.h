@@ -38,13 +38,16 @@ sword Guarded(const void* errhp, Body&& body) {
   return OCI_ERROR;
 }
 
-// For calls without an error handle: any failure is OCI_ERROR.
+// For calls without an error handle (allocating and freeing handles and
+// descriptors): a failure is OCI_ERROR and nothing more, as the interface
+// has them answer. There is no handle to leave a message on, and nothing a
+// client could read it from.
 template <class Body>
 sword Quiet(Body&& body) {
   try {
     return body();
   } catch (...) {
-    return OCI_ERROR;
+    return OCI_ERROR;  // see above
   }
 }
 

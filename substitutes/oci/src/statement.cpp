@@ -396,6 +396,8 @@ void PrepareStatement(StmtHandle& st, std::string text) {
       try {
         st.tokens = Tokenize(std::string_view(st.text).substr(0, static_cast<size_t>(e.Offset())));
       } catch (const OraError&) {
+        // The prefix faults too: the statement stays without tokens, and
+        // the error kept above is what its execute reports.
       }
     }
   }
