@@ -99,7 +99,7 @@ void SetLength(const ExternalSlot& slot, size_t n) {
 
 // How many bytes of `bytes` fit into `room` without splitting a character
 // of text in the slot's character set (bytes of binary values all count).
-size_t FittingBytes(const ExternalSlot& slot, const std::string& bytes, size_t room, bool text) {
+size_t FittingBytes(const ExternalSlot& slot, std::string_view bytes, size_t room, bool text) {
   if (room >= bytes.size()) return bytes.size();
   if (!text) return room;
   if (slot.charsetId == OCI_UTF16ID) {
@@ -117,7 +117,7 @@ size_t FittingBytes(const ExternalSlot& slot, const std::string& bytes, size_t r
 
 // Copies bytes into the value place with the truncation rules of character
 // and binary types; returns the return code.
-int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate, bool pad, size_t prefix,
+int CopyBytes(const ExternalSlot& slot, std::string_view bytes, bool terminate, bool pad, size_t prefix,
               bool text = true) {
   size_t capacity = slot.size > 0 ? static_cast<size_t>(slot.size) : 0;
   size_t terminator = terminate ? (slot.charsetId == OCI_UTF16ID ? 2 : 1) : 0;
@@ -556,9 +556,16 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
     return 0;
   }
   if (!slot.value) Raise(1084);
-  auto textBytes = [&] {
-    std::string t = TextOfCell(c, type, session);
-    return ToClientCharset(t, slot.charsetId);
+  // The text of the value in the slot's character set. Stored text that
+  // shows as it is, asked for in UTF-8, is copied straight from SQLite: the
+  // hot path of an array fetch.
+  std::string converted;
+  auto textBytes = [&]() -> std::string_view {
+    bool shownAsStored = type.typeUnknown || !(type.IsDate() || type.IsTimestamp() || type.IsInterval());
+    if (c.kind == SQLITE_TEXT && shownAsStored && slot.charsetId != OCI_UTF16ID && CodePageOfCharset(slot.charsetId) == 0)
+      return std::string_view(c.p, c.n);
+    converted = ToClientCharset(TextOfCell(c, type, session), slot.charsetId);
+    return converted;
   };
   switch (slot.type) {
     case SQLT_STR:
@@ -585,6 +592,10 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
     }
     case SQLT_INT:
     case SQLT_UIN: {
+      if (c.kind == SQLITE_INTEGER && slot.type == SQLT_INT && slot.size == 4 && c.i >= INT32_MIN && c.i <= INT32_MAX) {
+        Put(slot, static_cast<int32_t>(c.i));
+        return 0;
+      }
       OraNumber n = NumberOfCell(c, session);
       if (slot.type == SQLT_UIN) {
         uint64_t u = 0;
