@@ -68,9 +68,25 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
     }
   }
   // Nesting deep enough to exhaust a stack is refused instead.
-  std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual";
-  EXPECT_EQ(db->Exec(deep), OCI_ERROR);
-  EXPECT_EQ(db->ErrorCode(), 3001);
+  auto repeat = [](const char* text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  struct Deep {
+    const char* name;
+    std::string sql;
+  };
+  const Deep deepTexts[] = {
+      {"parentheses", "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual"},
+      {"NOT chain", "SELECT 1 FROM dual WHERE " + repeat("NOT ", 200000) + "1 = 1"},
+      {"sign chain", "SELECT " + repeat("- ", 200000) + "1 FROM dual"},
+  };
+  for (const Deep& d : deepTexts) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(db->Exec(d.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 3001);
+  }
   std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   blocks += "NULL; ";

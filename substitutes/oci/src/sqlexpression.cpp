@@ -37,7 +37,11 @@ Expr SqlParser::ParseAnd(Scope* scope) {
 }
 
 Expr SqlParser::ParseNot(Scope* scope) {
-  if (Accept("NOT")) return Boolean("(NOT " + Sql(ParseNot(scope)) + ")");
+  if (At("NOT")) {
+    Depth depth(*this);
+    ++FPos;
+    return Boolean("(NOT " + Sql(ParseNot(scope)) + ")");
+  }
   return ParseComparison(scope);
 }
 
@@ -238,6 +242,7 @@ Expr SqlParser::ParseMultiplicative(Scope* scope) {
 
 Expr SqlParser::ParseUnary(Scope* scope) {
   if (At("-") || At("+")) {
+    Depth depth(*this);
     std::string op = Peek().text;
     ++FPos;
     Expr e = ParseUnary(scope);
