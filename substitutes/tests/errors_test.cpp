@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "ocitest.h"
@@ -87,6 +88,50 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
     EXPECT_EQ(db->Exec(d.sql), OCI_ERROR);
     EXPECT_EQ(db->ErrorCode(), 3001);
   }
+
+  // Long chains a client builds (keys OR'ed together, sums of many terms)
+  // run; what goes past a limit of the database is refused with a clear
+  // error, never an internal one.
+  auto joined = [](const char* separator, int n, const std::function<std::string(int)>& item) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? separator : "") + item(i);
+    return out;
+  };
+  struct Long {
+    const char* name;
+    std::string sql;
+    sb4 code;  // 0: runs
+  };
+  const Long longTexts[] = {
+      {"1500 conditions OR'ed", "SELECT COUNT(*) FROM dual WHERE " +
+                                    joined(" OR ", 1500, [](int i) { return "dummy = '" + std::to_string(i) + "'"; }),
+       0},
+      {"1500 conditions AND'ed",
+       "SELECT COUNT(*) FROM dual WHERE " + joined(" AND ", 1500, [](int) { return std::string("dummy = 'X'"); }), 0},
+      {"a sum of 500 terms", "SELECT " + joined(" + ", 500, [](int) { return std::string("1"); }) + " FROM dual", 0},
+      {"a product of 300 factors", "SELECT " + joined(" * ", 300, [](int) { return std::string("1"); }) + " FROM dual",
+       0},
+      {"600 queries in a UNION",
+       joined(" UNION ALL ", 600, [](int i) { return "SELECT " + std::to_string(i) + " FROM dual"; }), 3001},
+      {"2100 columns", "SELECT " + joined(", ", 2100, [](int) { return std::string("1"); }) + " FROM dual", 3001},
+      {"70 tables joined", "SELECT 1 FROM " + joined(", ", 70, [](int i) { return "dual d" + std::to_string(i); }),
+       3001},
+  };
+  for (const Long& l : longTexts) {
+    SCOPED_TRACE(l.name);
+    sword status = db->Exec(l.sql);
+    if (l.code == 0) {
+      EXPECT_EQ(status, OCI_SUCCESS) << db->Error();
+    } else {
+      EXPECT_EQ(status, OCI_ERROR);
+      EXPECT_EQ(db->ErrorCode(), l.code) << db->Error();
+    }
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dual WHERE " +
+                     joined(" OR ", 300, [](int i) { return "dummy = '" + std::to_string(i) + "'"; }) +
+                     " OR dummy = 'X'"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(db->Rows("SELECT 10 - 2 - 3 + 1, 2 * 3 * 4 FROM dual"), (std::vector<std::vector<std::string>>{{"6", "24"}}));
   std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   blocks += "NULL; ";

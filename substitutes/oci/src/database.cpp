@@ -91,8 +91,20 @@ void ExecSql(sqlite3* db, const char* sql) {
     sqlite3_free(message);
     if (text.rfind("ORA-", 0) == 0) throw OraError(std::atoi(text.c_str() + 4), text);
     if (rc == SQLITE_BUSY) Raise(30006);
+    RaiseIfSqliteLimit(text);
     Raise(600, {text});
   }
+}
+
+void RaiseIfSqliteLimit(const std::string& message) {
+  static const char* const kLimits[] = {"too many terms in compound SELECT", "too many columns",
+                                        "tables in a join", "too many FROM clause terms",
+                                        "Expression tree is too large", "parser stack overflow",
+                                        "too many arguments on function", "too many SQL variables",
+                                        "string or blob too big", "too many references to"};
+  for (const char* limit : kLimits)
+    if (message.find(limit) != std::string::npos)
+      throw OraError(3001, OraMessage(3001) + "\nthe statement is beyond a limit of this database: " + message);
 }
 
 Database::Database(std::string path) : FPath(std::move(path)) {}

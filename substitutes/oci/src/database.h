@@ -56,6 +56,11 @@ private:
 // built from SQLite's message on failure.
 void ExecSql(sqlite3* db, const char* sql);
 
+// Raises ORA-03001 naming the limit when SQLite refused a statement for
+// being too big or too deep (compound terms, columns, joined tables,
+// expression depth); returns otherwise.
+void RaiseIfSqliteLimit(const std::string& message);
+
 // The catalog text of the server banner, version and products.
 extern const char* const kServerVersion;  // "9.2.0.1.0"
 extern const char* const kServerBanner;

@@ -18,22 +18,33 @@ Expr SqlParser::Boolean(std::string sql) {
   return e;
 }
 
+namespace {
+
+// Operands joined by AND or OR as a balanced tree: a long chain (a client's
+// list of keys OR'ed together) nests only as deep as its logarithm, well
+// within what SQLite's parser and expression depth take.
+std::string BalancedChain(const std::vector<std::string>& operands, size_t from, size_t to, const char* op) {
+  if (to - from == 1) return operands[from];
+  size_t middle = from + (to - from) / 2;
+  return "(" + BalancedChain(operands, from, middle, op) + op + BalancedChain(operands, middle, to, op) + ")";
+}
+
+}  // namespace
+
 Expr SqlParser::ParseOr(Scope* scope) {
-  Expr left = ParseAnd(scope);
-  while (Accept("OR")) {
-    Expr right = ParseAnd(scope);
-    left = Boolean("(" + Sql(left) + " OR " + Sql(right) + ")");
-  }
-  return left;
+  Expr first = ParseAnd(scope);
+  if (!At("OR")) return first;
+  std::vector<std::string> operands{Sql(first)};
+  while (Accept("OR")) operands.push_back(Sql(ParseAnd(scope)));
+  return Boolean(BalancedChain(operands, 0, operands.size(), " OR "));
 }
 
 Expr SqlParser::ParseAnd(Scope* scope) {
-  Expr left = ParseNot(scope);
-  while (Accept("AND")) {
-    Expr right = ParseNot(scope);
-    left = Boolean("(" + Sql(left) + " AND " + Sql(right) + ")");
-  }
-  return left;
+  Expr first = ParseNot(scope);
+  if (!At("AND")) return first;
+  std::vector<std::string> operands{Sql(first)};
+  while (Accept("AND")) operands.push_back(Sql(ParseNot(scope)));
+  return Boolean(BalancedChain(operands, 0, operands.size(), " AND "));
 }
 
 Expr SqlParser::ParseNot(Scope* scope) {
@@ -185,6 +196,10 @@ std::string SqlParser::AsText(const Expr& e) {
 
 Expr SqlParser::ParseAdditive(Scope* scope) {
   Expr left = ParseMultiplicative(scope);
+  // A chain of plain arithmetic stays one parenthesised group, "(a + b - c)",
+  // which SQLite reads left to right as Oracle does; a group per operator
+  // would nest as deep as the chain is long.
+  bool chainOpen = false;
   while (At("+") || At("-") || At("||")) {
     std::string op = Peek().text;
     ++FPos;
@@ -199,6 +214,7 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       if (left.type.IsNumber()) size = 40 + (right.type.IsNumber() ? 40 : right.type.size);
       out.type = OraType::Varchar2(std::min(std::max(size, 1), 4000));
       left = out;
+      chainOpen = false;
       continue;
     }
     bool leftDate = left.type.IsDate() && !left.type.typeUnknown;
@@ -218,23 +234,32 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       out.type = OraType::Date();
     } else {
       if (rightDate) FailAt(FTokens[FPos - 1], 932, {"NUMBER", "DATE"});
-      out.sql = "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
+      out.sql = chainOpen ? left.sql.substr(0, left.sql.size() - 1) + " " + op + " " + Sql(right) + ")"
+                          : "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
       out.type = OraType::Number();
+      left = out;
+      chainOpen = true;
+      continue;
     }
     left = out;
+    chainOpen = false;
   }
   return left;
 }
 
 Expr SqlParser::ParseMultiplicative(Scope* scope) {
   Expr left = ParseUnary(scope);
+  bool chainOpen = false;  // as in ParseAdditive
   while (At("*") || At("/")) {
     std::string op = Peek().text;
     ++FPos;
     Expr right = ParseUnary(scope);
     Expr out;
-    out.sql = op == "/" ? "ora_div(" + Sql(left) + ", " + Sql(right) + ")" : "(" + Sql(left) + " * " + Sql(right) + ")";
+    if (op == "/") out.sql = "ora_div(" + Sql(left) + ", " + Sql(right) + ")";
+    else if (chainOpen) out.sql = left.sql.substr(0, left.sql.size() - 1) + " * " + Sql(right) + ")";
+    else out.sql = "(" + Sql(left) + " * " + Sql(right) + ")";
     out.type = OraType::Number();
+    chainOpen = op == "*";
     left = out;
   }
   return left;
