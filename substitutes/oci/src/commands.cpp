@@ -188,21 +188,21 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
   auto checkSql = [&](size_t from, size_t to, const std::string& constraintName) {
     std::vector<ColumnDesc> described;
     for (const NewColumn& c : columns) described.push_back({c.name, c.type, !c.notNull});
-    std::string condition = TranslateCondition(s, r.T, from, to, described);
+    std::string condition = TranslateCondition(s, r.tokens, from, to, described);
     return "CONSTRAINT " + QuoteName(owner + "." + constraintName) + " CHECK (" + condition + ")";
   };
   // A CHECK condition runs to its closing parenthesis.
   auto conditionRange = [&](size_t& from, size_t& to) {
     r.Expect("(", 906);
-    from = r.p;
+    from = r.pos;
     int depth = 1;
     while (depth > 0) {
       if (r.AtEnd()) r.Fail(907);
       if (r.At("(")) ++depth;
       if (r.At(")")) --depth;
-      ++r.p;
+      ++r.pos;
     }
-    to = r.p - 1;
+    to = r.pos - 1;
   };
   std::vector<std::pair<size_t, size_t>> deferredChecks;  // conditions naming later columns
   std::vector<std::string> deferredNames;
@@ -228,7 +228,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
         conditionRange(from, to);
         deferredChecks.push_back({from, to});
         deferredNames.push_back(constraintName);
-        pending.push_back({constraintName, "C", "", SourceText(r.T, from, to, text)});
+        pending.push_back({constraintName, "C", "", SourceText(r.tokens, from, to, text)});
       } else {
         r.Expect("FOREIGN", 905);
         r.Expect("KEY", 905);
@@ -247,20 +247,20 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     c.name = r.Name(904);
     for (const NewColumn& other : columns)
       if (other.name == c.name) r.Fail(957);
-    c.type = ParseColumnType(r.T, r.p);
+    c.type = ParseColumnType(r.tokens, r.pos);
     if (r.Accept("DEFAULT")) {
-      size_t from = r.p;
+      size_t from = r.pos;
       int depth = 0;
       while (!r.AtEnd() && !(depth == 0 && (r.At(",") || r.At(")") || r.At("NOT") || r.At("NULL") ||
                                             r.At("CONSTRAINT") || r.At("PRIMARY") || r.At("UNIQUE") ||
                                             r.At("CHECK") || r.At("REFERENCES")))) {
         if (r.At("(")) ++depth;
         if (r.At(")")) --depth;
-        ++r.p;
+        ++r.pos;
       }
-      if (r.p == from) r.Fail(936);
-      c.defaultText = SourceText(r.T, from, r.p, text);
-      TranslateExpression(s, r.T, from, r.p);  // validates it now
+      if (r.pos == from) r.Fail(936);
+      c.defaultText = SourceText(r.tokens, from, r.pos, text);
+      TranslateExpression(s, r.tokens, from, r.pos);  // validates it now
     }
     while (true) {
       std::string inlineName;
@@ -286,7 +286,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
         conditionRange(from, to);
         deferredChecks.push_back({from, to});
         deferredNames.push_back(inlineName);
-        pending.push_back({inlineName, "C", "", SourceText(r.T, from, to, text)});
+        pending.push_back({inlineName, "C", "", SourceText(r.tokens, from, to, text)});
       } else if (r.Accept("REFERENCES")) {
         if (inlineName.empty()) inlineName = NextConstraintName(s);
         ForeignKey fk = ParseReferences(s, r, {c.name});
@@ -390,7 +390,7 @@ void CreateSequence(Session& s, TokenReader& r) {
     bool negative = r.Accept("-");
     if (r.Peek().kind != TokenKind::Number) r.Fail(2017);
     int64_t v = std::atoll(r.Peek().text.c_str());
-    ++r.p;
+    ++r.pos;
     return negative ? -v : v;
   };
   while (!r.AtEnd()) {
@@ -461,16 +461,16 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
   std::vector<std::string> aliases;
   if (r.At("(")) aliases = NameList(r);
   r.Expect("AS", 905);
-  size_t from = r.p;
-  size_t to = r.last;
-  for (size_t i = from; i < r.last; ++i)
-    if (r.T[i].Is("WITH") && i + 1 < r.last && (r.T[i + 1].Is("READ") || r.T[i + 1].Is("CHECK"))) {
+  size_t from = r.pos;
+  size_t to = r.lastIndex;
+  for (size_t i = from; i < r.lastIndex; ++i)
+    if (r.tokens[i].Is("WITH") && i + 1 < r.lastIndex && (r.tokens[i + 1].Is("READ") || r.tokens[i + 1].Is("CHECK"))) {
       to = i;
       break;
     }
   if (owner != s.User()) Raise(1031);
-  SqlTranslation q = TranslateSql(s, r.T, from, to, false, false);
-  if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.T[from].offset);
+  SqlTranslation q = TranslateSql(s, r.tokens, from, to, false, false);
+  if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.tokens[from].offset);
   if (!q.params.empty()) Raise(1027);
   if (!aliases.empty() && aliases.size() != q.columns.size()) Raise(1730);
   for (size_t i = 0; i < aliases.size(); ++i) q.columns[i].name = aliases[i];
@@ -483,7 +483,7 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
     for (const ColumnDesc& c : q.columns) names.push_back(c.name);
     sql += " (" + JoinNames(names, true) + ") AS " + q.sql;
     Exec(s, sql);
-    AddObject(s, owner, name, "VIEW", sqliteName, SourceText(r.T, from, to, text));
+    AddObject(s, owner, name, "VIEW", sqliteName, SourceText(r.tokens, from, to, text));
     SqlStatement ins(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)");
     for (size_t i = 0; i < q.columns.size(); ++i) {
       const ColumnDesc& c = q.columns[i];
@@ -504,7 +504,7 @@ void RequireAdministrator(Session& s) {
 std::string Password(TokenReader& r) {
   const Token& t = r.Peek();
   if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier || t.kind == TokenKind::Number) {
-    ++r.p;
+    ++r.pos;
     return ToUpperAscii(t.text);
   }
   r.Fail(988);
@@ -523,8 +523,8 @@ void CreateUser(Session& s, TokenReader& r) {
     } else if (r.Accept("QUOTA")) {
       if (!r.Accept("UNLIMITED")) {
         if (r.Peek().kind != TokenKind::Number) r.Fail(2017);
-        ++r.p;
-        if (r.At("K") || r.At("M")) ++r.p;
+        ++r.pos;
+        if (r.At("K") || r.At("M")) ++r.pos;
       }
       r.Expect("ON", 905);
       r.Name();
@@ -578,7 +578,7 @@ void CreateDirectory(Session& s, TokenReader& r, bool replace) {
   r.Expect("AS", 905);
   if (r.Peek().kind != TokenKind::String || r.Peek().text.empty()) r.Fail(905);
   std::string path = r.Peek().text;
-  ++r.p;
+  ++r.pos;
   r.ExpectEnd();
   RunDdl(s, [&] {
     SqlStatement exists(s.Db(), "SELECT 1 FROM ora_directories WHERE directory_name = ?");
@@ -599,7 +599,7 @@ void AlterSession(Session& s, TokenReader& r) {
     if (v.kind == TokenKind::String || v.kind == TokenKind::Number || v.kind == TokenKind::QuotedIdentifier) value = v.text;
     else if (v.kind == TokenKind::Identifier) value = v.upper;
     else r.Fail(922);
-    ++r.p;
+    ++r.pos;
     s.SetNls(parameter, value);
   } while (!r.AtEnd());
 }
@@ -692,7 +692,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       CreateIndex(s, r, false);
     } else if (!replace && r.Accept("SEQUENCE")) {
       CreateSequence(s, r);
-    } else if (r.Accept("VIEW") || ((r.At("FORCE") || r.At("NOFORCE")) && r.Peek(1).Is("VIEW") && (r.p += 1, r.Accept("VIEW")))) {
+    } else if (r.Accept("VIEW") || ((r.At("FORCE") || r.At("NOFORCE")) && r.Peek(1).Is("VIEW") && (r.pos += 1, r.Accept("VIEW")))) {
       CreateView(s, r, replace, text);
     } else if (!replace && r.Accept("USER")) {
       CreateUser(s, r);
