@@ -214,22 +214,26 @@ void Value::BindTo(sqlite3_stmt* stmt, int index) const {
 }
 
 CellView CellView::OfColumn(sqlite3_stmt* stmt, int column) {
+  // One call that takes the connection's mutex instead of one per
+  // accessor: the value is read at once, under the session's lock that
+  // every user of the connection holds.
+  sqlite3_value* v = sqlite3_column_value(stmt, column);
   CellView c;
-  c.kind = sqlite3_column_type(stmt, column);
+  c.kind = sqlite3_value_type(v);
   switch (c.kind) {
     case SQLITE_INTEGER:
-      c.i = sqlite3_column_int64(stmt, column);
+      c.i = sqlite3_value_int64(v);
       break;
     case SQLITE_FLOAT:
-      c.d = sqlite3_column_double(stmt, column);
+      c.d = sqlite3_value_double(v);
       break;
     case SQLITE_TEXT:
-      c.p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      c.n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+      c.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      c.n = static_cast<size_t>(sqlite3_value_bytes(v));
       break;
     case SQLITE_BLOB:
-      c.p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-      c.n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+      c.p = static_cast<const char*>(sqlite3_value_blob(v));
+      c.n = static_cast<size_t>(sqlite3_value_bytes(v));
       break;
     default:
       break;
