@@ -287,6 +287,7 @@ const CharsetInfo kCharsets[] = {
 }  // namespace
 
 unsigned CodePageOfCharset(ub2 charsetId) {
+  if (charsetId == 0) return 0;  // the database's own UTF-8, asked for on every fetched value
   for (const CharsetInfo& c : kCharsets)
     if (c.id == charsetId) return c.codePage;
   return 0;
