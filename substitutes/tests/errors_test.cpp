@@ -248,6 +248,37 @@ TEST_F(Errors, HandleMisuseNeverCrashes) {
   EXPECT_EQ(db->ErrorCode(), 24333);
 }
 
+// Running out of memory inside a call is reported like any failure, also
+// when memory stays short while the call reports it.
+TEST_F(Errors, RunningOutOfMemoryIsReported) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
+  const std::string sql = "SELECT dummy, dummy AS again FROM dual WHERE dummy = 'X'";
+  for (ub4 failures : {1u, 50u}) {
+    SCOPED_TRACE(failures);
+    TarnelOciFault fault{TARNEL_FAULT_MEMORY, 0, failures, 0, 0};
+    ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS);
+    EXPECT_EQ(oci.StmtPrepare(stmt, db->err, reinterpret_cast<const OraText*>(sql.data()),
+                              static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
+              OCI_ERROR);
+    // Read while allocations still fail: the record needs none.
+    char text[128] = {};
+    sb4 code = 0;
+    EXPECT_EQ(oci.ErrorGet(db->err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text,
+                           OCI_HTYPE_ERROR),
+              OCI_SUCCESS);
+    EXPECT_EQ(code, 4030);
+    EXPECT_STREQ(text, "ORA-04030: out of process memory\n");
+    fault.calls = 0;
+    ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS);
+    EXPECT_EQ(oci.StmtPrepare(stmt, db->err, reinterpret_cast<const OraText*>(sql.data()),
+                              static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
+              OCI_SUCCESS);
+  }
+  oci.HandleFree(stmt, OCI_HTYPE_STMT);
+}
+
 TEST_F(Errors, BreakStopsARunningFetch) {
   ASSERT_EQ(db->Exec("CREATE TABLE hundred (n NUMBER)"), OCI_SUCCESS);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(db->Exec("INSERT INTO hundred VALUES (" + std::to_string(i) + ")"), OCI_SUCCESS);

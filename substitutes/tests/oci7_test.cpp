@@ -319,17 +319,27 @@ TEST_F(Oci7, RunningOutOfMemoryIsAStatus) {
                            nullptr, -1, -1);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TarnelOciFault fault{TARNEL_FAULT_MEMORY, 0, 1, 0, 0};
-    ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS) << db->Error();
-    EXPECT_EQ(c.call(), -4030);
-    EXPECT_EQ(c.area->rc, 4030);
-    EXPECT_EQ(Message(c.area == &other ? &other : &lda, -4030), "ORA-04030: out of process memory");
-    EXPECT_EQ(c.call(), 0) << "the same call works once memory is back";
+  // One allocation fails, or every one for a while (the failure's own
+  // message cannot be made either).
+  for (ub4 failures : {1u, 50u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", failing allocations: " + std::to_string(failures));
+      TarnelOciFault fault{TARNEL_FAULT_MEMORY, 0, failures, 0, 0};
+      ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(c.call(), -4030);
+      fault.calls = 0;
+      ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(c.area->rc, 4030);
+      EXPECT_EQ(Message(c.area == &other ? &other : &lda, -4030), "ORA-04030: out of process memory");
+      EXPECT_EQ(c.call(), 0) << "the same call works once memory is back";
+      if (c.area == &other) {
+        EXPECT_EQ(oci.ologof(&other), 0);
+      }
+      if (c.area == &fresh) {
+        EXPECT_EQ(oci.oclose(&fresh), 0);
+      }
+    }
   }
-  oci.oclose(&fresh);
-  EXPECT_EQ(oci.ologof(&other), 0);
   // The logon is whole: the parsed query runs.
   EXPECT_EQ(oci.oexn(&cda, 1, 0), 0) << Message(&lda, cda.rc);
   oci.oclose(&cda);

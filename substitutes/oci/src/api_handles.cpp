@@ -567,19 +567,12 @@ OCIAPI sword OCIErrorGet(dvoid* hndlp, ub4 recordno, OraText* sqlstate, sb4* err
                          ub4 type) {
   Handle* h = LookupHandle(hndlp);
   if (!h || h->type != type || (type != OCI_HTYPE_ERROR && type != OCI_HTYPE_ENV)) return OCI_INVALID_HANDLE;
-  ErrorRecord r;
-  if (type == OCI_HTYPE_ERROR) {
-    if (!static_cast<ErrorHandle*>(h)->Record(recordno, r)) return OCI_NO_DATA;
-  } else {
-    return OCI_NO_DATA;  // failures are always reported on error handles here
-  }
-  if (errcodep) *errcodep = r.code;
+  if (type != OCI_HTYPE_ERROR) return OCI_NO_DATA;  // failures are always reported on error handles here
+  // Allocates nothing, so that it reports running out of memory too.
+  sb4 code = 0;
+  if (!static_cast<ErrorHandle*>(h)->Copy(recordno, code, bufp, bufsiz)) return OCI_NO_DATA;
+  if (errcodep) *errcodep = code;
   if (sqlstate) std::memcpy(sqlstate, "HY000", 6);
-  if (bufp && bufsiz > 0) {
-    size_t n = r.text.size() < bufsiz - 1 ? r.text.size() : bufsiz - 1;
-    std::memcpy(bufp, r.text.data(), n);
-    bufp[n] = 0;
-  }
   return OCI_SUCCESS;
 }
 

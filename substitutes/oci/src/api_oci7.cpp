@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api_internal.h"
@@ -372,9 +373,21 @@ OCIAPI sword oerhms(Lda_Def* lda, sb2 rcode, OraText* buf, sword bufsiz) {
     int code = rcode < 0 ? -rcode : rcode;
     Logon* logon = StateOf<Logon>(lda);
     // The last error's own text when it is the one asked for (or a generic code).
-    std::string text = logon && logon->lastCode && (code == logon->lastCode || code == 1 || code == 9)
-                           ? logon->lastMessage
-                           : OraMessage(code == 4 ? 1403 : code);
+    bool last = logon && logon->lastCode && !logon->lastMessage.empty() &&
+                (code == logon->lastCode || code == 1 || code == 9);
+    std::string made;
+    std::string_view text;
+    if (last) {
+      text = logon->lastMessage;
+    } else {
+      try {
+        made = OraMessage(code == 4 ? 1403 : code);
+        text = made;
+      } catch (const std::bad_alloc&) {
+        text = kOutOfMemoryText;  // a message needs no memory to tell of this
+        text.remove_suffix(1);    // its line end
+      }
+    }
     size_t n = text.size() < static_cast<size_t>(bufsiz - 1) ? text.size() : static_cast<size_t>(bufsiz - 1);
     std::memcpy(buf, text.data(), n);
     buf[n] = 0;

@@ -10,6 +10,8 @@
 
 namespace ocisub {
 
+const char* const kOutOfMemoryText = "ORA-04030: out of process memory\n";
+
 namespace {
 
 std::mutex& RegistryMutex() {
