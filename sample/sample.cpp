@@ -6,7 +6,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
@@ -14,7 +14,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
 
 namespace {

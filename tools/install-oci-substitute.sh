@@ -7,12 +7,7 @@
 # registry is written once per layout, and the demo database is rebuilt only
 # when a script or the library is newer than it.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 BIN=$BUILD/substitutes/bin
 HOME_NAME=OraHome92
 HOME_WIN='C:\oracle\ora92'

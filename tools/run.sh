@@ -3,11 +3,7 @@
 # for now the sample program, which reads a form from its form resource and
 # renders it to a picture file without a display.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
-WINE=/usr/lib/wine/wine64
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 "$ROOT/tools/setup.sh"
 

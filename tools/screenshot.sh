@@ -11,12 +11,7 @@
 # waits until the desktop shows more than its background colour.
 # The program is ended after the screenshot unless it ended by itself.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 DELAY=1
 SIZE=1024x768

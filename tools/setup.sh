@@ -4,10 +4,7 @@
 # step checks what is already there and skips it.
 set -euo pipefail
 
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 JOBS=${TARNEL_JOBS:-$(nproc)}
 
 SUDO=""

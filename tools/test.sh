@@ -2,11 +2,7 @@
 # Sets up everything (packages, Wine prefix, build) and runs every test
 # program through Wine, then prints how long each stage took.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
-WINESERVER=/usr/lib/wine/wineserver
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 t0=$(date +%s)
 "$ROOT/tools/setup.sh"

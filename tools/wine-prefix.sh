@@ -3,12 +3,7 @@
 # driver (so windows can be created without a display) and font replacements
 # for the faces the forms name. Re-running only re-applies the registry values.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${TARNEL_BUILD_DIR:-$ROOT/build}
-export WINEPREFIX=${TARNEL_WINEPREFIX:-$BUILD/wineprefix}
-export WINEDEBUG=-all
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+. "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 STAMP="$WINEPREFIX/.tarnel-prefix-v1"
 [ -f "$STAMP" ] && exit 0
 

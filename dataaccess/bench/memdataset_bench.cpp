@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "dataaccess/data.h"
-#include "dataaccess/memdata.h"
-#include "dataaccess/memdataset.h"
+#include "dataaccess/store/data.h"
+#include "dataaccess/store/memdata.h"
+#include "dataaccess/store/memdataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/datetime.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 

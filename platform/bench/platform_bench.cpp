@@ -10,9 +10,9 @@
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/format.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
 
 #include <psapi.h>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 
 class TBasicAction;
 class TCustomActionList;

@@ -2,7 +2,7 @@
 #include "platform/classes/bits.h"
 
 #include "platform/classes/lists_internal.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 // An array of Size bits, all false when created or grown. Setting a bit past
 // the end grows the array to hold it; reading past the end, or any negative

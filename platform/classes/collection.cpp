@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/classes/lists_internal.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/classes/basicaction.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/classes/object.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/sets.h"
 
 class TBasicAction;
 class TFiler;

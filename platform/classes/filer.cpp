@@ -8,7 +8,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
 #include "platform/rtl/strings.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 class TStream;
 class TPersistent;

@@ -7,7 +7,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 class TStrings;
 using TDateTime = double;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/classes/lists_internal.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
 std::string ListErrorText(const char* what, int value) {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 // What happened to a pointer, as TList::Notify hears it.
 enum TListNotification : uint8_t { lnAdded, lnExtracted, lnDeleted };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 class TStrings;
 using TDateTime = double;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;

@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 enum TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
 
+// A sequence of bytes with a position. Read and Write move as far as they
+// can and say how far; ReadBuffer and WriteBuffer move exactly or raise.
+// Positions are 64-bit; seeking past the end is allowed and a write there
+// fills the gap with zeros.
 class TStream : public TObject {
   DECLARE_CLASS(TStream, TObject)
 public:

@@ -6,7 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/lists_internal.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/classes/lists.h"
 
 class TStream;

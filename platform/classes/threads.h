@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/classes/event.h"
-#include "platform/classes/object.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/object.h"
 
 enum TThreadPriority : uint8_t { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 

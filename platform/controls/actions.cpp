@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/controlmessages.h"
@@ -249,16 +249,7 @@ int TCustomActionList::IndexOfAction(const TContainedAction* action) const {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* value) {
-  if (FImages == value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageChangeLink.get());
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = value;
-  if (value) {
-    value->RegisterChanges(FImageChangeLink.get());
-    value->FreeNotification(this);
-  }
+  if (!LinkImageList(FImages, value, FImageChangeLink.get(), this)) return;
   Change();
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/classes/basicaction.h"
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/classes/shortcuts.h"
 
 class TBasicAction;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/classes/threads.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/hintwindow.h"

@@ -11,7 +11,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/graphics/colors.h"
@@ -55,6 +55,12 @@ using TExceptionEvent = TEventHandler<void(TObject* Sender, const Exception& E)>
 using THelpEvent = TEventHandler<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
 using TShowHintEvent = TEventHandler<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
+// The program: its main form, the message loop, idle processing (action
+// updates, hints), the help chain and the exception handler. Guarantees: an
+// exception raised by a handler run from the loop is shown once in an error
+// box (EAbort silently) and the loop goes on; Run ends when the main form
+// closes or Terminate is called; forms made through CreateForm are freed
+// with the application.
 class TApplication : public TComponent {
   DECLARE_CLASS(TApplication, TComponent)
 public:

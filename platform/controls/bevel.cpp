@@ -1,7 +1,7 @@
 // TBevel.
 #include "platform/controls/bevel.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 

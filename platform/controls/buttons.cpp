@@ -1,7 +1,7 @@
 // TButtonControl, TButton, TCheckBox and TRadioButton.
 #include "platform/controls/buttons.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/rtl/exceptions.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"

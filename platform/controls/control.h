@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/sets.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/colors.h"
@@ -210,6 +210,13 @@ private:
   int FMinWidth = 0;
 };
 
+// The base of everything placed on a form: bounds in the parent's client
+// coordinates, alignment and anchors, visibility, enabled state, caption,
+// colour and font (taken from the parent while ParentColor/ParentFont), mouse
+// and drag events, hints and pop-up menus. A control without a window of its
+// own (a graphic control) paints on its parent's canvas. A control is in its
+// parent's list exactly while it has that parent, and leaves it before it is
+// destroyed.
 class TControl : public TComponent {
   DECLARE_CLASS(TControl, TComponent)
 public:

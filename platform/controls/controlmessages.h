@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/geometry.h"
 
 constexpr uint32_t CM_BASE = 0xB000;

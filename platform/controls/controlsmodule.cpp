@@ -41,3 +41,8 @@ void FinalizeControls() {
   controls_internal::UnregisterControlClasses();
   UnregisterStandardControls();
 }
+
+const TModuleStep& ControlsModule() {
+  static const TModuleStep step{"controls", InitializeControls, FinalizeControls};
+  return step;
+}

@@ -2,5 +2,8 @@
 // and the mouse objects, and the classes form resources create.
 #pragma once
 
+#include "platform/rtl/startup.h"
+
+const TModuleStep& ControlsModule();
 void InitializeControls();
 void FinalizeControls();

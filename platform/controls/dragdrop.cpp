@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/wincontrol.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/controls/control.h"
 #include "platform/graphics/geometry.h"
 
@@ -22,6 +22,9 @@ struct TDragRec {
   TControl* Target = nullptr;
 };
 
+// One drag in progress: what is dragged, the cursor it shows over targets
+// and the image it moves. Made when a drag starts and told once, through
+// Finished, when it ends.
 class TDragObject : public TObject {
   DECLARE_CLASS(TDragObject, TObject)
 public:

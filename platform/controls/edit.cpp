@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/controls/textpositions_internal.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 enum class TMaskCharType : uint8_t { None, Literal, LocaleLiteral, Directive, Optional, Required, FieldSeparator, Field };
 enum class TMaskDirective : uint8_t { Reverse, UpperCase, LowerCase, LiteralChar };

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"

@@ -1,7 +1,7 @@
 // TCustomLabel and TLabel.
 #include "platform/controls/label.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/canvas.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/graphics/canvas.h"
@@ -358,7 +358,7 @@ void TListItem::Assign(TPersistent* source) {
 
 IMPLEMENT_CLASS(TListItems)
 
-TListItems::TListItems(TCustomListView* owner) : FOwner(owner) {}
+TListItems::TListItems(TCustomListView* owner) : TViewItems(owner), FOwner(owner) {}
 
 TListItems::~TListItems() { Clear(); }
 
@@ -426,34 +426,12 @@ void TListItems::Clear() {
   while (!FItems.empty()) delete FItems.back();
 }
 
-void TListItems::BeginUpdate() {
-  if (FUpdateCount++ == 0 && FOwner->HandleAllocated()) Send(FOwner, WM_SETREDRAW, FALSE, 0);
+bool TListItems::CanCopyItems(TPersistent* source) const {
+  return dynamic_cast<TListItems*>(source) != nullptr;
 }
 
-void TListItems::EndUpdate() {
-  if (FUpdateCount == 0) return;
-  if (--FUpdateCount == 0 && FOwner->HandleAllocated()) {
-    Send(FOwner, WM_SETREDRAW, TRUE, 0);
-    FOwner->Invalidate();
-  }
-}
-
-void TListItems::Assign(TPersistent* source) {
-  auto* items = dynamic_cast<TListItems*>(source);
-  if (!items) {
-    TPersistent::Assign(source);
-    return;
-  }
-  if (items == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    for (TListItem* from : items->FItems) Add()->Assign(from);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+void TListItems::CopyItems(TPersistent* source) {
+  for (TListItem* from : static_cast<TListItems*>(source)->FItems) Add()->Assign(from);
 }
 
 // --- TCustomListView ---------------------------------------------------------------------------------
@@ -736,16 +714,7 @@ void TCustomListView::SetSortType(TSortType value) {
 }
 
 void TCustomListView::SetImageList(TCustomImageList*& field, TChangeLink* link, TCustomImageList* value, int kind) {
-  if (field == value) return;
-  if (field) {
-    field->UnRegisterChanges(link);
-    field->RemoveFreeNotification(this);
-  }
-  field = value;
-  if (value) {
-    value->RegisterChanges(link);
-    value->FreeNotification(this);
-  }
+  if (!LinkImageList(field, value, link, this)) return;
   if (HandleAllocated() && !(kind == LVSIL_STATE && FCheckboxes))
     Send(this, LVM_SETIMAGELIST, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/collection.h"
+#include "platform/controls/viewitems.h"
 #include "platform/controls/textlayout.h"
 #include "platform/controls/viewsorting.h"
 #include "platform/controls/wincontrol.h"
@@ -186,8 +187,8 @@ private:
   bool FDeleting = false;
 };
 
-class TListItems : public TPersistent {
-  DECLARE_CLASS(TListItems, TPersistent)
+class TListItems : public TViewItems {
+  DECLARE_CLASS(TListItems, TViewItems)
 public:
   explicit TListItems(TCustomListView* owner);
   ~TListItems() override;
@@ -202,10 +203,11 @@ public:
   // A new item at `index` (0..Count; EListError otherwise).
   TListItem* Insert(int index);
   void Delete(int index);
-  void Clear();
-  void BeginUpdate();
-  void EndUpdate();
-  void Assign(TPersistent* source) override;
+  void Clear() override;
+
+protected:
+  bool CanCopyItems(TPersistent* source) const override;
+  void CopyItems(TPersistent* source) override;
 
 private:
   friend class TListItem;
@@ -213,7 +215,6 @@ private:
   void InsertInWindow(TListItem* item, int index);
   TCustomListView* FOwner;
   std::vector<TListItem*> FItems;
-  int FUpdateCount = 0;
 };
 
 using TLVChangeEvent = TEventHandler<void(TObject* Sender, TListItem* Item, TItemChange Change)>;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/editmask.h"
 #include "platform/rtl/resstrings.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/windowproc.h"
@@ -437,16 +437,7 @@ TMenu::~TMenu() {
 }
 
 void TMenu::SetImages(TCustomImageList* value) {
-  if (FImages == value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageChangeLink.get());
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = value;
-  if (value) {
-    value->RegisterChanges(FImageChangeLink.get());
-    value->FreeNotification(this);
-  }
+  if (!LinkImageList(FImages, value, FImageChangeLink.get(), this)) return;
   ImageListChange(value);
 }
 

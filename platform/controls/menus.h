@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/actions.h"
 #include "platform/graphics/gdihandles.h"

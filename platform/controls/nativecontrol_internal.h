@@ -3,7 +3,7 @@
 // control finishes by itself.
 #pragma once
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/gdihandles.h"
 
 class TWinControl;

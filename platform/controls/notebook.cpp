@@ -5,7 +5,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"

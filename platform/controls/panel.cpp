@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"

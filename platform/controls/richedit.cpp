@@ -7,7 +7,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/graphics/canvas.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/dragdrop.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/controls/control.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
@@ -20,6 +20,9 @@ class TWinControl;
 class TFont;
 typedef HICON HCURSOR;
 
+// The desktop as the program sees it: its forms in activation order, the
+// active form and control, cursors, fonts, the work area and monitor sizes.
+// One object, made by the controls' start-up step and freed at shut-down.
 class TScreen : public TComponent {
   DECLARE_CLASS(TScreen, TComponent)
 public:
@@ -86,6 +89,8 @@ private:
   std::unique_ptr<TFont> FIconFont;
 };
 
+// The mouse: cursor position, capture, wheel settings and the drag
+// threshold. Settings come from the system unless set.
 class TMouse {
 public:
   TPoint CursorPos() const;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/classes/alignment.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 // Edits, check boxes and radio buttons take only the first two values.
 using TLeftRight = TAlignment;

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"

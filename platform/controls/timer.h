@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 
+// Calls OnTimer every Interval milliseconds while Enabled and a handler is
+// set, through one hidden window shared by all timers. An exception from the
+// handler goes to the application's handler; the timer keeps running.
 class TTimer : public TComponent {
   DECLARE_CLASS(TTimer, TComponent)
 public:

@@ -7,7 +7,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/nativecontrol_internal.h"
 #include "platform/graphics/font.h"
@@ -148,7 +148,8 @@ void TTreeNode::InvalidateItem() const {
   TCustomTreeView* view = TreeView();
   if (!FItemId || !view->Windowed()) return;
   RECT r;
-  *reinterpret_cast<HTREEITEM*>(&r) = FItemId;
+  // The message takes the item in the rectangle's first bytes.
+  std::memcpy(&r, &FItemId, sizeof FItemId);
   if (Send(view, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r))) InvalidateRect(TreeHandle(view), &r, TRUE);
 }
 
@@ -309,7 +310,8 @@ TRect TTreeNode::DisplayRect(bool textOnly) const {
   TCustomTreeView* view = TreeView();
   if (!FItemId || !view->Windowed()) return {};
   RECT r;
-  *reinterpret_cast<HTREEITEM*>(&r) = FItemId;
+  // The message takes the item in the rectangle's first bytes.
+  std::memcpy(&r, &FItemId, sizeof FItemId);
   if (!Send(view, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&r))) return {};
   return Rect(r.left, r.top, r.right, r.bottom);
 }
@@ -428,7 +430,7 @@ void TTreeNode::Assign(TPersistent* source) {
 
 IMPLEMENT_CLASS(TTreeNodes)
 
-TTreeNodes::TTreeNodes(TCustomTreeView* owner) : FOwner(owner) {}
+TTreeNodes::TTreeNodes(TCustomTreeView* owner) : TViewItems(owner), FOwner(owner) {}
 
 TTreeNodes::~TTreeNodes() { Clear(); }
 
@@ -522,39 +524,17 @@ void TTreeNodes::Clear() {
   while (!FRoots.empty()) delete FRoots.back();
 }
 
-void TTreeNodes::BeginUpdate() {
-  if (FUpdateCount++ == 0 && FOwner->Windowed()) Send(FOwner, WM_SETREDRAW, FALSE, 0);
+bool TTreeNodes::CanCopyItems(TPersistent* source) const {
+  return dynamic_cast<TTreeNodes*>(source) != nullptr;
 }
 
-void TTreeNodes::EndUpdate() {
-  if (FUpdateCount == 0) return;
-  if (--FUpdateCount == 0 && FOwner->Windowed()) {
-    Send(FOwner, WM_SETREDRAW, TRUE, 0);
-    FOwner->Invalidate();
-  }
-}
-
-void TTreeNodes::Assign(TPersistent* source) {
-  auto* nodes = dynamic_cast<TTreeNodes*>(source);
-  if (!nodes) {
-    TPersistent::Assign(source);
-    return;
-  }
-  if (nodes == this) return;
-  BeginUpdate();
-  try {
-    Clear();
-    std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
-      TTreeNode* node = InsertNode(parent, static_cast<int>(Siblings(parent).size()), from->FText, from->FData);
-      node->Assign(from);
-      for (TTreeNode* child : from->FChildren) copy(child, node);
-    };
-    for (TTreeNode* root : nodes->FRoots) copy(root, nullptr);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+void TTreeNodes::CopyItems(TPersistent* source) {
+  std::function<void(TTreeNode*, TTreeNode*)> copy = [&](TTreeNode* from, TTreeNode* parent) {
+    TTreeNode* node = InsertNode(parent, static_cast<int>(Siblings(parent).size()), from->FText, from->FData);
+    node->Assign(from);
+    for (TTreeNode* child : from->FChildren) copy(child, node);
+  };
+  for (TTreeNode* root : static_cast<TTreeNodes*>(source)->FRoots) copy(root, nullptr);
 }
 
 void TTreeNodes::CreateItems(TTreeNode* node) {
@@ -1014,31 +994,13 @@ void TCustomTreeView::SetSortType(TSortType value) {
 }
 
 void TCustomTreeView::SetImages(TCustomImageList* value) {
-  if (FImages == value) return;
-  if (FImages) {
-    FImages->UnRegisterChanges(FImageChangeLink.get());
-    FImages->RemoveFreeNotification(this);
-  }
-  FImages = value;
-  if (value) {
-    value->RegisterChanges(FImageChangeLink.get());
-    value->FreeNotification(this);
-  }
+  if (!LinkImageList(FImages, value, FImageChangeLink.get(), this)) return;
   if (HandleAllocated())
     Send(this, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
 }
 
 void TCustomTreeView::SetStateImages(TCustomImageList* value) {
-  if (FStateImages == value) return;
-  if (FStateImages) {
-    FStateImages->UnRegisterChanges(FStateChangeLink.get());
-    FStateImages->RemoveFreeNotification(this);
-  }
-  FStateImages = value;
-  if (value) {
-    value->RegisterChanges(FStateChangeLink.get());
-    value->FreeNotification(this);
-  }
+  if (!LinkImageList(FStateImages, value, FStateChangeLink.get(), this)) return;
   if (HandleAllocated())
     Send(this, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/viewitems.h"
 #include "platform/controls/viewsorting.h"
 #include "platform/controls/wincontrol.h"
 
@@ -149,8 +150,8 @@ private:
 // top-level count, then each node in tree order with its image, selected,
 // state and overlay indexes, its child count and its text (UTF-8).
 // Malformed data raises EReadError and leaves the nodes as they were.
-class TTreeNodes : public TPersistent {
-  DECLARE_CLASS(TTreeNodes, TPersistent)
+class TTreeNodes : public TViewItems {
+  DECLARE_CLASS(TTreeNodes, TViewItems)
 public:
   explicit TTreeNodes(TCustomTreeView* owner);
   ~TTreeNodes() override;
@@ -180,15 +181,16 @@ public:
   TTreeNode* Insert(TTreeNode* sibling, const std::string& s);
   TTreeNode* InsertObject(TTreeNode* sibling, const std::string& s, void* data);
   void Delete(TTreeNode* node);
-  void Clear();
-  void BeginUpdate();
-  void EndUpdate();
+  void Clear() override;
   // Copies the whole tree of another TTreeNodes.
-  void Assign(TPersistent* source) override;
 
   void DefineProperties(TFiler& filer) override;
   void ReadData(TStream& stream);
   void WriteData(TStream& stream);
+
+protected:
+  bool CanCopyItems(TPersistent* source) const override;
+  void CopyItems(TPersistent* source) override;
 
 private:
   friend class TTreeNode;
@@ -204,7 +206,6 @@ private:
   TCustomTreeView* FOwner;
   std::vector<TTreeNode*> FRoots;
   int FCount = 0;
-  int FUpdateCount = 0;
 };
 
 using TTVChangingEvent = TEventHandler<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 enum TSortType : uint8_t { stNone, stData, stText, stBoth };
 DECLARE_ENUM_INFO(TSortType)

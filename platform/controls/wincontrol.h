@@ -56,6 +56,12 @@ protected:
   ~IButtonControl() = default;
 };
 
+// A control with a window of its own, made on first need and destroyed
+// and made again (RecreateWnd) without losing text or state. It owns the
+// layout of its children (alignment, anchors, tab order, focus) and is the
+// one place system messages enter: MainWndProc catches every exception a
+// handler raises and hands it to the application's handler, so none crosses
+// the window procedure.
 class TWinControl : public TControl {
   DECLARE_CLASS(TWinControl, TControl)
 public:

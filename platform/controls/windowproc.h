@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/gdihandles.h"
 
 // A hidden window whose messages go to `method`; messages it leaves with a

@@ -2,7 +2,7 @@
 #include "platform/db/blobfields.h"
 
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"

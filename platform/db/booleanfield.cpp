@@ -1,7 +1,7 @@
 // Boolean fields.
 #include "platform/db/booleanfield.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/field_internal.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/exceptions.h"
 

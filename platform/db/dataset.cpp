@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
 #include "platform/db/blobfields.h"
 #include "platform/db/booleanfield.h"

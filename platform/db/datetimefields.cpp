@@ -1,7 +1,7 @@
 // Date and time fields.
 #include "platform/db/datetimefields.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field_internal.h"
 #include "platform/rtl/strings.h"

@@ -2,7 +2,7 @@
 #include "platform/db/dberrors.h"
 
 #include "platform/classes/component.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(EDatabaseError)
 

@@ -1,7 +1,7 @@
 // Registration of the dataset framework's classes.
 #include "platform/db/dbregistry.h"
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/db/binaryfields.h"
 #include "platform/db/blobfields.h"
 #include "platform/db/booleanfield.h"
@@ -46,4 +46,9 @@ void RegisterDatabaseClasses() {
                    &TReferenceField::StaticClass(),
                    &TFieldDef::StaticClass(),
                    &TParam::StaticClass()});
+}
+
+const TModuleStep& DbModule() {
+  static const TModuleStep step{"db", RegisterDatabaseClasses, nullptr};
+  return step;
 }

@@ -2,4 +2,7 @@
 // registry so that form resources can name them.
 #pragma once
 
+#include "platform/rtl/startup.h"
+
+const TModuleStep& DbModule();
 void RegisterDatabaseClasses();

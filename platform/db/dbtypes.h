@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/classes/sets.h"
+#include "platform/rtl/sets.h"
 
 // Field types. The ordinals 0 to 37 are fixed: streams, parameter lists and
 // type maps store them. A back end may add its own types from 100 upwards

@@ -10,7 +10,7 @@
 
 #include "platform/classes/alignment.h"
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/numeric.h"

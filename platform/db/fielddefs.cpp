@@ -1,7 +1,7 @@
 // Field definitions.
 #include "platform/db/fielddefs.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/dberrors.h"

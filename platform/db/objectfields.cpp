@@ -1,7 +1,7 @@
 // Object, array, dataset and reference fields.
 #include "platform/db/objectfields.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/dberrors.h"

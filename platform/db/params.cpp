@@ -5,7 +5,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
 #include "platform/db/dbconsts.h"
 #include "platform/db/dberrors.h"

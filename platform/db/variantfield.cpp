@@ -1,7 +1,7 @@
 // Variant fields.
 #include "platform/db/variantfield.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/db/field_internal.h"
 
 IMPLEMENT_CLASS(TVariantField)

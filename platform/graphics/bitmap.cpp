@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/dibformat_internal.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/graphics/graphicsobject.h"

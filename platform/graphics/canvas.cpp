@@ -10,7 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 namespace {
 const POINT* AsPoints(const std::vector<TPoint>& points) { return reinterpret_cast<const POINT*>(points.data()); }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
@@ -52,6 +52,10 @@ constexpr TCopyMode cmWhiteness = 0x00FF0062;
 
 enum TFillStyle : uint8_t { fsSurface, fsBorder };
 
+// Drawing on a device context with a font, a pen and a brush that are
+// selected lazily, only when a drawing call needs them, and deselected when
+// the context is let go, so that no GDI object stays selected into a context
+// the canvas does not own. Coordinates are logical units of the context.
 class TCanvas : public TPersistent {
   DECLARE_CLASS(TCanvas, TPersistent)
 public:

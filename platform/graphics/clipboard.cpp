@@ -10,7 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 namespace {
 // Frees a clipboard handle of `format` as the system does when it empties.

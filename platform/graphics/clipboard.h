@@ -49,6 +49,10 @@ private:
   std::vector<std::pair<unsigned, void*>> FData;
 };
 
+// The system clipboard (through the clipboard service): texts, pictures and
+// components in their clipboard formats. Openings nest; the clipboard is
+// closed when the outermost one ends, and each operation that opens it for
+// itself closes it again also when it fails.
 class TClipboard : public TPersistent {
   DECLARE_CLASS(TClipboard, TPersistent)
 public:

@@ -1,7 +1,7 @@
 // Colours, their identifiers and their RGB values.
 #include "platform/graphics/colors.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 #include <cstdio>
 #include <vector>

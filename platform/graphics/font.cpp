@@ -1,7 +1,7 @@
 // Fonts and character-set identifiers.
 #include "platform/graphics/font.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"

@@ -8,7 +8,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 
 IMPLEMENT_ENUM_INFO(TProgressStage, "psStarting", "psRunning", "psEnding")
 

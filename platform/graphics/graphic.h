@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/geometry.h"
 
@@ -44,6 +44,9 @@ private:
   int FRefCount = 0;
 };
 
+// A picture that can draw itself on a canvas and be read from and written
+// to streams and files: the base of bitmaps, icons, metafiles and the image
+// formats registered with TPicture. Every change fires OnChange once.
 class TGraphic : public TPersistent {
   DECLARE_CLASS(TGraphic, TPersistent)
 public:

@@ -15,3 +15,8 @@ void FinalizeGraphics() {
   FinalizeClipboard();
   ClearGraphicFormats();
 }
+
+const TModuleStep& GraphicsModule() {
+  static const TModuleStep step{"graphics", InitializeGraphics, FinalizeGraphics};
+  return step;
+}

@@ -2,5 +2,8 @@
 // formats and the classes form resources create.
 #pragma once
 
+#include "platform/rtl/startup.h"
+
+const TModuleStep& GraphicsModule();
 void InitializeGraphics();
 void FinalizeGraphics();

@@ -1,7 +1,7 @@
 // Drawing tools: the common handle life cycle, pens and brushes.
 #include "platform/graphics/graphicsobject.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/dibformat_internal.h"

@@ -8,13 +8,16 @@
 #include <memory>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
-#include "platform/classes/sets.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/sets.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 
 class TBitmap;
 
+// A font, pen or brush: settings and a GDI handle made from them on need.
+// A change of a setting drops the handle (made again on next use) and fires
+// OnChange after listeners had their chance to deselect the old one.
 class TGraphicsObject : public TPersistent {
   DECLARE_CLASS(TGraphicsObject, TPersistent)
 public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi_internal.h"
 #include "platform/rtl/exceptions.h"

@@ -5,7 +5,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/dibformat_internal.h"
@@ -660,5 +660,20 @@ bool TDragImageList::EndDrag() {
   DragUnlock();
   ImageList_EndDrag();
   FDragging = false;
+  return true;
+}
+
+bool LinkImageList(TCustomImageList*& field, TCustomImageList* value, TChangeLink* link,
+                   TComponent* holder) {
+  if (field == value) return false;
+  if (field) {
+    field->UnRegisterChanges(link);
+    field->RemoveFreeNotification(holder);
+  }
+  field = value;
+  if (value) {
+    value->RegisterChanges(link);
+    value->FreeNotification(holder);
+  }
   return true;
 }

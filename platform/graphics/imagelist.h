@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdihandles.h"
 
@@ -178,3 +178,10 @@ class TImageList : public TDragImageList {
 public:
   using TDragImageList::TDragImageList;
 };
+
+// Points `field` (a holder's image-list property) at `value`: the change link
+// and the holder's free notification leave the old list and join the new
+// one, so that the holder hears of changes and of the list being freed.
+// Answers false when `value` is already there and nothing changed.
+bool LinkImageList(TCustomImageList*& field, TCustomImageList* value, TChangeLink* link,
+                   TComponent* holder);

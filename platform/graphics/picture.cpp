@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/classes/filer.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/classes/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/icon.h"

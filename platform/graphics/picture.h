@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/classes/component.h"
-#include "platform/classes/event.h"
+#include "platform/rtl/event.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/graphics/graphic.h"
 
@@ -24,6 +24,9 @@ class TIcon;
 class TMetafile;
 class TStream;
 
+// Holds one graphic of any registered class, picking the class by file
+// extension or clipboard format when loading; the Picture property of images
+// and buttons. Setting a graphic stores a copy; the picture owns its graphic.
 class TPicture : public TPersistent {
   DECLARE_CLASS(TPicture, TPersistent)
 public:

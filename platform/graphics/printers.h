@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdihandles.h"
 #include "platform/rtl/services.h"
@@ -41,6 +41,8 @@ public:
   virtual void Abort() = 0;
 };
 
+// Where printing goes: the system's spooler by default, a recording target
+// in tests (a service, see Service<TPrinterTarget>).
 class TPrinterTarget {
 public:
   virtual ~TPrinterTarget() = default;

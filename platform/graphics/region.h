@@ -7,6 +7,8 @@
 
 enum class TRegionOperation { Copy, Union, Intersect, Difference, Xor };
 
+// An owned GDI region: copied by value, deleted with the object, combined
+// with the usual operations.
 class TRegion {
 public:
   // The empty region.

@@ -1,7 +1,7 @@
 // The exception tree.
 #include "platform/rtl/exceptions.h"
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"

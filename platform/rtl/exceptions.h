@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/classes/object.h"
+#include "platform/rtl/object.h"
 
 // Root of all failures raised by our code. Catch `Exception&` to see every one;
 // `what()` returns the message so that std handlers print something useful.

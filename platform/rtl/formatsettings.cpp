@@ -141,6 +141,7 @@ TFormatSettings GetLocaleFormatSettings(unsigned long lcid) {
   TFormatSettings d;  // the fallbacks
   TFormatSettings f;
   f.CurrencyString = LocaleString(id, LOCALE_SCURRENCY, d.CurrencyString);
+  f.FirstDayOfWeek = static_cast<unsigned char>(LocaleInt(id, LOCALE_IFIRSTDAYOFWEEK, d.FirstDayOfWeek, 0, 6));
   f.CurrencyFormat = static_cast<unsigned char>(LocaleInt(id, LOCALE_ICURRENCY, d.CurrencyFormat, 0, 3));
   f.NegCurrFormat = static_cast<unsigned char>(LocaleInt(id, LOCALE_INEGCURR, d.NegCurrFormat, 0, 15));
   f.CurrencyDecimals =

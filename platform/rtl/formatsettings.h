@@ -32,6 +32,8 @@ struct TFormatSettings {
   std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
   unsigned short TwoDigitYearCenturyWindow = 50;
+  // The locale's first day of the week: 0 = Monday .. 6 = Sunday.
+  unsigned char FirstDayOfWeek = 6;
 };
 
 // The process-wide settings the routines without an explicit instance use.

@@ -1,6 +1,9 @@
 // Resource strings and the replaceable lookup.
 #include "platform/rtl/resstrings.h"
 
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
 #include <mutex>
 
 namespace {
@@ -34,3 +37,12 @@ TResStringLookup SetResStringLookup(TResStringLookup lookup) {
 }
 
 void ResetResStringLookup() { SetResStringLookup(nullptr); }
+
+std::string LoadStr(int id) {
+  // LoadStringW with a zero buffer size answers a pointer to the resource's
+  // own text, so an entry of any length is read whole.
+  const wchar_t* text = nullptr;
+  const int n = LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id),
+                            reinterpret_cast<wchar_t*>(&text), 0);
+  return n > 0 && text ? WideToUtf8(std::wstring_view(text, static_cast<size_t>(n))) : std::string();
+}

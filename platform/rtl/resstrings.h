@@ -27,3 +27,7 @@ std::string LoadResString(const TResStringRec& rec);
 TResStringLookup SetResStringLookup(TResStringLookup lookup);
 // Removes any lookup: every record gives its built-in text again.
 void ResetResStringLookup();
+
+// The text of string-table entry `id` of the program's own resources; empty
+// when there is none.
+std::string LoadStr(int id);

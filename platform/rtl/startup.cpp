@@ -3,10 +3,6 @@
 
 #include <cstdio>
 
-#include "platform/classes/threads.h"
-#include "platform/controls/controlsmodule.h"
-#include "platform/db/dbregistry.h"
-#include "platform/graphics/graphicsmodule.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 
@@ -16,29 +12,27 @@ std::vector<TModuleStep>& Started() {
   return steps;
 }
 bool started = false;
-
-void PlatformInitialize();
-void PlatformFinalize();
 } // namespace
 
-const TModuleStep& PlatformModule() {
-  static const TModuleStep step{"platform", PlatformInitialize, PlatformFinalize};
+const TModuleStep& RtlModule() {
+  static const TModuleStep step{"rtl", [] { GetFormatSettings(); }, nullptr};
   return step;
 }
 
-void Startup(std::initializer_list<TModuleStep> modules) {
-  Startup(std::vector<TModuleStep>(modules));
-}
-
-void Startup(const std::vector<TModuleStep>& modules) {
+void RunModules(const std::vector<TModuleStep>& modules) {
   if (started) throw EInvalidOperation("The modules are already started");
   started = true;
   std::vector<TModuleStep> all;
-  all.push_back(PlatformModule());
+  all.push_back(RtlModule());
   all.insert(all.end(), modules.begin(), modules.end());
-  for (const TModuleStep& step : all) {
-    if (step.Initialize) step.Initialize();
-    Started().push_back(step);
+  try {
+    for (const TModuleStep& step : all) {
+      if (step.Initialize) step.Initialize();
+      Started().push_back(step);
+    }
+  } catch (...) {
+    Shutdown(); // what started is undone before the failure goes on
+    throw;
   }
 }
 
@@ -50,6 +44,7 @@ void Shutdown() {
     try {
       if (step.Finalize) step.Finalize();
     } catch (const std::exception& e) {
+      // Shut-down goes on with the other steps; the failure is still told.
       std::fprintf(stderr, "shut-down of %s failed: %s\n", step.Name.c_str(), e.what());
     }
   }
@@ -57,17 +52,3 @@ void Shutdown() {
 }
 
 bool IsStarted() { return started; }
-
-namespace {
-void PlatformInitialize() {
-  GetFormatSettings();
-  InitThreadSynchronization();
-  InitializeGraphics();
-  RegisterDatabaseClasses();
-  InitializeControls();
-}
-void PlatformFinalize() {
-  FinalizeControls();
-  FinalizeGraphics();
-}
-} // namespace

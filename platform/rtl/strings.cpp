@@ -541,3 +541,22 @@ std::string BoolToStr(bool value, bool useBoolStrs) {
   if (useBoolStrs) return value ? "True" : "False";
   return value ? "-1" : "0";
 }
+
+std::string Utf8ToAnsi(std::string_view s) {
+  const std::wstring wide = Utf8ToWide(s);
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string result(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), result.data(), n, nullptr,
+                      nullptr);
+  return result;
+}
+
+std::string AnsiToUtf8(std::string_view s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), wide.data(), n);
+  return WideToUtf8(wide);
+}

@@ -14,6 +14,10 @@
 std::wstring Utf8ToWide(std::string_view s);
 std::string WideToUtf8(const std::wstring& s);
 std::string WideToUtf8(std::wstring_view s);
+// UTF-8 to and from the system's 8-bit code page, for programs and
+// libraries outside that read or write 8-bit texts.
+std::string Utf8ToAnsi(std::string_view s);
+std::string AnsiToUtf8(std::string_view s);
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 // One code point as UTF-8.

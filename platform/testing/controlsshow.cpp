@@ -1,5 +1,5 @@
 // Shows the sample form of the standard-controls tests (the form resource
-// of platform/tests/stdctrls_sample.form) until it is closed or, with
+// of platform/controls/tests/stdctrls_sample.form) until it is closed or, with
 // "--seconds N", for N seconds; "--page N" turns its notebook to page N.
 // A program to look at the controls on a real display (tools/screenshot.sh).
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/classes/stringlist.h"
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
@@ -16,7 +16,7 @@
 #include "platform/controls/notebook.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/treeview.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 
 namespace {
 

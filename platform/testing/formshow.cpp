@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/classes/typinfo.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
@@ -14,7 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/startup.h"
+#include "platform/controls/platformstartup.h"
 #include "platform/win32.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/controls/platformstartup.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 

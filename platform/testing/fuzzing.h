@@ -37,7 +37,7 @@ struct TFuzzTarget {
   std::vector<std::string> Dictionary;
   // Parses one input. Must free everything it created, also on failure.
   std::function<void(const std::string& input)> Run;
-  // Modules started around the run (the platform's step always runs first).
+  // Modules started around the run after the whole platform's steps.
   std::vector<TModuleStep> Modules;
   // Mutated inputs are cut to this size.
   size_t MaxInput = 64 * 1024;

@@ -8,7 +8,7 @@
 namespace {
 class ModulesEnvironment : public ::testing::Environment {
 public:
-  void SetUp() override { Startup(TestModules()); }
+  void SetUp() override { RunModules(TestProgramModules()); }
   void TearDown() override { Shutdown(); }
 };
 } // namespace

@@ -1,4 +1,4 @@
 // The substitutes' tests need only the platform itself.
 #include "platform/testing/testmodules.h"
 
-std::vector<TModuleStep> TestModules() { return {}; }
+std::vector<TModuleStep> TestProgramModules() { return {}; }

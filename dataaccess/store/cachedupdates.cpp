@@ -1,0 +1,272 @@
+// Cached updates of the in-memory record list: the log of changes with the
+// old version of every modified record, and applying, committing,
+// cancelling, restoring and reverting those changes.
+#include <memory>
+
+#include "dataaccess/store/blob.h"
+#include "dataaccess/store/dataaccess_internal.h"
+#include "dataaccess/store/memdata.h"
+
+// --- The log ----------------------------------------------------------------------
+
+void TMemData::AddCacheItem(PItemHeader item) {
+  auto* entry = new TCacheItem{item, nullptr};
+  if (FLastCacheItem)
+    FLastCacheItem->Next = entry;
+  else
+    FCache = entry;
+  FLastCacheItem = entry;
+}
+
+TCacheItem* TMemData::TakeCacheItem(PItemHeader item) {
+  TCacheItem* previous = nullptr;
+  for (TCacheItem* e = FCache; e; previous = e, e = e->Next) {
+    if (e->Item != item) continue;
+    if (previous)
+      previous->Next = e->Next;
+    else
+      FCache = e->Next;
+    if (FLastCacheItem == e) FLastCacheItem = previous;
+    ++FLogRemovals;
+    return e;
+  }
+  return nullptr;
+}
+
+bool TMemData::GetUpdatesPending() {
+  for (TCacheItem* e = FCache; e; e = e->Next)
+    if (e->Item->UpdateResult != uaApplied) return true;
+  return false;
+}
+
+// --- Changes while caching --------------------------------------------------------
+
+void TMemData::UpdateCachedRecord(void* recBuf) {
+  PItemHeader item = FCurrentItem;
+  if (item->Status == usUnmodified) AddCacheItem(item);
+  if (item->Status != usInserted || item->UpdateResult == uaApplied) {
+    item->Status = usModified;
+    if (!item->Rollback) {
+      // The record as it was before its first change, holding references
+      // of its own.
+      PItemHeader rollback = FBlockMan.AllocItem();
+      FBlockMan.CopyRecord(item, rollback);
+      AddRefComplexFields(RecordOf(rollback));
+      item->Rollback = rollback;
+    }
+    if (HasBlobFields()) {
+      // A BLOB changed in this edit keeps its old value as a backup: that
+      // backup becomes the old version's value.
+      const TDataTypeSet blobs = GetBlobFieldTypes();
+      for (TFieldDesc* desc : Fields()) {
+        if (desc->HasParent() || desc->DataType >= 256 || !blobs[desc->DataType]) continue;
+        char* slot = Slot(desc, RecordOf(item));
+        char* oldSlot = Slot(desc, RecordOf(item->Rollback));
+        auto* blob = LoadSlot<TBlob*>(slot);
+        if (blob && blob == LoadSlot<TBlob*>(oldSlot) && blob->RollbackBlob()) {
+          StoreSlot(oldSlot, blob->TakeRollbackBlob());
+          blob->Release();
+        }
+      }
+    }
+  }
+  item->UpdateResult = uaNoResult;
+  FBlockMan.PutRecord(item, recBuf);
+}
+
+void TMemData::FreeRollback(PItemHeader item) {
+  if (!item->Rollback) return;
+  FreeComplexFields(RecordOf(item->Rollback), true);
+  FBlockMan.FreeItem(item->Rollback);
+  item->Rollback = nullptr;
+}
+
+bool TMemData::DeleteCachedRecord() {
+  PItemHeader item = FCurrentItem;
+  switch (item->Status) {
+    case usUnmodified:
+      AddCacheItem(item);
+      break;
+    case usModified:
+      // What the server still has: the old values come back.
+      FreeComplexFields(RecordOf(item), true);
+      FBlockMan.CopyRecord(item->Rollback, item);
+      FBlockMan.FreeItem(item->Rollback);
+      item->Rollback = nullptr;
+      break;
+    case usInserted:
+      delete TakeCacheItem(item);
+      ReleaseAndDeleteItem(item);
+      return true;
+    default:
+      // Deleted already (visible only through FilterItemTypes): nothing
+      // changes, so the count stays.
+      return false;
+  }
+  item->Status = usDeleted;
+  item->UpdateResult = uaNoResult;
+  return true;
+}
+
+// --- Reverting --------------------------------------------------------------------
+
+void TMemData::RevertItem(PItemHeader item) {
+  switch (item->Status) {
+    case usModified:
+      FreeComplexFields(RecordOf(item), true);
+      FBlockMan.CopyRecord(item->Rollback, item);
+      FBlockMan.FreeItem(item->Rollback);
+      item->Rollback = nullptr;
+      item->Status = usUnmodified;
+      break;
+    case usInserted:
+      ReleaseAndDeleteItem(item);
+      return;
+    case usDeleted:
+      item->Status = usUnmodified;
+      break;
+    default:
+      break;
+  }
+  item->UpdateResult = uaNoResult;
+}
+
+void TMemData::CancelUpdates() {
+  if (!FCache) return;
+  ++FLogRemovals;
+  while (FCache) {
+    TCacheItem* e = FCache;
+    FCache = e->Next;
+    RevertItem(e->Item);
+    delete e;
+  }
+  FLastCacheItem = nullptr;
+  ReorderItems(nullptr, roFull);
+}
+
+void TMemData::RevertRecord() {
+  if (!FCurrentItem) return;
+  TCacheItem* e = TakeCacheItem(FCurrentItem);
+  if (!e) return;
+  RevertItem(e->Item);
+  delete e;
+  // A reverted insert disappears and a reverted delete shows again: the
+  // numbers and the count follow.
+  ReorderItems(nullptr, roFull);
+}
+
+void TMemData::RestoreUpdates() {
+  if (!FCachedUpdates) return;
+  for (TCacheItem* e = FCache; e; e = e->Next) e->Item->UpdateResult = uaNoResult;
+}
+
+void TMemData::GetOldRecord(void* recBuf) {
+  if (!FCurrentItem) return;
+  if (OmitRecord(FCurrentItem)) GetNextRecord(nullptr);
+  if (!FCurrentItem) return;
+  FBlockMan.GetRecord(FCurrentItem->Rollback ? FCurrentItem->Rollback : FCurrentItem, recBuf);
+}
+
+// --- Applying ---------------------------------------------------------------------
+
+void TMemData::ApplyUpdates() {
+  if (!FCachedUpdates) return;
+  // The owner's buffers receive both versions; without them the callback
+  // gets buffers of ours.
+  std::unique_ptr<char[]> ownNew, ownOld;
+  void* newBuf = FNewCacheRecBuf;
+  void* oldBuf = FOldCacheRecBuf;
+  if (!newBuf) {
+    ownNew.reset(new char[static_cast<size_t>(RecordSize())]);
+    newBuf = ownNew.get();
+  }
+  if (!oldBuf) {
+    ownOld.reset(new char[static_cast<size_t>(RecordSize())]);
+    oldBuf = ownOld.get();
+  }
+
+  PItemHeader saved = FCurrentItem;
+  const uint32_t savedStamp = saved ? saved->Stamp : 0;
+  auto inLog = [this](const TCacheItem* entry) {
+    for (TCacheItem* x = FCache; x; x = x->Next)
+      if (x == entry) return true;
+    return false;
+  };
+  TCacheItem* e = FCache;
+  while (e) {
+    PItemHeader item = e->Item;
+    if (item->UpdateResult == uaApplied) {
+      e = e->Next;
+      continue;
+    }
+    FCurrentItem = item;
+    TUpdateAction action = uaFail;
+    TCacheItem* const following = e->Next;
+    const uint32_t removals = FLogRemovals;
+    switch (item->Status) {
+      case usModified:
+        FBlockMan.GetRecord(item, newBuf);
+        FBlockMan.GetRecord(item->Rollback, oldBuf);
+        DoApplyRecord(ukModify, action);
+        break;
+      case usInserted:
+        FBlockMan.GetRecord(item, newBuf);
+        FBlockMan.GetRecord(item, oldBuf);
+        DoApplyRecord(ukInsert, action);
+        break;
+      case usDeleted:
+        FBlockMan.GetRecord(item, newBuf);
+        FBlockMan.GetRecord(item, oldBuf);
+        DoApplyRecord(ukDelete, action);
+        break;
+      default:
+        DA_ASSERT(false, "Assertion failure: unexpected update status", "MemData");
+    }
+    // The callback may have reverted the record, which takes its entry out
+    // of the log (and may free its item): no result is kept, and the walk
+    // goes on with the entry that followed it, when that is still logged.
+    if (FLogRemovals != removals && !inLog(e)) {
+      e = following && inLog(following) ? following : nullptr;
+      continue;
+    }
+    if (item->Status != usDeleted) FBlockMan.PutRecord(item, newBuf);
+    item->UpdateResult = action;
+    if (action != uaRetry) e = e->Next;
+  }
+  // A callback may have removed the record that was current.
+  if (!saved || (FBlockMan.IsLiveItem(saved) && saved->Stamp == savedStamp)) FCurrentItem = saved;
+}
+
+void TMemData::CommitUpdates() {
+  if (GetUpdatesPending()) ApplyUpdates();
+  bool removedVisible = false;
+  TCacheItem* previous = nullptr;
+  TCacheItem* e = FCache;
+  while (e) {
+    TCacheItem* next = e->Next;
+    PItemHeader item = e->Item;
+    if (item->UpdateResult != uaApplied) {
+      previous = e;
+      e = next;
+      continue;
+    }
+    FreeRollback(item);
+    if (item->Status == usDeleted) {
+      removedVisible = removedVisible || FFilterItemTypes.Contains(usDeleted);
+      ReleaseAndDeleteItem(item);
+    } else {
+      item->Status = usUnmodified;
+      item->UpdateResult = uaNoResult;
+    }
+    if (previous)
+      previous->Next = next;
+    else
+      FCache = next;
+    delete e;
+    ++FLogRemovals;
+    e = next;
+  }
+  FLastCacheItem = previous;
+  // Deleted records shown through FilterItemTypes counted as records.
+  if (removedVisible) ReorderItems(nullptr, roFull);
+}

@@ -1,0 +1,322 @@
+// Filter expressions: scanning, parsing into expression nodes, and
+// evaluation against a record.
+#include "dataaccess/store/filter.h"
+
+#include <memory>
+#include <vector>
+
+#include "dataaccess/store/data.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/strings.h"
+
+IMPLEMENT_CLASS(TBoolParser)
+
+namespace {
+
+// One-character symbols first: a longer symbol is found through the
+// shorter one it begins with.
+const char* const kBoolLexemes[] = {"=",   ">",     "<",    ">=",  "<=",   "<>", "(",   ")",    "-", "+",
+                                    "[",   "]",     "AND",  "FALSE", "LIKE", "NOT", "NULL", "OR", "TRUE"};
+
+[[noreturn]] void IllegalExpression() { throw Exception("Illegal filter expression."); }
+
+} // namespace
+
+TBoolParser::TBoolParser(const char* text) : TParser(text) { SetLexemes(kBoolLexemes, 12, 7); }
+
+// Recursive descent over the token codes; each rule leaves the next token
+// current. Nodes go on a chain of their own until the whole text parsed,
+// so a failure frees them without touching the store's expression.
+class TFilterBuilder {
+public:
+  TFilterBuilder(TData& data, const std::string& text) : FData(data), FParser(text.c_str()) {}
+  ~TFilterBuilder() { FreeNodes(FNodes); }
+
+  TExpressionNode* Build() {
+    Next();
+    TExpressionNode* root = Expression();
+    if (FCode != tcEnd) IllegalExpression();
+    return root;
+  }
+  // Hands the chain to the caller.
+  TExpressionNode* TakeNodes() {
+    TExpressionNode* nodes = FNodes;
+    FNodes = nullptr;
+    return nodes;
+  }
+
+  static void FreeNodes(TExpressionNode* node) {
+    while (node) {
+      TExpressionNode* next = node->NextAlloc;
+      delete node;
+      node = next;
+    }
+  }
+
+private:
+  void Next() { FCode = FParser.GetNext(FText); }
+
+  TExpressionNode* NewNode(TExpressionType type, TExpressionNode* left = nullptr, TExpressionNode* right = nullptr) {
+    auto* node = new TExpressionNode;
+    node->NextAlloc = FNodes;
+    FNodes = node;
+    node->NodeType = type;
+    node->LeftOperand = left;
+    node->RightOperand = right;
+    return node;
+  }
+
+  TExpressionNode* Constant(Variant value) {
+    TExpressionNode* node = NewNode(ntValue);
+    node->Value = std::move(value);
+    return node;
+  }
+
+  TExpressionNode* Expression() {
+    TExpressionNode* node = AndTerm();
+    while (FCode == lxOR) {
+      Next();
+      node = NewNode(ntOr, node, AndTerm());
+    }
+    return node;
+  }
+
+  TExpressionNode* AndTerm() {
+    TExpressionNode* node = Factor();
+    while (FCode == lxAND) {
+      Next();
+      node = NewNode(ntAnd, node, Factor());
+    }
+    return node;
+  }
+
+  TExpressionNode* Factor() {
+    switch (FCode) {
+      case lxLeftParen: {
+        Next();
+        TExpressionNode* node = Expression();
+        if (FCode != lxRightParen) IllegalExpression();
+        Next();
+        return node;
+      }
+      case lxNOT: {
+        Next();
+        return NewNode(ntNot, Factor());
+      }
+      case lxTRUE:
+        Next();
+        return NewNode(ntTrue);
+      case lxFALSE:
+        Next();
+        return NewNode(ntFalse);
+      case lxMinus:
+      case lxPlus:
+      case lxLeftSqBracket:
+      case tcString:
+      case tcNumber:
+      case tcIdentifier: {
+        TExpressionNode* left = Operand();
+        TExpressionType type;
+        switch (FCode) {
+          case lxEqual: type = ntEqual; break;
+          case lxMore: type = ntMore; break;
+          case lxLess: type = ntLess; break;
+          case lxMoreEqual: type = ntMoreEqual; break;
+          case lxLessEqual: type = ntLessEqual; break;
+          case lxNoEqual: type = ntNoEqual; break;
+          case lxLIKE: type = ntLike; break;
+          default: IllegalExpression();
+        }
+        Next();
+        TExpressionNode* right = Operand();
+        return NewNode(type, left, right);
+      }
+      default: IllegalExpression();
+    }
+  }
+
+  TExpressionNode* Field(const std::string& name) {
+    TExpressionNode* node = NewNode(ntField);
+    node->FieldDesc = FData.FieldByName(name);
+    return node;
+  }
+
+  TExpressionNode* Operand() {
+    switch (FCode) {
+      case lxMinus:
+      case lxPlus: {
+        const std::string sign = FCode == lxMinus ? "-" : "";
+        Next();
+        if (FCode != tcNumber) IllegalExpression();
+        TExpressionNode* node = Constant(static_cast<double>(StrToFloat(sign + FText)));
+        Next();
+        return node;
+      }
+      case lxLeftSqBracket: {
+        // Blanks belong to a bracketed name.
+        std::string name;
+        FParser.OmitBlank = false;
+        Next();
+        while (FCode != lxRightSqBracket && FCode != tcEnd) {
+          name += FText;
+          Next();
+        }
+        FParser.OmitBlank = true;
+        if (FCode == lxRightSqBracket) Next();
+        return Field(name);
+      }
+      case tcIdentifier: {
+        std::string name = FText;
+        Next();
+        while (FCode == tcSymbol && FText == ".") {
+          Next();
+          if (FCode != tcIdentifier) IllegalExpression();
+          name += "." + FText;
+          Next();
+        }
+        return Field(name);
+      }
+      case tcString: {
+        TExpressionNode* node = Constant(FText);
+        Next();
+        return node;
+      }
+      case tcNumber: {
+        TExpressionNode* node = Constant(static_cast<double>(StrToFloat(FText)));
+        Next();
+        return node;
+      }
+      case lxTRUE:
+      case lxFALSE: {
+        TExpressionNode* node = Constant(FCode == lxTRUE);
+        Next();
+        return node;
+      }
+      case lxNULL: {
+        TExpressionNode* node = Constant(Null());
+        Next();
+        return node;
+      }
+      default: IllegalExpression();
+    }
+  }
+
+  TData& FData;
+  TBoolParser FParser;
+  int FCode = tcEnd;
+  std::string FText;
+  TExpressionNode* FNodes = nullptr;
+};
+
+// --- The store's side -------------------------------------------------------------
+
+void TData::SetFilterText(const std::string& text) {
+  if (text == FFilterText) return;
+  if (FActive) ParseFilter(text);
+  FFilterText = text;
+}
+
+void TData::ParseFilter(const std::string& text) {
+  if (Trim(text).empty()) {
+    FreeFilter();
+    return;
+  }
+  TFilterBuilder builder(*this, text);
+  TExpressionNode* root = builder.Build();
+  FreeFilter();
+  FFilterExpression = root;
+  FFilterNodes = builder.TakeNodes();
+}
+
+void TData::FreeFilter() {
+  TFilterBuilder::FreeNodes(FFilterNodes);
+  FFilterNodes = nullptr;
+  FFilterExpression = nullptr;
+}
+
+Variant TData::FieldValueForFilter(TExpressionNode* node) {
+  if (node->NodeType == ntField) return GetFieldAsVariant(node->FieldDesc->FieldNo, FilterRecBuf);
+  return node->Value;
+}
+
+namespace {
+
+bool IsDateField(const TExpressionNode* node) {
+  return node->NodeType == ntField && node->FieldDesc->DataType >= dtDate && node->FieldDesc->DataType <= dtDateTime;
+}
+
+std::vector<char32_t> CodePoints(std::string_view s) {
+  std::vector<char32_t> points;
+  points.reserve(s.size());
+  for (size_t i = 0; i < s.size();) points.push_back(Utf8Next(s, i));
+  return points;
+}
+
+} // namespace
+
+bool MatchesPattern(std::string_view subject, std::string_view pattern) {
+  const std::vector<char32_t> s = CodePoints(subject), p = CodePoints(pattern);
+  // Greedy scan with one backtrack point: the last "*" seen and where in
+  // the subject its run ends so far.
+  size_t si = 0, pi = 0, star = SIZE_MAX, mark = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && p[pi] == U'*') {
+      star = pi++;
+      mark = si;
+    } else if (pi < p.size() && (p[pi] == U'_' || p[pi] == s[si])) {
+      ++si;
+      ++pi;
+    } else if (star != SIZE_MAX) {
+      pi = star + 1;
+      si = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == U'*') ++pi;
+  return pi == p.size();
+}
+
+bool TData::Evaluate(TExpressionNode* node) {
+  switch (node->NodeType) {
+    case ntAnd: return Evaluate(node->LeftOperand) && Evaluate(node->RightOperand);
+    case ntOr: return Evaluate(node->LeftOperand) || Evaluate(node->RightOperand);
+    case ntNot: return !Evaluate(node->LeftOperand);
+    case ntTrue: return true;
+    case ntFalse: return false;
+    case ntField:
+    case ntValue: return false;  // an operand alone is no condition; the parser never makes one
+    default: break;
+  }
+  Variant left = FieldValueForFilter(node->LeftOperand);
+  Variant right = FieldValueForFilter(node->RightOperand);
+  if (IsDateField(node->LeftOperand) && VarIsStr(right)) right = VarFromDateTime(VarToDateTime(right));
+  if (IsDateField(node->RightOperand) && VarIsStr(left)) left = VarFromDateTime(VarToDateTime(left));
+  // Wide texts take part as UTF-8, so patterns and case work alike for both.
+  if (VarIsStr(left)) left = VarToStr(left);
+  if (VarIsStr(right)) right = VarToStr(right);
+  if (FilterCaseInsensitive) {
+    if (VarIsStr(left)) left = AnsiUpperCase(VarToStr(left));
+    if (VarIsStr(right)) right = AnsiUpperCase(VarToStr(right));
+  }
+  const bool anyNull = VarIsNull(left) || VarIsNull(right);
+  switch (node->NodeType) {
+    case ntEqual:
+    case ntLike:
+    case ntNoEqual: {
+      bool equal;
+      if (FilterNoPartialCompare || !VarIsStr(left))
+        equal = left == right;
+      else
+        equal = MatchesPattern(VarToStr(left), VarToStr(right));
+      return node->NodeType == ntNoEqual ? !equal : equal;
+    }
+    case ntMore: return !anyNull && left > right;
+    case ntLess: return !anyNull && left < right;
+    case ntMoreEqual: return !anyNull && left >= right;
+    case ntLessEqual: return !anyNull && left <= right;
+    default: return false;
+  }
+}

@@ -1,0 +1,235 @@
+// The memory dataset: the platform's dataset contract over a record store,
+// with its BLOB stream, cached updates, locating, lookup and filtering.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataaccess/store/data.h"
+#include "platform/classes/streams.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberrors.h"
+
+class TFieldDef;
+
+using TUpdateErrorEvent =
+    TEventHandler<void(TDataSet* DataSet, EDatabaseError& E, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+using TUpdateRecordEvent = TEventHandler<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+
+// Locate options of the store-side search, as bits.
+constexpr int lxCaseInsensitive = 1;
+constexpr int lxPartialKey = 2;
+constexpr int lxNearest = 4;
+constexpr int lxNext = 8;
+constexpr int lxUp = 16;
+
+// A dataset whose records live in a record store (a TMemData, or a record
+// set a back end fills). It owns the store. Each record buffer holds
+//
+//   [store record: RecordSize][calculated fields][record info: 8][bookmark]
+//
+// where the record info is the record number (32 bits), the update status,
+// the bookmark flag, the reference flag (the buffer holds references of
+// its own to the record's complex values) and one spare byte.
+class TMemDataSet : public TDataSet {
+  DECLARE_CLASS(TMemDataSet, TDataSet)
+public:
+  explicit TMemDataSet(TComponent* owner);
+  ~TMemDataSet() override;
+
+  TData* Data() const { return FData; }
+
+  // Changes are logged and applied later; may change only while closed.
+  bool CachedUpdates() const { return FCachedUpdates; }
+  void SetCachedUpdates(bool value);
+  // Changes stay in memory: the write operations are not called.
+  bool LocalUpdate() const { return FLocalUpdate; }
+  void SetLocalUpdate(bool value) { FLocalUpdate = value; }
+  // Descriptors' required flags become the definitions' required flags.
+  bool LocalConstraints() const { return FLocalConstraints; }
+  void SetLocalConstraints(bool value) { FLocalConstraints = value; }
+  // Integer and float fields get ranges from the descriptors' precision.
+  bool NumberRange() const { return FNumberRange; }
+  void SetNumberRange(bool value) { FNumberRange = value; }
+  // Buffers filled from the store take their own references to the
+  // record's complex values.
+  bool RefCounting() const { return FRefCounting; }
+  void SetRefCounting(bool value) { FRefCounting = value; }
+
+  TUpdateErrorEvent OnUpdateError;
+  TUpdateRecordEvent OnUpdateRecord;
+
+  // Cached updates of the store, applied with this dataset's events: the
+  // handlers read the record being applied through the fields (its old
+  // version through OldValue). The position and the buffers follow.
+  void ApplyUpdates();
+  void CommitUpdates();
+  void CancelUpdates();
+  void RestoreUpdates();
+  void RevertRecord();
+  bool UpdatesPending();
+  TUpdateStatus UpdateStatus() override;
+
+  // The platform type of a data type code; "Unknown data type." (an
+  // assertion) for codes without one.
+  virtual TFieldType GetFieldType(uint16_t dataType);
+  TFieldType GetFieldType(const TFieldDesc* desc) { return GetFieldType(desc->DataType); }
+
+  // --- Dataset contract ------------------------------------------------------------
+  bool IsSequenced() override { return true; }
+  void SetRecNo(int value) override;
+  bool BookmarkValid(const TBookmark& bookmark) override;
+  int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) override;
+  bool GetFieldData(TField* field, void* buffer) override;
+  bool GetFieldData(int fieldNo, void* buffer) override;
+  bool GetFieldData(TField* field, void* buffer, bool nativeFormat) override;
+  void SetFieldData(TField* field, const void* buffer) override;
+  void SetFieldData(TField* field, const void* buffer, bool nativeFormat) override;
+  int Translate(const char* source, char* dest, bool toOem) override;
+  void SetBlockReadSize(int value) override;
+  std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  void CloseBlob(TField* field) override {}
+  void Cancel() override;
+
+  // --- Searching and filtering ---------------------------------------------------------
+  bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) override;
+  Variant Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) override;
+  void SetFiltered(bool value) override;
+  void SetFilterText(const std::string& value) override;
+  void SetFilterOptions(TFilterOptions value) override;
+  void SetOnFilterRecord(const TFilterRecordEvent& value) override;
+  // Searches the store from its start (or on from the current record with
+  // lxNext / lxUp) for the first record matching the keys; `options` are
+  // the lx bits. With keepPosition the store returns where it was.
+  bool LocateRecord(const std::string& keyFields, const Variant& keyValues, int options, bool keepPosition);
+
+  // The buffer field access reads in the current state; nullptr for none.
+  TRecordBuffer GetActiveRecBuf();
+
+protected:
+  virtual void CreateData();
+  virtual void SetData(TData* value);
+  virtual void CreateFieldDefs();
+  virtual void SetNumberRange(TFieldDef* fieldDef);
+  virtual void DoPerformPost();
+  virtual bool PerformInsert() { return false; }
+  virtual bool PerformDelete() { return false; }
+  virtual bool PerformUpdate() { return false; }
+  // Turns a key value into a key buffer of the field's form (empty for
+  // Null and Unassigned); `keyType` receives the form.
+  virtual std::vector<char> PrepareLocateValue(const Variant& value, TFieldDesc* desc, uint16_t& keyType);
+  virtual bool MatchLocateValue(const void* key, uint16_t keyType, int options, void* recBuf, TFieldDesc* desc);
+  virtual void Prepare();
+  virtual void UnPrepare();
+
+  void DoPerformAppend();
+  void DoPerformDelete();
+  void DoPerformUpdate();
+  // The store's apply callback: the events, else the write operations.
+  void ApplyRecord(TUpdateKind kind, TUpdateAction& action);
+  // The store's filter callback: OnFilterRecord in the filter state.
+  bool FilterRecord(void* recData);
+
+  void AssignTo(TPersistent* dest) override;
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& buffer) override;
+  TGetResult GetRecord(TRecordBuffer buffer, TGetMode getMode, bool doCheck) override;
+  int GetRecordSize() override;
+  void GetBookmarkData(TRecordBuffer buffer, void* data) override;
+  void SetBookmarkData(TRecordBuffer buffer, const void* data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) override;
+  void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
+  TBookmarkStr GetBookmarkStr() override;
+  void InternalAddRecord(TRecordBuffer buffer, bool append) override;
+  void InternalCancel() override;
+  void InternalClose() override;
+  void InternalDelete() override;
+  void InternalEdit() override;
+  void InternalFirst() override;
+  void InternalGotoBookmark(const void* bookmark) override;
+  void InternalHandleException() override;
+  void InternalInitFieldDefs() override;
+  void InternalInitRecord(TRecordBuffer buffer) override;
+  void InternalInsert() override;
+  void InternalLast() override;
+  void InternalOpen() override;
+  void InternalPost() override;
+  void InternalRefresh() override;
+  void InternalSetToRecord(TRecordBuffer buffer) override;
+  bool IsCursorOpen() override;
+  void OpenCursor(bool infoQuery) override;
+  void CloseCursor() override;
+  void InitRecord(TRecordBuffer buffer) override;
+  void ClearCalcFields(TRecordBuffer buffer) override;
+  int GetRecNo() override;
+  int GetRecordCount() override;
+  bool FindRecord(bool restart, bool goForward) override;
+  void DoOnNewRecord() override;
+
+  // Record info of a buffer.
+  int32_t RecInfoRecNo(TRecordBuffer buffer) const;
+  // Drops the references a buffer holds of its own.
+  void FreeRefs(TRecordBuffer buffer);
+  // Gives a buffer references of its own to the complex values it shows.
+  void TakeRefs(TRecordBuffer buffer);
+  void ActivateFilters();
+  void DeactivateFilters();
+  void ApplyFilter(const std::string& text, TFilterOptions options);
+  void RefilterAndFirst();
+  // Reads a text field into `dest` of the field's size, cutting a longer
+  // stored value rather than writing past the field's buffer.
+  bool ReadText(TField* field, TRecordBuffer recBuf, void* dest);
+  // Bytes a text of `bytes` takes once line ends may be doubled.
+  size_t GetConvertEOLSize(size_t bytes);
+
+  TRecordBuffer FOldValueBuffer = nullptr;
+  TRecordBuffer FFilterBuffer = nullptr;
+  bool FCachedUpdates = false;
+  bool FLocalUpdate = false;
+  bool FInserting = false;  // the active buffer holds complex values of a new record
+  bool FEditing = false;    // the active buffer holds the values of an edited record
+  TData* FData = nullptr;
+  int FBookmarkOffset = 0;
+  int FRecInfoOffset = 0;
+  int FRecBufSize = 0;
+  bool FCacheApplying = false;
+  bool FInsertAsUpdate = false;
+  TRecordBuffer FNewCacheRecBuf = nullptr;
+  TRecordBuffer FOldCacheRecBuf = nullptr;
+  bool FLocalConstraints = true;
+  bool FNumberRange = false;
+  bool FRefCounting = false;
+
+private:
+  friend class TBlobStream;
+  void FreeCacheBuffers();
+};
+
+// A stream over one BLOB field of the buffer the dataset's state reads.
+class TBlobStream : public TStream {
+  DECLARE_CLASS(TBlobStream, TStream)
+public:
+  TBlobStream(TField* field, TBlobStreamMode mode);
+  ~TBlobStream() override;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override;
+  void SetSize(int64_t newSize) override;
+  // Cuts the value at the position.
+  void Truncate();
+
+private:
+  TField* FField;
+  TMemDataSet* FDataSet;
+  TRecordBuffer FBuffer;
+  TBlobStreamMode FMode;
+  int FFieldNo;
+  bool FOpened = false;
+  bool FModified = false;
+  int64_t FPosition = 0;
+};

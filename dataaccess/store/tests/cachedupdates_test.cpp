@@ -1,0 +1,205 @@
+// Cached updates: the log, old versions, apply with its callback results,
+// commit, cancel, restore and revert.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "dataaccess/store/blob.h"
+#include "dataaccess/store/tests/testmemdata.h"
+
+namespace {
+
+// "a", "b", "c" with a memo each, cached updates on.
+class CachedUpdates : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store.SetColumns({{"NAME", dtExtString, RefSlotSize}, {"MEMO", dtMemo, RefSlotSize}});
+    store.OpenStore();
+    for (const char* n : {"a", "b", "c"}) store.AddRecord({n, std::string(n) + " memo"});
+    store.SetCachedUpdates(true);
+  }
+  int LogSize() {
+    int n = 0;
+    for (TCacheItem* e = store.UpdateLog(); e; e = e->Next) ++n;
+    return n;
+  }
+  std::string Name() { return VarToStr(store.Current(1)); }
+  std::string Memo() { return VarToStr(store.Current(2)); }
+  std::string OldName() {
+    void* buf = store.AllocRecBuf();
+    store.GetOldRecord(buf);
+    std::string name = VarToStr(store.GetFieldAsVariant(1, buf));
+    store.FreeRecBuf(buf);
+    return name;
+  }
+  void Delete(int recNo) {
+    store.SetRecNo(recNo);
+    store.DeleteRecord();
+  }
+
+  TTestMemData store;
+};
+
+} // namespace
+
+TEST_F(CachedUpdates, EditsKeepTheFirstOldVersion) {
+  store.SetValue(2, 1, "b1");
+  store.SetValue(2, 1, "b2");
+  EXPECT_EQ(LogSize(), 1);
+  EXPECT_EQ(Name(), "b2");
+  EXPECT_EQ(OldName(), "b");
+  EXPECT_EQ(store.GetUpdateStatus(), usModified);
+  EXPECT_EQ(store.GetUpdateResult(), uaNoResult);
+  EXPECT_TRUE(store.GetUpdatesPending());
+  store.CancelUpdates();
+  EXPECT_EQ(LogSize(), 0);
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
+  store.SetRecNo(2);
+  EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);
+}
+
+TEST_F(CachedUpdates, ChangedBlobKeepsItsOldValueInTheOldVersion) {
+  store.SetRecNo(1);
+  store.EditCurrent([&](void* buf) { store.WriteBlob(2, buf, "A", 1, 0); });
+  EXPECT_EQ(Memo(), "A memo");
+  void* old = store.AllocRecBuf();
+  store.GetOldRecord(old);
+  EXPECT_EQ(VarToStr(store.GetFieldAsVariant(2, old)), "a memo");
+  store.FreeRecBuf(old);
+  store.EditCurrent([&](void* buf) { store.WriteBlob(2, buf, "AA", 2, 0); });  // a second edit
+  EXPECT_EQ(Memo(), "AAmemo");
+  store.RevertRecord();
+  EXPECT_EQ(Memo(), "a memo");
+  EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);
+}
+
+TEST_F(CachedUpdates, InsertThenDeleteLeavesNothing) {
+  store.SetRecNo(2);
+  store.AddRecord({"new", "x"}, false);
+  EXPECT_EQ(store.GetUpdateStatus(), usInserted);
+  EXPECT_EQ(LogSize(), 1);
+  EXPECT_EQ(store.GetRecordCount(), 4);
+  store.DeleteRecord();
+  EXPECT_EQ(LogSize(), 0);
+  EXPECT_EQ(store.GetRecordCount(), 3);
+  int items = 0;
+  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  EXPECT_EQ(items, 3);
+}
+
+TEST_F(CachedUpdates, DeletedRecordsHideAndComeBack) {
+  store.SetValue(2, 1, "b1");
+  Delete(2);  // a modified record: its old values come back in the item
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(store.GetRecordCount(), 2);
+  store.SetFilterItemTypes({usUnmodified, usModified, usInserted, usDeleted});
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
+  store.SetRecNo(2);
+  EXPECT_EQ(store.GetUpdateStatus(), usDeleted);
+  store.DeleteRecord();  // deleted already: nothing changes
+  EXPECT_EQ(store.GetRecordCount(), 3);
+  store.RevertRecord();
+  EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);
+  store.SetFilterItemTypes({usUnmodified, usModified, usInserted});
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(store.GetRecordCount(), 3);
+  EXPECT_EQ(LogSize(), 0);
+}
+
+TEST_F(CachedUpdates, ApplyResults) {
+  store.SetValue(1, 1, "a1");
+  Delete(2);
+  store.SetToEnd();
+  store.AddRecord({"d", "d memo"});
+  std::vector<std::string> seen;
+  std::map<std::string, std::vector<TUpdateAction>> answers = {
+      {"a1", {uaRetry, uaApplied}}, {"b", {uaSkip}}, {"d", {uaApplied}}};
+  void* newBuf = store.AllocRecBuf();
+  void* oldBuf = store.AllocRecBuf();
+  store.SetCacheRecBuf(newBuf, oldBuf);
+  store.OnApplyRecord = [&](TUpdateKind kind, TUpdateAction& action) {
+    const std::string name = VarToStr(store.GetFieldAsVariant(1, newBuf));
+    seen.push_back(name + "/" + VarToStr(store.GetFieldAsVariant(1, oldBuf)) + "/" + std::to_string(kind));
+    auto& list = answers[name];
+    action = list.front();
+    if (list.size() > 1) list.erase(list.begin());
+    if (name == "d") store.PutFieldAsVariant(1, newBuf, "d from server");  // kept in the record
+  };
+  store.SetRecNo(1);
+  store.ApplyUpdates();
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1/a/0", "a1/a/0", "b/b/2", "d/d/1"}));
+  EXPECT_EQ(store.GetRecNo(), 1);  // the position is restored
+  EXPECT_TRUE(store.GetUpdatesPending());  // the skipped delete
+  store.SetToEnd();
+  void* buf = store.AllocRecBuf();
+  store.GetPriorRecord(buf);
+  EXPECT_EQ(VarToStr(store.GetFieldAsVariant(1, buf)), "d from server");
+  EXPECT_EQ(store.GetUpdateResult(), uaApplied);
+
+  seen.clear();
+  store.CommitUpdates();  // applies the skipped one again, keeps it, drops the applied ones
+  EXPECT_EQ(seen, (std::vector<std::string>{"b/b/2"}));
+  EXPECT_EQ(LogSize(), 1);
+  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaSkip);
+  EXPECT_EQ(Name(), "d from server");  // the position was kept
+  EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);  // the committed insert
+  store.RestoreUpdates();
+  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaNoResult);
+  answers["b"] = {uaApplied};
+  store.CommitUpdates();
+  EXPECT_EQ(LogSize(), 0);
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a1", "c", "d from server"}));
+  int items = 0;
+  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  EXPECT_EQ(items, 3);  // the applied delete left the list
+  store.FreeRecBuf(buf);
+  store.FreeRecBuf(newBuf);
+  store.FreeRecBuf(oldBuf);
+}
+
+TEST_F(CachedUpdates, FailedApplyStopsAtTheFailingRecord) {
+  store.SetValue(1, 1, "a1");
+  store.SetValue(2, 1, "b1");
+  store.SetValue(3, 1, "c1");
+  int calls = 0;
+  store.OnApplyRecord = [&](TUpdateKind, TUpdateAction& action) {
+    if (++calls == 2) throw Exception("server error");
+    action = uaApplied;
+  };
+  store.SetRecNo(3);
+  EXPECT_THROW(store.ApplyUpdates(), Exception);
+  EXPECT_EQ(Name(), "b1");  // the failing record is current
+  TCacheItem* e = store.UpdateLog();
+  EXPECT_EQ(e->Item->UpdateResult, uaApplied);
+  EXPECT_EQ(e->Next->Item->UpdateResult, uaNoResult);
+  EXPECT_EQ(e->Next->Next->Item->UpdateResult, uaNoResult);
+}
+
+TEST_F(CachedUpdates, CallbackRevertingItsRecord) {
+  store.SetValue(1, 1, "a1");
+  store.SetToEnd();
+  store.AddRecord({"d", "x"});
+  store.SetValue(3, 1, "c1");
+  std::vector<std::string> seen;
+  store.OnApplyRecord = [&](TUpdateKind, TUpdateAction& action) {
+    seen.push_back(Name());
+    if (Name() == "d")
+      store.RevertRecord();  // the inserted record disappears
+    else
+      action = uaApplied;
+  };
+  store.ApplyUpdates();
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1", "d", "c1"}));
+  EXPECT_EQ(LogSize(), 2);
+  EXPECT_FALSE(store.GetUpdatesPending());
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a1", "b", "c1"}));
+}
+
+TEST_F(CachedUpdates, SwitchingOffCancels) {
+  store.SetValue(1, 1, "changed");
+  Delete(2);
+  store.SetCachedUpdates(false);
+  EXPECT_EQ(LogSize(), 0);
+  EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(store.GetRecordCount(), 3);
+}

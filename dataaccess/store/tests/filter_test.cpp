@@ -1,0 +1,222 @@
+// Filter expressions: the grammar, errors, patterns and evaluation against
+// records under the case and partial-compare options.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "dataaccess/store/filter.h"
+#include "dataaccess/store/tests/teststore.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+
+namespace {
+
+// The tree as text, fully parenthesised.
+std::string Show(const TExpressionNode* n) {
+  static const char* const ops[] = {"=", ">", "<", ">=", "<=", "<>"};
+  switch (n->NodeType) {
+    case ntAnd: return "(" + Show(n->LeftOperand) + " AND " + Show(n->RightOperand) + ")";
+    case ntOr: return "(" + Show(n->LeftOperand) + " OR " + Show(n->RightOperand) + ")";
+    case ntNot: return "(NOT " + Show(n->LeftOperand) + ")";
+    case ntTrue: return "TRUE";
+    case ntFalse: return "FALSE";
+    case ntField: return "[" + n->FieldDesc->Name + "]";
+    case ntValue:
+      if (VarIsNull(n->Value)) return "NULL";
+      return VarIsStr(n->Value) ? "'" + VarToStr(n->Value) + "'" : VarToStr(n->Value);
+    case ntLike: return "(" + Show(n->LeftOperand) + " LIKE " + Show(n->RightOperand) + ")";
+    default: return "(" + Show(n->LeftOperand) + " " + ops[n->NodeType] + " " + Show(n->RightOperand) + ")";
+  }
+}
+
+// Seven people with a name, an amount, a status, an id, a first name, an
+// active flag and a hiring date; empty cells are null.
+class Filters : public ::testing::Test {
+protected:
+  void SetUp() override {
+    store.OpenWith({{"NAME", dtString, 11, 10},
+                    {"AMOUNT", dtFloat, 8},
+                    {"STATUS", dtString, 2, 1},
+                    {"ID", dtInt32, 4},
+                    {"FIRST NAME", dtString, 11, 10},
+                    {"ACTIVE", dtBoolean, 2},
+                    {"HIRED", dtDate, 8}});
+    struct Person {
+      const char* name;
+      Variant amount;
+      const char* status;
+      const char* first;
+      Variant active, hired;
+    } people[] = {
+        {"ANN", 20, "A", "Ann", true, VarFromDateTime(EncodeDate(1999, 5, 1))},
+        {"JAN", 5, "X", "Jan", false, VarFromDateTime(EncodeDate(2001, 1, 1))},
+        {"JON", Null(), "X", "Jon", true, VarFromDateTime(EncodeDate(2000, 6, 30))},
+        {"JOHN", 15, "X", "John", Null(), VarFromDateTime(EncodeDate(2005, 3, 3))},
+        {"SMITH", -3, "B", "Bob", true, Null()},
+        {"Smith", 30, "A", "Ann", false, VarFromDateTime(EncodeDate(1998, 1, 1))},
+        {"A*", 1, "A", "X", true, Null()},
+    };
+    int id = 0;
+    for (const Person& p : people) {
+      void* rec = store.NewRecord();
+      store.PutFieldAsVariant(1, rec, p.name);
+      store.PutFieldAsVariant(2, rec, p.amount);
+      store.PutFieldAsVariant(3, rec, p.status);
+      store.PutFieldAsVariant(4, rec, ++id);
+      store.PutFieldAsVariant(5, rec, p.first);
+      store.PutFieldAsVariant(6, rec, p.active);
+      store.PutFieldAsVariant(7, rec, p.hired);
+      store.Add(rec);
+    }
+  }
+
+  // The ids of the records the current expression keeps.
+  std::set<int> Kept() {
+    std::set<int> ids;
+    for (int i = 0; i < store.Count(); ++i) {
+      store.FilterRecBuf = store.Record(i);
+      if (!store.FilterExpression() || store.Evaluate(store.FilterExpression())) ids.insert(i + 1);
+    }
+    return ids;
+  }
+
+  std::string ParseError(const std::string& text) {
+    try {
+      store.ParseFilter(text);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "(parsed)";
+  }
+
+  TTestStore store;
+};
+
+} // namespace
+
+TEST_F(Filters, Grammar) {
+  struct Row {
+    const char* text;
+    const char* tree;
+  } rows[] = {
+      {"AMOUNT > 10 AND NOT STATUS = 'X' OR ID = 1",
+       "((([AMOUNT] > 10) AND (NOT ([STATUS] = 'X'))) OR ([ID] = 1))"},
+      {"id = 1 or id = 2 or id = 3", "((([ID] = 1) OR ([ID] = 2)) OR ([ID] = 3))"},
+      {"ID = 1 AND (ID = 2 OR ID = 3)", "(([ID] = 1) AND (([ID] = 2) OR ([ID] = 3)))"},
+      {"NOT NOT TRUE", "(NOT (NOT TRUE))"},
+      {"[FIRST NAME] like \"A_n\"", "([FIRST NAME] LIKE 'A_n')"},
+      {"AMOUNT >= -5 AND AMOUNT <= +5.5 AND AMOUNT <> 0", "((([AMOUNT] >= -5) AND ([AMOUNT] <= 5.5)) AND ([AMOUNT] <> 0))"},
+      {"ACTIVE = TRUE OR ACTIVE = NULL", "(([ACTIVE] = True) OR ([ACTIVE] = NULL))"},
+      {"5 < ID", "(5 < [ID])"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    store.ParseFilter(r.text);
+    ASSERT_NE(store.FilterExpression(), nullptr);
+    EXPECT_EQ(Show(store.FilterExpression()), r.tree);
+  }
+  for (const char* blank : {"", "   "}) {
+    store.ParseFilter(blank);
+    EXPECT_EQ(store.FilterExpression(), nullptr);
+  }
+}
+
+TEST_F(Filters, Errors) {
+  struct Row {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"ACTIVE", "Illegal filter expression."},
+      {"ID = ID = ID", "Illegal filter expression."},
+      {"AMOUNT > - X", "Illegal filter expression."},
+      {"(ID = 1", "Illegal filter expression."},
+      {"ID = 1)", "Illegal filter expression."},
+      {"ID 1", "Illegal filter expression."},
+      {"ID =", "Illegal filter expression."},
+      {"= 1", "Illegal filter expression."},
+      {"NOT", "Illegal filter expression."},
+      {"ID = 1 AND", "Illegal filter expression."},
+      {"NOPE = 1", "Field NOPE not found."},
+      {"ADDR.CITY = 'x'", "Field ADDR.CITY not found."},
+      {"ID = 1 \x01", "Parser: The unknown symbol '\x01'  $01"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(ParseError(r.text), r.message);
+    EXPECT_EQ(store.FilterExpression(), nullptr);
+  }
+
+  // An active store keeps its filter when a new text fails.
+  store.SetFilterText("ID = 2");
+  TExpressionNode* before = store.FilterExpression();
+  ASSERT_NE(before, nullptr);
+  EXPECT_THROW(store.SetFilterText("ID = "), Exception);
+  EXPECT_EQ(store.FilterText(), "ID = 2");
+  EXPECT_EQ(store.FilterExpression(), before);
+  EXPECT_EQ(Kept(), (std::set<int>{2}));
+}
+
+TEST_F(Filters, Evaluation) {
+  TFormatSettings settings;
+  settings.ShortDateFormat = "dd.mm.yyyy";
+  settings.DateSeparator = '.';
+  TFormatSettingsOverride scope(settings);
+  struct Row {
+    const char* text;
+    bool caseInsensitive, noPartial;
+    std::set<int> kept;
+  } rows[] = {
+      {"NAME = 'A*'", false, false, {1, 7}},
+      {"NAME = 'A*'", false, true, {7}},
+      {"NAME LIKE 'J_N'", false, false, {2, 3}},
+      {"NAME <> 'J*'", false, false, {1, 5, 6, 7}},
+      {"AMOUNT > 10 AND NOT STATUS = 'X' OR ID = 1", false, false, {1, 6}},
+      {"[FIRST NAME] = 'Ann'", false, false, {1, 6}},
+      {"AMOUNT > -5", false, false, {1, 2, 4, 5, 6, 7}},
+      {"AMOUNT > 0", false, false, {1, 2, 4, 6, 7}},
+      {"AMOUNT <= 0", false, false, {5}},
+      {"name = 'smith'", true, false, {5, 6}},
+      {"name = 'smith'", false, false, {}},
+      {"NAME LIKE 's*h'", true, false, {5, 6}},
+      {"HIRED > '01.01.2000'", false, false, {2, 3, 4}},
+      {"'01.01.2000' < HIRED", false, false, {2, 3, 4}},
+      {"ACTIVE = TRUE", false, false, {1, 3, 5, 7}},
+      {"ACTIVE = NULL", false, false, {4}},
+      {"ACTIVE <> NULL", false, false, {1, 2, 3, 5, 6, 7}},
+      {"(ID = 1 OR ID = 2) AND AMOUNT >= 5", false, false, {1, 2}},
+      {"ID < 3 OR FALSE", false, false, {1, 2}},
+      {"NOT TRUE", false, false, {}},
+      {"ID = 1.0", false, false, {1}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.text) + (r.caseInsensitive ? " /i" : "") + (r.noPartial ? " /whole" : ""));
+    store.FilterCaseInsensitive = r.caseInsensitive;
+    store.FilterNoPartialCompare = r.noPartial;
+    store.ParseFilter(r.text);
+    EXPECT_EQ(Kept(), r.kept);
+  }
+  store.ParseFilter("");
+  EXPECT_EQ(Kept().size(), 7u);
+  EXPECT_FALSE(store.HasFilter());
+  store.FilterFunc = [](void*) { return true; };
+  EXPECT_TRUE(store.HasFilter());
+}
+
+TEST(PatternTest, WildcardsMatchCharacters) {
+  struct Row {
+    const char* subject;
+    const char* pattern;
+    bool matches;
+  } rows[] = {
+      {"abc", "a*", true},       {"abc", "*c", true},       {"abc", "a_c", true},     {"ac", "a_c", false},
+      {"abc", "*", true},        {"", "*", true},           {"", "", true},           {"a", "", false},
+      {"abcbc", "a*bc", true},   {"abcbd", "a*bc", false},  {"abc", "ab", false},     {"ab", "abc", false},
+      {"a%", "a%", true},        {"ab", "a%", false},       {"a*b", "a*b", true},     {"JOHN", "J_N", false},
+      {"\u0416\u0438\u0442\u043e", "\u0416_\u0442\u043e", true},  // "_" is one character, not one byte
+      {"\u0416\u0438\u0442\u043e", "\u0416__\u0442\u043e", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.subject) + " ~ " + r.pattern);
+    EXPECT_EQ(MatchesPattern(r.subject, r.pattern), r.matches);
+  }
+}

@@ -1,0 +1,546 @@
+// The memory dataset over a loaded record store: navigation, values of
+// every kind, editing with its write operations, old values, BLOB streams,
+// bookmarks, data links, filters, locate and lookup, cached updates.
+#include <gtest/gtest.h>
+
+#include "dataaccess/store/blob.h"
+#include "dataaccess/store/stringheap.h"
+#include "dataaccess/store/tests/testloader.h"
+#include "platform/classes/streams.h"
+#include "platform/db/blobfields.h"
+#include "platform/db/datalink.h"
+#include "platform/db/field.h"
+#include "platform/db/fielddefs.h"
+#include "platform/db/numericfields.h"
+#include "platform/rtl/services.h"
+
+namespace {
+
+// Records the message boxes shown instead of showing them.
+class TRecordingBoxes : public TMessageBoxService {
+public:
+  std::vector<std::string> Texts;
+  int Show(void*, const std::string& text, const std::string&, unsigned) override {
+    Texts.push_back(text);
+    return 1;
+  }
+};
+
+// Counts what a data link hears.
+class TCountingLink : public TDataLink {
+public:
+  int Changes = 0, Scrolls = 0, Records = 0;
+
+protected:
+  void DataSetChanged() override { ++Changes; }
+  void DataSetScrolled(int) override { ++Scrolls; }
+  void RecordChanged(TField*) override { ++Records; }
+};
+
+const uint16_t kWideSize = 2 * (10 + 1);
+
+class MemDataSet : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ds = std::make_unique<TTestMemDataSet>();
+    ds->Loader->Columns = {{"ID", dtInt32, 4},
+                           {"NAME", dtExtString, RefSlotSize, 20},
+                           {"AMOUNT", dtFloat, 8, 5, 2},
+                           {"HIRED", dtDate, 8},
+                           {"ACTIVE", dtBoolean, 2},
+                           {"MEMO", dtMemo, RefSlotSize},
+                           {"WNAME", dtWideString, kWideSize, 10},
+                           {"CODE", dtString, 5, 4, 0, true}};
+    const Variant day = VarFromDateTime(EncodeDate(2000, 1, 1));
+    ds->Loader->Rows = {
+        {1, "Smith", 10.5, day, true, "memo one", L"\u0421\u043c\u0456\u0442", "AB  "},
+        {2, "smi", 20, day, false, "memo two", L"x", "CD"},
+        {3, "Jones", Null(), Null(), Null(), Null(), Null(), Null()},
+        {4, "SMITHSON", 5, day, true, "memo four", L"y", "AB"},
+        {5, "Brown", 7, day, false, "memo five", L"z", "EF"},
+    };
+  }
+  void Open() { ds->Open(); }
+  std::string Name() { return ds->FieldByName("NAME")->AsString(); }
+  int Id() { return ds->FieldByName("ID")->AsInteger(); }
+  std::vector<int> Ids() {
+    std::vector<int> ids;
+    ds->First();
+    while (!ds->Eof()) {
+      ids.push_back(Id());
+      ds->Next();
+    }
+    return ids;
+  }
+
+  std::unique_ptr<TTestMemDataSet> ds;
+};
+
+} // namespace
+
+TEST_F(MemDataSet, NavigationAndValues) {
+  Open();
+  EXPECT_EQ(ds->RecordCount(), 5);
+  EXPECT_TRUE(ds->BOF());
+  EXPECT_EQ(ds->RecNo(), 1);
+  EXPECT_EQ(Name(), "Smith");
+  EXPECT_DOUBLE_EQ(ds->FieldByName("AMOUNT")->AsFloat(), 10.5);
+  EXPECT_DOUBLE_EQ(ds->FieldByName("HIRED")->AsDateTime(), EncodeDate(2000, 1, 1));
+  EXPECT_TRUE(ds->FieldByName("ACTIVE")->AsBoolean());
+  EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "memo one");
+  EXPECT_EQ(ds->FieldByName("WNAME")->AsWideString(), L"\u0421\u043c\u0456\u0442");
+  EXPECT_EQ(ds->FieldByName("CODE")->AsString(), "AB  ");
+  ds->Next();
+  ds->Next();
+  EXPECT_EQ(Name(), "Jones");
+  EXPECT_EQ(ds->RecNo(), 3);
+  EXPECT_TRUE(ds->FieldByName("AMOUNT")->IsNull());
+  EXPECT_TRUE(ds->FieldByName("MEMO")->IsNull());
+  EXPECT_TRUE(VarIsNull(ds->FieldByName("WNAME")->Value()));
+  ds->Last();
+  EXPECT_EQ(Name(), "Brown");
+  ds->Next();
+  EXPECT_TRUE(ds->Eof());
+  ds->Prior();  // EOF stays on the last record: back to 4, then 3
+  ds->Prior();
+  EXPECT_EQ(ds->RecNo(), 3);
+  ds->SetRecNo(2);
+  EXPECT_EQ(Name(), "smi");
+  EXPECT_EQ(ds->MoveBy(10), 3);
+  EXPECT_EQ(Id(), 5);
+}
+
+TEST_F(MemDataSet, FieldDefinitionsFromDescriptors) {
+  ds->Loader->Columns[0].required = true;
+  ds->SetNumberRange(true);
+  ds->FieldDefs()->UpdateDefs();
+  TFieldDefs* defs = ds->FieldDefs();
+  ASSERT_EQ(defs->Count(), 8);
+  struct Row {
+    const char* name;
+    TFieldType type;
+    int size;
+  } rows[] = {{"ID", ftInteger, 0},  {"NAME", ftString, 20},   {"AMOUNT", ftFloat, 0},     {"HIRED", ftDate, 0},
+              {"ACTIVE", ftBoolean, 0}, {"MEMO", ftMemo, 0}, {"WNAME", ftWideString, 10}, {"CODE", ftString, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TFieldDef* def = defs->Find(r.name);
+    EXPECT_EQ(def->DataType(), r.type);
+    EXPECT_EQ(def->Size(), r.size);
+  }
+  EXPECT_TRUE(defs->Find("ID")->Required());
+  EXPECT_TRUE(defs->Find("CODE")->Attributes().Contains(faFixed));
+  Open();
+  auto* amount = dynamic_cast<TFloatField*>(ds->FieldByName("AMOUNT"));
+  ASSERT_NE(amount, nullptr);
+  EXPECT_DOUBLE_EQ(amount->MaxValue(), 999.99);
+  EXPECT_DOUBLE_EQ(amount->MinValue(), -999.99);
+  ds->Edit();
+  EXPECT_THROW(amount->SetAsFloat(1000), EDatabaseError);
+  ds->Cancel();
+  ds->Append();
+  EXPECT_THROW(ds->Post(), EDatabaseError);  // ID is required
+  ds->Cancel();
+}
+
+TEST(MemDataSetTypes, FieldTypesOfDataTypes) {
+  TMemDataSet ds(nullptr);
+  struct Row {
+    uint16_t dataType;
+    TFieldType fieldType;
+  } rows[] = {{dtUnknown, ftUnknown}, {dtString, ftString},      {dtInt16, ftSmallint},   {dtInt32, ftInteger},
+              {dtFloat, ftFloat},      {dtDate, ftDate},          {dtTime, ftTime},        {dtDateTime, ftDateTime},
+              {dtBoolean, ftBoolean},  {dtBlob, ftBlob},          {dtMemo, ftMemo},        {dtObject, ftADT},
+              {dtReference, ftReference}, {dtArray, ftArray},     {dtTable, ftDataSet},    {dtVariant, ftVariant},
+              {dtExtString, ftString}, {dtBytes, ftBytes},        {dtVarBytes, ftVarBytes}, {dtExtVarBytes, ftVarBytes},
+              {dtUInt32, ftLargeint},  {dtWideString, ftWideString}, {dtExtWideString, ftWideString}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.dataType);
+    EXPECT_EQ(ds.GetFieldType(r.dataType), r.fieldType);
+  }
+  for (uint16_t none : {dtInt8, dtUInt16, dtInt64, dtCurrency, uint16_t(27), uint16_t(100)}) {
+    SCOPED_TRACE(none);
+    EXPECT_THROW(ds.GetFieldType(none), EAssertionFailed);
+  }
+  struct Back {
+    TFieldType fieldType;
+    uint16_t dataType;
+  } back[] = {{ftString, dtString},   {ftFixedChar, dtString}, {ftSmallint, dtInt32}, {ftWord, dtInt32},
+              {ftAutoInc, dtInt32},   {ftCurrency, dtCurrency}, {ftLargeint, dtInt64}, {ftWideString, dtWideString},
+              {ftBCD, dtUnknown},     {ftGuid, dtUnknown},      {ftVariant, dtVariant}, {ftDataSet, dtTable}};
+  for (const Back& b : back) {
+    SCOPED_TRACE(static_cast<int>(b.fieldType));
+    EXPECT_EQ(DataTypeOfFieldType(b.fieldType), b.dataType);
+  }
+}
+
+TEST_F(MemDataSet, EditingCallsTheWriteOperations) {
+  for (bool local : {false, true}) {
+    SCOPED_TRACE(local ? "local update" : "server update");
+    SetUp();
+    ds->SetLocalUpdate(local);
+    Open();
+    ds->SetRecNo(2);
+    ds->Edit();
+    ds->FieldByName("NAME")->SetAsString("smith");
+    ds->Post();
+    ds->Insert();  // before record 2
+    ds->FieldByName("ID")->SetAsInteger(9);
+    ds->FieldByName("NAME")->SetAsString("new");
+    ds->Post();
+    ds->Append();
+    ds->FieldByName("ID")->SetAsInteger(10);
+    ds->Post();
+    ds->Locate("ID", 3, {});
+    ds->Delete();
+    EXPECT_EQ(ds->Writes, local ? std::vector<std::string>{}
+                                : (std::vector<std::string>{"update", "insert", "insert", "delete"}));
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 9, 2, 4, 5, 10}));
+    ds->SetRecNo(3);
+    EXPECT_EQ(Name(), "smith");
+    EXPECT_EQ(ds->RecordCount(), 6);
+    ds->Close();
+  }
+}
+
+TEST_F(MemDataSet, CancelKeepsTheRecordAndOldValuesShowTheStore) {
+  Open();
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("changed");
+  ds->FieldByName("MEMO")->SetAsString("changed memo");
+  EXPECT_EQ(VarToStr(ds->FieldByName("NAME")->OldValue()), "Smith");
+  EXPECT_EQ(VarToStr(ds->FieldByName("MEMO")->OldValue()), "memo one");
+  ds->Cancel();
+  EXPECT_EQ(Name(), "Smith");
+  EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "memo one");
+
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("posted");
+  ds->Post();
+  EXPECT_EQ(Name(), "posted");
+  ds->Next();
+  ds->Prior();
+  EXPECT_EQ(Name(), "posted");
+
+  ds->Insert();
+  EXPECT_TRUE(VarIsNull(ds->FieldByName("NAME")->OldValue()));  // a new record has no old values
+  EXPECT_EQ(ds->RecNo(), 0);
+  ds->Cancel();
+  EXPECT_EQ(ds->RecordCount(), 5);
+}
+
+TEST_F(MemDataSet, BlobStreams) {
+  Open();
+  TField* memo = ds->FieldByName("MEMO");
+  try {
+    ds->CreateBlobStream(memo, bmWrite);
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.Message()).find("Dataset not in edit or insert mode"), std::string::npos);
+  }
+  {
+    std::unique_ptr<TStream> read = ds->CreateBlobStream(memo, bmRead);
+    EXPECT_EQ(read->Size(), 8);
+    char text[4];
+    read->Seek(5, soBeginning);
+    EXPECT_EQ(read->Read(text, 10), 3);
+    EXPECT_EQ(std::string(text, 3), "one");
+  }
+  ds->Edit();
+  {
+    std::unique_ptr<TStream> write = ds->CreateBlobStream(memo, bmWrite);
+    EXPECT_TRUE(memo->IsNull());  // write mode empties the field
+    write->Write("new ", 4);
+    write->Write("text", 4);
+  }
+  EXPECT_EQ(memo->AsString(), "new text");
+  ds->Post();
+  EXPECT_EQ(memo->AsString(), "new text");
+  EXPECT_EQ(dynamic_cast<TBlobField*>(memo)->BlobSize(), 8);
+  ds->Next();
+  EXPECT_EQ(memo->AsString(), "memo two");
+}
+
+TEST_F(MemDataSet, BookmarksSurviveInserts) {
+  Open();
+  ds->SetRecNo(4);
+  TBookmark mark = ds->GetBookmark();
+  EXPECT_EQ(mark.size(), sizeof(TRecBookmark));
+  ds->First();
+  ds->Insert();
+  ds->FieldByName("ID")->SetAsInteger(0);
+  ds->Post();
+  ds->GotoBookmark(mark);
+  EXPECT_EQ(Id(), 4);
+  EXPECT_EQ(ds->RecNo(), 5);
+  EXPECT_TRUE(ds->BookmarkValid(mark));
+  TBookmark first;
+  ds->First();
+  first = ds->GetBookmark();
+  EXPECT_LT(ds->CompareBookmarks(first, mark), 0);
+  EXPECT_EQ(ds->CompareBookmarks(mark, mark), 0);
+}
+
+TEST_F(MemDataSet, DataLinksFollowTheDataset) {
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  TCountingLink link;
+  link.SetBufferCount(3);
+  link.SetDataSource(&source);
+  Open();
+  EXPECT_TRUE(link.Active());
+  EXPECT_EQ(link.RecordCount(), 3);
+  ds->Next();
+  ds->Next();
+  ds->Next();
+  EXPECT_EQ(link.ActiveRecord(), 2);
+  EXPECT_GT(link.Scrolls, 0);
+  const int changes = link.Changes;
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("x");
+  ds->Post();
+  EXPECT_GT(link.Changes, changes);
+  link.SetActiveRecord(0);
+  EXPECT_EQ(Id(), 2);  // fields read the window's row
+  link.SetActiveRecord(2);
+  link.SetDataSource(nullptr);
+}
+
+TEST_F(MemDataSet, Filters) {
+  Open();
+  ds->SetFilter("AMOUNT > 8");
+  EXPECT_EQ(ds->RecordCount(), 5);  // not filtered yet: nothing changes
+  ds->SetRecNo(3);
+  ds->SetFiltered(true);
+  EXPECT_EQ(Id(), 1);  // the first visible record
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(ds->RecordCount(), 2);
+  EXPECT_THROW(ds->SetFilter("AMOUNT >"), Exception);
+  EXPECT_EQ(ds->Filter(), "AMOUNT > 8");
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2}));
+  ds->SetFilter("NAME = 'sm*'");
+  EXPECT_EQ(Ids(), (std::vector<int>{2}));
+  ds->SetFilterOptions({foCaseInsensitive});
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 4}));
+  ds->SetFilterOptions({foCaseInsensitive, foNoPartialCompare});
+  EXPECT_EQ(Ids(), (std::vector<int>{}));
+  ds->SetFilter("");
+  ds->SetOnFilterRecord([](TDataSet* d, bool& accept) { accept = d->FieldByName("ID")->AsInteger() % 2 == 1; });
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 5}));
+  ds->SetFiltered(false);
+  EXPECT_EQ(ds->RecordCount(), 5);
+
+  // An exception in the event reaches the application's exception handler
+  // (here the runtime's default, a message box); the record keeps its verdict.
+  TRecordingBoxes boxes;
+  TServiceOverride<TMessageBoxService> use(boxes);
+  ds->SetOnFilterRecord([](TDataSet* d, bool& accept) {
+    if (d->FieldByName("ID")->AsInteger() == 2) throw Exception("filter failed");
+    accept = d->FieldByName("ID")->AsInteger() != 4;
+  });
+  ds->SetFiltered(true);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 5}));
+  ASSERT_FALSE(boxes.Texts.empty());
+  EXPECT_EQ(boxes.Texts[0].rfind("filter failed", 0), 0u) << boxes.Texts[0];
+}
+
+TEST_F(MemDataSet, FindUsesTheFilterWhileNotFiltered) {
+  Open();
+  ds->SetFilter("ID >= 3");
+  EXPECT_TRUE(ds->FindFirst());
+  EXPECT_EQ(Id(), 3);
+  EXPECT_TRUE(ds->FindNext());
+  EXPECT_EQ(Id(), 4);
+  EXPECT_TRUE(ds->FindLast());
+  EXPECT_EQ(Id(), 5);
+  EXPECT_TRUE(ds->FindPrior());
+  EXPECT_EQ(Id(), 4);
+  EXPECT_EQ(ds->RecordCount(), 5);  // and the dataset stays unfiltered
+  ds->Last();
+  EXPECT_FALSE(ds->FindNext());
+  EXPECT_EQ(Id(), 5);
+}
+
+TEST_F(MemDataSet, LocateAndLookup) {
+  Open();
+  struct Row {
+    const char* name;
+    const char* fields;
+    Variant keys;
+    TLocateOptions options;
+    int found;  // id, 0 for none
+  } rows[] = {
+      {"partial and case-insensitive", "NAME", "smi", {loPartialKey, loCaseInsensitive}, 1},
+      {"whole and case-insensitive", "NAME", "SMI", {loCaseInsensitive}, 2},
+      {"whole and exact", "NAME", "Smi", {}, 0},
+      {"partial and exact", "NAME", "SMITHS", {loPartialKey}, 4},
+      {"integer", "ID", 5, {}, 5},
+      {"integer from text", "ID", "4", {}, 4},
+      {"two keys", "AMOUNT;ACTIVE", VarArrayOf({5, true}), {}, 4},
+      {"second key missing is null", "NAME;AMOUNT", VarArrayOf({"Jones"}), {}, 3},
+      {"second key missing, value not null", "NAME;AMOUNT", VarArrayOf({"Smith"}), {}, 0},
+      {"date", "HIRED", VarFromDateTime(EncodeDate(2000, 1, 1)), {}, 1},
+      {"boolean from text", "ACTIVE", "False", {}, 2},
+      {"wide text", "WNAME", L"y", {}, 4},
+      {"memo text", "MEMO", "memo f", {loPartialKey}, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ds->SetRecNo(3);
+    const bool found = ds->Locate(r.fields, r.keys, r.options);
+    EXPECT_EQ(found, r.found != 0);
+    EXPECT_EQ(Id(), r.found ? r.found : 3);  // a failed search stays put
+  }
+  try {
+    ds->Locate("NOPE", 1, {});
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Field NOPE not found.");
+  }
+
+  ds->SetRecNo(2);
+  EXPECT_EQ(VarToStr(ds->Lookup("ID", 4, "NAME")), "SMITHSON");
+  EXPECT_EQ(Id(), 2);  // the position does not change
+  EXPECT_TRUE(VarIsNull(ds->Lookup("ID", 42, "NAME")));
+  Variant both = ds->Lookup("NAME", "Brown", "ID;AMOUNT");
+  EXPECT_EQ(both[0].AsInteger(), 5);
+  EXPECT_DOUBLE_EQ(both[1].AsDouble(), 7);
+  EXPECT_EQ(Id(), 2);
+}
+
+TEST_F(MemDataSet, FixedTextMatchesTrimmedOnlyWhenTheStoreTrims) {
+  Open();
+  EXPECT_FALSE(ds->Locate("CODE", "AB", {}) && Id() == 1);
+  ds->Close();
+  ds->Data()->TrimFixedChar = true;
+  Open();
+  ds->SetRecNo(5);
+  EXPECT_TRUE(ds->Locate("CODE", "AB", {}));
+  EXPECT_EQ(Id(), 1);
+  EXPECT_EQ(ds->FieldByName("CODE")->AsString(), "AB");
+}
+
+TEST_F(MemDataSet, CachedUpdatesThroughTheEvents) {
+  ds->SetCachedUpdates(true);
+  Open();
+  EXPECT_THROW(ds->SetCachedUpdates(false), EDatabaseError);  // only while closed
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("Smith2");
+  ds->Post();
+  EXPECT_EQ(ds->UpdateStatus(), usModified);
+  ds->SetRecNo(2);
+  ds->Delete();
+  EXPECT_EQ(ds->RecordCount(), 4);
+  EXPECT_EQ(ds->Writes, std::vector<std::string>{});  // nothing reaches the server yet
+
+  std::vector<std::string> seen;
+  ds->OnUpdateRecord = [&](TDataSet* d, TUpdateKind kind, TUpdateAction& action) {
+    seen.push_back(std::to_string(kind) + ":" + d->FieldByName("NAME")->AsString() + "/" +
+                   VarToStr(d->FieldByName("NAME")->OldValue()));
+    action = kind == ukDelete ? uaDefault : uaApplied;  // deletes go the default way
+  };
+  EXPECT_TRUE(ds->UpdatesPending());
+  ds->ApplyUpdates();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:Smith2/Smith", "2:smi/smi"}));
+  EXPECT_EQ(ds->Writes, std::vector<std::string>{"delete"});
+  EXPECT_FALSE(ds->UpdatesPending());
+  ds->CommitUpdates();
+  ds->First();
+  EXPECT_EQ(ds->UpdateStatus(), usUnmodified);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 4, 5}));
+
+  // A database error: OnUpdateError decides.
+  ds->First();
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("again");
+  ds->Post();
+  ds->OnUpdateRecord = [](TDataSet* d, TUpdateKind, TUpdateAction&) { DatabaseError("rejected", d); };
+  EXPECT_THROW(ds->ApplyUpdates(), EDatabaseError);
+  EXPECT_TRUE(ds->UpdatesPending());
+  ds->OnUpdateError = [](TDataSet*, EDatabaseError&, TUpdateKind, TUpdateAction& action) { action = uaSkip; };
+  ds->ApplyUpdates();
+  EXPECT_TRUE(ds->UpdatesPending());  // skipped
+  ds->OnUpdateError = [](TDataSet*, EDatabaseError&, TUpdateKind, TUpdateAction& action) { action = uaAbort; };
+  EXPECT_THROW(ds->ApplyUpdates(), EAbort);
+  ds->RevertRecord();
+  EXPECT_EQ(Name(), "Smith2");
+  EXPECT_FALSE(ds->UpdatesPending());
+}
+
+TEST_F(MemDataSet, EmptyDataset) {
+  ds->Loader->Rows.clear();
+  Open();
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_EQ(ds->RecNo(), 0);
+  EXPECT_EQ(ds->RecordCount(), 0);
+  EXPECT_FALSE(ds->Locate("ID", 1, {}));
+  ds->Append();
+  ds->FieldByName("ID")->SetAsInteger(1);
+  ds->FieldByName("MEMO")->SetAsString("first memo");
+  ds->Post();
+  EXPECT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "first memo");
+  ds->Refresh();  // the store loads its rows again: the appended one was local
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_EQ(ds->Loader->Loads, 2);
+}
+
+TEST_F(MemDataSet, BuffersHoldingTheirOwnReferences) {
+  // Buffers keep heap values and BLOBs alive on their own: a record
+  // changed or deleted behind a buffer leaves the buffer readable, and
+  // every reference goes back exactly once.
+  ds->SetRefCounting(true);
+  TDataSource source(nullptr);
+  source.SetDataSet(ds.get());
+  TCountingLink link;
+  link.SetBufferCount(5);
+  link.SetDataSource(&source);
+  Open();
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("edited");
+  ds->FieldByName("MEMO")->SetAsString("edited memo");
+  ds->Post();
+  ds->Delete();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 4, 5}));
+  ds->First();
+  EXPECT_EQ(ds->FieldByName("MEMO")->AsString(), "memo one");
+  ds->Refresh();
+  EXPECT_EQ(ds->RecordCount(), 5);
+  link.SetDataSource(nullptr);
+  ds->Close();
+  EXPECT_TRUE(ds->Data()->StringHeap().Empty());
+}
+
+TEST(MemDataSetAssign, CopiesTheStoreOptions) {
+  TMemDataSet a(nullptr), b(nullptr);
+  a.SetCachedUpdates(true);
+  a.SetLocalUpdate(true);
+  a.SetLocalConstraints(false);
+  b.Assign(&a);
+  EXPECT_TRUE(b.CachedUpdates());
+  EXPECT_TRUE(b.Data()->CachedUpdates());
+  EXPECT_TRUE(b.LocalUpdate());
+  EXPECT_FALSE(b.LocalConstraints());
+}
+
+TEST_F(MemDataSet, RefusedWritesLeaveTheDataAsItWas) {
+  Open();
+  ds->FailWrites = true;
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("NAME")->SetAsString("refused");
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  EXPECT_EQ(ds->State(), dsEdit);  // the edit stays open with its values
+  EXPECT_EQ(Name(), "refused");
+  ds->Cancel();
+  EXPECT_EQ(Name(), "smi");
+
+  ds->Insert();
+  ds->FieldByName("ID")->SetAsInteger(7);
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  ds->Cancel();
+  EXPECT_THROW(ds->Delete(), EDatabaseError);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ds->RecordCount(), 5);
+}

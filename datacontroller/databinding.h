@@ -1,0 +1,60 @@
+// The base of a control's data binding, and small date, text and format
+// routines the data controller and the editors share.
+#pragma once
+
+#include <string>
+
+#include "platform/classes/component.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/variant.h"
+
+class TBasicAction;
+
+// The object through which a bound control reads and writes its one value.
+// The control makes it with itself as owner and data component and hangs its
+// handlers on the three events; descendants bind to a real data source. The
+// base serves no data: the stored value is null, every request is granted.
+class TcxCustomDataBinding : public TPersistent {
+  DECLARE_CLASS(TcxCustomDataBinding, TPersistent)
+public:
+  TcxCustomDataBinding(TPersistent* owner, TComponent* dataComponent);
+
+  TComponent* DataComponent() const { return FDataComponent; }
+  TPersistent* GetOwner() override { return FOwner; }
+
+  virtual void DataChange();
+  virtual void DataSetChange();
+  virtual bool ExecuteAction(TBasicAction* action) { return false; }
+  virtual bool UpdateAction(TBasicAction* action) { return false; }
+  virtual void UpdateData();
+  virtual void GetStoredValue(int valueSource, bool focused, Variant& value);
+  virtual bool IsDataAvailable() { return true; }
+  virtual void Reset() {}
+  virtual bool SetEditMode() { return true; }
+  virtual void SetStoredValue(int valueSource, const Variant& value) {}
+  virtual void UpdateDataSource() {}
+
+  TNotifyEvent OnDataChange;
+  TNotifyEvent OnDataSetChange;
+  TNotifyEvent OnUpdateData;
+
+private:
+  TPersistent* FOwner;
+  TComponent* FDataComponent;
+};
+
+// The date and the time parts of a date-time.
+TDateTime cxDateOf(TDateTime value);
+TDateTime cxTimeOf(TDateTime value);
+// The first day of the week from the regional settings, 0 = Sunday .. 6.
+int cxFirstDayOfWeek();
+// The start of the week that holds `date`: never after it, at most six days
+// before it.
+TDateTime cxGetWeekStart(TDateTime date);
+// Whether `text` equals `prefix` (or, with `partial`, begins with it),
+// ignoring case; an empty prefix matches only an empty text.
+bool cxTextStartsWith(const std::string& text, const std::string& prefix, bool partial);
+// A number format for currency values from the regional settings, such as
+// "$,0.00".
+void cxGetCurrencyDisplayFormat(std::string& format);

@@ -1,0 +1,80 @@
+// Week starts, prefix matching and the currency display format.
+#include <gtest/gtest.h>
+
+#include "datacontroller/databinding.h"
+#include "platform/rtl/formatsettings.h"
+
+namespace {
+
+class Regional : public ::testing::Test {
+protected:
+  void TearDown() override { FormatSettings() = GetLocaleFormatSettings(); }
+};
+
+TEST_F(Regional, WeekStartsByTheLocale) {
+  struct Case {
+    const char* name;
+    int localeFirstDay; // 0 = Monday .. 6 = Sunday
+    TDateTime date, start;
+  } cases[] = {
+      {"Wednesday, Monday start", 0, EncodeDate(2026, 12, 9) + 0.75, EncodeDate(2026, 12, 7)},
+      {"Sunday, Monday start", 0, EncodeDate(2026, 12, 13), EncodeDate(2026, 12, 7)},
+      {"Monday, Monday start", 0, EncodeDate(2026, 12, 7), EncodeDate(2026, 12, 7)},
+      {"Monday, Sunday start", 6, EncodeDate(2026, 12, 7), EncodeDate(2026, 12, 6)},
+      {"Saturday, Sunday start", 6, EncodeDate(2026, 12, 12), EncodeDate(2026, 12, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormatSettings().FirstDayOfWeek = static_cast<unsigned char>(c.localeFirstDay);
+    EXPECT_EQ(cxGetWeekStart(c.date), c.start);
+  }
+  FormatSettings().FirstDayOfWeek = 6;
+  EXPECT_EQ(cxFirstDayOfWeek(), 0);
+}
+
+TEST(TextStartsWith, PartialAndWhole) {
+  EXPECT_TRUE(cxTextStartsWith("abc", "AB", true));
+  EXPECT_FALSE(cxTextStartsWith("abc", "AB", false));
+  EXPECT_TRUE(cxTextStartsWith("abc", "ABC", false));
+  EXPECT_TRUE(cxTextStartsWith("", "", false));
+  EXPECT_TRUE(cxTextStartsWith("", "", true));
+  EXPECT_FALSE(cxTextStartsWith("abc", "", true));
+  EXPECT_FALSE(cxTextStartsWith("a", "ab", true));
+}
+
+TEST_F(Regional, CurrencyDisplayFormat) {
+  struct Case {
+    const char* symbol;
+    int format, decimals;
+    const char* expected;
+  } cases[] = {{"$", 0, 2, "$,0.00"}, {"$", 1, 2, ",0.00$"}, {"$", 2, 2, "$ ,0.00"}, {"$", 3, 0, ",0. $"},
+               {"R.", 0, 2, "R'.',0.00"}, {"", 3, 2, ",0.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    FormatSettings().CurrencyString = c.symbol;
+    FormatSettings().CurrencyFormat = static_cast<unsigned char>(c.format);
+    FormatSettings().CurrencyDecimals = static_cast<unsigned char>(c.decimals);
+    std::string format;
+    cxGetCurrencyDisplayFormat(format);
+    EXPECT_EQ(format, c.expected);
+  }
+}
+
+TEST(DataBinding, ForwardsToItsEvents) {
+  TcxCustomDataBinding binding(nullptr, nullptr);
+  int changes = 0, updates = 0;
+  binding.OnDataChange = [&](TObject* sender) { changes += sender == &binding; };
+  binding.OnUpdateData = [&](TObject*) { ++updates; };
+  binding.DataChange();
+  binding.UpdateData();
+  binding.DataSetChange(); // no handler: nothing happens
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(updates, 1);
+  Variant v = 5;
+  binding.GetStoredValue(1, false, v);
+  EXPECT_TRUE(VarIsNull(v));
+  EXPECT_TRUE(binding.IsDataAvailable());
+  EXPECT_TRUE(binding.SetEditMode());
+}
+
+} // namespace

@@ -1,0 +1,502 @@
+// Form-resource streaming: text and binary forms, property kinds, nested
+// components, defined properties, references within and across forms,
+// Loaded order, and failures that leave nothing half-built.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/classes/collection.h"
+#include "platform/classes/component.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+enum TTestStyle : uint8_t { tsBold, tsItalic, tsUnderline };
+using TTestStyles = TSet<TTestStyle>;
+enum TTestAlign : uint8_t { taNone, taTop, taClient };
+
+int liveItems = 0;
+std::vector<std::string>* loadedLog = nullptr;
+
+// A sub-object written as "Font.Name", "Font.Style".
+class TTestFont : public TPersistent {
+  DECLARE_CLASS(TTestFont, TPersistent)
+public:
+  std::string Name = "Tahoma";
+  int Size = 8;
+  TTestStyles Style;
+  void Assign(TPersistent* source) override {
+    if (auto* f = dynamic_cast<TTestFont*>(source)) {
+      Name = f->Name;
+      Size = f->Size;
+      Style = f->Style;
+      return;
+    }
+    TPersistent::Assign(source);
+  }
+};
+
+// A collection item streamed between "item" and "end".
+class TTestColumn : public TCollectionItem {
+  DECLARE_CLASS(TTestColumn, TCollectionItem)
+public:
+  using TCollectionItem::TCollectionItem;
+  std::string Caption;
+  int Width = 64;
+};
+
+// A control-like component with most property kinds.
+class TTestItem : public TComponent {
+  DECLARE_CLASS(TTestItem, TComponent)
+public:
+  explicit TTestItem(TComponent* owner) : TComponent(owner) { ++liveItems; }
+  ~TTestItem() override { --liveItems; }
+
+  int Left() const { return FLeft; }
+  void SetLeft(int v) { FLeft = v; }
+  TTestAlign Align() const { return FAlign; }
+  void SetAlign(TTestAlign v) { FAlign = v; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool v) { FVisible = v; }
+  TTestFont* Font() const { return FFont.get(); }
+  void SetFont(TTestFont* v) { FFont->Assign(v); }
+  TComponent* Link() const { return FLink; }
+  void SetLink(TComponent* v) {
+    FLink = v;
+    if (v) v->FreeNotification(this);
+  }
+  TTestItem* Parent() const { return FParent; }
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override { return FParent; }
+  void SetParentComponent(TComponent* value) override {
+    FParent = dynamic_cast<TTestItem*>(value);
+    if (FParent) FParent->FChildren.push_back(this);
+  }
+  void GetChildren(const TGetChildProc& proc, TComponent*) override {
+    for (TTestItem* c : FChildren) proc(c);
+  }
+  void Notification(TComponent* c, TOperation op) override {
+    TComponent::Notification(c, op);
+    if (op == opRemove && c == FLink) FLink = nullptr;
+  }
+  void Loaded() override {
+    TComponent::Loaded();
+    if (loadedLog) loadedLog->push_back(Name() + (FLink ? "->" + FLink->Name() : std::string()));
+  }
+  void DefineProperties(TFiler& filer) override {
+    TComponent::DefineProperties(filer);
+    // An old boolean kept under its former name, and raw bytes.
+    filer.DefineProperty("OldFlag", [this](TReader& r) { OldFlag = r.ReadBoolean(); },
+                         [this](TWriter& w) { w.WriteBoolean(OldFlag); }, OldFlag);
+    filer.DefineBinaryProperty(
+        "Data",
+        [this](TStream& s) {
+          Data.resize(static_cast<size_t>(s.Size()));
+          s.ReadBuffer(Data.data(), s.Size());
+        },
+        [this](TStream& s) { s.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size())); },
+        !Data.empty());
+  }
+
+  TStringList* Lines() const { return FLines.get(); }
+  void SetLines(TStringList* v) { FLines->Assign(v); }
+  TCollection* Columns() const { return FColumns.get(); }
+  void SetColumns(TCollection* v) { FColumns->Assign(v); }
+
+  std::string Caption;
+  double Ratio = 0;
+  int64_t Big = 0;
+  char Accel = 0;
+  TNotifyEvent OnClick;
+  bool OldFlag = false;
+  std::string Data;
+  std::vector<TTestItem*> FChildren;
+
+private:
+  int FLeft = 0;
+  TTestAlign FAlign = taNone;
+  bool FVisible = true;
+  std::unique_ptr<TTestFont> FFont = std::make_unique<TTestFont>();
+  std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
+  std::unique_ptr<TCollection> FColumns = std::make_unique<TOwnedCollection>(this, &TTestColumn::StaticClass());
+  TComponent* FLink = nullptr;
+  TTestItem* FParent = nullptr;
+};
+
+// A form-like root: it writes its owned components that have no parent,
+// then its parented children, and publishes event handlers.
+class TTestForm : public TTestItem {
+  DECLARE_CLASS(TTestForm, TTestItem)
+public:
+  using TTestItem::TTestItem;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override {
+    for (int i = 0; i < ComponentCount(); ++i) {
+      auto* item = dynamic_cast<TTestItem*>(Components(i));
+      if (!item || item->Parent() == nullptr) proc(Components(i));
+    }
+    TTestItem::GetChildren(proc, root);
+  }
+  bool HasParent() const override { return false; }
+  void ButtonClick(TObject* sender) { Clicks.push_back(static_cast<TComponent*>(sender)->Name()); }
+  void WrongHandler(int) {}
+  std::vector<std::string> Clicks;
+};
+
+class TOtherForm : public TTestForm {
+  DECLARE_CLASS(TOtherForm, TTestForm)
+public:
+  using TTestForm::TTestForm;
+};
+
+} // namespace
+
+DECLARE_ENUM_INFO(TTestStyle)
+IMPLEMENT_ENUM_INFO(TTestStyle, "tsBold", "tsItalic", "tsUnderline")
+DECLARE_ENUM_INFO(TTestAlign)
+IMPLEMENT_ENUM_INFO(TTestAlign, "taNone", "taTop", "taClient")
+
+IMPLEMENT_PUBLISHED_CLASS(TTestFont) {
+  p.Property("Name", &TTestFont::Name);
+  p.Property("Size", &TTestFont::Size).Default(8);
+  p.Property("Style", &TTestFont::Style).Default(TTestStyles{});
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TTestColumn) {
+  p.Property("Caption", &TTestColumn::Caption);
+  p.Property("Width", &TTestColumn::Width).Default(64);
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TTestItem) {
+  p.Property("Left", &TTestItem::Left, &TTestItem::SetLeft).Default(0);
+  p.Property("Align", &TTestItem::Align, &TTestItem::SetAlign).Default(taNone);
+  p.Property("Visible", &TTestItem::Visible, &TTestItem::SetVisible).Default(true);
+  p.Property("Caption", &TTestItem::Caption);
+  p.Property("Ratio", &TTestItem::Ratio);
+  p.Property("Big", &TTestItem::Big).Default(0);
+  p.Property("Accel", &TTestItem::Accel).Default(0);
+  p.Property("Font", &TTestItem::Font, &TTestItem::SetFont);
+  p.Property("Lines", &TTestItem::Lines, &TTestItem::SetLines);
+  p.Property("Columns", &TTestItem::Columns, &TTestItem::SetColumns);
+  p.Property("Link", &TTestItem::Link, &TTestItem::SetLink);
+  p.Event("OnClick", &TTestItem::OnClick);
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TTestForm) {
+  p.Method("ButtonClick", &TTestForm::ButtonClick);
+  p.Method("WrongHandler", &TTestForm::WrongHandler);
+}
+
+IMPLEMENT_CLASS(TOtherForm)
+
+namespace {
+
+class StreamingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass()});
+  }
+  void TearDown() override {
+    UnRegisterClass(&TTestItem::StaticClass());
+    UnRegisterClass(&TTestForm::StaticClass());
+    UnRegisterClass(&TOtherForm::StaticClass());
+    EXPECT_EQ(liveItems, 0) << "components leaked";
+  }
+};
+
+const char* const kForm =
+    "object Form1: TTestForm\n"
+    "  Left = 120\n"
+    "  Caption = 'Майстер '#13#10'it''s'\n"
+    "  Ratio = 1.25\n"
+    "  Big = 5000000000\n"
+    "  Accel = 'K'\n"
+    "  Font.Name = 'Courier New'\n"
+    "  Font.Style = [tsBold, tsUnderline]\n"
+    "  OldFlag = True\n"
+    "  Lines.Strings = (\n"
+    "    'перший'\n"
+    "    ''\n"
+    "    'third')\n"
+    "  Columns = <\n"
+    "    item\n"
+    "      Caption = 'Name'\n"
+    "      Width = 120\n"
+    "    end\n"
+    "    item\n"
+    "      Caption = 'Type'\n"
+    "    end>\n"
+    "  object Panel1: TTestItem\n"
+    "    Align = taTop\n"
+    "    Visible = False\n"
+    "    Data = {\n"
+    "      00FF10}\n"
+    "    object Button1: TTestItem\n"
+    "      Link = Timer1\n"
+    "      OnClick = ButtonClick\n"
+    "    end\n"
+    "  end\n"
+    "  object Timer1: TTestItem\n"
+    "    Caption = 'a' +\n"
+    "      'b'\n"
+    "  end\n"
+    "end\n";
+
+} // namespace
+
+TEST_F(StreamingTest, TextFormReadsIntoComponentsWithEveryPropertyKind) {
+  std::vector<std::string> log;
+  loadedLog = &log;
+  TTestForm form(nullptr);
+  ReadComponentText(kForm, &form);
+  loadedLog = nullptr;
+
+  EXPECT_EQ(form.Name(), "Form1");
+  EXPECT_EQ(form.Left(), 120);
+  EXPECT_EQ(form.Caption, "Майстер \r\nit's");
+  EXPECT_DOUBLE_EQ(form.Ratio, 1.25);
+  EXPECT_EQ(form.Big, 5000000000LL);
+  EXPECT_EQ(form.Accel, 'K');
+  EXPECT_EQ(form.Font()->Name, "Courier New");
+  EXPECT_EQ(form.Font()->Style, (TTestStyles{tsBold, tsUnderline}));
+  EXPECT_TRUE(form.OldFlag);
+  EXPECT_EQ(form.Lines()->Text(), "перший\r\n\r\nthird\r\n");
+  ASSERT_EQ(form.Columns()->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(0))->Width, 120);
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(1))->Caption, "Type");
+  EXPECT_EQ(static_cast<TTestColumn*>(form.Columns()->Items(1))->Width, 64);
+
+  auto* panel = dynamic_cast<TTestItem*>(form.FindComponent("Panel1"));
+  auto* button = dynamic_cast<TTestItem*>(form.FindComponent("Button1"));
+  auto* timer = dynamic_cast<TTestItem*>(form.FindComponent("Timer1"));
+  ASSERT_TRUE(panel && button && timer);
+  EXPECT_EQ(panel->Align(), taTop);
+  EXPECT_FALSE(panel->Visible());
+  EXPECT_EQ(panel->Data, std::string("\x00\xFF\x10", 3));
+  EXPECT_EQ(button->Parent(), panel);
+  EXPECT_EQ(button->Owner(), &form);
+  EXPECT_EQ(button->Link(), timer);  // a reference to a component read later
+  EXPECT_EQ(timer->Caption, "ab");
+
+  button->OnClick(button);
+  EXPECT_EQ(form.Clicks, std::vector<std::string>{"Button1"});
+  EXPECT_EQ(button->OnClick.MethodName(), "ButtonClick");
+
+  // Loaded runs after every reference is fixed up, in reading order.
+  EXPECT_EQ(log, (std::vector<std::string>{"Form1", "Panel1", "Button1->Timer1", "Timer1"}));
+  EXPECT_FALSE(button->ComponentState().Contains(csLoading));
+  EXPECT_FALSE(button->ComponentState().Contains(csReading));
+}
+
+TEST_F(StreamingTest, WrittenFormReadsBackToTheSameValues) {
+  TTestForm form(nullptr);
+  ReadComponentText(kForm, &form);
+  std::string text = WriteComponentText(&form);
+
+  TTestForm copy(nullptr);
+  ReadComponentText(text, &copy);
+  EXPECT_EQ(copy.Caption, form.Caption);
+  EXPECT_EQ(copy.Big, form.Big);
+  EXPECT_EQ(copy.Font()->Style, form.Font()->Style);
+  EXPECT_EQ(copy.Lines()->Text(), form.Lines()->Text());
+  ASSERT_EQ(copy.Columns()->Count(), 2);
+  EXPECT_EQ(static_cast<TTestColumn*>(copy.Columns()->Items(0))->Caption, "Name");
+  auto* button = dynamic_cast<TTestItem*>(copy.FindComponent("Button1"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Link(), copy.FindComponent("Timer1"));
+  EXPECT_EQ(button->Parent(), copy.FindComponent("Panel1"));
+  EXPECT_EQ(dynamic_cast<TTestItem*>(copy.FindComponent("Panel1"))->Data, std::string("\x00\xFF\x10", 3));
+  EXPECT_EQ(button->OnClick.MethodName(), "ButtonClick");
+  // Writing the copy gives the same text again.
+  EXPECT_EQ(WriteComponentText(&copy), text);
+  // Defaults are not written; set values are.
+  EXPECT_EQ(text.find("Visible = True"), std::string::npos);
+  EXPECT_NE(text.find("Visible = False"), std::string::npos);
+  EXPECT_NE(text.find("Font.Style = [tsBold, tsUnderline]"), std::string::npos);
+}
+
+TEST_F(StreamingTest, TextAndBinaryFormsConvertBothWays) {
+  TPointerStream in(kForm, static_cast<int64_t>(std::strlen(kForm)));
+  TMemoryStream binary;
+  ObjectTextToBinary(in, binary);
+  std::string binaryBytes(static_cast<const char*>(binary.Memory()), static_cast<size_t>(binary.Size()));
+  EXPECT_EQ(binaryBytes.substr(0, 4), "TPF0");
+  std::string text = ObjectBinaryToText(binaryBytes);
+
+  TPointerStream in2(text.data(), static_cast<int64_t>(text.size()));
+  TMemoryStream binary2;
+  ObjectTextToBinary(in2, binary2);
+  std::string binaryBytes2(static_cast<const char*>(binary2.Memory()), static_cast<size_t>(binary2.Size()));
+  EXPECT_EQ(binaryBytes2, binaryBytes);
+
+  binary.SetPosition(0);
+  TTestForm form(nullptr);
+  ReadComponentBinary(binary, &form);
+  EXPECT_EQ(form.Caption, "Майстер \r\nit's");
+}
+
+TEST_F(StreamingTest, ReferencesToAnotherFormWaitUntilThatFormIsLoaded) {
+  TTestForm form1(nullptr);
+  ReadComponentText(
+      "object Wizard: TTestForm\n"
+      "  object Tree: TTestItem\n"
+      "    Link = Reports.ImageList\n"
+      "  end\n"
+      "end\n",
+      &form1);
+  auto* tree = dynamic_cast<TTestItem*>(form1.FindComponent("Tree"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->Link(), nullptr);
+
+  TOtherForm form2(nullptr);
+  ReadComponentText(
+      "object Reports: TOtherForm\n"
+      "  object ImageList: TTestItem\n"
+      "  end\n"
+      "end\n",
+      &form2);
+  AddRootComponent(&form2);
+  EXPECT_EQ(tree->Link(), form2.FindComponent("ImageList"));
+  EXPECT_EQ(WriteComponentText(&form1).find("Link = Reports.ImageList") != std::string::npos, true);
+}
+
+TEST_F(StreamingTest, AFormFreedBeforeItsReferenceResolvesLeavesNoPendingFixup) {
+  {
+    TTestForm form1(nullptr);
+    ReadComponentText("object A: TTestForm\n  object X: TTestItem\n    Link = Later.Thing\n  end\nend\n", &form1);
+  }
+  TOtherForm later(nullptr);
+  ReadComponentText("object Later: TOtherForm\n  object Thing: TTestItem\n  end\nend\n", &later);
+  AddRootComponent(&later);  // would write into the freed component if the fixup stayed
+  SUCCEED();
+}
+
+TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"unknown property",
+       "object F: TTestForm\n  object Grid1: TTestItem\n    Left = 1\n    Colr = 5\n  end\nend\n",
+       "line 4: unknown property 'Colr' of Grid1"},
+      {"bad enumeration value", "object F: TTestForm\n  object P: TTestItem\n    Align = taLeft\n  end\nend\n",
+       "line 3: invalid value 'taLeft' for property 'Align'"},
+      {"bad set element", "object F: TTestForm\n  Font.Style = [tsBold, tsHuge]\nend\n",
+       "line 2: invalid value 'tsHuge' for property 'Style'"},
+      {"property after a child", "object F: TTestForm\n  object P: TTestItem\n  end\n  Left = 'x'\nend\n",
+       "line 4: expected 'end', found 'Left'"},
+      {"bad collection item", "object F: TTestForm\n  Columns = <\n    item\n      Wdth = 3\n    end>\nend\n",
+       "line 4: unknown property 'Wdth' of TTestColumn"},
+      {"string list of numbers", "object F: TTestForm\n  Lines.Strings = (\n    1)\nend\n",
+       "line 2: expected a string, found integer"},
+      {"string for integer", "object F: TTestForm\n  Left = 'x'\nend\n",
+       "line 2: invalid value string for property 'Left'"},
+      {"unterminated string", "object F: TTestForm\n  Caption = 'abc\nend\n", "line 2: unterminated string"},
+      {"missing end", "object F: TTestForm\n  object P: TTestItem\n  end\n", "line 4: expected 'end', found end of text"},
+      {"unknown method", "object F: TTestForm\n  object B: TTestItem\n    OnClick = NoSuchClick\n  end\nend\n",
+       "line 3: method 'NoSuchClick' not found in TTestForm"},
+      {"mismatched method", "object F: TTestForm\n  OnClick = WrongHandler\nend\n",
+       "line 2: method 'WrongHandler' of TTestForm does not match event 'OnClick'"},
+      {"unknown reference", "object F: TTestForm\n  object B: TTestItem\n    Link = Nowhere\n  end\nend\n",
+       "component 'Nowhere' referenced by B.Link not found"},
+      {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
+       "line 4: A component named B already exists"},
+      {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    try {
+      ReadComponentText(c.text, &form);
+      ADD_FAILURE() << "expected EReadError";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(liveItems, 1);  // just the form itself
+  }
+}
+
+TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {
+  TTestForm form(nullptr);
+  try {
+    ReadComponentText("object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n", &form);
+    FAIL() << "expected EClassNotFound";
+  } catch (const EClassNotFound& e) {
+    EXPECT_EQ(e.Message(), "line 4: class TNoSuchGrid not found");
+  }
+  EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST_F(StreamingTest, ReadingWithoutARootCreatesTheStreamedClass) {
+  TComponent* made = ReadComponentText("object Made: TOtherForm\n  Left = 7\nend\n", nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassName(), "TOtherForm");
+  EXPECT_EQ(static_cast<TTestItem*>(made)->Left(), 7);
+  delete made;
+  EXPECT_THROW(ReadComponentText("object M: TOtherForm\n  Lft = 7\nend\n", nullptr), EReadError);
+}
+
+TEST_F(StreamingTest, TruncatedBinaryStreamsFailCleanly) {
+  TPointerStream in(kForm, static_cast<int64_t>(std::strlen(kForm)));
+  TMemoryStream binary;
+  ObjectTextToBinary(in, binary);
+  std::string bytes(static_cast<const char*>(binary.Memory()), static_cast<size_t>(binary.Size()));
+  for (size_t cut : {size_t(3), size_t(10), bytes.size() / 2, bytes.size() - 1}) {
+    SCOPED_TRACE(cut);
+    TPointerStream part(bytes.data(), static_cast<int64_t>(cut));
+    TTestForm form(nullptr);
+    EXPECT_THROW(ReadComponentBinary(part, &form), EReadError);
+    EXPECT_EQ(form.ComponentCount(), 0);
+  }
+}
+
+TEST_F(StreamingTest, WriterOutputHasTheTextFormLayout) {
+  TTestForm form(nullptr);
+  ReadComponentText(kForm, &form);
+  const char* expected =
+      "object Form1: TTestForm\r\n"
+      "  Left = 120\r\n"
+      "  Caption = 'Майстер '#13#10'it''s'\r\n"
+      "  Ratio = 1.25\r\n"
+      "  Big = 5000000000\r\n"
+      "  Accel = 'K'\r\n"
+      "  Font.Name = 'Courier New'\r\n"
+      "  Font.Style = [tsBold, tsUnderline]\r\n"
+      "  Lines.Strings = (\r\n"
+      "    'перший'\r\n"
+      "    ''\r\n"
+      "    'third')\r\n"
+      "  Columns = <\r\n"
+      "    item\r\n"
+      "      Caption = 'Name'\r\n"
+      "      Width = 120\r\n"
+      "    end\r\n"
+      "    item\r\n"
+      "      Caption = 'Type'\r\n"
+      "    end>\r\n"
+      "  OldFlag = True\r\n"
+      "  object Panel1: TTestItem\r\n"
+      "    Align = taTop\r\n"
+      "    Visible = False\r\n"
+      "    Font.Name = 'Tahoma'\r\n"
+      "    Data = {\r\n"
+      "      00FF10}\r\n"
+      "    object Button1: TTestItem\r\n"
+      "      Font.Name = 'Tahoma'\r\n"
+      "      Link = Timer1\r\n"
+      "      OnClick = ButtonClick\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object Timer1: TTestItem\r\n"
+      "    Caption = 'ab'\r\n"
+      "    Font.Name = 'Tahoma'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(WriteComponentText(&form), expected);
+}

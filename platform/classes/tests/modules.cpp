@@ -1,0 +1,5 @@
+// The classes layer's tests start the layers up to theirs.
+#include "platform/classes/classesmodule.h"
+#include "platform/testing/testmodules.h"
+
+std::vector<TModuleStep> TestProgramModules() { return {ClassesModule()}; }

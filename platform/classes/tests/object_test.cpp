@@ -1,0 +1,152 @@
+// Metaclasses, virtual construction, the class registry and message dispatch.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/typinfo.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+enum TShade : uint8_t { shLight, shMedium, shDark };
+using TShades = TSet<TShade>;
+
+class TAnimal : public TObject {
+  DECLARE_CLASS(TAnimal, TObject)
+public:
+  int Legs() const { return FLegs; }
+  void SetLegs(int v) { FLegs = v; ++SetterCalls; }
+  TShade Shade() const { return FShade; }
+  void SetShade(TShade v) { FShade = v; }
+  TShades Shades() const { return FShades; }
+  void SetShades(TShades v) { FShades = v; }
+  std::string Name;
+  int SetterCalls = 0;
+  int LastMessage = 0;
+  void WMPing(TMessage& m) { LastMessage = 1; m.Result = 10; }
+
+private:
+  int FLegs = 4;
+  TShade FShade = shLight;
+  TShades FShades;
+};
+
+class TBird : public TAnimal {
+  DECLARE_CLASS(TBird, TAnimal)
+public:
+  TBird() { SetLegs(2); SetterCalls = 0; }
+  void WMPing(TMessage& m) {
+    LastMessage = 2;
+    DispatchFrom(&TAnimal::StaticClass(), m);  // the "inherited" call
+    m.Result += 1;
+  }
+};
+
+} // namespace
+
+DECLARE_ENUM_INFO(TShade)
+IMPLEMENT_ENUM_INFO(TShade, "shLight", "shMedium", "shDark")
+
+IMPLEMENT_PUBLISHED_CLASS(TAnimal) {
+  p.Property("Legs", &TAnimal::Legs, &TAnimal::SetLegs).Default(4);
+  p.Property("Shade", &TAnimal::Shade, &TAnimal::SetShade).Default(shLight);
+  p.Property("Shades", &TAnimal::Shades, &TAnimal::SetShades).Default(TShades{});
+  p.Property("Name", &TAnimal::Name);
+  p.Message<&TAnimal::WMPing>(0x8001);
+}
+
+IMPLEMENT_PUBLISHED_CLASS(TBird) {
+  p.Redeclare("Legs").Default(2);
+  p.Message<&TBird::WMPing>(0x8001);
+}
+
+TEST(ObjectModel, ClassReferencesKnowNamesParentsAndConstructors) {
+  TClass bird = &TBird::StaticClass();
+  EXPECT_EQ(bird->ClassName(), "TBird");
+  EXPECT_EQ(bird->ClassParent(), &TAnimal::StaticClass());
+  EXPECT_TRUE(bird->InheritsFrom(&TObject::StaticClass()));
+  EXPECT_FALSE(TAnimal::StaticClass().InheritsFrom(bird));
+  EXPECT_TRUE(bird->ClassNameIs("tbird"));
+
+  std::unique_ptr<TObject> made(bird->NewInstance());
+  EXPECT_EQ(made->ClassType(), bird);
+  EXPECT_EQ(static_cast<TBird*>(made.get())->Legs(), 2);
+}
+
+TEST(ObjectModel, RegistryFindsClassesByNameAndReportsUnknownOnes) {
+  RegisterClass(&TBird::StaticClass());
+  EXPECT_EQ(GetClass("TBIRD"), &TBird::StaticClass());
+  EXPECT_EQ(GetClass("TNothing"), nullptr);
+  try {
+    FindClass("TNothing");
+    FAIL() << "expected EClassNotFound";
+  } catch (const EClassNotFound& e) {
+    EXPECT_EQ(e.Message(), "Class TNothing not found");
+  }
+  UnRegisterClass(&TBird::StaticClass());
+  EXPECT_EQ(GetClass("TBird"), nullptr);
+}
+
+TEST(ObjectModel, PublishedPropertiesGoThroughSettersAndKeepDefaults) {
+  TBird bird;
+  SetOrdProp(&bird, "legs", 3);
+  EXPECT_EQ(bird.Legs(), 3);
+  EXPECT_EQ(bird.SetterCalls, 1);
+
+  SetEnumProp(&bird, "Shade", "shDark");
+  EXPECT_EQ(bird.Shade(), shDark);
+  EXPECT_EQ(GetEnumProp(&bird, "Shade"), "shDark");
+
+  SetSetProp(&bird, "Shades", "shLight,shDark");
+  EXPECT_EQ(bird.Shades(), (TShades{shLight, shDark}));
+  EXPECT_EQ(GetSetProp(&bird, "Shades", true), "[shLight,shDark]");
+  EXPECT_THROW(SetSetProp(&bird, "Shades", "shLight,shPurple"), EPropertyConvertError);
+
+  SetStrProp(&bird, "Name", "Сорока");
+  EXPECT_EQ(bird.Name, "Сорока");
+
+  // The redeclared default replaces the inherited entry in place.
+  const TPropInfo* legs = GetPropInfo(&bird, "Legs");
+  ASSERT_NE(legs, nullptr);
+  EXPECT_EQ(*legs->Default, 2);
+  EXPECT_EQ(TBird::StaticClass().Properties().front(), legs);
+  EXPECT_EQ(TAnimal::StaticClass().FindProperty("Legs")->Default, 4);
+
+  EXPECT_THROW(SetOrdProp(&bird, "Wings", 2), EPropertyError);
+  EXPECT_THROW(SetOrdProp(&bird, "Name", 2), EPropertyError);
+}
+
+TEST(ObjectModel, MessagesReachTheNearestHandlerAndItsInheritedCall) {
+  TBird bird;
+  TMessage m{0x8001, 0, 0, 0};
+  bird.Dispatch(m);
+  EXPECT_EQ(bird.LastMessage, 1);  // the inherited handler ran last
+  EXPECT_EQ(m.Result, 11);
+
+  TMessage unknown{0x9999, 0, 0, 5};
+  bird.Dispatch(unknown);
+  EXPECT_EQ(unknown.Result, 5);
+}
+
+namespace {
+class TReadOnlyHolder : public TObject {
+  DECLARE_CLASS(TReadOnlyHolder, TObject)
+public:
+  int Count() const { return 7; }
+  TAnimal* Pet() const { return const_cast<TAnimal*>(&FPet); }
+
+private:
+  TAnimal FPet;
+};
+} // namespace
+
+IMPLEMENT_PUBLISHED_CLASS(TReadOnlyHolder) {
+  p.Property("Count", &TReadOnlyHolder::Count, nullptr);
+  p.Property("Pet", &TReadOnlyHolder::Pet, nullptr);
+}
+
+TEST(ObjectModel, ReadOnlyPropertiesReadButRefuseWrites) {
+  TReadOnlyHolder holder;
+  EXPECT_EQ(GetOrdProp(&holder, "Count"), 7);
+  EXPECT_EQ(GetObjectProp(&holder, "Pet"), holder.Pet());
+  EXPECT_THROW(SetOrdProp(&holder, "Count", 8), EPropertyError);
+  EXPECT_THROW(SetObjectProp(&holder, "Pet", nullptr), EPropertyError);
+}

@@ -1,0 +1,309 @@
+// Messages reach controls through their class's message table, with or
+// without a window: window messages from the system, Perform, notifications
+// a parent reflects to its child (CN_*), mouse messages routed to windowless
+// children, mouse enter and leave, the text of controls with and without
+// windows, parent colour and font, and windows that cannot be made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/typinfo.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+void Note(const std::string& s) {
+  if (journal) journal->push_back(s);
+}
+
+constexpr uint32_t WM_PING = WM_USER + 0x40;
+
+// A windowless control with its own handler and the one it inherits.
+class TMsgShape : public TGraphicControl {
+  DECLARE_CLASS(TMsgShape, TGraphicControl)
+public:
+  using TGraphicControl::TGraphicControl;
+  void WMPing(TMessage& m) {
+    Note(Name() + ": ping " + std::to_string(m.WParam));
+    m.Result = 7;
+  }
+};
+
+class TMsgRoundShape : public TMsgShape {
+  DECLARE_CLASS(TMsgRoundShape, TMsgShape)
+public:
+  using TMsgShape::TMsgShape;
+  void WMPing(TMessage& m) {
+    Note(Name() + ": round ping");
+    DispatchFrom(&TMsgShape::StaticClass(), m);  // inherited
+    m.Result += 1;
+  }
+};
+
+class TMsgPanel : public TCustomControl {
+  DECLARE_CLASS(TMsgPanel, TCustomControl)
+public:
+  explicit TMsgPanel(TComponent* owner) : TCustomControl(owner) {
+    SetControlStyle(ControlStyle() + csAcceptsControls);
+  }
+  void WMPing(TMessage& m) {
+    Note(Name() + ": ping " + std::to_string(m.WParam));
+    m.Result = 9;
+  }
+};
+
+// A push button over the system's BUTTON class: its clicks come back from
+// the parent as CN_COMMAND.
+class TMsgButton : public TWinControl {
+  DECLARE_CLASS(TMsgButton, TWinControl)
+public:
+  explicit TMsgButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 75, 25); }
+  void CNCommand(TMessage& m) {
+    if (HIWORD(m.WParam) == BN_CLICKED) Note(Name() + ": clicked through " + std::to_string(LOWORD(m.WParam) != 0));
+  }
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"BUTTON");
+    params.Style |= BS_PUSHBUTTON;
+  }
+};
+
+// A control of a window class that does not exist.
+class TMsgMissingClass : public TWinControl {
+  DECLARE_CLASS(TMsgMissingClass, TWinControl)
+public:
+  using TWinControl::TWinControl;
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"NoSuchWindowClass");
+  }
+};
+
+// A control whose window refuses to be made.
+class TMsgRefusing : public TWinControl {
+  DECLARE_CLASS(TMsgRefusing, TWinControl)
+public:
+  using TWinControl::TWinControl;
+  void WMNCCreate(TMessage& m) { m.Result = FALSE; }
+};
+
+struct TJournal {
+  std::vector<std::string> Lines;
+  TJournal() { journal = &Lines; }
+  ~TJournal() { journal = nullptr; }
+};
+
+} // namespace
+
+IMPLEMENT_PUBLISHED_CLASS(TMsgShape) { p.Message<&TMsgShape::WMPing>(WM_PING); }
+IMPLEMENT_PUBLISHED_CLASS(TMsgRoundShape) { p.Message<&TMsgRoundShape::WMPing>(WM_PING); }
+IMPLEMENT_PUBLISHED_CLASS(TMsgPanel) { p.Message<&TMsgPanel::WMPing>(WM_PING); }
+IMPLEMENT_PUBLISHED_CLASS(TMsgButton) { p.Message<&TMsgButton::CNCommand>(CN_COMMAND); }
+IMPLEMENT_CLASS(TMsgMissingClass)
+IMPLEMENT_PUBLISHED_CLASS(TMsgRefusing) { p.Message<&TMsgRefusing::WMNCCreate>(WM_NCCREATE); }
+
+namespace {
+
+class MessagesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(20, 20, 300, 200);
+    Panel = new TMsgPanel(Form.get());
+    Panel->SetName("Panel");
+    Panel->SetBounds(10, 10, 200, 120);
+    Panel->SetParent(Form.get());
+    Shape = new TMsgRoundShape(Form.get());
+    Shape->SetName("Shape");
+    Shape->SetBounds(20, 30, 40, 30);
+    Shape->SetParent(Panel);
+  }
+  TJournal Journal;
+  TFormPtr<TForm> Form;
+  TMsgPanel* Panel = nullptr;
+  TMsgRoundShape* Shape = nullptr;
+};
+
+} // namespace
+
+TEST_F(MessagesTest, PerformReachesTheHandlersOfWindowlessAndWindowedControls) {
+  EXPECT_EQ(Shape->Perform(WM_PING, 3), 8);
+  EXPECT_EQ(Journal.Lines, (std::vector<std::string>{"Shape: round ping", "Shape: ping 3"}));
+  Journal.Lines.clear();
+  // No window yet: Perform works on the object alone.
+  EXPECT_FALSE(Panel->HandleAllocated());
+  EXPECT_EQ(Panel->Perform(WM_PING, 4), 9);
+  // With a window, a message sent by the system arrives the same way.
+  EXPECT_EQ(SendMessageW(Panel->Handle(), WM_PING, 5, 0), 9);
+  EXPECT_EQ(Journal.Lines, (std::vector<std::string>{"Panel: ping 4", "Panel: ping 5"}));
+  // A message nobody handles ends in the window's default procedure.
+  EXPECT_EQ(Shape->Perform(WM_USER + 0x41), 0);
+}
+
+TEST_F(MessagesTest, WindowProcSeesMessagesFirstAndPassesThemOn) {
+  TWndMethod previous = [this](TMessage& m) { Panel->WndProc(m); };
+  int seen = 0;
+  Panel->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_PING) ++seen;
+    previous(m);
+  };
+  EXPECT_EQ(SendMessageW(Panel->Handle(), WM_PING, 1, 0), 9);
+  EXPECT_EQ(Panel->Perform(WM_PING, 2), 9);
+  EXPECT_EQ(seen, 2);
+  Panel->WindowProc = nullptr;
+}
+
+TEST_F(MessagesTest, ChildNotificationsComeBackToTheChildControl) {
+  auto* button = new TMsgButton(Form.get());
+  button->SetName("Button");
+  button->SetParent(Panel);
+  // The system button tells its parent window; the parent hands it back.
+  SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Journal.Lines, (std::vector<std::string>{"Button: clicked through 1"}));
+}
+
+TEST_F(MessagesTest, MouseMessagesReachTheWindowlessControlUnderThePoint) {
+  std::vector<std::string> clicks;
+  Shape->OnClick = [&](TObject*) { clicks.push_back("shape"); };
+  Panel->OnClick = [&](TObject*) { clicks.push_back("panel"); };
+  int downX = -1, downY = -1;
+  Shape->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
+    downX = x;
+    downY = y;
+  };
+  Form->Show();
+  MouseClick(Panel, {25, 35});  // inside the shape, which starts at (20, 30)
+  MouseClick(Panel, {150, 100});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"shape", "panel"}));
+  EXPECT_EQ(downX, 5);
+  EXPECT_EQ(downY, 5);
+  // Pressed on the shape and released outside it: the shape held the
+  // capture, saw the release, and it was no click.
+  clicks.clear();
+  MouseDown(Panel, mbLeft, {25, 35});
+  EXPECT_EQ(GetCaptureControl(), Shape);
+  MouseUp(Panel, mbLeft, {150, 100});
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(MessagesTest, MouseEnterAndLeaveFollowTheMouseAcrossControls) {
+  Shape->OnMouseEnter = [&](TObject*) { Note("enter shape"); };
+  Shape->OnMouseLeave = [&](TObject*) { Note("leave shape"); };
+  Panel->OnMouseEnter = [&](TObject*) { Note("enter panel"); };
+  Panel->OnMouseLeave = [&](TObject*) { Note("leave panel"); };
+  int containerHeard = 0;
+  Panel->WindowProc = [&](TMessage& m) {
+    if (m.Msg == CM_MOUSEENTER && MessageObject<TControl>(m) == Shape) ++containerHeard;
+    Panel->WndProc(m);
+  };
+  Form->Show();
+  MouseMove(Panel, {150, 100});
+  MouseMove(Panel, {25, 35});
+  MouseMove(Panel, {26, 36});
+  MouseMove(Panel, {150, 100});
+  Panel->WindowProc = nullptr;
+  EXPECT_EQ(Journal.Lines,
+            (std::vector<std::string>{"enter panel", "leave panel", "enter shape", "leave shape", "enter panel"}));
+  EXPECT_EQ(containerHeard, 1);
+}
+
+TEST_F(MessagesTest, TextLivesInTheWindowAndSurvivesItsRecreation) {
+  const std::string text = "Крок 1 з 6";
+  Shape->SetText(text);
+  EXPECT_EQ(Shape->GetText(), text);
+  Panel->SetText(text);
+  EXPECT_FALSE(Panel->HandleAllocated());
+  Panel->HandleNeeded();
+  wchar_t buffer[64];
+  GetWindowTextW(Panel->Handle(), buffer, 64);
+  EXPECT_EQ(std::wstring(buffer), L"Крок 1 з 6");
+  SetWindowTextW(Panel->Handle(), L"Далі");
+  Panel->RecreateWnd();
+  Panel->HandleNeeded();
+  EXPECT_EQ(Panel->GetText(), "Далі");
+  int changes = 0;
+  Panel->WindowProc = [&](TMessage& m) {
+    if (m.Msg == CM_TEXTCHANGED) ++changes;
+    Panel->WndProc(m);
+  };
+  Panel->SetText("Далі");  // unchanged: no notice
+  Panel->SetText("Назад");
+  Panel->WindowProc = nullptr;
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(MessagesTest, ChildrenFollowTheParentColourAndFontUntilGivenTheirOwn) {
+  Panel->SetColor(clYellow);
+  EXPECT_EQ(Shape->Color(), clYellow);
+  EXPECT_TRUE(Shape->ParentColor());
+  Panel->Font()->SetName("Tahoma");
+  Panel->Font()->SetSize(11);
+  EXPECT_EQ(Shape->Font()->Name(), "Tahoma");
+  EXPECT_EQ(Shape->Font()->Size(), 11);
+  Shape->SetColor(clRed);
+  Shape->Font()->SetSize(14);
+  EXPECT_FALSE(Shape->ParentColor());
+  EXPECT_FALSE(Shape->ParentFont());
+  Panel->SetColor(clLime);
+  Panel->Font()->SetSize(8);
+  EXPECT_EQ(Shape->Color(), clRed);
+  EXPECT_EQ(Shape->Font()->Size(), 14);
+  // Asking for the parent's again takes its current values.
+  Shape->SetParentColor(true);
+  Shape->SetParentFont(true);
+  EXPECT_EQ(Shape->Color(), clLime);
+  EXPECT_EQ(Shape->Font()->Size(), 8);
+}
+
+TEST_F(MessagesTest, WindowsThatCannotBeMadeRaiseErrorsNamingThem) {
+  struct TCase {
+    const char* name;
+    TWinControl* control;
+    std::string expected;
+  };
+  auto* missing = new TMsgMissingClass(Form.get());
+  missing->SetName("Missing");
+  missing->SetParent(Panel);
+  auto* refusing = new TMsgRefusing(Form.get());
+  refusing->SetName("Refusing");
+  refusing->SetParent(Panel);
+  auto* orphan = new TMsgPanel(Form.get());
+  orphan->SetName("Orphan");
+  const TCase cases[] = {
+      {"unknown system class", missing, "GetClassInfoExW 'NoSuchWindowClass' for TMsgMissingClass"},
+      {"window procedure refuses", refusing, "CreateWindowExW 'TMsgRefusing' for Refusing"},
+      {"no parent window", orphan, "Control 'Orphan' has no parent window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.control->HandleNeeded();
+      FAIL() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.expected), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(c.control->HandleAllocated());
+  }
+}
+
+TEST_F(MessagesTest, ControlsCannotBeTheirOwnAncestors) {
+  auto* inner = new TMsgPanel(Form.get());
+  inner->SetName("Inner");
+  inner->SetParent(Panel);
+  EXPECT_THROW(Panel->SetParent(Panel), EInvalidOperation);
+  EXPECT_THROW(Panel->SetParent(inner), EInvalidOperation);
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_THROW(Shape->SetParentComponent(Shape), EInvalidOperation);
+}

@@ -1,0 +1,214 @@
+// Rich edits: lines with and without a window, selection by characters,
+// character attributes, read-only against typing and code, RTF and plain
+// streaming, recreation keeping the formatting, and printing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
+#include "platform/controls/richedit.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/printers.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/uitesting.h"
+#include "platform/testing/graphicstesting.h"
+
+namespace {
+
+class RichEditTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(20, 20, 420, 300);
+    Edit = new TRichEdit(Form.get());
+    Edit->SetBounds(8, 8, 380, 240);
+    Edit->SetParent(Form.get());
+    Form->Show();
+    PumpMessages();
+  }
+  TFormPtr<TForm> Form;
+  TRichEdit* Edit = nullptr;
+};
+
+std::vector<std::string> LinesOf(TStrings* lines) {
+  std::vector<std::string> result;
+  for (int i = 0; i < lines->Count(); ++i) result.push_back(lines->Strings(i));
+  return result;
+}
+
+} // namespace
+
+TEST_F(RichEditTest, LinesBehaveAlikeWithAndWithoutAWindow) {
+  // The same changes on a rich edit without a window (its text kept by the
+  // control) and on one with a window give the same lines and text.
+  auto change = [](TStrings* lines) {
+    lines->Add("перший");
+    lines->Add("second");
+    lines->Add("третій");
+    lines->Insert(1, "вставка");
+    lines->Delete(0);
+    lines->SetStrings(2, "змінено");
+    lines->Add("");
+  };
+  auto detached = std::make_unique<TRichEdit>(nullptr);
+  change(detached->Lines());
+  change(Edit->Lines());
+  const std::vector<std::string> expected{"вставка", "second", "змінено", ""};
+  EXPECT_EQ(LinesOf(detached->Lines()), expected);
+  EXPECT_EQ(LinesOf(Edit->Lines()), expected);
+  // The window takes the kept text over when it is made.
+  detached->SetParent(Form.get());
+  detached->HandleNeeded();
+  EXPECT_EQ(LinesOf(detached->Lines()), expected);
+  EXPECT_EQ(Edit->Lines()->Text(), "вставка\r\nsecond\r\nзмінено\r\n\r\n");
+  // Every change is reported once, by code or as a whole.
+  int changes = 0;
+  Edit->OnChange = [&](TObject*) { ++changes; };
+  Edit->Lines()->Add("ще");
+  Edit->SetText("нове");
+  EXPECT_EQ(changes, 2);
+  EXPECT_THROW(Edit->Lines()->Delete(9), EStringListError);
+}
+
+TEST_F(RichEditTest, SelectionCountsCharactersAndParagraphBreaksAsOne) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> Lines;
+    int Start;
+    int Length;
+    std::string Selected;
+  };
+  const TCase cases[] = {
+      {"within a line", {"Hello world"}, 6, 5, "world"},
+      {"over a paragraph break", {"абв", "где"}, 2, 3, "в\rг"},
+      {"in the second paragraph", {"абв", "где"}, 4, 3, "где"},
+      {"after a character outside the basic plane", {"\xF0\x9F\x98\x80x"}, 1, 1, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Lines()->Clear();
+    for (const auto& line : c.Lines) Edit->Lines()->Add(line);
+    Edit->SetSelStart(c.Start);
+    Edit->SetSelLength(c.Length);
+    EXPECT_EQ(Edit->SelStart(), c.Start);
+    EXPECT_EQ(Edit->SelLength(), c.Length);
+    EXPECT_EQ(Edit->SelText(), c.Selected);
+  }
+}
+
+TEST_F(RichEditTest, AttributesApplyToTheSelectionAndSurviveRecreation) {
+  Edit->Lines()->Add("plain bold plain");
+  Edit->SetSelStart(6);
+  Edit->SetSelLength(4);
+  Edit->SelAttributes()->SetStyle({fsBold});
+  Edit->SelAttributes()->SetColor(clRed);
+  Edit->SelAttributes()->SetSize(14);
+  auto attributesAt = [&](int start) {
+    Edit->SetSelStart(start);
+    Edit->SetSelLength(1);
+    return std::make_tuple(Edit->SelAttributes()->Style(), Edit->SelAttributes()->Color(), Edit->SelAttributes()->Size());
+  };
+  EXPECT_EQ(attributesAt(7), std::make_tuple(TFontStyles{fsBold}, clRed, 14));
+  EXPECT_EQ(std::get<0>(attributesAt(1)), TFontStyles{});
+  // A new window (a style change) keeps the formatted text.
+  Edit->SetScrollBars(ssVertical);
+  EXPECT_EQ(Edit->Lines()->Strings(0), "plain bold plain");
+  EXPECT_EQ(attributesAt(7), std::make_tuple(TFontStyles{fsBold}, clRed, 14));
+  EXPECT_THROW(Edit->SelAttributes()->SetSize(0), EInvalidOperation);
+}
+
+TEST_F(RichEditTest, ReadOnlyRefusesTypingButNotTheProgram) {
+  Edit->Lines()->Add("fixed");
+  Edit->SetReadOnly(true);
+  Edit->SetFocus();
+  PumpMessages();
+  Edit->SetSelStart(5);
+  TypeText("typed");
+  EXPECT_EQ(Edit->Lines()->Text(), "fixed\r\n");
+  Edit->Lines()->Add("added");
+  EXPECT_EQ(LinesOf(Edit->Lines()), (std::vector<std::string>{"fixed", "added"}));
+  EXPECT_TRUE(Edit->ReadOnly());
+  Edit->SetReadOnly(false);
+  Edit->SetSelStart(0);
+  TypeText("Я");
+  EXPECT_EQ(Edit->Lines()->Strings(0), "Яfixed");
+}
+
+TEST_F(RichEditTest, LinesStreamAsRichTextUnlessPlain) {
+  Edit->Lines()->Add("рядок");
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(2);
+  Edit->SelAttributes()->SetStyle({fsItalic});
+  TMemoryStream rich;
+  Edit->Lines()->SaveToStream(rich);
+  std::string data(static_cast<const char*>(rich.Memory()), static_cast<size_t>(rich.Size()));
+  EXPECT_EQ(data.rfind("{\\rtf", 0), 0u);
+
+  auto copy = new TRichEdit(Form.get());
+  copy->SetParent(Form.get());
+  rich.SetPosition(0);
+  copy->Lines()->LoadFromStream(rich);
+  EXPECT_EQ(copy->Lines()->Strings(0), "рядок");
+  copy->SetSelStart(0);
+  copy->SetSelLength(1);
+  EXPECT_EQ(copy->SelAttributes()->Style(), TFontStyles{fsItalic});
+
+  Edit->SetPlainText(true);
+  TMemoryStream plain;
+  Edit->Lines()->SaveToStream(plain);
+  EXPECT_EQ(std::string(static_cast<const char*>(plain.Memory()), static_cast<size_t>(plain.Size())), "рядок\r\n");
+}
+
+namespace {
+// A printer target whose documents fail at their second page.
+class TFailingTarget : public TRecordingPrinterTarget {
+public:
+  TFailingTarget() : TRecordingPrinterTarget({"Jammed"}, 400, 300, 96) {}
+  std::unique_ptr<TPrintJob> StartJob(const std::string& printer, const std::string& title,
+                                      TPrinterOrientation orientation) override {
+    struct TJob : TPrintJob {
+      std::unique_ptr<TPrintJob> Inner;
+      HDC Handle() override { return Inner->Handle(); }
+      TPageInfo Page() override { return Inner->Page(); }
+      void NewPage() override { throw EPrinter("paper jam"); }
+      void EndDoc() override { Inner->EndDoc(); }
+      void Abort() override { Inner->Abort(); }
+    };
+    auto job = std::make_unique<TJob>();
+    job->Inner = TRecordingPrinterTarget::StartJob(printer, title, orientation);
+    return job;
+  }
+};
+} // namespace
+
+TEST_F(RichEditTest, PrintsItsTextPageByPageThroughThePrinter) {
+  TRecordingPrinterTarget target({"Recorder"}, 400, 300, 96);
+  {
+    TServiceOverride<TPrinterTarget> use(target);
+    Edit->Lines()->Add("Друкувати ?");
+    Edit->Print("Перегляд функції..");
+    for (int i = 0; i < 60; ++i) Edit->Lines()->Add("рядок " + std::to_string(i));
+    Edit->Print("long");
+  }
+  ASSERT_EQ(target.Documents.size(), 2u);
+  const auto& one = *target.Documents[0];
+  EXPECT_EQ(one.Title, "Перегляд функції..");
+  EXPECT_TRUE(one.Ended);
+  ASSERT_EQ(one.Pages.size(), 1u);
+  EXPECT_LT(CountPixels(*one.Pages[0], clWhite), 400 * 300);
+  const auto& long_ = *target.Documents[1];
+  EXPECT_TRUE(long_.Ended);
+  EXPECT_GT(long_.Pages.size(), 1u);
+  for (const auto& page : long_.Pages) EXPECT_LT(CountPixels(*page, clWhite), 400 * 300);
+
+  TFailingTarget failing;
+  TServiceOverride<TPrinterTarget> use(failing);
+  EXPECT_THROW(Edit->Print("jam"), EPrinter);
+  ASSERT_EQ(failing.Documents.size(), 1u);
+  EXPECT_TRUE(failing.Documents[0]->Aborted);
+  EXPECT_FALSE(Printer()->Printing());
+}

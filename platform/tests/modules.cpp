@@ -1,4 +1,0 @@
-// The platform's tests need only the platform itself.
-#include "platform/testing/testmodules.h"
-
-std::vector<TModuleStep> TestModules() { return {}; }
