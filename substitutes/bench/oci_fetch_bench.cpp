@@ -20,6 +20,17 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kRounds = 25;
 
+// CPU time of the calling thread: what the work cost, whatever else the
+// machine is doing at the time.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 double Median(std::vector<double> values) {
@@ -235,12 +246,17 @@ int main(int argc, char** argv) {
   };
 
   std::vector<double> ociTimes, rawTimes, ratios;
+  double ociCpu = 0, rawCpu = 0;
   bool differ = false;
   for (int round = 0; round < kRounds; ++round) {
     long long ociSum = 0, rawSum = 0;
     int ociRows = 0, rawRows = 0;
+    double cpu = ThreadSeconds();
     double o = ociFetch(ociSum, ociRows);
+    ociCpu += ThreadSeconds() - cpu;
+    cpu = ThreadSeconds();
     double r = sqliteStep(rawSum, rawRows);
+    rawCpu += ThreadSeconds() - cpu;
     ociTimes.push_back(o);
     rawTimes.push_back(r);
     ratios.push_back(o / r);
@@ -256,6 +272,7 @@ int main(int argc, char** argv) {
   // The fastest rounds: other load on the machine only ever adds time.
   std::printf("fastest rounds: OCI %.4f s, sqlite3 %.4f s, ratio %.2f\n", Min(ociTimes), Min(rawTimes),
               Min(ociTimes) / Min(rawTimes));
+  std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, ratio %.2f\n", ociCpu, rawCpu, ociCpu / rawCpu);
   if (differ) std::printf("warning: the two reads differ\n");
   oci.HandleFree(env, OCI_HTYPE_ENV);
   DeleteFileW((folder + L"\\bench.db").c_str());
