@@ -258,7 +258,7 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
   const SqlTranslation& t = Translation(st, session);
   st.sqlFunctionCode = kFnSelect;
   if (mode & OCI_DESCRIBE_ONLY) {
-    PrepareSqlite(session, t.sql);  // checks the text; the statement goes again
+    PrepareSqlite(session, t.sql);  // prepared only to check the text: a describe runs nothing
     st.columns = t.columns;
     st.described = true;
     st.isQuery = true;
