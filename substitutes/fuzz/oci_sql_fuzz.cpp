@@ -123,11 +123,20 @@ public:
   // Runs one input, then undoes what it changed.
   void Run(const std::string& sql) {
     ub2 type = 0;
-    Check(Execute(sql, &type));
+    bool executed = false;
+    sword status = Execute(sql, &type, &executed);
+    std::string text;
+    sb4 code = status == OCI_ERROR ? LastError(text) : 0;  // before the rollback clears it
     OCITransRollback(FSvc, FErr, OCI_DEFAULT);
-    bool lasting = type != OCI_STMT_SELECT && type != OCI_STMT_INSERT && type != OCI_STMT_UPDATE &&
-                   type != OCI_STMT_DELETE;
-    if (lasting) Restore();
+    Check(status, code, text);
+    // DDL that succeeded, and any block (it may commit before it fails),
+    // may have changed the schema for good; a failed DDL statement undoes
+    // itself, and queries and DML were rolled back above.
+    bool dml = type == OCI_STMT_SELECT || type == OCI_STMT_INSERT || type == OCI_STMT_UPDATE ||
+               type == OCI_STMT_DELETE;
+    bool block = type == OCI_STMT_BEGIN || type == OCI_STMT_DECLARE;
+    bool succeeded = status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO;
+    if (executed && !dml && (succeeded || block)) Restore();
   }
 
 private:
@@ -171,8 +180,9 @@ private:
   }
 
   // Prepares, binds (every placeholder by position, as text), executes and
-  // fetches. Gives the first failing status.
-  sword Execute(const std::string& sql, ub2* typeOut = nullptr) {
+  // fetches. Gives the first failing status; `executed` tells whether the
+  // statement got as far as its execute.
+  sword Execute(const std::string& sql, ub2* typeOut = nullptr, bool* executed = nullptr) {
     OCIStmt* stmt = nullptr;
     OCIHandleAlloc(FEnv, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
     struct Free {
@@ -192,6 +202,7 @@ private:
                        nullptr, 0, nullptr, OCI_DEFAULT) != OCI_SUCCESS)
         break;  // no such placeholder
     }
+    if (executed) *executed = true;
     status = OCIStmtExecute(FSvc, stmt, FErr, type == OCI_STMT_SELECT ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
     if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) return status;
     if (type != OCI_STMT_SELECT) return status;
@@ -220,11 +231,9 @@ private:
   }
 
   // An ORA error is the library's answer to bad text; these are not.
-  void Check(sword status) const {
+  static void Check(sword status, sb4 code, const std::string& text) {
     if (status == OCI_INVALID_HANDLE) throw std::logic_error("a call answered OCI_INVALID_HANDLE");
     if (status != OCI_ERROR) return;
-    std::string text;
-    sb4 code = LastError(text);
     if (code == 4030) throw std::bad_alloc();  // the fuzz runtime's memory cap, met inside the library
     if (code == 600) throw std::runtime_error(text);
   }
