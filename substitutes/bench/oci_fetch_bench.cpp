@@ -31,8 +31,6 @@ double ThreadSeconds() {
   return seconds(kernel) + seconds(user);
 }
 
-double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -269,9 +267,6 @@ int main(int argc, char** argv) {
   std::printf("sqlite3_step loop:                   %.4f s\n", Median(rawTimes));
   std::printf("ratio OCI / sqlite3: %.2f (median of the rounds' ratios %.2f)\n", Median(ociTimes) / Median(rawTimes),
               Median(ratios));
-  // The fastest rounds: other load on the machine only ever adds time.
-  std::printf("fastest rounds: OCI %.4f s, sqlite3 %.4f s, ratio %.2f\n", Min(ociTimes), Min(rawTimes),
-              Min(ociTimes) / Min(rawTimes));
   std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, ratio %.2f\n", ociCpu, rawCpu, ociCpu / rawCpu);
   if (differ) std::printf("warning: the two reads differ\n");
   oci.HandleFree(env, OCI_HTYPE_ENV);
