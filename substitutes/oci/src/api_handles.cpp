@@ -47,11 +47,17 @@ sword NewEnvironment(OCIEnv** envp, ub4 mode, size_t xtramem, dvoid** usrmempp) 
   if (!envp) return OCI_ERROR;
   *envp = nullptr;
   return Quiet([&] {
-    auto* env = new EnvHandle();
+    // Nothing of a failed attempt stays behind.
+    auto env = std::make_unique<EnvHandle>();
     env->mode = mode;
-    RegisterHandle(env);
-    GiveUserMemory(env, xtramem, usrmempp);
-    *envp = reinterpret_cast<OCIEnv*>(env);
+    RegisterHandle(env.get());
+    try {
+      GiveUserMemory(env.get(), xtramem, usrmempp);
+    } catch (...) {
+      UnregisterHandle(env.get());
+      throw;  // Quiet answers OCI_ERROR
+    }
+    *envp = reinterpret_cast<OCIEnv*>(env.release());
     return OCI_SUCCESS;
   });
 }
