@@ -116,6 +116,10 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
       {"2100 columns", "SELECT " + joined(", ", 2100, [](int) { return std::string("1"); }) + " FROM dual", 3001},
       {"70 tables joined", "SELECT 1 FROM " + joined(", ", 70, [](int i) { return "dual d" + std::to_string(i); }),
        3001},
+      {"2100 ORDER BY terms", "SELECT 1 FROM dual ORDER BY " + joined(", ", 2100, [](int) { return std::string("dummy"); }),
+       3001},
+      {"2100 GROUP BY terms", "SELECT 1 FROM dual GROUP BY " + joined(", ", 2100, [](int) { return std::string("dummy"); }),
+       3001},
   };
   for (const Long& l : longTexts) {
     SCOPED_TRACE(l.name);
@@ -132,6 +136,17 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
                      " OR dummy = 'X'"),
             (std::vector<std::vector<std::string>>{{"1"}}));
   EXPECT_EQ(db->Rows("SELECT 10 - 2 - 3 + 1, 2 * 3 * 4 FROM dual"), (std::vector<std::vector<std::string>>{{"6", "24"}}));
+
+  // A chain costs its length: tens of thousands of operators take a blink,
+  // not minutes (they are past a limit of the database, which says so).
+  for (const char* op : {" || ", " + ", " * "}) {
+    SCOPED_TRACE(op);
+    std::string sql = "SELECT " + joined(op, 60000, [](int) { return std::string("'1'"); }) + " FROM dual";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(db->Exec(sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 3001) << db->Error();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  }
   std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   blocks += "NULL; ";

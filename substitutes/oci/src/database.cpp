@@ -97,7 +97,7 @@ void ExecSql(sqlite3* db, const char* sql) {
 }
 
 void RaiseIfSqliteLimit(const std::string& message) {
-  static const char* const kLimits[] = {"too many terms in compound SELECT", "too many columns",
+  static const char* const kLimits[] = {"too many terms in", "too many columns",
                                         "tables in a join", "too many FROM clause terms",
                                         "Expression tree is too large", "parser stack overflow",
                                         "too many arguments on function", "too many SQL variables",

@@ -205,15 +205,17 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
     ++FPos;
     Expr right = ParseMultiplicative(scope);
     if (op == "||") {
+      // The operands gather in one list, moved along (never copied), so
+      // that a long chain costs its length.
       Expr out;
-      if (!left.concat.empty()) out.concat = left.concat;
+      int size = (left.type.typeUnknown ? 4000 : left.type.size) + (right.type.typeUnknown ? 4000 : right.type.size);
+      if (left.type.IsNumber()) size = 40 + (right.type.IsNumber() ? 40 : right.type.size);
+      if (!left.concat.empty()) out.concat = std::move(left.concat);
       else out.concat.push_back(AsText(left));
       if (!right.concat.empty()) out.concat.insert(out.concat.end(), right.concat.begin(), right.concat.end());
       else out.concat.push_back(AsText(right));
-      int size = (left.type.typeUnknown ? 4000 : left.type.size) + (right.type.typeUnknown ? 4000 : right.type.size);
-      if (left.type.IsNumber()) size = 40 + (right.type.IsNumber() ? 40 : right.type.size);
       out.type = OraType::Varchar2(std::min(std::max(size, 1), 4000));
-      left = out;
+      left = std::move(out);
       chainOpen = false;
       continue;
     }
@@ -234,10 +236,15 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       out.type = OraType::Date();
     } else {
       if (rightDate) FailAt(FTokens[FPos - 1], 932, {"NUMBER", "DATE"});
-      out.sql = chainOpen ? left.sql.substr(0, left.sql.size() - 1) + " " + op + " " + Sql(right) + ")"
-                          : "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
-      out.type = OraType::Number();
-      left = out;
+      if (chainOpen) {
+        // Appended in place: a long chain costs its length.
+        left.sql.pop_back();
+        left.sql += " " + op + " " + Sql(right) + ")";
+      } else {
+        out.sql = "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
+        out.type = OraType::Number();
+        left = std::move(out);
+      }
       chainOpen = true;
       continue;
     }
@@ -254,13 +261,17 @@ Expr SqlParser::ParseMultiplicative(Scope* scope) {
     std::string op = Peek().text;
     ++FPos;
     Expr right = ParseUnary(scope);
-    Expr out;
-    if (op == "/") out.sql = "ora_div(" + Sql(left) + ", " + Sql(right) + ")";
-    else if (chainOpen) out.sql = left.sql.substr(0, left.sql.size() - 1) + " * " + Sql(right) + ")";
-    else out.sql = "(" + Sql(left) + " * " + Sql(right) + ")";
-    out.type = OraType::Number();
+    bool extend = chainOpen && op == "*";
     chainOpen = op == "*";
-    left = out;
+    if (extend) {
+      left.sql.pop_back();  // appended in place, as in ParseAdditive
+      left.sql += " * " + Sql(right) + ")";
+      continue;
+    }
+    Expr out;
+    out.sql = op == "/" ? "ora_div(" + Sql(left) + ", " + Sql(right) + ")" : "(" + Sql(left) + " * " + Sql(right) + ")";
+    out.type = OraType::Number();
+    left = std::move(out);
   }
   return left;
 }
