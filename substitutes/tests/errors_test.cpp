@@ -48,6 +48,9 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
       {"unknown column type", "CREATE TABLE u (a BLOBBY)", 902, 18},
       {"drop of a missing table", "DROP TABLE nosuch", 942, 11},
       {"unknown procedure in a block", "BEGIN nosuch_proc; END;", 6550, -1},
+      {"HAVING of a query without aggregates", "SELECT dummy FROM dual HAVING dummy = 'X'", 979, -1},
+      {"aggregate in WHERE", "SELECT 1 FROM dual WHERE COUNT(*) > 0", 934, -1},
+      {"aggregate in GROUP BY", "SELECT COUNT(*) FROM dual GROUP BY COUNT(*)", 934, -1},
       {"identifier too long", "SELECT 1 AS abcdefghijabcdefghijabcdefghijabcde FROM dual", 972, -1},
   };
   const OciApi& oci = Oci();
@@ -136,6 +139,8 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
                      " OR dummy = 'X'"),
             (std::vector<std::vector<std::string>>{{"1"}}));
   EXPECT_EQ(db->Rows("SELECT 10 - 2 - 3 + 1, 2 * 3 * 4 FROM dual"), (std::vector<std::vector<std::string>>{{"6", "24"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dual HAVING COUNT(*) > 0"), (std::vector<std::vector<std::string>>{{"1"}}))
+      << "HAVING without GROUP BY makes one group of an aggregate query";
 
   // A chain costs its length: tens of thousands of operators take a blink,
   // not minutes (they are past a limit of the database, which says so).

@@ -91,12 +91,12 @@ void ExecSql(sqlite3* db, const char* sql) {
     sqlite3_free(message);
     if (text.rfind("ORA-", 0) == 0) throw OraError(std::atoi(text.c_str() + 4), text);
     if (rc == SQLITE_BUSY) Raise(30006);
-    RaiseIfSqliteLimit(text);
+    RaiseForSqliteRefusal(text);
     Raise(600, {text});
   }
 }
 
-void RaiseIfSqliteLimit(const std::string& message) {
+void RaiseForSqliteRefusal(const std::string& message) {
   static const char* const kLimits[] = {"too many terms in", "too many columns",
                                         "tables in a join", "too many FROM clause terms",
                                         "Expression tree is too large", "parser stack overflow",
@@ -105,6 +105,19 @@ void RaiseIfSqliteLimit(const std::string& message) {
   for (const char* limit : kLimits)
     if (message.find(limit) != std::string::npos)
       throw OraError(3001, OraMessage(3001) + "\nthe statement is beyond a limit of this database: " + message);
+  // What the translation leaves to SQLite to find, as Oracle reports it.
+  static const struct {
+    const char* message;
+    int code;
+  } kRules[] = {
+      {"HAVING clause on a non-aggregate query", 979},     // not a GROUP BY expression
+      {"a GROUP BY clause is required before HAVING", 979},
+      {"misuse of aggregate", 934},                         // group function is not allowed here
+      {"aggregate functions are not allowed in", 934},
+      {"misuse of aliased aggregate", 934},
+  };
+  for (const auto& rule : kRules)
+    if (message.find(rule.message) != std::string::npos) Raise(rule.code);
 }
 
 Database::Database(std::string path) : FPath(std::move(path)) {}

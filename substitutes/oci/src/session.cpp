@@ -317,7 +317,7 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   if (message.rfind("no such column: ", 0) == 0) Raise(904, {"\"" + ToUpperAscii(afterColon()) + "\""});
   if (message.rfind("ambiguous column name", 0) == 0) Raise(918);
   if (message.rfind("no such table", 0) == 0) Raise(942);
-  RaiseIfSqliteLimit(message);
+  RaiseForSqliteRefusal(message);
   Raise(600, {message});
 }
 

@@ -132,7 +132,7 @@ SqlStatement PrepareSqlite(Session& session, const std::string& sql) {
     // A statement that translated but does not prepare is this library's
     // fault: the message names the text it made.
     std::string message = sqlite3_errmsg(session.Db());
-    RaiseIfSqliteLimit(message);
+    RaiseForSqliteRefusal(message);
     if (message.rfind("ORA-", 0) != 0 && message.rfind("no such", 0) != 0)
       Raise(600, {message + "], [" + sql});
     session.RaiseSqlite(rc);
