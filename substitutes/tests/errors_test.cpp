@@ -65,6 +65,7 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", c.code);
     EXPECT_EQ(db->Error().rfind(prefix, 0), 0u) << db->Error();
+    EXPECT_EQ(db->Error().find("Message not found"), std::string::npos) << db->Error();
     if (c.offset >= 0) {
       ub2 offset = 0;
       oci.AttrGet(stmt, OCI_HTYPE_STMT, &offset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, db->err);
