@@ -51,6 +51,8 @@ const std::map<int, const char*>& OraTexts() {
       {971, "missing SET keyword"},
       {972, "identifier is too long"},
       {979, "not a GROUP BY expression"},
+      {1000, "maximum open cursors exceeded"},
+      {1001, "invalid cursor"},
       {1002, "fetch out of sequence"},
       {1007, "variable not in select list"},
       {1008, "not all variables bound"},
