@@ -116,6 +116,7 @@ const std::map<int, const char*>& OraTexts() {
       {3001, "unimplemented feature"},
       {3113, "end-of-file on communication channel"},
       {3129, "the next piece to be inserted is required"},
+      {3130, "the buffer for the next piece to be fetched is required"},
       {3114, "not connected to ORACLE"},
       {3115, "unsupported network datatype or representation"},
       {4043, "object %s does not exist"},
