@@ -142,6 +142,13 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
   EXPECT_EQ(db->Rows("SELECT 10 - 2 - 3 + 1, 2 * 3 * 4 FROM dual"), (std::vector<std::vector<std::string>>{{"6", "24"}}));
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dual HAVING COUNT(*) > 0"), (std::vector<std::vector<std::string>>{{"1"}}))
       << "HAVING without GROUP BY makes one group of an aggregate query";
+  // A function that multiplies lengths stays within the longest VARCHAR2
+  // instead of building a gigabyte.
+  EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 32767, 'a'), 'a', RPAD('b', 32767, 'b'))) FROM dual"),
+            (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 100, 'a'), 'a', 'bcd')) FROM dual"),
+            (std::vector<std::vector<std::string>>{{"300"}}));
 
   // A chain costs its length: tens of thousands of operators take a blink,
   // not minutes (they are past a limit of the database, which says so).

@@ -79,6 +79,7 @@ const std::map<int, const char*>& OraTexts() {
       {1476, "divisor is equal to zero"},
       {1481, "invalid number format model"},
       {1480, "trailing null missing from STR bind value"},
+      {1489, "result of string concatenation is too long"},
       {1722, "invalid number"},
       {1727, "numeric precision specifier is out of range (1 to 38)"},
       {1732, "data manipulation operation not legal on this view"},

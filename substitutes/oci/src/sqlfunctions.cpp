@@ -255,6 +255,9 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// The longest VARCHAR2 value, in bytes.
+constexpr size_t kMaxVarcharBytes = 32767;
+
 // --- strings -----------------------------------------------------------------
 
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -413,15 +416,22 @@ void Replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string from = argc > 1 ? TextOf(ctx, argv[1]) : "";
     std::string to = argc > 2 ? TextOf(ctx, argv[2]) : "";
     if (from.empty()) return ResultText(ctx, s);
+    // Replacing grows a text by a product of lengths: a value of VARCHAR2
+    // size stays within the longest VARCHAR2 (Oracle's own bound), so that
+    // a short statement cannot build a gigabyte.
+    const size_t limit = s.size() > kMaxVarcharBytes ? SIZE_MAX : kMaxVarcharBytes;
     std::string out;
     size_t at = 0;
     while (true) {
       size_t found = s.find(from, at);
       if (found == std::string::npos) break;
-      out += s.substr(at, found - at) + to;
+      out.append(s, at, found - at).append(to);
+      if (out.size() > limit) Raise(1489);
       at = found + from.size();
     }
-    ResultText(ctx, out + s.substr(at));
+    out.append(s, at, std::string::npos);
+    if (out.size() > limit) Raise(1489);
+    ResultText(ctx, out);
   });
 }
 
