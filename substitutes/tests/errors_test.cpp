@@ -149,6 +149,10 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
   EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
   EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 100, 'a'), 'a', 'bcd')) FROM dual"),
             (std::vector<std::vector<std::string>>{{"300"}}));
+  std::string doubling = "SELECT RPAD('x', 1000, 'x') c FROM dual";
+  for (int i = 0; i < 12; ++i) doubling = "SELECT c || c c FROM (" + doubling + ")";
+  EXPECT_EQ(db->Rows("SELECT LENGTH(c) FROM (" + doubling + ")"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
 
   // A chain costs its length: tens of thousands of operators take a blink,
   // not minutes (they are past a limit of the database, which says so).

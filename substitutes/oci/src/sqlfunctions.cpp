@@ -260,10 +260,24 @@ constexpr size_t kMaxVarcharBytes = 32767;
 
 // --- strings -----------------------------------------------------------------
 
+// The longest text a string function may make from its arguments: the
+// longest VARCHAR2 while they are VARCHAR2 values, as Oracle bounds them; a
+// text of LOB size may grow to twice its size. So no statement, however
+// nested, builds text without bound.
+size_t TextResultLimit(size_t longestArgument) {
+  return longestArgument <= kMaxVarcharBytes ? kMaxVarcharBytes : 2 * longestArgument;
+}
+
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
+    size_t longest = 0;
+    for (int i = 0; i < argc; ++i) longest = std::max(longest, static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    const size_t limit = TextResultLimit(longest);
     std::string out;
-    for (int i = 0; i < argc; ++i) out += TextOf(ctx, argv[i]);
+    for (int i = 0; i < argc; ++i) {
+      out += TextOf(ctx, argv[i]);
+      if (out.size() > limit) Raise(1489);
+    }
     ResultText(ctx, out);
   });
 }
@@ -416,10 +430,8 @@ void Replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string from = argc > 1 ? TextOf(ctx, argv[1]) : "";
     std::string to = argc > 2 ? TextOf(ctx, argv[2]) : "";
     if (from.empty()) return ResultText(ctx, s);
-    // Replacing grows a text by a product of lengths: a value of VARCHAR2
-    // size stays within the longest VARCHAR2 (Oracle's own bound), so that
-    // a short statement cannot build a gigabyte.
-    const size_t limit = s.size() > kMaxVarcharBytes ? SIZE_MAX : kMaxVarcharBytes;
+    // Replacing grows a text by a product of lengths.
+    const size_t limit = TextResultLimit(std::max(s.size(), to.size()));
     std::string out;
     size_t at = 0;
     while (true) {
