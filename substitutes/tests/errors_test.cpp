@@ -147,6 +147,11 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
   EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 32767, 'a'), 'a', RPAD('b', 32767, 'b'))) FROM dual"),
             (std::vector<std::vector<std::string>>{}));
   EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
+  // A CLOB grows past it, as a CLOB does.
+  ASSERT_EQ(db->Exec("CREATE TABLE docs (body CLOB)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO docs VALUES (RPAD('x', 30000, 'x'))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("UPDATE docs SET body = body || body || 'y'"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT LENGTH(body) FROM docs"), (std::vector<std::vector<std::string>>{{"60001"}}));
   EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 100, 'a'), 'a', 'bcd')) FROM dual"),
             (std::vector<std::vector<std::string>>{{"300"}}));
   std::string doubling = "SELECT RPAD('x', 1000, 'x') c FROM dual";

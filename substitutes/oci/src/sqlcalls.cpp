@@ -165,7 +165,8 @@ Expr Pad(SqlParser& p, const CallArgs& c) {
 
 Expr Concat(SqlParser& p, const CallArgs& c) {
   int size = std::min(4000, SqlParser::StringSize(c.args[0]) + SqlParser::StringSize(c.args[1]));
-  return p.Call("ora_concat", c.args, OraType::Varchar2(size), true);
+  bool lob = std::any_of(c.args.begin(), c.args.end(), [](const Expr& e) { return !e.type.typeUnknown && e.type.IsLob(); });
+  return p.Call(lob ? "ora_concat_lob" : "ora_concat", c.args, OraType::Varchar2(size), true);
 }
 
 // TO_CHAR of a time stamp, an interval, a date, a number or text.

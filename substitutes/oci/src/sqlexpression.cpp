@@ -58,7 +58,7 @@ Expr SqlParser::ParseNot(Scope* scope) {
 
 // The final SQLite text of an expression.
 std::string SqlParser::Sql(const Expr& e) {
-  if (!e.concat.empty()) return "ora_concat(" + Join(e.concat, ", ") + ")";
+  if (!e.concat.empty()) return (e.concatLob ? "ora_concat_lob(" : "ora_concat(") + Join(e.concat, ", ") + ")";
   if (e.isRowid) return "ora_rowid(" + std::to_string(e.rowidObject) + ", " + e.rowidSql + ")";
   return e.sql;
 }
@@ -210,6 +210,8 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       Expr out;
       int size = (left.type.typeUnknown ? 4000 : left.type.size) + (right.type.typeUnknown ? 4000 : right.type.size);
       if (left.type.IsNumber()) size = 40 + (right.type.IsNumber() ? 40 : right.type.size);
+      out.concatLob = left.concatLob || right.concatLob || (!left.type.typeUnknown && left.type.IsLob()) ||
+                      (!right.type.typeUnknown && right.type.IsLob());
       if (!left.concat.empty()) out.concat = std::move(left.concat);
       else out.concat.push_back(AsText(left));
       if (!right.concat.empty()) out.concat.insert(out.concat.end(), right.concat.begin(), right.concat.end());

@@ -268,6 +268,16 @@ size_t TextResultLimit(size_t longestArgument) {
   return longestArgument <= kMaxVarcharBytes ? kMaxVarcharBytes : 2 * longestArgument;
 }
 
+// Concatenation with a LOB among the operands makes a LOB, bounded by the
+// operands alone, as a CLOB is.
+void ConcatLob(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    std::string out;
+    for (int i = 0; i < argc; ++i) out += TextOf(ctx, argv[i]);
+    ResultText(ctx, out);
+  });
+}
+
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     size_t longest = 0;
@@ -916,6 +926,7 @@ struct Registration {
 const Registration kFunctions[] = {
     {"ora_store", 5, Store, true},
     {"ora_concat", -1, Concat, true},
+    {"ora_concat_lob", -1, ConcatLob, true},
     {"ora_instr", -1, Instr<false>, true},
     {"ora_instrb", -1, Instr<true>, true},
     {"ora_substr", -1, Substr<false>, true},

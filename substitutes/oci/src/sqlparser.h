@@ -37,6 +37,7 @@ struct Expr {
   bool nullable = true;
   std::string name;                 // the output name Oracle gives an unaliased item
   std::vector<std::string> concat;  // operands of an ora_concat chain
+  bool concatLob = false;           // one of them is a LOB: the chain makes a LOB
   bool isRowid = false;             // the ROWID pseudo-column of a table
   int64_t rowidObject = 0;
   std::string rowidSql;             // SQLite's rowid of that table
