@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "utf8text.h"
-
 namespace ocisub {
 
 Query SqlParser::ParseQueryWithCtes(Scope* outer, bool top) {
