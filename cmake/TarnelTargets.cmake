@@ -3,14 +3,39 @@
 # tarnel_test_program(<folder-name> SOURCES ... LIBS ...)
 # One test program per folder, registered as one CTest test so that all its
 # cases run in a single Wine start.
+#
+# DESKTOP marks a program whose tests need the keyboard focus: such programs
+# take turns on the one Wine desktop, since a window another program shows
+# takes the activation away from them.
 function(tarnel_test_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_tests ${T_SOURCES})
   target_link_libraries(${name}_tests PRIVATE ${T_LIBS} tarnel_testmain GTest::gtest)
   target_precompile_headers(${name}_tests REUSE_FROM tarnel_testmain)
   add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${TARNEL_WINEPREFIX};WINEDEBUG=-all;DISPLAY=")
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
+endfunction()
+
+# tarnel_folder_tests(<name> DIR <tests folder> LIBS ...)
+# The test program of one folder: its .cpp and .rc files, with the folder's
+# .form files as dependencies of the resources that compile them in.
+function(tarnel_folder_tests name)
+  cmake_parse_arguments(T "DESKTOP" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.rc)
+  file(GLOB forms CONFIGURE_DEPENDS ${T_DIR}/*.form)
+  file(GLOB resources CONFIGURE_DEPENDS ${T_DIR}/*.rc)
+  if(resources)
+    set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS "${forms}")
+  endif()
+  set(desktop "")
+  if(T_DESKTOP)
+    set(desktop DESKTOP)
+  endif()
+  tarnel_test_program(${name} ${desktop} SOURCES ${sources} LIBS ${T_LIBS})
 endfunction()
 
 # tarnel_benchmark(<name> SOURCES ... LIBS ...): built like the tests, run by hand.

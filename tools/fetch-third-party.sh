@@ -27,3 +27,20 @@ if [ ! -f "$DEST/sqlite/sqlite3.c" ]; then
   cp "$src/sqlite3.c" "$src/sqlite3.h" "$DEST/sqlite/"
   rm -rf "$tmp"
 fi
+
+# giflib, the baseline of the GIF decoding benchmark (controls/bench). The
+# benchmark is left out when the source cannot be had, so a failure here
+# does not stop the set-up.
+if [ ! -f "$DEST/giflib/lib/dgif_lib.c" ]; then
+  (cd "$DEST" && rm -rf giflib-src && mkdir giflib-src && cd giflib-src &&
+     apt-get source --download-only giflib >/dev/null 2>&1) || echo "[setup] giflib source not available; no GIF benchmark"
+  orig=$(ls "$DEST"/giflib-src/giflib_*.orig.tar.* 2>/dev/null | head -1 || true)
+  if [ -n "$orig" ]; then
+    tmp=$(mktemp -d)
+    tar -xf "$orig" -C "$tmp"
+    src=$(ls -d "$tmp"/*/ | head -1)
+    mkdir -p "$DEST/giflib/lib"
+    cp "$src"/*.c "$src"/*.h "$DEST/giflib/lib/" 2>/dev/null || true
+    rm -rf "$tmp"
+  fi
+fi

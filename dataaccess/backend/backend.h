@@ -31,6 +31,19 @@ constexpr int prEnableEmptyStrings = 26; // record set
 constexpr int prFlatBuffers = 27;        // record set
 constexpr int prConvertEOL = 28;         // connection
 
+// Cursor states of a command (GetCursorState/SetCursorState): where its
+// statement stands between preparing and reading the last row.
+constexpr int curInactive = 0;    // no statement
+constexpr int curOpened = 1;      // a cursor is open (call styles that open one first)
+constexpr int curParsed = 2;      // parsed on such a cursor
+constexpr int curPrepared = 3;
+constexpr int curBound = 4;       // parameters bound
+constexpr int curExecuting = 5;
+constexpr int curExecuted = 6;
+constexpr int curFetching = 7;
+constexpr int curFetchingAll = 8; // a fetch of every row is under way
+constexpr int curFetched = 9;     // the server has no more rows
+
 // Callback codes of SetCallbackProp and the callable each one takes.
 constexpr int cbAfterExecute = 100;          // command: TAfterExecuteProc
 constexpr int cbOnError = 101;               // connection: TErrorProc

@@ -1,6 +1,7 @@
 // The record set: fetching on demand over the record list.
 #include "dataaccess/backend/recordset.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TCRRecordSet)
@@ -11,6 +12,8 @@ TCRRecordSet::~TCRRecordSet() {
   try {
     Close();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   TCRCommand* command = FCommand;
   FCommand = nullptr;

@@ -58,6 +58,8 @@ TCustomDAConnection::~TCustomDAConnection() {
   try {
     Disconnect();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   ClearRefs();
   SetConnectDialog(nullptr);
@@ -245,6 +247,8 @@ void TCustomDAConnection::DoError(EDAError& e, bool& fail) {
     try {
       Disconnect();
     } catch (...) {
+      // Closing a connection that is gone may fail too; the lost
+      // connection is the error being reported.
     }
     FErrorInProgress = false;
   }
@@ -301,14 +305,29 @@ void TCustomDAConnection::Notification(TComponent* component, TOperation operati
 }
 
 void TCustomDAConnection::RegisterClient(TObject* client, const TConnectChangeEvent& event) {
+  // A component is the client of one connection at a time and remembers
+  // which, so that it can leave from its destructor, where a descendant's
+  // GetConnection/UsedConnection is out of reach.
+  TCustomDAConnection** clientOf = nullptr;
+  if (auto* sql = dynamic_cast<TCustomDASQL*>(client))
+    clientOf = &sql->FClientOf;
+  else if (auto* ds = dynamic_cast<TCustomDADataSet*>(client))
+    clientOf = &ds->FClientOf;
+  if (clientOf && *clientOf && *clientOf != this) (*clientOf)->UnRegisterClient(client);
   TCustomConnection::RegisterClient(client, event);
   if (auto* sql = dynamic_cast<TCustomDASQL*>(client))
     if (std::find(FSQLs.begin(), FSQLs.end(), sql) == FSQLs.end()) FSQLs.push_back(sql);
+  if (clientOf) *clientOf = this;
 }
 
 void TCustomDAConnection::UnRegisterClient(TObject* client) {
   TCustomConnection::UnRegisterClient(client);
-  if (auto* sql = dynamic_cast<TCustomDASQL*>(client)) std::erase(FSQLs, sql);
+  if (auto* sql = dynamic_cast<TCustomDASQL*>(client)) {
+    std::erase(FSQLs, sql);
+    if (sql->FClientOf == this) sql->FClientOf = nullptr;
+  } else if (auto* ds = dynamic_cast<TCustomDADataSet*>(client)) {
+    if (ds->FClientOf == this) ds->FClientOf = nullptr;
+  }
 }
 
 void TCustomDAConnection::ClearRefs() {

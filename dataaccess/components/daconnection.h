@@ -125,6 +125,11 @@ protected:
   bool GetConnected() const override;
   // Moves every SQL component and dataset to no connection.
   void ClearRefs();
+  // What marks a running user transaction: "Local" from StartTransaction
+  // until Commit or Rollback; a back end may keep its own transaction id
+  // here instead. Empty: no transaction known.
+  const std::string& TransactionMarker() const { return FTransactionMarker; }
+  void SetTransactionMarker(const std::string& value) { FTransactionMarker = value; }
 
 private:
   // The dialog fills in and restores the logon values directly, without

@@ -32,6 +32,44 @@ IMPLEMENT_CLASS(TDADataSetOptions)
 IMPLEMENT_CLASS(TDADetailDataLink)
 IMPLEMENT_CLASS(TCustomDADataSet)
 
+// One statement's reports to the SQL monitor: the before report when the
+// object is made, the after report from Succeeded, so that a statement that
+// raises sends none after it. Nothing is reported for a dataset that is not
+// traced (internal, or no monitor and no Debug).
+class TStatementTrace {
+public:
+  enum class TKind : uint8_t { Prepare, Execute };
+
+  // `reportBefore` false: only the after report is sent (an open of a
+  // statement the server has prepared already).
+  TStatementTrace(TCustomDADataSet& dataSet, TKind kind, std::string caption = {}, bool reportBefore = true)
+      : FDataSet(dataSet), FKind(kind), FCaption(std::move(caption)) {
+    if (!dataSet.TraceStatements()) return;
+    FMonitor = dataSet.UsedConnection()->GetSQLMonitorClass();
+    Report(TTracePhase::Before, reportBefore);
+  }
+
+  void Succeeded() {
+    if (FMonitor) Report(TTracePhase::After, true);
+  }
+
+private:
+  void Report(TTracePhase phase, bool send) {
+    if (!send) return;
+    const std::string sql = FDataSet.GetFinalSQL();
+    if (FKind == TKind::Prepare)
+      FMonitor->SQLPrepare(&FDataSet, sql, FDataSet.Params(), FEventNo, phase);
+    else
+      FMonitor->SQLExecute(&FDataSet, sql, FDataSet.Params(), FCaption, FEventNo, phase);
+  }
+
+  TCustomDADataSet& FDataSet;
+  TKind FKind;
+  std::string FCaption;
+  TDASQLMonitorClass FMonitor = nullptr;
+  int FEventNo = 0;
+};
+
 std::string StatementTypesCaption(TStatementTypes types) {
   const TEnumInfo& info = EnumInfoOf<TStatementType>();
   std::string caption;
@@ -136,29 +174,30 @@ TCustomDADataSet::~TCustomDADataSet() {
   try {
     Close();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
-  if (TCustomDAConnection* connection = UsedConnection()) connection->UnRegisterClient(this);
+  // The connection registered with, not UsedConnection(): a descendant's
+  // default connection is out of reach here.
+  if (FClientOf) FClientOf->UnRegisterClient(this);
   SetUpdateObject(nullptr);
   FUpdateQuery.reset();
-  TCustomDASQL* sql = FSQL;
-  FSQL = nullptr;
-  FParams = nullptr;
-  FMacros = nullptr;
-  delete sql;
+  FSQL.reset();
   FDataLink.reset();
 }
 
-void TCustomDADataSet::CreateCommandComponent() { SetCommandComponent(new TCustomDASQL(this)); }
+void TCustomDADataSet::CreateCommandComponent() { SetCommandComponent(std::make_unique<TCustomDASQL>(this)); }
 
-void TCustomDADataSet::SetCommandComponent(TCustomDASQL* value) {
-  if (FSQL && FSQL != value) delete FSQL;
-  FSQL = value;
-  if (!value) return;
-  value->SetDataSet(this);
-  value->SetCommand(FCommand);
-  FParams = value->Params();
-  FMacros = value->Macros();
+void TCustomDADataSet::SetCommandComponent(std::unique_ptr<TCustomDASQL> value) {
+  FSQL = std::move(value);
+  if (!FSQL) return;
+  FSQL->SetDataSet(this);
+  FSQL->SetCommand(FCommand);
 }
+
+TDAParams* TCustomDADataSet::Params() const { return FSQL ? FSQL->Params() : nullptr; }
+
+TMacros* TCustomDADataSet::Macros() const { return FSQL ? FSQL->Macros() : nullptr; }
 
 std::unique_ptr<TDADataSetOptions> TCustomDADataSet::CreateOptions() {
   return std::make_unique<TDADataSetOptions>(this);
@@ -228,9 +267,9 @@ void TCustomDADataSet::CheckRecordSetClass() {
 
 void TCustomDADataSet::SetConnection(TCustomDAConnection* value) {
   if (value == FConnection && value == UsedConnection()) return;
-  if (TCustomDAConnection* used = UsedConnection()) {
+  if (UsedConnection() || FClientOf) {
     Disconnect();
-    used->UnRegisterClient(this);
+    if (FClientOf) FClientOf->UnRegisterClient(this);
   }
   FConnection = value;
   if (value) {
@@ -251,8 +290,7 @@ void TCustomDADataSet::CheckConnection() {
   TCustomDAConnection* connection = UsedConnection();
   if (!connection) DatabaseError(damsg::SConnectionNotDefined, this);
   if (!connection->Connected()) connection->Connect();
-  const auto& clients = connection->Clients();
-  if (!FConnection && std::find(clients.begin(), clients.end(), this) == clients.end()) {
+  if (!FConnection && FClientOf != connection) {
     connection->RegisterClient(this, [this](TObject* sender, bool c) { ConnectChange(sender, c); });
     CheckRecordSetClass();
     if (FRecordSet) FRecordSet->SetConnection(connection->CRConnection());
@@ -284,28 +322,28 @@ TStrings* TCustomDADataSet::SQL() const { return FSQL->SQL(); }
 
 void TCustomDADataSet::SetSQL(TStrings* value) { FSQL->SetSQL(value); }
 
-void TCustomDADataSet::SetParams(TDAParams* value) { FParams->AssignValues(value); }
+void TCustomDADataSet::SetParams(TDAParams* value) { Params()->AssignValues(value); }
 
-TDAParam* TCustomDADataSet::FindParam(const std::string& name) const { return FParams->FindParam(name); }
+TDAParam* TCustomDADataSet::FindParam(const std::string& name) const { return Params()->FindParam(name); }
 
 TDAParam* TCustomDADataSet::ParamByName(const std::string& name) const {
   // The error names this dataset, not its inner statement component.
-  TDAParam* param = FParams->FindParam(name);
+  TDAParam* param = Params()->FindParam(name);
   if (!param) DatabaseErrorFmt(dbmsg::SParameterNotFound, {name}, this);
   return param;
 }
 
-void TCustomDADataSet::SetMacros(TMacros* value) { FMacros->Assign(value); }
+void TCustomDADataSet::SetMacros(TMacros* value) { Macros()->Assign(value); }
 
 bool TCustomDADataSet::ParamCheck() const { return FSQL->ParamCheck(); }
 
 void TCustomDADataSet::SetParamCheck(bool value) { FSQL->SetParamCheck(value); }
 
-void TCustomDADataSet::ScanMacros() { FMacros->Scan(FSQL->SQL()->Text()); }
+void TCustomDADataSet::ScanMacros() { Macros()->Scan(FSQL->SQL()->Text()); }
 
 std::string TCustomDADataSet::GetExpandedSQL() {
   std::string sql = FSQL->SQL()->Text();
-  if (FMacros->Count() > 0) FMacros->Expand(sql);
+  if (Macros()->Count() > 0) Macros()->Expand(sql);
   return sql;
 }
 
@@ -326,26 +364,65 @@ std::string TCustomDADataSet::GetFinalSQL() {
   return sql;
 }
 
-std::string TCustomDADataSet::QuoteName(const std::string& name) {
-  auto plain = [](const std::string& s) {
-    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-    for (unsigned char c : s)
-      if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 128)) return false;
-    return true;
-  };
-  auto quoted = [](const std::string& s) {
-    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
-    for (size_t i = 1; i + 1 < s.size(); ++i)
-      if (s[i] == '"' && s[++i] != '"') return false;
-    return true;
-  };
-  if (plain(name) || quoted(name)) return name;
+namespace {
+
+// Letters, digits, "_", "$", "#" (and UTF-8 bytes), not starting with a digit.
+bool IsPlainName(std::string_view s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (unsigned char c : s)
+    if (!(std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 128)) return false;
+  return true;
+}
+
+// Between double quotes, with every inner quote doubled.
+bool IsQuotedName(std::string_view s) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i)
+    if (s[i] == '"' && s[++i] != '"') return false;
+  return true;
+}
+
+std::string QuoteWhole(std::string_view name) {
   std::string result = "\"";
   for (char c : name) {
     if (c == '"') result += '"';
     result += c;
   }
   return result + "\"";
+}
+
+// The parts of a qualified name ("D.ID", "\"My Schema\".T"), cut at the dots
+// outside quotes; empty when a part is empty or a quote is left open.
+std::vector<std::string_view> NameParts(std::string_view name) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  bool quoted = false;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] == '"') quoted = !quoted;
+    if (i == name.size() || (name[i] == '.' && !quoted)) {
+      if (i == start) return {};
+      parts.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (quoted) return {};
+  return parts;
+}
+
+} // namespace
+
+std::string TCustomDADataSet::QuoteName(const std::string& name) {
+  if (IsPlainName(name) || IsQuotedName(name)) return name;
+  // A qualified name keeps its dots: each part is quoted on its own unless
+  // it is plain or quoted already.
+  std::vector<std::string_view> parts = NameParts(name);
+  if (parts.size() < 2) return QuoteWhole(name);
+  std::string result;
+  for (std::string_view part : parts) {
+    if (!result.empty()) result += '.';
+    result += IsPlainName(part) || IsQuotedName(part) ? std::string(part) : QuoteWhole(part);
+  }
+  return result;
 }
 
 void TCustomDADataSet::SetFilterSQL(const std::string& value) {
@@ -425,6 +502,16 @@ void TCustomDADataSet::Notification(TComponent* component, TOperation operation)
 
 TDataSource* TCustomDADataSet::MasterSource() const { return FDataLink ? FDataLink->DataSource() : nullptr; }
 
+TDataSet* TCustomDADataSet::MasterDataSet() const {
+  TDataSource* source = MasterSource();
+  return source ? source->DataSet() : nullptr;
+}
+
+void TCustomDADataSet::SetParamsFromActiveMaster() {
+  TDataSet* master = MasterDataSet();
+  if (master && master->Active()) SetMasterParams();
+}
+
 bool TCustomDADataSet::IsMasterDetail() const {
   return MasterSource() && !FMasterFields.empty() && !FDetailFields.empty();
 }
@@ -463,11 +550,11 @@ void TCustomDADataSet::MasterDetailChanged() {
 
 bool TCustomDADataSet::SetMasterParams() {
   bool changed = false;
-  TDataSource* source = MasterSource();
-  TDataSet* master = source ? source->DataSet() : nullptr;
+  TDataSet* master = MasterDataSet();
   if (!master) return false;
-  for (int i = 0; i < FParams->Count(); ++i) {
-    TDAParam* param = FParams->Items(i);
+  TDAParams* params = Params();
+  for (int i = 0; i < params->Count(); ++i) {
+    TDAParam* param = params->Items(i);
     TField* field = master->FindField(param->Name());
     if (!field) continue;
     param->SetDataType(field->DataType());
@@ -505,13 +592,9 @@ void TCustomDADataSet::RefreshDetail() {
   DisableControls();
   WithFinally(
       [&] {
-        TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+        TDataSet* master = MasterDataSet();
         if (!master || !master->Active() || master->State() == dsSetKey || !SetMasterParams()) return;
-        const bool trace = TraceStatements();
-        int eventNo = 0;
-        if (trace)
-          UsedConnection()->GetSQLMonitorClass()->SQLExecute(this, GetFinalSQL(), FParams, "Refresh", eventNo,
-                                                             TTracePhase::Before);
+        TStatementTrace trace(*this, TStatementTrace::TKind::Execute, "Refresh");
         StartWait();
         FSQL->WriteParams(true);
         DoBeforeRefresh();
@@ -522,16 +605,14 @@ void TCustomDADataSet::RefreshDetail() {
                       Resync({});
                       DoAfterRefresh();
                     });
-        if (trace)
-          UsedConnection()->GetSQLMonitorClass()->SQLExecute(this, GetFinalSQL(), FParams, "Refresh", eventNo,
-                                                             TTracePhase::After);
+        trace.Succeeded();
         FRowsAffected = -1;
       },
       [&] { EnableControls(); });
 }
 
 void TCustomDADataSet::DoOnNewRecord() {
-  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  TDataSet* master = MasterDataSet();
   if (IsMasterDetail() && master && master->Active()) {
     size_t masterPos = 0, detailPos = 0;
     while (masterPos < FMasterFields.size() && detailPos < FDetailFields.size()) {
@@ -550,16 +631,12 @@ bool TCustomDADataSet::Prepared() const { return FData->Prepared(); }
 void TCustomDADataSet::Prepare() {
   if (FData->Prepared() || Active()) return;
   CheckConnection();
-  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
-  if (master && master->Active()) SetMasterParams();
-  const bool trace = TraceStatements();
-  int eventNo = 0;
-  TDASQLMonitorClass monitor = UsedConnection()->GetSQLMonitorClass();
-  if (trace) monitor->SQLPrepare(this, GetFinalSQL(), FParams, eventNo, TTracePhase::Before);
+  SetParamsFromActiveMaster();
+  TStatementTrace trace(*this, TStatementTrace::TKind::Prepare);
   StartWait();
   FSQL->WriteParams(true);
   TMemDataSet::Prepare();
-  if (trace) monitor->SQLPrepare(this, GetFinalSQL(), FParams, eventNo, TTracePhase::After);
+  trace.Succeeded();
 }
 
 void TCustomDADataSet::UnPrepare() { TMemDataSet::UnPrepare(); }
@@ -570,14 +647,10 @@ void TCustomDADataSet::OpenCursor(bool infoQuery) {
     TMemDataSet::OpenCursor(infoQuery);
     return;
   }
-  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
-  if (master && master->Active()) SetMasterParams();
+  SetParamsFromActiveMaster();
   FRecCount = FOptions->QueryRecCount() ? GetRecCount() : 0;
-  const bool trace = TraceStatements();
-  TDASQLMonitorClass monitor = UsedConnection()->GetSQLMonitorClass();
-  int eventNo = 0;
-  if (trace && FRecordSet && FRecordSet->CommandType() == ckNone)
-    monitor->SQLExecute(this, GetFinalSQL(), FParams, std::string(), eventNo, TTracePhase::Before);
+  // A statement the server has prepared already reports only after it.
+  TStatementTrace trace(*this, TStatementTrace::TKind::Execute, {}, FRecordSet && FRecordSet->CommandType() == ckNone);
   const bool background = FNonBlocking && !infoQuery;
   if (background) {
     ChangeCursor(-30);
@@ -595,7 +668,7 @@ void TCustomDADataSet::OpenCursor(bool infoQuery) {
     }
     throw;
   }
-  if (trace) monitor->SQLExecute(this, GetFinalSQL(), FParams, std::string(), eventNo, TTracePhase::After);
+  trace.Succeeded();
   FRowsAffected = -1;
 }
 
@@ -615,17 +688,11 @@ void TCustomDADataSet::InternalClose() {
 
 void TCustomDADataSet::InternalRefresh() {
   FRecCount = FOptions->QueryRecCount() ? GetRecCount() : 0;
-  const bool trace = TraceStatements();
-  int eventNo = 0;
-  if (trace)
-    UsedConnection()->GetSQLMonitorClass()->SQLExecute(this, GetFinalSQL(), FParams, "Refresh", eventNo,
-                                                       TTracePhase::Before);
+  TStatementTrace trace(*this, TStatementTrace::TKind::Execute, "Refresh");
   StartWait();
   FSQL->WriteParams(true);
   TMemDataSet::InternalRefresh();
-  if (trace)
-    UsedConnection()->GetSQLMonitorClass()->SQLExecute(this, GetFinalSQL(), FParams, "Refresh", eventNo,
-                                                       TTracePhase::After);
+  trace.Succeeded();
   FRowsAffected = -1;
 }
 
@@ -639,16 +706,12 @@ void TCustomDADataSet::Execute() {
       Open();
       return;
     }
-    TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
-    if (master && master->Active()) SetMasterParams();
-    const bool trace = TraceStatements();
-    TDASQLMonitorClass monitor = UsedConnection()->GetSQLMonitorClass();
-    int eventNo = 0;
-    if (trace) monitor->SQLExecute(this, GetFinalSQL(), FParams, std::string(), eventNo, TTracePhase::Before);
+    SetParamsFromActiveMaster();
+    TStatementTrace trace(*this, TStatementTrace::TKind::Execute);
     if (FNonBlocking) ChangeCursor(-30);
     FSQL->WriteParams(true);
     InternalExecute();
-    if (trace) monitor->SQLExecute(this, GetFinalSQL(), FParams, std::string(), eventNo, TTracePhase::After);
+    trace.Succeeded();
     if (IsQuery()) Open();
   } catch (...) {
     if (FNonBlocking) StopWait();
@@ -670,7 +733,7 @@ bool TCustomDADataSet::IsQuery() { return FRecordSet && FRecordSet->IsFieldsDesc
 bool TCustomDADataSet::Fetched() {
   if (!FCommand) return true;
   const int state = FCommand->GetCursorState();
-  return state > 8 || (Active() && state == 0);
+  return state > curFetchingAll || (Active() && state == curInactive);
 }
 
 void TCustomDADataSet::CommandAfterExecute(bool result) {
@@ -747,7 +810,7 @@ void TCustomDADataSet::Loaded() { TMemDataSet::Loaded(); }
 void TCustomDADataSet::DefineProperties(TFiler& filer) {
   TMemDataSet::DefineProperties(filer);
   auto* ancestor = dynamic_cast<TCustomDADataSet*>(filer.Ancestor());
-  DefineParamsAndMacros(filer, FParams, FMacros, ancestor ? ancestor->Params() : nullptr,
+  DefineParamsAndMacros(filer, Params(), Macros(), ancestor ? ancestor->Params() : nullptr,
                         ancestor ? ancestor->Macros() : nullptr);
 }
 
@@ -758,8 +821,8 @@ void TCustomDADataSet::AssignTo(TPersistent* dest) {
     other->SetParamCheck(ParamCheck());
     other->SQL()->SetText(SQL()->Text());
     other->SetFilterSQL(FFilterSQL);
-    other->SetMacros(FMacros);
-    other->Params()->Assign(FParams);
+    other->SetMacros(Macros());
+    other->Params()->Assign(Params());
     other->SetDebug(FDebug);
     other->SetFetchRows(FFetchRows);
     other->SetUniDirectional(FUniDirectional);
@@ -770,10 +833,10 @@ void TCustomDADataSet::AssignTo(TPersistent* dest) {
 
 // --- Provider -------------------------------------------------------------------------------
 
-TParams* TCustomDADataSet::PSGetParams() { return FParams; }
+TParams* TCustomDADataSet::PSGetParams() { return Params(); }
 
 void TCustomDADataSet::PSSetParams(TParams* params) {
-  if (params && params->Count() > 0) FParams->Assign(params);
+  if (params && params->Count() > 0) Params()->Assign(params);
 }
 
 void TCustomDADataSet::PSSetCommandText(const std::string& commandText) {

@@ -116,7 +116,12 @@ private:
 //
 // A descendant that needs an inner SQL component or options of its own
 // calls CreateCommandComponent and SetOptionsObject(CreateOptions()) from
-// its constructor: the base constructor cannot reach the overrides.
+// its constructor: the base constructor cannot reach the overrides. Params
+// and Macros are the inner component's, so a parameter class of the
+// descendant's SQL component is the dataset's too. The dataset leaves the
+// connection it registered with when it is freed, also one that an
+// overridden UsedConnection supplied; a descendant whose closing does more
+// than the base's closes in its own destructor.
 class TCustomDADataSet : public TMemDataSet, public IDADataSetStatement, public ITracedStatement {
   DECLARE_CLASS(TCustomDADataSet, TMemDataSet)
 public:
@@ -132,16 +137,16 @@ public:
   virtual void CheckConnection();
   void CheckRecordSetClass();
   TCRRecordSet* RecordSet() const { return FRecordSet; }
-  TCustomDASQL* CommandComponent() const { return FSQL; }
+  TCustomDASQL* CommandComponent() const { return FSQL.get(); }
 
   // --- Statement ------------------------------------------------------------------------
   TStrings* SQL() const;
   void SetSQL(TStrings* value);
-  TDAParams* Params() const { return FParams; }
+  TDAParams* Params() const;
   void SetParams(TDAParams* value);
   TDAParam* FindParam(const std::string& name) const;
   TDAParam* ParamByName(const std::string& name) const;
-  TMacros* Macros() const { return FMacros; }
+  TMacros* Macros() const;
   void SetMacros(TMacros* value);
   bool ParamCheck() const;
   void SetParamCheck(bool value);
@@ -153,7 +158,8 @@ public:
   // The name as it goes into SQL texts: a plain identifier (letters,
   // digits, "_", "$", "#", not starting with a digit) or an already quoted
   // one as it is, any other between double quotes, so that a name never
-  // changes the statement around it.
+  // changes the statement around it. A qualified name (D.MASTER_ID) is
+  // taken part by part.
   virtual std::string QuoteName(const std::string& name);
 
   // --- Options ------------------------------------------------------------------------------
@@ -171,7 +177,8 @@ public:
   bool ReadOnly() const { return FReadOnly; }
   virtual void SetReadOnly(bool value) { FReadOnly = value; }
   bool NonBlocking() const { return FNonBlocking; }
-  void SetNonBlocking(bool value) { FNonBlocking = value; }
+  // A descendant passes it on to its record set.
+  virtual void SetNonBlocking(bool value) { FNonBlocking = value; }
   TRefreshOptions RefreshOptions() const { return FRefreshOptions; }
   virtual void SetRefreshOptions(TRefreshOptions value) { FRefreshOptions = value; }
   TDADataSetOptions* Options() const { return FOptions.get(); }
@@ -189,6 +196,8 @@ public:
   const std::string& DetailFields() const { return FDetailFields; }
   void SetDetailFields(const std::string& value);
   bool IsMasterDetail() const;
+  // The dataset of MasterSource, or nullptr.
+  TDataSet* MasterDataSet() const;
   // Copies the master's field values into the parameters named after the
   // master fields; true when a value changed.
   bool SetMasterParams();
@@ -270,7 +279,8 @@ protected:
   friend class TDADetailDataLink;
 
   virtual void CreateCommandComponent();
-  void SetCommandComponent(TCustomDASQL* value);
+  // Takes the inner SQL component (created with this dataset as owner).
+  void SetCommandComponent(std::unique_ptr<TCustomDASQL> value);
   virtual std::unique_ptr<TDADataSetOptions> CreateOptions();
   void SetOptionsObject(std::unique_ptr<TDADataSetOptions> value) { FOptions = std::move(value); }
   virtual void InternalExecute();
@@ -323,6 +333,12 @@ protected:
   bool FPosting = false;
 
 private:
+  friend class TCustomDAConnection;
+  friend class TStatementTrace;
+
+  // Copies the master's values into the parameters when the master is open.
+  void SetParamsFromActiveMaster();
+
   std::exception_ptr FDeferredPostError;
   // The dataset field or store descriptor a parameter name stands for.
   TField* FieldOfParam(const std::string& name, bool& old);
@@ -331,8 +347,8 @@ private:
   void PutComplexValue(TFieldDesc* target, TSharedObject* object, bool isNull);
 
   TCustomDAConnection* FConnection = nullptr;
-  TDAParams* FParams = nullptr;
-  TMacros* FMacros = nullptr;
+  // The connection this dataset is registered with (see TCustomDASQL).
+  TCustomDAConnection* FClientOf = nullptr;
   int FFetchRows = 25;
   std::unique_ptr<TDADetailDataLink> FDataLink;
   bool FDebug = false;
@@ -346,9 +362,11 @@ private:
   std::string FMasterFields;
   std::string FDetailFields;
   int FRowsAffected = -1;
+  // The store when it is a back end's record set, and its command; both
+  // belong to the store (FData).
   TCRRecordSet* FRecordSet = nullptr;
   TCRCommand* FCommand = nullptr;
-  TCustomDASQL* FSQL = nullptr;
+  std::unique_ptr<TCustomDASQL> FSQL;
   bool FNonBlocking = false;
   bool FInternal = false;
   std::unique_ptr<TCustomDADataSet> FUpdateQuery;

@@ -256,4 +256,9 @@ void TDAParam::DefineProperties(TFiler& filer) {
 
 TDAParams::TDAParams(TPersistent* owner) : TParams(owner, &TDAParam::StaticClass()) {}
 
+TDAParams::TDAParams(TPersistent* owner, TClass itemClass) : TParams(owner, itemClass) {
+  TARNEL_ASSERT(itemClass && itemClass->InheritsFrom(&TDAParam::StaticClass()),
+                "The items of a parameter list are TDAParam descendants");
+}
+
 TDAParams::~TDAParams() { Clear(); }

@@ -87,7 +87,8 @@ private:
   TSharedObject* FValueObject = nullptr;
 };
 
-// The parameter list of an SQL component or dataset.
+// The parameter list of an SQL component or dataset. A back end's list
+// names its own parameter class (a TDAParam descendant) as item class.
 class TDAParams : public TParams {
   DECLARE_CLASS(TDAParams, TParams)
 public:
@@ -100,4 +101,7 @@ public:
   TDAParam* ParamByName(std::string_view name) const {
     return static_cast<TDAParam*>(TParams::ParamByName(name));
   }
+
+protected:
+  TDAParams(TPersistent* owner, TClass itemClass);
 };

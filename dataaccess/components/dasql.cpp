@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "dataaccess/backend/backend.h"
 #include "dataaccess/components/daconnection.h"
@@ -16,6 +17,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/dberrors.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_CLASS(TCustomDASQL)
@@ -51,20 +53,20 @@ Variant BytesValue(const Variant& value) {
 
 void AssignValuesByName(TDAParams* dest, TDAParams* source) {
   if (!dest || !source) return;
+  // The k-th parameter of a name takes the value of the k-th source
+  // parameter of that name, or of the first when the source has fewer.
+  // Names are looked up in an index: statements with thousands of
+  // parameters are re-analysed on every text change.
+  std::unordered_map<std::string, std::vector<TDAParam*>> byName;
+  for (int j = 0; j < source->Count(); ++j) byName[AnsiUpperCase(source->Items(j)->Name())].push_back(source->Items(j));
+  std::unordered_map<std::string, size_t> seen;
   for (int i = 0; i < dest->Count(); ++i) {
     TDAParam* to = dest->Items(i);
-    // The k-th parameter of a name takes the value of the k-th source
-    // parameter of that name, or of the first when the source has fewer.
-    int occurrence = 0;
-    for (int j = 0; j < i; ++j)
-      if (AnsiSameText(dest->Items(j)->Name(), to->Name())) ++occurrence;
-    TDAParam* from = nullptr;
-    for (int j = 0, seen = 0; j < source->Count(); ++j) {
-      if (!AnsiSameText(source->Items(j)->Name(), to->Name())) continue;
-      if (!from || seen == occurrence) from = source->Items(j);
-      if (seen++ == occurrence) break;
-    }
-    if (!from) continue;
+    const std::string key = AnsiUpperCase(to->Name());
+    const size_t occurrence = seen[key]++;
+    auto found = byName.find(key);
+    if (found == byName.end()) continue;
+    TDAParam* from = occurrence < found->second.size() ? found->second[occurrence] : found->second.front();
     // The whole definition survives (size and precision too), under the
     // spelling the new text uses.
     const std::string name = to->Name();
@@ -89,8 +91,12 @@ TCustomDASQL::~TCustomDASQL() {
   try {
     UnPrepare();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
-  if (TCustomDAConnection* connection = GetConnection()) connection->UnRegisterClient(this);
+  // The connection registered with, not GetConnection(): a descendant's
+  // override is out of reach here.
+  if (FClientOf) FClientOf->UnRegisterClient(this);
   FMacros.reset();
   FParams.reset();
   FSQL->OnChange = nullptr;
@@ -99,6 +105,12 @@ TCustomDASQL::~TCustomDASQL() {
 }
 
 std::unique_ptr<TDAParams> TCustomDASQL::CreateParams() { return std::make_unique<TDAParams>(this); }
+
+void TCustomDASQL::SetParamsObject(std::unique_ptr<TDAParams> value) {
+  if (!value || value.get() == FParams.get()) return;
+  if (FParams) value->Assign(FParams.get());
+  FParams = std::move(value);
+}
 
 TStrings* TCustomDASQL::SQL() const { return FSQL.get(); }
 
@@ -125,10 +137,25 @@ void TCustomDASQL::SetCommand(TCRCommand* value) {
   if (!value) return;
   TCustomDAConnection* connection = GetConnection();
   value->SetConnection(connection ? connection->CRConnection() : nullptr);
-  value->SetSQL(FFinalSQL);
+  const bool analyse = FParamCheck || ComponentState().Contains(csDesigning);
+  // A command that scans by default must not find parameters the
+  // component was told not to look for.
+  if (!analyse && BoolProp(value, prScanParams).AsBoolean()) value->SetProp(prScanParams, false);
   value->SetProp(prAutoCommit, FAutoCommit);
   value->SetCallbackProp(cbAfterExecute, TAfterExecuteProc([this](bool result) { AfterExecuteCallback(result); }));
+  if (analyse && TextFormDiffers(value)) {
+    // The text was analysed for another kind of command (or none): a
+    // scanning command must see the markers, a positional one "?".
+    SQLChanged();
+    return;
+  }
+  value->SetSQL(FFinalSQL);
   if (!BoolProp(value, prScanParams).AsBoolean()) WriteParams(false);
+}
+
+bool TCustomDASQL::TextFormDiffers(TCRCommand* command) const {
+  const bool scans = BoolProp(command, prScanParams).AsBoolean();
+  return scans ? FMarkersReplaced : FScannedByCommand;
 }
 
 void TCustomDASQL::FreeCommand() {
@@ -151,15 +178,19 @@ void TCustomDASQL::CheckCommandClass() {
   }
 }
 
+void TCustomDASQL::RegisterWith(TCustomDAConnection* connection) {
+  connection->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+}
+
 void TCustomDASQL::SetConnection(TCustomDAConnection* value) {
   if (value == FConnection && value == GetConnection()) return;
-  if (TCustomDAConnection* used = GetConnection()) {
+  if (GetConnection() || FClientOf) {
     Disconnect();
-    used->UnRegisterClient(this);
+    if (FClientOf) FClientOf->UnRegisterClient(this);
   }
   FConnection = value;
   if (value) {
-    value->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+    RegisterWith(value);
     CheckCommandClass();
     if (FCommand) FCommand->SetConnection(value->CRConnection());
   } else if (FCommand) {
@@ -171,9 +202,8 @@ void TCustomDASQL::CheckConnection() {
   TCustomDAConnection* connection = GetConnection();
   if (!connection) DatabaseError(damsg::SConnectionNotDefined, this);
   if (!connection->Connected()) connection->Connect();
-  const auto& clients = connection->SQLs();
-  if (!FConnection && std::find(clients.begin(), clients.end(), this) == clients.end()) {
-    connection->RegisterClient(this, [this](TObject* sender, bool connecting) { ConnectChange(sender, connecting); });
+  if (!FConnection && FClientOf != connection) {
+    RegisterWith(connection);
     CheckCommandClass();
     if (FCommand) FCommand->SetConnection(connection->CRConnection());
   }
@@ -287,16 +317,20 @@ std::string TCustomDASQL::ParseSQL(TDAParams* params, const std::string& sql) {
 void TCustomDASQL::SQLChanged() {
   IDADataSetStatement* dataSet = DataSetStatement();
   FFinalSQL = dataSet ? dataSet->GetFinalSQL() : GetFinalSQL();
+  FMarkersReplaced = false;
+  FScannedByCommand = false;
   const bool scans = FCommand && BoolProp(FCommand, prScanParams).AsBoolean();
   if (FParamCheck || ComponentState().Contains(csDesigning)) {
     TDAParams found(nullptr);
     if (scans) {
       found.Assign(FParams.get());
       FCommand->SetSQL(FFinalSQL);
+      FScannedByCommand = true;
       CreateParamsFromDescs();
       AssignValuesByName(FParams.get(), &found);
     } else {
       FFinalSQL = ParseSQL(&found, FFinalSQL);
+      FMarkersReplaced = true;
       AssignValuesByName(&found, FParams.get());
       FParams->Assign(&found);
       if (FCommand) {

@@ -40,11 +40,20 @@ public:
 // macros are collected and, with ParamCheck, parameters are taken from the
 // text. When the back-end command does not scan texts itself, parameter
 // markers are replaced by "?" and Params keeps the values of parameters
-// that survive the change.
+// that survive the change. A command that scans its own text always
+// receives the text as written: a command set after the text (a connection
+// bound later) gets the text analysed again in its own way.
 //
 // A component that belongs to a dataset (the dataset's inner statement)
 // neither creates nor frees a command: the dataset hands it its record
 // set's command.
+//
+// Descendants: the base constructor cannot reach overrides, so a
+// descendant with its own parameter class installs it from its own
+// constructor with SetParamsObject(CreateParams()), and a descendant whose
+// command the base cannot create calls CreateCommand there too. The
+// component leaves the connection it registered with when it is freed,
+// also when that connection came from an overridden GetConnection.
 class TCustomDASQL : public TComponent, public ITracedStatement {
   DECLARE_CLASS(TCustomDASQL, TComponent)
 public:
@@ -68,6 +77,8 @@ public:
   TStrings* SQL() const;
   // The same text does nothing.
   void SetSQL(TStrings* value);
+  // The collection may be replaced by a descendant (SetParamsObject):
+  // callers ask for it each time instead of keeping the pointer.
   TDAParams* Params() const { return FParams.get(); }
   // Copies the values of parameters of the same name.
   void SetParams(TDAParams* value);
@@ -81,7 +92,8 @@ public:
   bool Debug() const { return FDebug; }
   void SetDebug(bool value) { FDebug = value; }
   bool NonBlocking() const { return FNonBlocking; }
-  void SetNonBlocking(bool value) { FNonBlocking = value; }
+  // A descendant passes it on to its command.
+  virtual void SetNonBlocking(bool value) { FNonBlocking = value; }
   // The text last given to the command.
   const std::string& FinalSQL() const { return FFinalSQL; }
   // The SQL text without trailing blanks and line ends, macros expanded.
@@ -126,6 +138,9 @@ public:
 protected:
   void AssignTo(TPersistent* dest) override;
   virtual std::unique_ptr<TDAParams> CreateParams();
+  // Installs `value` as the parameter collection; the parameters present
+  // are copied into it (names, types, values).
+  void SetParamsObject(std::unique_ptr<TDAParams> value);
   virtual void Disconnect();
   virtual void InternalPrepare();
   virtual void InternalUnPrepare();
@@ -139,6 +154,20 @@ private:
   void MacrosChanged();
   bool ParamsDiffer(TFiler& filer) const;
   bool MacrosDiffer(TFiler& filer) const;
+  // Registers with `connection` (leaving any other first).
+  void RegisterWith(TCustomDAConnection* connection);
+  // Whether the command needs the text analysed again: it scans texts while
+  // the final SQL carries "?" markers, or the other way round.
+  bool TextFormDiffers(TCRCommand* command) const;
+
+  // The connection this component is registered with; kept by the
+  // connection's RegisterClient/UnRegisterClient.
+  friend class TCustomDAConnection;
+  TCustomDAConnection* FClientOf = nullptr;
+  // How the final SQL was last analysed: markers replaced by "?" (for a
+  // command that does not scan) or left for a command that scans.
+  bool FMarkersReplaced = false;
+  bool FScannedByCommand = false;
 
   TCustomDAConnection* FConnection = nullptr;
   std::unique_ptr<TStringList> FSQL;

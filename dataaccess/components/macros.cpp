@@ -2,6 +2,7 @@
 #include "dataaccess/components/macros.h"
 
 #include <memory>
+#include <unordered_map>
 
 #include "dataaccess/components/damessages.h"
 #include "dataaccess/store/parser.h"
@@ -73,6 +74,28 @@ TMacros::~TMacros() {
 
 TPersistent* TMacros::GetOwner() { return FOwner; }
 
+namespace {
+
+// The macros of a collection by upper-cased name (the first of a name), so
+// that texts with thousands of macro references are scanned and expanded
+// in linear time.
+class TMacroIndex {
+public:
+  explicit TMacroIndex(const TMacros& macros) {
+    for (int i = 0; i < macros.Count(); ++i) FByName.emplace(AnsiUpperCase(macros.Items(i)->Name()), macros.Items(i));
+  }
+  TMacro* Find(const std::string& name) const {
+    auto it = FByName.find(AnsiUpperCase(name));
+    return it == FByName.end() ? nullptr : it->second;
+  }
+  void Add(TMacro* macro) { FByName.emplace(AnsiUpperCase(macro->Name()), macro); }
+
+private:
+  std::unordered_map<std::string, TMacro*> FByName;
+};
+
+} // namespace
+
 TMacro* TMacros::FindMacro(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
     if (AnsiSameText(Items(i)->Name(), name)) return Items(i);
@@ -107,17 +130,20 @@ void TMacros::Scan(const std::string& sql) {
     parser->OmitBlank = false;
     parser->UppercaseKeywords = false;
     const std::string marker(1, MacroChar);
+    const TMacroIndex known(*this);
+    TMacroIndex added(found);
     std::string token;
     for (int code = parser->GetNext(token); code != tcEnd; code = parser->GetNext(token)) {
       if (token != marker) continue;
       code = parser->GetNext(token);
       if (code == tcEnd) break;
-      if (!IsMacroName(code) || found.FindMacro(token)) continue;
+      if (!IsMacroName(code) || added.Find(token)) continue;
       auto* macro = static_cast<TMacro*>(found.Add());
-      if (TMacro* old = FindMacro(token))
+      if (TMacro* old = known.Find(token))
         macro->Assign(old);
       else
         macro->SetName(token);
+      added.Add(macro);
     }
   } catch (...) {
     found.EndUpdate();
@@ -133,6 +159,7 @@ void TMacros::Expand(std::string& sql) const {
   parser->UppercaseKeywords = false;
   parser->KeepQuotes = true;
   const std::string marker(1, MacroChar);
+  const TMacroIndex known(*this);
   std::string result;
   std::string token;
   for (int code = parser->GetNext(token); code != tcEnd; code = parser->GetNext(token)) {
@@ -142,7 +169,7 @@ void TMacros::Expand(std::string& sql) const {
     }
     code = parser->GetNext(token);
     if (code == tcEnd) break;
-    TMacro* macro = IsMacroName(code) ? FindMacro(token) : nullptr;
+    TMacro* macro = IsMacroName(code) ? known.Find(token) : nullptr;
     if (!macro)
       result += token;
     else if (macro->Active())
@@ -185,12 +212,14 @@ void TMacros::ReadLegacyData(TStream& stream) {
     stream.ReadBuffer(&skipped, 1);
   }
   const int count = Count();
+  const TMacroIndex known(*this);
   for (int i = 0; i < count; ++i) {
     uint8_t nameLength = 0;
     stream.ReadBuffer(&nameLength, 1);
     std::string name(nameLength, '\0');
     if (nameLength) stream.ReadBuffer(name.data(), nameLength);
-    TMacro* macro = MacroByName(name);
+    TMacro* macro = known.Find(name);
+    if (!macro) macro = MacroByName(name);  // raises, naming it
     uint8_t lengthBytes[2] = {0, 0};
     stream.ReadBuffer(lengthBytes, 2);
     const size_t valueLength = lengthBytes[0] | (lengthBytes[1] << 8);

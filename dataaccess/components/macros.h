@@ -67,6 +67,9 @@ public:
   void SetParserClass(TClass value) { FParserClass = value; }
 
   void DefineProperties(TFiler& filer) override;
+  // Reads the binary "Data" property older forms kept (values of the
+  // macros already in the list).
+  void ReadLegacyData(TStream& stream);
   std::function<void()> OnChange;
 
 protected:
@@ -76,7 +79,6 @@ protected:
 private:
   friend class TMacro;
   void NotifyOwner();
-  void ReadLegacyData(TStream& stream);
 
   TComponent* FOwner;
   TClass FParserClass;

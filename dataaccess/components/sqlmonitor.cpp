@@ -8,6 +8,7 @@
 #include "dataaccess/components/tracesinks.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_ENUM_INFO(TDATraceFlag, "tfQPrepare", "tfQExecute", "tfQFetch", "tfError", "tfStmt", "tfConnect",
@@ -47,14 +48,6 @@ std::string ViewerName(TComponent* component) {
   if (!component) return {};
   if (!component->Name().empty()) return component->Name();
   return component->ClassName() + " ($" + TraceIdentity(component) + ")";
-}
-
-void __stdcall SignalProc(void* instance, void*, uint16_t flags) {
-  // Called by another program: nothing may escape.
-  try {
-    static_cast<TCustomDASQLMonitor*>(instance)->SetTraceFlags(TDATraceFlags::FromBits(flags));
-  } catch (...) {
-  }
 }
 
 } // namespace
@@ -114,10 +107,23 @@ TCustomDASQLMonitor::TCustomDASQLMonitor(TComponent* owner) : TComponent(owner) 
     SetActive(true);
 }
 
+void __stdcall TCustomDASQLMonitor::SignalProc(void* instance, void*, uint16_t flags) {
+  // Called by another program through COM: nothing may escape, and what
+  // fails reaches the application's handler.
+  auto* monitor = static_cast<TCustomDASQLMonitor*>(instance);
+  try {
+    monitor->SetTraceFlags(TDATraceFlags::FromBits(flags));
+  } catch (...) {
+    ApplicationHandleException(monitor);
+  }
+}
+
 TCustomDASQLMonitor::~TCustomDASQLMonitor() {
   try {
     SetActive(false);
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   FTraceViewer.reset();
   FSQLMonitor.reset();
@@ -184,6 +190,9 @@ void TCustomDASQLMonitor::RegisterSQLMonitorClient() {
   try {
     registered = client->RegisterClient(this, name, this, &SignalProc);
   } catch (...) {
+    // The external monitor is optional: a failed registration leaves this
+    // monitor without it, as a server that is not installed does.
+    registered = false;
   }
   if (!registered) {
     client.reset();

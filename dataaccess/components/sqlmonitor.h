@@ -109,7 +109,13 @@ public:
   TMonitorOptions Options() const { return FOptions; }
   void SetOptions(TMonitorOptions value);
   TDATraceFlags TraceFlags() const { return FTraceFlags; }
-  void SetTraceFlags(TDATraceFlags value) { FTraceFlags = value; }
+  // The categories the external SQL monitor asks for; a descendant may
+  // react to them.
+  virtual void SetTraceFlags(TDATraceFlags value) { FTraceFlags = value; }
+  // The signal the external SQL monitor calls with the categories it wants
+  // (`instance` is the monitor registered). Failures go to the
+  // application's handler, never back across COM.
+  static void __stdcall SignalProc(void* instance, void* unused, uint16_t flags);
   TOnSQLEvent OnSQL;
 
   void Loaded() override;

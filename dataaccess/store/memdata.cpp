@@ -158,6 +158,8 @@ TMemData::~TMemData() {
   try {
     Close();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(nullptr);
   }
   // Records added without opening are released too.
   FreeData();

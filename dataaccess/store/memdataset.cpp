@@ -64,6 +64,8 @@ TMemDataSet::~TMemDataSet() {
     Close();
     UnPrepare();
   } catch (...) {
+    // A destructor cannot pass it on; the application hears of it.
+    ApplicationHandleException(this);
   }
   FreeCacheBuffers();
   delete FData;
@@ -612,6 +614,7 @@ void TMemDataSet::ApplyUpdates() {
     try {
       Resync({});
     } catch (...) {
+      // The failure of applying is the one to report.
     }
     throw;
   }

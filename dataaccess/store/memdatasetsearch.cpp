@@ -357,6 +357,8 @@ bool TMemDataSet::FilterRecord(void* recData) {
     try {
       InternalHandleException();
     } catch (...) {
+      // The application's handler itself failed: there is nobody left to
+      // tell, and a filter callback must not raise into the record store.
     }
   }
   RestoreState(saved);

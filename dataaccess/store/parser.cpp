@@ -101,7 +101,10 @@ int TParser::FindKeyword(std::string_view text, int low, int high) const {
 int TParser::ScanSymbol(std::string& token) {
   // Longest match against the symbol entries: the gathered run is compared
   // over its own length, so a short symbol listed before the longer ones
-  // that begin with it wins until a longer one matches.
+  // that begin with it wins until a longer one matches. Once no entry
+  // begins with the run, no longer run can match either, so gathering
+  // stops there: a long run of symbol characters costs each token only
+  // the length of the longest entry, not the rest of the run.
   int code = tcSymbol;
   const char* start = FPos;
   const char* end = FPos + 1;
@@ -109,14 +112,17 @@ int TParser::ScanSymbol(std::string& token) {
   while (IsSymbol(*p)) {
     ++p;
     size_t len = static_cast<size_t>(p - start);
+    bool matched = false;
     for (int i = 1; i <= FSymbolCount; ++i) {
       const char* entry = Lexeme(i);
-      if (std::strlen(entry) >= len && std::memcmp(entry, start, len) == 0) {
+      if (std::strncmp(entry, start, len) == 0 && std::strlen(entry) >= len) {
         code = i;
         end = p;
+        matched = true;
         break;
       }
     }
+    if (!matched) break;
   }
   token.assign(start, static_cast<size_t>(end - start));
   FPos = end;

@@ -1,21 +1,24 @@
-// Benchmark, run by hand: reading a 10,000-component form resource and
-// formatting 1,000,000 numbers, each beside a plain baseline doing the same
-// work in the same run.
+// Benchmark, run by hand: reading a form resource of many components and
+// formatting 1,000,000 numbers, each beside the baselines a user would
+// otherwise pick, timed in the same run (medians of several runs).
+//
+//   form resource: the same components created in code, and a plain line
+//   scan into structs as the floor; read at n and 2n components to show
+//   that the time grows linearly.
+//   Format: snprintf with the same directives.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/classes/component.h"
 #include "platform/classes/filer.h"
-#include "platform/classes/streams.h"
-#include "platform/rtl/typinfo.h"
-#include "platform/rtl/format.h"
 #include "platform/controls/platformstartup.h"
-#include "platform/win32.h"
-
-#include <psapi.h>
+#include "platform/rtl/format.h"
+#include "platform/rtl/typinfo.h"
 
 namespace {
 
@@ -23,8 +26,18 @@ class TBenchItem : public TComponent {
   DECLARE_CLASS(TBenchItem, TComponent)
 public:
   using TComponent::TComponent;
-  int Left = 0, Top = 0, Width = 0;
-  std::string Caption;
+  int Left() const { return FLeft; }
+  void SetLeft(int v) { FLeft = v; }
+  int Top() const { return FTop; }
+  void SetTop(int v) { FTop = v; }
+  int Width() const { return FWidth; }
+  void SetWidth(int v) { FWidth = v; }
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& v) { FCaption = v; }
+
+private:
+  int FLeft = 0, FTop = 0, FWidth = 0;
+  std::string FCaption;
 };
 
 class TBenchRoot : public TComponent {
@@ -39,33 +52,83 @@ public:
 } // namespace
 
 IMPLEMENT_PUBLISHED_CLASS(TBenchItem) {
-  p.Property("Left", &TBenchItem::Left).Default(0);
-  p.Property("Top", &TBenchItem::Top).Default(0);
-  p.Property("Width", &TBenchItem::Width).Default(0);
-  p.Property("Caption", &TBenchItem::Caption);
+  p.Property("Left", &TBenchItem::Left, &TBenchItem::SetLeft).Default(0);
+  p.Property("Top", &TBenchItem::Top, &TBenchItem::SetTop).Default(0);
+  p.Property("Width", &TBenchItem::Width, &TBenchItem::SetWidth).Default(0);
+  p.Property("Caption", &TBenchItem::Caption, &TBenchItem::SetCaption);
 }
 IMPLEMENT_CLASS(TBenchRoot)
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+constexpr int kRuns = 5;
+
+// The median time of `runs` calls of `body`, in seconds.
+double Median(const std::function<void()>& body, int runs = kRuns) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    auto start = std::chrono::steady_clock::now();
+    body();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
-size_t PeakMemoryMB() {
-  PROCESS_MEMORY_COUNTERS pmc{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-  return pmc.PeakWorkingSetSize / (1024 * 1024);
+int ItemLeft(int i) { return i % 640; }
+int ItemTop(int i) { return i / 64; }
+int ItemWidth(int i) { return 75 + i % 10; }
+
+std::string FormText(int components) {
+  std::string text = "object Root: TBenchRoot\n";
+  for (int i = 0; i < components; ++i) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "  object Item%d: TBenchItem\n    Left = %d\n    Top = %d\n    Width = %d\n"
+                  "    Caption = 'Item number %d'\n  end\n",
+                  i, ItemLeft(i), ItemTop(i), ItemWidth(i), i);
+    text += buf;
+  }
+  return text + "end\n";
 }
 
-// The baseline reader: the same lines scanned into plain structs.
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::printf("benchmark check failed: %s\n", what);
+  std::exit(1);
+}
+
+void ReadForm(const std::string& text, int components) {
+  TBenchRoot root(nullptr);
+  ReadComponentText(text, &root);
+  Check(root.ComponentCount() == components, "components read");
+}
+
+// What a program does without a form resource: the same components, names
+// and property values set in code.
+void CreateInCode(int components) {
+  TBenchRoot root(nullptr);
+  root.SetName("Root");
+  for (int i = 0; i < components; ++i) {
+    auto* item = new TBenchItem(&root);
+    item->SetName("Item" + std::to_string(i));
+    item->SetLeft(ItemLeft(i));
+    item->SetTop(ItemTop(i));
+    item->SetWidth(ItemWidth(i));
+    item->SetCaption("Item number " + std::to_string(i));
+  }
+  root.Loaded();
+  Check(root.ComponentCount() == components, "components created");
+}
+
+// The floor: the same lines scanned into plain structs.
 struct PlainItem {
   std::string name;
   int left = 0, top = 0, width = 0;
   std::string caption;
 };
 
-std::vector<PlainItem> PlainRead(const std::string& text) {
+void PlainScan(const std::string& text, int components) {
   std::vector<PlainItem> items;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -87,63 +150,50 @@ std::vector<PlainItem> PlainRead(const std::string& text) {
       else if (key == "Caption") items.back().caption = std::string(value.substr(1, value.size() - 2));
     }
   }
-  return items;
+  Check(items.size() == size_t(components) + 1, "plain scan");  // the root and its items
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "form" or "format" runs that part alone (for profiling one of them).
+  std::string only = argc > 1 ? argv[1] : "";
   Startup();
   RegisterClasses({&TBenchItem::StaticClass(), &TBenchRoot::StaticClass()});
 
   constexpr int kComponents = 10000;
-  std::string text = "object Root: TBenchRoot\n";
-  for (int i = 0; i < kComponents; ++i) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "  object Item%d: TBenchItem\n    Left = %d\n    Top = %d\n    Width = %d\n"
-                  "    Caption = 'Item number %d'\n  end\n",
-                  i, i % 640, i / 64, 75 + i % 10, i);
-    text += buf;
-  }
-  text += "end\n";
+  if (only.empty() || only == "form") {
+  const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
+  double form = Median([&] { ReadForm(text, kComponents); });
+  double form2 = Median([&] { ReadForm(text2, 2 * kComponents); });
+  double code = Median([&] { CreateInCode(kComponents); });
+  double plain = Median([&] { PlainScan(text, kComponents); });
+  std::printf("form resource, %d components: %.4f s; created in code: %.4f s (ratio %.2f); "
+              "plain scan: %.4f s (ratio %.1f)\n",
+              kComponents, form, code, form / code, plain, form / plain);
+  std::printf("form resource, %d components: %.4f s (%.2f times %d; 2.00 is linear)\n", 2 * kComponents, form2,
+              form2 / form, kComponents);
 
-  auto t0 = std::chrono::steady_clock::now();
-  {
-    TBenchRoot root(nullptr);
-    ReadComponentText(text, &root);
-    if (root.ComponentCount() != kComponents) {
-      std::printf("read %d components, expected %d\n", root.ComponentCount(), kComponents);
-      return 1;
-    }
-  }
-  double formSeconds = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  auto plain = PlainRead(text);
-  double plainSeconds = Seconds(t0);
-  if (plain.size() != kComponents + 1) {  // the root and its items
-    std::printf("plain scan found %zu objects\n", plain.size());
-    return 1;
   }
 
   constexpr int kNumbers = 1000000;
-  size_t total = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kNumbers; ++i) total += Format("%d: %.2f", {i, i * 0.37}).size();
-  double formatSeconds = Seconds(t0);
-  size_t totalPlain = 0;
-  t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kNumbers; ++i) {
-    char buf[64];
-    totalPlain += static_cast<size_t>(std::snprintf(buf, sizeof buf, "%d: %.2f", i, i * 0.37));
+  if (only.empty() || only == "format") {
+  size_t total = 0, totalPlain = 0;
+  double format = Median([&] {
+    total = 0;
+    for (int i = 0; i < kNumbers; ++i) total += Format("%d: %.2f", {i, i * 0.37}).size();
+  });
+  double snprintfTime = Median([&] {
+    totalPlain = 0;
+    for (int i = 0; i < kNumbers; ++i) {
+      char buf[64];
+      totalPlain += static_cast<size_t>(std::snprintf(buf, sizeof buf, "%d: %.2f", i, i * 0.37));
+    }
+  });
+  Check(total == totalPlain, "Format and snprintf lengths");
+  std::printf("Format, %d numbers: %.3f s; snprintf: %.3f s (ratio %.2f)\n", kNumbers, format, snprintfTime,
+              format / snprintfTime);
   }
-  double snprintfSeconds = Seconds(t0);
-
-  std::printf("form resource, %d components: %.3f s (plain line scan into structs: %.3f s, ratio %.1f)\n",
-              kComponents, formSeconds, plainSeconds, formSeconds / plainSeconds);
-  std::printf("Format, %d numbers: %.3f s (snprintf: %.3f s, ratio %.1f)%s\n", kNumbers, formatSeconds,
-              snprintfSeconds, formatSeconds / snprintfSeconds, total == totalPlain ? "" : " [lengths differ!]");
-  std::printf("peak working set: %zu MB\n", PeakMemoryMB());
   Shutdown();
   return 0;
 }

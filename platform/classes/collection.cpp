@@ -6,6 +6,7 @@
 #include "platform/classes/lists_internal.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ void WithUpdate(TCollection& collection, F&& body) {
     try {
       collection.EndUpdate();
     } catch (...) {
+      // The failure under way is the one the caller needs; a second one
+      // while ending the update would hide it.
     }
     throw;
   }
@@ -99,20 +102,19 @@ TCollection::~TCollection() {
 }
 
 TCollectionItem* TCollection::Add() {
-  ++FAddDepth;
   TObject* created;
-  try {
+  {
+    ++FAddDepth;
+    TScopeExit leave([this]() noexcept { --FAddDepth; });
     created = FItemClass->NewInstanceWith(this);
-  } catch (...) {
-    --FAddDepth;
-    throw;
   }
-  --FAddDepth;
   auto* item = static_cast<TCollectionItem*>(created);
   if (item->FCollection == this && !item->FAnnounced) Announce(item);
   // Items that the new item's constructor made in this collection directly.
+  // Only looked for when there are any: a list built item by item stays
+  // linear.
   if (FAddDepth == 0)
-    for (size_t i = 0; i < FItems.size(); ++i)
+    for (size_t i = 0; i < FItems.size() && FUnannounced > 0; ++i)
       if (!FItems[i]->FAnnounced) Announce(FItems[i]);
   return item;
 }
@@ -215,17 +217,20 @@ void TCollection::InsertItem(TCollectionItem* item) {
   item->FID = FNextID++;
   item->FAnnounced = false;
   item->FExtracting = false;
+  ++FUnannounced;
   if (FAddDepth == 0) Announce(item);
 }
 
 void TCollection::Announce(TCollectionItem* item) {
   item->FAnnounced = true;
+  --FUnannounced;
   Notify(item, cnAdded);
   Changed();
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {
   bool announced = item->FAnnounced;
+  if (!announced) --FUnannounced;
   if (announced && !item->FExtracting) {
     item->FExtracting = true;
     Notify(item, cnExtracting);

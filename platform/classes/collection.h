@@ -135,6 +135,8 @@ private:
   int FNextID = 0;
   // Open Add calls: their items are announced when constructed.
   int FAddDepth = 0;
+  // Items in FItems not yet announced (made while an Add is under way).
+  size_t FUnannounced = 0;
   std::string FPropName;
 };
 

@@ -226,8 +226,13 @@ void TComponent::RemoveNotification(TComponent* component) {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-  if (operation == opRemove && component) RemoveFreeNotification(component);
-  // Owned components hear of it too; one of them may free others meanwhile.
+  // An insertion is the owner's news alone. Passing it to every owned
+  // component would make building an owner of n components take n*n calls,
+  // and nothing owned needs it: references are made after the fact.
+  if (operation == opInsert) return;
+  if (component) RemoveFreeNotification(component);
+  // Owned components hear of a removal, as they may hold a reference to
+  // the one going; one of them may free others meanwhile.
   for (size_t i = FComponents.size(); i-- > 0;) {
     if (i >= FComponents.size()) continue;
     FComponents[i]->Notification(component, operation);

@@ -57,6 +57,10 @@ using TGetChildProc = std::function<void(TComponent* child)>;
 // A named object in an ownership tree. The owner frees what it owns, last
 // created first, when it is freed; components that asked for a free
 // notification hear of the removal through Notification(opRemove).
+// Notifications: the owner hears Notification(opInsert) and (opRemove) for
+// each component it gains and loses; its owned components hear of removals
+// too (siblings may hold references), not of insertions, so that building
+// an owner of n components stays linear.
 //
 // Destruction order: a class whose Notification override must still see
 // its own fields while owned components go should call DestroyComponents()

@@ -6,21 +6,15 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/classes/collection.h"
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
-
-#if __has_include("platform/classes/collection.h")
-#include "platform/classes/collection.h"
-#define TARNEL_HAVE_COLLECTIONS 1
-#endif
-#if __has_include("platform/rtl/variant.h")
 #include "platform/rtl/variant.h"
-#define TARNEL_HAVE_VARIANTS 1
-#endif
 
 IMPLEMENT_CLASS(TFiler)
 IMPLEMENT_CLASS(TReader)
@@ -39,6 +33,8 @@ struct TFixup {
   TComponent* Root;    // where the name is looked up
   TComponent* Holder;  // the component being read when the reference was met
   std::string Name;
+  int64_t Offset = 0;  // where the property was read, for messages
+  std::string Where;   // the place, once the fixup outlives its reader
 };
 
 struct TGlobalStreamingState {
@@ -54,6 +50,41 @@ TGlobalStreamingState& Global() {
 bool IsIntegerTag(TValueType t) { return t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64; }
 bool IsStringTag(TValueType t) {
   return t == vaString || t == vaLString || t == vaWString || t == vaUTF8String;
+}
+
+// The name a message gives the object holding a property.
+std::string HolderName(TPersistent* instance) {
+  if (auto* c = dynamic_cast<TComponent*>(instance); c && !c->Name().empty()) return c->Name();
+  return instance->ClassName();
+}
+
+// A reference property takes only components of its declared class; any
+// other would be used through the wrong type. Returns the reason it does
+// not fit, empty when it does.
+std::string ReferenceMismatch(const TFixup& f, TComponent* target) {
+  TClass wanted = f.Prop->PropClass;
+  if (!wanted || target->InheritsFrom(wanted)) return {};
+  return "'" + f.Name + "' (" + target->ClassName() + ") cannot be assigned to " + HolderName(f.Instance) +
+         "." + f.Prop->Name + ", which takes a " + wanted->ClassName();
+}
+
+// One level of nesting (a component, a list, a collection) for as long as
+// the result lives. Deeper input is refused before it exhausts the stack.
+template <class Fail>
+[[nodiscard]] auto EnterNesting(int& depth, Fail fail) {
+  if (depth >= MaxStreamNesting) fail("nested deeper than " + std::to_string(MaxStreamNesting) + " levels");
+  ++depth;
+  return TScopeExit([&depth]() noexcept { --depth; });
+}
+
+// Whether `owner` still lists `c`. What a failed read created is freed
+// last first, so `c` is nearly always its owner's last component.
+bool StillOwned(TComponent* owner, TComponent* c) {
+  int n = owner->ComponentCount();
+  if (n > 0 && owner->Components(n - 1) == c) return true;
+  for (int i = 0; i < n; ++i)
+    if (owner->Components(i) == c) return true;
+  return false;
 }
 
 const char* ValueTypeName(TValueType t) {
@@ -131,15 +162,31 @@ void GlobalFixupReferences() {
     pending.swap(g.Pending);
   }
   std::vector<TFixup> still;
+  std::string refused;
   for (TFixup& f : pending) {
-    if (TComponent* target = FindNestedComponent(f.Root, f.Name))
-      f.Prop->SetObject(f.Instance, target);
-    else
+    TComponent* target = FindNestedComponent(f.Root, f.Name);
+    if (!target) {
       still.push_back(std::move(f));
+    } else if (std::string why = ReferenceMismatch(f, target); !why.empty()) {
+      if (refused.empty()) refused = f.Where + ": " + why;  // dropped, never assigned
+    } else {
+      f.Prop->SetObject(f.Instance, target);
+    }
   }
-  auto& g = Global();
-  std::lock_guard guard(g.Lock);
-  g.Pending.insert(g.Pending.end(), still.begin(), still.end());
+  {
+    auto& g = Global();
+    std::lock_guard guard(g.Lock);
+    g.Pending.insert(g.Pending.end(), still.begin(), still.end());
+  }
+  // The form that held the reference finished reading long ago, and the
+  // one being registered now is not at fault: the application hears of it.
+  if (!refused.empty()) {
+    try {
+      throw EReadError(refused);
+    } catch (const EReadError&) {
+      ApplicationHandleException(nullptr);
+    }
+  }
 }
 
 void RemoveFixupReferences(TComponent* component) {
@@ -166,6 +213,34 @@ struct TReader::TState {
   bool PropHandled = false;
   TComponent* Current = nullptr;  // the component whose properties are read
   int64_t ItemStart = 0;
+  int Depth = 0;  // components, lists and collections open
+  // A stream repeats classes and lists properties in their declared order,
+  // so the last class found and the property after the last one read are
+  // the first guesses; large forms read without a registry lookup or a
+  // property search per entry.
+  std::string LastClassName;
+  TClass LastClass = nullptr;
+  TClass PropsClass = nullptr;
+  const std::vector<const TPropInfo*>* Props = nullptr;
+  size_t NextProp = 0;
+
+  const TPropInfo* FindProperty(TPersistent* target, std::string_view name) {
+    TClass cls = target->ClassType();
+    if (cls != PropsClass) {
+      PropsClass = cls;
+      Props = &cls->Properties();
+      NextProp = 0;
+    }
+    const auto& props = *Props;
+    for (size_t k = 0, i = NextProp; k < props.size(); ++k, ++i) {
+      if (i >= props.size()) i = 0;
+      if (SameText(props[i]->Name, name)) {
+        NextProp = i + 1;
+        return props[i];
+      }
+    }
+    return nullptr;
+  }
 };
 
 TReader::TReader(TStream& stream) : TFiler(stream), FState(std::make_unique<TState>()) {}
@@ -174,10 +249,12 @@ TReader::~TReader() = default;
 
 int64_t TReader::Position() const { return FStream.Position(); }
 
+std::string TReader::Locate(int64_t offset) const {
+  return FLocator ? FLocator(offset) : "offset " + std::to_string(offset);
+}
+
 void TReader::Error(const std::string& message) {
-  std::string where = FLocator ? FLocator(FState->ItemStart)
-                               : "offset " + std::to_string(FState->ItemStart);
-  throw EReadError(where + ": " + message);
+  throw EReadError(Locate(FState->ItemStart) + ": " + message);
 }
 
 void TReader::Read(void* buffer, int64_t count) {
@@ -209,7 +286,15 @@ void TReader::CheckValue(TValueType value) {
   }
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+bool TReader::EndOfList() {
+  // The byte after a list's last item is the terminator; anything else is
+  // the start of the next item, which need not be a value tag (a property
+  // or class name starts with its length byte), so it is not checked here.
+  uint8_t b;
+  Read(&b, 1);
+  FStream.Seek(-1, soCurrent);
+  return b == vaNull;
+}
 
 void TReader::ReadListBegin() { CheckValue(vaList); }
 
@@ -327,7 +412,6 @@ std::string TReader::ReadIdent() {
 }
 
 std::vector<std::string> TReader::ReadSetNames() {
-  if (NextValue() == vaSet) ReadValue();
   std::vector<std::string> names;
   for (;;) {
     std::string s = ReadShortString();
@@ -341,10 +425,12 @@ void TReader::SkipValue() {
   TValueType t = ReadValue();
   switch (t) {
     case vaNull: case vaFalse: case vaTrue: case vaNil: break;
-    case vaList:
+    case vaList: {
+      auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       break;
+    }
     case vaInt8: case vaInt16: case vaInt32: case vaInt64: ReadIntegerValue(t); break;
     case vaExtended: FStream.Seek(10, soCurrent); break;
     case vaSingle: FStream.Seek(4, soCurrent); break;
@@ -353,7 +439,8 @@ void TReader::SkipValue() {
     case vaLString: case vaUTF8String: case vaBinary: { int32_t n; Read(&n, 4); FStream.Seek(n, soCurrent); break; }
     case vaWString: { int32_t n; Read(&n, 4); FStream.Seek(int64_t(n) * 2, soCurrent); break; }
     case vaSet: ReadSetNames(); break;
-    case vaCollection:
+    case vaCollection: {
+      auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
       while (!EndOfList()) {
         if (IsIntegerTag(NextValue())) ReadInt64();
         ReadListBegin();
@@ -362,10 +449,10 @@ void TReader::SkipValue() {
       }
       ReadListEnd();
       break;
+    }
   }
 }
 
-#ifdef TARNEL_HAVE_VARIANTS
 Variant TReader::ReadVariant() {
   TValueType t = NextValue();
   switch (t) {
@@ -382,30 +469,20 @@ Variant TReader::ReadVariant() {
     default: Error(std::string("a variant cannot hold ") + ValueTypeName(t));
   }
 }
-#endif
 
 void TReader::ReadCollection(TCollection* collection) {
-#ifdef TARNEL_HAVE_COLLECTIONS
+  auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
   collection->BeginUpdate();
-  try {
-    if (!EndOfList()) collection->Clear();
-    while (!EndOfList()) {
-      if (IsIntegerTag(NextValue())) ReadInt64();  // item order, kept for descendants
-      TCollectionItem* item = collection->Add();
-      ReadListBegin();
-      while (!EndOfList()) ReadProperty(item);
-      ReadListEnd();
-    }
+  TScopeExit endUpdate([collection]() noexcept { collection->EndUpdate(); });
+  if (!EndOfList()) collection->Clear();
+  while (!EndOfList()) {
+    if (IsIntegerTag(NextValue())) ReadInt64();  // item order, kept for descendants
+    TCollectionItem* item = collection->Add();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
     ReadListEnd();
-  } catch (...) {
-    collection->EndUpdate();
-    throw;
   }
-  collection->EndUpdate();
-#else
-  (void)collection;
-  Error("collections are not supported");
-#endif
+  ReadListEnd();
 }
 
 void TReader::ReadSignature() {
@@ -482,7 +559,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     target = persistent;
     path = path.substr(dot + 1);
   }
-  if (const TPropInfo* p = target->ClassType()->FindProperty(path); p && p->IsWritable()) {
+  if (const TPropInfo* p = FState->FindProperty(target, path); p && p->IsWritable()) {
     ReadPropValue(target, *p);
     return;
   }
@@ -532,6 +609,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
     }
     case tkSet: {
       if (t != vaSet) badValue(ValueTypeName(t));
+      ReadValue();
       uint64_t bits = 0;
       for (const std::string& name : ReadSetNames()) {
         int v = prop.TypeInfo->ValueOf(name);
@@ -554,11 +632,7 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
       prop.SetStr(instance, ReadString());
       break;
     case tkVariant:
-#ifdef TARNEL_HAVE_VARIANTS
       prop.SetVariant(instance, ReadVariant());
-#else
-      badValue("variant");
-#endif
       break;
     case tkClass: {
       if (t == vaNil) {
@@ -566,18 +640,14 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
         prop.SetObject(instance, nullptr);
       } else if (t == vaCollection) {
         ReadValue();
-#ifdef TARNEL_HAVE_COLLECTIONS
         auto* collection = dynamic_cast<TCollection*>(prop.GetObject(instance));
         if (!collection) badValue("collection");
         ReadCollection(collection);
-#else
-        badValue("collection");
-#endif
       } else if (t == vaIdent || IsStringTag(t)) {
         std::string name = t == vaIdent ? ReadIdent() : ReadString();
         if (!prop.SetObject) badValue("'" + name + "'");
         TComponent* lookup = FLookupRoot ? FLookupRoot : FRoot;
-        FState->Fixups.push_back({instance, &prop, lookup, FState->Current, name});
+        FState->Fixups.push_back({instance, &prop, lookup, FState->Current, name, FState->ItemStart, {}});
         if (FState->Current) FState->Current->SetComponentStateFlag(csFixups, true);
       } else {
         badValue(ValueTypeName(t));
@@ -605,31 +675,29 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
 }
 
 void TReader::ReadData(TComponent* instance) {
-  TComponent* savedCurrent = FState->Current;
-  FState->Current = instance;
-  ReadProperties(instance);
-  FState->Current = savedCurrent;
-  TComponent* savedParent = FParent;
-  TComponent* savedOwner = FOwner;
+  {
+    TComponent* savedCurrent = FState->Current;
+    TScopeExit restore([this, savedCurrent]() noexcept { FState->Current = savedCurrent; });
+    FState->Current = instance;
+    ReadProperties(instance);
+  }
+  TScopeExit restore([this, savedParent = FParent, savedOwner = FOwner]() noexcept {
+    FParent = savedParent;
+    FOwner = savedOwner;
+  });
   FParent = instance->GetChildParent();
   FOwner = instance->GetChildOwner();
   if (!FOwner) FOwner = FRoot;
-  try {
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadListEnd();
-  } catch (...) {
-    FParent = savedParent;
-    FOwner = savedOwner;
-    throw;
-  }
-  FParent = savedParent;
-  FOwner = savedOwner;
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadListEnd();
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
   FState->ItemStart = FStream.Position();
+  auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
   auto [flags, childPos, className, name] = ReadComponentHeader();
   TComponent* result = component;
+  bool created = false;
   if (!result && (flags & ffInherited)) {
     result = FOwner ? FOwner->FindComponent(name) : nullptr;
     if (!result) Error("ancestor for '" + name + "' not found");
@@ -637,16 +705,18 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   if (!result) {
     TClass cls = nullptr;
     if (OnFindComponentClass) OnFindComponentClass(*this, className, cls);
-    if (!cls) cls = GetClass(className);
-    if (!cls) {
-      std::string where = FLocator ? FLocator(FState->ItemStart) : "offset " + std::to_string(FState->ItemStart);
-      throw EClassNotFound(where + ": class " + className + " not found");
+    if (!cls && FState->LastClass && className == FState->LastClassName) cls = FState->LastClass;
+    if (!cls && (cls = GetClass(className))) {
+      FState->LastClassName = className;
+      FState->LastClass = cls;
     }
+    if (!cls) throw EClassNotFound(Locate(FState->ItemStart) + ": class " + className + " not found");
     if (!cls->InheritsFrom(&TComponent::StaticClass()))
       Error("class " + className + " is not a component class");
     if (OnCreateComponent) OnCreateComponent(*this, cls, result);
     if (!result) result = CreateComponent(cls, FOwner);
     FState->Created.emplace_back(result, FOwner);
+    created = true;
   }
   // On failure the caller frees what was created (FreeCreated), so nothing
   // here needs undoing.
@@ -663,7 +733,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
   }
   if (FParent && result->HasParent()) result->SetParentComponent(FParent);
   if (childPos >= 0 && FParent) FParent->SetChildOrder(result, childPos);
-  if (std::find(FState->Loaded.begin(), FState->Loaded.end(), result) == FState->Loaded.end())
+  // Only a component that existed before (an inherited one) can be listed already.
+  if (created || std::find(FState->Loaded.begin(), FState->Loaded.end(), result) == FState->Loaded.end())
     FState->Loaded.push_back(result);
   result->ReadState(*this);
   return result;
@@ -671,28 +742,23 @@ TComponent* TReader::ReadComponent(TComponent* component) {
 
 void TReader::ReadComponents(TComponent* owner, TComponent* parent,
                              const std::function<void(TComponent*)>& proc) {
-  TComponent* savedOwner = FOwner;
-  TComponent* savedParent = FParent;
+  TScopeExit restore([this, savedOwner = FOwner, savedParent = FParent]() noexcept {
+    FOwner = savedOwner;
+    FParent = savedParent;
+  });
   FOwner = owner;
   FParent = parent;
   FRoot = owner;
   FLookupRoot = owner;
-  try {
-    while (!EndOfList()) {
-      ReadSignature();
-      TComponent* c = ReadComponent(nullptr);
-      if (proc) proc(c);
-    }
-    ReadListEnd();
-    FixupReferences();
-  } catch (...) {
-    FOwner = savedOwner;
-    FParent = savedParent;
-    FreeCreated();
-    throw;
+  TScopeExit undo([this]() noexcept { FreeCreated(); });
+  while (!EndOfList()) {
+    ReadSignature();
+    TComponent* c = ReadComponent(nullptr);
+    if (proc) proc(c);
   }
-  FOwner = savedOwner;
-  FParent = savedParent;
+  ReadListEnd();
+  FixupReferences();
+  undo.Release();
 }
 
 void TReader::FixupReferences() {
@@ -701,14 +767,15 @@ void TReader::FixupReferences() {
   std::vector<TFixup> waiting;
   for (TFixup& f : fixups) {
     if (TComponent* target = FindNestedComponent(f.Root, f.Name)) {
+      if (std::string why = ReferenceMismatch(f, target); !why.empty())
+        throw EReadError(Locate(f.Offset) + ": " + why);
       f.Prop->SetObject(f.Instance, target);
     } else if (f.Name.find('.') != std::string::npos) {
+      f.Where = Locate(f.Offset);
       waiting.push_back(std::move(f));  // a component of a form not loaded yet
     } else {
-      std::string owner;
-      if (auto* c = dynamic_cast<TComponent*>(f.Instance)) owner = c->Name();
-      if (owner.empty()) owner = f.Instance->ClassName();
-      throw EReadError("component '" + f.Name + "' referenced by " + owner + "." + f.Prop->Name + " not found");
+      throw EReadError(Locate(f.Offset) + ": component '" + f.Name + "' referenced by " + HolderName(f.Instance) +
+                       "." + f.Prop->Name + " not found");
     }
   }
   if (!waiting.empty()) {
@@ -723,14 +790,9 @@ void TReader::FreeCreated() {
   for (auto& [c, owner] : FState->Created) RemoveFixupReferences(c);
   for (auto it = FState->Created.rbegin(); it != FState->Created.rend(); ++it) {
     auto [c, owner] = *it;
-    // A component may already have gone with its parent control.
     if (owner && c == FState->CreatedRoot) continue;
-    if (owner) {
-      bool present = false;
-      for (int i = 0; i < owner->ComponentCount(); ++i)
-        if (owner->Components(i) == c) present = true;
-      if (!present) continue;
-    }
+    // A component may already have gone with its parent control.
+    if (owner && !StillOwned(owner, c)) continue;
     delete c;
   }
   FState->Created.clear();
@@ -745,8 +807,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   bool createdRoot = false;
   if (!root) {
     TClass cls = GetClass(className);
-    if (!cls) throw EClassNotFound((FLocator ? FLocator(FState->ItemStart) : "offset " + std::to_string(FState->ItemStart)) +
-                                   ": class " + className + " not found");
+    if (!cls) throw EClassNotFound(Locate(FState->ItemStart) + ": class " + className + " not found");
     if (!cls->InheritsFrom(&TComponent::StaticClass())) Error("class " + className + " is not a component class");
     root = CreateComponent(cls, nullptr);
     createdRoot = true;
@@ -754,33 +815,34 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   }
   FRoot = root;
   FLookupRoot = root;
-  try {
-    root->SetComponentStateFlag(csLoading, true);
-    root->SetComponentStateFlag(csReading, true);
-    if (!root->ComponentState().Contains(csDesigning)) {
-      // Another loaded root may already carry this name: number this one.
-      std::string unique = name;
-      for (int n = 1; FindGlobalComponent(unique) && FindGlobalComponent(unique) != root; ++n)
-        unique = name + "_" + std::to_string(n);
-      try {
-        root->SetName(unique);
-      } catch (const EComponentError& e) {
-        Error(e.Message());
-      }
-    }
-    FState->Loaded.push_back(root);
-    FOwner = root;
-    root->ReadState(*this);
-    FixupReferences();
-  } catch (...) {
+  // A read that fails leaves nothing it created and no component marked as loading.
+  TScopeExit undo([&]() noexcept {
     for (TComponent* c : FState->Loaded) {
       c->SetComponentStateFlag(csReading, false);
       c->SetComponentStateFlag(csLoading, false);
     }
     FreeCreated();
     if (createdRoot) delete root;
-    throw;
+  });
+  root->SetComponentStateFlag(csLoading, true);
+  root->SetComponentStateFlag(csReading, true);
+  if (!root->ComponentState().Contains(csDesigning)) {
+    // Another loaded root may already carry this name: number this one.
+    std::string unique = name;
+    for (int n = 1; FindGlobalComponent(unique) && FindGlobalComponent(unique) != root; ++n)
+      unique = name + "_" + std::to_string(n);
+    try {
+      root->SetName(unique);
+    } catch (const EComponentError& e) {
+      Error(e.Message());
+    }
   }
+  FState->Loaded.push_back(root);
+  FOwner = root;
+  root->ReadState(*this);
+  FixupReferences();
+  undo.Release();
+
   for (TComponent* c : FState->Loaded) c->SetComponentStateFlag(csReading, false);
   auto loaded = std::move(FState->Loaded);
   FState->Loaded.clear();
@@ -902,7 +964,6 @@ void TWriter::WriteSetNames(const std::vector<std::string>& names) {
 }
 
 void TWriter::WriteVariant(const Variant& value) {
-#ifdef TARNEL_HAVE_VARIANTS
   switch (VarType(value) & varTypeMask) {
     case varEmpty: WriteValue(vaNil); break;
     case varNull: WriteValue(vaNull); break;
@@ -918,26 +979,19 @@ void TWriter::WriteVariant(const Variant& value) {
     case varString: WriteString(VarToStr(value)); break;
     default: throw EWriteError("cannot stream a variant of type " + VarTypeAsText(VarType(value)));
   }
-#else
-  (void)value;
-  throw EWriteError("variant values are not supported");
-#endif
 }
 
 void TWriter::WriteCollection(TCollection* collection) {
   WriteValue(vaCollection);
-#ifdef TARNEL_HAVE_COLLECTIONS
-  std::string savedPath = FPropPath;
-  FPropPath.clear();
-  for (int i = 0; i < collection->Count(); ++i) {
-    WriteListBegin();
-    WriteProperties(collection->Items(i));
-    WriteListEnd();
+  {
+    TScopeExit restore([this, saved = FPropPath]() mutable noexcept { FPropPath = std::move(saved); });
+    FPropPath.clear();
+    for (int i = 0; i < collection->Count(); ++i) {
+      WriteListBegin();
+      WriteProperties(collection->Items(i));
+      WriteListEnd();
+    }
   }
-  FPropPath = savedPath;
-#else
-  (void)collection;
-#endif
   WriteListEnd();
 }
 
@@ -1022,16 +1076,13 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
       WritePropName(prop.Name);
       WriteString(prop.GetStr(instance));
       break;
-    case tkVariant:
-#ifdef TARNEL_HAVE_VARIANTS
-    {
+    case tkVariant: {
       Variant v = prop.GetVariant(instance);
       if (VarIsEmpty(v)) break;
       WritePropName(prop.Name);
       WriteVariant(v);
-    }
-#endif
       break;
+    }
     case tkMethod: {
       const TEventBase* ev = prop.GetEvent(instance);
       if (ev->IsAssigned() && !ev->MethodName().empty()) {
@@ -1051,19 +1102,16 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
         WriteIdent(ReferenceName(component));
         break;
       }
-#ifdef TARNEL_HAVE_COLLECTIONS
       if (auto* collection = dynamic_cast<TCollection*>(obj)) {
         if (collection->Count() == 0) break;  // an empty collection is the default
         WritePropName(prop.Name);
         WriteCollection(collection);
         break;
       }
-#endif
       if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
-        std::string saved = FPropPath;
+        TScopeExit restore([this, saved = FPropPath]() mutable noexcept { FPropPath = std::move(saved); });
         FPropPath += prop.Name + ".";
         WriteProperties(persistent);
-        FPropPath = saved;
       }
       break;
     }
@@ -1083,11 +1131,12 @@ void TWriter::WriteProperties(TPersistent* instance) {
 }
 
 void TWriter::WriteData(TComponent* instance) {
-  std::string saved = FPropPath;
-  FPropPath.clear();
-  WriteProperties(instance);
-  WriteListEnd();
-  FPropPath = saved;
+  {
+    TScopeExit restore([this, saved = FPropPath]() mutable noexcept { FPropPath = std::move(saved); });
+    FPropPath.clear();
+    WriteProperties(instance);
+    WriteListEnd();
+  }
   std::vector<TComponent*> children;
   instance->GetChildren([&](TComponent* child) { children.push_back(child); }, FRoot);
   for (TComponent* child : children) WriteComponent(child);
@@ -1096,15 +1145,10 @@ void TWriter::WriteData(TComponent* instance) {
 
 void TWriter::WriteComponent(TComponent* component) {
   component->SetComponentStateFlag(csWriting, true);
-  try {
-    WriteShortString(component->ClassName());
-    WriteShortString(component->Name());
-    component->WriteState(*this);
-  } catch (...) {
-    component->SetComponentStateFlag(csWriting, false);
-    throw;
-  }
-  component->SetComponentStateFlag(csWriting, false);
+  TScopeExit done([component]() noexcept { component->SetComponentStateFlag(csWriting, false); });
+  WriteShortString(component->ClassName());
+  WriteShortString(component->Name());
+  component->WriteState(*this);
 }
 
 void TWriter::WriteSignature() { Write(kSignature, 4); }

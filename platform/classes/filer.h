@@ -30,6 +30,11 @@ enum TValueType : uint8_t {
   vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20
 };
 
+// Components, lists and collections nest at most this deep in a stream, in
+// either form; deeper input is refused with an error before it could
+// exhaust the stack.
+constexpr int MaxStreamNesting = 256;
+
 // Flags that may prefix a component in the stream.
 enum TFilerFlag : uint8_t { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
@@ -73,6 +78,7 @@ protected:
 // Reads components and values from the binary stream. Failures raise
 // EReadError naming the place ("line 12: ..." when reading converted text,
 // "offset 345: ..." otherwise), and nothing read half-way is left behind.
+// A reference property is assigned only a component of its declared class.
 class TReader : public TFiler {
   DECLARE_CLASS(TReader, TFiler)
 public:
@@ -102,7 +108,8 @@ public:
   std::string ReadString();  // any string tag, as UTF-8
   std::wstring ReadWideString();
   std::string ReadIdent();   // identifiers, and False/True/nil for those tags
-  // The element names of a vaSet value (the tag already read or not).
+  // The element names of a vaSet value whose tag was already read. (A name's
+  // length byte can equal the tag, so the tag is never guessed at here.)
   std::vector<std::string> ReadSetNames();
   Variant ReadVariant();
   void ReadCollection(TCollection* collection);
@@ -137,6 +144,8 @@ public:
   // from, for error messages ("line 12").
   void SetLocator(std::function<std::string(int64_t offset)> locator) { FLocator = std::move(locator); }
   [[noreturn]] void Error(const std::string& message);
+  // The place of a stream offset as messages name it.
+  std::string Locate(int64_t offset) const;
 
   // Hooks, as the classic reader offers them.
   std::function<void(TReader&, const std::string& name, std::string& newName)> OnSetName;

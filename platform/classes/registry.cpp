@@ -7,6 +7,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -308,15 +309,11 @@ bool TRegIniFile::InSection(const std::string& section, bool create, F body) {
   if (!key) return false;
   void* old = CurrentKey();
   SetCurrentKey(key);
-  try {
-    body();
-  } catch (...) {
+  TScopeExit restore([this, old, key]() noexcept {
     SetCurrentKey(old);
     RegCloseKey(AsKey(key));
-    throw;
-  }
-  SetCurrentKey(old);
-  RegCloseKey(AsKey(key));
+  });
+  body();
   return true;
 }
 

@@ -35,6 +35,19 @@ int64_t SeekTarget(const TStream& stream, int64_t offset, TSeekOrigin origin, in
   return base + offset;
 }
 
+// Streaming moves a value tag or a number at a time. A memcpy of a size
+// known only at run time is a call into the C library, so the usual small
+// sizes are copied here.
+void CopyBytes(void* to, const void* from, size_t n) {
+  switch (n) {
+  case 1: std::memcpy(to, from, 1); return;
+  case 2: std::memcpy(to, from, 2); return;
+  case 4: std::memcpy(to, from, 4); return;
+  case 8: std::memcpy(to, from, 8); return;
+  default: std::memcpy(to, from, n); return;
+  }
+}
+
 void CheckCount(const TStream& stream, int64_t count, const char* what) {
   if (count < 0)
     throw EStreamError(stream.ClassName() + "." + what + ": negative byte count " + std::to_string(count));
@@ -87,7 +100,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || FPosition >= FSize) return 0;
   int64_t n = std::min(count, FSize - FPosition);
-  std::memcpy(buffer, static_cast<char*>(FMemory) + FPosition, static_cast<size_t>(n));
+  CopyBytes(buffer, static_cast<char*>(FMemory) + FPosition, static_cast<size_t>(n));
   FPosition += n;
   return n;
 }
@@ -155,7 +168,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
       std::memset(static_cast<char*>(FMemory) + FSize, 0, static_cast<size_t>(FPosition - FSize));
     FSize = end;
   }
-  std::memcpy(static_cast<char*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
+  CopyBytes(static_cast<char*>(FMemory) + FPosition, buffer, static_cast<size_t>(count));
   FPosition = end;
   return count;
 }

@@ -8,6 +8,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 
 namespace {
@@ -28,6 +29,8 @@ void WithUpdate(TStrings& strings, F&& body) {
     try {
       strings.EndUpdate();
     } catch (...) {
+      // The failure under way is the one the caller needs; a second one
+      // while ending the update would hide it.
     }
     throw;
   }
@@ -552,13 +555,8 @@ void TStringList::SetCaseSensitive(bool value) {
   if (!FSorted) return;
   // Sort only works on an unsorted list; lift the flag while re-sorting.
   FSorted = false;
-  try {
-    Sort();
-  } catch (...) {
-    FSorted = true;
-    throw;
-  }
-  FSorted = true;
+  TScopeExit restore([this]() noexcept { FSorted = true; });
+  Sort();
 }
 
 std::string TStringList::Get(int index) const {

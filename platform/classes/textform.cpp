@@ -1,6 +1,7 @@
 // The text form of component streams ("object Name: TClass ... end") and
 // its conversion to and from the binary form.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +11,20 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 namespace {
+
+// One level of nesting (an object, a list, a collection) for as long as the
+// result lives; past MaxStreamNesting `fail` raises.
+template <class Fail>
+[[nodiscard]] auto EnterNesting(int& depth, Fail fail) {
+  if (depth >= MaxStreamNesting) fail("nested deeper than " + std::to_string(MaxStreamNesting) + " levels");
+  ++depth;
+  return TScopeExit([&depth]() noexcept { --depth; });
+}
 
 // --- Text to binary ------------------------------------------------------------------
 
@@ -221,9 +232,10 @@ private:
       FFloat = std::strtold(FToken.c_str(), nullptr);
       FKind = TTok::Float;
     } else {
-      errno = 0;
-      FInt = std::strtoll(FToken.c_str(), nullptr, 10);
-      if (errno == ERANGE) Error("integer " + FToken + " out of range");
+      std::string_view digits = FToken;
+      if (digits.front() == '+') digits.remove_prefix(1);
+      if (std::from_chars(digits.data(), digits.data() + digits.size(), FInt).ec != std::errc())
+        Error("integer " + FToken + " out of range");
       FKind = TTok::Integer;
     }
   }
@@ -251,6 +263,10 @@ public:
   }
 
 private:
+  auto Nest() {
+    return EnterNesting(FDepth, [this](const std::string& m) { FLex.Error(m); });
+  }
+
   void Mark() {
     if (FLines) FLines->emplace_back(FOut.Position(), FLex.Line());
   }
@@ -260,6 +276,7 @@ private:
     if (FLex.IsIdent("inherited")) flags |= ffInherited;
     else if (FLex.IsIdent("inline")) flags |= ffInline;
     else if (!FLex.IsIdent("object")) FLex.Error("expected 'object', found " + FLex.Describe());
+    auto level = Nest();
     Mark();
     FLex.Next();
     std::string name, className = FLex.ExpectIdent("a component name or class");
@@ -361,7 +378,8 @@ private:
         FWriter.WriteSetNames(names);
         return;
       }
-      case '(':
+      case '(': {
+        auto level = Nest();
         FLex.Next();
         FWriter.WriteListBegin();
         while (FLex.Symbol() != ')') {
@@ -371,6 +389,7 @@ private:
         FLex.Next();
         FWriter.WriteListEnd();
         return;
+      }
       case '{': {
         std::string bytes = FLex.ReadHexBlock();
         FWriter.WriteValue(vaBinary);
@@ -379,7 +398,8 @@ private:
         FWriter.Write(bytes.data(), n);
         return;
       }
-      case '<':
+      case '<': {
+        auto level = Nest();
         FLex.Next();
         FWriter.WriteValue(vaCollection);
         while (FLex.Symbol() != '>') {
@@ -404,6 +424,7 @@ private:
         FLex.Next();
         FWriter.WriteListEnd();
         return;
+      }
       default:
         FLex.Error("expected a value, found " + FLex.Describe());
     }
@@ -413,6 +434,7 @@ private:
   TStream& FOut;
   std::vector<std::pair<int64_t, int>>* FLines;
   TWriter FWriter;
+  int FDepth = 0;
 };
 
 // --- Binary to text ------------------------------------------------------------------
@@ -437,7 +459,12 @@ private:
     return s;
   }
 
+  auto Nest() {
+    return EnterNesting(FDepth, [this](const std::string& m) { FReader.Error(m); });
+  }
+
   void ConvertObject(int indent) {
+    auto level = Nest();
     uint8_t b;
     FReader.Read(&b, 1);
     unsigned flags = 0;
@@ -504,7 +531,8 @@ private:
   void ConvertValue(int indent) {
     TValueType t = FReader.NextValue();
     switch (t) {
-      case vaList:
+      case vaList: {
+        auto level = Nest();
         FReader.ReadValue();
         FOut += "(";
         while (!FReader.EndOfList()) {
@@ -515,6 +543,7 @@ private:
         FReader.ReadListEnd();
         FOut += ")";
         break;
+      }
       case vaInt8: case vaInt16: case vaInt32: case vaInt64:
         FOut += std::to_string(FReader.ReadInt64());
         break;
@@ -571,7 +600,8 @@ private:
         FOut += "]";
         break;
       }
-      case vaCollection:
+      case vaCollection: {
+        auto level = Nest();
         FReader.ReadValue();
         FOut += "<";
         while (!FReader.EndOfList()) {
@@ -591,11 +621,13 @@ private:
         FReader.ReadListEnd();
         FOut += ">";
         break;
+      }
     }
   }
 
   TReader FReader;
   std::string& FOut;
+  int FDepth = 0;
 };
 
 std::string ReadAll(TStream& input) {
@@ -621,12 +653,17 @@ std::function<std::string(int64_t)> LineLocator(std::vector<std::pair<int64_t, i
 
 } // namespace
 
-void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
-  std::string text = ReadAll(input);
+namespace {
+void TextToBinary(std::string_view text, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
   // A UTF-8 byte-order mark is not part of the text.
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
   TTextToBinary converter(text, output, lines);
   converter.Convert();
+}
+} // namespace
+
+void ObjectTextToBinary(TStream& input, TStream& output, std::vector<std::pair<int64_t, int>>* lines) {
+  TextToBinary(ReadAll(input), output, lines);
 }
 
 void ObjectBinaryToText(TStream& input, TStream& output) {
@@ -645,14 +682,19 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 TComponent* ReadComponentText(std::string_view text, TComponent* root) {
-  TPointerStream in(text.data(), static_cast<int64_t>(text.size()));
+  // The binary form is shorter than its text: room for it at once saves
+  // growing the stream step by step through a large form.
   TMemoryStream binary;
+  binary.SetSize(static_cast<int64_t>(text.size()) + 64);
+  binary.SetPosition(0);
   std::vector<std::pair<int64_t, int>> lines;
+  lines.reserve(text.size() / 16);
   try {
-    ObjectTextToBinary(in, binary, &lines);
+    TextToBinary(text, binary, &lines);
   } catch (const EParserError& e) {
     throw EReadError(e.Message());
   }
+  binary.SetSize(binary.Position());
   binary.SetPosition(0);
   TReader reader(binary);
   reader.SetLocator(LineLocator(std::move(lines)));

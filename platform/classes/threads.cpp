@@ -56,6 +56,8 @@ uint32_t MainThreadID() { return Sync().MainThread; }
 
 bool IsMultiThread() { return Sync().MultiThread; }
 
+void SetMultiThread(bool value) { Sync().MultiThread = value; }
+
 std::function<void()> SetWakeMainThread(std::function<void()> hook) {
   TSyncState& s = Sync();
   std::lock_guard<std::mutex> guard(s.Lock);

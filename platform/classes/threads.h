@@ -112,8 +112,11 @@ bool CheckSynchronize(uint32_t timeoutMs = 0);
 void InitThreadSynchronization();
 // The main thread's ID, 0 before InitThreadSynchronization.
 uint32_t MainThreadID();
-// True once a TThread has been started.
+// True once a TThread has been started, or after SetMultiThread(true).
 bool IsMultiThread();
+// Sets the process-wide flag: code that runs OCI or other work on threads
+// of its own (not TThread) says so here.
+void SetMultiThread(bool value);
 // Called (on the worker) after a Synchronize call was queued, so that a
 // message loop waiting for input can wake and call CheckSynchronize.
 // Returns the previous hook.

@@ -17,6 +17,7 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -1051,14 +1052,10 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
 void TControl::CMParentFontChanged(TMessage&) {
   if (!FParentFont || !FParent) return;
+  // The font's change handler must not take this for a font of our own.
   FUpdatingParentFont = true;
-  try {
-    FFont->Assign(FParent->Font());
-  } catch (...) {
-    FUpdatingParentFont = false;
-    throw;
-  }
-  FUpdatingParentFont = false;
+  TScopeExit done([this]() noexcept { FUpdatingParentFont = false; });
+  FFont->Assign(FParent->Font());
 }
 
 void TControl::CMParentColorChanged(TMessage&) {

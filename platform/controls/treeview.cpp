@@ -56,6 +56,7 @@ TTreeNode::~TTreeNode() {
   auto& siblings = FOwner->Siblings(FParent);
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   --FOwner->FCount;
+  FOwner->ForgetLookup();
   if (view->FSavedSelected == this) view->FSavedSelected = nullptr;
   if (view->FSavedTop == this) view->FSavedTop = nullptr;
   if (view->FRightClickNode == this) view->FRightClickNode = nullptr;
@@ -358,6 +359,7 @@ void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode) {
   }
   auto& oldSiblings = FOwner->Siblings(FParent);
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), this), oldSiblings.end());
+  FOwner->ForgetLookup();
   TTreeNode* parent = nullptr;
   int index = 0;
   switch (mode) {
@@ -390,6 +392,7 @@ void TTreeNode::SortChildren(const std::function<int(TTreeNode*, TTreeNode*)>& c
   TCustomTreeView* view = TreeView();
   auto& children = FChildren;
   std::stable_sort(children.begin(), children.end(), [&](TTreeNode* a, TTreeNode* b) { return compare(a, b) < 0; });
+  FOwner->ForgetLookup();
   if (view->Windowed() && FItemId) {
     std::unordered_map<LPARAM, int> places;
     for (size_t i = 0; i < children.size(); ++i) places[reinterpret_cast<LPARAM>(children[i])] = static_cast<int>(i);
@@ -438,8 +441,15 @@ TTreeNode* TTreeNodes::Item(int index) const {
   if (index < 0 || index >= FCount)
     throw EListError("Node index " + std::to_string(index) + " out of bounds (0.." + std::to_string(FCount - 1) +
                      ") of tree view '" + FOwner->Name() + "'");
+  int from = 0;
   TTreeNode* node = GetFirstNode();
-  for (int i = 0; i < index; ++i) node = node->GetNext();
+  if (FLookupNode && FLookupIndex <= index) {
+    from = FLookupIndex;
+    node = FLookupNode;
+  }
+  for (int i = from; i < index; ++i) node = node->GetNext();
+  FLookupIndex = index;
+  FLookupNode = node;
   return node;
 }
 
@@ -471,6 +481,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int index, const std::strin
   }
   TTreeNode* result = node.release();
   siblings.insert(siblings.begin() + index, result);
+  ForgetLookup();
   ++FCount;
   if (FOwner->Windowed() && (!parent || parent->FItemId)) CreateItems(result);
   return result;
@@ -916,6 +927,7 @@ void TCustomTreeView::FullCollapse() {
 bool TCustomTreeView::CustomSort(const std::function<int(TTreeNode*, TTreeNode*)>& compare, bool recurse) {
   auto& roots = FNodes->FRoots;
   std::stable_sort(roots.begin(), roots.end(), [&](TTreeNode* a, TTreeNode* b) { return compare(a, b) < 0; });
+  FNodes->ForgetLookup();
   if (HandleAllocated()) {
     std::unordered_map<LPARAM, int> places;
     for (size_t i = 0; i < roots.size(); ++i) places[reinterpret_cast<LPARAM>(roots[i])] = static_cast<int>(i);

@@ -203,9 +203,19 @@ private:
   void ForgetItems(TTreeNode* node);
   int SortedIndex(TTreeNode* parent, const std::string& s);
 
+  // Every change of the tree's shape forgets the last lookup by index.
+  void ForgetLookup() const {
+    FLookupIndex = -1;
+    FLookupNode = nullptr;
+  }
+
   TCustomTreeView* FOwner;
   std::vector<TTreeNode*> FRoots;
   int FCount = 0;
+  // The last node found by absolute index: loops over Item(i) walk on from
+  // it instead of from the first node each time.
+  mutable int FLookupIndex = -1;
+  mutable TTreeNode* FLookupNode = nullptr;
 };
 
 using TTVChangingEvent = TEventHandler<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;

@@ -3,6 +3,7 @@
 #include "platform/controls/wincontrol.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/application.h"
@@ -16,8 +17,24 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
+
+namespace {
+
+// Parent notifications cascade: a child that takes its parent's font
+// changes its own, and tells its children in turn. Followed by recursion, a
+// deep tree of controls would exhaust the stack, so while a cascade runs on
+// this thread, the next levels wait in its queue; the outermost call works
+// through them before it returns, parents always before their children.
+struct TPendingNotify {
+  TWinControl* Control;
+  uint32_t Msg;
+};
+thread_local std::deque<TPendingNotify>* pendingNotifies = nullptr;
+
+} // namespace
 
 struct TWinControlAccess {
   static void SetHandle(TWinControl* control, HWND window) { control->FHandle = window; }
@@ -115,6 +132,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner), FBrush(std::make_
 }
 
 TWinControl::~TWinControl() {
+  // A control freed during a notification cascade gets no more of it.
+  if (pendingNotifies)
+    std::erase_if(*pendingNotifies, [this](const TPendingNotify& p) { return p.Control == this; });
   Destroying();
   RemoveFocus(true);
   // Leave the parent while still a windowed control, so that its tab list
@@ -436,8 +456,19 @@ void TWinControl::Broadcast(TMessage& message) {
 }
 
 void TWinControl::NotifyControls(uint32_t msg) {
-  TMessage m{msg, 0, 0, 0};
-  Broadcast(m);
+  if (pendingNotifies) {
+    pendingNotifies->push_back({this, msg});
+    return;
+  }
+  std::deque<TPendingNotify> queue{{this, msg}};
+  pendingNotifies = &queue;
+  TScopeExit done([]() noexcept { pendingNotifies = nullptr; });
+  while (!queue.empty()) {
+    TPendingNotify next = queue.front();
+    queue.pop_front();
+    TMessage m{next.Msg, 0, 0, 0};
+    next.Control->Broadcast(m);
+  }
 }
 
 void TWinControl::GetChildren(const TGetChildProc& proc, TComponent* root) {

@@ -116,6 +116,8 @@ void TDataSet::SetActive(bool value) {
           SetState(dsInactive);
           CloseCursor();
         } catch (...) {
+          // The open's failure is the one to report; closing what it left
+          // is only tidying up.
         }
       }
       throw;
@@ -598,6 +600,7 @@ void TDataSet::Refresh() {
     try {
       Resync({});
     } catch (...) {
+      // The refresh's failure is the one to report.
     }
     throw;
   }
@@ -716,6 +719,8 @@ void TDataSet::EndInsertAppend() {
     try {
       InternalCancel();
     } catch (...) {
+      // The new-record handler's failure is the one to report; the undo
+      // goes on with the buffers.
     }
     try {
       UpdateCursorPos();
@@ -723,6 +728,7 @@ void TDataSet::EndInsertAppend() {
       SetState(dsBrowse);
       Resync({});
     } catch (...) {
+      // The new-record handler's failure is the one to report.
     }
     throw;
   }
@@ -956,6 +962,7 @@ void TDataSet::InitFieldDefs() {
     try {
       CloseCursor();
     } catch (...) {
+      // The open's failure is the one to report.
     }
     throw;
   }

@@ -2,6 +2,7 @@
 #include "platform/db/params.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
@@ -584,9 +585,15 @@ void TParams::SetParamValues(std::string_view names, const Variant& value) {
 
 void TParams::AssignValues(TParams* source) {
   if (!source) return;
+  // The first parameter of each name, looked up in an index: lists of
+  // thousands of parameters are copied in linear time.
+  std::unordered_map<std::string, TParam*> byName;
+  for (int i = 0; i < Count(); ++i) byName.emplace(AnsiUpperCase(Items(i)->Name()), Items(i));
   for (int i = 0; i < source->Count(); ++i) {
     TParam* from = source->Items(i);
-    if (TParam* to = FindParam(from->Name())) {
+    auto found = byName.find(AnsiUpperCase(from->Name()));
+    if (found != byName.end()) {
+      TParam* to = found->second;
       to->SetDataType(from->DataType());
       if (from->IsNull())
         to->Clear();

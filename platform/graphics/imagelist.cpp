@@ -42,6 +42,51 @@ UINT StyleFlags(TDrawingStyle style) {
 
 std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
+// The system's ImageList_Read believes the sizes its stream states: a
+// bitmap claiming more pixels than follow it makes the reader run past its
+// buffers. The stream is the list header, then the images' bitmap and,
+// with a mask, the mask's, each a BMP file. Returns what does not fit, or
+// an empty text when the stream can be handed over.
+std::string CheckImageListData(const unsigned char* data, size_t size) {
+  constexpr size_t HeaderSize = 28, FileHeaderSize = 14, InfoHeaderSize = 40;
+  auto word = [&](size_t at) -> uint32_t { return data[at] | (data[at + 1] << 8); };
+  auto dword = [&](size_t at) -> uint32_t { return word(at) | (word(at + 2) << 16); };
+  if (size < HeaderSize || word(0) != 0x4C49) return "no image list header";
+  uint32_t count = word(4), cx = word(10), cy = word(12);
+  if (cx == 0 || cy == 0) return "images of " + SizeText(int(cx), int(cy));
+  bool masked = (word(20) & ILC_MASK) != 0;
+  size_t at = HeaderSize;
+  for (int bitmap = 0; bitmap < (masked ? 2 : 1); ++bitmap) {
+    const char* what = bitmap == 0 ? "image bitmap" : "mask bitmap";
+    if (size - at < FileHeaderSize + InfoHeaderSize || word(at) != 0x4D42)
+      return std::string("no ") + what;
+    size_t info = at + FileHeaderSize;
+    int32_t width = static_cast<int32_t>(dword(info + 4)), height = static_cast<int32_t>(dword(info + 8));
+    uint32_t planes = word(info + 12), bits = word(info + 14), compression = dword(info + 16);
+    if (dword(info) != InfoHeaderSize || planes != 1 || compression != BI_RGB ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+      return std::string("unsupported ") + what;
+    if (width <= 0 || width > 0x7FFF || height == 0 || height < -0x7FFF || height > 0x7FFF)
+      return what + std::string(" of ") + SizeText(width, height);
+    // The images lie in rows of as many as the width holds; the reader
+    // copies each from where the list's image size puts it.
+    uint32_t columns = uint32_t(width) / cx;
+    uint64_t rows = columns == 0 ? (count ? UINT32_MAX : 0) : (count + columns - 1) / columns;
+    if (rows * cy > uint64_t(height < 0 ? -int64_t(height) : height))
+      return what + std::string(" of ") + SizeText(width, height) + " cannot hold " + std::to_string(count) +
+             " images of " + SizeText(int(cx), int(cy));
+    uint64_t palette = bits <= 8 ? (uint64_t(1) << bits) * 4 : 0;
+    uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
+    uint64_t pixels = stride * uint64_t(height < 0 ? -int64_t(height) : height);
+    uint64_t needed = FileHeaderSize + InfoHeaderSize + palette + pixels;
+    if (needed > size - at)
+      return what + std::string(" of ") + SizeText(width, height) + " needs " + std::to_string(needed) +
+             " bytes, " + std::to_string(size - at) + " present";
+    at += static_cast<size_t>(needed);
+  }
+  return {};
+}
+
 // Deletes GDI objects at the end of a scope.
 struct TOwnedObjects {
   std::vector<HGDIOBJ> Objects;
@@ -580,14 +625,20 @@ void TCustomImageList::ReadData(TStream& stream) {
   HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
   if (!global) throw EOutOfMemory("No memory for " + std::to_string(size) + " bytes of images of " + Name());
   void* bytes = GlobalLock(global);
+  std::string wrong;
   try {
     stream.ReadBuffer(bytes, size);
+    wrong = CheckImageListData(static_cast<const unsigned char*>(bytes), static_cast<size_t>(size));
   } catch (...) {
     GlobalUnlock(global);
     GlobalFree(global);
     throw;
   }
   GlobalUnlock(global);
+  if (!wrong.empty()) {
+    GlobalFree(global);
+    throw EReadError("The images of " + Name() + " are not in the image list format: " + wrong);
+  }
   IStream* memory = nullptr;
   if (FAILED(CreateStreamOnHGlobal(global, TRUE, &memory))) {
     GlobalFree(global);

@@ -2,6 +2,7 @@
 // the float formats, picture formats with sections, and parsing.
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -87,33 +88,19 @@ private:
   std::vector<uint32_t> FLimbs;
 };
 
-std::string UInt64Digits(uint64_t v) {
-  char buffer[24];
-  int n = 0;
-  do {
-    buffer[n++] = char('0' + v % 10);
-    v /= 10;
-  } while (v);
-  std::string out(buffer, size_t(n));
-  std::reverse(out.begin(), out.end());
-  return out;
-}
-
-void StripTrailingZeros(TFloatRec& rec) {
-  size_t n = rec.Digits.find_last_not_of('0');
-  rec.Digits.resize(n == std::string::npos ? 0 : n + 1);
-  if (rec.Digits.empty()) {
-    rec.Negative = false;
-    rec.Exponent = 0;
+// Drops trailing zeros; nothing left is a positive zero.
+void StripTrailingZeros(TDecimal& d) {
+  while (d.Count > 0 && d.Digits[d.Count - 1] == '0') --d.Count;
+  if (d.Count == 0) {
+    d.Negative = false;
+    d.Exponent = 0;
   }
 }
 
-bool IsSpecial(const TFloatRec& rec) { return rec.Digits == "INF" || rec.Digits == "NAN"; }
-
-// Adds one unit in the last place of the digit string; returns false when
-// the carry runs out of the top (all nines), leaving all zeros.
-bool IncrementDigits(std::string& digits) {
-  for (size_t i = digits.size(); i-- > 0;) {
+// Adds one unit in the last place; returns false when the carry runs out
+// of the top (all nines), leaving all zeros.
+bool IncrementDigits(char* digits, int count) {
+  for (int i = count; i-- > 0;) {
     if (digits[i] != '9') {
       ++digits[i];
       return true;
@@ -123,106 +110,164 @@ bool IncrementDigits(std::string& digits) {
   return false;
 }
 
-} // namespace
-
-TFloatRec ExtendedDigits(long double value) {
-  TFloatRec rec;
+// The sign, kind and binary parts of an extended value; false for zeros
+// and the special values, which `d` then already describes.
+bool DecodeExtended(long double value, TDecimal& d, uint64_t& mantissa, int& e2) {
   unsigned char bytes[16] = {};
   std::memcpy(bytes, &value, 10);
-  uint64_t mantissa;
   std::memcpy(&mantissa, bytes, 8);
   int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  rec.Negative = (bytes[9] & 0x80) != 0;
+  d.Negative = (bytes[9] & 0x80) != 0;
   if (biased == 0x7FFF) {
     // Infinity has only the integer bit set; everything else is not a number.
     if ((mantissa << 1) == 0) {
-      rec.Digits = "INF";
-      rec.Exponent = 0x7FFF;
+      d.Kind = TDecimal::TKind::Infinite;
     } else {
-      rec.Digits = "NAN";
-      rec.Exponent = -0x8000;
-      rec.Negative = false;
+      d.Kind = TDecimal::TKind::NaN;
+      d.Negative = false;
     }
-    return rec;
+    return false;
   }
   if (mantissa == 0) {
-    rec.Negative = false;
-    return rec;
+    d.Negative = false;
+    return false;
   }
   // value = mantissa * 2^e2; denormals have the exponent of the smallest normal.
-  int e2 = (biased == 0 ? 1 : biased) - 16383 - 63;
+  e2 = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return true;
+}
+
+// Keeps the first 18 digits of `all` (exact digits, `exponent` places
+// before the point), rounded halves to even as the FPU does.
+void TakeRounded(TDecimal& d, std::string_view all, int exponent) {
+  std::string_view kept = all.substr(0, std::min<size_t>(all.size(), MaxExtendedPrecision));
+  std::memcpy(d.Digits, kept.data(), kept.size());
+  d.Count = int(kept.size());
+  d.Exponent = exponent;
+  if (all.size() > size_t(MaxExtendedPrecision)) {
+    char next = all[MaxExtendedPrecision];
+    bool rest = all.find_first_not_of('0', MaxExtendedPrecision + 1) != std::string_view::npos;
+    bool up = next > '5' || (next == '5' && (rest || ((d.Digits[d.Count - 1] - '0') & 1)));
+    if (up && !IncrementDigits(d.Digits, d.Count)) {
+      d.Digits[0] = '1';
+      d.Count = 1;
+      ++d.Exponent;
+    }
+  }
+  StripTrailingZeros(d);
+}
+
+} // namespace
+
+TDecimal ExtendedDigitsExact(long double value) {
+  TDecimal d;
+  uint64_t mantissa = 0;
+  int e2 = 0;
+  if (!DecodeExtended(value, d, mantissa, e2)) return d;
   int tz = __builtin_ctzll(mantissa);
   mantissa >>= tz;
   e2 += tz;
-  std::string digits;
-  int exponent;
   if (e2 >= 0 && e2 + (64 - __builtin_clzll(mantissa)) <= 64) {
-    digits = UInt64Digits(mantissa << e2);
-    exponent = int(digits.size());
+    char buffer[24];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, mantissa << e2).ptr;
+    std::string_view all(buffer, size_t(end - buffer));
+    TakeRounded(d, all, int(all.size()));
   } else if (e2 >= 0) {
     TBigNat n(mantissa);
     n.ShiftLeft(e2);
-    digits = n.ToDecimal();
-    exponent = int(digits.size());
+    std::string all = n.ToDecimal();
+    TakeRounded(d, all, int(all.size()));
   } else {
     // mantissa / 2^k = mantissa * 5^k / 10^k
     TBigNat n(mantissa);
     n.MulPow5(-e2);
-    digits = n.ToDecimal();
-    exponent = int(digits.size()) + e2;
+    std::string all = n.ToDecimal();
+    TakeRounded(d, all, int(all.size()) + e2);
   }
-  // Round to the 18 digits the type holds: halves to even, as the FPU does.
-  if (digits.size() > size_t(MaxExtendedPrecision)) {
-    char next = digits[MaxExtendedPrecision];
-    bool rest = digits.find_first_not_of('0', MaxExtendedPrecision + 1) != std::string::npos;
-    digits.resize(MaxExtendedPrecision);
-    bool up = next > '5' || (next == '5' && (rest || ((digits.back() - '0') & 1)));
-    if (up && !IncrementDigits(digits)) {
-      digits = "1";
-      ++exponent;
+  return d;
+}
+
+TDecimal ExtendedDigits(long double value) {
+  // Nearly every value formatted is a double at heart; for those the
+  // shortest-path conversion of the standard library gives the same
+  // correctly rounded digits as the big numbers, many times faster.
+  double narrow = static_cast<double>(value);
+  if (std::isfinite(narrow) && narrow != 0 && static_cast<long double>(narrow) == value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(narrow),
+                                   std::chars_format::scientific, MaxExtendedPrecision - 1);
+    if (ec == std::errc()) {
+      // "d.ddddddddddddddddde+XX"
+      TDecimal d;
+      d.Negative = std::signbit(narrow);
+      d.Digits[0] = buffer[0];
+      std::memcpy(d.Digits + 1, buffer + 2, MaxExtendedPrecision - 1);
+      d.Count = MaxExtendedPrecision;
+      const char* e = buffer + MaxExtendedPrecision + 2;  // past the 'e'
+      int exponent10 = 0;
+      std::from_chars(e + (*e == '+' ? 1 : 0), end, exponent10);
+      d.Exponent = exponent10 + 1;
+      StripTrailingZeros(d);
+      return d;
     }
   }
-  rec.Digits = std::move(digits);
-  rec.Exponent = static_cast<short>(exponent);
-  StripTrailingZeros(rec);
-  return rec;
+  return ExtendedDigitsExact(value);
 }
 
-TFloatRec CurrencyDigits(int64_t raw) {
-  TFloatRec rec;
-  rec.Negative = raw < 0;
+TDecimal CurrencyDigits(int64_t raw) {
+  TDecimal d;
+  d.Negative = raw < 0;
   uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   if (magnitude == 0) {
-    rec.Negative = false;
-    return rec;
+    d.Negative = false;
+    return d;
   }
-  rec.Digits = UInt64Digits(magnitude);
-  rec.Exponent = static_cast<short>(int(rec.Digits.size()) - 4);
-  StripTrailingZeros(rec);
-  return rec;
+  char* end = std::to_chars(d.Digits, d.Digits + sizeof d.Digits, magnitude).ptr;
+  d.Count = int(end - d.Digits);
+  d.Exponent = d.Count - 4;
+  StripTrailingZeros(d);
+  return d;
 }
 
-void RoundFloatRec(TFloatRec& rec, int precision, int decimals) {
-  if (IsSpecial(rec) || rec.Digits.empty()) return;
-  long long cut = std::min<long long>(precision, static_cast<long long>(rec.Exponent) + decimals);
+void RoundDecimal(TDecimal& d, int precision, int decimals) {
+  if (d.IsSpecial() || d.Count == 0) return;
+  long long cut = std::min<long long>(precision, static_cast<long long>(d.Exponent) + decimals);
   if (cut < 0) {
-    rec.Digits.clear();
-    StripTrailingZeros(rec);
+    d.Count = 0;
+    StripTrailingZeros(d);
     return;
   }
-  if (cut >= static_cast<long long>(rec.Digits.size())) return;
-  bool up = rec.Digits[size_t(cut)] >= '5';
-  rec.Digits.resize(size_t(cut));
-  if (up && !IncrementDigits(rec.Digits)) {
-    rec.Digits = "1";
-    ++rec.Exponent;
+  if (cut >= d.Count) return;
+  bool up = d.Digits[cut] >= '5';
+  d.Count = int(cut);
+  if (up && !IncrementDigits(d.Digits, d.Count)) {
+    d.Digits[0] = '1';
+    d.Count = 1;
+    ++d.Exponent;
   }
-  StripTrailingZeros(rec);
+  StripTrailingZeros(d);
 }
 
 TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
-  TFloatRec rec = ExtendedDigits(value);
-  RoundFloatRec(rec, std::clamp(precision, 1, MaxExtendedPrecision), decimals);
+  TDecimal d = ExtendedDigits(value);
+  TFloatRec rec;
+  rec.Negative = d.Negative;
+  switch (d.Kind) {
+  case TDecimal::TKind::Infinite:
+    rec.Digits = "INF";
+    rec.Exponent = 0x7FFF;
+    return rec;
+  case TDecimal::TKind::NaN:
+    rec.Digits = "NAN";
+    rec.Exponent = -0x8000;
+    return rec;
+  case TDecimal::TKind::Finite:
+    break;
+  }
+  RoundDecimal(d, std::clamp(precision, 1, MaxExtendedPrecision), decimals);
+  rec.Negative = d.Negative;
+  rec.Digits.assign(d.View());
+  rec.Exponent = static_cast<short>(d.Exponent);
   return rec;
 }
 
@@ -230,61 +275,66 @@ TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
 
 namespace {
 
-std::string SpecialText(const TFloatRec& rec) {
-  if (rec.Digits == "NAN") return "NAN";
-  return rec.Negative ? "-INF" : "INF";
+void AppendSpecial(std::string& out, const TDecimal& d) {
+  if (d.Kind == TDecimal::TKind::NaN) out += "NAN";
+  else out += d.Negative ? "-INF" : "INF";
 }
 
-std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
-  std::string out;
+void AppendExponent(std::string& out, int exponent, int minDigits, bool alwaysSign) {
   if (exponent < 0) out += '-';
   else if (alwaysSign) out += '+';
-  std::string digits = std::to_string(std::abs(exponent));
-  if (int(digits.size()) < minDigits) out.append(size_t(minDigits) - digits.size(), '0');
-  return out + digits;
+  char buffer[16];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, std::abs(exponent)).ptr;
+  int n = int(end - buffer);
+  if (n < minDigits) out.append(size_t(minDigits - n), '0');
+  out.append(buffer, size_t(n));
 }
 
-// Digits 0-9 of the integer part, "0" for none, grouped when asked.
-std::string IntegerPart(const TFloatRec& r, char thousands) {
-  std::string digits;
-  if (r.Exponent > 0) {
-    digits = r.Digits.substr(0, std::min<size_t>(r.Digits.size(), size_t(r.Exponent)));
-    digits.append(size_t(r.Exponent) - digits.size(), '0');
-  } else {
-    digits = "0";
+// Digit i of the value's decimal expansion, counting from its first
+// significant digit; zeros beyond the stored ones.
+char DigitAt(const TDecimal& d, long long i) { return i >= 0 && i < d.Count ? d.Digits[i] : '0'; }
+
+// Digits of the integer part, "0" for none, grouped when asked.
+void AppendIntegerPart(std::string& out, const TDecimal& d, char thousands) {
+  if (d.Exponent <= 0) {
+    out += '0';
+    return;
   }
-  if (!thousands) return digits;
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands;
-    out += digits[i];
+  int length = d.Exponent;
+  for (int i = 0; i < length; ++i) {
+    if (thousands && i > 0 && (length - i) % 3 == 0) out += thousands;
+    out += DigitAt(d, i);
   }
-  return out;
 }
 
-std::string FractionPart(const TFloatRec& r, int count) {
-  std::string out;
-  for (int j = 0; j < count; ++j) {
-    long long idx = static_cast<long long>(r.Exponent) + j;
-    out += idx >= 0 && idx < static_cast<long long>(r.Digits.size()) ? r.Digits[size_t(idx)] : '0';
-  }
-  return out;
+void AppendFractionPart(std::string& out, const TDecimal& d, int count) {
+  for (int j = 0; j < count; ++j) out += DigitAt(d, static_cast<long long>(d.Exponent) + j);
 }
 
-// The general form of an already rounded record: fixed while the point
+// The general form of an already rounded value: fixed while the point
 // falls within `precision` digits and the value is at least 0.00001.
-std::string GeneralText(const TFloatRec& r, int precision, int expDigits, const TFormatSettings& fs) {
-  std::string out = r.Negative ? "-" : "";
-  if (r.Digits.empty()) return "0";
-  if (r.Exponent > precision || r.Exponent < -4) {
-    out += r.Digits[0];
-    if (r.Digits.size() > 1) out.append(1, fs.DecimalSeparator).append(r.Digits, 1, std::string::npos);
-    return out + 'E' + ExponentText(r.Exponent - 1, expDigits, false);
+void AppendGeneral(std::string& out, const TDecimal& d, int precision, int expDigits, const TFormatSettings& fs) {
+  if (d.Count == 0) {
+    out += '0';
+    return;
   }
-  out += IntegerPart(r, 0);
-  int decimals = int(r.Digits.size()) - r.Exponent;
-  if (decimals > 0) out.append(1, fs.DecimalSeparator).append(FractionPart(r, decimals));
-  return out;
+  if (d.Negative) out += '-';
+  if (d.Exponent > precision || d.Exponent < -4) {
+    out += d.Digits[0];
+    if (d.Count > 1) {
+      out += fs.DecimalSeparator;
+      out.append(d.Digits + 1, size_t(d.Count - 1));
+    }
+    out += 'E';
+    AppendExponent(out, d.Exponent - 1, expDigits, false);
+    return;
+  }
+  AppendIntegerPart(out, d, 0);
+  int decimals = d.Count - d.Exponent;
+  if (decimals > 0) {
+    out += fs.DecimalSeparator;
+    AppendFractionPart(out, d, decimals);
+  }
 }
 
 std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& fs) {
@@ -319,38 +369,60 @@ std::string CurrencyText(const std::string& number, bool negative, const TFormat
 
 } // namespace
 
-std::string FloatRecToText(const TFloatRec& exact, int maxPrecision, TFloatFormat format,
-                           int precision, int digits, const TFormatSettings& fs) {
-  if (IsSpecial(exact)) return SpecialText(exact);
+void AppendFloatText(std::string& out, const TDecimal& exact, int maxPrecision, TFloatFormat format,
+                     int precision, int digits, const TFormatSettings& fs) {
+  if (exact.IsSpecial()) {
+    AppendSpecial(out, exact);
+    return;
+  }
   precision = std::clamp(precision, 1, maxPrecision);
-  TFloatRec r = exact;
+  TDecimal d = exact;
   switch (format) {
   case ffExponent: {
-    RoundFloatRec(r, precision, INT_MAX / 2);
-    std::string mantissa = r.Digits;
-    mantissa.resize(size_t(precision), '0');
-    std::string out = r.Negative ? "-" : "";
-    out += mantissa[0];
-    if (precision > 1) out.append(1, fs.DecimalSeparator).append(mantissa, 1, std::string::npos);
-    int exponent = r.Digits.empty() ? 0 : r.Exponent - 1;
-    return out + 'E' + ExponentText(exponent, std::clamp(digits, 0, 4), true);
+    RoundDecimal(d, precision, INT_MAX / 2);
+    if (d.Negative) out += '-';
+    out += DigitAt(d, 0);
+    if (precision > 1) {
+      out += fs.DecimalSeparator;
+      for (int i = 1; i < precision; ++i) out += DigitAt(d, i);
+    }
+    out += 'E';
+    AppendExponent(out, d.Count == 0 ? 0 : d.Exponent - 1, std::clamp(digits, 0, 4), true);
+    return;
   }
   case ffFixed:
   case ffNumber:
   case ffCurrency: {
     digits = std::clamp(digits, 0, 18);
-    RoundFloatRec(r, precision, digits);
+    RoundDecimal(d, precision, digits);
     // More integer digits than the precision holds: the general form says it.
-    if (r.Exponent > precision) return GeneralText(r, precision, 0, fs);
-    std::string number = IntegerPart(r, format == ffFixed ? 0 : fs.ThousandSeparator);
-    if (digits > 0) number.append(1, fs.DecimalSeparator).append(FractionPart(r, digits));
-    if (format == ffCurrency) return CurrencyText(number, r.Negative, fs);
-    return r.Negative ? '-' + number : number;
+    if (d.Exponent > precision) {
+      AppendGeneral(out, d, precision, 0, fs);
+      return;
+    }
+    if (format == ffCurrency) {
+      std::string number;
+      AppendIntegerPart(number, d, fs.ThousandSeparator);
+      if (digits > 0) {
+        number += fs.DecimalSeparator;
+        AppendFractionPart(number, d, digits);
+      }
+      out += CurrencyText(number, d.Negative, fs);
+      return;
+    }
+    if (d.Negative) out += '-';
+    AppendIntegerPart(out, d, format == ffFixed ? 0 : fs.ThousandSeparator);
+    if (digits > 0) {
+      out += fs.DecimalSeparator;
+      AppendFractionPart(out, d, digits);
+    }
+    return;
   }
   case ffGeneral:
   default:
-    RoundFloatRec(r, precision, INT_MAX / 2);
-    return GeneralText(r, precision, std::clamp(digits, 0, 4), fs);
+    RoundDecimal(d, precision, INT_MAX / 2);
+    AppendGeneral(out, d, precision, std::clamp(digits, 0, 4), fs);
+    return;
   }
 }
 
@@ -430,23 +502,19 @@ TPicture AnalyzeSection(std::string_view s) {
   return p;
 }
 
-std::string RenderSection(std::string_view s, const TPicture& p, const TFloatRec& r, bool minus,
+std::string RenderSection(std::string_view s, const TPicture& p, const TDecimal& r, bool minus,
                           const TFormatSettings& fs) {
   std::string intDigits, fracDigits;
   int exponent = 0;
   if (p.Scientific) {
-    if (!r.Digits.empty()) {
-      intDigits = r.Digits.substr(0, std::min<size_t>(r.Digits.size(), size_t(p.IntCount)));
-      intDigits.append(size_t(p.IntCount) - intDigits.size(), '0');
+    if (r.Count > 0) {
+      for (int j = 0; j < p.IntCount; ++j) intDigits += DigitAt(r, j);
       exponent = r.Exponent - p.IntCount;
     }
-    for (int j = 0; j < p.FracCount; ++j) {
-      size_t idx = size_t(p.IntCount + j);
-      fracDigits += idx < r.Digits.size() ? r.Digits[idx] : '0';
-    }
+    for (int j = 0; j < p.FracCount; ++j) fracDigits += DigitAt(r, p.IntCount + j);
   } else {
-    if (r.Exponent > 0) intDigits = IntegerPart(r, 0);
-    fracDigits = FractionPart(r, p.FracCount);
+    if (r.Exponent > 0) AppendIntegerPart(intDigits, r, 0);
+    AppendFractionPart(fracDigits, r, p.FracCount);
   }
   while (int(fracDigits.size()) > p.MinFrac && fracDigits.back() == '0') fracDigits.pop_back();
 
@@ -502,7 +570,7 @@ std::string RenderSection(std::string_view s, const TPicture& p, const TFloatRec
         ++minDigits;
         ++i;
       }
-      out += ExponentText(exponent, minDigits, alwaysSign);
+      AppendExponent(out, exponent, minDigits, alwaysSign);
       continue;
     } else if ((c == '0' || c == '#') && exponentDone) {
       // stray placeholders after the exponent show nothing
@@ -516,33 +584,41 @@ std::string RenderSection(std::string_view s, const TPicture& p, const TFloatRec
 
 } // namespace
 
-std::string FloatRecToTextFmt(const TFloatRec& exact, int maxPrecision, std::string_view format,
+std::string DecimalToTextFmt(const TDecimal& exact, int maxPrecision, std::string_view format,
                               const TFormatSettings& fs) {
-  if (IsSpecial(exact)) return SpecialText(exact);
+  if (exact.IsSpecial()) {
+    std::string out;
+    AppendSpecial(out, exact);
+    return out;
+  }
   int generalPrecision = maxPrecision == MaxCurrencyPrecision ? MaxCurrencyPrecision : 15;
   std::vector<std::string_view> sections = SplitSections(format);
-  auto general = [&] { return FloatRecToText(exact, maxPrecision, ffGeneral, generalPrecision, 0, fs); };
+  auto general = [&] {
+    std::string out;
+    AppendFloatText(out, exact, maxPrecision, ffGeneral, generalPrecision, 0, fs);
+    return out;
+  };
   if (sections[0].empty()) return general();
 
-  bool isZero = exact.Digits.empty();
+  bool isZero = exact.Count == 0;
   size_t chosen = 0;
   if (exact.Negative && sections.size() > 1 && !sections[1].empty()) chosen = 1;
   else if (isZero && sections.size() > 2 && !sections[2].empty()) chosen = 2;
 
-  TFloatRec r = exact;
+  TDecimal r = exact;
   std::string_view s = sections[chosen];
   TPicture p = AnalyzeSection(s);
   if (p.Scientific) {
-    RoundFloatRec(r, std::clamp(p.IntCount + p.FracCount, 1, generalPrecision), INT_MAX / 2);
+    RoundDecimal(r, std::clamp(p.IntCount + p.FracCount, 1, generalPrecision), INT_MAX / 2);
   } else {
-    RoundFloatRec(r, generalPrecision, p.FracCount);
+    RoundDecimal(r, generalPrecision, p.FracCount);
     if (r.Exponent > 18) return general();
   }
-  if (r.Digits.empty() && !isZero) {
+  if (r.Count == 0 && !isZero) {
     // Rounded away to nothing: shown as a zero, without a sign.
     size_t zero = sections.size() > 2 && !sections[2].empty() ? 2 : 0;
     if (zero == 2 || chosen == 1)
-      return RenderSection(sections[zero], AnalyzeSection(sections[zero]), TFloatRec{}, false, fs);
+      return RenderSection(sections[zero], AnalyzeSection(sections[zero]), TDecimal{}, false, fs);
   }
   bool minus = r.Negative && chosen == 0;
   return RenderSection(s, p, r, minus, fs);
@@ -560,7 +636,9 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
 
 std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& settings) {
-  return FloatRecToText(ExtendedDigits(value), MaxExtendedPrecision, format, precision, digits, settings);
+  std::string out;
+  AppendFloatText(out, ExtendedDigits(value), MaxExtendedPrecision, format, precision, digits, settings);
+  return out;
 }
 
 std::string FormatFloat(std::string_view format, long double value) {
@@ -568,14 +646,16 @@ std::string FormatFloat(std::string_view format, long double value) {
 }
 
 std::string FormatFloat(std::string_view format, long double value, const TFormatSettings& settings) {
-  return FloatRecToTextFmt(ExtendedDigits(value), MaxExtendedPrecision, format, settings);
+  return DecimalToTextFmt(ExtendedDigits(value), MaxExtendedPrecision, format, settings);
 }
 
 std::string CurrToStr(const Currency& value) { return CurrToStr(value, FormatSettings()); }
 
 std::string CurrToStr(const Currency& value, const TFormatSettings& settings) {
-  return FloatRecToText(CurrencyDigits(value.Value), MaxCurrencyPrecision, ffGeneral,
-                        MaxCurrencyPrecision, 0, settings);
+  std::string out;
+  AppendFloatText(out, CurrencyDigits(value.Value), MaxCurrencyPrecision, ffGeneral, MaxCurrencyPrecision, 0,
+                  settings);
+  return out;
 }
 
 std::string CurrToStrF(const Currency& value, TFloatFormat format, int digits) {
@@ -584,8 +664,10 @@ std::string CurrToStrF(const Currency& value, TFloatFormat format, int digits) {
 
 std::string CurrToStrF(const Currency& value, TFloatFormat format, int digits,
                        const TFormatSettings& settings) {
-  return FloatRecToText(CurrencyDigits(value.Value), MaxCurrencyPrecision, format,
-                        MaxCurrencyPrecision, digits, settings);
+  std::string out;
+  AppendFloatText(out, CurrencyDigits(value.Value), MaxCurrencyPrecision, format, MaxCurrencyPrecision, digits,
+                  settings);
+  return out;
 }
 
 std::string FormatCurr(std::string_view format, const Currency& value) {
@@ -593,7 +675,7 @@ std::string FormatCurr(std::string_view format, const Currency& value) {
 }
 
 std::string FormatCurr(std::string_view format, const Currency& value, const TFormatSettings& settings) {
-  return FloatRecToTextFmt(CurrencyDigits(value.Value), MaxCurrencyPrecision, format, settings);
+  return DecimalToTextFmt(CurrencyDigits(value.Value), MaxCurrencyPrecision, format, settings);
 }
 
 // --- Parsing ----------------------------------------------------------------------

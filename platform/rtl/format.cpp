@@ -1,6 +1,8 @@
 // Format and its argument records.
 #include "platform/rtl/format.h"
 
+#include <cctype>
+#include <charconv>
 #include <climits>
 
 #include "platform/rtl/exceptions.h"
@@ -18,15 +20,25 @@ namespace {
   throw EConvertError("Format '" + std::string(format) + "' invalid or incompatible with argument");
 }
 
-std::string Hex(uint64_t v) { return IntToHex(static_cast<int64_t>(v), 0); }
+// Widths and precisions pad a text up to their size; beyond this bound a
+// format would build strings of gigabytes from a few characters.
+constexpr int MaxFormatWidth = 1 << 20;
 
-// Zeros after the sign up to `precision` digits.
-std::string PadDigits(std::string digits, int precision) {
-  bool minus = !digits.empty() && digits[0] == '-';
-  size_t count = digits.size() - (minus ? 1 : 0);
-  if (precision > 0 && count < size_t(precision))
-    digits.insert(minus ? 1 : 0, size_t(precision) - count, '0');
-  return digits;
+void AppendUnsigned(std::string& out, uint64_t v, int base) {
+  char buffer[24];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, v, base).ptr;
+  if (base == 16)
+    for (char* c = buffer; c != end; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+  out.append(buffer, end);
+}
+
+// Digits after an optional minus sign, zero-padded to `precision` digits.
+void AppendPadded(std::string& out, bool negative, uint64_t magnitude, int base, int precision) {
+  if (negative) out += '-';
+  size_t start = out.size();
+  AppendUnsigned(out, magnitude, base);
+  size_t count = out.size() - start;
+  if (precision > 0 && count < size_t(precision)) out.insert(start, size_t(precision) - count, '0');
 }
 
 class TFormatter {
@@ -81,6 +93,12 @@ private:
     return int(v);
   }
 
+  void CheckSize(const char* what, int value) {
+    if (value > MaxFormatWidth)
+      throw EConvertError("Format '" + std::string(FFormat) + "': " + what + " " + std::to_string(value) +
+                          " is larger than " + std::to_string(MaxFormatWidth));
+  }
+
   // "%" [index ":"] ["-"] [width] ["." precision] type; "*" takes a number
   // from the arguments. An index moves the argument sequence to it.
   void Directive(size_t& i, std::string& out) {
@@ -111,6 +129,7 @@ private:
     } else {
       ReadNumber(i, width);
     }
+    CheckSize("width", width);
     if (i < FFormat.size() && FFormat[i] == '.') {
       ++i;
       if (i < FFormat.size() && FFormat[i] == '*') {
@@ -121,66 +140,76 @@ private:
         precision = 0;
       }
     }
+    CheckSize("precision", precision);
     if (i >= FFormat.size()) RaiseBadFormat(FFormat);
     char type = FFormat[i++];
     if (type >= 'a' && type <= 'z') type = char(type - 32);
-    std::string text = Convert(type, precision);
-    size_t length = Utf8Length(text);
-    if (width > 0 && length < size_t(width)) {
-      if (left) text.append(size_t(width) - length, ' ');
-      else text.insert(0, size_t(width) - length, ' ');
+    size_t start = out.size();
+    Convert(type, precision, out);
+    if (width > 0) {
+      size_t length = Utf8Length(std::string_view(out).substr(start));
+      if (length < size_t(width)) {
+        if (left) out.append(size_t(width) - length, ' ');
+        else out.insert(start, size_t(width) - length, ' ');
+      }
     }
-    out += text;
   }
 
-  std::string Convert(char type, int precision) {
+  void Convert(char type, int precision, std::string& out) {
     const TVarRec& a = Next();
     TVarRec::TKind kind = a.Kind();
     bool integer = kind == TVarRec::vtInteger || kind == TVarRec::vtInt64;
     switch (type) {
     case 'D':
       if (!integer) break;
-      return PadDigits(std::to_string(a.AsInt64()), precision);
+      AppendPadded(out, a.AsInt64() < 0, Magnitude(a.AsInt64()), 10, precision);
+      return;
     case 'U':
       if (!integer) break;
-      return PadDigits(std::to_string(Unsigned(a)), precision);
+      AppendPadded(out, false, Unsigned(a), 10, precision);
+      return;
     case 'X':
       if (!integer) break;
-      return PadDigits(Hex(Unsigned(a)), precision);
+      AppendPadded(out, false, Unsigned(a), 16, precision);
+      return;
     case 'E':
     case 'F':
     case 'G':
     case 'N':
     case 'M':
       if (kind != TVarRec::vtExtended && kind != TVarRec::vtCurrency) break;
-      return Float(type, a, precision);
+      Float(type, a, precision, out);
+      return;
     case 'P':
       if (kind != TVarRec::vtPointer && kind != TVarRec::vtObject && kind != TVarRec::vtClass) break;
-      return IntToHex(static_cast<int64_t>(reinterpret_cast<uintptr_t>(a.AsPointer())), int(2 * sizeof(void*)));
+      out += IntToHex(static_cast<int64_t>(reinterpret_cast<uintptr_t>(a.AsPointer())), int(2 * sizeof(void*)));
+      return;
     case 'S': {
-      std::string s;
+      size_t start = out.size();
       switch (kind) {
-      case TVarRec::vtChar: s.assign(1, char(a.AsInt64())); break;
+      case TVarRec::vtChar: out += char(a.AsInt64()); break;
       case TVarRec::vtWideChar: {
         char32_t c = char32_t(a.AsInt64() & 0xFFFF);
-        s = CodePointToUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+        out += CodePointToUtf8(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
         break;
       }
       case TVarRec::vtString:
       case TVarRec::vtPChar:
       case TVarRec::vtAnsiString:
       case TVarRec::vtPWideChar:
-      case TVarRec::vtWideString: s = a.AsString(); break;
+      case TVarRec::vtWideString: out += a.AsString(); break;
       default: RaiseBadFormat(FFormat);
       }
       // The precision is the most characters shown.
-      if (precision >= 0) s.resize(Utf8ByteIndex(s, size_t(precision)));
-      return s;
+      if (precision >= 0) out.resize(start + Utf8ByteIndex(std::string_view(out).substr(start), size_t(precision)));
+      return;
     }
     default: break;
     }
     RaiseBadFormat(FFormat);
   }
+
+  static uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
   // Integers of the 32-bit kind show as 32-bit unsigned values.
   static uint64_t Unsigned(const TVarRec& a) {
@@ -188,22 +217,27 @@ private:
     return static_cast<uint64_t>(a.AsInt64());
   }
 
-  std::string Float(char type, const TVarRec& a, int precision) {
+  void Float(char type, const TVarRec& a, int precision, std::string& out) {
     bool currency = a.Kind() == TVarRec::vtCurrency;
-    TFloatRec exact = currency ? CurrencyDigits(a.AsCurrencyValue()) : ExtendedDigits(a.AsExtended());
+    TDecimal exact = currency ? CurrencyDigits(a.AsCurrencyValue()) : ExtendedDigits(a.AsExtended());
     int maxPrecision = currency ? MaxCurrencyPrecision : MaxExtendedPrecision;
     switch (type) {
     case 'E':
-      return FloatRecToText(exact, maxPrecision, ffExponent, precision < 0 ? 15 : precision, 3, FSettings);
+      AppendFloatText(out, exact, maxPrecision, ffExponent, precision < 0 ? 15 : precision, 3, FSettings);
+      return;
     case 'G':
-      return FloatRecToText(exact, maxPrecision, ffGeneral, precision < 0 ? 15 : precision, 3, FSettings);
+      AppendFloatText(out, exact, maxPrecision, ffGeneral, precision < 0 ? 15 : precision, 3, FSettings);
+      return;
     case 'F':
-      return FloatRecToText(exact, maxPrecision, ffFixed, maxPrecision, precision < 0 ? 2 : precision, FSettings);
+      AppendFloatText(out, exact, maxPrecision, ffFixed, maxPrecision, precision < 0 ? 2 : precision, FSettings);
+      return;
     case 'N':
-      return FloatRecToText(exact, maxPrecision, ffNumber, maxPrecision, precision < 0 ? 2 : precision, FSettings);
+      AppendFloatText(out, exact, maxPrecision, ffNumber, maxPrecision, precision < 0 ? 2 : precision, FSettings);
+      return;
     default:
-      return FloatRecToText(exact, maxPrecision, ffCurrency, maxPrecision,
-                            precision < 0 ? FSettings.CurrencyDecimals : precision, FSettings);
+      AppendFloatText(out, exact, maxPrecision, ffCurrency, maxPrecision,
+                      precision < 0 ? FSettings.CurrencyDecimals : precision, FSettings);
+      return;
     }
   }
 

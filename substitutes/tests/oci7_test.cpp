@@ -220,6 +220,20 @@ TEST_F(Oci7, ChangesBindsRowidsAndUnits) {
   oci.oclose(&cda);
 }
 
+TEST_F(Oci7, DmlWithoutBindsRunsOnlyAtTheExecute) {
+  const OciApi& oci = Oci();
+  Cda_Def cda{};
+  ASSERT_EQ(oci.oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1), 0);
+  ASSERT_EQ(Parse(&cda, "INSERT INTO items (id) VALUES (99)"), 0);
+  ASSERT_EQ(oci.ocom(&lda), 0);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM items WHERE id = 99"), (Rows{{"0"}})) << "the parse changes nothing";
+  ASSERT_EQ(oci.oexn(&cda, 1, 0), 0);
+  EXPECT_EQ(cda.rpc, 1u);
+  ASSERT_EQ(oci.ocom(&lda), 0);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM items WHERE id = 99"), (Rows{{"1"}}));
+  oci.oclose(&cda);
+}
+
 // The context pointers that obindps and odefinps hand to ogetpi.
 struct PieceBuffer {
   char data[100];

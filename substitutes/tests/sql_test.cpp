@@ -170,3 +170,15 @@ TEST_F(Dialect, ViewsSequencesIndexesAndTruncate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OciTest, CharacterColumnSizesCountCharacters) {
+  ASSERT_EQ(db->Exec("CREATE TABLE sized (v VARCHAR2(5), c CHAR(4))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO sized VALUES ('Привіт', 'ї')"), OCI_ERROR) << "six characters in five";
+  EXPECT_EQ(db->ErrorCode(), 1401);
+  ASSERT_EQ(db->Exec("INSERT INTO sized VALUES ('Ґанок', 'їж')"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT v, c, LENGTH(c) FROM sized"), (Table{{"Ґанок", "їж  ", "4"}}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "dataaccess/backend/backend.h"
 #include "dataaccess/store/blob.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -153,11 +154,8 @@ TEST(BackendCodesTest, UnhandledCodesFailTheAssertionWithTheCode) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    try {
-      r.call();
-      ADD_FAILURE() << "no assertion";
-    } catch (const EAssertionFailed& e) {
+    EXPECT_TRUE(RaisesWith<EAssertionFailed>([&] { r.call(); }, [&](const EAssertionFailed& e) {
       EXPECT_EQ(e.Message().rfind(std::string(r.code) + " (CRAccess", 0), 0u) << e.Message();
-    }
+    }));
   }
 }

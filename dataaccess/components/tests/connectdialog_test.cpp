@@ -10,11 +10,14 @@
 #include "platform/classes/registry.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
-const char* const kTestRoot = "Software\\TarnelTests";
-const char* const kKeyPath = "Software\\TarnelTests\\DataAccess\\";
+// A key of this process's own: test programs run side by side and the
+// registry tests of the platform keep their keys under the same parent.
+const std::string kTestRoot = "Software\\TarnelTests\\DataAccess-" + std::to_string(GetCurrentProcessId());
+const std::string kKeyPath = kTestRoot + "\\";
 
 // A dialog that keeps its values under the tests' own key and offers a
 // fixed server list.
@@ -42,13 +45,13 @@ protected:
     Registry.DeleteKey(kTestRoot);
   }
   void Remember(const std::string& user, const std::string& server) {
-    ASSERT_TRUE(Registry.OpenKey(std::string(kKeyPath) + "Connect\\TestApp", true));
+    ASSERT_TRUE(Registry.OpenKey(kKeyPath + "Connect\\TestApp", true));
     Registry.WriteString("Username", user);
     Registry.WriteString("Server", server);
     Registry.CloseKey();
   }
   std::string Stored(const std::string& key, const std::string& name) {
-    if (!Registry.OpenKeyReadOnly(std::string(kKeyPath) + key)) return "<no key>";
+    if (!Registry.OpenKeyReadOnly(kKeyPath + key)) return "<no key>";
     std::string value = Registry.ValueExists(name) ? Registry.ReadString(name) : "<none>";
     Registry.CloseKey();
     return value;
@@ -133,12 +136,7 @@ TEST_F(ConnectDialogTest, StoreLogonOffLeavesTheRegistryAlone) {
 TEST_F(ConnectDialogTest, ADialogNeedsAConnection) {
   TTestConnectDialog lonely(nullptr);
   lonely.SetName("Dialog1");
-  try {
-    lonely.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Dialog1: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, lonely.Execute(), "Dialog1: Connection is not defined.");
   // The connection going away clears the dialog's reference.
   Conn.reset();
   EXPECT_EQ(Dialog.Connection(), nullptr);

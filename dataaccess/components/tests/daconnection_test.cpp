@@ -10,6 +10,7 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ protected:
     Conn->AfterConnect = [](TObject*) { TestLog("AfterConnect"); };
     Conn->BeforeDisconnect = [](TObject*) { TestLog("BeforeDisconnect"); };
     Conn->AfterDisconnect = [](TObject*) { TestLog("AfterDisconnect"); };
-  }
-  // The message of the error `call` raises, or "" when none.
-  template <class E, class F>
-  std::string ErrorOf(F call) {
-    try {
-      call();
-    } catch (const E& e) {
-      return e.Message();
-    }
-    return {};
   }
 };
 
@@ -55,13 +46,10 @@ TEST_F(ConnectionTest, ConnectAndDisconnectOrder) {
 
   // A refused logon: the wait still ends; no after notice, no AfterConnect.
   Conn->SetPassword("WRONG");
-  try {
-    Conn->Connect();
-    ADD_FAILURE() << "no error";
-  } catch (const EDAError& e) {
+  EXPECT_TRUE(RaisesWith<EDAError>([&] { Conn->Connect(); }, [&](const EDAError& e) {
     EXPECT_EQ(e.ErrorCode(), kErrLogon);
     EXPECT_EQ(e.Message(), "Invalid user name or password for SCOTT");
-  }
+  }));
   StartWaitProc = nullptr;
   StopWaitProc = nullptr;
   EXPECT_EQ(waits, 0);
@@ -118,12 +106,11 @@ TEST_F(ConnectionTest, TransactionErrors) {
   };
   for (const Row& r : closed) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(ErrorOf<EDatabaseError>(r.call), r.message);
+    EXPECT_TRUE(Raises<EDatabaseError>(r.call, r.message));
   }
   Conn->Connect();
   Conn->StartTransaction();
-  EXPECT_EQ(ErrorOf<EDatabaseError>([&] { Conn->StartTransaction(); }),
-            "Session1: User transaction is already in progress.");
+  EXPECT_RAISES(EDatabaseError, Conn->StartTransaction(), "Session1: User transaction is already in progress.");
   // A commit that fails leaves no transaction behind the closed connection.
   Server.Lost = true;
   EXPECT_THROW(Conn->Disconnect(), EDAError);
@@ -141,12 +128,9 @@ TEST_F(ConnectionTest, ALostConnectionClosesTheComponent) {
   Conn->OnError = [&](TObject*, EDAError& e, bool&) { seen.push_back(e.ErrorCode()); };
   TakeLog();
   Server.Lost = true;
-  try {
-    sql.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDAError& e) {
+  EXPECT_TRUE(RaisesWith<EDAError>([&] { sql.Execute(); }, [&](const EDAError& e) {
     EXPECT_EQ(e.ErrorCode(), kErrConnectionLost);
-  }
+  }));
   EXPECT_FALSE(Conn->Connected());
   EXPECT_FALSE(sql.Prepared());
   EXPECT_EQ(seen, std::vector<int>{kErrConnectionLost});
@@ -271,12 +255,11 @@ TEST_F(ConnectionTest, StreamedConnectedConnectsWhenLoadingEnds) {
   // With the prompt on and no connect form, loading fails with the layer's text.
   std::string prompted = form;
   prompted.replace(prompted.find("LoginPrompt = False"), 19, "LoginPrompt = True");
-  try {
-    std::unique_ptr<TComponent> failed(ReadComponentText(prompted, nullptr));
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_NE(e.Message().find("Cannot connect to database."), std::string::npos) << e.Message();
-  }
+  EXPECT_TRUE(RaisesWith<Exception>([&] { delete ReadComponentText(prompted, nullptr); },
+                                    [](const Exception& e) {
+                                      EXPECT_NE(e.Message().find("Cannot connect to database."), std::string::npos)
+                                          << e.Message();
+                                    }));
 }
 
 TEST_F(ConnectionTest, FreeingTheConnectionReleasesItsClients) {
@@ -289,4 +272,37 @@ TEST_F(ConnectionTest, FreeingTheConnectionReleasesItsClients) {
   EXPECT_FALSE(sql->Prepared());
   Log log = TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "disconnect"), log.end());
+}
+
+TEST_F(ConnectionTest, ADescendantKeepsItsOwnTransactionMarker) {
+  // A back end that knows the server's transaction id keeps it in the
+  // marker and asks the server whether it still runs.
+  class TMarkedConnection : public TTestDAConnection {
+  public:
+    using TTestDAConnection::TTestDAConnection;
+    std::string ServerTransaction;
+    std::string Marker() const { return TransactionMarker(); }
+    void StartTransaction() override {
+      TTestDAConnection::StartTransaction();
+      SetTransactionMarker(ServerTransaction);
+    }
+    bool GetInTransaction() override {
+      if (TransactionMarker().empty()) return false;
+      if (TransactionMarker() == ServerTransaction) return true;
+      SetTransactionMarker({});
+      return false;
+    }
+  };
+  TMarkedConnection conn(nullptr);
+  conn.SetLoginPrompt(false);
+  conn.SetUsername("SCOTT");
+  conn.SetPassword("TIGER");
+  conn.Connect();
+  EXPECT_FALSE(conn.InTransaction());
+  conn.ServerTransaction = "7.12.345";
+  conn.StartTransaction();
+  EXPECT_TRUE(conn.InTransaction());
+  conn.ServerTransaction = "gone";
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_TRUE(conn.Marker().empty());
 }

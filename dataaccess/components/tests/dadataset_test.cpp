@@ -3,17 +3,19 @@
 // record set's contract underneath.
 #include <gtest/gtest.h>
 
-#include "dataaccess/store/blob.h"
 #include "dataaccess/components/daerror.h"
 #include "dataaccess/components/daparams.h"
 #include "dataaccess/components/macros.h"
 #include "dataaccess/components/tests/testbackend.h"
+#include "dataaccess/store/blob.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -100,12 +102,7 @@ TEST_F(DataSetTest, ExecuteRunsStatementsAndOpensQueries) {
   EXPECT_EQ(Ids(Query), std::vector<int>{4});
   EXPECT_EQ(Query.RowsAffected(), -1);
   EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
-  try {
-    Query.ParamByName("MISSING");
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Parameter 'MISSING' not found");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.ParamByName("MISSING"), "Query1: Parameter 'MISSING' not found");
 }
 
 TEST_F(DataSetTest, OutputParametersOfAnExecute) {
@@ -125,12 +122,7 @@ TEST_F(DataSetTest, FetchSettings) {
   } refused[] = {{"zero", 0}, {"above the limit", 10001}, {"negative", -5}};
   for (const Row& r : refused) {
     SCOPED_TRACE(r.name);
-    try {
-      Query.SetFetchRows(r.value);
-      ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), "Query1: FetchRows must be 1..10000.");
-    }
+    EXPECT_RAISES(EDatabaseError, Query.SetFetchRows(r.value), "Query1: FetchRows must be 1..10000.");
     EXPECT_EQ(Query.FetchRows(), 25);
   }
   Query.SetFetchRows(10000);
@@ -234,12 +226,7 @@ TEST_F(DataSetTest, MasterDetail) {
   // A master leading back to the detail is refused.
   TDataSource detailSource(nullptr);
   detailSource.SetDataSet(&detail);
-  try {
-    Query.SetMasterSource(&detailSource);
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Circular datalinks are not allowed");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.SetMasterSource(&detailSource), "Query1: Circular datalinks are not allowed");
   detail.Close();
   detail.SetMasterSource(nullptr);
 }
@@ -253,9 +240,34 @@ TEST_F(DataSetTest, OddFieldNamesAreQuotedInConditions) {
   Query.SetMasterFields("ID");
   Query.SetDetailFields("ID = 1 OR ID");
   EXPECT_EQ(Query.GetFinalSQL(), "SELECT * FROM T WHERE \"ID = 1 OR ID\" = :ID");
-  EXPECT_EQ(Query.QuoteName("MASTER_ID"), "MASTER_ID");
-  EXPECT_EQ(Query.QuoteName("a\"b"), "\"a\"\"b\"");
+  // A qualified detail field names its table.
+  Query.SetDetailFields("D.ID");
+  EXPECT_EQ(Query.GetFinalSQL(), "SELECT * FROM T WHERE D.ID = :ID");
   Query.SetMasterSource(nullptr);
+
+  struct Row {
+    const char* name;
+    const char* given;
+    const char* quoted;
+  } rows[] = {
+      {"plain", "MASTER_ID", "MASTER_ID"},
+      {"inner quote", "a\"b", "\"a\"\"b\""},
+      {"blank", "my col", "\"my col\""},
+      {"qualified", "D.MASTER_ID", "D.MASTER_ID"},
+      {"qualified, odd part", "D.my col", "D.\"my col\""},
+      {"quoted schema", "\"My Schema\".T", "\"My Schema\".T"},
+      {"quoted", "\"a\"\"b\"", "\"a\"\"b\""},
+      {"dot inside quotes", "\"a.b\"", "\"a.b\""},
+      {"three parts", "S.T.C", "S.T.C"},
+      {"empty part", "a..b", "\"a..b\""},
+      {"trailing dot", "a.", "\"a.\""},
+      {"open quote", "\"a.b", "\"\"\"a.b\""},
+      {"condition", "ID = 1 OR ID", "\"ID = 1 OR ID\""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Query.QuoteName(r.given), r.quoted);
+  }
 }
 
 TEST_F(DataSetTest, ClosingAfterALostConnection) {
@@ -279,12 +291,7 @@ TEST_F(DataSetTest, WithoutAConnection) {
   TTestDataSet loose(nullptr);
   loose.SetName("Loose");
   loose.SQL()->SetText("SELECT * FROM T");
-  try {
-    loose.Open();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Loose: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, loose.Open(), "Loose: Connection is not defined.");
   EXPECT_EQ(loose.RecordSet(), nullptr);
   // A connection arriving later brings its record set.
   loose.SetConnection(Conn.get());
@@ -415,13 +422,80 @@ TEST_F(DataSetTest, BlobsOfTheActiveRecord) {
   Query.Open();
   ASSERT_NE(Query.GetBlob("TXT"), nullptr);
   EXPECT_EQ(Query.GetBlob("TXT")->GetAsString(), "line one\nline two");
-  try {
-    Query.GetBlob("ID");
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Field is not BLOB.");
-  }
+  EXPECT_RAISES(EDatabaseError, Query.GetBlob("ID"), "Query1: Field is not BLOB.");
   // With ConvertEOL a memo is read with CR LF line ends.
   Conn->SetConvertEOL(true);
   EXPECT_EQ(Query.FieldByName("TXT")->AsString(), "line one\r\nline two");
+}
+
+// --- What a back end's descendants rely on --------------------------------------------------
+
+namespace {
+
+class TBackendDataSetParam : public TDAParam {
+  DECLARE_CLASS(TBackendDataSetParam, TDAParam)
+public:
+  using TDAParam::TDAParam;
+};
+
+class TBackendDataSetParams : public TDAParams {
+public:
+  explicit TBackendDataSetParams(TPersistent* owner) : TDAParams(owner, &TBackendDataSetParam::StaticClass()) {}
+};
+
+class TBackendInnerSQL : public TTestSQL {
+public:
+  explicit TBackendInnerSQL(TComponent* owner) : TTestSQL(owner) {
+    SetParamsObject(std::make_unique<TBackendDataSetParams>(this));
+  }
+};
+
+TCustomDAConnection* gDefaultConnection = nullptr;
+
+// A descendant with its own inner SQL component that, without a
+// connection of its own, works through a default one.
+class TBackendDataSet : public TTestDataSet {
+public:
+  explicit TBackendDataSet(TComponent* owner) : TTestDataSet(owner) { CreateCommandComponent(); }
+  TCustomDAConnection* UsedConnection() const override {
+    return Connection() ? Connection() : gDefaultConnection;
+  }
+
+protected:
+  void CreateCommandComponent() override { SetCommandComponent(std::make_unique<TBackendInnerSQL>(this)); }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(TBackendDataSetParam)
+
+TEST_F(DataSetTest, ADescendantsParametersAndDefaultConnection) {
+  gDefaultConnection = Conn.get();
+  const std::vector<TObject*> before = Conn->Clients();  // the fixture's Query
+  {
+    TBackendDataSet query(nullptr);
+    query.SQL()->SetText("SELECT * FROM T WHERE ID = :ID");
+    ASSERT_EQ(query.Params()->Count(), 1);
+    EXPECT_NE(dynamic_cast<TBackendDataSetParam*>(query.ParamByName("ID")), nullptr);
+    query.ParamByName("ID")->SetAsInteger(2);
+    query.Open();  // registers with the default connection
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(Conn->DataSetCount(), 2);
+  }
+  // Freed while open: it has left the connection.
+  ASSERT_EQ(Conn->Clients(), before);
+  Conn->Disconnect();  // would call back into the freed dataset
+  EXPECT_FALSE(Conn->Connected());
+  gDefaultConnection = nullptr;
+}
+
+TEST_F(DataSetTest, ATextSetBeforeAScanningBackEndKeepsItsParameters) {
+  Server.CommandsScan = true;
+  TTestDataSet early(nullptr);
+  early.SQL()->SetText("SELECT * FROM T WHERE ID = :ID");
+  early.ParamByName("ID")->SetAsInteger(2);
+  early.SetConnection(Conn.get());
+  early.Open();
+  EXPECT_EQ(Ids(early), std::vector<int>{2});
+  EXPECT_EQ(early.ParamByName("ID")->AsInteger(), 2);
 }

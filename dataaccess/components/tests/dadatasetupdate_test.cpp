@@ -9,6 +9,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -47,15 +48,6 @@ protected:
     Query.Next();
     Query.Edit();
     Query.FieldByName("NAME")->SetAsString(name);
-  }
-  template <class F>
-  std::string ErrorOf(F call) {
-    try {
-      call();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return {};
   }
 
   TTestDataSet Query;
@@ -142,7 +134,7 @@ TEST_F(UpdateTest, AFailedPostKeepsTheEditAndTheUsersValues) {
     const auto saved = Server.Table("T").Rows;
     EditName("zwei");
     r.arrange();
-    EXPECT_EQ(ErrorOf([&] { Query.Post(); }), r.message);
+    EXPECT_RAISES(Exception, Query.Post(), r.message);
     EXPECT_EQ(Query.State(), dsEdit);
     EXPECT_TRUE(Query.Modified());
     EXPECT_EQ(Query.FieldByName("NAME")->AsString(), "zwei");
@@ -183,12 +175,12 @@ TEST_F(UpdateTest, RefreshCopiesTheServersValues) {
 
 TEST_F(UpdateTest, RefreshMustFindExactlyOneRow) {
   Update.RefreshSQL()->SetText("SELECT NAME FROM T WHERE D IS NULL");
-  EXPECT_EQ(ErrorOf([&] { Query.RefreshRecord(); }), "Query1: Refresh failed. Found 2 records.");
+  EXPECT_RAISES(Exception, Query.RefreshRecord(), "Query1: Refresh failed. Found 2 records.");
   Server.Table("T").Rows.clear();
-  EXPECT_EQ(ErrorOf([&] { Query.RefreshRecord(); }), "Query1: Refresh failed. Found 0 records.");
+  EXPECT_RAISES(Exception, Query.RefreshRecord(), "Query1: Refresh failed. Found 0 records.");
   Server.AddRow("T", {Variant(1), Variant("one"), Null()});
   Server.AddRow("T", {Variant(2), Variant("two"), Null()});
-  EXPECT_EQ(ErrorOf([&] { Query.RefreshRecord(); }), "Query1: Refresh failed. Found 2 records.");
+  EXPECT_RAISES(Exception, Query.RefreshRecord(), "Query1: Refresh failed. Found 2 records.");
   EXPECT_EQ(Query.RowsAffected(), 2);
   // Without StrictUpdate the first row is taken.
   Query.Options()->SetStrictUpdate(false);
@@ -213,7 +205,7 @@ TEST_F(UpdateTest, RefreshAfterInsert) {
   Update.RefreshSQL()->SetText("SELECT NAME FROM NOWHERE WHERE ID = :ID");
   Query.Append();
   Query.FieldByName("ID")->SetAsInteger(7);
-  EXPECT_EQ(ErrorOf([&] { Query.Post(); }), "Table NOWHERE does not exist");
+  EXPECT_RAISES(Exception, Query.Post(), "Table NOWHERE does not exist");
   EXPECT_EQ(Query.State(), dsBrowse);
   EXPECT_EQ(Query.RecordCount(), 4);
   EXPECT_EQ(Server.Table("T").Rows.size(), 4u);
@@ -239,14 +231,14 @@ TEST_F(UpdateTest, LockAndCheckStatements) {
   Server.Table("T").Rows[1][1] = Variant("changed elsewhere");
   Query.First();
   Query.Next();
-  EXPECT_EQ(ErrorOf([&] { Query.Edit(); }), "Query1: Record was changed by another user.");
+  EXPECT_RAISES(Exception, Query.Edit(), "Query1: Record was changed by another user.");
   EXPECT_EQ(Query.State(), dsBrowse);
 }
 
 TEST_F(UpdateTest, ParametersWithoutFields) {
   Update.ModifySQL()->SetText("UPDATE T SET NAME = :NAME WHERE ID = :OLD_ID AND D = :STAMP");
   EditName("zwei");
-  EXPECT_EQ(ErrorOf([&] { Query.Post(); }), "Query1: Not found field corresponding parameter STAMP.");
+  EXPECT_RAISES(Exception, Query.Post(), "Query1: Not found field corresponding parameter STAMP.");
   Query.Cancel();
 
   // A handler fills what no field does; one left without a type is refused.
@@ -261,7 +253,7 @@ TEST_F(UpdateTest, ParametersWithoutFields) {
   EXPECT_EQ(ServerName(1), "zwei");
   Update.ModifySQL()->SetText("UPDATE T SET NAME = :NAME WHERE ID = :OLD_ID AND D = :OTHER");
   EditName("drei");
-  EXPECT_EQ(ErrorOf([&] { Query.Post(); }), "Query1: Unknown type of parameter OTHER.");
+  EXPECT_RAISES(Exception, Query.Post(), "Query1: Unknown type of parameter OTHER.");
   EXPECT_EQ(seen, (Log{"Update", "Update"}));
   Query.Cancel();
 }
@@ -298,7 +290,7 @@ TEST_F(UpdateTest, TheUpdateObjectBelongsToOneDataSet) {
   other.SetUpdateObject(nullptr);
   EXPECT_EQ(Update.GetDataSet(), nullptr);
   Update.SetName("Update1");
-  EXPECT_EQ(ErrorOf([&] { Update.Apply(ukModify); }), "Update1: Update object has no dataset");
+  EXPECT_RAISES(Exception, Update.Apply(ukModify), "Update1: Update object has no dataset");
 
   // Applying through the object runs its statement for the current record.
   Query.SetUpdateObject(&Update);
@@ -341,5 +333,5 @@ TEST_F(UpdateTest, RefreshColumnsNamedByPosition) {
 
   Server.Table("R").Columns[0].Name = "_9";
   Update.RefreshSQL()->SetText("SELECT \"_9\" FROM R");
-  EXPECT_EQ(ErrorOf([&] { Query.RefreshRecord(); }), "List index out of bounds (9)");
+  EXPECT_RAISES(Exception, Query.RefreshRecord(), "List index out of bounds (9)");
 }

@@ -11,6 +11,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -124,12 +125,7 @@ TEST(DAParamTest, AssignFromOtherSources) {
   ASSERT_NE(picture.Handle(), nullptr);
   auto* i = static_cast<TDAParam*>(params.Add());
   i->SetDataType(ftInteger);
-  try {
-    i->Assign(&picture);
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Data type is not supported.");
-  }
+  EXPECT_RAISES(Exception, i->Assign(&picture), "Data type is not supported.");
   i->SetDataType(ftBlob);
   i->Assign(&picture);
   EXPECT_GT(i->AsString().size(), 14u);

@@ -2,17 +2,20 @@
 // preparing and executing through the back end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "dataaccess/components/daerror.h"
 #include "dataaccess/components/daparams.h"
-#include "dataaccess/store/data.h"
 #include "dataaccess/components/macros.h"
-#include "dataaccess/store/parser.h"
 #include "dataaccess/components/tests/testbackend.h"
+#include "dataaccess/store/data.h"
+#include "dataaccess/store/parser.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -227,12 +230,7 @@ TEST_F(SQLComponentTest, ErrorsOfTheLayer) {
   TTestSQL loose(nullptr);
   loose.SetName("Loose");
   SetText(loose, "DELETE FROM T");
-  try {
-    loose.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Loose: Connection is not defined.");
-  }
+  EXPECT_RAISES(EDatabaseError, loose.Execute(), "Loose: Connection is not defined.");
   EXPECT_THROW(loose.Prepare(), EDatabaseError);
 
   // The back end's failures pass through with their numbers; nothing
@@ -240,13 +238,10 @@ TEST_F(SQLComponentTest, ErrorsOfTheLayer) {
   SetText(Sql, "DELETE FROM NOWHERE");
   std::vector<bool> results;
   Sql.AfterExecute = [&](TObject*, bool result) { results.push_back(result); };
-  try {
-    Sql.Execute();
-    ADD_FAILURE() << "no error";
-  } catch (const EDAError& e) {
+  EXPECT_TRUE(RaisesWith<EDAError>([&] { Sql.Execute(); }, [&](const EDAError& e) {
     EXPECT_EQ(e.ErrorCode(), kErrNoTable);
     EXPECT_EQ(e.Message(), "Table NOWHERE does not exist");
-  }
+  }));
   EXPECT_TRUE(results.empty());  // the prepare failed already
 
   SetText(Sql, "DELETE FROM T WHERE ID = 5");
@@ -321,4 +316,137 @@ TEST_F(SQLComponentTest, AutoCommitWaitsForACommand) {
   early.SetConnection(Conn.get());
   ASSERT_NE(early.Command(), nullptr);
   EXPECT_TRUE(early.Command()->AutoCommit());
+}
+
+// --- What a back end's descendants rely on --------------------------------------------------
+
+namespace {
+
+// A back end's own parameter class and its collection.
+class TBackendParam : public TDAParam {
+  DECLARE_CLASS(TBackendParam, TDAParam)
+public:
+  using TDAParam::TDAParam;
+};
+
+class TBackendParams : public TDAParams {
+public:
+  explicit TBackendParams(TPersistent* owner) : TDAParams(owner, &TBackendParam::StaticClass()) {}
+};
+
+TCustomDAConnection* gDefaultConnection = nullptr;
+
+// A descendant that installs its own parameters and, without a connection
+// of its own, works through a default one.
+class TBackendSQL : public TTestSQL {
+public:
+  explicit TBackendSQL(TComponent* owner) : TTestSQL(owner) { SetParamsObject(CreateParams()); }
+  TCustomDAConnection* GetConnection() const override {
+    return Connection() ? Connection() : gDefaultConnection;
+  }
+
+protected:
+  std::unique_ptr<TDAParams> CreateParams() override { return std::make_unique<TBackendParams>(this); }
+};
+
+} // namespace
+
+IMPLEMENT_CLASS(TBackendParam)
+
+TEST_F(SQLComponentTest, ADescendantInstallsItsOwnParameterClass) {
+  TBackendSQL sql(nullptr);
+  sql.SetConnection(Conn.get());
+  SetText(sql, "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  ASSERT_EQ(sql.ParamCount(), 2);
+  EXPECT_NE(dynamic_cast<TBackendParam*>(sql.Params()->ParamByName("NAME")), nullptr);
+  sql.Params()->ParamByName("NAME")->SetAsString("uno");
+  sql.Params()->ParamByName("ID")->SetAsInteger(1);
+  sql.Execute();
+  EXPECT_EQ(VarToStr(Server.Table("T").Rows[0][1]), "uno");
+
+  // Parameters present when the collection is replaced move into it.
+  struct TInstalling : TTestSQL {
+    using TTestSQL::TTestSQL;
+    void Install() { SetParamsObject(std::make_unique<TBackendParams>(this)); }
+  };
+  TInstalling late(nullptr);
+  SetText(late, "DELETE FROM T WHERE ID = :ID");
+  late.Params()->Items(0)->SetAsInteger(7);
+  late.Install();
+  ASSERT_EQ(late.ParamCount(), 1);
+  EXPECT_NE(dynamic_cast<TBackendParam*>(late.Params()->Items(0)), nullptr);
+  EXPECT_EQ(late.Params()->Items(0)->Name(), "ID");
+  EXPECT_EQ(late.Params()->Items(0)->AsInteger(), 7);
+}
+
+TEST_F(SQLComponentTest, ACommandThatScansAlwaysSeesTheTextAsWritten) {
+  // The text is set before there is a command (a form sets SQL before its
+  // connection reference is resolved); the back end's commands scan.
+  Server.CommandsScan = true;
+  TTestSQL early(nullptr);
+  SetText(early, "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  early.Params()->ParamByName("NAME")->SetAsString("uno");
+  early.SetConnection(Conn.get());
+  EXPECT_EQ(CommandOf(early).SQL(), "UPDATE T SET NAME = :NAME WHERE ID = :ID");
+  EXPECT_EQ(Names(early.Params()), (std::vector<std::string>{"NAME", "ID"}));
+  EXPECT_EQ(early.Params()->ParamByName("NAME")->AsString(), "uno");  // kept through the new analysis
+  early.Params()->ParamByName("ID")->SetAsInteger(1);
+  early.Execute();
+  EXPECT_EQ(early.RowsAffected(), 1);
+  EXPECT_EQ(VarToStr(Server.Table("T").Rows[0][1]), "uno");
+
+  // Without ParamCheck a scanning command is told not to look for markers.
+  TTestSQL unchecked(nullptr);
+  unchecked.SetParamCheck(false);
+  SetText(unchecked, "UPDATE T SET NAME = ':NAME' WHERE ID = :ID");
+  unchecked.SetConnection(Conn.get());
+  EXPECT_EQ(CommandOf(unchecked).SQL(), "UPDATE T SET NAME = ':NAME' WHERE ID = :ID");
+  EXPECT_EQ(CommandOf(unchecked).GetParamCount(), 0);
+  EXPECT_EQ(unchecked.ParamCount(), 0);
+}
+
+TEST_F(SQLComponentTest, ADescendantOnADefaultConnectionLeavesItWhenFreed) {
+  gDefaultConnection = Conn.get();
+  const std::vector<TObject*> before = Conn->Clients();  // the fixture's Sql
+  {
+    TBackendSQL sql(nullptr);
+    SetText(sql, "DELETE FROM T WHERE ID = 9");
+    sql.Execute();  // registers with the default connection
+    EXPECT_EQ(Conn->SQLs().size(), 2u);
+  }
+  EXPECT_EQ(Conn->SQLs(), std::vector<TCustomDASQL*>{&Sql});
+  ASSERT_EQ(Conn->Clients(), before);
+  Conn->Disconnect();  // would call back into the freed component
+  EXPECT_FALSE(Conn->Connected());
+
+  // A connection freed first lets go of its clients.
+  {
+    TBackendSQL sql(nullptr);
+    SetText(sql, "DELETE FROM T WHERE ID = 9");
+    sql.Execute();
+    gDefaultConnection = nullptr;
+    Conn.reset();
+  }
+  gDefaultConnection = nullptr;
+}
+
+TEST_F(SQLComponentTest, ThousandsOfParametersAndMacrosAreMatchedByNameInLinearTime) {
+  // Matching by name, and adding to a collection, once cost a scan of the
+  // list per item: 20,000 parameters took minutes.
+  const int n = 20000;
+  std::string text = "UPDATE T SET NAME = &v WHERE ID IN (";
+  for (int i = 0; i < n; ++i) text += (i ? ", :P" : ":P") + std::to_string(i) + " &m" + std::to_string(i);
+  text += ")";
+  const auto start = std::chrono::steady_clock::now();
+  SetText(Sql, text);
+  ASSERT_EQ(Sql.ParamCount(), n);
+  ASSERT_EQ(Sql.Macros()->Count(), n + 1);
+  Sql.Params()->Items(n - 1)->SetAsInteger(7);
+  SetText(Sql, text + " ");  // analysed again: values survive by name
+  EXPECT_EQ(Sql.Params()->ParamByName("P" + std::to_string(n - 1))->AsInteger(), 7);
+  TDAParams copy(nullptr);
+  copy.Assign(Sql.Params());
+  Sql.SetParams(&copy);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);
 }

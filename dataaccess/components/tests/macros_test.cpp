@@ -8,6 +8,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -97,12 +98,7 @@ TEST(MacroTest, AnotherMacroCharacter) {
 TEST(MacroTest, MacroByNameNamesTheOwner) {
   TTestSQL sql(nullptr);
   sql.SetName("Query1");
-  try {
-    sql.Macros()->MacroByName("nothing");
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Macro nothing not found.");
-  }
+  EXPECT_RAISES(EDatabaseError, sql.Macros()->MacroByName("nothing"), "Query1: Macro nothing not found.");
   EXPECT_EQ(sql.Macros()->FindMacro("nothing"), nullptr);
 }
 

@@ -48,6 +48,7 @@ public:
     try {
       Close();
     } catch (...) {
+      ApplicationHandleException(this);
     }
   }
   void CreateCommand() override { SetCommand(new TCountingCommand); }

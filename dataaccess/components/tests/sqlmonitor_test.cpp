@@ -11,9 +11,11 @@
 #include "platform/classes/filer.h"
 #include "platform/classes/registry.h"
 #include "platform/classes/stringlist.h"
+#include "platform/db/dberrors.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
 #include "platform/testing/tempfolder.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -213,14 +215,11 @@ TEST_F(MonitorTest, AnOldTraceViewerInstallationIsReported) {
   registry.CloseKey();
 
   Monitor.SetOptions(Monitor.Options() - moVesperlog);
-  std::string message;
-  try {
-    Monitor.SetOptions(Monitor.Options() + moVesperlog);
-  } catch (const Exception& e) {
-    message = e.Message();
-  }
+  const ::testing::AssertionResult raised = Raises<Exception>(
+      [&] { Monitor.SetOptions(Monitor.Options() + moVesperlog); },
+      "Current Vesperlog version is out of date. Please update.");
   registry.DeleteKey(hadVendorKey ? "Software\\Nimbrel\\Vesperlog" : "Software\\Nimbrel");
-  EXPECT_EQ(message, "Current Vesperlog version is out of date. Please update.");
+  EXPECT_TRUE(raised);
   EXPECT_FALSE(TraceViewerInstalled());
 }
 
@@ -235,4 +234,35 @@ TEST_F(MonitorTest, AStreamedMonitorBecomesActiveWhenLoaded) {
   Monitor.SetActive(false);
   Conn->Connect();
   EXPECT_TRUE(Traces.empty());
+}
+
+TEST(MonitorSignalTest, FailuresInTheSignalReachTheApplicationsHandler) {
+  // A monitor whose reaction to new categories fails.
+  class TFailingMonitor : public TCustomDASQLMonitor {
+  public:
+    using TCustomDASQLMonitor::TCustomDASQLMonitor;
+    void SetTraceFlags(TDATraceFlags value) override {
+      TCustomDASQLMonitor::SetTraceFlags(value);
+      if (value.Contains(tfError)) throw EDatabaseError("no error categories here");
+    }
+  };
+  TFailingMonitor monitor(nullptr);
+  std::vector<std::pair<TObject*, std::string>> handled;
+  TExceptionHandler previous =
+      SetApplicationExceptionHandler([&](TObject* sender, std::exception_ptr error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const Exception& e) {
+          handled.emplace_back(sender, e.Message());
+        }
+      });
+  // The external monitor calls through COM: nothing may come back.
+  TCustomDASQLMonitor::SignalProc(&monitor, nullptr, static_cast<uint16_t>(TDATraceFlags{tfQExecute}.Bits()));
+  EXPECT_TRUE(monitor.TraceFlags().Contains(tfQExecute));
+  EXPECT_TRUE(handled.empty());
+  TCustomDASQLMonitor::SignalProc(&monitor, nullptr, static_cast<uint16_t>(TDATraceFlags{tfError}.Bits()));
+  SetApplicationExceptionHandler(previous);
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_EQ(handled[0].first, &monitor);
+  EXPECT_EQ(handled[0].second, "no error categories here");
 }

@@ -1,8 +1,11 @@
 // The tests' back end: an in-memory server with a small SQL dialect.
 #include "dataaccess/components/tests/testbackend.h"
 
+#include "platform/win32.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "dataaccess/components/connectdialog.h"
@@ -15,6 +18,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 
 IMPLEMENT_CLASS(TTestConnection)
@@ -537,6 +541,8 @@ TCRRecordSet* TTestConnection::CreateRecordSet() {
 
 // --- TTestCommand ---------------------------------------------------------------------------
 
+TTestCommand::TTestCommand() : FScanParams(gServer && gServer->CommandsScan) {}
+
 TTestCommand::~TTestCommand() = default;
 
 TTestConnection& TTestCommand::Connection() const {
@@ -563,7 +569,7 @@ bool TTestCommand::GetProp(int prop, Variant& value) {
 }
 
 void TTestCommand::SetSQL(const std::string& value) {
-  if (value != FSQL && FCursorState != 0) UnPrepare();
+  if (value != FSQL && FCursorState != curInactive) UnPrepare();
   TCRCommand::SetSQL(value);
   FServerSQL = value;
   FMarkers.clear();
@@ -652,11 +658,11 @@ void TTestCommand::Prepare() {
   } catch (EDAError& e) {
     connection.RaiseError(e.ErrorCode(), e.Message());
   }
-  FCursorState = 3;
+  FCursorState = curPrepared;
 }
 
 void TTestCommand::UnPrepare() {
-  FCursorState = 0;
+  FCursorState = curInactive;
   FIsQuery = false;
   if (OnUnPrepare) OnUnPrepare();
 }
@@ -712,7 +718,7 @@ void TTestCommand::Run(int iterations, bool notify) {
   }
   FRowsProcessed = FResult.RowsAffected;
   RowsFetched = 0;
-  FCursorState = 6;
+  FCursorState = curExecuted;
   connection.StatementDone();
   done(true);
 }
@@ -722,9 +728,12 @@ void TTestCommand::Run(int iterations, bool notify) {
 TTestDAConnection::TTestDAConnection(TComponent* owner) : TCustomDAConnection(owner) { CreateCRConnection(); }
 
 TTestDAConnection::~TTestDAConnection() {
+  // Disconnects here: the base destructor cannot reach this class's
+  // overrides.
   try {
     Disconnect();
   } catch (...) {
+    ApplicationHandleException(this);
   }
 }
 
@@ -836,9 +845,11 @@ TFieldDesc* DescOf(const TTestColumn& column, uint16_t fieldNo) {
 TTestRecordSet::TTestRecordSet() { CreateCommand(); }
 
 TTestRecordSet::~TTestRecordSet() {
+  // Closes here: the base destructor cannot reach this class's overrides.
   try {
     Close();
   } catch (...) {
+    ApplicationHandleException(this);
   }
 }
 
@@ -866,7 +877,7 @@ void TTestRecordSet::ExecCommand() {
 
 void TTestRecordSet::InternalInitFields() {
   TTestCommand& command = Command();
-  std::vector<TTestColumn> columns = command.GetCursorState() >= 6 ? command.Result().Columns
+  std::vector<TTestColumn> columns = command.GetCursorState() >= curExecuted ? command.Result().Columns
                                                                   : command.Connection().Server().Describe(
                                                                         command.ServerSQL());
   uint16_t no = 0;
@@ -877,7 +888,7 @@ void TTestRecordSet::ExecuteAndFetch() {
   const uint8_t kind = FCommandType;
   TTestCommand& command = Command();
   try {
-    if (command.GetCursorState() != 6) command.Run(1, false);
+    if (command.GetCursorState() != curExecuted) command.Run(1, false);
     FCommandType = command.IsQuery() ? ckQuery : ckExecuted;
     if (FCommandType != ckQuery)
       command.Connection().RaiseError(kErrNotQuery, "SQL statement doesn't return rows");
@@ -896,7 +907,7 @@ void TTestRecordSet::ExecuteAndFetch() {
 
 void TTestRecordSet::InternalClose() {
   TTestCommand& command = Command();
-  if (command.GetCursorState() >= 6 && command.GetConnection()) {
+  if (command.GetCursorState() >= curExecuted && command.GetConnection()) {
     TTestConnection& connection = command.Connection();
     if (connection.Server().Lost && connection.GetConnected())
       connection.RaiseError(kErrConnectionLost, "Connection to the server was lost");
@@ -906,7 +917,7 @@ void TTestRecordSet::InternalClose() {
 
 bool TTestRecordSet::Fetch(bool backwards) {
   TTestCommand& command = Command();
-  if (backwards || command.GetCursorState() < 6 || command.GetCursorState() == 9) return false;
+  if (backwards || command.GetCursorState() < curExecuted || command.GetCursorState() == curFetched) return false;
   if (DoBeforeFetch()) return false;
   ++Fetches;
   const auto& rows = command.Result().Rows;
@@ -932,7 +943,7 @@ bool TTestRecordSet::Fetch(bool backwards) {
   }
   FFetched += n;
   command.RowsFetched = static_cast<int>(FFetched);
-  command.SetCursorState(FFetched >= rows.size() ? 9 : 7);
+  command.SetCursorState(FFetched >= rows.size() ? curFetched : curFetching);
   DoAfterFetch();
   return n > 0;
 }
@@ -977,7 +988,32 @@ void TTestDataModule::GetChildren(const TGetChildProc& proc, TComponent*) {
   for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
 }
 
+namespace {
+
+// Failures the components hand to the application (from destructors and
+// callbacks) end in a message box; the tests print it instead of showing
+// one that nobody closes.
+class TPrintedBoxes : public TMessageBoxService {
+public:
+  int Show(void*, const std::string& text, const std::string& caption, unsigned) override {
+    std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+    return IDOK;
+  }
+};
+
+TPrintedBoxes gPrintedBoxes;
+TMessageBoxService* gPreviousBoxes = nullptr;
+
+void StartTestBackend() {
+  RegisterTestBackendClasses();
+  gPreviousBoxes = SetService<TMessageBoxService>(&gPrintedBoxes);
+}
+
+void StopTestBackend() { SetService<TMessageBoxService>(gPreviousBoxes); }
+
+} // namespace
+
 const TModuleStep& TestBackendModule() {
-  static const TModuleStep step{"test back end", &RegisterTestBackendClasses, nullptr};
+  static const TModuleStep step{"test back end", &StartTestBackend, &StopTestBackend};
   return step;
 }

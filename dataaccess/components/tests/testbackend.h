@@ -77,6 +77,9 @@ public:
   std::string Password;
   // While set, every call raises the lost-connection error.
   bool Lost = false;
+  // Commands made from now on scan their own text for ":name" markers
+  // from the start, as some back ends' commands do.
+  bool CommandsScan = false;
   // The next statement whose text contains this fragment fails with
   // kErrInjected (once).
   std::string FailOn;
@@ -126,16 +129,17 @@ private:
 
 // A command of the dialect. With ScanParams (option 11) on it finds
 // ":name" markers itself and keeps one descriptor per name; otherwise its
-// text holds "?" markers bound by position.
+// text holds "?" markers bound by position. ScanParams starts as the
+// server's CommandsScan.
 class TTestCommand : public TCRCommand {
   DECLARE_CLASS(TTestCommand, TCRCommand)
 public:
-  TTestCommand() = default;
+  TTestCommand();
   ~TTestCommand() override;
 
   void Prepare() override;
   void UnPrepare() override;
-  bool GetPrepared() override { return FCursorState >= 3; }
+  bool GetPrepared() override { return FCursorState >= curPrepared; }
   void Execute(int iterations) override;
   // Runs the statement; `notify` calls the after-execute callback.
   void Run(int iterations, bool notify);
@@ -164,7 +168,7 @@ protected:
 
 private:
   bool FScanParams = false;
-  int FCursorState = 0;
+  int FCursorState = curInactive;
   bool FIsQuery = false;
   std::string FServerSQL;
   std::vector<std::string> FMarkers;  // with ScanParams: the name of each "?" in order

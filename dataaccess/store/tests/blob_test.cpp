@@ -9,6 +9,7 @@
 #include "dataaccess/store/blob.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -152,12 +153,7 @@ TEST(BlobTest, CachedModeKeepsABackup) {
     }
   }
   BlobRef blob;
-  try {
-    blob->SaveToRollback();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Blob must be in cached mode.");
-  }
+  EXPECT_RAISES(Exception, blob->SaveToRollback(), "Blob must be in cached mode.");
 }
 
 TEST(BlobTest, UnicodeValues) {
@@ -168,12 +164,7 @@ TEST(BlobTest, UnicodeValues) {
   blob->SetAsString("\u0416\u0438\u0442\u043e");
   EXPECT_EQ(blob->GetSize(), 8u);
   EXPECT_EQ(blob->GetAsWideString(), L"\u0416\u0438\u0442\u043e");
-  try {
-    blob->SetIsUnicode(false);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Cannot change IsUnicode if Size > 0");
-  }
+  EXPECT_RAISES(Exception, blob->SetIsUnicode(false), "Cannot change IsUnicode if Size > 0");
   blob->Write(8, 1, "x");  // an odd byte count cannot be UTF-16
   EXPECT_THROW(blob->GetAsWideString(), EAssertionFailed);
 

@@ -7,6 +7,7 @@
 #include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -193,12 +194,7 @@ TEST(RecordStoreTest, BadFilterTextFailsTheOpen) {
   TTestStore store(columns);
   store.SetFilterText("A = ");  // inactive: not parsed yet
   EXPECT_EQ(store.FilterText(), "A = ");
-  try {
-    store.OpenWith(columns);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Illegal filter expression.");
-  }
+  EXPECT_RAISES(Exception, store.OpenWith(columns), "Illegal filter expression.");
   EXPECT_FALSE(store.Active());
   EXPECT_EQ(store.FilterExpression(), nullptr);
   store.SetFilterText("A = 1");

@@ -5,6 +5,7 @@
 #include "dataaccess/store/fielddesc.h"
 #include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -133,12 +134,7 @@ TEST_F(ObjectTypes, AttributePaths) {
     EXPECT_EQ(a->Name, r.found);
     EXPECT_EQ(a->DataType, r.dataType);
   }
-  try {
-    person->AttributeByName("Addr.Zip");
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Attribute Addr.Zip not found.");
-  }
+  EXPECT_RAISES(Exception, person->AttributeByName("Addr.Zip"), "Attribute Addr.Zip not found.");
 }
 
 TEST_F(ObjectTypes, ReleasingTheTypeReleasesItsAttributeTypes) {
@@ -186,12 +182,7 @@ TEST(ObjectFieldsTest, ChildDescriptorsFollowTheirParent) {
   EXPECT_EQ(store.FindField("obj.a"), fields.Items(3));
   EXPECT_EQ(store.FindField("OBJ.B[1]"), fields.Items(6));
   EXPECT_EQ(store.FindField("B"), nullptr);
-  try {
-    store.FieldByName("Missing");
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Field Missing not found.");
-  }
+  EXPECT_RAISES(Exception, store.FieldByName("Missing"), "Field Missing not found.");
   store.ClearFields();
   EXPECT_EQ(destroyed, 3);  // the descriptors held the last references
 }

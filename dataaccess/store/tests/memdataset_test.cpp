@@ -13,6 +13,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/numericfields.h"
 #include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -232,12 +233,8 @@ TEST_F(MemDataSet, CancelKeepsTheRecordAndOldValuesShowTheStore) {
 TEST_F(MemDataSet, BlobStreams) {
   Open();
   TField* memo = ds->FieldByName("MEMO");
-  try {
-    ds->CreateBlobStream(memo, bmWrite);
-    FAIL() << "no exception";
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(std::string(e.Message()).find("Dataset not in edit or insert mode"), std::string::npos);
-  }
+  EXPECT_TRUE(RaisesContaining<EDatabaseError>([&] { ds->CreateBlobStream(memo, bmWrite); },
+                                               "Dataset not in edit or insert mode"));
   {
     std::unique_ptr<TStream> read = ds->CreateBlobStream(memo, bmRead);
     EXPECT_EQ(read->Size(), 8);
@@ -391,12 +388,7 @@ TEST_F(MemDataSet, LocateAndLookup) {
     EXPECT_EQ(found, r.found != 0);
     EXPECT_EQ(Id(), r.found ? r.found : 3);  // a failed search stays put
   }
-  try {
-    ds->Locate("NOPE", 1, {});
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Field NOPE not found.");
-  }
+  EXPECT_RAISES(Exception, ds->Locate("NOPE", 1, {}), "Field NOPE not found.");
 
   ds->SetRecNo(2);
   EXPECT_EQ(VarToStr(ds->Lookup("ID", 4, "NAME")), "SMITHSON");

@@ -9,6 +9,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -164,13 +165,42 @@ TEST(ParserTest, FindKeywordSearchesTheGivenRange) {
 TEST(ParserTest, UnknownCharacterRaisesAndStays) {
   TParser parser("a \x01");
   EXPECT_EQ(parser.GetNextCode(), tcIdentifier);
-  try {
-    parser.GetNextCode();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Parser: The unknown symbol '\x01'  $01");
-  }
+  EXPECT_RAISES(Exception, parser.GetNextCode(), "Parser: The unknown symbol '\x01'  $01");
   EXPECT_EQ(parser.GetCurrPos(), 2);
+}
+
+TEST(ParserTest, LongSymbolRunsScanInLinearTime) {
+  // Each token of a run of symbol characters looks only as far as the
+  // longest table entry could reach, not to the end of the run.
+  class TCountingParser : public TTwoCharParser {
+  public:
+    using TTwoCharParser::TTwoCharParser;
+    mutable size_t Tests = 0;
+
+  protected:
+    bool IsSymbol(char c) const override {
+      ++Tests;
+      return TTwoCharParser::IsSymbol(c);
+    }
+  };
+  struct Row {
+    const char* name;
+    char symbol;
+  } rows[] = {{"symbols without entries", '{'}, {"a one-character entry", '='}, {"a two-character prefix", '<'}};
+  const size_t n = 20000;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string text(n, r.symbol);
+    TCountingParser parser(text.c_str());
+    size_t tokens = 0;
+    std::string token;
+    while (parser.GetNext(token) != tcEnd) {
+      ASSERT_EQ(token, std::string(1, r.symbol));
+      ++tokens;
+    }
+    EXPECT_EQ(tokens, n);
+    EXPECT_LT(parser.Tests, 6 * n);
+  }
 }
 
 TEST(ParserTest, FilterTextTokens) {

@@ -6,6 +6,7 @@
 
 #include "platform/classes/bits.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ TEST(BitsTest, BadIndexesRaise) {
     SCOPED_TRACE(c.name);
     TBits bits;
     bits.SetBits(7, true);
-    try {
-      c.action(bits);
-      ADD_FAILURE() << "no exception";
-    } catch (const EBitsError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EBitsError, c.action(bits), c.message);
     EXPECT_EQ(Pattern(bits), "00000001");
   }
 }

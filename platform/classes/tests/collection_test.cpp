@@ -10,6 +10,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -132,12 +133,7 @@ TEST(CollectionTest, SetIndexMovesTheItem) {
     for (int i = 0; i < 3; ++i) items.Add();
     items.Log.clear();
     if (c.error) {
-      try {
-        items.Items(c.from)->SetIndex(c.to);
-        ADD_FAILURE() << "no exception";
-      } catch (const EListError& e) {
-        EXPECT_EQ(e.Message(), c.error);
-      }
+      EXPECT_RAISES(EListError, items.Items(c.from)->SetIndex(c.to), c.error);
     } else {
       items.Items(c.from)->SetIndex(c.to);
     }
@@ -226,12 +222,7 @@ TEST(CollectionTest, AssignCopiesItemsThroughTheirAssign) {
   EXPECT_EQ(target.Count(), 2);
 
   TStringList strings;
-  try {
-    target.Assign(&strings);
-    ADD_FAILURE() << "no exception";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "Cannot assign a TStringList to a TLogCollection");
-  }
+  EXPECT_RAISES(EConvertError, target.Assign(&strings), "Cannot assign a TStringList to a TLogCollection");
   EXPECT_EQ(target.Count(), 2);
 }
 
@@ -270,12 +261,7 @@ TEST(CollectionTest, FreeingTheCollectionFreesItemsWhileTheySeeIt) {
 TEST(CollectionTest, ItemsOutOfRangeAndBadItemClassesRaise) {
   TLogCollection items;
   items.Add();
-  try {
-    items.Items(1);
-    ADD_FAILURE() << "no exception";
-  } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), "List index out of bounds (1)");
-  }
+  EXPECT_RAISES(EListError, items.Items(1), "List index out of bounds (1)");
   EXPECT_THROW(items.Delete(-1), EListError);
   EXPECT_EQ(items.Count(), 1);
   EXPECT_THROW(TCollection(&TStringList::StaticClass()), EInvalidCast);

@@ -4,6 +4,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ TEST(Component, NamesAreValidatedAndUniqueWithinTheOwner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      b->SetName(c.newName);
-      ADD_FAILURE() << "expected EComponentError";
-    } catch (const EComponentError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EComponentError, b->SetName(c.newName), c.message);
     EXPECT_EQ(b->Name(), "");
   }
   a->SetName("edit1");  // renaming itself in another case is fine
@@ -103,6 +99,23 @@ TEST(Component, SiblingsHearOfRemovalThroughTheOwner) {
   EXPECT_EQ(owner.Heard.back(), "-Other");
 }
 
+TEST(Component, BuildingAnOwnerNotifiesLinearly) {
+  // Every component hears of removals; only the owner hears of insertions,
+  // so n components cost n notifications to build, not n*n.
+  TWatcher owner(nullptr);
+  std::vector<TWatcher*> made;
+  for (int i = 0; i < 2000; ++i) made.push_back(new TWatcher(&owner));
+  size_t heard = owner.Heard.size();
+  for (TWatcher* w : made) heard += w->Heard.size();
+  EXPECT_EQ(heard, 2000u);
+  EXPECT_EQ(owner.Heard.front(), "+");
+
+  made[0]->SetName("First");
+  delete made[0];
+  EXPECT_EQ(owner.Heard.back(), "-First");
+  EXPECT_EQ(made[1999]->Heard.back(), "-First");
+}
+
 TEST(Component, VirtualConstructionThroughTheClassReference) {
   TComponent owner(nullptr);
   TComponent* made = CreateComponent(&TWatcher::StaticClass(), &owner);
@@ -113,12 +126,7 @@ TEST(Component, VirtualConstructionThroughTheClassReference) {
 
 TEST(Persistent, AssignWithoutSupportNamesBothClasses) {
   TPersistent a, b;
-  try {
-    a.Assign(&b);
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "Cannot assign a TPersistent to a TPersistent");
-  }
+  EXPECT_RAISES(EConvertError, a.Assign(&b), "Cannot assign a TPersistent to a TPersistent");
   EXPECT_THROW(a.Assign(nullptr), EConvertError);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ public:
   int Width = 64;
 };
 
+// What a typed reference property points at; reading one into a property
+// of another class would use the component through the wrong type.
+class TTestAction : public TComponent {
+  DECLARE_CLASS(TTestAction, TComponent)
+public:
+  using TComponent::TComponent;
+  int Uses = 0;
+};
+
 // A control-like component with most property kinds.
 class TTestItem : public TComponent {
   DECLARE_CLASS(TTestItem, TComponent)
@@ -70,6 +80,11 @@ public:
     if (v) v->FreeNotification(this);
   }
   TTestItem* Parent() const { return FParent; }
+  TTestAction* Action() const { return FAction; }
+  void SetAction(TTestAction* v) {
+    FAction = v;
+    if (v) ++v->Uses;
+  }
 
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override { return FParent; }
@@ -83,6 +98,7 @@ public:
   void Notification(TComponent* c, TOperation op) override {
     TComponent::Notification(c, op);
     if (op == opRemove && c == FLink) FLink = nullptr;
+    if (op == opRemove && c == FAction) FAction = nullptr;
   }
   void Loaded() override {
     TComponent::Loaded();
@@ -112,6 +128,7 @@ public:
   double Ratio = 0;
   int64_t Big = 0;
   char Accel = 0;
+  int Modifiers = 0;
   TNotifyEvent OnClick;
   bool OldFlag = false;
   std::string Data;
@@ -125,6 +142,7 @@ private:
   std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
   std::unique_ptr<TCollection> FColumns = std::make_unique<TOwnedCollection>(this, &TTestColumn::StaticClass());
   TComponent* FLink = nullptr;
+  TTestAction* FAction = nullptr;
   TTestItem* FParent = nullptr;
 };
 
@@ -179,10 +197,13 @@ IMPLEMENT_PUBLISHED_CLASS(TTestItem) {
   p.Property("Ratio", &TTestItem::Ratio);
   p.Property("Big", &TTestItem::Big).Default(0);
   p.Property("Accel", &TTestItem::Accel).Default(0);
+  // A name longer than any value tag, for the reader's end-of-list checks.
+  p.Property("AcceleratorKeyModifiers", &TTestItem::Modifiers).Default(0);
   p.Property("Font", &TTestItem::Font, &TTestItem::SetFont);
   p.Property("Lines", &TTestItem::Lines, &TTestItem::SetLines);
   p.Property("Columns", &TTestItem::Columns, &TTestItem::SetColumns);
   p.Property("Link", &TTestItem::Link, &TTestItem::SetLink);
+  p.Property("Action", &TTestItem::Action, &TTestItem::SetAction);
   p.Event("OnClick", &TTestItem::OnClick);
 }
 
@@ -192,15 +213,18 @@ IMPLEMENT_PUBLISHED_CLASS(TTestForm) {
 }
 
 IMPLEMENT_CLASS(TOtherForm)
+IMPLEMENT_CLASS(TTestAction)
 
 namespace {
 
 class StreamingTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass()});
+    RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass(),
+                     &TTestAction::StaticClass()});
   }
   void TearDown() override {
+    UnRegisterClass(&TTestAction::StaticClass());
     UnRegisterClass(&TTestItem::StaticClass());
     UnRegisterClass(&TTestForm::StaticClass());
     UnRegisterClass(&TOtherForm::StaticClass());
@@ -339,6 +363,28 @@ TEST_F(StreamingTest, TextAndBinaryFormsConvertBothWays) {
   EXPECT_EQ(form.Caption, "Майстер \r\nit's");
 }
 
+// A property or class name starts with its length byte where a list could
+// end, and a set's first element name with its length byte after the set's
+// tag; neither length may be taken for a value tag.
+TEST_F(StreamingTest, NameLengthsAreNeverTakenForValueTags) {
+  const char* text =
+      "object Form1: TTestForm\n"
+      "  Font.Style = [tsUnderline]\n"
+      "  AcceleratorKeyModifiers = 3\n"
+      "  Left = 4\n"
+      "end\n";
+  TTestForm form(nullptr);
+  ReadComponentText(text, &form);
+  EXPECT_EQ(form.Font()->Style, TTestStyles{tsUnderline});
+  EXPECT_EQ(form.Modifiers, 3);
+  EXPECT_EQ(form.Left(), 4);
+  std::string written = WriteComponentText(&form);
+  EXPECT_NE(written.find("Font.Style = [tsUnderline]"), std::string::npos) << written;
+  TTestForm copy(nullptr);
+  ReadComponentText(written, &copy);
+  EXPECT_EQ(copy.Font()->Style, TTestStyles{tsUnderline});
+}
+
 TEST_F(StreamingTest, ReferencesToAnotherFormWaitUntilThatFormIsLoaded) {
   TTestForm form1(nullptr);
   ReadComponentText(
@@ -375,6 +421,110 @@ TEST_F(StreamingTest, AFormFreedBeforeItsReferenceResolvesLeavesNoPendingFixup) 
   SUCCEED();
 }
 
+TEST_F(StreamingTest, ACrossFormReferenceOfAnotherClassIsReportedAndNotAssigned) {
+  std::vector<std::string> reported;
+  TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const EReadError& e) {
+      reported.push_back(e.Message());
+    }
+  });
+  TTestForm wizard(nullptr);
+  ReadComponentText("object Wizard: TTestForm\n  object Tree: TTestItem\n    Action = Reports.Panel\n  end\nend\n",
+                    &wizard);
+  TOtherForm reports(nullptr);
+  ReadComponentText("object Reports: TOtherForm\n  object Panel: TTestItem\n  end\nend\n", &reports);
+  AddRootComponent(&reports);
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(static_cast<TTestItem*>(wizard.FindComponent("Tree"))->Action(), nullptr);
+  EXPECT_EQ(reported, (std::vector<std::string>{
+                          "line 3: 'Reports.Panel' (TTestItem) cannot be assigned to Tree.Action, which takes a "
+                          "TTestAction"}));
+}
+
+// Text, and the same nesting as a binary stream, MaxStreamNesting deep and
+// far deeper. Deep input must fail with a message, not overflow the stack.
+std::string NestedObjectsText(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += (i == 0 ? "object F: TTestForm\n" : "object P" + std::to_string(i) + ": TTestItem\n");
+  for (int i = 0; i < depth; ++i) text += "end\n";
+  return text;
+}
+
+std::string NestedObjectsBinary(int depth) {
+  auto shortString = [](const std::string& v) { return std::string(1, char(v.size())) + v; };
+  std::string bytes = "TPF0" + shortString("TTestForm") + shortString("F") + '\0';
+  for (int i = 1; i < depth; ++i) bytes += shortString("TTestItem") + shortString("P" + std::to_string(i)) + '\0';
+  bytes.append(size_t(depth), '\0');
+  return bytes;
+}
+
+TEST_F(StreamingTest, NestingUpToTheLimitReadsAndDeeperFailsCleanly) {
+  {
+    TTestForm form(nullptr);
+    ReadComponentText(NestedObjectsText(MaxStreamNesting), &form);
+    EXPECT_EQ(form.ComponentCount(), MaxStreamNesting - 1);
+  }
+  const std::string tooDeep = "nested deeper than " + std::to_string(MaxStreamNesting) + " levels";
+  const std::string limitLine = "line " + std::to_string(MaxStreamNesting + 1) + ": ";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"objects", NestedObjectsText(100000), limitLine + tooDeep},
+      {"lists", "object F: TTestForm\n  Lines.Strings = " + std::string(100000, '(') + "\nend\n", "line 2: " + tooDeep},
+      {"collections", "object F: TTestForm\n  Columns = <\n" + [] {
+         std::string items;
+         for (int i = 0; i < 100000; ++i) items += "item\nCaption = <\n";
+         return items;
+       }(), "line " + std::to_string(MaxStreamNesting * 2) + ": " + tooDeep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    try {
+      ReadComponentText(c.text, &form);
+      ADD_FAILURE() << "expected EReadError";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
+  }
+
+  // The binary reader counts the levels below its root.
+  for (int depth : {MaxStreamNesting + 1, MaxStreamNesting + 2, 100000}) {
+    SCOPED_TRACE(depth);
+    std::string bytes = NestedObjectsBinary(depth);
+    TPointerStream in(bytes.data(), static_cast<int64_t>(bytes.size()));
+    TTestForm form(nullptr);
+    if (depth == MaxStreamNesting + 1) {
+      ReadComponentBinary(in, &form);
+      EXPECT_EQ(form.ComponentCount(), MaxStreamNesting);
+      continue;
+    }
+    try {
+      ReadComponentBinary(in, &form);
+      ADD_FAILURE() << "expected EReadError";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(tooDeep), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_THROW(ObjectBinaryToText(bytes), EReadError);
+  }
+
+  // Lists in a property value, as the binary-to-text conversion meets them.
+  std::string lists = "TPF0" + std::string("\x09TTestForm\x01" "F", 12) + "\x0DLines.Strings" +
+                      std::string(100000, '\x01') + std::string(100000, '\0') + std::string(2, '\0');
+  try {
+    ObjectBinaryToText(lists);
+    ADD_FAILURE() << "expected EReadError";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find(tooDeep), std::string::npos) << e.Message();
+  }
+}
+
 TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   struct Case {
     const char* name;
@@ -403,7 +553,10 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
       {"mismatched method", "object F: TTestForm\n  OnClick = WrongHandler\nend\n",
        "line 2: method 'WrongHandler' of TTestForm does not match event 'OnClick'"},
       {"unknown reference", "object F: TTestForm\n  object B: TTestItem\n    Link = Nowhere\n  end\nend\n",
-       "component 'Nowhere' referenced by B.Link not found"},
+       "line 3: component 'Nowhere' referenced by B.Link not found"},
+      {"reference of another class",
+       "object F: TTestForm\n  object A: TTestItem\n  end\n  object B: TTestItem\n    Action = A\n  end\nend\n",
+       "line 5: 'A' (TTestItem) cannot be assigned to B.Action, which takes a TTestAction"},
       {"duplicate name", "object F: TTestForm\n  object B: TTestItem\n  end\n  object B: TTestItem\n  end\nend\n",
        "line 4: A component named B already exists"},
       {"odd hex digits", "object F: TTestForm\n  Data = {\n    ABC}\nend\n", "line 2: odd number of hex digits in binary data"},
@@ -411,12 +564,7 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTestForm form(nullptr);
-    try {
-      ReadComponentText(c.text, &form);
-      ADD_FAILURE() << "expected EReadError";
-    } catch (const EReadError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
@@ -424,12 +572,8 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
 
 TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {
   TTestForm form(nullptr);
-  try {
-    ReadComponentText("object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n", &form);
-    FAIL() << "expected EClassNotFound";
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), "line 4: class TNoSuchGrid not found");
-  }
+  const char* text = "object F: TTestForm\n  object A: TTestItem\n  end\n  object G: TNoSuchGrid\n  end\nend\n";
+  EXPECT_RAISES(EClassNotFound, ReadComponentText(text, &form), "line 4: class TNoSuchGrid not found");
   EXPECT_EQ(form.ComponentCount(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
@@ -249,12 +250,7 @@ TEST(IniFile, WritesThroughTheSystemKeepingEveryCharacter) {
   DeleteFile(inWindows);
 
   TIniFile nowhere(dir / "missing\\x.ini");
-  try {
-    nowhere.WriteString("S", "k", "v");
-    FAIL() << "a file in a missing folder cannot be written";
-  } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + dir / "missing\\x.ini");
-  }
+  EXPECT_RAISES(EIniFileException, nowhere.WriteString("S", "k", "v"), "Unable to write to " + dir / "missing\\x.ini");
 }
 
 } // namespace

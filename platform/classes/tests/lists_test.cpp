@@ -8,6 +8,7 @@
 
 #include "platform/classes/lists.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -65,12 +66,7 @@ TEST(ListTest, BadIndexesRaiseAndLeaveTheListAlone) {
     SCOPED_TRACE(c.name);
     TList list;
     Fill(list, "abc");
-    try {
-      c.action(list);
-      ADD_FAILURE() << "no exception";
-    } catch (const EListError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EListError, c.action(list), c.message);
     EXPECT_EQ(Contents(list), "abc");
   }
 }
@@ -78,12 +74,7 @@ TEST(ListTest, BadIndexesRaiseAndLeaveTheListAlone) {
 TEST(ListTest, FirstAndLastOfAnEmptyListRaise) {
   TList list;
   EXPECT_THROW(list.First(), EListError);
-  try {
-    list.Last();
-    ADD_FAILURE() << "no exception";
-  } catch (const EListError& e) {
-    EXPECT_EQ(e.Message(), "List index out of bounds (-1)");
-  }
+  EXPECT_RAISES(EListError, list.Last(), "List index out of bounds (-1)");
 }
 
 TEST(ListTest, NotifyHearsEveryEntryAndExitInOrder) {

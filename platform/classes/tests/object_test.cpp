@@ -3,6 +3,7 @@
 
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -75,12 +76,7 @@ TEST(ObjectModel, RegistryFindsClassesByNameAndReportsUnknownOnes) {
   RegisterClass(&TBird::StaticClass());
   EXPECT_EQ(GetClass("TBIRD"), &TBird::StaticClass());
   EXPECT_EQ(GetClass("TNothing"), nullptr);
-  try {
-    FindClass("TNothing");
-    FAIL() << "expected EClassNotFound";
-  } catch (const EClassNotFound& e) {
-    EXPECT_EQ(e.Message(), "Class TNothing not found");
-  }
+  EXPECT_RAISES(EClassNotFound, FindClass("TNothing"), "Class TNothing not found");
   UnRegisterClass(&TBird::StaticClass());
   EXPECT_EQ(GetClass("TBird"), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -248,12 +249,7 @@ TEST_F(Registry, RegIniFileSectionsAreSubKeys) {
 
   // A file key that cannot be made would put the sections under the root.
   std::string unusable = Key + "\\" + std::string(300, 'k');
-  try {
-    TRegIniFile bad(unusable);
-    FAIL() << "the key cannot be created";
-  } catch (const ERegistryException& e) {
-    EXPECT_EQ(e.Message(), "Failed to create key " + unusable);
-  }
+  EXPECT_RAISES(ERegistryException, TRegIniFile bad(unusable), "Failed to create key " + unusable);
 }
 
 } // namespace

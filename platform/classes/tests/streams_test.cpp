@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
@@ -14,17 +15,6 @@ namespace {
 
 std::string Contents(TCustomMemoryStream& s) {
   return std::string(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-}
-
-template <class E, class F>
-std::string MessageOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no exception of the expected class";
-  return {};
 }
 
 TEST(MemoryStream, ManySmallWritesKeepEveryByte) {
@@ -91,11 +81,11 @@ TEST(Stream, ReadBufferAndWriteBufferRaiseOnShortTransfers) {
   m.WriteBuffer("abc", 3);
   m.SetPosition(1);
   char buffer[4];
-  EXPECT_EQ(MessageOf<EReadError>([&] { m.ReadBuffer(buffer, 3); }), "Stream read error");
+  EXPECT_TRUE(Raises<EReadError>([&] { m.ReadBuffer(buffer, 3); }, "Stream read error"));
 
   const char data[] = "fixed";
   TPointerStream fixed(data, 5);
-  EXPECT_EQ(MessageOf<EWriteError>([&] { fixed.WriteBuffer("x", 1); }), "Stream write error");
+  EXPECT_TRUE(Raises<EWriteError>([&] { fixed.WriteBuffer("x", 1); }, "Stream write error"));
   EXPECT_THROW(fixed.SetSize(2), EStreamError);
   EXPECT_EQ(fixed.Size(), 5);
 }
@@ -172,15 +162,15 @@ TEST(FileStream, FailuresNameTheFileAndTheReason) {
   std::string missing = dir / "missing.txt";
   std::string inMissingFolder = dir / "no-such-folder\\new.txt";
 
-  std::string open = MessageOf<EFOpenError>([&] { TFileStream f(missing, fmOpenRead); });
-  EXPECT_EQ(open.rfind("Cannot open file \"" + missing + "\". ", 0), 0u) << open;
-  EXPECT_GT(open.size(), missing.size() + 22) << "the system's reason follows";
-
-  std::string create = MessageOf<EFCreateError>([&] { TFileStream f(inMissingFolder, fmCreate); });
-  EXPECT_EQ(create.rfind("Cannot create file \"" + inMissingFolder + "\". ", 0), 0u) << create;
-
-  std::string mode = MessageOf<EFOpenError>([&] { TFileStream f(missing, 3); });
-  EXPECT_NE(mode.find("Invalid file mode $0003"), std::string::npos) << mode;
+  EXPECT_TRUE(RaisesWith<EFOpenError>([&] { TFileStream f(missing, fmOpenRead); }, [&](const EFOpenError& e) {
+    EXPECT_EQ(e.Message().rfind("Cannot open file \"" + missing + "\". ", 0), 0u) << e.Message();
+    EXPECT_GT(e.Message().size(), missing.size() + 22) << "the system's reason follows";
+  }));
+  const std::string createText = "Cannot create file \"" + inMissingFolder + "\". ";
+  EXPECT_TRUE(RaisesWith<EFCreateError>([&] { TFileStream f(inMissingFolder, fmCreate); }, [&](const EFCreateError& e) {
+    EXPECT_EQ(e.Message().rfind(createText, 0), 0u) << e.Message();
+  }));
+  EXPECT_TRUE(RaisesContaining<EFOpenError>([&] { TFileStream f(missing, 3); }, "Invalid file mode $0003"));
 }
 
 TEST(FileStream, ShareModesDecideWhoElseMayOpen) {
@@ -217,10 +207,10 @@ TEST(ResourceStream, ReadsAModuleResourceAndNamesAMissingOne) {
   EXPECT_EQ(length, version.Size());
   EXPECT_THROW(version.WriteBuffer("x", 1), EWriteError);
 
-  EXPECT_EQ(MessageOf<EResNotFound>([] { TResourceStream r(nullptr, "NO_SUCH_FORM", MAKEINTRESOURCEW(10)); }),
-            "Resource NO_SUCH_FORM not found");
-  EXPECT_EQ(MessageOf<EResNotFound>([] { TResourceStream r(nullptr, 4711, MAKEINTRESOURCEW(10)); }),
-            "Resource 4711 not found");
+  EXPECT_TRUE(Raises<EResNotFound>([] { TResourceStream r(nullptr, "NO_SUCH_FORM", MAKEINTRESOURCEW(10)); },
+                                   "Resource NO_SUCH_FORM not found"));
+  EXPECT_TRUE(Raises<EResNotFound>([] { TResourceStream r(nullptr, 4711, MAKEINTRESOURCEW(10)); },
+                                   "Resource 4711 not found"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -148,12 +149,7 @@ TEST(StringListTest, SortedAddFollowsDuplicatesAndCaseRules) {
     list.SetSorted(true);
     Fill(list, c.adds);
     if (c.raisingAdd) {
-      try {
-        list.Add(c.raisingAdd);
-        ADD_FAILURE() << "no exception";
-      } catch (const EStringListError& e) {
-        EXPECT_EQ(e.Message(), "String list does not allow duplicates");
-      }
+      EXPECT_RAISES(EStringListError, list.Add(c.raisingAdd), "String list does not allow duplicates");
     }
     EXPECT_EQ(Joined(list), c.contents);
     EXPECT_EQ(list.IndexOf(c.probe), c.probeIndex);
@@ -229,12 +225,7 @@ TEST(StringListTest, BadOperationsRaiseAndLoseNothing) {
     TStringList list;
     Fill(list, {"a", "b", "c"});
     list.SetSorted(c.sorted);
-    try {
-      c.action(list);
-      ADD_FAILURE() << "no exception";
-    } catch (const EStringListError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EStringListError, c.action(list), c.message);
     EXPECT_EQ(Joined(list), "a|b|c");
   }
 }

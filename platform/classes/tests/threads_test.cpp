@@ -186,6 +186,15 @@ TEST_F(Threads, MisuseIsReported) {
   EXPECT_NE(fromWorker.find("cannot wait for itself"), std::string::npos) << fromWorker;
 }
 
+TEST(MultiThreadFlag, CanBeSetAndClearedByCodeWithThreadsOfItsOwn) {
+  bool before = IsMultiThread();
+  SetMultiThread(true);
+  EXPECT_TRUE(IsMultiThread());
+  SetMultiThread(false);
+  EXPECT_FALSE(IsMultiThread());
+  SetMultiThread(before);
+}
+
 TEST(SyncObjects, EventsSignalTimeOutAndReset) {
   TEvent manual(true, false);
   DWORD start = GetTickCount();

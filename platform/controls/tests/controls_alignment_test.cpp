@@ -10,6 +10,7 @@
 #include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -216,10 +217,6 @@ TEST(Alignment, ConstraintsKeepSizesWithinTheirLimitsEvenWhenAligned) {
   side->Constraints()->SetMinWidth(150);
   EXPECT_EQ(side->Constraints()->MaxWidth(), 150);
   EXPECT_EQ(side->Width(), 150);
-  try {
-    side->Constraints()->SetMaxHeight(-1);
-    FAIL() << "no exception";
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "Constraints.MaxHeight of Side cannot be negative: -1");
-  }
+  EXPECT_RAISES(EInvalidOperation, side->Constraints()->SetMaxHeight(-1),
+                "Constraints.MaxHeight of Side cannot be negative: -1");
 }

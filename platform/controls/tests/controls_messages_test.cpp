@@ -13,6 +13,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -267,6 +268,27 @@ TEST_F(MessagesTest, ChildrenFollowTheParentColourAndFontUntilGivenTheirOwn) {
   EXPECT_EQ(Shape->Font()->Size(), 8);
 }
 
+TEST_F(MessagesTest, AFontChangeReachesEveryLevelOfADeepTree) {
+  // Thousands of nested controls: each level takes its parent's font and
+  // tells its own children, which recursion would follow off the stack.
+  std::vector<TMsgPanel*> chain{Panel};
+  for (int i = 0; i < 3000; ++i) {
+    auto* inner = new TMsgPanel(nullptr);
+    inner->SetParent(chain.back());
+    chain.push_back(inner);
+  }
+  auto* leaf = new TMsgRoundShape(nullptr);
+  leaf->SetParent(chain.back());
+  Panel->Font()->SetSize(13);
+  EXPECT_EQ(chain[1]->Font()->Size(), 13);
+  EXPECT_EQ(chain.back()->Font()->Size(), 13);
+  EXPECT_EQ(leaf->Font()->Size(), 13);
+  EXPECT_TRUE(leaf->ParentFont());
+  // Freed from the deepest up: a parent frees the children still on it.
+  delete leaf;
+  for (size_t i = chain.size() - 1; i > 0; --i) delete chain[i];
+}
+
 TEST_F(MessagesTest, WindowsThatCannotBeMadeRaiseErrorsNamingThem) {
   struct TCase {
     const char* name;
@@ -288,12 +310,7 @@ TEST_F(MessagesTest, WindowsThatCannotBeMadeRaiseErrorsNamingThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.control->HandleNeeded();
-      FAIL() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(c.expected), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<Exception>([&] { c.control->HandleNeeded(); }, c.expected));
     EXPECT_FALSE(c.control->HandleAllocated());
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/win32.h"
@@ -246,17 +247,18 @@ TEST_F(FormResourceTest, BrokenResourcesFailClearlyAndLeaveNothingBehind) {
       {"a form cannot be placed on a control",
        "object F: TForm\n  object P: TLayoutPanel\n    object G: TForm\n    end\n  end\nend\n",
        "Form 'G' cannot be placed on another control"},
+      {"a button as an action",
+       "object F: TForm\n  object B: TButton\n  end\n  object C: TButton\n    Action = B\n  end\nend\n",
+       "line 5: 'B' (TButton) cannot be assigned to C.Action, which takes a TBasicAction"},
+      {"a panel as an image list",
+       "object F: TForm\n  object P: TPanel\n  end\n  object A: TActionList\n    Images = P\n  end\nend\n",
+       "line 5: 'P' (TPanel) cannot be assigned to A.Images, which takes a TCustomImageList"},
   };
   int windows = ThreadWindowCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
-    try {
-      ReadComponentText(c.text, form.get());
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(c.expected), std::string::npos) << e.ClassName() << ": " << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<Exception>([&] { ReadComponentText(c.text, form.get()); }, c.expected));
     EXPECT_EQ(form->ComponentCount(), 0);
     EXPECT_EQ(form->ControlCount(), 0);
   }
@@ -264,19 +266,9 @@ TEST_F(FormResourceTest, BrokenResourcesFailClearlyAndLeaveNothingBehind) {
 }
 
 TEST_F(FormResourceTest, FormsMustBeMadeSoThatTheirResourceIsRead) {
-  try {
-    TCustomForm::Create<TNoResourceForm>(nullptr);
-    ADD_FAILURE() << "no exception";
-  } catch (const EResNotFound& e) {
-    EXPECT_EQ(e.Message(), "Resource TNoResourceForm not found");
-  }
+  EXPECT_RAISES(EResNotFound, TCustomForm::Create<TNoResourceForm>(nullptr), "Resource TNoResourceForm not found");
   TFormPtr<TLayoutForm> plain(new TLayoutForm(nullptr));
-  try {
-    plain->Show();
-    ADD_FAILURE() << "no exception";
-  } catch (const EInvalidOperation& e) {
-    EXPECT_NE(e.Message().find("Form TLayoutForm was not initialised"), std::string::npos) << e.Message();
-  }
+  EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { plain->Show(); }, "Form TLayoutForm was not initialised"));
 }
 
 TEST_F(FormResourceTest, WritingAFormListsComponentsBeforeControlsAndReadsBack) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -251,12 +252,7 @@ TEST_F(EditTest, AnIncompleteMaskedTextIsRefusedAndEscapeRestoresIt) {
   PressKey(VK_DELETE);
   TypeText("12");
   EXPECT_EQ(edit->EditText(), "12_");
-  try {
-    edit->ValidateEdit();
-    ADD_FAILURE() << "no error";
-  } catch (const EDBEditError& e) {
-    EXPECT_EQ(e.Message(), "Invalid input value.  Use escape key to abandon changes");
-  }
+  EXPECT_RAISES(EDBEditError, edit->ValidateEdit(), "Invalid input value.  Use escape key to abandon changes");
   EXPECT_EQ(edit->SelStart(), 2);  // the caret on the missing position
   // Leaving the edit shows the error and keeps the focus there.
   TMessageBoxRecorder boxes;

@@ -3,6 +3,7 @@
 // veto, deleting, moving and sorting, and the nodes streamed with the form.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/win32.h"
@@ -271,13 +273,36 @@ TEST_F(TreeViewTest, BrokenNodeDataIsRefusedAndChangesNothing) {
     TMemoryStream stream;
     stream.WriteBuffer(c.Data.data(), static_cast<int64_t>(c.Data.size()));
     stream.SetPosition(0);
-    try {
-      Tree->Items()->ReadData(stream);
-      ADD_FAILURE() << "no error";
-    } catch (const EReadError& e) {
+    EXPECT_TRUE(RaisesWith<EReadError>([&] { Tree->Items()->ReadData(stream); }, [&](const EReadError& e) {
       EXPECT_NE(e.Message().find(c.Expected), std::string::npos) << e.Message();
       EXPECT_NE(e.Message().find("Tree"), std::string::npos) << e.Message();
-    }
+    }));
     EXPECT_EQ(Tree->Items()->Count(), 6);
   }
+}
+
+// Loops over every node by absolute index take linear time, and lookups
+// stay right after the tree changes shape.
+TEST_F(TreeViewTest, LookupsByIndexFollowChanges) {
+  TTreeNodes* n = Tree->Items();
+  n->BeginUpdate();
+  for (int i = 0; i < 200; ++i) {
+    TTreeNode* parent = n->Add(nullptr, "p" + std::to_string(i));
+    for (int j = 0; j < 99; ++j) n->AddChild(parent, "c");
+  }
+  n->EndUpdate();
+  auto start = std::chrono::steady_clock::now();
+  int parents = 0;
+  for (int i = 0; i < n->Count(); ++i) parents += n->Item(i)->Level() == 0;
+  EXPECT_EQ(parents, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(n->Item(100)->Text(), "p1");
+  n->Item(0)->Delete();
+  EXPECT_EQ(n->Item(0)->Text(), "p1");
+  TTreeNode* last = n->Item(n->Count() - 1)->Parent();
+  last->MoveTo(n->GetFirstNode(), naInsert);
+  EXPECT_EQ(n->Item(0)->Text(), "p199");
+  n->Insert(n->GetFirstNode(), "first");
+  EXPECT_EQ(n->Item(0)->Text(), "first");
+  EXPECT_EQ(n->Item(1)->Text(), "p199");
 }

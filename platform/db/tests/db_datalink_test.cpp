@@ -10,6 +10,7 @@
 #include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -241,12 +242,7 @@ TEST(DataLink, SourcesRefuseCircularLinks) {
   sourceA.SetDataSet(a.get());
   b->SetMasterSource(&sourceA);
   a->SetMasterSource(&sourceB);
-  try {
-    sourceB.SetDataSet(b.get());
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "SourceB: Circular datalinks are not allowed");
-  }
+  EXPECT_RAISES(EDatabaseError, sourceB.SetDataSet(b.get()), "SourceB: Circular datalinks are not allowed");
   EXPECT_EQ(sourceB.DataSet(), nullptr);
   EXPECT_TRUE(a->IsLinkedTo(&sourceA));
   EXPECT_FALSE(b->IsLinkedTo(&sourceB));

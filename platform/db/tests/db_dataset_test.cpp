@@ -11,6 +11,7 @@
 #include "platform/db/fielddefs.h"
 #include "platform/db/numericfields.h"
 #include "platform/db/stringfields.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -290,12 +291,7 @@ TEST(DataSet, WrongStateOperationsNameTheDatasetAndChangeNothing) {
     TDataSetState state = ds->State();
     bool active = ds->Active();
     int rows = ds->RowCount();
-    try {
-      c.act(*ds);
-      ADD_FAILURE() << "expected EDatabaseError";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EDatabaseError, c.act(*ds), c.message);
     if (ds->State() != dsEdit) {
       EXPECT_EQ(ds->State(), state);
     }
@@ -312,12 +308,7 @@ TEST(DataSet, AFailedPostLeavesTheRecordInEditingAndTheStoreUntouched) {
   // A required field without a value.
   ds->Insert();
   ds->FieldByName("NAME")->SetAsString("Nia");
-  try {
-    ds->Post();
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "People: Field 'ID' must have a value");
-  }
+  EXPECT_RAISES(EDatabaseError, ds->Post(), "People: Field 'ID' must have a value");
   EXPECT_EQ(ds->State(), dsInsert);
   EXPECT_EQ(ds->FieldByName("NAME")->AsString(), "Nia");
   EXPECT_EQ(ds->RowCount(), rows);
@@ -542,12 +533,7 @@ TEST(DataSet, CalculatedAndLookupFieldsFollowTheRecord) {
   // A lookup field without its lookup dataset cannot be bound.
   people.Close();
   city->SetLookupDataSet(nullptr);
-  try {
-    people.Open();
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "People: Lookup information for field 'CITY' is incomplete");
-  }
+  EXPECT_RAISES(EDatabaseError, people.Open(), "People: Lookup information for field 'CITY' is incomplete");
   EXPECT_FALSE(people.Active());
 }
 

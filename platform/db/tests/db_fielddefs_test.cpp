@@ -7,6 +7,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/objectfields.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -62,26 +63,11 @@ TEST(FieldDefs, TheDefinitionListNamesChildrenByTheirParents) {
   EXPECT_EQ(names, (std::vector<std::string>{"ID", "ADDR", "ADDR.CITY", "ADDR.ZIP", "TAGS", "TAGS[0]", "TAGS[1]"}));
   EXPECT_EQ(list->Find("addr.zip")->Size(), 5);
   EXPECT_EQ(list->Find("ADDR.ZIP")->ParentDef()->Name(), "ADDR");
-  try {
-    list->FieldByName("ADDR.STREET");
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Contacts: Field definition 'ADDR.STREET' not found");
-  }
-  try {
-    ds->AddDef("id", ftString, 3);
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Contacts: Duplicate field name 'id'");
-  }
+  EXPECT_RAISES(EDatabaseError, list->FieldByName("ADDR.STREET"), "Contacts: Field definition 'ADDR.STREET' not found");
+  EXPECT_RAISES(EDatabaseError, ds->AddDef("id", ftString, 3), "Contacts: Duplicate field name 'id'");
   // A definition of a type without a field class makes no field.
   TFieldDef* odd = ds->AddDef("ODD", static_cast<TFieldType>(105));
-  try {
-    odd->CreateField(ds.get());
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Contacts: Field 'ODD' is of an unknown type");
-  }
+  EXPECT_RAISES(EDatabaseError, odd->CreateField(ds.get()), "Contacts: Field 'ODD' is of an unknown type");
   EXPECT_EQ(ds->FieldCount(), 0);
 }
 

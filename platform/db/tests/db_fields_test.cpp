@@ -2,6 +2,7 @@
 // their events, validation, and fields streamed as children of a dataset.
 #include <gtest/gtest.h>
 
+#include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 
 #include <algorithm>
@@ -173,12 +174,7 @@ TEST_F(FieldsTest, ValuesOutOfRangeAreRefusedWithTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TField* f = F(c.field);
-    try {
-      c.set(f);
-      ADD_FAILURE() << "expected EDatabaseError";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_RAISES(EDatabaseError, c.set(f), c.message);
     EXPECT_TRUE(f->IsNull());
   }
 }
@@ -223,12 +219,7 @@ TEST_F(FieldsTest, VariantsInAndOut) {
   EXPECT_THROW(F("BO")->SetAsVariant(Variant("perhaps")), EConvertError);
   EXPECT_THROW(F("VB")->SetAsVariant(VarArrayOf({Variant(300)})), EConvertError);
   F("I")->SetAsInteger(5);
-  try {
-    F("I")->AsDateTime();
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Values: Cannot access field 'I' as type DateTime");
-  }
+  EXPECT_RAISES(EDatabaseError, F("I")->AsDateTime(), "Values: Cannot access field 'I' as type DateTime");
 }
 
 TEST_F(FieldsTest, NumbersBetweenKinds) {
@@ -310,12 +301,7 @@ TEST_F(FieldsTest, BlobsStreamThroughTheDataset) {
   EXPECT_EQ(v[2].AsInteger(), 2);
   ds.Post();
   EXPECT_EQ(blob->AsString(), std::string("\x00\x01\x02", 3));
-  try {
-    blob->SetAsString("x");
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Values: Dataset not in edit or insert mode");
-  }
+  EXPECT_RAISES(EDatabaseError, blob->SetAsString("x"), "Values: Dataset not in edit or insert mode");
   ds.Edit();
   blob->Clear();
   ds.Post();
@@ -333,12 +319,7 @@ TEST_F(FieldsTest, BlobsStreamThroughTheDataset) {
   ds.Post();
   EXPECT_EQ(blob->AsString(), bytes);
   ds.Edit();
-  try {
-    blob->LoadFromFile(folder / "missing.bin");
-    ADD_FAILURE() << "expected EFOpenError";
-  } catch (const EFOpenError& e) {
-    EXPECT_NE(e.Message().find("missing.bin"), std::string::npos);
-  }
+  EXPECT_TRUE(RaisesContaining<EFOpenError>([&] { blob->LoadFromFile(folder / "missing.bin"); }, "missing.bin"));
   ds.Cancel();
   EXPECT_EQ(blob->AsString(), bytes);  // the failed load changed nothing
 }

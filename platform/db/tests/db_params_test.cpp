@@ -12,6 +12,7 @@
 #include "platform/db/params.h"
 #include "platform/db/stringfields.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -95,12 +96,7 @@ TEST(Params, NamesFindParametersAndListsTakeArrays) {
   params.CreateParam(ftString, "Name", ptInputOutput);
   EXPECT_EQ(params.ParamByName("name")->ParamType(), ptInputOutput);
   EXPECT_EQ(params.FindParam("missing"), nullptr);
-  try {
-    params.ParamByName("CODE");
-    ADD_FAILURE() << "expected EDatabaseError";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Query1: Parameter 'CODE' not found");
-  }
+  EXPECT_RAISES(EDatabaseError, params.ParamByName("CODE"), "Query1: Parameter 'CODE' not found");
   params.SetParamValues("ID;NAME", VarArrayOf({Variant(3), Variant("x")}));
   Variant both = params.ParamValues("ID;Name");
   EXPECT_EQ(both[0].AsInteger(), 3);

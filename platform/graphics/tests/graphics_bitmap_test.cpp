@@ -8,6 +8,7 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -199,12 +200,7 @@ TEST(Bitmap, MalformedFilesAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap bitmap;
-    try {
-      Load(bitmap, c.bytes);
-      FAIL() << "expected EInvalidGraphic";
-    } catch (const EInvalidGraphic& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { Load(bitmap, c.bytes); }, c.message));
     EXPECT_TRUE(bitmap.Empty());
   }
 }
@@ -306,12 +302,7 @@ TEST(Bitmap, ScanLinesAddressRowsFromTheTop) {
   static_cast<uint8_t*>(bitmap->ScanLine(3))[3 * 2 + 1] = 0xFF;
   EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), clRed);
   EXPECT_EQ(bitmap->Canvas()->Pixels(2, 3), clLime);
-  try {
-    bitmap->ScanLine(4);
-    FAIL() << "expected EInvalidGraphicOperation";
-  } catch (const EInvalidGraphicOperation& e) {
-    EXPECT_EQ(e.Message(), "Scan line 4 is out of range (0..3)");
-  }
+  EXPECT_RAISES(EInvalidGraphicOperation, bitmap->ScanLine(4), "Scan line 4 is out of range (0..3)");
 }
 
 TEST(Bitmap, AssignCopiesPixelsAndSettings) {
@@ -357,10 +348,6 @@ TEST(Bitmap, StreamsItsDataWithASizeAndFindsNoMissingResource) {
   read.LoadFromResourceID(GetModuleHandleW(L"user32.dll"), 32759);
   EXPECT_GT(read.Width(), 0);
   EXPECT_GT(read.Height(), 0);
-  try {
-    read.LoadFromResourceName(nullptr, "NO_SUCH_BITMAP");
-    FAIL() << "expected EResNotFound";
-  } catch (const EResNotFound& e) {
-    EXPECT_EQ(e.Message(), "Resource NO_SUCH_BITMAP not found");
-  }
+  EXPECT_RAISES(EResNotFound, read.LoadFromResourceName(nullptr, "NO_SUCH_BITMAP"),
+                "Resource NO_SUCH_BITMAP not found");
 }

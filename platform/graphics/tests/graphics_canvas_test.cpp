@@ -8,6 +8,7 @@
 #include "platform/graphics/region.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -244,12 +245,7 @@ TEST_F(CanvasTest, PatternBrushesCopyTheirBitmap) {
 
 TEST(Canvas, NeedsADeviceContextAndTakesOneFromOutside) {
   TCanvas canvas;
-  try {
-    canvas.FillRect(Rect(0, 0, 1, 1));
-    FAIL() << "expected EInvalidOperation";
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "Canvas does not allow drawing");
-  }
+  EXPECT_RAISES(EInvalidOperation, canvas.FillRect(Rect(0, 0, 1, 1)), "Canvas does not allow drawing");
   auto bitmap = MakeBitmap(4, 4, clWhite);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap->Handle());

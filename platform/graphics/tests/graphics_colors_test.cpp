@@ -5,6 +5,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 TEST(Colors, IdentifiersAndHexTextsRoundTrip) {
@@ -36,12 +37,7 @@ TEST(Colors, TextsAreReadInEveryFormAndRejectedClearly) {
   EXPECT_EQ(StringToColor("-16777201"), clBtnFace);
   for (const char* bad : {"", "clNothing", "$", "$1FFFFFFFF", "12x", "2147483648"}) {
     SCOPED_TRACE(bad);
-    try {
-      StringToColor(bad);
-      FAIL() << "expected EConvertError";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + bad + "' is not a valid colour value");
-    }
+    EXPECT_RAISES(EConvertError, StringToColor(bad), std::string("'") + bad + "' is not a valid colour value");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -133,12 +134,7 @@ TEST(ImageList, ImagesKeepTheirOrderThroughEdits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.call();
-      FAIL() << "expected EInvalidOperation";
-    } catch (const EInvalidOperation& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { c.call(); }, c.message));
   }
   auto untouched = MakeBitmap(8, 8, clWhite);
   list.Draw(untouched->Canvas(), 0, 0, -1);  // no image: nothing drawn
@@ -245,4 +241,50 @@ TEST(ImageList, ImagesStreamInTheSystemFormat) {
   garbage.SetPosition(0);
   EXPECT_THROW(read.ReadData(garbage), EReadError);
   EXPECT_EQ(read.Count(), 2);
+}
+
+TEST(ImageList, StreamsWhoseBitmapsClaimMoreThanTheyHoldAreRefused) {
+  // Six masked images of 16x16, as in a form's image list.
+  TImageList list(nullptr, 16, 16);
+  for (int i = 0; i < 6; ++i) list.AddMasked(MakeBitmap(16, 16, i % 2 ? clRed : clFuchsia).get(), clFuchsia);
+  TMemoryStream data;
+  list.WriteData(data);
+  const std::string good(static_cast<const char*>(data.Memory()), static_cast<size_t>(data.Size()));
+  // The list header (28 bytes; the image height at 12), then the image
+  // bitmap's file header (14) and its info header: width at +4, height at
+  // +8, bit count at +14.
+  constexpr size_t Info = 28 + 14;
+  auto patched = [&](size_t at, uint32_t value, size_t bytes) {
+    std::string s = good;
+    for (size_t k = 0; k < bytes; ++k) s[at + k] = static_cast<char>(value >> (8 * k));
+    return s;
+  };
+  // The system's reader trusts these sizes (some versions of it then run
+  // past their buffers); each must be refused first, with its reason.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"width beyond the data", patched(Info + 4, 0x00400040, 4), ": image bitmap of 4194368x"},
+      {"negative width", patched(Info + 4, 0xFFFFFFF0, 4), ": image bitmap of -16x"},
+      {"height beyond the data", patched(Info + 8, 0x7FFF, 4), "x32767 needs "},
+      {"odd bit count", patched(Info + 14, 7, 2), ": unsupported image bitmap"},
+      {"images taller than the bitmap", patched(12, 48, 2), "cannot hold 6 images of 16x48"},
+      {"cut short", good.substr(0, 200), " bytes, 172 present"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPointerStream in(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+    TImageList read(nullptr);
+    read.SetName("Icons");
+    try {
+      read.ReadData(in);
+      ADD_FAILURE() << "expected EReadError";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message().rfind("The images of Icons are not in the image list format", 0), 0u) << e.Message();
+      EXPECT_NE(e.Message().find(c.reason), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(read.Count(), 0);
+  }
 }

@@ -15,6 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"
 
 namespace {
@@ -120,12 +121,8 @@ TEST(Picture, LoadsFilesByTheirExtension) {
   picture.Bitmap()->Canvas()->SetPixels(0, 0, clRed);  // the graphic's changes reach the picture
   EXPECT_EQ(changes, 2);
 
-  try {
-    picture.LoadFromFile("C:\\pictures.d\\image.xyz");
-    FAIL() << "expected EInvalidGraphic";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "Unknown picture file extension (.xyz) of C:\\pictures.d\\image.xyz");
-  }
+  EXPECT_RAISES(EInvalidGraphic, picture.LoadFromFile("C:\\pictures.d\\image.xyz"),
+                "Unknown picture file extension (.xyz) of C:\\pictures.d\\image.xyz");
   EXPECT_THROW(picture.LoadFromFile("C:\\pictures.d\\noextension"), EInvalidGraphic);
   EXPECT_THROW(picture.LoadFromFile(TempPath("no such picture.bmp")), EFOpenError);
   EXPECT_EQ(picture.Width(), 3);  // a failed load keeps the picture
@@ -203,12 +200,7 @@ TEST(Picture, DataIsTheClassNameThenTheGraphicsData) {
   TMemoryStream unknown;
   unknown.WriteBuffer("\x05TJunk", 6);
   unknown.SetPosition(0);
-  try {
-    read.ReadData(unknown);
-    FAIL() << "expected EInvalidGraphic";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "Unknown picture format TJunk");
-  }
+  EXPECT_RAISES(EInvalidGraphic, read.ReadData(unknown), "Unknown picture format TJunk");
   EXPECT_EQ(read.Width(), 2);
 
   TMemoryStream none;
@@ -268,12 +260,7 @@ TEST(Icon, FilesRoundTripAndPickTheSystemSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TIcon icon;
-    try {
-      LoadBytes(icon, c.bytes);
-      FAIL() << "expected EInvalidGraphic";
-    } catch (const EInvalidGraphic& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
+    EXPECT_TRUE(RaisesContaining<EInvalidGraphic>([&] { LoadBytes(icon, c.bytes); }, c.message));
     EXPECT_TRUE(icon.Empty());
   }
 }
@@ -370,12 +357,7 @@ TEST_F(ClipboardTest, PicturesGoOnAndComeBack) {
   icon.SetHandle(SquareIcon(8)->ReleaseHandle());
   EXPECT_THROW(Clipboard()->Assign(&icon), EInvalidGraphic);
   Clipboard()->SetAsText("text only");
-  try {
-    pasted.Assign(Clipboard());
-    FAIL() << "expected EInvalidGraphic";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "The clipboard holds no picture");
-  }
+  EXPECT_RAISES(EInvalidGraphic, pasted.Assign(Clipboard()), "The clipboard holds no picture");
   EXPECT_NE(dynamic_cast<TMetafile*>(pasted.Graphic()), nullptr);  // unchanged
 }
 

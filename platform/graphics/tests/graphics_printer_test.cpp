@@ -12,6 +12,7 @@
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
 
 TEST(Printer, PagesDrawnOnTheCanvasBecomeTheDocumentsPages) {
   TRecordingPrinterTarget target({"Office", "Draft"}, 200, 300, 150);
@@ -82,12 +83,7 @@ TEST(Printer, MisuseAndMissingPrintersFailWithThePrintersErrors) {
     TRecordingPrinterTarget target(c.printers);
     TServiceOverride<TPrinterTarget> use(target);
     TPrinter printer;
-    try {
-      c.Act(printer);
-      ADD_FAILURE() << "no exception";
-    } catch (const EPrinter& e) {
-      EXPECT_EQ(e.Message(), c.expected);
-    }
+    EXPECT_RAISES(EPrinter, c.Act(printer), c.expected);
   }
 }
 

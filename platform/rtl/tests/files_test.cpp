@@ -8,6 +8,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/win32.h"
 
@@ -90,13 +91,10 @@ TEST_F(FileSystem, ForceDirectoriesCreatesTheWholeChain) {
 TEST_F(FileSystem, ForceDirectoriesNamesTheFolderItCannotCreate) {
   Touch(Dir / "blocker");
   std::string blocked = Dir / "blocker\\inner";
-  try {
-    ForceDirectories(blocked + "\\deeper");
-    FAIL() << "a file in the chain must stop it";
-  } catch (const EOSError& e) {
+  EXPECT_TRUE(RaisesWith<EOSError>([&] { ForceDirectories(blocked + "\\deeper"); }, [&](const EOSError& e) {
     EXPECT_NE(e.Message().find("Cannot create folder \"" + Dir / "blocker"), std::string::npos) << e.Message();
     EXPECT_NE(e.ErrorCode(), 0u);
-  }
+  }));
   EXPECT_THROW(ForceDirectories(""), EOSError);
 }
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/format_internal.h"
 #include "platform/rtl/numeric.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -129,13 +132,34 @@ TEST(FormatTest, BadDirectivesAndArgumentsRaise) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_RAISES(EConvertError, Format(c.format, c.args, UsSettings()),
+                  std::string("Format '") + c.format + "' invalid or incompatible with argument");
+  }
+}
+
+TEST(FormatTest, WidthsAndPrecisionsAreBounded) {
+  // A few characters of format must not build a string of gigabytes.
+  const FormatCase cases[] = {
+      {"width", "%2000000000d", {1}, "Format '%2000000000d': width 2000000000 is larger than 1048576"},
+      {"width from the arguments", "%*d", {INT32_MAX, 1}, "Format '%*d': width 2147483647 is larger than 1048576"},
+      {"most negative width from the arguments", "%*s", {INT32_MIN, "x"},
+       "Format '%*s': width 2147483647 is larger than 1048576"},
+      {"precision", "%.1048577d", {1}, "Format '%.1048577d': precision 1048577 is larger than 1048576"},
+      {"precision from the arguments", "%.*x", {1 << 30, 1},
+       "Format '%.*x': precision 1073741824 is larger than 1048576"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
     try {
       Format(c.format, c.args, UsSettings());
       ADD_FAILURE() << "no exception";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("Format '") + c.format + "' invalid or incompatible with argument");
+      EXPECT_EQ(e.Message(), c.expected);
     }
   }
+  std::string widest = Format("%1048576d|%.1048576d", {7, 7});
+  EXPECT_EQ(widest.size(), 2 * 1048576u + 1);
+  EXPECT_EQ(widest.substr(1048574, 5), " 7|00");
 }
 
 struct FloatCase {
@@ -232,6 +256,42 @@ TEST(FloatToStrTest, DecimalDigitsOfExtendedValues) {
     EXPECT_EQ(rec.Digits, r.digits);
     EXPECT_EQ(rec.Exponent, r.exponent);
     EXPECT_EQ(rec.Negative, r.negative);
+  }
+}
+
+TEST(FloatToStrTest, FastDigitsAgreeWithExactArithmetic) {
+  // Values a double holds take a fast path; it must give the exact digits,
+  // ties rounded to even, over the whole range of doubles.
+  auto check = [](long double v) {
+    TDecimal fast = ExtendedDigits(v), exact = ExtendedDigitsExact(v);
+    ASSERT_EQ(fast.View(), exact.View()) << static_cast<double>(v);
+    ASSERT_EQ(fast.Exponent, exact.Exponent) << static_cast<double>(v);
+    ASSERT_EQ(fast.Negative, exact.Negative) << static_cast<double>(v);
+  };
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 50000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double d;
+    std::memcpy(&d, &state, sizeof d);
+    if (!std::isfinite(d)) continue;
+    check(d);
+    check(static_cast<double>(state >> 11) / 4096.0);  // short fractions, many ties
+  }
+  for (double d : {5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, 0.1, 1e23, 9007199254740993.0})
+    check(d);
+  struct Row {
+    const char* name;
+    double value;
+    const char* digits;
+  } ties[] = {
+      {"tie rounds up to even", 123456789012345.6875, "123456789012345688"},
+      {"tie stays on even", 123456789012345.5625, "123456789012345562"},
+  };
+  for (const Row& r : ties) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(ExtendedDigits(r.value).View(), r.digits);
   }
 }
 
@@ -353,12 +413,8 @@ TEST(StrToFloatTest, RejectsBadText) {
     SCOPED_TRACE(text);
     long double v;
     EXPECT_FALSE(TryStrToFloat(text, v, UsSettings()));
-    try {
-      StrToFloat(text, UsSettings());
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid floating point value");
-    }
+    EXPECT_RAISES(EConvertError, StrToFloat(text, UsSettings()),
+                  std::string("'") + text + "' is not a valid floating point value");
   }
   double d;
   EXPECT_FALSE(TryStrToFloat("1e400", d, UsSettings()));  // beyond double

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/numeric.h"
+#include "platform/testing/raises.h"
 #include "platform/win32.h"  // MulDiv is the system's
 
 namespace {
@@ -68,12 +69,7 @@ TEST(CurrencyTest, OverflowAndZeroDivideRaise) {
   EXPECT_THROW(max * Currency::FromInt(2), EOverflow);
   EXPECT_THROW(max / Currency::FromRaw(5000), EOverflow);
   EXPECT_THROW(Currency::FromInt(INT64_MAX / 1000), EOverflow);
-  try {
-    (void)(tiny / Currency{});
-    ADD_FAILURE() << "no exception";
-  } catch (const EZeroDivide& e) {
-    EXPECT_EQ(e.Message(), "Currency division by zero: 0.0001 / 0");
-  }
+  EXPECT_RAISES(EZeroDivide, (void)(tiny / Currency{}), "Currency division by zero: 0.0001 / 0");
   try {
     (void)(max + tiny);
   } catch (const EOverflow& e) {
@@ -128,12 +124,7 @@ TEST(BcdTest, BadTextRaises) {
     SCOPED_TRACE(text);
     TBcd bcd;
     EXPECT_FALSE(TryStrToBcd(text, bcd, '.'));
-    try {
-      StrToBcd(text, '.');
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid BCD value");
-    }
+    EXPECT_RAISES(EConvertError, StrToBcd(text, '.'), std::string("'") + text + "' is not a valid BCD value");
   }
   TBcd bcd;
   EXPECT_FALSE(TryStrToBcd(std::string(65, '1'), bcd, '.'));

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
 
 namespace {
 
@@ -190,12 +191,7 @@ TEST(IntegerTextTest, RejectsBadText) {
     int64_t v64;
     EXPECT_FALSE(TryStrToInt(r.text, v));
     EXPECT_EQ(TryStrToInt64(r.text, v64), r.valid64);
-    try {
-      StrToInt(r.text);
-      ADD_FAILURE() << "no exception";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), std::string("'") + r.text + "' is not a valid integer value");
-    }
+    EXPECT_RAISES(EConvertError, StrToInt(r.text), std::string("'") + r.text + "' is not a valid integer value");
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/variant.h"
+#include "platform/testing/raises.h"
 
 void PrintTo(const Variant& v, std::ostream* os) {
   *os << VarTypeAsText(VarType(v));
@@ -30,16 +31,6 @@ void ExpectValue(const Variant& actual, TVarType type, const Variant& value) {
   EXPECT_EQ(VarTypeAsText(VarType(actual)), VarTypeAsText(type));
   if (type != varNull && type != varEmpty) {
     EXPECT_TRUE(VarSameValue(actual, value)) << ::testing::PrintToString(actual);
-  }
-}
-
-template <class E>
-void ExpectRaises(const std::function<void()>& action, const std::string& fragment) {
-  try {
-    action();
-    ADD_FAILURE() << "expected an exception with '" << fragment << "'";
-  } catch (const E& e) {
-    EXPECT_NE(e.Message().find(fragment), std::string::npos) << e.Message();
   }
 }
 
@@ -222,10 +213,10 @@ TEST(Variant, FailedConversionsNameTheTypesAndValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectRaises<EVariantError>([&] { VarAsType(c.value, c.to); }, c.message);
+    EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarAsType(c.value, c.to); }, c.message));
   }
-  ExpectRaises<EVariantError>([] { Null().AsString(); }, "(Null) into type (String)");
-  ExpectRaises<EVariantError>([] { Variant(int64_t(1) << 40).AsInteger(); }, "into type (Integer)");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { Null().AsString(); }, "(Null) into type (String)"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { Variant(int64_t(1) << 40).AsInteger(); }, "into type (Integer)"));
 }
 
 TEST(Variant, TextOfValues) {
@@ -315,8 +306,8 @@ TEST(Variant, IncomparableValuesRaiseVariantErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectRaises<EVariantError>([&] { (void)(c.a == c.b); }, c.message);
-    ExpectRaises<EVariantError>([&] { (void)(c.a < c.b); }, c.message);
+    EXPECT_TRUE(RaisesContaining<EVariantError>([&] { (void)(c.a == c.b); }, c.message));
+    EXPECT_TRUE(RaisesContaining<EVariantError>([&] { (void)(c.a < c.b); }, c.message));
   }
 }
 
@@ -373,9 +364,10 @@ TEST(Variant, FailedArithmetic) {
   EXPECT_THROW(Variant(1.5) / 0.0, EZeroDivide);
   EXPECT_THROW(Variant(0) / 0, EInvalidOp);
   EXPECT_THROW(Variant(1e308) * 10, EOverflow);
-  ExpectRaises<EVariantError>([] { Variant("abc") + 1; }, "(String) into type (Double): 'abc'");
-  ExpectRaises<EVariantError>([] { VarArrayOf({1}) + 1; }, "Invalid variant operation: Array Variant + Integer");
-  ExpectRaises<EVariantError>([] { -VarArrayOf({1}); }, "Invalid variant operation");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { Variant("abc") + 1; }, "(String) into type (Double): 'abc'"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { VarArrayOf({1}) + 1; },
+                                              "Invalid variant operation: Array Variant + Integer"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { -VarArrayOf({1}); }, "Invalid variant operation"));
 }
 
 TEST(VariantArray, BoundsFromOneAndElementAccess) {
@@ -389,10 +381,11 @@ TEST(VariantArray, BoundsFromOneAndElementAccess) {
   VarArrayPut(a, Null(), {3});
   EXPECT_EQ(VarToStr(a[2]), "two");
   EXPECT_TRUE(VarIsNull(a[3]));
-  ExpectRaises<EVariantError>([&] { a[0]; }, "Variant or safe array index out of bounds: 0 in dimension 1 of 1..3");
-  ExpectRaises<EVariantError>([&] { VarArrayPut(a, 1, {4}); }, "index out of bounds: 4");
-  ExpectRaises<EVariantError>([&] { VarArrayGet(a, {1, 1}); }, "1 dimension(s), 2 index(es) given");
-  ExpectRaises<EVariantError>([&] { VarArrayHighBound(a, 2); }, "no dimension 2");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { a[0]; },
+                                              "Variant or safe array index out of bounds: 0 in dimension 1 of 1..3"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayPut(a, 1, {4}); }, "index out of bounds: 4"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayGet(a, {1, 1}); }, "1 dimension(s), 2 index(es) given"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayHighBound(a, 2); }, "no dimension 2"));
 
   Variant copy = a;
   VarArrayPut(copy, "changed", {2});
@@ -420,16 +413,16 @@ TEST(VariantArray, TypedMultiDimensionalElements) {
   VarArrayPut(m, 2.5, {1, 2});
   ExpectValue(VarArrayGet(m, {2, 1}), varInteger, 21);
   ExpectValue(VarArrayGet(m, {1, 2}), varInteger, 2);
-  ExpectRaises<EVariantError>([&] { VarArrayPut(m, "x", {1, 1}); }, "into type (Integer): 'x'");
-  ExpectRaises<EVariantError>([&] { VarArrayPut(m, Null(), {1, 1}); }, "(Null) into type (Integer)");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayPut(m, "x", {1, 1}); }, "into type (Integer): 'x'"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayPut(m, Null(), {1, 1}); }, "(Null) into type (Integer)"));
 
   // The first index varies fastest; resizing the last dimension keeps
   // every element in place.
   const int32_t* cells = static_cast<const int32_t*>(VarArrayLock(m));
   EXPECT_EQ(cells[(2 - 1) + (1 - 0) * 2], 21);
-  ExpectRaises<EVariantError>([&] { VarArrayRedim(m, 5); }, "locked");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayRedim(m, 5); }, "locked"));
   VarArrayUnlock(m);
-  ExpectRaises<EVariantError>([&] { VarArrayUnlock(m); }, "not locked");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayUnlock(m); }, "not locked"));
 
   VarArrayRedim(m, 4);
   EXPECT_EQ(VarArrayHighBound(m, 2), 4);
@@ -455,7 +448,7 @@ TEST(VariantArray, ByteArraysExposeTheirBytes) {
   VarArrayPut(bytes, 200, {2});
   EXPECT_EQ(static_cast<uint8_t*>(VarArrayLock(bytes))[2], 200);
   VarArrayUnlock(bytes);
-  ExpectRaises<EVariantError>([&] { VarArrayPut(bytes, 256, {0}); }, "into type (Byte): 256");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayPut(bytes, 256, {0}); }, "into type (Byte): 256"));
 
   VarArrayRedim(bytes, 5);
   EXPECT_EQ(VarArrayHighBound(bytes, 1), 5);
@@ -479,10 +472,10 @@ TEST(VariantArray, InvalidShapesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectRaises<EVariantError>([&] { VarArrayCreate(c.bounds, c.type); }, c.message);
+    EXPECT_TRUE(RaisesContaining<EVariantError>([&] { VarArrayCreate(c.bounds, c.type); }, c.message));
   }
   EXPECT_EQ(VarArrayDimCount(5), 0);
-  ExpectRaises<EVariantError>([] { VarArrayHighBound(5, 1); }, "Variant is not an array: Integer");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { VarArrayHighBound(5, 1); }, "Variant is not an array: Integer"));
   Variant scalar = 5;
   EXPECT_THROW(VarArrayLock(scalar), EVariantError);
 }
@@ -521,8 +514,9 @@ TEST(VariantReference, TypedReferencesReadTheirTarget) {
   VarArrayPut(toVariant, 9, {1});
   EXPECT_EQ(target[1].AsInteger(), 9);
 
-  ExpectRaises<EVariantError>([] { Variant::ByRef(varNull, nullptr); }, "Invalid variant type for a reference: Null");
-  ExpectRaises<EVariantError>([] { Variant::ByRef(varInteger, nullptr); }, "needs a target");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { Variant::ByRef(varNull, nullptr); },
+                                              "Invalid variant type for a reference: Null"));
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { Variant::ByRef(varInteger, nullptr); }, "needs a target"));
   Variant loop;
   loop = Variant::ByRef(varVariant, &loop);
   EXPECT_THROW(VarIsNull(loop), EVariantError);
@@ -543,7 +537,7 @@ TEST(VariantCustom, BcdValuesRoundTrip) {
   EXPECT_TRUE(VarAsType(v, varDouble) == 123.45);
   EXPECT_EQ(VarType(v + 1), VarFMTBcd());
   EXPECT_TRUE(-v == -123.45);
-  ExpectRaises<EVariantError>([] { VarToBcd("12x"); }, "(String) into type (FMTBcd): '12x'");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { VarToBcd("12x"); }, "(String) into type (FMTBcd): '12x'"));
 }
 
 TEST(VariantCustom, SQLTimeStampsRoundTrip) {
@@ -563,7 +557,7 @@ TEST(VariantCustom, SQLTimeStampsRoundTrip) {
   EXPECT_TRUE(v == VarFromDateTime(when));
   EXPECT_EQ(VarToStr(v), DateTimeToStr(when));
   EXPECT_TRUE(VarToSQLTimeStamp(VarFromDateTime(when)) == DateTimeToSQLTimeStamp(when));
-  ExpectRaises<EVariantError>([] { VarToSQLTimeStamp(Null()); }, "(Null) into type (SQLTimeStamp)");
+  EXPECT_TRUE(RaisesContaining<EVariantError>([] { VarToSQLTimeStamp(Null()); }, "(Null) into type (SQLTimeStamp)"));
 }
 
 TEST(Variant, FormatArgumentsTakeTheValueKind) {

@@ -492,10 +492,11 @@ OCIAPI sword oparse(Cda_Def* cursor, OraText* sqlstm, sb4 sqllen, sword, ub4) {
     c->query = type == OCI_STMT_SELECT;
     bool runsLater = type == OCI_STMT_SELECT || type == OCI_STMT_INSERT || type == OCI_STMT_UPDATE ||
                      type == OCI_STMT_DELETE || type == OCI_STMT_BEGIN || type == OCI_STMT_DECLARE;
-    // A query is parsed (and described) now; DDL and other commands run now.
+    // DML and blocks run at oexn only; a query is parsed (and described)
+    // now; DDL and other commands run now.
+    if (runsLater && !c->query) return 0;
     sword status = OCIStmtExecute(c->logon->svc, c->stmt, err, c->query ? 0 : 1, 0, nullptr, nullptr,
                                   c->query ? OCI_DESCRIBE_ONLY : OCI_DEFAULT);
-    if (runsLater && !c->query) return 0;
     // The error first: every later call clears the error handle.
     sword result = 0;
     if (status == OCI_SUCCESS_WITH_INFO) cursor->wrn = OCI7_WARNING_ANY | OCI7_WARNING_COMPILE;  // a unit with errors

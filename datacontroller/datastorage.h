@@ -1,0 +1,225 @@
+// The record store of a data controller: value definitions that lay out a
+// record buffer, the storage owning the buffers of the normal and internal
+// records, the reader through which records are filled, and the sorted
+// lookup list of lookup editors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datacontroller/valuetypes.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/variant.h"
+
+class TcxDataStorage;
+class TcxValueDefs;
+
+// One slot of a record layout. Freeing a definition takes it (and its slot
+// in every record buffer of its set) out of its storage.
+class TcxValueDef : public TObject {
+  DECLARE_CLASS(TcxValueDef, TObject)
+public:
+  TcxValueDef(TcxValueDefs* owner, TcxValueTypeClass valueTypeClass);
+  ~TcxValueDef() override;
+
+  TcxValueDefs* ValueDefs() const { return FValueDefs; }
+  TcxValueTypeClass ValueTypeClass() const { return FValueTypeClass; }
+  virtual TObject* GetLinkObject() const { return FLinkObject; }
+  virtual void SetLinkObject(TObject* value) { FLinkObject = value; }
+  virtual bool IsStored() const;
+  virtual void Assign(TcxValueDef* source);
+  bool Stored() const { return FStored; }
+  void SetStored(bool value);
+  bool TextStored() const { return FTextStored; }
+  void SetTextStored(bool value);
+  // TextStored, and only for a stored definition.
+  bool GetTextStored() const { return FTextStored && IsStored(); }
+
+  size_t Offset() const { return FOffset; }
+  size_t DataSize() const { return FDataSize; }
+  size_t BufferSize() const { return FBufferSize; }
+  // Nulls first, then the type's comparison.
+  int CompareValues(bool isNull1, bool isNull2, const void* data1, const void* data2) const;
+
+protected:
+  void Changed(bool isTextStoredChange);
+
+private:
+  friend class TcxValueDefs;
+  friend class TcxDataStorage;
+  void Prepare(size_t offset);
+
+  TcxValueDefs* FValueDefs;
+  TcxValueTypeClass FValueTypeClass;
+  TObject* FLinkObject = nullptr;
+  bool FStored = true;
+  bool FTextStored = false;
+  size_t FOffset = 0, FDataSize = 0, FBufferSize = 0;
+};
+
+// The mirror of a normal definition for the internal records: always
+// stored; its link object is the normal definition.
+class TcxInternalValueDef : public TcxValueDef {
+  DECLARE_CLASS(TcxInternalValueDef, TcxValueDef)
+public:
+  using TcxValueDef::TcxValueDef;
+  bool IsStored() const override { return true; }
+  // The link object of the normal definition it mirrors.
+  TObject* GetLinkObject() const override;
+  TcxValueDef* NormalValueDef() const { return static_cast<TcxValueDef*>(TcxValueDef::GetLinkObject()); }
+};
+
+class TcxValueDefs : public TObject {
+  DECLARE_CLASS(TcxValueDefs, TObject)
+public:
+  explicit TcxValueDefs(TcxDataStorage* storage) : FStorage(storage) {}
+  ~TcxValueDefs() override;
+
+  TcxDataStorage* Storage() const { return FStorage; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxValueDef* Items(int index) const { return FItems.at(static_cast<size_t>(index)); }
+  size_t RecordOffset() const { return FRecordOffset; }
+  size_t RecordSize() const { return FRecordSize; }
+
+  TcxValueDef* Add(TcxValueTypeClass valueTypeClass, bool stored, bool textStored, TObject* linkObject);
+  virtual void Changed(TcxValueDef* valueDef, bool isTextStoredChange);
+  virtual void Prepare(size_t startOffset);
+  virtual bool IsInternal() const { return false; }
+
+protected:
+  virtual TcxValueDef* NewItem(TcxValueTypeClass valueTypeClass);
+
+private:
+  friend class TcxValueDef;
+  friend class TcxDataStorage;
+  TcxDataStorage* FStorage;
+  std::vector<TcxValueDef*> FItems; // owned; each takes itself out when freed
+  size_t FRecordOffset = 0, FRecordSize = 0;
+  bool FDestroying = false;
+};
+
+class TcxInternalValueDefs : public TcxValueDefs {
+  DECLARE_CLASS(TcxInternalValueDefs, TcxValueDefs)
+public:
+  using TcxValueDefs::TcxValueDefs;
+  bool IsInternal() const override { return true; }
+  // The mirror of `linkObject` (a normal definition), searched from the end.
+  TcxInternalValueDef* FindByLinkObject(TObject* linkObject) const;
+  void RemoveByLinkObject(TObject* linkObject);
+
+protected:
+  TcxValueDef* NewItem(TcxValueTypeClass valueTypeClass) override;
+};
+
+// Where ReadRecord takes a record's values from.
+class TcxValueDefReader : public TObject {
+  DECLARE_CLASS(TcxValueDefReader, TObject)
+public:
+  virtual void GetDisplayText(TcxValueDef* valueDef, std::string& text) { text.clear(); }
+  virtual void GetValue(TcxValueDef* valueDef, Variant& value) { value = Null(); }
+  virtual bool IsInternal(TcxValueDef* valueDef) { return false; }
+};
+
+using TcxValueDefProc = std::function<void(TObject* controller, TcxValueDef* valueDef, int recordIndex,
+                                           TcxValueDefReader* reader, void* data)>;
+
+// The records of one data controller. Record indexes 0..RecordCount-1 are
+// normal records, negative ones internal records (-1 is the first). A record
+// that never received a value has no buffer and reads as nulls.
+class TcxDataStorage : public TObject {
+  DECLARE_CLASS(TcxDataStorage, TObject)
+public:
+  TcxDataStorage();
+  ~TcxDataStorage() override;
+  TcxDataStorage(const TcxDataStorage&) = delete;
+
+  TcxValueDefs* ValueDefs() const { return FValueDefs.get(); }
+  TcxInternalValueDefs* InternalValueDefs() const { return FInternalValueDefs.get(); }
+  bool StoredValuesOnly() const { return FStoredValuesOnly; }
+  void SetStoredValuesOnly(bool value);
+  TNotifyEvent OnClearInternalRecords;
+
+  virtual void InitStructure(TcxValueDefs* valueDefs);
+  virtual void ValueDefsChanged(TcxValueDef* valueDef, bool isTextStoredChange);
+  virtual TcxValueDefs* GetValueDefsByRecordIndex(int recordIndex) const;
+
+  int AppendRecord();
+  void InsertRecord(int index);
+  void DeleteRecord(int recordIndex);
+  int RecordCount() const { return static_cast<int>(FRecords.size()); }
+  void SetRecordCount(int count);
+  int InternalRecordCount() const { return static_cast<int>(FInternalRecords.size()); }
+  int AppendInternalRecord();
+  void DeleteInternalRecord(int recordIndex);
+
+  void GetValue(int recordIndex, TcxValueDef* valueDef, Variant& value);
+  Variant GetValue(int recordIndex, TcxValueDef* valueDef);
+  // Converts first, then marks the value present: a value the type cannot
+  // take raises and leaves the record as it was.
+  void SetValue(int recordIndex, TcxValueDef* valueDef, const Variant& value);
+  void GetDisplayText(int recordIndex, TcxValueDef* valueDef, std::string& text);
+  void SetDisplayText(int recordIndex, TcxValueDef* valueDef, const std::string& text);
+  // Points `data` at the value (prepared for the type's GetDataValue);
+  // answers true for null.
+  bool GetValueData(int recordIndex, TcxValueDef* valueDef, const void*& data);
+  int CompareRecords(int recordIndex1, int recordIndex2, TcxValueDef* valueDef);
+  bool HasRecordBuffer(int recordIndex) const;
+
+  void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);
+  void ForEachValueDef(int recordIndex, void* data, const TcxValueDefProc& proc, TObject* controller,
+                       TcxValueDefReader* reader);
+
+  void Clear(bool keepInternalRecords);
+  void ClearRecords(bool clearList);
+  void ClearInternalRecords();
+  void BeginLoad() { CheckStructure(); }
+  void EndLoad() {}
+
+private:
+  friend class TcxValueDef;
+  friend class TcxValueDefs;
+  using TRecordList = std::vector<uint8_t*>;
+
+  TRecordList& RecordsOf(const TcxValueDefs* defs) { return defs->IsInternal() ? FInternalRecords : FRecords; }
+  uint8_t*& Slot(int recordIndex);
+  uint8_t* Buffer(int recordIndex) const;
+  uint8_t* GetRecordBuffer(int recordIndex); // makes one when there is none
+  TcxValueDef* CheckValueDef(int recordIndex, TcxValueDef* valueDef) const;
+  void CheckStructure();
+  void FreeValue(uint8_t* buffer, TcxValueDef* valueDef);
+  void FreeAndNilRecordBuffer(uint8_t*& slot, TcxValueDefs* defs);
+  void FreeRecordBuffers(TRecordList& list, TcxValueDefs* defs);
+  void InsertValueDef(TcxValueDefs* defs, TcxValueDef* valueDef);
+  void RemoveValueDef(TcxValueDefs* defs, TcxValueDef* valueDef);
+
+  bool FDestroying = false;
+  bool FStoredValuesOnly = false;
+  bool FStructureChanged = false;
+  TRecordList FRecords;
+  TRecordList FInternalRecords;
+  std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
+  std::unique_ptr<TcxValueDefs> FValueDefs;
+};
+
+struct TcxLookupListItem {
+  Variant Key;
+  std::string DisplayText;
+};
+
+// Items kept in ascending key order (cxVarCompare).
+class TcxLookupList : public TObject {
+  DECLARE_CLASS(TcxLookupList, TObject)
+public:
+  // Bisection; `index` is where the key is or would go.
+  bool Find(const Variant& key, int& index) const;
+  void Insert(int index, const Variant& key, const std::string& displayText);
+  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TcxLookupListItem& GetItem(int index) const { return FItems.at(static_cast<size_t>(index)); }
+
+private:
+  std::vector<TcxLookupListItem> FItems;
+};

@@ -1,0 +1,97 @@
+// The look-and-feel library's start-up steps.
+#include "lookandfeel/lookandfeelmodule.h"
+
+#include "lookandfeel/cxcontrol.h"
+#include "lookandfeel/cxdragdrop.h"
+#include "lookandfeel/containerhelpers.h"
+#include "lookandfeel/custompopup.h"
+#include "lookandfeel/cxresources.h"
+#include "lookandfeel/mousetracking.h"
+#include "lookandfeel/windowhelpers.h"
+#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/painterimages.h"
+#include "lookandfeel/styles.h"
+#include "lookandfeel/thememanager.h"
+
+namespace {
+
+void InitializeThemes() {
+  dxInitializeThemeBinding();
+  dxInitializeThemeManager();
+}
+
+void FinalizeThemes() {
+  dxFinalizeThemeManager();
+  dxFinalizeThemeBinding();
+}
+
+void InitializePainters() {
+  cxInitializePainterImages();
+  cxInitializeLookAndFeel();
+}
+
+void FinalizePainters() {
+  cxFinalizeLookAndFeel();
+  cxFinalizePainterImages();
+}
+
+void InitializeControls() {
+  cxRegisterCursors();
+  cxInitializeUser32Library();
+  RegisterClasses({&TcxScrollBar::StaticClass()});
+}
+
+void FinalizeControls() {
+  cxFinalizeMouseTracking();
+  cxFinalizeUser32Library();
+  cxFinalizeSettingsController();
+  cxUnregisterCursors();
+}
+
+void InitializeContainer() {
+  cxInitializeContainerHelpers();
+  RegisterClasses({&TcxStyleController::StaticClass()});
+  cxInitializePopupHooks();
+}
+
+void FinalizeContainer() {
+  cxFinalizePopupHooks();
+  cxFinalizeContainerHelpers();
+}
+
+} // namespace
+
+const TModuleStep& LookAndFeelThemesModule() {
+  static const TModuleStep step{"look and feel: themes", &InitializeThemes, &FinalizeThemes};
+  return step;
+}
+
+const TModuleStep& LookAndFeelClassesModule() {
+  static const TModuleStep step{"look and feel: classes", nullptr, &cxFinalizeResourceStrings};
+  return step;
+}
+
+const TModuleStep& LookAndFeelPaintersModule() {
+  static const TModuleStep step{"look and feel: painters", &InitializePainters, &FinalizePainters};
+  return step;
+}
+
+const TModuleStep& LookAndFeelControlsModule() {
+  static const TModuleStep step{"look and feel: controls", &InitializeControls, &FinalizeControls};
+  return step;
+}
+
+const TModuleStep& LookAndFeelContainerModule() {
+  static const TModuleStep step{"look and feel: container", &InitializeContainer, &FinalizeContainer};
+  return step;
+}
+
+const TModuleStep& LookAndFeelStylesModule() {
+  static const TModuleStep step{"look and feel: styles", &cxInitializeStyles, nullptr};
+  return step;
+}
+
+std::vector<TModuleStep> LookAndFeelModules() {
+  return {LookAndFeelThemesModule(),  LookAndFeelClassesModule(),   LookAndFeelPaintersModule(),
+          LookAndFeelControlsModule(), LookAndFeelContainerModule(), LookAndFeelStylesModule()};
+}

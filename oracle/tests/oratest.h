@@ -1,0 +1,52 @@
+// What the tests over the OCI client share: a throw-away server of the
+// installed client (an alias file and database in a temporary folder), a
+// user TEST on it, and connections and commands over the layer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "oracle/ocicommand.h"
+#include "oracle/ociconnection.h"
+#include "oracle/oraerror.h"
+#include "oracle/oraparamdesc.h"
+#include "platform/testing/tempfolder.h"
+
+// A temporary folder whose alias file maps "test" to test.db in it; the
+// client reads that file while the server lives.
+class TTestServer {
+public:
+  TTestServer();
+  ~TTestServer();
+  const std::string& Folder() const { return FFolder.Path(); }
+
+private:
+  TTempFolder FFolder;
+};
+
+std::unique_ptr<TOCIConnection> Logon(const std::string& user, const std::string& password,
+                                      const std::string& server = "test", TOCICallLevel style = clNone);
+
+// A fresh server with user TEST (password TEST) logged on as `db`.
+class OraTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs `sql` once through a new command of `db`.
+  void Exec(const std::string& sql, TOCIConnection* connection = nullptr);
+  // The rows of a query, every column as text ("<null>" for NULL), read
+  // with string defines in blocks of `blockRows`.
+  std::vector<std::vector<std::string>> Rows(const std::string& sql, int blockRows = 10,
+                                             TOCIConnection* connection = nullptr);
+  std::unique_ptr<TOCICommand> Command(const std::string& sql, TOCIConnection* connection = nullptr);
+  TOraParamDesc* Param(TOCICommand& command, const std::string& name);
+
+  std::unique_ptr<TTestServer> server;
+  std::unique_ptr<TOCIConnection> db;
+};
+
+using TRows = std::vector<std::vector<std::string>>;

@@ -1,0 +1,32 @@
+// Runs an action when a scope ends, however it ends: the one way our code
+// restores state and releases what it holds around a call that may raise.
+//
+//   int saved = FDepth;
+//   TScopeExit restore([&] { FDepth = saved; });
+//
+// The action runs from a destructor, possibly while an exception unwinds,
+// so it must not raise: keep it to assignments and releasing calls.
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+template <class Action>
+class [[nodiscard]] TScopeExit {
+  static_assert(std::is_nothrow_move_constructible_v<Action>, "the action is moved into the guard");
+
+public:
+  explicit TScopeExit(Action action) noexcept : FAction(std::move(action)) {}
+  ~TScopeExit() {
+    if (FActive) FAction();
+  }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+  // The scope ended well and the action is no longer wanted (a commit).
+  void Release() noexcept { FActive = false; }
+
+private:
+  Action FAction;
+  bool FActive = true;
+};
