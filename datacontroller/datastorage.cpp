@@ -358,15 +358,22 @@ bool TcxDataStorage::GetValueData(int recordIndex, TcxValueDef* valueDef, const 
   return false;
 }
 
+void TcxDataStorage::CopySlot(int recordIndex, TcxValueDef* valueDef, void* out) {
+  uint8_t* buffer = Buffer(recordIndex);
+  TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
+  if (!buffer || !def || !SlotStored(def)) return;
+  std::memcpy(out, buffer + def->Offset() + 1, def->DataSize());
+}
+
 int TcxDataStorage::CompareRecords(int recordIndex1, int recordIndex2, TcxValueDef* valueDef) {
   CheckStructure();
   uint8_t* b1 = Buffer(recordIndex1);
   uint8_t* b2 = Buffer(recordIndex2);
-  if (!b1 || !b2) return static_cast<int>(b1 != nullptr) - static_cast<int>(b2 != nullptr);
   TcxValueDef* d1 = CheckValueDef(recordIndex1, valueDef);
   TcxValueDef* d2 = CheckValueDef(recordIndex2, valueDef);
-  const bool null1 = !d1 || !SlotStored(d1) || b1[d1->Offset()] == 0;
-  const bool null2 = !d2 || !SlotStored(d2) || b2[d2->Offset()] == 0;
+  // A record without a buffer holds nulls, equal to any other null.
+  const bool null1 = !b1 || !d1 || !SlotStored(d1) || b1[d1->Offset()] == 0;
+  const bool null2 = !b2 || !d2 || !SlotStored(d2) || b2[d2->Offset()] == 0;
   if (null1 || null2) return static_cast<int>(!null1) - static_cast<int>(!null2);
   return valueDef->ValueTypeClass()->Compare(b1 + d1->Offset() + 1, b2 + d2->Offset() + 1);
 }

@@ -166,6 +166,9 @@ public:
   // answers true for null.
   bool GetValueData(int recordIndex, TcxValueDef* valueDef, const void*& data);
   int CompareRecords(int recordIndex1, int recordIndex2, TcxValueDef* valueDef);
+  // Copies the slot of a present value (DataSize bytes, as the type's Compare
+  // takes it) to `out`; the copy is valid while the record keeps the value.
+  void CopySlot(int recordIndex, TcxValueDef* valueDef, void* out);
   bool HasRecordBuffer(int recordIndex) const;
 
   void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);

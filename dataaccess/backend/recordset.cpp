@@ -104,15 +104,15 @@ bool TCRRecordSet::FetchOnDemand(bool backwards, PItemHeader& item) {
   }
   if (FUniDirectional || CanFetchBack()) {
     // The new block stands alone: records before it are gone or fetched again.
-    FirstItem()->Prev = nullptr;
-    LastItem()->Next = nullptr;
+    FirstItem()->PrevLink = 0;
+    LastItem()->NextLink = 0;
   }
   if (backwards)
-    item = edge && edge->Prev ? edge->Prev : LastItem();
+    item = edge && edge->PrevLink ? BlockMan().Prev(edge) : LastItem();
   else if (FUniDirectional)
     item = FirstItem();
   else
-    item = edge && edge->Next ? edge->Next : FirstItem();
+    item = edge && edge->NextLink ? BlockMan().Next(edge) : FirstItem();
   return true;
 }
 
@@ -123,12 +123,12 @@ void TCRRecordSet::GetNextRecord(void* recBuf) {
     if (!FetchOnDemand(false, item)) return;
     item = FirstItem();
   } else {
-    item = CurrentItem() && !GetBOF() ? CurrentItem()->Next : FirstItem();
+    item = CurrentItem() && !GetBOF() ? BlockMan().Next(CurrentItem()) : FirstItem();
   }
   for (;;) {
     if (!item && !FetchOnDemand(false, item)) return;
     if (!OmitRecord(item)) break;
-    item = item->Next;
+    item = BlockMan().Next(item);
   }
   SetCurrentItem(item);
   FBOF = false;
@@ -153,12 +153,12 @@ void TCRRecordSet::GetPriorRecord(void* recBuf) {
     if (!FetchOnDemand(true, item)) return;
     item = LastItem();
   } else {
-    item = CurrentItem() && !GetEOF() ? CurrentItem()->Prev : LastItem();
+    item = CurrentItem() && !GetEOF() ? BlockMan().Prev(CurrentItem()) : LastItem();
   }
   for (;;) {
     if (!item && !FetchOnDemand(true, item)) return;
     if (!OmitRecord(item)) break;
-    item = item->Prev;
+    item = BlockMan().Prev(item);
   }
   SetCurrentItem(item);
   FBOF = false;

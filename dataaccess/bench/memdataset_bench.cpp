@@ -1,15 +1,23 @@
 // Benchmark, run by hand: 1,000,000 records of (integer, 30-character
 // string, float, date) loaded into a record list, scanned through the
-// memory dataset and searched for 1,000 keys with Locate, beside a
-// std::vector of structs doing the same work in the same run. Each side runs
-// in a child process of its own, so that each peak memory is its own.
+// memory dataset and searched for 1,000 keys with Locate, beside an
+// in-memory SQLite table (a user's other choice for such a table) and a
+// std::vector of structs (the floor) doing the same work in the same run.
+// Each side runs in a child process of its own, so that each peak memory is
+// its own; times are medians of repeated runs, in processor time.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "dataaccess/store/data.h"
 #include "dataaccess/store/memdata.h"
@@ -28,21 +36,75 @@ constexpr int kRecords = 1000000;
 constexpr int kLocates = 1000;
 constexpr int kNameLength = 30;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-size_t PeakPrivateBytes() {
-  PROCESS_MEMORY_COUNTERS pmc{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-  return pmc.PeakPagefileUsage;
-}
-
 size_t PrivateBytes() {
   PROCESS_MEMORY_COUNTERS pmc{};
   GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
   return pmc.PagefileUsage;
 }
+
+// Under Wine the process's peak counters report current use, so the peak
+// is sampled: a thread reads the private bytes every millisecond while the
+// side runs.
+class TPeakSampler {
+public:
+  TPeakSampler() : FThread([this] {
+      while (!FStop.load()) {
+        Sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }) {}
+  ~TPeakSampler() { Stop(); }
+  size_t Stop() {
+    if (FThread.joinable()) {
+      FStop = true;
+      FThread.join();
+    }
+    Sample();
+    return FPeak;
+  }
+
+private:
+  void Sample() { FPeak = std::max(FPeak.load(), PrivateBytes()); }
+  std::atomic<bool> FStop{false};
+  std::atomic<size_t> FPeak{0};
+  std::thread FThread;
+};
+
+constexpr int kRepeats = 5;
+// Locating is the slow part: fewer runs.
+constexpr int kLocateRepeats = 3;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The calling thread's processor time in seconds. Other engineers' builds
+// share the machine, so the figures are processor time, not wall time: a
+// side's time then does not grow with the load beside it.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto value = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return static_cast<double>(value(kernel) + value(user)) / 1e7;
+}
+
+// Runs `f` `repeats` times; the median processor time. Processor time
+// comes in steps of 10 ms under Wine, so a short run is timed as `passes`
+// runs in a row and counted as their average.
+template <class F>
+double Timed(F&& f, int repeats = kRepeats, int passes = 1) {
+  std::vector<double> times;
+  for (int i = 0; i < repeats; ++i) {
+    const double start = ThreadSeconds();
+    for (int pass = 0; pass < passes; ++pass) f(i == 0 && pass == 0);
+    times.push_back((ThreadSeconds() - start) / passes);
+  }
+  return Median(times);
+}
+
+// A scan takes a fifth of a second or so: five to a timing.
+constexpr int kScanPasses = 5;
 
 std::string NameOf(int i) {
   char text[kNameLength + 1];
@@ -117,29 +179,94 @@ public:
 
 TResult RunStore() {
   TResult r;
+  TPeakSampler sampler;
   TBenchDataSet ds;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ds.Open();
-  r.load = Seconds(start);
+  r.load = ThreadSeconds() - start;
 
-  start = std::chrono::steady_clock::now();
   TField* id = ds.FieldByName("ID");
   TField* name = ds.FieldByName("NAME");
   TField* amount = ds.FieldByName("AMOUNT");
   TField* day = ds.FieldByName("DAY");
-  double sum = 0;
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    r.check += id->AsInteger() + static_cast<int64_t>(name->AsString().size());
-    sum += amount->AsFloat() + day->AsDateTime();
-  }
-  r.scan = Seconds(start);
-  r.check += static_cast<int64_t>(sum);
+  r.scan = Timed([&](bool first) {
+    int64_t check = 0;
+    double sum = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      check += id->AsInteger() + static_cast<int64_t>(name->AsString().size());
+      sum += amount->AsFloat() + day->AsDateTime();
+    }
+    if (first) r.check += check + static_cast<int64_t>(sum);
+  }, kRepeats, kScanPasses);
+  r.locate = Timed([&](bool first) {
+    for (int key : Keys())
+      if (ds.Locate("ID", key, {}) && first) r.check += id->AsInteger();
+  }, kLocateRepeats);
+  r.peak = sampler.Stop();
+  return r;
+}
 
-  start = std::chrono::steady_clock::now();
-  for (int key : Keys())
-    if (ds.Locate("ID", key, {})) r.check += id->AsInteger();
-  r.locate = Seconds(start);
-  r.peak = PeakPrivateBytes();
+// --- The baselines ----------------------------------------------------------------
+
+void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
+  if (rc != expected) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(2);
+  }
+}
+
+// One in-memory table with the same four columns; the date is kept as the
+// date-time number a dataset field gives.
+TResult RunSqlite() {
+  TResult r;
+  TPeakSampler sampler;
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(":memory:", &db), db);
+  const double start = ThreadSeconds();
+  Check(sqlite3_exec(db, "CREATE TABLE T(ID INTEGER, NAME TEXT, AMOUNT REAL, DAY REAL)", nullptr, nullptr, nullptr), db);
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db, "INSERT INTO T VALUES (?1, ?2, ?3, ?4)", -1, &insert, nullptr), db);
+  for (int i = 1; i <= kRecords; ++i) {
+    const std::string name = NameOf(i);
+    sqlite3_bind_int(insert, 1, i);
+    sqlite3_bind_text(insert, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 3, i * 0.5);
+    sqlite3_bind_double(insert, 4, kFirstDay + i % 10000);
+    Check(sqlite3_step(insert), db, SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  r.load = ThreadSeconds() - start;
+
+  sqlite3_stmt* scan = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT ID, NAME, AMOUNT, DAY FROM T", -1, &scan, nullptr), db);
+  r.scan = Timed([&](bool first) {
+    int64_t check = 0;
+    double sum = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(scan, 1));
+      check += sqlite3_column_int(scan, 0) + static_cast<int64_t>(std::string(text, sqlite3_column_bytes(scan, 1)).size());
+      sum += sqlite3_column_double(scan, 2) + sqlite3_column_double(scan, 3);
+    }
+    sqlite3_reset(scan);
+    if (first) r.check += check + static_cast<int64_t>(sum);
+  }, kRepeats, kScanPasses);
+  sqlite3_finalize(scan);
+
+  sqlite3_stmt* locate = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT ID FROM T WHERE ID = ?1 LIMIT 1", -1, &locate, nullptr), db);
+  r.locate = Timed([&](bool first) {
+    for (int key : Keys()) {
+      sqlite3_bind_int(locate, 1, key);
+      if (sqlite3_step(locate) == SQLITE_ROW && first) r.check += sqlite3_column_int(locate, 0);
+      sqlite3_reset(locate);
+    }
+  }, kLocateRepeats);
+  sqlite3_finalize(locate);
+  r.peak = sampler.Stop();
+  sqlite3_close(db);
   return r;
 }
 
@@ -154,7 +281,8 @@ struct TRow {
 
 TResult RunVector() {
   TResult r;
-  auto start = std::chrono::steady_clock::now();
+  TPeakSampler sampler;
+  const double start = ThreadSeconds();
   std::vector<TRow> rows;
   for (int i = 1; i <= kRecords; ++i) {
     TRow row;
@@ -165,27 +293,27 @@ TResult RunVector() {
     row.day = kFirstDay + i % 10000;
     rows.push_back(row);
   }
-  r.load = Seconds(start);
+  r.load = ThreadSeconds() - start;
 
-  start = std::chrono::steady_clock::now();
-  double sum = 0;
-  for (const TRow& row : rows) {
-    r.check += row.id + static_cast<int64_t>(std::string(row.name).size());
-    sum += row.amount + row.day;
-  }
-  r.scan = Seconds(start);
-  r.check += static_cast<int64_t>(sum);
-
-  start = std::chrono::steady_clock::now();
-  for (int key : Keys()) {
-    for (const TRow& row : rows)
-      if (row.id == key) {
-        r.check += row.id;
-        break;
-      }
-  }
-  r.locate = Seconds(start);
-  r.peak = PeakPrivateBytes();
+  r.scan = Timed([&](bool first) {
+    int64_t check = 0;
+    double sum = 0;
+    for (const TRow& row : rows) {
+      check += row.id + static_cast<int64_t>(std::string(row.name).size());
+      sum += row.amount + row.day;
+    }
+    if (first) r.check += check + static_cast<int64_t>(sum);
+  }, kRepeats, kScanPasses);
+  r.locate = Timed([&](bool first) {
+    for (int key : Keys()) {
+      for (const TRow& row : rows)
+        if (row.id == key) {
+          if (first) r.check += row.id;
+          break;
+        }
+    }
+  }, kLocateRepeats);
+  r.peak = sampler.Stop();
   return r;
 }
 
@@ -231,8 +359,8 @@ bool RunChild(const char* mode, TResult& r) {
 }
 
 void PrintChild(const TResult& r, size_t base) {
-  std::printf("%.3f %.3f %.3f %llu %lld\n", r.load, r.scan, r.locate,
-              static_cast<unsigned long long>(r.peak - base), static_cast<long long>(r.check));
+  std::printf("%.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.locate,
+              static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0), static_cast<long long>(r.check));
 }
 
 } // namespace
@@ -241,29 +369,35 @@ int main(int argc, char** argv) {
   Startup({DataAccessModule()});
   const size_t base = PrivateBytes();
   int status = 0;
-  if (argc > 1 && std::strcmp(argv[1], "store") == 0) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "store") {
     PrintChild(RunStore(), base);
-  } else if (argc > 1 && std::strcmp(argv[1], "vector") == 0) {
+  } else if (mode == "sqlite") {
+    PrintChild(RunSqlite(), base);
+  } else if (mode == "vector") {
     PrintChild(RunVector(), base);
   } else {
-    TResult store, vec;
-    if (!RunChild("vector", vec) || !RunChild("store", store)) {
+    TResult store, lite, vec;
+    if (!RunChild("vector", vec) || !RunChild("sqlite", lite) || !RunChild("store", store)) {
       std::fprintf(stderr, "a benchmark child failed\n");
       status = 1;
     } else {
-      std::printf("%d records of (integer, %d-character string, float, date); %d locates\n", kRecords,
-                  kNameLength, kLocates);
-      std::printf("%-26s %12s %12s %8s\n", "", "memory list", "vector", "ratio");
-      auto line = [](const char* what, double a, double b) {
-        std::printf("%-26s %12.3f %12.3f %8.2f\n", what, a, b, b > 0 ? a / b : 0.0);
+      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs (%d of the locates),\n"
+                  "processor time\n",
+                  kRecords, kNameLength, kLocates, kRepeats, kLocateRepeats);
+      std::printf("%-26s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
+                  "/vector");
+      auto line = [](const char* what, double a, double b, double c) {
+        std::printf("%-26s %12.3f %12.3f %12.3f %10.2f %10.2f\n", what, a, b, c, b > 0 ? a / b : 0.0,
+                    c > 0 ? a / c : 0.0);
       };
-      line("load (s)", store.load, vec.load);
-      line("scan via dataset (s)", store.scan, vec.scan);
-      line("1,000 locates (s)", store.locate, vec.locate);
-      line("peak private memory (MB)", store.peak / 1048576.0, vec.peak / 1048576.0);
-      if (store.check != vec.check) {
-        std::printf("results differ: %lld against %lld\n", static_cast<long long>(store.check),
-                    static_cast<long long>(vec.check));
+      line("load (s)", store.load, lite.load, vec.load);
+      line("scan via dataset (s)", store.scan, lite.scan, vec.scan);
+      line("1,000 locates (s)", store.locate, lite.locate, vec.locate);
+      line("peak private memory (MB)", store.peak / 1048576.0, lite.peak / 1048576.0, vec.peak / 1048576.0);
+      if (store.check != vec.check || lite.check != vec.check) {
+        std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
+                    static_cast<long long>(lite.check), static_cast<long long>(vec.check));
         status = 1;
       }
     }

@@ -35,7 +35,7 @@ TCacheItem* TMemData::TakeCacheItem(PItemHeader item) {
 
 bool TMemData::GetUpdatesPending() {
   for (TCacheItem* e = FCache; e; e = e->Next)
-    if (e->Item->UpdateResult != uaApplied) return true;
+    if (UpdateResultOf(e->Item) != uaApplied) return true;
   return false;
 }
 
@@ -44,15 +44,15 @@ bool TMemData::GetUpdatesPending() {
 void TMemData::UpdateCachedRecord(void* recBuf) {
   PItemHeader item = FCurrentItem;
   if (item->Status == usUnmodified) AddCacheItem(item);
-  if (item->Status != usInserted || item->UpdateResult == uaApplied) {
+  if (item->Status != usInserted || UpdateResultOf(item) == uaApplied) {
     item->Status = usModified;
-    if (!item->Rollback) {
+    if (!RollbackOf(item)) {
       // The record as it was before its first change, holding references
       // of its own.
       PItemHeader rollback = FBlockMan.AllocItem();
       FBlockMan.CopyRecord(item, rollback);
       AddRefComplexFields(RecordOf(rollback));
-      item->Rollback = rollback;
+      SetRollback(item, rollback);
     }
     if (HasBlobFields()) {
       // A BLOB changed in this edit keeps its old value as a backup: that
@@ -61,7 +61,7 @@ void TMemData::UpdateCachedRecord(void* recBuf) {
       for (TFieldDesc* desc : Fields()) {
         if (desc->HasParent() || desc->DataType >= 256 || !blobs[desc->DataType]) continue;
         char* slot = Slot(desc, RecordOf(item));
-        char* oldSlot = Slot(desc, RecordOf(item->Rollback));
+        char* oldSlot = Slot(desc, RecordOf(RollbackOf(item)));
         auto* blob = LoadSlot<TBlob*>(slot);
         if (blob && blob == LoadSlot<TBlob*>(oldSlot) && blob->RollbackBlob()) {
           StoreSlot(oldSlot, blob->TakeRollbackBlob());
@@ -70,15 +70,16 @@ void TMemData::UpdateCachedRecord(void* recBuf) {
       }
     }
   }
-  item->UpdateResult = uaNoResult;
+  SetUpdateResult(item, uaNoResult);
   FBlockMan.PutRecord(item, recBuf);
 }
 
 void TMemData::FreeRollback(PItemHeader item) {
-  if (!item->Rollback) return;
-  FreeComplexFields(RecordOf(item->Rollback), true);
-  FBlockMan.FreeItem(item->Rollback);
-  item->Rollback = nullptr;
+  PItemHeader rollback = RollbackOf(item);
+  if (!rollback) return;
+  FreeComplexFields(RecordOf(rollback), true);
+  FBlockMan.FreeItem(rollback);
+  SetRollback(item, nullptr);
 }
 
 bool TMemData::DeleteCachedRecord() {
@@ -89,10 +90,7 @@ bool TMemData::DeleteCachedRecord() {
       break;
     case usModified:
       // What the server still has: the old values come back.
-      FreeComplexFields(RecordOf(item), true);
-      FBlockMan.CopyRecord(item->Rollback, item);
-      FBlockMan.FreeItem(item->Rollback);
-      item->Rollback = nullptr;
+      RestoreRollback(item);
       break;
     case usInserted:
       delete TakeCacheItem(item);
@@ -104,7 +102,7 @@ bool TMemData::DeleteCachedRecord() {
       return false;
   }
   item->Status = usDeleted;
-  item->UpdateResult = uaNoResult;
+  SetUpdateResult(item, uaNoResult);
   return true;
 }
 
@@ -113,10 +111,7 @@ bool TMemData::DeleteCachedRecord() {
 void TMemData::RevertItem(PItemHeader item) {
   switch (item->Status) {
     case usModified:
-      FreeComplexFields(RecordOf(item), true);
-      FBlockMan.CopyRecord(item->Rollback, item);
-      FBlockMan.FreeItem(item->Rollback);
-      item->Rollback = nullptr;
+      RestoreRollback(item);
       item->Status = usUnmodified;
       break;
     case usInserted:
@@ -128,7 +123,15 @@ void TMemData::RevertItem(PItemHeader item) {
     default:
       break;
   }
-  item->UpdateResult = uaNoResult;
+  SetUpdateResult(item, uaNoResult);
+}
+
+void TMemData::RestoreRollback(PItemHeader item) {
+  PItemHeader rollback = RollbackOf(item);
+  FreeComplexFields(RecordOf(item), true);
+  FBlockMan.CopyRecord(rollback, item);
+  FBlockMan.FreeItem(rollback);
+  SetRollback(item, nullptr);
 }
 
 void TMemData::CancelUpdates() {
@@ -157,14 +160,15 @@ void TMemData::RevertRecord() {
 
 void TMemData::RestoreUpdates() {
   if (!FCachedUpdates) return;
-  for (TCacheItem* e = FCache; e; e = e->Next) e->Item->UpdateResult = uaNoResult;
+  for (TCacheItem* e = FCache; e; e = e->Next) SetUpdateResult(e->Item, uaNoResult);
 }
 
 void TMemData::GetOldRecord(void* recBuf) {
   if (!FCurrentItem) return;
   if (OmitRecord(FCurrentItem)) GetNextRecord(nullptr);
   if (!FCurrentItem) return;
-  FBlockMan.GetRecord(FCurrentItem->Rollback ? FCurrentItem->Rollback : FCurrentItem, recBuf);
+  PItemHeader rollback = RollbackOf(FCurrentItem);
+  FBlockMan.GetRecord(rollback ? rollback : FCurrentItem, recBuf);
 }
 
 // --- Applying ---------------------------------------------------------------------
@@ -186,7 +190,7 @@ void TMemData::ApplyUpdates() {
   }
 
   PItemHeader saved = FCurrentItem;
-  const uint32_t savedStamp = saved ? saved->Stamp : 0;
+  const uint16_t savedStamp = saved ? saved->Stamp : 0;
   auto inLog = [this](const TCacheItem* entry) {
     for (TCacheItem* x = FCache; x; x = x->Next)
       if (x == entry) return true;
@@ -195,7 +199,7 @@ void TMemData::ApplyUpdates() {
   TCacheItem* e = FCache;
   while (e) {
     PItemHeader item = e->Item;
-    if (item->UpdateResult == uaApplied) {
+    if (UpdateResultOf(item) == uaApplied) {
       e = e->Next;
       continue;
     }
@@ -206,7 +210,7 @@ void TMemData::ApplyUpdates() {
     switch (item->Status) {
       case usModified:
         FBlockMan.GetRecord(item, newBuf);
-        FBlockMan.GetRecord(item->Rollback, oldBuf);
+        FBlockMan.GetRecord(RollbackOf(item), oldBuf);
         DoApplyRecord(ukModify, action);
         break;
       case usInserted:
@@ -230,7 +234,7 @@ void TMemData::ApplyUpdates() {
       continue;
     }
     if (item->Status != usDeleted) FBlockMan.PutRecord(item, newBuf);
-    item->UpdateResult = action;
+    SetUpdateResult(item, action);
     if (action != uaRetry) e = e->Next;
   }
   // A callback may have removed the record that was current.
@@ -245,7 +249,7 @@ void TMemData::CommitUpdates() {
   while (e) {
     TCacheItem* next = e->Next;
     PItemHeader item = e->Item;
-    if (item->UpdateResult != uaApplied) {
+    if (UpdateResultOf(item) != uaApplied) {
       previous = e;
       e = next;
       continue;
@@ -256,7 +260,7 @@ void TMemData::CommitUpdates() {
       ReleaseAndDeleteItem(item);
     } else {
       item->Status = usUnmodified;
-      item->UpdateResult = uaNoResult;
+      SetUpdateResult(item, uaNoResult);
     }
     if (previous)
       previous->Next = next;

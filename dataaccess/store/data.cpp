@@ -165,7 +165,25 @@ void TData::InitFields() {
   }
   const TDataTypeSet complex = GetComplexFieldTypes();
   int32_t size = 0;
+  bool spills = false;
   for (TFieldDesc* desc : FFields) {
+    if (desc->DataType == dtString && !desc->HasParent()) {
+      // Text counts characters: a slot too small for the longest UTF-8
+      // form spills such values to the heap, and must then hold the marker
+      // and a pointer.
+      if (!desc->Length) desc->Length = static_cast<uint16_t>(CharLimit(desc));
+      const size_t widest = 4 * CharLimit(desc) + 1;
+      desc->TextSpills = widest > desc->Size;
+      if (desc->TextSpills && desc->Size < 1 + RefSlotSize)
+        desc->Size = static_cast<uint16_t>(std::min<size_t>(widest, 1 + RefSlotSize));
+      desc->TextSpills = widest > desc->Size;
+      spills = spills || desc->TextSpills;
+    }
+    if (desc->DataType == dtWideString && !desc->HasParent() && desc->Length) {
+      // Length characters, each of up to two UTF-16 units, and the zero.
+      const size_t widest = (2u * desc->Length + 1) * 2;
+      if (desc->Size < widest) desc->Size = static_cast<uint16_t>(std::min<size_t>(widest, UINT16_MAX));
+    }
     int32_t offset = size;
     if (desc->DataType == dtWideString && offset % 2 != 0) ++offset;
     desc->Offset = offset;
@@ -181,7 +199,7 @@ void TData::InitFields() {
   FDataSize = size;
   FRecordSize = FDataSize + GetIndicatorSize();
   if (FRecordSize % 2 == 0) ++FRecordSize;
-  FHasComplexFields = HasFieldsOfTypes(complex);
+  FHasComplexFields = spills || HasFieldsOfTypes(complex);
 }
 
 // --- Type sets --------------------------------------------------------------------
@@ -241,6 +259,9 @@ void TData::CreateComplexFields(void* recBuf, bool withBlob) {
       case dtExtWideString:
         StoreSlot<void*>(slot, nullptr);
         break;
+      case dtString:
+        if (desc->TextSpills) slot[0] = 0;
+        break;
       default:
         break;
     }
@@ -266,6 +287,10 @@ void TData::FreeComplexFields(void* recBuf, bool withBlob) {
       case dtExtWideString:
         // After a Clear the pages are gone and the slot points nowhere.
         if (!FStringHeap->Empty()) FStringHeap->DisposeBuf(LoadSlot<void*>(slot));
+        break;
+      case dtString:
+        if (desc->TextSpills && IsSpilledText(slot) && !FStringHeap->Empty())
+          FStringHeap->DisposeBuf(LoadSlot<void*>(slot + 1));
         break;
       default:
         break;
@@ -301,6 +326,16 @@ void TData::CopyComplexFields(void* source, void* dest, bool withBlob) {
             to, src ? FStringHeap->NewWideStr(src, static_cast<size_t>(StrLenW(src)), false) : nullptr);
         break;
       }
+      case dtString:
+        if (!desc->TextSpills) break;
+        if (IsSpilledText(from)) {
+          auto* src = LoadSlot<char*>(from + 1);
+          to[0] = static_cast<char>(kSpilledText);
+          StoreSlot<char*>(to + 1, FStringHeap->NewStr(src, std::strlen(src), false));
+        } else {
+          std::memcpy(to, from, desc->Size);
+        }
+        break;
       case dtExtVarBytes: {
         auto* src = LoadSlot<char*>(from);
         char* copy = nullptr;
@@ -321,8 +356,13 @@ void TData::CopyComplexFields(void* source, void* dest, bool withBlob) {
 void TData::AddRefComplexFields(void* recBuf) {
   const TDataTypeSet complex = GetComplexFieldTypes();
   for (TFieldDesc* desc : FFields) {
-    if (desc->HasParent() || desc->DataType >= 256 || !complex[desc->DataType]) continue;
+    if (desc->HasParent()) continue;
     char* slot = Slot(desc, recBuf);
+    if (desc->DataType == dtString) {
+      if (desc->TextSpills && IsSpilledText(slot)) FStringHeap->AddRefStr(LoadSlot<void*>(slot + 1));
+      continue;
+    }
+    if (desc->DataType >= 256 || !complex[desc->DataType]) continue;
     if (IsHeapType(desc->DataType))
       FStringHeap->AddRefStr(LoadSlot<void*>(slot));
     else if (auto* object = LoadSlot<TSharedObject*>(slot))

@@ -54,7 +54,16 @@ constexpr int dtkDate = 3;          // 32-bit day number (day 1 = 0001-01-01)
 // RecordSize is kept odd so that the record items of stores that keep
 // records (whose headers have an odd size) lie on even addresses, which
 // keeps UTF-16 values aligned. Slots of BLOBs, variants and heap values hold
-// one pointer (RefSlotSize bytes). The store keeps no records itself;
+// one pointer (RefSlotSize bytes).
+//
+// Text sizes count characters: a dtString field holds Length characters
+// (Size - 1 without a Length) whatever their UTF-8 length, and values are
+// cut only at a character boundary. Its slot keeps the Size bytes the back
+// end asked for, so plain text costs no more than before; a value whose
+// UTF-8 form does not fit goes to the string heap, and the slot then holds
+// the byte 0xFF (never the first byte of UTF-8 text) and a pointer to it.
+// Such a slot is at least 1 + RefSlotSize bytes (InitFields widens smaller
+// ones), and the field counts among the complex ones. The store keeps no records itself;
 // descendants do, and fill them from a server or from code. It is used by
 // one thread at a time.
 class TData : public TObject {
@@ -256,7 +265,20 @@ protected:
   char* Slot(const TFieldDesc* field, void* recBuf) const {
     return static_cast<char*>(recBuf) + field->Offset;
   }
+
+public:
+  // The text of a top-level dtString field, read where it lies (in the
+  // slot or in the string heap); valid while the record is unchanged.
+  static std::string_view SlotText(const TFieldDesc* field, const void* recBuf);
+  // The most characters a dtString field holds.
+  static size_t CharLimit(const TFieldDesc* field) {
+    return field->Length ? field->Length : field->Size > 0 ? field->Size - 1u : 0u;
+  }
+
+protected:
   void MakeNamesUnique();
+  // A BLOB field set null drops its value.
+  void ClearBlobOnNull(TFieldDesc* field, void* recBuf);
   Variant FieldValueForFilter(TExpressionNode* node);
 
   int32_t FRecordSize = 0;
@@ -275,6 +297,9 @@ protected:
 
 private:
   void StoreVariant(TFieldDesc* field, char* slot, const Variant& value);
+  // Writes a dtString slot: the text cut to CharLimit characters, inline
+  // when it fits, else spilled to the heap. The old spilled value goes.
+  void StoreText(const TFieldDesc* field, char* slot, std::string_view text);
   std::string AttributePath(const TFieldDesc* field) const;
 
   std::string FFilterText;

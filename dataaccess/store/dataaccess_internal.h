@@ -2,7 +2,11 @@
 // the unit they guard, and unaligned access to record slots.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rtl/exceptions.h"
 
@@ -26,6 +30,47 @@ template <class T>
 inline void StoreSlot(void* p, const T& value) {
   std::memcpy(p, &value, sizeof(T));
 }
+
+// Copies `n` bytes between buffers that do not overlap. Records and text
+// values are copied on every step of a scan, and Wine's memcpy takes a
+// slow path for such small sizes: this moves 16 bytes a step (the last
+// step overlapping the one before), smaller sizes in two overlapping words.
+inline void CopyBytes(void* dest, const void* source, size_t n) {
+#if defined(__SSE2__)
+  auto* d = static_cast<char*>(dest);
+  const auto* s = static_cast<const char*>(source);
+  if (n >= 16) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (i < n)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)));
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + n - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+#else
+  std::memcpy(dest, source, n);
+#endif
+}
+
+// The first byte of a dtString slot whose text lives in the string heap;
+// the pointer follows it (see TData).
+constexpr unsigned char kSpilledText = 0xFF;
+
+inline bool IsSpilledText(const char* slot) { return static_cast<unsigned char>(slot[0]) == kSpilledText; }
 
 // Runs `body`, then `always` whether or not `body` raised (a finally block).
 template <class Body, class Always>

@@ -1,9 +1,13 @@
 // Field values in record buffers: native values, variants, null
 // indicators, dates, child fields of objects and BLOB access.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/data.h"
@@ -38,9 +42,41 @@ size_t Utf16Cut(const char16_t* text, size_t length, size_t limit) {
   return cut;
 }
 
+// The units of the first `chars` characters (a pair of surrogates is one).
+size_t Utf16CharsCut(const char16_t* text, size_t length, size_t chars) {
+  size_t i = 0;
+  for (size_t n = 0; n < chars && i < length; ++n)
+    i += text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length ? 2 : 1;
+  return i;
+}
+
+// The length of text that ends at its first zero or at `limit`. Text is
+// read for every value of a scan and Wine's memchr goes a byte at a time,
+// so this looks at 16 bytes a step: aligned loads, which never cross into
+// a page the text does not touch, with the bytes before `s` masked off.
 size_t BoundedLength(const char* s, size_t limit) {
+#if defined(__SSE2__)
+  if (limit == 0) return 0;
+  const auto start = reinterpret_cast<uintptr_t>(s);
+  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
+  const __m128i zero = _mm_setzero_si128();
+  unsigned mask = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  mask &= ~0u << (start & 15);
+  for (;;) {
+    if (mask) {
+      const size_t at = static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
+      return at < limit ? at : limit;
+    }
+    block += 16;
+    if (static_cast<size_t>(block - s) >= limit) return limit;
+    mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  }
+#else
   const void* zero = std::memchr(s, 0, limit);
   return zero ? static_cast<size_t>(static_cast<const char*>(zero) - s) : limit;
+#endif
 }
 
 size_t BoundedLengthW(const char16_t* s, size_t limit) {
@@ -93,17 +129,50 @@ double RoundToScale(double value, int scale) {
 
 // --- Native values ----------------------------------------------------------------
 
+std::string_view TData::SlotText(const TFieldDesc* field, const void* recBuf) {
+  const char* slot = static_cast<const char*>(recBuf) + field->Offset;
+  if (field->TextSpills && IsSpilledText(slot)) return LoadSlot<const char*>(slot + 1);
+  return std::string_view(slot, BoundedLength(slot, field->Size));
+}
+
+void TData::StoreText(const TFieldDesc* field, char* slot, std::string_view text) {
+  if (field->Size == 0) return;
+  const size_t limit = CharLimit(field);
+  size_t length = text.size();
+  // Cut at the character limit; a text in bytes no longer than the limit
+  // has no more characters than it either.
+  if (length > limit) length = std::min(length, Utf8ByteIndex(text, limit));
+  char* spilled = nullptr;
+  if (field->TextSpills) {
+    if (IsSpilledText(slot)) spilled = LoadSlot<char*>(slot + 1);
+    if (length > field->Size - 1u) {
+      char* copy = FStringHeap->NewStr(text.data(), length, false);
+      if (spilled) FStringHeap->DisposeBuf(spilled);
+      slot[0] = static_cast<char>(kSpilledText);
+      StoreSlot(slot + 1, copy);
+      return;
+    }
+  } else {
+    // A slot of the full UTF-8 width never needs this; one whose size a
+    // back end fixed in bytes keeps whole characters.
+    length = Utf8Cut(text.data(), length, field->Size - 1u);
+  }
+  std::memcpy(slot, text.data(), length);
+  slot[length] = 0;
+  if (spilled) FStringHeap->DisposeBuf(spilled);
+}
+
 void TData::GetFieldData(TFieldDesc* field, void* recBuf, void* dest) {
   const char* slot = Slot(field, recBuf);
   auto* out = static_cast<char*>(dest);
   switch (field->DataType) {
     case dtString: {
-      const size_t length = BoundedLength(slot, field->Size);
+      const std::string_view text = SlotText(field, recBuf);
       if (GetConvertEOL()) {
-        AddCR(slot, out, static_cast<int>(length));
+        AddCR(text.data(), out, static_cast<int>(text.size()));
       } else {
-        std::memcpy(out, slot, length);
-        if (length < field->Size) out[length] = 0;
+        CopyBytes(out, text.data(), text.size());
+        out[text.size()] = 0;
       }
       break;
     }
@@ -167,13 +236,7 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
   char* slot = Slot(field, recBuf);
   const auto* in = static_cast<const char*>(source);
   switch (field->DataType) {
-    case dtString: {
-      if (field->Size == 0) break;
-      const size_t length = Utf8Cut(in, std::strlen(in), field->Size - 1u);
-      std::memcpy(slot, in, length);
-      slot[length] = 0;
-      break;
-    }
+    case dtString: StoreText(field, slot, in); break;
     case dtInt8: std::memcpy(slot, in, 1); break;
     case dtInt16:
     case dtUInt16:
@@ -233,8 +296,9 @@ void TData::PutFieldData(TFieldDesc* field, void* recBuf, const void* source) {
       if (field->Size < 2) break;
       const auto& text = *static_cast<const std::wstring*>(source);
       const auto* chars = reinterpret_cast<const char16_t*>(text.data());
-      const size_t limit = std::min<size_t>(field->Length, field->Size / 2u - 1);
-      const size_t length = Utf16Cut(chars, text.size(), limit);
+      size_t length = text.size();
+      if (field->Length) length = Utf16CharsCut(chars, length, field->Length);
+      length = Utf16Cut(chars, length, field->Size / 2u - 1);
       std::memcpy(slot, chars, 2 * length);
       StoreSlot<char16_t>(slot + 2 * length, 0);
       break;
@@ -270,7 +334,11 @@ void TData::SetNull(int fieldNo, void* recBuf, bool value) {
     return;
   }
   static_cast<char*>(recBuf)[FDataSize + fieldNo - 1] = value ? 1 : 0;
-  if (value && field->DataType < 256 && GetBlobFieldTypes()[field->DataType])
+  if (value) ClearBlobOnNull(field, recBuf);
+}
+
+void TData::ClearBlobOnNull(TFieldDesc* field, void* recBuf) {
+  if (field->DataType < 256 && GetBlobFieldTypes()[field->DataType])
     if (TBlob* blob = LoadSlot<TBlob*>(Slot(field, recBuf))) blob->Clear();
 }
 
@@ -285,7 +353,13 @@ void TData::DateTimeToNative(TDateTime source, void* dest, int kind) {
     }
     case dtkDateTime: StoreSlot<double>(dest, source); break;
     case dtkTime: StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Time); break;
-    case dtkDate: StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Date); break;
+    case dtkDate:
+      // A whole day (what date fields hold) needs no millisecond rounding.
+      if (source >= 0 && source <= 2147483647.0 - DateDelta - 1 && source == std::trunc(source))
+        StoreSlot<int32_t>(dest, DateDelta + static_cast<int32_t>(source));
+      else
+        StoreSlot<int32_t>(dest, DateTimeToTimeStamp(source).Date);
+      break;
     default: break;
   }
 }
@@ -324,8 +398,8 @@ void TData::GetField(int fieldNo, void* recBuf, bool& isNull, void* dest) {
   isNull = GetNull(fieldNo, recBuf);
   if (!dest) return;
   TFieldDesc* field = FFields.Items(fieldNo - 1);
-  const bool blob = field->DataType < 256 && GetBlobFieldTypes()[field->DataType];
-  if (isNull && !blob) return;
+  // A null BLOB field still delivers its BLOB; the type set is asked only then.
+  if (isNull && !(field->DataType < 256 && GetBlobFieldTypes()[field->DataType])) return;
   if (field->HasParent())
     GetChildField(field, recBuf, isNull, dest);
   else
@@ -409,8 +483,8 @@ Variant TData::GetFieldAsVariant(int fieldNo, void* recBuf) {
   const bool trim = field->Fixed && TrimFixedChar;
   switch (field->DataType) {
     case dtString: {
-      const size_t limit = field->HasParent() ? childValue.size() : field->Size;
-      std::string text(slot, BoundedLength(slot, limit));
+      std::string text(field->HasParent() ? std::string_view(slot, BoundedLength(slot, childValue.size()))
+                                          : SlotText(field, recBuf));
       return trim ? TrimPadding(std::move(text)) : text;
     }
     case dtInt8: return LoadSlot<signed char>(slot);
@@ -542,14 +616,7 @@ void TData::StoreVariant(TFieldDesc* field, char* slot, const Variant& value) {
   };
 
   switch (field->DataType) {
-    case dtString: {
-      if (field->Size == 0) break;
-      const std::string text = Converted([&] { return VarToStr(value); });
-      const size_t length = Utf8Cut(text.data(), text.size(), field->Size - 1u);
-      std::memcpy(slot, text.data(), length);
-      slot[length] = 0;
-      break;
-    }
+    case dtString: StoreText(field, slot, Converted([&] { return VarToStr(value); })); break;
     case dtInt8: StoreSlot<int8_t>(slot, static_cast<int8_t>(integerIn(INT8_MIN, INT8_MAX))); break;
     case dtInt16:
     case dtUInt16: {
@@ -657,7 +724,9 @@ void TData::StoreVariant(TFieldDesc* field, char* slot, const Variant& value) {
       if (field->Size < 2) break;
       const std::wstring text = Converted([&] { return VarToWideStr(value); });
       const auto* chars = reinterpret_cast<const char16_t*>(text.data());
-      const size_t length = Utf16Cut(chars, text.size(), field->Size / 2u - 1);
+      size_t length = text.size();
+      if (field->Length) length = Utf16CharsCut(chars, length, field->Length);
+      length = Utf16Cut(chars, length, field->Size / 2u - 1);
       std::memcpy(slot, chars, 2 * length);
       StoreSlot<char16_t>(slot + 2 * length, 0);
       break;

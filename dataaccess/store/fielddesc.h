@@ -15,7 +15,7 @@
 
 // Data type codes of the record store. Codes from 100 on belong to back ends.
 constexpr uint16_t dtUnknown = 0;
-constexpr uint16_t dtString = 1;         // zero-terminated text in the record
+constexpr uint16_t dtString = 1;         // zero-terminated text in the record (see TData)
 constexpr uint16_t dtInt8 = 2;
 constexpr uint16_t dtInt16 = 3;
 constexpr uint16_t dtInt32 = 4;
@@ -110,6 +110,10 @@ public:
   bool Hidden = false;
   TFieldDesc* ParentField = nullptr;
   bool HiddenObject = false;
+  // Set by the store's layout for a dtString slot that cannot hold its
+  // longest value in UTF-8 (Length characters of up to 4 bytes): such a
+  // value goes to the string heap and the slot refers to it.
+  bool TextSpills = false;
 
   TObjectType* ObjectType() const { return FObjectType; }
   // Holds a reference to the new type and releases the old one.

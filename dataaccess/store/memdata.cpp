@@ -2,6 +2,7 @@
 // position, record numbers, filtering and bookmarks.
 #include "dataaccess/store/memdata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,24 +26,73 @@ void ResetRefreshIterations() { gRefreshIteration = 1; }
 
 // --- TBlockManager ----------------------------------------------------------------
 
-PItemHeader TBlockManager::ItemAt(TBlockHeader* block, int index) const {
-  return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
-                                       static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
+TBlockHeader*& TBlockManager::TableSlot(uint32_t index) {
+  if (!FBlockTable) FBlockTable = std::make_unique<std::unique_ptr<TBlockHeader*[]>[]>(TablePages);
+  std::unique_ptr<TBlockHeader*[]>& page = FBlockTable[index >> TablePageBits];
+  if (!page) page = std::make_unique<TBlockHeader*[]>(TablePageSize);
+  return page[index & (TablePageSize - 1)];
 }
 
 TBlockHeader* TBlockManager::AllocBlock(uint16_t itemCount) {
+  DA_ASSERT(itemCount >= 1 && itemCount <= MaxItemCount, "Assertion failure: block size", "MemData");
+  const bool reuse = !FFreeIndexes.empty();
+  const uint32_t index = reuse ? FFreeIndexes.back() : FBlockCount;
+  // Links of the last index must still fit 32 bits with the 1 added.
+  if (index >= (UINT32_MAX >> ItemIndexBits)) throw std::bad_alloc();
+  TBlockHeader*& slot = TableSlot(index);
+  // Freeing a block then never needs memory for its index.
+  FFreeIndexes.reserve(FBlockCount + 1);
   const size_t bytes = BlockHeaderSize + size_t(itemCount) * (ItemHeaderSize + RecordSize);
   auto* block = static_cast<TBlockHeader*>(std::malloc(bytes));
   if (!block) throw std::bad_alloc();
+  try {
+    FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
+  } catch (...) {
+    std::free(block);
+    throw;
+  }
+  if (reuse)
+    FFreeIndexes.pop_back();
+  else
+    ++FBlockCount;
   block->ItemCount = itemCount;
   block->UsedItems = itemCount;
+  block->Index = index;
+  // Until its owner makes them items in use, none is live for a bookmark.
+  for (int i = 0; i < itemCount; ++i) ItemAt(block, i)->Stamp = 0;
   block->Test = FreeFlag;
   block->Prev = nullptr;
   block->Next = FFirstBlock;
   if (FFirstBlock) FFirstBlock->Prev = block;
   FFirstBlock = block;
-  FLiveBlocks[reinterpret_cast<uintptr_t>(block)] = bytes;
+  // Published last: a reader finds the block only once it is whole.
+  slot = block;
   return block;
+}
+
+TBlockHeader* TBlockManager::BlockOf(const void* item) const {
+  const auto address = reinterpret_cast<uintptr_t>(item);
+  // Items are mostly taken from the block allocated last: no search then.
+  if (FFirstBlock) {
+    const auto first = reinterpret_cast<uintptr_t>(FFirstBlock);
+    if (address >= first + BlockHeaderSize &&
+        address < first + BlockHeaderSize + size_t(FFirstBlock->ItemCount) * (ItemHeaderSize + RecordSize))
+      return FFirstBlock;
+  }
+  auto it = FLiveBlocks.upper_bound(address);
+  if (it == FLiveBlocks.begin()) return nullptr;
+  --it;
+  if (address < it->first + BlockHeaderSize || address >= it->first + it->second) return nullptr;
+  return reinterpret_cast<TBlockHeader*>(it->first);
+}
+
+uint32_t TBlockManager::LinkOf(const TItemHeader* item) const {
+  if (!item) return 0;
+  const TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block, "Assertion failure: item of no block", "MemData");
+  const auto offset = reinterpret_cast<uintptr_t>(item) - reinterpret_cast<uintptr_t>(block) - BlockHeaderSize;
+  const auto index = static_cast<uint32_t>(offset / static_cast<uintptr_t>(ItemHeaderSize + RecordSize));
+  return ((block->Index << ItemIndexBits) | index) + 1;
 }
 
 void TBlockManager::FreeBlock(TBlockHeader* block) {
@@ -53,6 +103,8 @@ void TBlockManager::FreeBlock(TBlockHeader* block) {
     FFirstBlock = block->Next;
   if (block->Next) block->Next->Prev = block->Prev;
   FLiveBlocks.erase(reinterpret_cast<uintptr_t>(block));
+  TableSlot(block->Index) = nullptr;
+  FFreeIndexes.push_back(block->Index);
   std::free(block);
 }
 
@@ -63,57 +115,76 @@ void TBlockManager::FreeAllBlock() {
     FFirstBlock = next;
   }
   FLiveBlocks.clear();
-  FFirstFree = nullptr;
+  FBlockTable.reset();
+  FBlockCount = 0;
+  FFreeIndexes.clear();
+  FFirstFree = 0;
+  FUsedItems = 0;
 }
 
-void TBlockManager::PushFree(PItemHeader item) {
-  item->Prev = nullptr;
-  item->Next = FFirstFree;
-  if (FFirstFree) FFirstFree->Prev = item;
-  FFirstFree = item;
+void TBlockManager::PushFree(PItemHeader item, uint32_t link) {
+  item->PrevLink = 0;
+  item->NextLink = FFirstFree;
+  if (FFirstFree) ItemOf(FFirstFree)->PrevLink = link;
+  FFirstFree = link;
 }
 
 void TBlockManager::UnlinkFree(PItemHeader item) {
-  if (item->Prev)
-    item->Prev->Next = item->Next;
+  if (item->PrevLink)
+    ItemOf(item->PrevLink)->NextLink = item->NextLink;
   else
-    FFirstFree = item->Next;
-  if (item->Next) item->Next->Prev = item->Prev;
+    FFirstFree = item->NextLink;
+  if (item->NextLink) ItemOf(item->NextLink)->PrevLink = item->PrevLink;
 }
 
 void TBlockManager::AddFreeBlock() {
-  TBlockHeader* block = AllocBlock(DefaultItemCount);
-  for (int i = 0; i < block->ItemCount; ++i) {
+  // A DefaultItemCount above the item-number range still gets MaxItemCount.
+  const size_t wanted = std::min<size_t>(std::max<size_t>({FUsedItems / 4, DefaultItemCount, 1}), GrowthLimit);
+  TBlockHeader* block = AllocBlock(static_cast<uint16_t>(wanted));
+  // Pushed from the back, so the block's items come out in address order.
+  for (int i = block->ItemCount - 1; i >= 0; --i) {
     PItemHeader item = ItemAt(block, i);
-    item->Flag = FreeFlag;
-    item->Block = block;
-    PushFree(item);
+    item->Stamp = 0;
+    PushFree(item, ((block->Index << ItemIndexBits) | static_cast<uint32_t>(i)) + 1);
   }
   block->UsedItems = 0;
 }
 
 PItemHeader TBlockManager::AllocItem() {
   if (!FFirstFree) AddFreeBlock();
-  PItemHeader item = FFirstFree;
-  DA_ASSERT(item->Flag == FreeFlag, "Assertion failure: item taken twice", "MemData");
+  const uint32_t link = FFirstFree;
+  PItemHeader item = ItemOf(link);
+  DA_ASSERT(item->Stamp == 0, "Assertion failure: item taken twice", "MemData");
   UnlinkFree(item);
-  item->Flag = UsedFlag;
-  item->Prev = item->Next = nullptr;
-  item->Rollback = nullptr;
-  item->Status = usUnmodified;
-  item->UpdateResult = uaNoResult;
-  item->Order = 0;
-  item->Stamp = ++FNextStamp;
-  ++item->Block->UsedItems;
+  MarkUsed(item);
+  ++BlockAt((link - 1) >> ItemIndexBits)->UsedItems;
+  ++FUsedItems;
   return item;
 }
 
+PItemHeader TBlockManager::InitBlockItem(TBlockHeader* block, int index) {
+  DA_ASSERT(index >= 0 && index < block->ItemCount, "Assertion failure: item index out of the block", "MemData");
+  PItemHeader item = ItemAt(block, index);
+  MarkUsed(item);
+  ++FUsedItems;
+  return item;
+}
+
+void TBlockManager::MarkUsed(PItemHeader item) {
+  item->PrevLink = item->NextLink = 0;
+  item->Status = usUnmodified;
+  item->Order = 0;
+  if (++FNextStamp == 0) ++FNextStamp;
+  item->Stamp = FNextStamp;
+}
+
 void TBlockManager::FreeItem(PItemHeader item) {
-  DA_ASSERT(item->Flag == UsedFlag, "Assertion failure: item freed twice", "MemData");
-  item->Flag = FreeFlag;
-  TBlockHeader* block = item->Block;
+  TBlockHeader* block = BlockOf(item);
+  DA_ASSERT(block && item->Stamp != 0, "Assertion failure: item freed twice", "MemData");
+  item->Stamp = 0;
+  --FUsedItems;
   if (block->UsedItems > 1) {
-    PushFree(item);
+    PushFree(item, LinkOf(item));
     --block->UsedItems;
     return;
   }
@@ -121,33 +192,31 @@ void TBlockManager::FreeItem(PItemHeader item) {
   for (int i = 0; i < block->ItemCount; ++i) {
     PItemHeader other = ItemAt(block, i);
     if (other == item) continue;
-    DA_ASSERT(other->Flag == FreeFlag, "Assertion failure: used item in a free block", "MemData");
+    DA_ASSERT(other->Stamp == 0, "Assertion failure: used item in a free block", "MemData");
     UnlinkFree(other);
   }
   FreeBlock(block);
 }
 
 void TBlockManager::PutRecord(PItemHeader item, const void* recBuf) const {
-  std::memcpy(GetRecordData(item), recBuf, static_cast<size_t>(RecordSize));
+  CopyBytes(GetRecordData(item), recBuf, static_cast<size_t>(RecordSize));
 }
 
 void TBlockManager::GetRecord(PItemHeader item, void* recBuf) const {
-  std::memcpy(recBuf, GetRecordData(item), static_cast<size_t>(RecordSize));
+  CopyBytes(recBuf, GetRecordData(item), static_cast<size_t>(RecordSize));
 }
 
 void TBlockManager::CopyRecord(PItemHeader source, PItemHeader dest) const {
-  std::memcpy(GetRecordData(dest), GetRecordData(source), static_cast<size_t>(RecordSize));
+  CopyBytes(GetRecordData(dest), GetRecordData(source), static_cast<size_t>(RecordSize));
 }
 
 bool TBlockManager::IsLiveItem(const void* item) const {
+  const TBlockHeader* block = BlockOf(item);
+  if (!block) return false;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block) + BlockHeaderSize;
   const auto address = reinterpret_cast<uintptr_t>(item);
-  auto it = FLiveBlocks.upper_bound(address);
-  if (it == FLiveBlocks.begin()) return false;
-  --it;
-  const uintptr_t first = it->first + BlockHeaderSize;
-  if (address < first || address >= it->first + it->second) return false;
   if ((address - first) % static_cast<uintptr_t>(ItemHeaderSize + RecordSize) != 0) return false;
-  return static_cast<const TItemHeader*>(item)->Flag == UsedFlag;
+  return static_cast<const TItemHeader*>(item)->Stamp != 0;
 }
 
 // --- TMemData: life cycle ---------------------------------------------------------
@@ -182,10 +251,11 @@ void TMemData::FreeData() {
     types.reset(dtExtString).reset(dtExtVarBytes).reset(dtExtWideString);
   }
   if (HasFieldsOfTypes(types)) {
-    for (PItemHeader item = FFirstItem; item; item = item->Next) FreeComplexFields(RecordOf(item), true);
+    for (PItemHeader item = FFirstItem; item; item = FBlockMan.Next(item)) FreeComplexFields(RecordOf(item), true);
     for (TCacheItem* e = FCache; e; e = e->Next)
-      if (e->Item->Rollback) FreeComplexFields(RecordOf(e->Item->Rollback), true);
+      if (PItemHeader rollback = RollbackOf(e->Item)) FreeComplexFields(RecordOf(rollback), true);
   }
+  FChanges.clear();
   while (FCache) {
     TCacheItem* next = FCache->Next;
     delete FCache;
@@ -202,6 +272,24 @@ void TMemData::InitFields() {
 }
 
 bool TMemData::Fetch(bool) { return false; }
+
+bool TMemData::GetNull(int fieldNo, void* recBuf) {
+  if (Fields().Items(fieldNo - 1)->HasParent()) return TData::GetNull(fieldNo, recBuf);
+  const auto* bits = static_cast<const uint8_t*>(recBuf) + DataSize();
+  return (bits[(fieldNo - 1) >> 3] >> ((fieldNo - 1) & 7)) & 1;
+}
+
+void TMemData::SetNull(int fieldNo, void* recBuf, bool value) {
+  TFieldDesc* field = Fields().Items(fieldNo - 1);
+  if (field->HasParent()) {
+    TData::SetNull(fieldNo, recBuf, value);
+    return;
+  }
+  uint8_t& bits = static_cast<uint8_t*>(recBuf)[DataSize() + ((fieldNo - 1) >> 3)];
+  const uint8_t bit = static_cast<uint8_t>(1u << ((fieldNo - 1) & 7));
+  bits = value ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+  if (value) ClearBlobOnNull(field, recBuf);
+}
 
 // --- Position ---------------------------------------------------------------------
 
@@ -226,7 +314,22 @@ void TMemData::SetRecNo(int32_t value) {
   if (!FFirstItem || value <= 0) return;
   auto recNo = [this](PItemHeader item) { return int64_t(item->Order) + FRecNoOffset; };
   PItemHeader current = FCurrentItem ? FCurrentItem : FFirstItem;
-  const int64_t toLast = std::llabs(recNo(FLastItem) - value);
+  PItemHeader last = FLastItem;
+  if (MayOmit()) {
+    // Hidden items keep stale orders, which would send the walk the wrong
+    // way: the distances are taken from the nearest visible items.
+    auto visibleNear = [this](PItemHeader item) -> PItemHeader {
+      for (PItemHeader p = item; p; p = FBlockMan.Prev(p))
+        if (!OmitRecord(p)) return p;
+      for (PItemHeader p = item; p; p = FBlockMan.Next(p))
+        if (!OmitRecord(p)) return p;
+      return nullptr;
+    };
+    current = visibleNear(current);
+    last = visibleNear(last);
+    if (!current || !last) return;
+  }
+  const int64_t toLast = std::llabs(recNo(last) - value);
   const int64_t toCurrent = std::llabs(recNo(current) - value);
   PItemHeader item;
   bool forward;
@@ -234,21 +337,27 @@ void TMemData::SetRecNo(int32_t value) {
     item = FFirstItem;
     forward = true;
   } else {
-    item = toCurrent <= toLast ? current : FLastItem;
+    item = toCurrent <= toLast ? current : last;
     forward = value > recNo(item);
   }
-  while (item) {
-    if (recNo(item) == value && !OmitRecord(item)) {
-      FCurrentItem = item;
-      return;
+  auto walk = [&](PItemHeader from, bool ahead, bool fetch) {
+    for (PItemHeader p = from; p;) {
+      if (recNo(p) == value && !OmitRecord(p)) {
+        FCurrentItem = p;
+        return true;
+      }
+      if (ahead) {
+        if (!p->NextLink && !(fetch && Fetch(false))) return false;
+        p = FBlockMan.Next(p);
+      } else {
+        p = FBlockMan.Prev(p);
+      }
     }
-    if (forward) {
-      if (!item->Next && !Fetch(false)) return;
-      item = item->Next;
-    } else {
-      item = item->Prev;
-    }
-  }
+    return false;
+  };
+  // The short way first; with hidden items about, the whole list (as
+  // loaded) when that misses.
+  if (!walk(item, forward, true) && MayOmit() && !(item == FFirstItem && forward)) walk(FFirstItem, true, false);
 }
 
 bool TMemData::OmitRecord(PItemHeader item) {
@@ -275,15 +384,19 @@ void TMemData::GetNextRecord(void* recBuf) {
     FBOF = false;
     item = FFirstItem;
   } else {
-    item = FCurrentItem ? FCurrentItem->Next : FFirstItem;
+    item = FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
   }
-  while (item && OmitRecord(item)) item = item->Next;
+  if (MayOmit())
+    while (item && OmitRecord(item)) item = FBlockMan.Next(item);
   if (!item) {
     FCurrentItem = nullptr;
     FEOF = true;
     return;
   }
   FCurrentItem = item;
+  // The records that follow are read next in a scan (see SeekMatching).
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) +
+                                                   8 * static_cast<uintptr_t>(TBlockManager::ItemHeaderSize + RecordSize())));
   if (recBuf) FBlockMan.GetRecord(item, recBuf);
 }
 
@@ -294,9 +407,9 @@ void TMemData::GetPriorRecord(void* recBuf) {
     FEOF = false;
     item = FLastItem;
   } else {
-    item = FCurrentItem ? FCurrentItem->Prev : FLastItem;
+    item = FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
   }
-  while (item && OmitRecord(item)) item = item->Prev;
+  while (item && OmitRecord(item)) item = FBlockMan.Prev(item);
   if (!item) {
     FCurrentItem = nullptr;
     FBOF = true;
@@ -304,6 +417,43 @@ void TMemData::GetPriorRecord(void* recBuf) {
   }
   FCurrentItem = item;
   if (recBuf) FBlockMan.GetRecord(item, recBuf);
+}
+
+bool TMemData::SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards) {
+  for (;;) {
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    PItemHeader item;
+    if (backwards)
+      item = GetEOF() ? FLastItem : FCurrentItem ? FBlockMan.Prev(FCurrentItem) : FLastItem;
+    else
+      item = GetBOF() ? FFirstItem : FCurrentItem ? FBlockMan.Next(FCurrentItem) : FFirstItem;
+    PItemHeader last = nullptr;
+    // Items of a block mostly follow each other in memory: fetching a few
+    // ahead by address hides the wait for each next one (a prefetch of an
+    // address past the block costs nothing and never faults).
+    const ptrdiff_t ahead = (backwards ? -8 : 8) * static_cast<ptrdiff_t>(TBlockManager::ItemHeaderSize + RecordSize());
+    const bool mayOmit = MayOmit();
+    for (; item; item = backwards ? FBlockMan.Prev(item) : FBlockMan.Next(item)) {
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(item) + ahead));
+      last = item;
+      if ((mayOmit && OmitRecord(item)) || !match(RecordOf(item))) continue;
+      FCurrentItem = item;
+      FBOF = FEOF = false;
+      return true;
+    }
+    // Past the loaded records: the step from the last one seen fetches
+    // more where the source can, or ends the walk.
+    if (last) {
+      FCurrentItem = last;
+      FBOF = FEOF = false;
+    }
+    if (backwards)
+      GetPriorRecord(nullptr);
+    else
+      GetNextRecord(nullptr);
+    if (backwards ? GetBOF() : GetEOF()) return false;
+    if (match(RecordOf(FCurrentItem))) return true;
+  }
 }
 
 void TMemData::PutRecord(void* recBuf) {
@@ -315,11 +465,10 @@ void TMemData::PutRecord(void* recBuf) {
 
 PItemHeader TMemData::AppendItem() {
   PItemHeader item = FBlockMan.AllocItem();
-  item->Prev = FLastItem;
-  item->Next = nullptr;
+  FBlockMan.SetPrev(item, FLastItem);
   item->Order = FLastItem ? FLastItem->Order + 1 : 1;
   if (FLastItem)
-    FLastItem->Next = item;
+    FBlockMan.SetNext(FLastItem, item);
   else
     FFirstItem = item;
   FLastItem = item;
@@ -331,30 +480,34 @@ PItemHeader TMemData::InsertItem() {
   if (GetBOF()) FCurrentItem = FFirstItem;
   if (!FCurrentItem) return AppendItem();
   PItemHeader item = FBlockMan.AllocItem();
-  item->Next = FCurrentItem;
-  item->Prev = FCurrentItem->Prev;
-  if (item->Prev)
-    item->Prev->Next = item;
+  PItemHeader before = FBlockMan.Prev(FCurrentItem);
+  FBlockMan.SetNext(item, FCurrentItem);
+  FBlockMan.SetPrev(item, before);
+  if (before)
+    FBlockMan.SetNext(before, item);
   else
     FFirstItem = item;
-  FCurrentItem->Prev = item;
+  FBlockMan.SetPrev(FCurrentItem, item);
   return item;
 }
 
 void TMemData::DeleteItem(PItemHeader item) {
-  if (item == FCurrentItem) FCurrentItem = item->Next ? item->Next : item->Prev;
-  if (item->Prev)
-    item->Prev->Next = item->Next;
+  PItemHeader before = FBlockMan.Prev(item), after = FBlockMan.Next(item);
+  if (item == FCurrentItem) FCurrentItem = after ? after : before;
+  // The neighbours take over the item's links as they stand.
+  if (before)
+    before->NextLink = item->NextLink;
   else
-    FFirstItem = item->Next;
-  if (item->Next)
-    item->Next->Prev = item->Prev;
+    FFirstItem = after;
+  if (after)
+    after->PrevLink = item->PrevLink;
   else
-    FLastItem = item->Prev;
+    FLastItem = before;
   if (!FFirstItem) {
     FCurrentItem = nullptr;
     FBOF = FEOF = true;
   }
+  FChanges.erase(item);
   FBlockMan.FreeItem(item);
 }
 
@@ -365,17 +518,17 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
     item = FFirstItem;
     forward = true;
   } else {
-    if (!item->Next && !item->Prev) {
+    if (!item->NextLink && !item->PrevLink) {
       item->Order = 1;
       FRecNoOffset = 0;
       return;
     }
-    const int32_t b = item->Next ? item->Next->Order : item->Prev->Order;
+    const int32_t b = item->NextLink ? FBlockMan.Next(item)->Order : FBlockMan.Prev(item)->Order;
     forward = b > (FRecordCount + FRecNoOffset) / 2;
   }
   if (forward) {
-    PItemHeader before = item->Prev;
-    while (before && OmitRecord(before)) before = before->Prev;
+    PItemHeader before = FBlockMan.Prev(item);
+    while (before && OmitRecord(before)) before = FBlockMan.Prev(before);
     int32_t c;
     if (before) {
       c = before->Order + 1;
@@ -383,12 +536,12 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
       c = 1;
       FRecNoOffset = 0;
     }
-    for (PItemHeader p = item; p; p = p->Next)
+    for (PItemHeader p = item; p; p = FBlockMan.Next(p))
       if (!OmitRecord(p)) p->Order = c++;
     if (mode == roFull) FRecordCount = c - 1;
   } else {
-    PItemHeader after = item->Next;
-    while (after && OmitRecord(after)) after = after->Next;
+    PItemHeader after = FBlockMan.Next(item);
+    while (after && OmitRecord(after)) after = FBlockMan.Next(after);
     int32_t c;
     if (after) {
       c = after->Order - 1;
@@ -397,7 +550,7 @@ void TMemData::ReorderItems(PItemHeader item, int mode) {
       c = FRecordCount;
       FRecNoOffset = 0;
     }
-    for (PItemHeader p = item; p; p = p->Prev)
+    for (PItemHeader p = item; p; p = FBlockMan.Prev(p))
       if (!OmitRecord(p)) p->Order = c--;
   }
 }
@@ -417,7 +570,6 @@ void TMemData::InsertRecord(void* recBuf) {
       throw;
     }
     item->Status = usInserted;
-    item->UpdateResult = uaNoResult;
   } else {
     FInsertedItem = item;
     try {
@@ -433,6 +585,14 @@ void TMemData::InsertRecord(void* recBuf) {
     FCurrentItem = item;
   }
   FBlockMan.PutRecord(item, recBuf);
+  // A record the filter hides takes no number and does not count; it
+  // borrows a neighbour's order so that the next renumbering starts from a
+  // sensible side.
+  if (OmitRecord(item)) {
+    PItemHeader neighbour = item->NextLink ? FBlockMan.Next(item) : FBlockMan.Prev(item);
+    item->Order = neighbour ? neighbour->Order : 1;
+    return;
+  }
   ++FRecordCount;
   ReorderItems(FCurrentItem, roInsert);
 }
@@ -444,12 +604,20 @@ void TMemData::AppendRecord(void* recBuf) {
 
 void TMemData::UpdateRecord(void* recBuf) {
   DA_ASSERT(FCurrentItem, "Assertion failure: no current record", "MemData");
+  PItemHeader item = FCurrentItem;
+  const bool wasShown = !OmitRecord(item);
   if (FCachedUpdates) {
     UpdateCachedRecord(recBuf);
-    return;
+  } else {
+    InternalUpdate(recBuf);
+    PutRecord(recBuf);
   }
-  InternalUpdate(recBuf);
-  PutRecord(recBuf);
+  // An edit that moves the record out of the filter takes it out of the
+  // count and the numbering, as a delete would.
+  if (wasShown && OmitRecord(item)) {
+    --FRecordCount;
+    ReorderItems(item, roDelete);
+  }
 }
 
 void TMemData::DeleteRecord() {
@@ -515,8 +683,38 @@ TUpdateStatus TMemData::GetUpdateStatus() {
   return FCurrentItem ? static_cast<TUpdateStatus>(FCurrentItem->Status) : usUnmodified;
 }
 
-TUpdateAction TMemData::GetUpdateResult() {
-  return FCurrentItem ? static_cast<TUpdateAction>(FCurrentItem->UpdateResult) : uaNoResult;
+TUpdateAction TMemData::GetUpdateResult() { return FCurrentItem ? UpdateResultOf(FCurrentItem) : uaNoResult; }
+
+PItemHeader TMemData::RollbackOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? nullptr : it->second.Rollback;
+}
+
+TUpdateAction TMemData::UpdateResultOf(PItemHeader item) const {
+  auto it = FChanges.find(item);
+  return it == FChanges.end() ? uaNoResult : static_cast<TUpdateAction>(it->second.UpdateResult);
+}
+
+void TMemData::SetRollback(PItemHeader item, PItemHeader rollback) {
+  if (rollback) {
+    FChanges[item].Rollback = rollback;
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.Rollback = nullptr;
+  if (it->second.UpdateResult == uaNoResult) FChanges.erase(it);
+}
+
+void TMemData::SetUpdateResult(PItemHeader item, TUpdateAction result) {
+  if (result != uaNoResult) {
+    FChanges[item].UpdateResult = static_cast<uint8_t>(result);
+    return;
+  }
+  auto it = FChanges.find(item);
+  if (it == FChanges.end()) return;
+  it->second.UpdateResult = uaNoResult;
+  if (!it->second.Rollback) FChanges.erase(it);
 }
 
 void TMemData::SetCacheRecBuf(void* newBuf, void* oldBuf) {

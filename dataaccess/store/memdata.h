@@ -4,26 +4,35 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "dataaccess/store/data.h"
 
 struct TBlockHeader;
 
-// The header in front of each record of the list. Packed, so its size is
-// odd with pointers of either width, and with the odd RecordSize the item
-// stride stays even.
+// The header in front of each record of the list: 15 bytes, packed. Its
+// size is odd, and so is RecordSize, so the item stride is even; with the
+// odd block header every record lies on an even address. The links are
+// 32-bit numbers of items within their manager (see TBlockManager), not
+// pointers, which keeps the header small on 64-bit builds. What only
+// changed records need (the old version, the result of applying) lives
+// beside the list, and the block of an item is found by its address.
 #pragma pack(push, 1)
 struct TItemHeader {
-  TBlockHeader* Block;
-  TItemHeader* Prev;  // in the list, or in the free list
-  TItemHeader* Next;
-  TItemHeader* Rollback;  // the record before its first cached change
-  uint8_t Status;         // TUpdateStatus
-  uint8_t UpdateResult;   // TUpdateAction, or uaNoResult
+  uint32_t PrevLink;  // in the list, or in the free list; 0 for none
+  uint32_t NextLink;
   int32_t Order;
-  uint8_t Flag;           // 0xDD free, 0xEE in use
-  uint32_t Stamp;         // tells a reused item from the one a bookmark saw
+  // 0 while free. Tells a reused item from the one a bookmark saw: a new
+  // item takes the next of 65,535 stamps, so a stale bookmark is taken for
+  // a reused item only when its slot is reused after exactly a multiple of
+  // that many allocations (and then lands on a live record, as a bookmark
+  // found by its number does).
+  uint16_t Stamp;
+  uint8_t Status;  // TUpdateStatus
 };
 
 struct TBlockHeader {
@@ -31,21 +40,42 @@ struct TBlockHeader {
   uint16_t UsedItems;
   TBlockHeader* Prev;
   TBlockHeader* Next;
-  uint8_t Test;  // 0xDD
+  uint32_t Index;  // in the manager's block table
+  uint8_t Test;    // 0xDD
 };
 #pragma pack(pop)
 
+static_assert(sizeof(TItemHeader) % 2 == 1 && sizeof(TBlockHeader) % 2 == 1,
+              "odd headers keep records on even addresses");
+
 using PItemHeader = TItemHeader*;
 
-// Allocates record items in blocks (10 items after construction), so that
-// a fetch of many rows makes one allocation per ten records; a block is
-// returned as soon as its last item is freed.
+// Allocates record items in blocks, so that a fetch of many rows makes few
+// allocations: a new block of free items holds a quarter as many items as
+// are in use (at least DefaultItemCount, 10 after construction, at most
+// GrowthLimit), so small lists stay small and large ones pay almost
+// nothing per record. A source may allocate a block of its own size (up to
+// MaxItemCount) and fill its items with InitBlockItem. A block is returned
+// as soon as its last item is freed.
+//
+// An item's link is 1 + (its block's index in the block table << 14 | its
+// index in the block); 0 links nothing. Next and Prev follow links with a
+// table look-up; setting a link finds the target's block by address. The
+// table is a fixed directory of fixed-size pages that never move, so a
+// reader following links while another thread adds blocks (under the
+// lock that guards linking) never sees the table reallocated.
 class TBlockManager {
 public:
   static constexpr uint8_t FreeFlag = 0xDD;
-  static constexpr uint8_t UsedFlag = 0xEE;
   static constexpr int ItemHeaderSize = sizeof(TItemHeader);
   static constexpr int BlockHeaderSize = sizeof(TBlockHeader);
+  static constexpr int ItemIndexBits = 14;
+  static constexpr uint16_t MaxItemCount = 1u << ItemIndexBits;
+  static constexpr uint16_t GrowthLimit = 2048;
+  // The block table: TablePages pages of TablePageSize block pointers.
+  static constexpr int TablePageBits = 11;
+  static constexpr uint32_t TablePageSize = 1u << TablePageBits;
+  static constexpr uint32_t TablePages = 1u << (32 - ItemIndexBits - TablePageBits);
 
   TBlockManager() = default;
   ~TBlockManager() { FreeAllBlock(); }
@@ -61,9 +91,25 @@ public:
   void AddFreeBlock();
   // An item in use, its list links left to the caller.
   PItemHeader AllocItem();
+  // Item `index` of a block from AllocBlock (whose items all count as in
+  // use), made an item in use as AllocItem makes one: unmodified, no
+  // links, order 0, a new stamp.
+  PItemHeader InitBlockItem(TBlockHeader* block, int index);
   void FreeItem(PItemHeader item);
   // Empties the free list of blocks already freed.
-  void ClearFreeList() { FFirstFree = nullptr; }
+  void ClearFreeList() { FFirstFree = 0; }
+
+  // The list links of items in use.
+  PItemHeader Next(const TItemHeader* item) const { return ItemOf(item->NextLink); }
+  PItemHeader Prev(const TItemHeader* item) const { return ItemOf(item->PrevLink); }
+  void SetNext(PItemHeader item, const TItemHeader* next) const { item->NextLink = LinkOf(next); }
+  void SetPrev(PItemHeader item, const TItemHeader* prev) const { item->PrevLink = LinkOf(prev); }
+  PItemHeader ItemOf(uint32_t link) const {
+    if (link == 0) return nullptr;
+    --link;
+    return ItemAt(BlockAt(link >> ItemIndexBits), static_cast<int>(link & (MaxItemCount - 1)));
+  }
+  uint32_t LinkOf(const TItemHeader* item) const;
 
   void PutRecord(PItemHeader item, const void* recBuf) const;
   void GetRecord(PItemHeader item, void* recBuf) const;
@@ -74,16 +120,30 @@ public:
   // an item freed since, whose memory must not be read.
   bool IsLiveItem(const void* item) const;
   TBlockHeader* FirstBlock() const { return FFirstBlock; }
-  PItemHeader FirstFree() const { return FFirstFree; }
+  PItemHeader FirstFree() const { return ItemOf(FFirstFree); }
+  PItemHeader NextFree(const TItemHeader* item) const { return ItemOf(item->NextLink); }
+  // The live block holding `item`'s address; nullptr for none.
+  TBlockHeader* BlockOf(const void* item) const;
 
 private:
-  PItemHeader ItemAt(TBlockHeader* block, int index) const;
+  TBlockHeader* BlockAt(uint32_t index) const { return FBlockTable[index >> TablePageBits][index & (TablePageSize - 1)]; }
+  TBlockHeader*& TableSlot(uint32_t index);
+  PItemHeader ItemAt(TBlockHeader* block, int index) const {
+    return reinterpret_cast<PItemHeader>(reinterpret_cast<char*>(block) + BlockHeaderSize +
+                                         static_cast<size_t>(index) * (ItemHeaderSize + RecordSize));
+  }
   void UnlinkFree(PItemHeader item);
-  void PushFree(PItemHeader item);
+  void PushFree(PItemHeader item, uint32_t link);
+  void MarkUsed(PItemHeader item);
 
-  PItemHeader FFirstFree = nullptr;
+  uint32_t FFirstFree = 0;
   TBlockHeader* FFirstBlock = nullptr;
-  uint32_t FNextStamp = 0;
+  uint16_t FNextStamp = 0;
+  size_t FUsedItems = 0;
+  // Blocks by index (pages made on first use); freed indexes are reused.
+  std::unique_ptr<std::unique_ptr<TBlockHeader*[]>[]> FBlockTable;
+  uint32_t FBlockCount = 0;  // indexes handed out so far
+  std::vector<uint32_t> FFreeIndexes;
   // Live blocks by address, with their byte sizes.
   std::map<uintptr_t, size_t> FLiveBlocks;
 };
@@ -99,11 +159,20 @@ struct TCacheItem {
 // the shorter side of the list and moves RecNoOffset for the longer one.
 // Items hidden by the filter or by their update status keep their old
 // orders until a full renumbering.
+//
+// Its indicator area holds one bit per field (bit n % 8 of byte n / 8 for
+// field n + 1; 1 = null): a million records of a few fields then carry a
+// byte or two of indicators instead of one byte a field. Stores over a
+// server with indicators of their own override the three operations again.
 class TMemData : public TData {
   DECLARE_CLASS(TMemData, TData)
 public:
   TMemData();
   ~TMemData() override;
+
+  int GetIndicatorSize() override { return (GetFieldCount() + 7) / 8; }
+  bool GetNull(int fieldNo, void* recBuf) override;
+  void SetNull(int fieldNo, void* recBuf, bool value) override;
 
   void InitData() override;
   void FreeData() override;
@@ -131,6 +200,10 @@ public:
   bool BookmarkValid(const TRecBookmark* bookmark) override;
   int CompareBookmarks(const TRecBookmark* first, const TRecBookmark* second) override;
   TUpdateStatus GetUpdateStatus() override;
+  // The old version of a modified record (nullptr for none) and the result
+  // of applying its change (uaNoResult until applied).
+  PItemHeader RollbackOf(PItemHeader item) const;
+  TUpdateAction UpdateResultOf(PItemHeader item) const;
   TUpdateAction GetUpdateResult() override;
   void SetCacheRecBuf(void* newBuf, void* oldBuf) override;
   // Renumbers every item; sets EOF and returns true when none is visible.
@@ -148,6 +221,13 @@ public:
 
   // Adds more records from the source; true when some were added.
   virtual bool Fetch(bool backwards);
+  // Moves on (or back) from the position as GetNextRecord (GetPriorRecord)
+  // does, past every record that is hidden or that `match` refuses, without
+  // copying any; the records are read where they lie. True on a match (the
+  // current record); false at the end, where the position is EOF (BOF).
+  // Loaded records are walked directly; at their end the virtual step asks
+  // the source for more.
+  bool SeekMatching(const std::function<bool(const void* recData)>& match, bool backwards);
 
   PItemHeader FirstItem() const { return FFirstItem; }
   PItemHeader LastItem() const { return FLastItem; }
@@ -169,6 +249,8 @@ public:
   void DeleteItem(PItemHeader item);
   // Whether the item is hidden (by its status or the filter).
   bool OmitRecord(PItemHeader item);
+  // Whether any record can be hidden at all; when not, walks skip asking.
+  bool MayOmit() const { return FCachedUpdates || FilterFunc || FilterExpression(); }
   void ReorderItems(PItemHeader item, int mode);
   // Removes the current record without the log.
   void RemoveRecord();
@@ -182,9 +264,20 @@ private:
   // Unlinks the entry of `item` from the log; nullptr when it has none.
   TCacheItem* TakeCacheItem(PItemHeader item);
   void RevertItem(PItemHeader item);
+  // Puts the old version back into a modified record and frees it.
+  void RestoreRollback(PItemHeader item);
   void FreeRollback(PItemHeader item);
   void ReleaseAndDeleteItem(PItemHeader item);
   void* RecordOf(PItemHeader item) const { return TBlockManager::GetRecordData(item); }
+  void SetRollback(PItemHeader item, PItemHeader rollback);
+  void SetUpdateResult(PItemHeader item, TUpdateAction result);
+
+  // What only changed records carry, by item.
+  struct TItemChange {
+    PItemHeader Rollback = nullptr;
+    uint8_t UpdateResult = uaNoResult;
+  };
+  std::unordered_map<const TItemHeader*, TItemChange> FChanges;
 
   TCacheItem* FCache = nullptr;
   TCacheItem* FLastCacheItem = nullptr;

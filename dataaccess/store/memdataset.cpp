@@ -687,7 +687,12 @@ bool TMemDataSet::ReadText(TField* field, TRecordBuffer recBuf, void* dest) {
   const size_t room = static_cast<size_t>(field->DataSize());
   size_t need = room;
   switch (desc->DataType) {
-    case dtString: need = GetConvertEOLSize(desc->Size); break;
+    case dtString:
+      // Text in the slot is shorter than the slot; only a spilled text
+      // needs measuring.
+      need = GetConvertEOLSize(desc->TextSpills && IsSpilledText(slot) ? TData::SlotText(desc, recBuf).size() + 1
+                                                                        : desc->Size);
+      break;
     case dtExtString:
       if (auto* text = LoadSlot<const char*>(slot)) need = GetConvertEOLSize(std::strlen(text) + 1);
       break;
@@ -766,7 +771,7 @@ bool TMemDataSet::GetFieldData(int fieldNo, void* buffer) {
 
 bool TMemDataSet::GetFieldData(TField* field, void* buffer, bool nativeFormat) {
   if (field->DataType() == ftWideString && buffer && !nativeFormat) {
-    std::vector<char> native(2u * static_cast<size_t>(field->Size()) + 18, 0);
+    std::vector<char> native(static_cast<size_t>(field->DataSize()) + 18, 0);
     if (!GetFieldData(field, native.data())) {
       static_cast<std::wstring*>(buffer)->clear();
       return false;
@@ -814,8 +819,7 @@ void TMemDataSet::SetFieldData(TField* field, const void* buffer, bool nativeFor
 }
 
 int TMemDataSet::Translate(const char* source, char* dest, bool toOem) {
-  TDataSet::Translate(source, dest, toOem);
-  return static_cast<int>(std::strlen(source));
+  return TDataSet::Translate(source, dest, toOem);
 }
 
 void TMemDataSet::SetBlockReadSize(int value) {

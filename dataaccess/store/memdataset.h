@@ -178,7 +178,10 @@ protected:
   void ActivateFilters();
   void DeactivateFilters();
   void ApplyFilter(const std::string& text, TFilterOptions options);
-  void RefilterAndFirst();
+  // Renumbers under the filter now in force and goes to the first record;
+  // when a record cannot be evaluated, `restore` puts the previous filter
+  // back, the position is kept and the failure raised.
+  void RefilterOrRestore(const std::function<void()>& restore);
   // Reads a text field into `dest` of the field's size, cutting a longer
   // stored value rather than writing past the field's buffer.
   bool ReadText(TField* field, TRecordBuffer recBuf, void* dest);

@@ -5,6 +5,7 @@
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
+#include "dataaccess/store/memdata.h"
 #include "dataaccess/store/memdataset.h"
 #include "dataaccess/store/recordtext.h"
 #include "platform/db/field.h"
@@ -113,7 +114,8 @@ std::string FieldText(TData& data, TFieldDesc* desc, const char* slot, void* rec
   const bool trim = desc->Fixed && data.TrimFixedChar;
   switch (desc->DataType) {
     case dtString: {
-      std::string text(slot, strnlen(slot, desc->Size ? desc->Size : SIZE_MAX >> 1));
+      // A child's value arrives zero-terminated in a buffer of its own.
+      std::string text(desc->HasParent() ? std::string_view(slot) : TData::SlotText(desc, recBuf));
       return trim ? TrimPadding(std::move(text)) : text;
     }
     case dtInt8: return IntToStr(LoadSlot<int8_t>(slot));
@@ -260,7 +262,31 @@ bool TMemDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
   TRecBookmark saved;
   FData->GetBookmark(&saved);
   if (!(options & (lxNext | lxUp))) FData->SetToBegin();
+  auto matches = [&](const void* record) {
+    void* recBuf = const_cast<void*>(record);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const bool isNull = FData->GetNull(fields[i]->FieldNo, recBuf);
+      if (keys[i].buffer.empty() ? !isNull
+                                 : isNull || !MatchLocateValue(keys[i].buffer.data(), keys[i].type, options, recBuf,
+                                                               fields[i]))
+        return false;
+    }
+    return true;
+  };
   bool found = false;
+  if (auto* list = dynamic_cast<TMemData*>(FData)) {
+    // Records are compared where they lie; only the one found is copied,
+    // into the buffer Lookup reads.
+    try {
+      found = list->SeekMatching(matches, (options & lxUp) != 0);
+      if (found) list->GetRecord(search);
+    } catch (...) {
+      FData->SetToBookmark(&saved);
+      throw;
+    }
+    if (!found || keepPosition) FData->SetToBookmark(&saved);
+    return found;
+  }
   try {
     for (;;) {
       if (options & lxUp)
@@ -268,14 +294,7 @@ bool TMemDataSet::LocateRecord(const std::string& keyFields, const Variant& keyV
       else
         FData->GetNextRecord(search);
       if (FData->GetEOF() || FData->GetBOF()) break;
-      bool all = true;
-      for (size_t i = 0; i < fields.size() && all; ++i) {
-        const bool isNull = FData->GetNull(fields[i]->FieldNo, search);
-        all = keys[i].buffer.empty()
-                  ? isNull
-                  : !isNull && MatchLocateValue(keys[i].buffer.data(), keys[i].type, options, search, fields[i]);
-      }
-      if (all) {
+      if (matches(search)) {
         found = true;
         break;
       }
@@ -376,8 +395,18 @@ void TMemDataSet::DeactivateFilters() {
   FData->SetFilterText("");
 }
 
-void TMemDataSet::RefilterAndFirst() {
-  FData->FilterUpdated();
+void TMemDataSet::RefilterOrRestore(const std::function<void()>& restore) {
+  try {
+    FData->FilterUpdated();
+  } catch (...) {
+    // A filter that parses may still fail on a record (a text compared
+    // with a number): the failure is reported once, here, and the dataset
+    // goes back to the filter it had, where it was.
+    restore();
+    FData->FilterUpdated();
+    Resync({});
+    throw;
+  }
   First();
 }
 
@@ -392,7 +421,14 @@ void TMemDataSet::SetFiltered(bool value) {
   else
     DeactivateFilters();
   TDataSet::SetFiltered(value);
-  if (Active()) RefilterAndFirst();
+  if (!Active()) return;
+  RefilterOrRestore([&] {
+    if (value)
+      DeactivateFilters();
+    else
+      ActivateFilters();
+    TDataSet::SetFiltered(!value);
+  });
 }
 
 void TMemDataSet::ApplyFilter(const std::string& text, TFilterOptions options) {
@@ -412,9 +448,18 @@ void TMemDataSet::ApplyFilter(const std::string& text, TFilterOptions options) {
     FData->FilterNoPartialCompare = noPartialCompare;
     throw;
   }
+  const std::string oldText = Filter();
+  const TFilterOptions oldOptions = FilterOptions();
   TDataSet::SetFilterText(text);
   TDataSet::SetFilterOptions(options);
-  if (Active() && Filtered()) RefilterAndFirst();
+  if (!Active() || !Filtered()) return;
+  RefilterOrRestore([&] {
+    FData->FilterCaseInsensitive = caseInsensitive;
+    FData->FilterNoPartialCompare = noPartialCompare;
+    TDataSet::SetFilterText(oldText);
+    TDataSet::SetFilterOptions(oldOptions);
+    FData->SetFilterText(Trim(oldText).empty() ? std::string() : oldText);
+  });
 }
 
 void TMemDataSet::SetFilterText(const std::string& value) { ApplyFilter(value, FilterOptions()); }
@@ -431,5 +476,9 @@ void TMemDataSet::SetOnFilterRecord(const TFilterRecordEvent& value) {
     FData->FilterFunc = [this](void* recData) { return FilterRecord(recData); };
   else
     FData->FilterFunc = nullptr;
-  if (Active()) RefilterAndFirst();
+  // The event's own exceptions go to the application's handler, so
+  // refiltering cannot fail here.
+  if (!Active()) return;
+  FData->FilterUpdated();
+  First();
 }

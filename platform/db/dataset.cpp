@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
@@ -32,11 +36,23 @@ bool NeedsConversion(TFieldType type) {
   return type == ftDate || type == ftTime || type == ftDateTime || type == ftBCD || type == ftWideString;
 }
 
-// Scratch space for one native value, aligned for any scalar.
-struct TNativeBuffer {
-  explicit TNativeBuffer(int size) : words(static_cast<size_t>(size + 7) / 8 + 1, 0) {}
-  void* data() { return words.data(); }
-  std::vector<uint64_t> words;
+// Scratch space for one native value, aligned for any scalar, zeroed. The
+// values converted here (dates, BCD, short wide strings) fit on the stack;
+// only longer ones take the heap, so reading a date allocates nothing.
+class TNativeBuffer {
+public:
+  explicit TNativeBuffer(int size) {
+    const size_t words = static_cast<size_t>(std::max(size, 0) + 7) / 8 + 1;
+    if (words > std::size(FSmall))
+      FLarge.assign(words, 0);
+    else
+      std::fill_n(FSmall, words, 0);  // only the words in use
+  }
+  void* data() { return FLarge.empty() ? static_cast<void*>(FSmall) : FLarge.data(); }
+
+private:
+  uint64_t FSmall[16];
+  std::vector<uint64_t> FLarge;
 };
 } // namespace
 
@@ -1159,6 +1175,12 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
         if (field->DataType() == ftDate) {
           int32_t v;
           std::memcpy(&v, source, 4);
+          if (v > 0) {
+            // A day number is a whole day: no millisecond arithmetic.
+            const double day = static_cast<double>(v - DateDelta);
+            std::memcpy(dest, &day, sizeof day);
+            break;
+          }
           stamp.Date = v;
           stamp.Time = 0;
         } else if (field->DataType() == ftTime) {
@@ -1197,7 +1219,8 @@ void TDataSet::DataConvert(TField* field, const void* source, void* dest, bool t
       break;
     }
     case ftWideString: {
-      size_t capacity = static_cast<size_t>(field->Size());
+      // Size counts characters, of up to two UTF-16 units each.
+      const size_t capacity = static_cast<size_t>(field->DataSize()) / sizeof(wchar_t) - 1;
       if (toNative) {
         const auto& text = *static_cast<const std::wstring*>(source);
         size_t n = std::min(text.size(), capacity);
@@ -1244,8 +1267,34 @@ void TDataSet::SetStateFieldValue(TDataSetState state, TField* field, const Vari
   RestoreState(saved);
 }
 
+namespace {
+
+// strlen 16 bytes a step: text fields are measured on every read, and
+// Wine's strlen goes a byte at a time. Aligned loads never cross into a
+// page the text does not touch; bytes before `s` are masked off.
+size_t TextLength(const char* s) {
+#if defined(__SSE2__)
+  const auto start = reinterpret_cast<uintptr_t>(s);
+  const char* block = reinterpret_cast<const char*>(start & ~uintptr_t(15));
+  const __m128i zero = _mm_setzero_si128();
+  unsigned mask = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  mask &= ~0u << (start & 15);
+  while (!mask) {
+    block += 16;
+    mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+  }
+  return static_cast<size_t>(block - s) + static_cast<size_t>(__builtin_ctz(mask));
+#else
+  return std::strlen(s);
+#endif
+}
+
+} // namespace
+
 int TDataSet::Translate(const char* source, char* dest, bool) {
-  size_t n = std::strlen(source);
+  size_t n = TextLength(source);
   if (source != dest) std::memmove(dest, source, n + 1);
   return static_cast<int>(n);
 }
@@ -1290,7 +1339,8 @@ void TDataSet::SetNestedDataSetClass(TDataSetClass value) {
 }
 
 void TDataSet::NotifyNested(TDataEvent event) {
-  if (ComponentState().Contains(csDestroying)) return;
+  // Every scroll comes here: no copy of an empty list.
+  if (FNestedDataSets.empty() || ComponentState().Contains(csDestroying)) return;
   std::vector<TDataSet*> nested = FNestedDataSets;
   for (TDataSet* ds : nested)
     if (ds->Active()) ds->DataEvent(event, 0);
@@ -1360,6 +1410,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
     case deFieldListChange: InvalidateFieldList(); break;
     case dePropertyChange: FFieldDefs->SetUpdated(false); break;
     case deCheckBrowseMode: {
+      if (FNestedDataSets.empty()) break;
       std::vector<TDataSet*> nested = FNestedDataSets;
       for (TDataSet* ds : nested)
         if (ds->Active()) ds->CheckBrowseMode();
@@ -1373,7 +1424,8 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
       break;
     default: break;
   }
-  if (notify) {
+  if (notify && !FDataSources.empty()) {
+    // A copy: a handler may detach a source while the event goes round.
     std::vector<TDataSource*> sources = FDataSources;
     for (TDataSource* source : sources) source->DataEvent(event, info);
   }

@@ -499,6 +499,7 @@ void TFields::Add(TField* field) {
   FList.push_back(field);
   field->FDataSet = FDataSet;
   field->FParentField = FParentField;
+  if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();
   Changed();
 }
 
@@ -508,6 +509,7 @@ void TFields::Remove(TField* field) {
   FList.erase(it);
   field->FDataSet = nullptr;
   field->FParentField = nullptr;
+  if (auto* object = dynamic_cast<TObjectField*>(field)) object->PropagateDataSet();
   Changed();
 }
 

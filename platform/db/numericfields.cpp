@@ -69,6 +69,81 @@ const std::string& TNumericField::TextFormat(bool displayText) const {
   return displayText || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
 }
 
+// --- TWholeNumberField ---------------------------------------------------------------------
+
+template <class TVariantInt>
+std::string TWholeNumberField<TVariantInt>::GetAsString() const {
+  int64_t v;
+  return GetValue(v) ? IntToStr(v) : std::string();
+}
+
+template <class TVariantInt>
+int TWholeNumberField<TVariantInt>::GetAsInteger() const {
+  int64_t v;
+  return GetValue(v) ? ToInt32(this, v) : 0;
+}
+
+template <class TVariantInt>
+int64_t TWholeNumberField<TVariantInt>::GetAsLargeInt() const {
+  int64_t v;
+  return GetValue(v) ? v : 0;
+}
+
+template <class TVariantInt>
+double TWholeNumberField<TVariantInt>::GetAsFloat() const {
+  int64_t v;
+  return GetValue(v) ? static_cast<double>(v) : 0.0;
+}
+
+template <class TVariantInt>
+Currency TWholeNumberField<TVariantInt>::GetAsCurrency() const {
+  int64_t v;
+  return GetValue(v) ? Currency::FromInt(v) : Currency();
+}
+
+template <class TVariantInt>
+Variant TWholeNumberField<TVariantInt>::GetAsVariant() const {
+  int64_t v;
+  return GetValue(v) ? Variant(static_cast<TVariantInt>(v)) : Null();
+}
+
+template <class TVariantInt>
+void TWholeNumberField<TVariantInt>::SetAsString(const std::string& value) {
+  if (Trim(value).empty())
+    Clear();
+  else
+    SetAsLargeInt(StrToInt64(value));
+}
+
+template <class TVariantInt>
+void TWholeNumberField<TVariantInt>::SetAsFloat(double value) {
+  SetAsLargeInt(RoundChecked(this, value, TypeName()));
+}
+
+template <class TVariantInt>
+void TWholeNumberField<TVariantInt>::SetVarValue(const Variant& value) {
+  if (VarIsStr(value))
+    SetAsString(VarToStr(value));
+  else if (VarIsOrdinal(value))
+    SetAsLargeInt(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsInt64(); }));
+  else
+    SetAsFloat(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsDouble(); }));
+}
+
+template <class TVariantInt>
+void TWholeNumberField<TVariantInt>::GetText(std::string& text, bool displayText) const {
+  int64_t v;
+  if (!GetValue(v)) {
+    text.clear();
+    return;
+  }
+  const std::string& fmt = TextFormat(displayText);
+  text = fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<long double>(v));
+}
+
+template class TWholeNumberField<int>;
+template class TWholeNumberField<long long>;
+
 // --- TIntegerField --------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TIntegerField) {
@@ -76,7 +151,7 @@ IMPLEMENT_PUBLISHED_CLASS(TIntegerField) {
   p.Property("MinValue", &TIntegerField::MinValue, &TIntegerField::SetMinValue).Default(0);
 }
 
-TIntegerField::TIntegerField(TComponent* owner) : TNumericField(owner) { SetDataType(ftInteger); }
+TIntegerField::TIntegerField(TComponent* owner) : TWholeNumberField<int>(owner) { SetDataType(ftInteger); }
 
 bool TIntegerField::GetValue(int64_t& value) const {
   int32_t v = 0;
@@ -97,71 +172,9 @@ void TIntegerField::CheckRange(int64_t value) const {
   if (value < min || value > max) RangeError(IntToStr(value), IntToStr(min), IntToStr(max));
 }
 
-std::string TIntegerField::GetAsString() const {
-  int64_t v;
-  return GetValue(v) ? IntToStr(v) : std::string();
-}
-
-int TIntegerField::GetAsInteger() const {
-  int64_t v;
-  return GetValue(v) ? ToInt32(this, v) : 0;
-}
-
-int64_t TIntegerField::GetAsLargeInt() const {
-  int64_t v;
-  return GetValue(v) ? v : 0;
-}
-
-double TIntegerField::GetAsFloat() const {
-  int64_t v;
-  return GetValue(v) ? static_cast<double>(v) : 0.0;
-}
-
-Currency TIntegerField::GetAsCurrency() const {
-  int64_t v;
-  return GetValue(v) ? Currency::FromInt(v) : Currency();
-}
-
-Variant TIntegerField::GetAsVariant() const {
-  int64_t v;
-  return GetValue(v) ? Variant(static_cast<int>(v)) : Null();
-}
-
-void TIntegerField::SetAsString(const std::string& value) {
-  if (Trim(value).empty())
-    Clear();
-  else
-    SetAsLargeInt(StrToInt64(value));
-}
-
-void TIntegerField::SetAsInteger(int value) { SetAsLargeInt(value); }
-
 void TIntegerField::SetAsLargeInt(int64_t value) {
   CheckRange(value);
   StoreValue(value);
-}
-
-void TIntegerField::SetAsFloat(double value) { SetAsLargeInt(RoundChecked(this, value, "Integer")); }
-
-void TIntegerField::SetAsCurrency(Currency value) { SetAsFloat(value.ToDouble()); }
-
-void TIntegerField::SetVarValue(const Variant& value) {
-  if (VarIsStr(value))
-    SetAsString(VarToStr(value));
-  else if (VarIsOrdinal(value))
-    SetAsLargeInt(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsInt64(); }));
-  else
-    SetAsFloat(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsDouble(); }));
-}
-
-void TIntegerField::GetText(std::string& text, bool displayText) const {
-  int64_t v;
-  if (!GetValue(v)) {
-    text.clear();
-    return;
-  }
-  const std::string& fmt = TextFormat(displayText);
-  text = fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<long double>(v));
 }
 
 // --- TSmallintField, TWordField, TAutoIncField ----------------------------------------------
@@ -217,76 +230,14 @@ IMPLEMENT_PUBLISHED_CLASS(TLargeintField) {
   p.Property("MinValue", &TLargeintField::MinValue, &TLargeintField::SetMinValue).Default(0);
 }
 
-TLargeintField::TLargeintField(TComponent* owner) : TNumericField(owner) { SetDataType(ftLargeint); }
+TLargeintField::TLargeintField(TComponent* owner) : TWholeNumberField<long long>(owner) { SetDataType(ftLargeint); }
 
 bool TLargeintField::GetValue(int64_t& value) const { return GetData(&value); }
-
-std::string TLargeintField::GetAsString() const {
-  int64_t v;
-  return GetValue(v) ? IntToStr(v) : std::string();
-}
-
-int TLargeintField::GetAsInteger() const {
-  int64_t v;
-  return GetValue(v) ? ToInt32(this, v) : 0;
-}
-
-int64_t TLargeintField::GetAsLargeInt() const {
-  int64_t v;
-  return GetValue(v) ? v : 0;
-}
-
-double TLargeintField::GetAsFloat() const {
-  int64_t v;
-  return GetValue(v) ? static_cast<double>(v) : 0.0;
-}
-
-Currency TLargeintField::GetAsCurrency() const {
-  int64_t v;
-  return GetValue(v) ? Currency::FromInt(v) : Currency();
-}
-
-Variant TLargeintField::GetAsVariant() const {
-  int64_t v;
-  return GetValue(v) ? Variant(static_cast<long long>(v)) : Null();
-}
-
-void TLargeintField::SetAsString(const std::string& value) {
-  if (Trim(value).empty())
-    Clear();
-  else
-    SetAsLargeInt(StrToInt64(value));
-}
-
-void TLargeintField::SetAsInteger(int value) { SetAsLargeInt(value); }
 
 void TLargeintField::SetAsLargeInt(int64_t value) {
   if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
     RangeError(IntToStr(value), IntToStr(FMinValue), IntToStr(FMaxValue));
   SetData(&value);
-}
-
-void TLargeintField::SetAsFloat(double value) { SetAsLargeInt(RoundChecked(this, value, "LargeInt")); }
-
-void TLargeintField::SetAsCurrency(Currency value) { SetAsFloat(value.ToDouble()); }
-
-void TLargeintField::SetVarValue(const Variant& value) {
-  if (VarIsStr(value))
-    SetAsString(VarToStr(value));
-  else if (VarIsOrdinal(value))
-    SetAsLargeInt(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsInt64(); }));
-  else
-    SetAsFloat(fieldimpl::ConvertVariant(this, value, [](const Variant& v) { return v.AsDouble(); }));
-}
-
-void TLargeintField::GetText(std::string& text, bool displayText) const {
-  int64_t v;
-  if (!GetValue(v)) {
-    text.clear();
-    return;
-  }
-  const std::string& fmt = TextFormat(displayText);
-  text = fmt.empty() ? IntToStr(v) : FormatFloat(fmt, static_cast<long double>(v));
 }
 
 // --- TFloatField ----------------------------------------------------------------------------

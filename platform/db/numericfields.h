@@ -25,31 +25,25 @@ private:
   std::string FEditFormat;
 };
 
-// 32-bit integers (and the narrower kinds below). MinValue/MaxValue limit
-// written values when either is not 0; writing outside them or the type's
-// range raises EDatabaseError.
-class TIntegerField : public TNumericField {
-  DECLARE_CLASS(TIntegerField, TNumericField)
+// What the integer and large-integer fields share: every accessor goes
+// through the native value widened to 64 bits (GetValue) and every write
+// through SetAsLargeInt, which checks the class's own range. TVariantInt is
+// the integer type Value gives (int or long long); TypeName names the type
+// in "does not fit" errors.
+template <class TVariantInt>
+class TWholeNumberField : public TNumericField {
 public:
-  explicit TIntegerField(TComponent* owner);
-  int MinValue() const { return FMinValue; }
-  void SetMinValue(int value) { FMinValue = value; }
-  int MaxValue() const { return FMaxValue; }
-  void SetMaxValue(int value) { FMaxValue = value; }
+  explicit TWholeNumberField(TComponent* owner) : TNumericField(owner) {}
 
   void SetAsString(const std::string& value) override;
-  void SetAsInteger(int value) override;
-  void SetAsLargeInt(int64_t value) override;
+  void SetAsInteger(int value) override { SetAsLargeInt(value); }
   void SetAsFloat(double value) override;
-  void SetAsCurrency(Currency value) override;
+  void SetAsCurrency(Currency value) override { SetAsFloat(value.ToDouble()); }
 
 protected:
-  int GetDataSize() const override { return 4; }
   // The native value widened to 64 bits; false for null.
-  virtual bool GetValue(int64_t& value) const;
-  // Stores a value already checked against the ranges.
-  virtual void StoreValue(int64_t value);
-  void CheckRange(int64_t value) const;
+  virtual bool GetValue(int64_t& value) const = 0;
+  virtual const char* TypeName() const = 0;
   std::string GetAsString() const override;
   int GetAsInteger() const override;
   int64_t GetAsLargeInt() const override;
@@ -58,6 +52,32 @@ protected:
   Variant GetAsVariant() const override;
   void SetVarValue(const Variant& value) override;
   void GetText(std::string& text, bool displayText) const override;
+};
+
+extern template class TWholeNumberField<int>;
+extern template class TWholeNumberField<long long>;
+
+// 32-bit integers (and the narrower kinds below). MinValue/MaxValue limit
+// written values when either is not 0; writing outside them or the type's
+// range raises EDatabaseError.
+class TIntegerField : public TWholeNumberField<int> {
+  DECLARE_CLASS(TIntegerField, TNumericField)
+public:
+  explicit TIntegerField(TComponent* owner);
+  int MinValue() const { return FMinValue; }
+  void SetMinValue(int value) { FMinValue = value; }
+  int MaxValue() const { return FMaxValue; }
+  void SetMaxValue(int value) { FMaxValue = value; }
+
+  void SetAsLargeInt(int64_t value) override;
+
+protected:
+  int GetDataSize() const override { return 4; }
+  bool GetValue(int64_t& value) const override;
+  const char* TypeName() const override { return "Integer"; }
+  // Stores a value already checked against the ranges.
+  virtual void StoreValue(int64_t value);
+  void CheckRange(int64_t value) const;
 
   int64_t FMinRange = INT32_MIN;
   int64_t FMaxRange = INT32_MAX;
@@ -98,8 +118,9 @@ public:
   explicit TAutoIncField(TComponent* owner);
 };
 
-// Native value: 64-bit signed.
-class TLargeintField : public TNumericField {
+// Native value: 64-bit signed. MinValue/MaxValue limit written values when
+// either is not 0.
+class TLargeintField : public TWholeNumberField<long long> {
   DECLARE_CLASS(TLargeintField, TNumericField)
 public:
   explicit TLargeintField(TComponent* owner);
@@ -108,24 +129,13 @@ public:
   int64_t MaxValue() const { return FMaxValue; }
   void SetMaxValue(int64_t value) { FMaxValue = value; }
 
-  void SetAsString(const std::string& value) override;
-  void SetAsInteger(int value) override;
   void SetAsLargeInt(int64_t value) override;
-  void SetAsFloat(double value) override;
-  void SetAsCurrency(Currency value) override;
 
 protected:
   int GetDataSize() const override { return 8; }
   int GetDefaultWidth() const override { return 15; }
-  bool GetValue(int64_t& value) const;
-  std::string GetAsString() const override;
-  int GetAsInteger() const override;
-  int64_t GetAsLargeInt() const override;
-  double GetAsFloat() const override;
-  Currency GetAsCurrency() const override;
-  Variant GetAsVariant() const override;
-  void SetVarValue(const Variant& value) override;
-  void GetText(std::string& text, bool displayText) const override;
+  bool GetValue(int64_t& value) const override;
+  const char* TypeName() const override { return "LargeInt"; }
 
 private:
   int64_t FMinValue = 0;

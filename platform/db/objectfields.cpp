@@ -24,10 +24,14 @@ TObjectField::~TObjectField() {
 
 void TObjectField::SetDataSet(TDataSet* value) {
   TField::SetDataSet(value);
+  PropagateDataSet();
+}
+
+void TObjectField::PropagateDataSet() {
   FFields->FDataSet = DataSet();
   for (TField* child : FFields->List()) {
     child->FDataSet = DataSet();
-    if (auto* object = dynamic_cast<TObjectField*>(child)) object->SetDataSet(DataSet());
+    if (auto* object = dynamic_cast<TObjectField*>(child)) object->PropagateDataSet();
   }
 }
 

@@ -40,6 +40,12 @@ protected:
   int GetDefaultWidth() const override { return 10; }
 
 private:
+  friend class TFields;
+  // Gives the child list and every field below it this field's dataset:
+  // an object field added to another object's list learns its dataset
+  // there, not through SetDataSet.
+  void PropagateDataSet();
+
   std::unique_ptr<TFields> FFields;
   std::string FObjectType;
 };

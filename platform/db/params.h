@@ -42,6 +42,8 @@ public:
   void SetPrecision(int value) { FPrecision = value; }
   int NumericScale() const { return FNumericScale; }
   void SetNumericScale(int value) { FNumericScale = value; }
+  // For text, Size counts characters as field sizes do: a buffer for the
+  // value of a text parameter of Size N takes 4 * N + 1 bytes of UTF-8.
   virtual int Size() const { return FSize; }
   virtual void SetSize(int value) { FSize = value; }
   bool Bound() const { return FBound; }

@@ -1,6 +1,7 @@
 // Text fields.
 #include "platform/db/stringfields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -37,16 +38,34 @@ void TStringField::CheckTypeSize(int value) const {
 }
 
 bool TStringField::GetValue(std::string& value) const {
-  std::vector<char> buffer(static_cast<size_t>(DataSize()) + 1, '\0');
-  if (!GetData(buffer.data())) return false;
-  if (FTransliterate && DataSet()) DataSet()->Translate(buffer.data(), buffer.data(), false);
-  value.assign(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
+  // Read through a stack buffer when the value fits one, so that a read
+  // allocates only the string it returns.
+  char small[512];
+  std::vector<char> large;
+  const size_t room = static_cast<size_t>(DataSize()) + 1;
+  char* buffer = small;
+  if (room > sizeof small) {
+    large.assign(room, '\0');
+    buffer = large.data();
+  }
+  buffer[0] = 0;
+  buffer[room - 1] = 0;
+  if (!GetData(buffer)) return false;
+  // Translate measures the text as it goes; without it, strnlen does.
+  size_t length;
+  if (FTransliterate && DataSet())
+    length = std::min(room - 1, static_cast<size_t>(std::max(DataSet()->Translate(buffer, buffer, false), 0)));
+  else
+    length = strnlen(buffer, room - 1);
+  value.assign(buffer, length);
   return true;
 }
 
 std::string TStringField::GetAsString() const {
+  // Returned by name: a conditional expression would copy the text again.
   std::string value;
-  return GetValue(value) ? value : std::string();
+  if (!GetValue(value)) value.clear();
+  return value;
 }
 
 int TStringField::GetAsInteger() const {
@@ -92,10 +111,14 @@ Variant TStringField::GetAsVariant() const {
 }
 
 void TStringField::SetAsString(const std::string& value) {
-  if (static_cast<int>(value.size()) > Size())
-    DatabaseErrorFmt(dbmsg::SFieldValueTooLong, {static_cast<int>(value.size()), DisplayName(), Size()},
-                     DataSet());
-  std::vector<char> buffer(static_cast<size_t>(DataSize()), '\0');
+  // Sizes count characters; a text of no more bytes than that needs no
+  // counting.
+  if (static_cast<int>(value.size()) > Size()) {
+    const size_t chars = Utf8Length(value);
+    if (chars > static_cast<size_t>(Size()))
+      DatabaseErrorFmt(dbmsg::SFieldValueTooLong, {static_cast<int>(chars), DisplayName(), Size()}, DataSet());
+  }
+  std::vector<char> buffer(std::max(static_cast<size_t>(DataSize()), value.size() + 1), '\0');
   std::memcpy(buffer.data(), value.data(), value.size());
   if (FTransliterate && DataSet()) DataSet()->Translate(buffer.data(), buffer.data(), true);
   SetData(buffer.data());
@@ -135,7 +158,8 @@ bool TWideStringField::GetValue(std::string& value) const {
 
 std::wstring TWideStringField::GetAsWideString() const {
   std::wstring value;
-  return GetWideValue(value) ? value : std::wstring();
+  if (!GetWideValue(value)) value.clear();
+  return value;
 }
 
 Variant TWideStringField::GetAsVariant() const {
@@ -146,9 +170,11 @@ Variant TWideStringField::GetAsVariant() const {
 void TWideStringField::SetAsString(const std::string& value) { SetAsWideString(Utf8ToWide(value)); }
 
 void TWideStringField::SetAsWideString(const std::wstring& value) {
-  if (static_cast<int>(value.size()) > Size())
-    DatabaseErrorFmt(dbmsg::SFieldValueTooLong,
-                     {static_cast<int>(value.size()), DisplayName(), Size()}, DataSet());
+  // A character beyond the basic plane takes two UTF-16 units and counts once.
+  int chars = 0;
+  for (wchar_t unit : value)
+    if (unit < 0xDC00 || unit > 0xDFFF) ++chars;
+  if (chars > Size()) DatabaseErrorFmt(dbmsg::SFieldValueTooLong, {chars, DisplayName(), Size()}, DataSet());
   SetData(&value, false);
 }
 

@@ -3,9 +3,10 @@
 
 #include "platform/db/field.h"
 
-// Text of at most Size bytes. Native value: Size + 1 bytes holding the
-// zero-terminated UTF-8 text. A value longer than Size raises
-// EDatabaseError (nothing is cut).
+// Text of at most Size characters, whatever their UTF-8 length. Native
+// value: 4 * Size + 1 bytes (the UTF-8 maximum) holding the zero-terminated
+// UTF-8 text. A value of more than Size characters raises EDatabaseError
+// (nothing is cut).
 class TStringField : public TField {
   DECLARE_CLASS(TStringField, TField)
 public:
@@ -28,7 +29,7 @@ public:
   void SetAsDateTime(TDateTime value) override;
 
 protected:
-  int GetDataSize() const override { return Size() + 1; }
+  int GetDataSize() const override { return 4 * Size() + 1; }
   int GetDefaultWidth() const override { return Size(); }
   void CheckTypeSize(int value) const override;
   // False for null.
@@ -48,8 +49,9 @@ private:
   bool FTransliterate = true;
 };
 
-// Text of at most Size UTF-16 units. Native value: (Size + 1) * 2 bytes of
-// zero-terminated UTF-16; the non-native value is a std::wstring object.
+// Text of at most Size characters. Native value: (2 * Size + 1) * 2 bytes
+// of zero-terminated UTF-16 (a character may take two units); the
+// non-native value is a std::wstring object.
 class TWideStringField : public TStringField {
   DECLARE_CLASS(TWideStringField, TStringField)
 public:
@@ -59,7 +61,7 @@ public:
   void SetAsWideString(const std::wstring& value) override;
 
 protected:
-  int GetDataSize() const override { return (Size() + 1) * 2; }
+  int GetDataSize() const override { return (2 * Size() + 1) * 2; }
   bool GetValue(std::string& value) const override;
   virtual bool GetWideValue(std::wstring& value) const;
   std::wstring GetAsWideString() const override;

@@ -549,4 +549,29 @@ TEST_F(Lobs, FilesOfADirectoryAlias) {
   EXPECT_EQ(ReadAll(back, 64, 0), "file content");
 }
 
+TEST_F(Lobs, OnePieceAmountsCountCharactersOfUtf16) {
+  const OciApi& oci = Oci();
+  OCILobLocator* text = NewLocator();
+  ASSERT_EQ(oci.LobCreateTemporary(db->svc, db->err, text, 0, 0, OCI_TEMP_CLOB, FALSE, OCI_DURATION_SESSION), OCI_SUCCESS);
+  std::string value = Mixed(30);
+  std::wstring wide = Wide(value);
+  struct Case {
+    const char* name;
+    ub4 amount;  // characters; 0: the whole buffer
+    size_t written;
+  };
+  const Case cases[] = {{"all characters", 30, 30}, {"the first ten", 10, 10}, {"the whole buffer", 0, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(oci.LobTrim(db->svc, db->err, text, 0), OCI_SUCCESS);
+    ub4 amount = c.amount;
+    ASSERT_EQ(oci.LobWrite(db->svc, db->err, text, &amount, 1, const_cast<wchar_t*>(wide.data()),
+                           static_cast<ub4>(wide.size() * 2), OCI_ONE_PIECE, nullptr, nullptr, OCI_UTF16ID, SQLCS_IMPLICIT),
+              OCI_SUCCESS)
+        << db->Error();
+    EXPECT_EQ(amount, c.written);
+    EXPECT_EQ(ReadAll(text, 64, 0), Mixed(c.written));
+  }
+}
+
 }  // namespace

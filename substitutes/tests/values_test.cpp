@@ -64,6 +64,41 @@ TEST(OciNumber, TextAndInternalFormRoundTrip) {
   oci.HandleFree(env, OCI_HTYPE_ENV);
 }
 
+TEST(OciNumber, TextMinimumModelsGiveTheShortestText) {
+  const OciApi& oci = Oci();
+  OCIEnv* env = nullptr;
+  OCIError* err = nullptr;
+  oci.EnvCreate(&env, OCI_OBJECT, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+  oci.HandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* nls;
+    const char* value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"TM9 of a half", "TM9", "", "-.5", "-.5"},
+      {"tm in lower case", "tm", "", "1234.25", "1234.25"},
+      {"TM9 with a comma as decimal", "TM9", "NLS_NUMERIC_CHARACTERS=',.'", "-1234.5", "-1234,5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCINumber n{};
+    ASSERT_EQ(oci.NumberFromText(err, reinterpret_cast<const OraText*>(c.value), static_cast<ub4>(std::strlen(c.value)),
+                                 nullptr, 0, nullptr, 0, &n),
+              OCI_SUCCESS);
+    char text[64];
+    ub4 size = sizeof text;
+    ASSERT_EQ(oci.NumberToText(err, &n, reinterpret_cast<const OraText*>(c.model), static_cast<ub4>(std::strlen(c.model)),
+                               reinterpret_cast<const OraText*>(c.nls), static_cast<ub4>(std::strlen(c.nls)), &size,
+                               reinterpret_cast<OraText*>(text)),
+              OCI_SUCCESS);
+    EXPECT_EQ(std::string(text, size), c.text);
+  }
+  oci.HandleFree(env, OCI_HTYPE_ENV);
+}
+
 TEST(OciNumber, IntegersRealsComparisonAndOverflow) {
   const OciApi& oci = Oci();
   OCIEnv* env = nullptr;

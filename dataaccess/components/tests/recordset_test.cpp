@@ -188,7 +188,7 @@ TEST(RecordSetTest, ScrollableResultsFetchBackwards) {
   for (rs.GetPriorRecord(nullptr); !rs.GetBOF(); rs.GetPriorRecord(nullptr)) backward.push_back(rs.Value());
   EXPECT_EQ(forward, (std::vector<int>{5, 6, 7}));
   EXPECT_EQ(backward, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
-  EXPECT_EQ(rs.FirstItem()->Prev, nullptr);
+  EXPECT_EQ(rs.BlockMan().Prev(rs.FirstItem()), nullptr);
   EXPECT_EQ(rs.CurrentItem(), nullptr);
 }
 

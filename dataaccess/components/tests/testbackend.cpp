@@ -391,6 +391,17 @@ TTestResult TTestServer::Run(const std::string& sql, const std::vector<Variant>&
     if (i < 0) throw EDAError(kErrNoColumn, "Column " + name + " does not exist");
     return static_cast<size_t>(i);
   };
+  // Text columns hold Size characters, however many bytes they take.
+  auto store = [&](std::vector<Variant>& row, size_t i, const Variant& value) {
+    const TTestColumn& c = table.Columns[i];
+    if (c.DataType == dtString && VarIsStr(value)) {
+      const size_t chars = Utf8Length(VarToStr(value));
+      if (chars > c.Size)
+        throw EDAError(kErrValueTooLarge, "Value too large for column " + c.Name + " (actual: " +
+                                              std::to_string(chars) + ", maximum: " + std::to_string(c.Size) + ")");
+    }
+    row[i] = value;
+  };
   auto matches = [&](const std::vector<Variant>& row) {
     for (const TCondition& c : st.Where) {
       const Variant& v = row[column(c.Column)];
@@ -428,7 +439,7 @@ TTestResult TTestServer::Run(const std::string& sql, const std::vector<Variant>&
     case TTestStatement::Insert: {
       std::vector<Variant> row(table.Columns.size(), Null());
       for (size_t i = 0; i < st.Columns.size() && i < st.Values.size(); ++i)
-        row[column(st.Columns[i])] = Resolve(st.Values[i], values);
+        store(row, column(st.Columns[i]), Resolve(st.Values[i], values));
       table.Rows.push_back(std::move(row));
       result.RowsAffected = 1;
       break;
@@ -436,7 +447,10 @@ TTestResult TTestServer::Run(const std::string& sql, const std::vector<Variant>&
     case TTestStatement::Update:
       for (auto& row : table.Rows) {
         if (!matches(row)) continue;
-        for (size_t i = 0; i < st.Columns.size(); ++i) row[column(st.Columns[i])] = Resolve(st.Values[i], values);
+        // All or nothing: the row changes only when every value fits.
+        std::vector<Variant> changed = row;
+        for (size_t i = 0; i < st.Columns.size(); ++i) store(changed, column(st.Columns[i]), Resolve(st.Values[i], values));
+        row = std::move(changed);
         ++result.RowsAffected;
       }
       break;
@@ -825,6 +839,8 @@ TFieldDesc* DescOf(const TTestColumn& column, uint16_t fieldNo) {
   desc->FieldNo = fieldNo;
   switch (column.DataType) {
     case dtString:
+      // Length counts characters; the slot is sized for plain text and the
+      // store keeps longer UTF-8 forms out of line.
       desc->Length = column.Size;
       desc->Size = static_cast<uint16_t>(column.Size + 1);
       break;

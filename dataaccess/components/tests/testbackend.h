@@ -38,7 +38,10 @@ constexpr int kErrNoTable = 1004;
 constexpr int kErrNoColumn = 1005;
 constexpr int kErrInjected = 1006;
 constexpr int kErrNotQuery = 1007;
+constexpr int kErrValueTooLarge = 1008;
 
+// A column; the Size of a dtString column counts characters, and a longer
+// text written to it fails as a server's would.
 struct TTestColumn {
   std::string Name;
   uint16_t DataType;

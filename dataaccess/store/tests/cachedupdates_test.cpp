@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "dataaccess/store/blob.h"
+#include "dataaccess/store/stringheap.h"
 #include "dataaccess/store/tests/testmemdata.h"
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(CachedUpdates, InsertThenDeleteLeavesNothing) {
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.GetRecordCount(), 3);
   int items = 0;
-  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  for (PItemHeader p = store.FirstItem(); p; p = store.BlockMan().Next(p)) ++items;
   EXPECT_EQ(items, 3);
 }
 
@@ -140,17 +142,17 @@ TEST_F(CachedUpdates, ApplyResults) {
   store.CommitUpdates();  // applies the skipped one again, keeps it, drops the applied ones
   EXPECT_EQ(seen, (std::vector<std::string>{"b/b/2"}));
   EXPECT_EQ(LogSize(), 1);
-  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaSkip);
+  EXPECT_EQ(store.UpdateResultOf(store.UpdateLog()->Item), uaSkip);
   EXPECT_EQ(Name(), "d from server");  // the position was kept
   EXPECT_EQ(store.GetUpdateStatus(), usUnmodified);  // the committed insert
   store.RestoreUpdates();
-  EXPECT_EQ(store.UpdateLog()->Item->UpdateResult, uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(store.UpdateLog()->Item), uaNoResult);
   answers["b"] = {uaApplied};
   store.CommitUpdates();
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a1", "c", "d from server"}));
   int items = 0;
-  for (PItemHeader p = store.FirstItem(); p; p = p->Next) ++items;
+  for (PItemHeader p = store.FirstItem(); p; p = store.BlockMan().Next(p)) ++items;
   EXPECT_EQ(items, 3);  // the applied delete left the list
   store.FreeRecBuf(buf);
   store.FreeRecBuf(newBuf);
@@ -170,9 +172,9 @@ TEST_F(CachedUpdates, FailedApplyStopsAtTheFailingRecord) {
   EXPECT_THROW(store.ApplyUpdates(), Exception);
   EXPECT_EQ(Name(), "b1");  // the failing record is current
   TCacheItem* e = store.UpdateLog();
-  EXPECT_EQ(e->Item->UpdateResult, uaApplied);
-  EXPECT_EQ(e->Next->Item->UpdateResult, uaNoResult);
-  EXPECT_EQ(e->Next->Next->Item->UpdateResult, uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(e->Item), uaApplied);
+  EXPECT_EQ(store.UpdateResultOf(e->Next->Item), uaNoResult);
+  EXPECT_EQ(store.UpdateResultOf(e->Next->Next->Item), uaNoResult);
 }
 
 TEST_F(CachedUpdates, CallbackRevertingItsRecord) {
@@ -202,4 +204,73 @@ TEST_F(CachedUpdates, SwitchingOffCancels) {
   EXPECT_EQ(LogSize(), 0);
   EXPECT_EQ(store.Texts(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(store.GetRecordCount(), 3);
+}
+
+TEST(CachedUpdatesOfText, TextsAndNumbersSurviveEditsRevertsAndCommits) {
+  // Random edits, inserts and deletes under cached updates, then cancel
+  // (every value as it was) and again with a commit (every value as
+  // edited). Deleted records stay in the list, hidden, with stale numbers:
+  // going to a record by number must still find it. A value released twice
+  // would fail the heap's check on the way.
+  struct Case {
+    const char* name;
+    TTestMemData::Column column;
+  } cases[] = {
+      // A String(5) in a 6-byte slot: five Ukrainian letters spill to the
+      // heap, short values stay in the slot.
+      {"text in the slot or spilled", {"NAME", dtString, 6, 5}},
+      {"text in the heap", {"NAME", dtExtString, RefSlotSize, 5}},
+  };
+  const std::vector<std::string> pool = {"ab", "\u0416\u0438\u0442\u043e\u043c", "x", "\u0491\u0491",
+                                         "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestMemData store({c.column, {"N", dtInt32, 4}});
+    store.OpenStore();
+    std::vector<std::string> original;
+    for (int i = 0; i < 40; ++i) {
+      original.push_back(pool[static_cast<size_t>(i) % pool.size()]);
+      store.AddRecord({original.back(), i});
+    }
+    store.SetCachedUpdates(true);
+    store.OnApplyRecord = [](TUpdateKind, TUpdateAction& action) { action = uaApplied; };
+    std::mt19937 random(11);
+    for (bool commit : {false, true}) {
+      SCOPED_TRACE(commit ? "committed" : "cancelled");
+      std::vector<std::string> model = original;
+      for (int step = 0; step < 300; ++step) {
+        const int at = static_cast<int>(random() % model.size()) + 1;
+        const std::string& value = pool[random() % pool.size()];
+        store.SetRecNo(at);
+        ASSERT_EQ(store.GetRecNo(), at) << "step " << step;
+        switch (random() % 4) {
+          case 0:
+          case 1:
+            store.EditCurrent([&](void* buf) { store.PutFieldAsVariant(1, buf, value); });
+            model[static_cast<size_t>(at - 1)] = value;
+            break;
+          case 2:
+            store.AddRecord({value, step}, false);
+            model.insert(model.begin() + (at - 1), value);
+            break;
+          default:
+            if (model.size() > 5) {
+              store.DeleteRecord();
+              model.erase(model.begin() + (at - 1));
+            }
+            break;
+        }
+      }
+      ASSERT_EQ(store.Texts(), model);
+      if (commit) {
+        store.CommitUpdates();
+        EXPECT_EQ(store.Texts(), model);
+      } else {
+        store.CancelUpdates();
+        EXPECT_EQ(store.Texts(), original);
+      }
+    }
+    store.Close();
+    EXPECT_TRUE(store.StringHeap().Empty());
+  }
 }

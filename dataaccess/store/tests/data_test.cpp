@@ -41,8 +41,16 @@ TEST(RecordLayoutTest, OffsetsAndSizes) {
       {"sizes 1 and 4", {{"A", dtString, 1}, {"B", dtInt32, 4}}, {0, 1}, 5, 7},
       {"one 4-byte field", {{"A", dtInt32, 4}}, {0}, 4, 5},
       {"even sum made odd", {{"A", dtInt32, 4}, {"B", dtInt32, 4}}, {0, 4}, 8, 11},
-      {"wide string moved to an even offset", {{"S", dtString, 3}, {"W", dtWideString, 10}}, {0, 4}, 14, 17},
-      {"wide string at an even offset stays", {{"S", dtString, 4}, {"W", dtWideString, 10}}, {0, 4}, 14, 17},
+      {"wide string moved to an even offset", {{"S", dtInt8, 1}, {"W", dtWideString, 10}}, {0, 2}, 12, 15},
+      {"wide string at an even offset stays", {{"S", dtInt16, 2}, {"W", dtWideString, 10}}, {0, 2}, 12, 15},
+      // Text counts characters: a slot narrower than the UTF-8 maximum of
+      // its characters spills long values and so holds a reference.
+      {"text slot of the full UTF-8 width", {{"S", dtString, 5, 1}, {"B", dtInt32, 4}}, {0, 5}, 9, 11},
+      {"narrow text slot widened for a reference",
+       {{"S", dtString, 3, 2}, {"B", dtInt32, 4}},
+       {0, 1 + ref},
+       5 + ref,
+       (5 + ref + 2) | 1},
       {"reference slots are pointer-sized",
        {{"I", dtInt32, 4}, {"H", dtExtString, ref}, {"M", dtMemo, ref}},
        {0, 4, 4 + ref},

@@ -7,6 +7,7 @@
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/data.h"
+#include "dataaccess/store/dataaccess_internal.h"
 #include "dataaccess/store/recordtext.h"
 #include "dataaccess/store/tests/teststore.h"
 #include "platform/rtl/exceptions.h"
@@ -158,7 +159,43 @@ TEST_F(Values, RefusedValues) {
   EXPECT_THROW(store.GetField(store.GetFieldCount() + 1, rec, isNull, nullptr), EAssertionFailed);
 }
 
-TEST_F(Values, TextIsCutToTheSlot) {
+TEST(TextSlots, SmallCopiesTakeExactlyTheirBytes) {
+  // Every size the word and sixteen-byte paths split on, at odd offsets;
+  // the bytes around the copy stay as they were.
+  for (size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE("size " + std::to_string(n));
+    std::vector<char> source(64), dest(64, '#');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 26);
+    CopyBytes(dest.data() + 3, source.data() + 5, n);
+    EXPECT_EQ(std::string(dest.data() + 3, n), std::string(source.data() + 5, n));
+    EXPECT_EQ(dest[2], '#');
+    EXPECT_EQ(dest[3 + n], '#');
+  }
+}
+
+TEST(TextSlots, EveryLengthAtEveryAlignmentReadsWhole) {
+  // Text is measured sixteen bytes a step: lengths around the steps, in
+  // slots that start at every offset within them, with the slot full.
+  for (uint16_t pad = 0; pad < 16; ++pad) {
+    TTestStore store({{"P", dtBytes, pad ? pad : uint16_t(1), pad ? pad : uint16_t(1)}, {"S", dtString, 41, 40}});
+    store.InitFields();
+    void* rec = store.NewRecord();
+    for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(31), size_t(32),
+                          size_t(33), size_t(40)}) {
+      SCOPED_TRACE("offset " + std::to_string(pad) + ", length " + std::to_string(length));
+      const std::string text(length, 'x');
+      store.EnableEmptyStrings = true;
+      store.PutFieldAsVariant(2, rec, text);
+      EXPECT_EQ(VarToStr(store.GetFieldAsVariant(2, rec)), text);
+    }
+    store.FreeComplexFields(rec, true);
+    store.FreeRecBuf(rec);
+  }
+}
+
+TEST_F(Values, TextSizesCountCharacters) {
+  // A String(4) whose back end asked for a 5-byte slot: four characters of
+  // any width fit, longer values are cut after four, never inside one.
   Open({{"S", dtString, 5, 4}, {"NEXT", dtInt32, 4}, {"W", dtWideString, 6, 2}});
   int32_t sentinel = 0x5A5A5A5A;
   store.PutField(No("NEXT"), rec, &sentinel);
@@ -166,26 +203,38 @@ TEST_F(Values, TextIsCutToTheSlot) {
     const char* name;
     std::string in, stored;
   } rows[] = {
-      {"longer than the slot", "abcdefg", "abcd"},
+      {"longer than the field", "abcdefg", "abcd"},
       {"fits", "ab", "ab"},
-      // Four bytes hold two two-byte letters; a third would be split.
-      {"no half characters", "\u0416\u0438\u0442", "\u0416\u0438"},
-      {"no half characters, odd room", "a\u0416\u0438", "a\u0416"},
+      {"two-byte letters", "\u0416\u0438\u0442\u043e", "\u0416\u0438\u0442\u043e"},
+      {"two-byte letters, cut after four", "\u0416\u0438\u0442\u043e\u043c", "\u0416\u0438\u0442\u043e"},
+      {"four-byte characters", "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604",
+       "\U0001F600\U0001F601\U0001F602\U0001F603"},
+      {"back to a short value", "x", "x"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     store.PutFieldAsVariant(No("S"), rec, r.in);
     EXPECT_EQ(VarToStr(store.GetFieldAsVariant(No("S"), rec)), r.stored);
-    EXPECT_EQ(SlotOf("S")[r.stored.size()], 0);
+    std::vector<char> native(4 * 4 + 1, '?');
+    bool isNull;
+    store.GetField(No("S"), rec, isNull, native.data());
+    EXPECT_EQ(std::string(native.data()), r.stored);
     int32_t next;
     std::memcpy(&next, SlotOf("NEXT"), 4);
     EXPECT_EQ(next, sentinel);
   }
-  store.PutFieldAsVariant(No("W"), rec, L"abcd");  // Size / 2 - 1 characters
+  // The native form is cut the same way.
+  const std::string ukrainian = "\u0413\u0430\u043b\u0438\u043d\u0430";
+  store.PutField(No("S"), rec, ukrainian.c_str());
+  EXPECT_EQ(VarToStr(store.GetFieldAsVariant(No("S"), rec)), "\u0413\u0430\u043b\u0438");
+  store.PutFieldAsVariant(No("W"), rec, L"abcd");  // at most Length characters
   EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"ab");
   std::wstring wide = L"xyz";
   store.PutField(No("W"), rec, &wide);  // native: at most Length characters
   EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"xy");
+  // Characters beyond the basic plane take two units and count once.
+  store.PutFieldAsVariant(No("W"), rec, L"\U0001F600\U0001F601\U0001F602");
+  EXPECT_EQ(store.GetFieldAsVariant(No("W"), rec).AsWideString(), L"\U0001F600\U0001F601");
 }
 
 TEST_F(Values, EmptyStringsAndFixedText) {

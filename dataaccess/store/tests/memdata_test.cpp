@@ -58,14 +58,14 @@ TEST_F(RecordList, InsertNearTheStartRenumbersBackward) {
   Fill(10);
   store.SetRecNo(2);
   std::vector<int32_t> ordersAfter;
-  for (PItemHeader p = store.CurrentItem(); p; p = p->Next) ordersAfter.push_back(p->Order);
+  for (PItemHeader p = store.CurrentItem(); p; p = store.BlockMan().Next(p)) ordersAfter.push_back(p->Order);
   store.AddRecord({"new", 0}, false);
   EXPECT_EQ(CurrentName(), "new");
   EXPECT_EQ(store.GetRecNo(), 2);
   EXPECT_EQ(store.RecNoOffset(), 1);
   // The items after the insert point kept their stored orders.
   std::vector<int32_t> now;
-  for (PItemHeader p = store.CurrentItem()->Next; p; p = p->Next) now.push_back(p->Order);
+  for (PItemHeader p = store.BlockMan().Next(store.CurrentItem()); p; p = store.BlockMan().Next(p)) now.push_back(p->Order);
   EXPECT_EQ(now, ordersAfter);
   store.SetRecNo(3);
   EXPECT_EQ(CurrentName(), "r2");
@@ -105,6 +105,31 @@ TEST_F(RecordList, InsertsAndDeletesFollowAModel) {
   }
   EXPECT_EQ(store.Texts(), model);
   ExpectConsecutive();
+}
+
+TEST_F(RecordList, LinksSurviveFreedAndReusedBlocks) {
+  // Enough records for blocks of several sizes; emptying a run of them
+  // frees whole blocks, whose table slots new blocks take again.
+  Fill(3000);
+  std::vector<std::string> model;
+  for (int i = 1; i <= 3000; ++i) model.push_back("r" + std::to_string(i));
+  store.SetRecNo(200);
+  for (int i = 0; i < 2500; ++i) store.DeleteRecord();
+  model.erase(model.begin() + 199, model.begin() + 2699);
+  store.SetRecNo(100);
+  for (int i = 0; i < 1500; ++i) store.AddRecord({"n" + std::to_string(i), i}, false);
+  model.insert(model.begin() + 99, 1500, "");
+  for (int i = 0; i < 1500; ++i) model[static_cast<size_t>(99 + i)] = "n" + std::to_string(1499 - i);
+  EXPECT_EQ(store.Texts(), model);
+  ExpectConsecutive();
+  // Backwards, through the other link of every item.
+  std::vector<std::string> backwards;
+  void* buf = store.AllocRecBuf();
+  store.SetToEnd();
+  for (store.GetPriorRecord(buf); !store.GetBOF(); store.GetPriorRecord(buf))
+    backwards.push_back(VarToStr(store.GetFieldAsVariant(1, buf)));
+  store.FreeRecBuf(buf);
+  EXPECT_EQ(backwards, std::vector<std::string>(model.rbegin(), model.rend()));
 }
 
 TEST_F(RecordList, DeletePositions) {
@@ -283,7 +308,7 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
 
   // The last block holds items 20..24; freeing four of them only returns
   // them to the free list, the fifth returns the block.
-  TBlockHeader* last = items[24]->Block;
+  TBlockHeader* last = manager.BlockOf(items[24]);
   for (int i = 20; i < 24; ++i) manager.FreeItem(items[static_cast<size_t>(i)]);
   EXPECT_EQ(last->UsedItems, 1);
   EXPECT_TRUE(manager.IsLiveItem(items[24]));
@@ -294,7 +319,78 @@ TEST(BlockManagerTest, ItemsComeFromBlocksOfTen) {
   for (TBlockHeader* b = manager.FirstBlock(); b; b = b->Next) ++blocks;
   EXPECT_EQ(blocks, 2);
   // None of the freed block's items stayed on the free list.
-  for (PItemHeader f = manager.FirstFree(); f; f = f->Next) EXPECT_NE(f->Block, last);
+  for (PItemHeader f = manager.FirstFree(); f; f = manager.NextFree(f)) EXPECT_NE(manager.BlockOf(f), last);
   manager.FreeItem(items[0]);
   EXPECT_THROW(manager.FreeItem(items[0]), EAssertionFailed);  // freed twice
+}
+
+TEST(BlockManagerTest, ASourceFillsABlockOfItsOwnSize) {
+  // A fetch of 10,000 rows takes one block of that size and links its
+  // items itself; freeing them all returns the block.
+  TBlockManager manager;
+  manager.RecordSize = 7;
+  TBlockHeader* block = manager.AllocBlock(10000);
+  std::vector<PItemHeader> items;
+  for (int i = 0; i < 10000; ++i) {
+    items.push_back(manager.InitBlockItem(block, i));
+    if (i > 0) {
+      manager.SetNext(items[static_cast<size_t>(i - 1)], items.back());
+      manager.SetPrev(items.back(), items[static_cast<size_t>(i - 1)]);
+    }
+  }
+  EXPECT_EQ(manager.Next(items[9998]), items[9999]);
+  EXPECT_EQ(manager.Prev(items[1]), items[0]);
+  EXPECT_EQ(manager.Next(items[9999]), nullptr);
+  EXPECT_TRUE(manager.IsLiveItem(items[5000]));
+  EXPECT_NE(items[1], items[0]);
+  EXPECT_NE(items[5000]->Stamp, items[5001]->Stamp);
+  EXPECT_THROW(manager.InitBlockItem(block, 10000), EAssertionFailed);
+  for (PItemHeader item : items) manager.FreeItem(item);
+  EXPECT_EQ(manager.FirstBlock(), nullptr);
+}
+
+TEST_F(RecordList, NumbersFollowTheFilterThroughRandomChanges) {
+  // Names starting with "h" are hidden. Inserts and edits make records
+  // hidden or visible; deletes take visible ones. The count and the
+  // numbers always follow the visible records.
+  Fill(30);
+  std::vector<std::string> all;
+  for (int i = 1; i <= 30; ++i) all.push_back("r" + std::to_string(i));
+  auto shown = [](const std::string& name) { return name[0] != 'h'; };
+  store.FilterFunc = [&](void* rec) { return shown(VarToStr(store.GetFieldAsVariant(1, rec))); };
+  store.FilterUpdated();
+  std::mt19937 random(5);
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    std::vector<size_t> visible;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (shown(all[i])) visible.push_back(i);
+    ASSERT_EQ(store.GetRecordCount(), static_cast<int>(visible.size()));
+    if (visible.empty()) break;
+    const int at = static_cast<int>(random() % visible.size()) + 1;
+    const size_t index = visible[static_cast<size_t>(at - 1)];
+    const std::string name = (random() % 3 == 0 ? "h" : "n") + std::to_string(step);
+    store.SetRecNo(at);
+    ASSERT_EQ(CurrentName(), all[index]);
+    switch (random() % 3) {
+      case 0:
+        store.AddRecord({name, step}, false);
+        all.insert(all.begin() + static_cast<ptrdiff_t>(index), name);
+        break;
+      case 1:
+        store.EditCurrent([&](void* buf) { store.PutFieldAsVariant(1, buf, name); });
+        all[index] = name;
+        break;
+      default:
+        store.DeleteRecord();
+        all.erase(all.begin() + static_cast<ptrdiff_t>(index));
+        break;
+    }
+    if (step % 20 == 0) ExpectConsecutive();
+  }
+  std::vector<std::string> expected;
+  for (const std::string& n : all)
+    if (shown(n)) expected.push_back(n);
+  EXPECT_EQ(store.Texts(), expected);
+  ExpectConsecutive();
 }

@@ -536,3 +536,116 @@ TEST_F(MemDataSet, RefusedWritesLeaveTheDataAsItWas) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(ds->RecordCount(), 5);
 }
+
+TEST_F(MemDataSet, PostingARecordTheFilterHidesKeepsCountAndNumbers) {
+  Open();
+  ds->SetFilter("ID <= 3");
+  ds->SetFiltered(true);
+  struct Row {
+    const char* name;
+    bool append;
+    int recNo;  // where the insert starts
+  } rows[] = {{"appended", true, 0}, {"inserted at the start", false, 1}, {"inserted in the middle", false, 2}};
+  int newId = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.append) {
+      ds->Append();
+    } else {
+      ds->SetRecNo(r.recNo);
+      ds->Insert();
+    }
+    ds->FieldByName("ID")->SetAsInteger(newId++);
+    ds->Post();
+    EXPECT_EQ(ds->RecordCount(), 3);
+    std::vector<int> numbers;
+    for (ds->First(); !ds->Eof(); ds->Next()) numbers.push_back(ds->RecNo());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
+  }
+  // A record edited out of the filter leaves the count too.
+  ds->SetRecNo(2);
+  ds->Edit();
+  ds->FieldByName("ID")->SetAsInteger(50);
+  ds->Post();
+  EXPECT_EQ(ds->RecordCount(), 2);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 3}));
+  ds->Last();
+  EXPECT_EQ(ds->RecNo(), 2);
+  ds->SetFiltered(false);
+  EXPECT_EQ(ds->RecordCount(), 8);
+}
+
+TEST_F(MemDataSet, AFilterThatCannotBeEvaluatedRaisesOnceAndChangesNothing) {
+  Open();
+  ds->SetRecNo(2);
+  // Parses, but a text field cannot be compared with a number.
+  EXPECT_THROW(
+      {
+        ds->SetFilter("NAME > 5");
+        ds->SetFiltered(true);
+      },
+      Exception);
+  EXPECT_FALSE(ds->Filtered());
+  EXPECT_EQ(ds->RecordCount(), 5);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  // Set while filtered: the previous filter stays in force.
+  ds->SetFilter("ID > 2");
+  ds->SetFiltered(true);
+  EXPECT_THROW(ds->SetFilter("NAME > 5"), Exception);
+  EXPECT_TRUE(ds->Filtered());
+  EXPECT_EQ(ds->Filter(), "ID > 2");
+  EXPECT_EQ(Ids(), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(ds->RecordCount(), 3);
+}
+
+TEST_F(MemDataSet, TextFieldsHoldTheirSizeInCharacters) {
+  // CODE is a String(4) whose back end asked for a 5-byte slot.
+  ds->SetRefCounting(true);
+  ds->SetCachedUpdates(true);
+  Open();
+  TField* code = ds->FieldByName("CODE");
+  EXPECT_EQ(code->Size(), 4);
+  const std::string rye = "\u0416\u0438\u0442\u043e";  // four letters, eight bytes
+  ds->SetRecNo(2);
+  ds->Edit();
+  code->SetAsString(rye);
+  ds->Post();
+  EXPECT_EQ(code->AsString(), rye);
+  EXPECT_THROW(
+      {
+        ds->Edit();
+        code->SetAsString(rye + "\u0441");
+      },
+      EDatabaseError);
+  ds->Cancel();
+  EXPECT_EQ(code->AsString(), rye);
+  EXPECT_EQ(VarToStr(code->OldValue()), "CD");
+
+  ds->First();
+  EXPECT_TRUE(ds->Locate("CODE", rye, {}));
+  EXPECT_EQ(Id(), 2);
+  ds->SetFilter("CODE = '" + rye + "'");
+  ds->SetFiltered(true);
+  EXPECT_EQ(Ids(), (std::vector<int>{2}));
+  ds->SetFiltered(false);
+
+  // A new record and a shorter value replacing a long one.
+  ds->Append();
+  ds->FieldByName("ID")->SetAsInteger(6);
+  code->SetAsString("\u0413\u0430\u0439");
+  ds->Post();
+  EXPECT_EQ(code->AsString(), "\u0413\u0430\u0439");
+  ds->SetRecNo(2);
+  ds->Edit();
+  code->SetAsString("ab");
+  ds->Post();
+  EXPECT_EQ(code->AsString(), "ab");
+  ds->RevertRecord();
+  EXPECT_EQ(code->AsString(), "CD");
+  ds->CancelUpdates();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  ds->Close();
+  EXPECT_TRUE(ds->Data()->StringHeap().Empty());
+}

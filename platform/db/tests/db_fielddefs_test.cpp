@@ -165,3 +165,42 @@ TEST(FieldDefs, ADatasetFieldShowsItsRowsInANestedDataset) {
   orders.Close();
   EXPECT_TRUE(orders.NestedDataSets().empty());
 }
+
+TEST(FieldDefs, NestedObjectAndArrayFieldsReachTheirDataset) {
+  // Orders(ID, CUST(NAME, ADDR(CITY), PHONES[0..1])): an object holding an
+  // object and an array, read in object view.
+  TTestDataSet ds(nullptr);
+  ds.SetName("Orders");
+  ds.SetObjectView(true);
+  ds.AddDef("ID", ftInteger);
+  TFieldDef* cust = ds.AddDef("CUST", ftADT);
+  cust->ChildDefs()->Add("NAME", ftString, 20);
+  cust->ChildDefs()->Add("ADDR", ftADT)->ChildDefs()->Add("CITY", ftString, 20);
+  TFieldDef* phones = cust->ChildDefs()->Add("PHONES", ftArray, 2);
+  phones->ChildDefs()->Add("0", ftString, 10);
+  phones->ChildDefs()->Add("1", ftString, 10);
+  // ID, CUST, CUST.NAME, CUST.ADDR, CUST.ADDR.CITY, CUST.PHONES, [0], [1]
+  ds.AddRow({1, Null(), "Koval", Null(), "Kyiv", Null(), "111", "222"});
+  ds.Open();
+  struct Case {
+    const char* name;
+    const char* field;
+    const char* value;
+  } cases[] = {
+      {"object in an object", "CUST.ADDR.CITY", "Kyiv"},
+      {"array in an object, first element", "CUST.PHONES[0]", "111"},
+      {"array in an object, second element", "CUST.PHONES[1]", "222"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TField* field = ds.FieldByName(c.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->DataSet(), &ds);
+    EXPECT_EQ(field->AsString(), c.value);
+  }
+  auto* phonesField = dynamic_cast<TArrayField*>(ds.FieldByName("CUST.PHONES"));
+  ASSERT_NE(phonesField, nullptr);
+  Variant both = phonesField->Value();
+  EXPECT_EQ(VarToStr(both[1]), "222");
+  ds.Close();
+}

@@ -166,8 +166,11 @@ TEST_F(FieldsTest, ValuesOutOfRangeAreRefusedWithTheRange) {
        "Values: 2,75 is not a valid value for field 'F'. The allowed range is 0 to 2,5"},
       {"fmt bcd beyond its precision", "FB", [](TField* f) { f->SetAsString("123456789,5"); },
        "Values: 123456789,5 is not a valid value for field 'FB'. The allowed range is -99999999 to 99999999"},
-      {"a string longer than its size", "S", [](TField* f) { f->SetAsString("дванадцять"); },
-       "Values: Value of length 20 is too long for field 'S' of size 10"},
+      {"a string longer than its size, counted in characters", "S",
+       [](TField* f) { f->SetAsString("одинадцятий"); },
+       "Values: Value of length 11 is too long for field 'S' of size 10"},
+      {"a wide string longer than its size", "W", [](TField* f) { f->SetAsString("шістка"); },
+       "Values: Value of length 6 is too long for field 'W' of size 5"},
       {"bytes longer than their size", "BY", [](TField* f) { f->SetAsString("12345"); },
        "Values: 5 bytes do not fit field 'BY' of size 4"},
   };
@@ -177,6 +180,31 @@ TEST_F(FieldsTest, ValuesOutOfRangeAreRefusedWithTheRange) {
     EXPECT_RAISES(EDatabaseError, c.set(f), c.message);
     EXPECT_TRUE(f->IsNull());
   }
+}
+
+TEST_F(FieldsTest, TextSizesCountCharacters) {
+  // A String(10) and a WideString(5) hold that many characters, however
+  // many bytes or UTF-16 units they take.
+  struct Case {
+    const char* name;
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"ten Ukrainian letters", "S", "дванадцять"},
+      {"ten characters of four bytes", "S",
+       "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604\U0001F605\U0001F606\U0001F607\U0001F608"
+       "\U0001F609"},
+      {"five letters in a wide field", "W", "п'ять"},
+      {"five characters beyond the basic plane", "W", "\U0001F600\U0001F601\U0001F602\U0001F603\U0001F604"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    F(c.field)->SetAsString(c.value);
+    EXPECT_EQ(F(c.field)->AsString(), c.value);
+    EXPECT_EQ(VarToStr(F(c.field)->Value()), c.value);
+  }
+  EXPECT_GE(F("S")->DataSize(), 4 * 10 + 1);  // the UTF-8 maximum
+  EXPECT_EQ(F("S")->DisplayWidth(), 10);
 }
 
 TEST_F(FieldsTest, VariantsInAndOut) {

@@ -18,8 +18,8 @@ int NativeSize(TFieldType type, int size) {
   switch (type) {
     case ftString:
     case ftFixedChar:
-    case ftGuid: return size + 1;
-    case ftWideString: return (size + 1) * 2;
+    case ftGuid: return 4 * size + 1;  // sizes count characters: the UTF-8 maximum
+    case ftWideString: return (2 * size + 1) * 2;
     case ftSmallint:
     case ftWord:
     case ftBoolean: return 2;
@@ -48,12 +48,12 @@ void PutNative(TFieldType type, int size, const Variant& v, uint8_t* p) {
     case ftFixedChar:
     case ftGuid: {
       std::string s = VarToStr(v);
-      std::memcpy(p, s.data(), std::min<size_t>(s.size(), static_cast<size_t>(size)));
+      std::memcpy(p, s.data(), std::min<size_t>(s.size(), 4 * static_cast<size_t>(size)));
       break;
     }
     case ftWideString: {
       std::wstring s = VarToWideStr(v);
-      std::memcpy(p, s.data(), std::min<size_t>(s.size(), static_cast<size_t>(size)) * 2);
+      std::memcpy(p, s.data(), std::min<size_t>(s.size(), 2 * static_cast<size_t>(size)) * 2);
       break;
     }
     case ftSmallint: put(static_cast<int16_t>(v.AsInteger())); break;

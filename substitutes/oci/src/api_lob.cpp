@@ -246,8 +246,12 @@ OCIAPI sword OCILobWrite(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp,
       position = lob->writeNext;
     }
     // The data of this call: one buffer, or with a callback every piece it gives.
+    // A one-piece amount counts characters of a fixed-width set (two bytes
+    // each in UTF-16) and bytes otherwise.
+    uint64_t unit = !lob->binary && csid == OCI_UTF16ID ? 2 : 1;
     std::string bytes(static_cast<const char*>(bufp ? bufp : ""),
-                      piece == OCI_ONE_PIECE ? std::min(*amtp ? *amtp : buflen, buflen) : buflen);
+                      piece == OCI_ONE_PIECE ? static_cast<size_t>(std::min<uint64_t>(*amtp ? *amtp * unit : buflen, buflen))
+                                             : buflen);
     bool more = piece == OCI_FIRST_PIECE || piece == OCI_NEXT_PIECE;
     if (cbfp && more) {
       std::vector<char> buffer(buflen ? buflen : 1);

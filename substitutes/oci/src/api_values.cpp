@@ -201,9 +201,10 @@ OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraTe
     char decimal, group;
     NumericCharacters(nls_params, nls_p_length, decimal, group);
     OraNumber n = Read(number);
-    std::string text = fmt && fmt_length
-                           ? FormatNumber(n, std::string(reinterpret_cast<const char*>(fmt), fmt_length), decimal, group)
-                           : n.ToText(decimal);
+    std::string model = fmt ? ToUpperAscii(std::string(reinterpret_cast<const char*>(fmt), fmt_length)) : "";
+    // The text-minimum models give the shortest text, as without a model.
+    bool minimum = model.empty() || model == "TM" || model == "TM9";
+    std::string text = minimum ? n.ToText(decimal) : FormatNumber(n, model, decimal, group);
     if (text.size() + 1 > *buf_size) Raise(22065);
     std::memcpy(buf, text.c_str(), text.size() + 1);
     *buf_size = static_cast<ub4>(text.size());

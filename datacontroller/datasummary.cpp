@@ -1,0 +1,570 @@
+// Summary items, their collections and the footer and group calculation.
+#include "datacontroller/datasummary.h"
+
+#include "datacontroller/databinding.h"
+#include "datacontroller/datacontroller.h"
+#include "datacontroller/variants.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+
+IMPLEMENT_CLASS(TcxCustomDataSummaryItem)
+IMPLEMENT_CLASS(TcxDataSummaryItem)
+IMPLEMENT_CLASS(TcxDataSummaryItems)
+IMPLEMENT_CLASS(TcxDataFooterSummaryItems)
+IMPLEMENT_CLASS(TcxDataGroupSummaryItems)
+IMPLEMENT_CLASS(TcxDataSummaryGroupItemLink)
+IMPLEMENT_CLASS(TcxDataSummaryGroupItemLinks)
+IMPLEMENT_CLASS(TcxDataSummaryGroup)
+IMPLEMENT_CLASS(TcxDataSummaryGroups)
+IMPLEMENT_CLASS(TcxDataSummary)
+
+// --- Items ----------------------------------------------------------------
+
+TObject* TcxCustomDataSummaryItem::ItemLink() const { return FField ? FField->Item() : nullptr; }
+
+void TcxCustomDataSummaryItem::SetItemLink(TObject* value) {
+  if (ItemLink() == value && (value || !FField)) return;
+  TcxCustomDataField* field = value ? GetDataController()->Fields().FindByItem(value) : nullptr;
+  Collection()->BeginUpdate();
+  try {
+    PrepareFieldChange(field);
+    FField = field;
+    Changed(true);
+  } catch (...) {
+    Collection()->EndUpdate();
+    throw;
+  }
+  Collection()->EndUpdate();
+}
+
+void TcxCustomDataSummaryItem::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxCustomDataSummaryItem*>(source)) {
+    SetItemLink(other->ItemLink() ? GetDataController()->FindCorrespondingItem(other->ItemLink()) : nullptr);
+  } else {
+    TCollectionItem::Assign(source);
+  }
+}
+
+TcxDataSummaryItems* TcxDataSummaryItem::SummaryItems() const { return static_cast<TcxDataSummaryItems*>(Collection()); }
+TcxCustomDataController* TcxDataSummaryItem::GetDataController() const {
+  return SummaryItems()->Summary()->DataController();
+}
+
+void TcxDataSummaryItem::SetFormat(const std::string& value) {
+  if (FFormat == value) return;
+  FFormat = value;
+  Changed(false);
+}
+
+void TcxDataSummaryItem::SetKind(TcxSummaryKind value) {
+  if (FKind == value) return;
+  FKind = value;
+  Changed(true);
+}
+
+TcxSummaryPosition TcxDataSummaryItem::Position() const { return SummaryItems()->GetItemPosition(this); }
+
+void TcxDataSummaryItem::SetPosition(TcxSummaryPosition value) {
+  if (FPosition == value) return;
+  FPosition = value;
+  Changed(false);
+}
+
+bool TcxDataSummaryItem::IsPositionStored() const { return SummaryItems()->IsItemPositionStored(this); }
+
+void TcxDataSummaryItem::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxDataSummaryItem*>(source)) {
+    Collection()->BeginUpdate();
+    try {
+      TcxCustomDataSummaryItem::Assign(source);
+      FFormat = other->FFormat;
+      FKind = other->FKind;
+      FPosition = other->FPosition;
+    } catch (...) {
+      Collection()->EndUpdate();
+      throw;
+    }
+    Collection()->EndUpdate();
+  } else {
+    TcxCustomDataSummaryItem::Assign(source);
+  }
+}
+
+void TcxDataSummaryItem::FormatValue(const Variant& value, bool isFooter, std::string& text) const {
+  if (VarIsNull(value) || VarIsEmpty(value)) {
+    text.clear();
+    return;
+  }
+  if (FKind == skNone) {
+    text = VarToStr(value);
+    return;
+  }
+  std::string fmt = FFormat;
+  if (fmt.empty()) SummaryItems()->GetDefaultFormat(VarType(value), FKind, fmt, isFooter);
+  if (!cxVarIsDateTime(value) || FKind == skCount) {
+    text = FormatFloat(fmt, static_cast<long double>(value.AsDouble()));
+    return;
+  }
+  TDateTime d = VarToDateTime(value);
+  double whole = static_cast<double>(static_cast<long long>(d));
+  if (d != whole && whole != 0) {
+    text = fmt + DateTimeToStr(d);
+  } else if (whole == 0) {
+    text = fmt + TimeToStr(d);
+  } else {
+    text = fmt + DateToStr(d);
+  }
+}
+
+TcxDataSummaryItems::TcxDataSummaryItems(TcxDataSummary* summary, TClass itemClass)
+    : TCollection(itemClass), FSummary(summary) {}
+
+TcxDataSummaryItems::~TcxDataSummaryItems() { Clear(); }
+
+TPersistent* TcxDataSummaryItems::GetOwner() { return FSummary; }
+
+void TcxDataSummaryItems::AssignEvents(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxDataSummaryItems*>(source)) OnSummary = other->OnSummary;
+}
+
+void TcxDataSummaryItems::Assign(TPersistent* source) {
+  TCollection::Assign(source);
+  AssignEvents(source);
+}
+
+void TcxDataSummaryItems::GetDefaultFormat(TVarType varType, TcxSummaryKind kind, std::string& format,
+                                           bool isFooter) const {
+  format.clear();
+  if (kind == skNone) return;
+  static const char* const numbers[5][2] = {{"SUM=0.00;SUM=-0.00", "0.00;-0.00"},
+                                            {"MIN=0.00;MIN=-0.00", "MIN=0.00;MIN=-0.00"},
+                                            {"MAX=0.00;MAX=-0.00", "MAX=0.00;MAX=-0.00"},
+                                            {"COUNT=0", "0"},
+                                            {"AVG=0.00;AVG=-0.00", "AVG=0.00;AVG=-0.00"}};
+  static const char* const currency[5][2] = {{"SUM=%s;SUM=-%s", "%s;-%s"},
+                                             {"MIN=%s;MIN=-%s", "MIN=%s;MIN=-%s"},
+                                             {"MAX=%s;MAX=-%s", "MAX=%s;MAX=-%s"},
+                                             {"COUNT=0", "0"},
+                                             {"AVG=%s;AVG=-%s", "AVG=%s;AVG=-%s"}};
+  static const char* const dates[5][2] = {
+      {"SUM=", ""}, {"MIN=", "MIN="}, {"MAX=", "MAX="}, {"COUNT=0", "0"}, {"AVG=", "AVG="}};
+  int k = static_cast<int>(kind) - 1, f = isFooter ? 1 : 0;
+  if (varType == varCurrency) {
+    std::string cf;
+    cxGetCurrencyDisplayFormat(cf);
+    std::string t = currency[k][f];
+    for (size_t p; (p = t.find("%s")) != std::string::npos;) t.replace(p, 2, cf);
+    format = t;
+  } else if (cxVarTypeIsDateTime(varType)) {
+    format = dates[k][f];
+  } else {
+    format = numbers[k][f];
+  }
+}
+
+int TcxDataSummaryItems::IndexOfItemLink(TObject* itemLink) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->ItemLink() == itemLink) return i;
+  return -1;
+}
+
+TcxDataSummaryItem* TcxDataSummaryItems::FindByField(const TcxCustomDataField* field) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->Field() == field) return GetItem(i);
+  return nullptr;
+}
+
+void TcxDataSummaryItems::Update(TCollectionItem* item) {
+  if (FSummary) FSummary->Recalculate(item != nullptr);
+}
+
+void TcxDataGroupSummaryItems::SetBeginText(const std::string& value) {
+  if (FBeginText != value) {
+    FBeginText = value;
+    Changed();
+  }
+}
+void TcxDataGroupSummaryItems::SetEndText(const std::string& value) {
+  if (FEndText != value) {
+    FEndText = value;
+    Changed();
+  }
+}
+void TcxDataGroupSummaryItems::SetSeparator(const std::string& value) {
+  if (FSeparator != value) {
+    FSeparator = value;
+    Changed();
+  }
+}
+
+void TcxDataGroupSummaryItems::GetGroupSummaryText(const Variant& values, std::string& text) const {
+  text.clear();
+  for (int i = 0; i < Count(); ++i) {
+    if (GetItem(i)->Position() != spGroup) continue;
+    std::string t;
+    GetItem(i)->FormatValue(Summary()->IsValidSummaryIndex(values, i) ? VarArrayGet(values, {i}) : Null(), false, t);
+    if (!text.empty()) text += FSeparator + " ";
+    text += t;
+  }
+  if (!text.empty()) text = FBeginText + text + FEndText;
+}
+
+// --- Summary groups -------------------------------------------------------
+
+TcxDataSummaryGroup* TcxDataSummaryGroupItemLink::SummaryGroup() const {
+  return static_cast<TcxDataSummaryGroupItemLinks*>(Collection())->SummaryGroup();
+}
+TcxCustomDataController* TcxDataSummaryGroupItemLink::GetDataController() const {
+  return SummaryGroup()->Summary()->DataController();
+}
+
+void TcxDataSummaryGroupItemLink::PrepareFieldChange(TcxCustomDataField* field) {
+  if (!field) return;
+  TcxDataSummaryGroups* groups = SummaryGroup()->Summary()->SummaryGroups();
+  for (int g = 0; g < groups->Count(); ++g) {
+    TcxDataSummaryGroupItemLinks* links = groups->GetItem(g)->Links();
+    for (int i = 0; i < links->Count(); ++i)
+      if (links->GetItem(i) != this && links->GetItem(i)->Field() == field) links->GetItem(i)->ResetField();
+  }
+}
+
+TcxDataSummaryGroupItemLinks::TcxDataSummaryGroupItemLinks(TcxDataSummaryGroup* summaryGroup)
+    : TCollection(summaryGroup->Summary()->DataController()->GetSummaryGroupItemLinkClass()),
+      FSummaryGroup(summaryGroup) {}
+
+TPersistent* TcxDataSummaryGroupItemLinks::GetOwner() { return FSummaryGroup; }
+
+int TcxDataSummaryGroupItemLinks::IndexOfItemLink(TObject* itemLink) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->ItemLink() == itemLink) return i;
+  return -1;
+}
+
+TcxDataSummaryGroupItemLink* TcxDataSummaryGroupItemLinks::FindByField(const TcxCustomDataField* field) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->Field() == field) return GetItem(i);
+  return nullptr;
+}
+
+void TcxDataSummaryGroupItemLinks::Update(TCollectionItem*) { FSummaryGroup->Summary()->Recalculate(false); }
+
+TcxDataSummaryGroup::TcxDataSummaryGroup(TCollection* collection) : TCollectionItem(collection) {
+  TcxDataSummary* summary = Summary();
+  FLinks = std::make_unique<TcxDataSummaryGroupItemLinks>(this);
+  FSummaryItems = std::make_unique<TcxDataGroupSummaryItems>(summary, summary->DataController()->GetSummaryItemClass());
+}
+
+TcxDataSummaryGroup::~TcxDataSummaryGroup() = default;
+
+TcxDataSummary* TcxDataSummaryGroup::Summary() const {
+  return static_cast<TcxDataSummaryGroups*>(Collection())->Summary();
+}
+
+void TcxDataSummaryGroup::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxDataSummaryGroup*>(source)) {
+    FLinks->Assign(other->Links());
+    FSummaryItems->Assign(other->SummaryItems());
+  } else {
+    TCollectionItem::Assign(source);
+  }
+}
+
+TcxDataSummaryGroups::TcxDataSummaryGroups(TcxDataSummary* summary)
+    : TCollection(&TcxDataSummaryGroup::StaticClass()), FSummary(summary) {}
+
+TPersistent* TcxDataSummaryGroups::GetOwner() { return FSummary; }
+
+TcxDataSummaryGroup* TcxDataSummaryGroups::FindByItemLink(TObject* item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->Links()->IndexOfItemLink(item) != -1) return GetItem(i);
+  return nullptr;
+}
+
+void TcxDataSummaryGroups::Update(TCollectionItem*) { FSummary->Recalculate(false); }
+
+// --- Summary --------------------------------------------------------------
+
+TcxDataSummary::TcxDataSummary(TcxCustomDataController* dataController) : FDataController(dataController) {
+  FDefaultGroupSummaryItems = std::make_unique<TcxDataGroupSummaryItems>(this, dataController->GetSummaryItemClass());
+  FFooterSummaryItems = std::make_unique<TcxDataFooterSummaryItems>(this, dataController->GetSummaryItemClass());
+  FSummaryGroups = std::make_unique<TcxDataSummaryGroups>(this);
+}
+
+TcxDataSummary::~TcxDataSummary() {
+  FDestroying = true;
+  FSummaryGroups.reset();
+  FFooterSummaryItems.reset();
+  FDefaultGroupSummaryItems.reset();
+}
+
+void TcxDataSummary::BeginUpdate() {
+  FDataController->BeginUpdate();
+  ++FLockCount;
+}
+
+void TcxDataSummary::EndUpdate() {
+  --FLockCount;
+  Recalculate(false);
+  FDataController->EndUpdate();
+}
+
+void TcxDataSummary::CancelUpdate() {
+  FDataController->EndUpdate();
+  --FLockCount;
+}
+
+void TcxDataSummary::Recalculate(bool structure) {
+  if (FInAfterSummary || FLockCount > 0) return;
+  DoRecalculate(structure);
+}
+
+void TcxDataSummary::DoRecalculate(bool structure) {
+  if (!FDestroying) FDataController->SummaryChanged(structure);
+}
+
+void TcxDataSummary::Calculate() {
+  if (CustomSummarySetting) return;
+  CalculateFooterSummary();
+  CalculateGroupSummaries();
+  DoAfterSummary();
+}
+
+void TcxDataSummary::InitSummaryValues(TcxDataSummaryItems* items, TcxDataSummaryCountValues& counts,
+                                       TcxDataSummaryValues& values) {
+  counts.assign(static_cast<size_t>(items ? items->Count() : 0), 0);
+  values.assign(counts.size(), Variant());
+}
+
+void TcxDataSummary::CalculateSummaryValue(TcxDataSummaryItem* item, int recordIndex, int& count, Variant& value) {
+  if (!item->Field()) return;
+  Variant v;
+  FDataController->GetInternalValue(recordIndex, item->Field(), v);
+  TcxSummaryEventOutArguments out{v, value, count, false};
+  TcxDataSummaryItems* items = item->SummaryItems();
+  if (items->OnSummary) {
+    items->OnSummary(items, {recordIndex, item}, out);
+    value = out.SummaryValue;
+    count = out.CountValue;
+  }
+  TcxSummaryKind kind = item->Kind();
+  if (out.Done || kind == skNone || (FOptions.Contains(soNullIgnore) && VarIsNull(v))) return;
+  if (VarIsEmpty(value)) {
+    if (kind != skCount && !(VarIsNull(v) && (kind == skMin || kind == skMax))) {
+      value = v;
+      if (VarIsNull(value) && (kind == skSum || kind == skAverage)) value = Variant(0);
+    }
+  } else if (!VarIsNull(v) && !VarIsNull(value)) {
+    switch (kind) {
+      case skSum:
+      case skAverage:
+        value = value + v;
+        break;
+      case skMin:
+        if (cxVarCompare(v, value) < 0) value = v;
+        break;
+      case skMax:
+        if (cxVarCompare(v, value) > 0) value = v;
+        break;
+      default:
+        break;
+    }
+  }
+  ++count;
+}
+
+void TcxDataSummary::CalculateSummaryFinal(TcxDataSummaryItem* item, Variant& value, int count) {
+  if (!item->Field()) return;
+  if (VarIsEmpty(value)) value = Null();
+  if (item->Kind() == skCount) {
+    value = Variant(count);
+  } else if (item->Kind() == skAverage && count > 0 && !VarIsNull(value)) {
+    bool date = cxVarIsDateTime(value);
+    value = value / Variant(count);
+    if (date) value = VarFromDateTime(value.AsDouble());
+  }
+}
+
+void TcxDataSummary::SetSummaryValues(TcxDataSummaryItems* items, TcxDataSummaryCountValues& counts, Variant& result,
+                                      TcxDataSummaryValues& values) {
+  for (int i = 0; i < items->Count(); ++i)
+    CalculateSummaryFinal(items->GetItem(i), values[static_cast<size_t>(i)], counts[static_cast<size_t>(i)]);
+  result = values.empty() ? Variant() : VarArrayOf(values);
+}
+
+int TcxDataSummary::GetSummaryRecordIndex(int recordListIndex) {
+  int r = FDataController->Info().GetRecordListItem(recordListIndex);
+  if (FOptions.Contains(soSelectedRecords)) {
+    if (FDataController->IsSingleSelect()) return r == FDataController->GetFocusedRecordIndex() && FDataController->FocusedRowSelected() ? r : -1;
+    return FDataController->GetSelection().IsRecordSelected(r) ? r : -1;
+  }
+  return r;
+}
+
+void TcxDataSummary::CalculateSummaryRows(TcxDataSummaryItems* items, int from, int to,
+                                          TcxDataSummaryCountValues& counts, TcxDataSummaryValues& values) {
+  for (int p = from; p <= to; ++p) {
+    int r = GetSummaryRecordIndex(p);
+    if (r == -1) continue;
+    for (int i = 0; i < items->Count(); ++i)
+      CalculateSummaryValue(items->GetItem(i), r, counts[static_cast<size_t>(i)], values[static_cast<size_t>(i)]);
+  }
+}
+
+void TcxDataSummary::CalculateFooterSummary() {
+  TcxDataSummaryCountValues counts;
+  TcxDataSummaryValues values;
+  InitSummaryValues(FFooterSummaryItems.get(), counts, values);
+  if (!FDataController->IsGridMode())
+    CalculateSummaryRows(FFooterSummaryItems.get(), 0, FDataController->Info().GetRecordListCount() - 1, counts, values);
+  SetSummaryValues(FFooterSummaryItems.get(), counts, FFooterSummaryValues, values);
+}
+
+void TcxDataSummary::CalculateGroupSummaries() {
+  TcxDataGroups& groups = FDataController->Info().DataGroups;
+  for (int level = 0; level < groups.LevelCount(); ++level) {
+    TcxDataSummaryItems* items = GetGroupSummaryItems(level);
+    if (!items) continue;
+    TcxDataSummaryCountValues counts;
+    TcxDataSummaryValues values;
+    int current = -1;
+    for (int g = 0; g < groups.Count(); ++g) {
+      TcxDataGroupInfo& info = groups.Item(g);
+      if (info.Level == level) {
+        if (current != -1) SetSummaryValues(items, counts, groups.Item(current).SummaryValues, values);
+        InitSummaryValues(items, counts, values);
+        current = g;
+      }
+      if (current != -1 && groups.IsLastLevel(g) && info.Level >= level)
+        CalculateSummaryRows(items, info.BeginIndex, info.EndIndex, counts, values);
+    }
+    if (current != -1) SetSummaryValues(items, counts, groups.Item(current).SummaryValues, values);
+  }
+}
+
+void TcxDataSummary::DoAfterSummary() {
+  if (!OnAfterSummary) return;
+  if (FDataController->IsLoading()) {
+    FDataController->FAfterSummaryDeferred = true;
+    return;
+  }
+  if (FDataController->IsPattern()) return;
+  FInAfterSummary = true;
+  try {
+    OnAfterSummary(this);
+  } catch (...) {
+    FInAfterSummary = false;
+    throw;
+  }
+  FInAfterSummary = false;
+}
+
+bool TcxDataSummary::IsValidSummaryIndex(const Variant& values, int index) const {
+  return VarIsArray(values) && index >= VarArrayLowBound(values, 1) && index <= VarArrayHighBound(values, 1);
+}
+
+void TcxDataSummary::AssignEvents(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxDataSummary*>(source)) OnAfterSummary = other->OnAfterSummary;
+}
+
+void TcxDataSummary::RemoveField(TcxCustomDataField* field) {
+  BeginUpdate();
+  bool changed = false;
+  auto unlink = [&](TCollection* items) {
+    for (int i = 0; i < items->Count(); ++i) {
+      auto* item = static_cast<TcxCustomDataSummaryItem*>(items->Items(i));
+      if (item->Field() == field) {
+        item->ResetField();
+        changed = true;
+      }
+    }
+  };
+  unlink(FFooterSummaryItems.get());
+  unlink(FDefaultGroupSummaryItems.get());
+  for (int g = 0; g < FSummaryGroups->Count(); ++g) {
+    unlink(FSummaryGroups->GetItem(g)->Links());
+    unlink(FSummaryGroups->GetItem(g)->SummaryItems());
+  }
+  if (changed) {
+    EndUpdate();
+  } else {
+    CancelUpdate();
+  }
+}
+
+void TcxDataSummary::GetFooterSummaryValue(int index, Variant& value) const {
+  value = IsValidSummaryIndex(FFooterSummaryValues, index) ? VarArrayGet(FFooterSummaryValues, {index}) : Null();
+}
+
+void TcxDataSummary::GetFooterSummaryDisplayText(int index, std::string& text) const {
+  text.clear();
+  if (index < 0 || index >= FFooterSummaryItems->Count()) return;
+  Variant v;
+  GetFooterSummaryValue(index, v);
+  FFooterSummaryItems->GetItem(index)->FormatValue(v, true, text);
+}
+
+TcxDataSummaryItems* TcxDataSummary::GetGroupSummaryItems(int level) const {
+  const TcxGroupingFieldList& list = FDataController->Info().GroupingFieldList;
+  if (level < 0 || level >= list.GetCount()) return nullptr;
+  if (TcxDataSummaryGroup* g = FSummaryGroups->FindByItemLink(list.GetItem(level).Field->Item()); g && list.GetItem(level).Field->Item())
+    return g->SummaryItems();
+  return FDefaultGroupSummaryItems.get();
+}
+
+Variant TcxDataSummary::GetGroupSummaryValues(int dataGroupIndex) const {
+  const TcxDataGroups& groups = FDataController->Info().DataGroups;
+  return groups.IsValid(dataGroupIndex) ? groups.Item(dataGroupIndex).SummaryValues : Variant();
+}
+
+void TcxDataSummary::GetGroupSummaryDisplayText(int rowIndex, std::string& text) const {
+  text.clear();
+  const TcxDataGroups& groups = FDataController->Info().DataGroups;
+  int g;
+  if (groups.FindByRowIndex(rowIndex, g) == -1) return;
+  TcxDataSummaryItems* items = GetGroupSummaryItems(groups.Item(g).Level);
+  const Variant& values = groups.Item(g).SummaryValues;
+  if (items && !VarIsEmpty(values)) items->GetGroupSummaryText(values, text);
+}
+
+int TcxDataSummary::GetGroupFooterSummaryItemIndex(int level, TObject* item) const {
+  TcxDataSummaryItems* items = GetGroupSummaryItems(level);
+  if (!items) return -1;
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->GetItem(i)->Position() == spFooter && items->GetItem(i)->ItemLink() == item) return i;
+  return -1;
+}
+
+void TcxDataSummary::GetGroupFooterDisplayText(int rowIndex, int level, std::string& text, int index) const {
+  text.clear();
+  const TcxDataGroups& groups = FDataController->Info().DataGroups;
+  int g = groups.GetDataGroupIndexByRowIndexAndLevel(rowIndex, level);
+  TcxDataSummaryItems* items = GetGroupSummaryItems(level);
+  if (g == -1 || !items || index < 0 || index >= items->Count()) return;
+  const Variant& values = groups.Item(g).SummaryValues;
+  if (IsValidSummaryIndex(values, index)) items->GetItem(index)->FormatValue(VarArrayGet(values, {index}), true, text);
+}
+
+void TcxDataSummary::SetOptions(TcxSummaryOptions value) {
+  if (FOptions == value) return;
+  FOptions = value;
+  Recalculate(false);
+}
+
+void TcxDataSummary::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TcxDataSummary*>(source)) {
+    BeginUpdate();
+    try {
+      FDefaultGroupSummaryItems->Assign(other->DefaultGroupSummaryItems());
+      FFooterSummaryItems->Assign(other->FooterSummaryItems());
+      FSummaryGroups->Assign(other->SummaryGroups());
+      FOptions = other->FOptions;
+      OnAfterSummary = other->OnAfterSummary;
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  } else {
+    TPersistent::Assign(source);
+  }
+}

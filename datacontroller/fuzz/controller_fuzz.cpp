@@ -1,0 +1,121 @@
+// Fuzzes an unbound controller with sequences of operations (editing,
+// deleting, sorting, grouping, expanding, focusing, selecting, filtering,
+// searching, update locks) and checks after each one that rows, focus,
+// selection and the footer summary still agree with the records.
+#include <stdexcept>
+#include <string>
+
+#include "datacontroller/datacontroller.h"
+#include "datacontroller/dcmessages.h"
+#include "platform/classes/classesmodule.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/fuzzing.h"
+
+namespace {
+
+[[noreturn]] void Broken(const std::string& what) { throw std::logic_error(what); }
+
+void CheckInvariants(TcxDataController& dc, int countSummaryIndex) {
+  int rows = dc.GetRowCount();
+  int levels = dc.Groups().GetGroupingItemCount();
+  int dataRows = 0;
+  for (int row = 0; row < rows; ++row) {
+    TcxRowInfo info = dc.GetRowInfo(row);
+    if (info.Level > levels || info.Level < 0) Broken("row level out of range");
+    if (info.RecordIndex < 0 || info.RecordIndex >= dc.GetRecordCount()) Broken("row without a record");
+    if (info.Level == levels) ++dataRows;
+  }
+  if (levels == 0 && dataRows != dc.Info().GetRecordListCount()) Broken("rows differ from the record list");
+  int focused = dc.GetFocusedRowIndex();
+  if (focused < -1 || focused >= rows) Broken("focused row out of range");
+  if (focused != -1 && dc.GetFocusedRecordIndex() != dc.GetRowInfo(focused).RecordIndex)
+    Broken("focused record is not the focused row's");
+  TcxDataSelection& sel = dc.GetSelection();
+  for (int i = 0; i < sel.GetCount(); ++i) {
+    const TcxDataSelectionItem& item = sel.GetItem(i);
+    if (item.RowIndex < 0 || item.RowIndex >= rows) Broken("selected row out of range");
+    if (i > 0 && sel.GetItem(i - 1).RowIndex >= item.RowIndex) Broken("selection not in row order");
+    if (item.Level != -1 && dc.GetRowInfo(item.RowIndex).RecordIndex != item.RecordIndex)
+      Broken("selected row shows another record");
+  }
+  if (dc.IsBookmarkAvailable() && dc.Bookmark() >= dc.GetRecordCount()) Broken("bookmark beyond the records");
+  if (!dc.IsEditing() && dc.GetSelection().GetCount() > 0 && dc.IsSingleSelect()) Broken("single select with entries");
+  Variant count;
+  dc.Summary().GetFooterSummaryValue(countSummaryIndex, count);
+  if (count.AsInteger() != dc.Info().GetRecordListCount()) Broken("footer count differs from the filtered records");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TFuzzTarget target;
+  target.Name = "controller";
+  target.Seeds = {std::string("\x00\x05\x00\x07\x01\x04\x00\x06\x02", 9),
+                  std::string("\x0d\x09\x05\x01\x06\x00\x08\x02\x03\x0a", 10)};
+  target.Modules = {ClassesModule()};
+  target.MaxInput = 512;
+  target.Run = [](const std::string& input) {
+    TcxDataController dc(nullptr);
+    TObject items[3];
+    dc.AddItem(&items[0])->SetValueTypeClass(TcxIntegerValueType::Instance());
+    dc.AddItem(&items[1])->SetValueTypeClass(TcxStringValueType::Instance());
+    dc.AddItem(&items[2])->SetValueTypeClass(TcxIntegerValueType::Instance());
+    dc.SetMultiSelect(true);
+    TcxDataSummaryItem* countItem = dc.Summary().FooterSummaryItems()->Add();
+    countItem->SetKind(skCount);
+    countItem->SetItemLink(&items[0]);
+    size_t pos = 0;
+    auto next = [&]() -> int { return pos < input.size() ? static_cast<uint8_t>(input[pos++]) : 0; };
+    auto value = [&](int item) {
+      int v = next() % 8;
+      if (v == 7) return Null();
+      return item == 1 ? Variant(std::string(1, static_cast<char>('a' + v))) : Variant(v);
+    };
+    int locks = 0;
+    while (pos < input.size()) {
+      int op = next() % 24;
+      int rows = dc.GetRowCount();
+      int row = rows > 0 ? next() % rows : 0;
+      int item = next() % 3;
+      try {
+        switch (op) {
+          case 0: dc.Append(); dc.SetEditValue(item, value(item), 0); dc.Post(); break;
+          case 1: dc.Insert(); dc.SetEditValue(item, value(item), 0); dc.Post(); break;
+          case 2: dc.DeleteFocused(); break;
+          case 3: dc.DeleteSelection(); break;
+          case 4: dc.ChangeSorting(item, static_cast<TcxDataSortOrder>(next() % 3)); break;
+          case 5: dc.Groups().ChangeGrouping(item, next() % 3 - 1); break;
+          case 6: if (rows > 0) dc.ChangeExpanding(row, next() % 2, next() % 2); break;
+          case 7: dc.ChangeFocusedRowIndex(rows > 0 ? row : -1); break;
+          case 8: if (rows > 0) dc.ChangeRowSelection(row, next() % 2); break;
+          case 9: if (dc.GetRecordCount() > 0) dc.SetValue(next() % dc.GetRecordCount(), item, value(item)); break;
+          case 10:
+            if (dc.Filter().IsEmpty()) dc.Filter().AddItem(nullptr, &items[0], fokGreater, Variant(next() % 8));
+            dc.Filter().SetActive(!dc.Filter().Active());
+            break;
+          case 11: dc.ChangeIncrementalFilterText(1, next() % 2 ? std::string(1, static_cast<char>('a' + next() % 8)) : ""); break;
+          case 12: dc.Edit(); dc.SetEditValue(item, value(item), 0); if (next() % 2) dc.CancelEdit(); else dc.Post(); break;
+          case 13: dc.SetRecordCount(next() % 12); break;
+          case 14: dc.Search().Locate(1, std::string(1, static_cast<char>('a' + next() % 8))); break;
+          case 15: dc.BeginUpdate(); ++locks; break;
+          case 16: if (locks > 0) { --locks; dc.EndUpdate(); } break;
+          case 17: if (next() % 2) dc.SelectAll(); else dc.ClearSelection(); break;
+          case 18: dc.SetOptions(next() % 2 ? TcxDataControllerOptions{dcoCaseInsensitive, dcoSaveExpanding}
+                                             : TcxDataControllerOptions{dcoSaveExpanding}); break;
+          case 19: dc.Refresh(); break;
+          case 20: dc.SetNewItemRow(!dc.NewItemRow()); dc.SetNewItemRowFocused(next() % 2); break;
+          case 21: dc.SetNewItemRowFocused(true); dc.SetEditValue(item, value(item), 0); dc.Post(); break;
+          case 22: if (next() % 2) dc.SaveBookmark(); else dc.GotoBookmark(); break;
+          default: dc.ChangeSortIndex(item, next() % 3); break;
+        }
+      } catch (const EcxInvalidDataControllerOperation&) {
+        // Operations on rows that moved under an update lock may name rows
+        // that are gone; the controller refuses them.
+      }
+      if (locks == 0) CheckInvariants(dc, 0);
+    }
+    while (locks-- > 0) dc.EndUpdate();
+    CheckInvariants(dc, 0);
+  };
+  return FuzzMain(argc, argv, target);
+}

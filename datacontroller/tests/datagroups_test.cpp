@@ -1,0 +1,361 @@
+// Sorting, grouping, the group tree, focus, expanding and selection.
+#include <gtest/gtest.h>
+
+#include "datacontroller/dcmessages.h"
+#include "datacontroller/tests/controllertesting.h"
+#include "platform/testing/raises.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Names with a key: two records share key 1 and two share key 2.
+struct TPeople : TTestController {
+  TPeople() : TTestController({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()}) {
+    Fill({{2, Variant("b")}, {1, Variant("d")}, {2, Variant("a")}, {1, Variant("c")}, {3, Variant("e")}});
+  }
+};
+
+TEST(Sorting, EqualKeysKeepStorageOrderBothWays) {
+  TPeople t;
+  t.dc.ChangeSorting(0, soAscending);
+  EXPECT_EQ(t.Column(1), (Strings{"d", "c", "b", "a", "e"}));
+  t.dc.ChangeSorting(0, soDescending);
+  EXPECT_EQ(t.Column(1), (Strings{"e", "b", "a", "d", "c"}));
+  t.dc.ChangeSorting(0, soNone);
+  EXPECT_EQ(t.Column(1), (Strings{"b", "d", "a", "c", "e"}));
+}
+
+TEST(Sorting, SecondFieldBreaksTiesAndSortIndexMoves) {
+  TPeople t;
+  t.dc.ChangeSorting(0, soAscending);
+  t.dc.ChangeSorting(1, soAscending);
+  EXPECT_EQ(t.Column(1), (Strings{"c", "d", "a", "b", "e"}));
+  t.dc.ChangeSortIndex(1, 0);
+  EXPECT_EQ(t.dc.GetItemSortIndex(1), 0);
+  EXPECT_EQ(t.Column(1), (Strings{"a", "b", "c", "d", "e"}));
+  EXPECT_RAISES(EcxInvalidDataControllerOperation, t.dc.ChangeSorting(2, soAscending), "ItemIndex out of range");
+}
+
+TEST(Sorting, DescendingNegatesOnCompare) {
+  TPeople t;
+  t.dc.OnCompare = [](TcxCustomDataController*, int, int, int, const Variant& v1, const Variant& v2, int& c) {
+    // Odd keys before even ones, then by key.
+    int a = v1.AsInteger(), b = v2.AsInteger();
+    c = (a % 2 != b % 2) ? (a % 2 == 1 ? -1 : 1) : a - b;
+  };
+  t.dc.ChangeSorting(0, soAscending);
+  EXPECT_EQ(t.Column(0), (Strings{"1", "1", "3", "2", "2"}));
+  t.dc.ChangeSorting(0, soDescending);
+  EXPECT_EQ(t.Column(0), (Strings{"2", "2", "3", "1", "1"}));
+}
+
+TEST(Sorting, StringOptions) {
+  struct Case {
+    const char* name;
+    TcxDataControllerOptions options;
+    Strings expected;
+  } cases[] = {
+      {"ordinal", {}, {"A", "B", "a", "b"}},
+      {"case-insensitive compares upper-case forms", {dcoCaseInsensitive}, {"A", "a", "b", "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({TcxStringValueType::Instance()});
+    t.dc.SetOptions(c.options);
+    t.Fill({{Variant("b")}, {Variant("A")}, {Variant("a")}, {Variant("B")}});
+    t.dc.ChangeSorting(0, soAscending);
+    // Equal upper-case forms keep storage order: "b" (record 0) before "B".
+    EXPECT_EQ(t.Column(0), c.expected);
+  }
+}
+
+TEST(Sorting, SortingChangeIsNoticedOnce) {
+  TPeople t;
+  int sortingEvents = 0;
+  t.dc.OnSortingChanged = [&](TObject*) { ++sortingEvents; };
+  t.Clear();
+  t.dc.ChangeSorting(1, soAscending);
+  t.dc.ChangeSorting(1, soAscending);
+  EXPECT_EQ(sortingEvents, 1);
+  EXPECT_EQ(t.LayoutCount, 1);
+}
+
+TEST(Grouping, TreeRowsAndExpanding) {
+  TPeople t;
+  t.dc.Groups().ChangeGrouping(0, 0);
+  // Three groups, all collapsed.
+  EXPECT_EQ(t.dc.GetRowCount(), 3);
+  EXPECT_EQ(t.dc.GetItemSortOrder(0), soAscending);
+  TcxRowInfo g = t.dc.GetRowInfo(1);
+  EXPECT_EQ(g.Level, 0);
+  EXPECT_EQ(t.dc.GetValue(g.RecordIndex, 0).AsInteger(), 2);
+  t.dc.ChangeExpanding(1, true, false);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{-1, -1, 0, 2, -1}));
+  EXPECT_EQ(t.dc.Groups().GetChildCount(-1), 3);
+  EXPECT_EQ(t.dc.Groups().GetChildCount(1), 2);
+  EXPECT_EQ(t.dc.Groups().GetChildRecordIndex(1, 1), 2);
+  t.dc.ChangeExpanding(1, false, false);
+  EXPECT_EQ(t.dc.GetRowCount(), 3);
+}
+
+TEST(Grouping, TwoLevels) {
+  TTestController t({TcxStringValueType::Instance(), TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.Fill({{Variant("x"), 1, 10}, {Variant("y"), 1, 11}, {Variant("x"), 2, 12}, {Variant("x"), 1, 13}});
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.Groups().ChangeGrouping(1, 1);
+  EXPECT_EQ(t.dc.GetRowCount(), 2);
+  t.dc.ChangeExpanding(0, true, true);
+  // x { 1 {10, 13}, 2 {12} }, y collapsed
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{-1, -1, 0, 3, -1, 2, -1}));
+  EXPECT_EQ(t.dc.GetRowInfo(1).Level, 1);
+  EXPECT_EQ(t.dc.Groups().GetChildCount(0), 2);
+  EXPECT_EQ(t.dc.Groups().GetChildRecordIndex(0, 0), -1); // an upper-level group has no records of its own
+  std::vector<int> records;
+  t.dc.Groups().LoadRecordIndexes(records, 0);
+  EXPECT_EQ(records, (std::vector<int>{0, 3, 2}));
+  t.dc.ChangeExpanding(0, false, false);
+  EXPECT_EQ(t.dc.GetRowCount(), 2);
+  t.dc.ChangeExpanding(0, true, false); // children kept their state
+  EXPECT_EQ(t.dc.GetRowCount(), 7);
+}
+
+TEST(Grouping, OrderFollowsSortingAndClearSorting) {
+  TPeople t;
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.ChangeSorting(0, soDescending);
+  EXPECT_EQ(t.dc.GetItemSortOrder(0), soDescending);
+  EXPECT_EQ(t.dc.GetValue(t.dc.GetRowInfo(0).RecordIndex, 0).AsInteger(), 3);
+  t.dc.ChangeSorting(1, soAscending);
+  t.dc.ClearSorting(true);
+  EXPECT_EQ(t.dc.GetItemSortOrder(0), soDescending);
+  EXPECT_EQ(t.dc.GetItemSortOrder(1), soNone);
+  t.dc.ClearSorting(false);
+  EXPECT_EQ(t.dc.GetItemSortOrder(0), soAscending);
+}
+
+TEST(Grouping, CaseInsensitiveValuesShareAGroup) {
+  TTestController t({TcxStringValueType::Instance()});
+  t.dc.SetOptions({dcoCaseInsensitive});
+  t.Fill({{Variant("abc")}, {Variant("ABC")}, {Variant("x")}});
+  t.dc.Groups().ChangeGrouping(0, 0);
+  EXPECT_EQ(t.dc.GetRowCount(), 2);
+}
+
+TEST(Grouping, BlanksFormOneGroupWhetherOrNotTheRecordWasEverWritten) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(3);          // record 0 was never written
+  t.dc.SetValue(1, 1, Variant(5)); // record 1 holds a blank in item 0
+  t.dc.SetValue(2, 0, Variant(7));
+  t.dc.Groups().ChangeGrouping(0, 0);
+  EXPECT_EQ(t.dc.GetRowCount(), 2);
+  EXPECT_EQ(t.dc.Groups().GetChildCount(0), 2);
+}
+
+TEST(Sorting, BlanksSortFirstInStorageOrder) {
+  TTestController t({TcxFloatValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(5);
+  t.dc.SetValue(1, 0, Variant(3.5));
+  t.dc.SetValue(2, 1, Variant(1)); // a blank in a written record
+  t.dc.SetValue(3, 0, Variant(-1.0));
+  t.dc.SetValue(4, 0, Variant(3.5));
+  t.dc.ChangeSorting(0, soAscending);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 2, 3, 1, 4}));
+  t.dc.ChangeSorting(0, soDescending);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
+  // The same order through the comparison chain (a conversion forces it).
+  t.dc.ChangeItemForcedConversion(0, true);
+  EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
+TEST(Sorting, TextKeysWithBlanksAgreeWithTheComparisonChain) {
+  TTestController t({TcxStringValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.dc.SetRecordCount(4);
+  t.dc.SetValue(0, 0, Variant("b"));
+  t.dc.SetValue(2, 0, Variant("a"));
+  t.dc.SetValue(3, 0, Variant("b"));
+  for (bool forced : {false, true}) {
+    SCOPED_TRACE(forced ? "through the chain" : "stored texts");
+    t.dc.ChangeItemForcedConversion(0, forced);
+    t.dc.ChangeSorting(0, soAscending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 2, 0, 3}));
+    t.dc.ChangeSorting(0, soDescending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 3, 2, 1}));
+    // With a second key the keys are compared one after the other.
+    t.dc.ChangeSorting(1, soAscending);
+    EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 3, 2, 1}));
+    t.dc.ClearSorting(false);
+  }
+}
+
+// Item 0 sorts by its display texts.
+class TDisplayTextController : public TcxDataController {
+public:
+  using TcxDataController::TcxDataController;
+  bool GetItemSortByDisplayText(int itemIndex) override { return itemIndex == 0; }
+};
+
+TEST(Grouping, GroupsFollowTheDisplayTextsTheSortUsed) {
+  TDisplayTextController dc(nullptr);
+  TcxCustomDataField* f = dc.AddItem(nullptr);
+  f->SetValueTypeClass(TcxIntegerValueType::Instance());
+  f->SetTextStored(true);
+  dc.SetOptions({dcoSortByDisplayText});
+  const int values[] = {1, 3, 2, 4};
+  const char* texts[] = {"odd", "odd", "even", "even"};
+  dc.SetRecordCount(4);
+  for (int r = 0; r < 4; ++r) {
+    dc.SetValue(r, 0, Variant(values[r]));
+    dc.SetDisplayText(r, 0, texts[r]);
+  }
+  dc.Groups().ChangeGrouping(0, 0);
+  EXPECT_EQ(dc.GetRowCount(), 2);
+  EXPECT_EQ(dc.GetDisplayText(dc.GetRowInfo(0).RecordIndex, 0), "even");
+}
+
+TEST(Grouping, SaveExpandingKeepsGroupsExpandedByValue) {
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "saved" : "not saved");
+    TPeople t;
+    if (!save) t.dc.SetOptions({});
+    t.dc.Groups().ChangeGrouping(0, 0);
+    t.dc.ChangeExpanding(1, true, false); // key 2
+    t.Fill({{0, Variant("z")}});          // a new first group shifts the rows
+    EXPECT_EQ(t.dc.GetRowCount(), save ? 6 : 4);
+    if (save) {
+      EXPECT_TRUE(t.dc.GetRowInfo(2).Expanded);
+    }
+  }
+}
+
+TEST(Focus, NavigationStaysInRange) {
+  TPeople t;
+  t.dc.GotoFirst();
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 0);
+  EXPECT_TRUE(t.dc.IsBOF());
+  t.dc.GotoPrev();
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 0);
+  t.dc.GotoLast();
+  EXPECT_TRUE(t.dc.IsEOF());
+  t.dc.GotoNext();
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 4);
+  t.dc.MoveBy(-10);
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 0);
+  t.dc.ChangeFocusedRowIndex(99); // clamped, not refused
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 4);
+}
+
+TEST(Focus, FollowsItsRecordAcrossASort) {
+  TPeople t;
+  t.dc.ChangeFocusedRowIndex(4); // "e"
+  t.Clear();
+  t.dc.ChangeSorting(1, soDescending);
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 0);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 4);
+  EXPECT_EQ(t.FocusedRowNotices, 1);
+}
+
+TEST(Focus, FocusingARecordInACollapsedGroupExpandsIt) {
+  TPeople t;
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.ChangeFocusedRecordIndex(2); // key 2, second in its group
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 3);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 2);
+  EXPECT_TRUE(t.dc.GetRowInfo(1).Expanded);
+  // Collapsing the group moves the focus to its row.
+  t.dc.ChangeExpanding(1, false, false);
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 1);
+}
+
+TEST(Selection, MultiSelectRowsAndAnchor) {
+  TPeople t;
+  t.dc.SetMultiSelect(true);
+  t.dc.SetSelectionAnchor(4);
+  t.dc.SelectFromAnchor(2, false);
+  EXPECT_EQ(t.dc.GetSelectedCount(), 3);
+  EXPECT_FALSE(t.dc.IsRowSelected(1));
+  EXPECT_TRUE(t.dc.IsRowSelected(2));
+  t.dc.ChangeRowSelection(3, false);
+  EXPECT_EQ(t.dc.GetSelectedCount(), 2);
+  EXPECT_RAISES(EcxInvalidDataControllerOperation, t.dc.ChangeRowSelection(5, true), "RowIndex out of range");
+  // Selected records keep their selection when a sort moves their rows.
+  t.dc.ChangeSorting(1, soAscending); // a b c d e
+  EXPECT_TRUE(t.dc.IsRowSelected(4));
+  EXPECT_TRUE(t.dc.IsRowSelected(0));
+  EXPECT_EQ(t.dc.GetSelectedCount(), 2);
+}
+
+TEST(Selection, SingleSelectFollowsTheFocus) {
+  TPeople t;
+  EXPECT_EQ(t.dc.GetSelectedCount(), 0);
+  t.dc.ChangeFocusedRowIndex(2);
+  EXPECT_TRUE(t.dc.IsRowSelected(2));
+  EXPECT_FALSE(t.dc.IsRowSelected(1));
+  t.dc.SetFocusedRowSelected(false);
+  EXPECT_FALSE(t.dc.IsRowSelected(2));
+  EXPECT_EQ(t.dc.GetSelectedCount(), 0);
+}
+
+// Every selected row is in range, in row order, once, and a selected data
+// row shows the record its entry names.
+void ExpectSelectionConsistent(TcxDataController& dc) {
+  TcxDataSelection& sel = dc.GetSelection();
+  for (int i = 0; i < sel.GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const TcxDataSelectionItem& item = sel.GetItem(i);
+    ASSERT_LT(item.RowIndex, dc.GetRowCount());
+    if (i > 0) {
+      EXPECT_LT(sel.GetItem(i - 1).RowIndex, item.RowIndex);
+    }
+    if (item.Level != -1) {
+      EXPECT_EQ(dc.GetRowInfo(item.RowIndex).RecordIndex, item.RecordIndex);
+    }
+  }
+}
+
+TEST(Selection, SurvivesDeletingASelectedGroup) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.Fill({{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}});
+  t.dc.SetMultiSelect(true);
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.Groups().ChangeGrouping(1, 1);
+  t.dc.ChangeExpanding(0, true, true);
+  t.dc.ChangeExpanding(5, true, true);
+  t.dc.SelectAll();
+  int selectedBefore = t.dc.GetSelectedCount();
+  t.dc.ChangeFocusedRowIndex(0); // the group of key 1
+  t.dc.DeleteFocused();
+  EXPECT_EQ(t.dc.GetRecordCount(), 3);
+  EXPECT_LT(t.dc.GetSelectedCount(), selectedBefore);
+  ExpectSelectionConsistent(t.dc);
+}
+
+TEST(Selection, FollowsRowsWhenARegroupExpandsTheFocusedGroup) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  t.Fill({{1}, {1}, {1}, {1}});
+  t.dc.SetMultiSelect(true);
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.ChangeExpanding(0, true, false);
+  t.dc.SelectAll();
+  t.dc.ChangeFocusedRowIndex(4);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+  t.dc.SetValue(0, 0, Variant(0)); // record 0 moves to a new first group
+  EXPECT_EQ(t.dc.GetRowCount(), 6);
+  ExpectSelectionConsistent(t.dc);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 3);
+}
+
+TEST(Selection, DeleteSelectionWithAGroupAndOneOfItsRecords) {
+  TPeople t;
+  t.dc.SetMultiSelect(true);
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.ChangeExpanding(0, true, false); // key 1: rows 1 and 2
+  t.dc.ChangeRowSelection(0, true);
+  t.dc.ChangeRowSelection(1, true);
+  t.dc.DeleteSelection();
+  EXPECT_EQ(t.dc.GetRecordCount(), 3);
+  t.dc.Groups().ChangeGrouping(0, -1);
+  EXPECT_EQ(t.Column(1), (Strings{"b", "a", "e"}));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The controller's filter, incremental filter, summaries and search.
+#include <gtest/gtest.h>
+
+#include "datacontroller/dcmessages.h"
+#include "datacontroller/tests/controllertesting.h"
+#include "platform/testing/raises.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Items carry names for filter texts.
+class TNamedController : public TcxDataController {
+public:
+  using TcxDataController::TcxDataController;
+  void GetFilterItemFieldCaption(TObject* item, std::string& text) override {
+    text = "col" + std::to_string(Fields().FindByItem(item)->GetIndex());
+  }
+};
+
+TEST(DataFilter, ActiveCriteriaFilterTheRows) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+  t.Fill({{1, Variant("a")}, {5, Variant("b")}, {3, Variant("c")}});
+  TcxDataFilterCriteria& f = t.dc.Filter();
+  f.AddItem(nullptr, t.dc.GetItemField(0), fokGreater, Variant(2));
+  EXPECT_EQ(t.dc.GetRowCount(), 3); // not active
+  f.SetActive(true);
+  EXPECT_EQ(t.Column(1), (Strings{"b", "c"}));
+  f.Clear();
+  EXPECT_EQ(t.dc.GetRowCount(), 3); // active but empty
+}
+
+TEST(DataFilter, TheRecordInEditStaysVisible) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  t.Fill({{1}, {5}});
+  t.dc.Filter().AddItem(nullptr, t.dc.GetItemField(0), fokGreater, Variant(2));
+  t.dc.Filter().SetActive(true);
+  t.dc.ChangeFocusedRowIndex(0);
+  t.dc.SetEditValue(0, Variant(0), 0);
+  EXPECT_EQ(t.dc.GetRowCount(), 1);
+  EXPECT_EQ(t.dc.GetFocusedRecordIndex(), 1);
+}
+
+TEST(DataFilter, ItemLinksAreControlItems) {
+  TNamedController dc(nullptr);
+  TObject item;
+  dc.AddItem(&item)->SetValueTypeClass(TcxIntegerValueType::Instance());
+  TcxFilterCriteriaItem* leaf = dc.Filter().AddItem(nullptr, &item, fokEqual, Variant(4));
+  EXPECT_EQ(leaf->ItemLink(), dc.GetItemField(0));
+  EXPECT_EQ(leaf->GetItemLink(), &item);
+  EXPECT_EQ(dc.Filter().FilterText(), "(col0 = 4)");
+  // Removing the item drops its conditions.
+  dc.RemoveItem(&item);
+  EXPECT_TRUE(dc.Filter().IsEmpty());
+}
+
+TEST(DataFilter, ValueListOffersAllRecords) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  t.Fill({{3}, {1}, {}, {3}});
+  t.dc.Filter().AddItem(nullptr, t.dc.GetItemField(0), fokEqual, Variant(1));
+  t.dc.Filter().SetActive(true);
+  std::unique_ptr<TcxDataFilterValueList> list = t.dc.Filter().CreateValueList();
+  list->Load(0);
+  Strings texts;
+  for (int i = 0; i < list->Count(); ++i) texts.push_back(list->Items(i).DisplayText);
+  EXPECT_EQ(texts, (Strings{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "1", "3"}));
+}
+
+TEST(IncrementalFilter, KeepsTextsStartingWithTheTyped) {
+  TTestController t({TcxStringValueType::Instance()});
+  t.Fill({{Variant("ABC")}, {Variant("xab")}, {Variant("abx")}});
+  EXPECT_EQ(t.dc.ChangeIncrementalFilterText(0, "ab"), 0);
+  EXPECT_EQ(t.Column(0), (Strings{"ABC", "abx"}));
+  EXPECT_TRUE(t.dc.SetIncrementalFilterText("abx"));
+  EXPECT_EQ(t.Column(0), (Strings{"abx"}));
+  t.dc.ResetIncrementalFilter();
+  EXPECT_EQ(t.dc.GetRowCount(), 3);
+  EXPECT_RAISES(EcxInvalidDataControllerOperation, t.dc.ChangeIncrementalFilterText(1, "a"), "ItemIndex out of range");
+}
+
+Variant Footer(TcxDataController& dc, int index) {
+  Variant v;
+  dc.Summary().GetFooterSummaryValue(index, v);
+  return v;
+}
+
+TEST(Summary, FooterKindsOverNulls) {
+  struct Case {
+    const char* name;
+    TcxSummaryKind kind;
+    bool nullIgnore;
+    std::vector<std::vector<Variant>> rows;
+    const char* expected; // "null" for Null
+  } cases[] = {
+      {"sum with nulls counted", skSum, false, {{Null()}, {5}, {7}}, "12"},
+      {"count with nulls counted", skCount, false, {{Null()}, {5}, {7}}, "3"},
+      {"count ignoring nulls", skCount, true, {{Null()}, {5}, {7}}, "2"},
+      {"sum ignoring nulls", skSum, true, {{Null()}, {5}, {7}}, "12"},
+      {"average", skAverage, false, {{2}, {4}}, "3"},
+      {"average of none", skAverage, false, {}, "null"},
+      {"count of none", skCount, false, {}, "0"},
+      {"min over nulls only", skMin, false, {{Null()}, {Null()}}, "null"},
+      {"max", skMax, false, {{Null()}, {4}, {9}, {2}}, "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({TcxIntegerValueType::Instance()});
+    if (c.nullIgnore) t.dc.Summary().SetOptions({soNullIgnore});
+    TcxDataSummaryItem* item = t.dc.Summary().FooterSummaryItems()->Add();
+    item->SetKind(c.kind);
+    item->SetItemLink(t.Item(0));
+    for (const auto& row : c.rows) {
+      int r = t.dc.GetRecordCount();
+      t.dc.SetRecordCount(r + 1);
+      if (!VarIsNull(row[0])) t.dc.SetValue(r, 0, row[0]);
+    }
+    Variant v = Footer(t.dc, 0);
+    EXPECT_EQ(VarIsNull(v) ? std::string("null") : VarToStr(v), c.expected);
+  }
+}
+
+TEST(Summary, FirstNullBecomesZeroForSums) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  TcxDataSummaryItem* item = t.dc.Summary().FooterSummaryItems()->Add();
+  item->SetKind(skSum);
+  item->SetItemLink(t.Item(0));
+  t.dc.SetRecordCount(1);
+  EXPECT_EQ(VarToStr(Footer(t.dc, 0)), "0");
+  t.Fill({{4}});
+  EXPECT_EQ(VarToStr(Footer(t.dc, 0)), "4");
+}
+
+TEST(Summary, FooterTextsUseTheDefaultFormats) {
+  TTestController t({TcxFloatValueType::Instance()});
+  t.Fill({{1000.0}, {234.5}});
+  TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
+  struct Case {
+    const char* name;
+    TcxSummaryKind kind;
+    std::string format;
+    const char* expected;
+  } cases[] = {
+      {"sum", skSum, "", "1234.50"},
+      {"count", skCount, "", "2"},
+      {"min", skMin, "", "MIN=234.50"},
+      {"own format", skMax, "0", "1000"},
+  };
+  for (const Case& c : cases) {
+    TcxDataSummaryItem* item = items->Add();
+    item->SetKind(c.kind);
+    item->SetFormat(c.format);
+    item->SetItemLink(t.Item(0));
+  }
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::string text;
+    t.dc.Summary().GetFooterSummaryDisplayText(i, text);
+    EXPECT_EQ(text, cases[i].expected);
+  }
+}
+
+TEST(Summary, GroupLevelsUseTheirSummaryGroupOrTheDefaultItems) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance(), TcxIntegerValueType::Instance()});
+  t.Fill({{1, 10, 5}, {1, 20, 6}, {2, 10, 7}});
+  TcxDataSummary& s = t.dc.Summary();
+  TcxDataSummaryItem* def = s.DefaultGroupSummaryItems()->Add();
+  def->SetKind(skSum);
+  def->SetItemLink(t.Item(2));
+  TcxDataSummaryGroup* g = s.SummaryGroups()->Add();
+  g->Links()->Add()->SetItemLink(t.Item(1));
+  TcxDataSummaryItem* own = g->SummaryItems()->Add();
+  own->SetKind(skCount);
+  own->SetItemLink(t.Item(2));
+  t.dc.Groups().ChangeGrouping(0, 0);
+  t.dc.Groups().ChangeGrouping(1, 1);
+  t.dc.ChangeExpanding(0, true, false);
+  // Rows: [1] [1,10] [1,20] [2]
+  std::string text;
+  s.GetGroupSummaryDisplayText(0, text);
+  EXPECT_EQ(text, "(SUM=11.00)");
+  s.GetGroupSummaryDisplayText(1, text);
+  EXPECT_EQ(text, "(COUNT=1)");
+  s.GetGroupSummaryDisplayText(3, text);
+  EXPECT_EQ(text, "(SUM=7.00)");
+  // Linking the item in a second group takes it out of the first.
+  TcxDataSummaryGroup* g2 = s.SummaryGroups()->Add();
+  g2->Links()->Add()->SetItemLink(t.Item(1));
+  EXPECT_EQ(g->Links()->IndexOfItemLink(t.Item(1)), -1);
+  EXPECT_EQ(s.SummaryGroups()->FindByItemLink(t.Item(1)), g2);
+}
+
+TEST(Summary, SelectedRecordsFollowTheSelection) {
+  TTestController t({TcxIntegerValueType::Instance()});
+  t.Fill({{1}, {2}, {4}});
+  t.dc.Summary().SetOptions({soSelectedRecords});
+  TcxDataSummaryItem* item = t.dc.Summary().FooterSummaryItems()->Add();
+  item->SetKind(skSum);
+  item->SetItemLink(t.Item(0));
+  t.dc.SetMultiSelect(true);
+  EXPECT_TRUE(VarIsNull(Footer(t.dc, 0)));
+  t.dc.ChangeRowSelection(0, true);
+  t.dc.ChangeRowSelection(2, true);
+  EXPECT_EQ(VarToStr(Footer(t.dc, 0)), "5");
+}
+
+TEST(Search, LocateWrapsOnceLocateNextNever) {
+  TTestController t({TcxStringValueType::Instance()});
+  t.Fill({{Variant("apple")}, {Variant("berry")}, {Variant("apricot")}});
+  t.dc.ChangeFocusedRowIndex(2);
+  EXPECT_FALSE(t.dc.Search().Locate(0, ""));
+  EXPECT_FALSE(t.dc.Search().GetSearching());
+  EXPECT_TRUE(t.dc.Search().Locate(0, "ap"));
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 2); // the focused row matches itself
+  EXPECT_FALSE(t.dc.Search().LocateNext(true));
+  EXPECT_TRUE(t.dc.Search().LocateNext(false));
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 0);
+  EXPECT_TRUE(t.dc.Search().GetSearching());
+  EXPECT_EQ(t.dc.Search().GetSearchText(), "ap");
+  t.dc.ChangeFocusedRowIndex(1); // any other focus change ends the search
+  EXPECT_FALSE(t.dc.Search().GetSearching());
+  EXPECT_TRUE(t.dc.Search().Locate(0, "AP"));
+  EXPECT_EQ(t.dc.GetFocusedRowIndex(), 2);
+  EXPECT_RAISES(EcxInvalidDataControllerOperation, t.dc.Search().Locate(3, "a"), "ItemIndex out of range");
+}
+
+TEST(Search, FindRowByText) {
+  TTestController t({TcxStringValueType::Instance()});
+  t.Fill({{Variant("one")}, {Variant("two")}, {Variant("three")}});
+  struct Case {
+    const char* name;
+    int start;
+    std::string text;
+    bool partial, circular, forward;
+    int expected;
+  } cases[] = {
+      {"prefix forward", 0, "t", true, false, true, 1},
+      {"whole text", 0, "THREE", false, false, true, 2},
+      {"prefix is not whole", 0, "th", false, false, true, -1},
+      {"beyond the only match", 1, "on", true, false, true, -1},
+      {"circular", 1, "on", true, true, true, 0},
+      {"backward", 2, "t", true, false, false, 2},
+      {"backward circular", 1, "thr", true, true, false, 2},
+      {"no wrap from the first position", 0, "thr", true, true, false, -1},
+      {"start outside", 3, "o", true, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(t.dc.FindRowByText(c.start, 0, c.text, c.partial, c.circular, c.forward), c.expected);
+  }
+}
+
+TEST(Locate, KeyAndGroupLocate) {
+  TTestController t({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+  t.Fill({{2, Variant("b")}, {1, Variant("a")}, {2, Variant("c")}});
+  TcxDataControllerKeyLocateObject key(&t.dc);
+  key.Fields = {t.dc.GetItemField(0), t.dc.GetItemField(1)};
+  TcxValueDefUnboundReader reader;
+  reader.SetValue(t.dc.GetItemField(0)->ValueDef(), Variant(2));
+  reader.SetValue(t.dc.GetItemField(1)->ValueDef(), Variant("c"));
+  key.ReadData(&reader);
+  EXPECT_EQ(key.FindRecordIndex(), 2);
+
+  t.dc.Groups().ChangeGrouping(0, 0);
+  TcxDataControllerGroupLocateObject group(&t.dc);
+  reader.Truncate(1);
+  group.ReadData(&reader);
+  EXPECT_EQ(t.dc.GetValue(group.FindRecordIndex(), 0).AsInteger(), 2);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// Dataset adapters, the SQL null operators and the field routines.
+#include <gtest/gtest.h>
+
+#include "datacontroller/dbadapters.h"
+#include "datacontroller/dbfieldaccess.h"
+#include "datacontroller/filtercriteria.h"
+#include "datacontroller/tests/filtertesting.h"
+#include "platform/db/numericfields.h"
+#include "platform/db/tests/db_testdataset.h"
+
+namespace {
+
+class TTestQuery : public TTestDataSet {
+  DECLARE_CLASS(TTestQuery, TTestDataSet)
+public:
+  using TTestDataSet::TTestDataSet;
+};
+class TTestSubQuery : public TTestQuery {
+  DECLARE_CLASS(TTestSubQuery, TTestQuery)
+public:
+  using TTestQuery::TTestQuery;
+};
+IMPLEMENT_CLASS(TTestQuery)
+IMPLEMENT_CLASS(TTestSubQuery)
+
+class TOtherAdapter : public TcxDBFilterOperatorAdapter {
+  DECLARE_CLASS(TOtherAdapter, TcxDBFilterOperatorAdapter)
+};
+IMPLEMENT_CLASS(TOtherAdapter)
+
+std::vector<std::string> Classes(const TcxDBAdapterList& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) names.push_back(list.Items(i)->DataSetClass()->ClassName());
+  return names;
+}
+
+TEST(DBAdapters, TheMostSpecificAncestorDecides) {
+  TcxDBAdapterList list;
+  list.RegisterAdapter(&TDataSet::StaticClass(), &TcxDBFilterOperatorAdapter::StaticClass());
+  list.RegisterAdapter(&TTestQuery::StaticClass(), &TOtherAdapter::StaticClass());
+  int index = -1;
+  ASSERT_TRUE(list.Find(&TTestSubQuery::StaticClass(), index));
+  EXPECT_EQ(list.Items(index)->ClassType(), &TOtherAdapter::StaticClass());
+  ASSERT_TRUE(list.Find(&TTestDataSet::StaticClass(), index));
+  EXPECT_EQ(index, 0);
+  // An ancestor of the query class registered later goes between the two.
+  list.RegisterAdapter(&TTestDataSet::StaticClass(), &TcxDBFilterOperatorAdapter::StaticClass());
+  EXPECT_EQ(Classes(list), (std::vector<std::string>{"TDataSet", "TTestDataSet", "TTestQuery"}));
+  list.UnregisterAdapter(&TTestQuery::StaticClass(), &TOtherAdapter::StaticClass());
+  EXPECT_EQ(Classes(list), (std::vector<std::string>{"TDataSet", "TTestDataSet"}));
+
+  TcxDBAdapterList descendantsOnly;
+  descendantsOnly.RegisterAdapter(&TTestSubQuery::StaticClass(), &TOtherAdapter::StaticClass());
+  descendantsOnly.RegisterAdapter(&TTestQuery::StaticClass(), &TOtherAdapter::StaticClass());
+  EXPECT_EQ(Classes(descendantsOnly), (std::vector<std::string>{"TTestQuery", "TTestSubQuery"}));
+  index = -1;
+  EXPECT_FALSE(descendantsOnly.Find(&TDataSet::StaticClass(), index));
+  EXPECT_EQ(index, 0);
+}
+
+TEST(DBAdapters, QueryDatasetsWriteNullTestsWithIs) {
+  TTestDataSet table(nullptr);
+  TTestSubQuery query(nullptr);
+  TcxDBFilterOperatorAdapter* adapter = cxGetDBFilterOperatorAdapter(&query);
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(cxGetDBFilterOperatorAdapter(nullptr), nullptr);
+  struct Case {
+    const char* name;
+    TDataSet* dataSet;
+    TClass given, expected;
+  } cases[] = {
+      {"null on a query", &query, &TcxFilterNullOperator::StaticClass(), &TcxFilterSQLNullOperator::StaticClass()},
+      {"not null on a query", &query, &TcxFilterNotNullOperator::StaticClass(),
+       &TcxFilterSQLNotNullOperator::StaticClass()},
+      {"null on a table", &table, &TcxFilterNullOperator::StaticClass(), &TcxFilterNullOperator::StaticClass()},
+      {"equality on a query", &query, &TcxFilterEqualOperator::StaticClass(), &TcxFilterEqualOperator::StaticClass()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TClass cls = c.given;
+    adapter->PrepareOperatorClass(nullptr, c.dataSet, cls);
+    EXPECT_EQ(cls, c.expected);
+  }
+  std::string sign;
+  TcxFilterSQLNotNullOperator(nullptr).GetExpressionSign(sign);
+  EXPECT_EQ(sign, "IS NOT");
+}
+
+TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {
+  TTestDataSet detail(nullptr);
+  detail.AddDef("MASTER_ID", ftInteger);
+  detail.AddRow({Variant(1)});
+  detail.AddRow({Variant(2)});
+  detail.Open();
+  TcxDBProviderDetailFilterAdapter* adapter = nullptr;
+  int index = -1;
+  ASSERT_TRUE(cxGetDetailFilterAdapters().Find(detail.ClassType(), index));
+  adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(cxGetDetailFilterAdapters().Items(index));
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_FALSE(adapter->IsCurrentQuery(&detail, "MASTER_ID", Variant(2)));
+  bool reOpened = false;
+  adapter->DetailFirst(&detail, "MASTER_ID", reOpened, false, Variant(2));
+  EXPECT_EQ(detail.FieldByName("MASTER_ID")->Value().AsInteger(), 2);
+  adapter->DetailFirst(&detail, "MASTER_ID", reOpened, true, Variant(1)); // no parameters: nothing happens
+  EXPECT_FALSE(reOpened);
+}
+
+TEST(DBFieldRoutines, FieldNameLists) {
+  EXPECT_FALSE(cxIsMultipleFieldNames("A;"));
+  EXPECT_TRUE(cxIsMultipleFieldNames("A; B"));
+  EXPECT_EQ(cxGetFieldNamesCount(" A ; B;C"), 3);
+  EXPECT_EQ(cxGetFieldNamesCount(""), 0);
+  std::vector<std::string> names{"stale"};
+  cxGetFieldNames("A; B", names);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(cxSameFieldName("name", "NAME"));
+  struct Case {
+    const char* given;
+    const char* quoted;
+  } cases[] = {{"OrderDate", "OrderDate"}, {"Order Date", "[Order Date]"}, {"a]b", "[a]]b]"}, {"1st", "[1st]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::string name = c.given;
+    cxQuoteFieldName(name);
+    EXPECT_EQ(name, c.quoted);
+  }
+}
+
+TEST(DBFieldRoutines, ValuesAndCapabilities) {
+  TTestDataSet ds(nullptr);
+  ds.AddDef("ID", ftInteger);
+  ds.AddDef("NAME", ftString, 10);
+  ds.AddDef("NOTE", ftMemo);
+  ds.AddRow({Variant(1), Variant("x"), Variant("memo")});
+  ds.Open();
+  TField* id = ds.FieldByName("ID");
+  TField* name = ds.FieldByName("NAME");
+  Variant v;
+  cxGetFieldValues(&ds, {}, v);
+  EXPECT_TRUE(VarIsNull(v));
+  cxGetFieldValues(&ds, {id}, v);
+  EXPECT_EQ(v.AsInteger(), 1);
+  cxGetFieldValues(&ds, {id, name}, v);
+  ASSERT_TRUE(VarIsArray(v));
+  EXPECT_EQ(VarToStr(VarArrayGet(v, {1})), "x");
+
+  std::string filterName;
+  name->SetOrigin("T.NAME");
+  cxGetFilterFieldName(name, false, filterName);
+  EXPECT_EQ(filterName, "T.NAME");
+  cxGetFilterFieldName(name, true, filterName);
+  EXPECT_EQ(filterName, "NAME");
+
+  TField* note = ds.FieldByName("NOTE");
+  EXPECT_TRUE(cxCanModifyField(id, false));
+  EXPECT_FALSE(cxCanModifyField(note, false));
+  EXPECT_TRUE(cxCanModifyField(note, true));
+  EXPECT_FALSE(cxFieldNeedsDisplayText(id, true));
+  EXPECT_TRUE(cxFieldNeedsDisplayText(note, true));
+  static_cast<TNumericField*>(id)->SetDisplayFormat("0.0");
+  EXPECT_TRUE(cxFieldNeedsDisplayText(id, false));
+  EXPECT_FALSE(cxCanModifyLookupField(nullptr));
+}
+
+} // namespace
