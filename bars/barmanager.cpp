@@ -230,6 +230,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
   p.Property("WaitForDockingTime", &M::WaitForDockingTime, &M::SetWaitForDockingTime).Default(21);
   p.Event("OnClickItem", &M::OnClickItem);
+  p.Event("OnDocking", &M::OnDocking);
 }
 
 TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
@@ -559,6 +560,19 @@ void TdxBarManager::RemoveDockControl(TdxDockControl* dock) {
 
 void TdxBarManager::DoClickItem(TdxBarItem* item) {
   if (OnClickItem) OnClickItem(this, item);
+}
+
+bool TdxBarManager::DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl) {
+  bool can;
+  if (bar->NotDocking().Contains(style)) {
+    can = false;
+  } else if (!dockControl || (FBars && FBars->DockControls(dockControl->DockingStyle()) == dockControl)) {
+    can = !FNotDocking.Contains(style);
+  } else {
+    can = dockControl->CanDocking(bar);
+  }
+  if (OnDocking) OnDocking(bar, style, dockControl, can);
+  return can;
 }
 
 void TdxBarManager::GetChildren(const TGetChildProc& proc, TComponent* root) {

@@ -67,6 +67,8 @@ private:
 };
 
 using TdxBarClickItemEvent = TEventHandler<void(TObject* Sender, TdxBarItem* ClickedItem)>;
+using TdxBarCanDockingEvent =
+    TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
 
 class TdxBarManager : public TComponent {
   DECLARE_CLASS(TdxBarManager, TComponent)
@@ -230,6 +232,11 @@ public:
 
   // Fires OnClickItem; an item's click calls it before its own handler.
   virtual void DoClickItem(TdxBarItem* item);
+  // Whether the bar may dock with the style into the dock site (nullptr or
+  // an edge site: the manager's NotDocking decides; a placed site: its own
+  // test); the bar's NotDocking refuses first, OnDocking has the last word.
+  virtual bool DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl);
+  TdxBarCanDockingEvent OnDocking;
 
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);

@@ -680,3 +680,57 @@ TEST(BarManager, NarrowFormsHideTrailingButtonsBehindTheMark) {
     }
   }
 }
+
+TEST(BarManager, BarStreamedIntoAPlacedDockControlShowsThere) {
+  TImageOwner images;
+  std::string text = Replace(ViewerBars, "        DockingStyle = dsTop\n", "        DockControl = dxBarDockControl1\n");
+  TViewer viewer(text);
+  auto* placed = dynamic_cast<TdxBarDockControl*>(viewer.Form->FindComponent("dxBarDockControl1"));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(viewer.Bar()->DockControl(), placed);
+  ASSERT_TRUE(viewer.BarControl());
+  EXPECT_EQ(viewer.BarControl()->Parent(), placed);
+  EXPECT_EQ(placed->Height(), 26) << "the placed site grows to its bar";
+  EXPECT_EQ(viewer.Manager->Bars()->DockControls(dsTop)->Height(), 0) << "the edge site stays empty";
+  // Freeing the placed site hides the bar and forgets the site.
+  delete placed;
+  EXPECT_EQ(viewer.Bar()->DockControl(), nullptr);
+  EXPECT_EQ(viewer.BarControl(), nullptr);
+  EXPECT_FALSE(viewer.Bar()->Visible());
+}
+
+TEST(BarManager, DockingIsDecidedByTheBarTheManagerAndTheSite) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  auto* otherManager = new TdxBarManager(other.get());
+  auto* foreign = new TdxBarDockControl(other.get());
+  auto* placed = new TdxBarDockControl(form.get());
+  EXPECT_EQ(foreign->BarManager(), otherManager);
+  TdxBar* bar = manager->Bars()->Add();
+  TdxDockControl* top = manager->Bars()->DockControls(dsTop);
+  manager->SetNotDocking(TdxBarDockingStyles{dsBottom});
+  bar->SetNotDocking(TdxBarDockingStyles{dsLeft});
+  struct TCase {
+    const char* name;
+    TdxBarDockingStyle style;
+    TdxDockControl* site;
+    bool can;
+  } cases[] = {
+      {"edge top", dsTop, top, true},
+      {"no site", dsTop, nullptr, true},
+      {"manager refuses bottom", dsBottom, nullptr, false},
+      {"bar refuses left", dsLeft, top, false},
+      {"own placed site", dsTop, placed, true},
+      {"another manager's site", dsTop, foreign, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(manager->DoDocking(bar, c.style, c.site), c.can);
+  }
+  manager->OnDocking = [](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool& can) { can = !can; };
+  EXPECT_FALSE(manager->DoDocking(bar, dsTop, top)) << "the event has the last word";
+  // A bar never takes another manager's site.
+  bar->SetDockControl(foreign);
+  EXPECT_EQ(bar->DockControl(), nullptr);
+}
