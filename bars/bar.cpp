@@ -56,7 +56,10 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBar) {
 TdxBar::TdxBar(TCollection* collection) : TCollectionItem(collection) {
   FItemLinks = std::make_unique<TdxBarItemLinks>(this);
   FFont = std::make_unique<TFont>();
-  if (TdxBarManager* m = BarManager()) FFont->Assign(m->Font());
+  if (TdxBarManager* m = BarManager()) {
+    FFont->Assign(m->Font());
+    if (!m->IsLoading() && m->OnBarAdd) m->OnBarAdd(m, this);
+  }
 }
 
 void TdxBar::SetBorderStyle(TdxBarBorderStyle value) {
@@ -86,6 +89,7 @@ void TdxBar::SetFont(TFont* value) {
 }
 
 TdxBar::~TdxBar() {
+  if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarDelete) m->OnBarDelete(m, this);
   if (FControl) {
     TdxBarControl* control = FControl;
     FControl = nullptr;
@@ -153,6 +157,8 @@ void TdxBar::SetVisible(bool value) {
   if (FVisible == value) return;
   FVisible = value;
   UpdateShowing();
+  if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarVisibleChange)
+    m->OnBarVisibleChange(m, this);
 }
 
 void TdxBar::SetItemLinks(TdxBarItemLinks* value) { FItemLinks->Assign(value); }

@@ -26,7 +26,14 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarItemLink) {
 }
 
 TdxBarItemLink::TdxBarItemLink(TCollection* collection)
-    : TCollectionItem(collection), FUserGlyph(std::make_unique<TBitmap>()) {}
+    : TCollectionItem(collection), FUserGlyph(std::make_unique<TBitmap>()) {
+  if (TdxBarManager* m = BarManager(); m && !m->IsLoading() && m->OnItemLinkAdd) m->OnItemLinkAdd(m, this);
+}
+
+TdxBarManager* TdxBarItemLink::BarManager() const {
+  TdxBar* bar = Bar();
+  return bar ? bar->BarManager() : nullptr;
+}
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
   if (FUserDefine == value) return;
@@ -59,6 +66,7 @@ void TdxBarItemLink::SetUserWidth(int value) {
 }
 
 TdxBarItemLink::~TdxBarItemLink() {
+  if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
   if (FItem) std::erase(FItem->FLinks, this);
   FItem = nullptr;
 }
@@ -113,8 +121,10 @@ TdxBarItemLink* TdxBarItemLinks::Add(TdxBarItem* item) {
   return link;
 }
 
-void TdxBarItemLinks::Update(TCollectionItem*) {
+void TdxBarItemLinks::Update(TCollectionItem* item) {
   TdxBarManager* manager = FBar ? FBar->BarManager() : nullptr;
   if (manager && manager->IsLoading()) return;
+  if (auto* link = dynamic_cast<TdxBarItemLink*>(item); link && manager && manager->OnItemLinkChange)
+    manager->OnItemLinkChange(manager, link);
   if (FBar) FBar->RebuildControl();
 }

@@ -18,6 +18,7 @@ using TdxBarUserDefines = TSet<TdxBarUserDefine>;
 class TdxBar;
 class TdxBarItem;
 class TdxBarItemControl;
+class TdxBarManager;
 
 class TdxBarItemLink : public TCollectionItem {
   DECLARE_CLASS(TdxBarItemLink, TCollectionItem)
@@ -51,6 +52,7 @@ public:
   TdxBarItemControl* Control() const { return FControl; }
   void SetControl(TdxBarItemControl* value) { FControl = value; }
   TdxBar* Bar() const;
+  TdxBarManager* BarManager() const;
   std::string GetDisplayName() const override;
 
 private:

@@ -231,6 +231,12 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("WaitForDockingTime", &M::WaitForDockingTime, &M::SetWaitForDockingTime).Default(21);
   p.Event("OnClickItem", &M::OnClickItem);
   p.Event("OnDocking", &M::OnDocking);
+  p.Event("OnBarAdd", &M::OnBarAdd);
+  p.Event("OnBarDelete", &M::OnBarDelete);
+  p.Event("OnBarVisibleChange", &M::OnBarVisibleChange);
+  p.Event("OnItemLinkAdd", &M::OnItemLinkAdd);
+  p.Event("OnItemLinkChange", &M::OnItemLinkChange);
+  p.Event("OnItemLinkDelete", &M::OnItemLinkDelete);
 }
 
 TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {

@@ -67,6 +67,10 @@ private:
 };
 
 using TdxBarClickItemEvent = TEventHandler<void(TObject* Sender, TdxBarItem* ClickedItem)>;
+class TdxBarItemLink;
+using TdxBarEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
+using TdxBarVisibleChangeEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
+using TdxBarItemLinkEvent = TEventHandler<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
 using TdxBarCanDockingEvent =
     TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
 
@@ -237,6 +241,14 @@ public:
   // test); the bar's NotDocking refuses first, OnDocking has the last word.
   virtual bool DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl);
   TdxBarCanDockingEvent OnDocking;
+  // Bars and links tell of their arrival (not while loading), their going
+  // (not while the manager goes) and their changes.
+  TdxBarEvent OnBarAdd;
+  TdxBarEvent OnBarDelete;
+  TdxBarVisibleChangeEvent OnBarVisibleChange;
+  TdxBarItemLinkEvent OnItemLinkAdd;
+  TdxBarItemLinkEvent OnItemLinkChange;
+  TdxBarItemLinkEvent OnItemLinkDelete;
 
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);

@@ -734,3 +734,36 @@ TEST(BarManager, DockingIsDecidedByTheBarTheManagerAndTheSite) {
   bar->SetDockControl(foreign);
   EXPECT_EQ(bar->DockControl(), nullptr);
 }
+
+TEST(BarManager, BarsAndLinksTellTheManager) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  std::vector<std::string> heard;
+  manager->OnBarAdd = [&](TObject*, TdxBar*) { heard.push_back("bar add"); };
+  manager->OnBarDelete = [&](TObject*, TdxBar*) { heard.push_back("bar delete"); };
+  manager->OnBarVisibleChange = [&](TObject*, TdxBar* bar) {
+    heard.push_back(bar->Visible() ? "bar shown" : "bar hidden");
+  };
+  manager->OnItemLinkAdd = [&](TObject*, TdxBarItemLink*) { heard.push_back("link add"); };
+  manager->OnItemLinkChange = [&](TObject*, TdxBarItemLink*) { heard.push_back("link change"); };
+  manager->OnItemLinkDelete = [&](TObject*, TdxBarItemLink*) { heard.push_back("link delete"); };
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarItemLink* link = bar->ItemLinks()->Add(new TdxBarButton(form.get()));
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(heard.begin(), heard.begin() + 3)),
+            (std::vector<std::string>{"bar add", "bar shown", "link add"}));
+  heard.clear();
+  link->SetBeginGroup(true);
+  delete link;
+  bar->SetVisible(false);
+  manager->Bars()->Delete(0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"link change", "link delete", "bar hidden", "bar delete"}));
+  // The manager going tells no one.
+  heard.clear();
+  manager->Bars()->Add()->ItemLinks()->Add(new TdxBarButton(form.get()));
+  heard.clear();
+  form.reset();
+  EXPECT_TRUE(heard.empty());
+}
