@@ -64,19 +64,20 @@ void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r
 
 void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, bool truncated) const {
   Fill(canvas, r, GetBarColor());
-  // A small down-pointing arrow under a bar near the bottom; two chevrons
-  // near the top when items did not fit.
-  int cx = r.Left + r.Width() / 2;
-  int y = r.Bottom - 8;
   canvas->Brush()->SetColor(clBtnText);
-  canvas->FillRect(TRect{cx - 2, y, cx + 3, y + 1});
-  for (int i = 0; i < 3; ++i) canvas->FillRect(TRect{cx - 2 + i, y + 2 + i, cx + 3 - i, y + 3 + i});
+  // The quick-customizing arrow: a triangle five pixels wide near the bottom.
+  int x = r.Left + 3, y = r.Bottom - 7;
+  for (int i = 0; i < 3; ++i) canvas->FillRect(TRect{x + i, y + i, x + 5 - i, y + i + 1});
   if (!truncated) return;
-  for (int i = 0; i < 3; ++i) {
-    canvas->FillRect(TRect{cx - 3 + i, r.Top + 3 + i, cx - 2 + i, r.Top + 4 + i});
-    canvas->FillRect(TRect{cx - 3 + i, r.Top + 7 - i, cx - 2 + i, r.Top + 8 - i});
-    canvas->FillRect(TRect{cx + 1 + i, r.Top + 3 + i, cx + 2 + i, r.Top + 4 + i});
-    canvas->FillRect(TRect{cx + 1 + i, r.Top + 7 - i, cx + 2 + i, r.Top + 8 - i});
+  // Two chevrons, each two strokes of one pixel: the hidden items.
+  canvas->Pen()->SetColor(clBtnText);
+  int top = r.Top + 2;
+  for (int a : {r.Left + 2, r.Left + 6}) {
+    for (int d : {0, 1}) {
+      canvas->MoveTo(a + d, top);
+      canvas->LineTo(a + d + 2, top + 2);
+      canvas->LineTo(a + d - 1, top + 5);
+    }
   }
 }
 

@@ -72,6 +72,8 @@ class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
 class TdxBarItemControlEnhancedPainterMeta : public TdxBarItemControlPainterMeta {
 public:
   using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  // One slim grip stroke one pixel from the start.
+  int GetGripAreaSize() const override { return 6; }
   void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
 };
 class TdxBarItemControlEnhancedPainter : public TdxBarItemControlPainter {

@@ -7,6 +7,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
 
 namespace {
 const TdxBarItemControlPainterMeta* Standard() { return &TdxBarItemControlStandardPainter::StaticClass(); }
@@ -150,4 +151,26 @@ TEST(ItemControlPainter, FlatColoursFollowTheSystemColours) {
   TColor face = ColorToRGB(clBtnFace), light = TdxBarItemControlFlatPainterMeta::LightFaceColor();
   EXPECT_GE(GetRValue(light), GetRValue(face));
   EXPECT_EQ(GetRValue(light), GetRValue(face) + (255 - GetRValue(face)) * 16 / 100);
+}
+
+TEST(ItemControlPainter, MarkShowsTheArrowAndChevronsOnlyWhenItemsAreHidden) {
+  TColor text = ColorToRGB(clBtnText);
+  for (bool truncated : {false, true}) {
+    SCOPED_TRACE(truncated ? "truncated" : "all shown");
+    auto bitmap = MakeBitmap(11, 22, Ground);
+    Flat()->DrawMark(bitmap->Canvas(), TRect{0, 0, 11, 22}, truncated);
+    // The triangle: five, three and one pixel wide from seven rows above
+    // the bottom, three in from the left.
+    EXPECT_EQ(bitmap->Canvas()->Pixels(3, 15), text);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(7, 15), text);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(8, 15), TdxBarItemControlFlatPainterMeta::LightFaceColor());
+    EXPECT_EQ(bitmap->Canvas()->Pixels(5, 17), text);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(4, 17), TdxBarItemControlFlatPainterMeta::LightFaceColor());
+    int upper = CountColor(*bitmap, TRect{0, 0, 11, 12}, text);
+    if (truncated) {
+      EXPECT_GT(upper, 8);
+    } else {
+      EXPECT_EQ(upper, 0);
+    }
+  }
 }
