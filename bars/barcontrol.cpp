@@ -104,7 +104,8 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   TdxBarItem* item = Item();
   TdxBarItemState state = State();
   auto* button = dynamic_cast<TdxBarButton*>(item);
-  if (button && button->Down() && state != TdxBarItemState::Disabled) state = TdxBarItemState::Pressed;
+  if (button && button->Down() && state == TdxBarItemState::Normal) state = TdxBarItemState::Checked;
+  else if (button && button->Down() && state == TdxBarItemState::Hot) state = TdxBarItemState::Pressed;
   painter->DrawButtonBackground(canvas, Bounds(), state);
   TRect rest = Bounds();
   if (HasGlyph(item)) {

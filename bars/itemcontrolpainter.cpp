@@ -3,6 +3,7 @@
 
 #include "platform/rtl/typinfo.h"
 
+#include "bars/bardrawing.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -84,17 +85,39 @@ void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, boo
 void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                          TdxBarItemState state) const {
   Fill(canvas, r, GetBarColor());
-  if (state == TdxBarItemState::Hot) {
+  if (state == TdxBarItemState::Checked) {
+    // Held down: the dithered pattern inside a sunken edge.
+    if (HBRUSH dither = dxBarDitherBrush()) {
+      RECT inside{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+      HDC dc = canvas->Handle();
+      SetBrushOrgEx(dc, r.Left, r.Top, nullptr);
+      FillRect(dc, &inside, dither);
+    }
+    Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+  } else if (state == TdxBarItemState::Hot) {
     Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
   } else if (state == TdxBarItemState::Pressed) {
     Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
   }
 }
 
+void TdxBarItemControlStandardPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
+  // Two raised strokes, each with one more highlight pixel at its bottom left.
+  for (int x : {r.Left, r.Left + 3}) {
+    Frame3D(canvas, TRect{x, r.Top, x + 3, r.Bottom}, clBtnHighlight, clBtnShadow);
+    canvas->SetPixels(x, r.Bottom - 1, clBtnHighlight);
+  }
+}
+
+void TdxBarItemControlEnhancedPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
+  // One stroke one pixel from the start, a pixel shorter at both ends.
+  Frame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Left + 4, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
+}
+
 void TdxBarItemControlPainterMeta::DrawGlyph(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index,
                                              TdxBarItemState state) const {
   if (!images || index < 0 || index >= images->Count()) return;
-  int shift = state == TdxBarItemState::Pressed ? GetPressedShift() : 0;
+  int shift = state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked ? GetPressedShift() : 0;
   int x = r.Left + (r.Width() - images->Width()) / 2 + shift;
   int y = r.Top + (r.Height() - images->Height()) / 2 + shift;
   images->Draw(canvas, x, y, index, state != TdxBarItemState::Disabled);
@@ -113,9 +136,7 @@ void TdxBarItemControlPainterMeta::DrawCaption(TCanvas* canvas, const TRect& r, 
 
 void TdxBarItemControlEnhancedPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                                  TdxBarItemState state) const {
-  Fill(canvas, r, GetBarColor());
-  if (state == TdxBarItemState::Hot) Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
-  else if (state == TdxBarItemState::Pressed) Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
+  TdxBarItemControlStandardPainterMeta::DrawButtonBackground(canvas, r, state);
 }
 
 namespace {
@@ -171,8 +192,11 @@ void TdxBarItemControlFlatPainterMeta::DrawSeparator(TCanvas* canvas, const TRec
 
 void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, const TRect& r,
                                                              TdxBarItemState state) const {
-  if (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed) {
-    Fill(canvas, r, state == TdxBarItemState::Hot ? HotColor() : PressedColor());
+  if (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked) {
+    Fill(canvas, r,
+         state == TdxBarItemState::Hot       ? HotColor()
+         : state == TdxBarItemState::Checked ? CheckedColor()
+                                             : PressedColor());
     canvas->Brush()->SetColor(clHighlight);
     canvas->FrameRect(r);
   } else {

@@ -15,7 +15,8 @@ class TCanvas;
 class TCustomImageList;
 
 // How an item control is drawn at the moment.
-enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled };
+// Checked: a button held down (Down) while the mouse is elsewhere.
+enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled, Checked };
 
 class TdxBarItemControlPainterMeta : public TObject::MetaClassType {
 public:
@@ -63,21 +64,26 @@ class TdxBarItemControlStandardPainterMeta : public TdxBarItemControlPainterMeta
 public:
   using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
   bool SupportsQuickCustomizing() const override { return false; }
+  // Two raised strokes after a two-pixel offset: 2 + 3 + 3 + 1.
+  int GetGripAreaSize() const override { return 9; }
+  void DrawGrip(TCanvas* canvas, const TRect& r) const override;
 };
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlStandardPainter, TdxBarItemControlPainter, TdxBarItemControlStandardPainterMeta)
 };
 
 // Thin one-pixel edges for hot and pressed buttons, etched separators.
-class TdxBarItemControlEnhancedPainterMeta : public TdxBarItemControlPainterMeta {
+class TdxBarItemControlEnhancedPainterMeta : public TdxBarItemControlStandardPainterMeta {
 public:
-  using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  using TdxBarItemControlStandardPainterMeta::TdxBarItemControlStandardPainterMeta;
+  bool SupportsQuickCustomizing() const override { return true; }
+  void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   // One slim grip stroke one pixel from the start.
   int GetGripAreaSize() const override { return 6; }
   void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
 };
-class TdxBarItemControlEnhancedPainter : public TdxBarItemControlPainter {
-  DECLARE_CLASS_META(TdxBarItemControlEnhancedPainter, TdxBarItemControlPainter,
+class TdxBarItemControlEnhancedPainter : public TdxBarItemControlStandardPainter {
+  DECLARE_CLASS_META(TdxBarItemControlEnhancedPainter, TdxBarItemControlStandardPainter,
                      TdxBarItemControlEnhancedPainterMeta)
 };
 

@@ -2,6 +2,7 @@
 // each state, grips and separators, glyphs from an image list.
 #include <gtest/gtest.h>
 
+#include "bars/bardrawing.h"
 #include "bars/itemcontrolpainter.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -38,7 +39,13 @@ TEST(ItemControlPainter, ButtonFacesInEachState) {
       {"flat pressed", Flat(), TdxBarItemState::Pressed, highlight, highlight,
        TdxBarItemControlFlatPainterMeta::PressedColor()},
       {"flat disabled", Flat(), TdxBarItemState::Disabled, lightFace, lightFace, lightFace},
+      {"flat checked", Flat(), TdxBarItemState::Checked, highlight, highlight,
+       TdxBarItemControlFlatPainterMeta::CheckedColor()},
+      // Held down: sunken, the dither pattern inside (face where row and
+      // column have the same parity, counted from the button's corner).
+      {"standard checked", Standard(), TdxBarItemState::Checked, shadow, light, face},
   };
+  dxBarCreateDitherBrush();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto bitmap = MakeBitmap(23, 22, Ground);
@@ -49,6 +56,9 @@ TEST(ItemControlPainter, ButtonFacesInEachState) {
     EXPECT_EQ(CountPixels(*bitmap, Ground), 0) << "the whole button is painted";
   }
   EXPECT_NE(TdxBarItemControlFlatPainterMeta::HotColor(), TdxBarItemControlFlatPainterMeta::PressedColor());
+  auto checked = MakeBitmap(23, 22, Ground);
+  Standard()->DrawButtonBackground(checked->Canvas(), Button, TdxBarItemState::Checked);
+  EXPECT_EQ(checked->Canvas()->Pixels(2, 1), light) << "the dither's highlight pixels";
 }
 
 TEST(ItemControlPainter, SeparatorsAndGripsStayInsideTheirRoom) {
@@ -58,7 +68,8 @@ TEST(ItemControlPainter, SeparatorsAndGripsStayInsideTheirRoom) {
     bool grip;
   } cases[] = {
       {"standard separator", Standard(), false}, {"flat separator", Flat(), false},
-      {"standard grip", Standard(), true},       {"flat grip", Flat(), true},
+      {"standard grip", Standard(), true},       {"enhanced grip", Enhanced(), true},
+      {"flat grip", Flat(), true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
