@@ -316,6 +316,11 @@ TEST(BarManager, BadStreamsRaiseClearErrors) {
       {"items-visible out of range", "Categories.ItemsVisibles = (\n      2)",
        "Categories.ItemsVisibles = (\n      7)", "items-visible state 7"},
       {"unknown bar property", "OneOnRow = True", "OneOnRows = True", "OneOnRows"},
+      {"missing image list", "    Images = FormReportsWizard.ImageList", "    Images = ImageListNowhere",
+       "ImageListNowhere"},
+      {"item of an unknown class", "object dxBarButtonExit: TdxBarButton", "object dxBarButtonExit: TdxBarGadget",
+       "TdxBarGadget"},
+      {"dock site of another kind", "Align = dalTop", "Align = alTop", "alTop"},
   };
   int windows = ThreadWindowCount();
   for (const TCase& c : cases) {
