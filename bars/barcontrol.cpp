@@ -288,7 +288,7 @@ void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   if (ItemAtPos({x, y}) != pressed) return;
   TdxBarItem* item = pressed->Item();
   if (!item || !item->Enabled() || !item->CanClick()) return;
-  item->Click();
+  item->DirectClick();
   // The handler may have freed this window (or its whole form).
   if (!IsAlive(this)) return;
   Invalidate();

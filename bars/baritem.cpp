@@ -11,6 +11,7 @@
 #include "bars/barmanager.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
 IMPLEMENT_ENUM_INFO(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
@@ -206,6 +207,14 @@ void TdxBarItem::Click() {
   if (FBarManager) FBarManager->DoClickItem(this);
   if (OnClick) OnClick(this);
   else if (FActionLink && FActionLink->Action()) FActionLink->Execute(this);
+}
+
+void TdxBarItem::DirectClick() {
+  try {
+    Click();
+  } catch (...) {
+    ApplicationHandleException(this);
+  }
 }
 
 // --- TdxBarButton --------------------------------------------------------------------------

@@ -83,6 +83,9 @@ public:
   // The manager hears of the click first, then OnClick runs, or else the
   // action executes.
   virtual void Click();
+  // The click of a bar window: as Click, with an exception of the handlers
+  // handed to the application's handler instead of leaving the window.
+  void DirectClick();
   // Each link's control repaints / its bar rebuilds its layout.
   void Update();
   void UpdateBars();

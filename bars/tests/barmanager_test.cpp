@@ -772,3 +772,24 @@ TEST(BarManager, BarsAndLinksTellTheManager) {
   form.reset();
   EXPECT_TRUE(heard.empty());
 }
+
+TEST(BarManager, AnActionThatFailsReachesTheApplicationsHandler) {
+  TImageOwner images;
+  TViewer viewer;
+  viewer.Form->Show();
+  std::vector<std::string> handled;
+  TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      handled.push_back(e.Message());
+    }
+  });
+  viewer.ActionNamed("Action_Print")->OnExecute = [](TObject*) { throw Exception("printer is offline"); };
+  TdxBarControl* control = viewer.BarControl();
+  TRect bounds = control->ItemControls(0)->Bounds();
+  MouseClick(control, TPoint{bounds.Left + 3, bounds.Top + 3});
+  SetApplicationExceptionHandler(previous);
+  EXPECT_EQ(handled, std::vector<std::string>{"printer is offline"});
+  EXPECT_EQ(control->PressedControl(), nullptr) << "the bar is ready for the next click";
+}
