@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "bars/bar.h"
+#include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -106,9 +108,10 @@ void TdxDockControl::UpdateDock() {
   else SetHeight(total);
 }
 
+TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
+
 void TdxDockControl::Paint() {
-  TColor color = FBarManager ? FBarManager->GetDockColor() : clBtnFace;
-  Canvas()->Brush()->SetColor(color);
+  Canvas()->Brush()->SetColor(DockColor());
   Canvas()->FillRect(ClientRect());
 }
 
@@ -119,11 +122,34 @@ void TdxDockControl::Notification(TComponent* component, TOperation operation) {
 
 // --- TdxBarDockControl ---------------------------------------------------------------------
 
-IMPLEMENT_ENUM_INFO(TdxDockingAlign, "dalNone", "dalTop", "dalBottom", "dalLeft", "dalRight")
+IMPLEMENT_ENUM_INFO(TdxBarDockAlign, "dalNone", "dalTop", "dalBottom", "dalLeft", "dalRight")
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarDockControl) {
   using D = TdxBarDockControl;
-  p.Property("Align", &D::Align, &D::SetAlign).Default(dalNone);
+  auto ownColor = [](TObject* o) {
+    auto* d = static_cast<D*>(o);
+    return d->UseOwnColor() && !d->ParentColor();
+  };
+  p.Property("Align", &D::Align, &D::SetAlign).Stored(true);
+  p.Property("AllowDocking", &D::AllowDocking, &D::SetAllowDocking).Default(true);
+  p.Property("AllowZeroSizeInDesignTime", &D::AllowZeroSizeInDesignTime, &D::SetAllowZeroSizeInDesignTime)
+      .Default(false);
+  p.Property("Anchors", &D::Anchors, &D::SetAnchors).Default(TAnchors{akLeft, akTop});
+  p.Property("BackgroundBitmap", &D::BackgroundBitmap, &D::SetBackgroundBitmap)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<D*>(o)->BackgroundBitmap()->Empty(); }));
+  p.Property("Color", &D::Color, &D::SetColor).Stored(std::function<bool(TObject*)>(ownColor));
+  p.Property("ParentColor", &D::ParentColor, &D::SetParentColor).Stored(std::function<bool(TObject*)>(ownColor));
+  p.Property("SunkenBorder", &D::SunkenBorder, &D::SetSunkenBorder)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return static_cast<D*>(o)->UseOwnSunkenBorder(); }));
+  p.Property("UseOwnColor", &D::UseOwnColor, &D::SetUseOwnColor).Default(false);
+  p.Property("UseOwnSunkenBorder", &D::UseOwnSunkenBorder, &D::SetUseOwnSunkenBorder).Default(false);
+  p.Property("Visible", &D::Visible, &D::SetVisible).Default(true);
+  p.Event("OnClick", &D::OnClick);
+  p.Event("OnDblClick", &D::OnDblClick);
+  p.Event("OnMouseDown", &D::OnMouseDown);
+  p.Event("OnMouseMove", &D::OnMouseMove);
+  p.Event("OnMouseUp", &D::OnMouseUp);
+  p.Event("OnResize", &D::OnResize);
   p.Property("BarManager", &D::BarManager, &D::SetBarManager);
   p.Property("Height", &D::Height, &D::SetHeight);
   p.Property("Left", &D::Left, &D::SetLeft);
@@ -134,7 +160,10 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarDockControl) {
   p.Property("TabOrder", &D::TabOrder, &D::SetTabOrder).Stored(false);
 }
 
-TdxBarDockControl::TdxBarDockControl(TComponent* owner) : TdxDockControl(owner) {
+TdxBarDockControl::TdxBarDockControl(TComponent* owner)
+    : TdxDockControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+  SetColor(clWindow);
+  SetAlign(dalTop);
   // A placed site finds the manager of its form by itself.
   if (auto* form = dynamic_cast<TCustomForm*>(owner))
     if (TdxBarManager* manager = TdxBarManager::ManagerOfForm(form)) SetBarManager(manager);
@@ -142,7 +171,7 @@ TdxBarDockControl::TdxBarDockControl(TComponent* owner) : TdxDockControl(owner) 
 
 TdxBarDockControl::~TdxBarDockControl() = default;
 
-void TdxBarDockControl::SetAlign(TdxDockingAlign value) {
+void TdxBarDockControl::SetAlign(TdxBarDockAlign value) {
   if (FAlign == value) return;
   FAlign = value;
   static constexpr TAlign aligns[] = {alNone, alTop, alBottom, alLeft, alRight};
@@ -154,6 +183,43 @@ void TdxBarDockControl::SetAlign(TdxDockingAlign value) {
 void TdxBarDockControl::SetBarManager(TdxBarManager* value) {
   TdxDockControl::SetBarManager(value);
   if (value) value->FreeNotification(this);
+}
+
+bool TdxBarDockControl::CanDocking(TdxBar* bar) const { return FAllowDocking && TdxDockControl::CanDocking(bar); }
+
+void TdxBarDockControl::SetUseOwnColor(bool value) {
+  if (FUseOwnColor == value) return;
+  FUseOwnColor = value;
+  Invalidate();
+}
+
+void TdxBarDockControl::SetUseOwnSunkenBorder(bool value) {
+  if (FUseOwnSunkenBorder == value) return;
+  FUseOwnSunkenBorder = value;
+  Invalidate();
+}
+
+void TdxBarDockControl::SetSunkenBorder(bool value) {
+  FUseOwnSunkenBorder = true;
+  if (FSunkenBorder == value) return;
+  FSunkenBorder = value;
+  Invalidate();
+}
+
+void TdxBarDockControl::SetBackgroundBitmap(TBitmap* value) {
+  FBackgroundBitmap->Assign(value);
+  Invalidate();
+}
+
+void TdxBarDockControl::Paint() {
+  TRect client = ClientRect();
+  TColor color = FUseOwnColor ? Color() : DockColor();
+  dxBarFillBackground(Canvas()->Handle(), client, client, FBackgroundBitmap.get(), color);
+  bool sunken = FUseOwnSunkenBorder ? FSunkenBorder : (BarManager() && BarManager()->SunkenBorder());
+  if (sunken) {
+    RECT r{client.Left, client.Top, client.Right, client.Bottom};
+    DrawEdge(Canvas()->Handle(), &r, BDR_SUNKENOUTER, BF_RECT);
+  }
 }
 
 void TdxBarDockControl::Loaded() {

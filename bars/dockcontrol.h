@@ -3,6 +3,7 @@
 // (TdxBarDockControl) and align them itself.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "bars/barmanager.h"
@@ -10,6 +11,7 @@
 
 class TdxBar;
 class TdxBarControl;
+class TBitmap;
 
 class TdxDockControl : public TCustomControl {
   DECLARE_CLASS(TdxDockControl, TCustomControl)
@@ -41,6 +43,8 @@ protected:
   friend class TdxBars;
   void SetDockingStyle(TdxBarDockingStyle value);
   void Paint() override;
+  // The colour the site paints with: the manager's dock colour.
+  virtual TColor DockColor() const;
   // A site that changes length (its form resized) places its bars again.
   void Resize() override;
   void SetBounds(int left, int top, int width, int height) override;
@@ -53,8 +57,8 @@ private:
   bool FUpdating = false;
 };
 
-enum TdxDockingAlign : uint8_t { dalNone, dalTop, dalBottom, dalLeft, dalRight };
-DECLARE_ENUM_INFO(TdxDockingAlign)
+enum TdxBarDockAlign : uint8_t { dalNone, dalTop, dalBottom, dalLeft, dalRight };
+DECLARE_ENUM_INFO(TdxBarDockAlign)
 
 // A dock site placed on a form. With no bar docked it keeps the height the
 // form gives it.
@@ -63,11 +67,34 @@ class TdxBarDockControl : public TdxDockControl {
 public:
   explicit TdxBarDockControl(TComponent* owner);
   ~TdxBarDockControl() override;
-  TdxDockingAlign Align() const { return FAlign; }
-  void SetAlign(TdxDockingAlign value);
+  TdxBarDockAlign Align() const { return FAlign; }
+  void SetAlign(TdxBarDockAlign value);
   void SetBarManager(TdxBarManager* value) override;
   void Loaded() override;
+  bool CanDocking(TdxBar* bar) const override;
+
+  // Whether bars may dock here at all.
+  bool AllowDocking() const { return FAllowDocking; }
+  void SetAllowDocking(bool value) { FAllowDocking = value; }
+  bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(bool value) { FAllowZeroSizeInDesignTime = value; }
+  // The site's own colour and sunken border instead of the manager's.
+  bool UseOwnColor() const { return FUseOwnColor; }
+  void SetUseOwnColor(bool value);
+  bool UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetUseOwnSunkenBorder(bool value);
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool value);
+  // Tiled under the docked bars when not empty.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* value);
+
+protected:
+  void Paint() override;
 
 private:
-  TdxDockingAlign FAlign = dalNone;
+  TdxBarDockAlign FAlign = dalNone;
+  bool FAllowDocking = true, FAllowZeroSizeInDesignTime = false;
+  bool FUseOwnColor = false, FUseOwnSunkenBorder = false, FSunkenBorder = false;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
 };

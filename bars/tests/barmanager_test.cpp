@@ -189,6 +189,8 @@ TEST(BarManager, ViewerBarDocksAtTheTopWithItsButtonsInOrder) {
   ASSERT_TRUE(placed);
   EXPECT_EQ(placed->BarManager(), viewer.Manager);
   EXPECT_EQ(placed->Height(), 0);
+  EXPECT_EQ(placed->Align(), dalTop);
+  EXPECT_TRUE(placed->AllowDocking());
 }
 
 TEST(BarManager, ViewerFormWritesBackTheSameText) {
@@ -733,6 +735,8 @@ TEST(BarManager, DockingIsDecidedByTheBarTheManagerAndTheSite) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(manager->DoDocking(bar, c.style, c.site), c.can);
   }
+  placed->SetAllowDocking(false);
+  EXPECT_FALSE(manager->DoDocking(bar, dsTop, placed)) << "a site that allows no docking";
   manager->OnDocking = [](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool& can) { can = !can; };
   EXPECT_FALSE(manager->DoDocking(bar, dsTop, top)) << "the event has the last word";
   // A bar never takes another manager's site.
