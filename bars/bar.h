@@ -141,6 +141,9 @@ private:
   std::unique_ptr<TFont> FFont;
 };
 
+// The first bar of the manager with exactly that Name, or nullptr.
+TdxBar* dxBarFindBarByName(const TdxBarManager* manager, const std::string& name);
+
 class TdxBars : public TOwnedCollection {
   DECLARE_CLASS(TdxBars, TOwnedCollection)
 public:

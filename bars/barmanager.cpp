@@ -536,6 +536,30 @@ TdxBar* TdxBarManager::FindBarByCaption(const std::string& caption) const {
   return nullptr;
 }
 
+TdxBar* dxBarFindBarByName(const TdxBarManager* manager, const std::string& name) {
+  if (!manager) return nullptr;
+  for (int i = 0; i < manager->Bars()->Count(); ++i)
+    if (manager->Bars()->Items(i)->Name() == name) return manager->Bars()->Items(i);
+  return nullptr;
+}
+
+TdxBarDockControl* TdxBarManager::FindDockControlByName(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  TComponent* found = nullptr;
+  size_t dot = path.find('.');
+  if (dot != std::string::npos) {
+    if (TComponent* root = FindGlobalComponent(path.substr(0, dot)))
+      found = FindNestedComponent(root, path.substr(dot + 1));
+  } else {
+    found = FindNestedComponent(FOwnerForm, path);
+  }
+  if (!found) return nullptr;
+  auto* dock = dynamic_cast<TdxBarDockControl*>(found);
+  if (!dock)
+    throw EInvalidCast(Format("%s is a %s, not a TdxBarDockControl", {path, found->ClassName()}));
+  return dock;
+}
+
 void TdxBarManager::AddItem(TdxBarItem* item) {
   if (std::find(FItems.begin(), FItems.end(), item) == FItems.end()) FItems.push_back(item);
 }

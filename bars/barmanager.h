@@ -22,6 +22,7 @@ class TFont;
 class TcxLookAndFeel;
 class TdxBar;
 class TdxBarManager;
+class TdxBarDockControl;
 class TdxBars;
 class TdxBarItem;
 class TdxDockControl;
@@ -211,6 +212,11 @@ public:
   TdxBarItem* GetItem(int index) const;
   TdxBarItem* FindItemByName(const std::string& name) const;
   TdxBar* FindBarByCaption(const std::string& caption) const;
+  // A dock control by the path the layout storage writes: "Form.Path" names
+  // a global form first, a path without "." lies under the owner form.
+  // nullptr for an empty path or no match; EInvalidCast for a component of
+  // another class.
+  TdxBarDockControl* FindDockControlByName(const std::string& path) const;
   // Called by items as they join and leave the manager.
   void AddItem(TdxBarItem* item);
   void RemoveItem(TdxBarItem* item);

@@ -797,3 +797,32 @@ TEST(BarManager, AnActionThatFailsReachesTheApplicationsHandler) {
   EXPECT_EQ(handled, std::vector<std::string>{"printer is offline"});
   EXPECT_EQ(control->PressedControl(), nullptr) << "the bar is ready for the next click";
 }
+
+TEST(BarManager, FindsBarsAndDockControlsByName) {
+  TImageOwner images;
+  TViewer viewer;
+  EXPECT_EQ(dxBarFindBarByName(viewer.Manager, "Головна"), viewer.Bar());
+  EXPECT_EQ(dxBarFindBarByName(viewer.Manager, "головна"), nullptr) << "names compare exactly";
+  EXPECT_EQ(viewer.Manager->FindBarByCaption("Головна"), viewer.Bar());
+  auto* placed = dynamic_cast<TdxBarDockControl*>(viewer.Form->FindComponent("dxBarDockControl1"));
+  viewer.Form->SetName("ViewerForm");
+  AddRootComponent(viewer.Form.get());
+  struct TCase {
+    const char* name;
+    std::string path;
+    TdxBarDockControl* found;
+  } cases[] = {
+      {"under the owner form", "dxBarDockControl1", placed},
+      {"through a global form", "ViewerForm.dxBarDockControl1", placed},
+      {"empty", "", nullptr},
+      {"no such component", "dxBarDockControl9", nullptr},
+      {"no such form", "Nowhere.dxBarDockControl1", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(viewer.Manager->FindDockControlByName(c.path), c.found);
+  }
+  EXPECT_RAISES(EInvalidCast, viewer.Manager->FindDockControlByName("ActionList1"),
+                "ActionList1 is a TActionList, not a TdxBarDockControl");
+  RemoveRootComponent(viewer.Form.get());
+}
