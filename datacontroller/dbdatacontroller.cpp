@@ -1,0 +1,902 @@
+#include "datacontroller/dbdatacontroller.h"
+
+#include <algorithm>
+
+#include "datacontroller/datasearch.h"
+#include "datacontroller/dbadapters.h"
+#include "datacontroller/dbfieldaccess.h"
+#include "datacontroller/dcmessages.h"
+#include "datacontroller/valuetypes.h"
+#include "datacontroller/variants.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+
+IMPLEMENT_CLASS(TcxDBDataField)
+IMPLEMENT_CLASS(TcxValueDefDBReader)
+IMPLEMENT_CLASS(TcxDBDataLink)
+IMPLEMENT_CLASS(TcxDBDataProvider)
+IMPLEMENT_CLASS(TcxDBDataModeController)
+IMPLEMENT_CLASS(TcxDBDataController)
+
+namespace {
+
+// Hands key values over for the key fields, which are internal fields.
+class TcxKeyValueReader : public TcxValueDefUnboundReader {
+public:
+  bool IsInternal(TcxValueDef*) override { return false; }
+};
+
+// Every provider alive; several of them may share one dataset.
+std::vector<TcxDBDataProvider*>& DBProviders() {
+  static std::vector<TcxDBDataProvider*> list;
+  return list;
+}
+
+TcxDBDataField* AsDBField(TcxCustomDataField* field) { return dynamic_cast<TcxDBDataField*>(field); }
+
+// The dataset field behind a value definition, or nullptr.
+TField* BoundField(TcxValueDef* valueDef) {
+  TcxDBDataField* f = valueDef ? dynamic_cast<TcxDBDataField*>(valueDef->GetLinkObject()) : nullptr;
+  return f ? f->Field() : nullptr;
+}
+
+Variant FieldValue(TField* field) { return field->IsNull() ? Null() : field->Value(); }
+
+} // namespace
+
+// --- Fields and reader ---------------------------------------------------------------
+
+bool TcxDBDataField::IsInternalField() {
+  if (!FField) return true;
+  TcxCustomDataController* dc = GetDataController();
+  return dc && dc->IsGridMode();
+}
+
+void TcxValueDefDBReader::GetDisplayText(TcxValueDef* valueDef, std::string& text) {
+  if (TField* f = BoundField(valueDef)) {
+    text = f->DisplayText();
+  } else {
+    TcxValueDefReader::GetDisplayText(valueDef, text);
+  }
+}
+
+void TcxValueDefDBReader::GetValue(TcxValueDef* valueDef, Variant& value) {
+  if (TField* f = BoundField(valueDef)) {
+    value = FieldValue(f);
+  } else {
+    TcxValueDefReader::GetValue(valueDef, value);
+  }
+}
+
+bool TcxValueDefDBReader::IsInternal(TcxValueDef* valueDef) {
+  auto* f = valueDef ? dynamic_cast<TcxDBDataField*>(valueDef->GetLinkObject()) : nullptr;
+  return !f || f->IsInternalField();
+}
+
+// --- Data link -----------------------------------------------------------------------
+
+TcxDBDataLink::TcxDBDataLink(TcxDBDataProvider* provider) : FProvider(provider) { SetVisualControl(true); }
+
+void TcxDBDataLink::ActiveChanged() {
+  FProvider->FInActiveChange = true;
+  try {
+    FProvider->ActiveChanged(Active());
+  } catch (...) {
+    FProvider->FInActiveChange = false;
+    throw;
+  }
+  FProvider->FInActiveChange = false;
+}
+
+void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info) {
+  TDataLink::DataEvent(event, info);
+  // The source is about to be disabled: its next data change is a layout one.
+  if (event == deDisabledStateChange && info == 0) FLayoutChangePending = true;
+}
+
+void TcxDBDataLink::DataSetChanged() { FProvider->LinkDataSetChanged(); }
+
+void TcxDBDataLink::DataSetScrolled(int distance) { FProvider->DataScrolled(distance); }
+
+void TcxDBDataLink::EditingChanged() { FProvider->LinkEditingChanged(); }
+
+void TcxDBDataLink::FocusControl(TField** field) {
+  if (!field || !*field) return;
+  TcxCustomDataController* dc = FProvider->DataController();
+  for (int i = 0; i < dc->GetItemCount(); ++i) {
+    TcxDBDataField* f = AsDBField(dc->Fields().GetItem(i));
+    if (!f || f->IsInternal() || f->Field() != *field) continue;
+    bool done = false;
+    dc->FocusControl(i, done);
+    if (done) *field = nullptr;
+    return;
+  }
+}
+
+void TcxDBDataLink::LayoutChanged() {
+  FProvider->LayoutChanged();
+  FLayoutChangePending = false;
+}
+
+void TcxDBDataLink::RecordChanged(TField* field) { FProvider->RecordChanged(field); }
+
+void TcxDBDataLink::UpdateData() {
+  if (FProvider->IsChanged()) {
+    FProvider->DataController()->NotifyEditingEnd();
+    if (FProvider->IsSmartRefresh()) FProvider->RecordChanged(nullptr);
+  }
+  FProvider->ClearChanged();
+}
+
+// --- Provider ------------------------------------------------------------------------
+
+TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* dataController)
+    : TcxCustomDataProvider(dataController), FDataLink(std::make_unique<TcxDBDataLink>(this)) {
+  DBProviders().push_back(this);
+}
+
+TcxDBDataProvider::~TcxDBDataProvider() {
+  auto& list = DBProviders();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  for (TcxDBDataProvider* p : list)
+    p->FDependents.erase(std::remove(p->FDependents.begin(), p->FDependents.end(), this), p->FDependents.end());
+  FDataLink.reset();
+}
+
+TcxDBDataController* TcxDBDataProvider::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOf(TDataSet* dataSet) {
+  std::vector<TcxDBDataProvider*> result;
+  if (!dataSet) return result;
+  for (TcxDBDataProvider* p : DBProviders())
+    if (p->DataSet() == dataSet) result.push_back(p);
+  return result;
+}
+
+bool TcxDBDataProvider::IsKeyNavigation() { return !DBDataController()->KeyFieldNames().empty() && !IsGridMode(); }
+
+bool TcxDBDataProvider::IsSmartRefresh() {
+  return IsKeyNavigation() && DBDataController()->DataModeController().SmartRefresh();
+}
+
+bool TcxDBDataProvider::IsGridMode() {
+  TDataSet* ds = DataSet();
+  return DBDataController()->DataModeController().GridMode() && !(ds && ds->IsUniDirectional()) &&
+         !RecordSource() && !DataController()->IsPattern();
+}
+
+bool TcxDBDataProvider::IsDataSetOpen() {
+  TDataSet* ds = DataSet();
+  return ds && ds->State() != dsInactive;
+}
+
+bool TcxDBDataProvider::IsDataSetShared() {
+  for (TcxDBDataProvider* p : ProvidersOf(DataSet()))
+    if (p != this && p->PostingAppend()) return true;
+  return false;
+}
+
+bool TcxDBDataProvider::IsSyncMode() {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || ds->IsUniDirectional()) return false;
+  if (!IsGridMode() && !DBDataController()->DataModeController().SyncMode()) return false;
+  if (DataController()->IsDetailMode()) {
+    const TcxDBDataModeController& m = DBDataController()->DataModeController();
+    if (!m.DetailInSyncMode) return false;
+    if (!IsKeyNavigation() && !IsGridMode()) return false;
+  }
+  return true;
+}
+
+bool TcxDBDataProvider::IsActive() {
+  TDataSet* ds = DataSet();
+  return FDataLink->Active() && ds && !ds->ControlsDisabled();
+}
+
+bool TcxDBDataProvider::IsStructureReady() {
+  TDataSet* ds = DataSet();
+  return ds && ds->Fields()->Count() > 0 && (ds->Active() || !ds->DefaultFields());
+}
+
+bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->BOF() : true; }
+
+bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : true; }
+
+bool TcxDBDataProvider::IsEditing() {
+  TDataSet* ds = DataSet();
+  return ds && (ds->State() == dsEdit || ds->State() == dsInsert || ds->State() == dsSetKey);
+}
+
+bool TcxDBDataProvider::IsInserting() { return DataSet() && DataSet()->State() == dsInsert; }
+
+bool TcxDBDataProvider::IsModified() { return DataSet() && DataSet()->Modified(); }
+
+void TcxDBDataProvider::RecordLoaded(int recordIndex) {
+  if (IsKeyNavigation() || FSavedBookmark.empty()) return;
+  if (DataSet()->Bookmark() == FSavedBookmark) CurrentRecordIndex = recordIndex;
+}
+
+void TcxDBDataProvider::First() {
+  TcxCustomDataProvider::First();
+  if (DataSet()) DataSet()->First();
+}
+
+void TcxDBDataProvider::Prior() {
+  if (DataSet()) DataSet()->Prior();
+}
+
+void TcxDBDataProvider::Next() {
+  if (DataSet()) DataSet()->Next();
+}
+
+void TcxDBDataProvider::Last() {
+  if (DataSet()) DataSet()->Last();
+}
+
+void TcxDBDataProvider::MoveBy(int distance) {
+  if (DataSet()) DataSet()->MoveBy(distance);
+}
+
+void TcxDBDataProvider::Scroll(int distance) {
+  TDataSet* ds = DataSet();
+  if (!IsGridMode() || !ds || !ds->Active() || distance == 0) return;
+  // Move past the buffered window rather than within it.
+  if (distance < 0) {
+    distance -= FDataLink->ActiveRecord();
+  } else {
+    distance += FDataLink->RecordCount() - FDataLink->ActiveRecord() - 1;
+  }
+  ds->MoveBy(distance);
+  DataController()->RefreshSelectionCache();
+  DataController()->SetFocusedRowSelected(true);
+}
+
+void TcxDBDataProvider::BeginLoadRecords() {
+  TDataSet* ds = DataSet();
+  FSavedBookmark = ds->BookmarkAvailable() ? ds->Bookmark() : std::string();
+  FSavedActiveRecord = FDataLink->ActiveRecord();
+  FSavedBOF = ds->BOF();
+  FSavedEOF = ds->Eof();
+}
+
+void TcxDBDataProvider::EndLoadRecords() {
+  TDataSet* ds = DataSet();
+  try {
+    if (!FSavedBookmark.empty() && ds->BookmarkValid(FSavedBookmark)) {
+      ds->GotoBookmark(FSavedBookmark);
+      // Put the record back on the buffer row it was shown on.
+      int a = FSavedActiveRecord;
+      int current = FDataLink->ActiveRecord();
+      int count = FDataLink->BufferCount();
+      if (a < current) {
+        ds->MoveBy(count - a - 1);
+        ds->MoveBy(a - count + 1);
+      } else if (a > current) {
+        ds->MoveBy(-a);
+        ds->MoveBy(a);
+      }
+    }
+    if (FSavedBOF && !ds->BOF()) ds->Prior();
+    if (FSavedEOF && !ds->Eof()) ds->Next();
+  } catch (const EDatabaseError&) {
+    // The position is a courtesy: a dataset that cannot return to it keeps its own.
+  }
+}
+
+void TcxDBDataProvider::BeginLocate() {
+  TcxCustomDataProvider::BeginLocate();
+  if (IsEditing()) MarkDataSetChanged();
+}
+
+void TcxDBDataProvider::LockDataChanged() {
+  TcxCustomDataProvider::LockDataChanged();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  ds->DisableControls();
+  if (IsEditing()) {
+    MarkDataSetChanged();
+    ds->Cancel();
+  }
+}
+
+void TcxDBDataProvider::UnlockDataChanged() {
+  // The dataset's change notice that enabling raises still sees the lock:
+  // it is a mere move for this provider.
+  try {
+    if (DataSet()) DataSet()->EnableControls();
+  } catch (...) {
+    TcxCustomDataProvider::UnlockDataChanged();
+    throw;
+  }
+  TcxCustomDataProvider::UnlockDataChanged();
+}
+
+void TcxDBDataProvider::GetGridModeDisplayText(int recordIndex, TcxCustomDataField* field, std::string& text) {
+  text.clear();
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->Field() || !FDataLink->Active()) return;
+  if (recordIndex >= 0 && recordIndex < FDataLink->RecordCount()) {
+    int saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(recordIndex);
+    try {
+      text = f->Field()->DisplayText();
+    } catch (...) {
+      FDataLink->SetActiveRecord(saved);
+      throw;
+    }
+    FDataLink->SetActiveRecord(saved);
+  } else if (IsInserting() || DataController()->Searching) {
+    text = f->Field()->DisplayText();
+  }
+}
+
+void TcxDBDataProvider::GetGridModeValue(int recordIndex, TcxCustomDataField* field, Variant& value) {
+  value = Null();
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->Field() || !FDataLink->Active()) return;
+  if (recordIndex >= 0 && recordIndex < FDataLink->RecordCount()) {
+    int saved = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(recordIndex);
+    try {
+      value = FieldValue(f->Field());
+    } catch (...) {
+      FDataLink->SetActiveRecord(saved);
+      throw;
+    }
+    FDataLink->SetActiveRecord(saved);
+  } else if (IsInserting() || DataController()->Searching) {
+    value = FieldValue(f->Field());
+  }
+}
+
+int TcxDBDataProvider::GetDataSetRecordIndex() {
+  if (!FInGridModeReload && IsInserting()) return EditingRecordIndex();
+  return CurrentRecordIndex;
+}
+
+std::unique_ptr<TcxValueDefReader> TcxDBDataProvider::GetRecordReader() {
+  return std::make_unique<TcxValueDefDBReader>(DBDataController());
+}
+
+void TcxDBDataProvider::LoadGridModeRecords() {
+  if (!FDataLink->Active()) return;
+  TcxDBDataController* dc = DBDataController();
+  int count = dc->DataModeController().GridModeBufferCount();
+  FDataLink->SetBufferCount(count > 0 ? count : dc->GetDefaultGridModeBufferCount());
+  dc->Storage().Clear(false);
+  dc->Storage().SetRecordCount(FDataLink->RecordCount());
+  CurrentRecordIndex = FDataLink->ActiveRecord();
+}
+
+void TcxDBDataProvider::ActiveChanged(bool active) {
+  TcxCustomDataProvider::ActiveChanged(active);
+  TDataSet* ds = DataSet();
+  // Default fields die with the closed dataset: nothing may point to them.
+  if (ds && !ds->Active() && ds->DefaultFields()) DBDataController()->UnbindFields();
+}
+
+void TcxDBDataProvider::DataScrolled(int distance) {
+  TcxDBDataController* dc = DBDataController();
+  if (IsGridMode()) {
+    CurrentRecordIndex = FDataLink->ActiveRecord();
+    if (distance != 0) dc->DoDataSetScrolled();
+    bool anyDetails = false;
+    if (dc->HasRelations())
+      for (int i = 0; i < dc->GetRelations().GetCount(); ++i)
+        if (dc->GetRelations().GetItem(i)->DetailDataController()) anyDetails = true;
+    if (!anyDetails) dc->CollapseDetails();
+  } else {
+    CurrentRecordIndex += distance;
+  }
+  TcxCustomDataProvider::DataScrolled(distance);
+  if (IsGridMode() && DataSet() && DataSet()->IsSequenced()) dc->DoGridModeScrolled();
+}
+
+void TcxDBDataProvider::LayoutChanged() {
+  for (TcxDBDataProvider* p : ProvidersOf(DataSet()))
+    if (p != this && p->IsEditing() && p->DataController()->IsDetailMode()) {
+      if (IsActive()) DataController()->PrepareFields();
+      return;
+    }
+  TcxCustomDataProvider::LayoutChanged();
+}
+
+void TcxDBDataProvider::RecordChanged(TField*) {
+  if (IsEditing()) {
+    TcxCustomDataController* dc = DataController();
+    int r = dc->GetEditingRecordIndex();
+    if (r != cxNullEditingRecordIndex && r >= 0 && r < dc->GetRecordCount()) dc->UpdateRecordFromReader(-1, r);
+  }
+  ClearChanged();
+}
+
+void TcxDBDataProvider::MarkDataSetChanged() {
+  for (TcxDBDataProvider* p : ProvidersOf(DataSet()))
+    if (!p->DataController()->IsPattern()) p->FChangedByOther = true;
+}
+
+void TcxDBDataProvider::NotifyDependents() {
+  if (FDependents.empty() || FNotifyingDependents) return;
+  std::vector<TcxDBDataProvider*> dependents;
+  dependents.swap(FDependents);
+  FNotifyingDependents = true;
+  try {
+    for (TcxDBDataProvider* p : dependents)
+      // A dependent freed by an earlier one's handler has left the list.
+      if (std::find(DBProviders().begin(), DBProviders().end(), p) != DBProviders().end()) p->LinkDataSetChanged();
+  } catch (...) {
+    FNotifyingDependents = false;
+    throw;
+  }
+  FNotifyingDependents = false;
+}
+
+void TcxDBDataProvider::LinkDataSetChanged() {
+  if (FDataLink->LayoutChangePending()) {
+    LayoutChanged();
+    FDataLink->FLayoutChangePending = false;
+    return;
+  }
+  TcxDBDataController* dc = DBDataController();
+  std::vector<TcxDBDataProvider*> same = ProvidersOf(DataSet());
+  for (TcxDBDataProvider* p : same) {
+    if (p == this) continue;
+    if (p->DataChangedLockCount() > 0 || (IsKeyNavigation() && p->LocateLockCount() > 0)) {
+      // Heard once the other provider's work ends.
+      if (p->DataController()->Searching == false &&
+          std::find(p->FDependents.begin(), p->FDependents.end(), this) == p->FDependents.end())
+        p->FDependents.push_back(this);
+      return;
+    }
+  }
+  bool mereMove = false;
+  for (TcxDBDataProvider* p : same) {
+    if (p->DataChangedLockCount() > 0 || p->FNotifyingDependents ||
+        (p->LocateLockCount() > 0 && (IsKeyNavigation() || IsGridMode())))
+      mereMove = true;
+  }
+  if (mereMove && !FChangedByOther) {
+    DataScrolled(0);
+    return;
+  }
+  if (IsGridMode()) {
+    FInGridModeReload = true;
+    try {
+      dc->BeginUpdate();
+      try {
+        int count = dc->DataModeController().GridModeBufferCount();
+        FDataLink->SetBufferCount(count > 0 ? count : dc->GetDefaultGridModeBufferCount());
+        CurrentRecordIndex = FDataLink->ActiveRecord();
+        if (dc->Storage().RecordCount() != FDataLink->RecordCount()) {
+          DataChanged(TcxDataChangeKind::All, -1, -1);
+        } else {
+          DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
+          dc->ResyncFocus();
+        }
+        dc->CheckBookmarkValid(-1);
+      } catch (...) {
+        dc->EndUpdate();
+        throw;
+      }
+      dc->EndUpdate();
+    } catch (...) {
+      FInGridModeReload = false;
+      throw;
+    }
+    FInGridModeReload = false;
+    return;
+  }
+  if (!IsEditing()) {
+    if (IsSmartRefresh()) {
+      DataScrolled(0);
+    } else {
+      DataChanged(TcxDataChangeKind::All, -1, -1);
+    }
+  }
+}
+
+void TcxDBDataProvider::LinkEditingChanged() {
+  if (!FDataLink->Active() || !IsEditing()) {
+    ResetEditState();
+  } else if (DataSet()->State() == dsEdit) {
+    BeginEdit();
+  }
+}
+
+// --- Data mode settings --------------------------------------------------------------
+
+void TcxDBDataModeController::SetGridMode(bool value) {
+  if (FGridMode == value) return;
+  bool was = FDataController->IsGridMode();
+  FGridMode = value;
+  if (FDataController->IsGridMode() != was) FDataController->UpdateStructure();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(int value) {
+  value = std::max(value, 0);
+  if (FGridModeBufferCount == value) return;
+  FGridModeBufferCount = value;
+  FDataController->UpdateGridModeBufferCount();
+}
+
+void TcxDBDataModeController::SetSmartRefresh(bool value) {
+  if (FSmartRefresh == value) return;
+  FSmartRefresh = value;
+  if (!FDataController->IsGridMode()) FDataController->DBProvider().DataScrolled(0);
+}
+
+void TcxDBDataModeController::SetSyncMode(bool value) {
+  if (FSyncMode == value) return;
+  FSyncMode = value;
+  if (FDataController->DBProvider().IsActive()) FDataController->DBProvider().DataScrolled(0);
+}
+
+void TcxDBDataModeController::Assign(TPersistent* source) {
+  auto* m = dynamic_cast<TcxDBDataModeController*>(source);
+  if (!m) {
+    TPersistent::Assign(source);
+    return;
+  }
+  DetailInSQLMode = m->DetailInSQLMode;
+  DetailInSyncMode = m->DetailInSyncMode;
+  SetGridMode(m->GridMode());
+  SetGridModeBufferCount(m->GridModeBufferCount());
+  SetSmartRefresh(m->SmartRefresh());
+  SyncInsert = m->SyncInsert;
+  SetSyncMode(m->SyncMode());
+  OnDetailFirst = m->OnDetailFirst;
+  OnDetailIsCurrentQuery = m->OnDetailIsCurrentQuery;
+}
+
+namespace {
+TcxDBProviderDetailFilterAdapter* DetailFilterAdapter(TDataSet* dataSet) {
+  TcxDBAdapterList& list = cxGetDetailFilterAdapters();
+  int index = -1;
+  if (!dataSet || !list.Find(dataSet->ClassType(), index))
+    throw EcxInvalidDataControllerOperation(LoadResString(cxSDataDetailFilterControllerError));
+  return static_cast<TcxDBProviderDetailFilterAdapter*>(list.Items(index));
+}
+} // namespace
+
+bool TcxDBDataModeController::DetailIsCurrentQuery(const std::string& names, const Variant& values) {
+  TDataSet* ds = FDataController->GetDataSet();
+  if (OnDetailIsCurrentQuery) return OnDetailIsCurrentQuery(this, ds, names, values);
+  return DetailFilterAdapter(ds)->IsCurrentQuery(ds, names, values);
+}
+
+void TcxDBDataModeController::DetailFirst(const std::string& names, const Variant& values, bool& reOpened) {
+  reOpened = false;
+  TDataSet* ds = FDataController->GetDataSet();
+  if (OnDetailFirst) {
+    OnDetailFirst(this, ds, names, values, reOpened);
+  } else {
+    DetailFilterAdapter(ds)->DetailFirst(ds, names, reOpened, DetailInSQLMode, values);
+  }
+}
+
+// --- Controller ----------------------------------------------------------------------
+
+TcxDBDataController::TcxDBDataController(TComponent* owner) : TcxCustomDataController(owner) {}
+
+TcxDBDataController::~TcxDBDataController() {
+  BeforeDestruction();
+  // The link goes first, so that no dataset event reaches a half-destroyed controller.
+  DBProvider().DataLink().SetDataSource(nullptr);
+}
+
+TDataSet* TcxDBDataController::GetDataSet() { return DBProvider().DataSet(); }
+
+TDataSource* TcxDBDataController::GetDataSource() { return DBProvider().DataLink().DataSource(); }
+
+void TcxDBDataController::SetDataSource(TDataSource* value) {
+  if (GetDataSource() == value) return;
+  DBProvider().DataLink().SetDataSource(value);
+  DoDataSourceChanged();
+}
+
+void TcxDBDataController::ClearKeyFields() {
+  std::vector<TcxDBDataField*> fields;
+  fields.swap(FKeyFields);
+  for (TcxDBDataField* f : fields) delete f;
+}
+
+void TcxDBDataController::SetKeyFieldNames(const std::string& value) {
+  if (FKeyFieldNames == value) return;
+  FKeyFieldNames = value;
+  ClearKeyFields();
+  std::vector<std::string> names;
+  cxGetFieldNames(value, names);
+  for (const std::string& name : names) {
+    auto* f = static_cast<TcxDBDataField*>(AddInternalField());
+    f->SetFieldName(name);
+    FKeyFields.push_back(f);
+    BindDataField(f);
+  }
+  if (Provider().IsActive()) LayoutChanged();
+}
+
+int TcxDBDataController::GetDataSetRecordCount() {
+  TDataSet* ds = GetDataSet();
+  return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+int TcxDBDataController::GetRecNo() {
+  TDataSet* ds = GetDataSet();
+  return ds && ds->Active() ? ds->RecNo() : -1;
+}
+
+void TcxDBDataController::SetRecNo(int value) {
+  if (TDataSet* ds = GetDataSet()) ds->SetRecNo(value);
+}
+
+bool TcxDBDataController::IsDataSetSequenced() {
+  TDataSet* ds = GetDataSet();
+  return ds && ds->IsSequenced();
+}
+
+TField* TcxDBDataController::GetItemField(int itemIndex) {
+  CheckItemIndex(itemIndex);
+  TcxDBDataField* f = AsDBField(Fields().GetItem(itemIndex));
+  return f ? f->Field() : nullptr;
+}
+
+std::string TcxDBDataController::GetItemFieldName(int itemIndex) {
+  CheckItemIndex(itemIndex);
+  TcxDBDataField* f = AsDBField(Fields().GetItem(itemIndex));
+  return f ? f->FieldName() : std::string();
+}
+
+void TcxDBDataController::ChangeFieldName(int itemIndex, const std::string& fieldName) {
+  CheckItemIndex(itemIndex);
+  TcxDBDataField* f = AsDBField(Fields().GetItem(itemIndex));
+  if (!f || f->FieldName() == fieldName) return;
+  f->SetFieldName(fieldName);
+  f->SetField(nullptr);
+  LayoutChanged();
+}
+
+void TcxDBDataController::BindDataField(TcxDBDataField* field) {
+  TDataSet* ds = GetDataSet();
+  TField* bound = ds && !field->FieldName().empty() ? ds->FindField(field->FieldName()) : nullptr;
+  field->SetField(bound);
+  if (bound) {
+    // The value type follows the dataset field's.
+    TcxValueTypeClass type = GetValueTypeClassByField(bound);
+    if (field->ValueTypeClass() != type) field->SetValueTypeClass(type);
+  }
+}
+
+void TcxDBDataController::UnbindFields() {
+  for (int i = 0; i < Fields().GetCount(); ++i)
+    if (TcxDBDataField* f = AsDBField(Fields().GetItem(i))) f->SetField(nullptr);
+}
+
+bool TcxDBDataController::IsProviderField(TcxCustomDataField* field) {
+  if (TcxCustomDataController::IsProviderField(field)) return true;
+  TcxDBDataField* f = AsDBField(field);
+  return f && f->Field();
+}
+
+void TcxDBDataController::PrepareField(TcxCustomDataField* field) {
+  TcxCustomDataController::PrepareField(field);
+  if (TcxDBDataField* f = AsDBField(field)) BindDataField(f);
+}
+
+void TcxDBDataController::ChangeValueTypeClass(int itemIndex, TcxValueTypeClass value) {
+  CheckItemIndex(itemIndex);
+  TcxDBDataField* f = AsDBField(Fields().GetItem(itemIndex));
+  if (f && f->Field()) return;
+  TcxCustomDataController::ChangeValueTypeClass(itemIndex, value);
+}
+
+bool TcxDBDataController::CanFocusRecord(int recordIndex) {
+  TcxDBDataProvider& p = DBProvider();
+  TDataSet* ds = GetDataSet();
+  if (FSyncingFocus || p.ExternalMoving || recordIndex < 0 || IsGridMode() || !p.IsSyncMode() || !ds) return true;
+  if (recordIndex == p.CurrentRecordIndex) return true;
+  // Take the dataset's cursor to the record; its scroll notice must not
+  // move the focus back meanwhile.
+  p.BeginLocate();
+  bool moved = true;
+  try {
+    ds->CheckBrowseMode();
+    if (p.IsKeyNavigation()) {
+      moved = ds->Locate(FKeyFieldNames, GetRecordKeyValue(recordIndex), TLocateOptions());
+      if (moved) p.CurrentRecordIndex = recordIndex;
+    } else {
+      ds->MoveBy(recordIndex - p.CurrentRecordIndex);
+    }
+  } catch (...) {
+    p.EndLocate();
+    throw;
+  }
+  p.EndLocate();
+  return moved;
+}
+
+void TcxDBDataController::CheckBrowseMode() {
+  if (TDataSet* ds = GetDataSet()) ds->CheckBrowseMode();
+}
+
+int TcxDBDataController::GetActiveRecordIndex() {
+  if (IsGridMode()) return DBProvider().DataLink().ActiveRecord();
+  return TcxCustomDataController::GetActiveRecordIndex();
+}
+
+bool TcxDBDataController::IsBookmarkInvalid(int recordIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkInvalid(recordIndex);
+  TDataSet* ds = GetDataSet();
+  return !ds || !ds->BookmarkValid(FSavedBookmark);
+}
+
+void TcxDBDataController::LoadData() {
+  TcxCustomDataController::LoadData();
+  DBProvider().ClearChangedByOther();
+}
+
+void TcxDBDataController::DoDataLoaded() { DBProvider().NotifyDependents(); }
+
+void TcxDBDataController::UpdateStructure() {
+  if (!IsGridMode()) DBProvider().DataLink().SetBufferCount(1);
+  TcxCustomDataController::UpdateStructure();
+}
+
+void TcxDBDataController::ResyncFocus() {
+  // While the provider loads, the records are not yet counted in; the load
+  // ends with a resynchronisation of its own.
+  if (DBProvider().DataChangedLockCount() > 0) return;
+  BeginUpdate();
+  try {
+    TcxCustomDataController::ResyncFocus();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  if (DBProvider().IsSyncMode()) SyncFocusWithDataSet();
+}
+
+void TcxDBDataController::SyncFocusWithDataSet() {
+  TcxDBDataProvider& p = DBProvider();
+  if (FSyncingFocus || p.LocateLockCount() > 0 || !p.IsActive()) return;
+  int r = p.CurrentRecordIndex;
+  if (p.IsKeyNavigation()) {
+    r = LocateByKeyFields([this](std::vector<TcxCustomDataField*>& fields) {
+      fields.assign(FKeyFields.begin(), FKeyFields.end());
+    });
+    if (r != -1) p.CurrentRecordIndex = r;
+  }
+  if (r < 0 || r >= GetRecordCount()) return;
+  FSyncingFocus = true;
+  p.ExternalMoving = true;
+  try {
+    ChangeFocusedRecordIndex(r);
+  } catch (...) {
+    FSyncingFocus = false;
+    p.ExternalMoving = false;
+    throw;
+  }
+  FSyncingFocus = false;
+  p.ExternalMoving = false;
+}
+
+void TcxDBDataController::RefreshExternalData() {
+  if (TDataSet* ds = GetDataSet()) ds->Refresh();
+}
+
+void TcxDBDataController::ForEachRow(bool selectedOnly, const TcxForEachRowProc& proc) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::ForEachRow(selectedOnly, proc);
+    return;
+  }
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  auto callFocused = [&] {
+    int row = GetFocusedRowIndex();
+    proc(row, GetRowInfo(row));
+  };
+  if (selectedOnly) {
+    callFocused();
+    return;
+  }
+  ds->First();
+  while (!ds->Eof()) {
+    callFocused();
+    ds->Next();
+  }
+}
+
+Variant TcxDBDataController::GetRecordKeyValue(int recordIndex) {
+  CheckRecordIndex(recordIndex);
+  if (FKeyFields.empty()) return Null();
+  if (FKeyFields.size() == 1) {
+    Variant v;
+    GetInternalValue(recordIndex, FKeyFields[0], v);
+    return v;
+  }
+  std::vector<Variant> values(FKeyFields.size());
+  for (size_t i = 0; i < FKeyFields.size(); ++i) GetInternalValue(recordIndex, FKeyFields[i], values[i]);
+  return VarArrayOf(values);
+}
+
+int TcxDBDataController::FindRecordIndexByKey(const Variant& keyValue) {
+  if (FKeyFields.empty()) return -1;
+  if (FKeyFields.size() > 1 && !VarIsArray(keyValue)) return -1;
+  std::vector<Variant> keys;
+  if (FKeyFields.size() == 1) {
+    keys.push_back(keyValue);
+  } else {
+    int low = VarArrayLowBound(keyValue, 1);
+    for (size_t i = 0; i < FKeyFields.size(); ++i) keys.push_back(VarArrayGet(keyValue, {low + static_cast<int>(i)}));
+  }
+  if (IsGridMode()) {
+    // The window's values live in the link's buffers, not in the storage.
+    for (int r = 0; r < GetRecordCount(); ++r) {
+      bool same = true;
+      for (size_t i = 0; i < FKeyFields.size() && same; ++i) {
+        Variant v;
+        GetInternalValue(r, FKeyFields[i], v);
+        same = cxVarEquals(v, keys[i]);
+      }
+      if (same) return r;
+    }
+    return -1;
+  }
+  TcxDataControllerKeyLocateObject locate(this);
+  locate.Fields.assign(FKeyFields.begin(), FKeyFields.end());
+  TcxKeyValueReader reader;
+  for (size_t i = 0; i < FKeyFields.size(); ++i) reader.SetValue(FKeyFields[i]->ValueDef(), keys[i]);
+  locate.ReadData(&reader);
+  return locate.FindRecordIndex();
+}
+
+bool TcxDBDataController::LocateByKey(const Variant& keyValue) {
+  int r = FindRecordIndexByKey(keyValue);
+  if (r == -1 && IsGridMode()) {
+    TcxDBDataProvider& p = DBProvider();
+    TDataSet* ds = GetDataSet();
+    if (!ds) return false;
+    p.BeginLocate();
+    bool found = false;
+    try {
+      found = ds->Locate(FKeyFieldNames, keyValue, TLocateOptions());
+    } catch (...) {
+      p.EndLocate();
+      throw;
+    }
+    p.EndLocate();
+    if (found) SetFocusedRowSelected(true);
+    return found;
+  }
+  int row = r == -1 ? -1 : GetRowIndexByRecordIndex(r, true);
+  ChangeFocusedRowIndex(row);
+  return row != -1;
+}
+
+void TcxDBDataController::UpdateGridModeBufferCount() {
+  TcxDBDataProvider& p = DBProvider();
+  if (!IsGridMode() || !p.DataLink().Active()) return;
+  int n = GetRecordCount();
+  int count = FDataModeController.GridModeBufferCount();
+  p.DataLink().SetBufferCount(count > 0 ? count : GetDefaultGridModeBufferCount());
+  p.CurrentRecordIndex = p.DataLink().ActiveRecord();
+  if (n != p.DataLink().RecordCount()) {
+    DataChanged(TcxDataChangeKind::All, -1, -1);
+  } else {
+    DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
+    ResyncFocus();
+  }
+}
+
+int TcxDBDataController::LocateByKeyFields(
+    const std::function<void(std::vector<TcxCustomDataField*>& fields)>& fillKeyFields) {
+  TcxDataControllerKeyLocateObject locate(this);
+  fillKeyFields(locate.Fields);
+  if (locate.Fields.empty()) return -1;
+  std::unique_ptr<TcxValueDefReader> reader = Provider().GetRecordReader();
+  locate.ReadData(reader.get());
+  return locate.FindRecordIndex();
+}

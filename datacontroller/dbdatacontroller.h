@@ -1,0 +1,274 @@
+// The data controller bound to a dataset through a data source: its data
+// link, the provider that turns dataset events into controller notices and
+// loads the dataset's records (or, in grid mode, only the link's buffered
+// window), the value reader over dataset fields, the data mode settings and
+// the key fields that identify records across reloads.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datacontroller/datacontroller.h"
+#include "platform/db/datalink.h"
+
+class TDataSet;
+class TField;
+class TcxDBDataController;
+class TcxDBDataProvider;
+
+// A controller field that takes its values from the dataset field of the
+// same name. Bound on every structure preparation; unbound when the
+// dataset's default fields go away.
+class TcxDBDataField : public TcxCustomDataField {
+  DECLARE_CLASS(TcxDBDataField, TcxCustomDataField)
+public:
+  using TcxCustomDataField::TcxCustomDataField;
+
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldName(const std::string& value) { FFieldName = value; }
+  TField* Field() const { return FField; }
+  void SetField(TField* value) { FField = value; }
+  bool IsInternalField() override;
+
+private:
+  std::string FFieldName;
+  TField* FField = nullptr;
+};
+
+// Reads the dataset's current record through the bound dataset fields.
+class TcxValueDefDBReader : public TcxValueDefReader {
+  DECLARE_CLASS(TcxValueDefDBReader, TcxValueDefReader)
+public:
+  explicit TcxValueDefDBReader(TcxDBDataController* dataController) : FDataController(dataController) {}
+  void GetDisplayText(TcxValueDef* valueDef, std::string& text) override;
+  void GetValue(TcxValueDef* valueDef, Variant& value) override;
+  bool IsInternal(TcxValueDef* valueDef) override;
+
+private:
+  TcxDBDataController* FDataController;
+};
+
+class TcxDBDataLink : public TDataLink {
+  DECLARE_CLASS(TcxDBDataLink, TDataLink)
+public:
+  explicit TcxDBDataLink(TcxDBDataProvider* provider);
+  TcxDBDataProvider* Provider() const { return FProvider; }
+  bool LayoutChangePending() const { return FLayoutChangePending; }
+
+protected:
+  void ActiveChanged() override;
+  void DataEvent(TDataEvent event, intptr_t info) override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int distance) override;
+  void EditingChanged() override;
+  void FocusControl(TField** field) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* field) override;
+  void UpdateData() override;
+
+private:
+  friend class TcxDBDataProvider;
+  TcxDBDataProvider* FProvider;
+  bool FLayoutChangePending = false;
+};
+
+class TcxDBDataProvider : public TcxCustomDataProvider {
+  DECLARE_CLASS(TcxDBDataProvider, TcxCustomDataProvider)
+public:
+  explicit TcxDBDataProvider(TcxCustomDataController* dataController);
+  ~TcxDBDataProvider() override;
+
+  TcxDBDataLink& DataLink() { return *FDataLink; }
+  TDataSet* DataSet() const { return FDataLink->DataSet(); }
+  TcxDBDataController* DBDataController() const;
+  int CurrentRecordIndex = 0;
+  bool ChangedByOther() const { return FChangedByOther; }
+  void ClearChangedByOther() { FChangedByOther = false; }
+  // Providers of the same dataset to tell after this one's lock ends.
+  const std::vector<TcxDBDataProvider*>& Dependents() const { return FDependents; }
+  bool IsKeyNavigation();
+  bool IsSmartRefresh();
+
+  bool IsGridMode() override;
+  bool IsDataSetOpen() override;
+  bool IsDataSetShared() override;
+  bool IsSyncMode() override;
+  bool IsActive() override;
+  bool IsStructureReady() override;
+  bool IsBOF() override;
+  bool IsEOF() override;
+  bool IsEditing() override;
+  bool IsInserting() override;
+  bool IsModified() override;
+  void RecordLoaded(int recordIndex) override;
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  void Last() override;
+  void MoveBy(int distance) override;
+  void Scroll(int distance) override;
+  void BeginLoadRecords() override;
+  void EndLoadRecords() override;
+  void BeginLocate() override;
+  void LockDataChanged() override;
+  void UnlockDataChanged() override;
+  void GetGridModeDisplayText(int recordIndex, TcxCustomDataField* field, std::string& text) override;
+  void GetGridModeValue(int recordIndex, TcxCustomDataField* field, Variant& value) override;
+  int GetDataSetRecordIndex() override;
+  std::unique_ptr<TcxValueDefReader> GetRecordReader() override;
+  void LoadGridModeRecords() override;
+  void ActiveChanged(bool active) override;
+  void DataScrolled(int distance) override;
+  void LayoutChanged() override;
+  virtual void RecordChanged(TField* field);
+
+  // Marks every provider of this dataset (patterns aside) as changed by
+  // another one: its next move reloads instead of merely scrolling.
+  void MarkDataSetChanged();
+  // Tells the providers that were held back by this one's locks.
+  void NotifyDependents();
+  // Every provider of `dataSet`, this one included.
+  static std::vector<TcxDBDataProvider*> ProvidersOf(TDataSet* dataSet);
+
+private:
+  friend class TcxDBDataLink;
+  void LinkDataSetChanged();
+  void LinkEditingChanged();
+
+  std::unique_ptr<TcxDBDataLink> FDataLink;
+  bool FInActiveChange = false;
+  bool FInGridModeReload = false;
+  bool FNotifyingDependents = false;
+  bool FChangedByOther = false;
+  std::vector<TcxDBDataProvider*> FDependents;
+  // Position kept over a reload.
+  std::string FSavedBookmark;
+  int FSavedActiveRecord = 0;
+  bool FSavedBOF = false;
+  bool FSavedEOF = false;
+};
+
+class TcxDBDataModeController;
+using TcxDBDataModeControllerDetailFirstEvent =
+    std::function<void(TcxDBDataModeController* sender, TDataSet* dataSet, const std::string& masterDetailKeyFieldNames,
+                       const Variant& masterDetailKeyValues, bool& reopened)>;
+using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
+    std::function<bool(TcxDBDataModeController* sender, TDataSet* dataSet, const std::string& masterDetailKeyFieldNames,
+                       const Variant& masterDetailKeyValues)>;
+
+// How the controller works with its dataset.
+class TcxDBDataModeController : public TPersistent {
+  DECLARE_CLASS(TcxDBDataModeController, TPersistent)
+public:
+  explicit TcxDBDataModeController(TcxDBDataController* dataController) : FDataController(dataController) {}
+
+  TcxDBDataController* DataController() const { return FDataController; }
+  bool DetailInSQLMode = false;
+  bool DetailInSyncMode = true;
+  bool SyncInsert = true;
+  bool GridMode() const { return FGridMode; }
+  void SetGridMode(bool value);
+  // 0 stands for the controller's default window (100 records).
+  int GridModeBufferCount() const { return FGridModeBufferCount; }
+  void SetGridModeBufferCount(int value);
+  bool SmartRefresh() const { return FSmartRefresh; }
+  void SetSmartRefresh(bool value);
+  bool SyncMode() const { return FSyncMode; }
+  void SetSyncMode(bool value);
+  TcxDBDataModeControllerDetailFirstEvent OnDetailFirst;
+  TcxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
+
+  void Assign(TPersistent* source) override;
+  virtual bool DetailIsCurrentQuery(const std::string& detailKeyFieldNames, const Variant& masterKeyValues);
+  virtual void DetailFirst(const std::string& detailKeyFieldNames, const Variant& masterKeyValues, bool& reOpened);
+
+private:
+  TcxDBDataController* FDataController;
+  bool FGridMode = false;
+  int FGridModeBufferCount = 0;
+  bool FSmartRefresh = false;
+  bool FSyncMode = true;
+};
+
+class TcxDBDataController : public TcxCustomDataController {
+  DECLARE_CLASS(TcxDBDataController, TcxCustomDataController)
+public:
+  explicit TcxDBDataController(TComponent* owner);
+  ~TcxDBDataController() override;
+
+  TcxDBDataProvider& DBProvider() { return static_cast<TcxDBDataProvider&>(Provider()); }
+  TcxDBDataModeController& DataModeController() { return FDataModeController; }
+  void SetDataModeController(TcxDBDataModeController* value) { FDataModeController.Assign(value); }
+  TDataSet* GetDataSet();
+  TDataSource* GetDataSource();
+  void SetDataSource(TDataSource* value);
+  const std::string& KeyFieldNames() const { return FKeyFieldNames; }
+  void SetKeyFieldNames(const std::string& value);
+  const std::string& DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
+  void SetDetailKeyFieldNames(const std::string& value) { FDetailKeyFieldNames = value; }
+  const std::string& MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
+  void SetMasterKeyFieldNames(const std::string& value) { FMasterKeyFieldNames = value; }
+  Variant MasterKeyValues;
+  // The key fields, one per name of KeyFieldNames (internal fields).
+  const std::vector<TcxDBDataField*>& KeyFields() const { return FKeyFields; }
+
+  int GetDataSetRecordCount();
+  int GetRecNo();
+  void SetRecNo(int value);
+  bool IsDataSetSequenced();
+  TField* GetItemField(int itemIndex);
+  std::string GetItemFieldName(int itemIndex);
+  void ChangeFieldName(int itemIndex, const std::string& fieldName);
+  Variant GetRecordKeyValue(int recordIndex);
+  int FindRecordIndexByKey(const Variant& keyValue);
+  bool LocateByKey(const Variant& keyValue);
+  void UpdateGridModeBufferCount();
+  // The bookmark that stands for the controller's bookmark in grid mode.
+  const std::string& SavedBookmark() const { return FSavedBookmark; }
+
+  TClass GetDataProviderClass() override { return &TcxDBDataProvider::StaticClass(); }
+  TClass GetFieldClass() override { return &TcxDBDataField::StaticClass(); }
+  bool IsProviderField(TcxCustomDataField* field) override;
+  bool IsDataLoadRequired() override { return true; }
+  bool IsRecordReaderMode() override { return true; }
+  void PrepareField(TcxCustomDataField* field) override;
+  void ChangeValueTypeClass(int itemIndex, TcxValueTypeClass value) override;
+  bool CanFocusRecord(int recordIndex) override;
+  void CheckBrowseMode() override;
+  int GetActiveRecordIndex() override;
+  bool IsBookmarkInvalid(int recordIndex) override;
+  void LoadData() override;
+  void DoDataLoaded() override;
+  void UpdateStructure() override;
+  void ResyncFocus() override;
+  void RefreshExternalData() override;
+  void ForEachRow(bool selectedOnly, const TcxForEachRowProc& proc) override;
+
+  virtual void DoDataSourceChanged() {}
+  virtual int GetDefaultGridModeBufferCount() { return 100; }
+  virtual void DoDataSetScrolled() { Change(cxDataChange::Layout); }
+  // Fills the list with the fields to compare; the answer is the loaded
+  // record whose values equal the dataset's current ones there, or -1.
+  virtual int LocateByKeyFields(
+      const std::function<void(std::vector<TcxCustomDataField*>& fields)>& fillKeyFields);
+  virtual void DoGridModeScrolled() {}
+
+  // Moves the focus to the record that shows the dataset's current record.
+  void SyncFocusWithDataSet();
+  // Forgets every dataset field binding (the fields are being destroyed).
+  void UnbindFields();
+
+private:
+  friend class TcxDBDataProvider;
+  void BindDataField(TcxDBDataField* field);
+  void ClearKeyFields();
+
+  TcxDBDataModeController FDataModeController{this};
+  std::string FSavedBookmark;
+  std::string FKeyFieldNames;
+  std::string FDetailKeyFieldNames;
+  std::string FMasterKeyFieldNames;
+  std::vector<TcxDBDataField*> FKeyFields;
+  bool FSyncingFocus = false;
+};

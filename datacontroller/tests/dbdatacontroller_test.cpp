@@ -1,0 +1,227 @@
+// The dataset-bound controller over the framework's in-memory dataset:
+// loading and following the cursor, field bindings across close and open,
+// keys and locating by them, grid mode's buffered window, and several
+// controllers sharing one dataset.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/dcmessages.h"
+#include "platform/db/datalink.h"
+#include "platform/db/field.h"
+#include "platform/db/tests/db_testdataset.h"
+#include "platform/rtl/strings.h"
+
+namespace {
+
+// Counts its loads: a dataset change must reach each controller once.
+class TCountingController : public TcxDBDataController {
+public:
+  using TcxDBDataController::TcxDBDataController;
+  int Loads = 0;
+  void LoadData() override {
+    ++Loads;
+    TcxDBDataController::LoadData();
+  }
+};
+
+// IDs 1..rows with texts "r1".."rN", a data source on it, and a controller
+// with items ID and TEXT.
+struct TDBFixture {
+  explicit TDBFixture(int rows) {
+    ds->AddDef("ID", ftInteger);
+    ds->AddDef("TEXT", ftString, 10);
+    for (int i = 1; i <= rows; ++i) ds->AddRow({i, "r" + IntToStr(i)});
+    source.SetDataSet(ds.get());
+    Bind(dc);
+  }
+  void Bind(TcxDBDataController& controller) {
+    for (const char* name : {"ID", "TEXT"}) {
+      items.push_back(std::make_unique<TObject>());
+      controller.AddItem(items.back().get());
+      controller.ChangeFieldName(controller.GetItemCount() - 1, name);
+    }
+    controller.SetDataSource(&source);
+  }
+  int FocusedID() {
+    int r = dc.GetFocusedRecordIndex();
+    return r < 0 ? -1 : (dc.GetValue(r, 0)).AsInteger();
+  }
+  int DataSetID() { return ds->FieldByName("ID")->AsInteger(); }
+
+  std::vector<std::unique_ptr<TObject>> items;
+  std::unique_ptr<TTestDataSet> ds = std::make_unique<TTestDataSet>(nullptr);
+  TDataSource source{nullptr};
+  TCountingController dc{nullptr};
+};
+
+TEST(DBDataController, ShowsTheDataSetAndFollowsItsCursorBothWays) {
+  TDBFixture f(5);
+  f.ds->Open();
+  ASSERT_EQ(f.dc.GetRecordCount(), 5);
+  EXPECT_EQ((f.dc.GetValue(3, 0)).AsInteger(), 4);
+  EXPECT_EQ(f.dc.GetDisplayText(4, 1), "r5");
+  EXPECT_EQ(f.dc.GetItemField(0), f.ds->FieldByName("ID"));
+  EXPECT_EQ(f.FocusedID(), 1);
+
+  // The dataset moves: the focus follows.
+  f.ds->MoveBy(2);
+  EXPECT_EQ(f.FocusedID(), 3);
+  f.ds->Last();
+  EXPECT_EQ(f.FocusedID(), 5);
+
+  // The focus moves: the dataset follows.
+  f.dc.ChangeFocusedRowIndex(1);
+  EXPECT_EQ(f.DataSetID(), 2);
+  EXPECT_EQ(f.FocusedID(), 2);
+}
+
+TEST(DBDataController, AReloadKeepsTheDataSetPositionAndTheFocus) {
+  TDBFixture f(5);
+  f.ds->Open();
+  f.ds->MoveBy(3);
+  f.ds->AddRow({6, "r6"});
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.GetRecordCount(), 6);
+  EXPECT_EQ(f.DataSetID(), 4);
+  EXPECT_EQ(f.FocusedID(), 4);
+}
+
+TEST(DBDataController, DefaultFieldsAreForgottenOnCloseAndBoundAgainOnOpen) {
+  TDBFixture f(3);
+  f.ds->Open();
+  ASSERT_NE(f.dc.GetItemField(1), nullptr);
+  f.ds->Close();
+  EXPECT_EQ(f.dc.GetItemField(0), nullptr);
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_EQ(f.dc.GetRecordCount(), 0);
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("TEXT"));
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
+}
+
+TEST(DBDataController, AnItemNamingNoDataSetFieldStaysEmpty) {
+  TDBFixture f(2);
+  f.dc.ChangeFieldName(1, "MISSING");
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_TRUE(VarIsNull(f.dc.GetValue(0, 1)));
+  EXPECT_EQ((f.dc.GetValue(1, 0)).AsInteger(), 2);
+}
+
+TEST(DBDataController, KeysIdentifyRecordsAndLocateMovesTheDataSet) {
+  TDBFixture f(5);
+  f.dc.SetKeyFieldNames("ID");
+  f.ds->Open();
+  EXPECT_EQ((f.dc.GetRecordKeyValue(2)).AsInteger(), 3);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(4), 3);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(99), -1);
+
+  EXPECT_TRUE(f.dc.LocateByKey(4));
+  EXPECT_EQ(f.FocusedID(), 4);
+  EXPECT_EQ(f.DataSetID(), 4);
+  // With keys the focus is found from the dataset's key values.
+  f.ds->First();
+  EXPECT_EQ(f.FocusedID(), 1);
+
+  // A key that is not loaded leaves no row focused.
+  EXPECT_FALSE(f.dc.LocateByKey(99));
+  EXPECT_EQ(f.dc.GetFocusedRowIndex(), -1);
+  EXPECT_THROW(f.dc.GetRecordKeyValue(5), EcxInvalidDataControllerOperation);
+}
+
+TEST(DBDataController, SeveralKeyFieldsTakeAnArrayKey) {
+  TDBFixture f(3);
+  f.dc.SetKeyFieldNames("ID;TEXT");
+  f.ds->Open();
+  Variant key = f.dc.GetRecordKeyValue(1);
+  ASSERT_TRUE(VarIsArray(key));
+  EXPECT_EQ(VarArrayHighBound(key, 1), 1);
+  EXPECT_EQ((VarArrayGet(key, {0})).AsInteger(), 2);
+  EXPECT_EQ(VarToStr(VarArrayGet(key, {1})), "r2");
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(VarArrayOf({Variant(3), Variant("r3")})), 2);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(VarArrayOf({Variant(3), Variant("r2")})), -1);
+  // A single value cannot stand for two keys.
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(3), -1);
+  // Dropping the keys frees their internal fields.
+  f.dc.SetKeyFieldNames("");
+  EXPECT_TRUE(f.dc.KeyFields().empty());
+  EXPECT_TRUE(VarIsNull(f.dc.GetRecordKeyValue(0)));
+}
+
+TEST(DBDataController, GridModeHoldsOnlyTheBufferedWindow) {
+  TDBFixture f(250);
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  EXPECT_TRUE(f.dc.IsGridMode());
+  EXPECT_EQ(f.dc.GetRecordCount(), 100);
+  EXPECT_EQ((f.dc.GetValue(99, 0)).AsInteger(), 100);
+  EXPECT_EQ(f.dc.GetDisplayText(0, 1), "r1");
+
+  // A negative window size is stored as 0: the default window.
+  f.dc.DataModeController().SetGridModeBufferCount(-5);
+  EXPECT_EQ(f.dc.DataModeController().GridModeBufferCount(), 0);
+  EXPECT_EQ(f.dc.GetRecordCount(), 100);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  EXPECT_EQ(f.dc.GetRecordCount(), 10);
+
+  // Scrolling at the window's edge moves the dataset past it.
+  f.ds->MoveBy(9);
+  ASSERT_EQ(f.DataSetID(), 10);
+  f.dc.Scroll(1);
+  EXPECT_EQ(f.DataSetID(), 11);
+  EXPECT_EQ(f.dc.GetRecordCount(), 10);
+  EXPECT_EQ((f.dc.GetValue(f.dc.GetFocusedRecordIndex(), 0)).AsInteger(), 11);
+}
+
+TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
+  TDBFixture f(250);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  f.dc.SetFocusedRowSelected(false);
+  EXPECT_TRUE(f.dc.LocateByKey(200));
+  EXPECT_EQ(f.DataSetID(), 200);
+  EXPECT_TRUE(f.dc.FocusedRowSelected());
+  EXPECT_EQ((f.dc.GetValue(f.dc.GetFocusedRecordIndex(), 0)).AsInteger(), 200);
+  EXPECT_FALSE(f.dc.LocateByKey(999));
+}
+
+TEST(DBDataController, GridModeStaysOffForADetailPattern) {
+  TDBFixture f(3);
+  TcxDataController master(nullptr);
+  TcxCustomDataRelation* relation = master.GetRelations().Add(nullptr);
+  f.dc.SetMasterRelation(relation, true);
+  f.dc.DataModeController().SetGridMode(true);
+  EXPECT_FALSE(f.dc.IsGridMode());
+  f.dc.SetMasterRelation(nullptr, false);
+}
+
+TEST(DBDataController, ADataSetChangeReachesEachSharingControllerOnce) {
+  TDBFixture f(4);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  ASSERT_EQ(second.GetRecordCount(), 4);
+  f.dc.Loads = second.Loads = 0;
+
+  f.ds->AddRow({5, "r5"});
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.Loads, 1);
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(f.dc.GetRecordCount(), 5);
+  EXPECT_EQ(second.GetRecordCount(), 5);
+
+  // A move of the shared cursor is no reload for either.
+  f.ds->MoveBy(4);
+  EXPECT_EQ(f.dc.Loads, 1);
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(f.FocusedID(), 5);
+  EXPECT_EQ((second.GetValue(second.GetFocusedRecordIndex(), 0)).AsInteger(), 5);
+  second.SetDataSource(nullptr);
+}
+
+} // namespace
