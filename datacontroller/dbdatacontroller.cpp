@@ -405,12 +405,179 @@ void TcxDBDataProvider::LayoutChanged() {
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
-  if (IsEditing()) {
-    TcxCustomDataController* dc = DataController();
-    int r = dc->GetEditingRecordIndex();
-    if (r != cxNullEditingRecordIndex && r >= 0 && r < dc->GetRecordCount()) dc->UpdateRecordFromReader(-1, r);
-  }
+  if (IsEditing()) DBDataController()->UpdateEditingRecord();
   ClearChanged();
+}
+
+bool TcxDBDataProvider::CanModify() {
+  TDataSet* ds = DataSet();
+  return ds && ds->Active() && ds->CanModify() && IsSyncMode();
+}
+
+bool TcxDBDataProvider::CanDelete() { return CanModify() && !DataSet()->IsEmpty(); }
+
+bool TcxDBDataProvider::Edit(int recordIndex) {
+  DataController()->CheckRecordIndex(recordIndex);
+  FEditingThroughLink = true;
+  bool editing = false;
+  try {
+    editing = FDataLink->Edit();
+  } catch (...) {
+    FEditingThroughLink = false;
+    throw;
+  }
+  FEditingThroughLink = false;
+  if (editing) SetChanged();
+  return editing;
+}
+
+void TcxDBDataProvider::EditFocused() {
+  if (DataSet()) DataSet()->Edit();
+}
+
+void TcxDBDataProvider::Append() { DoDataSetOperation(true); }
+
+void TcxDBDataProvider::Insert() { DoDataSetOperation(false); }
+
+void TcxDBDataProvider::DoDataSetOperation(bool append) {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  FInsertingThroughProvider = true;
+  try {
+    if (IsEditing()) {
+      if (!IsSmartRefresh() && ds->State() == dsInsert) ds->CheckBrowseMode();
+      ds->DisableControls();
+      try {
+        if (IsSmartRefresh() && IsEditing()) {
+          FDataLink->UpdateData();
+          if (ds->Modified()) {
+            ds->Post();
+          } else {
+            ds->Cancel();
+          }
+          UpdateEditedRecord();
+          ResetEditingInfo();
+        }
+      } catch (...) {
+        ds->EnableControls();
+        throw;
+      }
+      ds->EnableControls();
+    }
+    if (append) {
+      ds->Append();
+    } else {
+      ds->Insert();
+    }
+    // The controller shows the new record while the dataset holds it.
+    if (ds->State() == dsInsert && DBDataController()->DataModeController().SyncInsert)
+      TcxCustomDataProvider::DoInsert(append || ds->Eof());
+  } catch (...) {
+    FInsertingThroughProvider = false;
+    throw;
+  }
+  FInsertingThroughProvider = false;
+}
+
+void TcxDBDataProvider::Cancel() {
+  if (DataSet()) DataSet()->Cancel();
+}
+
+void TcxDBDataProvider::Post() {
+  if (DataSet()) DataSet()->Post();
+}
+
+void TcxDBDataProvider::ResetChanged() { FDataLink->UpdateData(); }
+
+void TcxDBDataProvider::GetEditValue(int, TcxCustomDataField* field, Variant& value, int valueKind) {
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->Field()) {
+    value = Null();
+  } else if (valueKind == 1) {
+    value = f->Field()->Text();
+  } else {
+    value = FieldValue(f->Field());
+  }
+}
+
+bool TcxDBDataProvider::SetEditValue(int, TcxCustomDataField* field, int valueKind, const Variant& value) {
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->Field()) return false;
+  if (valueKind == 1 || f->Field()->OnSetText) {
+    f->Field()->SetText(VarIsNull(value) ? std::string() : VarToStr(value));
+  } else {
+    f->Field()->SetValue(value);
+  }
+  return true;
+}
+
+void TcxDBDataProvider::AssignGroupingValue(int, TcxCustomDataField* field, const Variant& value) {
+  TcxDBDataField* f = AsDBField(field);
+  if (f && f->Field()) f->Field()->SetValue(value);
+}
+
+void TcxDBDataProvider::DeleteFocused() {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  if (!IsSmartRefresh()) {
+    ds->Delete();
+    return;
+  }
+  TcxCustomDataController* dc = DataController();
+  int r = dc->GetFocusedRecordIndex();
+  if (r == -1) return;
+  DeletedRecordIndex = r;
+  ds->Delete();
+  if (DeletedRecordIndex != -1 && DeletedRecordIndex < dc->GetRecordCount()) {
+    dc->InternalDeleteRecord(DeletedRecordIndex);
+    dc->ResyncFocus();
+  }
+  DeletedRecordIndex = -1;
+}
+
+void TcxDBDataProvider::ResetEditingInfo() {
+  EditedRecordIndex = cxNullEditingRecordIndex;
+  InsertedRecordIndex = -1;
+  WasInserting = false;
+}
+
+void TcxDBDataProvider::UpdateEditedRecord() {
+  TcxDBDataController* dc = DBDataController();
+  TDataSet* ds = DataSet();
+  int a = dc->GetFocusedRecordIndex();
+  if (EditedRecordIndex == cxNullEditingRecordIndex || EditedRecordIndex != a || !ds) {
+    FChangedByOther = false;
+    return;
+  }
+  if (a < 0 && InsertedRecordIndex != -1) a = InsertedRecordIndex;
+  if (a < 0 || a >= dc->GetRecordCount()) {
+    FChangedByOther = false;
+    return;
+  }
+  std::vector<TField*> keyFields;
+  for (TcxDBDataField* f : dc->KeyFields()) keyFields.push_back(f->Field());
+  Variant k = dc->GetRecordKeyValue(a);
+  Variant d;
+  if (std::find(keyFields.begin(), keyFields.end(), nullptr) == keyFields.end()) cxGetFieldValues(ds, keyFields, d);
+  bool sameKey = true;
+  if (VarIsArray(k) && VarIsArray(d)) {
+    for (int i = VarArrayLowBound(k, 1); i <= VarArrayHighBound(k, 1) && sameKey; ++i)
+      sameKey = cxVarEquals(VarArrayGet(k, {i}), VarArrayGet(d, {i}));
+  } else {
+    sameKey = cxVarEquals(k, d);
+  }
+  if (sameKey || (WasInserting && VarIsNull(k) && dc->FindRecordIndexByKey(d) == -1)) {
+    dc->ReadRecordFromDataSet(a);
+  } else {
+    int b = dc->FindRecordIndexByKey(k);
+    if (b == -1 || b == a) {
+      // The record no longer belongs to what this controller shows.
+      dc->InternalDeleteRecord(a);
+      dc->ResyncFocus();
+    }
+  }
+  dc->DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
+  FChangedByOther = false;
 }
 
 void TcxDBDataProvider::MarkDataSetChanged() {
@@ -491,15 +658,24 @@ void TcxDBDataProvider::LinkDataSetChanged() {
   }
   if (!IsEditing()) {
     if (IsSmartRefresh()) {
+      UpdateEditedRecord();
       DataScrolled(0);
     } else {
       DataChanged(TcxDataChangeKind::All, -1, -1);
     }
+    ResetEditingInfo();
   }
 }
 
 void TcxDBDataProvider::LinkEditingChanged() {
   if (!FDataLink->Active() || !IsEditing()) {
+    TcxCustomDataController* dc = DataController();
+    int r = EditingRecordIndex();
+    if (r != cxNullEditingRecordIndex && r < 0 && r == dc->GetEditingRecordIndex() && WasInserting) {
+      // The new-item row's record becomes a record of its own.
+      InsertedRecordIndex = dc->InternalAppendRecord();
+      dc->UpdateRecordFromReader(r, InsertedRecordIndex);
+    }
     ResetEditState();
   } else if (DataSet()->State() == dsEdit) {
     BeginEdit();
@@ -697,6 +873,11 @@ bool TcxDBDataController::CanFocusRecord(int recordIndex) {
   TDataSet* ds = GetDataSet();
   if (FSyncingFocus || p.ExternalMoving || recordIndex < 0 || IsGridMode() || !p.IsSyncMode() || !ds) return true;
   if (recordIndex == p.CurrentRecordIndex) return true;
+  // The record the dataset is inserting is its current one already.
+  if (p.IsEditing() && recordIndex == p.EditingRecordIndex()) {
+    p.CurrentRecordIndex = recordIndex;
+    return true;
+  }
   // Take the dataset's cursor to the record; its scroll notice must not
   // move the focus back meanwhile.
   p.BeginLocate();
@@ -738,6 +919,29 @@ void TcxDBDataController::LoadData() {
 }
 
 void TcxDBDataController::DoDataLoaded() { DBProvider().NotifyDependents(); }
+
+void TcxDBDataController::AdjustDetailsBeforeDelete(int recordIndex) {
+  TcxCustomDataController::AdjustDetailsBeforeDelete(recordIndex);
+  TcxDBDataProvider& p = DBProvider();
+  if (recordIndex == p.EditedRecordIndex) p.ResetEditingInfo();
+  if (recordIndex == p.DeletedRecordIndex) p.DeletedRecordIndex = -1;
+}
+
+void TcxDBDataController::UpdateEditingRecord() {
+  TcxDBDataProvider& p = DBProvider();
+  int r = p.EditingRecordIndex();
+  if (r == cxNullEditingRecordIndex) return;
+  p.EditedRecordIndex = r;
+  p.WasInserting = p.IsInserting();
+  ReadRecordFromDataSet(r);
+}
+
+void TcxDBDataController::ReadRecordFromDataSet(int recordIndex) {
+  TcxValueDefDBReader reader(this);
+  Storage().ReadRecord(recordIndex, &reader, true);
+  RecordLoaded(recordIndex);
+  if (!DBProvider().FEditingThroughLink) Change(cxDataChange::UpdateRecord);
+}
 
 void TcxDBDataController::UpdateStructure() {
   if (!IsGridMode()) DBProvider().DataLink().SetBufferCount(1);

@@ -123,6 +123,33 @@ public:
   void LayoutChanged() override;
   virtual void RecordChanged(TField* field);
 
+  // Editing goes through the dataset.
+  bool CanModify() override;
+  bool CanDelete() override;
+  bool Edit(int recordIndex) override;
+  void EditFocused() override;
+  void Append() override;
+  void Insert() override;
+  void Cancel() override;
+  void Post() override;
+  void ResetChanged() override;
+  void GetEditValue(int recordIndex, TcxCustomDataField* field, Variant& value, int valueKind) override;
+  bool SetEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value) override;
+  void AssignGroupingValue(int recordIndex, TcxCustomDataField* field, const Variant& value) override;
+  void DeleteFocused() override;
+
+  // The record edited last, kept past the end of the edit for the refresh
+  // that follows the post.
+  int EditedRecordIndex = cxNullEditingRecordIndex;
+  bool WasInserting = false;
+  int InsertedRecordIndex = -1;
+  int DeletedRecordIndex = -1;
+  // After a post under smart refresh: re-reads the edited record from the
+  // dataset instead of reloading everything, or drops it when its key no
+  // longer matches.
+  void UpdateEditedRecord();
+  void ResetEditingInfo();
+
   // Marks every provider of this dataset (patterns aside) as changed by
   // another one: its next move reloads instead of merely scrolling.
   void MarkDataSetChanged();
@@ -133,8 +160,12 @@ public:
 
 private:
   friend class TcxDBDataLink;
+  friend class TcxDBDataController;
   void LinkDataSetChanged();
   void LinkEditingChanged();
+  void DoDataSetOperation(bool append);
+  bool FInsertingThroughProvider = false;
+  bool FEditingThroughLink = false;
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   bool FInActiveChange = false;
@@ -240,12 +271,18 @@ public:
   bool IsBookmarkInvalid(int recordIndex) override;
   void LoadData() override;
   void DoDataLoaded() override;
+  void AdjustDetailsBeforeDelete(int recordIndex) override;
   void UpdateStructure() override;
   void ResyncFocus() override;
   void RefreshExternalData() override;
   void ForEachRow(bool selectedOnly, const TcxForEachRowProc& proc) override;
 
   virtual void DoDataSourceChanged() {}
+  // Called once a new record got its grouping and master key values.
+  virtual void DoInitInsertingRecord(int recordIndex) {}
+  // Copies the dataset's current record into the record in edit.
+  void UpdateEditingRecord();
+  void ReadRecordFromDataSet(int recordIndex);
   virtual int GetDefaultGridModeBufferCount() { return 100; }
   virtual void DoDataSetScrolled() { Change(cxDataChange::Layout); }
   // Fills the list with the fields to compare; the answer is the loaded

@@ -224,4 +224,104 @@ TEST(DBDataController, ADataSetChangeReachesEachSharingControllerOnce) {
   second.SetDataSource(nullptr);
 }
 
+TEST(DBDataController, EditsGoThroughTheDataSet) {
+  TDBFixture f(3);
+  f.ds->Open();
+  f.dc.ChangeFocusedRowIndex(1);
+  ASSERT_TRUE(f.dc.SetEditValue(1, "edited", 0));
+  EXPECT_EQ(f.ds->State(), dsEdit);
+  // The record in edit shows the dataset's pending values at once.
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  Variant v;
+  f.dc.GetEditValue(1, 0, v);
+  EXPECT_EQ(VarToStr(v), "edited");
+  f.dc.Post();
+  EXPECT_EQ(f.ds->State(), dsBrowse);
+  EXPECT_EQ(VarToStr(f.ds->RowValue(1, "TEXT")), "edited");
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+
+  // A cancelled edit leaves nothing behind.
+  ASSERT_TRUE(f.dc.SetEditValue(1, "dropped", 0));
+  f.dc.CancelEdit();
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  EXPECT_EQ(VarToStr(f.ds->RowValue(1, "TEXT")), "edited");
+}
+
+TEST(DBDataController, AppendAddsTheRecordToTheDataSetOnPost) {
+  TDBFixture f(2);
+  f.ds->Open();
+  f.dc.Append();
+  EXPECT_EQ(f.ds->State(), dsInsert);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  f.dc.SetEditValue(0, 7, 0);
+  f.dc.SetEditValue(1, "new", 0);
+  f.dc.Post();
+  EXPECT_EQ(f.ds->RowCount(), 3);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.FocusedID(), 7);
+  EXPECT_EQ(f.dc.GetDisplayText(f.dc.GetFocusedRecordIndex(), 1), "new");
+
+  // A cancelled insert takes its record away again.
+  f.dc.Insert();
+  EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  f.dc.CancelEdit();
+  EXPECT_EQ(f.ds->State(), dsBrowse);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.ds->RowCount(), 3);
+}
+
+TEST(DBDataController, SmartRefreshRereadsOnlyThePostedRecord) {
+  struct Case {
+    bool smart;
+    int loads;
+  };
+  for (Case c : {Case{false, 1}, Case{true, 0}}) {
+    SCOPED_TRACE(c.smart);
+    TDBFixture f(4);
+    f.dc.SetKeyFieldNames("ID");
+    f.dc.DataModeController().SetSmartRefresh(c.smart);
+    f.ds->Open();
+    f.dc.ChangeFocusedRowIndex(2);
+    f.dc.Loads = 0;
+    f.dc.SetEditValue(1, "posted", 0);
+    f.dc.Post();
+    EXPECT_EQ(f.dc.Loads, c.loads);
+    EXPECT_EQ(f.dc.GetDisplayText(2, 1), "posted");
+    EXPECT_EQ(f.FocusedID(), 3);
+    EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  }
+}
+
+TEST(DBDataController, SmartRefreshDeletesWithoutAReload) {
+  TDBFixture f(4);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.DataModeController().SetSmartRefresh(true);
+  f.ds->Open();
+  f.dc.ChangeFocusedRowIndex(1);
+  f.dc.Loads = 0;
+  f.dc.DeleteFocused();
+  EXPECT_EQ(f.dc.Loads, 0);
+  EXPECT_EQ(f.ds->RowCount(), 3);
+  ASSERT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.dc.GetValue(1, 0).AsInteger(), 3);
+  EXPECT_EQ(f.FocusedID(), f.DataSetID());
+}
+
+TEST(DBDataController, AnEditOfOneSharingControllerReachesTheOtherWhenItEnds) {
+  TDBFixture f(3);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  second.Loads = 0;
+  f.dc.ChangeFocusedRowIndex(1);
+  f.dc.SetEditValue(1, "shared", 0);
+  EXPECT_EQ(second.Loads, 0);
+  f.dc.Post();
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(second.GetDisplayText(1, 1), "shared");
+  EXPECT_EQ(second.GetValue(second.GetFocusedRecordIndex(), 0).AsInteger(), 2);
+  second.SetDataSource(nullptr);
+}
+
 } // namespace
