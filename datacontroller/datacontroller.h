@@ -276,6 +276,8 @@ public:
   void SetMasterRelation(TcxCustomDataRelation* relation, bool isPattern);
   virtual void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex);
   void SetIsPattern(bool value);
+  // True while a detail's link object is being created for a master record.
+  bool IsCreatingLinkObject() const { return FCreatingLinkObject; }
   // Set by the owning control on the controllers of its cloned detail views.
   bool DetailClone = false;
 

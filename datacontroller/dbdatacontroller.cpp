@@ -5,6 +5,7 @@
 #include "datacontroller/datasearch.h"
 #include "datacontroller/dbadapters.h"
 #include "datacontroller/dbfieldaccess.h"
+#include "datacontroller/dbkeys.h"
 #include "datacontroller/dcmessages.h"
 #include "datacontroller/valuetypes.h"
 #include "datacontroller/variants.h"
@@ -914,7 +915,10 @@ bool TcxDBDataController::IsBookmarkInvalid(int recordIndex) {
 }
 
 void TcxDBDataController::LoadData() {
+  TcxSaveObject saved;
+  saved.Save(this);
   TcxCustomDataController::LoadData();
+  saved.Restore(this);
   DBProvider().ClearChangedByOther();
 }
 

@@ -324,4 +324,35 @@ TEST(DBDataController, AnEditOfOneSharingControllerReachesTheOtherWhenItEnds) {
   second.SetDataSource(nullptr);
 }
 
+TEST(DBDataController, SelectedRecordsAreKeptByKeyOverAReload) {
+  TDBFixture f(5);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  f.dc.ChangeRowSelection(1, true);
+  f.dc.ChangeRowSelection(3, true);
+  // Another user deletes ID 2; the reload finds ID 4 on another row.
+  f.ds->First();
+  f.ds->Next();
+  f.ds->Delete();
+  ASSERT_EQ(f.dc.GetRecordCount(), 4);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 1);
+  int row = f.dc.GetSelectedRowIndex(0);
+  ASSERT_EQ(row, 2);
+  EXPECT_EQ(f.dc.GetValue(f.dc.GetRowInfo(row).RecordIndex, 0).AsInteger(), 4);
+}
+
+TEST(DBDataController, WithoutKeysAReloadDropsSelectionBeyondTheRecords) {
+  TDBFixture f(5);
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  f.dc.ChangeRowSelection(1, true);
+  f.dc.ChangeRowSelection(4, true);
+  f.ds->Last();
+  f.ds->Delete();
+  ASSERT_EQ(f.dc.GetRecordCount(), 4);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 1);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), 1);
+}
+
 } // namespace
