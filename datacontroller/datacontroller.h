@@ -220,8 +220,14 @@ public:
   void SaveBookmark();
   void ClearBookmark();
   void GotoBookmark();
-  bool IsBookmarkAvailable() const { return FBookmark != -1; }
-  bool IsBookmarkRow(int rowIndex);
+  virtual bool IsBookmarkAvailable() { return FBookmark != -1; }
+  virtual bool IsBookmarkRow(int rowIndex);
+  // What a bookmark is: the base keeps a record index; a controller that
+  // holds only part of its records keeps something of its own. Saving
+  // answers whether the bookmark changed.
+  virtual bool InternalSaveBookmark();
+  virtual void InternalClearBookmark() { FBookmark = -1; }
+  virtual void InternalGotoBookmark() { ChangeFocusedRecordIndex(FBookmark); }
   virtual void CheckBookmarkValid(int recordIndex);
   virtual bool IsBookmarkInvalid(int recordIndex);
   int Bookmark() const { return FBookmark; }

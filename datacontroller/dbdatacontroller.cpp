@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(TcxValueDefDBReader)
 IMPLEMENT_CLASS(TcxDBDataLink)
 IMPLEMENT_CLASS(TcxDBDataProvider)
 IMPLEMENT_CLASS(TcxDBDataModeController)
+IMPLEMENT_CLASS(TcxDBDataSelection)
 IMPLEMENT_CLASS(TcxDBDataController)
 
 namespace {
@@ -644,6 +645,7 @@ void TcxDBDataProvider::LinkDataSetChanged() {
           DataChanged(TcxDataChangeKind::RecordChanged, -1, -1);
           dc->ResyncFocus();
         }
+        if (!dc->IsSingleSelect()) dc->DBSelection().CheckBookmarks();
         dc->CheckBookmarkValid(-1);
       } catch (...) {
         dc->EndUpdate();
@@ -681,6 +683,220 @@ void TcxDBDataProvider::LinkEditingChanged() {
   } else if (DataSet()->State() == dsEdit) {
     BeginEdit();
   }
+}
+
+// --- Selection -----------------------------------------------------------------------
+
+bool TcxDBDataSelection::IsGridMode() const { return DataController()->IsGridMode(); }
+
+void TcxDBDataSelection::ClearAnchor() {
+  TcxDataSelection::ClearAnchor();
+  AnchorBookmark.clear();
+}
+
+void TcxDBDataSelection::InternalAdd(int index, int rowIndex, int level, int recordIndex) {
+  TcxDataSelection::InternalAdd(index, rowIndex, level, recordIndex);
+  if (FInSync || !IsGridMode()) return;
+  std::string bookmark = GetRowBookmark(rowIndex);
+  if (index < 0 || index > static_cast<int>(FBookmarks.size())) {
+    FBookmarks.push_back(bookmark);
+  } else {
+    FBookmarks.insert(FBookmarks.begin() + index, bookmark);
+  }
+}
+
+void TcxDBDataSelection::InternalClear() {
+  TcxDataSelection::InternalClear();
+  if (!FInSync) FBookmarks.clear();
+}
+
+void TcxDBDataSelection::InternalDelete(int index) {
+  if (!FInSync && IsGridMode() && index < static_cast<int>(FBookmarks.size())) {
+    if (FBookmarks[static_cast<size_t>(index)] == AnchorBookmark) ClearAnchor();
+    FBookmarks.erase(FBookmarks.begin() + index);
+  }
+  TcxDataSelection::InternalDelete(index);
+}
+
+bool TcxDBDataSelection::FindByRowIndex(int rowIndex, int& index) const {
+  if (!IsGridMode()) return TcxDataSelection::FindByRowIndex(rowIndex, index);
+  return FindBookmark(GetRowBookmark(rowIndex), index);
+}
+
+int TcxDBDataSelection::CompareBookmarks(const std::string& a, const std::string& b) const {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TDataSet* ds = dc->GetDataSet();
+  if (!ds || !dc->DBProvider().DataLink().Active()) return -1;
+  return ds->CompareBookmarks(a, b);
+}
+
+bool TcxDBDataSelection::FindBookmark(const std::string& bookmark, int& index) const {
+  int low = 0, high = static_cast<int>(FBookmarks.size()) - 1;
+  while (low <= high) {
+    int mid = (low + high) / 2;
+    int c = CompareBookmarks(FBookmarks[static_cast<size_t>(mid)], bookmark);
+    if (c == 0) {
+      index = mid;
+      return true;
+    }
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  index = low;
+  return false;
+}
+
+std::string TcxDBDataSelection::GetRowBookmark(int rowIndex) const {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TcxDBDataLink& link = dc->DBProvider().DataLink();
+  TDataSet* ds = dc->GetDataSet();
+  if (!IsGridMode() || !ds || !link.Active()) return {};
+  int record = dc->GetRowInfo(rowIndex).RecordIndex;
+  if (record < 0 || record >= link.RecordCount()) return {};
+  int saved = link.ActiveRecord();
+  link.SetActiveRecord(record);
+  std::string bookmark;
+  try {
+    bookmark = ds->Bookmark();
+  } catch (...) {
+    link.SetActiveRecord(saved);
+    throw;
+  }
+  link.SetActiveRecord(saved);
+  return bookmark;
+}
+
+void TcxDBDataSelection::InsertBookmark(const std::string& bookmark) {
+  int index;
+  if (!FindBookmark(bookmark, index)) FBookmarks.insert(FBookmarks.begin() + index, bookmark);
+}
+
+void TcxDBDataSelection::SyncCount() {
+  FInSync = true;
+  SetInternalCount(static_cast<int>(FBookmarks.size()));
+  FInSync = false;
+}
+
+namespace {
+// Locks the provider's data changes and keeps the dataset's position
+// while the selection walks the dataset.
+template <typename F>
+void WalkDataSet(TcxDBDataProvider& p, F&& walk) {
+  p.LockDataChanged();
+  try {
+    p.BeginLoadRecords();
+    try {
+      walk();
+    } catch (...) {
+      p.EndLoadRecords();
+      throw;
+    }
+    p.EndLoadRecords();
+  } catch (...) {
+    p.UnlockDataChanged();
+    throw;
+  }
+  p.UnlockDataChanged();
+}
+} // namespace
+
+void TcxDBDataSelection::SelectAll() {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TDataSet* ds = dc->GetDataSet();
+  if (!ds) return;
+  try {
+    WalkDataSet(dc->DBProvider(), [&] {
+      ds->First();
+      InternalClear();
+      while (!ds->Eof()) {
+        FBookmarks.push_back(ds->Bookmark());
+        ds->Next();
+      }
+      SyncCount();
+    });
+  } catch (...) {
+    FBookmarks.clear();
+    SyncCount();
+    throw;
+  }
+  Changed();
+  dc->Info().CheckChanges();
+}
+
+void TcxDBDataSelection::SelectRange(const std::string& bookmark, bool keepSelection) {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TDataSet* ds = dc->GetDataSet();
+  if (!ds || (ds->State() == dsInsert && ds->Eof())) return;
+  WalkDataSet(dc->DBProvider(), [&] {
+    std::string from = AnchorBookmark, to = bookmark;
+    bool anchorFirst = CompareBookmarks(from, to) <= 0;
+    if (!anchorFirst) std::swap(from, to);
+    if (!keepSelection && !FBookmarks.empty()) {
+      if (CompareBookmarks(from, to) == 0) {
+        FBookmarks.assign(1, from);
+        SyncCount();
+        return;
+      }
+      // Moving the range's free end by one record changes one bookmark.
+      auto neighbour = [&](const std::string& at, int step) {
+        ds->GotoBookmark(at);
+        if (ds->MoveBy(step) == 0) return std::string();
+        return ds->Bookmark();
+      };
+      if (anchorFirst && FBookmarks.front() == from) {
+        if (neighbour(to, 1) == FBookmarks.back()) {
+          FBookmarks.pop_back();
+          SyncCount();
+          return;
+        }
+        if (neighbour(to, -1) == FBookmarks.back()) {
+          FBookmarks.push_back(to);
+          SyncCount();
+          return;
+        }
+      } else if (!anchorFirst && FBookmarks.back() == to) {
+        if (neighbour(from, -1) == FBookmarks.front()) {
+          FBookmarks.erase(FBookmarks.begin());
+          SyncCount();
+          return;
+        }
+        if (neighbour(from, 1) == FBookmarks.front()) {
+          FBookmarks.insert(FBookmarks.begin(), from);
+          SyncCount();
+          return;
+        }
+      }
+    }
+    if (!keepSelection) FBookmarks.clear();
+    ds->GotoBookmark(from);
+    while (!ds->Eof()) {
+      std::string current = ds->Bookmark();
+      InsertBookmark(current);
+      if (CompareBookmarks(current, to) >= 0) break;
+      ds->Next();
+    }
+    SyncCount();
+  });
+  Changed();
+  dc->Info().CheckChanges();
+}
+
+bool TcxDBDataSelection::CheckBookmarks() {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  TDataSet* ds = dc->GetDataSet();
+  bool deleted = false;
+  for (int i = static_cast<int>(FBookmarks.size()) - 1; i >= 0; --i) {
+    const std::string& b = FBookmarks[static_cast<size_t>(i)];
+    if (b.empty() || !ds || !ds->BookmarkValid(b)) {
+      FBookmarks.erase(FBookmarks.begin() + i);
+      deleted = true;
+    }
+  }
+  if (deleted) SyncCount();
+  return deleted;
 }
 
 // --- Data mode settings --------------------------------------------------------------
@@ -1006,8 +1222,16 @@ void TcxDBDataController::ForEachRow(bool selectedOnly, const TcxForEachRowProc&
     int row = GetFocusedRowIndex();
     proc(row, GetRowInfo(row));
   };
-  if (selectedOnly) {
+  if (selectedOnly && IsSingleSelect()) {
     callFocused();
+    return;
+  }
+  if (selectedOnly) {
+    std::vector<std::string> bookmarks = DBSelection().Bookmarks();
+    for (const std::string& b : bookmarks) {
+      ds->GotoBookmark(b);
+      callFocused();
+    }
     return;
   }
   ds->First();
@@ -1107,4 +1331,110 @@ int TcxDBDataController::LocateByKeyFields(
   std::unique_ptr<TcxValueDefReader> reader = Provider().GetRecordReader();
   locate.ReadData(reader.get());
   return locate.FindRecordIndex();
+}
+
+// --- Grid-mode bookmark and selection ---------------------------------------------------
+
+namespace {
+[[noreturn]] void RaiseNotInGridMode() {
+  throw EcxInvalidDataControllerOperation(LoadResString(cxSDataNotInGridModeError));
+}
+} // namespace
+
+std::string TcxDBDataController::GetSelectedBookmark(int index) {
+  if (!IsGridMode()) RaiseNotInGridMode();
+  if (IsSingleSelect()) return DBSelection().GetRowBookmark(GetFocusedRowIndex());
+  return DBSelection().Bookmarks().at(static_cast<size_t>(index));
+}
+
+std::string TcxDBDataController::GetSelectionAnchorBookmark() {
+  if (!IsGridMode()) RaiseNotInGridMode();
+  return DBSelection().AnchorBookmark;
+}
+
+bool TcxDBDataController::IsBookmarkAvailable() {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkAvailable();
+  return !FSavedBookmark.empty();
+}
+
+bool TcxDBDataController::IsBookmarkRow(int rowIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsBookmarkRow(rowIndex);
+  TDataSet* ds = GetDataSet();
+  return IsBookmarkAvailable() && ds &&
+         ds->CompareBookmarks(DBSelection().GetRowBookmark(rowIndex), FSavedBookmark) == 0;
+}
+
+bool TcxDBDataController::InternalSaveBookmark() {
+  if (!IsGridMode()) return TcxCustomDataController::InternalSaveBookmark();
+  TDataSet* ds = GetDataSet();
+  if (ds) {
+    std::string current = ds->Bookmark();
+    if (FSavedBookmark.empty() || ds->CompareBookmarks(current, FSavedBookmark) != 0) FSavedBookmark = current;
+  }
+  // The window moves with the dataset: no bookmark change is reported.
+  return false;
+}
+
+void TcxDBDataController::InternalClearBookmark() {
+  FSavedBookmark.clear();
+  TcxCustomDataController::InternalClearBookmark();
+}
+
+void TcxDBDataController::InternalGotoBookmark() {
+  if (!IsGridMode()) {
+    TcxCustomDataController::InternalGotoBookmark();
+    return;
+  }
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  ds->GotoBookmark(FSavedBookmark);
+  RefreshSelectionCache();
+}
+
+int TcxDBDataController::GetSelectedRowIndex(int index) {
+  if (!IsGridMode() || IsSingleSelect()) return TcxCustomDataController::GetSelectedRowIndex(index);
+  TcxDBDataSelection& sel = DBSelection();
+  const std::string& b = sel.Bookmarks().at(static_cast<size_t>(index));
+  int rows = GetRowCount();
+  if (rows == 0) return -1;
+  if (sel.CompareBookmarks(sel.GetRowBookmark(0), b) > 0 || sel.CompareBookmarks(b, sel.GetRowBookmark(rows - 1)) > 0)
+    return -1;
+  for (int row = 0; row < rows; ++row)
+    if (sel.CompareBookmarks(sel.GetRowBookmark(row), b) == 0) return row;
+  return -1;
+}
+
+int TcxDBDataController::GetSelectionAnchorRowIndex() {
+  return IsGridMode() ? -1 : TcxCustomDataController::GetSelectionAnchorRowIndex();
+}
+
+bool TcxDBDataController::IsSelectionAnchorSet() {
+  return IsGridMode() ? !DBSelection().AnchorBookmark.empty() : TcxCustomDataController::IsSelectionAnchorSet();
+}
+
+void TcxDBDataController::SelectAll() {
+  if (IsGridMode()) {
+    DBSelection().SelectAll();
+  } else {
+    TcxCustomDataController::SelectAll();
+  }
+}
+
+void TcxDBDataController::SelectFromAnchor(int rowIndex, bool keepSelection) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SelectFromAnchor(rowIndex, keepSelection);
+    return;
+  }
+  Info().CheckRowIndex(rowIndex);
+  if (!DBSelection().AnchorBookmark.empty())
+    DBSelection().SelectRange(DBSelection().GetRowBookmark(rowIndex), keepSelection);
+}
+
+void TcxDBDataController::SetSelectionAnchor(int rowIndex) {
+  if (!IsGridMode()) {
+    TcxCustomDataController::SetSelectionAnchor(rowIndex);
+    return;
+  }
+  Info().CheckRowIndex(rowIndex);
+  DBSelection().AnchorBookmark = DBSelection().GetRowBookmark(rowIndex);
 }

@@ -180,6 +180,44 @@ private:
   bool FSavedEOF = false;
 };
 
+// The selection of a dataset-bound controller. In grid mode only a window
+// of records is loaded, so the selection is a list of dataset bookmarks in
+// dataset order, one per entry; in other modes it is the base selection.
+class TcxDBDataSelection : public TcxDataSelection {
+  DECLARE_CLASS(TcxDBDataSelection, TcxDataSelection)
+public:
+  using TcxDataSelection::TcxDataSelection;
+
+  const std::vector<std::string>& Bookmarks() const { return FBookmarks; }
+  std::string AnchorBookmark;
+
+  void ClearAnchor() override;
+  void InternalAdd(int index, int rowIndex, int level, int recordIndex) override;
+  void InternalClear() override;
+  void InternalDelete(int index) override;
+  bool FindByRowIndex(int rowIndex, int& index) const override;
+
+  // Every record of the dataset.
+  void SelectAll();
+  // The records from the anchor to `bookmark`, added to the selection or
+  // replacing it.
+  void SelectRange(const std::string& bookmark, bool keepSelection);
+  // The dataset's order; -1 while the link is inactive.
+  int CompareBookmarks(const std::string& a, const std::string& b) const;
+  bool FindBookmark(const std::string& bookmark, int& index) const;
+  std::string GetRowBookmark(int rowIndex) const;
+  // Drops the entries whose bookmarks the dataset no longer accepts; true
+  // when there were some.
+  bool CheckBookmarks();
+  void SyncCount();
+
+private:
+  bool IsGridMode() const;
+  void InsertBookmark(const std::string& bookmark);
+  std::vector<std::string> FBookmarks;
+  bool FInSync = false;
+};
+
 class TcxDBDataModeController;
 using TcxDBDataModeControllerDetailFirstEvent =
     std::function<void(TcxDBDataModeController* sender, TDataSet* dataSet, const std::string& masterDetailKeyFieldNames,
@@ -260,6 +298,22 @@ public:
 
   TClass GetDataProviderClass() override { return &TcxDBDataProvider::StaticClass(); }
   TClass GetFieldClass() override { return &TcxDBDataField::StaticClass(); }
+  TClass GetDataSelectionClass() override { return &TcxDBDataSelection::StaticClass(); }
+  TcxDBDataSelection& DBSelection() { return static_cast<TcxDBDataSelection&>(GetSelection()); }
+  // Grid mode only ("DataController not in GridMode" otherwise).
+  std::string GetSelectedBookmark(int index);
+  std::string GetSelectionAnchorBookmark();
+  bool IsBookmarkAvailable() override;
+  bool IsBookmarkRow(int rowIndex) override;
+  bool InternalSaveBookmark() override;
+  void InternalClearBookmark() override;
+  void InternalGotoBookmark() override;
+  int GetSelectedRowIndex(int index) override;
+  int GetSelectionAnchorRowIndex() override;
+  bool IsSelectionAnchorSet() override;
+  void SelectAll() override;
+  void SelectFromAnchor(int rowIndex, bool keepSelection) override;
+  void SetSelectionAnchor(int rowIndex) override;
   bool IsProviderField(TcxCustomDataField* field) override;
   bool IsDataLoadRequired() override { return true; }
   bool IsRecordReaderMode() override { return true; }

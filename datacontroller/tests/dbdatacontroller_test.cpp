@@ -355,4 +355,62 @@ TEST(DBDataController, WithoutKeysAReloadDropsSelectionBeyondTheRecords) {
   EXPECT_EQ(f.dc.GetSelectedRowIndex(0), 1);
 }
 
+TEST(DBDataController, GridModeBookmarksAndSelectionAreDataSetBookmarks) {
+  TDBFixture f(300);
+  EXPECT_THROW(f.dc.GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(f.dc.GetSelectionAnchorBookmark(), EcxInvalidDataControllerOperation);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  TcxDBDataSelection& sel = f.dc.DBSelection();
+
+  // From an anchor downward one row at a time, then one row back.
+  f.dc.SetSelectionAnchor(2);
+  ASSERT_TRUE(f.dc.IsSelectionAnchorSet());
+  EXPECT_EQ(f.dc.GetSelectionAnchorRowIndex(), -1);
+  f.dc.SelectFromAnchor(2, false);
+  EXPECT_EQ(f.dc.GetSelectedCount(), 1);
+  f.dc.SelectFromAnchor(3, false);
+  f.dc.SelectFromAnchor(4, false);
+  EXPECT_EQ(f.dc.GetSelectedCount(), 3);
+  f.dc.SelectFromAnchor(3, false);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(1), 3);
+  EXPECT_TRUE(f.dc.IsRowSelected(3));
+  EXPECT_FALSE(f.dc.IsRowSelected(4));
+  EXPECT_EQ(f.dc.GetSelectedBookmark(1), sel.GetRowBookmark(3));
+
+  // A selected record outside the window has no row.
+  f.dc.ChangeFocusedRowIndex(9);
+  f.dc.Scroll(20);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), -1);
+
+  // Every record of the dataset, in dataset order.
+  f.dc.SelectAll();
+  ASSERT_EQ(f.dc.GetSelectedCount(), 300);
+  for (int i = 1; i < 300; ++i)
+    ASSERT_LT(sel.CompareBookmarks(sel.Bookmarks()[size_t(i - 1)], sel.Bookmarks()[size_t(i)]), 0);
+  int visited = 0;
+  f.dc.ForEachRow(true, [&](int, const TcxRowInfo&) { ++visited; });
+  EXPECT_EQ(visited, 300);
+}
+
+TEST(DBDataController, GridModeBookmarkFollowsTheDataSet) {
+  TDBFixture f(300);
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  f.ds->MoveBy(150);
+  f.dc.SaveBookmark();
+  EXPECT_TRUE(f.dc.IsBookmarkAvailable());
+  EXPECT_TRUE(f.dc.IsBookmarkRow(f.dc.GetFocusedRowIndex()));
+  f.ds->First();
+  f.dc.GotoBookmark();
+  EXPECT_EQ(f.DataSetID(), 151);
+  f.dc.ClearBookmark();
+  EXPECT_FALSE(f.dc.IsBookmarkAvailable());
+}
+
 } // namespace
