@@ -61,7 +61,7 @@ TcxCustomDataController::~TcxCustomDataController() {
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
 
 TcxDataFilterCriteria& TcxCustomDataController::Filter() {
-  if (!FFilter) FFilter = std::make_unique<TcxDataFilterCriteria>(this);
+  if (!FFilter) FFilter = CreateFilter();
   return *FFilter;
 }
 

@@ -104,6 +104,10 @@ public:
   TcxCustomDataFieldList& Fields() { return FFields; }
   TcxDataControllerGroups& Groups() { return FGroups; }
   TcxDataFilterCriteria& Filter();
+  // The filter criteria class of the controller, made on first use.
+  virtual std::unique_ptr<TcxDataFilterCriteria> CreateFilter() {
+    return std::make_unique<TcxDataFilterCriteria>(this);
+  }
   TcxDataControllerSearch& Search() { return FSearch; }
   TcxDataSummary& Summary();
   TcxCustomDataProvider& Provider();

@@ -19,6 +19,8 @@ IMPLEMENT_CLASS(TcxDBDataLink)
 IMPLEMENT_CLASS(TcxDBDataProvider)
 IMPLEMENT_CLASS(TcxDBDataModeController)
 IMPLEMENT_CLASS(TcxDBDataSelection)
+IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem)
+IMPLEMENT_CLASS(TcxDBDataFilterCriteria)
 IMPLEMENT_CLASS(TcxDBDataController)
 
 namespace {
@@ -899,6 +901,101 @@ bool TcxDBDataSelection::CheckBookmarks() {
   return deleted;
 }
 
+// --- Filter --------------------------------------------------------------------------
+
+TClass TcxDBDataFilterCriteriaItem::GetFilterOperatorClass() {
+  TClass result = TcxDataFilterCriteriaItem::GetFilterOperatorClass();
+  auto* criteria = dynamic_cast<TcxDBDataFilterCriteria*>(GetCriteria());
+  TDataSet* ds = criteria ? static_cast<TcxDBDataController*>(criteria->DataController())->GetDataSet() : nullptr;
+  if (TcxDBFilterOperatorAdapter* adapter = cxGetDBFilterOperatorAdapter(ds))
+    adapter->PrepareOperatorClass(this, ds, result);
+  return result;
+}
+
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxDBDataController* dataController)
+    : TcxDataFilterCriteria(dataController) {}
+
+void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool value) {
+  if (FAutoDataSetFilter == value) return;
+  FAutoDataSetFilter = value;
+  Changed();
+}
+
+bool TcxDBDataFilterCriteria::IsDataSetFiltering() {
+  return FAutoDataSetFilter && !static_cast<TcxDBDataController*>(DataController())->DBProvider().IsSmartRefresh();
+}
+
+void TcxDBDataFilterCriteria::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TcxDBDataFilterCriteria*>(source);
+  if (!other) {
+    TcxDataFilterCriteria::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxDataFilterCriteria::Assign(source);
+    FAutoDataSetFilter = other->FAutoDataSetFilter;
+    FIgnoreOrigin = other->FIgnoreOrigin;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxDBDataFilterCriteria::AssignEvents(TPersistent* source) {
+  TcxDataFilterCriteria::AssignEvents(source);
+  if (auto* other = dynamic_cast<TcxDBDataFilterCriteria*>(source)) OnBeforeChange = other->OnBeforeChange;
+}
+
+void TcxDBDataFilterCriteria::RestoreDefaults() {
+  BeginUpdate();
+  try {
+    TcxDataFilterCriteria::RestoreDefaults();
+    FAutoDataSetFilter = false;
+    FIgnoreOrigin = true;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+bool TcxDBDataFilterCriteria::IsFiltering() {
+  return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsDataSetFiltering();
+}
+
+void TcxDBDataFilterCriteria::DoChanged() {
+  auto* dc = static_cast<TcxDBDataController*>(DataController());
+  if (dc->IsDestroying()) {
+    TcxDataFilterCriteria::DoChanged();
+    return;
+  }
+  TDataSet* ds = dc->GetDataSet();
+  if (OnBeforeChange && !dc->IsLoading()) OnBeforeChange(this, ds, FilterText());
+  if (IsDataSetFiltering() && ds) {
+    std::string text = FilterText();
+    ds->DisableControls();
+    try {
+      ds->SetFilter(text);
+      TFilterOptions options = ds->FilterOptions();
+      if (Options().Contains(fcoCaseInsensitive)) {
+        options.Include(foCaseInsensitive);
+      } else {
+        options.Exclude(foCaseInsensitive);
+      }
+      ds->SetFilterOptions(options);
+      ds->SetFiltered(Active() && !text.empty());
+    } catch (...) {
+      ds->EnableControls();
+      throw;
+    }
+    ds->EnableControls();
+  }
+  TcxDataFilterCriteria::DoChanged();
+  if (dc->DBProvider().IsSyncMode() && dc->GetFocusedRecordIndex() == -1) dc->ResyncFocus();
+}
+
 // --- Data mode settings --------------------------------------------------------------
 
 void TcxDBDataModeController::SetGridMode(bool value) {
@@ -1437,4 +1534,17 @@ void TcxDBDataController::SetSelectionAnchor(int rowIndex) {
   }
   Info().CheckRowIndex(rowIndex);
   DBSelection().AnchorBookmark = DBSelection().GetRowBookmark(rowIndex);
+}
+
+std::unique_ptr<TcxDataFilterCriteria> TcxDBDataController::CreateFilter() {
+  return std::make_unique<TcxDBDataFilterCriteria>(this);
+}
+
+void TcxDBDataController::GetFilterItemFieldName(TObject* item, std::string& text) {
+  text.clear();
+  TcxCustomDataField* field = dynamic_cast<TcxCustomDataField*>(item);
+  if (!field) field = Fields().FindByItem(item);
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->Field()) return;
+  cxGetFilterFieldName(f->Field(), DBFilter().IgnoreOrigin(), text);
 }

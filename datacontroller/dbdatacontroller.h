@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datacontroller/datacontroller.h"
+#include "datacontroller/datafilter.h"
 #include "platform/db/datalink.h"
 
 class TDataSet;
@@ -218,6 +219,45 @@ private:
   bool FInSync = false;
 };
 
+// A filter leaf whose operators follow the dataset's kind (null tests of
+// query datasets, for one).
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+  DECLARE_CLASS(TcxDBDataFilterCriteriaItem, TcxDataFilterCriteriaItem)
+public:
+  using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+  TClass GetFilterOperatorClass() override;
+};
+
+using TcxDBDataFilterBeforeChangeEvent =
+    std::function<void(TcxFilterCriteria* sender, TDataSet* dataSet, const std::string& filterText)>;
+
+// Filter criteria that can hand their text to the dataset, which then
+// filters instead of the controller.
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+  DECLARE_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+public:
+  explicit TcxDBDataFilterCriteria(TcxDBDataController* dataController);
+
+  bool AutoDataSetFilter() const { return FAutoDataSetFilter; }
+  void SetAutoDataSetFilter(bool value);
+  // Field names in the filter text ignore the fields' origin.
+  bool IgnoreOrigin() const { return FIgnoreOrigin; }
+  void SetIgnoreOrigin(bool value) { FIgnoreOrigin = value; }
+  TcxDBDataFilterBeforeChangeEvent OnBeforeChange;
+
+  void Assign(TPersistent* source) override;
+  void AssignEvents(TPersistent* source) override;
+  void DoChanged() override;
+  TClass GetItemClass() override { return &TcxDBDataFilterCriteriaItem::StaticClass(); }
+  void RestoreDefaults() override;
+  bool IsFiltering() override;
+
+private:
+  bool IsDataSetFiltering();
+  bool FAutoDataSetFilter = false;
+  bool FIgnoreOrigin = true;
+};
+
 class TcxDBDataModeController;
 using TcxDBDataModeControllerDetailFirstEvent =
     std::function<void(TcxDBDataModeController* sender, TDataSet* dataSet, const std::string& masterDetailKeyFieldNames,
@@ -298,6 +338,9 @@ public:
 
   TClass GetDataProviderClass() override { return &TcxDBDataProvider::StaticClass(); }
   TClass GetFieldClass() override { return &TcxDBDataField::StaticClass(); }
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilter() override;
+  TcxDBDataFilterCriteria& DBFilter() { return static_cast<TcxDBDataFilterCriteria&>(Filter()); }
+  void GetFilterItemFieldName(TObject* item, std::string& text) override;
   TClass GetDataSelectionClass() override { return &TcxDBDataSelection::StaticClass(); }
   TcxDBDataSelection& DBSelection() { return static_cast<TcxDBDataSelection&>(GetSelection()); }
   // Grid mode only ("DataController not in GridMode" otherwise).

@@ -413,4 +413,33 @@ TEST(DBDataController, GridModeBookmarkFollowsTheDataSet) {
   EXPECT_FALSE(f.dc.IsBookmarkAvailable());
 }
 
+TEST(DBDataController, TheFilterGoesToTheDataSetOrToABeforeChangeHandler) {
+  enum Mode { Own, DataSet, Handler };
+  for (Mode mode : {Own, DataSet, Handler}) {
+    SCOPED_TRACE(mode);
+    TDBFixture f(5);
+    f.ds->Open();
+    TcxDBDataFilterCriteria& filter = f.dc.DBFilter();
+    std::string handed;
+    TDataSet* handedTo = nullptr;
+    if (mode == DataSet) filter.SetAutoDataSetFilter(true);
+    if (mode == Handler)
+      filter.OnBeforeChange = [&](TcxFilterCriteria*, TDataSet* ds, const std::string& text) {
+        handedTo = ds;
+        handed = text;
+      };
+    filter.AddItem(nullptr, f.items[0].get(), fokGreater, Variant(2));
+    filter.SetActive(true);
+    // Only a filter the controller owns hides records itself.
+    EXPECT_EQ(f.dc.GetRowCount(), mode == Own ? 3 : 5);
+    EXPECT_EQ(f.ds->Filtered(), mode == DataSet);
+    EXPECT_EQ(f.ds->Filter(), mode == DataSet ? "(ID > 2)" : "");
+    EXPECT_EQ(handed, mode == Handler ? "(ID > 2)" : "");
+    EXPECT_EQ(handedTo, mode == Handler ? f.ds.get() : nullptr);
+    filter.SetActive(false);
+    EXPECT_FALSE(f.ds->Filtered());
+    EXPECT_EQ(f.dc.GetRowCount(), 5);
+  }
+}
+
 } // namespace
