@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(TcxDBDataLink)
 IMPLEMENT_CLASS(TcxDBDataProvider)
 IMPLEMENT_CLASS(TcxDBDataModeController)
 IMPLEMENT_CLASS(TcxDBDataSelection)
+IMPLEMENT_CLASS(TcxDBDataRelation)
 IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem)
 IMPLEMENT_CLASS(TcxDBDataFilterCriteria)
 IMPLEMENT_CLASS(TcxDBDataController)
@@ -207,7 +208,20 @@ bool TcxDBDataProvider::IsStructureReady() {
 
 bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->BOF() : true; }
 
-bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : true; }
+bool TcxDBDataProvider::IsEOF() {
+  TDataSet* ds = DataSet();
+  if (!ds) return true;
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || IsGridMode()) return ds->Eof();
+  if (VarIsEmpty(dc->MasterKeyValues) || ds->Eof()) return true;
+  if (IsEditing()) return false;
+  // The cursor left the detail range.
+  std::vector<TField*> fields = dc->GetDetailKeyFields();
+  if (fields.empty()) return false;
+  Variant values;
+  cxGetFieldValues(ds, fields, values);
+  return !cxVarEquals(values, dc->MasterKeyValues);
+}
 
 bool TcxDBDataProvider::IsEditing() {
   TDataSet* ds = DataSet();
@@ -225,7 +239,16 @@ void TcxDBDataProvider::RecordLoaded(int recordIndex) {
 
 void TcxDBDataProvider::First() {
   TcxCustomDataProvider::First();
-  if (DataSet()) DataSet()->First();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  TcxDBDataController* dc = DBDataController();
+  if (!dc->IsDetailMode() || IsGridMode()) {
+    ds->First();
+  } else if (!VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
+    bool reOpened = false;
+    dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
+    if (reOpened) BeginLoadRecords();
+  }
 }
 
 void TcxDBDataProvider::Prior() {
@@ -623,6 +646,7 @@ void TcxDBDataProvider::LinkDataSetChanged() {
       return;
     }
   }
+  if (dc->IsDetailOutOfSync()) return;
   bool mereMove = false;
   for (TcxDBDataProvider* p : same) {
     if (p->DataChangedLockCount() > 0 || p->FNotifyingDependents ||
@@ -899,6 +923,51 @@ bool TcxDBDataSelection::CheckBookmarks() {
   }
   if (deleted) SyncCount();
   return deleted;
+}
+
+// --- Relations -----------------------------------------------------------------------
+
+TcxDBDataRelation::~TcxDBDataRelation() {
+  std::vector<TcxDBDataField*> fields;
+  fields.swap(FMasterKeyFields);
+  for (TcxDBDataField* f : fields) delete f;
+}
+
+TcxDBDataController* TcxDBDataRelation::DBDetail() const {
+  return dynamic_cast<TcxDBDataController*>(DetailDataController());
+}
+
+bool TcxDBDataRelation::IsLinked() {
+  TcxDBDataController* detail = DBDetail();
+  return !FMasterKeyFields.empty() && detail && !detail->DetailKeyFieldNames().empty();
+}
+
+Variant TcxDBDataRelation::GetMasterKeyValues(int recordIndex) {
+  TcxCustomDataController* master = GetDataController();
+  master->CheckRecordIndex(recordIndex);
+  if (!IsLinked()) return Unassigned();
+  std::vector<Variant> values(FMasterKeyFields.size());
+  for (size_t i = 0; i < FMasterKeyFields.size(); ++i) master->GetInternalValue(recordIndex, FMasterKeyFields[i], values[i]);
+  return values.size() == 1 ? values[0] : VarArrayOf(values);
+}
+
+std::string TcxDBDataRelation::GetDetailKeyFieldNames() {
+  TcxDBDataController* detail = DBDetail();
+  return detail ? detail->DetailKeyFieldNames() : std::string();
+}
+
+std::string TcxDBDataRelation::GetMasterKeyFieldNames() {
+  TcxDBDataController* detail = DBDetail();
+  return detail ? detail->MasterKeyFieldNames() : std::string();
+}
+
+void TcxDBDataRelation::UpdateMasterDetailKeyFieldNames() {
+  if (GetDataController()->GetDetailMode() != 2) Changed();
+}
+
+void TcxDBDataRelation::RemoveDataField(TcxCustomDataField* field) {
+  TcxCustomDataRelation::RemoveDataField(field);
+  FMasterKeyFields.erase(std::remove(FMasterKeyFields.begin(), FMasterKeyFields.end(), field), FMasterKeyFields.end());
 }
 
 // --- Filter --------------------------------------------------------------------------
@@ -1185,35 +1254,52 @@ void TcxDBDataController::ChangeValueTypeClass(int itemIndex, TcxValueTypeClass 
 bool TcxDBDataController::CanFocusRecord(int recordIndex) {
   TcxDBDataProvider& p = DBProvider();
   TDataSet* ds = GetDataSet();
-  if (FSyncingFocus || p.ExternalMoving || recordIndex < 0 || IsGridMode() || !p.IsSyncMode() || !ds) return true;
-  if (recordIndex == p.CurrentRecordIndex) return true;
-  // The record the dataset is inserting is its current one already.
-  if (p.IsEditing() && recordIndex == p.EditingRecordIndex()) {
-    p.CurrentRecordIndex = recordIndex;
+  // The focus following the dataset moves nothing back.
+  if (FSyncingFocus || p.ExternalMoving || !ds) return true;
+  if (p.IsInserting() && recordIndex == p.EditingRecordIndex()) return true;
+  if (NewItemRow() && recordIndex < 0 && recordIndex != -1) {
+    if (!p.IsInserting()) Post();
     return true;
   }
-  // Take the dataset's cursor to the record; its scroll notice must not
-  // move the focus back meanwhile.
+  // No focus at all asks nothing of the dataset.
+  if (recordIndex == -1) return true;
+  bool result = true;
   p.BeginLocate();
-  bool moved = true;
   try {
-    ds->CheckBrowseMode();
-    if (p.IsKeyNavigation()) {
-      moved = ds->Locate(FKeyFieldNames, GetRecordKeyValue(recordIndex), TLocateOptions());
-      if (moved) p.CurrentRecordIndex = recordIndex;
-    } else {
-      ds->MoveBy(recordIndex - p.CurrentRecordIndex);
+    if (IsDetailMode() && FDataModeController.DetailInSyncMode) SyncDetailSQL();
+    if (!p.IsSyncMode()) {
+      result = TcxCustomDataController::CanFocusRecord(recordIndex);
+    } else if (recordIndex < 0) {
+      result = false;
+    } else if (p.IsKeyNavigation()) {
+      ds->CheckBrowseMode();
+      result = ds->Locate(FKeyFieldNames, GetRecordKeyValue(recordIndex), TLocateOptions());
+      if (result) p.CurrentRecordIndex = recordIndex;
+    } else if (recordIndex != p.CurrentRecordIndex) {
+      ds->CheckBrowseMode();
+      p.MoveBy(recordIndex - p.CurrentRecordIndex);
     }
   } catch (...) {
     p.EndLocate();
     throw;
   }
   p.EndLocate();
-  return moved;
+  // Providers that held back meanwhile hear of it now.
+  DataLoaded();
+  return result;
 }
 
 void TcxDBDataController::CheckBrowseMode() {
-  if (TDataSet* ds = GetDataSet()) ds->CheckBrowseMode();
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  FInCheckBrowseMode = true;
+  try {
+    ds->CheckBrowseMode();
+  } catch (...) {
+    FInCheckBrowseMode = false;
+    throw;
+  }
+  FInCheckBrowseMode = false;
 }
 
 int TcxDBDataController::GetActiveRecordIndex() {
@@ -1547,4 +1633,107 @@ void TcxDBDataController::GetFilterItemFieldName(TObject* item, std::string& tex
   TcxDBDataField* f = AsDBField(field);
   if (!f || !f->Field()) return;
   cxGetFilterFieldName(f->Field(), DBFilter().IgnoreOrigin(), text);
+}
+
+// --- Master-detail ------------------------------------------------------------------------
+
+void TcxDBDataController::SetDetailKeyFieldNames(const std::string& value) {
+  if (FDetailKeyFieldNames == value) return;
+  FDetailKeyFieldNames = value;
+  if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->UpdateMasterDetailKeyFieldNames();
+}
+
+void TcxDBDataController::SetMasterKeyFieldNames(const std::string& value) {
+  if (FMasterKeyFieldNames == value) return;
+  FMasterKeyFieldNames = value;
+  if (auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) relation->UpdateMasterDetailKeyFieldNames();
+}
+
+std::vector<TField*> TcxDBDataController::GetDetailKeyFields() {
+  TDataSet* ds = GetDataSet();
+  std::string names = EffectiveDetailKeyFieldNames();
+  if (!ds || names.empty()) return {};
+  return ds->GetFieldList(names);
+}
+
+void TcxDBDataController::RelationsChanged(TcxCustomDataRelation* relation) {
+  TcxCustomDataController::RelationsChanged(relation);
+  if (IsDestroying() || !HasRelations()) return;
+  for (int i = 0; i < GetRelations().GetCount(); ++i) {
+    auto* r = dynamic_cast<TcxDBDataRelation*>(GetRelations().GetItem(i));
+    if (!r) continue;
+    std::string names = r->GetMasterKeyFieldNames();
+    if (names == r->FMasterKeyFieldNames) continue;
+    r->FMasterKeyFieldNames = names;
+    std::vector<TcxDBDataField*> old;
+    old.swap(r->FMasterKeyFields);
+    for (TcxDBDataField* f : old) delete f;
+    std::vector<std::string> list;
+    cxGetFieldNames(names, list);
+    for (const std::string& name : list) {
+      auto* f = static_cast<TcxDBDataField*>(AddInternalField());
+      f->SetFieldName(name);
+      r->FMasterKeyFields.push_back(f);
+      BindDataField(f);
+    }
+    if (!list.empty() && Provider().IsActive()) LayoutChanged();
+  }
+}
+
+void TcxDBDataController::InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex) {
+  BeginUpdate();
+  try {
+    TcxCustomDataController::InternalSetMasterRelation(relation, masterRecordIndex);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  auto* r = dynamic_cast<TcxDBDataRelation*>(relation);
+  if (r && masterRecordIndex != -1) {
+    MasterKeyValues = r->GetMasterKeyValues(masterRecordIndex);
+    LayoutChanged();
+  }
+}
+
+bool TcxDBDataController::IsDetailOutOfSync() {
+  if (!IsDetailMode() || !FDataModeController.DetailInSQLMode) return false;
+  if (!FDataModeController.DetailInSyncMode) return true;
+  if (VarIsEmpty(MasterKeyValues)) return false;
+  std::vector<TField*> fields = GetDetailKeyFields();
+  if (fields.empty()) return false;
+  Variant values;
+  cxGetFieldValues(GetDataSet(), fields, values);
+  return !cxVarEquals(values, MasterKeyValues);
+}
+
+void TcxDBDataController::SyncDetailSQL() {
+  if (!FDataModeController.DetailInSQLMode) return;
+  if (FDataModeController.DetailIsCurrentQuery(EffectiveDetailKeyFieldNames(), MasterKeyValues)) return;
+  TcxDBDataProvider& p = DBProvider();
+  p.LockDataChanged();
+  FLocatingDetail = true;
+  try {
+    p.First();
+    p.BeginLoadRecords();
+    p.EndLoadRecords();
+    p.CurrentRecordIndex = 0;
+  } catch (...) {
+    FLocatingDetail = false;
+    p.UnlockDataChanged();
+    throw;
+  }
+  FLocatingDetail = false;
+  p.UnlockDataChanged();
+}
+
+bool TcxDBDataController::CheckMasterBrowseMode() {
+  if (!dynamic_cast<TcxDBDataRelation*>(GetMasterRelation())) return true;
+  auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
+  if (!master) return true;
+  if (!master->CheckMasterBrowseMode()) return false;
+  // The master's pending edit goes first.
+  master->CheckBrowseMode();
+  CheckBrowseMode();
+  return true;
 }

@@ -37,6 +37,33 @@ private:
   TField* FField = nullptr;
 };
 
+// A relation that links detail records to the master record by field
+// values: the detail's DetailKeyFieldNames against the master's fields
+// named by the detail's MasterKeyFieldNames.
+class TcxDBDataRelation : public TcxCustomDataRelation {
+  DECLARE_CLASS(TcxDBDataRelation, TcxCustomDataRelation)
+public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  ~TcxDBDataRelation() override;
+
+  // Internal fields of the master, one per master key field name.
+  const std::vector<TcxDBDataField*>& MasterKeyFields() const { return FMasterKeyFields; }
+  bool IsLinked();
+  // The master record's key values: one value or an array; unassigned
+  // when the relation is not linked.
+  Variant GetMasterKeyValues(int recordIndex);
+  std::string GetDetailKeyFieldNames();
+  std::string GetMasterKeyFieldNames();
+  void UpdateMasterDetailKeyFieldNames();
+  void RemoveDataField(TcxCustomDataField* field) override;
+
+private:
+  friend class TcxDBDataController;
+  TcxDBDataController* DBDetail() const;
+  std::vector<TcxDBDataField*> FMasterKeyFields;
+  std::string FMasterKeyFieldNames;
+};
+
 // Reads the dataset's current record through the bound dataset fields.
 class TcxValueDefDBReader : public TcxValueDefReader {
   DECLARE_CLASS(TcxValueDefDBReader, TcxValueDefReader)
@@ -315,9 +342,13 @@ public:
   const std::string& KeyFieldNames() const { return FKeyFieldNames; }
   void SetKeyFieldNames(const std::string& value);
   const std::string& DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
-  void SetDetailKeyFieldNames(const std::string& value) { FDetailKeyFieldNames = value; }
+  void SetDetailKeyFieldNames(const std::string& value);
   const std::string& MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
-  void SetMasterKeyFieldNames(const std::string& value) { FMasterKeyFieldNames = value; }
+  void SetMasterKeyFieldNames(const std::string& value);
+  // DetailKeyFieldNames when MasterKeyFieldNames is set, else empty.
+  std::string EffectiveDetailKeyFieldNames() const {
+    return FMasterKeyFieldNames.empty() ? std::string() : FDetailKeyFieldNames;
+  }
   Variant MasterKeyValues;
   // The key fields, one per name of KeyFieldNames (internal fields).
   const std::vector<TcxDBDataField*>& KeyFields() const { return FKeyFields; }
@@ -364,6 +395,18 @@ public:
   void ChangeValueTypeClass(int itemIndex, TcxValueTypeClass value) override;
   bool CanFocusRecord(int recordIndex) override;
   void CheckBrowseMode() override;
+  bool CheckMasterBrowseMode() override;
+  TClass GetRelationClass() override { return &TcxDBDataRelation::StaticClass(); }
+  void RelationsChanged(TcxCustomDataRelation* relation) override;
+  void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex) override;
+  // A detail in SQL mode whose dataset no longer holds this clone's master
+  // key values: its dataset changes are not its own.
+  bool IsDetailOutOfSync();
+  // Re-opens a detail query for this clone's master key values unless it
+  // holds them already.
+  void SyncDetailSQL();
+  // The dataset fields of the effective detail key field names.
+  std::vector<TField*> GetDetailKeyFields();
   int GetActiveRecordIndex() override;
   bool IsBookmarkInvalid(int recordIndex) override;
   void LoadData() override;
@@ -405,4 +448,6 @@ private:
   std::string FMasterKeyFieldNames;
   std::vector<TcxDBDataField*> FKeyFields;
   bool FSyncingFocus = false;
+  bool FInCheckBrowseMode = false;
+  bool FLocatingDetail = false;
 };

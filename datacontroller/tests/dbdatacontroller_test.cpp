@@ -442,4 +442,91 @@ TEST(DBDataController, TheFilterGoesToTheDataSetOrToABeforeChangeHandler) {
   }
 }
 
+// Orders 1..3 as the master; the lines of all orders, sorted by order, as
+// one detail dataset that every clone shares.
+struct TOrderLines {
+  // A master whose link objects each own a clone of the pattern detail.
+  class TMaster : public TcxDBDataController {
+  public:
+    struct TLink : TObject {
+      std::unique_ptr<TcxDBDataController> Clone;
+    };
+    using TcxDBDataController::TcxDBDataController;
+    TOrderLines* Owner = nullptr;
+    TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override {
+      auto* link = new TLink;
+      link->Clone = std::make_unique<TcxDBDataController>(nullptr);
+      Owner->BindLines(*link->Clone);
+      link->Clone->InternalSetMasterRelation(relation, recordIndex);
+      return link;
+    }
+    TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override {
+      auto* link = dynamic_cast<TLink*>(linkObject);
+      return link ? link->Clone.get() : nullptr;
+    }
+  };
+
+  TOrderLines() {
+    orders.AddDef("ID", ftInteger);
+    for (int i = 1; i <= 3; ++i) orders.AddRow({i});
+    lines.AddDef("ORDER_ID", ftInteger);
+    lines.AddDef("NAME", ftString, 10);
+    for (auto [order, name] : std::vector<std::pair<int, const char*>>{
+             {1, "a"}, {1, "b"}, {2, "c"}, {2, "d"}, {2, "e"}, {3, "f"}})
+      lines.AddRow({order, name});
+    orderSource.SetDataSet(&orders);
+    lineSource.SetDataSet(&lines);
+    master.Owner = this;
+    master.AddItem(&orderItem);
+    master.ChangeFieldName(0, "ID");
+    master.SetDataSource(&orderSource);
+    relation = master.GetRelations().Add(&linesItem);
+    BindLines(pattern);
+    pattern.SetMasterRelation(relation, true);
+    orders.Open();
+    lines.Open();
+  }
+  void BindLines(TcxDBDataController& dc) {
+    dc.AddItem(&nameItem);
+    dc.ChangeFieldName(0, "NAME");
+    dc.SetDetailKeyFieldNames("ORDER_ID");
+    dc.SetMasterKeyFieldNames("ID");
+    dc.SetDataSource(&lineSource);
+  }
+  std::vector<std::string> Names(TcxCustomDataController* dc) {
+    std::vector<std::string> names;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) names.push_back(dc->GetDisplayText(r, 0));
+    return names;
+  }
+
+  TObject orderItem, linesItem, nameItem;
+  TTestDataSet orders{nullptr}, lines{nullptr};
+  TDataSource orderSource{nullptr}, lineSource{nullptr};
+  TMaster master{nullptr};
+  TcxDBDataController pattern{nullptr};
+  TcxCustomDataRelation* relation = nullptr;
+};
+
+TEST(DBDataController, DetailClonesShowTheirMasterRecordsRangeOfTheSharedDataSet) {
+  TOrderLines t;
+  auto* r = dynamic_cast<TcxDBDataRelation*>(t.relation);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->IsLinked());
+  EXPECT_EQ(t.pattern.EffectiveDetailKeyFieldNames(), "ORDER_ID");
+  EXPECT_EQ(r->GetMasterKeyValues(1).AsInteger(), 2);
+  // A pattern only describes its clones.
+  EXPECT_EQ(t.pattern.GetRecordCount(), 0);
+
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(1, 0)), (Strings{"c", "d", "e"}));
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(0, 0)), (Strings{"a", "b"}));
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(2, 0)), (Strings{"f"}));
+
+  // Without master key field names nothing links the two.
+  t.pattern.SetMasterKeyFieldNames("");
+  EXPECT_EQ(t.pattern.EffectiveDetailKeyFieldNames(), "");
+  EXPECT_FALSE(r->IsLinked());
+  EXPECT_TRUE(VarIsEmpty(r->GetMasterKeyValues(0)));
+}
+
 } // namespace
