@@ -562,6 +562,71 @@ void TcxDBDataProvider::DeleteFocused() {
   DeletedRecordIndex = -1;
 }
 
+namespace {
+// Runs `work` with the dataset's controls disabled, enabling them again
+// also on failure.
+template <typename F>
+void WithControlsDisabled(TDataSet* ds, F&& work) {
+  ds->DisableControls();
+  try {
+    work();
+  } catch (...) {
+    ds->EnableControls();
+    throw;
+  }
+  ds->EnableControls();
+}
+} // namespace
+
+void TcxDBDataProvider::DeleteRecords(std::vector<int> list) {
+  TDataSet* ds = DataSet();
+  TcxDBDataController* dc = DBDataController();
+  if (!ds || list.empty()) return;
+  std::sort(list.begin(), list.end());
+  if (IsKeyNavigation()) {
+    // Keys, not positions: a delete shifts the dataset's positions.
+    std::vector<Variant> keys;
+    for (int r : list) keys.push_back(dc->GetRecordKeyValue(r));
+    bool smart = IsSmartRefresh();
+    WithControlsDisabled(ds, [&] {
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+        if (!ds->Locate(dc->KeyFieldNames(), *it, TLocateOptions())) continue;
+        int r = smart ? dc->FindRecordIndexByKey(*it) : -1;
+        ds->Delete();
+        if (r != -1) dc->InternalDeleteRecord(r);
+      }
+    });
+    if (smart) dc->ResyncFocus();
+    return;
+  }
+  // Records are in dataset order: walk back from the last one.
+  if (!dc->CanFocusRecord(list.back())) return;
+  WithControlsDisabled(ds, [&] {
+    int previous = list.back();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (*it != previous) ds->MoveBy(*it - previous);
+      ds->Delete();
+      previous = *it;
+    }
+  });
+}
+
+void TcxDBDataProvider::DeleteSelection() {
+  TDataSet* ds = DataSet();
+  if (!IsGridMode() || !ds) {
+    TcxCustomDataProvider::DeleteSelection();
+    return;
+  }
+  TcxDBDataSelection& sel = DBDataController()->DBSelection();
+  WithControlsDisabled(ds, [&] {
+    for (int i = sel.GetCount() - 1; i >= 0; --i) {
+      ds->GotoBookmark(sel.Bookmarks().at(static_cast<size_t>(i)));
+      ds->Delete();
+      sel.Delete(i);
+    }
+  });
+}
+
 void TcxDBDataProvider::ResetEditingInfo() {
   EditedRecordIndex = cxNullEditingRecordIndex;
   InsertedRecordIndex = -1;

@@ -165,6 +165,8 @@ public:
   bool SetEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value) override;
   void AssignGroupingValue(int recordIndex, TcxCustomDataField* field, const Variant& value) override;
   void DeleteFocused() override;
+  void DeleteRecords(std::vector<int> list) override;
+  void DeleteSelection() override;
 
   // The record edited last, kept past the end of the edit for the refresh
   // that follows the post.

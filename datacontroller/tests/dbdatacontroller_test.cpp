@@ -529,4 +529,29 @@ TEST(DBDataController, DetailClonesShowTheirMasterRecordsRangeOfTheSharedDataSet
   EXPECT_TRUE(VarIsEmpty(r->GetMasterKeyValues(0)));
 }
 
+TEST(DBDataController, DeletingASelectionDeletesExactlyThoseRecords) {
+  struct Case {
+    const char* keys;
+    bool smart;
+    bool grid;
+  };
+  for (Case c : {Case{"", false, false}, Case{"ID", false, false}, Case{"ID", true, false}, Case{"", false, true}}) {
+    SCOPED_TRACE(std::string(c.keys) + (c.smart ? " smart" : "") + (c.grid ? " grid" : ""));
+    TDBFixture f(6);
+    f.dc.SetKeyFieldNames(c.keys);
+    f.dc.DataModeController().SetSmartRefresh(c.smart);
+    f.dc.DataModeController().SetGridMode(c.grid);
+    f.dc.SetMultiSelect(true);
+    f.ds->Open();
+    for (int row : {0, 2, 4}) f.dc.ChangeRowSelection(row, true);
+    f.dc.DeleteSelection();
+    std::vector<int> left;
+    for (int i = 0; i < f.ds->RowCount(); ++i) left.push_back(f.ds->RowValue(i, "ID").AsInteger());
+    EXPECT_EQ(left, (std::vector<int>{2, 4, 6}));
+    ASSERT_EQ(f.dc.GetRecordCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(f.dc.GetValue(r, 0).AsInteger(), 2 * (r + 1));
+    EXPECT_EQ(f.dc.GetSelectedCount(), 0);
+  }
+}
+
 } // namespace
