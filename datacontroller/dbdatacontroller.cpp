@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(TcxDBDataProvider)
 IMPLEMENT_CLASS(TcxDBDataModeController)
 IMPLEMENT_CLASS(TcxDBDataSelection)
 IMPLEMENT_CLASS(TcxDBDataRelation)
+IMPLEMENT_CLASS(TcxDBDataSummaryItem)
 IMPLEMENT_CLASS(TcxDBDataFilterCriteriaItem)
 IMPLEMENT_CLASS(TcxDBDataFilterCriteria)
 IMPLEMENT_CLASS(TcxDBDataController)
@@ -52,8 +53,13 @@ Variant FieldValue(TField* field) { return field->IsNull() ? Null() : field->Val
 
 // --- Fields and reader ---------------------------------------------------------------
 
+TField* TcxDBDataField::Field() const {
+  if (auto* ref = dynamic_cast<TcxDBDataField*>(ReferenceField())) return ref->Field();
+  return FField;
+}
+
 bool TcxDBDataField::IsInternalField() {
-  if (!FField) return true;
+  if (!Field()) return true;
   TcxCustomDataController* dc = GetDataController();
   return dc && dc->IsGridMode();
 }
@@ -1279,17 +1285,35 @@ void TcxDBDataController::ChangeFieldName(int itemIndex, const std::string& fiel
   if (!f || f->FieldName() == fieldName) return;
   f->SetFieldName(fieldName);
   f->SetField(nullptr);
-  LayoutChanged();
+  // Items of one dataset field share one stored value.
+  TcxDBDataField* same = nullptr;
+  for (int i = 0; i < GetItemCount() && !same && !fieldName.empty(); ++i) {
+    TcxDBDataField* other = AsDBField(Fields().GetItem(i));
+    if (other && other != f && !other->ReferenceField() && cxSameFieldName(other->FieldName(), fieldName)) same = other;
+  }
+  f->SetReferenceField(same);
+  if (!same && f->ReferenceField() == nullptr && f->ValueTypeClass() == nullptr) BindDataField(f);
+  if (same) {
+    Change(cxDataChange::Data);
+  } else {
+    LayoutChanged();
+  }
 }
 
 void TcxDBDataController::BindDataField(TcxDBDataField* field) {
+  if (field->ReferenceField()) return;
   TDataSet* ds = GetDataSet();
   TField* bound = ds && !field->FieldName().empty() ? ds->FindField(field->FieldName()) : nullptr;
   field->SetField(bound);
   if (bound) {
     // The value type follows the dataset field's.
     TcxValueTypeClass type = GetValueTypeClassByField(bound);
-    if (field->ValueTypeClass() != type) field->SetValueTypeClass(type);
+    if (field->ValueTypeClass() != type) {
+      field->SetValueTypeClass(type);
+      // The items sharing the field follow its type.
+      for (int i = 0; i < GetItemCount(); ++i)
+        if (Fields().GetItem(i) == field || Fields().GetItem(i)->ReferenceField() == field) DoValueTypeClassChanged(i);
+    }
   }
 }
 
@@ -1801,4 +1825,39 @@ bool TcxDBDataController::CheckMasterBrowseMode() {
   master->CheckBrowseMode();
   CheckBrowseMode();
   return true;
+}
+
+// --- Summary items --------------------------------------------------------------------
+
+TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
+  TcxDBDataField* f = FDataField;
+  FDataField = nullptr;
+  if (f && !GetDataController()->IsDestroying()) delete f;
+}
+
+void TcxDBDataSummaryItem::SetFieldName(const std::string& value) {
+  if (FFieldName == value) return;
+  FFieldName = value;
+  auto* dc = static_cast<TcxDBDataController*>(GetDataController());
+  if (value.empty()) {
+    TcxDBDataField* f = FDataField;
+    FDataField = nullptr;
+    delete f;
+  } else {
+    if (!FDataField) FDataField = static_cast<TcxDBDataField*>(dc->AddInternalField());
+    FDataField->SetFieldName(value);
+    FDataField->SetField(nullptr);
+    dc->BindDataField(FDataField);
+    if (dc->Provider().IsActive()) dc->LayoutChanged();
+  }
+  Changed(true);
+}
+
+TcxCustomDataField* TcxDBDataSummaryItem::GetField() const {
+  return FDataField ? FDataField : TcxDataSummaryItem::GetField();
+}
+
+void TcxDBDataSummaryItem::Assign(TPersistent* source) {
+  TcxDataSummaryItem::Assign(source);
+  if (auto* other = dynamic_cast<TcxDBDataSummaryItem*>(source)) SetFieldName(other->FieldName());
 }

@@ -11,6 +11,7 @@
 
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/datafilter.h"
+#include "datacontroller/datasummary.h"
 #include "platform/db/datalink.h"
 
 class TDataSet;
@@ -28,7 +29,8 @@ public:
 
   const std::string& FieldName() const { return FFieldName; }
   void SetFieldName(const std::string& value) { FFieldName = value; }
-  TField* Field() const { return FField; }
+  // A field that shares another's value definition answers that one's.
+  TField* Field() const;
   void SetField(TField* value) { FField = value; }
   bool IsInternalField() override;
 
@@ -287,6 +289,23 @@ private:
   bool FIgnoreOrigin = true;
 };
 
+// A summary item that may name the dataset field it summarises instead of
+// an item of the control.
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+  DECLARE_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+public:
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+  ~TcxDBDataSummaryItem() override;
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldName(const std::string& value);
+  TcxCustomDataField* GetField() const override;
+  void Assign(TPersistent* source) override;
+
+private:
+  std::string FFieldName;
+  TcxDBDataField* FDataField = nullptr; // an internal field of the controller
+};
+
 class TcxDBDataModeController;
 using TcxDBDataModeControllerDetailFirstEvent =
     std::function<void(TcxDBDataModeController* sender, TDataSet* dataSet, const std::string& masterDetailKeyFieldNames,
@@ -398,6 +417,7 @@ public:
   bool CanFocusRecord(int recordIndex) override;
   void CheckBrowseMode() override;
   bool CheckMasterBrowseMode() override;
+  TClass GetSummaryItemClass() override { return &TcxDBDataSummaryItem::StaticClass(); }
   TClass GetRelationClass() override { return &TcxDBDataRelation::StaticClass(); }
   void RelationsChanged(TcxCustomDataRelation* relation) override;
   void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex) override;
@@ -440,6 +460,7 @@ public:
 
 private:
   friend class TcxDBDataProvider;
+  friend class TcxDBDataSummaryItem;
   void BindDataField(TcxDBDataField* field);
   void ClearKeyFields();
 

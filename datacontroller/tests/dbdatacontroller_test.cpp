@@ -554,4 +554,40 @@ TEST(DBDataController, DeletingASelectionDeletesExactlyThoseRecords) {
   }
 }
 
+TEST(DBDataController, ItemsOfOneDataSetFieldShareTheirValues) {
+  TDBFixture f(3);
+  TObject third;
+  f.dc.AddItem(&third);
+  f.dc.ChangeFieldName(2, "ID");
+  f.ds->Open();
+  TcxCustomDataField* id = f.dc.Fields().GetItem(0);
+  TcxCustomDataField* again = f.dc.Fields().GetItem(2);
+  EXPECT_EQ(again->ReferenceField(), id);
+  EXPECT_EQ(again->ValueDef(), id->ValueDef());
+  EXPECT_EQ(f.dc.GetItemField(2), f.ds->FieldByName("ID"));
+  EXPECT_EQ(f.dc.GetValue(1, 2).AsInteger(), 2);
+  EXPECT_EQ(f.dc.GetItemValueTypeClass(2), f.dc.GetItemValueTypeClass(0));
+
+  // Renamed, it follows the other field.
+  f.dc.ChangeFieldName(2, "TEXT");
+  EXPECT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(1));
+  EXPECT_EQ(f.dc.GetDisplayText(1, 2), "r2");
+}
+
+TEST(DBDataController, ASummaryItemMayNameTheDataSetFieldItSums) {
+  TDBFixture f(4);
+  auto* item = dynamic_cast<TcxDBDataSummaryItem*>(f.dc.Summary().FooterSummaryItems()->Add());
+  ASSERT_NE(item, nullptr);
+  item->SetKind(skSum);
+  item->SetFieldName("ID");
+  f.ds->Open();
+  Variant v;
+  f.dc.Summary().GetFooterSummaryValue(0, v);
+  EXPECT_EQ(v.AsInteger(), 10);
+  ASSERT_NE(item->GetField(), nullptr);
+  EXPECT_TRUE(item->GetField()->IsInternal());
+  item->SetFieldName("");
+  EXPECT_EQ(item->GetField(), nullptr);
+}
+
 } // namespace
