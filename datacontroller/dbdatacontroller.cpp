@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datacontroller/databinding.h"
 #include "datacontroller/datasearch.h"
 #include "datacontroller/dbadapters.h"
 #include "datacontroller/dbfieldaccess.h"
@@ -631,6 +632,61 @@ void TcxDBDataProvider::DeleteSelection() {
       sel.Delete(i);
     }
   });
+}
+
+bool TcxDBDataProvider::LocateByText(const std::string& text, bool down, bool next) {
+  TDataSet* ds = DataSet();
+  TcxCustomDataController* dc = DataController();
+  if (!ds || !ds->Active() || IsEditing() || (ds->BOF() && ds->Eof())) return false;
+  TcxDBDataField* f = AsDBField(dc->SearchField);
+  if (!f || !f->Field()) return false;
+  auto matches = [&] { return cxTextStartsWith(f->Field()->DisplayText(), text, true); };
+  if (!next && matches()) {
+    dc->ResyncFocus();
+    return true;
+  }
+  bool found = false;
+  LockDataChanged();
+  try {
+    BeginLoadRecords();
+    std::string start = ds->Bookmark(), stopMark;
+    auto step = [&] {
+      if (down) {
+        ds->Next();
+      } else {
+        ds->Prior();
+      }
+    };
+    if (next) step();
+    while (!ds->Eof() || next) {
+      if (!stopMark.empty() && ds->CompareBookmarks(ds->Bookmark(), stopMark) == 0) break;
+      if (matches()) {
+        found = true;
+        break;
+      }
+      step();
+      if (down ? ds->Eof() : ds->BOF()) {
+        // Without Next the walk goes round once, back to where it started.
+        if (next || !stopMark.empty()) break;
+        if (down) {
+          ds->First();
+        } else {
+          ds->Last();
+        }
+        stopMark = start;
+      }
+    }
+    if (!found) EndLoadRecords();
+  } catch (...) {
+    UnlockDataChanged();
+    throw;
+  }
+  UnlockDataChanged();
+  if (found) {
+    dc->RefreshSelectionCache();
+    dc->Change(cxDataChange::Layout);
+  }
+  return found;
 }
 
 void TcxDBDataProvider::ResetEditingInfo() {
@@ -1860,4 +1916,8 @@ TcxCustomDataField* TcxDBDataSummaryItem::GetField() const {
 void TcxDBDataSummaryItem::Assign(TPersistent* source) {
   TcxDataSummaryItem::Assign(source);
   if (auto* other = dynamic_cast<TcxDBDataSummaryItem*>(source)) SetFieldName(other->FieldName());
+}
+
+bool TcxDBDataController::SearchInGridMode(const std::string& text, bool forward, bool next) {
+  return DBProvider().LocateByText(text, forward, next);
 }

@@ -181,6 +181,9 @@ public:
   // longer matches.
   void UpdateEditedRecord();
   void ResetEditingInfo();
+  // Grid mode's incremental search: walks the dataset from its current
+  // record for a search text starting with `text`.
+  bool LocateByText(const std::string& text, bool down, bool next);
 
   // Marks every provider of this dataset (patterns aside) as changed by
   // another one: its next move reloads instead of merely scrolling.
@@ -438,6 +441,7 @@ public:
   void ResyncFocus() override;
   void RefreshExternalData() override;
   void ForEachRow(bool selectedOnly, const TcxForEachRowProc& proc) override;
+  bool SearchInGridMode(const std::string& text, bool forward, bool next) override;
 
   virtual void DoDataSourceChanged() {}
   // Called once a new record got its grouping and master key values.

@@ -590,4 +590,32 @@ TEST(DBDataController, ASummaryItemMayNameTheDataSetFieldItSums) {
   EXPECT_EQ(item->GetField(), nullptr);
 }
 
+TEST(DBDataController, GridModeSearchWalksTheDataSet) {
+  TDBFixture f(300);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.ds->Open();
+  TcxDataControllerSearch& search = f.dc.Search();
+  ASSERT_TRUE(search.Locate(1, "r25"));
+  EXPECT_EQ(f.DataSetID(), 25);
+  ASSERT_TRUE(search.LocateNext(true));
+  EXPECT_EQ(f.DataSetID(), 250);
+  ASSERT_TRUE(search.LocateNext(false));
+  EXPECT_EQ(f.DataSetID(), 25);
+
+  // Without Next the walk goes on from the first record.
+  f.ds->MoveBy(175);
+  ASSERT_EQ(f.DataSetID(), 200);
+  EXPECT_TRUE(search.Locate(1, "r1"));
+  EXPECT_EQ(f.DataSetID(), 1);
+  // Nothing found leaves the dataset where it was.
+  f.ds->MoveBy(99);
+  EXPECT_FALSE(search.Locate(1, "zzz"));
+  EXPECT_EQ(f.DataSetID(), 100);
+  // With Next the walk stops at the last record.
+  f.ds->Last();
+  EXPECT_FALSE(search.LocateNext(true));
+  EXPECT_EQ(f.DataSetID(), 300);
+}
+
 } // namespace
