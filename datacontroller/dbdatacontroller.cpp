@@ -689,6 +689,41 @@ bool TcxDBDataProvider::LocateByText(const std::string& text, bool down, bool ne
   return found;
 }
 
+bool TcxDBDataProvider::SourceHasDetailChildren(int recordIndex, int relationIndex) {
+  TcxDBDataController* dc = DBDataController();
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(dc->GetRelations().GetItem(relationIndex));
+  TcxDBDataController* detail = relation ? relation->DBDetail() : nullptr;
+  if (!detail) return TcxCustomDataProvider::SourceHasDetailChildren(recordIndex, relationIndex);
+  Variant values = relation->GetMasterKeyValues(recordIndex);
+  std::string names = detail->DetailKeyFieldNames();
+  if (dc->OnDetailHasChildren) {
+    bool hasChildren = true;
+    dc->OnDetailHasChildren(dc, recordIndex, relationIndex, names, values, hasChildren);
+    return hasChildren;
+  }
+  if (detail->IsGridMode() || detail->DataModeController().DetailInSQLMode) return true;
+  TDataSet* ds = detail->GetDataSet();
+  if (!ds || !ds->Active()) return false;
+  TcxDBDataProvider& p = detail->DBProvider();
+  bool found = false;
+  p.LockDataChanged();
+  try {
+    p.BeginLoadRecords();
+    try {
+      found = ds->Locate(names, values, TLocateOptions());
+    } catch (...) {
+      p.EndLoadRecords();
+      throw;
+    }
+    p.EndLoadRecords();
+  } catch (...) {
+    p.UnlockDataChanged();
+    throw;
+  }
+  p.UnlockDataChanged();
+  return found;
+}
+
 void TcxDBDataProvider::ResetEditingInfo() {
   EditedRecordIndex = cxNullEditingRecordIndex;
   InsertedRecordIndex = -1;

@@ -59,9 +59,11 @@ public:
   void UpdateMasterDetailKeyFieldNames();
   void RemoveDataField(TcxCustomDataField* field) override;
 
+  // The relation's pattern detail when it is dataset-bound.
+  TcxDBDataController* DBDetail() const;
+
 private:
   friend class TcxDBDataController;
-  TcxDBDataController* DBDetail() const;
   std::vector<TcxDBDataField*> FMasterKeyFields;
   std::string FMasterKeyFieldNames;
 };
@@ -184,6 +186,8 @@ public:
   // Grid mode's incremental search: walks the dataset from its current
   // record for a search text starting with `text`.
   bool LocateByText(const std::string& text, bool down, bool next);
+  // Whether a master record has detail records, asked for its expand button.
+  bool SourceHasDetailChildren(int recordIndex, int relationIndex) override;
 
   // Marks every provider of this dataset (patterns aside) as changed by
   // another one: its next move reloads instead of merely scrolling.
@@ -318,6 +322,11 @@ using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
                        const Variant& masterDetailKeyValues)>;
 
 // How the controller works with its dataset.
+using TcxDBDataDetailHasChildrenEvent =
+    std::function<void(TcxDBDataController* sender, int recordIndex, int relationIndex,
+                       const std::string& masterDetailKeyFieldNames, const Variant& masterDetailKeyValues,
+                       bool& hasChildren)>;
+
 class TcxDBDataModeController : public TPersistent {
   DECLARE_CLASS(TcxDBDataModeController, TPersistent)
 public:
@@ -374,6 +383,7 @@ public:
     return FMasterKeyFieldNames.empty() ? std::string() : FDetailKeyFieldNames;
   }
   Variant MasterKeyValues;
+  TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
   // The key fields, one per name of KeyFieldNames (internal fields).
   const std::vector<TcxDBDataField*>& KeyFields() const { return FKeyFields; }
 

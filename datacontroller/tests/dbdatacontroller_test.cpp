@@ -522,6 +522,19 @@ TEST(DBDataController, DetailClonesShowTheirMasterRecordsRangeOfTheSharedDataSet
   EXPECT_EQ(t.Names(t.master.GetDetailDataController(0, 0)), (Strings{"a", "b"}));
   EXPECT_EQ(t.Names(t.master.GetDetailDataController(2, 0)), (Strings{"f"}));
 
+  // Expand buttons: the detail dataset is asked, or a handler.
+  t.orders.AddRow({4});
+  t.orders.Refresh();
+  ASSERT_EQ(t.master.GetRecordCount(), 4);
+  EXPECT_TRUE(t.master.HasDetailChildren(1, 0));
+  EXPECT_FALSE(t.master.HasDetailChildren(3, 0));
+  t.master.ClearDetailHasChildren();
+  t.master.OnDetailHasChildren = [](TcxDBDataController*, int record, int, const std::string& names,
+                                    const Variant& values, bool& hasChildren) {
+    hasChildren = record == 3 && names == "ORDER_ID" && values.AsInteger() == 4;
+  };
+  EXPECT_TRUE(t.master.HasDetailChildren(3, 0));
+
   // Without master key field names nothing links the two.
   t.pattern.SetMasterKeyFieldNames("");
   EXPECT_EQ(t.pattern.EffectiveDetailKeyFieldNames(), "");
