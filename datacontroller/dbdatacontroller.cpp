@@ -1548,6 +1548,15 @@ void TcxDBDataController::ResyncFocus() {
 
 void TcxDBDataController::SyncFocusWithDataSet() {
   TcxDBDataProvider& p = DBProvider();
+  if (GetDetailMode() == 1) {
+    if (p.FInActiveChange) return;
+    for (TcxDBDataProvider* other : TcxDBDataProvider::ProvidersOf(GetDataSet()))
+      if (other != &p && (other->DataChangedLockCount() > 0 || other->FNotifyingDependents ||
+                          (other->LocateLockCount() > 0 && (p.IsKeyNavigation() || p.IsGridMode()))))
+        return;
+    if (!FPositioningMaster && !FInCheckBrowseMode) SyncMasterDetailChain();
+    return;
+  }
   if (FSyncingFocus || p.LocateLockCount() > 0 || !p.IsActive()) return;
   int r = p.CurrentRecordIndex;
   if (p.IsKeyNavigation()) {
@@ -1955,4 +1964,67 @@ void TcxDBDataSummaryItem::Assign(TPersistent* source) {
 
 bool TcxDBDataController::SearchInGridMode(const std::string& text, bool forward, bool next) {
   return DBProvider().LocateByText(text, forward, next);
+}
+
+namespace {
+// A master follows its detail's cursor only when it locates by key, is not
+// editing, and the same holds for its own masters.
+bool CanFollow(TcxDBDataController* dc) {
+  TcxDBDataProvider& p = dc->DBProvider();
+  if (!p.IsSyncMode() || !p.IsKeyNavigation() || p.IsEditing()) return false;
+  auto* master = dynamic_cast<TcxDBDataController*>(dc->GetMasterDataController());
+  return !master || !dynamic_cast<TcxDBDataRelation*>(dc->GetMasterRelation()) || CanFollow(master);
+}
+
+std::vector<TField*> FieldsOf(TDataSet* ds, const std::string& names) {
+  return ds && !names.empty() ? ds->GetFieldList(names) : std::vector<TField*>();
+}
+} // namespace
+
+TcxDBDataController* TcxDBDataController::SyncMasterDetailChain() {
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  if (!relation || EffectiveDetailKeyFieldNames().empty()) return this;
+  auto* master = dynamic_cast<TcxDBDataController*>(relation->GetDataController());
+  if (!master || !DBProvider().IsSyncMode() || !CanFollow(master) || master->IsCreatingLinkObject()) return nullptr;
+  bool positioned = false;
+  master->FPositioningMaster = true;
+  try {
+    Variant vd, vm;
+    std::vector<TField*> detailFields = GetDetailKeyFields();
+    std::vector<TField*> masterFields = FieldsOf(master->GetDataSet(), FMasterKeyFieldNames);
+    if (!detailFields.empty() && !masterFields.empty()) {
+      cxGetFieldValues(GetDataSet(), detailFields, vd);
+      cxGetFieldValues(master->GetDataSet(), masterFields, vm);
+      positioned = cxVarEquals(vd, vm);
+      if (!positioned) {
+        TcxDBDataProvider& mp = master->DBProvider();
+        mp.BeginLocate();
+        try {
+          positioned = master->GetDataSet()->Locate(FMasterKeyFieldNames, vd, TLocateOptions());
+        } catch (...) {
+          mp.EndLocate();
+          throw;
+        }
+        mp.EndLocate();
+        // The master's focus follows its moved cursor.
+        if (positioned) master->SyncFocusWithDataSet();
+      }
+    }
+  } catch (...) {
+    master->FPositioningMaster = false;
+    throw;
+  }
+  master->FPositioningMaster = false;
+  if (!positioned) return nullptr;
+  TcxDBDataController* p = master->SyncMasterDetailChain();
+  if (!p) return nullptr;
+  int row = p->GetFocusedRowIndex();
+  if (row == -1) return nullptr;
+  int record = p->GetRowInfo(row).RecordIndex;
+  if (record < 0) return nullptr;
+  int index = relation->GetIndex();
+  p->ChangeDetailExpanding(record, true);
+  if (!p->GetDetailExpanding(record)) return nullptr;
+  p->ChangeDetailActiveRelationIndex(record, index);
+  return dynamic_cast<TcxDBDataController*>(p->GetDetailDataController(record, index));
 }

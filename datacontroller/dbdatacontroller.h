@@ -440,6 +440,10 @@ public:
   // Re-opens a detail query for this clone's master key values unless it
   // holds them already.
   void SyncDetailSQL();
+  // Brings the masters onto the records that lead to the dataset's current
+  // detail record; answers the clone that shows it, or nullptr.
+  TcxDBDataController* SyncMasterDetailChain();
+  bool PositioningMaster() const { return FPositioningMaster; }
   // The dataset fields of the effective detail key field names.
   std::vector<TField*> GetDetailKeyFields();
   int GetActiveRecordIndex() override;
@@ -487,4 +491,5 @@ private:
   bool FSyncingFocus = false;
   bool FInCheckBrowseMode = false;
   bool FLocatingDetail = false;
+  bool FPositioningMaster = false;
 };

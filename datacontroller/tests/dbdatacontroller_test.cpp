@@ -631,4 +631,19 @@ TEST(DBDataController, GridModeSearchWalksTheDataSet) {
   EXPECT_EQ(f.DataSetID(), 300);
 }
 
+TEST(DBDataController, MovingTheDetailDataSetBringsTheMasterToItsRecord) {
+  TOrderLines t;
+  t.master.SetKeyFieldNames("ID");
+  t.pattern.SetKeyFieldNames("NAME");
+  ASSERT_EQ(t.master.GetFocusedRecordIndex(), 0);
+  ASSERT_TRUE(t.lines.Locate("NAME", "e", TLocateOptions()));
+  EXPECT_EQ(t.orders.FieldByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(t.master.GetFocusedRecordIndex(), 1);
+  EXPECT_TRUE(t.master.GetDetailExpanding(1));
+  EXPECT_EQ(t.master.GetDetailActiveRelationIndex(1), 0);
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(t.Names(clone), (std::vector<std::string>{"c", "d", "e"}));
+}
+
 } // namespace
