@@ -2028,3 +2028,15 @@ TcxDBDataController* TcxDBDataController::SyncMasterDetailChain() {
   p->ChangeDetailActiveRelationIndex(record, index);
   return dynamic_cast<TcxDBDataController*>(p->GetDetailDataController(record, index));
 }
+
+void TcxDBDataController::Assign(TPersistent* source) {
+  TcxCustomDataController::Assign(source);
+  auto* other = dynamic_cast<TcxDBDataController*>(source);
+  if (!other) return;
+  FDataModeController.Assign(&other->FDataModeController);
+  SetDataSource(other->GetDataSource());
+  SetKeyFieldNames(other->KeyFieldNames());
+  SetDetailKeyFieldNames(other->DetailKeyFieldNames());
+  SetMasterKeyFieldNames(other->MasterKeyFieldNames());
+  OnDetailHasChildren = other->OnDetailHasChildren;
+}

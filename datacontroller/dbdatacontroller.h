@@ -365,6 +365,7 @@ class TcxDBDataController : public TcxCustomDataController {
 public:
   explicit TcxDBDataController(TComponent* owner);
   ~TcxDBDataController() override;
+  void Assign(TPersistent* source) override;
 
   TcxDBDataProvider& DBProvider() { return static_cast<TcxDBDataProvider&>(Provider()); }
   TcxDBDataModeController& DataModeController() { return FDataModeController; }

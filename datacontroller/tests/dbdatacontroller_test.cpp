@@ -14,6 +14,7 @@
 #include "platform/db/field.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/exceptions.h"
 
 namespace {
 
@@ -644,6 +645,39 @@ TEST(DBDataController, MovingTheDetailDataSetBringsTheMasterToItsRecord) {
   auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(t.Names(clone), (std::vector<std::string>{"c", "d", "e"}));
+}
+
+TEST(DBDataController, SettingsAreAssignedFromAnotherController) {
+  TDBFixture f(3);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.SetMasterKeyFieldNames("M");
+  f.dc.SetDetailKeyFieldNames("D");
+  TcxDBDataModeController& mode = f.dc.DataModeController();
+  mode.SetGridMode(true);
+  mode.SetGridModeBufferCount(20);
+  mode.SetSmartRefresh(true);
+  mode.SetSyncMode(false);
+  mode.DetailInSQLMode = true;
+  mode.SyncInsert = false;
+
+  TcxDBDataController copy(nullptr);
+  copy.Assign(&f.dc);
+  EXPECT_EQ(copy.GetDataSource(), &f.source);
+  EXPECT_EQ(copy.KeyFieldNames(), "ID");
+  EXPECT_EQ(copy.MasterKeyFieldNames(), "M");
+  EXPECT_EQ(copy.DetailKeyFieldNames(), "D");
+  const TcxDBDataModeController& m = copy.DataModeController();
+  EXPECT_TRUE(m.GridMode());
+  EXPECT_EQ(m.GridModeBufferCount(), 20);
+  EXPECT_TRUE(m.SmartRefresh());
+  EXPECT_FALSE(m.SyncMode());
+  EXPECT_TRUE(m.DetailInSQLMode);
+  EXPECT_FALSE(m.SyncInsert);
+  copy.SetDataSource(nullptr);
+
+  // Settings take nothing else.
+  TcxDataController plain(nullptr);
+  EXPECT_THROW(mode.Assign(&plain), EConvertError);
 }
 
 } // namespace
