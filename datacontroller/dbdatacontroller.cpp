@@ -59,6 +59,15 @@ TField* TcxDBDataField::Field() const {
   return FField;
 }
 
+void TcxDBDataField::ComponentRemoved(TComponent* component) {
+  if (ReferenceField()) return;
+  TcxCustomDataField::ComponentRemoved(component);
+  if (!FField || component != FField) return;
+  FField = nullptr;
+  auto* dc = dynamic_cast<TcxDBDataController*>(GetDataController());
+  if (dc && !dc->IsDestroying() && dc->DBProvider().DataChangedLockCount() == 0) dc->LayoutChanged();
+}
+
 bool TcxDBDataField::IsInternalField() {
   if (!Field()) return true;
   TcxCustomDataController* dc = GetDataController();
@@ -1395,6 +1404,8 @@ void TcxDBDataController::BindDataField(TcxDBDataField* field) {
   if (field->ReferenceField()) return;
   TDataSet* ds = GetDataSet();
   TField* bound = ds && !field->FieldName().empty() ? ds->FindField(field->FieldName()) : nullptr;
+  if (bound && bound->ComponentState().Contains(csDestroying)) bound = nullptr;
+  if (bound != field->Field() && bound) bound->FreeNotification(&Notifier());
   field->SetField(bound);
   if (bound) {
     // The value type follows the dataset field's.

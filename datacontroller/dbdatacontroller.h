@@ -33,6 +33,8 @@ public:
   TField* Field() const;
   void SetField(TField* value) { FField = value; }
   bool IsInternalField() override;
+  // A bound dataset field that goes away leaves the field unbound.
+  void ComponentRemoved(TComponent* component) override;
 
 private:
   std::string FFieldName;

@@ -12,6 +12,8 @@
 #include "datacontroller/dcmessages.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
+#include "platform/db/numericfields.h"
+#include "platform/db/stringfields.h"
 #include "platform/db/tests/db_testdataset.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/exceptions.h"
@@ -678,6 +680,31 @@ TEST(DBDataController, SettingsAreAssignedFromAnotherController) {
   // Settings take nothing else.
   TcxDataController plain(nullptr);
   EXPECT_THROW(mode.Assign(&plain), EConvertError);
+}
+
+TEST(DBDataController, AFreedPersistentFieldIsForgotten) {
+  TDBFixture f(3);
+  TComponent form(nullptr);
+  auto* id = new TIntegerField(&form);
+  id->SetFieldName("ID");
+  id->SetDataSet(f.ds.get());
+  auto* text = new TStringField(&form);
+  text->SetFieldName("TEXT");
+  text->SetSize(10);
+  text->SetDataSet(f.ds.get());
+  f.ds->Open();
+  ASSERT_EQ(f.dc.GetItemField(1), text);
+  f.ds->Close();
+  // Persistent fields outlive a close: the binding stays.
+  EXPECT_EQ(f.dc.GetItemField(1), text);
+  delete text;
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(0), id);
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_TRUE(VarIsNull(f.dc.GetValue(0, 1)));
+  EXPECT_EQ(f.dc.GetValue(2, 0).AsInteger(), 3);
+  f.ds->Close();
 }
 
 } // namespace
