@@ -59,6 +59,43 @@ TField* TcxDBDataField::Field() const {
   return FField;
 }
 
+TcxDBDataField::~TcxDBDataField() {
+  if (FParentField) FParentField->RemoveSubField(this);
+  ClearSubFields();
+}
+
+const std::vector<TcxDBDataField*>& TcxDBDataField::SubFields() const {
+  if (auto* ref = dynamic_cast<TcxDBDataField*>(ReferenceField())) return ref->SubFields();
+  return FSubFields;
+}
+
+void TcxDBDataField::AddSubField(TcxDBDataField* subField) {
+  if (std::find(FSubFields.begin(), FSubFields.end(), subField) != FSubFields.end()) return;
+  if (subField->FParentField)
+    throw EcxInvalidDataControllerOperation(LoadResString(cxSDataParentFieldError));
+  FSubFields.push_back(subField);
+  subField->FParentField = this;
+}
+
+void TcxDBDataField::RemoveSubField(TcxDBDataField* subField) {
+  FSubFields.erase(std::remove(FSubFields.begin(), FSubFields.end(), subField), FSubFields.end());
+  subField->FParentField = nullptr;
+}
+
+void TcxDBDataField::ClearSubFields() {
+  std::vector<TcxDBDataField*> fields;
+  fields.swap(FSubFields);
+  for (TcxDBDataField* f : fields) {
+    f->FParentField = nullptr;
+    delete f;
+  }
+}
+
+bool TcxDBDataField::IsLookup() const {
+  TField* f = Field();
+  return f && f->FieldKind() == fkLookup;
+}
+
 void TcxDBDataField::ComponentRemoved(TComponent* component) {
   if (ReferenceField()) return;
   TcxCustomDataField::ComponentRemoved(component);
@@ -1405,8 +1442,21 @@ void TcxDBDataController::BindDataField(TcxDBDataField* field) {
   TDataSet* ds = GetDataSet();
   TField* bound = ds && !field->FieldName().empty() ? ds->FindField(field->FieldName()) : nullptr;
   if (bound && bound->ComponentState().Contains(csDestroying)) bound = nullptr;
-  if (bound != field->Field() && bound) bound->FreeNotification(&Notifier());
+  bool changed = bound != field->Field();
+  if (changed && bound) bound->FreeNotification(&Notifier());
   field->SetField(bound);
+  if (changed) field->ClearSubFields();
+  // A lookup field's key fields give its grouping and filter values.
+  if (changed && bound && bound->FieldKind() == fkLookup && !bound->KeyFields().empty()) {
+    std::vector<std::string> names;
+    cxGetFieldNames(bound->KeyFields(), names);
+    for (const std::string& name : names) {
+      auto* sub = static_cast<TcxDBDataField*>(AddInternalField());
+      sub->SetFieldName(name);
+      field->AddSubField(sub);
+      BindDataField(sub);
+    }
+  }
   if (bound) {
     // The value type follows the dataset field's.
     TcxValueTypeClass type = GetValueTypeClassByField(bound);
@@ -1832,7 +1882,40 @@ void TcxDBDataController::GetFilterItemFieldName(TObject* item, std::string& tex
   if (!field) field = Fields().FindByItem(item);
   TcxDBDataField* f = AsDBField(field);
   if (!f || !f->Field()) return;
-  cxGetFilterFieldName(f->Field(), DBFilter().IgnoreOrigin(), text);
+  TField* named = f->Field();
+  if (f->IsLookup()) {
+    if (f->SubFields().empty() || !f->SubFields()[0]->Field()) return;
+    named = f->SubFields()[0]->Field();
+  }
+  cxGetFilterFieldName(named, DBFilter().IgnoreOrigin(), text);
+}
+
+void TcxDBDataController::GetFilterDataValue(int recordIndex, TcxCustomDataField* field, Variant& value) {
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->IsLookup()) {
+    TcxCustomDataController::GetFilterDataValue(recordIndex, field, value);
+  } else if (f->SubFields().empty()) {
+    value = Null();
+  } else {
+    GetFilterDataValue(recordIndex, f->SubFields()[0], value);
+  }
+}
+
+void TcxDBDataController::GetGroupingValue(int recordIndex, TcxCustomDataField* field, Variant& value) {
+  TcxDBDataField* f = AsDBField(field);
+  if (!f || !f->IsLookup() || f->SubFields().empty()) {
+    TcxCustomDataController::GetGroupingValue(recordIndex, field, value);
+    return;
+  }
+  // A lookup groups by its key values.
+  const std::vector<TcxDBDataField*>& subs = f->SubFields();
+  if (subs.size() == 1) {
+    TcxCustomDataController::GetGroupingValue(recordIndex, subs[0], value);
+    return;
+  }
+  std::vector<Variant> values(subs.size());
+  for (size_t i = 0; i < subs.size(); ++i) TcxCustomDataController::GetGroupingValue(recordIndex, subs[i], values[i]);
+  value = VarArrayOf(values);
 }
 
 // --- Master-detail ------------------------------------------------------------------------

@@ -35,10 +35,22 @@ public:
   bool IsInternalField() override;
   // A bound dataset field that goes away leaves the field unbound.
   void ComponentRemoved(TComponent* component) override;
+  ~TcxDBDataField() override;
+
+  // A lookup field's key fields, as internal fields of the controller.
+  const std::vector<TcxDBDataField*>& SubFields() const;
+  TcxDBDataField* ParentField() const { return FParentField; }
+  // Raises EcxInvalidDataControllerOperation for a subfield of another field.
+  void AddSubField(TcxDBDataField* subField);
+  void RemoveSubField(TcxDBDataField* subField);
+  void ClearSubFields();
+  bool IsLookup() const;
 
 private:
   std::string FFieldName;
   TField* FField = nullptr;
+  std::vector<TcxDBDataField*> FSubFields; // owned
+  TcxDBDataField* FParentField = nullptr;
 };
 
 // A relation that links detail records to the master record by field
@@ -409,6 +421,8 @@ public:
   std::unique_ptr<TcxDataFilterCriteria> CreateFilter() override;
   TcxDBDataFilterCriteria& DBFilter() { return static_cast<TcxDBDataFilterCriteria&>(Filter()); }
   void GetFilterItemFieldName(TObject* item, std::string& text) override;
+  void GetFilterDataValue(int recordIndex, TcxCustomDataField* field, Variant& value) override;
+  void GetGroupingValue(int recordIndex, TcxCustomDataField* field, Variant& value) override;
   TClass GetDataSelectionClass() override { return &TcxDBDataSelection::StaticClass(); }
   TcxDBDataSelection& DBSelection() { return static_cast<TcxDBDataSelection&>(GetSelection()); }
   // Grid mode only ("DataController not in GridMode" otherwise).

@@ -707,4 +707,60 @@ TEST(DBDataController, AFreedPersistentFieldIsForgotten) {
   f.ds->Close();
 }
 
+TEST(DBDataController, ALookupFieldGroupsAndFiltersByItsKeyFields) {
+  TComponent form(nullptr);
+  TTestDataSet cities(nullptr), people(nullptr);
+  cities.AddDef("CITY_ID", ftInteger);
+  cities.AddDef("CITY", ftString, 10);
+  cities.AddRow({1, "Oslo"});
+  cities.AddRow({2, "Rome"});
+  people.AddDef("ID", ftInteger);
+  people.AddDef("CITY_ID", ftInteger);
+  people.AddRow({1, 2});
+  people.AddRow({2, 1});
+  for (const char* name : {"ID", "CITY_ID"}) {
+    auto* f = new TIntegerField(&form);
+    f->SetFieldName(name);
+    f->SetDataSet(&people);
+  }
+  auto* city = new TStringField(&form);
+  city->SetFieldName("CITY");
+  city->SetSize(10);
+  city->SetFieldKind(fkLookup);
+  city->SetLookupDataSet(&cities);
+  city->SetKeyFields("CITY_ID");
+  city->SetLookupKeyFields("CITY_ID");
+  city->SetLookupResultField("CITY");
+  city->SetDataSet(&people);
+  cities.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&people);
+  TcxDBDataController dc(nullptr);
+  TObject item;
+  dc.AddItem(&item);
+  dc.ChangeFieldName(0, "CITY");
+  dc.SetDataSource(&source);
+  people.Open();
+
+  EXPECT_EQ(dc.GetDisplayText(0, 0), "Rome");
+  auto* field = dynamic_cast<TcxDBDataField*>(dc.Fields().GetItem(0));
+  ASSERT_TRUE(field && field->IsLookup());
+  ASSERT_EQ(field->SubFields().size(), 1u);
+  EXPECT_EQ(field->SubFields()[0]->Field(), people.FieldByName("CITY_ID"));
+  Variant v;
+  dc.GetGroupingValue(0, field, v);
+  EXPECT_EQ(v.AsInteger(), 2);
+  dc.GetFilterDataValue(1, field, v);
+  EXPECT_EQ(v.AsInteger(), 1);
+  std::string name;
+  dc.GetFilterItemFieldName(&item, name);
+  EXPECT_EQ(name, "CITY_ID");
+
+  // A subfield belongs to one field.
+  auto* other = static_cast<TcxDBDataField*>(dc.AddInternalField());
+  EXPECT_THROW(other->AddSubField(field->SubFields()[0]), EcxInvalidDataControllerOperation);
+  people.Close();
+  cities.Close();
+}
+
 } // namespace
