@@ -550,8 +550,19 @@ void TcxDBDataProvider::DoDataSetOperation(bool append) {
       ds->Insert();
     }
     // The controller shows the new record while the dataset holds it.
-    if (ds->State() == dsInsert && DBDataController()->DataModeController().SyncInsert)
-      TcxCustomDataProvider::DoInsert(append || ds->Eof());
+    // The focus goes to the record the dataset already holds: nothing may
+    // post or cancel it on the way.
+    if (ds->State() == dsInsert && DBDataController()->DataModeController().SyncInsert) {
+      bool wasMoving = ExternalMoving;
+      ExternalMoving = true;
+      try {
+        TcxCustomDataProvider::DoInsert(append || ds->Eof());
+      } catch (...) {
+        ExternalMoving = wasMoving;
+        throw;
+      }
+      ExternalMoving = wasMoving;
+    }
   } catch (...) {
     FInsertingThroughProvider = false;
     throw;
@@ -594,6 +605,19 @@ bool TcxDBDataProvider::SetEditValue(int, TcxCustomDataField* field, int valueKi
 void TcxDBDataProvider::AssignGroupingValue(int, TcxCustomDataField* field, const Variant& value) {
   TcxDBDataField* f = AsDBField(field);
   if (f && f->Field()) f->Field()->SetValue(value);
+}
+
+void TcxDBDataProvider::AssignGroupingValues(int recordIndex, const std::vector<Variant>& values) {
+  TcxDBDataController* dc = DBDataController();
+  if (FInsertingThroughProvider || FEditingThroughLink || IsDataSetShared()) {
+    TcxCustomDataProvider::AssignGroupingValues(recordIndex, values);
+    if (dc->Options().Contains(dcoAssignMasterDetailKeys) && dc->IsDetailMode() && !VarIsEmpty(dc->MasterKeyValues)) {
+      std::vector<TField*> fields = dc->GetDetailKeyFields();
+      if (!fields.empty()) cxSetFieldValues(DataSet(), fields, dc->MasterKeyValues);
+    }
+    dc->DoInitInsertingRecord(recordIndex);
+  }
+  dc->UpdateEditingRecord();
 }
 
 void TcxDBDataProvider::DeleteFocused() {

@@ -182,6 +182,8 @@ public:
   void GetEditValue(int recordIndex, TcxCustomDataField* field, Variant& value, int valueKind) override;
   bool SetEditValue(int recordIndex, TcxCustomDataField* field, int valueKind, const Variant& value) override;
   void AssignGroupingValue(int recordIndex, TcxCustomDataField* field, const Variant& value) override;
+  // A new record gets its group's values and, in a detail, its master's key.
+  void AssignGroupingValues(int recordIndex, const std::vector<Variant>& values) override;
   void DeleteFocused() override;
   void DeleteRecords(std::vector<int> list) override;
   void DeleteSelection() override;

@@ -494,6 +494,7 @@ struct TOrderLines {
     dc.ChangeFieldName(0, "NAME");
     dc.SetDetailKeyFieldNames("ORDER_ID");
     dc.SetMasterKeyFieldNames("ID");
+    dc.SetKeyFieldNames(lineKeys);
     dc.SetDataSource(&lineSource);
   }
   std::vector<std::string> Names(TcxCustomDataController* dc) {
@@ -502,6 +503,7 @@ struct TOrderLines {
     return names;
   }
 
+  std::string lineKeys; // the key field names of clones made from now on
   TObject orderItem, linesItem, nameItem;
   TTestDataSet orders{nullptr}, lines{nullptr};
   TDataSource orderSource{nullptr}, lineSource{nullptr};
@@ -761,6 +763,22 @@ TEST(DBDataController, ALookupFieldGroupsAndFiltersByItsKeyFields) {
   EXPECT_THROW(other->AddSubField(field->SubFields()[0]), EcxInvalidDataControllerOperation);
   people.Close();
   cities.Close();
+}
+
+TEST(DBDataController, ARecordInsertedIntoADetailGetsItsMastersKey) {
+  TOrderLines t;
+  // A detail edits in sync with the dataset only when it locates by key.
+  t.lineKeys = "NAME";
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  clone->Append();
+  ASSERT_EQ(t.lines.State(), dsInsert);
+  EXPECT_EQ(t.lines.FieldByName("ORDER_ID")->AsInteger(), 2);
+  clone->SetEditValue(0, "g", 0);
+  clone->Post();
+  ASSERT_EQ(t.lines.RowCount(), 7);
+  EXPECT_EQ(t.lines.RowValue(6, "ORDER_ID").AsInteger(), 2);
+  EXPECT_EQ(VarToStr(t.lines.RowValue(6, "NAME")), "g");
 }
 
 } // namespace
