@@ -460,6 +460,7 @@ struct TOrderLines {
       auto* link = new TLink;
       link->Clone = std::make_unique<TcxDBDataController>(nullptr);
       Owner->BindLines(*link->Clone);
+      link->Clone->DataModeController().Assign(&Owner->pattern.DataModeController());
       link->Clone->InternalSetMasterRelation(relation, recordIndex);
       return link;
     }
@@ -779,6 +780,47 @@ TEST(DBDataController, ARecordInsertedIntoADetailGetsItsMastersKey) {
   ASSERT_EQ(t.lines.RowCount(), 7);
   EXPECT_EQ(t.lines.RowValue(6, "ORDER_ID").AsInteger(), 2);
   EXPECT_EQ(VarToStr(t.lines.RowValue(6, "NAME")), "g");
+}
+
+TEST(DBDataController, ADetailQueryReopensOnlyForNewMasterValues) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  TcxDBDataModeController& mode = t.pattern.DataModeController();
+  mode.DetailInSQLMode = true;
+  bool current = false;
+  std::vector<int> reopened;
+  mode.OnDetailIsCurrentQuery = [&](TcxDBDataModeController*, TDataSet*, const std::string& names, const Variant&) {
+    EXPECT_EQ(names, "ORDER_ID");
+    return current;
+  };
+  mode.OnDetailFirst = [&](TcxDBDataModeController*, TDataSet* ds, const std::string& names, const Variant& values,
+                           bool& reopen) {
+    // The shared dataset stands in for a query re-opened per master.
+    reopened.push_back(values.AsInteger());
+    ds->Locate(names, values, TLocateOptions());
+    reopen = true;
+  };
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(t.Names(clone), (std::vector<std::string>{"c", "d", "e"}));
+  size_t loads = reopened.size();
+  ASSERT_GE(loads, 1u);
+  EXPECT_EQ(reopened.back(), 2);
+
+  // Parameters that hold the master's values already: no re-open.
+  current = true;
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(reopened.size(), loads);
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "d");
+
+  // The dataset shows another master's rows: the clone hears none of its changes.
+  t.lines.First();
+  EXPECT_TRUE(clone->IsDetailOutOfSync());
+  current = false;
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(2));
+  EXPECT_GT(reopened.size(), loads);
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "e");
+  EXPECT_FALSE(clone->IsDetailOutOfSync());
 }
 
 } // namespace
