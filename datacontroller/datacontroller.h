@@ -4,6 +4,7 @@
 // change notices; and the unbound controller.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -286,6 +287,13 @@ public:
   void SetMasterRelation(TcxCustomDataRelation* relation, bool isPattern);
   virtual void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex);
   void SetIsPattern(bool value);
+  // Calls that may free the controller on the way watch for it: `*alive`
+  // turns false when the controller is destroyed while watched.
+  void WatchDestruction(bool* alive) { FPostCalls.push_back(alive); }
+  void UnwatchDestruction(bool* alive) {
+    auto it = std::find(FPostCalls.begin(), FPostCalls.end(), alive);
+    if (it != FPostCalls.end()) FPostCalls.erase(it);
+  }
   // True while a detail's link object is being created for a master record.
   bool IsCreatingLinkObject() const { return FCreatingLinkObject; }
   // Set by the owning control on the controllers of its cloned detail views.

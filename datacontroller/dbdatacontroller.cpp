@@ -2039,10 +2039,24 @@ bool TcxDBDataController::CheckMasterBrowseMode() {
   auto* master = dynamic_cast<TcxDBDataController*>(GetMasterDataController());
   if (!master) return true;
   if (!master->CheckMasterBrowseMode()) return false;
-  // The master's pending edit goes first.
-  master->CheckBrowseMode();
-  CheckBrowseMode();
-  return true;
+  // The master's pending edit goes first. Posting it may reload the master
+  // and free its details, this one among them.
+  bool masterAlive = true, selfAlive = true;
+  master->WatchDestruction(&masterAlive);
+  WatchDestruction(&selfAlive);
+  auto unwatch = [&] {
+    if (masterAlive) master->UnwatchDestruction(&masterAlive);
+    if (selfAlive) UnwatchDestruction(&selfAlive);
+  };
+  try {
+    master->CheckBrowseMode();
+    if (selfAlive) CheckBrowseMode();
+  } catch (...) {
+    unwatch();
+    throw;
+  }
+  unwatch();
+  return masterAlive && selfAlive;
 }
 
 // --- Summary items --------------------------------------------------------------------

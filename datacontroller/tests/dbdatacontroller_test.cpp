@@ -823,4 +823,22 @@ TEST(DBDataController, ADetailQueryReopensOnlyForNewMasterValues) {
   EXPECT_FALSE(clone->IsDetailOutOfSync());
 }
 
+TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(clone, nullptr);
+  t.orders.Edit();
+  t.orders.FieldByName("ID")->SetValue(Variant(1));
+  ASSERT_EQ(t.orders.State(), dsEdit);
+  // The post reloads the master, which frees its details: the move is
+  // refused instead of running on in a freed controller.
+  EXPECT_FALSE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(t.orders.State(), dsBrowse);
+  clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "b");
+}
+
 } // namespace
