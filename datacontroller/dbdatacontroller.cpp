@@ -2172,3 +2172,19 @@ void TcxDBDataController::Assign(TPersistent* source) {
   SetMasterKeyFieldNames(other->MasterKeyFieldNames());
   OnDetailHasChildren = other->OnDetailHasChildren;
 }
+
+bool TcxDBDataController::CanChangeDetailExpanding(int recordIndex, bool expanded) {
+  if (!IsGridMode()) return TcxCustomDataController::CanChangeDetailExpanding(recordIndex, expanded);
+  // In grid mode a record shows its details only as the dataset's current one.
+  if (expanded) ChangeFocusedRecordIndex(recordIndex);
+  return true;
+}
+
+void TcxDBDataController::Loaded() {
+  if (DBProvider().IsStructureReady()) LayoutChanged();
+  TcxCustomDataController::Loaded();
+}
+
+bool TcxDBDataController::ExecuteAction(TBasicAction* action) { return DBProvider().DataLink().ExecuteAction(action); }
+
+bool TcxDBDataController::UpdateAction(TBasicAction* action) { return DBProvider().DataLink().UpdateAction(action); }

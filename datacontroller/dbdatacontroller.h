@@ -14,6 +14,7 @@
 #include "datacontroller/datasummary.h"
 #include "platform/db/datalink.h"
 
+class TBasicAction;
 class TDataSet;
 class TField;
 class TcxDBDataController;
@@ -475,6 +476,11 @@ public:
   void RefreshExternalData() override;
   void ForEachRow(bool selectedOnly, const TcxForEachRowProc& proc) override;
   bool SearchInGridMode(const std::string& text, bool forward, bool next) override;
+  bool CanChangeDetailExpanding(int recordIndex, bool expanded) override;
+  void Loaded() override;
+  // Dataset actions of the owning control act on the data link's dataset.
+  bool ExecuteAction(TBasicAction* action);
+  bool UpdateAction(TBasicAction* action);
 
   virtual void DoDataSourceChanged() {}
   // Called once a new record got its grouping and master key values.

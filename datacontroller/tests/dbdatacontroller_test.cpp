@@ -178,6 +178,11 @@ TEST(DBDataController, GridModeHoldsOnlyTheBufferedWindow) {
   EXPECT_EQ(f.DataSetID(), 11);
   EXPECT_EQ(f.dc.GetRecordCount(), 10);
   EXPECT_EQ((f.dc.GetValue(f.dc.GetFocusedRecordIndex(), 0)).AsInteger(), 11);
+  // And back from the window's first row to the record before it.
+  f.dc.ChangeFocusedRowIndex(0);
+  int first = f.DataSetID();
+  f.dc.Scroll(-1);
+  EXPECT_EQ(f.DataSetID(), first - 1);
 }
 
 TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
