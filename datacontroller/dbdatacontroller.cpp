@@ -925,6 +925,20 @@ void TcxDBDataProvider::LinkDataSetChanged() {
       DataChanged(TcxDataChangeKind::All, -1, -1);
     }
     ResetEditingInfo();
+    return;
+  }
+  // Another user of the dataset began a new record: show it here too.
+  if (DataSet()->State() == dsInsert && !FInsertingThroughProvider && !TcxCustomDataProvider::IsEditing() &&
+      dc->DataModeController().SyncInsert) {
+    bool wasMoving = ExternalMoving;
+    ExternalMoving = true;
+    try {
+      TcxCustomDataProvider::DoInsert(DataSet()->Eof());
+    } catch (...) {
+      ExternalMoving = wasMoving;
+      throw;
+    }
+    ExternalMoving = wasMoving;
   }
 }
 

@@ -846,4 +846,21 @@ TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {
   EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "b");
 }
 
+TEST(DBDataController, ARecordInsertedThroughOneSharingControllerShowsInTheOther) {
+  TDBFixture f(3);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  f.dc.Append();
+  EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  EXPECT_EQ(second.GetRecordCount(), 4);
+  f.dc.SetEditValue(0, 9, 0);
+  f.dc.SetEditValue(1, "r9", 0);
+  f.dc.Post();
+  ASSERT_EQ(second.GetRecordCount(), 4);
+  EXPECT_EQ(second.GetValue(second.GetFocusedRecordIndex(), 0).AsInteger(), 9);
+  EXPECT_EQ(f.ds->RowCount(), 4);
+  second.SetDataSource(nullptr);
+}
+
 } // namespace
