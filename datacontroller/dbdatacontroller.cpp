@@ -91,6 +91,15 @@ void TcxDBDataField::ClearSubFields() {
   }
 }
 
+bool TcxDBDataField::CanEditValue(int valueKind) {
+  if (!TcxCustomDataField::CanEditValue(valueKind) || !Field()) return false;
+  if (!IsLookup()) return cxCanModifyField(Field(), valueKind == 0);
+  if (valueKind != 2 || SubFields().empty()) return false;
+  for (TcxDBDataField* sub : SubFields())
+    if (!sub->CanEditValue(0)) return false;
+  return true;
+}
+
 bool TcxDBDataField::IsLookup() const {
   TField* f = Field();
   return f && f->FieldKind() == fkLookup;

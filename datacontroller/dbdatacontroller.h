@@ -46,6 +46,9 @@ public:
   void RemoveSubField(TcxDBDataField* subField);
   void ClearSubFields();
   bool IsLookup() const;
+  // A bound field the dataset lets change; a lookup field only through its
+  // key value (kind 2) with every key field changeable.
+  bool CanEditValue(int valueKind) override;
 
 private:
   std::string FFieldName;

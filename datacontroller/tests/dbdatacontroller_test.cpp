@@ -764,6 +764,11 @@ TEST(DBDataController, ALookupFieldGroupsAndFiltersByItsKeyFields) {
   dc.GetFilterItemFieldName(&item, name);
   EXPECT_EQ(name, "CITY_ID");
 
+  // A lookup is edited through its key value only.
+  EXPECT_FALSE(field->CanEditValue(1));
+  EXPECT_TRUE(field->CanEditValue(2));
+  EXPECT_TRUE(dc.Fields().GetItem(0)->CanEditValue(2));
+
   // A subfield belongs to one field.
   auto* other = static_cast<TcxDBDataField*>(dc.AddInternalField());
   EXPECT_THROW(other->AddSubField(field->SubFields()[0]), EcxInvalidDataControllerOperation);
