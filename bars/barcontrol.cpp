@@ -12,6 +12,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
@@ -158,58 +159,74 @@ void TdxBarControl::RebuildItemControls() {
   Invalidate();
 }
 
+bool TdxBarControl::IsVertical() const {
+  auto* dock = dynamic_cast<const TdxDockControl*>(Parent());
+  return dock && dock->Vertical();
+}
+
 TSize TdxBarControl::CalcSize() {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
   Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  int width = border + painter->GetGripAreaSize();
-  int height = m->ButtonHeight();
+  // Along the bar: grip, items and separators, the mark; across: the
+  // thickest item.
+  int along = border + painter->GetGripAreaSize();
+  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
-    if (i > 0 && FItemControls[i]->ItemLink()->BeginGroup()) width += painter->GetSeparatorSize();
+    if (i > 0 && FItemControls[i]->ItemLink()->BeginGroup()) along += painter->GetSeparatorSize();
     TSize size = FItemControls[i]->CalcSize(Canvas());
-    width += size.cx;
-    height = std::max(height, size.cy);
+    along += vertical ? size.cy : size.cx;
+    across = std::max(across, vertical ? size.cx : size.cy);
   }
   bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  if (mark) width += TdxBarItemControlPainterMeta::MarkSize;
-  return {width + border, height + 2 * border};
+  if (mark) along += TdxBarItemControlPainterMeta::MarkSize;
+  along += border;
+  across += 2 * border;
+  return vertical ? TSize{across, along} : TSize{along, across};
 }
 
 void TdxBarControl::LayoutItems() {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
   Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  int x = border + painter->GetGripAreaSize();
-  // Room along the bar: the client width less the border and, with the
+  int pos = border + painter->GetGripAreaSize();
+  int length = vertical ? Height() : Width();
+  // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(Width() - border - TdxBarItemControlPainterMeta::MarkSize, x);
-  int fullEnd = std::max(Width() - border, x);
+  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, pos);
+  int fullEnd = std::max(length - border, pos);
   bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   FSeparators.clear();
   FTruncated = false;
   std::vector<TSize> sizes;
-  int total = x;
+  int total = pos;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
-    total += sizes.back().cx + (i > 0 && FItemControls[i]->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0);
+    total += (vertical ? sizes.back().cy : sizes.back().cx) +
+             (i > 0 && FItemControls[i]->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0);
   }
   int limit = markByStyle || total > fullEnd ? end : fullEnd;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
     int separator = i > 0 && control->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0;
-    if (FTruncated || x + separator + sizes[i].cx > limit) {
+    int size = vertical ? sizes[i].cy : sizes[i].cx;
+    if (FTruncated || pos + separator + size > limit) {
       FTruncated = true;
       control->SetBounds(TRect{});
       continue;
     }
     if (separator) {
-      FSeparators.push_back(x);
-      x += separator;
+      FSeparators.push_back(pos);
+      pos += separator;
     }
-    control->SetBounds(TRect{x, border, x + sizes[i].cx, border + sizes[i].cy});
-    x += sizes[i].cx;
+    // Down a vertical bar every item takes the bar's inner width.
+    if (vertical) control->SetBounds(TRect{border, pos, std::max(Width() - border, border + sizes[i].cx), pos + size});
+    else control->SetBounds(TRect{pos, border, pos + size, border + sizes[i].cy});
+    pos += size;
   }
 }
 
@@ -224,8 +241,9 @@ bool TdxBarControl::HasMarkButton() const {
 
 TRect TdxBarControl::MarkRect() {
   int border = Painter()->GetBarBorderSize();
-  return TRect{Width() - border - TdxBarItemControlPainterMeta::MarkSize, border, Width() - border,
-               Height() - border};
+  int mark = TdxBarItemControlPainterMeta::MarkSize;
+  if (IsVertical()) return TRect{border, Height() - border - mark, Width() - border, Height() - border};
+  return TRect{Width() - border - mark, border, Width() - border, Height() - border};
 }
 
 void TdxBarControl::Resize() {
@@ -247,10 +265,16 @@ void TdxBarControl::Paint() {
   TRect client = ClientRect();
   painter->DrawBarBackground(canvas, client);
   painter->DrawBarFrame(canvas, client);
-  int border = painter->GetBarBorderSize();
-  painter->DrawGrip(canvas, TRect{border, border, border + painter->GetGripAreaSize(), client.Bottom - border});
-  for (int x : FSeparators)
-    painter->DrawSeparator(canvas, TRect{x, border, x + painter->GetSeparatorSize(), client.Bottom - border});
+  int border = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize(), gap = painter->GetSeparatorSize();
+  // The painters tell a bar's direction from the shape of the area: wider
+  // than high is across a vertical bar.
+  if (IsVertical()) {
+    painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
+    for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
+  } else {
+    painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
+    for (int x : FSeparators) painter->DrawSeparator(canvas, TRect{x, border, x + gap, client.Bottom - border});
+  }
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
   if (HasMarkButton()) painter->DrawMark(canvas, MarkRect(), FTruncated);

@@ -61,7 +61,9 @@ public:
   int ItemControlCount() const { return static_cast<int>(FItemControls.size()); }
   TdxBarItemControl* ItemControls(int index) const { return FItemControls[index].get(); }
   TdxBarItemControl* ItemAtPos(TPoint p) const;
-  // The size the bar wants when docked horizontally.
+  // Docked in a left or right site: items run downwards.
+  bool IsVertical() const;
+  // The size the bar wants in its site.
   TSize CalcSize();
   // Places the item controls in the window's width: controls that do not
   // fit are hidden and the bar counts as truncated.

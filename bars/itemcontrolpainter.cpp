@@ -47,13 +47,26 @@ void TdxBarItemControlPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r)
 }
 
 void TdxBarItemControlPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
-  // Two raised ridges along the bar.
-  int top = r.Top + 1, bottom = r.Bottom - 1;
-  for (int x : {r.Left + 1, r.Left + 4})
-    Frame3D(canvas, TRect{x, top, x + 3, bottom}, clBtnHighlight, clBtnShadow);
+  // Two raised ridges across the start of the bar.
+  if (r.Width() > r.Height()) {
+    for (int y : {r.Top + 1, r.Top + 4}) Frame3D(canvas, TRect{r.Left + 1, y, r.Right - 1, y + 3}, clBtnHighlight, clBtnShadow);
+    return;
+  }
+  for (int x : {r.Left + 1, r.Left + 4}) Frame3D(canvas, TRect{x, r.Top + 1, x + 3, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
 }
 
 void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
+  if (r.Width() > r.Height()) {
+    // Across a vertical bar: an etched line.
+    int y = r.Top + r.Height() / 2 - 1;
+    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->MoveTo(r.Left + 1, y);
+    canvas->LineTo(r.Right - 1, y);
+    canvas->Pen()->SetColor(clBtnHighlight);
+    canvas->MoveTo(r.Left + 1, y + 1);
+    canvas->LineTo(r.Right - 1, y + 1);
+    return;
+  }
   int x = r.Left + r.Width() / 2 - 1;
   canvas->Pen()->SetColor(clBtnShadow);
   canvas->MoveTo(x, r.Top + 1);
@@ -66,6 +79,12 @@ void TdxBarItemControlPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r
 void TdxBarItemControlPainterMeta::DrawMark(TCanvas* canvas, const TRect& r, bool truncated) const {
   Fill(canvas, r, GetBarColor());
   canvas->Brush()->SetColor(clBtnText);
+  if (r.Width() > r.Height()) {
+    // The strip across the end of a vertical bar: the arrow points left.
+    int x = r.Left + 5, y = r.Top + 3;
+    for (int i = 0; i < 3; ++i) canvas->FillRect(TRect{x - i, y + i, x - i + 1, y + 5 - i});
+    return;
+  }
   // The quick-customizing arrow: a triangle five pixels wide near the bottom.
   int x = r.Left + 3, y = r.Bottom - 7;
   for (int i = 0; i < 3; ++i) canvas->FillRect(TRect{x + i, y + i, x + 5 - i, y + i + 1});
@@ -102,7 +121,15 @@ void TdxBarItemControlPainterMeta::DrawButtonBackground(TCanvas* canvas, const T
 }
 
 void TdxBarItemControlStandardPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
-  // Two raised strokes, each with one more highlight pixel at its bottom left.
+  // Two raised strokes, each with one more highlight pixel at its bottom
+  // left (top right across a vertical bar).
+  if (r.Width() > r.Height()) {
+    for (int y : {r.Top, r.Top + 3}) {
+      Frame3D(canvas, TRect{r.Left, y, r.Right, y + 3}, clBtnHighlight, clBtnShadow);
+      canvas->SetPixels(r.Right - 1, y, clBtnHighlight);
+    }
+    return;
+  }
   for (int x : {r.Left, r.Left + 3}) {
     Frame3D(canvas, TRect{x, r.Top, x + 3, r.Bottom}, clBtnHighlight, clBtnShadow);
     canvas->SetPixels(x, r.Bottom - 1, clBtnHighlight);
@@ -111,6 +138,10 @@ void TdxBarItemControlStandardPainterMeta::DrawGrip(TCanvas* canvas, const TRect
 
 void TdxBarItemControlEnhancedPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // One stroke one pixel from the start, a pixel shorter at both ends.
+  if (r.Width() > r.Height()) {
+    Frame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 4}, clBtnHighlight, clBtnShadow);
+    return;
+  }
   Frame3D(canvas, TRect{r.Left + 1, r.Top + 1, r.Left + 4, r.Bottom - 1}, clBtnHighlight, clBtnShadow);
 }
 
@@ -177,6 +208,13 @@ void TdxBarItemControlFlatPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
+  if (r.Width() > r.Height()) {
+    // Across a vertical bar: columns instead of rows.
+    int top = r.Top + 1;
+    canvas->Brush()->SetColor(clBtnShadow);
+    for (int x = r.Left + 3; x < r.Right - 3; x += 2) canvas->FillRect(TRect{x, top, x + 1, top + 3});
+    return;
+  }
   int left = r.Left + 1;
   for (int y = r.Top + 3; y < r.Bottom - 3; y += 2) {
     canvas->Brush()->SetColor(clBtnShadow);
@@ -187,6 +225,10 @@ void TdxBarItemControlFlatPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r)
 void TdxBarItemControlFlatPainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
   int margin = (GetSeparatorSize() - 1) / 2;
   canvas->Brush()->SetColor(clBtnShadow);
+  if (r.Width() > r.Height()) {
+    canvas->FillRect(TRect{r.Left + margin, r.Top + margin, r.Right - margin, r.Top + margin + 1});
+    return;
+  }
   canvas->FillRect(TRect{r.Left + margin, r.Top + margin, r.Left + margin + 1, r.Bottom - margin});
 }
 

@@ -826,3 +826,27 @@ TEST(BarManager, FindsBarsAndDockControlsByName) {
                 "ActionList1 is a TActionList, not a TdxBarDockControl");
   RemoveRootComponent(viewer.Form.get());
 }
+
+TEST(BarManager, BarsDockedLeftRunDownwards) {
+  TImageOwner images;
+  TViewer viewer;
+  viewer.Manager->SetStyle(bmsFlat);
+  viewer.Form->Show();
+  viewer.Bar()->SetDockingStyle(dsLeft);
+  PumpMessages();
+  TdxBarControl* control = viewer.BarControl();
+  ASSERT_TRUE(control);
+  TdxDockControl* left = viewer.Manager->Bars()->DockControls(dsLeft);
+  EXPECT_EQ(control->Parent(), left);
+  EXPECT_TRUE(control->IsVertical());
+  EXPECT_EQ(viewer.Manager->Bars()->DockControls(dsTop)->Height(), 0) << "the top site gave the bar up";
+  EXPECT_EQ(left->Width(), control->Width());
+  EXPECT_GT(control->Height(), control->Width());
+  TRect print = control->ItemControls(0)->Bounds(), exit = control->ItemControls(1)->Bounds();
+  EXPECT_EQ(print.Left, exit.Left);
+  EXPECT_GT(exit.Top, print.Bottom) << "a separator between the two";
+  EXPECT_EQ(control->MarkRect().Bottom, control->Height() - 2) << "the mark at the bottom";
+  auto picture = RenderControl(control);
+  SaveForLooking(*picture, "viewerbar_left");
+  EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 16 * 16);
+}
