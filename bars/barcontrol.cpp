@@ -74,6 +74,17 @@ bool HasGlyph(const TdxBarItem* item) {
   return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
 }
 
+// The list a glyph comes from: hot items from HotImages and disabled ones
+// from DisabledImages when those hold the image, else Images.
+TCustomImageList* GlyphImages(const TdxBarItem* item, TdxBarItemState state) {
+  TdxBarManager* m = item->BarManager();
+  auto holds = [item](TCustomImageList* list) { return list && item->ImageIndex() < list->Count(); };
+  if (m && (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed) && holds(m->HotImages()))
+    return m->HotImages();
+  if (m && state == TdxBarItemState::Disabled && holds(m->DisabledImages())) return m->DisabledImages();
+  return item->GetImages();
+}
+
 // What a link shows: its own caption, paint style and width where the user
 // set them on this link, else the item's.
 std::string CaptionOf(const TdxBarItemLink* link) {
@@ -112,7 +123,10 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (HasGlyph(item)) {
     TdxBarManager* m = Parent()->BarManager();
     TRect glyph{rest.Left, rest.Top, rest.Left + m->ButtonWidth(), rest.Bottom};
-    painter->DrawGlyph(canvas, glyph, item->GetImages(), item->ImageIndex(), state);
+    TCustomImageList* list = GlyphImages(item, state);
+    // A list of disabled glyphs already shows them disabled.
+    bool ownDisabled = state == TdxBarItemState::Disabled && list != item->GetImages();
+    painter->DrawGlyph(canvas, glyph, list, item->ImageIndex(), ownDisabled ? TdxBarItemState::Normal : state);
     rest.Left = glyph.Right;
   } else {
     rest.Left += CaptionIndent;

@@ -850,3 +850,31 @@ TEST(BarManager, BarsDockedLeftRunDownwards) {
   SaveForLooking(*picture, "viewerbar_left");
   EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 16 * 16);
 }
+
+TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
+  TImageOwner images;
+  TViewer viewer;
+  TColor hotColor = RGBToColor(250, 200, 0), disabledColor = RGBToColor(90, 90, 90);
+  TImageList hot(nullptr), disabled(nullptr);
+  for (int i = 0; i < 10; ++i) {
+    auto h = MakeBitmap(16, 16, hotColor, pf24bit);
+    hot.AddMasked(h.get(), clFuchsia);
+    auto d = MakeBitmap(16, 16, disabledColor, pf24bit);
+    disabled.AddMasked(d.get(), clFuchsia);
+  }
+  viewer.Manager->SetHotImages(&hot);
+  viewer.Manager->SetDisabledImages(&disabled);
+  viewer.Form->Show();
+  TdxBarControl* control = viewer.BarControl();
+  TRect exit = control->ItemControls(1)->Bounds();
+  MouseMove(control, TPoint{exit.Left + 2, exit.Top + 2});
+  auto picture = RenderControl(control);
+  EXPECT_EQ(CountColor(*picture, exit, hotColor), 16 * 16);
+  viewer.ActionNamed("Action_Exit")->SetEnabled(false);
+  picture = RenderControl(control);
+  exit = control->ItemControls(1)->Bounds();
+  EXPECT_GT(CountColor(*picture, exit, disabledColor), 0);
+  EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 0);
+  viewer.Manager->SetHotImages(nullptr);
+  viewer.Manager->SetDisabledImages(nullptr);
+}
