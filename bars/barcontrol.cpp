@@ -16,6 +16,7 @@
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -70,6 +71,7 @@ void TdxBarItemControl::Repaint() { FParent->Invalidate(); }
 
 namespace {
 bool HasGlyph(const TdxBarItem* item) {
+  if (!item->Glyph()->Empty()) return true;
   TCustomImageList* images = item->GetImages();
   return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
 }
@@ -123,6 +125,16 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (HasGlyph(item)) {
     TdxBarManager* m = Parent()->BarManager();
     TRect glyph{rest.Left, rest.Top, rest.Left + m->ButtonWidth(), rest.Bottom};
+    if (!item->Glyph()->Empty()) {
+      // The item's own glyph, centred, moved with the pressed state.
+      TBitmap* own = item->Glyph();
+      int shift = state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked ? painter->GetPressedShift() : 0;
+      canvas->Draw(glyph.Left + (glyph.Width() - own->Width()) / 2 + shift,
+                   glyph.Top + (glyph.Height() - own->Height()) / 2 + shift, own);
+      rest.Left = glyph.Right;
+      if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
+      return;
+    }
     TCustomImageList* list = GlyphImages(item, state);
     // A list of disabled glyphs already shows them disabled.
     bool ownDisabled = state == TdxBarItemState::Disabled && list != item->GetImages();

@@ -11,6 +11,7 @@
 #include "bars/barmanager.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
@@ -68,7 +69,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarItem) {
   p.Event("OnDestroy", &I::OnDestroy);
 }
 
-TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner) {
+TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner), FGlyph(std::make_unique<TBitmap>()) {
   if (auto* form = dynamic_cast<TCustomForm*>(owner)) SetBarManager(TdxBarManager::ManagerOfForm(form));
 }
 
@@ -175,6 +176,13 @@ void TdxBarItem::RestoreAfterLoad() {
   FVisible = FLoadedVisible;
 }
 
+void TdxBarItem::SetGlyph(TBitmap* value) {
+  FGlyph->Assign(value);
+  // Transparent where the bottom-left pixel's colour is.
+  FGlyph->SetTransparent(!FGlyph->Empty());
+  UpdateBars();
+}
+
 void TdxBarItem::SetShortCut(TShortCut value) {
   if (FShortCut == value) return;
   FShortCut = value;
@@ -226,6 +234,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
   p.Property("Down", &B::Down, &B::SetDown).Default(false);
   p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
+  p.Property("Glyph", &B::Glyph, &B::SetGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->Glyph()->Empty(); }));
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
   p.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(std::function<bool(TObject*)>(ImageIndexStored));
   p.Property("Lowered", &B::Lowered, &B::SetLowered).Default(false);

@@ -15,6 +15,7 @@ class TdxBarManager;
 class TdxBarItem;
 class TdxBarItemLink;
 class TCustomImageList;
+class TBitmap;
 
 enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
 DECLARE_ENUM_INFO(TdxBarItemVisible)
@@ -70,6 +71,9 @@ public:
   void SetVisible(TdxBarItemVisible value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value);
+  // A glyph of the item's own; when not empty it wins over the image list.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* value);
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t value) { FHelpContext = value; }
   TShortCut ShortCut() const { return FShortCut; }
@@ -131,6 +135,7 @@ private:
   int FImageIndex = -1;
   int32_t FHelpContext = 0;
   TShortCut FShortCut = 0;
+  std::unique_ptr<TBitmap> FGlyph;
   std::vector<TdxBarItemLink*> FLinks;
 };
 

@@ -878,3 +878,22 @@ TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
   viewer.Manager->SetHotImages(nullptr);
   viewer.Manager->SetDisabledImages(nullptr);
 }
+
+TEST(BarManager, AnItemsOwnGlyphWinsOverTheImageList) {
+  TImageOwner images;
+  TViewer viewer;
+  auto* exit = dynamic_cast<TdxBarButton*>(viewer.Manager->FindItemByName("dxBarButtonExit"));
+  TColor own = RGBToColor(0, 160, 160);
+  auto glyph = MakeBitmap(16, 16, own, pf24bit);
+  glyph->Canvas()->SetPixels(0, 15, clFuchsia);  // the transparent colour
+  exit->SetGlyph(glyph.get());
+  viewer.Form->Show();
+  TdxBarControl* control = viewer.BarControl();
+  auto picture = RenderControl(control);
+  TRect bounds = control->ItemControls(1)->Bounds();
+  EXPECT_EQ(CountColor(*picture, bounds, own), 16 * 16 - 1);
+  EXPECT_EQ(CountColor(*picture, bounds, TImageOwner::ColorOf(9)), 0);
+  EXPECT_EQ(CountColor(*picture, bounds, clFuchsia), 0) << "drawn transparently";
+  std::string written = WriteComponentText(viewer.Form.get());
+  EXPECT_NE(written.find("Glyph.Data"), std::string::npos);
+}
