@@ -1,10 +1,12 @@
-// TTimer: every timer of the program shares one hidden window; WM_TIMER
-// carries the timer's identifier, which maps back to its component.
+// TTimer and the system's timer service: every timer of the program shares
+// one hidden window; WM_TIMER carries the timer's identifier, which maps
+// back to its component.
 #include "platform/controls/timer.h"
 
 #include <map>
 
 #include "platform/rtl/typinfo.h"
+#include "platform/controls/timerservice.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
@@ -22,7 +24,22 @@ struct TTimerAccess {
   static void Fire(TTimer* timer) { timer->Timer(); }
 };
 
+void TTimerService::Deliver(TTimer* timer) {
+  try {
+    TTimerAccess::Fire(timer);
+  } catch (...) {
+    HandleCallbackException(timer);
+  }
+}
+
 namespace {
+void TimerWindowProc(TMessage& m);
+
+HWND TimerWindow() {
+  if (!timerWindow) timerWindow = AllocateHWnd(TimerWindowProc);
+  return timerWindow;
+}
+
 void TimerWindowProc(TMessage& m) {
   if (m.Msg != WM_TIMER) {
     CallDefaultWindowProc(timerWindow, m);
@@ -38,10 +55,33 @@ void TimerWindowProc(TMessage& m) {
   }
 }
 
-HWND TimerWindow() {
-  if (!timerWindow) timerWindow = AllocateHWnd(TimerWindowProc);
-  return timerWindow;
+// The system's timers: one identifier per running TTimer.
+class TSystemTimers : public TTimerService {
+public:
+  bool Start(TTimer* timer, uint32_t interval) override {
+    Stop(timer);
+    uintptr_t id = nextId++;
+    if (!SetTimer(TimerWindow(), id, interval, nullptr)) return false;
+    Timers()[id] = timer;
+    return true;
+  }
+  void Stop(TTimer* timer) override {
+    for (auto it = Timers().begin(); it != Timers().end(); ++it) {
+      if (it->second != timer) continue;
+      if (timerWindow) KillTimer(timerWindow, it->first);
+      Timers().erase(it);
+      return;
+    }
+  }
+};
+
+TTimerService* currentTimers = nullptr;
+
+TTimerService& SystemTimers() {
+  static TSystemTimers timers;
+  return timers;
 }
+
 } // namespace
 
 namespace controls_internal {
@@ -53,6 +93,14 @@ void FinalizeTimers() {
   timerWindow = nullptr;
 }
 } // namespace controls_internal
+
+template <> TTimerService& Service<TTimerService>() { return currentTimers ? *currentTimers : SystemTimers(); }
+
+template <> TTimerService* SetService<TTimerService>(TTimerService* replacement) {
+  TTimerService* previous = currentTimers;
+  currentTimers = replacement;
+  return previous;
+}
 
 IMPLEMENT_PUBLISHED_CLASS(TTimer) {
   p.Property("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true);
@@ -90,18 +138,18 @@ void TTimer::Loaded() {
 }
 
 void TTimer::UpdateTimer() {
-  if (FId) {
-    if (timerWindow) KillTimer(timerWindow, FId);
-    Timers().erase(FId);
-    FId = 0;
+  // The service that started the timer stops it, even when a test has
+  // swapped services since.
+  if (FService) {
+    FService->Stop(this);
+    FService = nullptr;
   }
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   if (FInterval == 0 || !FEnabled || !FOnTimer) return;
-  uintptr_t id = nextId++;
-  if (!SetTimer(TimerWindow(), id, FInterval, nullptr))
+  TTimerService& service = Service<TTimerService>();
+  if (!service.Start(this, FInterval))
     RaiseLastOSError("SetTimer for " + (Name().empty() ? ClassName() : Name()));
-  FId = id;
-  Timers()[id] = this;
+  FService = &service;
 }
 
 void TTimer::Timer() {

@@ -1,5 +1,6 @@
 // Timers: OnTimer every Interval milliseconds while Enabled, delivered
-// through the message loop of the thread that made the timer.
+// through the message loop of the thread that made the timer (or by a test
+// through the timer service, see timerservice.h).
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,12 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
 
+class TTimerService;
+
 // Calls OnTimer every Interval milliseconds while Enabled and a handler is
-// set, through one hidden window shared by all timers. An exception from the
-// handler goes to the application's handler; the timer keeps running.
+// set, through the timer service (by default one hidden window shared by all
+// timers). An exception from the handler goes to the application's handler;
+// the timer keeps running.
 class TTimer : public TComponent {
   DECLARE_CLASS(TTimer, TComponent)
 public:
@@ -37,7 +41,7 @@ private:
   bool FEnabled = true;
   uint32_t FInterval = 1000;
   TNotifyEvent FOnTimer;
-  uintptr_t FId = 0;
+  TTimerService* FService = nullptr;
 };
 
 namespace controls_internal {

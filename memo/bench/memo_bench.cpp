@@ -1,0 +1,124 @@
+// Memo benchmark (run by hand): colouring a 100,000-line PL/SQL source
+// beside the SQL token scanner over the same text, then opening that source
+// in a read-only memo and scrolling it from top to bottom.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dataaccess/store/parser.h"
+#include "memo/memo.h"
+#include "memo/memocolouring.h"
+#include "memo/memostyler.h"
+#include "platform/controls/application.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/platformstartup.h"
+#include "platform/win32.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
+
+std::vector<std::string> MakeSource(int lines) {
+  static const char* const kBody[] = {
+      "  -- Коментар: крок обробки рядка",
+      "  v_total := v_total + NVL(p_amount, 0) * 1.25;",
+      "  SELECT name, salary INTO v_name, v_salary FROM emp WHERE id = p_id AND dept = 'SALES';",
+      "  IF v_salary > 10000 THEN raise_application_error(-20001, 'Too much: ' || v_name); END IF;",
+      "  /* a block comment that",
+      "     spans two lines */ v_flag := 'Y';",
+      "  UPDATE emp SET salary = salary * 1.1 WHERE id = p_id; -- see http://example.com/docs",
+      "  FOR r IN (SELECT * FROM dept ORDER BY 1) LOOP NULL; END LOOP;"};
+  std::vector<std::string> out;
+  out.reserve(static_cast<size_t>(lines));
+  out.push_back("CREATE OR REPLACE PACKAGE BODY demo_pkg AS");
+  while (static_cast<int>(out.size()) < lines - 1) out.push_back(kBody[out.size() % 8]);
+  out.push_back("END demo_pkg;");
+  return out;
+}
+
+class TCountingSink : public TRunSink {
+public:
+  void Run(std::string_view text, const TLineColorState&) override {
+    ++Runs;
+    Bytes += text.size();
+  }
+  size_t Runs = 0;
+  size_t Bytes = 0;
+};
+
+} // namespace
+
+int main() {
+  Startup({MemoModule()});
+  const int kLines = 100000;
+  std::vector<std::string> source = MakeSource(kLines);
+  std::string text;
+  for (const std::string& line : source) text += line + "\r\n";
+
+  TAdvSQLMemoStyler styler(nullptr);
+  styler.SetLineComment("--");
+  styler.SetMultiCommentLeft("/*");
+  styler.SetMultiCommentRight("*/");
+  styler.AllStyles()->Items(1)->SetBracket('\'');
+
+  // The best of five runs of each, alternating, so that other work on the
+  // machine weighs on both alike.
+  double scan = 1e9, colour = 1e9;
+  size_t tokens = 0;
+  TCountingSink sink;
+  for (int run = 0; run < 5; ++run) {
+    auto t0 = TClock::now();
+    TParser parser(text.c_str());
+    std::string token;
+    tokens = 0;
+    while (parser.GetNext(token) != tcEnd) ++tokens;
+    scan = std::min(scan, Seconds(t0));
+
+    t0 = TClock::now();
+    TLineColorizer colorizer(TColorRules{&styler, false, true});
+    TLineColorState state;
+    sink = TCountingSink();
+    for (const std::string& line : source) colorizer.ColorLine(line, state, sink);
+    colour = std::min(colour, Seconds(t0));
+  }
+  auto t0 = TClock::now();
+
+  std::printf("lines %d, bytes %zu\n", kLines, text.size());
+  std::printf("token scanner: %8.3f s (%zu tokens), best of 5\n", scan, tokens);
+  std::printf("colouring:     %8.3f s (%zu runs), best of 5, ratio %.2fx\n", colour, sink.Runs, colour / scan);
+
+  TForm* form = TCustomForm::Create<TForm>(nullptr, TCreateNew{});
+  form->SetBounds(0, 0, 800, 600);
+  auto* memo = new TAdvMemo(form);
+  memo->SetParent(form);
+  memo->SetAlign(alClient);
+  memo->SetReadOnly(true);
+  memo->SetSyntaxStyles(&styler);
+  form->Show();
+
+  t0 = TClock::now();
+  memo->Lines()->Clear();
+  for (const std::string& line : source) memo->Lines()->Add(line);
+  memo->Update();
+  double open = Seconds(t0);
+
+  t0 = TClock::now();
+  int pages = 0;
+  for (int top = 0; top < kLines; top += memo->VisibleRows()) {
+    memo->SetTopLine(top);
+    memo->Update();
+    ++pages;
+  }
+  double scroll = Seconds(t0);
+  std::printf("open (Clear + Add per line, first paint): %8.3f s\n", open);
+  std::printf("scroll to the end page by page (%d pages): %8.3f s (%.2f ms a page)\n", pages, scroll,
+              scroll * 1000 / pages);
+  form->Free();
+  styler.AllStyles()->SetMemo(nullptr);
+  Shutdown();
+  return 0;
+}
