@@ -210,7 +210,15 @@ void TFormReportsWizard::ConnectStep() {
     AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
     Application->MessageBox(e.what(), Caption(), MB_ICONERROR | MB_OK);
   }
-  FillProcedureTree();
+  // The procedure list is read whatever the connection's outcome. When it
+  // cannot be, the wizard stays on this step, so that the step shown and
+  // the step the next Next acts on are the same.
+  try {
+    FillProcedureTree();
+  } catch (const std::exception& e) {
+    FStep = 2;
+    ReportListingError(e);
+  }
 }
 
 void TFormReportsWizard::MakePathTemplate() {

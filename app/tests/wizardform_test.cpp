@@ -159,6 +159,25 @@ TEST_F(WizardTest, FailedConnectionStaysOnStepTwoAndSaysWhy) {
   EXPECT_TRUE(Form->PathTemplate().empty());
 }
 
+TEST_F(WizardTest, FailedProcedureListingAfterConnectingStaysOnStepTwo) {
+  Next();
+  Session.FailingListings = {"PROCEDURE"};
+  Next();
+  EXPECT_EQ(Form->Step(), 2);
+  EXPECT_EQ(Form->Caption(), "Крок No: 2 з 6");
+  EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), 1);
+  ASSERT_EQ(Protocol().size(), 3u);
+  EXPECT_EQ(Protocol()[0], "3 Під`єдналися до системи : ODB/******@odb");
+  EXPECT_EQ(Protocol()[2], "1 Помилка : ORA-00942: table or view does not exist ");
+  EXPECT_EQ(Boxes.Boxes.size(), 1u);
+  // The next Next connects again rather than listing functions.
+  Session.FailingListings.clear();
+  Next();
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_EQ(Session.Connects.size(), 2u);
+  EXPECT_EQ(TreeTexts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
+}
+
 TEST_F(WizardTest, FailedListingsKeepTheStepOnThreeButNotOnFour) {
   Next();
   Next();
