@@ -2,14 +2,14 @@
 #include <cstdio>
 
 #include "app/wizardform.h"
-#include "controls/controlsmodule.h"
+#include "app/wizardmodules.h"
 #include "platform/controls/application.h"
 #include "platform/controls/platformstartup.h"
 
 int main() {
   int status = 0;
   try {
-    Startup({WindowControlsModule()});
+    Startup(WizardModules());
     TFormReportsWizard* form = nullptr;
     Application->CreateForm(form);
     Application->Run();

@@ -2,6 +2,13 @@
 // and listing, and the run's start.
 #include "app/wizardform.h"
 
+#include <memory>
+
+#include "app/detailtextform.h"
+#include "memo/memo.h"
+#include "memo/memostrings.h"
+#include "platform/rtl/scopeexit.h"
+
 #include "controls/buttonedit.h"
 #include "controls/checktree.h"
 #include "controls/framededit.h"
@@ -30,6 +37,9 @@ IMPLEMENT_PUBLISHED_CLASS(TFormReportsWizard) {
   p.Method("Action_ExitExecute", &TFormReportsWizard::Action_ExitExecute);
   p.Method("Action_RunExecute", &TFormReportsWizard::Action_RunExecute);
   p.Method("ActionHelpExecute", &TFormReportsWizard::ActionHelpExecute);
+  p.Method("RzCheckProcedureDblClick", &TFormReportsWizard::RzCheckProcedureDblClick);
+  p.Method("RzCheckTreeFunctionDblClick", &TFormReportsWizard::RzCheckTreeFunctionDblClick);
+  p.Method("RzCheckPackageDblClick", &TFormReportsWizard::RzCheckPackageDblClick);
 }
 
 namespace {
@@ -267,4 +277,30 @@ void TFormReportsWizard::RunWrapping() {
   run.Run({{ObjectTypeFunction, ticked(RzCheckTreeFunction)},
            {ObjectTypeProcedure, ticked(RzCheckProcedure)},
            {ObjectTypePackageBody, ticked(RzCheckPackage)}});
+}
+
+// --- The source viewer -----------------------------------------------------------------------
+
+void TFormReportsWizard::ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree) {
+  // A double click where no node is selected (an empty tree) shows nothing.
+  if (TTreeNode* node = tree->Selected()) ShowSource(objectType, node->Text());
+}
+
+void TFormReportsWizard::RzCheckProcedureDblClick(TObject*) {
+  ShowSelectedSource(ObjectTypeProcedure, RzCheckProcedure);
+}
+void TFormReportsWizard::RzCheckTreeFunctionDblClick(TObject*) {
+  ShowSelectedSource(ObjectTypeFunction, RzCheckTreeFunction);
+}
+void TFormReportsWizard::RzCheckPackageDblClick(TObject*) { ShowSelectedSource(ObjectTypePackageBody, RzCheckPackage); }
+
+void TFormReportsWizard::ShowSource(const std::string& objectType, const std::string& name) {
+  TFormDetailText* viewer = TCustomForm::Create<TFormDetailText>(Application);
+  FormDetailText = viewer;
+  TScopeExit release([&] {
+    FormDetailText = nullptr;
+    viewer->Free();
+  });
+  LoadSource(RequireSession(), objectType, name, *viewer->Memo()->Lines());
+  if (viewer->Memo()->Lines()->Count() > 1) viewer->ShowModal();
 }

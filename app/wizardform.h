@@ -56,6 +56,9 @@ public:
   void FillFunctionTree();
   void FillPackageTree();
   void RunWrapping();
+  // Shows one unit's script in a modal viewer; a unit of one line or none
+  // shows nothing.
+  void ShowSource(const std::string& objectType, const std::string& name);
 
   // Handlers bound by the form resource.
   void FormShow(TObject* Sender);
@@ -65,12 +68,16 @@ public:
   void Action_ExitExecute(TObject* Sender);
   void Action_RunExecute(TObject* Sender);
   void ActionHelpExecute(TObject* Sender);
+  void RzCheckProcedureDblClick(TObject* Sender);
+  void RzCheckTreeFunctionDblClick(TObject* Sender);
+  void RzCheckPackageDblClick(TObject* Sender);
 
 private:
   void ConnectStep();
   void FillTree(const std::string& objectType, TRzCheckTree* tree);
   void UpdateActions();
   void ReportListingError(const std::exception& e);
+  void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
   TWizardSession& RequireSession();
   template <class T> T* Part(const char* name);
 

@@ -128,8 +128,12 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
 }
 
 void TWrapRun::LoadSource(const std::string& objectType, const std::string& name, TStrings& lines) {
+  ::LoadSource(FSession, objectType, name, lines);
+}
+
+void LoadSource(TWizardSession& session, const std::string& objectType, const std::string& name, TStrings& lines) {
   lines.Clear();
-  BuildScript(FSession.SourceRows(objectType, name), lines);
+  BuildScript(session.SourceRows(objectType, name), lines);
 }
 
 int TWrapRun::StartWrap(const std::string& scriptPath) {

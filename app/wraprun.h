@@ -59,6 +59,10 @@ bool IsSafeUnitName(const std::string& name);
 // The stored source of an already wrapped unit says so on its first row.
 bool IsWrappedSource(const std::vector<std::string>& rows);
 
+// Replaces `lines` with the unit's script: its source rows with line feeds
+// dropped, the first trimmed and prefixed with "CREATE OR REPLACE ".
+void LoadSource(TWizardSession& session, const std::string& objectType, const std::string& name, TStrings& lines);
+
 // How the wrap utility is started and waited for.
 struct TWrapUtility {
   std::string FileName = "Wrap.exe";
@@ -93,8 +97,7 @@ public:
   // Creates the object type's folder and gives the script path; an empty path
   // (after an error box) when the folder cannot be made.
   std::string MakeScriptPath(const std::string& objectType, const std::string& name);
-  // Replaces `lines` with the unit's script: line feeds dropped, the first
-  // line trimmed and prefixed with "CREATE OR REPLACE ".
+  // The unit's script (see the free LoadSource).
   void LoadSource(const std::string& objectType, const std::string& name, TStrings& lines);
   // Starts the utility on the script and waits for it; 0 when it ran and
   // left its wrapped file, else the shell's error code, the utility's exit

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "app/tests/fakesession.h"
+#include "app/detailtextform.h"
 #include "app/wizardform.h"
 #include "controls/checktree.h"
 #include "controls/framedlistview.h"
 #include "controls/helprouter.h"
 #include "controls/rzlabel.h"
+#include "memo/memo.h"
+#include "memo/memostrings.h"
+#include "platform/controls/timer.h"
+#include "platform/graphics/printers.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/label.h"
 #include "platform/controls/notebook.h"
@@ -257,6 +262,83 @@ TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
   std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb";
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.sql"));
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.plb"));
+}
+
+// Runs `inside` on the viewer once it is shown modally.
+void WhenViewerShown(TComponent* owner, std::function<void(TFormDetailText*)> inside) {
+  auto* timer = new TTimer(owner);
+  timer->SetInterval(20);
+  timer->SetOnTimer([timer, inside](TObject*) {
+    if (!FormDetailText || !FormDetailText->Visible()) return;
+    timer->SetEnabled(false);
+    inside(FormDetailText);
+  });
+}
+
+TEST_F(WizardTest, ViewerShowsTheUnitsScriptUntilClosedEachWay) {
+  struct TCase {
+    const char* name;
+    std::function<void(TFormDetailText*)> close;
+  };
+  const TCase cases[] = {
+      {"escape", [](TFormDetailText* v) { PostMessageW(v->Memo()->Handle(), WM_CHAR, 27, 0); }},
+      {"exit action", [](TFormDetailText* v) { v->ActionExitExecute(v->FindComponent("ActionExit")); }},
+      {"close box", [](TFormDetailText* v) { PostMessageW(v->Handle(), WM_CLOSE, 0, 0); }},
+  };
+  for (int i = 0; i < 4; ++i) Next();
+  ASSERT_EQ(Form->Step(), 5);
+  auto* packages = Find<TRzCheckTree>("RzCheckPackage");
+  packages->Items()->Item(0)->SetSelected(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string caption, text;
+    bool readOnly = false;
+    WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+      caption = viewer->Caption();
+      text = viewer->Memo()->Lines()->Text();
+      readOnly = viewer->Memo()->ReadOnly();
+      c.close(viewer);
+    });
+    Form->RzCheckPackageDblClick(packages);
+    EXPECT_EQ(caption, "Перегляд функції..");
+    EXPECT_EQ(text, "CREATE OR REPLACE PACKAGE BODY PKG IS\r\n  PROCEDURE X IS BEGIN NULL; END;\r\nEND;\r\n");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(FormDetailText, nullptr);
+  }
+}
+
+TEST_F(WizardTest, ViewerShowsNothingForOneLineOrNoSelection) {
+  Session.AddUnit("PROCEDURE", "ONE_LINE", {"PROCEDURE ONE_LINE IS BEGIN NULL; END;"});
+  bool shown = false;
+  WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+    shown = true;
+    viewer->Close();
+  });
+  Form->ShowSource("PROCEDURE", "ONE_LINE");
+  // The trees are still empty on the first step: nothing is selected.
+  Form->RzCheckProcedureDblClick(Find<TRzCheckTree>("RzCheckProcedure"));
+  PumpMessages();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(FormDetailText, nullptr);
+  EXPECT_EQ(Session.SourceRequests, std::vector<std::string>{"ONE_LINE"});
+}
+
+TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
+  TRecordingPrinterTarget printer;
+  TServiceOverride<TPrinterTarget> usePrinter(printer);
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    Boxes.Answer = answer;
+    WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+      viewer->ActionPrintExecute(viewer->FindComponent("ActionPrint"));
+      viewer->Close();
+    });
+    Form->ShowSource("PROCEDURE", "A_PROC");
+    EXPECT_EQ(Boxes.Boxes.back().Text, "Друкувати ?");
+  }
+  ASSERT_EQ(printer.Documents.size(), 1u);
+  EXPECT_TRUE(printer.Documents[0]->Ended);
+  EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
 }
 
 } // namespace
