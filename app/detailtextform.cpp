@@ -26,7 +26,7 @@ void TFormDetailText::AfterConstruction() {
 void TFormDetailText::ActionExitExecute(TObject*) { Close(); }
 
 void TFormDetailText::ActionPrintExecute(TObject*) {
-  if (Application->MessageBox("Друкувати ?", Caption(), MB_ICONQUESTION | MB_YESNO) == IDYES) AdvMemo->Print();
+  if (Application->MessageBox("Друкувати ?", Application->Title(), MB_ICONQUESTION | MB_YESNO) == IDYES) AdvMemo->Print();
 }
 
 void TFormDetailText::FormKeyPress(TObject*, wchar_t& Key) {

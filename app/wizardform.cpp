@@ -161,7 +161,7 @@ void TFormReportsWizard::Action_ExitExecute(TObject*) { Close(); }
 
 void TFormReportsWizard::FormClose(TObject*, TCloseAction& Action) {
   if (FRunDone) return;
-  int answer = Application->MessageBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", Caption(),
+  int answer = Application->MessageBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", Application->Title(),
                                        MB_ICONQUESTION | MB_YESNO);
   if (answer != IDYES) Action = caNone;
 }
@@ -218,7 +218,7 @@ void TFormReportsWizard::ConnectStep() {
   } catch (const std::exception& e) {
     AddProtocolLine(ProtocolImage::Connection, Format("Помилка при з`єднані параметри : %s/******@%s", {username, server}));
     AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
-    Application->MessageBox(e.what(), Caption(), MB_ICONERROR | MB_OK);
+    Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
   }
   // The procedure list is read whatever the connection's outcome. When it
   // cannot be, the wizard stays on this step, so that the step shown and
@@ -239,7 +239,7 @@ void TFormReportsWizard::MakePathTemplate() {
 
 void TFormReportsWizard::ReportListingError(const std::exception& e) {
   AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
-  Application->MessageBox(e.what(), Caption(), MB_ICONERROR | MB_OK);
+  Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
 }
 
 void TFormReportsWizard::FillTree(const std::string& objectType, TRzCheckTree* tree) {
@@ -261,7 +261,7 @@ void TFormReportsWizard::FillPackageTree() { FillTree(ObjectTypePackageBody, RzC
 // --- The run ---------------------------------------------------------------------------------
 
 void TFormReportsWizard::RunWrapping() {
-  if (Application->MessageBox("Виконати кодування даних ?", Caption(), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  if (Application->MessageBox("Виконати кодування даних ?", Application->Title(), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
   Action_Run->SetEnabled(false);
   auto ticked = [](TRzCheckTree* tree) {
     std::vector<std::string> names;

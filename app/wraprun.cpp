@@ -21,8 +21,21 @@ std::string MakePathTemplate(const std::string& programFolder, TDateTime connect
                 {programFolder, FormatDateTime("yyyy-mm-dd hh_nn_ss", connectTime), server, std::string("%s")});
 }
 
+namespace {
+
+// Windows opens these as devices whatever the folder and extension.
+bool IsDeviceName(const std::string& name) {
+  std::string upper = UpperCase(name);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    if (upper == device) return true;
+  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '1' &&
+         upper[3] <= '9';
+}
+
+} // namespace
+
 bool IsSafeUnitName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == ".." || IsDeviceName(name)) return false;
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F) return false;
     switch (c) {

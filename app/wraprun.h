@@ -52,8 +52,9 @@ using TProtocolSink = std::function<void(int image, const std::string& text)>;
 std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server);
 
 // False for names that cannot stand as one file name inside the output
-// folder: empty, "." or "..", path separators, drive colons, wildcards,
-// quotes, redirections and control characters.
+// folder: empty, "." or "..", device names (CON, NUL, COM1, ...), path
+// separators, drive colons, wildcards, quotes, redirections and control
+// characters.
 bool IsSafeUnitName(const std::string& name);
 
 // The stored source of an already wrapped unit says so on its first row.

@@ -100,7 +100,9 @@ TEST(WrapPaths, UnitNamesThatAreNoPlainFileNameAreRefused) {
       {"double quote", "A\"B", false},     {"single quote", "A'B", false},
       {"less than", "A<B", false},         {"greater than", "A>B", false},
       {"bar", "A|B", false},               {"tab", "A\tB", false},
-      {"line feed", "A\nB", false},
+      {"line feed", "A\nB", false},       {"console device", "con", false},
+      {"printer port", "LPT1", false},     {"device-like name", "CONFIG", true},
+      {"serial port", "COM9", false},      {"numbered name", "COM10", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
