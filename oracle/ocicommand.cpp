@@ -1166,6 +1166,11 @@ bool TOCICommand::GetProp(int prop, Variant& value) {
     case prRowsProcessed: value = RowsFetched > 0 ? RowsFetched : RowsProcessed; return true;
     case prErrorOffset: value = TrimmedTextPosition(FSQL, ParseErrorOffset); return true;
     case prRowIdAfterExecute: value = RowIdAfterExecute; return true;
+    case prFieldsAsString: value = FieldsAsString; return true;
+    case prRawAsString: value = RawAsString; return true;
+    case prNumbersAsString: value = NumbersAsString; return true;
+    case prCacheLobs: value = CacheLobs; return true;
+    case prNonBlocking: value = NonBlocking; return true;
     default: return TCRCommand::GetProp(prop, value);
   }
 }

@@ -1,5 +1,6 @@
 // The OCI connection.
 #include "oracle/ociconnection.h"
+#include "oracle/ocirecordset.h"
 
 #include <cstring>
 
@@ -565,4 +566,8 @@ TCRCommand* TOCIConnection::CreateCommand() {
   return command;
 }
 
-TCRRecordSet* TOCIConnection::CreateRecordSet() { throw EInvalidOperation("TOCIRecordSet is not available"); }
+TCRRecordSet* TOCIConnection::CreateRecordSet() {
+  auto* recordSet = new TOCIRecordSet();
+  recordSet->SetConnection(this);
+  return recordSet;
+}

@@ -3,6 +3,7 @@
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/store/data.h"
 #include "oracle/ociclient.h"
+#include "oracle/orasession.h"
 #include "platform/classes/classesmodule.h"
 #include "platform/db/dbregistry.h"
 #include "platform/graphics/graphicsmodule.h"
@@ -10,5 +11,5 @@
 
 std::vector<TModuleStep> TestProgramModules() {
   return {ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
-          OracleClientModule()};
+          OracleClientModule(), OracleComponentsModule()};
 }

@@ -3,6 +3,8 @@
 // statements over a version 7 server.
 #include "oracle/tests/oratest.h"
 
+#include "dataaccess/backend/recordset.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -172,7 +174,9 @@ TEST_F(OCIConnection, GuardsWithoutALogon) {
   idle.Commit();  // nothing to do while disconnected
   idle.Rollback();
   idle.Disconnect();
-  EXPECT_THROW(idle.CreateRecordSet(), Exception);
+  // A record set can be made before the logon; it needs one to open.
+  std::unique_ptr<TCRRecordSet> recordSet(idle.CreateRecordSet());
+  EXPECT_NE(recordSet, nullptr);
 }
 
 TEST_F(OCIConnection, ALostConnectionIsReportedOnceThenStaysLost) {

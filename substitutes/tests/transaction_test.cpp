@@ -96,6 +96,9 @@ TEST_F(Transactions, LockedRowsAndTransactionIds) {
   ASSERT_EQ(db->Exec("UPDATE acct SET balance = 1 WHERE id = 1"), OCI_SUCCESS);
   EXPECT_EQ(other->Exec("SELECT * FROM acct WHERE id = 1 FOR UPDATE NOWAIT"), OCI_ERROR);
   EXPECT_EQ(other->Error(), "ORA-00054: resource busy and acquire with NOWAIT specified");
+  // Nor does a savepoint wait for them.
+  EXPECT_EQ(other->Exec("SAVEPOINT lock_row"), OCI_ERROR);
+  EXPECT_EQ(other->ErrorCode(), 54);
   ASSERT_EQ(Oci().TransCommit(db->svc, db->err, 0), OCI_SUCCESS);
   EXPECT_EQ(other->Exec("SELECT * FROM acct WHERE id = 1 FOR UPDATE NOWAIT"), OCI_SUCCESS) << other->Error();
   // Now the other session holds the lock.

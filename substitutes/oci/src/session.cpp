@@ -158,7 +158,9 @@ void Session::Rollback() {
 }
 
 void Session::Savepoint(const std::string& name) {
-  BeginWrite();
+  // A savepoint never waits: while another session holds changes it fails
+  // at once, as the row lock that usually follows it would.
+  BeginWrite(LockWait{LockWait::NoWait, 0});
   std::string key = ToUpperAscii(name);
   std::string sql = "SAVEPOINT " + Quoted("u$" + key);
   int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);

@@ -1,0 +1,217 @@
+// Benchmark, run by hand: 100,000 rows of four columns (integer, 30-character
+// string, float, date) fetched through TOraQuery into the record store,
+// beside the raw OCI array fetch and a plain sqlite3_step loop over the same
+// database file, in the same run:
+//   oraquery_bench.exe [rows-per-fetch]
+// Prints the three times and the ratios.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "dataaccess/components/daconnection.h"
+#include "dataaccess/store/data.h"
+#include "oracle/ociclient.h"
+#include "oracle/ocicommand.h"
+#include "oracle/ociconnection.h"
+#include "oracle/oracursor.h"
+#include "oracle/oradataset.h"
+#include "oracle/orasession.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/classesmodule.h"
+#include "platform/db/dbregistry.h"
+#include "platform/graphics/graphicsmodule.h"
+#include "platform/rtl/startup.h"
+#include "platform/db/field.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Exec(TOraSession& session, const std::string& sql) {
+  TOraSQL command(nullptr);
+  command.SetSession(&session);
+  command.SetAutoCommit(true);
+  command.SQL()->SetText(sql);
+  command.Execute();
+}
+
+// The best of seven runs of `work`, in seconds: the machine is shared.
+template <class F>
+double Best(F work) {
+  double best = 1e9;
+  for (int i = 0; i < 7; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const int block = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+  RunModules({ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
+              OracleClientModule(), OracleComponentsModule()});
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"oraquerybench-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::string alias = "bench = bench.db\r\n";
+  HANDLE file = CreateFileW((folder + L"\\ocialias.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, alias.data(), static_cast<DWORD>(alias.size()), &written, nullptr);
+  CloseHandle(file);
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (folder + L"\\ocialias.ini").c_str());
+
+  TOraSession session(nullptr);
+  session.SetConnectString("SYSTEM/MANAGER@bench");
+  session.SetConnectPrompt(false);
+  session.Connect();
+
+  // 1,000 rows, then doubled until there are enough, then cut to 100,000.
+  auto loadStart = std::chrono::steady_clock::now();
+  Exec(session, "CREATE TABLE rows_ (id NUMBER(9), name VARCHAR2(30), amount NUMBER(10,2), day DATE)");
+  for (int i = 0; i < 1000; ++i)
+    Exec(session, "INSERT INTO rows_ VALUES (" + std::to_string(i) + ", 'row number " + std::to_string(i) + "', " +
+                      std::to_string(i * 1.25) + ", TO_DATE('2024-01-01', 'YYYY-MM-DD') + " + std::to_string(i % 365) +
+                      ")");
+  for (int n = 1000; n < kRows; n *= 2)
+    Exec(session, "INSERT INTO rows_ SELECT id + " + std::to_string(n) + ", 'row number ' || (id + " +
+                      std::to_string(n) + "), (id + " + std::to_string(n) + ") * 1.25, day FROM rows_");
+  Exec(session, "DELETE FROM rows_ WHERE id >= " + std::to_string(kRows));
+  std::printf("loaded %d rows in %.2f s\n", kRows, Seconds(loadStart));
+
+  const char* const sql = "SELECT id, name, amount, day FROM rows_";
+
+  // The dataset: opened with every row fetched into the record store.
+  int queryRows = 0;
+  long long querySum = 0;
+  const double querySeconds = Best([&] {
+    TOraQuery query(nullptr);
+    query.SetSession(&session);
+    query.SQL()->SetText(sql);
+    query.SetFetchRows(block);
+    query.SetFetchAll(true);
+    query.Open();
+    queryRows = query.RecordCount();
+    query.Close();
+  });
+  // Reading the values back through the fields, apart.
+  double scanSeconds = 0;
+  {
+    TOraQuery query(nullptr);
+    query.SetSession(&session);
+    query.SQL()->SetText(sql);
+    query.SetFetchRows(block);
+    query.SetFetchAll(true);
+    query.Open();
+    TField* id = query.FieldByName("ID");
+    auto start = std::chrono::steady_clock::now();
+    for (query.First(); !query.Eof(); query.Next()) querySum += id->AsInteger();
+    scanSeconds = Seconds(start);
+  }
+
+  // The raw OCI array fetch through the same client entry points.
+  TOCIConnection& connection = *session.OCIConnection();
+  int ociRows = 0;
+  long long ociSum = 0;
+  const double ociSeconds = Best([&] {
+    ociRows = 0;
+    ociSum = 0;
+    TOCICommand command;
+    command.SetConnection(&connection);
+    command.SetSQL(sql);
+    command.Prepare();
+    command.Execute(1);
+    OCIStmt* stmt = command.GetCursor()->GetStatementHandle();
+    OCIError* err = connection.GetErrorHandle();
+    std::vector<int32_t> ids(static_cast<size_t>(block));
+    std::vector<char> names(static_cast<size_t>(block) * 121);
+    std::vector<double> amounts(static_cast<size_t>(block));
+    std::vector<ub1> days(static_cast<size_t>(block) * 7);
+    std::vector<sb2> ind(static_cast<size_t>(block) * 4);
+    OCIDefine* d = nullptr;
+    OCI.OCIDefineByPos(stmt, &d, err, 1, ids.data(), 4, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);
+    d = nullptr;
+    OCI.OCIDefineByPos(stmt, &d, err, 2, names.data(), 121, SQLT_STR, &ind[static_cast<size_t>(block)], nullptr,
+                       nullptr, OCI_DEFAULT);
+    d = nullptr;
+    OCI.OCIDefineByPos(stmt, &d, err, 3, amounts.data(), 8, SQLT_FLT, &ind[2 * static_cast<size_t>(block)], nullptr,
+                       nullptr, OCI_DEFAULT);
+    d = nullptr;
+    OCI.OCIDefineByPos(stmt, &d, err, 4, days.data(), 7, SQLT_DAT, &ind[3 * static_cast<size_t>(block)], nullptr,
+                       nullptr, OCI_DEFAULT);
+    ub4 before = 0;
+    for (;;) {
+      sword rc = OCI.OCIStmtFetch(stmt, err, static_cast<ub4>(block), OCI_FETCH_NEXT, OCI_DEFAULT);
+      ub4 count = 0;
+      OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, err);
+      const int got = static_cast<int>(count - before);
+      before = count;
+      for (int i = 0; i < got; ++i) ociSum += ids[static_cast<size_t>(i)];
+      ociRows += got;
+      if (rc != OCI_SUCCESS) break;
+    }
+  });
+
+  // The same rows with sqlite3_step on the same file.
+  session.Disconnect();
+  sqlite3* db = nullptr;
+  std::string path = WideToUtf8(folder) + "\\bench.db";
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  int rawRows = 0;
+  long long rawSum = 0;
+  const double rawSeconds = Best([&] {
+    rawRows = 0;
+    rawSum = 0;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, name, amount, day FROM \"SYSTEM.ROWS_\"", -1, &raw, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    char name[31];
+    char day[20];
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+      int32_t id = sqlite3_column_int(raw, 0);
+      int n = sqlite3_column_bytes(raw, 1);
+      std::memcpy(name, sqlite3_column_text(raw, 1), static_cast<size_t>(n < 30 ? n : 30));
+      name[n < 30 ? n : 30] = 0;
+      volatile double amount = sqlite3_column_double(raw, 2);
+      (void)amount;
+      n = sqlite3_column_bytes(raw, 3);
+      std::memcpy(day, sqlite3_column_text(raw, 3), static_cast<size_t>(n < 19 ? n : 19));
+      day[n < 19 ? n : 19] = 0;
+      rawSum += id;
+      ++rawRows;
+    }
+    sqlite3_finalize(raw);
+  });
+  sqlite3_close(db);
+
+  std::printf("rows per fetch: %d (best of seven runs each)\n", block);
+  std::printf("TOraQuery into the record store: %d rows in %.3f s\n", queryRows, querySeconds);
+  std::printf("  and a scan of its ID field:    %.3f s\n", scanSeconds);
+  std::printf("raw OCI array fetch:             %d rows in %.3f s\n", ociRows, ociSeconds);
+  std::printf("sqlite3_step loop:               %d rows in %.3f s\n", rawRows, rawSeconds);
+  std::printf("ratio TOraQuery / OCI: %.2f, OCI / sqlite3: %.2f, TOraQuery / sqlite3: %.2f\n",
+              querySeconds / ociSeconds, ociSeconds / rawSeconds, querySeconds / rawSeconds);
+  if (queryRows != kRows || ociRows != kRows || rawRows != kRows || ociSum != rawSum || querySum != rawSum)
+    std::printf("warning: the reads differ\n");
+  for (const wchar_t* leftover : {L"\\bench.db", L"\\bench.db-wal", L"\\bench.db-shm", L"\\ocialias.ini"})
+    DeleteFileW((folder + leftover).c_str());
+  RemoveDirectoryW(folder.c_str());
+  return 0;
+}

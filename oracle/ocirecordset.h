@@ -1,0 +1,93 @@
+// TOCIRecordSet: the rows of an OCI statement in the in-memory record list.
+// The select list is described into field descriptors; rows arrive by one
+// array fetch of FetchRows rows into a fetch buffer laid out per column
+// (value, indicator and length of each row at a fixed stride), from which
+// each row becomes a record; LONG and LONG RAW values arrive in pieces
+// through the dynamic define callback.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "dataaccess/backend/recordset.h"
+#include "oracle/ocicommand.h"
+
+class TOCIConnection;
+
+// Option codes of TOCIRecordSet (besides the contract's).
+constexpr int prAutoClose = 55;
+constexpr int prDeferredLobRead = 61;
+
+class TOCIRecordSet : public TCRRecordSet {
+  DECLARE_CLASS(TOCIRecordSet, TCRRecordSet)
+public:
+  TOCIRecordSet();
+  ~TOCIRecordSet() override;
+
+  void CreateCommand() override;
+  TOCICommand& Command() const { return *static_cast<TOCICommand*>(FCommand); }
+  bool SetProp(int prop, const Variant& value) override;
+  bool GetProp(int prop, Variant& value) override;
+
+  void InternalPrepare() override;
+  void InternalUnPrepare() override;
+  void InternalInitFields() override;
+  void InternalClose() override;
+  void ExecuteAndFetch() override;
+  void ExecCommand() override;
+  bool Fetch(bool backwards) override;
+  void FetchAll() override;
+  // The end is the server's last row: the rows not fetched yet come first.
+  void SetToEnd() override;
+
+  bool AutoClose() const { return FAutoClose; }
+  bool EndOfCursor() const { return FEndOfCursor; }
+  // Bytes of one row of the fetch buffer; 0 while none is allocated.
+  int32_t FetchBufferRowSize() const { return FRowSize; }
+  // Server round trips of block fetches since the statement was executed.
+  int FetchCalls() const { return FFetchCalls; }
+
+private:
+  // Where one column's values lie in a row of the fetch buffer.
+  struct TColumn {
+    TOCIFieldDesc* Field = nullptr;  // the record's descriptor
+    TOCIFieldDesc Define;            // what is defined with OCI: type and buffer size
+    int32_t ValueOffset = 0;
+    int32_t IndicatorOffset = 0;
+    bool Long = false;  // LONG or LONG RAW, fetched in pieces
+  };
+  // The pieces of a LONG value of one row.
+  struct TLongValue {
+    // Deques: OCI keeps the places it was given while later pieces are added.
+    std::deque<std::vector<char>> Pieces;
+    std::deque<ub4> Lengths;
+    sb2 Indicator = 0;
+  };
+
+  void DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, ub4 position);
+  void DescribeColumn7(ub4 position, bool& done);
+  void SetFieldType(TOCIFieldDesc& field, ub2 oraType, int dataSize, int precision, int scale);
+  void AllocFetchBuffer();
+  void FreeFetchBuffer();
+  void DefineBlock();
+  bool FetchBlock();
+  void StoreRow(int row, void* record);
+  static sb4 LongPieceCallback(dvoid* context, OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length,
+                               ub1* piece, dvoid** indicator, ub2** returnCode);
+  sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);
+  void CheckDescribeStatus(sword status);
+
+  bool FAutoClose = false;
+  bool FDeferredLobRead = false;
+  bool FFieldsAsString = false;
+  bool FEndOfCursor = false;
+  bool FDefined = false;
+  int FFetchCalls = 0;
+  std::vector<TColumn> FColumns;
+  std::vector<char> FFetchBuffer;
+  int32_t FRowSize = 0;
+  // LONG values of the block being fetched: [row * columns + column].
+  std::vector<TLongValue> FLongValues;
+};

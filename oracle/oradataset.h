@@ -1,0 +1,279 @@
+// The Oracle components over the OCI back end: parameters (TOraParam,
+// TOraParams), the SQL component (TOraSQL), the dataset (TOraDataSet) with
+// row locks, key sequences and server-side record counts, and the query
+// (TCustomOraQuery, TOraQuery) with its own update statements.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataaccess/components/dadataset.h"
+#include "dataaccess/components/daparams.h"
+#include "dataaccess/components/dasql.h"
+
+class TOCICommand;
+class TOCIRecordSet;
+class TOraSession;
+class TStrings;
+class TStringList;
+
+// --- Parameters ---------------------------------------------------------------------------------
+
+// A parameter that may be a PL/SQL table or an array of values for an
+// array execution (Length elements held in an array value).
+class TOraParam : public TDAParam {
+  DECLARE_CLASS(TOraParam, TDAParam)
+public:
+  explicit TOraParam(TCollection* collection);
+  ~TOraParam() override;
+
+  int Size() const override;
+  bool Table() const { return FTable; }
+  // Only for scalar types ("This type cannot consist in table"); switching
+  // off keeps the first element of an array value.
+  void SetTable(bool value);
+  // 1 unless the value is an array: then its upper bound.
+  int Length() const;
+  void SetLength(int value);
+  // Element `index` (from 1); the array grows to hold it.
+  void SetItemValue(int index, const Variant& value);
+  void Assign(TPersistent* source) override;
+
+private:
+  bool FTable = false;
+};
+
+class TOraParams : public TDAParams {
+  DECLARE_CLASS(TOraParams, TDAParams)
+public:
+  explicit TOraParams(TPersistent* owner);
+  ~TOraParams() override;
+  TOraParam* Items(int index) const { return static_cast<TOraParam*>(TDAParams::Items(index)); }
+  TOraParam* FindParam(std::string_view name) const { return static_cast<TOraParam*>(TDAParams::FindParam(name)); }
+  TOraParam* ParamByName(std::string_view name) const {
+    return static_cast<TOraParam*>(TDAParams::ParamByName(name));
+  }
+  // Lets go of the value objects held for the session.
+  void ReleaseObjects();
+};
+
+// --- SQL component ------------------------------------------------------------------------------
+
+class TOraSQL : public TCustomDASQL {
+  DECLARE_CLASS(TOraSQL, TCustomDASQL)
+public:
+  explicit TOraSQL(TComponent* owner);
+  ~TOraSQL() override;
+
+  void CreateCommand() override;
+  void SetCommand(TCRCommand* value) override;
+  TCustomDAConnection* GetConnection() const override;
+  TOraSession* Session() const;
+  void SetSession(TOraSession* value);
+  void SetNonBlocking(bool value) override;
+  std::unique_ptr<TParser> CreateParser(const std::string& text) override;
+  TOraParams* Params() const { return static_cast<TOraParams*>(TCustomDASQL::Params()); }
+  void SetParams(TDAParams* value) { TCustomDASQL::SetParams(value); }
+  TOraParam* FindParam(const std::string& name) const { return Params()->FindParam(name); }
+  void SetSQLText(const std::string& text);
+  // Sizes of text parameters default to the session's string size; PL/SQL
+  // tables and arrays pass their lengths.
+  void WriteParams(bool withValues) override;
+
+protected:
+  std::unique_ptr<TDAParams> CreateParams() override;
+  void Disconnect() override;
+  void InternalExecute(int iterations) override;
+  void AssignTo(TPersistent* dest) override;
+};
+
+// --- Dataset ------------------------------------------------------------------------------------
+
+enum TLockMode : uint8_t { lmNone, lmLockImmediate, lmLockDelayed };
+enum TSequenceMode : uint8_t { smInsert, smPost };
+DECLARE_ENUM_INFO(TLockMode)
+DECLARE_ENUM_INFO(TSequenceMode)
+
+class TOraDataSet;
+using TBeforeFetchEvent = TEventHandler<void(TCustomDADataSet* DataSet, bool& Cancel)>;
+using TAfterFetchEvent = TEventHandler<void(TCustomDADataSet* DataSet)>;
+
+class TOraDataSetOptions : public TDADataSetOptions {
+  DECLARE_CLASS(TOraDataSetOptions, TDADataSetOptions)
+public:
+  explicit TOraDataSetOptions(TOraDataSet* owner);
+  ~TOraDataSetOptions() override;
+
+  bool KeepPrepared() const { return FKeepPrepared; }
+  void SetKeepPrepared(bool value) { FKeepPrepared = value; }
+  bool AutoClose() const { return FAutoClose; }
+  void SetAutoClose(bool value);
+  bool FieldsOrigin() const { return FFieldsOrigin; }
+  void SetFieldsOrigin(bool value) { FFieldsOrigin = value; }
+  bool DefaultValues() const { return FDefaultValues; }
+  void SetDefaultValues(bool value) { FDefaultValues = value; }
+  bool FieldsAsString() const { return FFieldsAsString; }
+  void SetFieldsAsString(bool value);
+  bool DeferredLobRead() const { return FDeferredLobRead; }
+  void SetDeferredLobRead(bool value);
+  bool CacheLobs() const { return FCacheLobs; }
+  void SetCacheLobs(bool value);
+  bool ScrollableCursor() const { return FScrollableCursor; }
+  void SetScrollableCursor(bool value);
+  bool RawAsString() const { return FRawAsString; }
+  void SetRawAsString(bool value);
+
+protected:
+  void AssignTo(TPersistent* dest) override;
+
+private:
+  friend class TOraDataSet;
+  bool FKeepPrepared = false;
+  bool FAutoClose = false;
+  bool FFieldsOrigin = false;
+  bool FDefaultValues = false;
+  bool FFieldsAsString = false;
+  bool FDeferredLobRead = false;
+  bool FCacheLobs = true;
+  bool FScrollableCursor = false;
+  bool FRawAsString = false;
+  TOraDataSet* FOwner;
+};
+
+class TOraDataSet : public TCustomDADataSet {
+  DECLARE_CLASS(TOraDataSet, TCustomDADataSet)
+public:
+  explicit TOraDataSet(TComponent* owner);
+  ~TOraDataSet() override;
+
+  TOraSession* Session() const;
+  void SetSession(TOraSession* value);
+  TCustomDAConnection* UsedConnection() const override;
+  TOraParams* Params() const { return static_cast<TOraParams*>(TCustomDADataSet::Params()); }
+  TOraParam* ParamByName(const std::string& name) const { return Params()->ParamByName(name); }
+  TOraDataSetOptions* OptionsDS() const { return static_cast<TOraDataSetOptions*>(Options()); }
+  void SetOptionsDS(TOraDataSetOptions* value);
+  TOCIRecordSet* OCIRecordSet() const;
+  TOCICommand* OCICommand() const;
+
+  TLockMode LockMode() const { return FLockMode; }
+  void SetLockMode(TLockMode value) { FLockMode = value; }
+  const std::string& KeyFields() const { return FKeyFields; }
+  virtual void SetKeyFields(const std::string& value);
+  const std::string& KeySequence() const { return FKeySequence; }
+  void SetKeySequence(const std::string& value);
+  TSequenceMode SequenceMode() const { return FSequenceMode; }
+  void SetSequenceMode(TSequenceMode value) { FSequenceMode = value; }
+  void SetNonBlocking(bool value) override;
+  TBeforeFetchEvent BeforeFetch;
+  TAfterFetchEvent AfterFetch;
+
+  // "LOCK_" and the component name (its last 25 characters when longer).
+  std::string LockSavepointName() const;
+  void LockRecord();
+  void UnlockRecord();
+  // The next value of KeySequence into the first key field.
+  void FetchSequenceValue();
+  virtual std::string GetLockSQLText() { return {}; }
+  virtual void Lock();
+
+  std::string PSGetTableName() override;
+  std::string PSGetKeyFields() override;
+  void Loaded() override;
+
+protected:
+  void CreateCommandComponent() override;
+  std::unique_ptr<TDADataSetOptions> CreateOptions() override;
+  void CreateData() override;
+  void SetData(TData* value) override;
+  void InternalExecute() override;
+  void InternalOpen() override;
+  void SetActive(bool value) override;
+  void OpenCursor(bool infoQuery) override;
+  void DoOnNewRecord() override;
+  bool PerformDelete() override;
+  bool PerformUpdate() override;
+  int GetRecCount() override;
+  void InitUpdateQuery() override;
+  void ExecuteUpdateQuery(TStatementTypes types) override;
+  void AssignInsertedRowId() override;
+  std::string SQLAddWhere(const std::string& sql, const std::string& condition) override;
+  std::string SQLDeleteWhere(const std::string& sql) override;
+  std::string SQLSetOrderBy(const std::string& sql, const std::string& fields) override;
+  std::string SQLGetOrderBy(const std::string& sql) override;
+  void DoAfterScroll() override;
+  void AssignTo(TPersistent* dest) override;
+  // The origins and defaults of the fields from the statement and the
+  // data dictionary.
+  void GetFieldsInfo(bool withDefaults);
+
+  // The first key field's name, or empty.
+  std::string FirstKeyField() const;
+  std::vector<std::string> KeyFieldNames() const;
+
+private:
+  void FetchCallback(bool before, bool& cancel);
+
+  TLockMode FLockMode = lmNone;
+  std::string FKeySequence;
+  std::string FKeyFields;
+  TSequenceMode FSequenceMode = smPost;
+  bool FFetchCancelled = false;
+  bool FStreamedActive = false;
+  TField* FRowIdField = nullptr;
+};
+
+// --- Query --------------------------------------------------------------------------------------
+
+class TCustomOraQuery : public TOraDataSet {
+  DECLARE_CLASS(TCustomOraQuery, TOraDataSet)
+public:
+  explicit TCustomOraQuery(TComponent* owner);
+  ~TCustomOraQuery() override;
+
+  TStrings* SQLInsert() const;
+  void SetSQLInsert(TStrings* value);
+  TStrings* SQLDelete() const;
+  void SetSQLDelete(TStrings* value);
+  TStrings* SQLUpdate() const;
+  void SetSQLUpdate(TStrings* value);
+  TStrings* SQLLock() const;
+  void SetSQLLock(TStrings* value);
+  TStrings* SQLRefresh() const;
+  void SetSQLRefresh(TStrings* value);
+
+  std::string GetInsertSQLText() override;
+  std::string GetDeleteSQLText() override;
+  std::string GetUpdateSQLText() override;
+  std::string GetRefreshSQLText() override;
+  std::string GetLockSQLText() override;
+  void ScanMacros() override;
+  // A descendant that writes its own statements bypasses the checks before
+  // insert, edit and delete.
+  virtual bool GeneratesUpdateSQL() { return false; }
+
+protected:
+  void DoBeforeDelete() override;
+  void DoBeforeEdit() override;
+  void DoBeforeInsert() override;
+  bool GetCanModify() override;
+  void InternalCancel() override;
+  bool PerformInsert() override;
+  void LockRecordForEdit() override;
+  void AssignTo(TPersistent* dest) override;
+
+private:
+  std::string Expand(const std::string& text);
+  bool HasInsertStatement() const;
+  std::unique_ptr<TStringList> FSQLInsert, FSQLDelete, FSQLUpdate, FSQLLock, FSQLRefresh;
+};
+
+class TOraQuery : public TCustomOraQuery {
+  DECLARE_CLASS(TOraQuery, TCustomOraQuery)
+public:
+  using TCustomOraQuery::TCustomOraQuery;
+};
+
+// Registers the Oracle component classes for forms.
+void RegisterOracleComponentClasses();

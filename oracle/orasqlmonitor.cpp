@@ -1,0 +1,110 @@
+// The Oracle SQL monitor.
+#include "oracle/orasqlmonitor.h"
+
+#include "oracle/oradataset.h"
+#include "oracle/orasession.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/rtl/variant.h"
+
+IMPLEMENT_PUBLISHED_CLASS(TOraSQLMonitor) {
+  p.Property("Active", &TOraSQLMonitor::Active, &TOraSQLMonitor::SetActive).Default(true);
+  p.Property("Options", &TOraSQLMonitor::Options, &TOraSQLMonitor::SetOptions)
+      .Default(TMonitorOptions{moDialog, moSQLMonitor, moVesperlog, moCustom});
+  p.Event("OnSQL", &TOraSQLMonitor::OnSQL);
+}
+
+namespace {
+
+TOraSQLMonitor* gMonitor = nullptr;
+
+// Names of the platform field types 0 to 37; an empty entry gives no name.
+const char* const kTypeNames[38] = {
+    "Unknown", "VARCHAR", "", "INTEGER", "", "BOOLEAN", "FLOAT", "", "", "DATE", "TIME", "", "", "", "", "BLOB",
+    "MEMO", "", "", "", "", "", "CURSOR", "CHAR", "VARCHAR", "INTEGER", "", "ARRAY", "REFERENCE", "DATASET",
+    "HUGEBLOB", "HUGECLOB", "VARIANT", "INTERFACE", "DISPATCH", "", "", ""};
+
+} // namespace
+
+TCustomDASQLMonitor* TOraSQLMonitorMeta::GetMonitorInstance() const { return gMonitor; }
+
+TOraSQLMonitor::TOraSQLMonitor(TComponent* owner) : TCustomDASQLMonitor(owner) {
+  if (!gMonitor) gMonitor = this;
+}
+
+TOraSQLMonitor::~TOraSQLMonitor() {
+  if (gMonitor == this) gMonitor = nullptr;
+}
+
+std::string TOraSQLMonitor::GetParamDataType(TDAParam* param) {
+  const TFieldType type = param->DataType();
+  const int code = static_cast<int>(type);
+  std::string name = code >= 0 && code < 38 ? kTypeNames[code] : "";
+  const int length = dynamic_cast<TOraParam*>(param) ? static_cast<TOraParam*>(param)->Length() : 1;
+  auto sized = [&](const char* base) {
+    std::string text = base;
+    if (length > 1) {
+      if (param->Size() > 0) text += "[" + std::to_string(param->Size()) + "]";
+    } else {
+      text += "[" + std::to_string(Utf8Length(param->AsString())) + "]";
+    }
+    return text;
+  };
+  switch (type) {
+    case ftString: case ftWideString: return sized("VARCHAR");
+    case ftFixedChar: return sized("CHAR");
+    case ftBlob: return "BLOB";
+    case ftMemo: return "LONG";
+    case ftCursor: return "CURSOR";
+    case ftADT: return "OBJECT:unknown";
+    case ftArray: return "ARRAY:unknown";
+    case ftReference: return "Ref:unknown";
+    case ftDataSet: return "TABLE:unknown";
+    default: return name;
+  }
+}
+
+std::string TOraSQLMonitor::GetParamValue(TDAParam* param) {
+  auto* ora = dynamic_cast<TOraParam*>(param);
+  if (ora && ora->Table()) return "<PL/SQL TABLE[" + std::to_string(ora->Length()) + "]>";
+  if (ora && ora->Length() >= 2) return "<ARRAY[" + std::to_string(ora->Length()) + "]>";
+  if (param->IsNull()) return "<NULL>";
+  switch (param->DataType()) {
+    case ftDate: return FormatDateTime(FormatSettings().ShortDateFormat, param->AsDateTime());
+    case ftBlob:
+    case ftMemo: return "<BLOB:" + std::to_string(param->AsString().size()) + ">";
+    case ftCursor: return "<CURSOR>";
+    case ftString:
+    case ftDateTime:
+    case ftFixedChar:
+    case ftWideString: return "'" + param->AsString() + "'";
+    default: return TCustomDASQLMonitor::GetParamValue(param);
+  }
+}
+
+void TOraSQLMonitor::TransactNotice(TOraSession* session, const std::string& text) {
+  CheckActive();
+  if (!Active()) return;
+  const std::string message =
+      text + ": " + session->Username() + "@" + session->Server() + GetObjectInfo(session);
+  if (Options().Contains(moSQLMonitor) && TraceFlags().Contains(tfTransact)) SendToSQLMonitor(message);
+  if (OnSQL) OnSQL(this, message, tfTransact);
+}
+
+void TOraSQLMonitor::SavepointNotice(TOraSession* session, const std::string& name) {
+  TransactNotice(session, "Savepoint " + name);
+}
+
+void TOraSQLMonitor::RollbackToSavepointNotice(TOraSession* session, const std::string& name) {
+  TransactNotice(session, "Rollback to savepoint " + name);
+}
+
+void NotifySavepoint(TDASQLMonitorClass monitorClass, TOraSession* session, const std::string& name) {
+  if (auto* monitor = dynamic_cast<TOraSQLMonitor*>(monitorClass->GetMonitorInstance()))
+    monitor->SavepointNotice(session, name);
+}
+
+void NotifyRollbackToSavepoint(TDASQLMonitorClass monitorClass, TOraSession* session, const std::string& name) {
+  if (auto* monitor = dynamic_cast<TOraSQLMonitor*>(monitorClass->GetMonitorInstance()))
+    monitor->RollbackToSavepointNotice(session, name);
+}

@@ -1,0 +1,302 @@
+// The OCI record set over our client library: the record layout a select
+// list is described into, block fetches into the record list, values of
+// every inline kind and LONG pieces, one-way fetching, closing on the
+// last row, cancelled fetches and failures that leave the records whole.
+#include "oracle/tests/oratest.h"
+
+#include "dataaccess/store/blob.h"
+#include "oracle/ocirecordset.h"
+#include "oracle/oracursor.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
+#include "platform/win32.h"
+
+namespace {
+
+class OCIRecordSet : public OraTest {
+protected:
+  std::unique_ptr<TOCIRecordSet> RecordSet(const std::string& sql, int fetchRows = 25) {
+    std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(db->CreateRecordSet()));
+    rs->SetSQL(sql);
+    rs->SetProp(prFetchRows, fetchRows);
+    return rs;
+  }
+  // Every record from the first on, each column as a variant.
+  std::vector<std::vector<Variant>> ReadAll(TOCIRecordSet& rs) {
+    std::vector<std::vector<Variant>> rows;
+    void* buf = rs.AllocRecBuf();
+    rs.SetToBegin();
+    for (;;) {
+      rs.GetNextRecord(buf);
+      if (rs.GetEOF()) break;
+      std::vector<Variant> row;
+      for (int f = 1; f <= rs.GetFieldCount(); ++f)
+        row.push_back(rs.GetNull(f, buf) ? Null() : rs.GetFieldAsVariant(f, buf));
+      rows.push_back(row);
+    }
+    rs.FreeRecBuf(buf);
+    return rows;
+  }
+  void ArmFault(ub4 action, sb4 code) {
+    auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+        GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+    ASSERT_NE(hook, nullptr);
+    TarnelOciFault fault{action, code, 1, 0, 0};
+    ASSERT_EQ(hook(db->GetServiceContext(), OCI_HTYPE_SVCCTX, db->GetErrorHandle(), &fault), OCI_SUCCESS);
+  }
+  void Numbers(int count) {
+    Exec("CREATE TABLE n (id NUMBER(9) NOT NULL, name VARCHAR2(20))");
+    for (int i = 1; i <= count; ++i) Exec("INSERT INTO n VALUES (" + std::to_string(i) + ", 'row " + std::to_string(i) + "')");
+  }
+};
+
+TEST_F(OCIRecordSet, DescribesColumnsIntoRecordLayouts) {
+  Exec("CREATE TABLE t (s31 VARCHAR2(31), s32 VARCHAR2(32) NOT NULL, s256 VARCHAR2(256), c5 CHAR(5), "
+       "n9 NUMBER(9), n10 NUMBER(10), n NUMBER, n82 NUMBER(8,2), d DATE, r16 RAW(16), r40 RAW(40), l LONG)");
+  struct Expect {
+    const char* name;
+    uint16_t type, sub, length, size;
+  };
+  auto check = [&](TOCIRecordSet& rs, std::vector<Expect> expected) {
+    rs.Prepare();
+    ASSERT_EQ(rs.GetFieldCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      TFieldDesc* f = rs.Fields().Items(static_cast<int>(i));
+      SCOPED_TRACE(expected[i].name);
+      EXPECT_EQ(f->Name, expected[i].name);
+      EXPECT_EQ(f->DataType, expected[i].type);
+      EXPECT_EQ(f->SubDataType, expected[i].sub);
+      EXPECT_EQ(f->Length, expected[i].length);
+      EXPECT_EQ(f->Size, expected[i].size);
+    }
+    rs.UnPrepare();
+  };
+  const uint16_t ref = RefSlotSize;
+  // A short text slot can still hold the store's spill marker and pointer.
+  const uint16_t c5 = std::max<uint16_t>(6, 1 + RefSlotSize);
+  auto rs = RecordSet("SELECT * FROM t");
+  rs->SetProp(prFlatBuffers, false);
+  check(*rs, {{"S31", dtString, 0, 31, 32}, {"S32", dtExtString, 0, 32, ref}, {"S256", dtExtString, 0, 256, ref},
+              {"C5", dtString, 0, 5, c5}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
+              {"N", dtFloat, 0, 0, 8}, {"N82", dtFloat, 0, 8, 8}, {"D", dtDateTime, 0, 0, 8},
+              {"R16", dtVarBytes, 0, 16, 18}, {"R40", dtExtVarBytes, 0, 40, ref}, {"L", dtMemo, 0, 0, ref}});
+  EXPECT_TRUE(rs->Fields().Items(1)->Required);
+  EXPECT_FALSE(rs->Fields().Items(0)->Required);
+  EXPECT_TRUE(rs->Fields().Items(3)->Fixed);
+  // Without long strings a column of 256 characters is a memo; flat
+  // buffers keep every string and RAW inline.
+  rs->SetProp(prLongStrings, false);
+  rs->SetProp(prFlatBuffers, true);
+  check(*rs, {{"S31", dtString, 0, 31, 32}, {"S32", dtString, 0, 32, 33}, {"S256", dtMemo, 1, 256, ref},
+              {"C5", dtString, 0, 5, c5}, {"N9", dtInt32, 0, 9, 4}, {"N10", dtFloat, 0, 10, 8},
+              {"N", dtFloat, 0, 0, 8}, {"N82", dtFloat, 0, 8, 8}, {"D", dtDateTime, 0, 0, 8},
+              {"R16", dtVarBytes, 0, 16, 18}, {"R40", dtVarBytes, 0, 40, 42}, {"L", dtMemo, 0, 0, ref}});
+  // Numbers as text: 46 characters' room without a precision.
+  auto text = RecordSet("SELECT n9, n FROM t");
+  text->Command().SetProp(prNumbersAsString, true);
+  check(*text, {{"N9", dtString, 115, 9, 12}, {"N", dtString, 115, 38, 46}});
+  // A statement that returns no rows describes no fields.
+  auto none = RecordSet("UPDATE t SET n9 = 1");
+  none->Prepare();
+  EXPECT_EQ(none->GetFieldCount(), 0);
+}
+
+TEST_F(OCIRecordSet, FetchesInBlocksUntilTheServerHasNoMoreRows) {
+  Numbers(60);
+  auto rs = RecordSet("SELECT id, name FROM n ORDER BY id");
+  rs->Open();
+  EXPECT_EQ(rs->FetchCalls(), 1);
+  EXPECT_EQ(rs->GetRecordCount(), 25);
+  // The end is the server's last row, not the last one fetched.
+  void* last = rs->AllocRecBuf();
+  rs->SetToEnd();
+  rs->GetPriorRecord(last);
+  EXPECT_EQ(rs->GetFieldAsVariant(1, last).AsInteger(), 60);
+  rs->FreeRecBuf(last);
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 60u);
+  EXPECT_EQ(rows[59][0].AsInteger(), 60);
+  EXPECT_EQ(rows[59][1].AsString(), "row 60");
+  EXPECT_EQ(rs->FetchCalls(), 3) << "blocks of 25, 25 and 10";
+  EXPECT_TRUE(rs->EndOfCursor());
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+  EXPECT_FALSE(rs->Fetch(false));
+  EXPECT_EQ(rs->FetchCalls(), 3) << "no server call once the end is known";
+  EXPECT_EQ(rs->GetRecordCount(), 60);
+
+  // Closing and opening again executes once more and reads the same rows.
+  rs->Close();
+  rs->SetProp(prFetchAll, true);
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 60);
+  EXPECT_EQ(ReadAll(*rs).size(), 60u);
+}
+
+TEST_F(OCIRecordSet, EmptyResultIsAtEndAtOnce) {
+  Numbers(0);
+  auto rs = RecordSet("SELECT id FROM n");
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 0);
+  EXPECT_TRUE(ReadAll(*rs).empty());
+  EXPECT_EQ(rs->FirstItem(), nullptr);
+}
+
+TEST_F(OCIRecordSet, ValuesOfEveryInlineKindAndLongPieces) {
+  Exec("CREATE TABLE v (s VARCHAR2(40), c CHAR(5), i NUMBER(5), f NUMBER(8,2), d DATE, r RAW(4), m VARCHAR2(300), "
+       "l LONG)");
+  Exec("INSERT INTO v VALUES ('Привет, мир', 'ab', 42, 3.25, TO_DATE('2024-02-29 13:45:10', 'YYYY-MM-DD HH24:MI:SS'), "
+       "HEXTORAW('0A0B0C0D'), 'memo text', 'short long')");
+  Exec("INSERT INTO v (s) VALUES (NULL)");
+  auto rs = RecordSet("SELECT * FROM v ORDER BY s NULLS LAST");
+  rs->SetProp(prLongStrings, false);
+  rs->TrimFixedChar = true;
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].AsString(), "Привет, мир");
+  EXPECT_EQ(rows[0][1].AsString(), "ab") << "CHAR padding trimmed";
+  EXPECT_EQ(rows[0][2].AsInteger(), 42);
+  EXPECT_DOUBLE_EQ(rows[0][3].AsDouble(), 3.25);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", rows[0][4].AsDateTime()), "2024-02-29 13:45:10");
+  EXPECT_EQ(rows[0][6].AsString(), "memo text");
+  EXPECT_EQ(rows[0][7].AsString(), "short long");
+  for (size_t i = 0; i < rows[1].size(); ++i) EXPECT_TRUE(VarIsNull(rows[1][i])) << "column " << i;
+  void* buf = rs->AllocRecBuf();
+  rs->SetToBegin();
+  rs->GetNextRecord(buf);
+  char raw[6] = {};
+  bool isNull = true;
+  rs->GetField(6, buf, isNull, raw);
+  EXPECT_FALSE(isNull);
+  EXPECT_EQ(raw[0], 4);
+  EXPECT_EQ(std::string(raw + 2, 4), "\x0A\x0B\x0C\x0D");
+  rs->FreeRecBuf(buf);
+}
+
+TEST_F(OCIRecordSet, LongValueArrivesInPieces) {
+  Exec("CREATE TABLE lt (id NUMBER(5), l LONG)");
+  std::string big(200000, 'x');
+  for (size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>('a' + (i / 1000) % 26);
+  auto insert = Command("INSERT INTO lt VALUES (1, :l)");
+  insert->Prepare();
+  Param(*insert, "l")->SetDataType(dtMemo);
+  Param(*insert, "l")->SetValue(big);
+  insert->Execute(1);
+  Exec("INSERT INTO lt VALUES (2, NULL)");
+  auto rs = RecordSet("SELECT id, l FROM lt ORDER BY id");
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][1].AsString().size(), big.size());
+  EXPECT_TRUE(rows[0][1].AsString() == big);
+  EXPECT_TRUE(VarIsNull(rows[1][1]));
+}
+
+TEST_F(OCIRecordSet, UniDirectionalKeepsOneBlock) {
+  Numbers(100);
+  auto rs = RecordSet("SELECT id FROM n ORDER BY id");
+  rs->SetProp(prUniDirectional, true);
+  rs->Open();
+  void* buf = rs->AllocRecBuf();
+  int seen = 0, last = 0;
+  for (;;) {
+    rs->GetNextRecord(buf);
+    if (rs->GetEOF()) break;
+    ++seen;
+    last = rs->GetFieldAsVariant(1, buf).AsInteger();
+    EXPECT_LE(rs->GetRecordCount(), 25);
+  }
+  rs->FreeRecBuf(buf);
+  EXPECT_EQ(seen, 100);
+  EXPECT_EQ(last, 100);
+  int items = 0;
+  for (PItemHeader item = rs->FirstItem(); item; item = rs->BlockMan().Next(item)) ++items;
+  EXPECT_LE(items, 25);
+}
+
+TEST_F(OCIRecordSet, AutoCloseReleasesTheStatementAtTheEnd) {
+  Numbers(3);
+  auto rs = RecordSet("SELECT id FROM n");
+  rs->SetProp(prAutoClose, true);
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 3);
+  EXPECT_EQ(rs->Command().GetCursorState(), csInactive);
+  EXPECT_EQ(ReadAll(*rs).size(), 3u);
+}
+
+TEST_F(OCIRecordSet, CancelledFetchStopsFetchAll) {
+  Numbers(60);
+  auto rs = RecordSet("SELECT id FROM n", 10);
+  int before = 0;
+  rs->SetCallbackProp(cbOnFetch, TFetchProc([&](bool isBefore, bool& cancel) {
+                        if (isBefore && ++before == 3) cancel = true;
+                      }));
+  rs->SetProp(prFetchAll, true);
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 20) << "the third block was cancelled";
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetching) << "no longer fetching all";
+  EXPECT_TRUE(rs->Fetch(false)) << "ordinary fetching goes on";
+  EXPECT_EQ(rs->GetRecordCount(), 30);
+}
+
+TEST_F(OCIRecordSet, FailuresLeaveTheRecordSetUsable) {
+  Numbers(30);
+  auto rs = RecordSet("SELEC id FROM n");
+  EXPECT_THROW(rs->Open(), EOraError);
+  EXPECT_FALSE(rs->Active());
+  rs->SetSQL("SELECT id FROM missing_table");
+  try {
+    rs->Open();
+    ADD_FAILURE() << "no error";
+  } catch (EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 942);
+  }
+  rs->SetSQL("UPDATE n SET name = 'x' WHERE id = 0");
+  EXPECT_RAISES(Exception, rs->Open(), "SQL statement doesn't return rows");
+  rs->SetSQL("SELECT id FROM n");
+  rs->Open();
+  EXPECT_EQ(ReadAll(*rs).size(), 30u);
+  rs->Close();
+
+  // A fetch that fails (a cancelled call, here) keeps the records fetched
+  // before and takes none of its own; the next fetch reads on.
+  auto other = RecordSet("SELECT id FROM n ORDER BY id", 10);
+  other->Open();
+  ArmFault(TARNEL_FAULT_FAIL, 1013);
+  try {
+    other->Fetch(false);
+    ADD_FAILURE() << "no error";
+  } catch (EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 1013);
+  }
+  EXPECT_EQ(other->GetRecordCount(), 10);
+  EXPECT_EQ(ReadAll(*other).size(), 30u);
+  other->Close();
+
+  // The connection is lost in the middle of the rows: an Oracle error, the
+  // records so far intact, and the record set still closes.
+  other->Open();
+  ArmFault(TARNEL_FAULT_LOSE, 3113);
+  EXPECT_THROW(other->Fetch(false), EOraError);
+  EXPECT_EQ(other->GetRecordCount(), 10);
+  other->Close();
+}
+
+TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
+  Numbers(5);
+  auto rs = RecordSet("SELECT id, name FROM n", 4);
+  rs->Open();
+  const int32_t rowSize = rs->FetchBufferRowSize();
+  EXPECT_GT(rowSize, 0);
+  rs->Close();
+  EXPECT_EQ(rs->FetchBufferRowSize(), 0);
+  rs->SetProp(prFetchRows, 2);
+  rs->Open();
+  EXPECT_EQ(rs->FetchBufferRowSize(), rowSize);
+  EXPECT_EQ(rs->GetRecordCount(), 2);
+  EXPECT_EQ(ReadAll(*rs).size(), 5u);
+}
+
+} // namespace

@@ -1,0 +1,503 @@
+// The Oracle components over our client library: the session, queries with
+// parameters and their own update statements, the SQL component with the
+// compile-error listing, sequences, locks, record counts, field origins and
+// a data module read from its form resource.
+#include "oracle/tests/oratest.h"
+
+#include "oracle/oradataset.h"
+#include "oracle/orasession.h"
+#include "oracle/orasqlmonitor.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/db/field.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/raises.h"
+
+namespace {
+
+const char* const kListQuery =
+    "SELECT   a.object_type, a.object_name, a.created, a.last_ddl_time,\n"
+    "         a.TIMESTAMP, DECODE (INSTR (b.text, 'wrapped'), 0, 0, 1) AS wrap,\n"
+    "         DECODE (a.status, 'VALID', 0, 'INVALID', 1, 2) AS status\n"
+    "    FROM SYS.user_objects a, user_source b\n"
+    "   WHERE a.object_name = b.NAME AND a.object_type = b.TYPE AND b.line = 1\n"
+    "        AND  a.object_type = :OBJECT_TYPE\n"
+    "        AND  DECODE (INSTR (b.text, 'wrapped'), 0, 0, 1)<>1\n"
+    "        AND a.status='VALID'\n"
+    "ORDER BY a.object_name, a.object_type";
+
+const char* const kSourceQuery =
+    "SELECT Text\n"
+    "    FROM user_source b\n"
+    "   WHERE b.NAME=:NAME AND b.TYPE=:TYPE\n"
+    "ORDER BY b.Line";
+
+// A server with user TEST and a session component logged on as TEST.
+class OraComponents : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = std::make_unique<TTestServer>();
+    {
+      auto sys = Logon("SYS", "change_on_install");
+      auto command = std::make_unique<TOCICommand>();
+      command->SetConnection(sys.get());
+      command->SetSQL("CREATE USER test IDENTIFIED BY test");
+      command->Execute(1);
+    }
+    session = std::make_unique<TOraSession>(nullptr);
+    session->SetUsername("TEST");
+    session->SetPassword("TEST");
+    session->SetServer("test");
+    session->SetConnectPrompt(false);
+    session->Connect();
+  }
+  void TearDown() override {
+    session.reset();
+    server.reset();
+  }
+  void Exec(const std::string& sql) {
+    TOraSQL command(nullptr);
+    command.SetSession(session.get());
+    command.SetAutoCommit(true);
+    command.SQL()->SetText(sql);
+    command.Execute();
+  }
+  std::unique_ptr<TOraQuery> Query(const std::string& sql) {
+    auto query = std::make_unique<TOraQuery>(nullptr);
+    query->SetSession(session.get());
+    query->SQL()->SetText(sql);
+    return query;
+  }
+  // The values of one column over all records, as text.
+  static std::vector<std::string> Column(TDataSet& dataSet, const std::string& name) {
+    std::vector<std::string> values;
+    dataSet.First();
+    while (!dataSet.Eof()) {
+      values.push_back(dataSet.FieldByName(name)->AsString());
+      dataSet.Next();
+    }
+    return values;
+  }
+  void People() {
+    Exec("CREATE TABLE people (id NUMBER(9) NOT NULL PRIMARY KEY, name VARCHAR2(40) DEFAULT 'nobody', "
+         "born DATE DEFAULT SYSDATE)");
+    Exec("CREATE SEQUENCE people_seq START WITH 100");
+    Exec("INSERT INTO people (id, name) VALUES (1, 'Ann')");
+    Exec("INSERT INTO people (id, name) VALUES (2, 'Bob')");
+    Exec("INSERT INTO people (id, name) VALUES (3, 'Cid')");
+  }
+
+  std::unique_ptr<TTestServer> server;
+  std::unique_ptr<TOraSession> session;
+};
+
+TEST(OraSession, ConnectStringSplitsIntoItsParts) {
+  struct Case {
+    const char* text;
+    const char* user;
+    const char* password;
+    const char* server;
+  } cases[] = {
+      {"scott/tiger@demo", "scott", "tiger", "demo"},
+      {"scott@demo", "scott", "", "demo"},
+      {"scott/tiger", "scott", "tiger", ""},
+      {"scott", "scott", "", ""},
+  };
+  TOraSession session(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    session.SetConnectString(c.text);
+    EXPECT_EQ(session.Username(), c.user);
+    EXPECT_EQ(session.Password(), c.password);
+    EXPECT_EQ(session.Server(), c.server);
+    EXPECT_EQ(session.GetConnectString(), c.text);
+  }
+}
+
+TEST(OraSession, DefaultSessionIsTheFirstLiveOne) {
+  EXPECT_EQ(DefaultSession(), nullptr);
+  auto first = std::make_unique<TOraSession>(nullptr);
+  TOraSession second(nullptr);
+  EXPECT_EQ(DefaultSession(), first.get());
+  EXPECT_EQ(Sessions().size(), 2u);
+  first.reset();
+  EXPECT_EQ(DefaultSession(), &second);
+  EXPECT_TRUE(second.IsConnectionLostError(*std::make_unique<EOraError>(3113, "lost")));
+  EXPECT_FALSE(second.IsConnectionLostError(*std::make_unique<EOraError>(942, "no table")));
+}
+
+TEST_F(OraComponents, SessionRunsItsOwnStatements) {
+  EXPECT_FALSE(session->GetServerVersion().empty());
+  EXPECT_EQ(session->ExecSQL("begin :Result := :a || :b; end;", {Null(), Variant("x"), Variant("y")}).AsString(), "xy");
+  People();
+  session->StartTransaction();
+  EXPECT_TRUE(session->InTransaction());
+  Exec("UPDATE people SET name = 'Ada' WHERE id = 1");
+  session->Savepoint("S1");
+  Exec("UPDATE people SET name = 'Bea' WHERE id = 2");
+  session->RollbackToSavepoint("S1");
+  session->Commit();
+  EXPECT_FALSE(session->InTransaction());
+  auto query = Query("SELECT name FROM people ORDER BY id");
+  query->Open();
+  EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Ada", "Bob", "Cid"}));
+}
+
+TEST_F(OraComponents, WizardListsUnitsReadsSourceAndListsCompileErrors) {
+  Exec("CREATE OR REPLACE PROCEDURE p_one IS\nBEGIN\n  NULL;\nEND;");
+  Exec("CREATE OR REPLACE FUNCTION f_one RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;");
+  Exec("CREATE OR REPLACE PACKAGE pk IS\n  PROCEDURE x;\nEND;");
+  Exec("CREATE OR REPLACE PACKAGE BODY pk IS\n  PROCEDURE x IS\n  BEGIN\n    NULL;\n  END;\nEND;");
+  auto list = Query(kListQuery);
+  struct Case {
+    const char* type;
+    std::vector<std::string> names;
+  } cases[] = {{"FUNCTION", {"F_ONE"}}, {"PROCEDURE", {"P_ONE"}}, {"PACKAGE BODY", {"PK"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    list->Close();
+    list->ParamByName("OBJECT_TYPE")->SetAsString(c.type);
+    list->Open();
+    EXPECT_EQ(Column(*list, "OBJECT_NAME"), c.names);
+  }
+  auto source = Query(kSourceQuery);
+  source->ParamByName("NAME")->SetAsString("P_ONE");
+  source->ParamByName("TYPE")->SetAsString("PROCEDURE");
+  source->Open();
+  std::vector<std::string> lines = Column(*source, "TEXT");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "PROCEDURE p_one IS\n");
+  EXPECT_EQ(lines[3], "END;");
+
+  // A unit that does not compile: ORA-24344 whose text lists the errors.
+  TOraSQL compile(nullptr);
+  compile.SetSession(session.get());
+  compile.SQL()->SetText("CREATE OR REPLACE PROCEDURE p_bad IS\n  v NUMBER;\nBEGIN\n  v := 1\n  v := 2;\nEND p_bad;");
+  try {
+    compile.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 24344);
+    EXPECT_EQ(e.Message().substr(0, 8), "5/3     ") << e.Message();
+    EXPECT_EQ(e.Message().back(), '\r') << e.Message();
+  }
+  EXPECT_EQ(session->GetCompileErrors("CREATE OR REPLACE PROCEDURE p_one IS BEGIN NULL; END;"), "No errors");
+  EXPECT_EQ(session->GetCompileErrors("SELECT 1 FROM dual"), "");
+  EXPECT_EQ(session->GetCompileErrors("CREATE OR DROP PROCEDURE x"), "");
+  // Bodies of packages keep their kind; a schema prefix is dropped.
+  EXPECT_EQ(session->GetCompileErrors("create or replace package body test.pk is end;"), "No errors");
+  // A parameter-free text with colons runs as it stands with ParamCheck off.
+  compile.SetParamCheck(false);
+  compile.SQL()->SetText("begin NULL; /* :x */ end;");
+  compile.Execute();
+  EXPECT_EQ(compile.Params()->Count(), 0);
+}
+
+TEST_F(OraComponents, QueryWritesChangesWithItsOwnStatements) {
+  People();
+  auto query = Query("SELECT id, name FROM people ORDER BY id");
+  query->SQLInsert()->SetText("INSERT INTO people (id, name) VALUES (:ID, :NAME)");
+  query->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  query->SQLDelete()->SetText("DELETE FROM people WHERE id = :OLD_ID");
+  query->SQLRefresh()->SetText("WHERE id = :ID");
+  query->SetKeyFields("ID");
+  query->SetKeySequence("people_seq");
+  query->Open();
+  EXPECT_TRUE(query->CanModify());
+
+  query->Locate("ID", 2, {});
+  query->Edit();
+  query->FieldByName("NAME")->SetAsString("Bo");
+  query->Post();
+
+  query->Insert();
+  query->FieldByName("NAME")->SetAsString("Dee");
+  query->Post();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 100) << "the sequence filled the key on post";
+
+  query->SetSequenceMode(smInsert);
+  query->Insert();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 101) << "the sequence filled the key on insert";
+  query->FieldByName("NAME")->SetAsString("Eve");
+  query->Post();
+
+  query->Locate("ID", 1, {});
+  query->Delete();
+
+  // A refresh reads the record again with the refresh statement.
+  Exec("UPDATE people SET name = 'Bob' WHERE id = 2");
+  query->Locate("ID", 2, {});
+  query->RefreshRecord();
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Bob");
+  Exec("UPDATE people SET name = 'Bo' WHERE id = 2");
+
+  auto check = Query("SELECT id, name FROM people ORDER BY id");
+  check->Open();
+  EXPECT_EQ(Column(*check, "NAME"), (std::vector<std::string>{"Bo", "Cid", "Dee", "Eve"}));
+  // The refresh and lock statements are the query's own with the condition.
+  EXPECT_EQ(query->GetRefreshSQLText(), "SELECT id, name FROM people \rWHERE id = :ID ORDER BY id");
+  query->SQLLock()->SetText("FOR UPDATE NOWAIT");
+  EXPECT_EQ(query->GetLockSQLText(),
+            "SELECT id, name FROM people \rWHERE id = :ID ORDER BY id\rFOR UPDATE NOWAIT");
+
+  // Without any statement the query is read-only; with only an update
+  // statement, inserting and deleting are refused without a message.
+  auto bare = Query("SELECT id FROM people");
+  bare->Open();
+  EXPECT_FALSE(bare->CanModify());
+  bare->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  EXPECT_TRUE(bare->CanModify());
+  EXPECT_THROW(bare->Insert(), EAbort);
+  EXPECT_EQ(bare->State(), dsBrowse);
+  EXPECT_THROW(bare->Delete(), EAbort);
+  EXPECT_EQ(bare->RecordCount(), 4);
+}
+
+// Asks for the server's count directly.
+class TCountingQuery : public TOraQuery {
+public:
+  using TOraQuery::TOraQuery;
+  int Count() { return GetRecCount(); }
+};
+
+TEST_F(OraComponents, RecordCountCountsOnTheServer) {
+  People();
+  auto query = Query("SELECT id FROM people WHERE id > :LOW ORDER BY id");
+  query->ParamByName("LOW")->SetAsInteger(1);
+  query->SetFetchRows(1);
+  query->OptionsDS()->SetQueryRecCount(true);
+  query->Open();
+  EXPECT_EQ(query->RecordCount(), 2);
+  // A statement that is no query is not counted (nor run).
+  TCountingQuery update(nullptr);
+  update.SetSession(session.get());
+  update.SQL()->SetText("UPDATE people SET name = 'changed'");
+  EXPECT_EQ(update.Count(), 0);
+  auto check = Query("SELECT name FROM people WHERE id = 1");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Ann");
+}
+
+TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
+  People();
+  auto query = Query("SELECT id FROM people ORDER BY id");
+  query->SetNonBlocking(true);
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
+  People();
+  auto query = Query("SELECT id FROM people ORDER BY id");
+  query->SetFetchRows(2);
+  int fetches = 0;
+  bool cancel = true;
+  query->BeforeFetch = [&](TCustomDADataSet*, bool& c) {
+    if (++fetches == 2) c = cancel;
+  };
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2"})) << "the second fetch was cancelled";
+  cancel = false;
+  query->Last();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 3) << "later fetches read on";
+}
+
+TEST_F(OraComponents, LockHeldByAnotherSessionIsReported) {
+  People();
+  TOraSession other(nullptr);
+  other.SetConnectString("TEST/TEST@test");
+  other.SetConnectPrompt(false);
+  other.Connect();
+  other.StartTransaction();
+  {
+    TOraSQL change(nullptr);
+    change.SetSession(&other);
+    change.SQL()->SetText("UPDATE people SET name = 'x' WHERE id = 3");
+    change.Execute();
+  }
+  auto query = Query("SELECT id, name FROM people ORDER BY id");
+  query->SetName("PeopleQuery");
+  query->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  query->SQLRefresh()->SetText("WHERE id = :ID");
+  query->SQLLock()->SetText("FOR UPDATE NOWAIT");
+  query->SetLockMode(lmLockImmediate);
+  query->Open();
+  EXPECT_EQ(query->LockSavepointName(), "LOCK_PeopleQuery");
+  try {
+    query->Edit();
+    ADD_FAILURE() << "no error";
+  } catch (EOraError& e) {
+    EXPECT_EQ(e.ErrorCode(), 54) << e.Message() << " in " << query->GetLockSQLText();
+  }
+  EXPECT_EQ(query->State(), dsBrowse);
+  other.Rollback();
+  query->Edit();
+  query->FieldByName("NAME")->SetAsString("Cyd");
+  query->Post();
+  session->Commit();
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Cyd");
+  query->SetName("AVeryLongQueryComponentNameIndeed");
+  EXPECT_EQ(query->LockSavepointName(), "LOCK_gQueryComponentNameIndeed");
+}
+
+TEST_F(OraComponents, CachedUpdatesAreAppliedOrCancelled) {
+  People();
+  auto query = Query("SELECT id, name FROM people ORDER BY id");
+  query->SQLUpdate()->SetText("UPDATE people SET name = :NAME WHERE id = :OLD_ID");
+  query->SetCachedUpdates(true);
+  query->Open();
+  query->Edit();
+  query->FieldByName("NAME")->SetAsString("Anna");
+  query->Post();
+  query->CancelUpdates();
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Ann");
+  query->Edit();
+  query->FieldByName("NAME")->SetAsString("Anne");
+  query->Post();
+  query->ApplyUpdates();
+  query->CommitUpdates();
+  auto check = Query("SELECT name FROM people WHERE id = 1");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("NAME")->AsString(), "Anne");
+}
+
+TEST_F(OraComponents, FieldOriginsAndDefaultsFromTheDictionary) {
+  People();
+  Exec("CREATE TABLE pets (pet_id NUMBER(9), owner_id NUMBER(9), kind VARCHAR2(10) DEFAULT 'cat')");
+  auto one = Query("SELECT p.id, name, id + 1 AS next_id FROM people p");
+  one->OptionsDS()->SetFieldsOrigin(true);
+  one->OptionsDS()->SetDefaultValues(true);
+  one->Open();
+  EXPECT_EQ(one->FieldByName("ID")->Origin(), "PEOPLE.ID");
+  EXPECT_EQ(one->FieldByName("NAME")->Origin(), "PEOPLE.NAME");
+  EXPECT_EQ(one->FieldByName("NEXT_ID")->Origin(), "");
+  EXPECT_EQ(one->FieldByName("NAME")->DefaultExpression(), "nobody") << "quotes dropped";
+  EXPECT_EQ(one->FieldByName("ID")->DefaultExpression(), "") << "a qualified column gets no default";
+
+  auto two = Query("SELECT * FROM people, pets WHERE id = owner_id");
+  two->OptionsDS()->SetFieldsOrigin(true);
+  two->Open();
+  EXPECT_EQ(two->FieldByName("NAME")->Origin(), "PEOPLE.NAME");
+  EXPECT_EQ(two->FieldByName("KIND")->Origin(), "PETS.KIND");
+}
+
+}  // namespace
+
+// A data module of the tests: the components a form resource holds.
+class TOraTestModule : public TComponent {
+  DECLARE_CLASS(TOraTestModule, TComponent)
+public:
+  explicit TOraTestModule(TComponent* owner) : TComponent(owner) {}
+  void GetChildren(const TGetChildProc& proc, TComponent*) override {
+    for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TOraTestModule)
+
+namespace {
+
+TEST_F(OraComponents, DataModuleFromItsFormResourceOpensAndFetches) {
+  People();
+  session.reset();
+  RegisterClasses({&TOraTestModule::StaticClass(), &TOraSQLMonitor::StaticClass()});
+  TOraTestModule module(nullptr);
+  ASSERT_TRUE(InitInheritedComponent(&module, &TComponent::StaticClass()));
+  auto* moduleSession = static_cast<TOraSession*>(module.FindComponent("OraSession"));
+  auto* query = static_cast<TOraQuery*>(module.FindComponent("OraQuery"));
+  auto* sql = static_cast<TOraSQL*>(module.FindComponent("OraSQL"));
+  auto* monitor = static_cast<TOraSQLMonitor*>(module.FindComponent("OraMonitor"));
+  ASSERT_TRUE(moduleSession && query && sql && monitor);
+  std::vector<std::string> traced;
+  monitor->OnSQL = [&](TObject*, const std::string& text, TDATraceFlag) { traced.push_back(text); };
+  EXPECT_TRUE(moduleSession->Connected());
+  EXPECT_EQ(query->Session(), moduleSession);
+  EXPECT_EQ(query->FetchRows(), 2);
+  ASSERT_TRUE(query->Active());
+  EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Bob", "Cid"}));
+  EXPECT_EQ(sql->Session(), moduleSession);
+  sql->Params()->ParamByName("NAME")->SetAsString("Zed");
+  sql->Execute();
+  query->Refresh();
+  EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Bob", "Zed"}));
+  EXPECT_FALSE(traced.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(OraSQLMonitor, ParameterTypesAndValues) {
+  TOraParams params(nullptr);
+  auto* text = static_cast<TOraParam*>(params.Add());
+  text->SetName("T");
+  text->SetDataType(ftString);
+  text->SetAsString("abc");
+  auto* array = static_cast<TOraParam*>(params.Add());
+  array->SetName("A");
+  array->SetDataType(ftString);
+  array->SetSize(10);
+  array->SetLength(3);
+  auto* none = static_cast<TOraParam*>(params.Add());
+  none->SetName("N");
+  none->SetDataType(ftInteger);
+  struct Case {
+    TOraParam* param;
+    const char* type;
+    const char* value;
+  } cases[] = {{text, "VARCHAR[3]", "'abc'"}, {array, "VARCHAR[10]", "<ARRAY[3]>"}, {none, "INTEGER", "<NULL>"}};
+  TOraSQLMonitor monitor(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param->Name());
+    EXPECT_EQ(monitor.GetParamDataType(c.param), c.type);
+    EXPECT_EQ(monitor.GetParamValue(c.param), c.value);
+  }
+  array->SetTable(true);
+  EXPECT_EQ(monitor.GetParamValue(array), "<PL/SQL TABLE[3]>");
+  // Length back to 1 keeps the first element as the value.
+  array->SetTable(false);
+  EXPECT_EQ(array->Length(), 1);
+  EXPECT_RAISES(Exception, (static_cast<TOraParam*>(params.Add())->SetDataType(ftBlob),
+                            params.Items(3)->SetTable(true)),
+                "This type cannot consist in table");
+}
+
+TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
+  auto first = std::make_unique<TOraSQLMonitor>(nullptr);
+  TOraSQLMonitor second(nullptr);
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetMonitorInstance(), first.get());
+  first.reset();
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetMonitorInstance(), nullptr);
+  EXPECT_EQ(TOraSQLMonitor::StaticClass().GetLibraryName(), "Yarv");
+}
+
+} // namespace
+
+TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
+  TOraSQLMonitor monitor(nullptr);
+  std::vector<std::string> texts;
+  monitor.OnSQL = [&](TObject*, const std::string& text, TDATraceFlag flag) {
+    if (flag == tfTransact) texts.push_back(text);
+  };
+  session->StartTransaction();
+  session->Savepoint("S1");
+  session->RollbackToSavepoint("S1");
+  session->Rollback();
+  auto reported = [&](const std::string& start) {
+    for (const std::string& text : texts)
+      if (text.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(reported("Savepoint S1: TEST@test"));
+  EXPECT_TRUE(reported("Rollback to savepoint S1: TEST@test"));
+
+  // A unit whose quoted name keeps its letter case lists its own errors.
+  TOraSQL compile(nullptr);
+  compile.SetSession(session.get());
+  compile.SQL()->SetText("CREATE OR REPLACE PROCEDURE \"Mixed\" IS\n  v NUMBER;\nBEGIN\n  v := 1\n  v := 2;\nEND;");
+  EXPECT_THROW(compile.Execute(), EOraError);
+  const std::string errors = session->GetCompileErrors(compile.SQL()->Text());
+  EXPECT_NE(errors, "No errors");
+  EXPECT_EQ(errors.substr(0, 2), "5/");
+}
