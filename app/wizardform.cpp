@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/detailtextform.h"
+#include "app/orawizardsession.h"
 #include "memo/memo.h"
 #include "memo/memostrings.h"
 #include "platform/rtl/scopeexit.h"
@@ -90,6 +91,8 @@ void TFormReportsWizard::AfterConstruction() {
   Action_Run = Part<TAction>("Action_Run");
   HelpRouter = Part<THelpRouter>("HelpRouter");
   RzLauncher = Part<TRzLauncher>("RzLauncher");
+  FOraSession = MakeOraWizardSession(*this);
+  FSession = FOraSession.get();
 }
 
 // --- Steps -------------------------------------------------------------------------------

@@ -25,7 +25,8 @@ class TRzListView;
 // The wizard. Steps run from 1 to FStepCount; Next does each step's work
 // (connecting, listing) and moves on only when that work allows, Back moves
 // back without undoing anything, and Run is enabled only on the last step.
-// The database is reached through a TWizardSession the program hands over.
+// The database is reached through the Oracle components of the form unless
+// another TWizardSession is handed over.
 class TFormReportsWizard : public TForm {
   DECLARE_CLASS(TFormReportsWizard, TForm)
 public:
@@ -33,7 +34,8 @@ public:
   ~TFormReportsWizard() override;
   void AfterConstruction() override;
 
-  // The session the wizard connects and lists through (not owned).
+  // The session the wizard connects and lists through (not owned); by
+  // default the one over the form's Oracle components.
   void SetSession(TWizardSession* value) { FSession = value; }
   TWizardSession* Session() const { return FSession; }
   // How the run starts the wrap utility (tests shorten the waits).
@@ -90,6 +92,7 @@ private:
   std::string FServer;
 
   TWizardSession* FSession = nullptr;
+  std::unique_ptr<TWizardSession> FOraSession;
   TWrapUtility FWrapUtility;
   std::string FOutputRoot;
 

@@ -5,5 +5,5 @@
 
 #include "platform/rtl/startup.h"
 
-// The memo's and the window controls' steps.
+// Data access and the Oracle layer, the memo and the window controls.
 std::vector<TModuleStep> WizardModules();

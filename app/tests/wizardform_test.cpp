@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tests/fakesession.h"
+#include "app/tests/oraschema.h"
 #include "app/detailtextform.h"
 #include "app/wizardform.h"
 #include "controls/checktree.h"
@@ -339,6 +340,70 @@ TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
   ASSERT_EQ(printer.Documents.size(), 1u);
   EXPECT_TRUE(printer.Documents[0]->Ended);
   EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
+}
+
+TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
+  TOdbServer server;
+  server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
+  server.Exec("CREATE OR REPLACE PROCEDURE b_proc IS\nBEGIN\n  NULL;\nEND;");
+  server.Exec("CREATE OR REPLACE FUNCTION f_one RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;");
+  server.Exec("CREATE OR REPLACE PACKAGE pk IS\n  PROCEDURE x;\nEND;");
+  server.Exec("CREATE OR REPLACE PACKAGE BODY pk IS\n  PROCEDURE x IS\n  BEGIN\n    NULL;\n  END;\nEND;");
+  TTempFolder output;
+  TMessageBoxRecorder boxes{IDYES};
+  auto form = MakeForm<TFormReportsWizard>();
+  form->SetOutputRoot(output.Path());
+  TWrapUtility utility;
+  utility.SettleMs = 0;
+  form->SetWrapUtility(utility);
+  form->Show();
+  auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
+  auto tree = [&](const char* name) { return dynamic_cast<TRzCheckTree*>(form->FindComponent(name)); };
+  auto texts = [&](const char* name) {
+    std::vector<std::string> out;
+    for (int i = 0; i < tree(name)->Items()->Count(); ++i) out.push_back(tree(name)->Items()->Item(i)->Text());
+    return out;
+  };
+  form->Action_NextExecute(next);
+  form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 3) << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text);
+  EXPECT_EQ(texts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
+  tree("RzCheckProcedure")->ChangeNodeState(tree("RzCheckProcedure")->Items()->Item(1), csChecked);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckTreeFunction"), std::vector<std::string>{"F_ONE"});
+  tree("RzCheckTreeFunction")->ChangeNodeState(tree("RzCheckTreeFunction")->Items()->Item(0), csChecked);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckPackage"), std::vector<std::string>{"PK"});
+  tree("RzCheckPackage")->ChangeNodeState(tree("RzCheckPackage")->Items()->Item(0), csChecked);
+  form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 6);
+  form->Action_RunExecute(form->FindComponent("Action_Run"));
+
+  TListItems* items = dynamic_cast<TRzListView*>(form->FindComponent("RzListView"))->Items();
+  std::vector<std::string> tail;
+  for (int i = std::max(0, items->Count() - 4); i < items->Count(); ++i)
+    tail.push_back(items->Item(i)->SubItems()->Strings(0));
+  std::vector<std::string> expected = {
+      "Закодовано FUNCTION - F_ONE ",
+      "Закодовано PROCEDURE - A_PROC ",
+      "Закодовано PACKAGE BODY - PK ",
+      "Кодування завершено, уважно переглянте протокол роботи..",
+  };
+  EXPECT_EQ(tail, expected);
+  // The ticked units are now stored wrapped, and every unit is valid.
+  EXPECT_EQ(server.Column("SELECT name FROM user_source WHERE line = 1 AND INSTR(text, 'wrapped') > 0 ORDER BY name",
+                          "NAME"),
+            (std::vector<std::string>{"A_PROC", "F_ONE", "PK"}));
+  EXPECT_EQ(server.Column("SELECT object_name FROM user_objects WHERE status <> 'VALID'", "OBJECT_NAME"),
+            std::vector<std::string>{});
+  // Listing again leaves the wrapped units out.
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  ASSERT_EQ(form->Step(), 2);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckProcedure"), std::vector<std::string>{"B_PROC"});
 }
 
 } // namespace
