@@ -108,11 +108,16 @@ int main(int argc, char** argv) {
   for (const std::string& name : names) server.Exec("CREATE OR REPLACE " + UnitText(name));
   int wrapped = 0;
   double run = WizardRun(*session, names, folder.Path() + "\\run\\%s", 0, wrapped);
+  // What the run does beyond the plain loop: one source query a unit.
+  auto queries = std::chrono::steady_clock::now();
+  for (const std::string& name : names) session->Wizard().SourceRows("PROCEDURE", name);
+  double reading = Seconds(queries);
   std::printf("units: %d\n", units);
   std::printf("plain loop (write + Wrap.exe + compile): %.2f s, %.1f ms a unit\n", plain, plain * 1000 / units);
   std::printf("wizard run, no settle pause:            %.2f s, %.1f ms a unit (%d wrapped)\n", run,
               run * 1000 / units, wrapped);
   std::printf("ratio: %.2fx\n", run / plain);
+  std::printf("of which source queries alone:          %.2f s, %.1f ms a unit\n", reading, reading * 1000 / units);
   std::printf("(the shipped run adds its 500 ms settle pause after each utility: +%.1f s for %d units)\n",
               units * 0.5, units);
   Shutdown();
