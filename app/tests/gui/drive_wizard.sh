@@ -2,7 +2,8 @@
 # Drives the wizard program with real mouse input under a virtual display:
 # connects as ODB to a copy of the demo schema, ticks units on the three
 # list steps, runs the wrapping and waits for the scripts and wrapped files
-# in the dated output folder. A screenshot of each step is kept in the
+# in the dated output folder; on the way it opens one unit in the source
+# viewer and closes it with Escape. A screenshot of each step is kept in the
 # artefact folder given as the first argument.
 #
 # Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db
@@ -18,7 +19,7 @@ done
 [ -f "$DEMO_DB" ] || { echo "drive_wizard: no demo database '$DEMO_DB'" >&2; exit 2; }
 
 mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/step*.png
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/files.txt
 WORK=$(mktemp -d)
 # The program writes its output folders beside itself: run a copy.
 cp "$PROGRAM" "$WORK/Tarnel.exe"
@@ -52,7 +53,7 @@ PROGRAM_PID=$!
 shot() { import -window root "$ARTEFACTS/$1.png"; }
 # The colour of one screen pixel, as "R,G,B".
 pixel() {
-  import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
 }
 # Waits until a screen pixel has the colour given.
 wait_pixel() {
@@ -89,6 +90,17 @@ sleep 3
 shot step3
 click 260 124
 click 260 140
+# A double click on a unit shows its script in the viewer; Escape closes it.
+xdotool mousemove 330 124
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+# The viewer is wider than the wizard: its line-number gutter covers a
+# point of the desktop left of the wizard, until Escape closes it.
+wait_pixel 45 300 "245,245,245"
+sleep 0.5
+shot step3-viewer
+xdotool key Escape
+wait_pixel 45 300 "37,111,149"
 click $NEXT
 sleep 2
 click 260 124
