@@ -610,8 +610,22 @@ void TdxBarManager::GetChildren(const TGetChildProc& proc, TComponent* root) {
     if (item->Owner() == root && item->Category() >= 0) proc(item);
 }
 
+void TdxBarManager::SetLockUpdate(bool value) {
+  if (FLockUpdate == value) return;
+  FLockUpdate = value;
+  for (TdxDockControl* dock : FDockControls)
+    if (dock->Visible() && dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_SETREDRAW, value ? 0 : 1, 0);
+  if (value) return;
+  for (TdxDockControl* dock : FDockControls) {
+    dock->UpdateDock();
+    dock->Invalidate();
+  }
+}
+
 void TdxBarManager::Loaded() {
   TComponent::Loaded();
+  // Under the paint lock the streamed bar and item state waits.
+  if (FLockUpdate) return;
   FBars->SetLoading(true);
   for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) item->RestoreAfterLoad();
   for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RestoreAfterLoad();

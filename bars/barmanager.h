@@ -240,6 +240,12 @@ public:
   void StyleChanged();
   void RepaintAll();
 
+  // The paint lock: dock sites stop redrawing while bulk changes run and lay
+  // out once when it is lifted. Callers save the old value and restore it,
+  // so locks nest.
+  bool LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(bool value);
+
   // Fires OnClickItem; an item's click calls it before its own handler.
   virtual void DoClickItem(TdxBarItem* item);
   // Whether the bar may dock with the style into the dock site (nullptr or
@@ -300,4 +306,5 @@ private:
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
+  bool FLockUpdate = false;
 };

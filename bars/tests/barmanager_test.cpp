@@ -897,3 +897,24 @@ TEST(BarManager, AnItemsOwnGlyphWinsOverTheImageList) {
   std::string written = WriteComponentText(viewer.Form.get());
   EXPECT_NE(written.find("Glyph.Data"), std::string::npos);
 }
+
+TEST(BarManager, StreamedStateWaitsForLoadedAndNotUnderThePaintLock) {
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "unlocked");
+    TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+    auto* manager = new TdxBarManager(form.get());
+    TdxBar* bar = manager->Bars()->Add();
+    // As the form reader does: the setters only remember while loading.
+    manager->SetComponentStateFlag(csLoading, true);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(bar->DockingStyle(), dsNone);
+    manager->SetLockUpdate(locked);
+    manager->SetComponentStateFlag(csLoading, false);
+    manager->Loaded();
+    EXPECT_EQ(bar->Visible(), !locked);
+    EXPECT_EQ(bar->Control() != nullptr, !locked);
+    manager->SetLockUpdate(false);
+  }
+}
