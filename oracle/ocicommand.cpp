@@ -64,6 +64,17 @@ bool IsUnsupportedValueType(uint16_t t) {
   }
 }
 
+// Types whose values a define delivers into a locator, a descriptor or an
+// OCINumber of a value object.
+bool IsValueObjectDefineType(uint16_t t) {
+  switch (t) {
+    case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
+    case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+      return true;
+    default: return false;
+  }
+}
+
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -932,7 +943,8 @@ void TOCICommand::DefineField(TOCIFieldDesc& field, void* buffer, int16_t* indic
 void TOCICommand::DefineArrayField(TOCIFieldDesc& field, void* buffer, int16_t* indicator, int32_t valueSkip,
                                    int32_t indicatorSkip) {
   ub2 type = ExternalType(CommandCallStyle, field.DataType, field.SubDataType);
-  if (type == 0 || IsUnsupportedValueType(field.DataType)) throw Exception("Data type is not supported.");
+  if (type == 0 || (IsUnsupportedValueType(field.DataType) && !IsValueObjectDefineType(field.DataType)))
+    throw Exception("Data type is not supported.");
   int32_t length = DefineLength(field);
   auto* bytes = static_cast<uint8_t*>(buffer);
   ub2* lengths = nullptr;

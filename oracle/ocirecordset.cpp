@@ -5,9 +5,14 @@
 #include <deque>
 
 #include "dataaccess/store/blob.h"
+#include "dataaccess/store/dataaccess_internal.h"
 #include "oracle/ociconnection.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oranumber.h"
+#include "oracle/oratimestamp.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -23,6 +28,41 @@ constexpr ub4 kLongPieceSize = 64 * 1024;
 constexpr int kBytesPerChar = 4;
 
 [[noreturn]] void Unsupported() { throw Exception("Data type is not supported."); }
+
+bool fieldsAsStringOf(TOCICommand& command) {
+  Variant asString = false;
+  command.GetProp(prFieldsAsString, asString);
+  return asString.AsBoolean();
+}
+
+bool CacheLobsOf(TOCICommand& command) {
+  Variant cache = true;
+  command.GetProp(prCacheLobs, cache);
+  return cache.AsBoolean();
+}
+
+bool IsValueObjectType(uint16_t t) {
+  switch (t) {
+    case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
+    case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsLobType(uint16_t t) { return t == dtBLOB || t == dtCLOB || t == dtBFILE || t == dtCFILE; }
+bool IsTimeStampType(uint16_t t) { return t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ; }
+bool IsIntervalType(uint16_t t) { return t == dtIntervalYM || t == dtIntervalDS; }
+
+// The length of a date or time-stamp text under a session format.
+int FormatLength(const std::string& formatText, bool timeStamp) {
+  std::string format = UpperCase(formatText);
+  int length = static_cast<int>(format.size());
+  if (format.find("MONTH") != std::string::npos) length += 7;
+  if (format.find("DAY") != std::string::npos) length += 9;
+  if (timeStamp && format.find("SSXFF") != std::string::npos) length += 4;
+  return length;
+}
 
 // The 7-byte Oracle DATE form as a date-time.
 TDateTime OracleDateToDateTime(const uint8_t* d) {
@@ -198,17 +238,23 @@ void TOCIRecordSet::DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, u
   sb2 precision = 0;
   sb1 scale = 0;
   ub1 isNull = 1;
+  ub1 fsPrecision = 0;
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &name, &nameLength, OCI_ATTR_NAME, error));
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, error));
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, error));
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &precision, nullptr, OCI_ATTR_PRECISION, error));
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &scale, nullptr, OCI_ATTR_SCALE, error));
   CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &isNull, nullptr, OCI_ATTR_IS_NULL, error));
+  const bool dateTime = type == SQLT_TIMESTAMP || type == SQLT_TIMESTAMP_TZ || type == SQLT_TIMESTAMP_LTZ ||
+                        type == SQLT_INTERVAL_YM || type == SQLT_INTERVAL_DS;
+  if (dateTime)
+    CheckDescribeStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &fsPrecision, nullptr, OCI_ATTR_FSPRECISION, error));
   auto field = std::make_unique<TOCIFieldDesc>();
   field->Name = std::string(reinterpret_cast<const char*>(name), nameLength);
   field->ActualName = field->Name;
   field->FieldNo = static_cast<uint16_t>(Fields().Count() + 1);
   SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
+  if (dateTime && !fieldsAsStringOf(Command())) field->Length = fsPrecision;
   field->Required = isNull == 0;
   Fields().Add(field.release());
 }
@@ -276,8 +322,10 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
       if (connection.GetEnableIntegers() && digits <= 9 && scale == 0) {
         f.DataType = dtInt32;
         f.Size = 4;
+      } else if (connection.GetEnableNumbers() && digits > 15 && Command().GetCommandCallStyle() == clOCI8) {
+        f.DataType = dtNumber;
+        f.Size = RefSlotSize;
       } else {
-        // Exact numbers wait for the Oracle number values; doubles meanwhile.
         f.DataType = dtFloat;
         f.Size = 8;
       }
@@ -331,8 +379,48 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
       f.DataType = dtBlob;
       f.Size = RefSlotSize;
       return;
+    default: break;
+  }
+  // The types below exist only for the OCI 8 calls.
+  if (Command().GetCommandCallStyle() != clOCI8) Unsupported();
+  switch (oraType) {
+    case SQLT_CLOB: f.DataType = dtCLOB; break;
+    case SQLT_BLOB: f.DataType = dtBLOB; break;
+    case SQLT_BFILEE: f.DataType = dtBFILE; break;
+    case SQLT_CFILEE: f.DataType = dtCFILE; break;
+    case SQLT_TIMESTAMP:
+    case SQLT_TIMESTAMP_TZ:
+    case SQLT_TIMESTAMP_LTZ:
+    case SQLT_INTERVAL_YM:
+    case SQLT_INTERVAL_DS: {
+      if (!OCIClient().HasLevel(clOCI9)) Unsupported();
+      if (fieldsAsString) {
+        int length;
+        if (oraType == SQLT_INTERVAL_YM)
+          length = precision + 4;
+        else if (oraType == SQLT_INTERVAL_DS)
+          length = precision + scale + 11;
+        else
+          length = FormatLength(connection.NlsParam(oraType == SQLT_TIMESTAMP_TZ ? TOCIConnection::NlsTimeStampTZFormat
+                                                                                 : TOCIConnection::NlsTimeStampFormat)
+                                    .Value,
+                                true);
+        f.DataType = dtString;
+        f.Length = static_cast<uint16_t>(length);
+        f.Size = static_cast<uint16_t>(length + 1);
+        return;
+      }
+      f.DataType = oraType == SQLT_TIMESTAMP      ? dtTimeStamp
+                   : oraType == SQLT_TIMESTAMP_TZ ? dtTimeStampTZ
+                   : oraType == SQLT_TIMESTAMP_LTZ ? dtTimeStampLTZ
+                   : oraType == SQLT_INTERVAL_YM  ? dtIntervalYM
+                                                  : dtIntervalDS;
+      break;
+    }
     default: Unsupported();
   }
+  f.Length = 0;
+  f.Size = RefSlotSize;
 }
 
 // --- Fetch buffer -----------------------------------------------------------------------------
@@ -384,7 +472,16 @@ void TOCIRecordSet::AllocFetchBuffer() {
         d.DataType = dtVarBytes;
         d.Size = static_cast<uint16_t>(field->Length + 2);
         break;
-      default: Unsupported();
+      case dtNumber:
+        d.DataType = dtNumber;
+        d.Size = OCI_NUMBER_SIZE;
+        break;
+      default:
+        if (!IsValueObjectType(field->DataType)) Unsupported();
+        d.DataType = field->DataType;
+        d.Size = sizeof(void*);
+        column.Handle = true;
+        break;
     }
     if (!column.Long) {
       offset = Align(offset, 8);
@@ -479,6 +576,29 @@ bool TOCIRecordSet::FetchBlock() {
   if (FFetchBuffer.empty() && FRowSize == 0) AllocFetchBuffer();
   if (FColumns.empty()) return false;
   if (!FDefined) DefineBlock();
+  struct TReleaseStaged {
+    TOCIRecordSet* R;
+    ~TReleaseStaged() { R->ReleaseStaged(); }
+  } releaseStaged{this};
+  const size_t columnCount = FColumns.size();
+  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
+    char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
+    for (size_t c = 0; c < columnCount; ++c) {
+      const TColumn& column = FColumns[c];
+      if (!column.Handle) continue;
+      if (FStaged.empty()) FStaged.assign(columnCount * static_cast<size_t>(std::max(FFetchRows, 1)), nullptr);
+      TSharedObject* object = CreateValueObject(*column.Field);
+      FStaged[static_cast<size_t>(row) * columnCount + c] = object;
+      void* handle = nullptr;
+      if (auto* lob = dynamic_cast<TOraLob*>(object))
+        handle = lob->GetLocator();
+      else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object))
+        handle = stamp->GetOCIDateTime();
+      else if (auto* interval = dynamic_cast<TOraInterval*>(object))
+        handle = interval->GetOCIInterval();
+      std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
+    }
+  }
   const int rows = std::max(FFetchRows, 1);
   size_t longCount = 0;
   for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
@@ -552,6 +672,27 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
       continue;
     }
     const char* value = base + column.ValueOffset;
+    if (column.Handle) {
+      // The row's value object replaces the one the record was made with.
+      const size_t c = static_cast<size_t>(&column - FColumns.data());
+      TSharedObject*& staged = FStaged[static_cast<size_t>(row) * FColumns.size() + c];
+      char* slot = Slot(column.Field, record);
+      ReleaseShared(LoadSlot<TSharedObject*>(slot));
+      StoreSlot<TSharedObject*>(slot, staged);
+      TSharedObject* object = staged;
+      staged = nullptr;
+      SetNull(fieldNo, record, false);
+      if (auto* lob = dynamic_cast<TOraLob*>(object)) {
+        if (auto* file = dynamic_cast<TOraFile*>(lob)) {
+          if (CacheLobsOf(Command()) && !FDeferredLobRead && file->Exists()) file->Refresh();
+        } else if (CacheLobsOf(Command()) && !FDeferredLobRead) {
+          lob->ReadLob();
+        } else {
+          lob->SetNeedReadLob(true);
+        }
+      }
+      continue;
+    }
     switch (column.Field->DataType) {
       case dtString:
       case dtExtString: {
@@ -583,8 +724,155 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         std::memcpy(Slot(column.Field, record), value, column.Field->DataType == dtInt32 ? 4 : 8);
         SetNull(fieldNo, record, false);
         break;
+      case dtNumber: {
+        auto* number = LoadSlot<TOraNumber*>(Slot(column.Field, record));
+        std::memcpy(number->GetOCINumberAddress(), value, OCI_NUMBER_SIZE);
+        SetNull(fieldNo, record, false);
+        break;
+      }
       default: PutField(fieldNo, record, value); break;
     }
+  }
+}
+
+void TOCIRecordSet::ReleaseStaged() {
+  for (TSharedObject*& object : FStaged) {
+    ReleaseShared(object);
+    object = nullptr;
+  }
+}
+
+// --- Value objects ----------------------------------------------------------------------------
+
+TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
+  TOCIConnection& connection = *Command().Connection();
+  const uint16_t t = field.DataType;
+  if (IsLobType(t)) {
+    TOraLob* lob = t == dtBFILE || t == dtCFILE ? new TOraFile(connection.GetServiceContext())
+                                                : new TOraLob(connection.GetServiceContext());
+    try {
+      lob->AllocLob();
+      lob->SetCached(CacheLobsOf(Command()));
+    } catch (...) {
+      ReleaseShared(lob);
+      throw;
+    }
+    return lob;
+  }
+  if (IsTimeStampType(t)) {
+    auto* stamp = new TOraTimeStamp(t);
+    stamp->SetPrecision(static_cast<uint8_t>(field.Length));
+    try {
+      stamp->AllocDescriptor();
+    } catch (...) {
+      ReleaseShared(stamp);
+      throw;
+    }
+    return stamp;
+  }
+  if (IsIntervalType(t)) {
+    auto* interval = new TOraInterval(t);
+    try {
+      interval->AllocDescriptor();
+    } catch (...) {
+      ReleaseShared(interval);
+      throw;
+    }
+    return interval;
+  }
+  if (t == dtNumber) return new TOraNumber();
+  return nullptr;
+}
+
+TDataTypeSet TOCIRecordSet::GetBlobFieldTypes() {
+  TDataTypeSet set = TCRRecordSet::GetBlobFieldTypes();
+  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+  return set;
+}
+
+TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
+  TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
+  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+  set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+  return set;
+}
+
+void TOCIRecordSet::CreateComplexFields(void* recBuf, bool withBlob) {
+  TCRRecordSet::CreateComplexFields(recBuf, withBlob);
+  const TDataTypeSet blobs = GetBlobFieldTypes();
+  for (TFieldDesc* desc : Fields()) {
+    if (desc->HasParent() || !IsValueObjectType(desc->DataType)) continue;
+    if (!withBlob && blobs[desc->DataType]) continue;
+    StoreSlot<TSharedObject*>(Slot(desc, recBuf), CreateValueObject(*desc));
+  }
+}
+
+void TOCIRecordSet::FreeComplexFields(void* recBuf, bool withBlob) {
+  const TDataTypeSet blobs = GetBlobFieldTypes();
+  for (TFieldDesc* desc : Fields()) {
+    if (desc->HasParent() || !IsValueObjectType(desc->DataType)) continue;
+    if (!withBlob && blobs[desc->DataType]) continue;
+    ReleaseShared(LoadSlot<TSharedObject*>(Slot(desc, recBuf)));
+  }
+  TCRRecordSet::FreeComplexFields(recBuf, withBlob);
+}
+
+void TOCIRecordSet::CopyComplexFields(void* source, void* dest, bool withBlob) {
+  TCRRecordSet::CopyComplexFields(source, dest, withBlob);
+  for (TFieldDesc* desc : Fields()) {
+    if (desc->HasParent()) continue;
+    const char* from = Slot(desc, source);
+    char* to = Slot(desc, dest);
+    if (IsTimeStampType(desc->DataType)) {
+      auto* src = LoadSlot<TOraTimeStamp*>(from);
+      auto* dst = LoadSlot<TOraTimeStamp*>(to);
+      if (src && dst) src->AssignTo(*dst);
+    } else if (IsIntervalType(desc->DataType)) {
+      auto* src = LoadSlot<TOraInterval*>(from);
+      auto* dst = LoadSlot<TOraInterval*>(to);
+      if (src && dst) src->AssignTo(*dst);
+    } else if (desc->DataType == dtNumber) {
+      auto* src = LoadSlot<TOraNumber*>(from);
+      auto* dst = LoadSlot<TOraNumber*>(to);
+      if (src && dst) src->AssignTo(*dst);
+    }
+  }
+}
+
+void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
+  TCRRecordSet::SetNull(fieldNo, recBuf, value);
+  TFieldDesc* desc = Fields().Items(fieldNo - 1);
+  if (desc->HasParent()) return;
+  auto* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
+  if (!object) return;
+  if (IsTimeStampType(desc->DataType))
+    static_cast<TOraTimeStamp*>(object)->SetIsNull(value);
+  else if (IsIntervalType(desc->DataType))
+    static_cast<TOraInterval*>(object)->SetIsNull(value);
+  else if (desc->DataType == dtNumber)
+    static_cast<TOraNumber*>(object)->SetIsNull(value);
+}
+
+Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {
+  TFieldDesc* desc = Fields().Items(fieldNo - 1);
+  if (desc->HasParent() || !IsValueObjectType(desc->DataType)) return TCRRecordSet::GetFieldAsVariant(fieldNo, recBuf);
+  if (GetNull(fieldNo, recBuf)) return Null();
+  TSharedObject* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
+  if (!object) return Null();
+  switch (desc->DataType) {
+    case dtCLOB: {
+      auto* lob = static_cast<TOraLob*>(object);
+      std::string text(lob->GetSize(), '\0');
+      if (!text.empty()) lob->Read(0, static_cast<uint32_t>(text.size()), text.data());
+      return text;
+    }
+    case dtTimeStamp:
+    case dtTimeStampTZ:
+    case dtTimeStampLTZ: return VarFromDateTime(static_cast<TOraTimeStamp*>(object)->GetAsDateTime());
+    case dtIntervalYM:
+    case dtIntervalDS: return static_cast<TOraInterval*>(object)->GetAsString();
+    case dtNumber: return static_cast<TOraNumber*>(object)->GetAsString();
+    default: return TCRRecordSet::GetFieldAsVariant(fieldNo, recBuf);
   }
 }
 

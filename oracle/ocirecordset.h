@@ -42,6 +42,16 @@ public:
   // The end is the server's last row: the rows not fetched yet come first.
   void SetToEnd() override;
 
+  // LOBs, files, time stamps, intervals and exact numbers live in value
+  // objects the record slots refer to.
+  TDataTypeSet GetBlobFieldTypes() override;
+  TDataTypeSet GetComplexFieldTypes() override;
+  void CreateComplexFields(void* recBuf, bool withBlob) override;
+  void FreeComplexFields(void* recBuf, bool withBlob) override;
+  void CopyComplexFields(void* source, void* dest, bool withBlob) override;
+  void SetNull(int fieldNo, void* recBuf, bool value) override;
+  Variant GetFieldAsVariant(int fieldNo, void* recBuf) override;
+
   bool AutoClose() const { return FAutoClose; }
   bool EndOfCursor() const { return FEndOfCursor; }
   // Bytes of one row of the fetch buffer; 0 while none is allocated.
@@ -57,6 +67,9 @@ private:
     int32_t ValueOffset = 0;
     int32_t IndicatorOffset = 0;
     bool Long = false;  // LONG or LONG RAW, fetched in pieces
+    // The buffer holds the address of a locator or descriptor of a value
+    // object made for the row before the fetch.
+    bool Handle = false;
   };
   // The pieces of a LONG value of one row.
   struct TLongValue {
@@ -74,6 +87,9 @@ private:
   void DefineBlock();
   bool FetchBlock();
   void StoreRow(int row, void* record);
+  // A new value object for a column of `dataType`; nullptr for other types.
+  TSharedObject* CreateValueObject(const TFieldDesc& field);
+  void ReleaseStaged();
   static sb4 LongPieceCallback(dvoid* context, OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length,
                                ub1* piece, dvoid** indicator, ub2** returnCode);
   sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);
@@ -90,4 +106,6 @@ private:
   int32_t FRowSize = 0;
   // LONG values of the block being fetched: [row * columns + column].
   std::vector<TLongValue> FLongValues;
+  // Value objects of the block being fetched: [row * columns + column].
+  std::vector<TSharedObject*> FStaged;
 };
