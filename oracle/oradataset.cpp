@@ -1,6 +1,12 @@
 // The Oracle parameters, SQL component and dataset.
 #include "oracle/oradataset.h"
 
+#include "oracle/orafields.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oranumber.h"
+#include "oracle/oratimestamp.h"
+
 #include "dataaccess/backend/recordset.h"
 #include "dataaccess/components/macros.h"
 #include "dataaccess/components/updatesql.h"
@@ -9,6 +15,7 @@
 #include "oracle/ocirecordset.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/orafields.h"
 #include "oracle/oraparamdesc.h"
 #include "oracle/oraparser.h"
 #include "oracle/orasession.h"
@@ -19,6 +26,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/stringfields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -192,6 +200,158 @@ void TOraParam::SetItemValue(int index, const Variant& value) {
   }
 }
 
+bool TOraParam::IsObjectDataType(TFieldType dataType) const {
+  switch (static_cast<int>(dataType)) {
+    case ftCursor: case ftOraBlob: case ftOraClob: case ftBFile: case ftTimeStamp: case ftTimeStampTZ:
+    case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS: case ftOraNumber:
+      return true;
+    default: return TDAParam::IsObjectDataType(dataType);
+  }
+}
+
+bool TOraParam::IsBlob() const {
+  const int t = DataType();
+  return t == ftOraBlob || t == ftOraClob || t == ftBFile || TDAParam::IsBlob();
+}
+
+void TOraParam::CreateObject() {
+  switch (static_cast<int>(DataType())) {
+    // The LOB learns its session when it is bound.
+    case ftOraBlob: case ftOraClob: SetValueObject(new TOraLob(nullptr)); break;
+    case ftBFile: SetValueObject(new TOraFile(nullptr)); break;
+    case ftTimeStamp: case ftTimeStampTZ: case ftTimeStampLTZ:
+      SetValueObject(new TOraTimeStamp(FieldTypeToOraType(DataType())));
+      break;
+    case ftIntervalYM: case ftIntervalDS: SetValueObject(new TOraInterval(FieldTypeToOraType(DataType()))); break;
+    case ftOraNumber: SetValueObject(new TOraNumber()); break;
+    case ftCursor: SetValueObject(new TOraCursor()); break;
+    default: TDAParam::CreateObject(); return;
+  }
+  // SetValueObject took a reference of its own.
+  ValueObject()->Release();
+}
+
+TSharedObject* TOraParam::TextObject() const {
+  switch (static_cast<int>(DataType())) {
+    case ftTimeStamp: case ftTimeStampTZ: case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS:
+    case ftOraNumber:
+      return ValueObject();
+    default: return nullptr;
+  }
+}
+
+namespace {
+
+std::string ObjectText(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetIsNull() ? "" : stamp->GetAsString();
+  if (auto* interval = dynamic_cast<TOraInterval*>(object))
+    return interval->GetIsNull() ? "" : interval->GetAsString();
+  if (auto* number = dynamic_cast<TOraNumber*>(object)) return number->GetIsNull() ? "" : number->GetAsString();
+  return {};
+}
+
+bool ObjectIsNull(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetIsNull();
+  if (auto* interval = dynamic_cast<TOraInterval*>(object)) return interval->GetIsNull();
+  if (auto* number = dynamic_cast<TOraNumber*>(object)) return number->GetIsNull();
+  return true;
+}
+
+void ObjectSetText(TSharedObject* object, const std::string& text) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->SetAsString(text);
+  else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->SetAsString(text);
+  else if (auto* number = dynamic_cast<TOraNumber*>(object)) number->SetAsString(text);
+}
+
+void ObjectSetNull(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->SetIsNull(true);
+  else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->SetIsNull(true);
+  else if (auto* number = dynamic_cast<TOraNumber*>(object)) number->SetIsNull(true);
+}
+
+} // namespace
+
+std::string TOraParam::AsString() const {
+  if (TSharedObject* object = TextObject()) return ObjectText(object);
+  return TDAParam::AsString();
+}
+
+void TOraParam::SetAsString(const std::string& value) {
+  if (TSharedObject* object = TextObject()) {
+    ObjectSetText(object, value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsString(value);
+}
+
+int TOraParam::AsInteger() const {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) return number->GetIsNull() ? 0 : number->GetAsInteger();
+  return TDAParam::AsInteger();
+}
+
+void TOraParam::SetAsInteger(int value) {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) {
+    number->SetAsInteger(value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsInteger(value);
+}
+
+double TOraParam::AsFloat() const {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) return number->GetIsNull() ? 0 : number->GetAsFloat();
+  return TDAParam::AsFloat();
+}
+
+void TOraParam::SetAsFloat(double value) {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) {
+    number->SetAsFloat(value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsFloat(value);
+}
+
+Variant TOraParam::Value() const {
+  if (TSharedObject* object = TextObject()) return ObjectIsNull(object) ? Null() : Variant(ObjectText(object));
+  return TDAParam::Value();
+}
+
+void TOraParam::SetValue(const Variant& value) {
+  if (TSharedObject* object = TextObject()) {
+    if (VarIsNull(value) || VarIsEmpty(value)) ObjectSetNull(object);
+    else ObjectSetText(object, VarToStr(value));
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetValue(value);
+}
+
+bool TOraParam::IsNull() const {
+  if (TSharedObject* object = TextObject()) return ObjectIsNull(object);
+  return TDAParam::IsNull();
+}
+
+void TOraParam::Clear() {
+  if (TSharedObject* object = TextObject()) {
+    ObjectSetNull(object);
+    return;
+  }
+  TDAParam::Clear();
+}
+
+TOraLob* TOraParam::AsLob() {
+  if (DataType() == ftUnknown) SetDataType(ftOraClob);
+  if (DataType() != ftOraBlob && DataType() != ftOraClob) return nullptr;
+  return dynamic_cast<TOraLob*>(ValueObject());
+}
+
+TOraFile* TOraParam::AsBFile() {
+  if (DataType() == ftUnknown) SetDataType(ftBFile);
+  return DataType() == ftBFile ? dynamic_cast<TOraFile*>(ValueObject()) : nullptr;
+}
+
 void TOraParam::Assign(TPersistent* source) {
   TDAParam::Assign(source);
   if (auto* other = dynamic_cast<TOraParam*>(source)) FTable = other->FTable;
@@ -202,10 +362,16 @@ TOraParams::TOraParams(TPersistent* owner) : TDAParams(owner, &TOraParam::Static
 TOraParams::~TOraParams() = default;
 
 void TOraParams::ReleaseObjects() {
-  // Cursors are the only value objects that hold session handles here;
-  // they let go of them with their last reference.
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->DataType() == ftCursor) Items(i)->SetValueObject(nullptr);
+  // Cursors let go of their handles with their last reference; LOB
+  // locators and date-time descriptors are freed, the values stay.
+  for (int i = 0; i < Count(); ++i) {
+    TOraParam* param = Items(i);
+    TSharedObject* object = param->ValueObject();
+    if (param->DataType() == ftCursor) param->SetValueObject(nullptr);
+    else if (auto* lob = dynamic_cast<TOraLob*>(object)) lob->FreeLob();
+    else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->FreeDescriptor();
+    else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->FreeDescriptor();
+  }
 }
 
 // --- TOraSQL ------------------------------------------------------------------------------------
@@ -272,6 +438,7 @@ void TOraSQL::WriteParams(bool withValues) {
     TOraParam* param = params->Items(i);
     auto* desc = dynamic_cast<TOraParamDesc*>(command->GetParam(i));
     if (!desc) continue;
+    if (uint16_t oraType = FieldTypeToOraType(param->DataType()); oraType >= dtRowId) desc->SetDataType(oraType);
     switch (param->DataType()) {
       case ftString: case ftFixedChar: case ftBytes: case ftVarBytes: case ftWideString: {
         int size = param->TDAParam::Size() > 0 ? param->TDAParam::Size() : defaultSize;
@@ -854,7 +1021,28 @@ void TCustomOraQuery::AssignTo(TPersistent* dest) {
   TOraDataSet::AssignTo(dest);
 }
 
+TFieldType TOraDataSet::GetFieldType(uint16_t dataType) {
+  return (dataType & 0xFF) >= dtRowId ? OraTypeToFieldType(dataType) : TCustomDADataSet::GetFieldType(dataType);
+}
+
+TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
+  switch (static_cast<int>(fieldType)) {
+    case ftCursor: return &TCursorField::StaticClass();
+    case ftBFile: return &TBFileField::StaticClass();
+    case ftLabel: return &TLabelField::StaticClass();
+    case ftTimeStamp:
+    case ftTimeStampTZ:
+    case ftTimeStampLTZ: return &TOraTimeStampField::StaticClass();
+    case ftIntervalYM:
+    case ftIntervalDS: return &TOraIntervalField::StaticClass();
+    case ftOraNumber: return &TOraNumberField::StaticClass();
+    case ftFixedWideChar: return &TWideStringField::StaticClass();
+    default: return TCustomDADataSet::GetFieldClass(fieldType);
+  }
+}
+
 void RegisterOracleComponentClasses() {
+  RegisterOracleFieldClasses();
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

@@ -14,6 +14,8 @@
 
 class TOCICommand;
 class TOCIRecordSet;
+class TOraFile;
+class TOraLob;
 class TOraSession;
 class TStrings;
 class TStringList;
@@ -40,7 +42,31 @@ public:
   void SetItemValue(int index, const Variant& value);
   void Assign(TPersistent* source) override;
 
+  // LOBs, files, time stamps, intervals and exact numbers are value objects.
+  bool IsObjectDataType(TFieldType dataType) const override;
+  bool IsBlob() const override;
+  std::string AsString() const override;
+  void SetAsString(const std::string& value) override;
+  int AsInteger() const override;
+  void SetAsInteger(int value) override;
+  double AsFloat() const override;
+  void SetAsFloat(double value) override;
+  Variant Value() const override;
+  void SetValue(const Variant& value) override;
+  bool IsNull() const override;
+  void Clear() override;
+  // The LOB of an Oracle BLOB or CLOB parameter (an untyped one becomes a
+  // CLOB); nullptr for other types.
+  TOraLob* AsLob();
+  // The file of a BFILE parameter (an untyped one becomes one).
+  TOraFile* AsBFile();
+
+protected:
+  void CreateObject() override;
+
 private:
+  // The time stamp, interval or number object; nullptr for other types.
+  TSharedObject* TextObject() const;
   bool FTable = false;
 };
 
@@ -181,6 +207,9 @@ public:
   std::string PSGetTableName() override;
   std::string PSGetKeyFields() override;
   void Loaded() override;
+  // Oracle value objects show through the Oracle field types and classes.
+  TFieldType GetFieldType(uint16_t dataType) override;
+  TClass GetFieldClass(TFieldType fieldType) override;
 
 protected:
   void CreateCommandComponent() override;

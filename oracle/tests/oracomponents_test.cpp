@@ -5,12 +5,14 @@
 #include "oracle/tests/oratest.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/orafields.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/field.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
@@ -500,4 +502,99 @@ TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
   const std::string errors = session->GetCompileErrors(compile.SQL()->Text());
   EXPECT_NE(errors, "No errors");
   EXPECT_EQ(errors.substr(0, 2), "5/");
+}
+
+TEST_F(OraComponents, ValueObjectColumnsShowInOracleFieldsAndAreWrittenBack) {
+  session->Options()->SetEnableNumbers(true);
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL, body CLOB, pic BLOB, at TIMESTAMP(3), big NUMBER(20))");
+  Exec("INSERT INTO docs VALUES (1, 'old text', HEXTORAW('0102'), TIMESTAMP '2024-02-29 23:59:58', "
+       "12345678901234567)");
+  Exec("INSERT INTO docs VALUES (2, NULL, NULL, NULL, NULL)");
+  auto query = Query("SELECT id, body, pic, at, big FROM docs ORDER BY id");
+  query->SQLUpdate()->SetText("UPDATE docs SET body = :BODY, pic = :PIC, at = :AT, big = :BIG WHERE id = :OLD_ID");
+  query->Open();
+
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    const char* className;
+  };
+  const Expect fields[] = {{"BODY", ftOraClob, "TMemoField"},
+                           {"PIC", ftOraBlob, "TBlobField"},
+                           {"AT", ftTimeStamp, "TOraTimeStampField"},
+                           {"BIG", ftOraNumber, "TOraNumberField"}};
+  for (const Expect& e : fields) {
+    SCOPED_TRACE(e.name);
+    TField* field = query->FieldByName(e.name);
+    EXPECT_EQ(field->DataType(), e.type);
+    EXPECT_EQ(field->ClassName(), e.className);
+  }
+  EXPECT_EQ(query->FieldByName("BODY")->AsString(), "old text");
+  EXPECT_EQ(query->FieldByName("PIC")->AsString(), std::string("\x01\x02", 2));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", query->FieldByName("AT")->AsDateTime()), "2024-02-29 23:59:58");
+  EXPECT_EQ(query->FieldByName("BIG")->AsString(), "12345678901234567");
+  EXPECT_TRUE(query->FieldByName("BIG")->IsValidChar(U'e'));
+  EXPECT_FALSE(query->FieldByName("BIG")->IsValidChar(U'x'));
+
+  // Changed values go back through the update statement; the second row's
+  // nulls take values of their own.
+  query->Edit();
+  query->FieldByName("BODY")->SetAsString(std::string(5000, 'x'));
+  query->FieldByName("BIG")->SetAsString("-98765432109876543");
+  query->Post();
+  query->Next();
+  EXPECT_TRUE(query->FieldByName("AT")->IsNull());
+  EXPECT_TRUE(VarIsNull(query->FieldByName("BIG")->Value()));
+  query->Edit();
+  query->FieldByName("BODY")->SetAsString("was null");
+  query->FieldByName("PIC")->SetAsString(std::string("\xFF\x00", 2));
+  query->FieldByName("AT")->SetAsDateTime(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0));
+  query->Post();
+  query->Close();
+
+  auto check = Query("SELECT id, body, pic, at, big FROM docs ORDER BY id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("BODY")->AsString(), std::string(5000, 'x'));
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\x01\x02", 2)) << "unchanged";
+  EXPECT_EQ(check->FieldByName("BIG")->AsString(), "-98765432109876543");
+  check->Next();
+  EXPECT_EQ(check->FieldByName("BODY")->AsString(), "was null");
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\xFF\x00", 2));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", check->FieldByName("AT")->AsDateTime()), "2001-02-03 04:05:06");
+  EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
+}
+
+TEST_F(OraComponents, LobParametersGoInAndComeOut) {
+  Exec("CREATE TABLE docs (id NUMBER(9), body CLOB, pic BLOB)");
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SQL()->SetText("INSERT INTO docs (id, body, pic) VALUES (1, :BODY, :PIC)");
+  insert.Params()->ParamByName("BODY")->AsLob();
+  ASSERT_EQ(insert.Params()->ParamByName("BODY")->DataType(), ftOraClob) << "an untyped parameter becomes a CLOB";
+  insert.Params()->ParamByName("BODY")->SetAsString(std::string(70000, 'y'));
+  insert.Params()->ParamByName("PIC")->SetDataType(ftOraBlob);
+  insert.Params()->ParamByName("PIC")->SetAsString(std::string("\x00\x01\x02", 3));
+  insert.Execute();
+  // Null LOB parameters store nulls.
+  insert.SQL()->SetText("INSERT INTO docs (id, body, pic) VALUES (2, :BODY, :PIC)");
+  insert.Params()->ParamByName("BODY")->Clear();
+  insert.Params()->ParamByName("PIC")->Clear();
+  insert.Execute();
+
+  TOraSQL block(nullptr);
+  block.SetSession(session.get());
+  block.SQL()->SetText("BEGIN SELECT body INTO :OUTBODY FROM docs WHERE id = 1; END;");
+  TOraParam* out = block.Params()->ParamByName("OUTBODY");
+  out->SetDataType(ftOraClob);
+  out->SetParamType(ptOutput);
+  block.Execute();
+  EXPECT_EQ(out->AsString().size(), 70000u);
+  EXPECT_EQ(out->AsString().substr(0, 3), "yyy");
+
+  auto check = Query("SELECT body, pic FROM docs ORDER BY id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\x00\x01\x02", 3));
+  check->Next();
+  EXPECT_TRUE(check->FieldByName("BODY")->IsNull());
+  EXPECT_TRUE(check->FieldByName("PIC")->IsNull());
 }
