@@ -1,9 +1,10 @@
 // Fetching 100,000 rows through the OCI library's array fetch beside a
-// plain sqlite3_step loop over the same file, in the same run:
+// plain sqlite3_step loop over the same file, in the same run, in turns:
 //   oci_fetch_bench.exe [rows-per-fetch]
-// Prints both times and their ratio.
+// Prints the medians of both times and their ratio.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,23 @@
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kRounds = 25;
+
+// CPU time of the calling thread: what the work cost, whatever else the
+// machine is doing at the time.
+double ThreadSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 struct Oci {
   decltype(&OCIEnvCreate) EnvCreate;
@@ -159,71 +177,98 @@ int main(int argc, char** argv) {
   check(oci.TransCommit(svc, err, 0), "commit");
   std::printf("loaded %d rows in %.2f s\n", kRows, Seconds(loadStart));
 
-  // OCI array fetch.
-  OCIStmt* query = run("SELECT id, name, amount, day FROM rows_", 0);
-  std::vector<int32_t> fid(block);
-  std::vector<char> fname(block * 31);
-  std::vector<double> famount(block);
-  std::vector<ub1> fday(block * 7);
-  std::vector<sb2> ind(block * 4);
-  auto ociStart = std::chrono::steady_clock::now();
-  check(oci.StmtExecute(svc, query, err, 0, 0, nullptr, nullptr, OCI_DEFAULT), "query");
-  OCIDefine* d = nullptr;
-  oci.DefineByPos(query, &d, err, 1, fid.data(), 4, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);
-  d = nullptr;
-  oci.DefineByPos(query, &d, err, 2, fname.data(), 31, SQLT_STR, &ind[block], nullptr, nullptr, OCI_DEFAULT);
-  d = nullptr;
-  oci.DefineByPos(query, &d, err, 3, famount.data(), 8, SQLT_FLT, &ind[2 * block], nullptr, nullptr, OCI_DEFAULT);
-  d = nullptr;
-  oci.DefineByPos(query, &d, err, 4, fday.data(), 7, SQLT_DAT, &ind[3 * block], nullptr, nullptr, OCI_DEFAULT);
-  long long ociSum = 0;
-  int ociRows = 0;
-  while (true) {
-    sword rc = oci.StmtFetch(query, err, block, OCI_FETCH_NEXT, OCI_DEFAULT);
-    check(rc, "fetch");
-    int got = rc == OCI_NO_DATA ? (kRows - ociRows) % static_cast<int>(block) : static_cast<int>(block);
-    if (rc == OCI_NO_DATA && ociRows + got != kRows) got = kRows - ociRows;
-    for (int i = 0; i < got; ++i) ociSum += fid[i] + fday[i * 7 + 3];
-    ociRows += got;
-    if (rc == OCI_NO_DATA) break;
-  }
-  double ociSeconds = Seconds(ociStart);
+  // The OCI array fetch and the sqlite3_step loop, in turns, several times.
+  auto ociFetch = [&](long long& sum, int& rows) {
+    OCIStmt* query = run("SELECT id, name, amount, day FROM rows_", 0);
+    std::vector<int32_t> fid(block);
+    std::vector<char> fname(block * 31);
+    std::vector<double> famount(block);
+    std::vector<ub1> fday(block * 7);
+    std::vector<sb2> ind(block * 4);
+    auto start = std::chrono::steady_clock::now();
+    check(oci.StmtExecute(svc, query, err, 0, 0, nullptr, nullptr, OCI_DEFAULT), "query");
+    OCIDefine* d = nullptr;
+    oci.DefineByPos(query, &d, err, 1, fid.data(), 4, SQLT_INT, &ind[0], nullptr, nullptr, OCI_DEFAULT);
+    d = nullptr;
+    oci.DefineByPos(query, &d, err, 2, fname.data(), 31, SQLT_STR, &ind[block], nullptr, nullptr, OCI_DEFAULT);
+    d = nullptr;
+    oci.DefineByPos(query, &d, err, 3, famount.data(), 8, SQLT_FLT, &ind[2 * block], nullptr, nullptr, OCI_DEFAULT);
+    d = nullptr;
+    oci.DefineByPos(query, &d, err, 4, fday.data(), 7, SQLT_DAT, &ind[3 * block], nullptr, nullptr, OCI_DEFAULT);
+    sum = 0;
+    rows = 0;
+    while (true) {
+      sword rc = oci.StmtFetch(query, err, block, OCI_FETCH_NEXT, OCI_DEFAULT);
+      check(rc, "fetch");
+      int got = rc == OCI_NO_DATA ? (kRows - rows) % static_cast<int>(block) : static_cast<int>(block);
+      if (rc == OCI_NO_DATA && rows + got != kRows) got = kRows - rows;
+      for (int i = 0; i < got; ++i) sum += fid[i] + fday[i * 7 + 3];
+      rows += got;
+      if (rc == OCI_NO_DATA) break;
+    }
+    double seconds = Seconds(start);
+    oci.HandleFree(query, OCI_HTYPE_STMT);
+    return seconds;
+  };
 
   // The same rows with sqlite3_step on the same file.
   sqlite3* db = nullptr;
   std::string path = Narrow(folder) + "\\bench.db";
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  auto rawStart = std::chrono::steady_clock::now();
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT id, name, amount, day FROM \"SYSTEM.ROWS_\"", -1, &raw, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    return 1;
+  auto sqliteStep = [&](long long& sum, int& rows) {
+    auto start = std::chrono::steady_clock::now();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, name, amount, day FROM \"SYSTEM.ROWS_\"", -1, &raw, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    sum = 0;
+    rows = 0;
+    char name[31];
+    char day[20];
+    // The same work per row as the defines: each value copied to a buffer.
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+      int32_t id = sqlite3_column_int(raw, 0);
+      int n = sqlite3_column_bytes(raw, 1);
+      std::memcpy(name, sqlite3_column_text(raw, 1), n < 30 ? n : 30);
+      name[n < 30 ? n : 30] = 0;
+      double amount = sqlite3_column_double(raw, 2);
+      n = sqlite3_column_bytes(raw, 3);
+      std::memcpy(day, sqlite3_column_text(raw, 3), n < 19 ? n : 19);
+      day[n < 19 ? n : 19] = 0;
+      sum += id + (day[8] - '0') * 10 + (day[9] - '0') + static_cast<long long>(amount * 0);
+      ++rows;
+    }
+    sqlite3_finalize(raw);
+    return Seconds(start);
+  };
+
+  std::vector<double> ociTimes, rawTimes, ratios;
+  double ociCpu = 0, rawCpu = 0;
+  bool differ = false;
+  for (int round = 0; round < kRounds; ++round) {
+    long long ociSum = 0, rawSum = 0;
+    int ociRows = 0, rawRows = 0;
+    double cpu = ThreadSeconds();
+    double o = ociFetch(ociSum, ociRows);
+    ociCpu += ThreadSeconds() - cpu;
+    cpu = ThreadSeconds();
+    double r = sqliteStep(rawSum, rawRows);
+    rawCpu += ThreadSeconds() - cpu;
+    ociTimes.push_back(o);
+    rawTimes.push_back(r);
+    ratios.push_back(o / r);
+    differ |= ociSum != rawSum || ociRows != kRows || rawRows != kRows;
   }
-  long long rawSum = 0;
-  int rawRows = 0;
-  char name[31];
-  char day[20];
-  // The same work per row as the defines: each value copied to a buffer.
-  while (sqlite3_step(raw) == SQLITE_ROW) {
-    int32_t id = sqlite3_column_int(raw, 0);
-    int n = sqlite3_column_bytes(raw, 1);
-    std::memcpy(name, sqlite3_column_text(raw, 1), n < 30 ? n : 30);
-    name[n < 30 ? n : 30] = 0;
-    double amount = sqlite3_column_double(raw, 2);
-    n = sqlite3_column_bytes(raw, 3);
-    std::memcpy(day, sqlite3_column_text(raw, 3), n < 19 ? n : 19);
-    day[n < 19 ? n : 19] = 0;
-    rawSum += id + (day[8] - '0') * 10 + (day[9] - '0') + static_cast<long long>(amount * 0);
-    ++rawRows;
-  }
-  sqlite3_finalize(raw);
-  double rawSeconds = Seconds(rawStart);
   sqlite3_close(db);
 
-  std::printf("OCI array fetch (%u rows per fetch): %d rows in %.3f s\n", block, ociRows, ociSeconds);
-  std::printf("sqlite3_step loop:                   %d rows in %.3f s\n", rawRows, rawSeconds);
-  std::printf("ratio OCI / sqlite3: %.2f\n", ociSeconds / rawSeconds);
-  if (ociSum != rawSum || ociRows != rawRows) std::printf("warning: the two reads differ\n");
+  std::printf("medians of %d rounds, %d rows each\n", kRounds, kRows);
+  std::printf("OCI array fetch (%u rows per fetch): %.4f s\n", block, Median(ociTimes));
+  std::printf("sqlite3_step loop:                   %.4f s\n", Median(rawTimes));
+  std::printf("ratio OCI / sqlite3: %.2f (median of the rounds' ratios %.2f)\n", Median(ociTimes) / Median(rawTimes),
+              Median(ratios));
+  std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, ratio %.2f\n", ociCpu, rawCpu, ociCpu / rawCpu);
+  if (differ) std::printf("warning: the two reads differ\n");
   oci.HandleFree(env, OCI_HTYPE_ENV);
   DeleteFileW((folder + L"\\bench.db").c_str());
   DeleteFileW((folder + L"\\ocialias.ini").c_str());

@@ -253,6 +253,8 @@ TEST_F(DateTimes, IntervalsTextChecksAndAssignments) {
       {"days to seconds", ds, "2 03:04:05.123456789", 2, 6, "+02 03:04:05.123456"},
       {"hours without days", ds, "10:20:30", 1, 0, "+0 10:20:30"},
       {"leading precision too small", ym, "123-0", 2, 0, "error 1873"},
+      {"years of more than nine digits", ym, "1234567890-1", 9, 0, "error 1873"},
+      {"days of more than nine digits", ds, "12345678901", 9, 0, "error 1873"},
       {"month out of range", ym, "1-12", 2, 0, "error 1843"},
       {"not an interval", ds, "two days", 2, 0, "error 1867"},
       {"minutes out of range", ds, "1 10:61:00", 2, 0, "error 1851"},

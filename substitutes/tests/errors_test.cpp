@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "ocitest.h"
@@ -47,6 +48,9 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
       {"unknown column type", "CREATE TABLE u (a BLOBBY)", 902, 18},
       {"drop of a missing table", "DROP TABLE nosuch", 942, 11},
       {"unknown procedure in a block", "BEGIN nosuch_proc; END;", 6550, -1},
+      {"HAVING of a query without aggregates", "SELECT dummy FROM dual HAVING dummy = 'X'", 979, -1},
+      {"aggregate in WHERE", "SELECT 1 FROM dual WHERE COUNT(*) > 0", 934, -1},
+      {"aggregate in GROUP BY", "SELECT COUNT(*) FROM dual GROUP BY COUNT(*)", 934, -1},
       {"identifier too long", "SELECT 1 AS abcdefghijabcdefghijabcdefghijabcde FROM dual", 972, -1},
   };
   const OciApi& oci = Oci();
@@ -61,6 +65,7 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "ORA-%05d: ", c.code);
     EXPECT_EQ(db->Error().rfind(prefix, 0), 0u) << db->Error();
+    EXPECT_EQ(db->Error().find("Message not found"), std::string::npos) << db->Error();
     if (c.offset >= 0) {
       ub2 offset = 0;
       oci.AttrGet(stmt, OCI_HTYPE_STMT, &offset, nullptr, OCI_ATTR_PARSE_ERROR_OFFSET, db->err);
@@ -68,9 +73,102 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
     }
   }
   // Nesting deep enough to exhaust a stack is refused instead.
-  std::string deep = "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual";
-  EXPECT_EQ(db->Exec(deep), OCI_ERROR);
-  EXPECT_EQ(db->ErrorCode(), 3001);
+  auto repeat = [](const char* text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  struct Deep {
+    const char* name;
+    std::string sql;
+  };
+  const Deep deepTexts[] = {
+      {"parentheses", "SELECT " + std::string(5000, '(') + "1" + std::string(5000, ')') + " FROM dual"},
+      {"NOT chain", "SELECT 1 FROM dual WHERE " + repeat("NOT ", 200000) + "1 = 1"},
+      {"sign chain", "SELECT " + repeat("- ", 200000) + "1 FROM dual"},
+  };
+  for (const Deep& d : deepTexts) {
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(db->Exec(d.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 3001);
+  }
+
+  // Long chains a client builds (keys OR'ed together, sums of many terms)
+  // run; what goes past a limit of the database is refused with a clear
+  // error, never an internal one.
+  auto joined = [](const char* separator, int n, const std::function<std::string(int)>& item) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? separator : "") + item(i);
+    return out;
+  };
+  struct Long {
+    const char* name;
+    std::string sql;
+    sb4 code;  // 0: runs
+  };
+  const Long longTexts[] = {
+      {"1500 conditions OR'ed", "SELECT COUNT(*) FROM dual WHERE " +
+                                    joined(" OR ", 1500, [](int i) { return "dummy = '" + std::to_string(i) + "'"; }),
+       0},
+      {"1500 conditions AND'ed",
+       "SELECT COUNT(*) FROM dual WHERE " + joined(" AND ", 1500, [](int) { return std::string("dummy = 'X'"); }), 0},
+      {"a sum of 500 terms", "SELECT " + joined(" + ", 500, [](int) { return std::string("1"); }) + " FROM dual", 0},
+      {"a product of 300 factors", "SELECT " + joined(" * ", 300, [](int) { return std::string("1"); }) + " FROM dual",
+       0},
+      {"600 queries in a UNION",
+       joined(" UNION ALL ", 600, [](int i) { return "SELECT " + std::to_string(i) + " FROM dual"; }), 3001},
+      {"2100 columns", "SELECT " + joined(", ", 2100, [](int) { return std::string("1"); }) + " FROM dual", 3001},
+      {"70 tables joined", "SELECT 1 FROM " + joined(", ", 70, [](int i) { return "dual d" + std::to_string(i); }),
+       3001},
+      {"2100 ORDER BY terms", "SELECT 1 FROM dual ORDER BY " + joined(", ", 2100, [](int) { return std::string("dummy"); }),
+       3001},
+      {"2100 GROUP BY terms", "SELECT 1 FROM dual GROUP BY " + joined(", ", 2100, [](int) { return std::string("dummy"); }),
+       3001},
+  };
+  for (const Long& l : longTexts) {
+    SCOPED_TRACE(l.name);
+    sword status = db->Exec(l.sql);
+    if (l.code == 0) {
+      EXPECT_EQ(status, OCI_SUCCESS) << db->Error();
+    } else {
+      EXPECT_EQ(status, OCI_ERROR);
+      EXPECT_EQ(db->ErrorCode(), l.code) << db->Error();
+    }
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dual WHERE " +
+                     joined(" OR ", 300, [](int i) { return "dummy = '" + std::to_string(i) + "'"; }) +
+                     " OR dummy = 'X'"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
+  EXPECT_EQ(db->Rows("SELECT 10 - 2 - 3 + 1, 2 * 3 * 4 FROM dual"), (std::vector<std::vector<std::string>>{{"6", "24"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM dual HAVING COUNT(*) > 0"), (std::vector<std::vector<std::string>>{{"1"}}))
+      << "HAVING without GROUP BY makes one group of an aggregate query";
+  // A function that multiplies lengths stays within the longest VARCHAR2
+  // instead of building a gigabyte.
+  EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 32767, 'a'), 'a', RPAD('b', 32767, 'b'))) FROM dual"),
+            (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
+  // A CLOB grows past it, as a CLOB does.
+  ASSERT_EQ(db->Exec("CREATE TABLE docs (body CLOB)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO docs VALUES (RPAD('x', 30000, 'x'))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("UPDATE docs SET body = body || body || 'y'"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT LENGTH(body) FROM docs"), (std::vector<std::vector<std::string>>{{"60001"}}));
+  EXPECT_EQ(db->Rows("SELECT LENGTH(REPLACE(RPAD('a', 100, 'a'), 'a', 'bcd')) FROM dual"),
+            (std::vector<std::vector<std::string>>{{"300"}}));
+  std::string doubling = "SELECT RPAD('x', 1000, 'x') c FROM dual";
+  for (int i = 0; i < 12; ++i) doubling = "SELECT c || c c FROM (" + doubling + ")";
+  EXPECT_EQ(db->Rows("SELECT LENGTH(c) FROM (" + doubling + ")"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 1489) << db->Error();
+
+  // A chain costs its length: tens of thousands of operators take a blink,
+  // not minutes (they are past a limit of the database, which says so).
+  for (const char* op : {" || ", " + ", " * "}) {
+    SCOPED_TRACE(op);
+    std::string sql = "SELECT " + joined(op, 60000, [](int) { return std::string("'1'"); }) + " FROM dual";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(db->Exec(sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 3001) << db->Error();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  }
   std::string blocks = "CREATE OR REPLACE PROCEDURE deep IS BEGIN ";
   for (int i = 0; i < 5000; ++i) blocks += "BEGIN ";
   blocks += "NULL; ";
@@ -185,6 +283,37 @@ TEST_F(Errors, HandleMisuseNeverCrashes) {
   OCIStmt* insert = db->Prepare("INSERT INTO z VALUES (1)");
   EXPECT_EQ(oci.StmtExecute(db->svc, insert, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 24333);
+}
+
+// Running out of memory inside a call is reported like any failure, also
+// when memory stays short while the call reports it.
+TEST_F(Errors, RunningOutOfMemoryIsReported) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr), OCI_SUCCESS);
+  const std::string sql = "SELECT dummy, dummy AS again FROM dual WHERE dummy = 'X'";
+  for (ub4 failures : {1u, 50u}) {
+    SCOPED_TRACE(failures);
+    TarnelOciFault fault{TARNEL_FAULT_MEMORY, 0, failures, 0, 0};
+    ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS);
+    EXPECT_EQ(oci.StmtPrepare(stmt, db->err, reinterpret_cast<const OraText*>(sql.data()),
+                              static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
+              OCI_ERROR);
+    // Read while allocations still fail: the record needs none.
+    char text[128] = {};
+    sb4 code = 0;
+    EXPECT_EQ(oci.ErrorGet(db->err, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text,
+                           OCI_HTYPE_ERROR),
+              OCI_SUCCESS);
+    EXPECT_EQ(code, 4030);
+    EXPECT_STREQ(text, "ORA-04030: out of process memory\n");
+    fault.calls = 0;
+    ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS);
+    EXPECT_EQ(oci.StmtPrepare(stmt, db->err, reinterpret_cast<const OraText*>(sql.data()),
+                              static_cast<ub4>(sql.size()), OCI_NTV_SYNTAX, OCI_DEFAULT),
+              OCI_SUCCESS);
+  }
+  oci.HandleFree(stmt, OCI_HTYPE_STMT);
 }
 
 TEST_F(Errors, BreakStopsARunningFetch) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "ocitest.h"
 
@@ -304,6 +305,58 @@ TEST_F(Oci7, AreasOverAnOci8Session) {
   EXPECT_EQ(oci.ologof(&borrowed), 0);
   EXPECT_EQ(oci.ofen(&cda, 1), -1001) << "the cursor went with the area";
   EXPECT_EQ(db->Exec("SELECT 1 FROM dual"), OCI_SUCCESS) << "the OCI 8 session goes on";
+}
+
+// Running out of memory inside a call is a status like any other: the call
+// answers -4030, the area and oerhms tell why, and the logon goes on.
+TEST_F(Oci7, RunningOutOfMemoryIsAStatus) {
+  const OciApi& oci = Oci();
+  Cda_Def cda{};
+  ASSERT_EQ(oci.oopen(&cda, &lda, nullptr, -1, -1, nullptr, -1), 0);
+  const std::string longQuery = "SELECT id, name FROM items WHERE id > :a_bind_name_longer_than_fifteen";
+  const std::string longBind = ":a_bind_name_longer_than_fifteen";
+  int32_t value = 5;
+  struct Case {
+    const char* name;
+    Cda_Def* area;
+    std::function<sword()> call;
+  };
+  Lda_Def other{};
+  ub1 otherHda[HDA_SIZE] = {};
+  Cda_Def fresh{};
+  const Case cases[] = {
+      {"olog", &other, [&] { return oci.olog(&other, otherHda, Text("TEST/TEST@test"), -1, nullptr, -1, nullptr, -1, 0); }},
+      {"oopen", &fresh, [&] { return oci.oopen(&fresh, &lda, nullptr, -1, -1, nullptr, -1); }},
+      {"oparse", &cda, [&] { return Parse(&cda, longQuery); }},
+      {"obndrv", &cda, [&] {
+         return oci.obndrv(&cda, Text(longBind.c_str()), -1, reinterpret_cast<ub1*>(&value), 4, SQLT_INT, -1, nullptr,
+                           nullptr, -1, -1);
+       }},
+  };
+  // One allocation fails, or every one for a while (the failure's own
+  // message cannot be made either).
+  for (ub4 failures : {1u, 50u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", failing allocations: " + std::to_string(failures));
+      TarnelOciFault fault{TARNEL_FAULT_MEMORY, 0, failures, 0, 0};
+      ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(c.call(), -4030);
+      fault.calls = 0;
+      ASSERT_EQ(oci.TestHook(nullptr, 0, db->err, &fault), OCI_SUCCESS) << db->Error();
+      EXPECT_EQ(c.area->rc, 4030);
+      EXPECT_EQ(Message(c.area == &other ? &other : &lda, -4030), "ORA-04030: out of process memory");
+      EXPECT_EQ(c.call(), 0) << "the same call works once memory is back";
+      if (c.area == &other) {
+        EXPECT_EQ(oci.ologof(&other), 0);
+      }
+      if (c.area == &fresh) {
+        EXPECT_EQ(oci.oclose(&fresh), 0);
+      }
+    }
+  }
+  // The logon is whole: the parsed query runs.
+  EXPECT_EQ(oci.oexn(&cda, 1, 0), 0) << Message(&lda, cda.rc);
+  oci.oclose(&cda);
 }
 
 }  // namespace

@@ -661,6 +661,8 @@ OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
                                    with ORA-03114 until OCIServerDetach */
 #define TARNEL_FAULT_FAILOVER 3 /* the connection is lost as with TARNEL_FAULT_LOSE and fails over at
                                    the next server call: see TarnelOciTestHook */
+#define TARNEL_FAULT_MEMORY 4   /* the calling thread's next `calls` allocations inside the library fail,
+                                   whatever the handle (which may be NULL) */
 typedef struct TarnelOciFault {
   ub4 action;   /* TARNEL_FAULT_* */
   sb4 code;     /* the ORA number the failing call reports */

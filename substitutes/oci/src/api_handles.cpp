@@ -47,11 +47,17 @@ sword NewEnvironment(OCIEnv** envp, ub4 mode, size_t xtramem, dvoid** usrmempp) 
   if (!envp) return OCI_ERROR;
   *envp = nullptr;
   return Quiet([&] {
-    auto* env = new EnvHandle();
+    // Nothing of a failed attempt stays behind.
+    auto env = std::make_unique<EnvHandle>();
     env->mode = mode;
-    RegisterHandle(env);
-    GiveUserMemory(env, xtramem, usrmempp);
-    *envp = reinterpret_cast<OCIEnv*>(env);
+    RegisterHandle(env.get());
+    try {
+      GiveUserMemory(env.get(), xtramem, usrmempp);
+    } catch (...) {
+      UnregisterHandle(env.get());
+      throw;  // Quiet answers OCI_ERROR
+    }
+    *envp = reinterpret_cast<OCIEnv*>(env.release());
     return OCI_SUCCESS;
   });
 }
@@ -567,19 +573,12 @@ OCIAPI sword OCIErrorGet(dvoid* hndlp, ub4 recordno, OraText* sqlstate, sb4* err
                          ub4 type) {
   Handle* h = LookupHandle(hndlp);
   if (!h || h->type != type || (type != OCI_HTYPE_ERROR && type != OCI_HTYPE_ENV)) return OCI_INVALID_HANDLE;
-  ErrorRecord r;
-  if (type == OCI_HTYPE_ERROR) {
-    if (!static_cast<ErrorHandle*>(h)->Record(recordno, r)) return OCI_NO_DATA;
-  } else {
-    return OCI_NO_DATA;  // failures are always reported on error handles here
-  }
-  if (errcodep) *errcodep = r.code;
+  if (type != OCI_HTYPE_ERROR) return OCI_NO_DATA;  // failures are always reported on error handles here
+  // Allocates nothing, so that it reports running out of memory too.
+  sb4 code = 0;
+  if (!static_cast<ErrorHandle*>(h)->Copy(recordno, code, bufp, bufsiz)) return OCI_NO_DATA;
+  if (errcodep) *errcodep = code;
   if (sqlstate) std::memcpy(sqlstate, "HY000", 6);
-  if (bufp && bufsiz > 0) {
-    size_t n = r.text.size() < bufsiz - 1 ? r.text.size() : bufsiz - 1;
-    std::memcpy(bufp, r.text.data(), n);
-    bufp[n] = 0;
-  }
   return OCI_SUCCESS;
 }
 

@@ -17,8 +17,20 @@ inline void SetRecord(ErrorHandle& err, sb4 code, std::string text) {
   err.Set(code, std::move(text));
 }
 
+// Leaves the failure `code` with the text `makeText()` gives on `err`; when
+// there is no memory for the text, ORA-04030 instead. Never throws.
+template <class MakeText>
+void Report(ErrorHandle& err, sb4 code, MakeText&& makeText) noexcept {
+  try {
+    SetRecord(err, code, makeText());
+  } catch (...) {
+    err.SetOutOfMemory();  // the one way storing a record fails
+  }
+}
+
 // Runs `body(ErrorHandle&)`, which returns the status. An invalid error
-// handle gives OCI_INVALID_HANDLE without running anything.
+// handle gives OCI_INVALID_HANDLE without running anything. No exception
+// leaves: a failure becomes OCI_ERROR with its record on the error handle.
 template <class Body>
 sword Guarded(const void* errhp, Body&& body) {
   ErrorHandle* err = CheckHandle<ErrorHandle>(errhp, OCI_HTYPE_ERROR);
@@ -27,24 +39,27 @@ sword Guarded(const void* errhp, Body&& body) {
   try {
     return body(*err);
   } catch (const OraError& e) {
-    SetRecord(*err, e.Code(), e.Message());
+    Report(*err, e.Code(), [&] { return e.Message(); });
   } catch (const std::bad_alloc&) {
-    SetRecord(*err, 4030, OraMessage(4030));
+    err->SetOutOfMemory();
   } catch (const std::exception& e) {
-    SetRecord(*err, 600, OraMessage(600, {e.what()}));
+    Report(*err, 600, [&] { return OraMessage(600, {e.what()}); });
   } catch (...) {
-    SetRecord(*err, 600, OraMessage(600, {"unknown failure"}));
+    Report(*err, 600, [] { return OraMessage(600, {"unknown failure"}); });
   }
   return OCI_ERROR;
 }
 
-// For calls without an error handle: any failure is OCI_ERROR.
+// For calls without an error handle (allocating and freeing handles and
+// descriptors): a failure is OCI_ERROR and nothing more, as the interface
+// has them answer. There is no handle to leave a message on, and nothing a
+// client could read it from.
 template <class Body>
 sword Quiet(Body&& body) {
   try {
     return body();
   } catch (...) {
-    return OCI_ERROR;
+    return OCI_ERROR;  // see above
   }
 }
 

@@ -1,4 +1,5 @@
 // Exported: the test hook that arms connection faults.
+#include "allocfault.h"
 #include "api_internal.h"
 #include "faults.h"
 #include "ociapi.h"
@@ -9,6 +10,10 @@ extern "C" {
 
 OCIAPI sword TarnelOciTestHook(dvoid* hndlp, ub4 htype, OCIError* errhp, const TarnelOciFault* fault) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    if (fault && fault->action == TARNEL_FAULT_MEMORY) {
+      ArmAllocationFaults(fault->calls);
+      return OCI_SUCCESS;
+    }
     ServerHandle* srv = nullptr;
     if (htype == OCI_HTYPE_SVCCTX) {
       SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(hndlp, OCI_HTYPE_SVCCTX);

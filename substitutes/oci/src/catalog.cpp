@@ -9,6 +9,7 @@
 #include "database.h"
 #include "oraerror.h"
 #include "session.h"
+#include "sqlstatement.h"
 
 namespace ocisub {
 
@@ -158,6 +159,17 @@ std::string QuoteName(const std::string& name) {
 }
 
 std::string QuoteText(const std::string& text) {
+  if (text.find('\0') != std::string::npos) {
+    // SQLite ends a statement's text at a NUL: such a text travels as the
+    // bytes of a blob literal instead.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "CAST(x'";
+    for (char c : text) {
+      out += digits[static_cast<unsigned char>(c) >> 4];
+      out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out + "' AS TEXT)";
+  }
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += '\'';
@@ -180,59 +192,41 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
   }
   std::string schema = owner.empty() ? session.User() : owner;
   sqlite3* db = session.Db();
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "
-                     "AND object_type IN ('TABLE', 'VIEW')",
-                     -1, &stmt, nullptr);
-  sqlite3_bind_text(stmt, 1, schema.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  std::optional<TableRef> result;
-  if (sqlite3_step(stmt) == SQLITE_ROW) {
-    TableRef t;
-    t.owner = schema;
-    t.name = name;
-    t.objectId = sqlite3_column_int64(stmt, 0);
-    t.sqliteName = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    t.isTable = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))) == "TABLE";
-    t.source = QuoteName(t.sqliteName);
-    result = t;
-  }
-  sqlite3_finalize(stmt);
-  if (!result) return result;
-  sqlite3_prepare_v2(db,
-                     "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, data_default "
-                     "FROM ora_columns WHERE owner = ? AND table_name = ? ORDER BY column_id",
-                     -1, &stmt, nullptr);
-  sqlite3_bind_text(stmt, 1, schema.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
+  SqlStatement object(db,
+                      "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "
+                      "AND object_type IN ('TABLE', 'VIEW')");
+  object.Bind(1, schema).Bind(2, name);
+  if (!object.Step()) return std::nullopt;
+  TableRef t;
+  t.owner = schema;
+  t.name = name;
+  t.objectId = object.Int(0);
+  t.sqliteName = object.Text(1);
+  t.isTable = object.Text(2) == "TABLE";
+  t.source = QuoteName(t.sqliteName);
+  SqlStatement columns(db,
+                       "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, data_default "
+                       "FROM ora_columns WHERE owner = ? AND table_name = ? ORDER BY column_id");
+  columns.Bind(1, schema).Bind(2, name);
+  while (columns.Step()) {
     CatalogColumn c;
-    c.desc.name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    c.desc.type.code = static_cast<OraTypeCode>(sqlite3_column_int(stmt, 1));
-    c.desc.type.size = sqlite3_column_int(stmt, 2);
-    c.desc.type.precision = sqlite3_column_int(stmt, 3);
-    c.desc.type.scale = sqlite3_column_int(stmt, 4);
-    c.desc.nullable = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5))) == "Y";
-    const unsigned char* def = sqlite3_column_text(stmt, 6);
-    if (def) c.defaultText = reinterpret_cast<const char*>(def);
-    result->columns.push_back(std::move(c));
+    c.desc.name = columns.Text(0);
+    c.desc.type.code = static_cast<OraTypeCode>(columns.Int(1));
+    c.desc.type.size = static_cast<int>(columns.Int(2));
+    c.desc.type.precision = static_cast<int>(columns.Int(3));
+    c.desc.type.scale = static_cast<int>(columns.Int(4));
+    c.desc.nullable = columns.Text(5) == "Y";
+    c.defaultText = columns.Text(6);
+    t.columns.push_back(std::move(c));
   }
-  sqlite3_finalize(stmt);
-  return result;
+  return t;
 }
 
 int64_t FindObject(Session& session, const std::string& owner, const std::string& name, const char* type) {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(session.Db(),
-                     "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?", -1,
-                     &stmt, nullptr);
-  sqlite3_bind_text(stmt, 1, owner.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(stmt, 3, type, -1, SQLITE_TRANSIENT);
-  int64_t id = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
-  sqlite3_finalize(stmt);
-  return id;
+  SqlStatement object(session.Db(),
+                      "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  object.Bind(1, owner).Bind(2, name).Bind(3, std::string(type));
+  return object.Step() ? object.Int(0) : 0;
 }
 
 bool SequenceExists(Session& session, const std::string& owner, const std::string& name) {
@@ -240,12 +234,9 @@ bool SequenceExists(Session& session, const std::string& owner, const std::strin
 }
 
 bool UserExists(Session& session, const std::string& name) {
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(session.Db(), "SELECT 1 FROM ora_users WHERE username = ?", -1, &stmt, nullptr);
-  sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  bool found = sqlite3_step(stmt) == SQLITE_ROW;
-  sqlite3_finalize(stmt);
-  return found;
+  SqlStatement user(session.Db(), "SELECT 1 FROM ora_users WHERE username = ?");
+  user.Bind(1, name);
+  return user.Step();
 }
 
 }  // namespace ocisub

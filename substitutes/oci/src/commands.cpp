@@ -13,7 +13,7 @@
 #include "oraerror.h"
 #include "plsql.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "tokenreader.h"
 #include "translator.h"
 
@@ -54,7 +54,7 @@ std::string Owner(Session& s, const std::string& schema) {
 
 // Tables, views, sequences and units share one name space per schema.
 void CheckNameFree(Session& s, const std::string& owner, const std::string& name) {
-  SqlQuery q(s.Db(),
+  SqlStatement q(s.Db(),
              "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
              "('INDEX', 'PACKAGE BODY')");
   q.Bind(1, owner).Bind(2, name);
@@ -64,7 +64,7 @@ void CheckNameFree(Session& s, const std::string& owner, const std::string& name
 void AddObject(Session& s, const std::string& owner, const std::string& name, const char* type,
                const std::string& sqliteName, const std::string& definition = {}) {
   std::string now = OraDate::Now().ToStorage();
-  SqlQuery q(s.Db(),
+  SqlStatement q(s.Db(),
              "INSERT INTO ora_objects(object_id, owner, object_name, object_type, created, last_ddl_time, timestamp, "
              "status, sqlite_name, definition) VALUES(?, ?, ?, ?, ?, ?, ?, 'VALID', ?, ?)");
   q.Bind(1, NextObjectId(s)).Bind(2, owner).Bind(3, name).Bind(4, std::string(type)).Bind(5, now).Bind(6, now);
@@ -73,9 +73,9 @@ void AddObject(Session& s, const std::string& owner, const std::string& name, co
 }
 
 std::string NextConstraintName(Session& s) {
-  SqlQuery get(s.Db(), "SELECT value FROM ora_meta WHERE key = 'constraint_seq'");
+  SqlStatement get(s.Db(), "SELECT value FROM ora_meta WHERE key = 'constraint_seq'");
   int64_t n = get.Step() ? std::atoll(get.Text(0).c_str()) + 1 : 1;
-  SqlQuery put(s.Db(), "INSERT OR REPLACE INTO ora_meta VALUES('constraint_seq', ?)");
+  SqlStatement put(s.Db(), "INSERT OR REPLACE INTO ora_meta VALUES('constraint_seq', ?)");
   put.Bind(1, std::to_string(n)).Run();
   char name[32];
   std::snprintf(name, sizeof name, "SYS_C%07lld", static_cast<long long>(n));
@@ -84,10 +84,10 @@ std::string NextConstraintName(Session& s) {
 
 void AddConstraint(Session& s, const std::string& owner, const std::string& name, const char* type,
                    const std::string& table, const std::string& columns, const std::string& condition) {
-  SqlQuery exists(s.Db(), "SELECT 1 FROM ora_constraints WHERE owner = ? AND constraint_name = ?");
+  SqlStatement exists(s.Db(), "SELECT 1 FROM ora_constraints WHERE owner = ? AND constraint_name = ?");
   exists.Bind(1, owner).Bind(2, name);
   if (exists.Step()) Raise(2264);
-  SqlQuery q(s.Db(), "INSERT INTO ora_constraints VALUES(?, ?, ?, ?, ?, ?)");
+  SqlStatement q(s.Db(), "INSERT INTO ora_constraints VALUES(?, ?, ?, ?, ?, ?)");
   q.Bind(1, owner).Bind(2, name).Bind(3, std::string(type)).Bind(4, table).Bind(5, columns).Bind(6, condition);
   q.Run();
 }
@@ -145,7 +145,7 @@ ForeignKey ParseReferences(Session& s, TokenReader& r, std::vector<std::string> 
   if (r.At("(")) {
     fk.parentColumns = NameList(r);
   } else {
-    SqlQuery q(s.Db(), "SELECT columns FROM ora_constraints WHERE owner = ? AND table_name = ? AND constraint_type = 'P'");
+    SqlStatement q(s.Db(), "SELECT columns FROM ora_constraints WHERE owner = ? AND table_name = ? AND constraint_type = 'P'");
     q.Bind(1, parent->owner).Bind(2, parent->name);
     if (!q.Step()) Raise(2270, {}, start.offset);
     std::string list = q.Text(0);
@@ -188,21 +188,21 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
   auto checkSql = [&](size_t from, size_t to, const std::string& constraintName) {
     std::vector<ColumnDesc> described;
     for (const NewColumn& c : columns) described.push_back({c.name, c.type, !c.notNull});
-    std::string condition = TranslateCondition(s, r.T, from, to, described);
+    std::string condition = TranslateCondition(s, r.tokens, from, to, described);
     return "CONSTRAINT " + QuoteName(owner + "." + constraintName) + " CHECK (" + condition + ")";
   };
   // A CHECK condition runs to its closing parenthesis.
   auto conditionRange = [&](size_t& from, size_t& to) {
     r.Expect("(", 906);
-    from = r.p;
+    from = r.pos;
     int depth = 1;
     while (depth > 0) {
       if (r.AtEnd()) r.Fail(907);
       if (r.At("(")) ++depth;
       if (r.At(")")) --depth;
-      ++r.p;
+      ++r.pos;
     }
-    to = r.p - 1;
+    to = r.pos - 1;
   };
   std::vector<std::pair<size_t, size_t>> deferredChecks;  // conditions naming later columns
   std::vector<std::string> deferredNames;
@@ -228,7 +228,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
         conditionRange(from, to);
         deferredChecks.push_back({from, to});
         deferredNames.push_back(constraintName);
-        pending.push_back({constraintName, "C", "", SourceText(r.T, from, to, text)});
+        pending.push_back({constraintName, "C", "", SourceText(r.tokens, from, to, text)});
       } else {
         r.Expect("FOREIGN", 905);
         r.Expect("KEY", 905);
@@ -247,20 +247,20 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     c.name = r.Name(904);
     for (const NewColumn& other : columns)
       if (other.name == c.name) r.Fail(957);
-    c.type = ParseColumnType(r.T, r.p);
+    c.type = ParseColumnType(r.tokens, r.pos);
     if (r.Accept("DEFAULT")) {
-      size_t from = r.p;
+      size_t from = r.pos;
       int depth = 0;
       while (!r.AtEnd() && !(depth == 0 && (r.At(",") || r.At(")") || r.At("NOT") || r.At("NULL") ||
                                             r.At("CONSTRAINT") || r.At("PRIMARY") || r.At("UNIQUE") ||
                                             r.At("CHECK") || r.At("REFERENCES")))) {
         if (r.At("(")) ++depth;
         if (r.At(")")) --depth;
-        ++r.p;
+        ++r.pos;
       }
-      if (r.p == from) r.Fail(936);
-      c.defaultText = SourceText(r.T, from, r.p, text);
-      TranslateExpression(s, r.T, from, r.p);  // validates it now
+      if (r.pos == from) r.Fail(936);
+      c.defaultText = SourceText(r.tokens, from, r.pos, text);
+      TranslateExpression(s, r.tokens, from, r.pos);  // validates it now
     }
     while (true) {
       std::string inlineName;
@@ -286,7 +286,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
         conditionRange(from, to);
         deferredChecks.push_back({from, to});
         deferredNames.push_back(inlineName);
-        pending.push_back({inlineName, "C", "", SourceText(r.T, from, to, text)});
+        pending.push_back({inlineName, "C", "", SourceText(r.tokens, from, to, text)});
       } else if (r.Accept("REFERENCES")) {
         if (inlineName.empty()) inlineName = NextConstraintName(s);
         ForeignKey fk = ParseReferences(s, r, {c.name});
@@ -326,7 +326,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     sql += ")";
     Exec(s, sql);
     AddObject(s, owner, name, "TABLE", sqliteName);
-    SqlQuery q(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqlStatement q(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = 0; i < columns.size(); ++i) {
       const NewColumn& c = columns[i];
       q.Reset();
@@ -390,7 +390,7 @@ void CreateSequence(Session& s, TokenReader& r) {
     bool negative = r.Accept("-");
     if (r.Peek().kind != TokenKind::Number) r.Fail(2017);
     int64_t v = std::atoll(r.Peek().text.c_str());
-    ++r.p;
+    ++r.pos;
     return negative ? -v : v;
   };
   while (!r.AtEnd()) {
@@ -428,7 +428,7 @@ void CreateSequence(Session& s, TokenReader& r) {
   RunDdl(s, [&] {
     CheckNameFree(s, owner, name);
     AddObject(s, owner, name, "SEQUENCE", "");
-    SqlQuery q(s.Db(), "INSERT INTO ora_sequences VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    SqlStatement q(s.Db(), "INSERT INTO ora_sequences VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, owner).Bind(2, name).Bind(3, minValue).Bind(4, maxValue).Bind(5, increment);
     q.Bind(6, std::string(cycle ? "Y" : "N")).Bind(7, cache).Bind(8, start);
     q.Run();
@@ -436,7 +436,7 @@ void CreateSequence(Session& s, TokenReader& r) {
 }
 
 void DropObjectRows(Session& s, const std::string& owner, const std::string& name, const char* type) {
-  SqlQuery q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
   q.Bind(1, owner).Bind(2, name).Bind(3, std::string(type)).Run();
 }
 
@@ -444,11 +444,11 @@ void DropTableOrView(Session& s, const std::string& owner, const std::string& na
   std::string sqliteName = owner + "." + name;
   Exec(s, std::string(view ? "DROP VIEW " : "DROP TABLE ") + QuoteName(sqliteName), StatementAction::Delete, sqliteName);
   DropObjectRows(s, owner, name, view ? "VIEW" : "TABLE");
-  SqlQuery cols(s.Db(), "DELETE FROM ora_columns WHERE owner = ? AND table_name = ?");
+  SqlStatement cols(s.Db(), "DELETE FROM ora_columns WHERE owner = ? AND table_name = ?");
   cols.Bind(1, owner).Bind(2, name).Run();
-  SqlQuery cons(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND table_name = ?");
+  SqlStatement cons(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND table_name = ?");
   cons.Bind(1, owner).Bind(2, name).Run();
-  SqlQuery idx(s.Db(), "DELETE FROM ora_objects WHERE object_type = 'INDEX' AND definition = ?");
+  SqlStatement idx(s.Db(), "DELETE FROM ora_objects WHERE object_type = 'INDEX' AND definition = ?");
   idx.Bind(1, owner + "." + name).Run();
 }
 
@@ -461,16 +461,16 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
   std::vector<std::string> aliases;
   if (r.At("(")) aliases = NameList(r);
   r.Expect("AS", 905);
-  size_t from = r.p;
-  size_t to = r.last;
-  for (size_t i = from; i < r.last; ++i)
-    if (r.T[i].Is("WITH") && i + 1 < r.last && (r.T[i + 1].Is("READ") || r.T[i + 1].Is("CHECK"))) {
+  size_t from = r.pos;
+  size_t to = r.lastIndex;
+  for (size_t i = from; i < r.lastIndex; ++i)
+    if (r.tokens[i].Is("WITH") && i + 1 < r.lastIndex && (r.tokens[i + 1].Is("READ") || r.tokens[i + 1].Is("CHECK"))) {
       to = i;
       break;
     }
   if (owner != s.User()) Raise(1031);
-  SqlTranslation q = TranslateSql(s, r.T, from, to, false, false);
-  if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.T[from].offset);
+  SqlTranslation q = TranslateSql(s, r.tokens, from, to, false, false);
+  if (q.kind != SqlKind::Query || q.forUpdate) Raise(928, {}, r.tokens[from].offset);
   if (!q.params.empty()) Raise(1027);
   if (!aliases.empty() && aliases.size() != q.columns.size()) Raise(1730);
   for (size_t i = 0; i < aliases.size(); ++i) q.columns[i].name = aliases[i];
@@ -483,8 +483,8 @@ void CreateView(Session& s, TokenReader& r, bool replace, const std::string& tex
     for (const ColumnDesc& c : q.columns) names.push_back(c.name);
     sql += " (" + JoinNames(names, true) + ") AS " + q.sql;
     Exec(s, sql);
-    AddObject(s, owner, name, "VIEW", sqliteName, SourceText(r.T, from, to, text));
-    SqlQuery ins(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)");
+    AddObject(s, owner, name, "VIEW", sqliteName, SourceText(r.tokens, from, to, text));
+    SqlStatement ins(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)");
     for (size_t i = 0; i < q.columns.size(); ++i) {
       const ColumnDesc& c = q.columns[i];
       ins.Reset();
@@ -504,7 +504,7 @@ void RequireAdministrator(Session& s) {
 std::string Password(TokenReader& r) {
   const Token& t = r.Peek();
   if (t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier || t.kind == TokenKind::Number) {
-    ++r.p;
+    ++r.pos;
     return ToUpperAscii(t.text);
   }
   r.Fail(988);
@@ -523,8 +523,8 @@ void CreateUser(Session& s, TokenReader& r) {
     } else if (r.Accept("QUOTA")) {
       if (!r.Accept("UNLIMITED")) {
         if (r.Peek().kind != TokenKind::Number) r.Fail(2017);
-        ++r.p;
-        if (r.At("K") || r.At("M")) ++r.p;
+        ++r.pos;
+        if (r.At("K") || r.At("M")) ++r.pos;
       }
       r.Expect("ON", 905);
       r.Name();
@@ -534,7 +534,7 @@ void CreateUser(Session& s, TokenReader& r) {
   }
   RunDdl(s, [&] {
     if (UserExists(s, name)) Raise(1920, {name});
-    SqlQuery q(s.Db(), "INSERT INTO ora_users(username, password, created) VALUES(?, ?, ?)");
+    SqlStatement q(s.Db(), "INSERT INTO ora_users(username, password, created) VALUES(?, ?, ?)");
     q.Bind(1, name).Bind(2, password).Bind(3, OraDate::Now().ToStorage()).Run();
   });
 }
@@ -547,13 +547,13 @@ void DropUser(Session& s, TokenReader& r) {
   if (name == "SYS" || name == "SYSTEM") Raise(1031);
   RunDdl(s, [&] {
     if (!UserExists(s, name)) Raise(1918, {name});
-    SqlQuery objects(s.Db(),
+    SqlStatement objects(s.Db(),
                      "SELECT object_name, object_type FROM ora_objects WHERE owner = ? AND object_type IN "
                      "('TABLE', 'VIEW') ORDER BY object_type DESC");
     objects.Bind(1, name);
     std::vector<std::pair<std::string, std::string>> relations;
     while (objects.Step()) relations.push_back({objects.Text(0), objects.Text(1)});
-    SqlQuery any(s.Db(), "SELECT 1 FROM ora_objects WHERE owner = ?");
+    SqlStatement any(s.Db(), "SELECT 1 FROM ora_objects WHERE owner = ?");
     any.Bind(1, name);
     bool owns = any.Step();
     any.Reset();
@@ -562,10 +562,10 @@ void DropUser(Session& s, TokenReader& r) {
     Exec(s, "PRAGMA defer_foreign_keys = ON");
     for (const auto& [object, type] : relations) DropTableOrView(s, name, object, type == "VIEW");
     for (const char* table : {"ora_objects", "ora_source", "ora_errors", "ora_columns", "ora_constraints", "ora_sequences"}) {
-      SqlQuery q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ?").c_str());
+      SqlStatement q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ?").c_str());
       q.Bind(1, name).Run();
     }
-    SqlQuery user(s.Db(), "DELETE FROM ora_users WHERE username = ?");
+    SqlStatement user(s.Db(), "DELETE FROM ora_users WHERE username = ?");
     user.Bind(1, name).Run();
   });
 }
@@ -578,13 +578,13 @@ void CreateDirectory(Session& s, TokenReader& r, bool replace) {
   r.Expect("AS", 905);
   if (r.Peek().kind != TokenKind::String || r.Peek().text.empty()) r.Fail(905);
   std::string path = r.Peek().text;
-  ++r.p;
+  ++r.pos;
   r.ExpectEnd();
   RunDdl(s, [&] {
-    SqlQuery exists(s.Db(), "SELECT 1 FROM ora_directories WHERE directory_name = ?");
+    SqlStatement exists(s.Db(), "SELECT 1 FROM ora_directories WHERE directory_name = ?");
     exists.Bind(1, name);
     if (exists.Step() && !replace) Raise(955);
-    SqlQuery q(s.Db(), "INSERT OR REPLACE INTO ora_directories VALUES(?, ?)");
+    SqlStatement q(s.Db(), "INSERT OR REPLACE INTO ora_directories VALUES(?, ?)");
     q.Bind(1, name).Bind(2, path).Run();
   });
 }
@@ -599,7 +599,7 @@ void AlterSession(Session& s, TokenReader& r) {
     if (v.kind == TokenKind::String || v.kind == TokenKind::Number || v.kind == TokenKind::QuotedIdentifier) value = v.text;
     else if (v.kind == TokenKind::Identifier) value = v.upper;
     else r.Fail(922);
-    ++r.p;
+    ++r.pos;
     s.SetNls(parameter, value);
   } while (!r.AtEnd());
 }
@@ -616,7 +616,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
     std::string name = r.Name();
     r.ExpectEnd();
     RunDdl(s, [&] {
-      SqlQuery q(s.Db(), "DELETE FROM ora_directories WHERE directory_name = ?");
+      SqlStatement q(s.Db(), "DELETE FROM ora_directories WHERE directory_name = ?");
       q.Bind(1, name).Run();
       if (sqlite3_changes(s.Db()) == 0) Raise(4043, {name}, start.offset);
     });
@@ -638,7 +638,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
       if (!FindObject(s, owner, name, table ? "TABLE" : "VIEW")) Raise(942, {}, start.offset);
       DropTableOrView(s, owner, name, view);
     } else if (index) {
-      SqlQuery q(s.Db(), "SELECT definition FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = 'INDEX'");
+      SqlStatement q(s.Db(), "SELECT definition FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = 'INDEX'");
       q.Bind(1, owner).Bind(2, name);
       if (!q.Step()) Raise(1418, {}, start.offset);
       std::string table = q.Text(0);
@@ -646,12 +646,12 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
       Exec(s, "DROP INDEX " + QuoteName(owner + "." + name));
       DropObjectRows(s, owner, name, "INDEX");
       size_t dot = table.find('.');
-      SqlQuery c(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND constraint_name = ? AND table_name = ?");
+      SqlStatement c(s.Db(), "DELETE FROM ora_constraints WHERE owner = ? AND constraint_name = ? AND table_name = ?");
       c.Bind(1, table.substr(0, dot)).Bind(2, name).Bind(3, table.substr(dot + 1)).Run();
     } else {
       if (!SequenceExists(s, owner, name)) Raise(2289, {}, start.offset);
       DropObjectRows(s, owner, name, "SEQUENCE");
-      SqlQuery q(s.Db(), "DELETE FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
+      SqlStatement q(s.Db(), "DELETE FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
       q.Bind(1, owner).Bind(2, name).Run();
     }
   });
@@ -660,7 +660,7 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
 }  // namespace
 
 int64_t NextObjectId(Session& s) {
-  SqlQuery q(s.Db(), "SELECT coalesce(max(object_id), 30000) + 1 FROM ora_objects");
+  SqlStatement q(s.Db(), "SELECT coalesce(max(object_id), 30000) + 1 FROM ora_objects");
   q.Step();
   return q.Int(0);
 }
@@ -692,7 +692,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       CreateIndex(s, r, false);
     } else if (!replace && r.Accept("SEQUENCE")) {
       CreateSequence(s, r);
-    } else if (r.Accept("VIEW") || ((r.At("FORCE") || r.At("NOFORCE")) && r.Peek(1).Is("VIEW") && (r.p += 1, r.Accept("VIEW")))) {
+    } else if (r.Accept("VIEW") || ((r.At("FORCE") || r.At("NOFORCE")) && r.Peek(1).Is("VIEW") && (r.pos += 1, r.Accept("VIEW")))) {
       CreateView(s, r, replace, text);
     } else if (!replace && r.Accept("USER")) {
       CreateUser(s, r);
@@ -721,7 +721,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       if (name != s.User()) RequireAdministrator(s);
       RunDdl(s, [&] {
         if (!UserExists(s, name)) Raise(1918, {name});
-        SqlQuery q(s.Db(), "UPDATE ora_users SET password = ? WHERE username = ?");
+        SqlStatement q(s.Db(), "UPDATE ora_users SET password = ? WHERE username = ?");
         q.Bind(1, password).Bind(2, name).Run();
       });
       return outcome;

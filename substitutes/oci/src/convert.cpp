@@ -13,6 +13,7 @@
 #include "oranumber.h"
 #include "session.h"
 #include "sqlfunctions.h"
+#include "utf8text.h"
 #include "winapi.h"
 
 namespace ocisub {
@@ -96,9 +97,28 @@ void SetLength(const ExternalSlot& slot, size_t n) {
   if (slot.length4) *slot.length4 = static_cast<ub4>(n);
 }
 
+// How many bytes of `bytes` fit into `room` without splitting a character
+// of text in the slot's character set (bytes of binary values all count).
+size_t FittingBytes(const ExternalSlot& slot, std::string_view bytes, size_t room, bool text) {
+  if (room >= bytes.size()) return bytes.size();
+  if (!text) return room;
+  if (slot.charsetId == OCI_UTF16ID) {
+    size_t n = room & ~static_cast<size_t>(1);
+    // A surrogate pair stays whole.
+    if (n >= 2) {
+      unsigned unit = static_cast<unsigned char>(bytes[n - 2]) | static_cast<unsigned char>(bytes[n - 1]) << 8;
+      if (unit >= 0xD800 && unit <= 0xDBFF) n -= 2;
+    }
+    return n;
+  }
+  if (CodePageOfCharset(slot.charsetId) != 0) return room;  // one byte a character
+  return Utf8PrefixWithin(bytes, room);
+}
+
 // Copies bytes into the value place with the truncation rules of character
 // and binary types; returns the return code.
-int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate, bool pad, size_t prefix) {
+int CopyBytes(const ExternalSlot& slot, std::string_view bytes, bool terminate, bool pad, size_t prefix,
+              bool text = true) {
   size_t capacity = slot.size > 0 ? static_cast<size_t>(slot.size) : 0;
   size_t terminator = terminate ? (slot.charsetId == OCI_UTF16ID ? 2 : 1) : 0;
   if (capacity < prefix + terminator) {
@@ -108,8 +128,7 @@ int CopyBytes(const ExternalSlot& slot, const std::string& bytes, bool terminate
     return 1406;
   }
   size_t room = capacity - prefix - terminator;
-  size_t n = bytes.size() < room ? bytes.size() : room;
-  if (slot.charsetId == OCI_UTF16ID && n % 2) --n;
+  size_t n = FittingBytes(slot, bytes, room, text);
   char* out = static_cast<char*>(slot.value);
   std::memcpy(out + prefix, bytes.data(), n);
   if (prefix == 2) {
@@ -195,22 +214,26 @@ void Value::BindTo(sqlite3_stmt* stmt, int index) const {
 }
 
 CellView CellView::OfColumn(sqlite3_stmt* stmt, int column) {
+  // One call that takes the connection's mutex instead of one per
+  // accessor: the value is read at once, under the session's lock that
+  // every user of the connection holds.
+  sqlite3_value* v = sqlite3_column_value(stmt, column);
   CellView c;
-  c.kind = sqlite3_column_type(stmt, column);
+  c.kind = sqlite3_value_type(v);
   switch (c.kind) {
     case SQLITE_INTEGER:
-      c.i = sqlite3_column_int64(stmt, column);
+      c.i = sqlite3_value_int64(v);
       break;
     case SQLITE_FLOAT:
-      c.d = sqlite3_column_double(stmt, column);
+      c.d = sqlite3_value_double(v);
       break;
     case SQLITE_TEXT:
-      c.p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      c.n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+      c.p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      c.n = static_cast<size_t>(sqlite3_value_bytes(v));
       break;
     case SQLITE_BLOB:
-      c.p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-      c.n = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+      c.p = static_cast<const char*>(sqlite3_value_blob(v));
+      c.n = static_cast<size_t>(sqlite3_value_bytes(v));
       break;
     default:
       break;
@@ -264,6 +287,7 @@ const CharsetInfo kCharsets[] = {
 }  // namespace
 
 unsigned CodePageOfCharset(ub2 charsetId) {
+  if (charsetId == 0) return 0;  // the database's own UTF-8, asked for on every fetched value
   for (const CharsetInfo& c : kCharsets)
     if (c.id == charsetId) return c.codePage;
   return 0;
@@ -537,9 +561,16 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
     return 0;
   }
   if (!slot.value) Raise(1084);
-  auto textBytes = [&] {
-    std::string t = TextOfCell(c, type, session);
-    return ToClientCharset(t, slot.charsetId);
+  // The text of the value in the slot's character set. Stored text that
+  // shows as it is, asked for in UTF-8, is copied straight from SQLite: the
+  // hot path of an array fetch.
+  std::string converted;
+  auto textBytes = [&]() -> std::string_view {
+    bool shownAsStored = type.typeUnknown || !(type.IsDate() || type.IsTimestamp() || type.IsInterval());
+    if (c.kind == SQLITE_TEXT && shownAsStored && slot.charsetId != OCI_UTF16ID && CodePageOfCharset(slot.charsetId) == 0)
+      return std::string_view(c.p, c.n);
+    converted = ToClientCharset(TextOfCell(c, type, session), slot.charsetId);
+    return converted;
   };
   switch (slot.type) {
     case SQLT_STR:
@@ -562,10 +593,14 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
       if (c.kind == SQLITE_BLOB || c.kind == SQLITE_TEXT) bytes.assign(c.p, c.n);
       else Raise(932, {"BINARY", "NUMBER"});
       size_t prefix = slot.type == SQLT_VBI ? 2 : slot.type == SQLT_LVB ? 4 : 0;
-      return CopyBytes(slot, bytes, false, false, prefix);
+      return CopyBytes(slot, bytes, false, false, prefix, false);
     }
     case SQLT_INT:
     case SQLT_UIN: {
+      if (c.kind == SQLITE_INTEGER && slot.type == SQLT_INT && slot.size == 4 && c.i >= INT32_MIN && c.i <= INT32_MAX) {
+        Put(slot, static_cast<int32_t>(c.i));
+        return 0;
+      }
       OraNumber n = NumberOfCell(c, session);
       if (slot.type == SQLT_UIN) {
         uint64_t u = 0;

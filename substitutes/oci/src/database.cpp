@@ -8,6 +8,7 @@
 
 #include "oraerror.h"
 #include "oradate.h"
+#include "sqlstatement.h"
 #include "winapi.h"
 
 namespace ocisub {
@@ -90,8 +91,33 @@ void ExecSql(sqlite3* db, const char* sql) {
     sqlite3_free(message);
     if (text.rfind("ORA-", 0) == 0) throw OraError(std::atoi(text.c_str() + 4), text);
     if (rc == SQLITE_BUSY) Raise(30006);
+    RaiseForSqliteRefusal(text);
     Raise(600, {text});
   }
+}
+
+void RaiseForSqliteRefusal(const std::string& message) {
+  static const char* const kLimits[] = {"too many terms in", "too many columns",
+                                        "tables in a join", "too many FROM clause terms",
+                                        "Expression tree is too large", "parser stack overflow",
+                                        "too many arguments on function", "too many SQL variables",
+                                        "string or blob too big", "too many references to"};
+  for (const char* limit : kLimits)
+    if (message.find(limit) != std::string::npos)
+      throw OraError(3001, OraMessage(3001) + "\nthe statement is beyond a limit of this database: " + message);
+  // What the translation leaves to SQLite to find, as Oracle reports it.
+  static const struct {
+    const char* message;
+    int code;
+  } kRules[] = {
+      {"HAVING clause on a non-aggregate query", 979},     // not a GROUP BY expression
+      {"a GROUP BY clause is required before HAVING", 979},
+      {"misuse of aggregate", 934},                         // group function is not allowed here
+      {"aggregate functions are not allowed in", 934},
+      {"misuse of aliased aggregate", 934},
+  };
+  for (const auto& rule : kRules)
+    if (message.find(rule.message) != std::string::npos) Raise(rule.code);
 }
 
 Database::Database(std::string path) : FPath(std::move(path)) {}
@@ -149,11 +175,9 @@ void Database::CreateOrCheck() {
     }
     return;
   }
-  sqlite3_stmt* stmt = nullptr;
-  bool ok = sqlite3_prepare_v2(db, "SELECT value FROM ora_meta WHERE key='format'", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == kCatalogFormat;
-  sqlite3_finalize(stmt);
+  SqlStatement format;
+  bool ok = format.Prepare(db, "SELECT value FROM ora_meta WHERE key='format'") == SQLITE_OK && format.Step() &&
+            format.Text(0) == kCatalogFormat;
   if (!ok) Raise(1122, {FPath});
   // Added to the catalog later: older files get it on their first open.
   ExecSql(db, "CREATE TABLE IF NOT EXISTS ora_directories(directory_name TEXT PRIMARY KEY, directory_path TEXT NOT NULL)");

@@ -56,6 +56,12 @@ private:
 // built from SQLite's message on failure.
 void ExecSql(sqlite3* db, const char* sql);
 
+// Raises the ORA error for SQLite's refusal of a translated statement:
+// ORA-03001 naming the limit for one too big or too deep (compound terms,
+// columns, joined tables, expression depth), Oracle's own code for a rule
+// the translation leaves to SQLite (aggregates, HAVING); returns otherwise.
+void RaiseForSqliteRefusal(const std::string& message);
+
 // The catalog text of the server banner, version and products.
 extern const char* const kServerVersion;  // "9.2.0.1.0"
 extern const char* const kServerBanner;

@@ -11,7 +11,7 @@
 #include "handles.h"
 #include "oranumber.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "tokenreader.h"
 #include "wrapcodec.h"
 
@@ -38,13 +38,13 @@ struct Subprogram {
 
 class Describer {
 public:
-  Describer(Session& session, DescribeHandle& describe) : S(session), D(describe) {}
+  Describer(Session& session, DescribeHandle& describe) : FSession(session), FDescribe(describe) {}
 
   ParamHandle* NewParam(ub1 ptype) {
-    auto* p = static_cast<ParamHandle*>(AllocateHandle(D.env, OCI_DTYPE_PARAM));
+    auto* p = static_cast<ParamHandle*>(AllocateHandle(FDescribe.env, OCI_DTYPE_PARAM));
     p->ptype = ptype;
     p->described = true;
-    D.params.push_back(p);
+    FDescribe.params.push_back(p);
     return p;
   }
 
@@ -64,11 +64,11 @@ public:
       column->position = static_cast<ub4>(i + 1);
       top->list->elements.push_back(column);
     }
-    D.top = top;
+    FDescribe.top = top;
   }
 
   void Sequence(const std::string& owner, const std::string& name, ub4 objectId) {
-    SqlQuery q(S.Db(),
+    SqlStatement q(FSession.Db(),
                "SELECT min_value, max_value, increment_by, cache_size, last_number FROM ora_sequences "
                "WHERE owner = ? AND sequence_name = ?");
     q.Bind(1, owner).Bind(2, name);
@@ -80,7 +80,7 @@ public:
     Number(q.Int(2), top->sequenceIncrement);
     Number(q.Int(3), top->sequenceCache);
     Number(q.Int(4), top->sequenceHighWater);
-    D.top = top;
+    FDescribe.top = top;
   }
 
   void Unit(const std::string& owner, const std::string& name, const std::string& kind, ub4 objectId) {
@@ -113,7 +113,7 @@ public:
       top->invokerRights = Authid(r);
       top->list = Arguments(s);
     }
-    D.top = top;
+    FDescribe.top = top;
   }
 
 private:
@@ -133,7 +133,7 @@ private:
 
   // The unit's source from its kind keyword, decoded when it is wrapped.
   std::string Source(const std::string& owner, const std::string& name, const std::string& kind) {
-    SqlQuery q(S.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+    SqlStatement q(FSession.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
     q.Bind(1, owner).Bind(2, name).Bind(3, kind);
     std::string stored;
     while (q.Step()) stored += q.Text(0);
@@ -150,7 +150,7 @@ private:
   static bool Authid(TokenReader& r) {
     if (!r.Accept("AUTHID")) return false;
     bool invoker = r.At("CURRENT_USER");
-    ++r.p;
+    ++r.pos;
     return invoker;
   }
 
@@ -158,7 +158,7 @@ private:
   static Subprogram Signature(TokenReader& r) {
     Subprogram s;
     s.function = r.At("FUNCTION");
-    ++r.p;
+    ++r.pos;
     s.name = r.Name();
     if (r.Accept(".")) s.name = r.Name();
     if (r.Accept("(")) {
@@ -189,7 +189,7 @@ private:
       while (!r.AtEnd() && !(depth == 0 && (r.At(",") || r.At(")")))) {
         if (r.At("(")) ++depth;
         if (r.At(")")) --depth;
-        ++r.p;
+        ++r.pos;
       }
     }
     return a;
@@ -211,7 +211,7 @@ private:
       if (word && lastWord) text += ' ';
       text += t.kind == TokenKind::QuotedIdentifier ? t.text : t.upper;
       lastWord = word;
-      ++r.p;
+      ++r.pos;
     }
     if (text.empty()) r.Fail(4063);
     return text;
@@ -224,13 +224,13 @@ private:
     while (!r.AtEnd() && !r.At("END")) {
       if (r.At("PROCEDURE") || r.At("FUNCTION")) {
         out.push_back(Signature(r));
-        while (!r.AtEnd() && !r.At(";")) ++r.p;
+        while (!r.AtEnd() && !r.At(";")) ++r.pos;
       } else {
         int depth = 0;
         while (!r.AtEnd() && !(depth == 0 && r.At(";"))) {
           if (r.At("(")) ++depth;
           if (r.At(")")) --depth;
-          ++r.p;
+          ++r.pos;
         }
       }
       r.Expect(";", 4063);
@@ -308,7 +308,7 @@ private:
       }
       if (parts.size() == 2 || parts.size() == 3) {
         std::optional<TableRef> table =
-            FindTable(S, parts.size() == 3 ? parts[0] : "", parts[parts.size() - 2]);
+            FindTable(FSession, parts.size() == 3 ? parts[0] : "", parts[parts.size() - 2]);
         if (table)
           for (const CatalogColumn& c : table->columns)
             if (c.desc.name == parts.back()) {
@@ -326,8 +326,8 @@ private:
     p.typeCode = record ? 0 : OCI_TYPECODE_OBJECT;
   }
 
-  Session& S;
-  DescribeHandle& D;
+  Session& FSession;
+  DescribeHandle& FDescribe;
 };
 
 // ORA-04063 for a unit: "procedure "OWNER.NAME" has errors".
@@ -362,7 +362,7 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
     if (type == "FUNCTION") return OCI_PTYPE_FUNC;
     return OCI_PTYPE_PKG;
   };
-  SqlQuery q(session.Db(),
+  SqlStatement q(session.Db(),
              "SELECT object_type, object_id, status FROM ora_objects WHERE owner = ? AND object_name = ? AND "
              "object_type IN ('TABLE', 'VIEW', 'SEQUENCE', 'PROCEDURE', 'FUNCTION', 'PACKAGE')");
   q.Bind(1, owner).Bind(2, name);

@@ -10,6 +10,8 @@
 
 namespace ocisub {
 
+const char* const kOutOfMemoryText = "ORA-04030: out of process memory\n";
+
 namespace {
 
 std::mutex& RegistryMutex() {
@@ -59,10 +61,7 @@ ExternalSlot DefineHandle::Slot(ub4 row) const {
 }
 
 void StmtHandle::CloseCursor() {
-  if (cursor) {
-    sqlite3_finalize(cursor);
-    cursor = nullptr;
-  }
+  cursor.Finalize();
 }
 
 StmtHandle::~StmtHandle() { CloseCursor(); }
@@ -105,11 +104,12 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_DTYPE_INTERVAL_DS: h = std::make_unique<IntervalHandle>(type, env); break;
     default: return nullptr;
   }
-  Handle* raw = h.release();
   {
     std::lock_guard<std::mutex> lock(env->mutex);
-    env->children.push_back(raw);
+    env->children.push_back(h.get());
   }
+  // From here the environment owns it, and frees it with itself.
+  Handle* raw = h.release();
   RegisterHandle(raw);
   return raw;
 }

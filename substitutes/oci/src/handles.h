@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog.h"
@@ -17,9 +19,9 @@
 #include "ociapi.h"
 #include "oratimestamp.h"
 #include "pieces.h"
+#include "sqlstatement.h"
 #include "translator.h"
 
-struct sqlite3_stmt;
 
 namespace ocisub {
 
@@ -40,29 +42,56 @@ struct ErrorRecord {
   std::string text;
 };
 
+// The text of ORA-04030, kept where no memory is needed to report it.
+extern const char* const kOutOfMemoryText;
+
 // Its records are guarded: a break from another thread reports on the same
-// error handle as the call it interrupts.
+// error handle as the call it interrupts. Reporting never fails: a record
+// whose text cannot be stored for want of memory becomes ORA-04030.
 struct ErrorHandle : Handle {
   using Handle::Handle;
   void Set(sb4 code, std::string text) {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
+    outOfMemory = false;
     records.push_back({code, std::move(text)});
+  }
+  void SetOutOfMemory() noexcept {
+    std::lock_guard<std::mutex> lock(mutex);
+    records.clear();
+    outOfMemory = true;
   }
   void Clear() {
     std::lock_guard<std::mutex> lock(mutex);
     records.clear();
+    outOfMemory = false;
   }
-  bool Record(ub4 number, ErrorRecord& out) {
+  // Copies record `number` (from 1) into the caller's places without
+  // allocating; false when there is no such record.
+  bool Copy(ub4 number, sb4& code, OraText* buffer, ub4 size) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (number < 1 || number > records.size()) return false;
-    out = records[number - 1];
+    std::string_view text;
+    if (outOfMemory && number == 1) {
+      code = 4030;
+      text = kOutOfMemoryText;
+    } else if (number >= 1 && number <= records.size()) {
+      code = records[number - 1].code;
+      text = records[number - 1].text;
+    } else {
+      return false;
+    }
+    if (buffer && size > 0) {
+      size_t n = text.size() < size - 1 ? text.size() : size - 1;
+      std::memcpy(buffer, text.data(), n);
+      buffer[n] = 0;
+    }
     return true;
   }
 
 private:
   std::mutex mutex;
   std::vector<ErrorRecord> records;
+  bool outOfMemory = false;
 };
 
 struct EnvHandle : Handle {
@@ -258,7 +287,7 @@ struct StmtHandle : Handle {
   Session* session = nullptr;
   SvcCtxHandle* svc = nullptr;  // of the last execute: its connection's faults reach the fetches
   sb4 lostCursorCode = 0;       // the cursor died with its server session: fetches raise this
-  sqlite3_stmt* cursor = nullptr;
+  SqlStatement cursor;
   std::vector<ColumnDesc> columns;
   bool described = false;
   bool executed = false;

@@ -15,6 +15,12 @@ bool IsNamePart(unsigned char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A name may hold any character but the NUL (strings may hold one).
+void RefuseNul(const std::string& name, size_t offset) {
+  size_t at = name.find('\0');
+  if (at != std::string::npos) Raise(911, {}, static_cast<int>(offset + at));
+}
+
 }  // namespace
 
 std::string ToUpperAscii(std::string_view text) {
@@ -117,6 +123,7 @@ std::vector<Token> Tokenize(std::string_view s) {
         throw OraError(1740, "ORA-01740: missing double quote in identifier", static_cast<int>(i));
       t.kind = TokenKind::QuotedIdentifier;
       t.text = std::string(s.substr(i + 1, end - i - 1));
+      RefuseNul(t.text, i + 1);
       t.upper = t.text;
       if (t.text.empty()) throw OraError(1741, "ORA-01741: illegal zero-length identifier", static_cast<int>(i));
       advanceTo(end + 1);
@@ -129,6 +136,7 @@ std::vector<Token> Tokenize(std::string_view s) {
         if (close == std::string_view::npos)
           throw OraError(1740, "ORA-01740: missing double quote in identifier", static_cast<int>(i));
         t.text = std::string(s.substr(end + 1, close - end - 1));
+        RefuseNul(t.text, end + 1);
         t.upper = t.text;
         end = close + 1;
       } else {

@@ -8,7 +8,7 @@
 #include "handles.h"
 #include "oraerror.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "winapi.h"
 
 namespace ocisub {
@@ -135,22 +135,17 @@ std::string LobValue(LobHandle& lob, Session& session) {
   }
   if (lob.database != &session.Data()) Raise(22275);
   std::string sql = "SELECT " + QuoteName(lob.column) + " FROM " + QuoteName(lob.table) + " WHERE rowid = ?";
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(session.Db(), sql.c_str(), -1, &q, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(q);
-    Raise(22922);
-  }
+  SqlStatement statement;
+  if (statement.Prepare(session.Db(), sql) != SQLITE_OK) Raise(22922);
+  sqlite3_stmt* q = statement.Handle();
   sqlite3_bind_int64(q, 1, lob.rowid);
   int rc = sqlite3_step(q);
   if (rc != SQLITE_ROW || sqlite3_column_type(q, 0) == SQLITE_NULL) {
-    sqlite3_finalize(q);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) session.RaiseSqlite(rc);
     Raise(22922);
   }
   const char* p = static_cast<const char*>(sqlite3_column_blob(q, 0));
-  std::string value(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(q, 0)));
-  sqlite3_finalize(q);
-  return value;
+  return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(q, 0)));
 }
 
 void StoreLobValue(LobHandle& lob, Session& session, const std::string& value) {
@@ -166,18 +161,15 @@ void StoreLobValue(LobHandle& lob, Session& session, const std::string& value) {
     Raise(22990);
   std::string sql = "UPDATE " + QuoteName(lob.table) + " SET " + QuoteName(lob.column) + " = ? WHERE rowid = ?";
   session.RunChange(LockWait{}, [&] {
-    sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(session.Db(), sql.c_str(), -1, &q, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(q);
-      Raise(22922);
-    }
+    SqlStatement statement;
+    if (statement.Prepare(session.Db(), sql) != SQLITE_OK) Raise(22922);
+    sqlite3_stmt* q = statement.Handle();
     if (lob.binary) sqlite3_bind_blob(q, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     else sqlite3_bind_text(q, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(q, 2, lob.rowid);
-    rc = sqlite3_step(q);
+    int rc = sqlite3_step(q);
     int changed = sqlite3_changes(session.Db());
-    sqlite3_finalize(q);
+    statement.Finalize();
     if (rc != SQLITE_DONE) session.RaiseSqlite(rc, StatementAction::Update, lob.table);
     if (changed == 0) Raise(22922);
   });
@@ -188,7 +180,7 @@ uint64_t LobUnits(const LobHandle& lob, const std::string& value) {
 }
 
 std::wstring LobFilePath(const LobHandle& lob, Session& session) {
-  SqlQuery q(session.Db(), "SELECT directory_path FROM ora_directories WHERE directory_name = ?");
+  SqlStatement q(session.Db(), "SELECT directory_path FROM ora_directories WHERE directory_name = ?");
   q.Bind(1, lob.directory);
   if (lob.directory.empty() || !q.Step()) Raise(22285, {"FILEOPEN"});
   std::string folder = q.Text(0);

@@ -185,13 +185,20 @@ OraInterval OraInterval::Parse(std::string_view text, bool yearMonth) {
     if (i == start) Raise(1867);
     return v;
   };
+  // The leading field holds nine digits at most; more is a precision the
+  // interval does not have, not a field that follows.
+  auto leading = [&] {
+    int64_t v = number(9);
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9') Raise(1873);
+    return v;
+  };
   blanks();
   int sign = 1;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1 : 1;
   OraInterval out;
   out.yearMonth = yearMonth;
   if (yearMonth) {
-    int64_t years = number(9), months = 0;
+    int64_t years = leading(), months = 0;
     if (i < text.size() && text[i] == '-') {
       ++i;
       months = number(2);
@@ -200,7 +207,7 @@ OraInterval OraInterval::Parse(std::string_view text, bool yearMonth) {
     out.months = sign * (years * 12 + months);
   } else {
     int64_t days = 0, hours = 0, minutes = 0, seconds = 0, fraction = 0;
-    int64_t first = number(9);
+    int64_t first = leading();
     if (i < text.size() && text[i] == ':') {  // HH:MI:SS without days
       hours = first;
     } else {

@@ -11,7 +11,7 @@
 #include "oradate.h"
 #include "oraerror.h"
 #include "session.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 #include "tokenreader.h"
 #include "wrapcodec.h"
 
@@ -41,7 +41,7 @@ const char* const kExpectStatement =
 
 class Checker {
 public:
-  explicit Checker(const std::vector<Token>& tokens) : T(tokens) {}
+  explicit Checker(const std::vector<Token>& tokens) : FTokens(tokens) {}
 
   std::vector<CompileError> Run(const std::string& kind) {
     try {
@@ -54,12 +54,12 @@ public:
 private:
   struct Stop {};
 
-  const Token& Peek(size_t k = 0) const { return p + k < T.size() ? T[p + k] : T.back(); }
+  const Token& Peek(size_t k = 0) const { return FPos + k < FTokens.size() ? FTokens[FPos + k] : FTokens.back(); }
   bool At(std::string_view w) const { return Peek().Is(w); }
   bool AtEnd() const { return Peek().kind == TokenKind::End; }
   bool Accept(std::string_view w) {
     if (!At(w)) return false;
-    ++p;
+    ++FPos;
     return true;
   }
 
@@ -94,7 +94,7 @@ private:
   void Name() {
     if (Peek().kind != TokenKind::Identifier && Peek().kind != TokenKind::QuotedIdentifier)
       Unexpected(Peek(), "<an identifier> <a double-quoted delimited-identifier>");
-    ++p;
+    ++FPos;
   }
 
   std::string NameText(const Token& t) const { return t.kind == TokenKind::QuotedIdentifier ? t.text : t.upper; }
@@ -106,7 +106,7 @@ private:
       if (NameText(endName) != NameText(nameToken))
         Fail(endName, PlsMessage(113, {NameText(endName), NameText(nameToken), std::to_string(nameToken.line),
                                        std::to_string(nameToken.column)}));
-      ++p;
+      ++FPos;
     }
     Expect(";", ";");
   }
@@ -120,7 +120,7 @@ private:
     }
     const Token& nameToken = QualifiedNameToken();
     if (kind == "PROCEDURE" || kind == "FUNCTION") {
-      if (!SubprogramAfterName(kind == "FUNCTION", nameToken)) Unexpected(T[p - 1], "is as");
+      if (!SubprogramAfterName(kind == "FUNCTION", nameToken)) Unexpected(FTokens[FPos - 1], "is as");
     } else {
       SkipAuthid();
       if (!Accept("IS") && !Accept("AS")) Unexpected(Peek(), "is as authid");
@@ -136,14 +136,14 @@ private:
   }
 
   const Token& QualifiedNameToken() {
-    size_t at = p;
+    size_t at = FPos;
     Name();
     if (At(".")) {
-      ++p;
-      at = p;
+      ++FPos;
+      at = FPos;
       Name();
     }
-    return T[at];
+    return FTokens[at];
   }
 
   void SkipAuthid() {
@@ -161,7 +161,7 @@ private:
       while (!At("IS") && !At("AS") && !At(";")) {
         if (AtEnd() || At("BEGIN") || At("END")) Unexpected(Peek(), "is as ;");
         if (At("(")) SkipGroup();
-        else ++p;
+        else ++FPos;
       }
     } else {
       SkipAuthid();
@@ -187,7 +187,7 @@ private:
       if (AtEnd()) Unexpected(Peek(), ")");
       if (At("(")) ++depth;
       if (At(")")) --depth;
-      ++p;
+      ++FPos;
     } while (depth > 0);
   }
 
@@ -206,7 +206,7 @@ private:
     while (!At("BEGIN") && !At("END")) {
       if (AtEnd()) Unexpected(Peek(), "end");
       if (Accept("PROCEDURE") || Accept("FUNCTION")) {
-        bool function = T[p - 1].Is("FUNCTION");
+        bool function = FTokens[FPos - 1].Is("FUNCTION");
         const Token& nameToken = Peek();
         Name();
         SubprogramAfterName(function, nameToken);
@@ -251,7 +251,7 @@ private:
         Unexpected(Peek(), expecting);
       if (At("(")) ++depth;
       if (At(")")) --depth;
-      ++p;
+      ++FPos;
     }
   }
 
@@ -264,11 +264,11 @@ private:
     }
     if (Accept("IF")) {
       Until("THEN", kExpectOperator);
-      ++p;
+      ++FPos;
       Statements({"ELSIF", "ELSE", "END"});
       while (Accept("ELSIF")) {
         Until("THEN", kExpectOperator);
-        ++p;
+        ++FPos;
         Statements({"ELSIF", "ELSE", "END"});
       }
       if (Accept("ELSE")) Statements({"END"});
@@ -279,14 +279,14 @@ private:
     }
     if (At("WHILE") || At("FOR") || At("LOOP")) {
       if (!At("LOOP")) {
-        ++p;
+        ++FPos;
         Until("LOOP", "loop");
       }
-      ++p;
+      ++FPos;
       Statements({"END"});
       Expect("END", "end");
       Expect("LOOP", "loop");
-      if (Peek().IsWord()) ++p;
+      if (Peek().IsWord()) ++FPos;
       Expect(";", ";");
       return;
     }
@@ -294,13 +294,13 @@ private:
       if (!At("WHEN")) Until("WHEN", "when");
       while (Accept("WHEN")) {
         Until("THEN", kExpectOperator);
-        ++p;
+        ++FPos;
         Statements({"WHEN", "ELSE", "END"});
       }
       if (Accept("ELSE")) Statements({"END"});
       Expect("END", "end");
       Expect("CASE", "case");
-      if (Peek().IsWord()) ++p;
+      if (Peek().IsWord()) ++FPos;
       Expect(";", ";");
       return;
     }
@@ -310,7 +310,7 @@ private:
       Statements({"END", "EXCEPTION"});
       if (Accept("EXCEPTION")) Handlers();
       Expect("END", "end");
-      if (Peek().IsWord()) ++p;
+      if (Peek().IsWord()) ++FPos;
       Expect(";", ";");
       return;
     }
@@ -332,7 +332,7 @@ private:
       const Token& t = Peek();
       if (t.kind == TokenKind::End) Unexpected(t, ";");
       if (depth == 0 && t.Is(";") && caseDepth == 0) {
-        ++p;
+        ++FPos;
         return;
       }
       if (t.Is("(")) ++depth;
@@ -357,12 +357,12 @@ private:
         }
       }
       previous = &t;
-      ++p;
+      ++FPos;
     }
   }
 
-  const std::vector<Token>& T;
-  size_t p = 0;
+  const std::vector<Token>& FTokens;
+  size_t FPos = 0;
   int FDepth = 0;
   std::vector<CompileError> FErrors;
 };
@@ -399,18 +399,18 @@ std::string TrimEnd(std::string s) {
 
 void SaveUnit(Session& s, const std::string& owner, const std::string& name, const std::string& type,
               const std::string& stored, const std::vector<CompileError>& errors) {
-  SqlQuery delSource(s.Db(), "DELETE FROM ora_source WHERE owner = ? AND name = ? AND type = ?");
+  SqlStatement delSource(s.Db(), "DELETE FROM ora_source WHERE owner = ? AND name = ? AND type = ?");
   delSource.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
-  SqlQuery delErrors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
+  SqlStatement delErrors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
   delErrors.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
-  SqlQuery line(s.Db(), "INSERT INTO ora_source VALUES(?, ?, ?, ?, ?)");
+  SqlStatement line(s.Db(), "INSERT INTO ora_source VALUES(?, ?, ?, ?, ?)");
   std::vector<std::string> lines = SplitLines(stored);
   for (size_t i = 0; i < lines.size(); ++i) {
     line.Reset();
     line.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, static_cast<int64_t>(i + 1)).Bind(5, lines[i]);
     line.Run();
   }
-  SqlQuery error(s.Db(), "INSERT INTO ora_errors VALUES(?, ?, ?, ?, ?, ?, ?)");
+  SqlStatement error(s.Db(), "INSERT INTO ora_errors VALUES(?, ?, ?, ?, ?, ?, ?)");
   for (size_t i = 0; i < errors.size(); ++i) {
     error.Reset();
     error.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, static_cast<int64_t>(i + 1));
@@ -420,12 +420,12 @@ void SaveUnit(Session& s, const std::string& owner, const std::string& name, con
   }
   std::string now = OraDate::Now().ToStorage();
   std::string status = errors.empty() ? "VALID" : "INVALID";
-  SqlQuery update(s.Db(),
+  SqlStatement update(s.Db(),
                   "UPDATE ora_objects SET last_ddl_time = ?, timestamp = ?, status = ? "
                   "WHERE owner = ? AND object_name = ? AND object_type = ?");
   update.Bind(1, now).Bind(2, ObjectTimestamp()).Bind(3, status).Bind(4, owner).Bind(5, name).Bind(6, type).Run();
   if (sqlite3_changes(s.Db()) == 0) {
-    SqlQuery insert(s.Db(),
+    SqlStatement insert(s.Db(),
                     "INSERT INTO ora_objects(object_id, owner, object_name, object_type, created, last_ddl_time, "
                     "timestamp, status) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(1, NextObjectId(s)).Bind(2, owner).Bind(3, name).Bind(4, type).Bind(5, now).Bind(6, now);
@@ -544,7 +544,7 @@ void RunCompileErrors(Session& s, BlockContext& context) {
     return v.kind == Value::Text ? v.s : std::string();
   };
   std::string name = text("NAME"), type = text("TYPE");
-  SqlQuery q(s.Db(), "SELECT line, position, text FROM ora_errors WHERE owner = ? AND name = ? AND type = ? ORDER BY sequence");
+  SqlStatement q(s.Db(), "SELECT line, position, text FROM ora_errors WHERE owner = ? AND name = ? AND type = ? ORDER BY sequence");
   q.Bind(1, s.User()).Bind(2, name).Bind(3, type);
   auto rpad = [](std::string v, size_t width) {
     if (v.size() > width) v.resize(width);
@@ -596,16 +596,16 @@ const Token& TokenAt(const std::vector<Token>& tokens, int offset, size_t from) 
 class BlockRunner {
 public:
   BlockRunner(Session& s, const std::vector<Token>& tokens, BlockContext& context)
-      : S(s), T(tokens), C(context) {}
+      : FSession(s), FTokens(tokens), FContext(context) {}
 
   void Run() {
-    TokenReader r(T);
+    TokenReader r(FTokens);
     if (r.At("DECLARE")) CompileFailure(r.Peek(), PlsMessage(999, {"DECLARE sections"}));
     r.Expect("BEGIN", 900);
     std::vector<std::pair<size_t, size_t>> statements;
     while (!r.At("END")) {
       if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
-      size_t start = r.p;
+      size_t start = r.pos;
       // Compound statements hold ";" of their own: refused before splitting.
       for (const char* word : {"IF", "FOR", "WHILE", "LOOP", "CASE", "BEGIN", "DECLARE", "<<"})
         if (r.At(word)) CompileFailure(r.Peek(), PlsMessage(999, {std::string(word) + " statements"}));
@@ -614,15 +614,15 @@ public:
         if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", ";"}));
         if (r.At("(")) ++depth;
         if (r.At(")")) --depth;
-        ++r.p;
+        ++r.pos;
       }
-      if (r.p == start) CompileFailure(r.Peek(), PlsMessage(103, {";", kExpectStatement}));
-      statements.push_back({start, r.p});
-      ++r.p;
+      if (r.pos == start) CompileFailure(r.Peek(), PlsMessage(103, {";", kExpectStatement}));
+      statements.push_back({start, r.pos});
+      ++r.pos;
     }
     if (statements.empty()) CompileFailure(r.Peek(), PlsMessage(103, {"END", kExpectStatement}));
-    ++r.p;  // END
-    if (r.Peek().IsWord()) ++r.p;
+    ++r.pos;  // END
+    if (r.Peek().IsWord()) ++r.pos;
     r.Accept(";");
     if (!r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {r.Peek().text, "end-of-file"}));
 
@@ -635,7 +635,7 @@ public:
       transactionControl |= prepared.back().kind == Kind::Commit || prepared.back().kind == Kind::Rollback;
     }
     if (changes && !transactionControl)
-      S.RunChange(LockWait{}, [&] { Execute(prepared); });
+      FSession.RunChange(LockWait{}, [&] { Execute(prepared); });
     else
       Execute(prepared);
   }
@@ -650,13 +650,13 @@ private:
   };
 
   Prepared Prepare(size_t from, size_t to) {
-    const Token& first = T[from];
+    const Token& first = FTokens[from];
     Prepared out{Kind::Null, from, {}, {}};
     auto translate = [&](size_t a, size_t b, bool into, bool expression) {
       try {
-        return expression ? TranslateExpression(S, T, a, b) : TranslateSql(S, T, a, b, into);
+        return expression ? TranslateExpression(FSession, FTokens, a, b) : TranslateSql(FSession, FTokens, a, b, into);
       } catch (const OraError& e) {
-        const Token& at = e.Offset() >= 0 ? TokenAt(T, e.Offset(), a) : T[a];
+        const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), a) : FTokens[a];
         if (expression && e.Code() == 904) {
           // "NAME": invalid identifier -> identifier 'NAME' must be declared
           std::string m = e.Message();
@@ -669,12 +669,12 @@ private:
       }
     };
     if (first.Is("NULL") && to == from + 1) return out;
-    if ((first.Is("COMMIT") || first.Is("ROLLBACK")) && (to == from + 1 || (to == from + 2 && T[from + 1].Is("WORK")))) {
+    if ((first.Is("COMMIT") || first.Is("ROLLBACK")) && (to == from + 1 || (to == from + 2 && FTokens[from + 1].Is("WORK")))) {
       out.kind = first.Is("COMMIT") ? Kind::Commit : Kind::Rollback;
       return out;
     }
-    if (first.kind == TokenKind::Bind && from + 1 < to && T[from + 1].Is(":=")) {
-      if (from + 2 == to) CompileFailure(T[to], PlsMessage(103, {";", "( - + case mod new not null <an identifier>"}));
+    if (first.kind == TokenKind::Bind && from + 1 < to && FTokens[from + 1].Is(":=")) {
+      if (from + 2 == to) CompileFailure(FTokens[to], PlsMessage(103, {";", "( - + case mod new not null <an identifier>"}));
       out.kind = Kind::Assign;
       out.target = first.upper;
       out.sql = translate(from + 2, to, false, true);
@@ -692,11 +692,11 @@ private:
                        "PL/SQL: SQL Statement ignored");
       return out;
     }
-    if (first.Is("OPEN") && from + 2 < to && T[from + 1].kind == TokenKind::Bind && T[from + 2].Is("FOR")) {
+    if (first.Is("OPEN") && from + 2 < to && FTokens[from + 1].kind == TokenKind::Bind && FTokens[from + 2].Is("FOR")) {
       out.kind = Kind::OpenFor;
-      out.target = T[from + 1].upper;
+      out.target = FTokens[from + 1].upper;
       out.sql = translate(from + 3, to, false, false);
-      if (out.sql.kind != SqlKind::Query) CompileFailure(T[from + 3], PlsMessage(103, {T[from + 3].upper, "select"}));
+      if (out.sql.kind != SqlKind::Query) CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
       return out;
     }
     if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
@@ -706,8 +706,8 @@ private:
     }
     if (first.IsWord() && !PlsqlWords().count(first.upper)) {
       std::string name = first.kind == TokenKind::QuotedIdentifier ? first.text : first.upper;
-      bool stored = FindObject(S, S.User(), name, "PROCEDURE") || FindObject(S, S.User(), name, "FUNCTION") ||
-                    FindObject(S, S.User(), name, "PACKAGE");
+      bool stored = FindObject(FSession, FSession.User(), name, "PROCEDURE") || FindObject(FSession, FSession.User(), name, "FUNCTION") ||
+                    FindObject(FSession, FSession.User(), name, "PACKAGE");
       if (stored) CompileFailure(first, PlsMessage(999, {"calling stored program units"}));
       CompileFailure(first, PlsMessage(201, {name}));
     }
@@ -720,24 +720,16 @@ private:
         ExecuteOne(p);
       } catch (OraError& e) {
         if (e.Code() == 6550) throw;
-        throw OraError(e.Code(), e.Message() + "\nORA-06512: at line " + std::to_string(T[p.first].line), e.Offset());
+        throw OraError(e.Code(), e.Message() + "\nORA-06512: at line " + std::to_string(FTokens[p.first].line), e.Offset());
       }
     }
   }
 
-  sqlite3_stmt* Open(const SqlTranslation& t) {
-    sqlite3_stmt* q = nullptr;
-    int rc = sqlite3_prepare_v2(S.Db(), t.sql.c_str(), -1, &q, nullptr);
-    if (rc != SQLITE_OK) {
-      sqlite3_finalize(q);
-      S.RaiseSqlite(rc);
-    }
-    try {
-      for (size_t i = 0; i < t.params.size(); ++i) C.Input(t.params[i]).BindTo(q, static_cast<int>(i + 1));
-    } catch (...) {
-      sqlite3_finalize(q);
-      throw;
-    }
+  SqlStatement Open(const SqlTranslation& t) {
+    SqlStatement q;
+    int rc = q.Prepare(FSession.Db(), t.sql);
+    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+    for (size_t i = 0; i < t.params.size(); ++i) FContext.Input(t.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
     return q;
   }
 
@@ -746,27 +738,24 @@ private:
       case Kind::Null:
         return;
       case Kind::Commit:
-        S.Commit();
+        FSession.Commit();
         return;
       case Kind::Rollback:
-        S.Rollback();
+        FSession.Rollback();
         return;
       case Kind::OpenFor:
-        C.OpenCursor(p.target, p.sql);
+        FContext.OpenCursor(p.target, p.sql);
         return;
       case Kind::Assign:
       case Kind::SelectInto: {
-        if (p.sql.forUpdate) S.BeginWrite(p.sql.lockWait);
-        sqlite3_stmt* q = Open(p.sql);
-        struct Finalizer {
-          sqlite3_stmt* q;
-          ~Finalizer() { sqlite3_finalize(q); }
-        } finalizer{q};
+        if (p.sql.forUpdate) FSession.BeginWrite(p.sql.lockWait);
+        SqlStatement statement = Open(p.sql);
+        sqlite3_stmt* q = statement.Handle();
         int rc = sqlite3_step(q);
         if (rc == SQLITE_DONE) Raise(1403);
-        if (rc != SQLITE_ROW) S.RaiseSqlite(rc);
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc);
         if (p.kind == Kind::Assign) {
-          C.Output(p.target, CellView::OfColumn(q, 0), p.sql.columns[0].type);
+          FContext.Output(p.target, CellView::OfColumn(q, 0), p.sql.columns[0].type);
           return;
         }
         // Every result column: LOB columns bring their rows' rowids after the list.
@@ -774,12 +763,12 @@ private:
         for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
         rc = sqlite3_step(q);
         if (rc == SQLITE_ROW) Raise(1422);
-        if (rc != SQLITE_DONE) S.RaiseSqlite(rc);
+        if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
         for (size_t i = 0; i < p.sql.columns.size(); ++i) {
           const ColumnDesc& c = p.sql.columns[i];
           LobRow lob;
           if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, p.sql.forUpdate};
-          C.Output(p.sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
+          FContext.Output(p.sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
         }
         return;
       }
@@ -787,38 +776,35 @@ private:
         StatementAction action = p.sql.kind == SqlKind::Insert   ? StatementAction::Insert
                                  : p.sql.kind == SqlKind::Update ? StatementAction::Update
                                                                  : StatementAction::Delete;
-        S.RunChange(LockWait{}, [&] {
-          sqlite3_stmt* q = Open(p.sql);
-          struct Finalizer {
-            sqlite3_stmt* q;
-            ~Finalizer() { sqlite3_finalize(q); }
-          } finalizer{q};
+        FSession.RunChange(LockWait{}, [&] {
+          SqlStatement statement = Open(p.sql);
+          sqlite3_stmt* q = statement.Handle();
           int returned = 0;
           while (true) {
             int rc = sqlite3_step(q);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) S.RaiseSqlite(rc, action, p.sql.targetTable);
+            if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, p.sql.targetTable);
             if (p.sql.returning.empty()) continue;
             if (++returned > 1) Raise(1422);
             for (size_t i = 0; i < p.sql.returning.size(); ++i) {
               const ColumnDesc& c = p.sql.returning[i];
               LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
-              C.Output(p.sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
+              FContext.Output(p.sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
                        c.lob.table.empty() ? nullptr : &lob);
             }
           }
           if (returned == 0)
             for (size_t i = 0; i < p.sql.returning.size(); ++i)
-              C.Output(p.sql.returningBinds[i], CellView{}, p.sql.returning[i].type);
+              FContext.Output(p.sql.returningBinds[i], CellView{}, p.sql.returning[i].type);
         });
         return;
       }
     }
   }
 
-  Session& S;
-  const std::vector<Token>& T;
-  BlockContext& C;
+  Session& FSession;
+  const std::vector<Token>& FTokens;
+  BlockContext& FContext;
 };
 
 }  // namespace
@@ -863,7 +849,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
     replace = true;
   }
   std::string kind = r.Peek().upper;
-  ++r.p;
+  ++r.pos;
   if (kind == "PACKAGE" && r.Accept("BODY")) kind = "PACKAGE BODY";
   std::string schema, name;
   r.QualifiedName(schema, name, 931);
@@ -893,7 +879,7 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
   bool exists = FindObject(s, owner, name, kind.c_str()) != 0;
   if (exists && !replace) Raise(955);
   if (kind != "PACKAGE BODY") {
-    SqlQuery other(s.Db(),
+    SqlStatement other(s.Db(),
                    "SELECT 1 FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type NOT IN "
                    "('INDEX', 'PACKAGE BODY', ?)");
     other.Bind(1, owner).Bind(2, name).Bind(3, kind);
@@ -907,7 +893,7 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
   TokenReader r(tokens);
   r.Expect("DROP", 900);
   std::string kind = r.Peek().upper;
-  ++r.p;
+  ++r.pos;
   if (kind == "PACKAGE" && r.Accept("BODY")) kind = "PACKAGE BODY";
   std::string schema, name;
   r.QualifiedName(schema, name, 931);
@@ -918,11 +904,11 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
   if (kind == "PACKAGE") types.push_back("PACKAGE BODY");
   for (const std::string& type : types)
     for (const char* table : {"ora_source", "ora_errors"}) {
-      SqlQuery q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ? AND name = ? AND type = ?").c_str());
+      SqlStatement q(s.Db(), (std::string("DELETE FROM ") + table + " WHERE owner = ? AND name = ? AND type = ?").c_str());
       q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
     }
   for (const std::string& type : types) {
-    SqlQuery q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+    SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
 }

@@ -10,7 +10,7 @@
 #include "oradate.h"
 #include "oraerror.h"
 #include "sqlfunctions.h"
-#include "sqlitequery.h"
+#include "sqlstatement.h"
 
 namespace ocisub {
 
@@ -59,7 +59,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
   FUser = ToUpperAscii(user);
   FDb = FDatabase->Connect();
   try {
-    SqlQuery q(FDb, "SELECT user_id, password FROM ora_users WHERE username = ?");
+    SqlStatement q(FDb, "SELECT user_id, password FROM ora_users WHERE username = ?");
     q.Bind(1, FUser);
     if (!q.Step() || q.Text(1) != ToUpperAscii(password)) Raise(1017);
     FUserId = q.Int(0);
@@ -242,7 +242,7 @@ void Session::Interrupt() { sqlite3_interrupt(FDb); }
 
 std::string Session::ConstraintName(const std::string& owner, const std::string& table,
                                     const std::string& columns, const char* types) {
-  SqlQuery q(FDb,
+  SqlStatement q(FDb,
           "SELECT constraint_name FROM ora_constraints WHERE owner = ? AND table_name = ? "
           "AND (? = '' OR columns = ?) AND instr(?, constraint_type) > 0 ORDER BY constraint_name");
   q.Bind(1, owner).Bind(2, table).Bind(3, columns).Bind(4, columns).Bind(5, std::string(types));
@@ -319,11 +319,12 @@ void Session::RaiseSqlite(int rc, StatementAction action, const std::string& tab
   if (message.rfind("no such column: ", 0) == 0) Raise(904, {"\"" + ToUpperAscii(afterColon()) + "\""});
   if (message.rfind("ambiguous column name", 0) == 0) Raise(918);
   if (message.rfind("no such table", 0) == 0) Raise(942);
+  RaiseForSqliteRefusal(message);
   Raise(600, {message});
 }
 
 int64_t Session::NextVal(const std::string& owner, const std::string& name) {
-  SqlQuery q(FDb,
+  SqlStatement q(FDb,
           "SELECT min_value, max_value, increment_by, cycle_flag, last_number FROM ora_sequences "
           "WHERE owner = ? AND sequence_name = ?");
   q.Bind(1, owner).Bind(2, name);
@@ -338,7 +339,7 @@ int64_t Session::NextVal(const std::string& owner, const std::string& name) {
     next = increment > 0 ? minValue : maxValue;
     FDatabase->RestartSequence(key, next);
   }
-  SqlQuery u(FDb, "UPDATE ora_sequences SET last_number = ? WHERE owner = ? AND sequence_name = ?");
+  SqlStatement u(FDb, "UPDATE ora_sequences SET last_number = ? WHERE owner = ? AND sequence_name = ?");
   u.Bind(1, next + increment).Bind(2, owner).Bind(3, name);
   u.Step();
   if (u.Failed()) RaiseSqlite(u.Failed());
@@ -350,7 +351,7 @@ int64_t Session::CurrVal(const std::string& owner, const std::string& name) {
   std::string key = owner + "." + name;
   auto it = FCurrVal.find(key);
   if (it == FCurrVal.end()) {
-    SqlQuery q(FDb, "SELECT 1 FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
+    SqlStatement q(FDb, "SELECT 1 FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
     q.Bind(1, owner).Bind(2, name);
     if (!q.Step()) Raise(2289);
     Raise(8002, {key});

@@ -169,9 +169,9 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       case OraTypeCode::Rowid: {
         std::string text = TextOf(ctx, v);
         if (text.empty()) return sqlite3_result_null(ctx);
-        // Sizes count characters, not bytes of the UTF-8 text.
-        size_t chars = CharStarts(text).size();
-        if (static_cast<int>(chars) > size) Raise(1401);
+        // Sizes count characters: a VARCHAR2(10) holds ten letters of any script.
+        size_t chars = code == static_cast<int>(OraTypeCode::Rowid) ? text.size() : Utf8CharCount(text);
+        if (size < 0 || chars > static_cast<size_t>(size)) Raise(1401);
         if (code == static_cast<int>(OraTypeCode::Char)) text.append(static_cast<size_t>(size) - chars, ' ');
         return ResultText(ctx, text);
       }
@@ -255,12 +255,39 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// The longest VARCHAR2 value, in bytes.
+constexpr size_t kMaxVarcharBytes = 32767;
+
 // --- strings -----------------------------------------------------------------
 
-void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// The longest text a string function may make from its arguments: the
+// longest VARCHAR2 while they are VARCHAR2 values, as Oracle bounds them; a
+// text of LOB size may grow to twice its size. So no statement, however
+// nested, builds text without bound.
+size_t TextResultLimit(size_t longestArgument) {
+  return longestArgument <= kMaxVarcharBytes ? kMaxVarcharBytes : 2 * longestArgument;
+}
+
+// Concatenation with a LOB among the operands makes a LOB, bounded by the
+// operands alone, as a CLOB is.
+void ConcatLob(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     std::string out;
     for (int i = 0; i < argc; ++i) out += TextOf(ctx, argv[i]);
+    ResultText(ctx, out);
+  });
+}
+
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    size_t longest = 0;
+    for (int i = 0; i < argc; ++i) longest = std::max(longest, static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+    const size_t limit = TextResultLimit(longest);
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+      out += TextOf(ctx, argv[i]);
+      if (out.size() > limit) Raise(1489);
+    }
     ResultText(ctx, out);
   });
 }
@@ -413,15 +440,20 @@ void Replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string from = argc > 1 ? TextOf(ctx, argv[1]) : "";
     std::string to = argc > 2 ? TextOf(ctx, argv[2]) : "";
     if (from.empty()) return ResultText(ctx, s);
+    // Replacing grows a text by a product of lengths.
+    const size_t limit = TextResultLimit(std::max(s.size(), to.size()));
     std::string out;
     size_t at = 0;
     while (true) {
       size_t found = s.find(from, at);
       if (found == std::string::npos) break;
-      out += s.substr(at, found - at) + to;
+      out.append(s, at, found - at).append(to);
+      if (out.size() > limit) Raise(1489);
       at = found + from.size();
     }
-    ResultText(ctx, out + s.substr(at));
+    out.append(s, at, std::string::npos);
+    if (out.size() > limit) Raise(1489);
+    ResultText(ctx, out);
   });
 }
 
@@ -894,6 +926,7 @@ struct Registration {
 const Registration kFunctions[] = {
     {"ora_store", 5, Store, true},
     {"ora_concat", -1, Concat, true},
+    {"ora_concat_lob", -1, ConcatLob, true},
     {"ora_instr", -1, Instr<false>, true},
     {"ora_instrb", -1, Instr<true>, true},
     {"ora_substr", -1, Substr<false>, true},

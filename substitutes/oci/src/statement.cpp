@@ -11,6 +11,7 @@
 #include "lob.h"
 #include "plsql.h"
 #include "session.h"
+#include "sqlstatement.h"
 
 namespace ocisub {
 
@@ -124,14 +125,14 @@ void BindParams(sqlite3_stmt* q, StmtHandle& st, const std::vector<std::string>&
   }
 }
 
-sqlite3_stmt* PrepareSqlite(Session& session, const std::string& sql) {
-  sqlite3_stmt* q = nullptr;
-  int rc = sqlite3_prepare_v2(session.Db(), sql.c_str(), static_cast<int>(sql.size()), &q, nullptr);
+SqlStatement PrepareSqlite(Session& session, const std::string& sql) {
+  SqlStatement q;
+  int rc = q.Prepare(session.Db(), sql);
   if (rc != SQLITE_OK) {
-    sqlite3_finalize(q);
     // A statement that translated but does not prepare is this library's
     // fault: the message names the text it made.
     std::string message = sqlite3_errmsg(session.Db());
+    RaiseForSqliteRefusal(message);
     if (message.rfind("ORA-", 0) != 0 && message.rfind("no such", 0) != 0)
       Raise(600, {message + "], [" + sql});
     session.RaiseSqlite(rc);
@@ -156,14 +157,9 @@ template <class Binder>
 void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query, Binder&& bind) {
   target.CloseCursor();
   if (query.forUpdate) session.BeginWrite(query.lockWait);
-  sqlite3_stmt* q = PrepareSqlite(session, query.sql);
-  try {
-    for (size_t i = 0; i < query.params.size(); ++i) bind(i, query.params[i]).BindTo(q, static_cast<int>(i + 1));
-  } catch (...) {
-    sqlite3_finalize(q);
-    throw;
-  }
-  target.cursor = q;
+  SqlStatement q = PrepareSqlite(session, query.sql);
+  for (size_t i = 0; i < query.params.size(); ++i) bind(i, query.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
+  target.cursor = std::move(q);
   target.session = &session;
   target.columns = query.columns;
   target.described = true;
@@ -262,7 +258,7 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
   const SqlTranslation& t = Translation(st, session);
   st.sqlFunctionCode = kFnSelect;
   if (mode & OCI_DESCRIBE_ONLY) {
-    sqlite3_finalize(PrepareSqlite(session, t.sql));
+    PrepareSqlite(session, t.sql);  // prepared only to check the text: a describe runs nothing
     st.columns = t.columns;
     st.described = true;
     st.isQuery = true;
@@ -277,11 +273,12 @@ CallOutcome ExecuteQuery(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff
   if (mode & OCI_STMT_SCROLLABLE_READONLY) {
     // Read every row now; fetches then move over them.
     while (true) {
-      int rc = sqlite3_step(st.cursor);
+      sqlite3_stmt* cursor = st.cursor.Handle();
+      int rc = sqlite3_step(cursor);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
       std::vector<Value> row;
-      for (int c = 0; c < sqlite3_column_count(st.cursor); ++c) row.push_back(Value::FromColumn(st.cursor, c));
+      for (int c = 0; c < sqlite3_column_count(cursor); ++c) row.push_back(Value::FromColumn(cursor, c));
       st.scrollRows.push_back(std::move(row));
     }
     st.CloseCursor();
@@ -317,11 +314,8 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
   bool anyRow = false;
   int64_t lastRowid = 0;
   session.RunChange(LockWait{}, [&] {
-    sqlite3_stmt* q = PrepareSqlite(session, t.sql);
-    struct Finalizer {
-      sqlite3_stmt* q;
-      ~Finalizer() { sqlite3_finalize(q); }
-    } finalizer{q};
+    SqlStatement statement = PrepareSqlite(session, t.sql);
+    sqlite3_stmt* q = statement.Handle();
     for (ub4 row = rowoff; row < rowoff + iters; ++row) {
       sqlite3_reset(q);
       BindParams(q, st, t.params, row, session);
@@ -403,6 +397,8 @@ void PrepareStatement(StmtHandle& st, std::string text) {
       try {
         st.tokens = Tokenize(std::string_view(st.text).substr(0, static_cast<size_t>(e.Offset())));
       } catch (const OraError&) {
+        // The prefix faults too: the statement stays without tokens, and
+        // the error kept above is what its execute reports.
       }
     }
   }
@@ -659,14 +655,14 @@ CallOutcome WriteRows(StmtHandle& st, Session& session, ub4 rows, ub4 fetched, b
         const std::vector<Value>& values = st.scrollRows[at];
         truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::Of(values[static_cast<size_t>(c)]); });
       } else {
-        int rc = sqlite3_step(st.cursor);
+        int rc = sqlite3_step(st.cursor.Handle());
         if (rc == SQLITE_DONE) {
           st.endOfFetch = true;
           st.CloseCursor();
           break;
         }
         if (rc != SQLITE_ROW) session.RaiseSqlite(rc);
-        truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::OfColumn(st.cursor, c); });
+        truncated |= !WriteRow(st, fetched, session, [&](int c) { return CellView::OfColumn(st.cursor.Handle(), c); });
         ++st.rowCount;
       }
       ++fetched;

@@ -12,15 +12,15 @@ namespace ocisub {
 
 class TokenReader {
 public:
-  TokenReader(const std::vector<Token>& tokens, size_t begin = 0)
-      : T(tokens), p(begin), last(tokens.empty() ? 0 : tokens.size() - 1) {}
+  TokenReader(const std::vector<Token>& list, size_t begin = 0)
+      : tokens(list), pos(begin), lastIndex(list.empty() ? 0 : list.size() - 1) {}
 
-  const Token& Peek(size_t k = 0) const { return p + k < last ? T[p + k] : T[last]; }
-  bool AtEnd() const { return p >= last; }
+  const Token& Peek(size_t k = 0) const { return pos + k < lastIndex ? tokens[pos + k] : tokens[lastIndex]; }
+  bool AtEnd() const { return pos >= lastIndex; }
   bool At(std::string_view w) const { return Peek().Is(w); }
   bool Accept(std::string_view w) {
     if (!At(w)) return false;
-    ++p;
+    ++pos;
     return true;
   }
   void Expect(std::string_view w, int code) {
@@ -33,13 +33,13 @@ public:
   std::string Name(int code = 903) {
     const Token& t = Peek();
     if (t.kind == TokenKind::QuotedIdentifier) {
-      ++p;
+      ++pos;
       if (t.text.size() > 30) Raise(972, {}, t.offset);
       return t.text;
     }
     if (t.kind != TokenKind::Identifier) Fail(code);
     if (t.upper.size() > 30) Fail(972);
-    ++p;
+    ++pos;
     return t.upper;
   }
   // [schema.]name
@@ -58,16 +58,16 @@ public:
       if (AtEnd()) Fail(907);
       if (At("(")) ++depth;
       if (At(")")) --depth;
-      ++p;
+      ++pos;
     } while (depth > 0);
   }
   void ExpectEnd() const {
     if (!AtEnd()) Fail(At(";") ? 911 : 933);
   }
 
-  const std::vector<Token>& T;
-  size_t p;
-  size_t last;
+  const std::vector<Token>& tokens;
+  size_t pos;        // the next token
+  size_t lastIndex;  // the End token
 };
 
 }  // namespace ocisub

@@ -24,6 +24,22 @@ std::vector<size_t> CharStarts(std::string_view text) {
   return out;
 }
 
+size_t Utf8CharCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += Utf8Length(text[i])) ++count;
+  return count;
+}
+
+size_t Utf8PrefixWithin(std::string_view text, size_t room) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t next = end + Utf8Length(text[end]);
+    if (next > room) break;
+    end = next;
+  }
+  return end > text.size() ? text.size() : end;
+}
+
 std::vector<std::string> SplitChars(std::string_view text) {
   std::vector<std::string> out;
   for (size_t i = 0; i < text.size();) {

@@ -1,0 +1,1 @@
+SELECT employees_seq.NEXTVAL, employees_seq.CURRVAL, USER, UID, SYS_CONTEXT('USERENV', 'SESSION_USER') FROM dual

@@ -1,0 +1,8 @@
+CREATE OR REPLACE FUNCTION format_name wrapped
+tw1 228
+f8UPu9ACobMzFTpfxQqY97H5DAkkIXdpEsWozA5vfSjGfscv+ornnIteqniT2OJU
+ID0BViOULUqRZ07LEk7291ItwkWTvXxbb70a+u674N8DesuTbAnpFnSTBLjW52le
+zwlcyCpIKxbRpZqKptQXodtjfO4/i5+idmckkPPhOM76OFUytfgj6MTNCAJpEgrv
+aGBtKjSKjRZyPzfe7Lriq7SBdE/O3IOHZk1Q50dHky+BJe1YqBDlbSqXj/wgdrZn
+tSpWuSoIvu1BNIzo7X/Cp++UHK/15mnxIqDy8lZkoDyXbG37
+09ece8fc

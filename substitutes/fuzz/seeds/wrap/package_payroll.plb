@@ -1,0 +1,7 @@
+CREATE OR REPLACE PACKAGE payroll wrapped
+tw1 177
+YZpNmJ/6Dj6l8L2Kz+joKpIeCixmUVBqGGe2/sWiJxZH0vFdvqIJDladrPQ0gpY2
+OTnPMpdgMh3CEzeEd6SjJcnKnLlx/aQNOBCl/EOhMx355r8SZTNxXopxrA7qt1iA
+8rYQWENd2jG9vyilxB0zG/dkd+YUkTto7PY6yryodp/eOczu3nQhyaLsBmQdEuLY
+C/mdHKg9myk3vGg6BAYcfkrk19PtHktDdyyyAn4U2UxT
+65d1e00b
