@@ -7,6 +7,7 @@
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
 #include "oracle/ociconnection.h"
+#include "oracle/ociworker.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
@@ -77,6 +78,51 @@ int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 
 
 } // namespace
 
+// --- Fetch signal -----------------------------------------------------------------------------
+
+void TFetchSignal::Reset() {
+  std::lock_guard<std::mutex> lock(FMutex);
+  FRunning = true;
+  ++FGeneration;
+}
+
+void TFetchSignal::Pulse() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    ++FGeneration;
+  }
+  FChanged.notify_all();
+}
+
+void TFetchSignal::Set() {
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FRunning = false;
+    ++FGeneration;
+  }
+  FChanged.notify_all();
+}
+
+bool TFetchSignal::Running() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FRunning;
+}
+
+uint64_t TFetchSignal::Generation() const {
+  std::lock_guard<std::mutex> lock(FMutex);
+  return FGeneration;
+}
+
+void TFetchSignal::WaitForChange(uint64_t seen) {
+  std::unique_lock<std::mutex> lock(FMutex);
+  FChanged.wait(lock, [&] { return FGeneration != seen || !FRunning; });
+}
+
+namespace {
+// Set on the worker thread of a background fetch-all.
+thread_local bool tlInFetchWorker = false;
+} // namespace
+
 TOCIRecordSet::TOCIRecordSet() {
   FFetchRows = 25;
   CreateCommand();
@@ -85,6 +131,7 @@ TOCIRecordSet::TOCIRecordSet() {
 TOCIRecordSet::~TOCIRecordSet() {
   // Closes here: the base destructor cannot reach this class's overrides.
   try {
+    StopFetch();
     Close();
   } catch (...) {
     ApplicationHandleException(this);
@@ -176,6 +223,7 @@ void TOCIRecordSet::ExecuteAndFetch() {
 }
 
 void TOCIRecordSet::InternalClose() {
+  StopFetch();
   TOCICommand& command = Command();
   if (command.GetCursorState() > csPrepared) command.SetCursorState(csPrepared);
   FEndOfCursor = false;
@@ -548,6 +596,8 @@ sb4 TOCIRecordSet::GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buff
 // --- Fetching ---------------------------------------------------------------------------------
 
 bool TOCIRecordSet::Fetch(bool backwards) {
+  // While the worker fetches, the rows come from it alone.
+  if (!tlInFetchWorker && FFetchEvent.Running()) return false;
   TOCICommand& command = Command();
   const int state = command.GetCursorState();
   if (backwards || state < csBound || state == csFetched) return false;
@@ -608,6 +658,7 @@ bool TOCIRecordSet::FetchBlock() {
   ++FFetchCalls;
   if (got < rows) FEndOfCursor = true;
   if (got <= 0) return false;
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
   if (FUniDirectional) {
     // One block of records at a time: the records fetched before are gone.
     while (PItemHeader item = FirstItem()) {
@@ -639,6 +690,7 @@ bool TOCIRecordSet::FetchBlock() {
   for (PItemHeader item : added)
     if (!OmitRecord(item)) ++FRecordCount;
   FLongValues.clear();
+  if (tlInFetchWorker) FFetchEvent.Pulse();
   return true;
 }
 
@@ -879,8 +931,28 @@ Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {
 void TOCIRecordSet::FetchAll() {
   TOCICommand& command = Command();
   const int state = command.GetCursorState();
-  if (state == csInactive || state >= csFetchingAll) return;
+  if (state == csInactive || state >= csFetchingAll || FFetchEvent.Running()) return;
+  if (command.GetNonBlocking()) {
+    if (!command.Connection() || !command.Connection()->GetThreadSafety())
+      throw Exception("Session must be Thread Safety");
+    command.SetCursorState(csFetchingAll);
+    FFetchEvent.Reset();
+    try {
+      FFetchWorker = command.Connection()->Workers().StartWorker(
+          [this](std::exception_ptr error) { EndFetchAll(error); }, [this] { BackgroundFetchAll(); }, this);
+    } catch (...) {
+      FFetchEvent.Set();
+      command.SetCursorState(csFetching);
+      throw;
+    }
+    return;
+  }
   command.SetCursorState(csFetchingAll);
+  DoFetchAll();
+}
+
+void TOCIRecordSet::DoFetchAll() {
+  TOCICommand& command = Command();
   try {
     while (Fetch(false)) {
     }
@@ -893,7 +965,133 @@ void TOCIRecordSet::FetchAll() {
   if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
 }
 
+void TOCIRecordSet::BackgroundFetchAll() {
+  tlInFetchWorker = true;
+  struct TEnd {
+    TOCIRecordSet* R;
+    ~TEnd() {
+      tlInFetchWorker = false;
+      R->FFetchEvent.Set();
+    }
+  } end{this};
+  FFetchEvent.Pulse();
+  DoFetchAll();
+}
+
+void TOCIRecordSet::EndFetchAll(std::exception_ptr error) {
+  if (FFetchWorker) {
+    TOCIWorkers::StopWorker(FFetchWorker, false);
+    FFetchWorker.reset();
+  }
+  DoAfterFetchAll(!error);
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (EOraError& e) {
+      bool fail = true;
+      Command().Connection()->DoError(e, fail);
+      if (!fail) Abort();
+    } catch (...) {
+      // Other failures go on to the application's handler unchanged.
+    }
+  }
+}
+
+void TOCIRecordSet::StopFetch() {
+  if (!FFetchWorker) return;
+  TOCIConnection* connection = Command().Connection();
+  // The running fetch is broken and the worker joined; its completion is
+  // never delivered.
+  TOCIWorkers::StopWorker(FFetchWorker, true, [connection] {
+    if (connection) connection->Break();
+  });
+  FFetchWorker.reset();
+  FFetchEvent.Set();
+  TOCICommand& command = Command();
+  if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
+}
+
+void TOCIRecordSet::WaitForFetch() {
+  while (FFetchEvent.Running()) FFetchEvent.WaitForChange(FFetchEvent.Generation());
+}
+
+bool TOCIRecordSet::GetEOF() {
+  // Asked from inside a locked operation, the answer cannot wait: the
+  // worker needs the lock to add rows.
+  if (FReadDepth > 0) return TCRRecordSet::GetEOF();
+  for (;;) {
+    const uint64_t seen = FFetchEvent.Generation();
+    {
+      TReadLock lock(*this);
+      PItemHeader current = CurrentItem();
+      const bool atEnd = !current || !BlockMan().Next(current);
+      if (!atEnd || !FFetchEvent.Running()) return TCRRecordSet::GetEOF();
+    }
+    FFetchEvent.WaitForChange(seen);
+  }
+}
+
+int32_t TOCIRecordSet::GetRecordCount() {
+  TReadLock lock(*this);
+  return TCRRecordSet::GetRecordCount();
+}
+
+void TOCIRecordSet::SetToBegin() {
+  TReadLock lock(*this);
+  TCRRecordSet::SetToBegin();
+}
+
+void TOCIRecordSet::GetRecord(void* recBuf) {
+  TReadLock lock(*this);
+  TCRRecordSet::GetRecord(recBuf);
+}
+
+void TOCIRecordSet::GetNextRecord(void* recBuf) {
+  for (;;) {
+    const uint64_t seen = FFetchEvent.Generation();
+    {
+      TReadLock lock(*this);
+      PItemHeader before = CurrentItem();
+      TCRRecordSet::GetNextRecord(recBuf);
+      // At the end of the rows fetched so far while the worker still adds
+      // rows, the step goes back to where it started, waits for the next
+      // block and tries again.
+      if (!TCRRecordSet::GetEOF() || !FFetchEvent.Running()) return;
+      if (before) SetCurrentItem(before);
+      else TCRRecordSet::SetToBegin();
+    }
+    FFetchEvent.WaitForChange(seen);
+  }
+}
+
+void TOCIRecordSet::GetPriorRecord(void* recBuf) {
+  TReadLock lock(*this);
+  TCRRecordSet::GetPriorRecord(recBuf);
+}
+
+void TOCIRecordSet::PutRecord(void* recBuf) {
+  TReadLock lock(*this);
+  TCRRecordSet::PutRecord(recBuf);
+}
+
+void TOCIRecordSet::AppendRecord(void* recBuf) {
+  TReadLock lock(*this);
+  TCRRecordSet::AppendRecord(recBuf);
+}
+
+void TOCIRecordSet::InsertRecord(void* recBuf) {
+  TReadLock lock(*this);
+  TCRRecordSet::InsertRecord(recBuf);
+}
+
+void TOCIRecordSet::DeleteRecord() {
+  TReadLock lock(*this);
+  TCRRecordSet::DeleteRecord();
+}
+
 void TOCIRecordSet::SetToEnd() {
+  WaitForFetch();
+  TReadLock lock(*this);
   const int state = Command().GetCursorState();
   if (state >= csBound && state < csFetchingAll) FetchAll();
   TCRRecordSet::SetToEnd();

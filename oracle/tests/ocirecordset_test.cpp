@@ -287,6 +287,45 @@ TEST_F(OCIRecordSet, FailuresLeaveTheRecordSetUsable) {
   other->Close();
 }
 
+// A non-blocking command fetches everything on a worker; the reader walks
+// the rows as they arrive and waits at the end of those fetched so far.
+TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
+  Numbers(300);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", 7);
+    rs->SetProp(prFetchAll, true);
+    rs->Command().SetProp(prNonBlocking, true);
+    rs->Open();
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), 300u) << "no row lost at a block edge";
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
+    rs->WaitForFetch();
+    EXPECT_FALSE(rs->Fetching());
+    EXPECT_EQ(rs->GetRecordCount(), 300);
+    EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+  }
+  // Closing while the worker still fetches stops and joins it; the record
+  // set opens again.
+  auto rs = RecordSet("SELECT id FROM n ORDER BY id", 1);
+  rs->SetProp(prFetchAll, true);
+  rs->Command().SetProp(prNonBlocking, true);
+  rs->Open();
+  rs->Close();
+  EXPECT_FALSE(rs->Fetching());
+  rs->Open();
+  rs->SetToEnd();
+  EXPECT_EQ(rs->GetRecordCount(), 300) << "the end waits for the whole fetch";
+  rs->Close();
+  // Without a thread-safe session nothing starts.
+  db->SetProp(prThreadSafety, false);
+  auto unsafe = RecordSet("SELECT id FROM n", 10);
+  unsafe->SetProp(prFetchAll, true);
+  unsafe->Command().SetProp(prNonBlocking, true);
+  EXPECT_RAISES(Exception, unsafe->Open(), "Session must be Thread Safety");
+  db->SetProp(prThreadSafety, true);
+}
+
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   Numbers(5);
   auto rs = RecordSet("SELECT id, name FROM n", 4);
