@@ -6,6 +6,8 @@
 
 #include "oracle/oradataset.h"
 #include "oracle/orafields.h"
+#include "oracle/orainterval.h"
+#include "oracle/oratimestamp.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "platform/classes/filer.h"
@@ -597,4 +599,54 @@ TEST_F(OraComponents, LobParametersGoInAndComeOut) {
   check->Next();
   EXPECT_TRUE(check->FieldByName("BODY")->IsNull());
   EXPECT_TRUE(check->FieldByName("PIC")->IsNull());
+}
+
+TEST_F(OraComponents, TimeStampIntervalAndNumberParametersBindTheirValues) {
+  Exec("CREATE TABLE ev (at TIMESTAMP(3), span INTERVAL DAY(2) TO SECOND(6), big NUMBER(20))");
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SQL()->SetText("INSERT INTO ev VALUES (:AT, :SPAN, :BIG)");
+  TOraParam* at = insert.Params()->ParamByName("AT");
+  at->SetDataType(ftTimeStamp);
+  ASSERT_NE(dynamic_cast<TOraTimeStamp*>(at->ValueObject()), nullptr);
+  static_cast<TOraTimeStamp*>(at->ValueObject())->SetAsDateTime(EncodeDate(2020, 1, 2) + EncodeTime(3, 4, 5, 0));
+  TOraParam* span = insert.Params()->ParamByName("SPAN");
+  span->SetDataType(ftIntervalDS);
+  span->SetAsString("+01 02:03:04.000000");
+  TOraParam* big = insert.Params()->ParamByName("BIG");
+  big->SetDataType(ftOraNumber);
+  big->SetAsString("12345678901234567");
+  EXPECT_FALSE(big->IsNull());
+  insert.Execute();
+  big->Clear();
+  EXPECT_TRUE(VarIsNull(big->Value()));
+  span->Clear();
+  static_cast<TOraTimeStamp*>(at->ValueObject())->SetIsNull(true);
+  insert.Execute();
+
+  auto check = Query("SELECT at, span, big FROM ev ORDER BY at");
+  session->Options()->SetEnableNumbers(true);
+  check->Open();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", check->FieldByName("AT")->AsDateTime()), "2020-01-02 03:04:05");
+  EXPECT_EQ(check->FieldByName("SPAN")->AsString().substr(0, 12), "+01 02:03:04");
+  EXPECT_EQ(check->FieldByName("BIG")->AsString(), "12345678901234567");
+  check->Next();
+  EXPECT_TRUE(check->FieldByName("AT")->IsNull());
+  EXPECT_TRUE(check->FieldByName("SPAN")->IsNull());
+  EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
+
+  // Output parameters take the server's values.
+  TOraSQL block(nullptr);
+  block.SetSession(session.get());
+  block.SQL()->SetText("BEGIN :N := 6 * 7; :T := TIMESTAMP '2021-12-31 23:59:58'; END;");
+  TOraParam* n = block.Params()->ParamByName("N");
+  n->SetDataType(ftOraNumber);
+  n->SetParamType(ptOutput);
+  TOraParam* t = block.Params()->ParamByName("T");
+  t->SetDataType(ftTimeStamp);
+  t->SetParamType(ptOutput);
+  block.Execute();
+  EXPECT_EQ(n->AsInteger(), 42);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<TOraTimeStamp*>(t->ValueObject())->GetAsDateTime()),
+            "2021-12-31 23:59:58");
 }
