@@ -21,7 +21,9 @@
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "oracle/orasqltext.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
+#include "platform/classes/streams.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
@@ -371,6 +373,62 @@ void TOraParams::ReleaseObjects() {
     else if (auto* lob = dynamic_cast<TOraLob*>(object)) lob->FreeLob();
     else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->FreeDescriptor();
     else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->FreeDescriptor();
+  }
+}
+
+void TOraParams::DefineProperties(TFiler& filer) {
+  TDAParams::DefineProperties(filer);
+  filer.DefineBinaryProperty("Data", [this](TStream& stream) { ReadData(stream); }, {}, false);
+}
+
+namespace {
+
+template <class T>
+T ReadValue(TStream& stream) {
+  T value{};
+  if (stream.Read(&value, sizeof value) != sizeof value) throw EReadError("Parameter data is truncated");
+  return value;
+}
+
+} // namespace
+
+void TOraParams::ReadData(TStream& stream) {
+  // The longest value the format holds, and room for a terminator of two
+  // bytes, so no value is read without one.
+  constexpr uint16_t kValueBuffer = 2048;
+  const uint8_t version = ReadValue<uint8_t>(stream);
+  const uint16_t count = ReadValue<uint16_t>(stream);
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t nameLength = ReadValue<uint8_t>(stream);
+    std::string name(nameLength, '\0');
+    if (nameLength && stream.Read(name.data(), nameLength) != nameLength)
+      throw EReadError("Parameter data is truncated");
+    TOraParam* param = ParamByName(name);
+    const TFieldType type = OraTypeToFieldType(ReadValue<uint16_t>(stream));
+    param->SetDataType(type);
+    if (type != ftUnknown && type != ftBlob && type != ftMemo && type != ftCursor) {
+      const bool wide = type == ftWideString || type == ftFixedWideChar;
+      if (type == ftString || type == ftFixedChar || wide) param->SetSize(ReadValue<int32_t>(stream));
+      const uint16_t length = ReadValue<uint16_t>(stream);
+      if (length > kValueBuffer) throw EReadError("Value of parameter " + name + " is too long");
+      std::vector<char> value(kValueBuffer + 2, 0);
+      if (length && stream.Read(value.data(), length) != length) throw EReadError("Parameter data is truncated");
+      const bool object = type == ftADT || type == ftArray || type == ftReference || type == ftDataSet;
+      if (wide) {
+        std::u16string text(length / 2, u'\0');
+        std::memcpy(text.data(), value.data(), text.size() * 2);
+        param->SetAsWideString(Utf8ToWide(Utf16ToUtf8(text)));
+      } else if (type == ftString || type == ftFixedChar) {
+        param->SetAsString(std::string(value.data(), std::strlen(value.data())));
+        param->SetDataType(type);
+      } else if (!object) {
+        param->SetData(value.data());
+      }
+    }
+    if (ReadValue<uint8_t>(stream) != 0) param->Clear();
+    param->SetTable(ReadValue<uint8_t>(stream) != 0);
+    param->SetLength(ReadValue<int32_t>(stream));
+    if (version > 1) param->SetParamType(static_cast<TParamType>(ReadValue<uint8_t>(stream)));
   }
 }
 

@@ -17,6 +17,8 @@ class TOCIRecordSet;
 class TOraFile;
 class TOraLob;
 class TOraSession;
+class TFiler;
+class TStream;
 class TStrings;
 class TStringList;
 
@@ -82,6 +84,12 @@ public:
   }
   // Lets go of the value objects held for the session.
   void ReleaseObjects();
+  // Older forms keep parameter values in a binary property "Data", read
+  // here and never written.
+  void DefineProperties(TFiler& filer) override;
+  // Reads that property's stream; malformed or truncated data raises
+  // EReadError, and a name that is not a parameter raises as ParamByName.
+  void ReadData(TStream& stream);
 };
 
 // --- SQL component ------------------------------------------------------------------------------

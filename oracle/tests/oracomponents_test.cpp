@@ -5,14 +5,17 @@
 #include "oracle/tests/oratest.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/oracursor.h"
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
 #include "oracle/oratimestamp.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -650,3 +653,65 @@ TEST_F(OraComponents, TimeStampIntervalAndNumberParametersBindTheirValues) {
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<TOraTimeStamp*>(t->ValueObject())->GetAsDateTime()),
             "2021-12-31 23:59:58");
 }
+
+namespace {
+
+// Bytes of the parameter data of older forms, little-endian.
+class TParamData {
+public:
+  TParamData& U8(uint8_t v) { return Put(&v, 1); }
+  TParamData& U16(uint16_t v) { return Put(&v, 2); }
+  TParamData& I32(int32_t v) { return Put(&v, 4); }
+  TParamData& Text(const std::string& s) { return Put(s.data(), s.size()); }
+  TParamData& Name(const std::string& s) { return U8(static_cast<uint8_t>(s.size())).Text(s); }
+  std::unique_ptr<TMemoryStream> Stream() const {
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->WriteBuffer(FBytes.data(), static_cast<int64_t>(FBytes.size()));
+    stream->SetPosition(0);
+    return stream;
+  }
+
+private:
+  TParamData& Put(const void* p, size_t n) {
+    FBytes.append(static_cast<const char*>(p), n);
+    return *this;
+  }
+  std::string FBytes;
+};
+
+TEST(OraParams, OlderFormsDataIsReadSafely) {
+  TOraSQL sql(nullptr);
+  sql.SQL()->SetText("SELECT :NAME, :N, :OUTCUR FROM dual");
+  TParamData data;
+  data.U8(2).U16(3);
+  data.Name("NAME").U16(dtString).I32(30).U16(5).Text("hello").U8(0).U8(0).I32(1).U8(ptInput);
+  data.Name("n").U16(dtInt32).U16(4).I32(77).U8(0).U8(0).I32(1).U8(ptInputOutput);
+  data.Name("OUTCUR").U16(dtCursor).U8(0).U8(0).I32(1).U8(ptOutput);
+  sql.Params()->ReadData(*data.Stream());
+  TOraParams* params = sql.Params();
+  EXPECT_EQ(params->ParamByName("NAME")->DataType(), ftString);
+  EXPECT_EQ(params->ParamByName("NAME")->AsString(), "hello");
+  EXPECT_EQ(params->ParamByName("NAME")->TDAParam::Size(), 30);
+  EXPECT_EQ(params->ParamByName("N")->AsInteger(), 77);
+  EXPECT_EQ(params->ParamByName("N")->ParamType(), ptInputOutput);
+  EXPECT_EQ(params->ParamByName("OUTCUR")->DataType(), ftCursor);
+  EXPECT_EQ(params->ParamByName("OUTCUR")->ParamType(), ptOutput);
+
+  // A cleared value reads as null; a value longer than the format holds,
+  // cut data and an unknown name are refused.
+  TParamData cleared;
+  cleared.U8(1).U16(1).Name("N").U16(dtInt32).U16(4).I32(5).U8(1).U8(0).I32(1);
+  params->ReadData(*cleared.Stream());
+  EXPECT_TRUE(params->ParamByName("N")->IsNull());
+  TParamData tooLong;
+  tooLong.U8(1).U16(1).Name("NAME").U16(dtString).I32(30).U16(4000).Text(std::string(4000, 'x'));
+  EXPECT_THROW(params->ReadData(*tooLong.Stream()), EReadError);
+  TParamData cut;
+  cut.U8(1).U16(2).Name("N").U16(dtInt32).U16(4).I32(5).U8(0).U8(0);
+  EXPECT_THROW(params->ReadData(*cut.Stream()), EReadError);
+  TParamData unknown;
+  unknown.U8(1).U16(1).Name("NOPE").U16(dtInt32);
+  EXPECT_THROW(params->ReadData(*unknown.Stream()), EDatabaseError);
+}
+
+} // namespace
