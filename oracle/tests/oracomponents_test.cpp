@@ -293,6 +293,23 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   query->SetNonBlocking(true);
   query->Open();
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+
+  // Fetching everything in the background: the walk waits for the rows
+  // still coming, and the last record is the server's last.
+  Exec("CREATE TABLE many (n NUMBER(9))");
+  for (int n = 1; n <= 250; ++n) Exec("INSERT INTO many VALUES (" + std::to_string(n) + ")");
+  auto all = Query("SELECT n FROM many ORDER BY n");
+  all->SetNonBlocking(true);
+  all->SetFetchAll(true);
+  all->SetFetchRows(10);
+  all->Open();
+  std::vector<std::string> values = Column(*all, "N");
+  ASSERT_EQ(values.size(), 250u);
+  EXPECT_EQ(values.back(), "250");
+  all->Last();
+  EXPECT_EQ(all->FieldByName("N")->AsInteger(), 250);
+  EXPECT_EQ(all->RecordCount(), 250);
+  all->Close();
 }
 
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
