@@ -912,12 +912,7 @@ Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {
   TSharedObject* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
   if (!object) return Null();
   switch (desc->DataType) {
-    case dtCLOB: {
-      auto* lob = static_cast<TOraLob*>(object);
-      std::string text(lob->GetSize(), '\0');
-      if (!text.empty()) lob->Read(0, static_cast<uint32_t>(text.size()), text.data());
-      return text;
-    }
+    case dtCLOB: return static_cast<TOraLob*>(object)->GetAsString();
     case dtTimeStamp:
     case dtTimeStampTZ:
     case dtTimeStampLTZ: return VarFromDateTime(static_cast<TOraTimeStamp*>(object)->GetAsDateTime());

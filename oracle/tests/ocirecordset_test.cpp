@@ -425,6 +425,8 @@ TEST_F(OCIRecordSetValues, RowsOfEveryBlockKeepTheirOwnValues) {
 }
 
 TEST_F(OCIRecordSetValues, DeferredLobsAreReadOnDemand) {
+  // Characters beyond ASCII: the server counts characters, the text bytes.
+  Exec("UPDATE v SET body = 'Grüße, first text' WHERE id = 1");
   auto rs = RecordSet("SELECT body FROM v WHERE id = 1");
   rs->SetProp(prDeferredLobRead, true);
   rs->Open();
@@ -434,7 +436,7 @@ TEST_F(OCIRecordSetValues, DeferredLobsAreReadOnDemand) {
   auto* body = LobOf(*rs, 0, buf);
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->GetNeedReadLob());
-  EXPECT_EQ(rs->GetFieldAsVariant(1, buf).AsString(), "first text");
+  EXPECT_EQ(rs->GetFieldAsVariant(1, buf).AsString(), "Grüße, first text");
   rs->FreeRecBuf(buf);
 }
 
