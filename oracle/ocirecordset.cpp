@@ -1,4 +1,5 @@
-// The OCI record set: describe, block fetch and LONG pieces.
+// The OCI record set: describe, block and row-by-row fetch, LONG pieces,
+// value objects and the background fetch-all.
 #include "oracle/ocirecordset.h"
 
 #include <cstring>
@@ -543,7 +544,10 @@ void TOCIRecordSet::AllocFetchBuffer() {
   }
   if (FColumns.empty()) return;
   FRowSize = Align(offset, 8);
-  const int rows = std::max(FFetchRows, 1);
+  FPiecewise = false;
+  if (Command().GetCommandCallStyle() == clOCI7)
+    for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
+  const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
   FFetchBuffer.assign(static_cast<size_t>(FRowSize) * static_cast<size_t>(rows), 0);
 }
 
@@ -551,9 +555,15 @@ void TOCIRecordSet::DefineBlock() {
   TOCICommand& command = Command();
   char* base = FFetchBuffer.data();
   for (TColumn& column : FColumns) {
-    if (column.Long) {
+    if (column.Long && command.GetCommandCallStyle() == clOCI7) {
+      // The column's context names it when its pieces are asked for.
+      command.DefinePiecewiseField(column.Define, &column, reinterpret_cast<int16_t*>(base + column.IndicatorOffset));
+    } else if (column.Long) {
       if (command.GetCommandCallStyle() != clOCI8) Unsupported();
       command.DefineDynamicField(column.Define, this, command.Connection()->GetCharsetId(), &LongPieceCallback);
+    } else if (FPiecewise) {
+      command.DefineField(column.Define, base + column.ValueOffset,
+                          reinterpret_cast<int16_t*>(base + column.IndicatorOffset));
     } else {
       command.DefineArrayField(column.Define, base + column.ValueOffset,
                                reinterpret_cast<int16_t*>(base + column.IndicatorOffset), FRowSize, FRowSize);
@@ -626,6 +636,7 @@ bool TOCIRecordSet::FetchBlock() {
   if (FFetchBuffer.empty() && FRowSize == 0) AllocFetchBuffer();
   if (FColumns.empty()) return false;
   if (!FDefined) DefineBlock();
+  if (FPiecewise) return FetchPiecewise();
   struct TReleaseStaged {
     TOCIRecordSet* R;
     ~TReleaseStaged() { R->ReleaseStaged(); }
@@ -658,6 +669,12 @@ bool TOCIRecordSet::FetchBlock() {
   ++FFetchCalls;
   if (got < rows) FEndOfCursor = true;
   if (got <= 0) return false;
+  AddRecords(got);
+  if (tlInFetchWorker) FFetchEvent.Pulse();
+  return true;
+}
+
+void TOCIRecordSet::AddRecords(int count) {
   std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
   if (FUniDirectional) {
     // One block of records at a time: the records fetched before are gone.
@@ -670,9 +687,9 @@ bool TOCIRecordSet::FetchBlock() {
   // Rows become records only once all of them are complete; a failure
   // takes back the records of this block.
   std::vector<PItemHeader> added;
-  added.reserve(static_cast<size_t>(got));
+  added.reserve(static_cast<size_t>(count));
   try {
-    for (int row = 0; row < got; ++row) {
+    for (int row = 0; row < count; ++row) {
       PItemHeader item = AppendItem();
       added.push_back(item);
       void* record = BlockMan().GetRecordData(item);
@@ -690,8 +707,51 @@ bool TOCIRecordSet::FetchBlock() {
   for (PItemHeader item : added)
     if (!OmitRecord(item)) ++FRecordCount;
   FLongValues.clear();
-  if (tlInFetchWorker) FFetchEvent.Pulse();
-  return true;
+}
+
+bool TOCIRecordSet::FetchPiecewise() {
+  TOCICommand& command = Command();
+  size_t longCount = 0;
+  for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
+  bool got = false;
+  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
+    FLongValues.clear();
+    FLongValues.resize(longCount);
+    sword status = command.FetchPiece(OCI_FETCH_NEXT, 0);
+    while (status == -3130) {
+      void* handle = nullptr;
+      uint8_t direction = 0, piece = 0;
+      uint32_t iteration = 0, index = 0;
+      command.GetPieceInfo(handle, direction, piece, iteration, index);
+      size_t longIndex = 0;
+      bool found = false;
+      for (TColumn& column : FColumns) {
+        if (!column.Long) continue;
+        if (&column == handle) {
+          found = true;
+          break;
+        }
+        ++longIndex;
+      }
+      if (!found) throw Exception("Assertion failure (OraClasses): no field owns the piece");
+      TLongValue& value = FLongValues[longIndex];
+      value.Pieces.emplace_back(kLongPieceSize);
+      value.Lengths.push_back(kLongPieceSize);
+      command.SetPieceInfo(handle, OCI_HTYPE_DEFINE, value.Pieces.back().data(), &value.Lengths.back(), piece,
+                           &value.Indicator);
+      status = command.FetchPiece(OCI_FETCH_NEXT, 0);
+    }
+    ++FFetchCalls;
+    if (status != 0) {
+      FEndOfCursor = true;
+      break;
+    }
+    AddRecords(1);
+    got = true;
+  }
+  FLongValues.clear();
+  if (got && tlInFetchWorker) FFetchEvent.Pulse();
+  return got;
 }
 
 void TOCIRecordSet::StoreRow(int row, void* record) {

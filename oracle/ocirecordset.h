@@ -134,6 +134,11 @@ private:
   void FreeFetchBuffer();
   void DefineBlock();
   bool FetchBlock();
+  // Row by row: LONG columns under the OCI 7 calls come in pieces of one
+  // row at a time.
+  bool FetchPiecewise();
+  // Makes the rows 0 .. count - 1 of the fetch buffer records.
+  void AddRecords(int count);
   void StoreRow(int row, void* record);
   // A new value object for a column of `dataType`; nullptr for other types.
   TSharedObject* CreateValueObject(const TFieldDesc& field);
@@ -165,6 +170,7 @@ private:
   bool FFieldsAsString = false;
   bool FEndOfCursor = false;
   bool FDefined = false;
+  bool FPiecewise = false;
   int FFetchCalls = 0;
   std::vector<TColumn> FColumns;
   std::vector<char> FFetchBuffer;

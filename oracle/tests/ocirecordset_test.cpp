@@ -197,6 +197,37 @@ TEST_F(OCIRecordSet, LongValueArrivesInPieces) {
   EXPECT_TRUE(VarIsNull(rows[1][1]));
 }
 
+// Under the OCI 7 calls a LONG column is read row by row, its value in
+// pieces asked for by the column's context.
+TEST_F(OCIRecordSet, LongValuesRowByRowOverOci7) {
+  Exec("CREATE TABLE lt7 (id NUMBER(5), l LONG, s VARCHAR2(10))");
+  std::string big(150000, 'x');
+  for (size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>('a' + (i / 1000) % 26);
+  auto insert = Command("INSERT INTO lt7 VALUES (1, :l, 'one')");
+  insert->Prepare();
+  Param(*insert, "l")->SetDataType(dtMemo);
+  Param(*insert, "l")->SetValue(big);
+  insert->Execute(1);
+  Exec("INSERT INTO lt7 VALUES (2, NULL, 'two')");
+  Exec("INSERT INTO lt7 VALUES (3, 'short', NULL)");
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(old->CreateRecordSet()));
+  rs->SetSQL("SELECT id, l, s FROM lt7 ORDER BY id");
+  rs->SetProp(prFetchRows, 2);
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][1].AsString().size(), big.size());
+  EXPECT_TRUE(rows[0][1].AsString() == big);
+  EXPECT_EQ(rows[0][2].AsString(), "one");
+  EXPECT_TRUE(VarIsNull(rows[1][1]));
+  EXPECT_EQ(rows[1][2].AsString(), "two");
+  EXPECT_EQ(rows[2][1].AsString(), "short");
+  EXPECT_TRUE(VarIsNull(rows[2][2]));
+  EXPECT_EQ(rs->FetchCalls(), 4) << "one fetch a row, and one that finds the end";
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+}
+
 TEST_F(OCIRecordSet, UniDirectionalKeepsOneBlock) {
   Numbers(100);
   auto rs = RecordSet("SELECT id FROM n ORDER BY id");
