@@ -1079,6 +1079,21 @@ void TCustomOraQuery::AssignTo(TPersistent* dest) {
   TOraDataSet::AssignTo(dest);
 }
 
+void TOraDataSet::InternalEdit() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalEdit();
+}
+
+void TOraDataSet::InternalInsert() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalInsert();
+}
+
+void TOraDataSet::InternalDelete() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalDelete();
+}
+
 TFieldType TOraDataSet::GetFieldType(uint16_t dataType) {
   return (dataType & 0xFF) >= dtRowId ? OraTypeToFieldType(dataType) : TCustomDADataSet::GetFieldType(dataType);
 }

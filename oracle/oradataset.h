@@ -229,6 +229,11 @@ protected:
   void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
   void DoOnNewRecord() override;
+  // Changes wait for a background fetch-all to end: the rows it adds share
+  // the record store's string heap with the record being edited.
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalDelete() override;
   bool PerformDelete() override;
   bool PerformUpdate() override;
   int GetRecCount() override;

@@ -5,6 +5,7 @@
 #include "oracle/tests/oratest.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/ocirecordset.h"
 #include "oracle/oracursor.h"
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
@@ -308,6 +309,16 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   EXPECT_EQ(values.back(), "250");
   all->Last();
   EXPECT_EQ(all->FieldByName("N")->AsInteger(), 250);
+  EXPECT_EQ(all->RecordCount(), 250);
+  all->Close();
+  // An edit started while rows still arrive waits for the last of them.
+  all->SQLUpdate()->SetText("UPDATE many SET n = :N WHERE n = :OLD_N");
+  all->SetFetchRows(1);
+  all->Open();
+  all->Edit();
+  EXPECT_FALSE(all->OCIRecordSet()->Fetching());
+  all->FieldByName("N")->SetAsInteger(1000);
+  all->Post();
   EXPECT_EQ(all->RecordCount(), 250);
   all->Close();
 }
