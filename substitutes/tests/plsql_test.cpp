@@ -213,8 +213,9 @@ TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
   const Case cases[] = {
       {"unknown procedure", "BEGIN nosuch(1); END;", "PLS-00201: identifier 'NOSUCH' must be declared"},
       {"stored procedure", "BEGIN touch; END;", "PLS-00999: implementation restriction"},
-      {"declarations", "DECLARE x NUMBER; BEGIN x := 1; END;", "PLS-00999: implementation restriction"},
-      {"loops", "BEGIN FOR i IN 1..3 LOOP NULL; END LOOP; END;", "PLS-00999: implementation restriction"},
+      {"CASE statements", "BEGIN CASE WHEN 1 = 1 THEN NULL; END CASE; END;", "PLS-00999: implementation restriction"},
+      {"cursor FOR loops", "BEGIN FOR r IN (SELECT * FROM dept) LOOP NULL; END LOOP; END;",
+       "PLS-00999: implementation restriction"},
       {"empty block", "BEGIN END;", "PLS-00103: Encountered the symbol \"END\""},
       {"unknown table", "BEGIN SELECT x INTO :a FROM nosuch; END;", "PL/SQL: ORA-00942: table or view does not exist"},
   };

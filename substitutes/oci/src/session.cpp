@@ -238,7 +238,10 @@ void Session::Reconnect() {
   FCurrVal.clear();
 }
 
-void Session::Interrupt() { sqlite3_interrupt(FDb); }
+void Session::Interrupt() {
+  FBreak = true;
+  sqlite3_interrupt(FDb);
+}
 
 std::string Session::ConstraintName(const std::string& owner, const std::string& table,
                                     const std::string& columns, const char* types) {

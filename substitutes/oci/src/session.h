@@ -4,6 +4,7 @@
 // of SQLite failures into ORA errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,6 +94,20 @@ public:
   // OCIBreak: stops the running SQLite call; the call then fails with
   // ORA-01013.
   void Interrupt();
+  // Whether a break came since the last ClearBreak: PL/SQL loops that run
+  // no SQL look here.
+  bool BreakRequested() const { return FBreak; }
+  void ClearBreak() { FBreak = false; }
+
+  // DBMS_OUTPUT of this session: off until ENABLE; complete lines wait in
+  // `lines` for GET_LINE, a PUT without its NEW_LINE in `partial`.
+  struct ServerOutput {
+    bool enabled = false;
+    std::vector<std::string> lines;
+    size_t read = 0;  // lines already taken by GET_LINE
+    std::string partial;
+  };
+  ServerOutput& Output() { return FOutput; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
@@ -123,6 +138,8 @@ private:
   int FTransactionCount = 0;
   std::vector<std::string> FSavepoints;
   std::map<std::string, int64_t> FCurrVal;
+  std::atomic<bool> FBreak{false};
+  ServerOutput FOutput;
 };
 
 }  // namespace ocisub

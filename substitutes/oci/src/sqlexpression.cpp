@@ -323,6 +323,10 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       ++FPos;
       e.sql = AddParam(t);
       e.isBind = true;
+      if (FBindTypes) {
+        auto declared = FBindTypes->find(t.upper);
+        if (declared != FBindTypes->end()) e.type = declared->second;
+      }
       return e;
     case TokenKind::End:
       Fail(936);

@@ -96,6 +96,9 @@ public:
   std::string Condition(const std::vector<ColumnDesc>& columns);
   SqlTranslation Expression();
   void SetLobLocators(bool on) { FLobLocators = on; }
+  // The types of binds that have one (PL/SQL variables); others take the
+  // type of their value.
+  void SetBindTypes(const BindTypes* types) { FBindTypes = types; }
 
   // ---- the token cursor ----
   const Token& Peek(size_t k = 0) const { return FPos + k < FEnd ? FTokens[FPos + k] : FEndToken; }
@@ -200,6 +203,7 @@ private:
   int FDepth = 0;
   bool FForUpdate = false;
   bool FLobLocators = true;
+  const BindTypes* FBindTypes = nullptr;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,20 @@ struct SqlTranslation {
   std::vector<std::string> returningBinds;
 };
 
+// Bind names (upper case) with a declared type, as PL/SQL variables have.
+using BindTypes = std::map<std::string, OraType>;
+
 // Translates the query or DML statement in tokens [begin, end). `allowInto`
 // accepts SELECT ... INTO bind targets (statements inside PL/SQL blocks).
 // With `lobLocators` a query's LOB columns of stored tables bring their
 // rows' rowids as hidden result columns after the select list.
 // Raises the ORA error Oracle gives for the text, with its offset.
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto = false, bool lobLocators = true);
+                            bool allowInto = false, bool lobLocators = true, const BindTypes* bindTypes = nullptr);
 
 // "SELECT <expression>" for the expression in tokens [begin, end).
 SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin,
-                                   size_t end);
+                                   size_t end, const BindTypes* bindTypes = nullptr);
 
 // A condition over the columns of one table, named without qualifier
 // (CHECK constraints). Binds raise ORA-01027.

@@ -1,0 +1,1191 @@
+// The PL/SQL interpreter of anonymous blocks. Compiling walks the tokens
+// once, resolves every name a statement uses against the declarations in
+// scope and translates each expression and SQL statement with the
+// variables turned into SQLite parameters; running walks the tree.
+#include "plsqlrun.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "catalog.h"
+#include "convert.h"
+#include "oraerror.h"
+#include "session.h"
+#include "sqlstatement.h"
+#include "translator.h"
+
+namespace ocisub {
+namespace {
+
+// Parameter names the compiler gives a block's own values: a variable's
+// slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
+constexpr char kVariableMark = '\x01';
+constexpr char kSpecialMark = '\x02';
+
+const char* const kExpectStatement =
+    "begin case declare exit for goto if loop mod null pragma raise return select update while with "
+    "<an identifier> <a double-quoted delimited-identifier> <a bind variable> << close current delete "
+    "fetch lock insert open rollback savepoint set sql execute commit forall merge pipe";
+
+// Deepest nesting of blocks, loops and IFs the compiler takes.
+constexpr int kMaxNesting = 255;
+
+[[noreturn]] void CompileFailure(const Token& at, const std::string& text,
+                                 const char* ignored = "PL/SQL: Statement ignored") {
+  std::string where = "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ":\n";
+  throw OraError(6550, "ORA-06550: " + where + text + "\nORA-06550: " + where + ignored);
+}
+
+const Token& TokenAt(const std::vector<Token>& tokens, int offset, size_t from) {
+  size_t best = from;
+  for (size_t i = from; i < tokens.size(); ++i)
+    if (tokens[i].offset <= offset) best = i;
+  return tokens[best];
+}
+
+// The exceptions PL/SQL names, with the ORA numbers they stand for.
+const std::map<std::string, int>& PredefinedExceptions() {
+  static const std::map<std::string, int> names = {
+      {"NO_DATA_FOUND", 1403},   {"TOO_MANY_ROWS", 1422},   {"ZERO_DIVIDE", 1476},
+      {"VALUE_ERROR", 6502},     {"INVALID_NUMBER", 1722},  {"DUP_VAL_ON_INDEX", 1},
+      {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511}, {"LOGIN_DENIED", 1017},
+      {"PROGRAM_ERROR", 6501},   {"STORAGE_ERROR", 6500},   {"TIMEOUT_ON_RESOURCE", 51},
+      {"CASE_NOT_FOUND", 6592},  {"NOT_LOGGED_ON", 1012},   {"ROWTYPE_MISMATCH", 6504}};
+  return names;
+}
+
+struct Variable {
+  std::string name;
+  OraType type;
+  bool boolean = false;
+  bool constant = false;
+  bool notNull = false;
+  bool exception = false;
+  int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
+  Value value;
+};
+
+// RAISE of a declared exception without an ORA number of its own.
+class UserException : public OraError {
+public:
+  explicit UserException(int slot)
+      : OraError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception"), FSlot(slot) {}
+  int Slot() const { return FSlot; }
+
+private:
+  int FSlot;
+};
+
+struct Expression {
+  SqlTranslation sql;
+  SqlStatement statement;  // prepared on first use
+};
+using ExpressionPtr = std::unique_ptr<Expression>;
+
+struct Node;
+using NodeList = std::vector<std::unique_ptr<Node>>;
+
+enum class Op {
+  Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
+  Raise, RaiseApplicationError, PutLine, Put, NewLine, Enable, Disable, GetLine
+};
+
+struct Handler {
+  std::vector<int> codes;  // ORA numbers
+  std::vector<int> slots;  // declared exceptions
+  bool others = false;
+  NodeList body;
+};
+
+struct Node {
+  Op op = Op::Null;
+  int line = 0;
+  int slot = -1;            // Assign, For: the variable; Raise: the exception (-1: the one being handled)
+  int code = 0;             // Raise of a predefined exception
+  std::string target;       // BindAssign, OpenFor: the bind
+  std::string label;        // loops: their label; Exit: the loop it leaves
+  bool reverse = false;
+  std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
+  std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
+  SqlTranslation sql;
+  std::vector<int> declared;         // Block: its variables
+  std::vector<ExpressionPtr> inits;  // their initial values (null: NULL)
+  std::vector<Handler> handlers;
+  std::vector<std::string> outputs;  // GetLine: where the line and status go
+};
+
+enum class Flow { Next, Exit };
+
+class Interpreter {
+public:
+  Interpreter(Session& s, const std::vector<Token>& tokens, BlockContext& context)
+      : FSession(s), FTokens(tokens), FContext(context) {}
+
+  void Run() {
+    FPos = 0;
+    std::unique_ptr<Node> top = Block("");
+    Accept(";");
+    if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
+
+    FSession.ClearBreak();
+    try {
+      if (FHasDml && !FHasTransactionControl)
+        FSession.RunChange(LockWait{}, [&] { Execute(*top); });
+      else
+        Execute(*top);
+    } catch (const UserException& e) {
+      throw OraError(6510, e.Message() + "\nORA-06512: at line " + std::to_string(FErrorLine));
+    } catch (const OraError& e) {
+      throw OraError(e.Code(), e.Message() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
+    }
+  }
+
+private:
+  // ---------------------------------------------------------------- compiling
+
+  const Token& Peek(size_t k = 0) const {
+    size_t last = FTokens.size() - 1;
+    return FPos + k < last ? FTokens[FPos + k] : FTokens[last];
+  }
+  bool AtEnd() const { return FPos >= FTokens.size() - 1; }
+  bool At(std::string_view w) const { return Peek().Is(w); }
+  bool Accept(std::string_view w) {
+    if (!At(w)) return false;
+    ++FPos;
+    return true;
+  }
+  void Expect(std::string_view w) {
+    if (!Accept(w)) {
+      const Token& t = Peek();
+      CompileFailure(t, PlsMessage(103, {AtEnd() ? "end-of-file" : t.text, std::string(w)}));
+    }
+  }
+  std::string NameOf(const Token& t) const { return t.kind == TokenKind::QuotedIdentifier ? t.text : t.upper; }
+  std::string Word() {
+    const Token& t = Peek();
+    if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {AtEnd() ? "end-of-file" : t.text, "<an identifier>"}));
+    ++FPos;
+    return NameOf(t);
+  }
+
+  struct Nesting {
+    explicit Nesting(Interpreter& owner) : self(owner) {
+      if (++self.FNesting > kMaxNesting)
+        CompileFailure(self.Peek(), "PLS-00123: program too large (Diana nodes)");
+    }
+    ~Nesting() { --self.FNesting; }
+    Interpreter& self;
+  };
+
+  int Lookup(const std::string& name) const {
+    for (auto scope = FScopes.rbegin(); scope != FScopes.rend(); ++scope) {
+      auto it = scope->find(name);
+      if (it != scope->end()) return it->second;
+    }
+    return -1;
+  }
+
+  // [DECLARE ...] BEGIN ... [EXCEPTION ...] END [label]
+  std::unique_ptr<Node> Block(const std::string& label) {
+    Nesting nesting(*this);
+    auto node = std::make_unique<Node>();
+    node->op = Op::Block;
+    node->line = Peek().line;
+    FScopes.emplace_back();
+    if (Accept("DECLARE")) Declarations(*node);
+    Expect("BEGIN");
+    node->bodies.push_back(Statements());
+    if (Accept("EXCEPTION")) {
+      if (!At("WHEN")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "when"}));
+      while (Accept("WHEN")) node->handlers.push_back(HandlerClause());
+    }
+    Expect("END");
+    if (Peek().IsWord() && !At("LOOP") && !At("IF")) {
+      std::string name = Word();
+      if (name != label) CompileFailure(FTokens[FPos - 1], PlsMessage(113, {name, label}));
+    }
+    FScopes.pop_back();
+    return node;
+  }
+
+  Handler HandlerClause() {
+    Handler h;
+    do {
+      const Token& t = Peek();
+      std::string name = Word();
+      if (name == "OTHERS") {
+        h.others = true;
+        continue;
+      }
+      int slot = Lookup(name);
+      if (slot >= 0 && FVars[static_cast<size_t>(slot)].exception) {
+        const Variable& v = FVars[static_cast<size_t>(slot)];
+        if (v.exceptionCode) h.codes.push_back(v.exceptionCode);
+        else h.slots.push_back(slot);
+        continue;
+      }
+      auto it = PredefinedExceptions().find(name);
+      if (it == PredefinedExceptions().end()) CompileFailure(t, PlsMessage(201, {name}));
+      h.codes.push_back(it->second);
+    } while (Accept("OR"));
+    Expect("THEN");
+    ++FHandlerDepth;
+    h.body = Statements();
+    --FHandlerDepth;
+    return h;
+  }
+
+  void Declarations(Node& block) {
+    while (!At("BEGIN")) {
+      if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", "begin"}));
+      const Token& start = Peek();
+      if (Accept("PRAGMA")) {
+        if (!Accept("EXCEPTION_INIT")) CompileFailure(Peek(), PlsMessage(999, {"pragmas other than EXCEPTION_INIT"}));
+        Expect("(");
+        const Token& nameToken = Peek();
+        int slot = Lookup(Word());
+        if (slot < 0 || !FVars[static_cast<size_t>(slot)].exception) CompileFailure(nameToken, PlsMessage(201, {NameOf(nameToken)}));
+        Expect(",");
+        bool negative = Accept("-");
+        const Token& number = Peek();
+        if (number.kind != TokenKind::Number) CompileFailure(number, PlsMessage(103, {number.text, "<an integer>"}));
+        ++FPos;
+        long long code = std::atoll(number.text.c_str());
+        if (!negative || code <= 0 || code > 1000000 || code == 1403)
+          CompileFailure(number, "PLS-00701: illegal ORACLE error number " + std::string(negative ? "-" : "") + number.text +
+                                     " for PRAGMA EXCEPTION_INIT");
+        FVars[static_cast<size_t>(slot)].exceptionCode = static_cast<int>(code);
+        Expect(")");
+        Expect(";");
+        continue;
+      }
+      for (const char* word : {"CURSOR", "TYPE", "PROCEDURE", "FUNCTION", "SUBTYPE"})
+        if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
+      std::string name = Word();
+      Variable v;
+      v.name = name;
+      if (Accept("EXCEPTION")) {
+        v.exception = true;
+        Expect(";");
+        Declare(block, std::move(v), nullptr);
+        continue;
+      }
+      v.constant = Accept("CONSTANT");
+      TypeOf(v);
+      if (Accept("NOT")) {
+        Expect("NULL");
+        v.notNull = true;
+      }
+      ExpressionPtr init;
+      if (Accept(":=") || Accept("DEFAULT")) {
+        size_t from = FPos;
+        size_t to = StatementEnd();
+        init = CompileValue(from, to, v);
+        FPos = to;
+      } else if (v.constant || v.notNull) {
+        CompileFailure(start, v.constant ? "PLS-00322: declaration of a constant '" + name + "' must contain an initialization assignment"
+                                         : "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+      }
+      Expect(";");
+      Declare(block, std::move(v), std::move(init));
+    }
+  }
+
+  void Declare(Node& block, Variable v, ExpressionPtr init) {
+    int slot = static_cast<int>(FVars.size());
+    FScopes.back()[v.name] = slot;
+    FVars.push_back(std::move(v));
+    block.declared.push_back(slot);
+    block.inits.push_back(std::move(init));
+  }
+
+  // A declared type: the SQL column types, the PL/SQL integer and BOOLEAN
+  // types, strings up to 32,767, and name%TYPE of a variable or a column.
+  void TypeOf(Variable& v) {
+    const Token& t = Peek();
+    if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
+    static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
+                                                   "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
+    if (t.Is("BOOLEAN")) {
+      ++FPos;
+      v.boolean = true;
+      v.type = OraType::Number(1, 0);
+      return;
+    }
+    if (integers.count(t.upper)) {
+      ++FPos;
+      v.type = OraType::Number(38, 0);
+      return;
+    }
+    if (Peek(1).Is("%") || (Peek(1).Is(".") && Peek(3).Is("%"))) {
+      std::string first = Word(), second;
+      if (Accept(".")) second = Word();
+      Expect("%");
+      const Token& attribute = Peek();
+      if (!Accept("TYPE")) CompileFailure(attribute, PlsMessage(999, {"%" + attribute.upper + " declarations"}));
+      if (second.empty()) {
+        int slot = Lookup(first);
+        if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(t, PlsMessage(201, {first}));
+        v.type = FVars[static_cast<size_t>(slot)].type;
+        v.boolean = FVars[static_cast<size_t>(slot)].boolean;
+        return;
+      }
+      auto table = FindTable(FSession, "", first);
+      if (table)
+        for (const CatalogColumn& c : table->columns)
+          if (c.desc.name == second) {
+            v.type = c.desc.type;
+            return;
+          }
+      CompileFailure(t, PlsMessage(201, {first + "." + second}));
+    }
+    if (t.Is("VARCHAR2") || t.Is("VARCHAR") || t.Is("CHAR") || t.Is("NVARCHAR2") || t.Is("NCHAR")) {
+      ++FPos;
+      bool fixed = t.Is("CHAR") || t.Is("NCHAR");
+      int size = 1;
+      if (Accept("(")) {
+        const Token& n = Peek();
+        size = n.kind == TokenKind::Number ? std::atoi(n.text.c_str()) : 0;
+        if (size < 1 || size > 32767) CompileFailure(n, "PLS-00215: String length constraints must be in range (1 .. 32767)");
+        ++FPos;
+        if (!Accept("BYTE")) Accept("CHAR");
+        Expect(")");
+      } else if (!fixed) {
+        CompileFailure(Peek(), "PLS-00215: String length constraints must be in range (1 .. 32767)");
+      }
+      v.type = fixed ? OraType::Char(size) : OraType::Varchar2(size);
+      return;
+    }
+    size_t pos = FPos;
+    try {
+      v.type = ParseColumnType(FTokens, pos);
+    } catch (const OraError&) {
+      CompileFailure(t, PlsMessage(201, {NameOf(t)}));
+    }
+    FPos = pos;
+  }
+
+  // Where the statement from FPos ends: its ";" outside parentheses.
+  size_t StatementEnd() const {
+    int depth = 0;
+    for (size_t i = FPos; i < FTokens.size() - 1; ++i) {
+      if (FTokens[i].Is("(")) ++depth;
+      if (FTokens[i].Is(")")) --depth;
+      if (depth == 0 && FTokens[i].Is(";")) return i;
+    }
+    CompileFailure(FTokens.back(), PlsMessage(103, {"end-of-file", ";"}));
+  }
+
+  // The first of `words` from FPos outside parentheses and CASE ... END.
+  size_t Find(std::initializer_list<std::string_view> words) const {
+    int depth = 0, cases = 0;
+    for (size_t i = FPos; i < FTokens.size() - 1; ++i) {
+      const Token& t = FTokens[i];
+      if (t.Is("(")) ++depth;
+      if (t.Is(")")) --depth;
+      if (t.Is("CASE")) ++cases;
+      if (t.Is("END") && cases > 0) {
+        --cases;
+        continue;
+      }
+      if (depth == 0 && cases == 0) {
+        if (t.Is(";")) break;
+        for (std::string_view w : words)
+          if (t.Is(w)) return i;
+      }
+    }
+    const Token& at = FTokens[std::min(FTokens.size() - 1, FPos)];
+    CompileFailure(at, PlsMessage(103, {at.text, std::string(*words.begin())}));
+  }
+
+  // The tokens [from, to) with the names of variables made parameters.
+  std::vector<Token> Rewrite(size_t from, size_t to) const {
+    std::vector<Token> out;
+    for (size_t i = from; i < to; ++i) {
+      const Token& t = FTokens[i];
+      bool qualified = (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."));
+      if (t.Is("SQL") && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
+        Token b = t;
+        b.kind = TokenKind::Bind;
+        b.upper = std::string(1, kSpecialMark) + "SQL%" + FTokens[i + 2].upper;
+        out.push_back(b);
+        i += 2;
+        continue;
+      }
+      if (t.IsWord() && !qualified) {
+        int slot = Lookup(NameOf(t));
+        if (slot >= 0 && !FVars[static_cast<size_t>(slot)].exception) {
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = std::string(1, kVariableMark) + std::to_string(slot);
+          out.push_back(b);
+          continue;
+        }
+        if (slot < 0 && (t.Is("SQLCODE") || t.Is("SQLERRM")) && !(i + 1 < to && FTokens[i + 1].Is("("))) {
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = std::string(1, kSpecialMark) + t.upper;
+          out.push_back(b);
+          continue;
+        }
+        if (slot < 0 && (t.Is("TRUE") || t.Is("FALSE"))) {
+          Token b = t;
+          b.kind = TokenKind::Number;
+          b.text = b.upper = t.Is("TRUE") ? "1" : "0";
+          out.push_back(b);
+          continue;
+        }
+      }
+      out.push_back(t);
+    }
+    Token end;
+    end.kind = TokenKind::End;
+    end.offset = FTokens[to].offset;
+    end.line = FTokens[to].line;
+    end.column = FTokens[to].column;
+    out.push_back(end);
+    return out;
+  }
+
+  SqlTranslation Translate(size_t from, size_t to, bool expression) {
+    if (from >= to)
+      CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
+    std::vector<Token> tokens = Rewrite(from, to);
+    BindTypes types;
+    for (const Token& t : tokens)
+      if (t.kind == TokenKind::Bind && !t.upper.empty() && t.upper[0] == kVariableMark)
+        types[t.upper] = FVars[static_cast<size_t>(std::stoi(t.upper.substr(1)))].type;
+    try {
+      return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &types)
+                        : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &types);
+    } catch (const OraError& e) {
+      const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
+      if (expression && e.Code() == 904) {
+        std::string m = e.Message();
+        size_t q1 = m.find('"'), q2 = m.rfind('"');
+        std::string name = q1 != std::string::npos && q2 > q1 ? m.substr(q1 + 1, q2 - q1 - 1) : m;
+        CompileFailure(at, PlsMessage(201, {name}));
+      }
+      CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
+    }
+  }
+
+  ExpressionPtr Compile(size_t from, size_t to) {
+    auto e = std::make_unique<Expression>();
+    e->sql = Translate(from, to, true);
+    return e;
+  }
+
+  // An expression whose value is stored in `v`: converted to its type.
+  ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v) {
+    ExpressionPtr e = Compile(from, to);
+    if (!v.boolean) e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
+    return e;
+  }
+
+  NodeList Statements() {
+    NodeList list;
+    while (!(At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN"))) {
+      if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
+      list.push_back(Statement());
+    }
+    if (list.empty()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, kExpectStatement}));
+    return list;
+  }
+
+  std::unique_ptr<Node> Statement() {
+    Nesting nesting(*this);
+    const Token& first = Peek();
+    std::string label;
+    if (Accept("<<")) {
+      label = Word();
+      Expect(">>");
+      if (!(At("LOOP") || At("WHILE") || At("FOR") || At("BEGIN") || At("DECLARE")))
+        CompileFailure(Peek(), PlsMessage(103, {Peek().text, "begin declare for loop while"}));
+    }
+    if (At("BEGIN") || At("DECLARE")) {
+      std::unique_ptr<Node> block = Block(label);
+      Expect(";");
+      return block;
+    }
+    auto node = std::make_unique<Node>();
+    node->line = first.line;
+    node->label = label;
+    if (Accept("IF")) {
+      node->op = Op::If;
+      do {
+        size_t then = Find({"THEN"});
+        node->exprs.push_back(Compile(FPos, then));
+        FPos = then + 1;
+        node->bodies.push_back(Statements());
+      } while (Accept("ELSIF"));
+      if (Accept("ELSE")) node->bodies.push_back(Statements());
+      Expect("END");
+      Expect("IF");
+      Expect(";");
+      return node;
+    }
+    if (At("CASE")) CompileFailure(first, PlsMessage(999, {"CASE statements"}));
+    if (Accept("WHILE")) {
+      node->op = Op::While;
+      size_t loop = Find({"LOOP"});
+      node->exprs.push_back(Compile(FPos, loop));
+      FPos = loop;
+      return LoopBody(std::move(node));
+    }
+    if (Accept("FOR")) {
+      node->op = Op::For;
+      const Token& nameToken = Peek();
+      std::string name = Word();
+      Expect("IN");
+      node->reverse = Accept("REVERSE");
+      if (At("(")) CompileFailure(Peek(), PlsMessage(999, {"cursor FOR loops"}));
+      size_t dots = Find({".."});
+      node->exprs.push_back(Compile(FPos, dots));
+      FPos = dots + 1;
+      size_t loop = Find({"LOOP"});
+      node->exprs.push_back(Compile(FPos, loop));
+      FPos = loop;
+      // The index is a PLS_INTEGER of the loop's own scope, read-only.
+      Variable index;
+      index.name = name;
+      index.type = OraType::Number(38, 0);
+      index.constant = true;
+      node->slot = static_cast<int>(FVars.size());
+      FVars.push_back(index);
+      FScopes.push_back({{name, node->slot}});
+      (void)nameToken;
+      node = LoopBody(std::move(node));
+      FScopes.pop_back();
+      return node;
+    }
+    if (At("LOOP")) {
+      node->op = Op::Loop;
+      return LoopBody(std::move(node));
+    }
+    if (Accept("EXIT")) {
+      node->op = Op::Exit;
+      if (Peek().IsWord() && !At("WHEN")) {
+        const Token& t = Peek();
+        node->label = Word();
+        if (std::find(FLoopLabels.begin(), FLoopLabels.end(), node->label) == FLoopLabels.end())
+          CompileFailure(t, PlsMessage(201, {node->label}));
+      }
+      if (FLoopLabels.empty()) CompileFailure(first, "PLS-00376: illegal EXIT statement; it must appear inside a loop");
+      if (Accept("WHEN")) {
+        size_t end = StatementEnd();
+        node->exprs.push_back(Compile(FPos, end));
+        FPos = end;
+      }
+      Expect(";");
+      return node;
+    }
+    if (Accept("RAISE")) {
+      node->op = Op::Raise;
+      if (!At(";")) {
+        const Token& t = Peek();
+        std::string name = Word();
+        int slot = Lookup(name);
+        if (slot >= 0 && FVars[static_cast<size_t>(slot)].exception) {
+          node->slot = slot;
+        } else {
+          auto it = PredefinedExceptions().find(name);
+          if (it == PredefinedExceptions().end()) CompileFailure(t, PlsMessage(201, {name}));
+          node->code = it->second;
+        }
+      } else if (FHandlerDepth == 0) {
+        CompileFailure(first, "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+      }
+      Expect(";");
+      return node;
+    }
+    size_t end = StatementEnd();
+    SimpleStatement(*node, FPos, end);
+    FPos = end + 1;
+    return node;
+  }
+
+  std::unique_ptr<Node> LoopBody(std::unique_ptr<Node> node) {
+    Expect("LOOP");
+    FLoopLabels.push_back(node->label);
+    node->bodies.push_back(Statements());
+    FLoopLabels.pop_back();
+    Expect("END");
+    Expect("LOOP");
+    if (Peek().IsWord()) {
+      const Token& t = Peek();
+      std::string name = Word();
+      if (name != node->label) CompileFailure(t, PlsMessage(113, {name, node->label}));
+    }
+    Expect(";");
+    return node;
+  }
+
+  void SimpleStatement(Node& node, size_t from, size_t to) {
+    const Token& first = FTokens[from];
+    if (first.Is("NULL") && to == from + 1) return;
+    if ((first.Is("COMMIT") || first.Is("ROLLBACK")) &&
+        (to == from + 1 || (to == from + 2 && FTokens[from + 1].Is("WORK")))) {
+      node.op = first.Is("COMMIT") ? Op::Commit : Op::Rollback;
+      FHasTransactionControl = true;
+      return;
+    }
+    if (first.kind == TokenKind::Bind && from + 1 < to && FTokens[from + 1].Is(":=")) {
+      node.op = Op::BindAssign;
+      node.target = first.upper;
+      node.exprs.push_back(Compile(from + 2, to));
+      return;
+    }
+    if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {
+      std::string name = NameOf(first);
+      int slot = Lookup(name);
+      if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(first, PlsMessage(201, {name}));
+      if (FVars[static_cast<size_t>(slot)].constant)
+        CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
+      node.op = Op::Assign;
+      node.slot = slot;
+      node.exprs.push_back(CompileValue(from + 2, to, FVars[static_cast<size_t>(slot)]));
+      return;
+    }
+    if (first.Is("SELECT") || first.Is("WITH")) {
+      node.op = Op::Select;
+      node.sql = Translate(from, to, false);
+      if (node.sql.intoBinds.empty())
+        CompileFailure(first, "PLS-00428: an INTO clause is expected in this SELECT statement");
+      if (node.sql.intoBinds.size() != node.sql.columns.size())
+        CompileFailure(first,
+                       node.sql.intoBinds.size() < node.sql.columns.size() ? "PL/SQL: ORA-00947: not enough values"
+                                                                             : "PL/SQL: ORA-00913: too many values",
+                       "PL/SQL: SQL Statement ignored");
+      CheckTargets(first, node.sql.intoBinds);
+      return;
+    }
+    if (first.Is("OPEN") && from + 2 < to && FTokens[from + 1].kind == TokenKind::Bind && FTokens[from + 2].Is("FOR")) {
+      node.op = Op::OpenFor;
+      node.target = FTokens[from + 1].upper;
+      node.sql = Translate(from + 3, to, false);
+      if (node.sql.kind != SqlKind::Query)
+        CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
+      return;
+    }
+    if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
+      node.op = Op::Dml;
+      node.sql = Translate(from, to, false);
+      CheckTargets(first, node.sql.returningBinds);
+      FHasDml = true;
+      return;
+    }
+    if (first.IsWord()) return Call(node, from, to);
+    CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+  }
+
+  // INTO targets must be variables that take values.
+  void CheckTargets(const Token& at, const std::vector<std::string>& targets) {
+    for (const std::string& t : targets)
+      if (!t.empty() && t[0] == kVariableMark && FVars[static_cast<size_t>(std::stoi(t.substr(1)))].constant)
+        CompileFailure(at, "PLS-00403: expression '" + FVars[static_cast<size_t>(std::stoi(t.substr(1)))].name +
+                               "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+  }
+
+  // name[.name] [(arguments)]: the built-in procedures.
+  void Call(Node& node, size_t from, size_t to) {
+    const Token& first = FTokens[from];
+    std::string name;
+    size_t i = from;
+    while (true) {
+      if (!FTokens[i].IsWord()) CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
+      name += NameOf(FTokens[i]);
+      ++i;
+      if (i < to && FTokens[i].Is(".")) {
+        name += ".";
+        ++i;
+        continue;
+      }
+      break;
+    }
+    // The arguments, split at their commas.
+    std::vector<std::pair<size_t, size_t>> args;
+    if (i < to) {
+      if (!FTokens[i].Is("(") || !FTokens[to - 1].Is(")"))
+        CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
+      size_t start = i + 1;
+      int depth = 0;
+      for (size_t k = i + 1; k < to - 1; ++k) {
+        if (FTokens[k].Is("(")) ++depth;
+        if (FTokens[k].Is(")")) --depth;
+        if (depth == 0 && FTokens[k].Is(",")) {
+          args.push_back({start, k});
+          start = k + 1;
+        }
+      }
+      args.push_back({start, to - 1});
+      for (auto& [a, b] : args)
+        if (a + 1 < b && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) a += 2;
+    }
+    struct Builtin {
+      const char* name;
+      Op op;
+      size_t low, high;
+    };
+    static const Builtin builtins[] = {{"DBMS_OUTPUT.PUT_LINE", Op::PutLine, 1, 1}, {"DBMS_OUTPUT.PUT", Op::Put, 1, 1},
+                                       {"DBMS_OUTPUT.NEW_LINE", Op::NewLine, 0, 0}, {"DBMS_OUTPUT.ENABLE", Op::Enable, 0, 1},
+                                       {"DBMS_OUTPUT.DISABLE", Op::Disable, 0, 0},  {"DBMS_OUTPUT.GET_LINE", Op::GetLine, 2, 2},
+                                       {"RAISE_APPLICATION_ERROR", Op::RaiseApplicationError, 2, 3}};
+    std::string lookup = name;
+    if (lookup.rfind("SYS.", 0) == 0) lookup = lookup.substr(4);
+    for (const Builtin& b : builtins) {
+      if (lookup != b.name) continue;
+      if (args.size() < b.low || args.size() > b.high) {
+        std::string last = lookup.substr(lookup.rfind('.') + 1);
+        CompileFailure(first, "PLS-00306: wrong number or types of arguments in call to '" + last + "'");
+      }
+      node.op = b.op;
+      if (b.op == Op::GetLine) {
+        for (const auto& [a, z] : args) {
+          if (z != a + 1) CompileFailure(FTokens[a], "PLS-00363: expression cannot be used as an assignment target");
+          const Token& t = FTokens[a];
+          if (t.kind == TokenKind::Bind) {
+            node.outputs.push_back(t.upper);
+            continue;
+          }
+          int slot = t.IsWord() ? Lookup(NameOf(t)) : -1;
+          if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(t, PlsMessage(201, {NameOf(t)}));
+          if (FVars[static_cast<size_t>(slot)].constant)
+            CompileFailure(t, "PLS-00363: expression '" + NameOf(t) + "' cannot be used as an assignment target");
+          node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
+        }
+        return;
+      }
+      for (const auto& [a, z] : args) node.exprs.push_back(Compile(a, z));
+      return;
+    }
+    std::string head = NameOf(first);
+    bool stored = FindObject(FSession, FSession.User(), head, "PROCEDURE") || FindObject(FSession, FSession.User(), head, "FUNCTION") ||
+                  FindObject(FSession, FSession.User(), head, "PACKAGE");
+    if (stored) CompileFailure(first, PlsMessage(999, {"calling stored program units"}));
+    CompileFailure(first, PlsMessage(201, {name.substr(0, name.find('.') == std::string::npos ? name.size() : name.find('.'))}));
+  }
+
+  // ------------------------------------------------------------------ running
+
+  Value Input(const std::string& name) {
+    if (!name.empty() && name[0] == kVariableMark) return FVars[static_cast<size_t>(std::stoi(name.substr(1)))].value;
+    if (!name.empty() && name[0] == kSpecialMark) {
+      std::string what = name.substr(1);
+      if (what == "SQLCODE") return Value::OfInt(SqlCode());
+      if (what == "SQLERRM") return Value::OfText(SqlErrm());
+      if (what == "SQL%ROWCOUNT") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount);
+      if (what == "SQL%FOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount > 0);
+      if (what == "SQL%NOTFOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount == 0);
+      if (what == "SQL%ISOPEN") return Value::OfInt(0);
+      Raise(6550);
+    }
+    return FContext.Input(name);
+  }
+
+  static Value ValueOf(const CellView& c) {
+    Value v;
+    switch (c.kind) {
+      case SQLITE_INTEGER:
+        v.kind = Value::Integer;
+        v.i = c.i;
+        break;
+      case SQLITE_FLOAT:
+        v.kind = Value::Real;
+        v.d = c.d;
+        break;
+      case SQLITE_TEXT:
+        v.kind = Value::Text;
+        v.s.assign(c.p, c.n);
+        break;
+      case SQLITE_BLOB:
+        v.kind = Value::Blob;
+        v.s.assign(c.p, c.n);
+        break;
+      default:
+        break;
+    }
+    return v;
+  }
+
+  void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr) {
+    if (!target.empty() && target[0] == kVariableMark) {
+      Variable& v = FVars[static_cast<size_t>(std::stoi(target.substr(1)))];
+      Value value = ValueOf(cell);
+      if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+      v.value = std::move(value);
+      return;
+    }
+    FContext.Output(target, cell, type, row);
+  }
+
+  void BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
+    for (size_t i = 0; i < params.size(); ++i) Input(params[i]).BindTo(q, static_cast<int>(i + 1));
+  }
+
+  SqlStatement Open(const SqlTranslation& t) {
+    SqlStatement q;
+    int rc = q.Prepare(FSession.Db(), t.sql);
+    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+    BindAll(q.Handle(), t.params);
+    return q;
+  }
+
+  Value Evaluate(Expression& e) {
+    if (!e.statement) {
+      int rc = e.statement.Prepare(FSession.Db(), e.sql.sql);
+      if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+    } else {
+      e.statement.Reset();
+    }
+    sqlite3_stmt* q = e.statement.Handle();
+    BindAll(q, e.sql.params);
+    int rc = sqlite3_step(q);
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(q);
+      FSession.RaiseSqlite(rc);
+    }
+    Value v = Value::FromColumn(q, 0);
+    sqlite3_reset(q);
+    return v;
+  }
+
+  // A value converted for a variable: what does not fit is a VALUE_ERROR.
+  Value AssignedValue(Expression& e) {
+    try {
+      return Evaluate(e);
+    } catch (const OraError& error) {
+      if (error.Code() == 12899 || error.Code() == 1401) Raise(6502, {": character string buffer too small"});
+      if (error.Code() == 1438) Raise(6502, {": number precision too large"});
+      throw;
+    }
+  }
+
+  bool Condition(Expression& e) {
+    Value v = Evaluate(e);
+    return (v.kind == Value::Integer && v.i != 0) || (v.kind == Value::Real && v.d != 0);
+  }
+
+  std::string Text(Expression& e) {
+    Value v = Evaluate(e);
+    return TextOfCell(CellView::Of(v), e.sql.columns[0].type, FSession);
+  }
+
+  int64_t Integer(Expression& e) {
+    Value v = Evaluate(e);
+    if (v.kind == Value::Integer) return v.i;
+    if (v.kind == Value::Real) return static_cast<int64_t>(v.d < 0 ? v.d - 0.5 : v.d + 0.5);
+    if (v.kind == Value::Null) Raise(6502, {""});
+    Raise(6502, {": character to number conversion error"});
+  }
+
+  int64_t SqlCode() const {
+    if (FHandling.empty()) return 0;
+    const Caught& c = FHandling.back();
+    if (c.slot >= 0) return 1;
+    return c.code == 1403 ? 100 : -c.code;
+  }
+  std::string SqlErrm() const {
+    if (FHandling.empty()) return "ORA-0000: normal, successful completion";
+    const Caught& c = FHandling.back();
+    return c.slot >= 0 ? "User-Defined Exception" : c.message;
+  }
+
+  void CheckBreak() {
+    if (FSession.BreakRequested()) {
+      FSession.ClearBreak();
+      Raise(1013);
+    }
+  }
+
+  void Execute(Node& top) { Exec(top); }
+
+  Flow Run(const NodeList& list) {
+    for (const auto& n : list)
+      if (Exec(*n) == Flow::Exit) return Flow::Exit;
+    return Flow::Next;
+  }
+
+  Flow Exec(Node& n) {
+    try {
+      return ExecOne(n);
+    } catch (const OraError&) {
+      if (!FErrorLineSet) {
+        FErrorLine = n.line;
+        FErrorLineSet = true;
+      }
+      throw;
+    }
+  }
+
+  // Whether an EXIT that left a loop's body ends this loop.
+  bool Ends(const Node& loop) {
+    if (FExitLabel.empty() || FExitLabel == loop.label) {
+      FExitLabel.clear();
+      return true;
+    }
+    return false;
+  }
+
+  Flow ExecOne(Node& n) {
+    switch (n.op) {
+      case Op::Null:
+        return Flow::Next;
+      case Op::Block:
+        return RunBlockNode(n);
+      case Op::Assign: {
+        Value v = AssignedValue(*n.exprs[0]);
+        Variable& var = FVars[static_cast<size_t>(n.slot)];
+        if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
+        var.value = std::move(v);
+        return Flow::Next;
+      }
+      case Op::BindAssign: {
+        Value v = Evaluate(*n.exprs[0]);
+        FContext.Output(n.target, CellView::Of(v), n.exprs[0]->sql.columns[0].type);
+        return Flow::Next;
+      }
+      case Op::If:
+        for (size_t i = 0; i < n.bodies.size(); ++i)
+          if (i >= n.exprs.size() || Condition(*n.exprs[i])) return Run(n.bodies[i]);
+        return Flow::Next;
+      case Op::Loop:
+        while (true) {
+          CheckBreak();
+          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+        }
+      case Op::While:
+        while (Condition(*n.exprs[0])) {
+          CheckBreak();
+          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+        }
+        return Flow::Next;
+      case Op::For: {
+        int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
+        Variable& index = FVars[static_cast<size_t>(n.slot)];
+        for (int64_t k = 0; low <= high && k <= high - low; ++k) {
+          CheckBreak();
+          index.value = Value::OfInt(n.reverse ? high - k : low + k);
+          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+        }
+        return Flow::Next;
+      }
+      case Op::Exit:
+        if (!n.exprs.empty() && !Condition(*n.exprs[0])) return Flow::Next;
+        FExitLabel = n.label;
+        return Flow::Exit;
+      case Op::Commit:
+        FSession.Commit();
+        return Flow::Next;
+      case Op::Rollback:
+        FSession.Rollback();
+        return Flow::Next;
+      case Op::OpenFor:
+        FContext.OpenCursor(n.target, n.sql, [this](const std::string& name) { return Input(name); });
+        return Flow::Next;
+      case Op::Select:
+        SelectInto(n.sql);
+        return Flow::Next;
+      case Op::Dml:
+        Change(n.sql);
+        return Flow::Next;
+      case Op::Raise:
+        if (n.slot >= 0) {
+          const Variable& v = FVars[static_cast<size_t>(n.slot)];
+          if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
+          throw UserException(n.slot);
+        }
+        if (n.code) throw OraError(n.code, OraMessage(n.code, {""}));
+        {
+          const Caught& c = FHandling.back();
+          if (c.slot >= 0) throw UserException(c.slot);
+          throw OraError(c.code, c.message);
+        }
+      case Op::RaiseApplicationError: {
+        int64_t code = Integer(*n.exprs[0]);
+        std::string text = Evaluate(*n.exprs[1]).s;
+        if (code < -20999 || code > -20000)
+          throw OraError(21000, "ORA-21000: error number argument to raise_application_error of " + std::to_string(code) +
+                                    " is out of range");
+        if (text.size() > 2048) text.resize(2048);
+        throw OraError(static_cast<int>(-code), "ORA-" + std::to_string(-code) + ": " + text);
+      }
+      case Op::PutLine:
+      case Op::Put: {
+        std::string text = Text(*n.exprs[0]);
+        Session::ServerOutput& out = FSession.Output();
+        if (!out.enabled) return Flow::Next;
+        if (text.size() > 32767) throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
+        out.partial += text;
+        if (n.op == Op::PutLine) NewLine(out);
+        return Flow::Next;
+      }
+      case Op::NewLine:
+        if (FSession.Output().enabled) NewLine(FSession.Output());
+        return Flow::Next;
+      case Op::Enable:
+        FSession.Output().enabled = true;
+        return Flow::Next;
+      case Op::Disable: {
+        Session::ServerOutput& out = FSession.Output();
+        out = Session::ServerOutput{};
+        return Flow::Next;
+      }
+      case Op::GetLine: {
+        Session::ServerOutput& out = FSession.Output();
+        Value line, status = Value::OfInt(1);
+        if (out.read < out.lines.size()) {
+          line = Value::OfText(out.lines[out.read++]);
+          status = Value::OfInt(0);
+        }
+        if (out.read >= out.lines.size()) {
+          out.lines.clear();
+          out.read = 0;
+        }
+        Store(n.outputs[0], CellView::Of(line), OraType::Varchar2(32767));
+        Store(n.outputs[1], CellView::Of(status), OraType::Number(38, 0));
+        return Flow::Next;
+      }
+    }
+    return Flow::Next;
+  }
+
+  static void NewLine(Session::ServerOutput& out) {
+    if (out.read > 0) {
+      out.lines.erase(out.lines.begin(), out.lines.begin() + static_cast<long>(out.read));
+      out.read = 0;
+    }
+    out.lines.push_back(std::move(out.partial));
+    out.partial.clear();
+  }
+
+  struct Caught {
+    int code = 0;
+    std::string message;
+    int slot = -1;
+  };
+
+  const Handler* Match(const Node& block, const OraError& e) const {
+    const auto* user = dynamic_cast<const UserException*>(&e);
+    for (const Handler& h : block.handlers) {
+      if (user && std::find(h.slots.begin(), h.slots.end(), user->Slot()) != h.slots.end()) return &h;
+      if (!user && std::find(h.codes.begin(), h.codes.end(), e.Code()) != h.codes.end()) return &h;
+      // A break ends the program: no handler keeps a cancelled loop going.
+      if (h.others && e.Code() != 1013) return &h;
+    }
+    return nullptr;
+  }
+
+  Flow RunBlockNode(Node& n) {
+    for (size_t i = 0; i < n.declared.size(); ++i) {
+      Variable& v = FVars[static_cast<size_t>(n.declared[i])];
+      v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
+      if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    }
+    if (n.handlers.empty()) return Run(n.bodies[0]);
+    const Handler* handler = nullptr;
+    Caught caught;
+    try {
+      return Run(n.bodies[0]);
+    } catch (const OraError& e) {
+      handler = Match(n, e);
+      if (!handler) throw;
+      const auto* user = dynamic_cast<const UserException*>(&e);
+      caught = {e.Code(), e.Message(), user ? user->Slot() : -1};
+    }
+    FErrorLineSet = false;
+    FHandling.push_back(caught);
+    struct Pop {
+      std::vector<Caught>& stack;
+      ~Pop() { stack.pop_back(); }
+    } pop{FHandling};
+    return Run(handler->body);
+  }
+
+  void SelectInto(const SqlTranslation& sql) {
+    if (sql.forUpdate) FSession.BeginWrite(sql.lockWait);
+    SqlStatement statement = Open(sql);
+    sqlite3_stmt* q = statement.Handle();
+    int rc = sqlite3_step(q);
+    if (rc == SQLITE_DONE) {
+      FRowCount = 0;
+      Raise(1403);
+    }
+    if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc);
+    // Every result column: LOB columns bring their rows' rowids after the list.
+    std::vector<Value> row;
+    for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
+    rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW) {
+      FRowCount = 2;
+      Raise(1422);
+    }
+    if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+    FRowCount = 1;
+    for (size_t i = 0; i < sql.columns.size(); ++i) {
+      const ColumnDesc& c = sql.columns[i];
+      LobRow lob;
+      if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, sql.forUpdate};
+      Store(sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
+    }
+  }
+
+  void Change(const SqlTranslation& sql) {
+    StatementAction action = sql.kind == SqlKind::Insert   ? StatementAction::Insert
+                             : sql.kind == SqlKind::Update ? StatementAction::Update
+                                                           : StatementAction::Delete;
+    FSession.RunChange(LockWait{}, [&] {
+      SqlStatement statement = Open(sql);
+      sqlite3_stmt* q = statement.Handle();
+      int returned = 0;
+      while (true) {
+        int rc = sqlite3_step(q);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
+        if (sql.returning.empty()) continue;
+        if (++returned > 1) Raise(1422);
+        for (size_t i = 0; i < sql.returning.size(); ++i) {
+          const ColumnDesc& c = sql.returning[i];
+          LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
+          Store(sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
+                c.lob.table.empty() ? nullptr : &lob);
+        }
+      }
+      FRowCount = sqlite3_changes(FSession.Db());
+      if (returned == 0)
+        for (size_t i = 0; i < sql.returning.size(); ++i) Store(sql.returningBinds[i], CellView{}, sql.returning[i].type);
+    });
+  }
+
+  Session& FSession;
+  const std::vector<Token>& FTokens;
+  BlockContext& FContext;
+  size_t FPos = 0;
+  int FNesting = 0;
+  std::vector<Variable> FVars;
+  std::vector<std::map<std::string, int>> FScopes;
+  std::vector<std::string> FLoopLabels;
+  int FHandlerDepth = 0;
+  bool FHasDml = false;
+  bool FHasTransactionControl = false;
+
+  std::string FExitLabel;
+  int64_t FRowCount = -1;
+  std::vector<Caught> FHandling;
+  int FErrorLine = 0;
+  bool FErrorLineSet = false;
+};
+
+}  // namespace
+
+void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
+  Interpreter interpreter(session, tokens, context);
+  interpreter.Run();
+}
+
+}  // namespace ocisub

@@ -1,0 +1,317 @@
+// PL/SQL programs run by the library: each program's DBMS_OUTPUT lines or
+// its error, declarations, control flow, SQL inside blocks, exceptions,
+// binds, compile errors that run nothing, and a break ending an endless loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ocitest.h"
+
+namespace {
+
+class Programs : public OciTest {
+protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER(4) PRIMARY KEY, name VARCHAR2(20), sal NUMBER(7,2))"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (1, 'Ada', 1000)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (2, 'Bo', 1500)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (3, 'Cy', 2000)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
+  }
+
+  // The lines a program put with DBMS_OUTPUT, read back with GET_LINE.
+  std::vector<std::string> Lines() {
+    const OciApi& oci = Oci();
+    OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINE(:line, :status); END;");
+    char line[512] = {};
+    sb2 indicator = 0;
+    int32_t status = 0;
+    OCIBind* b1 = nullptr;
+    OCIBind* b2 = nullptr;
+    oci.BindByPos(stmt, &b1, db->err, 1, line, sizeof line, SQLT_STR, &indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    oci.BindByPos(stmt, &b2, db->err, 2, &status, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    std::vector<std::string> lines;
+    while (true) {
+      EXPECT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+      if (status != 0 || lines.size() > 1000) break;
+      lines.push_back(indicator == -1 ? "<null>" : line);
+    }
+    return lines;
+  }
+
+  // Runs a program with output on; its lines, or its error text.
+  std::vector<std::string> Run(const std::string& program) {
+    EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(100000); END;"), OCI_SUCCESS) << db->Error();
+    if (db->Exec(program) != OCI_SUCCESS) {
+      std::string error = db->Error();
+      std::vector<std::string> out = Lines();
+      out.push_back(error);
+      return out;
+    }
+    return Lines();
+  }
+
+  using Lines_ = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* program;
+    Lines_ expected;
+  };
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(Run(c.program), c.expected);
+    }
+  }
+};
+
+TEST_F(Programs, DeclarationsAndControlFlow) {
+  RunCases({
+      {"variables, constants and expressions",
+       "DECLARE n NUMBER := 6; c CONSTANT VARCHAR2(10) := 'n='; d DATE := DATE '2024-02-29'; s VARCHAR2(20);\n"
+       "BEGIN n := n * 7; s := c || n; DBMS_OUTPUT.PUT_LINE(s); DBMS_OUTPUT.PUT_LINE(TO_CHAR(d + 1, 'YYYY-MM-DD'));\n"
+       "DBMS_OUTPUT.PUT_LINE(UPPER('ab') || LENGTH(s)); END;",
+       {"n=42", "2024-03-01", "AB4"}},
+      {"a variable starts NULL and defaults",
+       "DECLARE a NUMBER; b NUMBER DEFAULT 5; BEGIN DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(a), 'null') || ',' || b); END;",
+       {"null,5"}},
+      {"IF, ELSIF and ELSE, NULL conditions fall through",
+       "DECLARE v NUMBER; BEGIN\n"
+       "  IF v > 1 THEN DBMS_OUTPUT.PUT_LINE('big'); ELSIF v IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); "
+       "ELSE DBMS_OUTPUT.PUT_LINE('small'); END IF;\n"
+       "  v := 0; IF v > 1 THEN DBMS_OUTPUT.PUT_LINE('big'); ELSIF v = 1 THEN NULL; ELSE DBMS_OUTPUT.PUT_LINE('small'); END IF;\n"
+       "  IF NOT (v > 1) THEN DBMS_OUTPUT.PUT_LINE('not big'); END IF; END;",
+       {"null", "small", "not big"}},
+      {"BOOLEAN variables",
+       "DECLARE f BOOLEAN := FALSE; t BOOLEAN; BEGIN t := NOT f; IF t AND NOT f THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF;\n"
+       "t := NULL; IF t OR f THEN NULL; ELSE DBMS_OUTPUT.PUT_LINE('unknown'); END IF; END;",
+       {"yes", "unknown"}},
+      {"LOOP with EXIT WHEN, WHILE and numeric FOR loops",
+       "DECLARE i PLS_INTEGER := 0; s VARCHAR2(100); BEGIN\n"
+       "  LOOP i := i + 1; EXIT WHEN i >= 3; END LOOP; DBMS_OUTPUT.PUT_LINE('loop ' || i);\n"
+       "  WHILE i < 6 LOOP i := i + 2; END LOOP; DBMS_OUTPUT.PUT_LINE('while ' || i);\n"
+       "  FOR k IN 1..4 LOOP s := s || k; END LOOP; DBMS_OUTPUT.PUT_LINE(s); s := NULL;\n"
+       "  FOR k IN REVERSE 1..3 LOOP s := s || k; END LOOP; DBMS_OUTPUT.PUT_LINE(s);\n"
+       "  FOR k IN 5..4 LOOP DBMS_OUTPUT.PUT_LINE('never'); END LOOP; END;",
+       {"loop 3", "while 7", "1234", "321"}},
+      {"EXIT of an outer loop by its label, the FOR index hides a variable",
+       "DECLARE k NUMBER := 99; BEGIN\n"
+       "  <<outer>> FOR i IN 1..3 LOOP FOR k IN 1..3 LOOP EXIT outer WHEN i * k = 4; DBMS_OUTPUT.PUT(i * k || ' '); "
+       "END LOOP; END LOOP outer;\n"
+       "  DBMS_OUTPUT.NEW_LINE; DBMS_OUTPUT.PUT_LINE(k); END;",
+       {"1 2 3 2 ", "99"}},
+      {"nested blocks see the outer names and hide them",
+       "DECLARE x NUMBER := 1; BEGIN DECLARE x NUMBER := 2; y NUMBER := x * 10; BEGIN DBMS_OUTPUT.PUT_LINE(x || y); END;\n"
+       "DBMS_OUTPUT.PUT_LINE(x); END;",
+       {"220", "1"}},
+      {"a CASE expression and a %TYPE of a column and of a variable",
+       "DECLARE n emp.name%TYPE := 'Zed'; m n%TYPE; BEGIN m := CASE WHEN LENGTH(n) = 3 THEN 'three' ELSE 'other' END;\n"
+       "DBMS_OUTPUT.PUT_LINE(m); END;",
+       {"three"}},
+      {"PUT without NEW_LINE stays back until the line ends",
+       "BEGIN DBMS_OUTPUT.PUT('a'); DBMS_OUTPUT.PUT('b'); DBMS_OUTPUT.PUT_LINE('c'); DBMS_OUTPUT.PUT('d'); END;", {"abc"}},
+  });
+}
+
+TEST_F(Programs, SqlInsideBlocks) {
+  RunCases({
+      {"SELECT INTO variables",
+       "DECLARE n VARCHAR2(20); s NUMBER; BEGIN SELECT name, sal INTO n, s FROM emp WHERE id = 2;\n"
+       "DBMS_OUTPUT.PUT_LINE(n || ' ' || s || ' ' || SQL%ROWCOUNT); END;",
+       {"Bo 1500 1"}},
+      {"a variable in a WHERE clause and in a loop",
+       "DECLARE n VARCHAR2(20); BEGIN FOR i IN 1..3 LOOP SELECT name INTO n FROM emp WHERE id = i; "
+       "DBMS_OUTPUT.PUT_LINE(i || ':' || n); END LOOP; END;",
+       {"1:Ada", "2:Bo", "3:Cy"}},
+      {"DML and SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND",
+       "DECLARE pct NUMBER := 10; BEGIN UPDATE emp SET sal = sal * (1 + pct / 100) WHERE sal > 1200;\n"
+       "DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); DELETE FROM emp WHERE id = 99;\n"
+       "IF SQL%NOTFOUND AND NOT SQL%FOUND THEN DBMS_OUTPUT.PUT_LINE('none ' || SQL%ROWCOUNT); END IF; ROLLBACK; END;",
+       {"2", "none 0"}},
+      {"INSERT with variables and RETURNING INTO a variable",
+       "DECLARE v NUMBER := 4; r VARCHAR2(20); BEGIN INSERT INTO emp VALUES (v, 'Di' || v, 10) RETURNING name INTO r;\n"
+       "DBMS_OUTPUT.PUT_LINE(r); ROLLBACK; END;",
+       {"Di4"}},
+  });
+}
+
+TEST_F(Programs, Exceptions) {
+  RunCases({
+      {"NO_DATA_FOUND and TOO_MANY_ROWS handled",
+       "DECLARE n VARCHAR2(20); BEGIN\n"
+       "  BEGIN SELECT name INTO n FROM emp WHERE id = 9; EXCEPTION WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE('none'); END;\n"
+       "  BEGIN SELECT name INTO n FROM emp; EXCEPTION WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN "
+       "DBMS_OUTPUT.PUT_LINE('many ' || SQLCODE); END; END;",
+       {"none", "many -1422"}},
+      {"SQLCODE and SQLERRM in WHEN OTHERS; no error outside a handler",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(SQLCODE); RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN "
+       "DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM); END;",
+       {"0", "100 ORA-01403: no data found"}},
+      {"a user-declared exception raised and handled",
+       "DECLARE e_low EXCEPTION; s NUMBER := 5; BEGIN IF s < 10 THEN RAISE e_low; END IF; DBMS_OUTPUT.PUT_LINE('not here');\n"
+       "EXCEPTION WHEN e_low THEN DBMS_OUTPUT.PUT_LINE('low ' || SQLCODE || ' ' || SQLERRM); END;",
+       {"low 1 User-Defined Exception"}},
+      {"RAISE_APPLICATION_ERROR caught by OTHERS",
+       "BEGIN RAISE_APPLICATION_ERROR(-20042, 'bad value ' || 7); EXCEPTION WHEN OTHERS THEN "
+       "DBMS_OUTPUT.PUT_LINE(SQLCODE); DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"-20042", "ORA-20042: bad value 7"}},
+      {"PRAGMA EXCEPTION_INIT names an ORA error",
+       "DECLARE dup EXCEPTION; PRAGMA EXCEPTION_INIT(dup, -1); BEGIN INSERT INTO emp VALUES (1, 'X', 1);\n"
+       "EXCEPTION WHEN dup THEN DBMS_OUTPUT.PUT_LINE('dup ' || SQLCODE); END;",
+       {"dup -1"}},
+      {"an inner handler lets the outer block go on; the statements after the error are skipped",
+       "BEGIN BEGIN DBMS_OUTPUT.PUT_LINE('a'); RAISE ZERO_DIVIDE; DBMS_OUTPUT.PUT_LINE('b'); "
+       "EXCEPTION WHEN ZERO_DIVIDE THEN DBMS_OUTPUT.PUT_LINE('c'); END; DBMS_OUTPUT.PUT_LINE('d'); END;",
+       {"a", "c", "d"}},
+      {"RAISE in a handler passes the error on",
+       "BEGIN BEGIN RAISE VALUE_ERROR; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('inner'); RAISE; END;\n"
+       "EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('outer ' || SQLCODE); END;",
+       {"inner", "outer -6502"}},
+      {"a text too long for its variable",
+       "DECLARE s VARCHAR2(3); BEGIN s := 'abcd'; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small"}},
+      {"unhandled: the error with the line that raised it",
+       "DECLARE n NUMBER;\nBEGIN\n  DBMS_OUTPUT.PUT_LINE('before');\n  SELECT id INTO n FROM emp WHERE id < 0;\nEND;",
+       {"before", "ORA-01403: no data found\nORA-06512: at line 4"}},
+      {"unhandled RAISE_APPLICATION_ERROR",
+       "BEGIN\n  IF 1 = 1 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'stop');\n  END IF;\nEND;",
+       {"ORA-20001: stop\nORA-06512: at line 3"}},
+      {"unhandled user-defined exception",
+       "DECLARE oops EXCEPTION; BEGIN RAISE oops; END;",
+       {"ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1"}},
+      {"an error number out of range",
+       "BEGIN RAISE_APPLICATION_ERROR(-1, 'x'); END;",
+       {"ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1"}},
+      {"an error in a handler is not caught by the same block",
+       "BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN NO_DATA_FOUND THEN RAISE TOO_MANY_ROWS; WHEN TOO_MANY_ROWS THEN "
+       "DBMS_OUTPUT.PUT_LINE('no'); END;",
+       {"ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {
+  EXPECT_EQ(db->Exec("BEGIN UPDATE emp SET sal = 0; DELETE FROM emp WHERE id = 1; RAISE_APPLICATION_ERROR(-20000, 'x'); END;"),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 20000);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*), SUM(sal) FROM emp"), (std::vector<std::vector<std::string>>{{"3", "4500"}}));
+  // A handled error keeps what the block did.
+  ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN NULL; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(Programs, CompileErrorsRunNothing) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"undeclared variable", "BEGIN DELETE FROM emp; x := 1; END;", "PLS-00201: identifier 'X' must be declared"},
+      {"undeclared name in an expression", "DECLARE a NUMBER; BEGIN DELETE FROM emp; a := b + 1; END;",
+       "PLS-00201: identifier 'B' must be declared"},
+      {"assignment to a constant", "DECLARE c CONSTANT NUMBER := 1; BEGIN DELETE FROM emp; c := 2; END;",
+       "PLS-00363: expression 'C' cannot be used as an assignment target"},
+      {"a constant without a value", "DECLARE c CONSTANT NUMBER; BEGIN NULL; END;", "PLS-00322"},
+      {"EXIT outside a loop", "BEGIN DELETE FROM emp; EXIT; END;", "PLS-00376"},
+      {"END IF missing", "BEGIN IF 1 = 1 THEN DELETE FROM emp; END; END;", "PLS-00103"},
+      {"unknown exception", "BEGIN NULL; EXCEPTION WHEN no_such THEN NULL; END;", "PLS-00201: identifier 'NO_SUCH'"},
+      {"RAISE outside a handler", "BEGIN RAISE; END;", "PLS-00367"},
+      {"wrong argument count", "BEGIN DBMS_OUTPUT.PUT_LINE('a', 'b'); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+      {"a VARCHAR2 without its length", "DECLARE s VARCHAR2; BEGIN NULL; END;", "PLS-00215"},
+      {"an unknown table", "DECLARE n NUMBER; BEGIN SELECT x INTO n FROM nosuch; END;",
+       "PL/SQL: ORA-00942: table or view does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+
+  // Nesting beyond the compiler's depth is an error, not a crash.
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "BEGIN ";
+  deep += "NULL; ";
+  for (int i = 0; i < 3000; ++i) deep += "END; ";
+  EXPECT_EQ(db->Exec(deep), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+}
+
+TEST_F(Programs, BindsInOutAndInOutBesideVariables) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare(
+      "DECLARE t NUMBER := :start; BEGIN FOR i IN 1..:n LOOP t := t + i; END LOOP; :total := t; "
+      ":name := :name || '#' || t; SELECT name INTO :first FROM emp WHERE id = :n - 2; END;");
+  int32_t start = 100, n = 3, total = 0;
+  char name[32] = "run", first[21] = {};
+  OCIBind* b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":start"), 6, &start, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr,
+                 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":total"), 6, &total, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":name"), 5, name, sizeof name, SQLT_STR, nullptr,
+                 nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":first"), 6, first, sizeof first, SQLT_STR, nullptr,
+                 nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(total, 106);
+  EXPECT_STREQ(name, "run#106");
+  EXPECT_STREQ(first, "Ada");
+}
+
+TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE('lost'); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  EXPECT_EQ(Run("BEGIN DBMS_OUTPUT.PUT_LINE(NULL); DBMS_OUTPUT.PUT_LINE('x'); END;"),
+            (std::vector<std::string>{"<null>", "x"}));
+  // A second session has its own buffer.
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.Exec("BEGIN DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('other'); END;"), OCI_SUCCESS) << other.Error();
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.DISABLE; DBMS_OUTPUT.PUT_LINE('off'); END;"), OCI_SUCCESS);
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+}
+
+TEST_F(Programs, BreakEndsAnEndlessLoop) {
+  const OciApi& oci = Oci();
+  for (const char* program : {"BEGIN LOOP NULL; END LOOP; END;",
+                              "DECLARE i NUMBER := 0; BEGIN WHILE TRUE LOOP BEGIN i := i + 1; "
+                              "EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;"}) {
+    SCOPED_TRACE(program);
+    OCIStmt* stmt = db->Prepare(program);
+    sword status = OCI_SUCCESS;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      status = oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+      done = true;
+    });
+    OCIError* err = nullptr;
+    oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);
+    }
+    worker.join();
+    oci.HandleFree(err, OCI_HTYPE_ERROR);
+    EXPECT_EQ(status, OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 1013) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+  }
+}
+
+}  // namespace
