@@ -204,7 +204,7 @@ TEST_F(Blocks, DmlInsideABlockIsAtomic) {
 }
 
 TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
-  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE touch IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
   struct Case {
     const char* name;
     const char* block;
@@ -212,7 +212,7 @@ TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
   };
   const Case cases[] = {
       {"unknown procedure", "BEGIN nosuch(1); END;", "PLS-00201: identifier 'NOSUCH' must be declared"},
-      {"stored procedure", "BEGIN touch; END;", "PLS-00999: implementation restriction"},
+      {"package subprogram", "BEGIN tools.touch; END;", "PLS-00999: implementation restriction"},
       {"CASE statements", "BEGIN CASE WHEN 1 = 1 THEN NULL; END CASE; END;", "PLS-00999: implementation restriction"},
       {"cursor FOR loops", "BEGIN FOR r IN (SELECT * FROM dept) LOOP NULL; END LOOP; END;",
        "PLS-00999: implementation restriction"},

@@ -315,3 +315,97 @@ TEST_F(Programs, BreakEndsAnEndlessLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+class StoredUnits : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    const char* units[] = {
+        "CREATE OR REPLACE PROCEDURE raise_sal (p_id IN NUMBER, p_pct IN NUMBER DEFAULT 10, p_new OUT NUMBER) IS\n"
+        "BEGIN\n"
+        "  UPDATE emp SET sal = sal * (1 + p_pct / 100) WHERE id = p_id RETURNING sal INTO p_new;\n"
+        "  IF SQL%ROWCOUNT = 0 THEN RAISE_APPLICATION_ERROR(-20001, 'no employee ' || p_id); END IF;\n"
+        "END raise_sal;",
+        "CREATE OR REPLACE PROCEDURE swap (a IN OUT VARCHAR2, b IN OUT VARCHAR2) IS t VARCHAR2(100);\n"
+        "BEGIN t := a; a := b; b := t; END;",
+        "CREATE OR REPLACE FUNCTION fact (n NUMBER) RETURN NUMBER IS\n"
+        "BEGIN IF n <= 1 THEN RETURN 1; END IF; RETURN n * fact(n - 1); END;",
+        "CREATE OR REPLACE FUNCTION label (p_id NUMBER, p_prefix VARCHAR2 DEFAULT '#') RETURN VARCHAR2 IS\n"
+        "  n emp.name%TYPE;\n"
+        "BEGIN SELECT name INTO n FROM emp WHERE id = p_id; RETURN p_prefix || n; END;",
+        "CREATE OR REPLACE FUNCTION no_return (n NUMBER) RETURN NUMBER IS BEGIN NULL; END;",
+        "CREATE OR REPLACE PROCEDURE deep (n NUMBER) IS BEGIN deep(n + 1); END;",
+        "CREATE OR REPLACE FUNCTION down (n NUMBER) RETURN NUMBER IS BEGIN RETURN down(n + 1); END;",
+    };
+    for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  }
+};
+
+TEST_F(StoredUnits, CallsFromBlocks) {
+  RunCases({
+      {"positional, default and named arguments with an OUT parameter",
+       "DECLARE s NUMBER; BEGIN raise_sal(1, p_new => s); DBMS_OUTPUT.PUT_LINE(s);\n"
+       "raise_sal(p_pct => 50, p_id => 2, p_new => s); DBMS_OUTPUT.PUT_LINE(s); ROLLBACK; END;",
+       {"1100", "2250"}},
+      {"IN OUT parameters", "DECLARE x VARCHAR2(10) := 'a'; y VARCHAR2(10) := 'b'; BEGIN swap(x, y); DBMS_OUTPUT.PUT_LINE(x || y); END;",
+       {"ba"}},
+      {"functions in expressions, recursion and defaults",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(fact(5)); DBMS_OUTPUT.PUT_LINE(label(2)); DBMS_OUTPUT.PUT_LINE(label(3, '*')); END;",
+       {"120", "#Bo", "*Cy"}},
+      {"an error inside a procedure with its stack",
+       "DECLARE s NUMBER;\nBEGIN\n  raise_sal(9, 1, s);\nEND;",
+       {"ORA-20001: no employee 9\nORA-06512: at \"TEST.RAISE_SAL\", line 4\nORA-06512: at line 3"}},
+      {"the caller handles the error", "DECLARE s NUMBER; BEGIN raise_sal(9, 1, s); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20001: no employee 9"}},
+      {"an error of a function called in SQL", "BEGIN DBMS_OUTPUT.PUT_LINE(label(7)); END;",
+       {"ORA-01403: no data found\nORA-06512: at \"TEST.LABEL\", line 3\nORA-06512: at line 1"}},
+      {"a function that ends without RETURN", "BEGIN DBMS_OUTPUT.PUT_LINE(no_return(1)); END;",
+       {"ORA-06503: PL/SQL: Function returned without value\nORA-06512: at \"TEST.NO_RETURN\", line 1\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"too few arguments", "BEGIN swap('a'); END;", "PLS-00306: wrong number or types of arguments in call to 'SWAP'"},
+      {"an unknown parameter name", "DECLARE s NUMBER; BEGIN raise_sal(1, p_nope => 2, p_new => s); END;", "PLS-00306"},
+      {"a function called as a procedure", "BEGIN fact(3); END;", "PLS-00221: 'FACT' is not a procedure or is undefined"},
+      {"a literal for an OUT parameter", "DECLARE a VARCHAR2(5); BEGIN swap(a, 'x'); END;", "PLS-00363"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  // Recursion without end stops with an error, and the session goes on.
+  for (const char* program : {"BEGIN deep(1); END;", "BEGIN DBMS_OUTPUT.PUT_LINE(down(1)); END;"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(db->Exec(program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+  }
+}
+
+TEST_F(StoredUnits, FunctionsInSql) {
+  EXPECT_EQ(db->Rows("SELECT id, label(id), fact(id) FROM emp WHERE fact(id) = 6"),
+            (std::vector<std::vector<std::string>>{{"3", "#Cy", "6"}}))
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT down(1) FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT label(1, 'Dr ') FROM dual"), (std::vector<std::vector<std::string>>{{"Dr Ada"}}));
+  EXPECT_EQ(db->Rows("SELECT fact(1, 2, 3) FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_NE(db->Error().find("wrong number or types of arguments in call to 'FACT'"), std::string::npos) << db->Error();
+  // A function the compiler refused does not run.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION broken RETURN NUMBER IS BEGIN RETURN 1 END;"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT broken() FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "session.h"
 #include "sqlstatement.h"
 #include "translator.h"
+#include "wrapcodec.h"
 
 namespace ocisub {
 namespace {
@@ -92,7 +93,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
-  Raise, RaiseApplicationError, PutLine, Put, NewLine, Enable, Disable, GetLine
+  Raise, RaiseApplicationError, Return, CallUnit, PutLine, Put, NewLine, Enable, Disable, GetLine
 };
 
 struct Handler {
@@ -116,10 +117,65 @@ struct Node {
   std::vector<int> declared;         // Block: its variables
   std::vector<ExpressionPtr> inits;  // their initial values (null: NULL)
   std::vector<Handler> handlers;
-  std::vector<std::string> outputs;  // GetLine: where the line and status go
+  std::vector<std::string> outputs;  // GetLine, CallUnit: where OUT values go ("" for none)
+  std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
+  std::vector<bool> given;           // CallUnit: which parameters have an argument
+  std::string owner, unit;           // CallUnit: the stored procedure
 };
 
-enum class Flow { Next, Exit };
+enum class Flow { Next, Exit, Return };
+
+// How deep stored units may call each other (SQL calling functions
+// included) before the call fails instead of exhausting the stack.
+constexpr int kMaxCallDepth = 50;
+thread_local int tCallDepth = 0;
+
+// A stored unit's parameter.
+struct Parameter {
+  std::string name;
+  bool in = true;
+  bool out = false;
+  int slot = -1;
+  ExpressionPtr defaultValue;
+};
+
+// The binds of a stored unit's code: it has none.
+class NoBinds : public BlockContext {
+public:
+  Value Input(const std::string&) override { Raise(1008); }
+  bool IsBound(const std::string&) override { return false; }
+  void Output(const std::string&, const CellView&, const OraType&, const LobRow*) override { Raise(1008); }
+  void OpenCursor(const std::string&, const SqlTranslation&, const std::function<Value(const std::string&)>&) override {
+    Raise(1008);
+  }
+};
+
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given);
+
+// The clear source of a stored unit from its kind keyword; empty when
+// there is none.
+std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind) {
+  SqlStatement q(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+  q.Bind(1, owner).Bind(2, name).Bind(3, kind);
+  std::string stored;
+  while (q.Step()) stored += q.Text(0);
+  UnitHeader header;
+  if (ReadUnitHeader("CREATE " + stored, header) && header.wrapped) {
+    std::string decoded;
+    std::string statement = "CREATE " + stored;
+    if (!UnwrapPayload(std::string_view(statement).substr(header.payloadOffset), decoded)) Raise(4063, {owner + "." + name});
+    return decoded;
+  }
+  return stored;
+}
+
+// Whether the unit is stored VALID: an INVALID one does not run.
+bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind) {
+  SqlStatement q(s.Db(), "SELECT status FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  q.Bind(1, owner).Bind(2, name).Bind(3, kind);
+  return q.Step() && q.Text(0) == "VALID";
+}
 
 class Interpreter {
 public:
@@ -138,11 +194,116 @@ public:
         FSession.RunChange(LockWait{}, [&] { Execute(*top); });
       else
         Execute(*top);
-    } catch (const UserException& e) {
-      throw OraError(6510, e.Message() + "\nORA-06512: at line " + std::to_string(FErrorLine));
     } catch (const OraError& e) {
-      throw OraError(e.Code(), e.Message() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
+      if (e.Code() == 6550) throw;
+      throw OraError(e.Code(), e.Message() + StackText() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
     }
+  }
+
+  // ---- stored units: "PROCEDURE name (...) IS ..." or "FUNCTION ..." ----
+
+  // Reads the unit's name, parameters and result type, up to its IS.
+  void CompileHeader(const std::string& owner) {
+    FPos = 0;
+    FFunction = Accept("FUNCTION");
+    if (!FFunction) Expect("PROCEDURE");
+    FUnitName = Word();
+    if (Accept(".")) FUnitName = Word();
+    FUnitQualified = "\"" + owner + "." + FUnitName + "\"";
+    FScopes.emplace_back();
+    if (Accept("(")) {
+      do {
+        Parameter p;
+        const Token& nameToken = Peek();
+        p.name = Word();
+        if (Accept("IN")) p.in = true;
+        if (Accept("OUT")) {
+          p.out = true;
+          p.in = FTokens[FPos - 2].Is("IN");
+        }
+        Accept("NOCOPY");
+        Variable v;
+        v.name = p.name;
+        ParameterType(v);
+        if (Accept(":=") || Accept("DEFAULT")) {
+          size_t to = Find({",", ")"});
+          p.defaultValue = CompileValue(FPos, to, v);
+          FPos = to;
+        }
+        v.constant = !p.out;
+        p.slot = static_cast<int>(FVars.size());
+        if (FScopes.back().count(p.name)) CompileFailure(nameToken, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted");
+        FScopes.back()[p.name] = p.slot;
+        FVars.push_back(std::move(v));
+        FParameters.push_back(std::move(p));
+      } while (Accept(","));
+      Expect(")");
+    }
+    if (FFunction) {
+      Expect("RETURN");
+      Variable result;
+      ParameterType(result);
+      FResultType = result.type;
+      FResultBoolean = result.boolean;
+    }
+    while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
+      if (FTokens[FPos - 1].Is("AUTHID")) Word();
+    }
+    if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
+  }
+
+  // The rest of the unit after CompileHeader.
+  void CompileBody() {
+    FBody = Block("", true);
+    Accept(";");
+    if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
+  }
+
+  const std::vector<Parameter>& Parameters() const { return FParameters; }
+  bool IsFunction() const { return FFunction; }
+  const OraType& ResultType() const { return FResultType; }
+  const std::string& UnitName() const { return FUnitName; }
+
+  // Runs the unit with its arguments (`given[i]` false: the default) and
+  // gives back the OUT values in `args` and a function's result.
+  Value RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
+    if (tCallDepth >= kMaxCallDepth)
+      throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
+                               " nested calls of stored units");
+    struct DepthGuard {
+      DepthGuard() { ++tCallDepth; }
+      ~DepthGuard() { --tCallDepth; }
+    } depth;
+    try {
+      for (size_t i = 0; i < FParameters.size(); ++i) {
+        Parameter& p = FParameters[i];
+        Variable& v = FVars[static_cast<size_t>(p.slot)];
+        if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+        else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+      }
+      Flow flow = Exec(*FBody);
+      if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
+    } catch (const OraError& e) {
+      if (e.Code() == 6550) throw;
+      Stack().push_back("ORA-06512: at " + FUnitQualified + ", line " + std::to_string(FErrorLineSet ? FErrorLine : 1));
+      throw;
+    }
+    for (size_t i = 0; i < FParameters.size(); ++i)
+      if (FParameters[i].out) args[i] = FVars[static_cast<size_t>(FParameters[i].slot)].value;
+    return FResult;
+  }
+
+  // Lines of the ORA-06512 stack from the stored units the error has
+  // left, innermost first.
+  static std::vector<std::string>& Stack() {
+    thread_local std::vector<std::string> stack;
+    return stack;
+  }
+  static std::string StackText() {
+    std::string out;
+    for (const std::string& line : Stack()) out += "\n" + line;
+    Stack().clear();
+    return out;
   }
 
 private:
@@ -191,13 +352,14 @@ private:
   }
 
   // [DECLARE ...] BEGIN ... [EXCEPTION ...] END [label]
-  std::unique_ptr<Node> Block(const std::string& label) {
+  // A unit's body has its declarations without DECLARE.
+  std::unique_ptr<Node> Block(const std::string& label, bool unitBody = false) {
     Nesting nesting(*this);
     auto node = std::make_unique<Node>();
     node->op = Op::Block;
     node->line = Peek().line;
     FScopes.emplace_back();
-    if (Accept("DECLARE")) Declarations(*node);
+    if (unitBody || Accept("DECLARE")) Declarations(*node);
     Expect("BEGIN");
     node->bodies.push_back(Statements());
     if (Accept("EXCEPTION")) {
@@ -207,7 +369,7 @@ private:
     Expect("END");
     if (Peek().IsWord() && !At("LOOP") && !At("IF")) {
       std::string name = Word();
-      if (name != label) CompileFailure(FTokens[FPos - 1], PlsMessage(113, {name, label}));
+      if (name != (unitBody ? FUnitName : label)) CompileFailure(FTokens[FPos - 1], PlsMessage(113, {name, label}));
     }
     FScopes.pop_back();
     return node;
@@ -306,6 +468,22 @@ private:
 
   // A declared type: the SQL column types, the PL/SQL integer and BOOLEAN
   // types, strings up to 32,767, and name%TYPE of a variable or a column.
+  // A parameter's or result's type: string types without their length.
+  void ParameterType(Variable& v) {
+    for (const char* word : {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "LONG"})
+      if (At(word) && !Peek(1).Is("(")) {
+        ++FPos;
+        v.type = OraType::Varchar2(32767);
+        return;
+      }
+    if (At("NUMBER") && !Peek(1).Is("(")) {
+      ++FPos;
+      v.type = OraType::Number();
+      return;
+    }
+    TypeOf(v);
+  }
+
   void TypeOf(Variable& v) {
     const Token& t = Peek();
     if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
@@ -386,18 +564,15 @@ private:
     int depth = 0, cases = 0;
     for (size_t i = FPos; i < FTokens.size() - 1; ++i) {
       const Token& t = FTokens[i];
-      if (t.Is("(")) ++depth;
-      if (t.Is(")")) --depth;
-      if (t.Is("CASE")) ++cases;
-      if (t.Is("END") && cases > 0) {
-        --cases;
-        continue;
-      }
       if (depth == 0 && cases == 0) {
         if (t.Is(";")) break;
         for (std::string_view w : words)
           if (t.Is(w)) return i;
       }
+      if (t.Is("(")) ++depth;
+      if (t.Is(")")) --depth;
+      if (t.Is("CASE")) ++cases;
+      if (t.Is("END") && cases > 0) --cases;
     }
     const Token& at = FTokens[std::min(FTokens.size() - 1, FPos)];
     CompileFailure(at, PlsMessage(103, {at.text, std::string(*words.begin())}));
@@ -585,6 +760,22 @@ private:
       Expect(";");
       return node;
     }
+    if (Accept("RETURN")) {
+      node->op = Op::Return;
+      if (FFunction) {
+        size_t end = StatementEnd();
+        if (end == FPos) CompileFailure(first, "PLS-00503: RETURN <value> statement required for this return from function");
+        Variable result;
+        result.type = FResultType;
+        result.boolean = FResultBoolean;
+        node->exprs.push_back(CompileValue(FPos, end, result));
+        FPos = end;
+      } else if (!At(";")) {
+        CompileFailure(first, "PLS-00372: In a procedure, RETURN statement cannot contain an expression");
+      }
+      Expect(";");
+      return node;
+    }
     if (Accept("RAISE")) {
       node->op = Op::Raise;
       if (!At(";")) {
@@ -765,10 +956,81 @@ private:
       return;
     }
     std::string head = NameOf(first);
-    bool stored = FindObject(FSession, FSession.User(), head, "PROCEDURE") || FindObject(FSession, FSession.User(), head, "FUNCTION") ||
-                  FindObject(FSession, FSession.User(), head, "PACKAGE");
-    if (stored) CompileFailure(first, PlsMessage(999, {"calling stored program units"}));
+    std::string owner = FSession.User(), unit = head;
+    size_t dot = name.find('.');
+    if (dot != std::string::npos && UserExists(FSession, head)) {
+      owner = head;
+      unit = name.substr(dot + 1);
+    }
+    if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "PROCEDURE"))
+      return CallProcedure(node, first, owner, unit, args);
+    if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION"))
+      CompileFailure(first, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
+    if (FindObject(FSession, owner, unit.substr(0, unit.find('.')), "PACKAGE"))
+      CompileFailure(first, PlsMessage(999, {"calling package subprograms"}));
     CompileFailure(first, PlsMessage(201, {name.substr(0, name.find('.') == std::string::npos ? name.size() : name.find('.'))}));
+  }
+
+  // A call of a stored procedure: each argument goes to its parameter by
+  // position or by name; OUT parameters need a variable or a bind.
+  void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
+                     const std::vector<std::pair<size_t, size_t>>& args) {
+    std::string source = UnitSource(FSession, owner, unit, "PROCEDURE");
+    std::vector<Token> tokens = Tokenize(source);
+    NoBinds none;
+    Interpreter callee(FSession, tokens, none);
+    try {
+      callee.CompileHeader(owner);
+    } catch (const OraError&) {
+      CompileFailure(at, "PLS-00905: object " + owner + "." + unit + " is invalid");
+    }
+    const std::vector<Parameter>& params = callee.Parameters();
+    auto wrong = [&] { CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'"); };
+    std::vector<std::pair<size_t, size_t>> bound(params.size(), {0, 0});
+    std::vector<bool> given(params.size(), false);
+    bool named = false;
+    for (size_t k = 0; k < args.size(); ++k) {
+      auto [a, z] = args[k];
+      size_t index = k;
+      if (a >= 2 && FTokens[a - 1].Is("=>")) {
+        named = true;
+        std::string pname = NameOf(FTokens[a - 2]);
+        index = params.size();
+        for (size_t i = 0; i < params.size(); ++i)
+          if (params[i].name == pname) index = i;
+      } else if (named) {
+        CompileFailure(FTokens[a], "PLS-00312: a positional parameter association may not follow a named association");
+      }
+      if (index >= params.size() || given[index]) wrong();
+      bound[index] = {a, z};
+      given[index] = true;
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+      if (!given[i] && !params[i].defaultValue) wrong();
+    node.op = Op::CallUnit;
+    node.owner = owner;
+    node.unit = unit;
+    for (size_t i = 0; i < params.size(); ++i) {
+      const Parameter& p = params[i];
+      node.outputTypes.push_back(callee.FVars[static_cast<size_t>(p.slot)].type);
+      if (!given[i] || !p.out) {
+        node.outputs.emplace_back();
+        node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);
+        continue;
+      }
+      auto [a, z] = bound[i];
+      const Token& t = FTokens[a];
+      std::string target;
+      if (z == a + 1 && t.kind == TokenKind::Bind) target = t.upper;
+      int slot = z == a + 1 && t.IsWord() ? Lookup(NameOf(t)) : -1;
+      if (slot >= 0 && !FVars[static_cast<size_t>(slot)].exception && !FVars[static_cast<size_t>(slot)].constant)
+        target = std::string(1, kVariableMark) + std::to_string(slot);
+      if (target.empty())
+        CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
+      node.outputs.push_back(target);
+      node.exprs.push_back(nullptr);
+    }
+    node.given = given;
   }
 
   // ------------------------------------------------------------------ running
@@ -906,8 +1168,10 @@ private:
   void Execute(Node& top) { Exec(top); }
 
   Flow Run(const NodeList& list) {
-    for (const auto& n : list)
-      if (Exec(*n) == Flow::Exit) return Flow::Exit;
+    for (const auto& n : list) {
+      Flow flow = Exec(*n);
+      if (flow != Flow::Next) return flow;
+    }
     return Flow::Next;
   }
 
@@ -921,6 +1185,13 @@ private:
       }
       throw;
     }
+  }
+
+  // What a loop does when its body left early: RETURN goes on out, EXIT
+  // ends this loop or, naming an outer one, goes on out too.
+  Flow Leave(const Node& loop, Flow flow) {
+    if (flow == Flow::Return) return flow;
+    return Ends(loop) ? Flow::Next : Flow::Exit;
   }
 
   // Whether an EXIT that left a loop's body ends this loop.
@@ -957,12 +1228,12 @@ private:
       case Op::Loop:
         while (true) {
           CheckBreak();
-          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+          if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
         }
       case Op::While:
         while (Condition(*n.exprs[0])) {
           CheckBreak();
-          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+          if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
         }
         return Flow::Next;
       case Op::For: {
@@ -971,7 +1242,7 @@ private:
         for (int64_t k = 0; low <= high && k <= high - low; ++k) {
           CheckBreak();
           index.value = Value::OfInt(n.reverse ? high - k : low + k);
-          if (Run(n.bodies[0]) == Flow::Exit) return Ends(n) ? Flow::Next : Flow::Exit;
+          if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
         }
         return Flow::Next;
       }
@@ -1006,6 +1277,21 @@ private:
           if (c.slot >= 0) throw UserException(c.slot);
           throw OraError(c.code, c.message);
         }
+      case Op::Return:
+        if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+        return Flow::Return;
+      case Op::CallUnit: {
+        std::vector<Value> args(n.given.size());
+        for (size_t i = 0; i < args.size(); ++i) {
+          if (!n.given[i]) continue;
+          if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
+          else args[i] = Input(n.outputs[i]);
+        }
+        InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
+        for (size_t i = 0; i < args.size(); ++i)
+          if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
+        return Flow::Next;
+      }
       case Op::RaiseApplicationError: {
         int64_t code = Integer(*n.exprs[0]);
         std::string text = Evaluate(*n.exprs[1]).s;
@@ -1099,6 +1385,7 @@ private:
       caught = {e.Code(), e.Message(), user ? user->Slot() : -1};
     }
     FErrorLineSet = false;
+    Stack().clear();
     FHandling.push_back(caught);
     struct Pop {
       std::vector<Caught>& stack;
@@ -1174,6 +1461,16 @@ private:
   bool FHasDml = false;
   bool FHasTransactionControl = false;
 
+  // A stored unit's header and body.
+  bool FFunction = false;
+  std::string FUnitName;
+  std::string FUnitQualified;  // "OWNER.NAME" in quotes, for the error stack
+  std::vector<Parameter> FParameters;
+  OraType FResultType;
+  bool FResultBoolean = false;
+  std::unique_ptr<Node> FBody;
+  Value FResult;
+
   std::string FExitLabel;
   int64_t FRowCount = -1;
   std::vector<Caught> FHandling;
@@ -1181,7 +1478,112 @@ private:
   bool FErrorLineSet = false;
 };
 
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given) {
+  if (!UnitValid(s, owner, name, kind)) Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") +
+                                                   " \"" + owner + "." + name + "\""});
+  std::string source = UnitSource(s, owner, name, kind);
+  std::vector<Token> tokens = Tokenize(source);
+  NoBinds none;
+  Interpreter unit(s, tokens, none);
+  unit.CompileHeader(owner);
+  unit.CompileBody();
+  return unit.RunUnit(args, given);
+}
+
+Value ValueOfSqlite(sqlite3_value* v) {
+  Value out;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      out.kind = Value::Integer;
+      out.i = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      out.kind = Value::Real;
+      out.d = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT:
+      out.kind = Value::Text;
+      out.s.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+      break;
+    case SQLITE_BLOB:
+      out.kind = Value::Blob;
+      out.s.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+// ora_plsql_call('OWNER.NAME', arguments...): a stored function in SQL.
+void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+  try {
+    std::string full(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    size_t dot = full.find('.');
+    std::vector<Value> args;
+    for (int i = 1; i < argc; ++i) args.push_back(ValueOfSqlite(argv[i]));
+    std::vector<bool> given(args.size(), true);
+    Value r = InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given);
+    switch (r.kind) {
+      case Value::Null:
+        sqlite3_result_null(ctx);
+        break;
+      case Value::Integer:
+        sqlite3_result_int64(ctx, r.i);
+        break;
+      case Value::Real:
+        sqlite3_result_double(ctx, r.d);
+        break;
+      case Value::Text:
+        sqlite3_result_text(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+        break;
+      case Value::Blob:
+        sqlite3_result_blob(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+  } catch (const OraError& e) {
+    std::string m = e.Message() + Interpreter::StackText();
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+
 }  // namespace
+
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out) {
+  std::string owner = schema.empty() ? session.User() : schema;
+  if (!FindObject(session, owner, name, "FUNCTION")) return false;
+  out.owner = owner;
+  out.name = name;
+  out.result = OraType::Unknown();
+  out.minArgs = 0;
+  out.maxArgs = 0;
+  try {
+    std::vector<Token> tokens = Tokenize(UnitSource(session, owner, name, "FUNCTION"));
+    NoBinds none;
+    Interpreter unit(session, tokens, none);
+    unit.CompileHeader(owner);
+    out.result = unit.ResultType();
+    for (const Parameter& p : unit.Parameters()) {
+      ++out.maxArgs;
+      if (!p.defaultValue) out.minArgs = out.maxArgs;
+    }
+  } catch (const OraError&) {
+    // A header this library cannot read still names the function: the
+    // call then fails as the function does.
+    out.maxArgs = 255;
+  }
+  return true;
+}
+
+void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {
+  if (sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, CallFromSql, nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    Raise(600, {"cannot register ora_plsql_call"});
+}
 
 void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
   Interpreter interpreter(session, tokens, context);

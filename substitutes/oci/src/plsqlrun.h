@@ -6,7 +6,12 @@
 // variables handed to SQLite as parameters.
 #pragma once
 
+struct sqlite3;
+
+#include <string>
 #include <vector>
+
+#include "oratype.h"
 
 #include "lexer.h"
 #include "plsql.h"
@@ -20,5 +25,22 @@ class Session;
 // line of the statement that raised it, and undoes the block's changes
 // since its last COMMIT.
 void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context);
+
+// A stored function as SQL sees it: its result type and how many
+// arguments it takes (the last ones may have defaults).
+struct StoredFunction {
+  std::string owner;
+  std::string name;
+  OraType result;
+  size_t minArgs = 0;
+  size_t maxArgs = 0;
+};
+// Whether `name` (of `schema`, or of the session's user when empty) is a
+// stored function.
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out);
+
+// ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
+// the stored function (the translation of a stored function's call).
+void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
 
 }  // namespace ocisub

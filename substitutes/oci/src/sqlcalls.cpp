@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "plsqlrun.h"
+
 namespace ocisub {
 
 std::vector<Expr> SqlParser::ParseArgs(Scope* scope, bool& star, bool& distinct) {
@@ -317,7 +319,21 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   auto found = SqlFunctions().find(name);
   bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
   if ((star || distinct) && !aggregate) FailAt(start, 936);
-  if (found == SqlFunctions().end()) FailAt(start, 904, {"\"" + name + "\""});
+  if (found == SqlFunctions().end()) {
+    // A stored function of the schema.
+    StoredFunction stored;
+    if (FindStoredFunction(FSession, "", name, stored)) {
+      if (args.size() < stored.minArgs || args.size() > stored.maxArgs)
+        FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + name + "'"});
+      Expr e;
+      e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
+      for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+      e.sql += ")";
+      e.type = stored.result;
+      return e;
+    }
+    FailAt(start, 904, {"\"" + name + "\""});
+  }
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
   return function.build(*this, CallArgs{name, args, start, star, distinct});
