@@ -56,6 +56,17 @@ TRzFrameController::~TRzFrameController() {
   // notification every component gets.
 }
 
+bool TRzFrameController::Link(TRzFrameController*& field, TRzFrameController* value, TControl* control) {
+  if (value == field) return false;
+  if (field) field->UnregisterControl(control);
+  field = value;
+  if (value) {
+    value->FreeNotification(control);
+    value->RegisterControl(control);
+  }
+  return true;
+}
+
 void TRzFrameController::RegisterControl(TControl* control) {
   if (!control) return;
   if (!FControls) FControls = std::make_unique<std::vector<TControl*>>();

@@ -39,6 +39,10 @@ public:
 
   void RegisterControl(TControl* control);
   void UnregisterControl(TControl* control);
+  // Points a control's FrameController property (`field`) at `value`: the
+  // control leaves the old controller, hears of the new one being freed and
+  // takes its settings. Answers false when `value` is already there.
+  static bool Link(TRzFrameController*& field, TRzFrameController* value, TControl* control);
   int ControlCount() const { return FControls ? static_cast<int>(FControls->size()) : 0; }
   void LockUpdates();
   void UnlockUpdates();

@@ -104,12 +104,7 @@ public:
   virtual void SetFrameController(TRzFrameController* value) {
     if (value == FFrameController) return;
     FChangingController = true;
-    if (FFrameController) FFrameController->UnregisterControl(this);
-    FFrameController = value;
-    if (value) {
-      value->FreeNotification(this);
-      value->RegisterControl(this);
-    }
+    TRzFrameController::Link(FFrameController, value, this);
     FChangingController = false;
   }
   bool UsingThemes() const { return FFramingPreference == fpXPThemes && ThemesActive(); }

@@ -138,13 +138,7 @@ void TRzLabel::Notification(TComponent* component, TOperation operation) {
 }
 
 void TRzLabel::SetFrameController(TRzFrameController* value) {
-  if (value == FFrameController) return;
-  if (FFrameController) FFrameController->UnregisterControl(this);
-  FFrameController = value;
-  if (value) {
-    value->RegisterControl(this);
-    value->FreeNotification(this);
-  }
+  TRzFrameController::Link(FFrameController, value, this);
 }
 
 void TRzLabel::FramingChanged() {

@@ -98,13 +98,7 @@ void TRzCustomPanel::SetTransparent(bool value) {
 }
 
 void TRzCustomPanel::SetFrameController(TRzFrameController* value) {
-  if (value == FFrameController) return;
-  if (FFrameController) FFrameController->UnregisterControl(this);
-  FFrameController = value;
-  if (value) {
-    value->RegisterControl(this);
-    value->FreeNotification(this);
-  }
+  TRzFrameController::Link(FFrameController, value, this);
 }
 
 void TRzCustomPanel::FramingChanged() {

@@ -61,7 +61,7 @@ TcxCustomDataController::~TcxCustomDataController() {
 void TcxCustomDataController::BeforeDestruction() { FDestroying = true; }
 
 TcxDataFilterCriteria& TcxCustomDataController::Filter() {
-  if (!FFilter) FFilter = std::make_unique<TcxDataFilterCriteria>(this);
+  if (!FFilter) FFilter = CreateFilter();
   return *FFilter;
 }
 
@@ -592,20 +592,24 @@ int TcxCustomDataController::GetFocusedDataRecordIndex() {
 // --- Bookmarks ------------------------------------------------------------
 
 void TcxCustomDataController::SaveBookmark() {
+  if (InternalSaveBookmark()) Change(cxDataChange::Bookmark);
+}
+
+bool TcxCustomDataController::InternalSaveBookmark() {
   int r = GetFocusedRecordIndex();
-  if (r == FBookmark) return;
+  if (r == FBookmark) return false;
   FBookmark = r;
-  Change(cxDataChange::Bookmark);
+  return true;
 }
 
 void TcxCustomDataController::ClearBookmark() {
   bool was = IsBookmarkAvailable();
-  FBookmark = -1;
+  InternalClearBookmark();
   if (was) Change(cxDataChange::Bookmark);
 }
 
 void TcxCustomDataController::GotoBookmark() {
-  if (IsBookmarkAvailable()) ChangeFocusedRecordIndex(FBookmark);
+  if (IsBookmarkAvailable()) InternalGotoBookmark();
 }
 
 bool TcxCustomDataController::IsBookmarkRow(int rowIndex) {

@@ -4,6 +4,7 @@
 // change notices; and the unbound controller.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,10 @@ public:
   TcxCustomDataFieldList& Fields() { return FFields; }
   TcxDataControllerGroups& Groups() { return FGroups; }
   TcxDataFilterCriteria& Filter();
+  // The filter criteria class of the controller, made on first use.
+  virtual std::unique_ptr<TcxDataFilterCriteria> CreateFilter() {
+    return std::make_unique<TcxDataFilterCriteria>(this);
+  }
   TcxDataControllerSearch& Search() { return FSearch; }
   TcxDataSummary& Summary();
   TcxCustomDataProvider& Provider();
@@ -220,8 +225,14 @@ public:
   void SaveBookmark();
   void ClearBookmark();
   void GotoBookmark();
-  bool IsBookmarkAvailable() const { return FBookmark != -1; }
-  bool IsBookmarkRow(int rowIndex);
+  virtual bool IsBookmarkAvailable() { return FBookmark != -1; }
+  virtual bool IsBookmarkRow(int rowIndex);
+  // What a bookmark is: the base keeps a record index; a controller that
+  // holds only part of its records keeps something of its own. Saving
+  // answers whether the bookmark changed.
+  virtual bool InternalSaveBookmark();
+  virtual void InternalClearBookmark() { FBookmark = -1; }
+  virtual void InternalGotoBookmark() { ChangeFocusedRecordIndex(FBookmark); }
   virtual void CheckBookmarkValid(int recordIndex);
   virtual bool IsBookmarkInvalid(int recordIndex);
   int Bookmark() const { return FBookmark; }
@@ -276,6 +287,15 @@ public:
   void SetMasterRelation(TcxCustomDataRelation* relation, bool isPattern);
   virtual void InternalSetMasterRelation(TcxCustomDataRelation* relation, int masterRecordIndex);
   void SetIsPattern(bool value);
+  // Calls that may free the controller on the way watch for it: `*alive`
+  // turns false when the controller is destroyed while watched.
+  void WatchDestruction(bool* alive) { FPostCalls.push_back(alive); }
+  void UnwatchDestruction(bool* alive) {
+    auto it = std::find(FPostCalls.begin(), FPostCalls.end(), alive);
+    if (it != FPostCalls.end()) FPostCalls.erase(it);
+  }
+  // True while a detail's link object is being created for a master record.
+  bool IsCreatingLinkObject() const { return FCreatingLinkObject; }
   // Set by the owning control on the controllers of its cloned detail views.
   bool DetailClone = false;
 

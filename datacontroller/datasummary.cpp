@@ -336,9 +336,11 @@ void TcxDataSummary::InitSummaryValues(TcxDataSummaryItems* items, TcxDataSummar
 }
 
 void TcxDataSummary::CalculateSummaryValue(TcxDataSummaryItem* item, int recordIndex, int& count, Variant& value) {
-  if (!item->Field()) return;
+  // The item's own field, or one it names itself (a dataset field).
+  TcxCustomDataField* field = item->GetField();
+  if (!field) return;
   Variant v;
-  FDataController->GetInternalValue(recordIndex, item->Field(), v);
+  FDataController->GetInternalValue(recordIndex, field, v);
   TcxSummaryEventOutArguments out{v, value, count, false};
   TcxDataSummaryItems* items = item->SummaryItems();
   if (items->OnSummary) {
@@ -373,7 +375,7 @@ void TcxDataSummary::CalculateSummaryValue(TcxDataSummaryItem* item, int recordI
 }
 
 void TcxDataSummary::CalculateSummaryFinal(TcxDataSummaryItem* item, Variant& value, int count) {
-  if (!item->Field()) return;
+  if (!item->GetField()) return;
   if (VarIsEmpty(value)) value = Null();
   if (item->Kind() == skCount) {
     value = Variant(count);

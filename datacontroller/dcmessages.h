@@ -12,6 +12,7 @@ RESOURCESTRING(cxSDataItemIndexError, "ItemIndex out of range")
 RESOURCESTRING(cxSDataRowIndexError, "RowIndex out of range")
 RESOURCESTRING(cxSDataDetailFilterControllerError, "DetailFilterController not found")
 RESOURCESTRING(cxSDataNotInGridModeError, "DataController not in GridMode")
+RESOURCESTRING(cxSDataParentFieldError, "ADataField.FParentField <> nil")
 
 #include "platform/rtl/exceptions.h"
 

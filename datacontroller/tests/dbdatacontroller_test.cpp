@@ -1,0 +1,871 @@
+// The dataset-bound controller over the framework's in-memory dataset:
+// loading and following the cursor, field bindings across close and open,
+// keys and locating by them, grid mode's buffered window, and several
+// controllers sharing one dataset.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datacontroller/dbdatacontroller.h"
+#include "datacontroller/dcmessages.h"
+#include "platform/db/datalink.h"
+#include "platform/db/field.h"
+#include "platform/db/numericfields.h"
+#include "platform/db/stringfields.h"
+#include "platform/db/tests/db_testdataset.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+// Counts its loads: a dataset change must reach each controller once.
+class TCountingController : public TcxDBDataController {
+public:
+  using TcxDBDataController::TcxDBDataController;
+  int Loads = 0;
+  void LoadData() override {
+    ++Loads;
+    TcxDBDataController::LoadData();
+  }
+};
+
+// IDs 1..rows with texts "r1".."rN", a data source on it, and a controller
+// with items ID and TEXT.
+struct TDBFixture {
+  explicit TDBFixture(int rows) {
+    ds->AddDef("ID", ftInteger);
+    ds->AddDef("TEXT", ftString, 10);
+    for (int i = 1; i <= rows; ++i) ds->AddRow({i, "r" + IntToStr(i)});
+    source.SetDataSet(ds.get());
+    Bind(dc);
+  }
+  void Bind(TcxDBDataController& controller) {
+    for (const char* name : {"ID", "TEXT"}) {
+      items.push_back(std::make_unique<TObject>());
+      controller.AddItem(items.back().get());
+      controller.ChangeFieldName(controller.GetItemCount() - 1, name);
+    }
+    controller.SetDataSource(&source);
+  }
+  int FocusedID() {
+    int r = dc.GetFocusedRecordIndex();
+    return r < 0 ? -1 : (dc.GetValue(r, 0)).AsInteger();
+  }
+  int DataSetID() { return ds->FieldByName("ID")->AsInteger(); }
+
+  std::vector<std::unique_ptr<TObject>> items;
+  std::unique_ptr<TTestDataSet> ds = std::make_unique<TTestDataSet>(nullptr);
+  TDataSource source{nullptr};
+  TCountingController dc{nullptr};
+};
+
+TEST(DBDataController, ShowsTheDataSetAndFollowsItsCursorBothWays) {
+  TDBFixture f(5);
+  f.ds->Open();
+  ASSERT_EQ(f.dc.GetRecordCount(), 5);
+  EXPECT_EQ((f.dc.GetValue(3, 0)).AsInteger(), 4);
+  EXPECT_EQ(f.dc.GetDisplayText(4, 1), "r5");
+  EXPECT_EQ(f.dc.GetItemField(0), f.ds->FieldByName("ID"));
+  EXPECT_EQ(f.FocusedID(), 1);
+
+  // The dataset moves: the focus follows.
+  f.ds->MoveBy(2);
+  EXPECT_EQ(f.FocusedID(), 3);
+  f.ds->Last();
+  EXPECT_EQ(f.FocusedID(), 5);
+
+  // The focus moves: the dataset follows.
+  f.dc.ChangeFocusedRowIndex(1);
+  EXPECT_EQ(f.DataSetID(), 2);
+  EXPECT_EQ(f.FocusedID(), 2);
+}
+
+TEST(DBDataController, AReloadKeepsTheDataSetPositionAndTheFocus) {
+  TDBFixture f(5);
+  f.ds->Open();
+  f.ds->MoveBy(3);
+  f.ds->AddRow({6, "r6"});
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.GetRecordCount(), 6);
+  EXPECT_EQ(f.DataSetID(), 4);
+  EXPECT_EQ(f.FocusedID(), 4);
+}
+
+TEST(DBDataController, DefaultFieldsAreForgottenOnCloseAndBoundAgainOnOpen) {
+  TDBFixture f(3);
+  f.ds->Open();
+  ASSERT_NE(f.dc.GetItemField(1), nullptr);
+  f.ds->Close();
+  EXPECT_EQ(f.dc.GetItemField(0), nullptr);
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_EQ(f.dc.GetRecordCount(), 0);
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("TEXT"));
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
+}
+
+TEST(DBDataController, AnItemNamingNoDataSetFieldStaysEmpty) {
+  TDBFixture f(2);
+  f.dc.ChangeFieldName(1, "MISSING");
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_TRUE(VarIsNull(f.dc.GetValue(0, 1)));
+  EXPECT_EQ((f.dc.GetValue(1, 0)).AsInteger(), 2);
+}
+
+TEST(DBDataController, KeysIdentifyRecordsAndLocateMovesTheDataSet) {
+  TDBFixture f(5);
+  f.dc.SetKeyFieldNames("ID");
+  f.ds->Open();
+  EXPECT_EQ((f.dc.GetRecordKeyValue(2)).AsInteger(), 3);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(4), 3);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(99), -1);
+
+  EXPECT_TRUE(f.dc.LocateByKey(4));
+  EXPECT_EQ(f.FocusedID(), 4);
+  EXPECT_EQ(f.DataSetID(), 4);
+  // With keys the focus is found from the dataset's key values.
+  f.ds->First();
+  EXPECT_EQ(f.FocusedID(), 1);
+
+  // A key that is not loaded leaves no row focused.
+  EXPECT_FALSE(f.dc.LocateByKey(99));
+  EXPECT_EQ(f.dc.GetFocusedRowIndex(), -1);
+  EXPECT_THROW(f.dc.GetRecordKeyValue(5), EcxInvalidDataControllerOperation);
+}
+
+TEST(DBDataController, SeveralKeyFieldsTakeAnArrayKey) {
+  TDBFixture f(3);
+  f.dc.SetKeyFieldNames("ID;TEXT");
+  f.ds->Open();
+  Variant key = f.dc.GetRecordKeyValue(1);
+  ASSERT_TRUE(VarIsArray(key));
+  EXPECT_EQ(VarArrayHighBound(key, 1), 1);
+  EXPECT_EQ((VarArrayGet(key, {0})).AsInteger(), 2);
+  EXPECT_EQ(VarToStr(VarArrayGet(key, {1})), "r2");
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(VarArrayOf({Variant(3), Variant("r3")})), 2);
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(VarArrayOf({Variant(3), Variant("r2")})), -1);
+  // A single value cannot stand for two keys.
+  EXPECT_EQ(f.dc.FindRecordIndexByKey(3), -1);
+  // Dropping the keys frees their internal fields.
+  f.dc.SetKeyFieldNames("");
+  EXPECT_TRUE(f.dc.KeyFields().empty());
+  EXPECT_TRUE(VarIsNull(f.dc.GetRecordKeyValue(0)));
+}
+
+TEST(DBDataController, GridModeHoldsOnlyTheBufferedWindow) {
+  TDBFixture f(250);
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  EXPECT_TRUE(f.dc.IsGridMode());
+  EXPECT_EQ(f.dc.GetRecordCount(), 100);
+  EXPECT_EQ((f.dc.GetValue(99, 0)).AsInteger(), 100);
+  EXPECT_EQ(f.dc.GetDisplayText(0, 1), "r1");
+
+  // A negative window size is stored as 0: the default window.
+  f.dc.DataModeController().SetGridModeBufferCount(-5);
+  EXPECT_EQ(f.dc.DataModeController().GridModeBufferCount(), 0);
+  EXPECT_EQ(f.dc.GetRecordCount(), 100);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  EXPECT_EQ(f.dc.GetRecordCount(), 10);
+
+  // Scrolling at the window's edge moves the dataset past it.
+  f.ds->MoveBy(9);
+  ASSERT_EQ(f.DataSetID(), 10);
+  f.dc.Scroll(1);
+  EXPECT_EQ(f.DataSetID(), 11);
+  EXPECT_EQ(f.dc.GetRecordCount(), 10);
+  EXPECT_EQ((f.dc.GetValue(f.dc.GetFocusedRecordIndex(), 0)).AsInteger(), 11);
+  // And back from the window's first row to the record before it.
+  f.dc.ChangeFocusedRowIndex(0);
+  int first = f.DataSetID();
+  f.dc.Scroll(-1);
+  EXPECT_EQ(f.DataSetID(), first - 1);
+}
+
+TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
+  TDBFixture f(250);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  f.dc.SetFocusedRowSelected(false);
+  EXPECT_TRUE(f.dc.LocateByKey(200));
+  EXPECT_EQ(f.DataSetID(), 200);
+  EXPECT_TRUE(f.dc.FocusedRowSelected());
+  EXPECT_EQ((f.dc.GetValue(f.dc.GetFocusedRecordIndex(), 0)).AsInteger(), 200);
+  EXPECT_FALSE(f.dc.LocateByKey(999));
+}
+
+TEST(DBDataController, GridModeStaysOffForADetailPattern) {
+  TDBFixture f(3);
+  TcxDataController master(nullptr);
+  TcxCustomDataRelation* relation = master.GetRelations().Add(nullptr);
+  f.dc.SetMasterRelation(relation, true);
+  f.dc.DataModeController().SetGridMode(true);
+  EXPECT_FALSE(f.dc.IsGridMode());
+  f.dc.SetMasterRelation(nullptr, false);
+}
+
+TEST(DBDataController, ADataSetChangeReachesEachSharingControllerOnce) {
+  TDBFixture f(4);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  ASSERT_EQ(second.GetRecordCount(), 4);
+  f.dc.Loads = second.Loads = 0;
+
+  f.ds->AddRow({5, "r5"});
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.Loads, 1);
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(f.dc.GetRecordCount(), 5);
+  EXPECT_EQ(second.GetRecordCount(), 5);
+
+  // A move of the shared cursor is no reload for either.
+  f.ds->MoveBy(4);
+  EXPECT_EQ(f.dc.Loads, 1);
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(f.FocusedID(), 5);
+  EXPECT_EQ((second.GetValue(second.GetFocusedRecordIndex(), 0)).AsInteger(), 5);
+  second.SetDataSource(nullptr);
+}
+
+TEST(DBDataController, EditsGoThroughTheDataSet) {
+  TDBFixture f(3);
+  f.ds->Open();
+  f.dc.ChangeFocusedRowIndex(1);
+  ASSERT_TRUE(f.dc.SetEditValue(1, "edited", 0));
+  EXPECT_EQ(f.ds->State(), dsEdit);
+  // The record in edit shows the dataset's pending values at once.
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  Variant v;
+  f.dc.GetEditValue(1, 0, v);
+  EXPECT_EQ(VarToStr(v), "edited");
+  f.dc.Post();
+  EXPECT_EQ(f.ds->State(), dsBrowse);
+  EXPECT_EQ(VarToStr(f.ds->RowValue(1, "TEXT")), "edited");
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+
+  // A cancelled edit leaves nothing behind.
+  ASSERT_TRUE(f.dc.SetEditValue(1, "dropped", 0));
+  f.dc.CancelEdit();
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "edited");
+  EXPECT_EQ(VarToStr(f.ds->RowValue(1, "TEXT")), "edited");
+}
+
+TEST(DBDataController, AppendAddsTheRecordToTheDataSetOnPost) {
+  TDBFixture f(2);
+  f.ds->Open();
+  f.dc.Append();
+  EXPECT_EQ(f.ds->State(), dsInsert);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  f.dc.SetEditValue(0, 7, 0);
+  f.dc.SetEditValue(1, "new", 0);
+  f.dc.Post();
+  EXPECT_EQ(f.ds->RowCount(), 3);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.FocusedID(), 7);
+  EXPECT_EQ(f.dc.GetDisplayText(f.dc.GetFocusedRecordIndex(), 1), "new");
+
+  // A cancelled insert takes its record away again.
+  f.dc.Insert();
+  EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  f.dc.CancelEdit();
+  EXPECT_EQ(f.ds->State(), dsBrowse);
+  EXPECT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.ds->RowCount(), 3);
+}
+
+TEST(DBDataController, SmartRefreshRereadsOnlyThePostedRecord) {
+  struct Case {
+    bool smart;
+    int loads;
+  };
+  for (Case c : {Case{false, 1}, Case{true, 0}}) {
+    SCOPED_TRACE(c.smart);
+    TDBFixture f(4);
+    f.dc.SetKeyFieldNames("ID");
+    f.dc.DataModeController().SetSmartRefresh(c.smart);
+    f.ds->Open();
+    f.dc.ChangeFocusedRowIndex(2);
+    f.dc.Loads = 0;
+    f.dc.SetEditValue(1, "posted", 0);
+    f.dc.Post();
+    EXPECT_EQ(f.dc.Loads, c.loads);
+    EXPECT_EQ(f.dc.GetDisplayText(2, 1), "posted");
+    EXPECT_EQ(f.FocusedID(), 3);
+    EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  }
+}
+
+TEST(DBDataController, SmartRefreshDeletesWithoutAReload) {
+  TDBFixture f(4);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.DataModeController().SetSmartRefresh(true);
+  f.ds->Open();
+  f.dc.ChangeFocusedRowIndex(1);
+  f.dc.Loads = 0;
+  f.dc.DeleteFocused();
+  EXPECT_EQ(f.dc.Loads, 0);
+  EXPECT_EQ(f.ds->RowCount(), 3);
+  ASSERT_EQ(f.dc.GetRecordCount(), 3);
+  EXPECT_EQ(f.dc.GetValue(1, 0).AsInteger(), 3);
+  EXPECT_EQ(f.FocusedID(), f.DataSetID());
+}
+
+TEST(DBDataController, AnEditOfOneSharingControllerReachesTheOtherWhenItEnds) {
+  TDBFixture f(3);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  second.Loads = 0;
+  f.dc.ChangeFocusedRowIndex(1);
+  f.dc.SetEditValue(1, "shared", 0);
+  EXPECT_EQ(second.Loads, 0);
+  f.dc.Post();
+  EXPECT_EQ(second.Loads, 1);
+  EXPECT_EQ(second.GetDisplayText(1, 1), "shared");
+  EXPECT_EQ(second.GetValue(second.GetFocusedRecordIndex(), 0).AsInteger(), 2);
+  second.SetDataSource(nullptr);
+}
+
+TEST(DBDataController, SelectedRecordsAreKeptByKeyOverAReload) {
+  TDBFixture f(5);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  f.dc.ChangeRowSelection(1, true);
+  f.dc.ChangeRowSelection(3, true);
+  // Another user deletes ID 2; the reload finds ID 4 on another row.
+  f.ds->First();
+  f.ds->Next();
+  f.ds->Delete();
+  ASSERT_EQ(f.dc.GetRecordCount(), 4);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 1);
+  int row = f.dc.GetSelectedRowIndex(0);
+  ASSERT_EQ(row, 2);
+  EXPECT_EQ(f.dc.GetValue(f.dc.GetRowInfo(row).RecordIndex, 0).AsInteger(), 4);
+}
+
+TEST(DBDataController, WithoutKeysAReloadDropsSelectionBeyondTheRecords) {
+  TDBFixture f(5);
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  f.dc.ChangeRowSelection(1, true);
+  f.dc.ChangeRowSelection(4, true);
+  f.ds->Last();
+  f.ds->Delete();
+  ASSERT_EQ(f.dc.GetRecordCount(), 4);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 1);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), 1);
+}
+
+TEST(DBDataController, GridModeBookmarksAndSelectionAreDataSetBookmarks) {
+  TDBFixture f(300);
+  EXPECT_THROW(f.dc.GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(f.dc.GetSelectionAnchorBookmark(), EcxInvalidDataControllerOperation);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.dc.SetMultiSelect(true);
+  f.ds->Open();
+  TcxDBDataSelection& sel = f.dc.DBSelection();
+
+  // From an anchor downward one row at a time, then one row back.
+  f.dc.SetSelectionAnchor(2);
+  ASSERT_TRUE(f.dc.IsSelectionAnchorSet());
+  EXPECT_EQ(f.dc.GetSelectionAnchorRowIndex(), -1);
+  f.dc.SelectFromAnchor(2, false);
+  EXPECT_EQ(f.dc.GetSelectedCount(), 1);
+  f.dc.SelectFromAnchor(3, false);
+  f.dc.SelectFromAnchor(4, false);
+  EXPECT_EQ(f.dc.GetSelectedCount(), 3);
+  f.dc.SelectFromAnchor(3, false);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(1), 3);
+  EXPECT_TRUE(f.dc.IsRowSelected(3));
+  EXPECT_FALSE(f.dc.IsRowSelected(4));
+  EXPECT_EQ(f.dc.GetSelectedBookmark(1), sel.GetRowBookmark(3));
+
+  // A selected record outside the window has no row.
+  f.dc.ChangeFocusedRowIndex(9);
+  f.dc.Scroll(20);
+  ASSERT_EQ(f.dc.GetSelectedCount(), 2);
+  EXPECT_EQ(f.dc.GetSelectedRowIndex(0), -1);
+
+  // Every record of the dataset, in dataset order.
+  f.dc.SelectAll();
+  ASSERT_EQ(f.dc.GetSelectedCount(), 300);
+  for (int i = 1; i < 300; ++i)
+    ASSERT_LT(sel.CompareBookmarks(sel.Bookmarks()[size_t(i - 1)], sel.Bookmarks()[size_t(i)]), 0);
+  int visited = 0;
+  f.dc.ForEachRow(true, [&](int, const TcxRowInfo&) { ++visited; });
+  EXPECT_EQ(visited, 300);
+}
+
+TEST(DBDataController, GridModeBookmarkFollowsTheDataSet) {
+  TDBFixture f(300);
+  f.dc.DataModeController().SetGridMode(true);
+  f.ds->Open();
+  f.ds->MoveBy(150);
+  f.dc.SaveBookmark();
+  EXPECT_TRUE(f.dc.IsBookmarkAvailable());
+  EXPECT_TRUE(f.dc.IsBookmarkRow(f.dc.GetFocusedRowIndex()));
+  f.ds->First();
+  f.dc.GotoBookmark();
+  EXPECT_EQ(f.DataSetID(), 151);
+  f.dc.ClearBookmark();
+  EXPECT_FALSE(f.dc.IsBookmarkAvailable());
+}
+
+TEST(DBDataController, TheFilterGoesToTheDataSetOrToABeforeChangeHandler) {
+  enum Mode { Own, DataSet, Handler };
+  for (Mode mode : {Own, DataSet, Handler}) {
+    SCOPED_TRACE(mode);
+    TDBFixture f(5);
+    f.ds->Open();
+    TcxDBDataFilterCriteria& filter = f.dc.DBFilter();
+    std::string handed;
+    TDataSet* handedTo = nullptr;
+    if (mode == DataSet) filter.SetAutoDataSetFilter(true);
+    if (mode == Handler)
+      filter.OnBeforeChange = [&](TcxFilterCriteria*, TDataSet* ds, const std::string& text) {
+        handedTo = ds;
+        handed = text;
+      };
+    filter.AddItem(nullptr, f.items[0].get(), fokGreater, Variant(2));
+    filter.SetActive(true);
+    // Only a filter the controller owns hides records itself.
+    EXPECT_EQ(f.dc.GetRowCount(), mode == Own ? 3 : 5);
+    EXPECT_EQ(f.ds->Filtered(), mode == DataSet);
+    EXPECT_EQ(f.ds->Filter(), mode == DataSet ? "(ID > 2)" : "");
+    EXPECT_EQ(handed, mode == Handler ? "(ID > 2)" : "");
+    EXPECT_EQ(handedTo, mode == Handler ? f.ds.get() : nullptr);
+    filter.SetActive(false);
+    EXPECT_FALSE(f.ds->Filtered());
+    EXPECT_EQ(f.dc.GetRowCount(), 5);
+  }
+}
+
+// Orders 1..3 as the master; the lines of all orders, sorted by order, as
+// one detail dataset that every clone shares.
+struct TOrderLines {
+  // A master whose link objects each own a clone of the pattern detail.
+  class TMaster : public TcxDBDataController {
+  public:
+    struct TLink : TObject {
+      std::unique_ptr<TcxDBDataController> Clone;
+    };
+    using TcxDBDataController::TcxDBDataController;
+    TOrderLines* Owner = nullptr;
+    TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override {
+      auto* link = new TLink;
+      link->Clone = std::make_unique<TcxDBDataController>(nullptr);
+      Owner->BindLines(*link->Clone);
+      link->Clone->DataModeController().Assign(&Owner->pattern.DataModeController());
+      link->Clone->InternalSetMasterRelation(relation, recordIndex);
+      return link;
+    }
+    TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override {
+      auto* link = dynamic_cast<TLink*>(linkObject);
+      return link ? link->Clone.get() : nullptr;
+    }
+  };
+
+  TOrderLines() {
+    orders.AddDef("ID", ftInteger);
+    for (int i = 1; i <= 3; ++i) orders.AddRow({i});
+    lines.AddDef("ORDER_ID", ftInteger);
+    lines.AddDef("NAME", ftString, 10);
+    for (auto [order, name] : std::vector<std::pair<int, const char*>>{
+             {1, "a"}, {1, "b"}, {2, "c"}, {2, "d"}, {2, "e"}, {3, "f"}})
+      lines.AddRow({order, name});
+    orderSource.SetDataSet(&orders);
+    lineSource.SetDataSet(&lines);
+    master.Owner = this;
+    master.AddItem(&orderItem);
+    master.ChangeFieldName(0, "ID");
+    master.SetDataSource(&orderSource);
+    relation = master.GetRelations().Add(&linesItem);
+    BindLines(pattern);
+    pattern.SetMasterRelation(relation, true);
+    orders.Open();
+    lines.Open();
+  }
+  void BindLines(TcxDBDataController& dc) {
+    dc.AddItem(&nameItem);
+    dc.ChangeFieldName(0, "NAME");
+    dc.SetDetailKeyFieldNames("ORDER_ID");
+    dc.SetMasterKeyFieldNames("ID");
+    dc.SetKeyFieldNames(lineKeys);
+    dc.SetDataSource(&lineSource);
+  }
+  std::vector<std::string> Names(TcxCustomDataController* dc) {
+    std::vector<std::string> names;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) names.push_back(dc->GetDisplayText(r, 0));
+    return names;
+  }
+
+  std::string lineKeys; // the key field names of clones made from now on
+  TObject orderItem, linesItem, nameItem;
+  TTestDataSet orders{nullptr}, lines{nullptr};
+  TDataSource orderSource{nullptr}, lineSource{nullptr};
+  TMaster master{nullptr};
+  TcxDBDataController pattern{nullptr};
+  TcxCustomDataRelation* relation = nullptr;
+};
+
+TEST(DBDataController, DetailClonesShowTheirMasterRecordsRangeOfTheSharedDataSet) {
+  TOrderLines t;
+  auto* r = dynamic_cast<TcxDBDataRelation*>(t.relation);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->IsLinked());
+  EXPECT_EQ(t.pattern.EffectiveDetailKeyFieldNames(), "ORDER_ID");
+  EXPECT_EQ(r->GetMasterKeyValues(1).AsInteger(), 2);
+  // A pattern only describes its clones.
+  EXPECT_EQ(t.pattern.GetRecordCount(), 0);
+
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(1, 0)), (Strings{"c", "d", "e"}));
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(0, 0)), (Strings{"a", "b"}));
+  EXPECT_EQ(t.Names(t.master.GetDetailDataController(2, 0)), (Strings{"f"}));
+
+  // Expand buttons: the detail dataset is asked, or a handler.
+  t.orders.AddRow({4});
+  t.orders.Refresh();
+  ASSERT_EQ(t.master.GetRecordCount(), 4);
+  EXPECT_TRUE(t.master.HasDetailChildren(1, 0));
+  EXPECT_FALSE(t.master.HasDetailChildren(3, 0));
+  t.master.ClearDetailHasChildren();
+  t.master.OnDetailHasChildren = [](TcxDBDataController*, int record, int, const std::string& names,
+                                    const Variant& values, bool& hasChildren) {
+    hasChildren = record == 3 && names == "ORDER_ID" && values.AsInteger() == 4;
+  };
+  EXPECT_TRUE(t.master.HasDetailChildren(3, 0));
+
+  // Without master key field names nothing links the two.
+  t.pattern.SetMasterKeyFieldNames("");
+  EXPECT_EQ(t.pattern.EffectiveDetailKeyFieldNames(), "");
+  EXPECT_FALSE(r->IsLinked());
+  EXPECT_TRUE(VarIsEmpty(r->GetMasterKeyValues(0)));
+}
+
+TEST(DBDataController, DeletingASelectionDeletesExactlyThoseRecords) {
+  struct Case {
+    const char* keys;
+    bool smart;
+    bool grid;
+  };
+  for (Case c : {Case{"", false, false}, Case{"ID", false, false}, Case{"ID", true, false}, Case{"", false, true}}) {
+    SCOPED_TRACE(std::string(c.keys) + (c.smart ? " smart" : "") + (c.grid ? " grid" : ""));
+    TDBFixture f(6);
+    f.dc.SetKeyFieldNames(c.keys);
+    f.dc.DataModeController().SetSmartRefresh(c.smart);
+    f.dc.DataModeController().SetGridMode(c.grid);
+    f.dc.SetMultiSelect(true);
+    f.ds->Open();
+    for (int row : {0, 2, 4}) f.dc.ChangeRowSelection(row, true);
+    f.dc.DeleteSelection();
+    std::vector<int> left;
+    for (int i = 0; i < f.ds->RowCount(); ++i) left.push_back(f.ds->RowValue(i, "ID").AsInteger());
+    EXPECT_EQ(left, (std::vector<int>{2, 4, 6}));
+    ASSERT_EQ(f.dc.GetRecordCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(f.dc.GetValue(r, 0).AsInteger(), 2 * (r + 1));
+    EXPECT_EQ(f.dc.GetSelectedCount(), 0);
+  }
+}
+
+TEST(DBDataController, ItemsOfOneDataSetFieldShareTheirValues) {
+  TDBFixture f(3);
+  TObject third;
+  f.dc.AddItem(&third);
+  f.dc.ChangeFieldName(2, "ID");
+  f.ds->Open();
+  TcxCustomDataField* id = f.dc.Fields().GetItem(0);
+  TcxCustomDataField* again = f.dc.Fields().GetItem(2);
+  EXPECT_EQ(again->ReferenceField(), id);
+  EXPECT_EQ(again->ValueDef(), id->ValueDef());
+  EXPECT_EQ(f.dc.GetItemField(2), f.ds->FieldByName("ID"));
+  EXPECT_EQ(f.dc.GetValue(1, 2).AsInteger(), 2);
+  EXPECT_EQ(f.dc.GetItemValueTypeClass(2), f.dc.GetItemValueTypeClass(0));
+
+  // Renamed, it follows the other field.
+  f.dc.ChangeFieldName(2, "TEXT");
+  EXPECT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(1));
+  EXPECT_EQ(f.dc.GetDisplayText(1, 2), "r2");
+}
+
+TEST(DBDataController, ASummaryItemMayNameTheDataSetFieldItSums) {
+  TDBFixture f(4);
+  auto* item = dynamic_cast<TcxDBDataSummaryItem*>(f.dc.Summary().FooterSummaryItems()->Add());
+  ASSERT_NE(item, nullptr);
+  item->SetKind(skSum);
+  item->SetFieldName("ID");
+  f.ds->Open();
+  Variant v;
+  f.dc.Summary().GetFooterSummaryValue(0, v);
+  EXPECT_EQ(v.AsInteger(), 10);
+  ASSERT_NE(item->GetField(), nullptr);
+  EXPECT_TRUE(item->GetField()->IsInternal());
+  item->SetFieldName("");
+  EXPECT_EQ(item->GetField(), nullptr);
+}
+
+TEST(DBDataController, GridModeSearchWalksTheDataSet) {
+  TDBFixture f(300);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.ds->Open();
+  TcxDataControllerSearch& search = f.dc.Search();
+  ASSERT_TRUE(search.Locate(1, "r25"));
+  EXPECT_EQ(f.DataSetID(), 25);
+  ASSERT_TRUE(search.LocateNext(true));
+  EXPECT_EQ(f.DataSetID(), 250);
+  ASSERT_TRUE(search.LocateNext(false));
+  EXPECT_EQ(f.DataSetID(), 25);
+
+  // Without Next the walk goes on from the first record.
+  f.ds->MoveBy(175);
+  ASSERT_EQ(f.DataSetID(), 200);
+  EXPECT_TRUE(search.Locate(1, "r1"));
+  EXPECT_EQ(f.DataSetID(), 1);
+  // Nothing found leaves the dataset where it was.
+  f.ds->MoveBy(99);
+  EXPECT_FALSE(search.Locate(1, "zzz"));
+  EXPECT_EQ(f.DataSetID(), 100);
+  // With Next the walk stops at the last record.
+  f.ds->Last();
+  EXPECT_FALSE(search.LocateNext(true));
+  EXPECT_EQ(f.DataSetID(), 300);
+}
+
+TEST(DBDataController, MovingTheDetailDataSetBringsTheMasterToItsRecord) {
+  TOrderLines t;
+  t.master.SetKeyFieldNames("ID");
+  t.pattern.SetKeyFieldNames("NAME");
+  ASSERT_EQ(t.master.GetFocusedRecordIndex(), 0);
+  ASSERT_TRUE(t.lines.Locate("NAME", "e", TLocateOptions()));
+  EXPECT_EQ(t.orders.FieldByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(t.master.GetFocusedRecordIndex(), 1);
+  EXPECT_TRUE(t.master.GetDetailExpanding(1));
+  EXPECT_EQ(t.master.GetDetailActiveRelationIndex(1), 0);
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(t.Names(clone), (std::vector<std::string>{"c", "d", "e"}));
+}
+
+TEST(DBDataController, SettingsAreAssignedFromAnotherController) {
+  TDBFixture f(3);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.SetMasterKeyFieldNames("M");
+  f.dc.SetDetailKeyFieldNames("D");
+  TcxDBDataModeController& mode = f.dc.DataModeController();
+  mode.SetGridMode(true);
+  mode.SetGridModeBufferCount(20);
+  mode.SetSmartRefresh(true);
+  mode.SetSyncMode(false);
+  mode.DetailInSQLMode = true;
+  mode.SyncInsert = false;
+
+  TcxDBDataController copy(nullptr);
+  copy.Assign(&f.dc);
+  EXPECT_EQ(copy.GetDataSource(), &f.source);
+  EXPECT_EQ(copy.KeyFieldNames(), "ID");
+  EXPECT_EQ(copy.MasterKeyFieldNames(), "M");
+  EXPECT_EQ(copy.DetailKeyFieldNames(), "D");
+  const TcxDBDataModeController& m = copy.DataModeController();
+  EXPECT_TRUE(m.GridMode());
+  EXPECT_EQ(m.GridModeBufferCount(), 20);
+  EXPECT_TRUE(m.SmartRefresh());
+  EXPECT_FALSE(m.SyncMode());
+  EXPECT_TRUE(m.DetailInSQLMode);
+  EXPECT_FALSE(m.SyncInsert);
+  copy.SetDataSource(nullptr);
+
+  // Settings take nothing else.
+  TcxDataController plain(nullptr);
+  EXPECT_THROW(mode.Assign(&plain), EConvertError);
+}
+
+TEST(DBDataController, AFreedPersistentFieldIsForgotten) {
+  TDBFixture f(3);
+  TComponent form(nullptr);
+  auto* id = new TIntegerField(&form);
+  id->SetFieldName("ID");
+  id->SetDataSet(f.ds.get());
+  auto* text = new TStringField(&form);
+  text->SetFieldName("TEXT");
+  text->SetSize(10);
+  text->SetDataSet(f.ds.get());
+  f.ds->Open();
+  ASSERT_EQ(f.dc.GetItemField(1), text);
+  f.ds->Close();
+  // Persistent fields outlive a close: the binding stays.
+  EXPECT_EQ(f.dc.GetItemField(1), text);
+  delete text;
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  f.ds->Open();
+  EXPECT_EQ(f.dc.GetItemField(0), id);
+  EXPECT_EQ(f.dc.GetItemField(1), nullptr);
+  EXPECT_TRUE(VarIsNull(f.dc.GetValue(0, 1)));
+  EXPECT_EQ(f.dc.GetValue(2, 0).AsInteger(), 3);
+  f.ds->Close();
+}
+
+TEST(DBDataController, ALookupFieldGroupsAndFiltersByItsKeyFields) {
+  TComponent form(nullptr);
+  TTestDataSet cities(nullptr), people(nullptr);
+  cities.AddDef("CITY_ID", ftInteger);
+  cities.AddDef("CITY", ftString, 10);
+  cities.AddRow({1, "Oslo"});
+  cities.AddRow({2, "Rome"});
+  people.AddDef("ID", ftInteger);
+  people.AddDef("CITY_ID", ftInteger);
+  people.AddRow({1, 2});
+  people.AddRow({2, 1});
+  for (const char* name : {"ID", "CITY_ID"}) {
+    auto* f = new TIntegerField(&form);
+    f->SetFieldName(name);
+    f->SetDataSet(&people);
+  }
+  auto* city = new TStringField(&form);
+  city->SetFieldName("CITY");
+  city->SetSize(10);
+  city->SetFieldKind(fkLookup);
+  city->SetLookupDataSet(&cities);
+  city->SetKeyFields("CITY_ID");
+  city->SetLookupKeyFields("CITY_ID");
+  city->SetLookupResultField("CITY");
+  city->SetDataSet(&people);
+  cities.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&people);
+  TcxDBDataController dc(nullptr);
+  TObject item;
+  dc.AddItem(&item);
+  dc.ChangeFieldName(0, "CITY");
+  dc.SetDataSource(&source);
+  people.Open();
+
+  EXPECT_EQ(dc.GetDisplayText(0, 0), "Rome");
+  auto* field = dynamic_cast<TcxDBDataField*>(dc.Fields().GetItem(0));
+  ASSERT_TRUE(field && field->IsLookup());
+  ASSERT_EQ(field->SubFields().size(), 1u);
+  EXPECT_EQ(field->SubFields()[0]->Field(), people.FieldByName("CITY_ID"));
+  Variant v;
+  dc.GetGroupingValue(0, field, v);
+  EXPECT_EQ(v.AsInteger(), 2);
+  dc.GetFilterDataValue(1, field, v);
+  EXPECT_EQ(v.AsInteger(), 1);
+  std::string name;
+  dc.GetFilterItemFieldName(&item, name);
+  EXPECT_EQ(name, "CITY_ID");
+
+  // A lookup is edited through its key value only.
+  EXPECT_FALSE(field->CanEditValue(1));
+  EXPECT_TRUE(field->CanEditValue(2));
+  EXPECT_TRUE(dc.Fields().GetItem(0)->CanEditValue(2));
+
+  // A subfield belongs to one field.
+  auto* other = static_cast<TcxDBDataField*>(dc.AddInternalField());
+  EXPECT_THROW(other->AddSubField(field->SubFields()[0]), EcxInvalidDataControllerOperation);
+  people.Close();
+  cities.Close();
+}
+
+TEST(DBDataController, ARecordInsertedIntoADetailGetsItsMastersKey) {
+  TOrderLines t;
+  // A detail edits in sync with the dataset only when it locates by key.
+  t.lineKeys = "NAME";
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  clone->Append();
+  ASSERT_EQ(t.lines.State(), dsInsert);
+  EXPECT_EQ(t.lines.FieldByName("ORDER_ID")->AsInteger(), 2);
+  clone->SetEditValue(0, "g", 0);
+  clone->Post();
+  ASSERT_EQ(t.lines.RowCount(), 7);
+  EXPECT_EQ(t.lines.RowValue(6, "ORDER_ID").AsInteger(), 2);
+  EXPECT_EQ(VarToStr(t.lines.RowValue(6, "NAME")), "g");
+}
+
+TEST(DBDataController, ADetailQueryReopensOnlyForNewMasterValues) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  TcxDBDataModeController& mode = t.pattern.DataModeController();
+  mode.DetailInSQLMode = true;
+  bool current = false;
+  std::vector<int> reopened;
+  mode.OnDetailIsCurrentQuery = [&](TcxDBDataModeController*, TDataSet*, const std::string& names, const Variant&) {
+    EXPECT_EQ(names, "ORDER_ID");
+    return current;
+  };
+  mode.OnDetailFirst = [&](TcxDBDataModeController*, TDataSet* ds, const std::string& names, const Variant& values,
+                           bool& reopen) {
+    // The shared dataset stands in for a query re-opened per master.
+    reopened.push_back(values.AsInteger());
+    ds->Locate(names, values, TLocateOptions());
+    reopen = true;
+  };
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(t.Names(clone), (std::vector<std::string>{"c", "d", "e"}));
+  size_t loads = reopened.size();
+  ASSERT_GE(loads, 1u);
+  EXPECT_EQ(reopened.back(), 2);
+
+  // Parameters that hold the master's values already: no re-open.
+  current = true;
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(reopened.size(), loads);
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "d");
+
+  // The dataset shows another master's rows: the clone hears none of its changes.
+  t.lines.First();
+  EXPECT_TRUE(clone->IsDetailOutOfSync());
+  current = false;
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(2));
+  EXPECT_GT(reopened.size(), loads);
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "e");
+  EXPECT_FALSE(clone->IsDetailOutOfSync());
+}
+
+TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  auto* clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(clone, nullptr);
+  t.orders.Edit();
+  t.orders.FieldByName("ID")->SetValue(Variant(1));
+  ASSERT_EQ(t.orders.State(), dsEdit);
+  // The post reloads the master, which frees its details: the move is
+  // refused instead of running on in a freed controller.
+  EXPECT_FALSE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(t.orders.State(), dsBrowse);
+  clone = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_TRUE(clone->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "b");
+}
+
+TEST(DBDataController, ARecordInsertedThroughOneSharingControllerShowsInTheOther) {
+  TDBFixture f(3);
+  TCountingController second(nullptr);
+  f.Bind(second);
+  f.ds->Open();
+  f.dc.Append();
+  EXPECT_EQ(f.dc.GetRecordCount(), 4);
+  EXPECT_EQ(second.GetRecordCount(), 4);
+  f.dc.SetEditValue(0, 9, 0);
+  f.dc.SetEditValue(1, "r9", 0);
+  f.dc.Post();
+  ASSERT_EQ(second.GetRecordCount(), 4);
+  EXPECT_EQ(second.GetValue(second.GetFocusedRecordIndex(), 0).AsInteger(), 9);
+  EXPECT_EQ(f.ds->RowCount(), 4);
+  second.SetDataSource(nullptr);
+}
+
+} // namespace
