@@ -193,6 +193,40 @@ TEST_F(Programs, Exceptions) {
   });
 }
 
+TEST_F(Programs, Cursors) {
+  RunCases({
+      {"OPEN, FETCH until NOTFOUND, CLOSE and the attributes",
+       "DECLARE CURSOR c IS SELECT name, sal FROM emp ORDER BY id; n VARCHAR2(20); s NUMBER; BEGIN\n"
+       "  IF NOT c%ISOPEN THEN OPEN c; END IF;\n"
+       "  LOOP FETCH c INTO n, s; EXIT WHEN c%NOTFOUND; DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT || ' ' || n || ' ' || s); END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT); CLOSE c; IF NOT c%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"1 Ada 1000", "2 Bo 1500", "3 Cy 2000", "3", "closed"}},
+      {"a cursor with parameters, opened twice",
+       "DECLARE CURSOR c (p_min NUMBER, p_max NUMBER DEFAULT 9999) IS SELECT name FROM emp WHERE sal BETWEEN p_min AND p_max "
+       "ORDER BY id;\n n VARCHAR2(20); BEGIN\n"
+       "  OPEN c(1200); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n); CLOSE c;\n"
+       "  OPEN c(0, 1100); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n); FETCH c INTO n; "
+       "IF c%NOTFOUND THEN DBMS_OUTPUT.PUT_LINE('end'); END IF; CLOSE c; END;",
+       {"Bo", "Ada", "end"}},
+      {"cursor FOR loops over a declared cursor and over a query",
+       "DECLARE CURSOR c (p_id NUMBER) IS SELECT id, name FROM emp WHERE id >= p_id ORDER BY id; total NUMBER := 0; BEGIN\n"
+       "  FOR r IN c(2) LOOP DBMS_OUTPUT.PUT_LINE(r.id || r.name); END LOOP;\n"
+       "  FOR r IN (SELECT sal FROM emp) LOOP total := total + r.sal; END LOOP; DBMS_OUTPUT.PUT_LINE(total);\n"
+       "  FOR r IN c(1) LOOP EXIT WHEN r.id = 2; DBMS_OUTPUT.PUT_LINE(r.name); END LOOP;\n"
+       "  IF NOT c%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"2Bo", "3Cy", "4500", "Ada", "closed"}},
+      {"a record field in a query inside the loop",
+       "BEGIN FOR r IN (SELECT id FROM emp WHERE id < 3 ORDER BY id) LOOP UPDATE emp SET sal = sal + r.id WHERE id = r.id; "
+       "END LOOP;\n FOR r IN (SELECT sal FROM emp ORDER BY id) LOOP DBMS_OUTPUT.PUT_LINE(r.sal); END LOOP; ROLLBACK; END;",
+       {"1001", "1502", "2000"}},
+      {"errors: fetch from a closed cursor, open twice",
+       "DECLARE CURSOR c IS SELECT id FROM emp; n NUMBER; BEGIN\n"
+       "  BEGIN FETCH c INTO n; EXCEPTION WHEN INVALID_CURSOR THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;\n"
+       "  OPEN c; OPEN c; END;",
+       {"ORA-01001: invalid cursor", "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 3"}},
+  });
+}
+
 TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {
   EXPECT_EQ(db->Exec("BEGIN UPDATE emp SET sal = 0; DELETE FROM emp WHERE id = 1; RAISE_APPLICATION_ERROR(-20000, 'x'); END;"),
             OCI_ERROR);

@@ -27,6 +27,7 @@ namespace {
 // slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
 constexpr char kVariableMark = '\x01';
 constexpr char kSpecialMark = '\x02';
+constexpr char kCursorMark = '\x03';  // an explicit cursor's attribute: "\x03<index>%FOUND"
 
 const char* const kExpectStatement =
     "begin case declare exit for goto if loop mod null pragma raise return select update while with "
@@ -68,7 +69,10 @@ struct Variable {
   bool notNull = false;
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
+  int cursor = -1;        // an explicit cursor: its index
   Value value;
+
+  bool IsValue() const { return !exception && cursor < 0; }
 };
 
 // RAISE of a declared exception without an ORA number of its own.
@@ -93,7 +97,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
-  Raise, RaiseApplicationError, Return, CallUnit, PutLine, Put, NewLine, Enable, Disable, GetLine
+  Raise, RaiseApplicationError, Return, CallUnit, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine
 };
 
 struct Handler {
@@ -121,6 +125,20 @@ struct Node {
   std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
   std::vector<bool> given;           // CallUnit: which parameters have an argument
   std::string owner, unit;           // CallUnit: the stored procedure
+  int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
+  std::vector<int> fields;           // CursorFor: the record's fields, one per column
+};
+
+// An explicit cursor: its query (its parameters are variables of their
+// own) and, while open, the running statement.
+struct Cursor {
+  SqlTranslation sql;
+  std::vector<int> params;
+  std::vector<ExpressionPtr> defaults;
+  SqlStatement statement;
+  bool open = false;
+  int64_t rowCount = 0;
+  int found = -1;  // -1 before the first fetch
 };
 
 enum class Flow { Next, Exit, Return };
@@ -426,7 +444,11 @@ private:
         Expect(";");
         continue;
       }
-      for (const char* word : {"CURSOR", "TYPE", "PROCEDURE", "FUNCTION", "SUBTYPE"})
+      if (Accept("CURSOR")) {
+        CursorDeclaration(block);
+        continue;
+      }
+      for (const char* word : {"TYPE", "PROCEDURE", "FUNCTION", "SUBTYPE"})
         if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
       std::string name = Word();
       Variable v;
@@ -456,6 +478,154 @@ private:
       Expect(";");
       Declare(block, std::move(v), std::move(init));
     }
+  }
+
+  // CURSOR name [(parameters)] IS query;
+  void CursorDeclaration(Node& block) {
+    Variable v;
+    v.name = Word();
+    v.cursor = static_cast<int>(FCursors.size());
+    auto cursor = std::make_unique<Cursor>();
+    FScopes.emplace_back();
+    if (Accept("(")) {
+      do {
+        Variable p;
+        p.name = Word();
+        Accept("IN");
+        ParameterType(p);
+        ExpressionPtr init;
+        if (Accept(":=") || Accept("DEFAULT")) {
+          size_t to = Find({",", ")"});
+          init = CompileValue(FPos, to, p);
+          FPos = to;
+        }
+        p.constant = true;
+        int slot = static_cast<int>(FVars.size());
+        FScopes.back()[p.name] = slot;
+        FVars.push_back(std::move(p));
+        cursor->params.push_back(slot);
+        cursor->defaults.push_back(std::move(init));
+      } while (Accept(","));
+      Expect(")");
+    }
+    if (At("RETURN")) CompileFailure(Peek(), PlsMessage(999, {"cursor RETURN types"}));
+    Expect("IS");
+    size_t end = StatementEnd();
+    cursor->sql = CursorQuery(FPos, end);
+    FPos = end;
+    Expect(";");
+    FScopes.pop_back();
+    FCursors.push_back(std::move(cursor));
+    Declare(block, std::move(v), nullptr);
+  }
+
+  SqlTranslation CursorQuery(size_t from, size_t to) {
+    SqlTranslation sql = Translate(from, to, false);
+    if (sql.kind != SqlKind::Query) CompileFailure(FTokens[from], PlsMessage(103, {FTokens[from].text, "select"}));
+    if (!sql.intoBinds.empty()) CompileFailure(FTokens[from], "PLS-00103: a cursor's query takes no INTO clause");
+    return sql;
+  }
+
+  // The cursor named at FPos, or a compile error.
+  int CursorAt() {
+    const Token& t = Peek();
+    std::string name = Word();
+    int slot = Lookup(name);
+    if (slot < 0 || FVars[static_cast<size_t>(slot)].cursor < 0) CompileFailure(t, PlsMessage(201, {name}));
+    return FVars[static_cast<size_t>(slot)].cursor;
+  }
+
+  // A cursor's arguments: "(a, b)" up to `to`, one expression per parameter.
+  void CursorArguments(Node& node, size_t to) {
+    const Cursor& c = *FCursors[static_cast<size_t>(node.cursor)];
+    std::vector<std::pair<size_t, size_t>> args;
+    if (FPos < to) {
+      if (!At("(") || !FTokens[to - 1].Is(")")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "( ;"}));
+      size_t start = FPos + 1;
+      int depth = 0;
+      for (size_t k = FPos + 1; k < to - 1; ++k) {
+        if (FTokens[k].Is("(")) ++depth;
+        if (FTokens[k].Is(")")) --depth;
+        if (depth == 0 && FTokens[k].Is(",")) {
+          args.push_back({start, k});
+          start = k + 1;
+        }
+      }
+      args.push_back({start, to - 1});
+    }
+    if (args.size() > c.params.size()) CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor");
+    for (size_t i = 0; i < c.params.size(); ++i) {
+      if (i >= args.size() && !c.defaults[i]) CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor");
+      node.exprs.push_back(i < args.size() ? Compile(args[i].first, args[i].second) : nullptr);
+    }
+    FPos = to;
+  }
+
+  // OPEN c [(args)]; FETCH c INTO targets; CLOSE c;
+  std::unique_ptr<Node> CursorStatement(std::unique_ptr<Node> node) {
+    if (Accept("OPEN")) {
+      node->op = Op::Open;
+      node->cursor = CursorAt();
+      CursorArguments(*node, StatementEnd());
+    } else if (Accept("FETCH")) {
+      node->op = Op::Fetch;
+      node->cursor = CursorAt();
+      Expect("INTO");
+      do {
+        const Token& t = Peek();
+        if (t.kind == TokenKind::Bind) {
+          node->outputs.push_back(t.upper);
+          ++FPos;
+          continue;
+        }
+        std::string name = Word();
+        int slot = Lookup(name);
+        if (slot < 0 || !FVars[static_cast<size_t>(slot)].IsValue()) CompileFailure(t, PlsMessage(201, {name}));
+        if (FVars[static_cast<size_t>(slot)].constant)
+          CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+        node->outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
+      } while (Accept(","));
+      if (node->outputs.size() != FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size())
+        CompileFailure(Peek(), "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+    } else {
+      Expect("CLOSE");
+      node->op = Op::Close;
+      node->cursor = CursorAt();
+    }
+    Expect(";");
+    return node;
+  }
+
+  // FOR record IN cursor [(args)] | (query) LOOP: the record has a field
+  // per column, named record.column.
+  std::unique_ptr<Node> CursorForLoop(std::unique_ptr<Node> node, const std::string& record) {
+    node->op = Op::CursorFor;
+    size_t loop = Find({"LOOP"});
+    if (At("(")) {
+      if (!FTokens[loop - 1].Is(")")) CompileFailure(FTokens[loop], PlsMessage(103, {"loop", ")"}));
+      auto cursor = std::make_unique<Cursor>();
+      cursor->sql = CursorQuery(FPos + 1, loop - 1);
+      node->cursor = static_cast<int>(FCursors.size());
+      FCursors.push_back(std::move(cursor));
+      FPos = loop;
+    } else {
+      node->cursor = CursorAt();
+      CursorArguments(*node, loop);
+    }
+    std::map<std::string, int> scope;
+    for (const ColumnDesc& c : FCursors[static_cast<size_t>(node->cursor)]->sql.columns) {
+      Variable field;
+      field.name = record + "." + c.name;
+      field.type = c.type;
+      int slot = static_cast<int>(FVars.size());
+      scope[field.name] = slot;
+      FVars.push_back(std::move(field));
+      node->fields.push_back(slot);
+    }
+    FScopes.push_back(std::move(scope));
+    node = LoopBody(std::move(node));
+    FScopes.pop_back();
+    return node;
   }
 
   void Declare(Node& block, Variable v, ExpressionPtr init) {
@@ -583,7 +753,33 @@ private:
     std::vector<Token> out;
     for (size_t i = from; i < to; ++i) {
       const Token& t = FTokens[i];
-      bool qualified = (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."));
+      bool afterDot = i > from && FTokens[i - 1].Is(".");
+      bool qualified = afterDot || (i + 1 < to && FTokens[i + 1].Is("."));
+      // record.field
+      if (t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
+        int slot = Lookup(NameOf(t) + "." + NameOf(FTokens[i + 2]));
+        if (slot >= 0) {
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = std::string(1, kVariableMark) + std::to_string(slot);
+          out.push_back(b);
+          i += 2;
+          continue;
+        }
+      }
+      // cursor%ATTRIBUTE
+      if (t.IsWord() && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
+        int slot = Lookup(NameOf(t));
+        if (slot >= 0 && FVars[static_cast<size_t>(slot)].cursor >= 0) {
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = std::string(1, kCursorMark) + std::to_string(FVars[static_cast<size_t>(slot)].cursor) + "%" +
+                    FTokens[i + 2].upper;
+          out.push_back(b);
+          i += 2;
+          continue;
+        }
+      }
       if (t.Is("SQL") && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
         Token b = t;
         b.kind = TokenKind::Bind;
@@ -594,7 +790,7 @@ private:
       }
       if (t.IsWord() && !qualified) {
         int slot = Lookup(NameOf(t));
-        if (slot >= 0 && !FVars[static_cast<size_t>(slot)].exception) {
+        if (slot >= 0 && FVars[static_cast<size_t>(slot)].IsValue()) {
           Token b = t;
           b.kind = TokenKind::Bind;
           b.upper = std::string(1, kVariableMark) + std::to_string(slot);
@@ -718,8 +914,10 @@ private:
       const Token& nameToken = Peek();
       std::string name = Word();
       Expect("IN");
+      if (!At("REVERSE") && (At("(") || (Peek().IsWord() && Lookup(NameOf(Peek())) >= 0 &&
+                                          FVars[static_cast<size_t>(Lookup(NameOf(Peek())))].cursor >= 0)))
+        return CursorForLoop(std::move(node), name);
       node->reverse = Accept("REVERSE");
-      if (At("(")) CompileFailure(Peek(), PlsMessage(999, {"cursor FOR loops"}));
       size_t dots = Find({".."});
       node->exprs.push_back(Compile(FPos, dots));
       FPos = dots + 1;
@@ -760,6 +958,7 @@ private:
       Expect(";");
       return node;
     }
+    if ((At("OPEN") && Peek(1).IsWord()) || At("FETCH") || At("CLOSE")) return CursorStatement(std::move(node));
     if (Accept("RETURN")) {
       node->op = Op::Return;
       if (FFunction) {
@@ -835,7 +1034,7 @@ private:
     if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {
       std::string name = NameOf(first);
       int slot = Lookup(name);
-      if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(first, PlsMessage(201, {name}));
+      if (slot < 0 || !FVars[static_cast<size_t>(slot)].IsValue()) CompileFailure(first, PlsMessage(201, {name}));
       if (FVars[static_cast<size_t>(slot)].constant)
         CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
       node.op = Op::Assign;
@@ -1045,6 +1244,17 @@ private:
       if (what == "SQL%FOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount > 0);
       if (what == "SQL%NOTFOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount == 0);
       if (what == "SQL%ISOPEN") return Value::OfInt(0);
+      Raise(6550);
+    }
+    if (!name.empty() && name[0] == kCursorMark) {
+      size_t percent = name.find('%');
+      const Cursor& c = *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
+      std::string what = name.substr(percent + 1);
+      if (what == "ISOPEN") return Value::OfInt(c.open);
+      if (!c.open) Raise(1001);
+      if (what == "ROWCOUNT") return Value::OfInt(c.rowCount);
+      if (what == "FOUND") return c.found < 0 ? Value{} : Value::OfInt(c.found);
+      if (what == "NOTFOUND") return c.found < 0 ? Value{} : Value::OfInt(!c.found);
       Raise(6550);
     }
     return FContext.Input(name);
@@ -1280,6 +1490,42 @@ private:
       case Op::Return:
         if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
         return Flow::Return;
+      case Op::Open:
+        OpenCursor(n);
+        return Flow::Next;
+      case Op::Fetch: {
+        Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+        if (!c.open) Raise(1001);
+        if (FetchRow(c)) {
+          sqlite3_stmt* q = c.statement.Handle();
+          for (size_t i = 0; i < n.outputs.size(); ++i)
+            Store(n.outputs[i], CellView::OfColumn(q, static_cast<int>(i)), c.sql.columns[i].type);
+        }
+        return Flow::Next;
+      }
+      case Op::Close: {
+        Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+        if (!c.open) Raise(1001);
+        CloseCursor(c);
+        return Flow::Next;
+      }
+      case Op::CursorFor: {
+        Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+        OpenCursor(n);
+        struct Closer {
+          Interpreter& self;
+          Cursor& cursor;
+          ~Closer() { self.CloseCursor(cursor); }
+        } closer{*this, c};
+        while (true) {
+          CheckBreak();
+          if (!FetchRow(c)) return Flow::Next;
+          sqlite3_stmt* q = c.statement.Handle();
+          for (size_t i = 0; i < n.fields.size(); ++i)
+            FVars[static_cast<size_t>(n.fields[i])].value = Value::FromColumn(q, static_cast<int>(i));
+          if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
+        }
+      }
       case Op::CallUnit: {
         std::vector<Value> args(n.given.size());
         for (size_t i = 0; i < args.size(); ++i) {
@@ -1367,7 +1613,48 @@ private:
     return nullptr;
   }
 
+  void OpenCursor(Node& n) {
+    Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+    if (c.open) throw OraError(6511, "ORA-06511: PL/SQL: cursor already open");
+    for (size_t i = 0; i < c.params.size(); ++i) {
+      Expression* e = i < n.exprs.size() && n.exprs[i] ? n.exprs[i].get() : c.defaults[i].get();
+      FVars[static_cast<size_t>(c.params[i])].value = e ? Evaluate(*e) : Value{};
+    }
+    if (c.sql.forUpdate) FSession.BeginWrite(c.sql.lockWait);
+    c.statement = Open(c.sql);
+    c.open = true;
+    c.rowCount = 0;
+    c.found = -1;
+  }
+
+  bool FetchRow(Cursor& c) {
+    int rc = sqlite3_step(c.statement.Handle());
+    if (rc == SQLITE_ROW) {
+      ++c.rowCount;
+      c.found = 1;
+      return true;
+    }
+    if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+    c.found = 0;
+    return false;
+  }
+
+  void CloseCursor(Cursor& c) {
+    c.statement.Finalize();
+    c.open = false;
+  }
+
   Flow RunBlockNode(Node& n) {
+    // The block's cursors close when it ends, however it ends.
+    struct Closer {
+      Interpreter& self;
+      const Node& block;
+      ~Closer() {
+        for (int slot : block.declared)
+          if (int index = self.FVars[static_cast<size_t>(slot)].cursor; index >= 0)
+            self.CloseCursor(*self.FCursors[static_cast<size_t>(index)]);
+      }
+    } closer{*this, n};
     for (size_t i = 0; i < n.declared.size(); ++i) {
       Variable& v = FVars[static_cast<size_t>(n.declared[i])];
       v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
@@ -1455,6 +1742,7 @@ private:
   size_t FPos = 0;
   int FNesting = 0;
   std::vector<Variable> FVars;
+  std::vector<std::unique_ptr<Cursor>> FCursors;
   std::vector<std::map<std::string, int>> FScopes;
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;
