@@ -132,6 +132,10 @@ TEST_F(Programs, SqlInsideBlocks) {
        "DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); DELETE FROM emp WHERE id = 99;\n"
        "IF SQL%NOTFOUND AND NOT SQL%FOUND THEN DBMS_OUTPUT.PUT_LINE('none ' || SQL%ROWCOUNT); END IF; ROLLBACK; END;",
        {"2", "none 0"}},
+      {"a column hides a variable of its name inside SQL",
+       "DECLARE name VARCHAR2(20) := 'x'; sal NUMBER := 5; BEGIN SELECT name INTO name FROM emp WHERE sal = 1500;\n"
+       "DBMS_OUTPUT.PUT_LINE(name); SELECT COUNT(*) INTO sal FROM emp WHERE sal > 1200; DBMS_OUTPUT.PUT_LINE(sal); END;",
+       {"Bo", "2"}},
       {"INSERT with variables and RETURNING INTO a variable",
        "DECLARE v NUMBER := 4; r VARCHAR2(20); BEGIN INSERT INTO emp VALUES (v, 'Di' || v, 10) RETURNING name INTO r;\n"
        "DBMS_OUTPUT.PUT_LINE(r); ROLLBACK; END;",

@@ -749,14 +749,34 @@ private:
   }
 
   // The tokens [from, to) with the names of variables made parameters.
-  std::vector<Token> Rewrite(size_t from, size_t to) const {
+  // In a SQL statement only INTO targets are rewritten: other names are
+  // columns first, and the translator takes a name no column has for the
+  // variable (BlockNames).
+  std::vector<Token> Rewrite(size_t from, size_t to, bool sql = false) const {
     std::vector<Token> out;
+    bool intoList = false;
     for (size_t i = from; i < to; ++i) {
       const Token& t = FTokens[i];
+      if (sql) {
+        if (t.Is("INTO") && !(i > from && (FTokens[i - 1].Is("INSERT") || FTokens[i - 1].Is("MERGE")))) {
+          intoList = true;
+          out.push_back(t);
+          continue;
+        }
+        // INTO a, b, c: a target, then a comma or the list's end.
+        bool afterTarget = i > from && !FTokens[i - 1].Is("INTO") && !FTokens[i - 1].Is(",");
+        if (intoList && afterTarget && !t.Is(",") && !t.Is(".")) intoList = false;
+        if (intoList && t.Is(",")) {
+          out.push_back(t);
+          continue;
+        }
+        if (intoList && !t.IsWord() && !t.Is(".") && t.kind != TokenKind::Bind) intoList = false;
+      }
+      bool rewrite = !sql || intoList;
       bool afterDot = i > from && FTokens[i - 1].Is(".");
       bool qualified = afterDot || (i + 1 < to && FTokens[i + 1].Is("."));
       // record.field
-      if (t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
+      if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
         int slot = Lookup(NameOf(t) + "." + NameOf(FTokens[i + 2]));
         if (slot >= 0) {
           Token b = t;
@@ -788,7 +808,7 @@ private:
         i += 2;
         continue;
       }
-      if (t.IsWord() && !qualified) {
+      if (rewrite && t.IsWord() && !qualified) {
         int slot = Lookup(NameOf(t));
         if (slot >= 0 && FVars[static_cast<size_t>(slot)].IsValue()) {
           Token b = t;
@@ -826,14 +846,19 @@ private:
   SqlTranslation Translate(size_t from, size_t to, bool expression) {
     if (from >= to)
       CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
-    std::vector<Token> tokens = Rewrite(from, to);
-    BindTypes types;
-    for (const Token& t : tokens)
-      if (t.kind == TokenKind::Bind && !t.upper.empty() && t.upper[0] == kVariableMark)
-        types[t.upper] = FVars[static_cast<size_t>(std::stoi(t.upper.substr(1)))].type;
+    std::vector<Token> tokens = Rewrite(from, to, !expression);
+    BlockNames names;
+    for (const auto& scope : FScopes)
+      for (const auto& [name, slot] : scope) {
+        const Variable& v = FVars[static_cast<size_t>(slot)];
+        if (!v.IsValue()) continue;
+        std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
+        names.variables[name] = bind;
+        names.types[bind] = v.type;
+      }
     try {
-      return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &types)
-                        : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &types);
+      return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
+                        : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &names);
     } catch (const OraError& e) {
       const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : FTokens[from];
       if (expression && e.Code() == 904) {

@@ -323,9 +323,9 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       ++FPos;
       e.sql = AddParam(t);
       e.isBind = true;
-      if (FBindTypes) {
-        auto declared = FBindTypes->find(t.upper);
-        if (declared != FBindTypes->end()) e.type = declared->second;
+      if (FBlockNames) {
+        auto declared = FBlockNames->types.find(t.upper);
+        if (declared != FBlockNames->types.end()) e.type = declared->second;
       }
       return e;
     case TokenKind::End:
@@ -623,6 +623,21 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
           e.name = column;
           return e;
         }
+    }
+  }
+  // Not a column: a variable of the PL/SQL block around the statement.
+  if (FBlockNames && parts.size() <= 2) {
+    auto variable = FBlockNames->variables.find(qualifier.empty() ? column : qualifier + "." + column);
+    if (variable != FBlockNames->variables.end()) {
+      Token bind = start;
+      bind.kind = TokenKind::Bind;
+      bind.upper = variable->second;
+      Expr e;
+      e.sql = AddParam(bind);
+      e.isBind = true;
+      auto declared = FBlockNames->types.find(variable->second);
+      if (declared != FBlockNames->types.end()) e.type = declared->second;
+      return e;
     }
   }
   std::string shown = qualifier.empty() ? "\"" + column + "\"" : "\"" + qualifier + "\".\"" + column + "\"";

@@ -96,9 +96,8 @@ public:
   std::string Condition(const std::vector<ColumnDesc>& columns);
   SqlTranslation Expression();
   void SetLobLocators(bool on) { FLobLocators = on; }
-  // The types of binds that have one (PL/SQL variables); others take the
-  // type of their value.
-  void SetBindTypes(const BindTypes* types) { FBindTypes = types; }
+  // The variables of the PL/SQL block around the statement.
+  void SetBlockNames(const BlockNames* names) { FBlockNames = names; }
 
   // ---- the token cursor ----
   const Token& Peek(size_t k = 0) const { return FPos + k < FEnd ? FTokens[FPos + k] : FEndToken; }
@@ -203,7 +202,7 @@ private:
   int FDepth = 0;
   bool FForUpdate = false;
   bool FLobLocators = true;
-  const BindTypes* FBindTypes = nullptr;
+  const BlockNames* FBlockNames = nullptr;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };

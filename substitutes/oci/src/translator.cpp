@@ -6,17 +6,17 @@
 namespace ocisub {
 
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto, bool lobLocators, const BindTypes* bindTypes) {
+                            bool allowInto, bool lobLocators, const BlockNames* names) {
   SqlParser parser(session, tokens, begin, end);
-  parser.SetBindTypes(bindTypes);
+  parser.SetBlockNames(names);
   parser.SetLobLocators(lobLocators);
   return parser.Statement(allowInto);
 }
 
 SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                                   const BindTypes* bindTypes) {
+                                   const BlockNames* names) {
   SqlParser parser(session, tokens, begin, end);
-  parser.SetBindTypes(bindTypes);
+  parser.SetBlockNames(names);
   return parser.Expression();
 }
 
