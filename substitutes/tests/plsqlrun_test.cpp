@@ -112,6 +112,13 @@ TEST_F(Programs, DeclarationsAndControlFlow) {
        "DECLARE n emp.name%TYPE := 'Zed'; m n%TYPE; BEGIN m := CASE WHEN LENGTH(n) = 3 THEN 'three' ELSE 'other' END;\n"
        "DBMS_OUTPUT.PUT_LINE(m); END;",
        {"three"}},
+      {"CASE statements with and without a selector",
+       "DECLARE g VARCHAR2(1) := 'B'; BEGIN\n"
+       "  CASE g WHEN 'A' THEN DBMS_OUTPUT.PUT_LINE('top'); WHEN 'B' THEN DBMS_OUTPUT.PUT_LINE('good'); "
+       "ELSE DBMS_OUTPUT.PUT_LINE('other'); END CASE;\n"
+       "  CASE WHEN g > 'A' AND g < 'C' THEN DBMS_OUTPUT.PUT_LINE('between'); END CASE;\n"
+       "  CASE g WHEN 'Z' THEN NULL; END CASE; END;",
+       {"good", "between", "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 4"}},
       {"PUT without NEW_LINE stays back until the line ends",
        "BEGIN DBMS_OUTPUT.PUT('a'); DBMS_OUTPUT.PUT('b'); DBMS_OUTPUT.PUT_LINE('c'); DBMS_OUTPUT.PUT('d'); END;", {"abc"}},
   });
@@ -229,6 +236,16 @@ TEST_F(Programs, Cursors) {
        "  OPEN c; OPEN c; END;",
        {"ORA-01001: invalid cursor", "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 3"}},
   });
+}
+
+TEST_F(Programs, SavepointsInsideABlock) {
+  ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; SAVEPOINT one; DELETE FROM emp WHERE id = 2; "
+                     "ROLLBACK TO SAVEPOINT one; COMMIT; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id FROM emp ORDER BY id"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
+  EXPECT_EQ(db->Exec("BEGIN ROLLBACK TO nosuch; END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 1086) << db->Error();
 }
 
 TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {

@@ -97,7 +97,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
-  Raise, RaiseApplicationError, Return, CallUnit, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine
+  Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine
 };
 
 struct Handler {
@@ -926,7 +926,16 @@ private:
       Expect(";");
       return node;
     }
-    if (At("CASE")) CompileFailure(first, PlsMessage(999, {"CASE statements"}));
+    if (Accept("CASE")) return CaseStatement(std::move(node));
+    if (At("SAVEPOINT") || (At("ROLLBACK") && Peek(1).Is("TO"))) {
+      node->op = At("SAVEPOINT") ? Op::Savepoint : Op::RollbackTo;
+      FPos += At("SAVEPOINT") ? 1 : 2;
+      if (node->op == Op::RollbackTo) Accept("SAVEPOINT");
+      node->target = Word();
+      Expect(";");
+      FHasTransactionControl = true;
+      return node;
+    }
     if (Accept("WHILE")) {
       node->op = Op::While;
       size_t loop = Find({"LOOP"});
@@ -1022,6 +1031,39 @@ private:
     size_t end = StatementEnd();
     SimpleStatement(*node, FPos, end);
     FPos = end + 1;
+    return node;
+  }
+
+  // CASE [selector] WHEN value|condition THEN ... [ELSE ...] END CASE: with
+  // a selector each WHEN compares it (evaluated once) with its value.
+  std::unique_ptr<Node> CaseStatement(std::unique_ptr<Node> node) {
+    node->op = Op::Case;
+    if (!At("WHEN")) {
+      size_t when = Find({"WHEN"});
+      node->exprs.push_back(Compile(FPos, when));
+      Variable selector;
+      selector.type = node->exprs[0]->sql.columns[0].type;
+      node->slot = static_cast<int>(FVars.size());
+      FVars.push_back(selector);
+      FPos = when;
+    }
+    if (!At("WHEN")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "when"}));
+    while (Accept("WHEN")) {
+      size_t then = Find({"THEN"});
+      ExpressionPtr condition = Compile(FPos, then);
+      if (node->slot >= 0) {
+        SqlTranslation& t = condition->sql;
+        t.params.push_back(std::string(1, kVariableMark) + std::to_string(node->slot));
+        t.sql = "SELECT ?" + std::to_string(t.params.size()) + " = (" + t.sql.substr(7) + ")";
+      }
+      node->exprs.push_back(std::move(condition));
+      FPos = then + 1;
+      node->bodies.push_back(Statements());
+    }
+    if (Accept("ELSE")) node->bodies.push_back(Statements());
+    Expect("END");
+    Expect("CASE");
+    Expect(";");
     return node;
   }
 
@@ -1515,6 +1557,24 @@ private:
       case Op::Return:
         if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
         return Flow::Return;
+      case Op::Case: {
+        size_t first = 0;
+        if (n.slot >= 0) {
+          FVars[static_cast<size_t>(n.slot)].value = Evaluate(*n.exprs[0]);
+          first = 1;
+        }
+        size_t whens = n.exprs.size() - first;
+        for (size_t i = 0; i < whens; ++i)
+          if (Condition(*n.exprs[first + i])) return Run(n.bodies[i]);
+        if (n.bodies.size() > whens) return Run(n.bodies[whens]);
+        throw OraError(6592, "ORA-06592: CASE not found while executing CASE statement");
+      }
+      case Op::Savepoint:
+        FSession.Savepoint(n.target);
+        return Flow::Next;
+      case Op::RollbackTo:
+        FSession.RollbackToSavepoint(n.target);
+        return Flow::Next;
       case Op::Open:
         OpenCursor(n);
         return Flow::Next;
