@@ -204,7 +204,6 @@ TEST_F(Blocks, DmlInsideABlockIsAtomic) {
 }
 
 TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
-  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
   struct Case {
     const char* name;
     const char* block;
@@ -212,7 +211,6 @@ TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
   };
   const Case cases[] = {
       {"unknown procedure", "BEGIN nosuch(1); END;", "PLS-00201: identifier 'NOSUCH' must be declared"},
-      {"package subprogram", "BEGIN tools.touch; END;", "PLS-00999: implementation restriction"},
       {"local subprograms", "DECLARE PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;", "PLS-00999: implementation restriction"},
       {"%ROWTYPE records", "DECLARE r dept%ROWTYPE; BEGIN NULL; END;", "PLS-00999: implementation restriction"},
       {"empty block", "BEGIN END;", "PLS-00103: Encountered the symbol \"END\""},

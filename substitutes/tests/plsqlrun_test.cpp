@@ -464,3 +464,88 @@ TEST_F(StoredUnits, FunctionsInSql) {
 }
 
 }  // namespace
+
+namespace {
+
+class Packages : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE counter IS\n"
+                       "  total NUMBER := 0;\n"
+                       "  c_step CONSTANT NUMBER := 1;\n"
+                       "  PROCEDURE bump (p_by NUMBER DEFAULT NULL);\n"
+                       "  FUNCTION current_value RETURN NUMBER;\n"
+                       "END counter;"),
+              OCI_SUCCESS)
+        << db->Error();
+    ASSERT_EQ(db->Exec(kBody), OCI_SUCCESS) << db->Error();
+  }
+  static constexpr const char* kBody =
+      "CREATE OR REPLACE PACKAGE BODY counter IS\n"
+      "  calls PLS_INTEGER := 0;\n"
+      "  PROCEDURE note IS BEGIN calls := calls + 1; END;\n"
+      "  PROCEDURE bump (p_by NUMBER DEFAULT NULL) IS\n"
+      "  BEGIN\n"
+      "    note;\n"
+      "    IF p_by < 0 THEN RAISE_APPLICATION_ERROR(-20005, 'negative'); END IF;\n"
+      "    total := total + NVL(p_by, c_step);\n"
+      "  END bump;\n"
+      "  FUNCTION current_value RETURN NUMBER IS BEGIN RETURN total * 1000 + calls; END;\n"
+      "BEGIN\n"
+      "  total := 100;\n"
+      "END counter;";
+};
+
+TEST_F(Packages, StateLivesPerSession) {
+  RunCases({
+      {"initialisation, procedures, functions and variables",
+       "BEGIN counter.bump; counter.bump(5); DBMS_OUTPUT.PUT_LINE(counter.total); "
+       "DBMS_OUTPUT.PUT_LINE(counter.current_value()); END;",
+       {"106", "106002"}},
+      {"the state is kept between calls of the session",
+       "BEGIN counter.bump(p_by => 4); counter.total := counter.total * 2; DBMS_OUTPUT.PUT_LINE(counter.total); END;",
+       {"220"}},
+      {"an error inside the package body with its stack", "BEGIN\n  counter.bump(-1);\nEND;",
+       {"ORA-20005: negative\nORA-06512: at \"TEST.COUNTER\", line 7\nORA-06512: at line 2"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"220004"}}))
+      << db->Error();
+
+  // Another session starts from the package's initialisation.
+  Connection other("TEST", "TEST");
+  EXPECT_EQ(other.Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"100000"}}))
+      << other.Error();
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"220004"}}));
+
+  // A package changed starts over.
+  std::string changed = kBody;
+  changed.replace(changed.find("total := 100"), 12, "total := 200");
+  ASSERT_EQ(db->Exec(changed), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"200000"}}))
+      << db->Error();
+}
+
+TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
+      {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
+      {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN tools.touch; END;"), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-04067: not executed, package body \"TEST.TOOLS\" does not exist");
+}
+
+}  // namespace

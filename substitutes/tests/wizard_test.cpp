@@ -349,6 +349,8 @@ TEST_F(WizardConversation, DemoUnitsRunClearAndWrapped) {
             (Rows{{"0"}}))
       << c.Error();
   EXPECT_EQ(c.Rows("SELECT calc_bonus(emp_id) FROM employees WHERE first_name = 'Olena'"), (Rows{{"367.5"}})) << c.Error();
+  // A package function with its package constant.
+  EXPECT_EQ(c.Rows("SELECT payroll.net_salary(1000) FROM dual"), (Rows{{"820"}})) << c.Error();
 }
 
 }  // namespace

@@ -143,6 +143,28 @@ struct Cursor {
 
 enum class Flow { Next, Exit, Return };
 
+// Slots from here up name the variables of a package (Interpreter::Var).
+constexpr int kPackageSlots = 1 << 24;
+// A variable of a package named from outside it: "\x04OWNER.PACKAGE\x05index".
+constexpr char kPackageMark = '\x04';
+constexpr char kPackageIndexMark = '\x05';
+}  // namespace
+
+// A package's state in one session: its variables (specification and body),
+// the names they go by, and where its subprograms start in the body.
+struct PackageState {
+  std::string owner;
+  std::string name;
+  std::string version;  // the units' DDL times: a changed package starts over
+  std::vector<Token> bodyTokens;
+  std::vector<Variable> vars;
+  std::map<std::string, int> names;        // name -> kPackageSlots + index
+  std::set<std::string> published;         // the names its specification declares
+  std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+};
+
+namespace {
+
 // How deep stored units may call each other (SQL calling functions
 // included) before the call fails instead of exhausting the stack.
 constexpr int kMaxCallDepth = 50;
@@ -170,6 +192,9 @@ public:
 
 Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
                  const std::vector<bool>& given);
+Value InvokePackaged(Session& s, const std::string& owner, const std::string& package, size_t start, std::vector<Value>& args,
+                     const std::vector<bool>& given);
+std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, const std::string& name);
 
 // The clear source of a stored unit from its kind keyword; empty when
 // there is none.
@@ -221,13 +246,13 @@ public:
   // ---- stored units: "PROCEDURE name (...) IS ..." or "FUNCTION ..." ----
 
   // Reads the unit's name, parameters and result type, up to its IS.
-  void CompileHeader(const std::string& owner) {
-    FPos = 0;
+  void CompileHeader(const std::string& owner, size_t start = 0) {
+    FPos = start;
     FFunction = Accept("FUNCTION");
     if (!FFunction) Expect("PROCEDURE");
     FUnitName = Word();
     if (Accept(".")) FUnitName = Word();
-    FUnitQualified = "\"" + owner + "." + FUnitName + "\"";
+    FUnitQualified = "\"" + owner + "." + (FPackage ? FPackage->name : FUnitName) + "\"";
     FScopes.emplace_back();
     if (Accept("(")) {
       do {
@@ -274,13 +299,101 @@ public:
   void CompileBody() {
     FBody = Block("", true);
     Accept(";");
-    if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
+    if (!FPackage && !AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
+  }
+
+  // ---- packages ----
+
+  // Runs the declarations of a package's specification or body (and the
+  // body's initialisation) into its state; its subprograms are noted.
+  void LoadPackagePart(PackageState& state, bool body) {
+    FPackage = &state;
+    FPackageMode = body ? 2 : 1;
+    FPos = 0;
+    Expect("PACKAGE");
+    if (body) Expect("BODY");
+    Word();
+    if (Accept(".")) Word();
+    if (Accept("AUTHID")) Word();
+    if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
+    Node block;
+    FScopes.emplace_back();
+    Declarations(block);
+    FPackageMode = 0;
+    for (size_t i = 0; i < block.declared.size(); ++i) {
+      Variable& v = FVars[static_cast<size_t>(block.declared[i])];
+      v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
+      if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+    }
+    // The variables move into the package; what follows sees them there.
+    for (auto& [name, slot] : FScopes.back()) {
+      if (slot >= kPackageSlots) continue;
+      int packaged = kPackageSlots + static_cast<int>(state.vars.size());
+      state.vars.push_back(FVars[static_cast<size_t>(slot)]);
+      state.names[name] = packaged;
+      if (!body) state.published.insert(name);
+      slot = packaged;
+    }
+    FVars.clear();
+    FScopes.pop_back();
+    if (Accept("BEGIN")) {
+      NodeList init = Statements();
+      Expect("END");
+      FPackageMode = 0;
+      Run(init);
+    } else {
+      Expect("END");
+    }
+    FPackageMode = 0;
+  }
+
+  // Skips a subprogram's specification (to its ";") or, in a body, its
+  // whole definition, noting where it starts.
+  void SkipSubprogram(Node&) {
+    size_t start = FPos;
+    ++FPos;
+    std::string name = Word();
+    if (FPackageMode == 1) {
+      FPos = StatementEnd() + 1;
+      FPackage->published.insert(name);
+      return;
+    }
+    FPackage->subprograms.insert({name, start});
+    // Its IS ... END name; with the blocks, IFs, LOOPs and CASEs in it.
+    int depth = 0, parentheses = 0;
+    bool begun = false, defined = false;
+    while (!AtEnd()) {
+      const Token& t = Peek();
+      bool afterEnd = FPos > 0 && FTokens[FPos - 1].Is("END");
+      if (t.Is("(")) ++parentheses;
+      if (t.Is(")")) --parentheses;
+      if (parentheses == 0 && (t.Is("IS") || t.Is("AS"))) defined = true;
+      if (t.Is(";") && !defined) {  // a forward declaration
+        ++FPos;
+        return;
+      }
+      if (t.Is("BEGIN")) {
+        ++depth;
+        begun = true;
+      } else if (!afterEnd && (t.Is("IF") || t.Is("LOOP") || t.Is("CASE"))) {
+        ++depth;
+      } else if (t.Is("END")) {
+        --depth;
+        if (depth == 0 && begun) {
+          FPos = StatementEnd() + 1;
+          return;
+        }
+      }
+      ++FPos;
+    }
+    CompileFailure(Peek(), PlsMessage(103, {"end-of-file", "end"}));
   }
 
   const std::vector<Parameter>& Parameters() const { return FParameters; }
   bool IsFunction() const { return FFunction; }
   const OraType& ResultType() const { return FResultType; }
   const std::string& UnitName() const { return FUnitName; }
+  void SetPackage(PackageState* package) { FPackage = package; }
 
   // Runs the unit with its arguments (`given[i]` false: the default) and
   // gives back the OUT values in `args` and a function's result.
@@ -292,10 +405,11 @@ public:
       DepthGuard() { ++tCallDepth; }
       ~DepthGuard() { --tCallDepth; }
     } depth;
+    args.resize(std::max(args.size(), FParameters.size()));
     try {
       for (size_t i = 0; i < FParameters.size(); ++i) {
         Parameter& p = FParameters[i];
-        Variable& v = FVars[static_cast<size_t>(p.slot)];
+        Variable& v = Var(p.slot);
         if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
         else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
       }
@@ -307,7 +421,7 @@ public:
       throw;
     }
     for (size_t i = 0; i < FParameters.size(); ++i)
-      if (FParameters[i].out) args[i] = FVars[static_cast<size_t>(FParameters[i].slot)].value;
+      if (FParameters[i].out) args[i] = Var(FParameters[i].slot).value;
     return FResult;
   }
 
@@ -361,10 +475,21 @@ private:
     Interpreter& self;
   };
 
+  // A variable by its slot: the slots from kPackageSlots up are the
+  // variables of the package whose code this is, kept in its session state.
+  Variable& Var(int slot) { return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)]; }
+  const Variable& Var(int slot) const {
+    return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)];
+  }
+
   int Lookup(const std::string& name) const {
     for (auto scope = FScopes.rbegin(); scope != FScopes.rend(); ++scope) {
       auto it = scope->find(name);
       if (it != scope->end()) return it->second;
+    }
+    if (FPackage) {
+      auto it = FPackage->names.find(name);
+      if (it != FPackage->names.end()) return it->second;
     }
     return -1;
   }
@@ -403,8 +528,8 @@ private:
         continue;
       }
       int slot = Lookup(name);
-      if (slot >= 0 && FVars[static_cast<size_t>(slot)].exception) {
-        const Variable& v = FVars[static_cast<size_t>(slot)];
+      if (slot >= 0 && Var(slot).exception) {
+        const Variable& v = Var(slot);
         if (v.exceptionCode) h.codes.push_back(v.exceptionCode);
         else h.slots.push_back(slot);
         continue;
@@ -421,15 +546,20 @@ private:
   }
 
   void Declarations(Node& block) {
-    while (!At("BEGIN")) {
+    while (!At("BEGIN") && !(FPackageMode && At("END"))) {
       if (AtEnd()) CompileFailure(Peek(), PlsMessage(103, {"end-of-file", "begin"}));
+      if (FPackageMode && (At("PROCEDURE") || At("FUNCTION"))) {
+        SkipSubprogram(block);
+        continue;
+      }
+      if (FPackageMode && At("CURSOR")) CompileFailure(Peek(), PlsMessage(999, {"cursors of packages"}));
       const Token& start = Peek();
       if (Accept("PRAGMA")) {
         if (!Accept("EXCEPTION_INIT")) CompileFailure(Peek(), PlsMessage(999, {"pragmas other than EXCEPTION_INIT"}));
         Expect("(");
         const Token& nameToken = Peek();
         int slot = Lookup(Word());
-        if (slot < 0 || !FVars[static_cast<size_t>(slot)].exception) CompileFailure(nameToken, PlsMessage(201, {NameOf(nameToken)}));
+        if (slot < 0 || !Var(slot).exception) CompileFailure(nameToken, PlsMessage(201, {NameOf(nameToken)}));
         Expect(",");
         bool negative = Accept("-");
         const Token& number = Peek();
@@ -439,7 +569,7 @@ private:
         if (!negative || code <= 0 || code > 1000000 || code == 1403)
           CompileFailure(number, "PLS-00701: illegal ORACLE error number " + std::string(negative ? "-" : "") + number.text +
                                      " for PRAGMA EXCEPTION_INIT");
-        FVars[static_cast<size_t>(slot)].exceptionCode = static_cast<int>(code);
+        Var(slot).exceptionCode = static_cast<int>(code);
         Expect(")");
         Expect(";");
         continue;
@@ -531,8 +661,8 @@ private:
     const Token& t = Peek();
     std::string name = Word();
     int slot = Lookup(name);
-    if (slot < 0 || FVars[static_cast<size_t>(slot)].cursor < 0) CompileFailure(t, PlsMessage(201, {name}));
-    return FVars[static_cast<size_t>(slot)].cursor;
+    if (slot < 0 || Var(slot).cursor < 0) CompileFailure(t, PlsMessage(201, {name}));
+    return Var(slot).cursor;
   }
 
   // A cursor's arguments: "(a, b)" up to `to`, one expression per parameter.
@@ -580,8 +710,8 @@ private:
         }
         std::string name = Word();
         int slot = Lookup(name);
-        if (slot < 0 || !FVars[static_cast<size_t>(slot)].IsValue()) CompileFailure(t, PlsMessage(201, {name}));
-        if (FVars[static_cast<size_t>(slot)].constant)
+        if (slot < 0 || !Var(slot).IsValue()) CompileFailure(t, PlsMessage(201, {name}));
+        if (Var(slot).constant)
           CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
         node->outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
       } while (Accept(","));
@@ -678,9 +808,9 @@ private:
       if (!Accept("TYPE")) CompileFailure(attribute, PlsMessage(999, {"%" + attribute.upper + " declarations"}));
       if (second.empty()) {
         int slot = Lookup(first);
-        if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(t, PlsMessage(201, {first}));
-        v.type = FVars[static_cast<size_t>(slot)].type;
-        v.boolean = FVars[static_cast<size_t>(slot)].boolean;
+        if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {first}));
+        v.type = Var(slot).type;
+        v.boolean = Var(slot).boolean;
         return;
       }
       auto table = FindTable(FSession, "", first);
@@ -748,6 +878,31 @@ private:
     CompileFailure(at, PlsMessage(103, {at.text, std::string(*words.begin())}));
   }
 
+  // The bind of package.variable, a published variable of a package of
+  // the session's user; empty for anything else.
+  std::string PackageVariable(const Token& package, const Token& variable) const {
+    if (Lookup(NameOf(package)) >= 0) return {};
+    std::string name = NameOf(package);
+    if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return {};
+    std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), name);
+    auto it = state->names.find(NameOf(variable));
+    if (it == state->names.end() || !state->published.count(NameOf(variable))) return {};
+    if (!state->vars[static_cast<size_t>(it->second - kPackageSlots)].IsValue()) return {};
+    return std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+           std::to_string(it->second - kPackageSlots);
+  }
+
+  // The variable a package bind names in this session.
+  Variable& PackageVariableOf(const std::string& bind) {
+    size_t mark = bind.find(kPackageIndexMark);
+    std::string key = bind.substr(1, mark - 1);
+    size_t dot = key.find('.');
+    std::shared_ptr<PackageState> state = PackageFor(FSession, key.substr(0, dot), key.substr(dot + 1));
+    size_t index = static_cast<size_t>(std::stoll(bind.substr(mark + 1)));
+    if (index >= state->vars.size()) throw OraError(4068, "ORA-04068: existing state of packages has been discarded");
+    return state->vars[index];
+  }
+
   // The tokens [from, to) with the names of variables made parameters.
   // In a SQL statement only INTO targets are rewritten: other names are
   // columns first, and the translator takes a name no column has for the
@@ -787,13 +942,26 @@ private:
           continue;
         }
       }
+      // package.variable
+      if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() &&
+          !(i + 3 < to && FTokens[i + 3].Is("("))) {
+        std::string bind = PackageVariable(t, FTokens[i + 2]);
+        if (!bind.empty()) {
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = bind;
+          out.push_back(b);
+          i += 2;
+          continue;
+        }
+      }
       // cursor%ATTRIBUTE
       if (t.IsWord() && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
         int slot = Lookup(NameOf(t));
-        if (slot >= 0 && FVars[static_cast<size_t>(slot)].cursor >= 0) {
+        if (slot >= 0 && Var(slot).cursor >= 0) {
           Token b = t;
           b.kind = TokenKind::Bind;
-          b.upper = std::string(1, kCursorMark) + std::to_string(FVars[static_cast<size_t>(slot)].cursor) + "%" +
+          b.upper = std::string(1, kCursorMark) + std::to_string(Var(slot).cursor) + "%" +
                     FTokens[i + 2].upper;
           out.push_back(b);
           i += 2;
@@ -810,7 +978,7 @@ private:
       }
       if (rewrite && t.IsWord() && !qualified) {
         int slot = Lookup(NameOf(t));
-        if (slot >= 0 && FVars[static_cast<size_t>(slot)].IsValue()) {
+        if (slot >= 0 && Var(slot).IsValue()) {
           Token b = t;
           b.kind = TokenKind::Bind;
           b.upper = std::string(1, kVariableMark) + std::to_string(slot);
@@ -848,9 +1016,25 @@ private:
       CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
     std::vector<Token> tokens = Rewrite(from, to, !expression);
     BlockNames names;
+    if (FPackage) {
+      names.package = FPackage->owner + "." + FPackage->name;
+      for (const auto& [name, slot] : FPackage->names) {
+        if (!Var(slot).IsValue()) continue;
+        std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
+        names.variables[name] = bind;
+        names.types[bind] = Var(slot).type;
+      }
+    }
+    // package.variable of packages the statement names
+    for (size_t i = from; i + 2 < to; ++i)
+      if (FTokens[i].IsWord() && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
+        std::string bind = PackageVariable(FTokens[i], FTokens[i + 2]);
+        if (bind.empty()) continue;
+        names.variables[NameOf(FTokens[i]) + "." + NameOf(FTokens[i + 2])] = bind;
+      }
     for (const auto& scope : FScopes)
       for (const auto& [name, slot] : scope) {
-        const Variable& v = FVars[static_cast<size_t>(slot)];
+        const Variable& v = Var(slot);
         if (!v.IsValue()) continue;
         std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
         names.variables[name] = bind;
@@ -949,7 +1133,7 @@ private:
       std::string name = Word();
       Expect("IN");
       if (!At("REVERSE") && (At("(") || (Peek().IsWord() && Lookup(NameOf(Peek())) >= 0 &&
-                                          FVars[static_cast<size_t>(Lookup(NameOf(Peek())))].cursor >= 0)))
+                                          Var(Lookup(NameOf(Peek()))).cursor >= 0)))
         return CursorForLoop(std::move(node), name);
       node->reverse = Accept("REVERSE");
       size_t dots = Find({".."});
@@ -1015,7 +1199,7 @@ private:
         const Token& t = Peek();
         std::string name = Word();
         int slot = Lookup(name);
-        if (slot >= 0 && FVars[static_cast<size_t>(slot)].exception) {
+        if (slot >= 0 && Var(slot).exception) {
           node->slot = slot;
         } else {
           auto it = PredefinedExceptions().find(name);
@@ -1098,15 +1282,28 @@ private:
       node.exprs.push_back(Compile(from + 2, to));
       return;
     }
+    if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
+        FTokens[from + 3].Is(":=")) {
+      std::string bind = PackageVariable(first, FTokens[from + 2]);
+      if (bind.empty()) CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
+      Variable& v = PackageVariableOf(bind);
+      if (v.constant)
+        CompileFailure(first, "PLS-00363: expression '" + NameOf(first) + "." + NameOf(FTokens[from + 2]) +
+                                  "' cannot be used as an assignment target");
+      node.op = Op::BindAssign;
+      node.target = bind;
+      node.exprs.push_back(CompileValue(from + 4, to, v));
+      return;
+    }
     if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {
       std::string name = NameOf(first);
       int slot = Lookup(name);
-      if (slot < 0 || !FVars[static_cast<size_t>(slot)].IsValue()) CompileFailure(first, PlsMessage(201, {name}));
-      if (FVars[static_cast<size_t>(slot)].constant)
+      if (slot < 0 || !Var(slot).IsValue()) CompileFailure(first, PlsMessage(201, {name}));
+      if (Var(slot).constant)
         CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
       node.op = Op::Assign;
       node.slot = slot;
-      node.exprs.push_back(CompileValue(from + 2, to, FVars[static_cast<size_t>(slot)]));
+      node.exprs.push_back(CompileValue(from + 2, to, Var(slot)));
       return;
     }
     if (first.Is("SELECT") || first.Is("WITH")) {
@@ -1144,8 +1341,8 @@ private:
   // INTO targets must be variables that take values.
   void CheckTargets(const Token& at, const std::vector<std::string>& targets) {
     for (const std::string& t : targets)
-      if (!t.empty() && t[0] == kVariableMark && FVars[static_cast<size_t>(std::stoi(t.substr(1)))].constant)
-        CompileFailure(at, "PLS-00403: expression '" + FVars[static_cast<size_t>(std::stoi(t.substr(1)))].name +
+      if (!t.empty() && t[0] == kVariableMark && Var(std::stoi(t.substr(1))).constant)
+        CompileFailure(at, "PLS-00403: expression '" + Var(std::stoi(t.substr(1))).name +
                                "' cannot be used as an INTO-target of a SELECT/FETCH statement");
   }
 
@@ -1211,8 +1408,8 @@ private:
             continue;
           }
           int slot = t.IsWord() ? Lookup(NameOf(t)) : -1;
-          if (slot < 0 || FVars[static_cast<size_t>(slot)].exception) CompileFailure(t, PlsMessage(201, {NameOf(t)}));
-          if (FVars[static_cast<size_t>(slot)].constant)
+          if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {NameOf(t)}));
+          if (Var(slot).constant)
             CompileFailure(t, "PLS-00363: expression '" + NameOf(t) + "' cannot be used as an assignment target");
           node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
         }
@@ -1222,7 +1419,7 @@ private:
       return;
     }
     std::string head = NameOf(first);
-    std::string owner = FSession.User(), unit = head;
+    std::string owner = FSession.User(), unit = name;
     size_t dot = name.find('.');
     if (dot != std::string::npos && UserExists(FSession, head)) {
       owner = head;
@@ -1232,24 +1429,70 @@ private:
       return CallProcedure(node, first, owner, unit, args);
     if (unit.find('.') == std::string::npos && FindObject(FSession, owner, unit, "FUNCTION"))
       CompileFailure(first, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
-    if (FindObject(FSession, owner, unit.substr(0, unit.find('.')), "PACKAGE"))
-      CompileFailure(first, PlsMessage(999, {"calling package subprograms"}));
+    // A subprogram of this package, or package.subprogram.
+    if (FPackage && unit.find('.') == std::string::npos && FPackage->subprograms.count(unit))
+      return CallProcedure(node, first, FPackage->owner, unit, args, FPackage);
+    size_t packageDot = unit.find('.');
+    if (packageDot != std::string::npos && unit.find('.', packageDot + 1) == std::string::npos &&
+        FindObject(FSession, owner, unit.substr(0, packageDot), "PACKAGE")) {
+      std::shared_ptr<PackageState> package = LoadPackage(first, owner, unit.substr(0, packageDot));
+      std::string sub = unit.substr(packageDot + 1);
+      if (!package->published.count(sub)) CompileFailure(first, "PLS-00302: component '" + sub + "' must be declared");
+      if (package->bodyTokens.empty())
+        throw OraError(4067, "ORA-04067: not executed, package body \"" + owner + "." + package->name + "\" does not exist");
+      return CallProcedure(node, first, owner, sub, args, package.get());
+    }
     CompileFailure(first, PlsMessage(201, {name.substr(0, name.find('.') == std::string::npos ? name.size() : name.find('.'))}));
   }
 
   // A call of a stored procedure: each argument goes to its parameter by
   // position or by name; OUT parameters need a variable or a bind.
-  void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
-                     const std::vector<std::pair<size_t, size_t>>& args) {
-    std::string source = UnitSource(FSession, owner, unit, "PROCEDURE");
-    std::vector<Token> tokens = Tokenize(source);
-    NoBinds none;
-    Interpreter callee(FSession, tokens, none);
+  // A package, loaded for this session; its initialisation failing is the
+  // block's error.
+  std::shared_ptr<PackageState> LoadPackage(const Token& at, const std::string& owner, const std::string& name) {
     try {
-      callee.CompileHeader(owner);
-    } catch (const OraError&) {
-      CompileFailure(at, "PLS-00905: object " + owner + "." + unit + " is invalid");
+      return PackageFor(FSession, owner, name);
+    } catch (const OraError& e) {
+      if (e.Code() == 6550) throw;
+      CompileFailure(at, "PLS-00905: object " + owner + "." + name + " is invalid");
     }
+  }
+
+  void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
+                     const std::vector<std::pair<size_t, size_t>>& args, PackageState* package = nullptr) {
+    std::vector<Token> tokens;
+    if (!package) tokens = Tokenize(UnitSource(FSession, owner, unit, "PROCEDURE"));
+    NoBinds none;
+    // A package's overloads: the first procedure that takes the arguments.
+    std::vector<size_t> starts = {0};
+    if (package) {
+      starts.clear();
+      auto [from, to] = package->subprograms.equal_range(unit);
+      for (auto it = from; it != to; ++it) starts.push_back(it->second);
+    }
+    std::unique_ptr<Interpreter> found;
+    for (size_t start : starts) {
+      auto callee = std::make_unique<Interpreter>(FSession, package ? package->bodyTokens : tokens, none);
+      callee->FPackage = package;
+      try {
+        callee->CompileHeader(owner, start);
+      } catch (const OraError&) {
+        CompileFailure(at, "PLS-00905: object " + owner + "." + (package ? package->name : unit) + " is invalid");
+      }
+      if (callee->IsFunction()) continue;
+      size_t required = 0;
+      for (size_t i = 0; i < callee->Parameters().size(); ++i)
+        if (!callee->Parameters()[i].defaultValue) required = i + 1;
+      if (args.size() <= callee->Parameters().size() && (args.size() >= required || starts.size() == 1)) {
+        found = std::move(callee);
+        node.code = static_cast<int>(start);
+        break;
+      }
+    }
+    if (!found && package) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'");
+    if (!found) CompileFailure(at, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
+    Interpreter& callee = *found;
+    if (package) node.target = package->name;
     const std::vector<Parameter>& params = callee.Parameters();
     auto wrong = [&] { CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'"); };
     std::vector<std::pair<size_t, size_t>> bound(params.size(), {0, 0});
@@ -1278,7 +1521,7 @@ private:
     node.unit = unit;
     for (size_t i = 0; i < params.size(); ++i) {
       const Parameter& p = params[i];
-      node.outputTypes.push_back(callee.FVars[static_cast<size_t>(p.slot)].type);
+      node.outputTypes.push_back(callee.Var(p.slot).type);
       if (!given[i] || !p.out) {
         node.outputs.emplace_back();
         node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);
@@ -1289,7 +1532,7 @@ private:
       std::string target;
       if (z == a + 1 && t.kind == TokenKind::Bind) target = t.upper;
       int slot = z == a + 1 && t.IsWord() ? Lookup(NameOf(t)) : -1;
-      if (slot >= 0 && !FVars[static_cast<size_t>(slot)].exception && !FVars[static_cast<size_t>(slot)].constant)
+      if (slot >= 0 && !Var(slot).exception && !Var(slot).constant)
         target = std::string(1, kVariableMark) + std::to_string(slot);
       if (target.empty())
         CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
@@ -1302,7 +1545,8 @@ private:
   // ------------------------------------------------------------------ running
 
   Value Input(const std::string& name) {
-    if (!name.empty() && name[0] == kVariableMark) return FVars[static_cast<size_t>(std::stoi(name.substr(1)))].value;
+    if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
+    if (!name.empty() && name[0] == kVariableMark) return Var(std::stoi(name.substr(1))).value;
     if (!name.empty() && name[0] == kSpecialMark) {
       std::string what = name.substr(1);
       if (what == "SQLCODE") return Value::OfInt(SqlCode());
@@ -1353,8 +1597,8 @@ private:
   }
 
   void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr) {
-    if (!target.empty() && target[0] == kVariableMark) {
-      Variable& v = FVars[static_cast<size_t>(std::stoi(target.substr(1)))];
+    if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
+      Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
       Value value = ValueOf(cell);
       if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
       v.value = std::move(value);
@@ -1488,14 +1732,14 @@ private:
         return RunBlockNode(n);
       case Op::Assign: {
         Value v = AssignedValue(*n.exprs[0]);
-        Variable& var = FVars[static_cast<size_t>(n.slot)];
+        Variable& var = Var(n.slot);
         if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
         var.value = std::move(v);
         return Flow::Next;
       }
       case Op::BindAssign: {
-        Value v = Evaluate(*n.exprs[0]);
-        FContext.Output(n.target, CellView::Of(v), n.exprs[0]->sql.columns[0].type);
+        Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);
+        Store(n.target, CellView::Of(v), n.exprs[0]->sql.columns[0].type);
         return Flow::Next;
       }
       case Op::If:
@@ -1515,7 +1759,7 @@ private:
         return Flow::Next;
       case Op::For: {
         int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
-        Variable& index = FVars[static_cast<size_t>(n.slot)];
+        Variable& index = Var(n.slot);
         for (int64_t k = 0; low <= high && k <= high - low; ++k) {
           CheckBreak();
           index.value = Value::OfInt(n.reverse ? high - k : low + k);
@@ -1544,7 +1788,7 @@ private:
         return Flow::Next;
       case Op::Raise:
         if (n.slot >= 0) {
-          const Variable& v = FVars[static_cast<size_t>(n.slot)];
+          const Variable& v = Var(n.slot);
           if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
           throw UserException(n.slot);
         }
@@ -1560,7 +1804,7 @@ private:
       case Op::Case: {
         size_t first = 0;
         if (n.slot >= 0) {
-          FVars[static_cast<size_t>(n.slot)].value = Evaluate(*n.exprs[0]);
+          Var(n.slot).value = Evaluate(*n.exprs[0]);
           first = 1;
         }
         size_t whens = n.exprs.size() - first;
@@ -1607,7 +1851,7 @@ private:
           if (!FetchRow(c)) return Flow::Next;
           sqlite3_stmt* q = c.statement.Handle();
           for (size_t i = 0; i < n.fields.size(); ++i)
-            FVars[static_cast<size_t>(n.fields[i])].value = Value::FromColumn(q, static_cast<int>(i));
+            Var(n.fields[i]).value = Value::FromColumn(q, static_cast<int>(i));
           if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
         }
       }
@@ -1618,7 +1862,8 @@ private:
           if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
           else args[i] = Input(n.outputs[i]);
         }
-        InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
+        if (n.target.empty()) InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
+        else InvokePackaged(FSession, n.owner, n.target, static_cast<size_t>(n.code), args, n.given);
         for (size_t i = 0; i < args.size(); ++i)
           if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
         return Flow::Next;
@@ -1703,7 +1948,7 @@ private:
     if (c.open) throw OraError(6511, "ORA-06511: PL/SQL: cursor already open");
     for (size_t i = 0; i < c.params.size(); ++i) {
       Expression* e = i < n.exprs.size() && n.exprs[i] ? n.exprs[i].get() : c.defaults[i].get();
-      FVars[static_cast<size_t>(c.params[i])].value = e ? Evaluate(*e) : Value{};
+      Var(c.params[i]).value = e ? Evaluate(*e) : Value{};
     }
     if (c.sql.forUpdate) FSession.BeginWrite(c.sql.lockWait);
     c.statement = Open(c.sql);
@@ -1736,12 +1981,12 @@ private:
       const Node& block;
       ~Closer() {
         for (int slot : block.declared)
-          if (int index = self.FVars[static_cast<size_t>(slot)].cursor; index >= 0)
+          if (int index = self.Var(slot).cursor; index >= 0)
             self.CloseCursor(*self.FCursors[static_cast<size_t>(index)]);
       }
     } closer{*this, n};
     for (size_t i = 0; i < n.declared.size(); ++i) {
-      Variable& v = FVars[static_cast<size_t>(n.declared[i])];
+      Variable& v = Var(n.declared[i]);
       v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
       if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
     }
@@ -1834,6 +2079,11 @@ private:
   bool FHasDml = false;
   bool FHasTransactionControl = false;
 
+  // The package whose code this is, and what of it is being read
+  // (1: its specification, 2: its body).
+  PackageState* FPackage = nullptr;
+  int FPackageMode = 0;
+
   // A stored unit's header and body.
   bool FFunction = false;
   std::string FUnitName;
@@ -1860,6 +2110,60 @@ Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, 
   NoBinds none;
   Interpreter unit(s, tokens, none);
   unit.CompileHeader(owner);
+  unit.CompileBody();
+  return unit.RunUnit(args, given);
+}
+
+std::string UnitVersion(Session& s, const std::string& owner, const std::string& name, const char* kind) {
+  SqlStatement q(s.Db(), "SELECT last_ddl_time || status FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  q.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind));
+  return q.Step() ? q.Text(0) : std::string();
+}
+
+std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, const std::string& name) {
+  std::string key = owner + "." + name;
+  // A package compiled again (its text, or its status) starts over.
+  std::string version = UnitVersion(s, owner, name, "PACKAGE") + "|" + UnitVersion(s, owner, name, "PACKAGE BODY") + "|" +
+                        UnitSource(s, owner, name, "PACKAGE") + "|" + UnitSource(s, owner, name, "PACKAGE BODY");
+  auto& packages = s.Packages();
+  auto it = packages.find(key);
+  if (it != packages.end() && it->second->version == version) return it->second;
+  if (!UnitValid(s, owner, name, "PACKAGE")) Raise(4063, {"package \"" + key + "\""});
+  bool hasBody = FindObject(s, owner, name, "PACKAGE BODY") != 0;
+  if (hasBody && !UnitValid(s, owner, name, "PACKAGE BODY")) Raise(4063, {"package body \"" + key + "\""});
+  auto state = std::make_shared<PackageState>();
+  state->owner = owner;
+  state->name = name;
+  state->version = version;
+  // In the list before its initialisation runs, which may call it.
+  packages[key] = state;
+  try {
+    NoBinds none;
+    std::vector<Token> spec = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
+    if (hasBody) state->bodyTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE BODY"));
+    {
+      Interpreter loader(s, spec, none);
+      loader.LoadPackagePart(*state, false);
+    }
+    if (hasBody) {
+      Interpreter loader(s, state->bodyTokens, none);
+      loader.LoadPackagePart(*state, true);
+    }
+  } catch (...) {
+    packages.erase(key);
+    throw;
+  }
+  return state;
+}
+
+Value InvokePackaged(Session& s, const std::string& owner, const std::string& package, size_t start, std::vector<Value>& args,
+                     const std::vector<bool>& given) {
+  std::shared_ptr<PackageState> state = PackageFor(s, owner, package);
+  if (start >= state->bodyTokens.size()) throw OraError(4068, "ORA-04068: existing state of packages has been discarded");
+  NoBinds none;
+  Interpreter unit(s, state->bodyTokens, none);
+  unit.SetPackage(state.get());
+  unit.CompileHeader(owner, start);
   unit.CompileBody();
   return unit.RunUnit(args, given);
 }
@@ -1893,12 +2197,17 @@ Value ValueOfSqlite(sqlite3_value* v) {
 void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
   try {
+    // "OWNER.FUNCTION", or "OWNER.PACKAGE@token" of a package's function.
     std::string full(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     size_t dot = full.find('.');
+    size_t at = full.find('@');
     std::vector<Value> args;
     for (int i = 1; i < argc; ++i) args.push_back(ValueOfSqlite(argv[i]));
     std::vector<bool> given(args.size(), true);
-    Value r = InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given);
+    Value r = at == std::string::npos
+                  ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)
+                  : InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
+                                   static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given);
     switch (r.kind) {
       case Value::Null:
         sqlite3_result_null(ctx);
@@ -1928,6 +2237,35 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out) {
   std::string owner = schema.empty() ? session.User() : schema;
+  if (!schema.empty() && !UserExists(session, schema)) {
+    // package.function: the first of its overloads that is a function.
+    owner = session.User();
+    size_t dot = schema.find('.');
+    if (dot != std::string::npos) {
+      owner = schema.substr(0, dot);
+    }
+    std::string package = dot == std::string::npos ? schema : schema.substr(dot + 1);
+    if (!FindObject(session, owner, package, "PACKAGE")) return false;
+    std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
+    auto [from, to] = state->subprograms.equal_range(name);
+    for (auto it = from; it != to; ++it) {
+      NoBinds none;
+      Interpreter unit(session, state->bodyTokens, none);
+      unit.SetPackage(state.get());
+      unit.CompileHeader(owner, it->second);
+      if (!unit.IsFunction()) continue;
+      out.owner = owner;
+      out.name = package + "@" + std::to_string(it->second);
+      out.result = unit.ResultType();
+      out.minArgs = out.maxArgs = 0;
+      for (const Parameter& p : unit.Parameters()) {
+        ++out.maxArgs;
+        if (!p.defaultValue) out.minArgs = out.maxArgs;
+      }
+      return true;
+    }
+    return false;
+  }
   if (!FindObject(session, owner, name, "FUNCTION")) return false;
   out.owner = owner;
   out.name = name;

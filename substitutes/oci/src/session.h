@@ -19,6 +19,8 @@ struct sqlite3;
 
 namespace ocisub {
 
+struct PackageState;
+
 // How long a statement waits for another session's transaction.
 struct LockWait {
   enum Kind { Default, NoWait, Seconds } kind = Default;
@@ -109,6 +111,10 @@ public:
   };
   ServerOutput& Output() { return FOutput; }
 
+  // The packages this session has used, by "OWNER.NAME": their variables
+  // live as long as the session (or until the package changes).
+  std::map<std::string, std::shared_ptr<PackageState>>& Packages() { return FPackages; }
+
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
   [[noreturn]] void RaiseSqlite(int rc, StatementAction action = StatementAction::Other,
@@ -140,6 +146,7 @@ private:
   std::map<std::string, int64_t> FCurrVal;
   std::atomic<bool> FBreak{false};
   ServerOutput FOutput;
+  std::map<std::string, std::shared_ptr<PackageState>> FPackages;
 };
 
 }  // namespace ocisub

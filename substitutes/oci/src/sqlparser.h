@@ -26,6 +26,7 @@ namespace ocisub {
 const std::set<std::string>& ReservedWords();
 
 struct FromItem;
+struct StoredFunction;
 
 // A parsed expression: its SQLite text and the Oracle type it has.
 struct Expr {
@@ -163,6 +164,8 @@ public:
   Expr ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start);
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct);
   Expr ParseTrim(Scope* scope);
+  // ora_plsql_call of a stored function (plsqlrun.h).
+  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start);
   Expr ParseCast(Scope* scope);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);

@@ -42,6 +42,7 @@ struct SqlTranslation {
 struct BlockNames {
   std::map<std::string, std::string> variables;  // name -> bind name
   std::map<std::string, OraType> types;          // bind name -> type
+  std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
 };
 
 // Translates the query or DML statement in tokens [begin, end). `allowInto`
