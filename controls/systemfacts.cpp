@@ -1,6 +1,8 @@
 // System facts, COM and OLE start-up, cursors and clipboard formats.
 #include "controls/systemfacts.h"
 
+#include "platform/controls/cursorresource.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -73,8 +75,8 @@ void InitSystemFacts() {
   GFourDigitYear = format.find("YYYY") != std::string::npos;
   if (Screen) {
     HINSTANCE module = GetModuleHandleW(nullptr);
-    if (HCURSOR hand = LoadCursorW(module, L"RX_HANDCUR")) Screen->SetCursors(crRxHand, hand);
-    if (HCURSOR drag = LoadCursorW(module, L"RX_DRAGCUR")) Screen->SetCursors(crRxDragHand, drag);
+    if (HCURSOR hand = LoadCursorResource(module, L"RX_HANDCUR")) Screen->SetCursors(crRxHand, hand);
+    if (HCURSOR drag = LoadCursorResource(module, L"RX_DRAGCUR")) Screen->SetCursors(crRxDragHand, drag);
   }
 }
 

@@ -1,6 +1,8 @@
 // Drag-and-drop objects, drag detection, hourglass and cursors.
 #include "lookandfeel/cxdragdrop.h"
 
+#include "platform/controls/cursorresource.h"
+
 #include <cstdlib>
 
 #include "lookandfeel/cxcontrol.h"
@@ -155,8 +157,7 @@ const struct {
 void cxRegisterCursors() {
   if (!Screen) return;
   for (const auto& c : Cursors) {
-    HCURSOR cursor = static_cast<HCURSOR>(
-        LoadImageW(GetModuleHandleW(nullptr), c.Name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    HCURSOR cursor = LoadCursorResource(GetModuleHandleW(nullptr), c.Name);
     if (cursor) Screen->SetCursors(c.Id, cursor);
   }
 }

@@ -1,0 +1,23 @@
+// The benchmark's connection to the throw-away server: the wizard's session
+// over Oracle components, and plain execution of a script. (Apart from the
+// window headers: both declare clNone.)
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TWizardSession;
+
+class TBenchSession {
+public:
+  // Logs on as ODB to the alias odb.
+  TBenchSession();
+  ~TBenchSession();
+  TWizardSession& Wizard();
+  // Executes a script with auto-commit, parameter scanning off.
+  void Execute(const std::string& text);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};

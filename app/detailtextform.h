@@ -1,0 +1,28 @@
+// The read-only source viewer: one unit's script with line numbers and SQL
+// colouring, printable.
+#pragma once
+
+#include "platform/controls/forms.h"
+
+class TAdvMemo;
+
+// Shown modally by the wizard for one unit and freed after. Escape, the
+// exit action and the close box end the showing.
+class TFormDetailText : public TForm {
+  DECLARE_CLASS(TFormDetailText, TForm)
+public:
+  explicit TFormDetailText(TComponent* owner);
+  void AfterConstruction() override;
+
+  TAdvMemo* Memo() const { return AdvMemo; }
+
+  void ActionExitExecute(TObject* Sender);
+  void ActionPrintExecute(TObject* Sender);
+  void FormKeyPress(TObject* Sender, wchar_t& Key);
+
+private:
+  TAdvMemo* AdvMemo = nullptr;
+};
+
+// The viewer being shown, if any.
+extern TFormDetailText* FormDetailText;

@@ -1,0 +1,56 @@
+// A database session for the wizard's tests: units held in memory, failures
+// on demand, and a record of what was asked and executed.
+#pragma once
+
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/wraprun.h"
+
+class TFakeSession : public TWizardSession {
+public:
+  // Units by (object type, name): their stored source rows.
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> Units;
+  std::string ConnectError;                // raised by Connect when set
+  std::set<std::string> FailingListings;   // object types whose listing raises
+  std::set<std::string> FailingSources;    // unit names whose source query raises
+  std::map<std::string, std::string> CompileErrors;  // unit name -> error message
+
+  bool Connected = false;
+  std::vector<std::string> Connects;       // "user/password@server"
+  std::vector<std::string> SourceRequests; // unit names asked for
+  std::vector<std::string> Executed;       // script texts executed
+
+  void AddUnit(const std::string& type, const std::string& name, std::vector<std::string> rows) {
+    Units[{type, name}] = std::move(rows);
+  }
+
+  void Connect(const std::string& username, const std::string& password, const std::string& server) override {
+    Connects.push_back(username + "/" + password + "@" + server);
+    if (!ConnectError.empty()) throw std::runtime_error(ConnectError);
+    Connected = true;
+  }
+  void Disconnect() override { Connected = false; }
+  std::vector<std::string> ListUnits(const std::string& objectType) override {
+    if (FailingListings.count(objectType)) throw std::runtime_error("ORA-00942: table or view does not exist");
+    std::vector<std::string> names;
+    for (const auto& [key, rows] : Units)
+      if (key.first == objectType) names.push_back(key.second);
+    return names;  // ordered by name, as the list query orders them
+  }
+  std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) override {
+    SourceRequests.push_back(name);
+    if (FailingSources.count(name)) throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+    auto found = Units.find({objectType, name});
+    return found == Units.end() ? std::vector<std::string>{} : found->second;
+  }
+  void ExecuteScript(const std::string& text) override {
+    Executed.push_back(text);
+    for (const auto& [name, error] : CompileErrors)
+      if (text.find(name) != std::string::npos) throw std::runtime_error(error);
+  }
+};

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Drives the wizard program with real mouse input under a virtual display:
+# connects as ODB to a copy of the demo schema, ticks units on the three
+# list steps, runs the wrapping and waits for the scripts and wrapped files
+# in the dated output folder; on the way it opens one unit in the source
+# viewer and closes it with Escape. A screenshot of each step is kept in the
+# artefact folder given as the first argument.
+#
+# Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db
+set -euo pipefail
+ARTEFACTS=$1
+PROGRAM=$2
+DEMO_DB=$3
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+for tool in Xvfb import convert xdotool; do
+  command -v $tool >/dev/null || { echo "drive_wizard: '$tool' is missing" >&2; exit 2; }
+done
+[ -f "$DEMO_DB" ] || { echo "drive_wizard: no demo database '$DEMO_DB'" >&2; exit 2; }
+
+mkdir -p "$ARTEFACTS"
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/files.txt
+WORK=$(mktemp -d)
+# The program writes its output folders beside itself: run a copy.
+cp "$PROGRAM" "$WORK/Tarnel.exe"
+cp "$DEMO_DB" "$WORK/odb.db"
+printf 'odb = odb.db\r\n' > "$WORK/ocialias.ini"
+export TARNEL_OCI_CONFIG="Z:${WORK//\//\\}\\ocialias.ini"
+
+N=110
+while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
+export DISPLAY=:$N
+Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+PROGRAM_PID=""
+cleanup() {
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    "$WINE" taskkill /f /im Tarnel.exe >/dev/null 2>&1 || true
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  kill "$XVFB" 2>/dev/null || true
+  wait "$XVFB" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+
+DESKTOP="tarnel-wizard-$N"
+"$WINE" explorer "/desktop=$DESKTOP,800x500,x11" "$WORK/Tarnel.exe" >/dev/null 2>&1 </dev/null &
+PROGRAM_PID=$!
+
+shot() { import -window root "$ARTEFACTS/$1.png"; }
+# The colour of one screen pixel, as "R,G,B".
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
+}
+# Waits until a screen pixel has the colour given.
+wait_pixel() {
+  local x=$1 y=$2 colour=$3 limit=${4:-300}
+  for _ in $(seq 1 "$limit"); do
+    [ "$(pixel "$x" "$y")" = "$colour" ] && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || { echo "drive_wizard: the program ended" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "drive_wizard: pixel $x,$y never became $colour (is $(pixel "$x" "$y"))" >&2
+  shot failure
+  exit 1
+}
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+}
+
+# The window is centred in the 800x500 desktop; its client area starts at
+# 77,70. Buttons: Next 462,426, Run 566,426; first tree rows at y 124, 140.
+NEXT="462 426"
+# The top picture's padlock (gold) shows once the window is painted.
+wait_pixel 700 95 "200,150,20" 300
+sleep 1
+shot step1
+click $NEXT
+sleep 1
+shot step2
+click $NEXT
+# The procedure list: the first row's check box frame appears.
+sleep 3
+shot step3
+click 260 124
+click 260 140
+# A double click on a unit shows its script in the viewer; Escape closes it.
+xdotool mousemove 330 124
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+# The viewer is wider than the wizard: its line-number gutter covers a
+# point of the desktop left of the wizard, until Escape closes it.
+wait_pixel 45 300 "245,245,245"
+sleep 0.5
+shot step3-viewer
+xdotool key Escape
+wait_pixel 45 300 "37,111,149"
+click $NEXT
+sleep 2
+click 260 124
+shot step4
+click $NEXT
+sleep 2
+click 260 124
+shot step5
+click $NEXT
+sleep 1
+shot step6
+click 566 426
+sleep 1
+shot step6-confirm
+# The confirmation box's Yes button.
+click 369 278
+
+# Wait for two procedures, one function and one package body.
+OUT=""
+for _ in $(seq 1 600); do
+  OUT=$(find "$WORK" -mindepth 2 -maxdepth 2 -type d -name odb | head -1)
+  if [ -n "$OUT" ] && [ "$(find "$OUT" -name '*.plb' | wc -l)" -ge 4 ]; then break; fi
+  sleep 0.1
+done
+sleep 2
+shot step6-run
+[ -n "$OUT" ] || { echo "drive_wizard: no output folder" >&2; exit 1; }
+(cd "$OUT" && find . -type f | sort) > "$ARTEFACTS/files.txt"
+cat "$ARTEFACTS/files.txt"
+for kind in PROCEDURE FUNCTION "PACKAGE BODY"; do
+  [ -n "$(find "$OUT/$kind" -name '*.sql' 2>/dev/null)" ] || { echo "drive_wizard: no $kind script" >&2; exit 1; }
+  [ -n "$(find "$OUT/$kind" -name '*.plb' 2>/dev/null)" ] || { echo "drive_wizard: no $kind wrapped file" >&2; exit 1; }
+done
+[ "$(find "$OUT" -name '*.plb' | wc -l)" -eq 4 ] || { echo "drive_wizard: expected 4 wrapped files" >&2; exit 1; }
+# The output folder is named by the connection time.
+basename "$(dirname "$OUT")" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}_[0-9]{2}_[0-9]{2}$' ||
+  { echo "drive_wizard: output folder '$(dirname "$OUT")' is not named by a time stamp" >&2; exit 1; }
+echo "drive_wizard: done"

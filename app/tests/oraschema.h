@@ -1,0 +1,28 @@
+// A throw-away server of the installed client for the wizard's tests: an
+// alias file mapping "odb" to a database in a temporary folder, and
+// statements and queries run on it as one user. Kept apart from the window
+// tests because the Oracle layer's headers and the graphics headers both
+// declare clNone.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TOdbServer {
+public:
+  // Creates the server and its user ODB (password qzvkrul).
+  TOdbServer();
+  ~TOdbServer();
+  TOdbServer(const TOdbServer&) = delete;
+  TOdbServer& operator=(const TOdbServer&) = delete;
+
+  // Runs one statement as ODB.
+  void Exec(const std::string& sql);
+  // One column of a query run as ODB, every value as text.
+  std::vector<std::string> Column(const std::string& sql, const std::string& column);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};

@@ -1,0 +1,409 @@
+// The wizard's window from its form resource: the step machine and its
+// texts, connecting and listing with their failures, the protocol, closing,
+// help, and a run started from the last step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/fakesession.h"
+#include "app/tests/oraschema.h"
+#include "app/detailtextform.h"
+#include "app/wizardform.h"
+#include "controls/checktree.h"
+#include "controls/framedlistview.h"
+#include "controls/helprouter.h"
+#include "controls/rzlabel.h"
+#include "memo/memo.h"
+#include "memo/memostrings.h"
+#include "platform/controls/timer.h"
+#include "platform/graphics/printers.h"
+#include "platform/controls/actions.h"
+#include "platform/controls/label.h"
+#include "platform/controls/notebook.h"
+#include "platform/controls/treeview.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/files.h"
+#include "platform/testing/tempfolder.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::vector<std::string> ProcedureRows(const std::string& name) {
+  return {"PROCEDURE " + name + " IS\n", "BEGIN\n", "  NULL;\n", "END;\n"};
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+  WizardTest() {
+    Session.AddUnit("PROCEDURE", "A_PROC", ProcedureRows("A_PROC"));
+    Session.AddUnit("PROCEDURE", "B_PROC", ProcedureRows("B_PROC"));
+    Session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
+    Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "  PROCEDURE X IS BEGIN NULL; END;\n", "END;\n"});
+    Form = MakeForm<TFormReportsWizard>();
+    Form->SetSession(&Session);
+    Form->SetOutputRoot(Temp.Path());
+    TWrapUtility utility;
+    utility.SettleMs = 0;
+    Form->SetWrapUtility(utility);
+    Form->Show();
+    PumpMessages();
+  }
+  template <class T> T* Find(const char* name) {
+    auto* c = dynamic_cast<T*>(Form->FindComponent(name));
+    if (!c) ADD_FAILURE() << "no " << name;
+    return c;
+  }
+  TAction* Action(const char* name) { return Find<TAction>(name); }
+  void Next() { Form->Action_NextExecute(Action("Action_Next")); }
+  void Back() { Form->Action_PrevExecute(Action("Action_Prev")); }
+  std::vector<std::string> Protocol() {
+    std::vector<std::string> lines;
+    TListItems* items = Find<TRzListView>("RzListView")->Items();
+    for (int i = 0; i < items->Count(); ++i)
+      lines.push_back(std::to_string(items->Item(i)->ImageIndex()) + " " + items->Item(i)->SubItems()->Strings(0));
+    return lines;
+  }
+  std::vector<std::string> TreeTexts(const char* name) {
+    std::vector<std::string> texts;
+    TTreeNodes* nodes = Find<TRzCheckTree>(name)->Items();
+    for (int i = 0; i < nodes->Count(); ++i) texts.push_back(nodes->Item(i)->Text());
+    return texts;
+  }
+  void ExpectButtons(bool back, bool next, bool run) {
+    EXPECT_EQ(Action("Action_Prev")->Enabled(), back);
+    EXPECT_EQ(Action("Action_Next")->Enabled(), next);
+    EXPECT_EQ(Action("Action_Run")->Enabled(), run);
+  }
+
+  TTempFolder Temp;
+  TFakeSession Session;
+  TMessageBoxRecorder Boxes{IDYES};
+  TFormPtr<TFormReportsWizard> Form;
+};
+
+TEST_F(WizardTest, StartsOnTheFirstStep) {
+  EXPECT_EQ(Form->Step(), 1);
+  EXPECT_EQ(Form->StepCount(), 6);
+  EXPECT_EQ(Form->Caption(), "Крок No: 1 з 6");
+  ExpectButtons(true, true, false);
+  EXPECT_EQ(Find<TLabel>("LabelInfo")->Caption(), "Tarnel For Oracle - система кодування процедур та функцій..");
+  EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), 0);
+  // Back on the first step does nothing.
+  Back();
+  EXPECT_EQ(Form->Step(), 1);
+  EXPECT_TRUE(Protocol().empty());
+}
+
+TEST_F(WizardTest, WalksThroughTheStepsConnectingAndListing) {
+  struct TStepText {
+    int step;
+    const char* message;
+  };
+  const TStepText texts[] = {
+      {2, "Впишіть ім`я, пароль та назву бази для з`єднання.."},
+      {3, "Оберіть перелік процедур для перенесення.."},
+      {4, "Оберіть перелік функцій для перенесення.."},
+      {5, "Оберіть перелік пакетів для перенесення.."},
+      {6, "Перелік дій для виконання.."},
+  };
+  for (const TStepText& t : texts) {
+    SCOPED_TRACE(t.step);
+    if (t.step == 6) Find<TRzCheckTree>("RzCheckProcedure")->ChangeNodeState(
+        Find<TRzCheckTree>("RzCheckProcedure")->Items()->Item(0), csChecked);
+    Next();
+    EXPECT_EQ(Form->Step(), t.step);
+    EXPECT_EQ(Find<TRzLabel>("LabelMessage")->Caption(), t.message);
+    EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), t.step - 1);
+    EXPECT_EQ(Form->Caption(), "Крок No: " + std::to_string(t.step) + " з 6");
+  }
+  ExpectButtons(true, false, true);
+  EXPECT_EQ(Form->ActiveControl(), Form->FindComponent("RzBitBtnRun"));
+  EXPECT_EQ(Session.Connects, std::vector<std::string>{"ODB/qzvkrul@odb"});
+  // The query's order turned round.
+  EXPECT_EQ(TreeTexts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
+  EXPECT_EQ(TreeTexts("RzCheckTreeFunction"), std::vector<std::string>{"F_ONE"});
+  EXPECT_EQ(TreeTexts("RzCheckPackage"), std::vector<std::string>{"PKG"});
+  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb\\%s";
+  EXPECT_EQ(Form->PathTemplate(), folder);
+  std::vector<std::string> expected = {
+      "3 Під`єдналися до системи : ODB/******@odb",
+      "2 Архів буде створено по шляху : " + folder,
+      "4 Обрано процедур : 1 ",
+      "4 Обрано функцій : 0",
+      "4 Обрано пакетів : 0",
+  };
+  EXPECT_EQ(Protocol(), expected);
+
+  // Next on the last step does nothing; reaching it again counts again.
+  Next();
+  EXPECT_EQ(Form->Step(), 6);
+  Back();
+  ExpectButtons(true, true, false);
+  Next();
+  EXPECT_EQ(Protocol().size(), 8u);
+  EXPECT_EQ(Protocol().back(), "4 Обрано пакетів : 0");
+}
+
+TEST_F(WizardTest, FailedConnectionStaysOnStepTwoAndSaysWhy) {
+  Next();
+  Session.ConnectError = "ORA-01017: invalid username/password; logon denied";
+  Next();
+  EXPECT_EQ(Form->Step(), 2);
+  EXPECT_EQ(Form->Caption(), "Крок No: 2 з 6");
+  std::vector<std::string> expected = {
+      "3 Помилка при з`єднані параметри : ODB/******@odb",
+      "1 Помилка : ORA-01017: invalid username/password; logon denied ",
+  };
+  EXPECT_EQ(Protocol(), expected);
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, "ORA-01017: invalid username/password; logon denied");
+  EXPECT_EQ(Boxes.Boxes[0].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+  // The password is written nowhere.
+  for (const std::string& line : Protocol()) EXPECT_EQ(line.find("qzvkrul"), std::string::npos);
+  EXPECT_TRUE(Form->PathTemplate().empty());
+}
+
+TEST_F(WizardTest, FailedProcedureListingAfterConnectingStaysOnStepTwo) {
+  Next();
+  Session.FailingListings = {"PROCEDURE"};
+  Next();
+  EXPECT_EQ(Form->Step(), 2);
+  EXPECT_EQ(Form->Caption(), "Крок No: 2 з 6");
+  EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), 1);
+  ASSERT_EQ(Protocol().size(), 3u);
+  EXPECT_EQ(Protocol()[0], "3 Під`єдналися до системи : ODB/******@odb");
+  EXPECT_EQ(Protocol()[2], "1 Помилка : ORA-00942: table or view does not exist ");
+  EXPECT_EQ(Boxes.Boxes.size(), 1u);
+  // The next Next connects again rather than listing functions.
+  Session.FailingListings.clear();
+  Next();
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_EQ(Session.Connects.size(), 2u);
+  EXPECT_EQ(TreeTexts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
+}
+
+TEST_F(WizardTest, FailedListingsKeepTheStepOnThreeButNotOnFour) {
+  Next();
+  Next();
+  ASSERT_EQ(Form->Step(), 3);
+  Session.FailingListings = {"FUNCTION"};
+  Next();
+  EXPECT_EQ(Form->Step(), 3);
+  EXPECT_EQ(Protocol().back(), "1 Помилка : ORA-00942: table or view does not exist ");
+  EXPECT_EQ(Boxes.Boxes.size(), 1u);
+
+  Session.FailingListings = {"PACKAGE BODY"};
+  Next();
+  ASSERT_EQ(Form->Step(), 4);
+  Next();
+  EXPECT_EQ(Form->Step(), 5);
+  EXPECT_EQ(Find<TNotebook>("Notebook")->PageIndex(), 4);
+  EXPECT_TRUE(TreeTexts("RzCheckPackage").empty());
+  EXPECT_EQ(Boxes.Boxes.size(), 2u);
+}
+
+TEST_F(WizardTest, ClosingAsksUntilTheRunButtonWasPressed) {
+  Boxes.Answer = IDNO;
+  Form->Close();
+  PumpMessages();
+  EXPECT_TRUE(Form->Visible());
+  ASSERT_EQ(Boxes.Boxes.size(), 1u);
+  EXPECT_EQ(Boxes.Boxes[0].Text, "Ви бажаєте вийти з програми [Tarnel for Oracle] ?");
+
+  // A declined run still counts as done.
+  for (int i = 0; i < 5; ++i) Next();
+  Form->Action_RunExecute(Action("Action_Run"));
+  EXPECT_TRUE(Form->RunDone());
+  EXPECT_TRUE(Action("Action_Run")->Enabled());
+  EXPECT_EQ(Boxes.Boxes.back().Text, "Виконати кодування даних ?");
+  size_t asked = Boxes.Boxes.size();
+  Form->Close();
+  PumpMessages();
+  EXPECT_EQ(Boxes.Boxes.size(), asked);
+  EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(WizardTest, HelpFallsBackToWinHelpWithTheStepAsContext) {
+  THelpRecorder help;
+  help.HtmlHelpPresent = false;
+  Next();
+  Next();
+  ASSERT_EQ(Form->Step(), 3);
+  Form->ActionHelpExecute(Find<TAction>("ActionHelp"));
+  EXPECT_EQ(Find<THelpRouter>("HelpRouter")->HelpType(), htWinhelp);
+  ASSERT_FALSE(help.Calls.empty());
+  EXPECT_EQ(help.Calls.back().Data, 3u);
+}
+
+TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
+  for (int i = 0; i < 5; ++i) {
+    if (Form->Step() >= 3 && Form->Step() <= 5) {
+      const char* tree = Form->Step() == 3 ? "RzCheckProcedure" : Form->Step() == 4 ? "RzCheckTreeFunction" : "RzCheckPackage";
+      auto* t = Find<TRzCheckTree>(tree);
+      t->ChangeNodeState(t->Items()->Item(0), csChecked);
+    }
+    Next();
+  }
+  ASSERT_EQ(Form->Step(), 6);
+  Form->Action_RunExecute(Action("Action_Run"));
+  std::vector<std::string> protocol = Protocol();
+  ASSERT_GE(protocol.size(), 4u);
+  std::vector<std::string> tail(protocol.end() - 4, protocol.end());
+  std::vector<std::string> expected = {
+      "8 Закодовано FUNCTION - F_ONE ",
+      "8 Закодовано PROCEDURE - B_PROC ",
+      "8 Закодовано PACKAGE BODY - PKG ",
+      "1 Кодування завершено, уважно переглянте протокол роботи..",
+  };
+  EXPECT_EQ(tail, expected);
+  EXPECT_FALSE(Action("Action_Run")->Enabled());
+  EXPECT_EQ(Session.Executed.size(), 3u);
+  std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb";
+  EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.sql"));
+  EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.plb"));
+}
+
+// Runs `inside` on the viewer once it is shown modally.
+void WhenViewerShown(TComponent* owner, std::function<void(TFormDetailText*)> inside) {
+  auto* timer = new TTimer(owner);
+  timer->SetInterval(20);
+  timer->SetOnTimer([timer, inside](TObject*) {
+    if (!FormDetailText || !FormDetailText->Visible()) return;
+    timer->SetEnabled(false);
+    inside(FormDetailText);
+  });
+}
+
+TEST_F(WizardTest, ViewerShowsTheUnitsScriptUntilClosedEachWay) {
+  struct TCase {
+    const char* name;
+    std::function<void(TFormDetailText*)> close;
+  };
+  const TCase cases[] = {
+      {"escape", [](TFormDetailText* v) { PostMessageW(v->Memo()->Handle(), WM_CHAR, 27, 0); }},
+      {"exit action", [](TFormDetailText* v) { v->ActionExitExecute(v->FindComponent("ActionExit")); }},
+      {"close box", [](TFormDetailText* v) { PostMessageW(v->Handle(), WM_CLOSE, 0, 0); }},
+  };
+  for (int i = 0; i < 4; ++i) Next();
+  ASSERT_EQ(Form->Step(), 5);
+  auto* packages = Find<TRzCheckTree>("RzCheckPackage");
+  packages->Items()->Item(0)->SetSelected(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string caption, text;
+    bool readOnly = false;
+    WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+      caption = viewer->Caption();
+      text = viewer->Memo()->Lines()->Text();
+      readOnly = viewer->Memo()->ReadOnly();
+      c.close(viewer);
+    });
+    Form->RzCheckPackageDblClick(packages);
+    EXPECT_EQ(caption, "Перегляд функції..");
+    EXPECT_EQ(text, "CREATE OR REPLACE PACKAGE BODY PKG IS\r\n  PROCEDURE X IS BEGIN NULL; END;\r\nEND;\r\n");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(FormDetailText, nullptr);
+  }
+}
+
+TEST_F(WizardTest, ViewerShowsNothingForOneLineOrNoSelection) {
+  Session.AddUnit("PROCEDURE", "ONE_LINE", {"PROCEDURE ONE_LINE IS BEGIN NULL; END;"});
+  bool shown = false;
+  WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+    shown = true;
+    viewer->Close();
+  });
+  Form->ShowSource("PROCEDURE", "ONE_LINE");
+  // The trees are still empty on the first step: nothing is selected.
+  Form->RzCheckProcedureDblClick(Find<TRzCheckTree>("RzCheckProcedure"));
+  PumpMessages();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(FormDetailText, nullptr);
+  EXPECT_EQ(Session.SourceRequests, std::vector<std::string>{"ONE_LINE"});
+}
+
+TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
+  TRecordingPrinterTarget printer;
+  TServiceOverride<TPrinterTarget> usePrinter(printer);
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    Boxes.Answer = answer;
+    WhenViewerShown(Form.get(), [&](TFormDetailText* viewer) {
+      viewer->ActionPrintExecute(viewer->FindComponent("ActionPrint"));
+      viewer->Close();
+    });
+    Form->ShowSource("PROCEDURE", "A_PROC");
+    EXPECT_EQ(Boxes.Boxes.back().Text, "Друкувати ?");
+  }
+  ASSERT_EQ(printer.Documents.size(), 1u);
+  EXPECT_TRUE(printer.Documents[0]->Ended);
+  EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
+}
+
+TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
+  TOdbServer server;
+  server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
+  server.Exec("CREATE OR REPLACE PROCEDURE b_proc IS\nBEGIN\n  NULL;\nEND;");
+  server.Exec("CREATE OR REPLACE FUNCTION f_one RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;");
+  server.Exec("CREATE OR REPLACE PACKAGE pk IS\n  PROCEDURE x;\nEND;");
+  server.Exec("CREATE OR REPLACE PACKAGE BODY pk IS\n  PROCEDURE x IS\n  BEGIN\n    NULL;\n  END;\nEND;");
+  TTempFolder output;
+  TMessageBoxRecorder boxes{IDYES};
+  auto form = MakeForm<TFormReportsWizard>();
+  form->SetOutputRoot(output.Path());
+  TWrapUtility utility;
+  utility.SettleMs = 0;
+  form->SetWrapUtility(utility);
+  form->Show();
+  auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
+  auto tree = [&](const char* name) { return dynamic_cast<TRzCheckTree*>(form->FindComponent(name)); };
+  auto texts = [&](const char* name) {
+    std::vector<std::string> out;
+    for (int i = 0; i < tree(name)->Items()->Count(); ++i) out.push_back(tree(name)->Items()->Item(i)->Text());
+    return out;
+  };
+  form->Action_NextExecute(next);
+  form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 3) << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text);
+  EXPECT_EQ(texts("RzCheckProcedure"), (std::vector<std::string>{"B_PROC", "A_PROC"}));
+  tree("RzCheckProcedure")->ChangeNodeState(tree("RzCheckProcedure")->Items()->Item(1), csChecked);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckTreeFunction"), std::vector<std::string>{"F_ONE"});
+  tree("RzCheckTreeFunction")->ChangeNodeState(tree("RzCheckTreeFunction")->Items()->Item(0), csChecked);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckPackage"), std::vector<std::string>{"PK"});
+  tree("RzCheckPackage")->ChangeNodeState(tree("RzCheckPackage")->Items()->Item(0), csChecked);
+  form->Action_NextExecute(next);
+  ASSERT_EQ(form->Step(), 6);
+  form->Action_RunExecute(form->FindComponent("Action_Run"));
+
+  TListItems* items = dynamic_cast<TRzListView*>(form->FindComponent("RzListView"))->Items();
+  std::vector<std::string> tail;
+  for (int i = std::max(0, items->Count() - 4); i < items->Count(); ++i)
+    tail.push_back(items->Item(i)->SubItems()->Strings(0));
+  std::vector<std::string> expected = {
+      "Закодовано FUNCTION - F_ONE ",
+      "Закодовано PROCEDURE - A_PROC ",
+      "Закодовано PACKAGE BODY - PK ",
+      "Кодування завершено, уважно переглянте протокол роботи..",
+  };
+  EXPECT_EQ(tail, expected);
+  // The ticked units are now stored wrapped, and every unit is valid.
+  EXPECT_EQ(server.Column("SELECT name FROM user_source WHERE line = 1 AND INSTR(text, 'wrapped') > 0 ORDER BY name",
+                          "NAME"),
+            (std::vector<std::string>{"A_PROC", "F_ONE", "PK"}));
+  EXPECT_EQ(server.Column("SELECT object_name FROM user_objects WHERE status <> 'VALID'", "OBJECT_NAME"),
+            std::vector<std::string>{});
+  // Listing again leaves the wrapped units out.
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  form->Action_PrevExecute(form->FindComponent("Action_Prev"));
+  ASSERT_EQ(form->Step(), 2);
+  form->Action_NextExecute(next);
+  EXPECT_EQ(texts("RzCheckProcedure"), std::vector<std::string>{"B_PROC"});
+}
+
+} // namespace

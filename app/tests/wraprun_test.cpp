@@ -1,0 +1,260 @@
+// The wrap-and-recompile run over a fake session: output folders and
+// scripts, the real wrap utility and stand-ins that fail, compile errors,
+// already wrapped units and hostile names, and runs that end early.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tests/fakesession.h"
+#include "app/wraprun.h"
+#include "controls/launcher.h"
+#include "platform/classes/stringlist.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/files.h"
+#include "platform/testing/tempfolder.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+struct TLine {
+  int Image;
+  std::string Text;
+  bool operator==(const TLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TLine& line) { return os << line.Image << " \"" << line.Text << "\""; }
+
+std::string ReadFileText(const std::string& path) {
+  TStringList list;
+  list.LoadFromFile(path);
+  return list.Text();
+}
+
+std::string ProgramFolder() { return ExtractFileDir(ParamStr(0)); }
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  TSearchRec rec;
+  if (FindFirst(folder + "\\*", faAnyFile, rec) == 0) {
+    do
+      if (rec.Name != "." && rec.Name != "..") names.push_back(rec.Name);
+    while (FindNext(rec) == 0);
+    FindClose(rec);
+  }
+  return names;
+}
+
+class WrapRunTest : public ::testing::Test {
+protected:
+  WrapRunTest() : Run(Session, Launcher, [this](int image, const std::string& text) { Lines.push_back({image, text}); }) {
+    Launcher.SetAction("Open");
+    Launcher.SetShowMode(smHide);
+    Run.SetPathTemplate(Temp.Path() + "\\2026-12-12 10_00_00\\odb\\%s");
+    TWrapUtility utility;
+    utility.SettleMs = 0;
+    Run.SetUtility(utility);
+  }
+  void UseFakeWrap(const std::string& mode, uint32_t waitLimitMs = 60000) {
+    TWrapUtility utility = Run.Utility();
+    utility.FileName = ProgramFolder() + "\\fakewrap_" + mode + ".exe";
+    utility.WaitLimitMs = waitLimitMs;
+    Run.SetUtility(utility);
+  }
+  std::string UnitFile(const std::string& type, const std::string& name, const std::string& ext) {
+    return Temp.Path() + "\\2026-12-12 10_00_00\\odb\\" + type + "\\" + name + ext;
+  }
+
+  TTempFolder Temp;
+  TFakeSession Session;
+  TRzLauncher Launcher{nullptr};
+  std::vector<TLine> Lines;
+  TWrapRun Run;
+};
+
+const std::vector<std::string> ProcedureRows(const std::string& name) {
+  return {"PROCEDURE " + name + " IS\n", "  n NUMBER := 1;\n", "BEGIN\n", "  n := n + 1;\n", "END;\n"};
+}
+
+TEST(WrapPaths, PathTemplateNamesProgramFolderTimeAndServer) {
+  TDateTime at = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);
+  EXPECT_EQ(MakePathTemplate("C:\\tools", at, "odb"), "C:\\tools\\2026-03-04 05_06_07\\odb\\%s");
+}
+
+TEST(WrapPaths, UnitNamesThatAreNoPlainFileNameAreRefused) {
+  struct TCase {
+    const char* name;
+    std::string unit;
+    bool safe;
+  };
+  const TCase cases[] = {
+      {"plain", "CALC_BONUS", true},       {"dollar and hash", "A$B#1", true},
+      {"cyrillic", "ЗВІТ", true},          {"blank inside", "MY PROC", true},
+      {"empty", "", false},                {"dot", ".", false},
+      {"dot dot", "..", false},            {"climbs up", "..\\EVIL", false},
+      {"slash", "A/B", false},             {"drive colon", "C:X", false},
+      {"star", "A*", false},               {"question mark", "A?", false},
+      {"double quote", "A\"B", false},     {"single quote", "A'B", false},
+      {"less than", "A<B", false},         {"greater than", "A>B", false},
+      {"bar", "A|B", false},               {"tab", "A\tB", false},
+      {"line feed", "A\nB", false},       {"console device", "con", false},
+      {"printer port", "LPT1", false},     {"device-like name", "CONFIG", true},
+      {"serial port", "COM9", false},      {"numbered name", "COM10", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsSafeUnitName(c.unit), c.safe);
+  }
+}
+
+TEST_F(WrapRunTest, ScriptTrimsFirstLineAndDropsLineFeeds) {
+  Session.AddUnit("PROCEDURE", "P", {"  PROCEDURE P IS\n", "  x NUMBER;\n", "BEGIN NULL; END;"});
+  TStringList lines;
+  lines.Add("left over");
+  Run.LoadSource("PROCEDURE", "P", lines);
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines.Strings(0), "CREATE OR REPLACE PROCEDURE P IS");
+  EXPECT_EQ(lines.Strings(1), "  x NUMBER;");
+  EXPECT_EQ(lines.Strings(2), "BEGIN NULL; END;");
+
+  Run.LoadSource("PROCEDURE", "MISSING", lines);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(WrapRunTest, WrapsEachTypeInOrderWithTheRealUtility) {
+  Session.AddUnit("FUNCTION", "F_ONE", {"FUNCTION F_ONE RETURN NUMBER IS\n", "BEGIN\n", "  RETURN 1;\n", "END;\n"});
+  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  Session.AddUnit("PACKAGE BODY", "PKG",
+                  {"PACKAGE BODY PKG IS\n", "  PROCEDURE X IS BEGIN NULL; END;\n", "END;\n"});
+  Run.Run({{"FUNCTION", {"F_ONE"}}, {"PROCEDURE", {"P_ONE"}}, {"PACKAGE BODY", {"PKG"}}});
+
+  std::vector<TLine> expected = {
+      {8, "Закодовано FUNCTION - F_ONE "},
+      {8, "Закодовано PROCEDURE - P_ONE "},
+      {8, "Закодовано PACKAGE BODY - PKG "},
+      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  // The script is the source made a CREATE statement, lines ended by CR LF.
+  std::string script = UnitFile("PROCEDURE", "P_ONE", ".sql");
+  TFileStream stream(script, fmOpenRead);
+  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+  stream.ReadBuffer(bytes.data(), stream.Size());
+  EXPECT_EQ(bytes, "CREATE OR REPLACE PROCEDURE P_ONE IS\r\n  n NUMBER := 1;\r\nBEGIN\r\n  n := n + 1;\r\nEND;\r\n");
+  // What was executed is each unit's wrapped file.
+  ASSERT_EQ(Session.Executed.size(), 3u);
+  for (const auto& [type, name] : {std::pair{"FUNCTION", "F_ONE"}, {"PROCEDURE", "P_ONE"}, {"PACKAGE BODY", "PKG"}}) {
+    SCOPED_TRACE(name);
+    std::string wrapped = UnitFile(type, name, ".plb");
+    ASSERT_TRUE(FileExists(wrapped));
+    std::string text = ReadFileText(wrapped);
+    EXPECT_NE(text.find("wrapped"), std::string::npos);
+  }
+  EXPECT_EQ(Session.Executed[2], ReadFileText(UnitFile("PACKAGE BODY", "PKG", ".plb")));
+}
+
+TEST_F(WrapRunTest, FailingUtilityIsReportedAndTheRunGoesOn) {
+  struct TCase {
+    const char* name;
+    const char* mode;
+    uint32_t waitLimitMs;
+    int code;
+  };
+  const TCase cases[] = {
+      {"non-zero exit", "exit3", 60000, 3},
+      {"never ends", "hang", 300, WrapTimeoutCode},
+      {"writes nothing", "nooutput", 60000, WrapMissingOutputCode},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines.clear();
+    Session.Executed.clear();
+    UseFakeWrap(c.mode, c.waitLimitMs);
+    Session.AddUnit("PROCEDURE", "A_PROC", ProcedureRows("A_PROC"));
+    Session.AddUnit("PROCEDURE", "B_PROC", ProcedureRows("B_PROC"));
+    // A wrapped file of an earlier run must not pass for this run's.
+    ForceDirectories(ExtractFileDir(UnitFile("PROCEDURE", "A_PROC", ".plb")));
+    TStringList stale;
+    stale.Add("CREATE OR REPLACE PROCEDURE A_PROC wrapped");
+    stale.SaveToFile(UnitFile("PROCEDURE", "A_PROC", ".plb"));
+
+    Run.Run({{"PROCEDURE", {"B_PROC", "A_PROC"}}});
+
+    std::vector<TLine> expected = {
+        {7, "Помилка No: " + std::to_string(c.code) + " при кодуванні PROCEDURE - B_PROC"},
+        {7, "Помилка No: " + std::to_string(c.code) + " при кодуванні PROCEDURE - A_PROC"},
+        {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+    };
+    EXPECT_EQ(Lines, expected);
+    EXPECT_TRUE(Session.Executed.empty());
+    EXPECT_TRUE(FileExists(UnitFile("PROCEDURE", "A_PROC", ".sql")));
+  }
+}
+
+TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputFolder) {
+  Session.AddUnit("PROCEDURE", "A_BAD", ProcedureRows("A_BAD"));
+  Session.AddUnit("PROCEDURE", "B_DONE", {"PROCEDURE B_DONE wrapped\n", "a000000\n", "abcd\n"});
+  Session.AddUnit("PROCEDURE", "C_GOOD", ProcedureRows("C_GOOD"));
+  Session.CompileErrors["A_BAD"] = "ORA-24344: success with compilation error\nLINE 3: PLS-00201";
+  Run.Run({{"PROCEDURE", {"..\\..\\EVIL", "C_GOOD", "B_DONE", "A_BAD", "X:Y"}}});
+
+  std::vector<TLine> expected = {
+      {7, "Недопустима назва PROCEDURE - ..\\..\\EVIL"},
+      {8, "Закодовано PROCEDURE - C_GOOD "},
+      {7, "Вже закодовано PROCEDURE - B_DONE"},
+      {7, "Помилка при кодуванні PROCEDURE - A_BAD (ORA-24344: success with compilation error\nLINE 3: PLS-00201)"},
+      {7, "Недопустима назва PROCEDURE - X:Y"},
+      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  EXPECT_EQ(Session.SourceRequests, (std::vector<std::string>{"C_GOOD", "B_DONE", "A_BAD"}));
+  EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "B_DONE", ".sql")));
+  EXPECT_EQ(FolderNames(Temp.Path()), std::vector<std::string>{"2026-12-12 10_00_00"});
+}
+
+TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {
+  struct TCase {
+    const char* name;
+    bool blockFolder;
+    const char* failingSource;
+  };
+  const TCase cases[] = {
+      {"folder cannot be made", true, ""},
+      {"source query fails", false, "P_ONE"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder root;
+    Lines.clear();
+    Session.FailingSources.clear();
+    if (*c.failingSource) Session.FailingSources.insert(c.failingSource);
+    std::string server = root / "odb";
+    if (c.blockFolder) {
+      // A file where the server's folder should be.
+      TStringList blocker;
+      blocker.SaveToFile(server);
+    }
+    Run.SetPathTemplate(server + "\\%s");
+    Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+    Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
+    TMessageBoxRecorder boxes;
+
+    Run.Run({{"PROCEDURE", {"P_ONE"}}, {"PACKAGE BODY", {"PKG"}}});
+
+    ASSERT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(Lines[0].Image, 0);
+    EXPECT_EQ(Lines[0].Text.rfind("Помилка : ", 0), 0u) << Lines[0].Text;
+    if (c.blockFolder) {
+      ASSERT_EQ(boxes.Boxes.size(), 1u);
+      EXPECT_EQ(boxes.Boxes[0].Text, "Не можу створити каталог по вказаному шляху..\n\r" + server + "\\PROCEDURE");
+    } else {
+      EXPECT_TRUE(boxes.Boxes.empty());
+      EXPECT_NE(Lines[0].Text.find("ORA-03113"), std::string::npos);
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// The wrapping wizard's window: the step machine, the protocol, connecting
+// and listing, and the run's start.
+#include "app/wizardform.h"
+
+#include <memory>
+
+#include "app/detailtextform.h"
+#include "app/orawizardsession.h"
+#include "memo/memo.h"
+#include "memo/memostrings.h"
+#include "platform/rtl/scopeexit.h"
+
+#include "controls/buttonedit.h"
+#include "controls/checktree.h"
+#include "controls/framededit.h"
+#include "controls/framedlistview.h"
+#include "controls/helprouter.h"
+#include "controls/launcher.h"
+#include "controls/rzbuttons.h"
+#include "controls/rzlabel.h"
+#include "platform/controls/actions.h"
+#include "platform/controls/application.h"
+#include "platform/controls/label.h"
+#include "platform/controls/notebook.h"
+#include "platform/controls/treeview.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
+#include "platform/classes/stringlist.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
+
+IMPLEMENT_PUBLISHED_CLASS(TFormReportsWizard) {
+  p.Method("FormShow", &TFormReportsWizard::FormShow);
+  p.Method("FormClose", &TFormReportsWizard::FormClose);
+  p.Method("Action_NextExecute", &TFormReportsWizard::Action_NextExecute);
+  p.Method("Action_PrevExecute", &TFormReportsWizard::Action_PrevExecute);
+  p.Method("Action_ExitExecute", &TFormReportsWizard::Action_ExitExecute);
+  p.Method("Action_RunExecute", &TFormReportsWizard::Action_RunExecute);
+  p.Method("ActionHelpExecute", &TFormReportsWizard::ActionHelpExecute);
+  p.Method("RzCheckProcedureDblClick", &TFormReportsWizard::RzCheckProcedureDblClick);
+  p.Method("RzCheckTreeFunctionDblClick", &TFormReportsWizard::RzCheckTreeFunctionDblClick);
+  p.Method("RzCheckPackageDblClick", &TFormReportsWizard::RzCheckPackageDblClick);
+}
+
+namespace {
+
+struct TStepTexts {
+  const char* Info;
+  const char* Message;
+};
+
+const TStepTexts StepTexts[] = {
+    {"Tarnel For Oracle - система кодування процедур та функцій..", "Кодує процедури та функції Oracle.."},
+    {"Параметри з`єднання з базою..", "Впишіть ім`я, пароль та назву бази для з`єднання.."},
+    {"Обріть дані для перенесення..", "Оберіть перелік процедур для перенесення.."},
+    {"Обріть дані для перенесення..", "Оберіть перелік функцій для перенесення.."},
+    {"Обріть дані для перенесення..", "Оберіть перелік пакетів для перенесення.."},
+    {"Виконання кодування..", "Перелік дій для виконання.."},
+};
+
+} // namespace
+
+TFormReportsWizard::TFormReportsWizard(TComponent* owner) : TForm(owner) {}
+
+TFormReportsWizard::~TFormReportsWizard() = default;
+
+template <class T> T* TFormReportsWizard::Part(const char* name) {
+  auto* part = dynamic_cast<T*>(FindComponent(name));
+  if (!part)
+    throw EComponentError(Format("The form resource of %s has no %s of class %s",
+                                 {ClassName(), std::string(name), T::StaticClass().ClassName()}));
+  return part;
+}
+
+void TFormReportsWizard::AfterConstruction() {
+  TForm::AfterConstruction();
+  LabelInfo = Part<TLabel>("LabelInfo");
+  LabelMessage = Part<TRzLabel>("LabelMessage");
+  Notebook = Part<TNotebook>("Notebook");
+  RzBitBtnRun = Part<TRzBitBtn>("RzBitBtnRun");
+  RzButtonConnectString = Part<TRzButtonEdit>("RzButtonConnectString");
+  RzEditSourceName = Part<TRzEdit>("RzEditSourceName");
+  RzEditSourcePass = Part<TRzEdit>("RzEditSourcePass");
+  RzCheckProcedure = Part<TRzCheckTree>("RzCheckProcedure");
+  RzCheckTreeFunction = Part<TRzCheckTree>("RzCheckTreeFunction");
+  RzCheckPackage = Part<TRzCheckTree>("RzCheckPackage");
+  RzListView = Part<TRzListView>("RzListView");
+  Action_Next = Part<TAction>("Action_Next");
+  Action_Prev = Part<TAction>("Action_Prev");
+  Action_Run = Part<TAction>("Action_Run");
+  HelpRouter = Part<THelpRouter>("HelpRouter");
+  RzLauncher = Part<TRzLauncher>("RzLauncher");
+  FOraSession = MakeOraWizardSession(*this);
+  FSession = FOraSession.get();
+}
+
+// --- Steps -------------------------------------------------------------------------------
+
+void TFormReportsWizard::FormShow(TObject*) {
+  FStepCount = 6;
+  FStep = 1;
+  ShowStep();
+}
+
+void TFormReportsWizard::ShowStep() {
+  int index = FStep >= 1 && FStep <= 6 ? FStep - 1 : 0;
+  LabelInfo->SetCaption(StepTexts[index].Info);
+  LabelMessage->SetCaption(StepTexts[index].Message);
+  Notebook->SetPageIndex(index);
+  if (FStep == 6) {
+    AddProtocolLine(ProtocolImage::Counts, Format("Обрано процедур : %d ", {CountChecked(RzCheckProcedure)}));
+    AddProtocolLine(ProtocolImage::Counts, Format("Обрано функцій : %d", {CountChecked(RzCheckTreeFunction)}));
+    AddProtocolLine(ProtocolImage::Counts, Format("Обрано пакетів : %d", {CountChecked(RzCheckPackage)}));
+  }
+  SetCaption(Format("Крок No: %d з %d", {FStep, FStepCount}));
+}
+
+void TFormReportsWizard::UpdateActions() {
+  Action_Prev->SetEnabled(FStep > 1);
+  Action_Next->SetEnabled(FStep != FStepCount);
+  Action_Run->SetEnabled(FStep == FStepCount);
+}
+
+void TFormReportsWizard::Action_NextExecute(TObject*) {
+  if (FStep == FStepCount) return;
+  switch (FStep) {
+  case 2:
+    ConnectStep();
+    break;
+  case 3:
+    try {
+      FillFunctionTree();
+      ++FStep;
+    } catch (const std::exception& e) {
+      ReportListingError(e);
+    }
+    break;
+  case 4:
+    ++FStep;
+    try {
+      FillPackageTree();
+    } catch (const std::exception& e) {
+      ReportListingError(e);
+    }
+    break;
+  default:
+    ++FStep;
+    break;
+  }
+  UpdateActions();
+  ShowStep();
+  if (Action_Run->Enabled()) SetActiveControl(RzBitBtnRun);
+}
+
+void TFormReportsWizard::Action_PrevExecute(TObject*) {
+  if (FStep == 1) return;
+  --FStep;
+  UpdateActions();
+  ShowStep();
+}
+
+void TFormReportsWizard::Action_ExitExecute(TObject*) { Close(); }
+
+void TFormReportsWizard::FormClose(TObject*, TCloseAction& Action) {
+  if (FRunDone) return;
+  int answer = Application->MessageBox("Ви бажаєте вийти з програми [Tarnel for Oracle] ?", Application->Title(),
+                                       MB_ICONQUESTION | MB_YESNO);
+  if (answer != IDYES) Action = caNone;
+}
+
+void TFormReportsWizard::Action_RunExecute(TObject*) {
+  RunWrapping();
+  FRunDone = true;
+}
+
+void TFormReportsWizard::ActionHelpExecute(TObject*) {
+  Application->SetHelpFile(ChangeFileExt(Application->ExeName(), ".Hlp"));
+  HelpRouter->SetHelpType(HelpRouter->HTMLHelpAvailable() ? htHTMLhelp : htWinhelp);
+  Application->HelpContext(Notebook->PageIndex() + 1);
+}
+
+// --- The protocol ------------------------------------------------------------------------
+
+void TFormReportsWizard::AddProtocolLine(int image, const std::string& text) {
+  TListItem* item = RzListView->Items()->Add();
+  item->SetImageIndex(image);
+  item->SubItems()->Add(text);
+  TListItem* last = RzListView->Items()->Item(RzListView->Items()->Count() - 1);
+  last->SetSelected(true);
+  last->SetFocused(true);
+  last->MakeVisible(true);
+}
+
+int TFormReportsWizard::CountChecked(TRzCheckTree* tree) {
+  int count = 0;
+  for (int i = 0; i < tree->Items()->Count(); ++i)
+    if (TRzCheckTree::NodeState(tree->Items()->Item(i)) == csChecked) ++count;
+  return count;
+}
+
+// --- Connecting and listing ----------------------------------------------------------------
+
+TWizardSession& TFormReportsWizard::RequireSession() {
+  if (!FSession) throw EInvalidOperation("The wizard has no database session to connect through");
+  return *FSession;
+}
+
+void TFormReportsWizard::ConnectStep() {
+  std::string username = RzEditSourceName->Text();
+  std::string server = RzButtonConnectString->Text();
+  try {
+    TWizardSession& session = RequireSession();
+    session.Disconnect();
+    session.Connect(username, RzEditSourcePass->Text(), server);
+    ++FStep;
+    AddProtocolLine(ProtocolImage::Connection, Format("Під`єдналися до системи : %s/******@%s", {username, server}));
+    FServer = server;
+    MakePathTemplate();
+    AddProtocolLine(ProtocolImage::Folder, Format("Архів буде створено по шляху : %s", {FPathTemplate}));
+  } catch (const std::exception& e) {
+    AddProtocolLine(ProtocolImage::Connection, Format("Помилка при з`єднані параметри : %s/******@%s", {username, server}));
+    AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
+    Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
+  }
+  // The procedure list is read whatever the connection's outcome. When it
+  // cannot be, the wizard stays on this step, so that the step shown and
+  // the step the next Next acts on are the same.
+  try {
+    FillProcedureTree();
+  } catch (const std::exception& e) {
+    FStep = 2;
+    ReportListingError(e);
+  }
+}
+
+void TFormReportsWizard::MakePathTemplate() {
+  FConnectTime = Now();
+  std::string root = FOutputRoot.empty() ? ExtractFileDir(Application->ExeName()) : FOutputRoot;
+  FPathTemplate = ::MakePathTemplate(root, FConnectTime, FServer);
+}
+
+void TFormReportsWizard::ReportListingError(const std::exception& e) {
+  AddProtocolLine(ProtocolImage::Failure, Format("Помилка : %s ", {std::string(e.what())}));
+  Application->MessageBox(e.what(), Application->Title(), MB_ICONERROR | MB_OK);
+}
+
+void TFormReportsWizard::FillTree(const std::string& objectType, TRzCheckTree* tree) {
+  std::vector<std::string> names = RequireSession().ListUnits(objectType);
+  TTreeNodes* nodes = tree->Items();
+  nodes->Clear();
+  // Each unit goes first, so the tree lists the query's order turned round.
+  for (const std::string& name : names) {
+    TTreeNode* node = nodes->AddFirst(nullptr, name);
+    node->SetImageIndex(ProtocolImage::TreeNode);
+    node->SetSelectedIndex(ProtocolImage::TreeNode);
+  }
+}
+
+void TFormReportsWizard::FillProcedureTree() { FillTree(ObjectTypeProcedure, RzCheckProcedure); }
+void TFormReportsWizard::FillFunctionTree() { FillTree(ObjectTypeFunction, RzCheckTreeFunction); }
+void TFormReportsWizard::FillPackageTree() { FillTree(ObjectTypePackageBody, RzCheckPackage); }
+
+// --- The run ---------------------------------------------------------------------------------
+
+void TFormReportsWizard::RunWrapping() {
+  if (Application->MessageBox("Виконати кодування даних ?", Application->Title(), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+  Action_Run->SetEnabled(false);
+  auto ticked = [](TRzCheckTree* tree) {
+    std::vector<std::string> names;
+    for (int i = 0; i < tree->Items()->Count(); ++i) {
+      TTreeNode* node = tree->Items()->Item(i);
+      if (TRzCheckTree::NodeState(node) == csChecked) names.push_back(node->Text());
+    }
+    return names;
+  };
+  TWrapRun run(RequireSession(), *RzLauncher, [this](int image, const std::string& text) { AddProtocolLine(image, text); });
+  run.SetPathTemplate(FPathTemplate);
+  run.SetUtility(FWrapUtility);
+  run.Run({{ObjectTypeFunction, ticked(RzCheckTreeFunction)},
+           {ObjectTypeProcedure, ticked(RzCheckProcedure)},
+           {ObjectTypePackageBody, ticked(RzCheckPackage)}});
+}
+
+// --- The source viewer -----------------------------------------------------------------------
+
+void TFormReportsWizard::ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree) {
+  // A double click where no node is selected (an empty tree) shows nothing.
+  if (TTreeNode* node = tree->Selected()) ShowSource(objectType, node->Text());
+}
+
+void TFormReportsWizard::RzCheckProcedureDblClick(TObject*) {
+  ShowSelectedSource(ObjectTypeProcedure, RzCheckProcedure);
+}
+void TFormReportsWizard::RzCheckTreeFunctionDblClick(TObject*) {
+  ShowSelectedSource(ObjectTypeFunction, RzCheckTreeFunction);
+}
+void TFormReportsWizard::RzCheckPackageDblClick(TObject*) { ShowSelectedSource(ObjectTypePackageBody, RzCheckPackage); }
+
+void TFormReportsWizard::ShowSource(const std::string& objectType, const std::string& name) {
+  TFormDetailText* viewer = TCustomForm::Create<TFormDetailText>(Application);
+  FormDetailText = viewer;
+  TScopeExit release([&] {
+    FormDetailText = nullptr;
+    viewer->Free();
+  });
+  LoadSource(RequireSession(), objectType, name, *viewer->Memo()->Lines());
+  if (viewer->Memo()->Lines()->Count() > 1) viewer->ShowModal();
+}

@@ -1,0 +1,115 @@
+// The wrapping wizard's window: six steps from connecting to the protocol
+// of a run, read from its form resource.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/wraprun.h"
+#include "platform/controls/forms.h"
+#include "platform/rtl/datetime.h"
+
+class TAction;
+class THelpRouter;
+class TLabel;
+class TNotebook;
+class TRzBitBtn;
+class TRzButtonEdit;
+class TRzCheckTree;
+class TRzEdit;
+class TRzLabel;
+class TRzLauncher;
+class TRzListView;
+
+// The wizard. Steps run from 1 to FStepCount; Next does each step's work
+// (connecting, listing) and moves on only when that work allows, Back moves
+// back without undoing anything, and Run is enabled only on the last step.
+// The database is reached through the Oracle components of the form unless
+// another TWizardSession is handed over.
+class TFormReportsWizard : public TForm {
+  DECLARE_CLASS(TFormReportsWizard, TForm)
+public:
+  explicit TFormReportsWizard(TComponent* owner);
+  ~TFormReportsWizard() override;
+  void AfterConstruction() override;
+
+  // The session the wizard connects and lists through (not owned); by
+  // default the one over the form's Oracle components.
+  void SetSession(TWizardSession* value) { FSession = value; }
+  TWizardSession* Session() const { return FSession; }
+  // How the run starts the wrap utility (tests shorten the waits).
+  void SetWrapUtility(const TWrapUtility& value) { FWrapUtility = value; }
+  // The folder output folders are made under; the program's own by default.
+  void SetOutputRoot(const std::string& value) { FOutputRoot = value; }
+
+  int Step() const { return FStep; }
+  int StepCount() const { return FStepCount; }
+  bool RunDone() const { return FRunDone; }
+  const std::string& PathTemplate() const { return FPathTemplate; }
+  TDateTime ConnectTime() const { return FConnectTime; }
+
+  void AddProtocolLine(int image, const std::string& text);
+  void ShowStep();
+  static int CountChecked(TRzCheckTree* tree);
+
+  void MakePathTemplate();
+  void FillProcedureTree();
+  void FillFunctionTree();
+  void FillPackageTree();
+  void RunWrapping();
+  // Shows one unit's script in a modal viewer; a unit of one line or none
+  // shows nothing.
+  void ShowSource(const std::string& objectType, const std::string& name);
+
+  // Handlers bound by the form resource.
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void Action_NextExecute(TObject* Sender);
+  void Action_PrevExecute(TObject* Sender);
+  void Action_ExitExecute(TObject* Sender);
+  void Action_RunExecute(TObject* Sender);
+  void ActionHelpExecute(TObject* Sender);
+  void RzCheckProcedureDblClick(TObject* Sender);
+  void RzCheckTreeFunctionDblClick(TObject* Sender);
+  void RzCheckPackageDblClick(TObject* Sender);
+
+private:
+  void ConnectStep();
+  void FillTree(const std::string& objectType, TRzCheckTree* tree);
+  void UpdateActions();
+  void ReportListingError(const std::exception& e);
+  void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
+  TWizardSession& RequireSession();
+  template <class T> T* Part(const char* name);
+
+  int32_t FStepCount = 0;
+  int32_t FStep = 0;
+  bool FRunDone = false;
+  std::string FPathTemplate;
+  TDateTime FConnectTime = 0;
+  // The server alias of the last successful connection.
+  std::string FServer;
+
+  TWizardSession* FSession = nullptr;
+  std::unique_ptr<TWizardSession> FOraSession;
+  TWrapUtility FWrapUtility;
+  std::string FOutputRoot;
+
+  TLabel* LabelInfo = nullptr;
+  TRzLabel* LabelMessage = nullptr;
+  TNotebook* Notebook = nullptr;
+  TRzBitBtn* RzBitBtnRun = nullptr;
+  TRzButtonEdit* RzButtonConnectString = nullptr;
+  TRzEdit* RzEditSourceName = nullptr;
+  TRzEdit* RzEditSourcePass = nullptr;
+  TRzCheckTree* RzCheckProcedure = nullptr;
+  TRzCheckTree* RzCheckTreeFunction = nullptr;
+  TRzCheckTree* RzCheckPackage = nullptr;
+  TRzListView* RzListView = nullptr;
+  TAction* Action_Next = nullptr;
+  TAction* Action_Prev = nullptr;
+  TAction* Action_Run = nullptr;
+  THelpRouter* HelpRouter = nullptr;
+  TRzLauncher* RzLauncher = nullptr;
+};

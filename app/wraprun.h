@@ -1,0 +1,116 @@
+// The wrap-and-recompile run: output folders named by the connection, one
+// script per ticked unit, the wrap utility started on it with a bounded wait,
+// and the wrapped file compiled back, every outcome written to the protocol.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+
+class TStrings;
+class TRzLauncher;
+
+// What the wizard needs of its database session. The wizard's form fills it
+// in over its Oracle session; tests fill it in over a fake.
+class TWizardSession {
+public:
+  virtual ~TWizardSession() = default;
+  virtual void Connect(const std::string& username, const std::string& password, const std::string& server) = 0;
+  virtual void Disconnect() = 0;
+  // The valid, not yet wrapped units of one object type, in the list query's order.
+  virtual std::vector<std::string> ListUnits(const std::string& objectType) = 0;
+  // One unit's stored source rows in line order, as the dictionary holds them.
+  virtual std::vector<std::string> SourceRows(const std::string& objectType, const std::string& name) = 0;
+  // Executes a wrapped script with auto-commit; compilation errors raise.
+  virtual void ExecuteScript(const std::string& text) = 0;
+};
+
+// Protocol images of the wizard's image list.
+namespace ProtocolImage {
+constexpr int RunStopped = 0;
+constexpr int Failure = 1;
+constexpr int Folder = 2;
+constexpr int Connection = 3;
+constexpr int Counts = 4;
+constexpr int TreeNode = 5;
+constexpr int UnitFailed = 7;
+constexpr int UnitWrapped = 8;
+} // namespace ProtocolImage
+
+extern const char* const ObjectTypeProcedure;
+extern const char* const ObjectTypeFunction;
+extern const char* const ObjectTypePackageBody;
+
+using TProtocolSink = std::function<void(int image, const std::string& text)>;
+
+// The output path template: the program's folder, the connection time as
+// "yyyy-mm-dd hh_nn_ss", the server alias and a "%s" left for the object type.
+std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server);
+
+// False for names that cannot stand as one file name inside the output
+// folder: empty, "." or "..", device names (CON, NUL, COM1, ...), path
+// separators, drive colons, wildcards, quotes, redirections and control
+// characters.
+bool IsSafeUnitName(const std::string& name);
+
+// The stored source of an already wrapped unit says so on its first row.
+bool IsWrappedSource(const std::vector<std::string>& rows);
+
+// Replaces `lines` with the unit's script: its source rows with line feeds
+// dropped, the first trimmed and prefixed with "CREATE OR REPLACE ".
+void LoadSource(TWizardSession& session, const std::string& objectType, const std::string& name, TStrings& lines);
+
+// How the wrap utility is started and waited for.
+struct TWrapUtility {
+  std::string FileName = "Wrap.exe";
+  // A utility still running after this long is ended and its unit reported.
+  uint32_t WaitLimitMs = 60000;
+  // Pause after the utility has ended before its output is read.
+  uint32_t SettleMs = 500;
+};
+
+// Exit code reported for a utility that had to be ended after the wait limit.
+constexpr int WrapTimeoutCode = 258;
+// Code reported when the utility ended well but left no wrapped file.
+constexpr int WrapMissingOutputCode = 2;
+
+// One run over the ticked units of each object type.
+class TWrapRun {
+public:
+  TWrapRun(TWizardSession& session, TRzLauncher& launcher, TProtocolSink protocol);
+
+  void SetPathTemplate(const std::string& value) { FPathTemplate = value; }
+  const std::string& PathTemplate() const { return FPathTemplate; }
+  void SetUtility(const TWrapUtility& value) { FUtility = value; }
+  const TWrapUtility& Utility() const { return FUtility; }
+
+  // Wraps each object type's ticked units in the order given, then writes the
+  // closing line; an exception that escapes a unit's handling ends the run
+  // with an image-0 line instead.
+  void Run(const std::vector<std::pair<std::string, std::vector<std::string>>>& ticked);
+  // Wraps the ticked units of one object type.
+  void WrapUnits(const std::string& objectType, const std::vector<std::string>& names);
+
+  // Creates the object type's folder and gives the script path; an empty path
+  // (after an error box) when the folder cannot be made.
+  std::string MakeScriptPath(const std::string& objectType, const std::string& name);
+  // The unit's script (see the free LoadSource).
+  void LoadSource(const std::string& objectType, const std::string& name, TStrings& lines);
+  // Starts the utility on the script and waits for it; 0 when it ran and
+  // left its wrapped file, else the shell's error code, the utility's exit
+  // code, WrapTimeoutCode or WrapMissingOutputCode.
+  int StartWrap(const std::string& scriptPath);
+
+private:
+  void AddLine(int image, const std::string& text);
+
+  TWizardSession& FSession;
+  TRzLauncher& FLauncher;
+  TProtocolSink FProtocol;
+  std::string FPathTemplate;
+  TWrapUtility FUtility;
+};
