@@ -329,6 +329,52 @@ TEST_F(Programs, BindsInOutAndInOutBesideVariables) {
   EXPECT_STREQ(first, "Ada");
 }
 
+TEST_F(Programs, TypedVariablesBetweenBinds) {
+  const OciApi& oci = Oci();
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* in;
+    const char* out;  // or the error's start
+  };
+  const Case cases[] = {
+      {"number rounded to its scale", "NUMBER(5,2)", "3.14159", "3.14|x3.14"},
+      {"integer type", "PLS_INTEGER", "41.6", "42|x42"},
+      {"date in the session format", "DATE", "29-FEB-24", "29-FEB-24|x29-FEB-24"},
+      {"text", "VARCHAR2(3)", "abc", "abc|xabc"},
+      {"fixed text padded", "CHAR(4)", "ab", "ab  |xab  "},
+      {"raw", "RAW(4)", "C0FFEE", "C0FFEE|xC0FFEE"},
+      {"text too long", "VARCHAR2(2)", "abc", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+      {"not a number", "NUMBER", "x1", "ORA-01722"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIStmt* stmt = db->Prepare(std::string("DECLARE v ") + c.type + " := :inp; BEGIN :outp := v; :io := :io || v; END;");
+    char in[32] = {}, out[32] = {}, io[32] = "x";
+    std::strcpy(in, c.in);
+    char* buffers[] = {in, out, io};
+    for (ub4 i = 0; i < 3; ++i) {
+      OCIBind* b = nullptr;
+      oci.BindByPos(stmt, &b, db->err, i + 1, buffers[i], 32, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    }
+    sword status = oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    std::string got = status == OCI_SUCCESS ? std::string(out) + "|" + io : db->Error();
+    EXPECT_EQ(got.rfind(c.out, 0), 0u) << got;
+  }
+  // Native numbers in and out.
+  OCIStmt* stmt = db->Prepare("DECLARE d NUMBER := :d; BEGIN :half := d / 2; :d := d * 3; END;");
+  double d = 5, half = 0;
+  OCIBind* b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":d"), 2, &d, 8, SQLT_FLT, nullptr, nullptr, nullptr, 0,
+                 nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":half"), 5, &half, 8, SQLT_FLT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(half, 2.5);
+  EXPECT_EQ(d, 15);
+}
+
 TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
   ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE('lost'); END;"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(Lines(), std::vector<std::string>{});
