@@ -386,6 +386,12 @@ TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
   EXPECT_EQ(Lines(), std::vector<std::string>{});
   ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.DISABLE; DBMS_OUTPUT.PUT_LINE('off'); END;"), OCI_SUCCESS);
   EXPECT_EQ(Lines(), std::vector<std::string>{});
+  // The buffer has a limit: a program that writes without end fails
+  // instead of taking memory without end.
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(2000); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 100, 'x')); END LOOP; END;"), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1");
+  EXPECT_EQ(Lines().size(), 20u);
 }
 
 TEST_F(Programs, BreakEndsAnEndlessLoop) {

@@ -1882,7 +1882,11 @@ private:
         std::string text = Text(*n.exprs[0]);
         Session::ServerOutput& out = FSession.Output();
         if (!out.enabled) return Flow::Next;
-        if (text.size() > 32767) throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
+        if (out.partial.size() + text.size() > 32767)
+          throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
+        if (out.bytes + text.size() > out.limit)
+          throw OraError(20000, "ORA-20000: ORU-10027: buffer overflow, limit of " + std::to_string(out.limit) + " bytes");
+        out.bytes += text.size();
         out.partial += text;
         if (n.op == Op::PutLine) NewLine(out);
         return Flow::Next;
@@ -1890,9 +1894,18 @@ private:
       case Op::NewLine:
         if (FSession.Output().enabled) NewLine(FSession.Output());
         return Flow::Next;
-      case Op::Enable:
-        FSession.Output().enabled = true;
+      case Op::Enable: {
+        // The buffer holds 2,000 to 1,000,000 bytes; NULL means the most.
+        int64_t limit = 20000;
+        if (!n.exprs.empty()) {
+          Value v = Evaluate(*n.exprs[0]);
+          limit = v.kind == Value::Null ? 1000000 : Integer(*n.exprs[0]);
+        }
+        Session::ServerOutput& out = FSession.Output();
+        out.enabled = true;
+        out.limit = static_cast<size_t>(std::clamp<int64_t>(limit, 2000, 1000000));
         return Flow::Next;
+      }
       case Op::Disable: {
         Session::ServerOutput& out = FSession.Output();
         out = Session::ServerOutput{};
@@ -1902,6 +1915,7 @@ private:
         Session::ServerOutput& out = FSession.Output();
         Value line, status = Value::OfInt(1);
         if (out.read < out.lines.size()) {
+          out.bytes -= std::min(out.bytes, out.lines[out.read].size());
           line = Value::OfText(out.lines[out.read++]);
           status = Value::OfInt(0);
         }

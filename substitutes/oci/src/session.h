@@ -108,6 +108,8 @@ public:
     std::vector<std::string> lines;
     size_t read = 0;  // lines already taken by GET_LINE
     std::string partial;
+    size_t bytes = 0;     // what waits to be read, against the limit ENABLE set
+    size_t limit = 20000;
   };
   ServerOutput& Output() { return FOutput; }
 
