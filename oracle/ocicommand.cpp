@@ -9,6 +9,10 @@
 #include "oracle/ociworker.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oranumber.h"
+#include "oracle/oratimestamp.h"
 #include "oracle/oraparamdesc.h"
 #include "oracle/oraparser.h"
 #include "oracle/rowidtext.h"
@@ -59,6 +63,17 @@ bool IsUnsupportedValueType(uint16_t t) {
     case dtObject: case dtReference: case dtArray: case dtTable: case dtXML: case dtBLOB: case dtCLOB:
     case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ: case dtTimeStampLTZ: case dtIntervalYM:
     case dtIntervalDS: case dtNumber: case dtLabel: case dtRowId:
+      return true;
+    default: return false;
+  }
+}
+
+// Types whose values a define delivers into a locator, a descriptor or an
+// OCINumber of a value object.
+bool IsValueObjectDefineType(uint16_t t) {
+  switch (t) {
+    case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
+    case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
       return true;
     default: return false;
   }
@@ -466,7 +481,8 @@ void TOCICommand::BindParams() {
     if (t == dtUnknown && !p.GetNull())
       throw Exception(Format("Unknown type of parameter %s.", {p.GetName()}));
     ub2 type = t == dtUnknown ? SQLT_CHR : ExternalType(CommandCallStyle, t, 0);
-    if (type == 0 || IsUnsupportedValueType(t)) throw Exception("Data type is not supported.");
+    if (type == 0 || (IsUnsupportedValueType(t) && !IsValueObjectDefineType(t)))
+      throw Exception("Data type is not supported.");
     std::string name = p.QuotedName ? "\"" + p.GetName() + "\"" : p.GetName();
     int32_t size = p.ElementSize();
     if (!p.GetIsTable()) {
@@ -560,6 +576,10 @@ void TOCICommand::Bind8(TOraParamDesc& p, const std::string& bindName, ub2 type,
     lengthWord = reinterpret_cast<ub2*>(p.Element(1));
     value = p.Element(1) + 2;
     size = p.ElementSize() - 2;
+  } else if (IsValueObjectDefineType(t)) {
+    if (p.GetIsTable() || Iterations > 1) throw Exception("Data type is not supported.");
+    value = ValueObjectBindAddress(p);
+    size = t == dtNumber ? OCI_NUMBER_SIZE : static_cast<int32_t>(sizeof(void*));
   }
   // A LONG value moves in pieces of one execution; it has no array form.
   if (IsLongType(t) && (p.GetIsTable() || Iterations > 1)) throw Exception("Data type is not supported.");
@@ -593,6 +613,68 @@ void TOCICommand::Bind8(TOraParamDesc& p, const std::string& bindName, ub2 type,
   else if (IsLongType(t)) charset = (p.GetBlob() && p.GetBlob()->IsUnicode()) ? OCI_UTF16ID : c->GetCharsetId();
   else if (IsWideType(t)) charset = OCI_UTF16ID;
   if (charset != 0) Check(OCI.OCIAttrSet(bind, OCI_HTYPE_BIND, &charset, 0, OCI_ATTR_CHARSET_ID, ErrorHandle));
+}
+
+void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
+  TOCIConnection* c = Connection();
+  const uint16_t t = p.GetDataType();
+  TSharedObject* object = p.GetValueObject();
+  if (!object) {
+    // A parameter without a value object of its own gets a fresh one.
+    TSharedObject* fresh = nullptr;
+    if (t == dtBLOB || t == dtCLOB) fresh = new TOraLob(c->GetServiceContext());
+    else if (t == dtBFILE || t == dtCFILE) fresh = new TOraFile(c->GetServiceContext());
+    else if (t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ) fresh = new TOraTimeStamp(t);
+    else if (t == dtIntervalYM || t == dtIntervalDS) fresh = new TOraInterval(t);
+    else fresh = new TOraNumber();
+    p.SetObjectRef(fresh);
+    fresh->Release();
+    object = fresh;
+    p.SyncNullFromValue();
+  }
+  const TParamType direction = p.GetParamType();
+  const bool output = direction == ptOutput || direction == ptInputOutput || direction == ptResult;
+  if (auto* lob = dynamic_cast<TOraLob*>(object)) {
+    if (!lob->GetSvcCtx()) lob->SetSvcCtx(c->GetServiceContext());
+    if (dynamic_cast<TOraFile*>(lob) || output || lob->GetNeedReadLob() || !lob->GetCached())
+      return lob->GetLocatorAddress();
+    // A cached value goes to the server in a temporary LOB of its own, so
+    // the parameter's LOB (perhaps a record's) keeps its locator.
+    if (p.GetIndicator(1) == -1) return lob->GetLocatorAddress();
+    TOraLob* staged = p.StageLob(c->GetServiceContext());
+    staged->CreateTemporary(t == dtBLOB ? TOraLob::ltBlob
+                                        : lob->GetCharsetForm() == SQLCS_NCHAR ? TOraLob::ltNClob : TOraLob::ltClob);
+    if (lob->IsUnicode()) staged->SetAsWideString(lob->GetAsWideString());
+    else staged->SetAsString(lob->GetAsString());
+    staged->WriteLob();
+    return staged->GetLocatorAddress();
+  }
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetOCIDateTimeAddress();
+  if (auto* interval = dynamic_cast<TOraInterval*>(object)) return interval->GetOCIIntervalAddress();
+  return static_cast<TOraNumber*>(object)->GetOCINumberAddress();
+}
+
+void TOCICommand::ReadValueObjectParams() {
+  for (int i = 0; i < FParams.Count(); ++i) {
+    auto& p = *static_cast<TOraParamDesc*>(FParams.Items(i));
+    const TParamType direction = p.GetParamType();
+    if (direction != ptOutput && direction != ptInputOutput && direction != ptResult) continue;
+    TSharedObject* object = p.GetValueObject();
+    const bool isNull = p.GetIndicator(1) == -1;
+    if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->SetIsNull(isNull);
+    else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->SetIsNull(isNull);
+    else if (auto* number = dynamic_cast<TOraNumber*>(object)) number->SetIsNull(isNull);
+    auto* lob = dynamic_cast<TOraLob*>(object);
+    if (!lob || dynamic_cast<TOraFile*>(lob)) continue;
+    if (p.GetIndicator(1) == -1) {
+      lob->Clear();
+      continue;
+    }
+    if (lob->GetCached() && CacheLobs)
+      lob->ReadLob();
+    else
+      lob->SetNeedReadLob(true);
+  }
 }
 
 sb4 TOCICommand::InBindCallback(dvoid* context, OCIBind* bind, ub4, ub4, dvoid** buffer, ub4* length, ub1* piece,
@@ -729,6 +811,7 @@ void TOCICommand::Execution() {
     if (CommandCallStyle == clOCI8) LongPieces8(result);
     else LongPieces7(result);
   }
+  ReadValueObjectParams();
   if (StatementKind != skSelect && autoCommit && !commitOnSuccess) c->Commit();
 }
 
@@ -932,7 +1015,8 @@ void TOCICommand::DefineField(TOCIFieldDesc& field, void* buffer, int16_t* indic
 void TOCICommand::DefineArrayField(TOCIFieldDesc& field, void* buffer, int16_t* indicator, int32_t valueSkip,
                                    int32_t indicatorSkip) {
   ub2 type = ExternalType(CommandCallStyle, field.DataType, field.SubDataType);
-  if (type == 0 || IsUnsupportedValueType(field.DataType)) throw Exception("Data type is not supported.");
+  if (type == 0 || (IsUnsupportedValueType(field.DataType) && !IsValueObjectDefineType(field.DataType)))
+    throw Exception("Data type is not supported.");
   int32_t length = DefineLength(field);
   auto* bytes = static_cast<uint8_t*>(buffer);
   ub2* lengths = nullptr;

@@ -115,6 +115,11 @@ private:
   void Prepare8();
   void BindParams();
   void Bind7(TOraParamDesc& p, const std::string& name, sword type, int32_t size);
+  // The address a value-object parameter is bound at: its locator,
+  // descriptor or number.
+  void* ValueObjectBindAddress(TOraParamDesc& p);
+  // Reads the LOBs of output parameters after an execution.
+  void ReadValueObjectParams();
   void Bind8(TOraParamDesc& p, const std::string& name, ub2 type, int32_t size);
   void ExecuteBody();
   void EndExecute(std::exception_ptr error);

@@ -6,8 +6,12 @@
 // through the dynamic define callback.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,31 @@
 #include "oracle/ocicommand.h"
 
 class TOCIConnection;
+struct TWorkerRequest;
+
+// What the user-interface thread waits on while a background fetch adds
+// rows: a running flag and a generation that every added block and the end
+// advance. A waiter remembers the generation it saw before looking at the
+// rows, so a block added between its look and its wait still wakes it.
+class TFetchSignal {
+public:
+  // Background work begins.
+  void Reset();
+  // A block was added.
+  void Pulse();
+  // The background work ended.
+  void Set();
+  bool Running() const;
+  uint64_t Generation() const;
+  // Returns when the generation differs from `seen` or nothing runs.
+  void WaitForChange(uint64_t seen);
+
+private:
+  mutable std::mutex FMutex;
+  std::condition_variable FChanged;
+  bool FRunning = false;
+  uint64_t FGeneration = 0;
+};
 
 // Option codes of TOCIRecordSet (besides the contract's).
 constexpr int prAutoClose = 55;
@@ -42,6 +71,35 @@ public:
   // The end is the server's last row: the rows not fetched yet come first.
   void SetToEnd() override;
 
+  // A non-blocking command fetches everything on a worker thread; the list
+  // is read meanwhile, and at the end of the rows fetched so far the reader
+  // waits for the next block. Rows are linked into the list under a lock
+  // that the reading operations below take as well.
+  bool GetEOF() override;
+  int32_t GetRecordCount() override;
+  void SetToBegin() override;
+  void GetRecord(void* recBuf) override;
+  void GetNextRecord(void* recBuf) override;
+  void GetPriorRecord(void* recBuf) override;
+  void PutRecord(void* recBuf) override;
+  void AppendRecord(void* recBuf) override;
+  void InsertRecord(void* recBuf) override;
+  void DeleteRecord() override;
+  // A background fetch-all runs.
+  bool Fetching() const { return FFetchEvent.Running(); }
+  // Waits for a background fetch-all to end.
+  void WaitForFetch();
+
+  // LOBs, files, time stamps, intervals and exact numbers live in value
+  // objects the record slots refer to.
+  TDataTypeSet GetBlobFieldTypes() override;
+  TDataTypeSet GetComplexFieldTypes() override;
+  void CreateComplexFields(void* recBuf, bool withBlob) override;
+  void FreeComplexFields(void* recBuf, bool withBlob) override;
+  void CopyComplexFields(void* source, void* dest, bool withBlob) override;
+  void SetNull(int fieldNo, void* recBuf, bool value) override;
+  Variant GetFieldAsVariant(int fieldNo, void* recBuf) override;
+
   bool AutoClose() const { return FAutoClose; }
   bool EndOfCursor() const { return FEndOfCursor; }
   // Bytes of one row of the fetch buffer; 0 while none is allocated.
@@ -57,6 +115,9 @@ private:
     int32_t ValueOffset = 0;
     int32_t IndicatorOffset = 0;
     bool Long = false;  // LONG or LONG RAW, fetched in pieces
+    // The buffer holds the address of a locator or descriptor of a value
+    // object made for the row before the fetch.
+    bool Handle = false;
   };
   // The pieces of a LONG value of one row.
   struct TLongValue {
@@ -73,21 +134,49 @@ private:
   void FreeFetchBuffer();
   void DefineBlock();
   bool FetchBlock();
+  // Row by row: LONG columns under the OCI 7 calls come in pieces of one
+  // row at a time.
+  bool FetchPiecewise();
+  // Makes the rows 0 .. count - 1 of the fetch buffer records.
+  void AddRecords(int count);
   void StoreRow(int row, void* record);
+  // A new value object for a column of `dataType`; nullptr for other types.
+  TSharedObject* CreateValueObject(const TFieldDesc& field);
+  void ReleaseStaged();
   static sb4 LongPieceCallback(dvoid* context, OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length,
                                ub1* piece, dvoid** indicator, ub2** returnCode);
   sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);
   void CheckDescribeStatus(sword status);
 
+  void BackgroundFetchAll();
+  void EndFetchAll(std::exception_ptr error);
+  // Stops a background fetch-all and joins its worker.
+  void StopFetch();
+  void DoFetchAll();
+
+  // The link lock held by a reading operation of the user-interface thread.
+  struct TReadLock {
+    explicit TReadLock(TOCIRecordSet& owner) : Owner(owner), Lock(owner.FLinkLock) { ++Owner.FReadDepth; }
+    ~TReadLock() { --Owner.FReadDepth; }
+    TOCIRecordSet& Owner;
+    std::lock_guard<std::recursive_mutex> Lock;
+  };
+  int FReadDepth = 0;
+  TFetchSignal FFetchEvent;
+  std::shared_ptr<TWorkerRequest> FFetchWorker;
+  std::recursive_mutex FLinkLock;
   bool FAutoClose = false;
   bool FDeferredLobRead = false;
   bool FFieldsAsString = false;
   bool FEndOfCursor = false;
   bool FDefined = false;
+  bool FPiecewise = false;
   int FFetchCalls = 0;
   std::vector<TColumn> FColumns;
   std::vector<char> FFetchBuffer;
   int32_t FRowSize = 0;
   // LONG values of the block being fetched: [row * columns + column].
   std::vector<TLongValue> FLongValues;
+  // Value objects of the block being fetched: [row * columns + column].
+  std::vector<TSharedObject*> FStaged;
 };

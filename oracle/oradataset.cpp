@@ -1,6 +1,12 @@
 // The Oracle parameters, SQL component and dataset.
 #include "oracle/oradataset.h"
 
+#include "oracle/orafields.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oranumber.h"
+#include "oracle/oratimestamp.h"
+
 #include "dataaccess/backend/recordset.h"
 #include "dataaccess/components/macros.h"
 #include "dataaccess/components/updatesql.h"
@@ -9,16 +15,20 @@
 #include "oracle/ocirecordset.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/orafields.h"
 #include "oracle/oraparamdesc.h"
 #include "oracle/oraparser.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "oracle/orasqltext.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
+#include "platform/classes/streams.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fielddefs.h"
+#include "platform/db/stringfields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -192,6 +202,158 @@ void TOraParam::SetItemValue(int index, const Variant& value) {
   }
 }
 
+bool TOraParam::IsObjectDataType(TFieldType dataType) const {
+  switch (static_cast<int>(dataType)) {
+    case ftCursor: case ftOraBlob: case ftOraClob: case ftBFile: case ftTimeStamp: case ftTimeStampTZ:
+    case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS: case ftOraNumber:
+      return true;
+    default: return TDAParam::IsObjectDataType(dataType);
+  }
+}
+
+bool TOraParam::IsBlob() const {
+  const int t = DataType();
+  return t == ftOraBlob || t == ftOraClob || t == ftBFile || TDAParam::IsBlob();
+}
+
+void TOraParam::CreateObject() {
+  switch (static_cast<int>(DataType())) {
+    // The LOB learns its session when it is bound.
+    case ftOraBlob: case ftOraClob: SetValueObject(new TOraLob(nullptr)); break;
+    case ftBFile: SetValueObject(new TOraFile(nullptr)); break;
+    case ftTimeStamp: case ftTimeStampTZ: case ftTimeStampLTZ:
+      SetValueObject(new TOraTimeStamp(FieldTypeToOraType(DataType())));
+      break;
+    case ftIntervalYM: case ftIntervalDS: SetValueObject(new TOraInterval(FieldTypeToOraType(DataType()))); break;
+    case ftOraNumber: SetValueObject(new TOraNumber()); break;
+    case ftCursor: SetValueObject(new TOraCursor()); break;
+    default: TDAParam::CreateObject(); return;
+  }
+  // SetValueObject took a reference of its own.
+  ValueObject()->Release();
+}
+
+TSharedObject* TOraParam::TextObject() const {
+  switch (static_cast<int>(DataType())) {
+    case ftTimeStamp: case ftTimeStampTZ: case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS:
+    case ftOraNumber:
+      return ValueObject();
+    default: return nullptr;
+  }
+}
+
+namespace {
+
+std::string ObjectText(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetIsNull() ? "" : stamp->GetAsString();
+  if (auto* interval = dynamic_cast<TOraInterval*>(object))
+    return interval->GetIsNull() ? "" : interval->GetAsString();
+  if (auto* number = dynamic_cast<TOraNumber*>(object)) return number->GetIsNull() ? "" : number->GetAsString();
+  return {};
+}
+
+bool ObjectIsNull(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetIsNull();
+  if (auto* interval = dynamic_cast<TOraInterval*>(object)) return interval->GetIsNull();
+  if (auto* number = dynamic_cast<TOraNumber*>(object)) return number->GetIsNull();
+  return true;
+}
+
+void ObjectSetText(TSharedObject* object, const std::string& text) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->SetAsString(text);
+  else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->SetAsString(text);
+  else if (auto* number = dynamic_cast<TOraNumber*>(object)) number->SetAsString(text);
+}
+
+void ObjectSetNull(TSharedObject* object) {
+  if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->SetIsNull(true);
+  else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->SetIsNull(true);
+  else if (auto* number = dynamic_cast<TOraNumber*>(object)) number->SetIsNull(true);
+}
+
+} // namespace
+
+std::string TOraParam::AsString() const {
+  if (TSharedObject* object = TextObject()) return ObjectText(object);
+  return TDAParam::AsString();
+}
+
+void TOraParam::SetAsString(const std::string& value) {
+  if (TSharedObject* object = TextObject()) {
+    ObjectSetText(object, value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsString(value);
+}
+
+int TOraParam::AsInteger() const {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) return number->GetIsNull() ? 0 : number->GetAsInteger();
+  return TDAParam::AsInteger();
+}
+
+void TOraParam::SetAsInteger(int value) {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) {
+    number->SetAsInteger(value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsInteger(value);
+}
+
+double TOraParam::AsFloat() const {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) return number->GetIsNull() ? 0 : number->GetAsFloat();
+  return TDAParam::AsFloat();
+}
+
+void TOraParam::SetAsFloat(double value) {
+  if (auto* number = dynamic_cast<TOraNumber*>(TextObject())) {
+    number->SetAsFloat(value);
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetAsFloat(value);
+}
+
+Variant TOraParam::Value() const {
+  if (TSharedObject* object = TextObject()) return ObjectIsNull(object) ? Null() : Variant(ObjectText(object));
+  return TDAParam::Value();
+}
+
+void TOraParam::SetValue(const Variant& value) {
+  if (TSharedObject* object = TextObject()) {
+    if (VarIsNull(value) || VarIsEmpty(value)) ObjectSetNull(object);
+    else ObjectSetText(object, VarToStr(value));
+    SetBound(true);
+    return;
+  }
+  TDAParam::SetValue(value);
+}
+
+bool TOraParam::IsNull() const {
+  if (TSharedObject* object = TextObject()) return ObjectIsNull(object);
+  return TDAParam::IsNull();
+}
+
+void TOraParam::Clear() {
+  if (TSharedObject* object = TextObject()) {
+    ObjectSetNull(object);
+    return;
+  }
+  TDAParam::Clear();
+}
+
+TOraLob* TOraParam::AsLob() {
+  if (DataType() == ftUnknown) SetDataType(ftOraClob);
+  if (DataType() != ftOraBlob && DataType() != ftOraClob) return nullptr;
+  return dynamic_cast<TOraLob*>(ValueObject());
+}
+
+TOraFile* TOraParam::AsBFile() {
+  if (DataType() == ftUnknown) SetDataType(ftBFile);
+  return DataType() == ftBFile ? dynamic_cast<TOraFile*>(ValueObject()) : nullptr;
+}
+
 void TOraParam::Assign(TPersistent* source) {
   TDAParam::Assign(source);
   if (auto* other = dynamic_cast<TOraParam*>(source)) FTable = other->FTable;
@@ -202,10 +364,72 @@ TOraParams::TOraParams(TPersistent* owner) : TDAParams(owner, &TOraParam::Static
 TOraParams::~TOraParams() = default;
 
 void TOraParams::ReleaseObjects() {
-  // Cursors are the only value objects that hold session handles here;
-  // they let go of them with their last reference.
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->DataType() == ftCursor) Items(i)->SetValueObject(nullptr);
+  // Cursors let go of their handles with their last reference; LOB
+  // locators and date-time descriptors are freed, the values stay.
+  for (int i = 0; i < Count(); ++i) {
+    TOraParam* param = Items(i);
+    TSharedObject* object = param->ValueObject();
+    if (param->DataType() == ftCursor) param->SetValueObject(nullptr);
+    else if (auto* lob = dynamic_cast<TOraLob*>(object)) lob->FreeLob();
+    else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) stamp->FreeDescriptor();
+    else if (auto* interval = dynamic_cast<TOraInterval*>(object)) interval->FreeDescriptor();
+  }
+}
+
+void TOraParams::DefineProperties(TFiler& filer) {
+  TDAParams::DefineProperties(filer);
+  filer.DefineBinaryProperty("Data", [this](TStream& stream) { ReadData(stream); }, {}, false);
+}
+
+namespace {
+
+template <class T>
+T ReadValue(TStream& stream) {
+  T value{};
+  if (stream.Read(&value, sizeof value) != sizeof value) throw EReadError("Parameter data is truncated");
+  return value;
+}
+
+} // namespace
+
+void TOraParams::ReadData(TStream& stream) {
+  // The longest value the format holds, and room for a terminator of two
+  // bytes, so no value is read without one.
+  constexpr uint16_t kValueBuffer = 2048;
+  const uint8_t version = ReadValue<uint8_t>(stream);
+  const uint16_t count = ReadValue<uint16_t>(stream);
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t nameLength = ReadValue<uint8_t>(stream);
+    std::string name(nameLength, '\0');
+    if (nameLength && stream.Read(name.data(), nameLength) != nameLength)
+      throw EReadError("Parameter data is truncated");
+    TOraParam* param = ParamByName(name);
+    const TFieldType type = OraTypeToFieldType(ReadValue<uint16_t>(stream));
+    param->SetDataType(type);
+    if (type != ftUnknown && type != ftBlob && type != ftMemo && type != ftCursor) {
+      const bool wide = type == ftWideString || type == ftFixedWideChar;
+      if (type == ftString || type == ftFixedChar || wide) param->SetSize(ReadValue<int32_t>(stream));
+      const uint16_t length = ReadValue<uint16_t>(stream);
+      if (length > kValueBuffer) throw EReadError("Value of parameter " + name + " is too long");
+      std::vector<char> value(kValueBuffer + 2, 0);
+      if (length && stream.Read(value.data(), length) != length) throw EReadError("Parameter data is truncated");
+      const bool object = type == ftADT || type == ftArray || type == ftReference || type == ftDataSet;
+      if (wide) {
+        std::u16string text(length / 2, u'\0');
+        std::memcpy(text.data(), value.data(), text.size() * 2);
+        param->SetAsWideString(Utf8ToWide(Utf16ToUtf8(text)));
+      } else if (type == ftString || type == ftFixedChar) {
+        param->SetAsString(std::string(value.data(), std::strlen(value.data())));
+        param->SetDataType(type);
+      } else if (!object) {
+        param->SetData(value.data());
+      }
+    }
+    if (ReadValue<uint8_t>(stream) != 0) param->Clear();
+    param->SetTable(ReadValue<uint8_t>(stream) != 0);
+    param->SetLength(ReadValue<int32_t>(stream));
+    if (version > 1) param->SetParamType(static_cast<TParamType>(ReadValue<uint8_t>(stream)));
+  }
 }
 
 // --- TOraSQL ------------------------------------------------------------------------------------
@@ -272,6 +496,7 @@ void TOraSQL::WriteParams(bool withValues) {
     TOraParam* param = params->Items(i);
     auto* desc = dynamic_cast<TOraParamDesc*>(command->GetParam(i));
     if (!desc) continue;
+    if (uint16_t oraType = FieldTypeToOraType(param->DataType()); oraType >= dtRowId) desc->SetDataType(oraType);
     switch (param->DataType()) {
       case ftString: case ftFixedChar: case ftBytes: case ftVarBytes: case ftWideString: {
         int size = param->TDAParam::Size() > 0 ? param->TDAParam::Size() : defaultSize;
@@ -854,7 +1079,43 @@ void TCustomOraQuery::AssignTo(TPersistent* dest) {
   TOraDataSet::AssignTo(dest);
 }
 
+void TOraDataSet::InternalEdit() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalEdit();
+}
+
+void TOraDataSet::InternalInsert() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalInsert();
+}
+
+void TOraDataSet::InternalDelete() {
+  if (TOCIRecordSet* recordSet = OCIRecordSet()) recordSet->WaitForFetch();
+  TCustomDADataSet::InternalDelete();
+}
+
+TFieldType TOraDataSet::GetFieldType(uint16_t dataType) {
+  return (dataType & 0xFF) >= dtRowId ? OraTypeToFieldType(dataType) : TCustomDADataSet::GetFieldType(dataType);
+}
+
+TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
+  switch (static_cast<int>(fieldType)) {
+    case ftCursor: return &TCursorField::StaticClass();
+    case ftBFile: return &TBFileField::StaticClass();
+    case ftLabel: return &TLabelField::StaticClass();
+    case ftTimeStamp:
+    case ftTimeStampTZ:
+    case ftTimeStampLTZ: return &TOraTimeStampField::StaticClass();
+    case ftIntervalYM:
+    case ftIntervalDS: return &TOraIntervalField::StaticClass();
+    case ftOraNumber: return &TOraNumberField::StaticClass();
+    case ftFixedWideChar: return &TWideStringField::StaticClass();
+    default: return TCustomDADataSet::GetFieldClass(fieldType);
+  }
+}
+
 void RegisterOracleComponentClasses() {
+  RegisterOracleFieldClasses();
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

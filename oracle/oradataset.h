@@ -14,7 +14,11 @@
 
 class TOCICommand;
 class TOCIRecordSet;
+class TOraFile;
+class TOraLob;
 class TOraSession;
+class TFiler;
+class TStream;
 class TStrings;
 class TStringList;
 
@@ -40,7 +44,31 @@ public:
   void SetItemValue(int index, const Variant& value);
   void Assign(TPersistent* source) override;
 
+  // LOBs, files, time stamps, intervals and exact numbers are value objects.
+  bool IsObjectDataType(TFieldType dataType) const override;
+  bool IsBlob() const override;
+  std::string AsString() const override;
+  void SetAsString(const std::string& value) override;
+  int AsInteger() const override;
+  void SetAsInteger(int value) override;
+  double AsFloat() const override;
+  void SetAsFloat(double value) override;
+  Variant Value() const override;
+  void SetValue(const Variant& value) override;
+  bool IsNull() const override;
+  void Clear() override;
+  // The LOB of an Oracle BLOB or CLOB parameter (an untyped one becomes a
+  // CLOB); nullptr for other types.
+  TOraLob* AsLob();
+  // The file of a BFILE parameter (an untyped one becomes one).
+  TOraFile* AsBFile();
+
+protected:
+  void CreateObject() override;
+
 private:
+  // The time stamp, interval or number object; nullptr for other types.
+  TSharedObject* TextObject() const;
   bool FTable = false;
 };
 
@@ -56,6 +84,12 @@ public:
   }
   // Lets go of the value objects held for the session.
   void ReleaseObjects();
+  // Older forms keep parameter values in a binary property "Data", read
+  // here and never written.
+  void DefineProperties(TFiler& filer) override;
+  // Reads that property's stream; malformed or truncated data raises
+  // EReadError, and a name that is not a parameter raises as ParamByName.
+  void ReadData(TStream& stream);
 };
 
 // --- SQL component ------------------------------------------------------------------------------
@@ -181,6 +215,9 @@ public:
   std::string PSGetTableName() override;
   std::string PSGetKeyFields() override;
   void Loaded() override;
+  // Oracle value objects show through the Oracle field types and classes.
+  TFieldType GetFieldType(uint16_t dataType) override;
+  TClass GetFieldClass(TFieldType fieldType) override;
 
 protected:
   void CreateCommandComponent() override;
@@ -192,6 +229,11 @@ protected:
   void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
   void DoOnNewRecord() override;
+  // Changes wait for a background fetch-all to end: the rows it adds share
+  // the record store's string heap with the record being edited.
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalDelete() override;
   bool PerformDelete() override;
   bool PerformUpdate() override;
   int GetRecCount() override;

@@ -38,6 +38,8 @@ public:
   // Uses a locator owned elsewhere.
   void SetLocator(OCILobLocator* value);
   bool LocatorIsInit();
+  // The locator names a value on the server (false without a locator).
+  bool HasServerValue() { return FLocator && LocatorIsInit(); }
   // Characters for character LOBs, bytes for BLOBs; 0 for an uninitialised
   // locator.
   uint32_t LengthLob();

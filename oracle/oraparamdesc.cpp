@@ -6,6 +6,10 @@
 
 #include "dataaccess/store/blob.h"
 #include "oracle/oracursor.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oranumber.h"
+#include "oracle/oratimestamp.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
@@ -44,7 +48,26 @@ int32_t SizedElement(uint16_t type, int32_t n) {
 
 TOraParamDesc::TOraParamDesc() { FIndicators.assign(1, -1); }
 
-TOraParamDesc::~TOraParamDesc() { FreeBuffer(); }
+TOraParamDesc::~TOraParamDesc() {
+  FreeBuffer();
+  ReleaseShared(FStagedLob);
+}
+
+TSharedObject* TOraParamDesc::GetValueObject() {
+  switch (FDataType) {
+    case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
+    case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+      return FObject;
+    default: return nullptr;
+  }
+}
+
+TOraLob* TOraParamDesc::StageLob(OCISvcCtx* serviceContext) {
+  ReleaseShared(FStagedLob);
+  FStagedLob = nullptr;
+  FStagedLob = new TOraLob(serviceContext);
+  return FStagedLob;
+}
 
 void TOraParamDesc::CheckIndex(int index) const {
   if (index < 1 || index > TableLength) throw ERangeError("Index of array is not range");
@@ -158,6 +181,25 @@ void TOraParamDesc::SyncNullFromValue() {
     case dtBlob:
     case dtMemo: ind = (!FObject || static_cast<TBlob*>(FObject)->GetSize() == 0) ? -1 : 0; break;
     case dtCursor: ind = 0; break;
+    case dtBLOB:
+    case dtCLOB: {
+      // A LOB without a value of its own and without a server value is null.
+      auto* lob = static_cast<TOraLob*>(FObject);
+      ind = !lob || (!lob->GetNeedReadLob() && lob->TBlob::GetSize() == 0 && !lob->HasServerValue()) ? -1 : 0;
+      break;
+    }
+    case dtBFILE:
+    case dtCFILE: {
+      auto* file = static_cast<TOraFile*>(FObject);
+      ind = !file || (file->GetFileDir().empty() && file->GetFileName().empty()) ? -1 : 0;
+      break;
+    }
+    case dtTimeStamp:
+    case dtTimeStampTZ:
+    case dtTimeStampLTZ: ind = !FObject || static_cast<TOraTimeStamp*>(FObject)->GetIsNull() ? -1 : 0; break;
+    case dtIntervalYM:
+    case dtIntervalDS: ind = !FObject || static_cast<TOraInterval*>(FObject)->GetIsNull() ? -1 : 0; break;
+    case dtNumber: ind = !FObject || static_cast<TOraNumber*>(FObject)->GetIsNull() ? -1 : 0; break;
     default:
       if (FElementSize == 0 && !FObject && FDataType != dtUnknown) ind = -1;
       break;

@@ -11,6 +11,7 @@
 
 class TBlob;
 class TOraCursor;
+class TOraLob;
 class TSharedObject;
 
 // The buffer holds TableLength elements of the element size, zero-filled.
@@ -66,6 +67,12 @@ public:
   int16_t* Indicators() { return FIndicators.data(); }
   TBlob* GetBlob();
   TOraCursor* GetCursor();
+  // The value object of a LOB, file, time-stamp, interval or number
+  // parameter; nullptr for other types.
+  TSharedObject* GetValueObject();
+  // A temporary LOB holding a copy of an input LOB value for one bind;
+  // replaced at the next bind and freed with the parameter.
+  TOraLob* StageLob(OCISvcCtx* serviceContext);
 
   uint32_t CurrentCount = 0;
   OCIBind* BindHandle = nullptr;
@@ -83,6 +90,7 @@ private:
   std::vector<uint8_t> FBuffer;
   std::vector<int16_t> FIndicators;
   TSharedObject* FObject = nullptr;
+  TOraLob* FStagedLob = nullptr;
   bool IsTable = false;
   int32_t TableLength = 1;
   int32_t FElementSize = 0;

@@ -4,9 +4,12 @@
 // last row, cancelled fetches and failures that leave the records whole.
 #include "oracle/tests/oratest.h"
 
+#include <cstring>
+
 #include "dataaccess/store/blob.h"
 #include "oracle/ocirecordset.h"
 #include "oracle/oracursor.h"
+#include "oracle/oralob.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
@@ -194,6 +197,37 @@ TEST_F(OCIRecordSet, LongValueArrivesInPieces) {
   EXPECT_TRUE(VarIsNull(rows[1][1]));
 }
 
+// Under the OCI 7 calls a LONG column is read row by row, its value in
+// pieces asked for by the column's context.
+TEST_F(OCIRecordSet, LongValuesRowByRowOverOci7) {
+  Exec("CREATE TABLE lt7 (id NUMBER(5), l LONG, s VARCHAR2(10))");
+  std::string big(150000, 'x');
+  for (size_t i = 0; i < big.size(); i += 1000) big[i] = static_cast<char>('a' + (i / 1000) % 26);
+  auto insert = Command("INSERT INTO lt7 VALUES (1, :l, 'one')");
+  insert->Prepare();
+  Param(*insert, "l")->SetDataType(dtMemo);
+  Param(*insert, "l")->SetValue(big);
+  insert->Execute(1);
+  Exec("INSERT INTO lt7 VALUES (2, NULL, 'two')");
+  Exec("INSERT INTO lt7 VALUES (3, 'short', NULL)");
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(old->CreateRecordSet()));
+  rs->SetSQL("SELECT id, l, s FROM lt7 ORDER BY id");
+  rs->SetProp(prFetchRows, 2);
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][1].AsString().size(), big.size());
+  EXPECT_TRUE(rows[0][1].AsString() == big);
+  EXPECT_EQ(rows[0][2].AsString(), "one");
+  EXPECT_TRUE(VarIsNull(rows[1][1]));
+  EXPECT_EQ(rows[1][2].AsString(), "two");
+  EXPECT_EQ(rows[2][1].AsString(), "short");
+  EXPECT_TRUE(VarIsNull(rows[2][2]));
+  EXPECT_EQ(rs->FetchCalls(), 4) << "one fetch a row, and one that finds the end";
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+}
+
 TEST_F(OCIRecordSet, UniDirectionalKeepsOneBlock) {
   Numbers(100);
   auto rs = RecordSet("SELECT id FROM n ORDER BY id");
@@ -284,6 +318,45 @@ TEST_F(OCIRecordSet, FailuresLeaveTheRecordSetUsable) {
   other->Close();
 }
 
+// A non-blocking command fetches everything on a worker; the reader walks
+// the rows as they arrive and waits at the end of those fetched so far.
+TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
+  Numbers(300);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", 7);
+    rs->SetProp(prFetchAll, true);
+    rs->Command().SetProp(prNonBlocking, true);
+    rs->Open();
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), 300u) << "no row lost at a block edge";
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
+    rs->WaitForFetch();
+    EXPECT_FALSE(rs->Fetching());
+    EXPECT_EQ(rs->GetRecordCount(), 300);
+    EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+  }
+  // Closing while the worker still fetches stops and joins it; the record
+  // set opens again.
+  auto rs = RecordSet("SELECT id FROM n ORDER BY id", 1);
+  rs->SetProp(prFetchAll, true);
+  rs->Command().SetProp(prNonBlocking, true);
+  rs->Open();
+  rs->Close();
+  EXPECT_FALSE(rs->Fetching());
+  rs->Open();
+  rs->SetToEnd();
+  EXPECT_EQ(rs->GetRecordCount(), 300) << "the end waits for the whole fetch";
+  rs->Close();
+  // Without a thread-safe session nothing starts.
+  db->SetProp(prThreadSafety, false);
+  auto unsafe = RecordSet("SELECT id FROM n", 10);
+  unsafe->SetProp(prFetchAll, true);
+  unsafe->Command().SetProp(prNonBlocking, true);
+  EXPECT_RAISES(Exception, unsafe->Open(), "Session must be Thread Safety");
+  db->SetProp(prThreadSafety, true);
+}
+
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   Numbers(5);
   auto rs = RecordSet("SELECT id, name FROM n", 4);
@@ -297,6 +370,105 @@ TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   EXPECT_EQ(rs->FetchBufferRowSize(), rowSize);
   EXPECT_EQ(rs->GetRecordCount(), 2);
   EXPECT_EQ(ReadAll(*rs).size(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+// LOBs, time stamps, intervals and exact numbers arrive in value objects
+// that the record slots refer to; each row of a block gets objects of its
+// own.
+class OCIRecordSetValues : public OCIRecordSet {
+protected:
+  static TOraLob* LobOf(TOCIRecordSet& rs, int index, void* buf) {
+    TOraLob* lob = nullptr;
+    std::memcpy(&lob, static_cast<char*>(buf) + rs.Fields().Items(index)->Offset, sizeof lob);
+    return lob;
+  }
+  void SetUp() override {
+    OCIRecordSet::SetUp();
+    Exec("CREATE TABLE v (id NUMBER(9), body CLOB, pic BLOB, at TIMESTAMP(3), span INTERVAL DAY(2) TO SECOND(6), "
+         "big NUMBER(30))");
+    Exec("INSERT INTO v VALUES (1, 'first text', HEXTORAW('0102'), TIMESTAMP '2024-02-29 23:59:58.125', "
+         "INTERVAL '1 02:03:04' DAY TO SECOND, 12345678901234567)");
+    Exec("INSERT INTO v VALUES (2, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO v VALUES (3, 'third', HEXTORAW('FF'), TIMESTAMP '2001-01-01 00:00:00', "
+         "INTERVAL '0 00:00:01' DAY TO SECOND, -5)");
+  }
+};
+
+TEST_F(OCIRecordSetValues, DescribesValueObjectColumns) {
+  db->SetProp(prEnableNumbers, true);
+  auto rs = RecordSet("SELECT * FROM v");
+  rs->Prepare();
+  const uint16_t expected[] = {dtInt32, dtCLOB, dtBLOB, dtTimeStamp, dtIntervalDS, dtNumber};
+  ASSERT_EQ(rs->GetFieldCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    TFieldDesc* f = rs->Fields().Items(i);
+    SCOPED_TRACE(f->Name);
+    EXPECT_EQ(f->DataType, expected[i]);
+    if (i > 0) {
+      EXPECT_EQ(f->Size, RefSlotSize);
+    }
+  }
+  EXPECT_EQ(rs->Fields().Items(3)->Length, 3) << "fractional-second precision";
+  rs->UnPrepare();
+  db->SetProp(prEnableNumbers, false);
+  auto plain = RecordSet("SELECT big FROM v");
+  plain->Prepare();
+  EXPECT_EQ(plain->Fields().Items(0)->DataType, dtFloat) << "exact numbers only when enabled";
+}
+
+TEST_F(OCIRecordSetValues, RowsOfEveryBlockKeepTheirOwnValues) {
+  db->SetProp(prEnableNumbers, true);
+  // Two rows a block: the third row arrives in a second fetch.
+  auto rs = RecordSet("SELECT id, body, at, span, big FROM v ORDER BY id", 2);
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][1].AsString(), "first text");
+  EXPECT_EQ(rows[2][1].AsString(), "third");
+  for (size_t f = 1; f < 5; ++f) EXPECT_TRUE(VarIsNull(rows[1][f])) << f;
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", rows[0][2].AsDateTime()), "2024-02-29 23:59:58");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", rows[2][2].AsDateTime()), "2001-01-01");
+  EXPECT_EQ(rows[0][3].AsString().substr(0, 12), "+01 02:03:04");
+  EXPECT_EQ(rows[0][4].AsString(), "12345678901234567") << "no digit lost to a double";
+  EXPECT_EQ(rows[2][4].AsString(), "-5");
+  rs->Close();
+
+  // A BLOB is read whole into its object at fetch time.
+  auto pics = RecordSet("SELECT pic FROM v ORDER BY id", 2);
+  pics->Open();
+  void* buf = pics->AllocRecBuf();
+  pics->SetToBegin();
+  const std::string expected[] = {std::string("\x01\x02", 2), "", "\xFF"};
+  for (const std::string& bytes : expected) {
+    pics->GetNextRecord(buf);
+    ASSERT_FALSE(pics->GetEOF());
+    TOraLob* pic = LobOf(*pics, 0, buf);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_FALSE(pic->GetNeedReadLob());
+    EXPECT_EQ(pic->GetAsString(), bytes);
+    EXPECT_EQ(pics->GetNull(1, buf), bytes.empty());
+  }
+  pics->FreeRecBuf(buf);
+}
+
+TEST_F(OCIRecordSetValues, DeferredLobsAreReadOnDemand) {
+  // Characters beyond ASCII: the server counts characters, the text bytes.
+  Exec("UPDATE v SET body = 'Grüße, first text' WHERE id = 1");
+  auto rs = RecordSet("SELECT body FROM v WHERE id = 1");
+  rs->SetProp(prDeferredLobRead, true);
+  rs->Open();
+  void* buf = rs->AllocRecBuf();
+  rs->SetToBegin();
+  rs->GetNextRecord(buf);
+  auto* body = LobOf(*rs, 0, buf);
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->GetNeedReadLob());
+  EXPECT_EQ(rs->GetFieldAsVariant(1, buf).AsString(), "Grüße, first text");
+  rs->FreeRecBuf(buf);
 }
 
 } // namespace

@@ -5,12 +5,20 @@
 #include "oracle/tests/oratest.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/ocirecordset.h"
+#include "oracle/oracursor.h"
+#include "oracle/orafields.h"
+#include "oracle/orainterval.h"
+#include "oracle/oratimestamp.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
 #include "platform/classes/filer.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
@@ -286,6 +294,33 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   query->SetNonBlocking(true);
   query->Open();
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+
+  // Fetching everything in the background: the walk waits for the rows
+  // still coming, and the last record is the server's last.
+  Exec("CREATE TABLE many (n NUMBER(9))");
+  for (int n = 1; n <= 250; ++n) Exec("INSERT INTO many VALUES (" + std::to_string(n) + ")");
+  auto all = Query("SELECT n FROM many ORDER BY n");
+  all->SetNonBlocking(true);
+  all->SetFetchAll(true);
+  all->SetFetchRows(10);
+  all->Open();
+  std::vector<std::string> values = Column(*all, "N");
+  ASSERT_EQ(values.size(), 250u);
+  EXPECT_EQ(values.back(), "250");
+  all->Last();
+  EXPECT_EQ(all->FieldByName("N")->AsInteger(), 250);
+  EXPECT_EQ(all->RecordCount(), 250);
+  all->Close();
+  // An edit started while rows still arrive waits for the last of them.
+  all->SQLUpdate()->SetText("UPDATE many SET n = :N WHERE n = :OLD_N");
+  all->SetFetchRows(1);
+  all->Open();
+  all->Edit();
+  EXPECT_FALSE(all->OCIRecordSet()->Fetching());
+  all->FieldByName("N")->SetAsInteger(1000);
+  all->Post();
+  EXPECT_EQ(all->RecordCount(), 250);
+  all->Close();
 }
 
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
@@ -501,3 +536,210 @@ TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
   EXPECT_NE(errors, "No errors");
   EXPECT_EQ(errors.substr(0, 2), "5/");
 }
+
+TEST_F(OraComponents, ValueObjectColumnsShowInOracleFieldsAndAreWrittenBack) {
+  session->Options()->SetEnableNumbers(true);
+  Exec("CREATE TABLE docs (id NUMBER(9) NOT NULL, body CLOB, pic BLOB, at TIMESTAMP(3), big NUMBER(20))");
+  Exec("INSERT INTO docs VALUES (1, 'old text', HEXTORAW('0102'), TIMESTAMP '2024-02-29 23:59:58', "
+       "12345678901234567)");
+  Exec("INSERT INTO docs VALUES (2, NULL, NULL, NULL, NULL)");
+  auto query = Query("SELECT id, body, pic, at, big FROM docs ORDER BY id");
+  query->SQLUpdate()->SetText("UPDATE docs SET body = :BODY, pic = :PIC, at = :AT, big = :BIG WHERE id = :OLD_ID");
+  query->Open();
+
+  struct Expect {
+    const char* name;
+    TFieldType type;
+    const char* className;
+  };
+  const Expect fields[] = {{"BODY", ftOraClob, "TMemoField"},
+                           {"PIC", ftOraBlob, "TBlobField"},
+                           {"AT", ftTimeStamp, "TOraTimeStampField"},
+                           {"BIG", ftOraNumber, "TOraNumberField"}};
+  for (const Expect& e : fields) {
+    SCOPED_TRACE(e.name);
+    TField* field = query->FieldByName(e.name);
+    EXPECT_EQ(field->DataType(), e.type);
+    EXPECT_EQ(field->ClassName(), e.className);
+  }
+  EXPECT_EQ(query->FieldByName("BODY")->AsString(), "old text");
+  EXPECT_EQ(query->FieldByName("PIC")->AsString(), std::string("\x01\x02", 2));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", query->FieldByName("AT")->AsDateTime()), "2024-02-29 23:59:58");
+  EXPECT_EQ(query->FieldByName("BIG")->AsString(), "12345678901234567");
+  EXPECT_TRUE(query->FieldByName("BIG")->IsValidChar(U'e'));
+  EXPECT_FALSE(query->FieldByName("BIG")->IsValidChar(U'x'));
+
+  // Changed values go back through the update statement; the second row's
+  // nulls take values of their own.
+  query->Edit();
+  query->FieldByName("BODY")->SetAsString(std::string(5000, 'x'));
+  query->FieldByName("BIG")->SetAsString("-98765432109876543");
+  query->Post();
+  query->Next();
+  EXPECT_TRUE(query->FieldByName("AT")->IsNull());
+  EXPECT_TRUE(VarIsNull(query->FieldByName("BIG")->Value()));
+  query->Edit();
+  query->FieldByName("BODY")->SetAsString("was null");
+  query->FieldByName("PIC")->SetAsString(std::string("\xFF\x00", 2));
+  query->FieldByName("AT")->SetAsDateTime(EncodeDate(2001, 2, 3) + EncodeTime(4, 5, 6, 0));
+  query->Post();
+  query->Close();
+
+  auto check = Query("SELECT id, body, pic, at, big FROM docs ORDER BY id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("BODY")->AsString(), std::string(5000, 'x'));
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\x01\x02", 2)) << "unchanged";
+  EXPECT_EQ(check->FieldByName("BIG")->AsString(), "-98765432109876543");
+  check->Next();
+  EXPECT_EQ(check->FieldByName("BODY")->AsString(), "was null");
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\xFF\x00", 2));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", check->FieldByName("AT")->AsDateTime()), "2001-02-03 04:05:06");
+  EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
+}
+
+TEST_F(OraComponents, LobParametersGoInAndComeOut) {
+  Exec("CREATE TABLE docs (id NUMBER(9), body CLOB, pic BLOB)");
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SQL()->SetText("INSERT INTO docs (id, body, pic) VALUES (1, :BODY, :PIC)");
+  insert.Params()->ParamByName("BODY")->AsLob();
+  ASSERT_EQ(insert.Params()->ParamByName("BODY")->DataType(), ftOraClob) << "an untyped parameter becomes a CLOB";
+  insert.Params()->ParamByName("BODY")->SetAsString(std::string(70000, 'y'));
+  insert.Params()->ParamByName("PIC")->SetDataType(ftOraBlob);
+  insert.Params()->ParamByName("PIC")->SetAsString(std::string("\x00\x01\x02", 3));
+  insert.Execute();
+  // Null LOB parameters store nulls.
+  insert.SQL()->SetText("INSERT INTO docs (id, body, pic) VALUES (2, :BODY, :PIC)");
+  insert.Params()->ParamByName("BODY")->Clear();
+  insert.Params()->ParamByName("PIC")->Clear();
+  insert.Execute();
+
+  TOraSQL block(nullptr);
+  block.SetSession(session.get());
+  block.SQL()->SetText("BEGIN SELECT body INTO :OUTBODY FROM docs WHERE id = 1; END;");
+  TOraParam* out = block.Params()->ParamByName("OUTBODY");
+  out->SetDataType(ftOraClob);
+  out->SetParamType(ptOutput);
+  block.Execute();
+  EXPECT_EQ(out->AsString().size(), 70000u);
+  EXPECT_EQ(out->AsString().substr(0, 3), "yyy");
+
+  auto check = Query("SELECT body, pic FROM docs ORDER BY id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("PIC")->AsString(), std::string("\x00\x01\x02", 3));
+  check->Next();
+  EXPECT_TRUE(check->FieldByName("BODY")->IsNull());
+  EXPECT_TRUE(check->FieldByName("PIC")->IsNull());
+}
+
+TEST_F(OraComponents, TimeStampIntervalAndNumberParametersBindTheirValues) {
+  Exec("CREATE TABLE ev (at TIMESTAMP(3), span INTERVAL DAY(2) TO SECOND(6), big NUMBER(20))");
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SQL()->SetText("INSERT INTO ev VALUES (:AT, :SPAN, :BIG)");
+  TOraParam* at = insert.Params()->ParamByName("AT");
+  at->SetDataType(ftTimeStamp);
+  ASSERT_NE(dynamic_cast<TOraTimeStamp*>(at->ValueObject()), nullptr);
+  static_cast<TOraTimeStamp*>(at->ValueObject())->SetAsDateTime(EncodeDate(2020, 1, 2) + EncodeTime(3, 4, 5, 0));
+  TOraParam* span = insert.Params()->ParamByName("SPAN");
+  span->SetDataType(ftIntervalDS);
+  span->SetAsString("+01 02:03:04.000000");
+  TOraParam* big = insert.Params()->ParamByName("BIG");
+  big->SetDataType(ftOraNumber);
+  big->SetAsString("12345678901234567");
+  EXPECT_FALSE(big->IsNull());
+  insert.Execute();
+  big->Clear();
+  EXPECT_TRUE(VarIsNull(big->Value()));
+  span->Clear();
+  static_cast<TOraTimeStamp*>(at->ValueObject())->SetIsNull(true);
+  insert.Execute();
+
+  auto check = Query("SELECT at, span, big FROM ev ORDER BY at");
+  session->Options()->SetEnableNumbers(true);
+  check->Open();
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", check->FieldByName("AT")->AsDateTime()), "2020-01-02 03:04:05");
+  EXPECT_EQ(check->FieldByName("SPAN")->AsString().substr(0, 12), "+01 02:03:04");
+  EXPECT_EQ(check->FieldByName("BIG")->AsString(), "12345678901234567");
+  check->Next();
+  EXPECT_TRUE(check->FieldByName("AT")->IsNull());
+  EXPECT_TRUE(check->FieldByName("SPAN")->IsNull());
+  EXPECT_TRUE(check->FieldByName("BIG")->IsNull());
+
+  // Output parameters take the server's values.
+  TOraSQL block(nullptr);
+  block.SetSession(session.get());
+  block.SQL()->SetText("BEGIN :N := 6 * 7; :T := TIMESTAMP '2021-12-31 23:59:58'; END;");
+  TOraParam* n = block.Params()->ParamByName("N");
+  n->SetDataType(ftOraNumber);
+  n->SetParamType(ptOutput);
+  TOraParam* t = block.Params()->ParamByName("T");
+  t->SetDataType(ftTimeStamp);
+  t->SetParamType(ptOutput);
+  block.Execute();
+  EXPECT_EQ(n->AsInteger(), 42);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", static_cast<TOraTimeStamp*>(t->ValueObject())->GetAsDateTime()),
+            "2021-12-31 23:59:58");
+}
+
+namespace {
+
+// Bytes of the parameter data of older forms, little-endian.
+class TParamData {
+public:
+  TParamData& U8(uint8_t v) { return Put(&v, 1); }
+  TParamData& U16(uint16_t v) { return Put(&v, 2); }
+  TParamData& I32(int32_t v) { return Put(&v, 4); }
+  TParamData& Text(const std::string& s) { return Put(s.data(), s.size()); }
+  TParamData& Name(const std::string& s) { return U8(static_cast<uint8_t>(s.size())).Text(s); }
+  std::unique_ptr<TMemoryStream> Stream() const {
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->WriteBuffer(FBytes.data(), static_cast<int64_t>(FBytes.size()));
+    stream->SetPosition(0);
+    return stream;
+  }
+
+private:
+  TParamData& Put(const void* p, size_t n) {
+    FBytes.append(static_cast<const char*>(p), n);
+    return *this;
+  }
+  std::string FBytes;
+};
+
+TEST(OraParams, OlderFormsDataIsReadSafely) {
+  TOraSQL sql(nullptr);
+  sql.SQL()->SetText("SELECT :NAME, :N, :OUTCUR FROM dual");
+  TParamData data;
+  data.U8(2).U16(3);
+  data.Name("NAME").U16(dtString).I32(30).U16(5).Text("hello").U8(0).U8(0).I32(1).U8(ptInput);
+  data.Name("n").U16(dtInt32).U16(4).I32(77).U8(0).U8(0).I32(1).U8(ptInputOutput);
+  data.Name("OUTCUR").U16(dtCursor).U8(0).U8(0).I32(1).U8(ptOutput);
+  sql.Params()->ReadData(*data.Stream());
+  TOraParams* params = sql.Params();
+  EXPECT_EQ(params->ParamByName("NAME")->DataType(), ftString);
+  EXPECT_EQ(params->ParamByName("NAME")->AsString(), "hello");
+  EXPECT_EQ(params->ParamByName("NAME")->TDAParam::Size(), 30);
+  EXPECT_EQ(params->ParamByName("N")->AsInteger(), 77);
+  EXPECT_EQ(params->ParamByName("N")->ParamType(), ptInputOutput);
+  EXPECT_EQ(params->ParamByName("OUTCUR")->DataType(), ftCursor);
+  EXPECT_EQ(params->ParamByName("OUTCUR")->ParamType(), ptOutput);
+
+  // A cleared value reads as null; a value longer than the format holds,
+  // cut data and an unknown name are refused.
+  TParamData cleared;
+  cleared.U8(1).U16(1).Name("N").U16(dtInt32).U16(4).I32(5).U8(1).U8(0).I32(1);
+  params->ReadData(*cleared.Stream());
+  EXPECT_TRUE(params->ParamByName("N")->IsNull());
+  TParamData tooLong;
+  tooLong.U8(1).U16(1).Name("NAME").U16(dtString).I32(30).U16(4000).Text(std::string(4000, 'x'));
+  EXPECT_THROW(params->ReadData(*tooLong.Stream()), EReadError);
+  TParamData cut;
+  cut.U8(1).U16(2).Name("N").U16(dtInt32).U16(4).I32(5).U8(0).U8(0);
+  EXPECT_THROW(params->ReadData(*cut.Stream()), EReadError);
+  TParamData unknown;
+  unknown.U8(1).U16(1).Name("NOPE").U16(dtInt32);
+  EXPECT_THROW(params->ReadData(*unknown.Stream()), EDatabaseError);
+}
+
+} // namespace

@@ -3,7 +3,11 @@
 // alias, and the guards against locators that cannot be used.
 #include "oracle/oralob.h"
 
+#include <cstring>
+
 #include "oracle/ociclient.h"
+#include "oracle/ocirecordset.h"
+#include "oracle/oracursor.h"
 #include "oracle/tests/ocistatement.h"
 #include "oracle/tests/oratest.h"
 #include "platform/classes/streams.h"
@@ -469,3 +473,40 @@ TEST_F(OraLobsOver80Client, TemporaryLobsNeedAn8iClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file column of a record set: every row gets its own file object, read
+// at fetch time when the file exists.
+TEST_F(OraFiles, FileColumnsOfARecordSetKeepTheirFiles) {
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(db->CreateRecordSet()));
+  rs->SetSQL("SELECT f FROM attachments ORDER BY id");
+  rs->SetProp(prFetchRows, 3);
+  rs->Open();
+  ASSERT_EQ(rs->Fields().Items(0)->DataType, dtBFILE);
+  struct Expect {
+    const char* directory;
+    const char* name;
+    const char* content;
+  };
+  const Expect rows[] = {{"DOCS_DIR", "a.txt", "file content"}, {"DOCS_DIR", "missing.txt", ""},
+                         {"NO_DIR", "a.txt", ""}};
+  void* buf = rs->AllocRecBuf();
+  rs->SetToBegin();
+  for (const Expect& e : rows) {
+    SCOPED_TRACE(e.name);
+    rs->GetNextRecord(buf);
+    ASSERT_FALSE(rs->GetEOF());
+    TOraFile* file = nullptr;
+    std::memcpy(&file, static_cast<char*>(buf) + rs->Fields().Items(0)->Offset, sizeof file);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetFileDir(), e.directory);
+    EXPECT_EQ(file->GetFileName(), e.name);
+    EXPECT_EQ(file->GetAsString(), e.content);
+  }
+  rs->GetNextRecord(buf);
+  EXPECT_TRUE(rs->GetNull(1, buf)) << "a NULL file column";
+  rs->FreeRecBuf(buf);
+}
+
+} // namespace
