@@ -528,6 +528,8 @@ protected:
                        "  c_step CONSTANT NUMBER := 1;\n"
                        "  PROCEDURE bump (p_by NUMBER DEFAULT NULL);\n"
                        "  FUNCTION current_value RETURN NUMBER;\n"
+                       "  FUNCTION twice (n NUMBER) RETURN NUMBER;\n"
+                       "  FUNCTION twice (a VARCHAR2, b VARCHAR2) RETURN VARCHAR2;\n"
                        "END counter;"),
               OCI_SUCCESS)
         << db->Error();
@@ -544,6 +546,8 @@ protected:
       "    total := total + NVL(p_by, c_step);\n"
       "  END bump;\n"
       "  FUNCTION current_value RETURN NUMBER IS BEGIN RETURN total * 1000 + calls; END;\n"
+      "  FUNCTION twice (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;\n"
+      "  FUNCTION twice (a VARCHAR2, b VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN a || b || a || b; END;\n"
       "BEGIN\n"
       "  total := 100;\n"
       "END counter;";
@@ -555,6 +559,10 @@ TEST_F(Packages, StateLivesPerSession) {
        "BEGIN counter.bump; counter.bump(5); DBMS_OUTPUT.PUT_LINE(counter.total); "
        "DBMS_OUTPUT.PUT_LINE(counter.current_value()); END;",
        {"106", "106002"}},
+      {"overloads by their number of arguments, a function called without parentheses",
+       "DECLARE v NUMBER; BEGIN DBMS_OUTPUT.PUT_LINE(counter.twice(21) || counter.twice('a', 'b')); "
+       "v := counter.current_value; DBMS_OUTPUT.PUT_LINE(v); END;",
+       {"42abab", "106002"}},
       {"the state is kept between calls of the session",
        "BEGIN counter.bump(p_by => 4); counter.total := counter.total * 2; DBMS_OUTPUT.PUT_LINE(counter.total); END;",
        {"220"}},

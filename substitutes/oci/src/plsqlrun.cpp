@@ -2249,7 +2249,8 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 }  // namespace
 
-bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out) {
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
+                        size_t argCount) {
   std::string owner = schema.empty() ? session.User() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
     // package.function: the first of its overloads that is a function.
@@ -2262,6 +2263,7 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     if (!FindObject(session, owner, package, "PACKAGE")) return false;
     std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
     auto [from, to] = state->subprograms.equal_range(name);
+    bool found = false;  // a function of that name: the last one read answers a wrong count
     for (auto it = from; it != to; ++it) {
       NoBinds none;
       Interpreter unit(session, state->bodyTokens, none);
@@ -2276,9 +2278,10 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
         ++out.maxArgs;
         if (!p.defaultValue) out.minArgs = out.maxArgs;
       }
-      return true;
+      if (argCount >= out.minArgs && argCount <= out.maxArgs) return true;
+      found = true;
     }
-    return false;
+    return found;
   }
   if (!FindObject(session, owner, name, "FUNCTION")) return false;
   out.owner = owner;

@@ -35,9 +35,11 @@ struct StoredFunction {
   size_t minArgs = 0;
   size_t maxArgs = 0;
 };
-// Whether `name` (of `schema`, or of the session's user when empty) is a
-// stored function.
-bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out);
+// Whether `name` (of `schema` or of the package `schema` names, or of the
+// session's user when empty) is a stored function; of a package's
+// overloads the first that takes `argCount` arguments.
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
+                        size_t argCount = 0);
 
 // ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
 // the stored function (the translation of a stored function's call).

@@ -308,11 +308,15 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     std::string qualifier;
     for (size_t i = 0; i + 1 < parts.size(); ++i) qualifier += (i ? "." : "") + parts[i];
     StoredFunction stored;
-    if (parts.size() <= 3 && FindStoredFunction(FSession, qualifier, name, stored)) {
+    if (parts.size() <= 3) {
+      size_t mark = FPos;
       bool star = false, distinct = false;
       std::vector<Expr> args = ParseArgs(scope, star, distinct);
-      if (star || distinct) FailAt(start, 936);
-      return StoredFunctionCall(stored, args, start);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size())) {
+        if (star || distinct) FailAt(start, 936);
+        return StoredFunctionCall(stored, args, start);
+      }
+      FPos = mark;
     }
     FailAt(start, 904, {"\"" + qualifier + "\".\"" + name + "\""});
   }
@@ -329,8 +333,9 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
     StoredFunction stored;
-    if ((FBlockNames && !FBlockNames->package.empty() && FindStoredFunction(FSession, FBlockNames->package, name, stored)) ||
-        FindStoredFunction(FSession, "", name, stored))
+    if ((FBlockNames && !FBlockNames->package.empty() &&
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
+        FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start);
     FailAt(start, 904, {"\"" + name + "\""});
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "oranumber.h"
+#include "plsqlrun.h"
 #include "oratimestamp.h"
 #include "utf8text.h"
 
@@ -639,6 +640,14 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
       if (declared != FBlockNames->types.end()) e.type = declared->second;
       return e;
     }
+  }
+  // A stored function called without arguments or parentheses.
+  if (parts.size() <= 2) {
+    StoredFunction stored;
+    bool found = FBlockNames && !FBlockNames->package.empty() && qualifier.empty() &&
+                 FindStoredFunction(FSession, FBlockNames->package, column, stored, 0);
+    if (!found) found = FindStoredFunction(FSession, qualifier, column, stored, 0);
+    if (found) return StoredFunctionCall(stored, {}, start);
   }
   std::string shown = qualifier.empty() ? "\"" + column + "\"" : "\"" + qualifier + "\".\"" + column + "\"";
   FailAt(start, 904, {shown});
