@@ -1,12 +1,35 @@
 // The bars' steps of the start-up table.
 #include "bars/barsmodule.h"
 
+#include "platform/rtl/typinfo.h"
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/barmanager.h"
+#include "bars/barcontrol.h"
+#include "bars/bardrawing.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "bars/statusbar.h"
 
 namespace {
-// Each part of the library adds its registrations here as it is built.
-void InitializeBars() {}
-void FinalizeBars() {}
+// The classes form resources may name.
+void InitializeBars() {
+  dxBarCreateDitherBrush();
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()});
+  // The item kinds and the controls that show them on bars.
+  dxBarRegisterItem(
+      &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
+      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+        return new TdxBarButtonControl(parent, link);
+      },
+      true);
+}
+void FinalizeBars() {
+  dxBarClearItemRegistry();
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()}) UnRegisterClass(cls);
+  dxBarDeleteDitherBrush();
+}
 void InitializeStatusBar() { dxInitializeStatusBar(); }
 void FinalizeStatusBar() { dxFinalizeStatusBar(); }
 } // namespace

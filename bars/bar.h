@@ -1,0 +1,167 @@
+// Bars: a tool bar's settings (caption, docking, row, position, its item
+// links) and the manager's collection of them, which also owns the four
+// dock sites along the owner form's edges.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "bars/barmanager.h"
+#include "platform/classes/collection.h"
+
+class TdxBarControl;
+class TFont;
+
+enum TdxBarBorderStyle : uint8_t { bbsNone, bbsSingle };
+DECLARE_ENUM_INFO(TdxBarBorderStyle)
+class TdxBarDockControl;
+class TdxBarItemLinks;
+
+class TdxBar : public TCollectionItem {
+  DECLARE_CLASS(TdxBar, TCollectionItem)
+public:
+  explicit TdxBar(TCollection* collection);
+  ~TdxBar() override;
+
+  TdxBarManager* BarManager() const;
+  // The window of the bar while it is shown, else nullptr.
+  TdxBarControl* Control() const { return FControl; }
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& value);
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& value) { FName = value; }
+  // While the manager loads, docking and visibility are only remembered and
+  // applied by the manager's Loaded.
+  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  void SetDockingStyle(TdxBarDockingStyle value);
+  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  void SetDockedDockingStyle(TdxBarDockingStyle value) { FDockedDockingStyle = value; }
+  TdxBarDockControl* DockControl() const { return FDockControl; }
+  void SetDockControl(TdxBarDockControl* value);
+  int DockedLeft() const { return FDockedLeft; }
+  void SetDockedLeft(int value);
+  int DockedTop() const { return FDockedTop; }
+  void SetDockedTop(int value);
+  int FloatLeft() const { return FFloatLeft; }
+  void SetFloatLeft(int value) { FFloatLeft = value; }
+  int FloatTop() const { return FFloatTop; }
+  void SetFloatTop(int value) { FFloatTop = value; }
+  int FloatClientWidth() const { return FFloatClientWidth; }
+  void SetFloatClientWidth(int value) { FFloatClientWidth = value; }
+  int FloatClientHeight() const { return FFloatClientHeight; }
+  void SetFloatClientHeight(int value) { FFloatClientHeight = value; }
+  int Row() const { return FRow; }
+  void SetRow(int value) { FRow = value < 0 ? 0 : value; }
+  bool OneOnRow() const { return FOneOnRow; }
+  void SetOneOnRow(bool value) { FOneOnRow = value; }
+  bool WholeRow() const { return FWholeRow; }
+  void SetWholeRow(bool value) { FWholeRow = value; }
+  bool UseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool value) { FUseOwnFont = value; }
+  bool AllowClose() const { return FAllowClose; }
+  void SetAllowClose(bool value) { FAllowClose = value; }
+  bool IsMainMenu() const { return FIsMainMenu; }
+  void SetIsMainMenu(bool value) { FIsMainMenu = value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  // Settings customizing, floating and menus read; kept here.
+  bool AllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool value) { FAllowCustomizing = value; }
+  bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
+  void SetAllowQuickCustomizing(bool value) { FAllowQuickCustomizing = value; }
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool value) { FAllowReset = value; }
+  TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TdxBarBorderStyle value);
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool value) { FHidden = value; }
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool value);
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
+  bool RotateWhenVertical() const { return FRotateWhenVertical; }
+  void SetRotateWhenVertical(bool value) { FRotateWhenVertical = value; }
+  bool ShowMark() const { return FShowMark; }
+  void SetShowMark(bool value) { FShowMark = value; }
+  bool SizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool value) { FSizeGrip = value; }
+  bool UseRecentItems() const { return FUseRecentItems; }
+  void SetUseRecentItems(bool value) { FUseRecentItems = value; }
+  bool UseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool value) { FUseRestSpace = value; }
+  int AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(int value) { FAlphaBlendValue = std::clamp(value, 0, 255); }
+  // Where the bar goes when docked again; a site of another manager is ignored.
+  TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
+  void SetDockedDockControl(TdxBarDockControl* value);
+  // The bar's own font, used (and stored) only with UseOwnFont.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
+  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  void SetItemLinks(TdxBarItemLinks* value);
+
+  // The dock site the bar shows in when docked: its DockControl, else the
+  // manager's edge site for its docking style.
+  TdxDockControl* RealDockControl() const;
+  // Applies what was read while loading (the manager's Loaded calls it).
+  void RestoreAfterLoad();
+  // The window rebuilds its item controls (links changed).
+  void RebuildControl();
+  std::string GetDisplayName() const override;
+  // The window tells its bar it is going (its dock site may free it).
+  void ControlDestroyed(TdxBarControl* control) {
+    if (FControl == control) FControl = nullptr;
+  }
+
+private:
+  void UpdateShowing();
+  std::string FCaption, FName;
+  TdxBarDockingStyle FDockingStyle = dsNone;
+  TdxBarDockingStyle FDockedDockingStyle = dsTop;
+  TdxBarDockControl* FDockControl = nullptr;
+  int FDockedLeft = 0, FDockedTop = 0;
+  int FFloatLeft = 0, FFloatTop = 0, FFloatClientWidth = 0, FFloatClientHeight = 0;
+  int FRow = 0;
+  bool FOneOnRow = false, FWholeRow = false, FUseOwnFont = false, FAllowClose = true, FIsMainMenu = false;
+  bool FVisible = false;
+  // Values read while the manager was loading.
+  bool FLoadedVisible = false;
+  TdxBarDockingStyle FLoadedDockingStyle = dsNone;
+  std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  TdxBarControl* FControl = nullptr;
+  bool FAllowCustomizing = true, FAllowQuickCustomizing = true, FAllowReset = true, FHidden = false;
+  bool FMultiLine = false, FRotateWhenVertical = true, FShowMark = true, FSizeGrip = true;
+  bool FUseRecentItems = true, FUseRestSpace = false;
+  int FAlphaBlendValue = 255;
+  TdxBarBorderStyle FBorderStyle = bbsSingle;
+  TdxBarDockingStyles FNotDocking;
+  TdxBarDockControl* FDockedDockControl = nullptr;
+  std::unique_ptr<TFont> FFont;
+};
+
+// The first bar of the manager with exactly that Name, or nullptr.
+TdxBar* dxBarFindBarByName(const TdxBarManager* manager, const std::string& name);
+
+class TdxBars : public TOwnedCollection {
+  DECLARE_CLASS(TdxBars, TOwnedCollection)
+public:
+  // Creates the four edge dock sites on the manager's owner form.
+  explicit TdxBars(TdxBarManager* manager);
+  ~TdxBars() override;
+  TdxBarManager* BarManager() const { return FBarManager; }
+  TdxBar* Items(int index) const;
+  TdxBar* Add();
+  // The edge dock site of a side (dsLeft..dsBottom), nullptr when freed.
+  TdxDockControl* DockControls(TdxBarDockingStyle side) const;
+  // The manager forgets a dock site that was freed from outside.
+  void ForgetDockControl(TdxDockControl* dock);
+  bool Loading() const { return FLoading; }
+  void SetLoading(bool value) { FLoading = value; }
+
+private:
+  TdxBarManager* FBarManager;
+  TdxDockControl* FDockControls[5] = {};
+  bool FLoading = false;
+};

@@ -1,0 +1,294 @@
+// Bar items, their action link and the button item.
+#include "bars/baritem.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "platform/controls/actions.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+
+IMPLEMENT_ENUM_INFO(TdxBarItemVisible, "ivNever", "ivInCustomizing", "ivAlways")
+IMPLEMENT_ENUM_INFO(TdxBarItemAlign, "iaLeft", "iaCenter", "iaRight", "iaClient")
+IMPLEMENT_ENUM_INFO(TdxBarPaintStyle, "psStandard", "psCaption", "psCaptionInMenu", "psCaptionGlyph")
+IMPLEMENT_ENUM_INFO(TdxBarButtonStyle, "bsDefault", "bsChecked", "bsDropDown")
+
+// --- TdxBarItemActionLink ------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TdxBarItemActionLink)
+
+TdxBarItemActionLink::TdxBarItemActionLink(TdxBarItem* item) : TBasicActionLink(item), FItem(item) {}
+
+void TdxBarItemActionLink::SetAction(TBasicAction* value) {
+  TBasicActionLink::SetAction(value);
+  if (value)
+    FItem->ActionChange(value, FItem->ComponentState().Contains(csLoading) ? TdxBarItem::TActionTake::Defaults
+                                                                           : TdxBarItem::TActionTake::All);
+}
+
+void TdxBarItemActionLink::Change() {
+  TBasicActionLink::Change();
+  if (FAction) FItem->ActionChange(FAction, TdxBarItem::TActionTake::Linked);
+}
+
+// --- TdxBarItem ----------------------------------------------------------------------------
+
+namespace {
+// Properties an action supplies are not written while the action is set.
+template <class T>
+bool NotFromAction(TObject* o) {
+  return static_cast<T*>(o)->Action() == nullptr;
+}
+// An image index apart from the action's is written.
+bool ImageIndexStored(TObject* o) {
+  auto* item = static_cast<TdxBarItem*>(o);
+  auto* action = dynamic_cast<TCustomAction*>(item->Action());
+  return !action || item->ImageIndex() != action->ImageIndex();
+}
+} // namespace
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarItem) {
+  using I = TdxBarItem;
+  p.Property("Action", &I::Action, &I::SetAction);
+  p.Property("Align", &I::Align, &I::SetAlign).Default(iaLeft);
+  p.Property("Caption", &I::Caption, &I::SetCaption).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Property("Category", &I::Category, &I::SetCategory);
+  p.Property("Description", &I::Description, &I::SetDescription);
+  p.Property("Enabled", &I::Enabled, &I::SetEnabled).Default(true).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Property("HelpContext", &I::HelpContext, &I::SetHelpContext).Default(0).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Property("Hint", &I::Hint, &I::SetHint).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Property("Visible", &I::Visible, &I::SetVisible).Stored(std::function<bool(TObject*)>(NotFromAction<I>));
+  p.Event("OnClick", &I::OnClick);
+  p.Event("OnDestroy", &I::OnDestroy);
+}
+
+TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner), FGlyph(std::make_unique<TBitmap>()) {
+  if (auto* form = dynamic_cast<TCustomForm*>(owner)) SetBarManager(TdxBarManager::ManagerOfForm(form));
+}
+
+TdxBarItem::~TdxBarItem() {
+  if (OnDestroy) OnDestroy(this);
+  FActionLink.reset();
+  // Links showing the item go with it.
+  while (!FLinks.empty()) delete FLinks.back();
+  SetBarManager(nullptr);
+}
+
+void TdxBarItem::SetBarManager(TdxBarManager* value) {
+  if (FBarManager == value) return;
+  if (FBarManager) FBarManager->RemoveItem(this);
+  FBarManager = value;
+  if (FBarManager) {
+    FBarManager->AddItem(this);
+    FBarManager->FreeNotification(this);
+  }
+}
+
+TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+
+void TdxBarItem::SetParentComponent(TComponent* value) {
+  auto* manager = dynamic_cast<TdxBarManager*>(value);
+  if (value && !manager)
+    throw EComponentError(Format("%s: a bar item's parent must be a TdxBarManager, not %s",
+                                 {Name(), value->ClassName()}));
+  SetBarManager(manager);
+}
+
+void TdxBarItem::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FBarManager) FBarManager = nullptr;
+  if (FActionLink && component == FActionLink->Action()) SetAction(nullptr);
+}
+
+TBasicAction* TdxBarItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TdxBarItem::SetAction(TBasicAction* value) {
+  if (Action() == value) return;
+  if (!value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TdxBarItemActionLink>(this);
+  FActionLink->SetAction(value);
+  value->FreeNotification(this);
+}
+
+void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
+  auto* a = dynamic_cast<TCustomAction*>(action);
+  if (!a) return;
+  TActionValues now{a->Caption(), a->Hint(), a->Enabled(), static_cast<int>(a->ImageIndex()),
+                    a->HelpContext(), a->ShortCut(), a->Visible() ? ivAlways : ivNever};
+  // The values a property is taken over from: all, the defaults, or the
+  // action's previous ones.
+  const TActionValues defaults;
+  const TActionValues& from = take == TActionTake::Linked ? FFromAction : defaults;
+  bool all = take == TActionTake::All;
+  if (all || FCaption == from.Caption) SetCaption(now.Caption);
+  if (all || FHint == from.Hint) SetHint(now.Hint);
+  if (all || FEnabled == from.Enabled) SetEnabled(now.Enabled);
+  if (all || FImageIndex == from.ImageIndex) SetImageIndex(now.ImageIndex);
+  if (all || FHelpContext == from.HelpContext) SetHelpContext(now.HelpContext);
+  if (all || FShortCut == from.ShortCut) SetShortCut(now.ShortCut);
+  TdxBarItemVisible visible = FBarManager && FBarManager->IsLoading() ? FLoadedVisible : FVisible;
+  if (all || visible == from.Visible) SetVisible(now.Visible);
+  FFromAction = now;
+}
+
+void TdxBarItem::SetCaption(const std::string& value) {
+  if (FCaption == value) return;
+  FCaption = value;
+  UpdateBars();
+}
+
+void TdxBarItem::SetCategory(int value) { FCategory = value; }
+
+void TdxBarItem::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
+  Update();
+}
+
+void TdxBarItem::SetAlign(TdxBarItemAlign value) {
+  if (FAlign == value) return;
+  FAlign = value;
+  UpdateBars();
+}
+
+void TdxBarItem::SetVisible(TdxBarItemVisible value) {
+  if (FBarManager && FBarManager->IsLoading()) {
+    FLoadedVisible = value;
+    return;
+  }
+  if (FVisible == value) return;
+  FVisible = value;
+  UpdateBars();
+}
+
+void TdxBarItem::RestoreAfterLoad() {
+  FVisible = FLoadedVisible;
+}
+
+void TdxBarItem::SetGlyph(TBitmap* value) {
+  FGlyph->Assign(value);
+  // Transparent where the bottom-left pixel's colour is.
+  FGlyph->SetTransparent(!FGlyph->Empty());
+  UpdateBars();
+}
+
+void TdxBarItem::SetShortCut(TShortCut value) {
+  if (FShortCut == value) return;
+  FShortCut = value;
+  Update();
+}
+
+void TdxBarItem::SetImageIndex(int value) {
+  if (FImageIndex == value) return;
+  FImageIndex = value;
+  UpdateBars();
+}
+
+TCustomImageList* TdxBarItem::GetImages() const { return FBarManager ? FBarManager->Images() : nullptr; }
+
+void TdxBarItem::Update() {
+  for (TdxBarItemLink* link : FLinks)
+    if (link->Control()) link->Control()->Repaint();
+}
+
+void TdxBarItem::UpdateBars() {
+  if (FBarManager && FBarManager->IsLoading()) return;
+  std::vector<TdxBar*> bars;
+  for (TdxBarItemLink* link : FLinks)
+    if (TdxBar* bar = link->Bar(); bar && std::find(bars.begin(), bars.end(), bar) == bars.end()) bars.push_back(bar);
+  for (TdxBar* bar : bars) bar->RebuildControl();
+}
+
+void TdxBarItem::Click() {
+  if (!CanClick() || !FEnabled) return;
+  if (FBarManager) FBarManager->DoClickItem(this);
+  if (OnClick) OnClick(this);
+  else if (FActionLink && FActionLink->Action()) FActionLink->Execute(this);
+}
+
+void TdxBarItem::DirectClick() {
+  try {
+    Click();
+  } catch (...) {
+    ApplicationHandleException(this);
+  }
+}
+
+// --- TdxBarButton --------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
+  using B = TdxBarButton;
+  p.Property("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp).Default(false);
+  p.Property("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(bsDefault);
+  p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
+  p.Property("Down", &B::Down, &B::SetDown).Default(false);
+  p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
+  p.Property("Glyph", &B::Glyph, &B::SetGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->Glyph()->Empty(); }));
+  p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
+  p.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1).Stored(std::function<bool(TObject*)>(ImageIndexStored));
+  p.Property("Lowered", &B::Lowered, &B::SetLowered).Default(false);
+  p.Property("PaintStyle", &B::PaintStyle, &B::SetPaintStyle).Default(psStandard);
+  p.Property("ShortCut", &B::ShortCut, &B::SetShortCut).Default(0).Stored(std::function<bool(TObject*)>(NotFromAction<B>));
+  p.Property("UnclickAfterDoing", &B::UnclickAfterDoing, &B::SetUnclickAfterDoing).Default(true);
+}
+
+TdxBarButton::TdxBarButton(TComponent* owner) : TdxBarItem(owner) {}
+
+void TdxBarButton::SetPaintStyle(TdxBarPaintStyle value) {
+  if (FPaintStyle == value) return;
+  FPaintStyle = value;
+  UpdateBars();
+}
+
+void TdxBarButton::SetButtonStyle(TdxBarButtonStyle value) {
+  if (FButtonStyle == value) return;
+  FButtonStyle = value;
+  if (value != bsChecked) SetDown(false);
+  UpdateBars();
+}
+
+void TdxBarButton::SetDown(bool value) {
+  if (FDown == value) return;
+  if (value && FButtonStyle != bsChecked) return;  // only a check button stays down
+  FDown = value;
+  // Within a group one button is down at a time.
+  if (value && FGroupIndex != 0 && BarManager()) {
+    for (int i = 0; i < BarManager()->GetItemCount(); ++i) {
+      auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i));
+      if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetDown(false);
+    }
+  }
+  Update();
+}
+
+void TdxBarButton::SetDropDownEnabled(bool value) {
+  if (FDropDownEnabled == value) return;
+  FDropDownEnabled = value;
+  Update();
+}
+
+void TdxBarButton::SetLowered(bool value) {
+  if (FLowered == value) return;
+  FLowered = value;
+  Update();
+}
+
+void TdxBarButton::Click() {
+  if (FButtonStyle == bsChecked && Enabled()) {
+    if (!FDown) SetDown(true);
+    else if (FGroupIndex == 0 || FAllowAllUp) SetDown(false);
+  }
+  TdxBarItem::Click();
+}

@@ -1,0 +1,172 @@
+// Bar items: the commands a bar manager owns and its bars show through
+// item links, bound to an action or handled by OnClick; the button item.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/basicaction.h"
+#include "platform/classes/component.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/rtl/event.h"
+
+class TdxBarManager;
+class TdxBarItem;
+class TdxBarItemLink;
+class TCustomImageList;
+class TBitmap;
+
+enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
+DECLARE_ENUM_INFO(TdxBarItemVisible)
+enum TdxBarItemAlign : uint8_t { iaLeft, iaCenter, iaRight, iaClient };
+DECLARE_ENUM_INFO(TdxBarItemAlign)
+enum TdxBarPaintStyle : uint8_t { psStandard, psCaption, psCaptionInMenu, psCaptionGlyph };
+DECLARE_ENUM_INFO(TdxBarPaintStyle)
+enum TdxBarButtonStyle : uint8_t { bsDefault, bsChecked, bsDropDown };
+DECLARE_ENUM_INFO(TdxBarButtonStyle)
+
+// The item's link to its action: the action's caption, enabled state,
+// hint, image and visibility flow into the item.
+class TdxBarItemActionLink : public TBasicActionLink {
+  DECLARE_CLASS(TdxBarItemActionLink, TBasicActionLink)
+public:
+  explicit TdxBarItemActionLink(TdxBarItem* item);
+  void SetAction(TBasicAction* value) override;
+
+protected:
+  void Change() override;
+
+private:
+  TdxBarItem* FItem;
+};
+
+class TdxBarItem : public TComponent {
+  DECLARE_CLASS(TdxBarItem, TComponent)
+public:
+  explicit TdxBarItem(TComponent* owner);
+  ~TdxBarItem() override;
+
+  TdxBarManager* BarManager() const { return FBarManager; }
+  void SetBarManager(TdxBarManager* value);
+
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* value);
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& value);
+  int Category() const { return FCategory; }
+  void SetCategory(int value);
+  // The category list renumbers its items without notifications.
+  void SetCategoryDirect(int value) { FCategory = value; }
+  const std::string& Description() const { return FDescription; }
+  void SetDescription(const std::string& value) { FDescription = value; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool value);
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& value) { FHint = value; }
+  TdxBarItemAlign Align() const { return FAlign; }
+  void SetAlign(TdxBarItemAlign value);
+  // While the manager loads, the streamed visibility is kept aside.
+  TdxBarItemVisible Visible() const { return FVisible; }
+  void SetVisible(TdxBarItemVisible value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  // A glyph of the item's own; when not empty it wins over the image list.
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* value);
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t value) { FHelpContext = value; }
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut value);
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDestroy;
+
+  // The manager's image list.
+  TCustomImageList* GetImages() const;
+  virtual bool CanClick() const { return true; }
+  // The manager hears of the click first, then OnClick runs, or else the
+  // action executes.
+  virtual void Click();
+  // The click of a bar window: as Click, with an exception of the handlers
+  // handed to the application's handler instead of leaving the window.
+  void DirectClick();
+  // Each link's control repaints / its bar rebuilds its layout.
+  void Update();
+  void UpdateBars();
+  // The links showing this item (kept by the links themselves).
+  const std::vector<TdxBarItemLink*>& Links() const { return FLinks; }
+  // Applies the visibility read while loading.
+  void RestoreAfterLoad();
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* value) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+  friend class TdxBarItemActionLink;
+  friend class TdxBarItemLink;
+  // Takes the action's values: all of them when an action is assigned in
+  // code; while the item is read from a form, only where the form left the
+  // default; on a later change of the action, only where the item still
+  // shows the action's last value. A form may give a button an image of its
+  // own, and it keeps it.
+  enum class TActionTake { All, Defaults, Linked };
+  virtual void ActionChange(TBasicAction* action, TActionTake take);
+  std::unique_ptr<TdxBarItemActionLink> FActionLink;
+  // The values last taken from the action.
+  struct TActionValues {
+    std::string Caption, Hint;
+    bool Enabled = true;
+    int ImageIndex = -1;
+    int32_t HelpContext = 0;
+    TShortCut ShortCut = 0;
+    TdxBarItemVisible Visible = ivAlways;
+  } FFromAction;
+
+private:
+  TdxBarManager* FBarManager = nullptr;
+  std::string FCaption, FDescription, FHint;
+  int FCategory = -1;
+  bool FEnabled = true;
+  TdxBarItemAlign FAlign = iaLeft;
+  TdxBarItemVisible FVisible = ivAlways;
+  TdxBarItemVisible FLoadedVisible = ivAlways;
+  int FImageIndex = -1;
+  int32_t FHelpContext = 0;
+  TShortCut FShortCut = 0;
+  std::unique_ptr<TBitmap> FGlyph;
+  std::vector<TdxBarItemLink*> FLinks;
+};
+
+class TdxBarButton : public TdxBarItem {
+  DECLARE_CLASS(TdxBarButton, TdxBarItem)
+public:
+  explicit TdxBarButton(TComponent* owner);
+  TdxBarPaintStyle PaintStyle() const { return FPaintStyle; }
+  void SetPaintStyle(TdxBarPaintStyle value);
+  TdxBarButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TdxBarButtonStyle value);
+  bool Down() const { return FDown; }
+  void SetDown(bool value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value) { FGroupIndex = value; }
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool value) { FUnclickAfterDoing = value; }
+  bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool value) { FCloseSubMenuOnClick = value; }
+  bool DropDownEnabled() const { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool value);
+  bool Lowered() const { return FLowered; }
+  void SetLowered(bool value);
+  // A checked button toggles Down (within its group) before the click runs.
+  void Click() override;
+
+private:
+  TdxBarPaintStyle FPaintStyle = psStandard;
+  TdxBarButtonStyle FButtonStyle = bsDefault;
+  bool FDown = false, FDropDownEnabled = true, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
+  int FGroupIndex = 0;
+};

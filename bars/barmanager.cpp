@@ -1,0 +1,652 @@
+// The bar manager: owner check, registration, streaming and loading, style
+// and painter choice, items and dock sites.
+#include "bars/barmanager.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barpopupmenulinks.h"
+#include "bars/dockcontrol.h"
+#include "lookandfeel/cxresources.h"
+#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/thememanager.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/application.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/win32.h"
+#include "platform/rtl/resstrings.h"
+#include "platform/rtl/strings.h"
+
+RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
+RESOURCESTRING(dxSBAR_ONLYONEMANAGER, "A Form should contain only a single TdxBarManager")
+RESOURCESTRING(dxSBAR_DEFAULTCATEGORYNAME, "Default")
+
+IMPLEMENT_ENUM_INFO(TdxBarManagerStyle, "bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
+                    "bmsUseLookAndFeel")
+IMPLEMENT_ENUM_INFO(TdxBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
+
+namespace {
+// Every live manager, in creation order.
+std::vector<TdxBarManager*>& ManagerList() {
+  static std::vector<TdxBarManager*> list;
+  return list;
+}
+} // namespace
+
+// --- TdxBarManagerCategories ---------------------------------------------------------------
+
+struct TdxBarManagerCategories::TRecord : TObject {
+  TdxBarItemVisible ItemsVisible = ivAlways;
+  TdxBarItemVisible LoadedItemsVisible = ivAlways;
+  bool HasLoaded = false;
+  bool Visible = true;
+};
+
+IMPLEMENT_CLASS(TdxBarManagerCategories)
+
+TdxBarManagerCategories::TdxBarManagerCategories(TdxBarManager* manager) : FBarManager(manager) {
+  if (!manager->IsLoading()) Add(cxGetResourceString(dxSBAR_DEFAULTCATEGORYNAME));
+}
+
+TdxBarManagerCategories::~TdxBarManagerCategories() {
+  for (int i = 0; i < Count(); ++i) delete Objects(i);
+}
+
+TdxBarManagerCategories::TRecord* TdxBarManagerCategories::Record(int index, bool create) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  auto* record = static_cast<TRecord*>(Objects(index));
+  if (!record && create) {
+    record = new TRecord;
+    const_cast<TdxBarManagerCategories*>(this)->SetObjects(index, record);
+  }
+  return record;
+}
+
+void TdxBarManagerCategories::Clear() {
+  for (int i = 0; i < Count(); ++i) delete Objects(i);
+  TStringList::Clear();
+}
+
+void TdxBarManagerCategories::ReassignItems(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0) return;
+  std::vector<TdxBarItem*> items;
+  FBarManager->CollectCategoryItems(from, items);
+  for (TdxBarItem* item : items) item->SetCategoryDirect(to);
+}
+
+void TdxBarManagerCategories::Delete(int index) {
+  if (FMoving || index < 0 || index >= Count()) {
+    TStringList::Delete(index);
+    return;
+  }
+  std::vector<TdxBarItem*> items;
+  FBarManager->CollectCategoryItems(index, items);
+  for (TdxBarItem* item : items) delete item;
+  for (int j = index + 1; j < Count(); ++j) ReassignItems(j, j - 1);
+  delete Objects(index);
+  TStringList::Delete(index);
+  if (Count() == 0) Add(cxGetResourceString(dxSBAR_DEFAULTCATEGORYNAME));
+}
+
+void TdxBarManagerCategories::Insert(int index, const std::string& s) {
+  if (!FMoving && index >= 0 && index < Count())
+    for (int j = Count() - 1; j >= index; --j) ReassignItems(j, j + 1);
+  TStringList::Insert(index, s);
+}
+
+void TdxBarManagerCategories::Exchange(int index1, int index2) {
+  if (index1 < 0 || index1 >= Count() || index2 < 0 || index2 >= Count()) {
+    TStringList::Exchange(index1, index2);  // raises the list's index error
+    return;
+  }
+  std::vector<TdxBarItem*> first, second;
+  FBarManager->CollectCategoryItems(index1, first);
+  FBarManager->CollectCategoryItems(index2, second);
+  for (TdxBarItem* item : first) item->SetCategory(index2);
+  for (TdxBarItem* item : second) item->SetCategory(index1);
+  TStringList::Exchange(index1, index2);
+}
+
+void TdxBarManagerCategories::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex || curIndex < 0 || curIndex >= Count() || newIndex < 0 || newIndex >= Count()) {
+    if (curIndex != newIndex) TStringList::Move(curIndex, newIndex);
+    return;
+  }
+  std::vector<TdxBarItem*> moving;
+  FBarManager->CollectCategoryItems(curIndex, moving);
+  for (TdxBarItem* item : moving) item->SetCategoryDirect(-1000);
+  if (curIndex < newIndex)
+    for (int j = curIndex + 1; j <= newIndex; ++j) ReassignItems(j, j - 1);
+  else
+    for (int j = curIndex - 1; j >= newIndex; --j) ReassignItems(j, j + 1);
+  for (TdxBarItem* item : moving) item->SetCategoryDirect(newIndex);
+  FMoving = true;
+  try {
+    TStringList::Move(curIndex, newIndex);
+  } catch (...) {
+    FMoving = false;
+    throw;
+  }
+  FMoving = false;
+}
+
+void TdxBarManagerCategories::DefineProperties(TFiler& filer) {
+  TStringList::DefineProperties(filer);
+  // Values beyond the categories present are read and dropped; categories
+  // beyond the values keep their defaults.
+  filer.DefineProperty(
+      "ItemsVisibles",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        for (int i = 0; !reader.EndOfList(); ++i) {
+          int value = reader.ReadInteger();
+          if (value < ivNever || value > ivAlways)
+            reader.Error(Format("category %d: items-visible state %d out of range", {i, value}));
+          FBarManager->SetCategoryItemsVisible(i, static_cast<TdxBarItemVisible>(value));
+        }
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteInteger(FBarManager->GetCategoryItemsVisible(i));
+        writer.WriteListEnd();
+      },
+      true);
+  filer.DefineProperty(
+      "Visibles",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        for (int i = 0; !reader.EndOfList(); ++i) FBarManager->SetCategoryVisible(i, reader.ReadBoolean());
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int i = 0; i < Count(); ++i) writer.WriteBoolean(FBarManager->GetCategoryVisible(i));
+        writer.WriteListEnd();
+      },
+      true);
+}
+
+// --- TdxBarManager -------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
+  using M = TdxBarManager;
+  p.Property("AllowCallFromAnotherForm", &M::AllowCallFromAnotherForm, &M::SetAllowCallFromAnotherForm).Default(false);
+  p.Property("AllowReset", &M::AllowReset, &M::SetAllowReset).Default(true);
+  p.Property("AlwaysMerge", &M::AlwaysMerge, &M::SetAlwaysMerge).Default(false);
+  p.Property("AlwaysSaveText", &M::AlwaysSaveText, &M::SetAlwaysSaveText).Default(false);
+  p.Property("AutoDockColor", &M::AutoDockColor, &M::SetAutoDockColor).Default(true);
+  p.Property("AutoHideEmptyBars", &M::AutoHideEmptyBars, &M::SetAutoHideEmptyBars).Default(false);
+  p.Property("Scaled", &M::Scaled, &M::SetScaled).Default(true);
+  p.Property("Bars", &M::Bars, &M::SetBars);
+  p.Property("ButtonArrowWidth", &M::ButtonArrowWidth, &M::SetButtonArrowWidth).Default(11);
+  p.Property("CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(true);
+  p.Property("Categories", &M::Categories, &M::SetCategories);
+  p.Property("DockColor", &M::DockColor, &M::SetDockColor)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->AutoDockColor(); }));
+  p.Property("FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(false);
+  p.Property("Font", &M::Font, &M::SetFont);
+  p.Property("HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
+  p.Property("HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
+      .Default(true);
+  p.Property("HotImages", &M::HotImages, &M::SetHotImages);
+  p.Property("ImageListBkColor", &M::ImageListBkColor, &M::SetImageListBkColor).Default(clFuchsia);
+  p.Property("Images", &M::Images, &M::SetImages);
+  p.Property("DisabledImages", &M::DisabledImages, &M::SetDisabledImages);
+  p.Property("DisabledLargeImages", &M::DisabledLargeImages, &M::SetDisabledLargeImages);
+  p.Property("IniFileName", &M::IniFileName, &M::SetIniFileName);
+  p.Property("LargeImages", &M::LargeImages, &M::SetLargeImages);
+  p.Property("LargeButtonArrowWidth", &M::LargeButtonArrowWidth, &M::SetLargeButtonArrowWidth).Default(13);
+  p.Property("LargeIcons", &M::LargeIcons, &M::SetLargeIcons).Default(false);
+  p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
+  p.Property("MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst)
+      .Default(true);
+  p.Property("MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);
+  p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking).Default(TdxBarDockingStyles{});
+  p.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
+  p.Property("RegistryPath", &M::RegistryPath, &M::SetRegistryPath);
+  p.Property("ShowCloseButton", &M::ShowCloseButton, &M::SetShowCloseButton).Default(false);
+  p.Property("ShowFullMenusAfterDelay", &M::ShowFullMenusAfterDelay, &M::SetShowFullMenusAfterDelay).Default(true);
+  p.Property("ShowHelpButton", &M::ShowHelpButton, &M::SetShowHelpButton).Default(false);
+  p.Property("ShowHint", &M::ShowHint, &M::SetShowHint).Default(true);
+  p.Property("ShowHintForDisabledItems", &M::ShowHintForDisabledItems, &M::SetShowHintForDisabledItems)
+      .Default(true);
+  p.Property("ShowShortCutInHint", &M::ShowShortCutInHint, &M::SetShowShortCutInHint).Default(false);
+  p.Property("StoreInIniFile", &M::StoreInIniFile, &M::SetStoreInIniFile).Default(false);
+  p.Property("StoreInRegistry", &M::StoreInRegistry, &M::SetStoreInRegistry).Default(false);
+  p.Property("StretchGlyphs", &M::StretchGlyphs, &M::SetStretchGlyphs).Default(true);
+  p.Property("Style", &M::Style, &M::SetStyle).Default(bmsEnhanced);
+  p.Property("SunkenBorder", &M::SunkenBorder, &M::SetSunkenBorder).Default(false);
+  p.Property("UseF10ForMenu", &M::UseF10ForMenu, &M::SetUseF10ForMenu).Default(true);
+  p.Property("UseFullReset", &M::UseFullReset, &M::SetUseFullReset).Default(false);
+  p.Property("UseSystemFont", &M::UseSystemFont, &M::SetUseSystemFont);
+  p.Property("WaitForDockingTime", &M::WaitForDockingTime, &M::SetWaitForDockingTime).Default(21);
+  p.Event("OnClickItem", &M::OnClickItem);
+  p.Event("OnDocking", &M::OnDocking);
+  p.Event("OnBarAdd", &M::OnBarAdd);
+  p.Event("OnBarDelete", &M::OnBarDelete);
+  p.Event("OnBarVisibleChange", &M::OnBarVisibleChange);
+  p.Event("OnItemLinkAdd", &M::OnItemLinkAdd);
+  p.Event("OnItemLinkChange", &M::OnItemLinkChange);
+  p.Event("OnItemLinkDelete", &M::OnItemLinkDelete);
+}
+
+TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
+  TComponent* formOwner = owner;
+  if (!formOwner && Application) formOwner = Application->MainForm();
+  auto* form = dynamic_cast<TCustomForm*>(formOwner);
+  if (!form) throw Exception(cxGetResourceString(dxSBAR_WANTTFORMOWNER));
+  if (ManagerOfForm(form)) throw Exception(cxGetResourceString(dxSBAR_ONLYONEMANAGER));
+  FOwnerForm = form;
+  ManagerList().push_back(this);
+  FRegistered = true;
+  FFont = std::make_unique<TFont>();
+  FFont->OnChange = [this](TObject*) { FontChanged(); };
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
+  FCategories = std::make_unique<TdxBarManagerCategories>(this);
+  FImagesLink = std::make_unique<TChangeLink>();
+  FImagesLink->OnChange = [this](TObject*) {
+    if (!IsLoading()) ImagesChanged();
+  };
+  FBars = std::make_unique<TdxBars>(this);
+  FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
+  StyleChanged();
+}
+
+TdxBarManager::~TdxBarManager() {
+  if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
+  SetComponentStateFlag(csDestroying, true);
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FPopupMenuLinks.reset();
+  FBars.reset();
+  while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
+  auto& list = ManagerList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool TdxBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }
+bool TdxBarManager::IsDestroying() const { return ComponentState().Contains(csDestroying); }
+
+TdxBarManager* TdxBarManager::ManagerOfForm(const TCustomForm* form) {
+  for (TdxBarManager* m : ManagerList())
+    if (m->FOwnerForm == form) return m;
+  return nullptr;
+}
+
+void TdxBarManager::SetBars(TdxBars* value) { FBars->Assign(value); }
+void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* value) { FPopupMenuLinks->Assign(value); }
+void TdxBarManager::SetCategories(TStrings* value) { FCategories->Assign(value); }
+void TdxBarManager::SetFont(TFont* value) { FFont->Assign(value); }
+
+void TdxBarManager::FontChanged() {
+  if (!FApplyingSystemFont) {
+    // A font set from outside ends following the system's; a scaled font
+    // keeps the system menu font's height.
+    FUseSystemFont = false;
+    if (Scaled()) UpdateSystemFont();
+  }
+  if (!FApplyingSystemFont) RepaintAll();
+}
+
+void TdxBarManager::UpdateSystemFont() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
+  bool saved = FApplyingSystemFont;
+  FApplyingSystemFont = true;
+  if (FUseSystemFont) {
+    if (HFONT menuFont = CreateFontIndirectW(&metrics.lfMenuFont)) FFont->SetHandle(menuFont);  // the font owns it
+  } else if (Scaled()) {
+    FFont->SetHeight(metrics.lfMenuFont.lfHeight);
+  }
+  FApplyingSystemFont = saved;
+  if (!saved) RepaintAll();
+}
+void TdxBarManager::SetLookAndFeel(TcxLookAndFeel* value) { FLookAndFeel->Assign(value); }
+
+void TdxBarManager::SetUseSystemFont(bool value) {
+  FUseSystemFont = value;
+  if (value) UpdateSystemFont();
+}
+
+void TdxBarManager::SetImages(TCustomImageList* value) {
+  if (FImages == value) return;
+  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  FImages = value;
+  if (FImages) {
+    FImages->RegisterChanges(FImagesLink.get());
+    FImages->FreeNotification(this);
+  }
+  if (!IsLoading() && !IsDestroying()) ImagesChanged();
+}
+
+void TdxBarManager::SetHotImages(TCustomImageList* value) {
+  if (FHotImages == value) return;
+  FHotImages = value;
+  if (FHotImages) FHotImages->FreeNotification(this);
+}
+
+void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+  if (field == value) return;
+  field = value;
+  if (value) value->FreeNotification(this);
+  if (!IsLoading() && !IsDestroying()) RepaintAll();
+}
+
+void TdxBarManager::SetButtonArrowWidth(int value) {
+  if (value < 2 || value == FButtonArrowWidth) return;
+  FButtonArrowWidth = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetLargeButtonArrowWidth(int value) {
+  if (value < 2 || value == FLargeButtonArrowWidth) return;
+  FLargeButtonArrowWidth = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetWaitForDockingTime(int value) {
+  if (value >= 0) FWaitForDockingTime = value;
+}
+
+void TdxBarManager::SetMostRecentItemsPercents(int value) {
+  FMostRecentItemsPercents = std::clamp(value, 0, 100);
+  // The smallest n >= 1 with n * (100 - percents) / 100 > 0; none at 100.
+  int rest = 100 - FMostRecentItemsPercents;
+  FRecentItemsThreshold = rest == 0 ? 0 : (100 + rest - 1) / rest;
+}
+
+void TdxBarManager::SetLargeIcons(bool value) {
+  if (FLargeIcons == value) return;
+  FLargeIcons = value;
+  StyleChanged();
+}
+
+void TdxBarManager::SetAutoDockColor(bool value) {
+  if (FAutoDockColor == value) return;
+  FAutoDockColor = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetDockColor(TColor value) {
+  if (FDockColor == value && !FAutoDockColor) return;
+  FDockColor = value;
+  FAutoDockColor = false;
+  RepaintAll();
+}
+
+TColor TdxBarManager::GetDockColor() const { return FAutoDockColor && FOwnerForm ? FOwnerForm->Color() : FDockColor; }
+
+void TdxBarManager::SetImageListBkColor(TColor value) {
+  if (FImageListBkColor == value) return;
+  FImageListBkColor = value;
+  RepaintAll();
+}
+
+void TdxBarManager::SetSunkenBorder(bool value) {
+  if (FSunkenBorder == value) return;
+  FSunkenBorder = value;
+  RepaintAll();
+}
+
+void TdxBarManager::ImagesChanged() {
+  for (TdxBarItem* item : FItems)
+    if (item->ImageIndex() >= 0) item->UpdateBars();
+}
+
+void TdxBarManager::SetStyle(TdxBarManagerStyle value) {
+  if (FStyle == value) return;
+  FStyle = value;
+  StyleChanged();
+}
+
+TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
+  if (FStyle != bmsUseLookAndFeel) return FStyle;
+  if (FLookAndFeel->NativeStyle() && dxThemesAvailable()) return bmsXP;
+  switch (FLookAndFeel->Kind()) {
+    case lfFlat: return bmsEnhanced;
+    case lfStandard: return bmsStandard;
+    default: return bmsFlat;
+  }
+}
+
+void TdxBarManager::StyleChanged() {
+  switch (GetEffectiveStyle()) {
+    case bmsStandard: FPainterClass = &TdxBarItemControlStandardPainter::StaticClass(); break;
+    case bmsFlat: FPainterClass = &TdxBarItemControlFlatPainter::StaticClass(); break;
+    default: FPainterClass = &TdxBarItemControlEnhancedPainter::StaticClass(); break;
+  }
+  FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
+  FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
+  RepaintAll();
+}
+
+void TdxBarManager::RepaintAll() {
+  if (!FBars) return;
+  for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RebuildControl();
+  for (TdxDockControl* dock : FDockControls) {
+    dock->UpdateDock();
+    dock->Invalidate();
+  }
+}
+
+int TdxBarManager::DockControlHeight(TdxBarDockingStyle side) const {
+  TdxDockControl* dock = FBars ? FBars->DockControls(side) : nullptr;
+  return dock ? dock->StoredSize() : 0;
+}
+
+void TdxBarManager::SetDockControlHeight(TdxBarDockingStyle side, int value) {
+  if (TdxDockControl* dock = FBars ? FBars->DockControls(side) : nullptr) dock->SetStoredSize(value);
+}
+
+void TdxBarManager::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  static constexpr TdxBarDockingStyle sides[] = {dsLeft, dsRight, dsTop, dsBottom};
+  filer.DefineProperty(
+      "DockControlHeights",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        int i = 0;
+        for (; !reader.EndOfList(); ++i) {
+          int value = reader.ReadInteger();
+          if (i >= 4) reader.Error("DockControlHeights: more than four sizes");
+          if (value < 0) reader.Error(Format("DockControlHeights: negative size %d", {value}));
+          SetDockControlHeight(sides[i], value);
+        }
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (TdxBarDockingStyle side : sides) writer.WriteInteger(DockControlHeight(side));
+        writer.WriteListEnd();
+      },
+      true);
+}
+
+TdxBarItemVisible TdxBarManager::GetCategoryItemsVisible(int index) const {
+  if (index < 0 || index >= FCategories->Count()) return ivNever;
+  auto* record = FCategories->Record(index, false);
+  return record ? record->ItemsVisible : ivAlways;
+}
+
+bool TdxBarManager::GetCategoryVisible(int index) const {
+  if (index < 0 || index >= FCategories->Count()) return false;
+  auto* record = FCategories->Record(index, false);
+  return record ? record->Visible : true;
+}
+
+void TdxBarManager::SetCategoryItemsVisible(int index, TdxBarItemVisible state) {
+  auto* record = FCategories->Record(index, true);
+  if (!record) return;
+  if (IsLoading()) {
+    record->LoadedItemsVisible = state;
+    record->HasLoaded = true;
+    return;
+  }
+  TdxBarItemVisible old = record->ItemsVisible;
+  record->ItemsVisible = state;
+  std::vector<TdxBarItem*> items;
+  CollectCategoryItems(index, items);
+  if (state == ivAlways) std::reverse(items.begin(), items.end());
+  for (TdxBarItem* item : items)
+    if (item->Visible() == old) item->SetVisible(state);
+}
+
+void TdxBarManager::SetCategoryVisible(int index, bool value) {
+  if (index < 0 || index >= FCategories->Count() || GetCategoryVisible(index) == value) return;
+  FCategories->Record(index, true)->Visible = value;
+}
+
+int TdxBarManager::GetCategoryByVisibleIndex(int n) const {
+  for (int i = 0; i < FCategories->Count(); ++i)
+    if (GetCategoryVisible(i) && n-- == 0) return i;
+  return -1;
+}
+
+int TdxBarManager::CollectCategoryItems(int category, std::vector<TdxBarItem*>& list) const {
+  list.clear();
+  if (category < 0 || category >= FCategories->Count()) return 0;
+  for (TdxBarItem* item : FItems)
+    if (item->Category() == category) list.push_back(item);
+  return static_cast<int>(list.size());
+}
+
+TdxBarItem* TdxBarManager::GetItem(int index) const {
+  return index >= 0 && index < GetItemCount() ? FItems[index] : nullptr;
+}
+
+TdxBarItem* TdxBarManager::FindItemByName(const std::string& name) const {
+  for (TdxBarItem* item : FItems)
+    if (SameText(item->Name(), name)) return item;
+  return nullptr;
+}
+
+TdxBar* TdxBarManager::FindBarByCaption(const std::string& caption) const {
+  for (int i = 0; i < FBars->Count(); ++i)
+    if (FBars->Items(i)->Caption() == caption) return FBars->Items(i);
+  return nullptr;
+}
+
+TdxBar* dxBarFindBarByName(const TdxBarManager* manager, const std::string& name) {
+  if (!manager) return nullptr;
+  for (int i = 0; i < manager->Bars()->Count(); ++i)
+    if (manager->Bars()->Items(i)->Name() == name) return manager->Bars()->Items(i);
+  return nullptr;
+}
+
+TdxBarDockControl* TdxBarManager::FindDockControlByName(const std::string& path) const {
+  if (path.empty()) return nullptr;
+  TComponent* found = nullptr;
+  size_t dot = path.find('.');
+  if (dot != std::string::npos) {
+    if (TComponent* root = FindGlobalComponent(path.substr(0, dot)))
+      found = FindNestedComponent(root, path.substr(dot + 1));
+  } else {
+    found = FindNestedComponent(FOwnerForm, path);
+  }
+  if (!found) return nullptr;
+  auto* dock = dynamic_cast<TdxBarDockControl*>(found);
+  if (!dock)
+    throw EInvalidCast(Format("%s is a %s, not a TdxBarDockControl", {path, found->ClassName()}));
+  return dock;
+}
+
+void TdxBarManager::AddItem(TdxBarItem* item) {
+  if (std::find(FItems.begin(), FItems.end(), item) == FItems.end()) FItems.push_back(item);
+}
+
+void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
+
+void TdxBarManager::AddDockControl(TdxDockControl* dock) {
+  if (std::find(FDockControls.begin(), FDockControls.end(), dock) != FDockControls.end()) return;
+  FDockControls.push_back(dock);
+  dock->FreeNotification(this);
+}
+
+void TdxBarManager::RemoveDockControl(TdxDockControl* dock) {
+  auto it = std::find(FDockControls.begin(), FDockControls.end(), dock);
+  if (it == FDockControls.end()) return;
+  if (FBars) {
+    for (int i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
+      if (bar->RealDockControl() == dock) bar->SetVisible(false);
+      if (static_cast<TdxDockControl*>(bar->DockControl()) == dock) bar->SetDockControl(nullptr);
+      if (static_cast<TdxDockControl*>(bar->DockedDockControl()) == dock) bar->SetDockedDockControl(nullptr);
+    }
+    FBars->ForgetDockControl(dock);
+  }
+  FDockControls.erase(std::find(FDockControls.begin(), FDockControls.end(), dock));
+  dock->RemoveFreeNotification(this);
+}
+
+void TdxBarManager::DoClickItem(TdxBarItem* item) {
+  if (OnClickItem) OnClickItem(this, item);
+}
+
+bool TdxBarManager::DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl) {
+  bool can;
+  if (bar->NotDocking().Contains(style)) {
+    can = false;
+  } else if (!dockControl || (FBars && FBars->DockControls(dockControl->DockingStyle()) == dockControl)) {
+    can = !FNotDocking.Contains(style);
+  } else {
+    can = dockControl->CanDocking(bar);
+  }
+  if (OnDocking) OnDocking(bar, style, dockControl, can);
+  return can;
+}
+
+void TdxBarManager::GetChildren(const TGetChildProc& proc, TComponent* root) {
+  for (TdxBarItem* item : FItems)
+    if (item->Owner() == root && item->Category() >= 0) proc(item);
+}
+
+void TdxBarManager::SetLockUpdate(bool value) {
+  if (FLockUpdate == value) return;
+  FLockUpdate = value;
+  for (TdxDockControl* dock : FDockControls)
+    if (dock->Visible() && dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_SETREDRAW, value ? 0 : 1, 0);
+  if (value) return;
+  for (TdxDockControl* dock : FDockControls) {
+    dock->UpdateDock();
+    dock->Invalidate();
+  }
+}
+
+void TdxBarManager::Loaded() {
+  TComponent::Loaded();
+  // Under the paint lock the streamed bar and item state waits.
+  if (FLockUpdate) return;
+  FBars->SetLoading(true);
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) item->RestoreAfterLoad();
+  for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RestoreAfterLoad();
+  FBars->SetLoading(false);
+  for (int i = 0; i < FCategories->Count(); ++i)
+    if (auto* record = FCategories->Record(i, false); record && record->HasLoaded) {
+      record->HasLoaded = false;
+      SetCategoryItemsVisible(i, record->LoadedItemsVisible);
+    }
+  for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
+}
+
+void TdxBarManager::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove) return;
+  if (component == FHotImages) SetHotImages(nullptr);
+  if (component == FImages) SetImages(nullptr);
+  if (component == FDisabledImages) FDisabledImages = nullptr;
+  if (component == FLargeImages) FLargeImages = nullptr;
+  if (component == FDisabledLargeImages) FDisabledLargeImages = nullptr;
+  if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
+  if (FPopupMenuLinks)
+    for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);
+}

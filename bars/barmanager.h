@@ -1,0 +1,310 @@
+// The bar manager: the non-visual component of a form that owns its bars,
+// items, categories and the four edge dock sites, and chooses the painter
+// every bar and item of the form draws with.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/itemcontrolpainter.h"
+#include "platform/classes/component.h"
+#include "platform/classes/stringlist.h"
+#include "platform/graphics/colors.h"
+#include "platform/rtl/event.h"
+#include "platform/rtl/sets.h"
+
+class TCustomForm;
+class TCustomImageList;
+class TChangeLink;
+class TFont;
+class TcxLookAndFeel;
+class TdxBar;
+class TdxBarManager;
+class TdxBarDockControl;
+class TdxBars;
+class TdxBarItem;
+class TdxDockControl;
+class TdxBarPopupMenuLinks;
+
+enum TdxBarItemVisible : uint8_t;
+
+enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
+DECLARE_ENUM_INFO(TdxBarManagerStyle)
+enum TdxBarDockingStyle : uint8_t { dsNone, dsLeft, dsTop, dsRight, dsBottom };
+DECLARE_ENUM_INFO(TdxBarDockingStyle)
+using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
+
+// The category names, each with the visibility of the category and of its
+// items (kept as the string's object, so that it moves with its category).
+// Item categories follow every edit: deleting a category frees its items,
+// inserting, exchanging and moving renumber the items of the categories
+// that move. The list never stays empty: "Default" comes back. Two lists
+// stream with the strings, "ItemsVisibles" and "Visibles".
+class TdxBarManagerCategories : public TStringList {
+  DECLARE_CLASS(TdxBarManagerCategories, TStringList)
+public:
+  explicit TdxBarManagerCategories(TdxBarManager* manager);
+  ~TdxBarManagerCategories() override;
+  TdxBarManager* BarManager() const { return FBarManager; }
+  void DefineProperties(TFiler& filer) override;
+  void Clear() override;
+  void Delete(int index) override;
+  void Insert(int index, const std::string& s) override;
+  void Exchange(int index1, int index2) override;
+  void Move(int curIndex, int newIndex) override;
+  // Every item of category `from` gets `to`, directly; nothing for a
+  // `from` outside the list or a negative `to`.
+  void ReassignItems(int from, int to);
+
+  // The visibility record of a category, made on first write.
+  struct TRecord;
+  TRecord* Record(int index, bool create) const;
+
+private:
+  TdxBarManager* FBarManager;
+  bool FMoving = false;
+};
+
+using TdxBarClickItemEvent = TEventHandler<void(TObject* Sender, TdxBarItem* ClickedItem)>;
+class TdxBarItemLink;
+using TdxBarEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
+using TdxBarVisibleChangeEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
+using TdxBarItemLinkEvent = TEventHandler<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarCanDockingEvent =
+    TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
+
+class TdxBarManager : public TComponent {
+  DECLARE_CLASS(TdxBarManager, TComponent)
+public:
+  // Raises Exception when the owner (or, without one, the application's
+  // main form) is not a form, or when the form already has a manager.
+  explicit TdxBarManager(TComponent* owner);
+  ~TdxBarManager() override;
+
+  TCustomForm* OwnerForm() const { return FOwnerForm; }
+  bool IsLoading() const;
+  bool IsDestroying() const;
+  bool IsCustomizing() const { return false; }
+
+  // --- Published properties -------------------------------------------------------
+  TdxBars* Bars() const { return FBars.get(); }
+  void SetBars(TdxBars* value);
+  TdxBarManagerCategories* Categories() const { return FCategories.get(); }
+  void SetCategories(TStrings* value);
+  TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
+  void SetPopupMenuLinks(TdxBarPopupMenuLinks* value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* value);
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* value);
+  TCustomImageList* HotImages() const { return FHotImages; }
+  void SetHotImages(TCustomImageList* value);
+  TdxBarManagerStyle Style() const { return FStyle; }
+  void SetStyle(TdxBarManagerStyle value);
+  bool UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(bool value);
+  bool AllowReset() const { return FAllowReset; }
+  void SetAllowReset(bool value) { FAllowReset = value; }
+  bool CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(bool value) { FCanCustomize = value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value) { FShowHint = value; }
+  TdxBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
+  TdxBarClickItemEvent OnClickItem;
+
+  // Settings the layout storage, customizing, hints and menus read; the
+  // manager itself only keeps them.
+#define DX_BAR_FLAG(Name, Init)                                                \
+  bool Name() const { return F##Name; }                                        \
+  void Set##Name(bool value) { F##Name = value; }                              \
+                                                                               \
+private:                                                                       \
+  bool F##Name = Init;                                                         \
+                                                                               \
+public:
+  DX_BAR_FLAG(AllowCallFromAnotherForm, false)
+  DX_BAR_FLAG(AlwaysMerge, false)
+  DX_BAR_FLAG(AlwaysSaveText, false)
+  DX_BAR_FLAG(AutoHideEmptyBars, false)
+  DX_BAR_FLAG(FlatCloseButton, false)
+  DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
+  DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
+  DX_BAR_FLAG(Scaled, true)
+  DX_BAR_FLAG(ShowCloseButton, false)
+  DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
+  DX_BAR_FLAG(ShowHelpButton, false)
+  DX_BAR_FLAG(ShowHintForDisabledItems, true)
+  DX_BAR_FLAG(ShowShortCutInHint, false)
+  DX_BAR_FLAG(StoreInIniFile, false)
+  DX_BAR_FLAG(StoreInRegistry, false)
+  DX_BAR_FLAG(StretchGlyphs, true)
+  DX_BAR_FLAG(UseF10ForMenu, true)
+  DX_BAR_FLAG(UseFullReset, false)
+#undef DX_BAR_FLAG
+  const std::string& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const std::string& value) { FIniFileName = value; }
+  const std::string& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const std::string& value) { FRegistryPath = value; }
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t value) { FHelpContext = value; }
+  // Values below 2 are ignored.
+  int ButtonArrowWidth() const { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(int value);
+  int LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(int value);
+  // Negative values are ignored.
+  int WaitForDockingTime() const { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(int value);
+  // Values above 100 become 100; the recent-items threshold follows.
+  int MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(int value);
+  // The least number of uses that marks a link as recently used (0 when
+  // every link is).
+  int RecentItemsThreshold() const { return FRecentItemsThreshold; }
+  // 32-pixel glyphs instead of 16.
+  bool LargeIcons() const { return FLargeIcons; }
+  void SetLargeIcons(bool value);
+  bool AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool value);
+  // Setting it turns AutoDockColor off.
+  TColor DockColor() const { return FDockColor; }
+  void SetDockColor(TColor value);
+  // The form's colour under AutoDockColor, else DockColor.
+  TColor GetDockColor() const;
+  TColor ImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor value);
+  bool SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool value);
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value); }
+  TCustomImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value); }
+  TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
+  void SetDisabledLargeImages(TCustomImageList* value) { SetImageList(FDisabledLargeImages, value); }
+
+  // The four edge dock sites' sizes: left width, right width, top height,
+  // bottom height (streamed as "DockControlHeights").
+  int DockControlHeight(TdxBarDockingStyle side) const;
+  void SetDockControlHeight(TdxBarDockingStyle side, int value);
+
+  // --- Categories ---------------------------------------------------------------------
+  // ivAlways (and visible) for a category without a record; ivNever (and
+  // hidden) for an index outside the list.
+  TdxBarItemVisible GetCategoryItemsVisible(int index) const;
+  bool GetCategoryVisible(int index) const;
+  // Changes the items of the category whose Visible equalled the old
+  // state; while loading the state waits for Loaded.
+  void SetCategoryItemsVisible(int index, TdxBarItemVisible state);
+  void SetCategoryVisible(int index, bool value);
+  // The index of the n-th visible category, or -1.
+  int GetCategoryByVisibleIndex(int n) const;
+  // The items of a category in item-list order; returns their count.
+  int CollectCategoryItems(int category, std::vector<TdxBarItem*>& list) const;
+
+  // --- Items --------------------------------------------------------------------------
+  int GetItemCount() const { return static_cast<int>(FItems.size()); }
+  // nullptr outside the list.
+  TdxBarItem* GetItem(int index) const;
+  TdxBarItem* FindItemByName(const std::string& name) const;
+  TdxBar* FindBarByCaption(const std::string& caption) const;
+  // A dock control by the path the layout storage writes: "Form.Path" names
+  // a global form first, a path without "." lies under the owner form.
+  // nullptr for an empty path or no match; EInvalidCast for a component of
+  // another class.
+  TdxBarDockControl* FindDockControlByName(const std::string& path) const;
+  // Called by items as they join and leave the manager.
+  void AddItem(TdxBarItem* item);
+  void RemoveItem(TdxBarItem* item);
+
+  // --- Dock sites -----------------------------------------------------------------------
+  int GetDockControlCount() const { return static_cast<int>(FDockControls.size()); }
+  TdxDockControl* GetDockControl(int index) const { return FDockControls[index]; }
+  void AddDockControl(TdxDockControl* dock);
+  void RemoveDockControl(TdxDockControl* dock);
+
+  // --- Style and painter ----------------------------------------------------------------
+  TdxBarManagerStyle GetEffectiveStyle() const;
+  TdxBarItemControlPainterClass GetPainterClass() const { return FPainterClass; }
+  // The glyph size and the default button size of the current painter.
+  int GlyphSize() const { return FLargeIcons ? 32 : 16; }
+  int ButtonWidth() const { return FButtonWidth; }
+  int ButtonHeight() const { return FButtonHeight; }
+  // Takes the system's menu font (UseSystemFont) or only its height (Scaled).
+  void UpdateSystemFont();
+  // Re-reads the painter and metrics and repaints every bar.
+  void StyleChanged();
+  void RepaintAll();
+
+  // The paint lock: dock sites stop redrawing while bulk changes run and lay
+  // out once when it is lifted. Callers save the old value and restore it,
+  // so locks nest.
+  bool LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(bool value);
+
+  // Fires OnClickItem; an item's click calls it before its own handler.
+  virtual void DoClickItem(TdxBarItem* item);
+  // Whether the bar may dock with the style into the dock site (nullptr or
+  // an edge site: the manager's NotDocking decides; a placed site: its own
+  // test); the bar's NotDocking refuses first, OnDocking has the last word.
+  virtual bool DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl);
+  TdxBarCanDockingEvent OnDocking;
+  // Bars and links tell of their arrival (not while loading), their going
+  // (not while the manager goes) and their changes.
+  TdxBarEvent OnBarAdd;
+  TdxBarEvent OnBarDelete;
+  TdxBarVisibleChangeEvent OnBarVisibleChange;
+  TdxBarItemLinkEvent OnItemLinkAdd;
+  TdxBarItemLinkEvent OnItemLinkChange;
+  TdxBarItemLinkEvent OnItemLinkDelete;
+
+  // The manager of a form, or nullptr.
+  static TdxBarManager* ManagerOfForm(const TCustomForm* form);
+
+  void DefineProperties(TFiler& filer) override;
+  void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+  void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  void ImagesChanged();
+  void FontChanged();
+  void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+  std::string FIniFileName, FRegistryPath;
+  int32_t FHelpContext = 0;
+  int FButtonArrowWidth = 11, FLargeButtonArrowWidth = 13, FWaitForDockingTime = 21;
+  int FMostRecentItemsPercents = 95, FRecentItemsThreshold = 20;
+  bool FLargeIcons = false, FAutoDockColor = true, FSunkenBorder = false;
+  TColor FDockColor = clBtnFace, FImageListBkColor = clFuchsia;
+  TCustomImageList* FDisabledImages = nullptr;
+  TCustomImageList* FLargeImages = nullptr;
+  TCustomImageList* FDisabledLargeImages = nullptr;
+
+  TCustomForm* FOwnerForm = nullptr;
+  bool FRegistered = false;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  std::unique_ptr<TdxBarManagerCategories> FCategories;
+  std::vector<TdxBarItem*> FItems;
+  std::vector<TdxDockControl*> FDockControls;
+  std::unique_ptr<TdxBars> FBars;
+  std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
+  TCustomImageList* FImages = nullptr;
+  TCustomImageList* FHotImages = nullptr;
+  std::unique_ptr<TChangeLink> FImagesLink;
+  TdxBarManagerStyle FStyle = bmsEnhanced;
+  bool FUseSystemFont = true;
+  bool FAllowReset = true;
+  bool FCanCustomize = true;
+  bool FShowHint = true;
+  TdxBarDockingStyles FNotDocking;
+  TdxBarItemControlPainterClass FPainterClass = nullptr;
+  int FButtonWidth = 23;
+  int FButtonHeight = 22;
+  bool FApplyingSystemFont = false;
+  bool FLockUpdate = false;
+};
