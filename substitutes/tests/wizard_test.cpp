@@ -351,6 +351,9 @@ TEST_F(WizardConversation, DemoUnitsRunClearAndWrapped) {
   EXPECT_EQ(c.Rows("SELECT calc_bonus(emp_id) FROM employees WHERE first_name = 'Olena'"), (Rows{{"367.5"}})) << c.Error();
   // A package function with its package constant.
   EXPECT_EQ(c.Rows("SELECT payroll.net_salary(1000) FROM dual"), (Rows{{"820"}})) << c.Error();
+  // security_pkg's body is loaded wrapped.
+  EXPECT_EQ(c.Rows("SELECT security_pkg.checksum('ab'), security_pkg.checksum(NULL) FROM dual"), (Rows{{"3105", "0"}}))
+      << c.Error();
 }
 
 }  // namespace
