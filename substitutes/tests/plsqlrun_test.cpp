@@ -444,6 +444,7 @@ protected:
         "BEGIN SELECT name INTO n FROM emp WHERE id = p_id; RETURN p_prefix || n; END;",
         "CREATE OR REPLACE FUNCTION no_return (n NUMBER) RETURN NUMBER IS BEGIN NULL; END;",
         "CREATE OR REPLACE PROCEDURE deep (n NUMBER) IS BEGIN deep(n + 1); END;",
+        "CREATE OR REPLACE PROCEDURE fails IS oops EXCEPTION; BEGIN RAISE oops; END;",
         "CREATE OR REPLACE FUNCTION down (n NUMBER) RETURN NUMBER IS BEGIN RETURN down(n + 1); END;",
     };
     for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
@@ -468,6 +469,10 @@ TEST_F(StoredUnits, CallsFromBlocks) {
        {"ORA-20001: no employee 9"}},
       {"an error of a function called in SQL", "BEGIN DBMS_OUTPUT.PUT_LINE(label(7)); END;",
        {"ORA-01403: no data found\nORA-06512: at \"TEST.LABEL\", line 3\nORA-06512: at line 1"}},
+      {"a procedure's own exception is not the caller's exception of the same place",
+       "DECLARE mine EXCEPTION; BEGIN fails; EXCEPTION WHEN mine THEN DBMS_OUTPUT.PUT_LINE('mine'); "
+       "WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM); END;",
+       {"1 User-Defined Exception"}},
       {"a function that ends without RETURN", "BEGIN DBMS_OUTPUT.PUT_LINE(no_return(1)); END;",
        {"ORA-06503: PL/SQL: Function returned without value\nORA-06512: at \"TEST.NO_RETURN\", line 1\nORA-06512: at line 1"}},
   });

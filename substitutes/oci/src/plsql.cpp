@@ -213,6 +213,11 @@ private:
         SubprogramAfterName(function, nameToken);
         continue;
       }
+      // name EXCEPTION;
+      if (Peek().IsWord() && Peek(1).Is("EXCEPTION") && Peek(2).Is(";")) {
+        FPos += 3;
+        continue;
+      }
       // A variable, constant, cursor, type, exception or pragma: to ";".
       const Token& first = Peek();
       if (!first.IsWord()) Unexpected(first, "begin function pragma procedure subtype type <an identifier>");

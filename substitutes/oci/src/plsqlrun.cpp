@@ -75,15 +75,19 @@ struct Variable {
   bool IsValue() const { return !exception && cursor < 0; }
 };
 
-// RAISE of a declared exception without an ORA number of its own.
+// RAISE of a declared exception without an ORA number of its own. Slots
+// count inside one unit's code (or one package's state), so the exception
+// names that owner too: another unit's exception of the same slot is not it.
 class UserException : public OraError {
 public:
-  explicit UserException(int slot)
-      : OraError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception"), FSlot(slot) {}
+  UserException(int slot, const void* owner)
+      : OraError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception"), FSlot(slot), FOwner(owner) {}
   int Slot() const { return FSlot; }
+  const void* Owner() const { return FOwner; }
 
 private:
   int FSlot;
+  const void* FOwner;
 };
 
 struct Expression {
@@ -1790,12 +1794,12 @@ private:
         if (n.slot >= 0) {
           const Variable& v = Var(n.slot);
           if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
-          throw UserException(n.slot);
+          throw UserException(n.slot, SlotOwner(n.slot));
         }
         if (n.code) throw OraError(n.code, OraMessage(n.code, {""}));
         {
           const Caught& c = FHandling.back();
-          if (c.slot >= 0) throw UserException(c.slot);
+          if (c.slot >= 0) throw UserException(c.slot, c.owner);
           throw OraError(c.code, c.message);
         }
       case Op::Return:
@@ -1944,12 +1948,20 @@ private:
     int code = 0;
     std::string message;
     int slot = -1;
+    const void* owner = nullptr;
   };
+
+  // Who a variable's slot belongs to: this unit, or its package's state.
+  const void* SlotOwner(int slot) const {
+    return slot >= kPackageSlots ? static_cast<const void*>(FPackage) : static_cast<const void*>(this);
+  }
 
   const Handler* Match(const Node& block, const OraError& e) const {
     const auto* user = dynamic_cast<const UserException*>(&e);
     for (const Handler& h : block.handlers) {
-      if (user && std::find(h.slots.begin(), h.slots.end(), user->Slot()) != h.slots.end()) return &h;
+      if (user && user->Owner() == SlotOwner(user->Slot()) &&
+          std::find(h.slots.begin(), h.slots.end(), user->Slot()) != h.slots.end())
+        return &h;
       if (!user && std::find(h.codes.begin(), h.codes.end(), e.Code()) != h.codes.end()) return &h;
       // A break ends the program: no handler keeps a cancelled loop going.
       if (h.others && e.Code() != 1013) return &h;
@@ -2013,7 +2025,7 @@ private:
       handler = Match(n, e);
       if (!handler) throw;
       const auto* user = dynamic_cast<const UserException*>(&e);
-      caught = {e.Code(), e.Message(), user ? user->Slot() : -1};
+      caught = {e.Code(), e.Message(), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
     }
     FErrorLineSet = false;
     Stack().clear();
