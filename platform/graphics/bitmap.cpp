@@ -192,6 +192,12 @@ void TBitmap::SetSize(int width, int height) {
     }
   }
   ReplaceHandle(image);
+  // Without an image (one side 0) the bitmap still keeps the size it was
+  // given, so that setting the width and then the height gives both.
+  if (!image) {
+    FWidth = width;
+    FHeight = height;
+  }
 }
 
 HBITMAP TBitmap::Handle() {

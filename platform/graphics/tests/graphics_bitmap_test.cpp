@@ -223,6 +223,27 @@ TEST(Bitmap, ResizingKeepsPixelsAndFillsWithTheBrush) {
   EXPECT_EQ(fresh.HandleType(), bmDIB);
 }
 
+// Width and height set one after the other on an empty bitmap: the first
+// side is kept while the other is still 0.
+TEST(Bitmap, SidesSetOneAtATimeAreBothKept) {
+  TBitmap a;
+  a.SetWidth(4);
+  EXPECT_EQ(a.Width(), 4);
+  EXPECT_TRUE(a.Empty());
+  a.SetHeight(3);
+  EXPECT_EQ(a.Width(), 4);
+  EXPECT_EQ(a.Height(), 3);
+  EXPECT_FALSE(a.Empty());
+  TBitmap b;
+  b.SetHeight(5);
+  b.SetWidth(2);
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_EQ(b.Height(), 5);
+  b.SetWidth(0);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(b.Height(), 5);
+}
+
 TEST(Bitmap, FormatConversionsMapColours) {
   auto bitmap = MakeBitmap(3, 1, clWhite);
   bitmap->Canvas()->SetPixels(0, 0, 0x00C8C8C8);  // light grey
