@@ -6,9 +6,13 @@
 // library translated but SQLite refused) or memory without bound.
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ociapi.h"
@@ -82,6 +86,42 @@ std::vector<std::string> SplitScript(const std::string& script) {
   return out;
 }
 
+// A PL/SQL program may loop for ever, as it may on a real server: like a
+// client, the fuzzer breaks a statement that runs longer than a few seconds
+// (ORA-01013 is then the answer; a statement the break does not end is the
+// hang the fuzz runtime reports).
+class Watchdog {
+public:
+  Watchdog(OCIEnv* env, OCISvcCtx* svc)
+      : FThread([this, env, svc] {
+          std::unique_lock<std::mutex> lock(FMutex);
+          if (FDone.wait_for(lock, std::chrono::seconds(3), [this] { return FFinished; })) return;
+          OCIError* err = nullptr;
+          OCIHandleAlloc(env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+          while (!FFinished) {
+            lock.unlock();
+            OCIBreak(svc, err);
+            lock.lock();
+            FDone.wait_for(lock, std::chrono::milliseconds(100), [this] { return FFinished; });
+          }
+          OCIHandleFree(err, OCI_HTYPE_ERROR);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFinished = true;
+    }
+    FDone.notify_all();
+    FThread.join();
+  }
+
+private:
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  std::thread FThread;
+};
+
 // A throw-away server holding the demo schema, restored from a pristine
 // copy whenever an input may have changed it for good (DDL, blocks).
 class Server {
@@ -124,7 +164,11 @@ public:
   void Run(const std::string& sql) {
     ub2 type = 0;
     bool executed = false;
-    sword status = Execute(sql, &type, &executed);
+    sword status = OCI_SUCCESS;
+    {
+      Watchdog watchdog(FEnv, FSvc);
+      status = Execute(sql, &type, &executed);
+    }
     std::string text;
     sb4 code = status == OCI_ERROR ? LastError(text) : 0;  // before the rollback clears it
     OCITransRollback(FSvc, FErr, OCI_DEFAULT);

@@ -204,7 +204,6 @@ TEST_F(Blocks, DmlInsideABlockIsAtomic) {
 }
 
 TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
-  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE touch IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
   struct Case {
     const char* name;
     const char* block;
@@ -212,9 +211,8 @@ TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
   };
   const Case cases[] = {
       {"unknown procedure", "BEGIN nosuch(1); END;", "PLS-00201: identifier 'NOSUCH' must be declared"},
-      {"stored procedure", "BEGIN touch; END;", "PLS-00999: implementation restriction"},
-      {"declarations", "DECLARE x NUMBER; BEGIN x := 1; END;", "PLS-00999: implementation restriction"},
-      {"loops", "BEGIN FOR i IN 1..3 LOOP NULL; END LOOP; END;", "PLS-00999: implementation restriction"},
+      {"local subprograms", "DECLARE PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;", "PLS-00999: implementation restriction"},
+      {"%ROWTYPE records", "DECLARE r dept%ROWTYPE; BEGIN NULL; END;", "PLS-00999: implementation restriction"},
       {"empty block", "BEGIN END;", "PLS-00103: Encountered the symbol \"END\""},
       {"unknown table", "BEGIN SELECT x INTO :a FROM nosuch; END;", "PL/SQL: ORA-00942: table or view does not exist"},
   };

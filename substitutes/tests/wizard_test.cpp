@@ -326,4 +326,34 @@ TEST_F(WizardConversation, UnitWithErrorsIsStoredInvalidWithItsErrors) {
   EXPECT_NE(listing.find("\r          * & = - + ;"), std::string::npos) << listing;
 }
 
+// The demo schema's units run and give what their source says, the
+// wrapped ones exactly as their clear text.
+TEST_F(WizardConversation, DemoUnitsRunClearAndWrapped) {
+  using Rows = std::vector<std::vector<std::string>>;
+  Connection& c = *session;
+  EXPECT_EQ(c.Rows("SELECT format_name('olena', 'koval'), format_name(NULL, 'lys'), get_dept_name(20), "
+                   "employee_count(), employee_count(30) FROM dual"),
+            (Rows{{"KOVAL, Olena", "LYS", "Research", "5", "1"}}))
+      << c.Error();
+  ASSERT_EQ(c.Exec("DECLARE id NUMBER; BEGIN hire_employee('anna', 'lys', 40, 1000, id); fire_employee(id); END;"),
+            OCI_SUCCESS)
+      << c.Error();
+  EXPECT_EQ(c.Rows("SELECT e.status, (SELECT COUNT(*) FROM audit_log a WHERE a.event_text IN "
+                   "('Hired LYS, Anna', 'Fired ' || e.emp_id)) FROM employees e WHERE e.last_name = 'lys'"),
+            (Rows{{"F", "2"}}));
+  EXPECT_EQ(c.Exec("BEGIN fire_employee(-5); END;"), OCI_ERROR);
+  EXPECT_EQ(c.Error(), "ORA-20001: No employee -5\nORA-06512: at \"ODB.FIRE_EMPLOYEE\", line 5\nORA-06512: at line 1");
+  // calc_bonus is loaded wrapped.
+  EXPECT_EQ(c.Rows("SELECT COUNT(*) FROM employees WHERE calc_bonus(emp_id) <> CASE WHEN TRUNC(SYSDATE - hire_date) > 1825 "
+                   "THEN ROUND(salary * 0.15, 2) WHEN TRUNC(SYSDATE - hire_date) > 365 THEN ROUND(salary * 0.10, 2) ELSE 0 END"),
+            (Rows{{"0"}}))
+      << c.Error();
+  EXPECT_EQ(c.Rows("SELECT calc_bonus(emp_id) FROM employees WHERE first_name = 'Olena'"), (Rows{{"367.5"}})) << c.Error();
+  // A package function with its package constant.
+  EXPECT_EQ(c.Rows("SELECT payroll.net_salary(1000) FROM dual"), (Rows{{"820"}})) << c.Error();
+  // security_pkg's body is loaded wrapped.
+  EXPECT_EQ(c.Rows("SELECT security_pkg.checksum('ab'), security_pkg.checksum(NULL) FROM dual"), (Rows{{"3105", "0"}}))
+      << c.Error();
+}
+
 }  // namespace

@@ -124,6 +124,7 @@ const std::map<int, const char*>& OraTexts() {
       {4063, "%s has errors"},
       {6502, "PL/SQL: numeric or value error%s"},
       {6550, "line %s, column %s:\n%s"},
+      {6553, "PLS-%s: %s"},
       {8002, "sequence %s.CURRVAL is not yet defined in this session"},
       {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
       {12154, "TNS:could not resolve the connect identifier specified"},

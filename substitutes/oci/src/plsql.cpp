@@ -1,5 +1,6 @@
 // Stored PL/SQL units, their structural compiler, and anonymous blocks.
 #include "plsql.h"
+#include "plsqlrun.h"
 
 #include <sqlite3.h>
 
@@ -210,6 +211,11 @@ private:
         const Token& nameToken = Peek();
         Name();
         SubprogramAfterName(function, nameToken);
+        continue;
+      }
+      // name EXCEPTION;
+      if (Peek().IsWord() && Peek(1).Is("EXCEPTION") && Peek(2).Is(";")) {
+        FPos += 3;
         continue;
       }
       // A variable, constant, cursor, type, exception or pragma: to ";".
@@ -580,233 +586,6 @@ void RunCompileErrors(Session& s, BlockContext& context) {
   OutputText(context, "RES", result);
 }
 
-[[noreturn]] void CompileFailure(const Token& at, const std::string& text, const char* ignored = "PL/SQL: Statement ignored") {
-  std::string where = "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ":\n";
-  throw OraError(6550, "ORA-06550: " + where + text + "\nORA-06550: " + where + ignored);
-}
-
-// The token whose text starts at `offset` (or the nearest before it).
-const Token& TokenAt(const std::vector<Token>& tokens, int offset, size_t from) {
-  size_t best = from;
-  for (size_t i = from; i < tokens.size(); ++i)
-    if (tokens[i].offset <= offset) best = i;
-  return tokens[best];
-}
-
-class BlockRunner {
-public:
-  BlockRunner(Session& s, const std::vector<Token>& tokens, BlockContext& context)
-      : FSession(s), FTokens(tokens), FContext(context) {}
-
-  void Run() {
-    TokenReader r(FTokens);
-    if (r.At("DECLARE")) CompileFailure(r.Peek(), PlsMessage(999, {"DECLARE sections"}));
-    r.Expect("BEGIN", 900);
-    std::vector<std::pair<size_t, size_t>> statements;
-    while (!r.At("END")) {
-      if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", kExpectStatement}));
-      size_t start = r.pos;
-      // Compound statements hold ";" of their own: refused before splitting.
-      for (const char* word : {"IF", "FOR", "WHILE", "LOOP", "CASE", "BEGIN", "DECLARE", "<<"})
-        if (r.At(word)) CompileFailure(r.Peek(), PlsMessage(999, {std::string(word) + " statements"}));
-      int depth = 0;
-      while (!(depth == 0 && r.At(";"))) {
-        if (r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {"end-of-file", ";"}));
-        if (r.At("(")) ++depth;
-        if (r.At(")")) --depth;
-        ++r.pos;
-      }
-      if (r.pos == start) CompileFailure(r.Peek(), PlsMessage(103, {";", kExpectStatement}));
-      statements.push_back({start, r.pos});
-      ++r.pos;
-    }
-    if (statements.empty()) CompileFailure(r.Peek(), PlsMessage(103, {"END", kExpectStatement}));
-    ++r.pos;  // END
-    if (r.Peek().IsWord()) ++r.pos;
-    r.Accept(";");
-    if (!r.AtEnd()) CompileFailure(r.Peek(), PlsMessage(103, {r.Peek().text, "end-of-file"}));
-
-    // Translate everything first: a block with a compile error does nothing.
-    std::vector<Prepared> prepared;
-    bool changes = false, transactionControl = false;
-    for (const auto& [from, to] : statements) {
-      prepared.push_back(Prepare(from, to));
-      changes |= prepared.back().kind == Kind::Dml;
-      transactionControl |= prepared.back().kind == Kind::Commit || prepared.back().kind == Kind::Rollback;
-    }
-    if (changes && !transactionControl)
-      FSession.RunChange(LockWait{}, [&] { Execute(prepared); });
-    else
-      Execute(prepared);
-  }
-
-private:
-  enum class Kind { Null, Assign, SelectInto, OpenFor, Dml, Commit, Rollback };
-  struct Prepared {
-    Kind kind;
-    size_t first;
-    std::string target;
-    SqlTranslation sql;
-  };
-
-  Prepared Prepare(size_t from, size_t to) {
-    const Token& first = FTokens[from];
-    Prepared out{Kind::Null, from, {}, {}};
-    auto translate = [&](size_t a, size_t b, bool into, bool expression) {
-      try {
-        return expression ? TranslateExpression(FSession, FTokens, a, b) : TranslateSql(FSession, FTokens, a, b, into);
-      } catch (const OraError& e) {
-        const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), a) : FTokens[a];
-        if (expression && e.Code() == 904) {
-          // "NAME": invalid identifier -> identifier 'NAME' must be declared
-          std::string m = e.Message();
-          size_t q1 = m.find('"'), q2 = m.rfind('"');
-          std::string name = q1 != std::string::npos && q2 > q1 ? m.substr(q1 + 1, q2 - q1 - 1) : m;
-          CompileFailure(at, PlsMessage(201, {name}));
-        }
-        CompileFailure(at, "PL/SQL: " + e.Message(),
-                       expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
-      }
-    };
-    if (first.Is("NULL") && to == from + 1) return out;
-    if ((first.Is("COMMIT") || first.Is("ROLLBACK")) && (to == from + 1 || (to == from + 2 && FTokens[from + 1].Is("WORK")))) {
-      out.kind = first.Is("COMMIT") ? Kind::Commit : Kind::Rollback;
-      return out;
-    }
-    if (first.kind == TokenKind::Bind && from + 1 < to && FTokens[from + 1].Is(":=")) {
-      if (from + 2 == to) CompileFailure(FTokens[to], PlsMessage(103, {";", "( - + case mod new not null <an identifier>"}));
-      out.kind = Kind::Assign;
-      out.target = first.upper;
-      out.sql = translate(from + 2, to, false, true);
-      return out;
-    }
-    if (first.Is("SELECT") || first.Is("WITH")) {
-      out.kind = Kind::SelectInto;
-      out.sql = translate(from, to, true, false);
-      if (out.sql.intoBinds.empty())
-        CompileFailure(first, "PLS-00428: an INTO clause is expected in this SELECT statement");
-      if (out.sql.intoBinds.size() != out.sql.columns.size())
-        CompileFailure(first, out.sql.intoBinds.size() < out.sql.columns.size()
-                                  ? "PL/SQL: ORA-00947: not enough values"
-                                  : "PL/SQL: ORA-00913: too many values",
-                       "PL/SQL: SQL Statement ignored");
-      return out;
-    }
-    if (first.Is("OPEN") && from + 2 < to && FTokens[from + 1].kind == TokenKind::Bind && FTokens[from + 2].Is("FOR")) {
-      out.kind = Kind::OpenFor;
-      out.target = FTokens[from + 1].upper;
-      out.sql = translate(from + 3, to, false, false);
-      if (out.sql.kind != SqlKind::Query) CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
-      return out;
-    }
-    if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
-      out.kind = Kind::Dml;
-      out.sql = translate(from, to, false, false);
-      return out;
-    }
-    if (first.IsWord() && !PlsqlWords().count(first.upper)) {
-      std::string name = first.kind == TokenKind::QuotedIdentifier ? first.text : first.upper;
-      bool stored = FindObject(FSession, FSession.User(), name, "PROCEDURE") || FindObject(FSession, FSession.User(), name, "FUNCTION") ||
-                    FindObject(FSession, FSession.User(), name, "PACKAGE");
-      if (stored) CompileFailure(first, PlsMessage(999, {"calling stored program units"}));
-      CompileFailure(first, PlsMessage(201, {name}));
-    }
-    CompileFailure(first, PlsMessage(999, {first.upper + " statements"}));
-  }
-
-  void Execute(const std::vector<Prepared>& prepared) {
-    for (const Prepared& p : prepared) {
-      try {
-        ExecuteOne(p);
-      } catch (OraError& e) {
-        if (e.Code() == 6550) throw;
-        throw OraError(e.Code(), e.Message() + "\nORA-06512: at line " + std::to_string(FTokens[p.first].line), e.Offset());
-      }
-    }
-  }
-
-  SqlStatement Open(const SqlTranslation& t) {
-    SqlStatement q;
-    int rc = q.Prepare(FSession.Db(), t.sql);
-    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
-    for (size_t i = 0; i < t.params.size(); ++i) FContext.Input(t.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
-    return q;
-  }
-
-  void ExecuteOne(const Prepared& p) {
-    switch (p.kind) {
-      case Kind::Null:
-        return;
-      case Kind::Commit:
-        FSession.Commit();
-        return;
-      case Kind::Rollback:
-        FSession.Rollback();
-        return;
-      case Kind::OpenFor:
-        FContext.OpenCursor(p.target, p.sql);
-        return;
-      case Kind::Assign:
-      case Kind::SelectInto: {
-        if (p.sql.forUpdate) FSession.BeginWrite(p.sql.lockWait);
-        SqlStatement statement = Open(p.sql);
-        sqlite3_stmt* q = statement.Handle();
-        int rc = sqlite3_step(q);
-        if (rc == SQLITE_DONE) Raise(1403);
-        if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc);
-        if (p.kind == Kind::Assign) {
-          FContext.Output(p.target, CellView::OfColumn(q, 0), p.sql.columns[0].type);
-          return;
-        }
-        // Every result column: LOB columns bring their rows' rowids after the list.
-        std::vector<Value> row;
-        for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
-        rc = sqlite3_step(q);
-        if (rc == SQLITE_ROW) Raise(1422);
-        if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
-        for (size_t i = 0; i < p.sql.columns.size(); ++i) {
-          const ColumnDesc& c = p.sql.columns[i];
-          LobRow lob;
-          if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, p.sql.forUpdate};
-          FContext.Output(p.sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
-        }
-        return;
-      }
-      case Kind::Dml: {
-        StatementAction action = p.sql.kind == SqlKind::Insert   ? StatementAction::Insert
-                                 : p.sql.kind == SqlKind::Update ? StatementAction::Update
-                                                                 : StatementAction::Delete;
-        FSession.RunChange(LockWait{}, [&] {
-          SqlStatement statement = Open(p.sql);
-          sqlite3_stmt* q = statement.Handle();
-          int returned = 0;
-          while (true) {
-            int rc = sqlite3_step(q);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, p.sql.targetTable);
-            if (p.sql.returning.empty()) continue;
-            if (++returned > 1) Raise(1422);
-            for (size_t i = 0; i < p.sql.returning.size(); ++i) {
-              const ColumnDesc& c = p.sql.returning[i];
-              LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
-              FContext.Output(p.sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
-                       c.lob.table.empty() ? nullptr : &lob);
-            }
-          }
-          if (returned == 0)
-            for (size_t i = 0; i < p.sql.returning.size(); ++i)
-              FContext.Output(p.sql.returningBinds[i], CellView{}, p.sql.returning[i].type);
-        });
-        return;
-      }
-    }
-  }
-
-  Session& FSession;
-  const std::vector<Token>& FTokens;
-  BlockContext& FContext;
-};
-
 }  // namespace
 
 std::vector<CompileError> CheckUnitSource(const std::string& source, const std::string& kind) {
@@ -926,8 +705,7 @@ void RunBlock(Session& session, const std::vector<Token>& tokens, BlockContext& 
   for (const std::string& block : SessionParameterBlocks())
     if (signature == block) return RunSessionParameters(session, context);
   if (signature == CompileErrorsBlock()) return RunCompileErrors(session, context);
-  BlockRunner runner(session, tokens, context);
-  runner.Run();
+  RunPlsqlBlock(session, tokens, context);
 }
 
 }  // namespace ocisub

@@ -4,6 +4,7 @@
 // simple blocks of assignments, SELECT INTO, OPEN FOR, DML and NULL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
   virtual void Output(const std::string& name, const CellView& value, const OraType& type,
                       const LobRow* row = nullptr) = 0;
   // OPEN :name FOR query: runs the query on the statement handle bound to
-  // :name (SQLT_RSET); the query's own binds come from this block.
-  virtual void OpenCursor(const std::string& name, const SqlTranslation& query) = 0;
+  // :name (SQLT_RSET); the query's own binds come from `input` (the block's
+  // variables and binds).
+  virtual void OpenCursor(const std::string& name, const SqlTranslation& query,
+                          const std::function<Value(const std::string&)>& input) = 0;
 };
 
 struct UnitOutcome {

@@ -9,6 +9,7 @@
 #include "lexer.h"
 #include "oradate.h"
 #include "oraerror.h"
+#include "plsqlrun.h"
 #include "sqlfunctions.h"
 #include "sqlstatement.h"
 
@@ -65,6 +66,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
     FUserId = q.Int(0);
     if (sysdba && FUser != "SYS") Raise(1031);
     RegisterFunctions(FDb, this);
+    RegisterStoredFunctionCalls(FDb, this);
   } catch (...) {
     sqlite3_close(FDb);
     throw;
@@ -222,6 +224,7 @@ void Session::Reconnect() {
   sqlite3* fresh = FDatabase->Connect();
   try {
     RegisterFunctions(fresh, this);
+    RegisterStoredFunctionCalls(fresh, this);
   } catch (...) {
     sqlite3_close(fresh);
     throw;
@@ -238,7 +241,10 @@ void Session::Reconnect() {
   FCurrVal.clear();
 }
 
-void Session::Interrupt() { sqlite3_interrupt(FDb); }
+void Session::Interrupt() {
+  FBreak = true;
+  sqlite3_interrupt(FDb);
+}
 
 std::string Session::ConstraintName(const std::string& owner, const std::string& table,
                                     const std::string& columns, const char* types) {

@@ -4,6 +4,7 @@
 // of SQLite failures into ORA errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,8 @@
 struct sqlite3;
 
 namespace ocisub {
+
+struct PackageState;
 
 // How long a statement waits for another session's transaction.
 struct LockWait {
@@ -93,6 +96,26 @@ public:
   // OCIBreak: stops the running SQLite call; the call then fails with
   // ORA-01013.
   void Interrupt();
+  // Whether a break came since the last ClearBreak: PL/SQL loops that run
+  // no SQL look here.
+  bool BreakRequested() const { return FBreak; }
+  void ClearBreak() { FBreak = false; }
+
+  // DBMS_OUTPUT of this session: off until ENABLE; complete lines wait in
+  // `lines` for GET_LINE, a PUT without its NEW_LINE in `partial`.
+  struct ServerOutput {
+    bool enabled = false;
+    std::vector<std::string> lines;
+    size_t read = 0;  // lines already taken by GET_LINE
+    std::string partial;
+    size_t bytes = 0;     // what waits to be read, against the limit ENABLE set
+    size_t limit = 20000;
+  };
+  ServerOutput& Output() { return FOutput; }
+
+  // The packages this session has used, by "OWNER.NAME": their variables
+  // live as long as the session (or until the package changes).
+  std::map<std::string, std::shared_ptr<PackageState>>& Packages() { return FPackages; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
@@ -123,6 +146,9 @@ private:
   int FTransactionCount = 0;
   std::vector<std::string> FSavepoints;
   std::map<std::string, int64_t> FCurrVal;
+  std::atomic<bool> FBreak{false};
+  ServerOutput FOutput;
+  std::map<std::string, std::shared_ptr<PackageState>> FPackages;
 };
 
 }  // namespace ocisub

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "plsqlrun.h"
+
 namespace ocisub {
 
 std::vector<Expr> SqlParser::ParseArgs(Scope* scope, bool& star, bool& distinct) {
@@ -305,6 +307,17 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     }
     std::string qualifier;
     for (size_t i = 0; i + 1 < parts.size(); ++i) qualifier += (i ? "." : "") + parts[i];
+    StoredFunction stored;
+    if (parts.size() <= 3) {
+      size_t mark = FPos;
+      bool star = false, distinct = false;
+      std::vector<Expr> args = ParseArgs(scope, star, distinct);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size())) {
+        if (star || distinct) FailAt(start, 936);
+        return StoredFunctionCall(stored, args, start);
+      }
+      FPos = mark;
+    }
     FailAt(start, 904, {"\"" + qualifier + "\".\"" + name + "\""});
   }
   // Calls with words of their own between the parentheses.
@@ -317,10 +330,29 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   auto found = SqlFunctions().find(name);
   bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
   if ((star || distinct) && !aggregate) FailAt(start, 936);
-  if (found == SqlFunctions().end()) FailAt(start, 904, {"\"" + name + "\""});
+  if (found == SqlFunctions().end()) {
+    // A function of the package around the code, or a stored function of the schema.
+    StoredFunction stored;
+    if ((FBlockNames && !FBlockNames->package.empty() &&
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
+        FindStoredFunction(FSession, "", name, stored, args.size()))
+      return StoredFunctionCall(stored, args, start);
+    FailAt(start, 904, {"\"" + name + "\""});
+  }
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
   return function.build(*this, CallArgs{name, args, start, star, distinct});
+}
+
+Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start) {
+  if (args.size() < stored.minArgs || args.size() > stored.maxArgs)
+    FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"});
+  Expr e;
+  e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
+  for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+  e.sql += ")";
+  e.type = stored.result;
+  return e;
 }
 
 // CAST(value AS type)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "oranumber.h"
+#include "plsqlrun.h"
 #include "oratimestamp.h"
 #include "utf8text.h"
 
@@ -323,6 +324,10 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       ++FPos;
       e.sql = AddParam(t);
       e.isBind = true;
+      if (FBlockNames) {
+        auto declared = FBlockNames->types.find(t.upper);
+        if (declared != FBlockNames->types.end()) e.type = declared->second;
+      }
       return e;
     case TokenKind::End:
       Fail(936);
@@ -620,6 +625,29 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
           return e;
         }
     }
+  }
+  // Not a column: a variable of the PL/SQL block around the statement.
+  if (FBlockNames && parts.size() <= 2) {
+    auto variable = FBlockNames->variables.find(qualifier.empty() ? column : qualifier + "." + column);
+    if (variable != FBlockNames->variables.end()) {
+      Token bind = start;
+      bind.kind = TokenKind::Bind;
+      bind.upper = variable->second;
+      Expr e;
+      e.sql = AddParam(bind);
+      e.isBind = true;
+      auto declared = FBlockNames->types.find(variable->second);
+      if (declared != FBlockNames->types.end()) e.type = declared->second;
+      return e;
+    }
+  }
+  // A stored function called without arguments or parentheses.
+  if (parts.size() <= 2) {
+    StoredFunction stored;
+    bool found = FBlockNames && !FBlockNames->package.empty() && qualifier.empty() &&
+                 FindStoredFunction(FSession, FBlockNames->package, column, stored, 0);
+    if (!found) found = FindStoredFunction(FSession, qualifier, column, stored, 0);
+    if (found) return StoredFunctionCall(stored, {}, start);
   }
   std::string shown = qualifier.empty() ? "\"" + column + "\"" : "\"" + qualifier + "\".\"" + column + "\"";
   FailAt(start, 904, {shown});

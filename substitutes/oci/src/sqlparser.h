@@ -26,6 +26,7 @@ namespace ocisub {
 const std::set<std::string>& ReservedWords();
 
 struct FromItem;
+struct StoredFunction;
 
 // A parsed expression: its SQLite text and the Oracle type it has.
 struct Expr {
@@ -96,6 +97,8 @@ public:
   std::string Condition(const std::vector<ColumnDesc>& columns);
   SqlTranslation Expression();
   void SetLobLocators(bool on) { FLobLocators = on; }
+  // The variables of the PL/SQL block around the statement.
+  void SetBlockNames(const BlockNames* names) { FBlockNames = names; }
 
   // ---- the token cursor ----
   const Token& Peek(size_t k = 0) const { return FPos + k < FEnd ? FTokens[FPos + k] : FEndToken; }
@@ -161,6 +164,8 @@ public:
   Expr ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start);
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct);
   Expr ParseTrim(Scope* scope);
+  // ora_plsql_call of a stored function (plsqlrun.h).
+  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start);
   Expr ParseCast(Scope* scope);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);
@@ -200,6 +205,7 @@ private:
   int FDepth = 0;
   bool FForUpdate = false;
   bool FLobLocators = true;
+  const BlockNames* FBlockNames = nullptr;
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };

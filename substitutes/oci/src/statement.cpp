@@ -206,13 +206,14 @@ public:
     if (rc == 1406) Raise(6502, {": character string buffer too small"});
     if (rc == 1405) Raise(1405);
   }
-  void OpenCursor(const std::string& name, const SqlTranslation& query) override {
+  void OpenCursor(const std::string& name, const SqlTranslation& query,
+                  const std::function<Value(const std::string&)>& input) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
     if (b->dty != SQLT_RSET || !b->value) Raise(932, {"REF CURSOR", "CHAR"});
     StmtHandle* target = CheckHandle<StmtHandle>(*static_cast<void**>(b->value), OCI_HTYPE_STMT);
     if (!target) Raise(1084);
-    OpenQuery(*target, FSession, query, [&](size_t, const std::string& param) { return Input(param); });
+    OpenQuery(*target, FSession, query, [&](size_t, const std::string& param) { return input(param); });
     target->prepared = true;
     target->stmtType = OCI_STMT_SELECT;
     target->svc = FStmt.svc;

@@ -6,14 +6,17 @@
 namespace ocisub {
 
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto, bool lobLocators) {
+                            bool allowInto, bool lobLocators, const BlockNames* names) {
   SqlParser parser(session, tokens, begin, end);
+  parser.SetBlockNames(names);
   parser.SetLobLocators(lobLocators);
   return parser.Statement(allowInto);
 }
 
-SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end) {
+SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
+                                   const BlockNames* names) {
   SqlParser parser(session, tokens, begin, end);
+  parser.SetBlockNames(names);
   return parser.Expression();
 }
 

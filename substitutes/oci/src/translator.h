@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,26 @@ struct SqlTranslation {
   std::vector<std::string> returningBinds;
 };
 
+// What a PL/SQL block gives the SQL inside it: its variables as binds with
+// their declared types. A name that no column of the statement has may
+// name a variable (or record.field).
+struct BlockNames {
+  std::map<std::string, std::string> variables;  // name -> bind name
+  std::map<std::string, OraType> types;          // bind name -> type
+  std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
+};
+
 // Translates the query or DML statement in tokens [begin, end). `allowInto`
 // accepts SELECT ... INTO bind targets (statements inside PL/SQL blocks).
 // With `lobLocators` a query's LOB columns of stored tables bring their
 // rows' rowids as hidden result columns after the select list.
 // Raises the ORA error Oracle gives for the text, with its offset.
 SqlTranslation TranslateSql(Session& session, const std::vector<Token>& tokens, size_t begin, size_t end,
-                            bool allowInto = false, bool lobLocators = true);
+                            bool allowInto = false, bool lobLocators = true, const BlockNames* names = nullptr);
 
 // "SELECT <expression>" for the expression in tokens [begin, end).
 SqlTranslation TranslateExpression(Session& session, const std::vector<Token>& tokens, size_t begin,
-                                   size_t end);
+                                   size_t end, const BlockNames* names = nullptr);
 
 // A condition over the columns of one table, named without qualifier
 // (CHECK constraints). Binds raise ORA-01027.

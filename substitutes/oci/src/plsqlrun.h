@@ -1,0 +1,48 @@
+// The PL/SQL interpreter of anonymous blocks: declarations of scalar
+// variables, constants and exceptions; assignments, IF, loops, EXIT, NULL;
+// SELECT INTO, DML with SQL%ROWCOUNT, OPEN :cursor FOR, COMMIT and ROLLBACK;
+// exception handlers, RAISE and RAISE_APPLICATION_ERROR; DBMS_OUTPUT.
+// Expressions are the SQL expressions of the translator, with the block's
+// variables handed to SQLite as parameters.
+#pragma once
+
+struct sqlite3;
+
+#include <string>
+#include <vector>
+
+#include "oratype.h"
+
+#include "lexer.h"
+#include "plsql.h"
+
+namespace ocisub {
+
+class Session;
+
+// Compiles the whole block first (a compile error, ORA-06550, runs
+// nothing), then runs it. An unhandled error leaves with the ORA-06512
+// line of the statement that raised it, and undoes the block's changes
+// since its last COMMIT.
+void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context);
+
+// A stored function as SQL sees it: its result type and how many
+// arguments it takes (the last ones may have defaults).
+struct StoredFunction {
+  std::string owner;
+  std::string name;
+  OraType result;
+  size_t minArgs = 0;
+  size_t maxArgs = 0;
+};
+// Whether `name` (of `schema` or of the package `schema` names, or of the
+// session's user when empty) is a stored function; of a package's
+// overloads the first that takes `argCount` arguments.
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
+                        size_t argCount = 0);
+
+// ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
+// the stored function (the translation of a stored function's call).
+void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
+
+}  // namespace ocisub

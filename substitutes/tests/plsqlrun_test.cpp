@@ -1,0 +1,616 @@
+// PL/SQL programs run by the library: each program's DBMS_OUTPUT lines or
+// its error, declarations, control flow, SQL inside blocks, exceptions,
+// binds, compile errors that run nothing, and a break ending an endless loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ocitest.h"
+
+namespace {
+
+class Programs : public OciTest {
+protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER(4) PRIMARY KEY, name VARCHAR2(20), sal NUMBER(7,2))"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (1, 'Ada', 1000)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (2, 'Bo', 1500)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (3, 'Cy', 2000)"), OCI_SUCCESS);
+    ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
+  }
+
+  // The lines a program put with DBMS_OUTPUT, read back with GET_LINE.
+  std::vector<std::string> Lines() {
+    const OciApi& oci = Oci();
+    OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINE(:line, :status); END;");
+    char line[512] = {};
+    sb2 indicator = 0;
+    int32_t status = 0;
+    OCIBind* b1 = nullptr;
+    OCIBind* b2 = nullptr;
+    oci.BindByPos(stmt, &b1, db->err, 1, line, sizeof line, SQLT_STR, &indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    oci.BindByPos(stmt, &b2, db->err, 2, &status, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    std::vector<std::string> lines;
+    while (true) {
+      EXPECT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+      if (status != 0 || lines.size() > 1000) break;
+      lines.push_back(indicator == -1 ? "<null>" : line);
+    }
+    return lines;
+  }
+
+  // Runs a program with output on; its lines, or its error text.
+  std::vector<std::string> Run(const std::string& program) {
+    EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(100000); END;"), OCI_SUCCESS) << db->Error();
+    if (db->Exec(program) != OCI_SUCCESS) {
+      std::string error = db->Error();
+      std::vector<std::string> out = Lines();
+      out.push_back(error);
+      return out;
+    }
+    return Lines();
+  }
+
+  using Lines_ = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* program;
+    Lines_ expected;
+  };
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(Run(c.program), c.expected);
+    }
+  }
+};
+
+TEST_F(Programs, DeclarationsAndControlFlow) {
+  RunCases({
+      {"variables, constants and expressions",
+       "DECLARE n NUMBER := 6; c CONSTANT VARCHAR2(10) := 'n='; d DATE := DATE '2024-02-29'; s VARCHAR2(20);\n"
+       "BEGIN n := n * 7; s := c || n; DBMS_OUTPUT.PUT_LINE(s); DBMS_OUTPUT.PUT_LINE(TO_CHAR(d + 1, 'YYYY-MM-DD'));\n"
+       "DBMS_OUTPUT.PUT_LINE(UPPER('ab') || LENGTH(s)); END;",
+       {"n=42", "2024-03-01", "AB4"}},
+      {"a variable starts NULL and defaults",
+       "DECLARE a NUMBER; b NUMBER DEFAULT 5; BEGIN DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(a), 'null') || ',' || b); END;",
+       {"null,5"}},
+      {"IF, ELSIF and ELSE, NULL conditions fall through",
+       "DECLARE v NUMBER; BEGIN\n"
+       "  IF v > 1 THEN DBMS_OUTPUT.PUT_LINE('big'); ELSIF v IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); "
+       "ELSE DBMS_OUTPUT.PUT_LINE('small'); END IF;\n"
+       "  v := 0; IF v > 1 THEN DBMS_OUTPUT.PUT_LINE('big'); ELSIF v = 1 THEN NULL; ELSE DBMS_OUTPUT.PUT_LINE('small'); END IF;\n"
+       "  IF NOT (v > 1) THEN DBMS_OUTPUT.PUT_LINE('not big'); END IF; END;",
+       {"null", "small", "not big"}},
+      {"BOOLEAN variables",
+       "DECLARE f BOOLEAN := FALSE; t BOOLEAN; BEGIN t := NOT f; IF t AND NOT f THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF;\n"
+       "t := NULL; IF t OR f THEN NULL; ELSE DBMS_OUTPUT.PUT_LINE('unknown'); END IF; END;",
+       {"yes", "unknown"}},
+      {"LOOP with EXIT WHEN, WHILE and numeric FOR loops",
+       "DECLARE i PLS_INTEGER := 0; s VARCHAR2(100); BEGIN\n"
+       "  LOOP i := i + 1; EXIT WHEN i >= 3; END LOOP; DBMS_OUTPUT.PUT_LINE('loop ' || i);\n"
+       "  WHILE i < 6 LOOP i := i + 2; END LOOP; DBMS_OUTPUT.PUT_LINE('while ' || i);\n"
+       "  FOR k IN 1..4 LOOP s := s || k; END LOOP; DBMS_OUTPUT.PUT_LINE(s); s := NULL;\n"
+       "  FOR k IN REVERSE 1..3 LOOP s := s || k; END LOOP; DBMS_OUTPUT.PUT_LINE(s);\n"
+       "  FOR k IN 5..4 LOOP DBMS_OUTPUT.PUT_LINE('never'); END LOOP; END;",
+       {"loop 3", "while 7", "1234", "321"}},
+      {"EXIT of an outer loop by its label, the FOR index hides a variable",
+       "DECLARE k NUMBER := 99; BEGIN\n"
+       "  <<outer>> FOR i IN 1..3 LOOP FOR k IN 1..3 LOOP EXIT outer WHEN i * k = 4; DBMS_OUTPUT.PUT(i * k || ' '); "
+       "END LOOP; END LOOP outer;\n"
+       "  DBMS_OUTPUT.NEW_LINE; DBMS_OUTPUT.PUT_LINE(k); END;",
+       {"1 2 3 2 ", "99"}},
+      {"nested blocks see the outer names and hide them",
+       "DECLARE x NUMBER := 1; BEGIN DECLARE x NUMBER := 2; y NUMBER := x * 10; BEGIN DBMS_OUTPUT.PUT_LINE(x || y); END;\n"
+       "DBMS_OUTPUT.PUT_LINE(x); END;",
+       {"220", "1"}},
+      {"a CASE expression and a %TYPE of a column and of a variable",
+       "DECLARE n emp.name%TYPE := 'Zed'; m n%TYPE; BEGIN m := CASE WHEN LENGTH(n) = 3 THEN 'three' ELSE 'other' END;\n"
+       "DBMS_OUTPUT.PUT_LINE(m); END;",
+       {"three"}},
+      {"CASE statements with and without a selector",
+       "DECLARE g VARCHAR2(1) := 'B'; BEGIN\n"
+       "  CASE g WHEN 'A' THEN DBMS_OUTPUT.PUT_LINE('top'); WHEN 'B' THEN DBMS_OUTPUT.PUT_LINE('good'); "
+       "ELSE DBMS_OUTPUT.PUT_LINE('other'); END CASE;\n"
+       "  CASE WHEN g > 'A' AND g < 'C' THEN DBMS_OUTPUT.PUT_LINE('between'); END CASE;\n"
+       "  CASE g WHEN 'Z' THEN NULL; END CASE; END;",
+       {"good", "between", "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 4"}},
+      {"PUT without NEW_LINE stays back until the line ends",
+       "BEGIN DBMS_OUTPUT.PUT('a'); DBMS_OUTPUT.PUT('b'); DBMS_OUTPUT.PUT_LINE('c'); DBMS_OUTPUT.PUT('d'); END;", {"abc"}},
+  });
+}
+
+TEST_F(Programs, SqlInsideBlocks) {
+  RunCases({
+      {"SELECT INTO variables",
+       "DECLARE n VARCHAR2(20); s NUMBER; BEGIN SELECT name, sal INTO n, s FROM emp WHERE id = 2;\n"
+       "DBMS_OUTPUT.PUT_LINE(n || ' ' || s || ' ' || SQL%ROWCOUNT); END;",
+       {"Bo 1500 1"}},
+      {"a variable in a WHERE clause and in a loop",
+       "DECLARE n VARCHAR2(20); BEGIN FOR i IN 1..3 LOOP SELECT name INTO n FROM emp WHERE id = i; "
+       "DBMS_OUTPUT.PUT_LINE(i || ':' || n); END LOOP; END;",
+       {"1:Ada", "2:Bo", "3:Cy"}},
+      {"DML and SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND",
+       "DECLARE pct NUMBER := 10; BEGIN UPDATE emp SET sal = sal * (1 + pct / 100) WHERE sal > 1200;\n"
+       "DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); DELETE FROM emp WHERE id = 99;\n"
+       "IF SQL%NOTFOUND AND NOT SQL%FOUND THEN DBMS_OUTPUT.PUT_LINE('none ' || SQL%ROWCOUNT); END IF; ROLLBACK; END;",
+       {"2", "none 0"}},
+      {"a column hides a variable of its name inside SQL",
+       "DECLARE name VARCHAR2(20) := 'x'; sal NUMBER := 5; BEGIN SELECT name INTO name FROM emp WHERE sal = 1500;\n"
+       "DBMS_OUTPUT.PUT_LINE(name); SELECT COUNT(*) INTO sal FROM emp WHERE sal > 1200; DBMS_OUTPUT.PUT_LINE(sal); END;",
+       {"Bo", "2"}},
+      {"INSERT with variables and RETURNING INTO a variable",
+       "DECLARE v NUMBER := 4; r VARCHAR2(20); BEGIN INSERT INTO emp VALUES (v, 'Di' || v, 10) RETURNING name INTO r;\n"
+       "DBMS_OUTPUT.PUT_LINE(r); ROLLBACK; END;",
+       {"Di4"}},
+  });
+}
+
+TEST_F(Programs, Exceptions) {
+  RunCases({
+      {"NO_DATA_FOUND and TOO_MANY_ROWS handled",
+       "DECLARE n VARCHAR2(20); BEGIN\n"
+       "  BEGIN SELECT name INTO n FROM emp WHERE id = 9; EXCEPTION WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE('none'); END;\n"
+       "  BEGIN SELECT name INTO n FROM emp; EXCEPTION WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN "
+       "DBMS_OUTPUT.PUT_LINE('many ' || SQLCODE); END; END;",
+       {"none", "many -1422"}},
+      {"SQLCODE and SQLERRM in WHEN OTHERS; no error outside a handler",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(SQLCODE); RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN "
+       "DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM); END;",
+       {"0", "100 ORA-01403: no data found"}},
+      {"a user-declared exception raised and handled",
+       "DECLARE e_low EXCEPTION; s NUMBER := 5; BEGIN IF s < 10 THEN RAISE e_low; END IF; DBMS_OUTPUT.PUT_LINE('not here');\n"
+       "EXCEPTION WHEN e_low THEN DBMS_OUTPUT.PUT_LINE('low ' || SQLCODE || ' ' || SQLERRM); END;",
+       {"low 1 User-Defined Exception"}},
+      {"RAISE_APPLICATION_ERROR caught by OTHERS",
+       "BEGIN RAISE_APPLICATION_ERROR(-20042, 'bad value ' || 7); EXCEPTION WHEN OTHERS THEN "
+       "DBMS_OUTPUT.PUT_LINE(SQLCODE); DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"-20042", "ORA-20042: bad value 7"}},
+      {"PRAGMA EXCEPTION_INIT names an ORA error",
+       "DECLARE dup EXCEPTION; PRAGMA EXCEPTION_INIT(dup, -1); BEGIN INSERT INTO emp VALUES (1, 'X', 1);\n"
+       "EXCEPTION WHEN dup THEN DBMS_OUTPUT.PUT_LINE('dup ' || SQLCODE); END;",
+       {"dup -1"}},
+      {"an inner handler lets the outer block go on; the statements after the error are skipped",
+       "BEGIN BEGIN DBMS_OUTPUT.PUT_LINE('a'); RAISE ZERO_DIVIDE; DBMS_OUTPUT.PUT_LINE('b'); "
+       "EXCEPTION WHEN ZERO_DIVIDE THEN DBMS_OUTPUT.PUT_LINE('c'); END; DBMS_OUTPUT.PUT_LINE('d'); END;",
+       {"a", "c", "d"}},
+      {"RAISE in a handler passes the error on",
+       "BEGIN BEGIN RAISE VALUE_ERROR; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('inner'); RAISE; END;\n"
+       "EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('outer ' || SQLCODE); END;",
+       {"inner", "outer -6502"}},
+      {"a text too long for its variable",
+       "DECLARE s VARCHAR2(3); BEGIN s := 'abcd'; EXCEPTION WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small"}},
+      {"unhandled: the error with the line that raised it",
+       "DECLARE n NUMBER;\nBEGIN\n  DBMS_OUTPUT.PUT_LINE('before');\n  SELECT id INTO n FROM emp WHERE id < 0;\nEND;",
+       {"before", "ORA-01403: no data found\nORA-06512: at line 4"}},
+      {"unhandled RAISE_APPLICATION_ERROR",
+       "BEGIN\n  IF 1 = 1 THEN\n    RAISE_APPLICATION_ERROR(-20001, 'stop');\n  END IF;\nEND;",
+       {"ORA-20001: stop\nORA-06512: at line 3"}},
+      {"unhandled user-defined exception",
+       "DECLARE oops EXCEPTION; BEGIN RAISE oops; END;",
+       {"ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1"}},
+      {"an error number out of range",
+       "BEGIN RAISE_APPLICATION_ERROR(-1, 'x'); END;",
+       {"ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1"}},
+      {"an error in a handler is not caught by the same block",
+       "BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN NO_DATA_FOUND THEN RAISE TOO_MANY_ROWS; WHEN TOO_MANY_ROWS THEN "
+       "DBMS_OUTPUT.PUT_LINE('no'); END;",
+       {"ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(Programs, Cursors) {
+  RunCases({
+      {"OPEN, FETCH until NOTFOUND, CLOSE and the attributes",
+       "DECLARE CURSOR c IS SELECT name, sal FROM emp ORDER BY id; n VARCHAR2(20); s NUMBER; BEGIN\n"
+       "  IF NOT c%ISOPEN THEN OPEN c; END IF;\n"
+       "  LOOP FETCH c INTO n, s; EXIT WHEN c%NOTFOUND; DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT || ' ' || n || ' ' || s); END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT); CLOSE c; IF NOT c%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"1 Ada 1000", "2 Bo 1500", "3 Cy 2000", "3", "closed"}},
+      {"a cursor with parameters, opened twice",
+       "DECLARE CURSOR c (p_min NUMBER, p_max NUMBER DEFAULT 9999) IS SELECT name FROM emp WHERE sal BETWEEN p_min AND p_max "
+       "ORDER BY id;\n n VARCHAR2(20); BEGIN\n"
+       "  OPEN c(1200); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n); CLOSE c;\n"
+       "  OPEN c(0, 1100); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n); FETCH c INTO n; "
+       "IF c%NOTFOUND THEN DBMS_OUTPUT.PUT_LINE('end'); END IF; CLOSE c; END;",
+       {"Bo", "Ada", "end"}},
+      {"cursor FOR loops over a declared cursor and over a query",
+       "DECLARE CURSOR c (p_id NUMBER) IS SELECT id, name FROM emp WHERE id >= p_id ORDER BY id; total NUMBER := 0; BEGIN\n"
+       "  FOR r IN c(2) LOOP DBMS_OUTPUT.PUT_LINE(r.id || r.name); END LOOP;\n"
+       "  FOR r IN (SELECT sal FROM emp) LOOP total := total + r.sal; END LOOP; DBMS_OUTPUT.PUT_LINE(total);\n"
+       "  FOR r IN c(1) LOOP EXIT WHEN r.id = 2; DBMS_OUTPUT.PUT_LINE(r.name); END LOOP;\n"
+       "  IF NOT c%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"2Bo", "3Cy", "4500", "Ada", "closed"}},
+      {"a record field in a query inside the loop",
+       "BEGIN FOR r IN (SELECT id FROM emp WHERE id < 3 ORDER BY id) LOOP UPDATE emp SET sal = sal + r.id WHERE id = r.id; "
+       "END LOOP;\n FOR r IN (SELECT sal FROM emp ORDER BY id) LOOP DBMS_OUTPUT.PUT_LINE(r.sal); END LOOP; ROLLBACK; END;",
+       {"1001", "1502", "2000"}},
+      {"errors: fetch from a closed cursor, open twice",
+       "DECLARE CURSOR c IS SELECT id FROM emp; n NUMBER; BEGIN\n"
+       "  BEGIN FETCH c INTO n; EXCEPTION WHEN INVALID_CURSOR THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;\n"
+       "  OPEN c; OPEN c; END;",
+       {"ORA-01001: invalid cursor", "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 3"}},
+  });
+}
+
+TEST_F(Programs, SavepointsInsideABlock) {
+  ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; SAVEPOINT one; DELETE FROM emp WHERE id = 2; "
+                     "ROLLBACK TO SAVEPOINT one; COMMIT; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id FROM emp ORDER BY id"), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
+  EXPECT_EQ(db->Exec("BEGIN ROLLBACK TO nosuch; END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 1086) << db->Error();
+}
+
+TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {
+  EXPECT_EQ(db->Exec("BEGIN UPDATE emp SET sal = 0; DELETE FROM emp WHERE id = 1; RAISE_APPLICATION_ERROR(-20000, 'x'); END;"),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 20000);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*), SUM(sal) FROM emp"), (std::vector<std::vector<std::string>>{{"3", "4500"}}));
+  // A handled error keeps what the block did.
+  ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; RAISE NO_DATA_FOUND; EXCEPTION WHEN OTHERS THEN NULL; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(Programs, CompileErrorsRunNothing) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"undeclared variable", "BEGIN DELETE FROM emp; x := 1; END;", "PLS-00201: identifier 'X' must be declared"},
+      {"undeclared name in an expression", "DECLARE a NUMBER; BEGIN DELETE FROM emp; a := b + 1; END;",
+       "PLS-00201: identifier 'B' must be declared"},
+      {"assignment to a constant", "DECLARE c CONSTANT NUMBER := 1; BEGIN DELETE FROM emp; c := 2; END;",
+       "PLS-00363: expression 'C' cannot be used as an assignment target"},
+      {"a constant without a value", "DECLARE c CONSTANT NUMBER; BEGIN NULL; END;", "PLS-00322"},
+      {"EXIT outside a loop", "BEGIN DELETE FROM emp; EXIT; END;", "PLS-00376"},
+      {"END IF missing", "BEGIN IF 1 = 1 THEN DELETE FROM emp; END; END;", "PLS-00103"},
+      {"unknown exception", "BEGIN NULL; EXCEPTION WHEN no_such THEN NULL; END;", "PLS-00201: identifier 'NO_SUCH'"},
+      {"RAISE outside a handler", "BEGIN RAISE; END;", "PLS-00367"},
+      {"wrong argument count", "BEGIN DBMS_OUTPUT.PUT_LINE('a', 'b'); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+      {"a VARCHAR2 without its length", "DECLARE s VARCHAR2; BEGIN NULL; END;", "PLS-00215"},
+      {"an unknown table", "DECLARE n NUMBER; BEGIN SELECT x INTO n FROM nosuch; END;",
+       "PL/SQL: ORA-00942: table or view does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+
+  // Nesting beyond the compiler's depth is an error, not a crash.
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "BEGIN ";
+  deep += "NULL; ";
+  for (int i = 0; i < 3000; ++i) deep += "END; ";
+  EXPECT_EQ(db->Exec(deep), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+}
+
+TEST_F(Programs, BindsInOutAndInOutBesideVariables) {
+  const OciApi& oci = Oci();
+  OCIStmt* stmt = db->Prepare(
+      "DECLARE t NUMBER := :start; BEGIN FOR i IN 1..:n LOOP t := t + i; END LOOP; :total := t; "
+      ":name := :name || '#' || t; SELECT name INTO :first FROM emp WHERE id = :n - 2; END;");
+  int32_t start = 100, n = 3, total = 0;
+  char name[32] = "run", first[21] = {};
+  OCIBind* b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":start"), 6, &start, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":n"), 2, &n, 4, SQLT_INT, nullptr, nullptr, nullptr,
+                 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":total"), 6, &total, 4, SQLT_INT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":name"), 5, name, sizeof name, SQLT_STR, nullptr,
+                 nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":first"), 6, first, sizeof first, SQLT_STR, nullptr,
+                 nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(total, 106);
+  EXPECT_STREQ(name, "run#106");
+  EXPECT_STREQ(first, "Ada");
+}
+
+TEST_F(Programs, TypedVariablesBetweenBinds) {
+  const OciApi& oci = Oci();
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* in;
+    const char* out;  // or the error's start
+  };
+  const Case cases[] = {
+      {"number rounded to its scale", "NUMBER(5,2)", "3.14159", "3.14|x3.14"},
+      {"integer type", "PLS_INTEGER", "41.6", "42|x42"},
+      {"date in the session format", "DATE", "29-FEB-24", "29-FEB-24|x29-FEB-24"},
+      {"text", "VARCHAR2(3)", "abc", "abc|xabc"},
+      {"fixed text padded", "CHAR(4)", "ab", "ab  |xab  "},
+      {"raw", "RAW(4)", "C0FFEE", "C0FFEE|xC0FFEE"},
+      {"text too long", "VARCHAR2(2)", "abc", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+      {"not a number", "NUMBER", "x1", "ORA-01722"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIStmt* stmt = db->Prepare(std::string("DECLARE v ") + c.type + " := :inp; BEGIN :outp := v; :io := :io || v; END;");
+    char in[32] = {}, out[32] = {}, io[32] = "x";
+    std::strcpy(in, c.in);
+    char* buffers[] = {in, out, io};
+    for (ub4 i = 0; i < 3; ++i) {
+      OCIBind* b = nullptr;
+      oci.BindByPos(stmt, &b, db->err, i + 1, buffers[i], 32, SQLT_STR, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+    }
+    sword status = oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+    std::string got = status == OCI_SUCCESS ? std::string(out) + "|" + io : db->Error();
+    EXPECT_EQ(got.rfind(c.out, 0), 0u) << got;
+  }
+  // Native numbers in and out.
+  OCIStmt* stmt = db->Prepare("DECLARE d NUMBER := :d; BEGIN :half := d / 2; :d := d * 3; END;");
+  double d = 5, half = 0;
+  OCIBind* b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":d"), 2, &d, 8, SQLT_FLT, nullptr, nullptr, nullptr, 0,
+                 nullptr, OCI_DEFAULT);
+  b = nullptr;
+  oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":half"), 5, &half, 8, SQLT_FLT, nullptr, nullptr,
+                 nullptr, 0, nullptr, OCI_DEFAULT);
+  ASSERT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(half, 2.5);
+  EXPECT_EQ(d, 15);
+}
+
+TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE('lost'); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  EXPECT_EQ(Run("BEGIN DBMS_OUTPUT.PUT_LINE(NULL); DBMS_OUTPUT.PUT_LINE('x'); END;"),
+            (std::vector<std::string>{"<null>", "x"}));
+  // A second session has its own buffer.
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.Exec("BEGIN DBMS_OUTPUT.ENABLE; DBMS_OUTPUT.PUT_LINE('other'); END;"), OCI_SUCCESS) << other.Error();
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.DISABLE; DBMS_OUTPUT.PUT_LINE('off'); END;"), OCI_SUCCESS);
+  EXPECT_EQ(Lines(), std::vector<std::string>{});
+  // The buffer has a limit: a program that writes without end fails
+  // instead of taking memory without end.
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(2000); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 100, 'x')); END LOOP; END;"), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1");
+  EXPECT_EQ(Lines().size(), 20u);
+}
+
+TEST_F(Programs, BreakEndsAnEndlessLoop) {
+  const OciApi& oci = Oci();
+  for (const char* program : {"BEGIN LOOP NULL; END LOOP; END;",
+                              "DECLARE i NUMBER := 0; BEGIN WHILE TRUE LOOP BEGIN i := i + 1; "
+                              "EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END;"}) {
+    SCOPED_TRACE(program);
+    OCIStmt* stmt = db->Prepare(program);
+    sword status = OCI_SUCCESS;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      status = oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+      done = true;
+    });
+    OCIError* err = nullptr;
+    oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);
+    }
+    worker.join();
+    oci.HandleFree(err, OCI_HTYPE_ERROR);
+    EXPECT_EQ(status, OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 1013) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class StoredUnits : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    const char* units[] = {
+        "CREATE OR REPLACE PROCEDURE raise_sal (p_id IN NUMBER, p_pct IN NUMBER DEFAULT 10, p_new OUT NUMBER) IS\n"
+        "BEGIN\n"
+        "  UPDATE emp SET sal = sal * (1 + p_pct / 100) WHERE id = p_id RETURNING sal INTO p_new;\n"
+        "  IF SQL%ROWCOUNT = 0 THEN RAISE_APPLICATION_ERROR(-20001, 'no employee ' || p_id); END IF;\n"
+        "END raise_sal;",
+        "CREATE OR REPLACE PROCEDURE swap (a IN OUT VARCHAR2, b IN OUT VARCHAR2) IS t VARCHAR2(100);\n"
+        "BEGIN t := a; a := b; b := t; END;",
+        "CREATE OR REPLACE FUNCTION fact (n NUMBER) RETURN NUMBER IS\n"
+        "BEGIN IF n <= 1 THEN RETURN 1; END IF; RETURN n * fact(n - 1); END;",
+        "CREATE OR REPLACE FUNCTION label (p_id NUMBER, p_prefix VARCHAR2 DEFAULT '#') RETURN VARCHAR2 IS\n"
+        "  n emp.name%TYPE;\n"
+        "BEGIN SELECT name INTO n FROM emp WHERE id = p_id; RETURN p_prefix || n; END;",
+        "CREATE OR REPLACE FUNCTION no_return (n NUMBER) RETURN NUMBER IS BEGIN NULL; END;",
+        "CREATE OR REPLACE PROCEDURE deep (n NUMBER) IS BEGIN deep(n + 1); END;",
+        "CREATE OR REPLACE PROCEDURE fails IS oops EXCEPTION; BEGIN RAISE oops; END;",
+        "CREATE OR REPLACE FUNCTION down (n NUMBER) RETURN NUMBER IS BEGIN RETURN down(n + 1); END;",
+    };
+    for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  }
+};
+
+TEST_F(StoredUnits, CallsFromBlocks) {
+  RunCases({
+      {"positional, default and named arguments with an OUT parameter",
+       "DECLARE s NUMBER; BEGIN raise_sal(1, p_new => s); DBMS_OUTPUT.PUT_LINE(s);\n"
+       "raise_sal(p_pct => 50, p_id => 2, p_new => s); DBMS_OUTPUT.PUT_LINE(s); ROLLBACK; END;",
+       {"1100", "2250"}},
+      {"IN OUT parameters", "DECLARE x VARCHAR2(10) := 'a'; y VARCHAR2(10) := 'b'; BEGIN swap(x, y); DBMS_OUTPUT.PUT_LINE(x || y); END;",
+       {"ba"}},
+      {"functions in expressions, recursion and defaults",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(fact(5)); DBMS_OUTPUT.PUT_LINE(label(2)); DBMS_OUTPUT.PUT_LINE(label(3, '*')); END;",
+       {"120", "#Bo", "*Cy"}},
+      {"an error inside a procedure with its stack",
+       "DECLARE s NUMBER;\nBEGIN\n  raise_sal(9, 1, s);\nEND;",
+       {"ORA-20001: no employee 9\nORA-06512: at \"TEST.RAISE_SAL\", line 4\nORA-06512: at line 3"}},
+      {"the caller handles the error", "DECLARE s NUMBER; BEGIN raise_sal(9, 1, s); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20001: no employee 9"}},
+      {"an error of a function called in SQL", "BEGIN DBMS_OUTPUT.PUT_LINE(label(7)); END;",
+       {"ORA-01403: no data found\nORA-06512: at \"TEST.LABEL\", line 3\nORA-06512: at line 1"}},
+      {"a procedure's own exception is not the caller's exception of the same place",
+       "DECLARE mine EXCEPTION; BEGIN fails; EXCEPTION WHEN mine THEN DBMS_OUTPUT.PUT_LINE('mine'); "
+       "WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM); END;",
+       {"1 User-Defined Exception"}},
+      {"a function that ends without RETURN", "BEGIN DBMS_OUTPUT.PUT_LINE(no_return(1)); END;",
+       {"ORA-06503: PL/SQL: Function returned without value\nORA-06512: at \"TEST.NO_RETURN\", line 1\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"too few arguments", "BEGIN swap('a'); END;", "PLS-00306: wrong number or types of arguments in call to 'SWAP'"},
+      {"an unknown parameter name", "DECLARE s NUMBER; BEGIN raise_sal(1, p_nope => 2, p_new => s); END;", "PLS-00306"},
+      {"a function called as a procedure", "BEGIN fact(3); END;", "PLS-00221: 'FACT' is not a procedure or is undefined"},
+      {"a literal for an OUT parameter", "DECLARE a VARCHAR2(5); BEGIN swap(a, 'x'); END;", "PLS-00363"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  // Recursion without end stops with an error, and the session goes on.
+  for (const char* program : {"BEGIN deep(1); END;", "BEGIN DBMS_OUTPUT.PUT_LINE(down(1)); END;"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(db->Exec(program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+  }
+}
+
+TEST_F(StoredUnits, FunctionsInSql) {
+  EXPECT_EQ(db->Rows("SELECT id, label(id), fact(id) FROM emp WHERE fact(id) = 6"),
+            (std::vector<std::vector<std::string>>{{"3", "#Cy", "6"}}))
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT down(1) FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT label(1, 'Dr ') FROM dual"), (std::vector<std::vector<std::string>>{{"Dr Ada"}}));
+  EXPECT_EQ(db->Rows("SELECT fact(1, 2, 3) FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_NE(db->Error().find("wrong number or types of arguments in call to 'FACT'"), std::string::npos) << db->Error();
+  // A function the compiler refused does not run.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION broken RETURN NUMBER IS BEGIN RETURN 1 END;"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT broken() FROM dual"), (std::vector<std::vector<std::string>>{}));
+  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
+}
+
+}  // namespace
+
+namespace {
+
+class Packages : public Programs {
+protected:
+  void SetUp() override {
+    Programs::SetUp();
+    ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE counter IS\n"
+                       "  total NUMBER := 0;\n"
+                       "  c_step CONSTANT NUMBER := 1;\n"
+                       "  PROCEDURE bump (p_by NUMBER DEFAULT NULL);\n"
+                       "  FUNCTION current_value RETURN NUMBER;\n"
+                       "  FUNCTION twice (n NUMBER) RETURN NUMBER;\n"
+                       "  FUNCTION twice (a VARCHAR2, b VARCHAR2) RETURN VARCHAR2;\n"
+                       "END counter;"),
+              OCI_SUCCESS)
+        << db->Error();
+    ASSERT_EQ(db->Exec(kBody), OCI_SUCCESS) << db->Error();
+  }
+  static constexpr const char* kBody =
+      "CREATE OR REPLACE PACKAGE BODY counter IS\n"
+      "  calls PLS_INTEGER := 0;\n"
+      "  PROCEDURE note IS BEGIN calls := calls + 1; END;\n"
+      "  PROCEDURE bump (p_by NUMBER DEFAULT NULL) IS\n"
+      "  BEGIN\n"
+      "    note;\n"
+      "    IF p_by < 0 THEN RAISE_APPLICATION_ERROR(-20005, 'negative'); END IF;\n"
+      "    total := total + NVL(p_by, c_step);\n"
+      "  END bump;\n"
+      "  FUNCTION current_value RETURN NUMBER IS BEGIN RETURN total * 1000 + calls; END;\n"
+      "  FUNCTION twice (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 2; END;\n"
+      "  FUNCTION twice (a VARCHAR2, b VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN a || b || a || b; END;\n"
+      "BEGIN\n"
+      "  total := 100;\n"
+      "END counter;";
+};
+
+TEST_F(Packages, StateLivesPerSession) {
+  RunCases({
+      {"initialisation, procedures, functions and variables",
+       "BEGIN counter.bump; counter.bump(5); DBMS_OUTPUT.PUT_LINE(counter.total); "
+       "DBMS_OUTPUT.PUT_LINE(counter.current_value()); END;",
+       {"106", "106002"}},
+      {"overloads by their number of arguments, a function called without parentheses",
+       "DECLARE v NUMBER; BEGIN DBMS_OUTPUT.PUT_LINE(counter.twice(21) || counter.twice('a', 'b')); "
+       "v := counter.current_value; DBMS_OUTPUT.PUT_LINE(v); END;",
+       {"42abab", "106002"}},
+      {"the state is kept between calls of the session",
+       "BEGIN counter.bump(p_by => 4); counter.total := counter.total * 2; DBMS_OUTPUT.PUT_LINE(counter.total); END;",
+       {"220"}},
+      {"an error inside the package body with its stack", "BEGIN\n  counter.bump(-1);\nEND;",
+       {"ORA-20005: negative\nORA-06512: at \"TEST.COUNTER\", line 7\nORA-06512: at line 2"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"220004"}}))
+      << db->Error();
+
+  // Another session starts from the package's initialisation.
+  Connection other("TEST", "TEST");
+  EXPECT_EQ(other.Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"100000"}}))
+      << other.Error();
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"220004"}}));
+
+  // A package changed starts over.
+  std::string changed = kBody;
+  changed.replace(changed.find("total := 100"), 12, "total := 200");
+  ASSERT_EQ(db->Exec(changed), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"200000"}}))
+      << db->Error();
+}
+
+TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
+      {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
+      {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN tools.touch; END;"), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-04067: not executed, package body \"TEST.TOOLS\" does not exist");
+}
+
+}  // namespace
