@@ -154,7 +154,7 @@ constexpr char kPackageMark = '\x04';
 constexpr char kPackageIndexMark = '\x05';
 }  // namespace
 
-// A package's state in one session: its variables (specification and body),
+// A package's state in one session: its variables (header and body),
 // the names they go by, and where its subprograms start in the body.
 struct PackageState {
   std::string owner;
@@ -163,7 +163,7 @@ struct PackageState {
   std::vector<Token> bodyTokens;
   std::vector<Variable> vars;
   std::map<std::string, int> names;        // name -> kPackageSlots + index
-  std::set<std::string> published;         // the names its specification declares
+  std::set<std::string> published;         // the names its header declares
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
 };
 
@@ -308,7 +308,7 @@ public:
 
   // ---- packages ----
 
-  // Runs the declarations of a package's specification or body (and the
+  // Runs the declarations of a package's header or body (and the
   // body's initialisation) into its state; its subprograms are noted.
   void LoadPackagePart(PackageState& state, bool body) {
     FPackage = &state;
@@ -351,7 +351,7 @@ public:
     FPackageMode = 0;
   }
 
-  // Skips a subprogram's specification (to its ";") or, in a body, its
+  // Skips a subprogram's heading (to its ";") or, in a body, its
   // whole definition, noting where it starts.
   void SkipSubprogram(Node&) {
     size_t start = FPos;
@@ -2106,7 +2106,7 @@ private:
   bool FHasTransactionControl = false;
 
   // The package whose code this is, and what of it is being read
-  // (1: its specification, 2: its body).
+  // (1: its header, 2: its body).
   PackageState* FPackage = nullptr;
   int FPackageMode = 0;
 
@@ -2165,10 +2165,10 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
   packages[key] = state;
   try {
     NoBinds none;
-    std::vector<Token> spec = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
+    std::vector<Token> header = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
     if (hasBody) state->bodyTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE BODY"));
     {
-      Interpreter loader(s, spec, none);
+      Interpreter loader(s, header, none);
       loader.LoadPackagePart(*state, false);
     }
     if (hasBody) {
