@@ -30,19 +30,11 @@ TOraInterval::TOraInterval(uint16_t dataType) : FDescriptorType(DescriptorTypeOf
 
 TOraInterval::~TOraInterval() { FreeDescriptor(); }
 
-void TOraInterval::AllocDescriptor() {
-  if (FDescriptor) return;
-  void* p = nullptr;
-  Check(OCI.OCIDescriptorAlloc(Env(), &p, FDescriptorType, 0, nullptr));
-  FDescriptor = static_cast<OCIInterval*>(p);
-  FOwnDescriptor = true;
-}
+void TOraInterval::AllocDescriptor() { oravalues::AllocOwnDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor); }
 
 void TOraInterval::FreeDescriptor() {
-  if (FDescriptor && FOwnDescriptor) OCI.OCIDescriptorFree(FDescriptor, FDescriptorType);
-  FDescriptor = nullptr;
+  oravalues::ReleaseDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor);
   FIndicator = -1;
-  FOwnDescriptor = false;
 }
 
 void TOraInterval::SetDescriptorType(uint32_t value) {

@@ -144,19 +144,11 @@ TOraTimeStamp::TOraTimeStamp(uint16_t dataType) : FDescriptorType(DescriptorType
 
 TOraTimeStamp::~TOraTimeStamp() { FreeDescriptor(); }
 
-void TOraTimeStamp::AllocDescriptor() {
-  if (FDescriptor) return;
-  void* p = nullptr;
-  Check(OCI.OCIDescriptorAlloc(Env(), &p, FDescriptorType, 0, nullptr));
-  FDescriptor = static_cast<OCIDateTime*>(p);
-  FOwnDescriptor = true;
-}
+void TOraTimeStamp::AllocDescriptor() { oravalues::AllocOwnDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor); }
 
 void TOraTimeStamp::FreeDescriptor() {
-  if (FDescriptor && FOwnDescriptor) OCI.OCIDescriptorFree(FDescriptor, FDescriptorType);
-  FDescriptor = nullptr;
+  oravalues::ReleaseDescriptor(FDescriptor, FDescriptorType, FOwnDescriptor);
   FIndicator = -1;
-  FOwnDescriptor = false;
 }
 
 void TOraTimeStamp::SetDescriptorType(uint32_t value) {

@@ -23,4 +23,23 @@ inline OCIError* Err() {
 // error handle.
 inline void Check(sword status) { CheckStatus(status, OCIClient().SharedErrorHandle); }
 
+// A descriptor of `type` for a value object that has none yet; the object
+// owns what is allocated here.
+template <class Descriptor>
+void AllocOwnDescriptor(Descriptor*& descriptor, uint32_t type, bool& owned) {
+  if (descriptor) return;
+  void* p = nullptr;
+  Check(OCI.OCIDescriptorAlloc(Env(), &p, type, 0, nullptr));
+  descriptor = static_cast<Descriptor*>(p);
+  owned = true;
+}
+
+// Lets go of a value object's descriptor, freeing it when the object owns it.
+template <class Descriptor>
+void ReleaseDescriptor(Descriptor*& descriptor, uint32_t type, bool& owned) {
+  if (descriptor && owned) OCI.OCIDescriptorFree(descriptor, type);
+  descriptor = nullptr;
+  owned = false;
+}
+
 }  // namespace oravalues
