@@ -138,6 +138,7 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_SERVER_STATUS 143
 #define OCI_ATTR_CURRENT_POSITION 164
 #define OCI_ATTR_STMTCACHESIZE 176
+#define OCI_ATTR_TRANS_TIMEOUT 142
 
 /* Attributes of parameter descriptors (read from a describe). */
 #define OCI_ATTR_DATA_SIZE 1
@@ -243,6 +244,18 @@ typedef struct OCIFocbkStruct {
 #define OCI_CRED_EXT 2
 #define OCI_SYSDBA 0x02
 #define OCI_SYSOPER 0x04
+
+/* Transactions of OCITransStart. */
+#define OCI_TRANS_NEW 0x00000001
+#define OCI_TRANS_JOIN 0x00000002
+#define OCI_TRANS_RESUME 0x00000004
+#define OCI_TRANS_READONLY 0x00000100
+#define OCI_TRANS_READWRITE 0x00000200
+#define OCI_TRANS_SERIALIZABLE 0x00000400
+#define OCI_TRANS_TWOPHASE 0x01000000
+
+/* Modes of OCIStmtPrepare2. */
+#define OCI_PREP2_CACHE_SEARCHONLY 0x0010
 
 /* Statement syntax of OCIStmtPrepare. */
 #define OCI_NTV_SYNTAX 1
@@ -404,6 +417,11 @@ OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
                           dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                           void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
                           dvoid** usrmempp);
+OCIAPI sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
+                             dvoid* (*malocfp)(dvoid* ctxp, size_t size),
+                             dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
+                             void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
+                             dvoid** usrmempp, ub2 charset, ub2 ncharset);
 OCIAPI sword OCIInitialize(ub4 mode, dvoid* ctxp, dvoid* (*malocfp)(dvoid* ctxp, size_t size),
                            dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                            void (*mfreefp)(dvoid* ctxp, dvoid* memptr));
@@ -435,10 +453,16 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
 OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp);
+OCIAPI sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout, ub4 flags);
+OCIAPI sword OCITransDetach(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+OCIAPI sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 
 /* Statements. */
 OCIAPI sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
                             ub4 language, ub4 mode);
+OCIAPI sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmtp, OCIError* errhp, const OraText* stmt,
+                             ub4 stmt_len, const OraText* key, ub4 key_len, ub4 language, ub4 mode);
+OCIAPI sword OCIStmtRelease(OCIStmt* stmtp, OCIError* errhp, const OraText* key, ub4 key_len, ub4 mode);
 OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters,
                             ub4 rowoff, const OCISnapshot* snap_in, OCISnapshot* snap_out,
                             ub4 mode);
@@ -640,6 +664,25 @@ OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub
                      sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
 OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
 OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+OCIAPI sword oexec(Cda_Def* cursor);
+OCIAPI sword ofetch(Cda_Def* cursor);
+OCIAPI sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact);
+OCIAPI sword obndrn(Cda_Def* cursor, sword sqlvnum, ub1* progv, sword progvl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword ocon(Lda_Def* lda);
+OCIAPI sword ocof(Lda_Def* lda);
+OCIAPI sword onbset(Lda_Def* lda);
+OCIAPI sword onbclr(Lda_Def* lda);
+OCIAPI sword onbtst(Lda_Def* lda);
+OCIAPI sword oopt(Cda_Def* cursor, sword rbopt, sword waitopt);
+OCIAPI void oermsg(sb2 rcode, OraText* buf);
+OCIAPI sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1* rsv1, size_t rsv1ln, ub1* rsv2, size_t rsv2ln,
+                    ub2* ovrld, ub2* pos, ub1* level, ub1* argnm, ub1* arnlen, ub4* dtype, sb2* defsup, ub1* mode,
+                    ub1* dtsiz, ub2* prec, ub2* scale, ub4* radix, ub4* spare);
+OCIAPI sword oflng(Cda_Def* cursor, sword pos, ub1* buf, sb4 bufl, sword dtype, ub4* retl, sb4 offset);
+OCIAPI sword ognfd(Lda_Def* lda, dvoid* fdp);
+OCIAPI void sqllda(Lda_Def* lda);
+OCIAPI void sqlld2(Lda_Def* lda, OraText* cname, sb4* cnlen);
 /* An OCI 7 logon data area over an OCI 8 service context, and back; an
  * area made so is given up with ologof, which leaves the session alone. */
 OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);

@@ -201,6 +201,20 @@ const std::map<int, const char*>& OraTexts() {
       {1873, "the leading precision of the interval is too small"},
       {1874, "time zone hour must be between -12 and 14"},
       {1882, "timezone region not found"},
+      {1417, "a table may be outer joined to at most one other table"},
+      {1436, "CONNECT BY loop in user data"},
+      {1468, "a predicate may reference only one outer-joined table"},
+      {3128, "connection is in blocking mode"},
+      {24756, "transaction does not exist"},
+      {24767, "transaction branch prepare returns read-only"},
+      {24776, "cannot start a new transaction"},
+      {24431, "Statement does not exist in the cache"},
+      {30009, "Not enough memory for CONNECT BY operation"},
+      {30483, "window  functions are not allowed here"},
+      {30484, "missing window specification for this function"},
+      {30563, "outer join operator (+) is not allowed here"},
+      {30926, "unable to get a stable set of rows in the source tables"},
+      {38104, "Columns referenced in the ON Clause cannot be updated: %s"},
   };
   return texts;
 }
