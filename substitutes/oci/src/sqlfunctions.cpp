@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -746,6 +747,37 @@ void Divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// ora_connect_step(path, n, mode): whether row n may follow the rows of
+// `path` ("/n1/n2/.../", ten digits each) in a hierarchy. Mode 0: a row
+// already on its path is a loop (ORA-01436); 1 (NOCYCLE): it is left out;
+// 2: no PRIOR, no loops to tell. A hierarchy ends with ORA-30009 past
+// kMaxHierarchyRows rows, whatever its condition.
+constexpr int64_t kMaxHierarchyRows = 1000000;
+
+void ConnectStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    // The count lives as long as the statement's run (its mode is a constant).
+    auto* count = static_cast<int64_t*>(sqlite3_get_auxdata(ctx, 2));
+    if (!count) {
+      count = new int64_t(0);
+      sqlite3_set_auxdata(ctx, 2, count, [](void* p) { delete static_cast<int64_t*>(p); });
+      count = static_cast<int64_t*>(sqlite3_get_auxdata(ctx, 2));
+    }
+    if (count && ++*count > kMaxHierarchyRows) Raise(30009);
+    int mode = sqlite3_value_int(argv[2]);
+    if (mode != 2) {
+      const char* path = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+      char key[32];
+      std::snprintf(key, sizeof key, "/%010lld/", static_cast<long long>(sqlite3_value_int64(argv[1])));
+      if (path && std::strstr(path, key)) {
+        if (mode == 0) Raise(1436);
+        return sqlite3_result_int(ctx, 0);
+      }
+    }
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
 void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
@@ -964,6 +996,7 @@ const Registration kFunctions[] = {
     {"ora_trunc_number", -1, RoundNumber<false>, false},
     {"ora_div", 2, Divide, false},
     {"ora_mod", 2, Mod, false},
+    {"ora_connect_step", 3, ConnectStep, false},
     {"ora_abs", 1, Math1<0>, false},
     {"ora_sign", 1, Math1<1>, false},
     {"ora_floor", 1, Math1<2>, false},
