@@ -80,6 +80,7 @@ TEST_F(EverydaySql, OldStyleOuterJoins) {
       {"staff without a department, optional table first",
        "SELECT s.name, NVL(d.title, '-') FROM depts d, staff s WHERE s.dept = d.dept(+) AND s.id > 4 ORDER BY s.id",
        {{"Tkachenko", "Sales"}, {"Lysenko", "-"}}},
+      {"one table alone", "SELECT COUNT(*) FROM dual a WHERE a.dummy(+) = 'X'", {{"1"}}},
       {"a chain of outer joins", "SELECT s.name, b.name, d.title FROM staff s, staff b, depts d "
                                  "WHERE s.boss = b.id(+) AND b.dept = d.dept(+) AND s.id IN (1, 4) ORDER BY s.id",
        {{"Koval", "<null>", "<null>"}, {"Melnyk", "Shevchuk", "Research"}}},
@@ -180,6 +181,101 @@ TEST_F(EverydaySql, BadInputGivesClearErrors) {
   // NOCYCLE leaves the loop out; the session goes on.
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM staff START WITH id = 1 CONNECT BY NOCYCLE PRIOR id = id"), (Table{{"1"}}));
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM staff"), (Table{{"6"}}));
+}
+
+ub4 RowCount(OCIStmt* stmt, OCIError* err) {
+  ub4 rows = 0;
+  Oci().AttrGet(stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, err);
+  return rows;
+}
+
+TEST_F(EverydaySql, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+  const char merge[] =
+      "MERGE INTO staff s USING (SELECT :id id, :pay pay FROM dual UNION ALL SELECT 7, 900 FROM dual) r "
+      "ON (s.id = r.id) "
+      "WHEN MATCHED THEN UPDATE SET s.pay = r.pay, s.name = UPPER(s.name) WHERE s.dept = 20 "
+      "WHEN NOT MATCHED THEN INSERT (id, name, pay) VALUES (r.id, 'Nova', r.pay)";
+  OCIStmt* stmt = db->Prepare(merge);
+  int id = 2, pay = 3100;
+  OCIBind* b1 = nullptr;
+  OCIBind* b2 = nullptr;
+  ASSERT_EQ(Oci().BindByName(stmt, &b1, db->err, reinterpret_cast<const OraText*>(":id"), -1, &id, sizeof id, SQLT_INT,
+                             nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Oci().BindByName(stmt, &b2, db->err, reinterpret_cast<const OraText*>(":pay"), -1, &pay, sizeof pay,
+                             SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(RowCount(stmt, db->err), 2u);
+  EXPECT_EQ(db->Rows("SELECT id, name, pay FROM staff WHERE id IN (1, 2, 7) ORDER BY id"),
+            (Table{{"1", "Koval", "5000"}, {"2", "SHEVCHUK", "3100"}, {"7", "Nova", "900"}}));
+  // Again: both rows match now; the WHERE of the update keeps row 7 as it is.
+  ASSERT_EQ(Oci().StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(RowCount(stmt, db->err), 1u);
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM staff"), (Table{{"7"}}));
+
+  // One branch alone, from a table.
+  ASSERT_EQ(db->Exec("MERGE INTO depts d USING staff s ON (d.dept = s.dept) "
+                     "WHEN NOT MATCHED THEN INSERT VALUES (s.id, s.name)"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT dept, title FROM depts WHERE dept < 10 ORDER BY dept"),
+            (Table{{"6", "Lysenko"}, {"7", "Nova"}}));  // no department matches NULL
+
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a column of the ON condition", "MERGE INTO staff s USING dual ON (s.id = 1) WHEN MATCHED THEN UPDATE SET id = 9",
+       "ORA-38104: Columns referenced in the ON Clause cannot be updated: \"S\".\"ID\""},
+      {"a target row matched twice",
+       "MERGE INTO depts d USING staff s ON (d.dept = s.dept) WHEN MATCHED THEN UPDATE SET d.title = s.name",
+       "ORA-30926: unable to get a stable set of rows in the source tables"},
+      {"the target in the inserted values",
+       "MERGE INTO depts d USING dual ON (1 = 0) WHEN NOT MATCHED THEN INSERT VALUES (d.dept, 'x')",
+       "ORA-00904: \"D\".\"DEPT\": invalid identifier"},
+      {"no branch", "MERGE INTO depts d USING dual ON (1 = 0)", "ORA-00905: missing keyword"},
+      {"unknown target", "MERGE INTO nowhere d USING dual ON (1 = 0) WHEN MATCHED THEN UPDATE SET x = 1",
+       "ORA-00942: table or view does not exist"},
+  };
+  Table before = db->Rows("SELECT * FROM depts ORDER BY dept");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->Error(), c.error);
+  }
+  EXPECT_EQ(db->Rows("SELECT * FROM depts ORDER BY dept"), before);
+}
+
+TEST_F(EverydaySql, LockTableHoldsOtherWritersUntilTheTransactionEnds) {
+  ASSERT_EQ(Oci().TransCommit(db->svc, db->err, 0), OCI_SUCCESS);
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(db->Exec("LOCK TABLE staff, depts IN EXCLUSIVE MODE"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(other.Exec("LOCK TABLE staff IN ROW SHARE MODE NOWAIT"), OCI_ERROR);
+  EXPECT_EQ(other.Error(), "ORA-00054: resource busy and acquire with NOWAIT specified");
+  EXPECT_EQ(other.Rows("SELECT COUNT(*) FROM staff"), (Table{{"6"}}));  // readers never wait
+  ASSERT_EQ(Oci().TransCommit(db->svc, db->err, 0), OCI_SUCCESS);
+  EXPECT_EQ(other.Exec("LOCK TABLE test.staff IN SHARE ROW EXCLUSIVE MODE WAIT 1"), OCI_SUCCESS) << other.Error();
+
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"unknown mode", "LOCK TABLE staff IN SHARED MODE",
+       "ORA-01737: valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"},
+      {"no MODE", "LOCK TABLE staff IN SHARE", "ORA-01737: valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"},
+      {"unknown table", "LOCK TABLE nowhere IN SHARE MODE", "ORA-00942: table or view does not exist"},
+      {"a dictionary view", "LOCK TABLE user_objects IN SHARE MODE", "ORA-01732: data manipulation operation not legal on this view"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
+    EXPECT_EQ(db->Error(), c.error);
+  }
 }
 
 }  // namespace

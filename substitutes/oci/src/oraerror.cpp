@@ -204,6 +204,7 @@ const std::map<int, const char*>& OraTexts() {
       {1417, "a table may be outer joined to at most one other table"},
       {1436, "CONNECT BY loop in user data"},
       {30929, "ORDER SIBLINGS BY clause not allowed here"},
+      {1737, "valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"},
       {30485, "missing ORDER BY expression in the window specification"},
       {976, "Specified pseudocolumn, operator or function not allowed here."},
       {1416, "two tables cannot be outer-joined to each other"},

@@ -214,6 +214,7 @@ public:
   std::string ParseInsert(SqlTranslation& out);
   std::string ParseUpdate(SqlTranslation& out);
   std::string ParseDelete(SqlTranslation& out);
+  void ParseMerge(SqlTranslation& out);
 
 private:
   // Sets a flag for as long as it lives.

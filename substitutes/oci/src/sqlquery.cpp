@@ -370,6 +370,11 @@ void SqlParser::ParseWhere(Scope* scope, bool numbered, WhereParts& out) {
 // FROM a, b WHERE a.x = b.y(+): the items joined with (+) follow the others,
 // each by a LEFT JOIN on its conditions.
 std::string SqlParser::OuterJoinedFrom(Scope*, const std::vector<FromPart>& parts, WhereParts& where) {
+  if (parts.size() == 1) {
+    // One table alone: joined to nothing, its marked conditions filter it.
+    for (auto& [item, conditions] : where.outerJoins) where.rows.insert(where.rows.end(), conditions.begin(), conditions.end());
+    return parts[0].sql;
+  }
   std::vector<std::string> plain;
   std::string joined;
   for (const FromPart& part : parts) {
