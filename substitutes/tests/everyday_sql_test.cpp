@@ -3,6 +3,8 @@
 // analytic functions, MERGE and LOCK TABLE, through the OCI calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ocitest.h"
 
 namespace {
@@ -276,6 +278,38 @@ TEST_F(EverydaySql, LockTableHoldsOtherWritersUntilTheTransactionEnds) {
     EXPECT_EQ(db->Exec(c.sql), OCI_ERROR);
     EXPECT_EQ(db->Error(), c.error);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OciTest, SqlRunnerPrintsTheRowsOfQueries) {
+  server->WriteFile(L"look.sql",
+                    "CREATE TABLE towns (id NUMBER(3), name VARCHAR2(20), founded DATE);\n"
+                    "INSERT INTO towns VALUES (1, 'Kyiv', TO_DATE('0482-01-01', 'YYYY-MM-DD'));\n"
+                    "INSERT INTO towns VALUES (12, '\xD0\x9B\xD1\x8C\xD0\xB2\xD1\x96\xD0\xB2', NULL);\n"
+                    "-- the rows\n"
+                    "SELECT id, name, TO_CHAR(founded, 'YYYY') AS year FROM towns ORDER BY id;\n"
+                    "SELECT * FROM towns WHERE id > 100;\n");
+  std::string output;
+  ASSERT_EQ(server->Run(L"ocisql.exe", L"TEST/TEST@test look.sql", &output), 0) << output;
+  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+  EXPECT_EQ(output,
+            "ID NAME  YEAR\n"
+            "-- ----- ----\n"
+            " 1 Kyiv  0482\n"
+            "12 \xD0\x9B\xD1\x8C\xD0\xB2\xD1\x96\xD0\xB2\n"
+            "\n2 rows selected.\n\n"
+            "ID NAME FOUNDED\n"
+            "-- ---- -------\n"
+            "\n0 rows selected.\n\n");
+  // A failing query stops the run with its error and changes nothing.
+  server->WriteFile(L"bad.sql", "INSERT INTO towns VALUES (3, 'Odesa', NULL);\nSELECT nothing FROM towns;\n");
+  ASSERT_EQ(server->Run(L"ocisql.exe", L"TEST/TEST@test bad.sql", &output), 1);
+  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+  EXPECT_EQ(output, "bad.sql:2: ORA-00904: \"NOTHING\": invalid identifier\n");
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM towns"), (std::vector<std::vector<std::string>>{{"2"}}));
 }
 
 }  // namespace
