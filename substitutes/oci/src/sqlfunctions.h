@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "numberformat.h"
+
 struct sqlite3;
 struct sqlite3_value;
 
@@ -20,12 +22,6 @@ struct OraDate;
 // functions' context for NLS settings, the user and sequences.
 void RegisterFunctions(sqlite3* db, Session* session);
 
-// Number formatting with an Oracle number format model ("999G990D00",
-// "FM9999", "0000"); the value does not fit: a field of "#".
-std::string FormatNumber(const OraNumber& value, std::string_view model, char decimal, char group);
-// TO_NUMBER with a format model: separators and currency signs of the
-// model are skipped.
-OraNumber ParseNumber(std::string_view text, std::string_view model, char decimal, char group);
 
 // ROWID text of a row: the table's object number and SQLite's rowid in the
 // extended 18-character form.
