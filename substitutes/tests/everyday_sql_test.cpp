@@ -148,6 +148,13 @@ TEST_F(EverydaySql, BadInputGivesClearErrors) {
   const Case cases[] = {
       {"analytic function in WHERE", "SELECT id FROM staff WHERE ROW_NUMBER() OVER (ORDER BY id) = 1",
        "ORA-30483: window  functions are not allowed here"},
+      {"a window inside a window", "SELECT ROW_NUMBER() OVER (ORDER BY RANK() OVER (ORDER BY id)) FROM staff",
+       "ORA-30483: window  functions are not allowed here"},
+      {"a window inside an aggregate", "SELECT SUM(ROW_NUMBER() OVER (ORDER BY id)) FROM staff",
+       "ORA-30483: window  functions are not allowed here"},
+      {"ROWNUM inside an aggregate", "SELECT SUM(ROWNUM) FROM staff", "ORA-03001: unimplemented feature"},
+      {"CONNECT BY over a join", "SELECT COUNT(*) FROM staff a, depts b CONNECT BY LEVEL < 3",
+       "ORA-03001: unimplemented feature"},
       {"analytic function without OVER", "SELECT RANK() FROM staff",
        "ORA-30484: missing window specification for this function"},
       {"frame without order", "SELECT SUM(pay) OVER (ROWS UNBOUNDED PRECEDING) FROM staff",

@@ -325,8 +325,6 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (name == "CAST") return ParseCast(scope);
   if (name == "EXTRACT") Fail(3001);
 
-  bool star = false, distinct = false;
-  std::vector<Expr> args = ParseArgs(scope, star, distinct);
   // Functions that exist only over a window of rows.
   struct Analytic {
     size_t minArgs, maxArgs;
@@ -338,6 +336,15 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       {"LAG", {1, 3, true}},          {"LEAD", {1, 3, true}},        {"FIRST_VALUE", {1, 1, true}},
       {"LAST_VALUE", {1, 1, true}}};
   auto window = analytic.find(name);
+  auto found = SqlFunctions().find(name);
+  bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
+  bool star = false, distinct = false;
+  std::vector<Expr> args;
+  {
+    // No window inside the arguments of a window or an aggregate.
+    FlagScope noAnalytic(FAnalyticAllowed, FAnalyticAllowed && window == analytic.end() && !aggregate);
+    args = ParseArgs(scope, star, distinct);
+  }
   if (window != analytic.end()) {
     if (star || distinct) FailAt(start, 936);
     if (args.size() < window->second.minArgs || args.size() > window->second.maxArgs) FailAt(start, 909);
@@ -349,8 +356,6 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     e.type = window->second.typedByArgument ? args[0].type : OraType::Number();
     return e;
   }
-  auto found = SqlFunctions().find(name);
-  bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
   if ((star || distinct) && !aggregate) FailAt(start, 936);
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
@@ -375,6 +380,7 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
 // analytic function, with Oracle's order of NULLs.
 std::string SqlParser::ParseOver(Scope* scope) {
   if (!FAnalyticAllowed) Fail(30483);
+  FlagScope noAnalytic(FAnalyticAllowed, false);
   Expect("OVER", 30484);
   Expect("(", 906);
   std::string sql = " OVER (";
