@@ -579,7 +579,74 @@ OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraTe
                              ub4 fmt_length, const OraText* nls_params, ub4 nls_p_length,
                              ub4* buf_size, OraText* buf);
 
+/* Number arithmetic: exact for the four operations and integer powers (to
+ * the 40 digits of a NUMBER), through doubles for the other functions. */
+OCIAPI sword OCINumberAdd(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberSub(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMul(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberDiv(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMod(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberIntPower(OCIError* err, const OCINumber* base, const sword exp, OCINumber* result);
+OCIAPI sword OCINumberPower(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLog(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan2(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberNeg(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberAbs(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCeil(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberFloor(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberRound(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberTrunc(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberPrec(OCIError* err, const OCINumber* number, int nDigs, OCINumber* result);
+OCIAPI sword OCINumberShift(OCIError* err, const OCINumber* number, const sword nDig, OCINumber* result);
+OCIAPI sword OCINumberSign(OCIError* err, const OCINumber* number, sword* result);
+OCIAPI sword OCINumberIsZero(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI sword OCINumberIsInt(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI void OCINumberSetZero(OCIError* err, OCINumber* num);
+OCIAPI void OCINumberSetPi(OCIError* err, OCINumber* num);
+OCIAPI sword OCINumberInc(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberDec(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberSqrt(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberExp(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLn(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypTan(OCIError* err, const OCINumber* number, OCINumber* result);
+
+/* Bits of OCIDateCheck's answer. */
+#define OCI_DATE_INVALID_DAY 0x1
+#define OCI_DATE_DAY_BELOW_VALID 0x2
+#define OCI_DATE_INVALID_MONTH 0x4
+#define OCI_DATE_MONTH_BELOW_VALID 0x8
+#define OCI_DATE_INVALID_YEAR 0x10
+#define OCI_DATE_YEAR_BELOW_VALID 0x20
+#define OCI_DATE_INVALID_HOUR 0x40
+#define OCI_DATE_HOUR_BELOW_VALID 0x80
+#define OCI_DATE_INVALID_MINUTE 0x100
+#define OCI_DATE_MINUTE_BELOW_VALID 0x200
+#define OCI_DATE_INVALID_SECOND 0x400
+#define OCI_DATE_SECOND_BELOW_VALID 0x800
+#define OCI_DATE_DAY_MISSING_FROM_1582 0x1000
+#define OCI_DATE_YEAR_ZERO 0x2000
+#define OCI_DATE_INVALID_FORMAT 0x8000
+
 /* Dates. */
+OCIAPI sword OCIDateAddDays(OCIError* err, const OCIDate* date, sb4 num_days, OCIDate* result);
+OCIAPI sword OCIDateAddMonths(OCIError* err, const OCIDate* date, sb4 num_months, OCIDate* result);
+OCIAPI sword OCIDateCheck(OCIError* err, const OCIDate* date, uword* valid);
+OCIAPI sword OCIDateCompare(OCIError* err, const OCIDate* date1, const OCIDate* date2, sword* result);
+OCIAPI sword OCIDateDaysBetween(OCIError* err, const OCIDate* date1, const OCIDate* date2, sb4* num_days);
+OCIAPI sword OCIDateLastDay(OCIError* err, const OCIDate* date, OCIDate* last_day);
+OCIAPI sword OCIDateNextDay(OCIError* err, const OCIDate* date, const OraText* day_p, ub4 day_length,
+                            OCIDate* next_day);
+OCIAPI sword OCIDateSysDate(OCIError* err, OCIDate* sys_date);
+OCIAPI sword OCIDateZoneToZone(OCIError* err, const OCIDate* date1, const OraText* zon1, ub4 zon1_length,
+                               const OraText* zon2, ub4 zon2_length, OCIDate* date2);
 OCIAPI sword OCIDateAssign(OCIError* err, const OCIDate* from, OCIDate* to);
 OCIAPI sword OCIDateFromText(OCIError* err, const OraText* date_str, ub4 d_str_length,
                              const OraText* fmt, ub1 fmt_length, const OraText* lang_name,
