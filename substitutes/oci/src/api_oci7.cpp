@@ -746,36 +746,26 @@ OCIAPI sword obndrn(Cda_Def* cursor, sword sqlvnum, ub1* progv, sword progvl, sw
                 scale, indp, fmt, fmtl, fmtt);
 }
 
-// Auto-commit on (ocon) and off (ocof).
-static sword SetAutoCommit(Lda_Def* lda, bool on) {
-  return Area7(lda, [&]() -> sword {
-    Logon* logon = StateOf<Logon>(lda);
-    if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
-    ClearStatus(lda);
-    logon->autoCommit = on;
-    return 0;
-  });
-}
-
-OCIAPI sword ocon(Lda_Def* lda) { return SetAutoCommit(lda, true); }
-
-OCIAPI sword ocof(Lda_Def* lda) { return SetAutoCommit(lda, false); }
-
-// Non-blocking mode: every call here completes before it returns, so the
+// Sets a flag of a logon: auto-commit (ocon, ocof) or non-blocking mode
+// (onbset, onbclr). Every call here completes before it returns, so the
 // mode only changes what onbtst answers (ORA-03128 while blocking).
-static sword SetNonBlocking(Lda_Def* lda, bool on) {
+static sword SetLogonFlag(Lda_Def* lda, bool Logon::*flag, bool on) {
   return Area7(lda, [&]() -> sword {
     Logon* logon = StateOf<Logon>(lda);
     if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
     ClearStatus(lda);
-    logon->nonBlocking = on;
+    logon->*flag = on;
     return 0;
   });
 }
 
-OCIAPI sword onbset(Lda_Def* lda) { return SetNonBlocking(lda, true); }
+OCIAPI sword ocon(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::autoCommit, true); }
 
-OCIAPI sword onbclr(Lda_Def* lda) { return SetNonBlocking(lda, false); }
+OCIAPI sword ocof(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::autoCommit, false); }
+
+OCIAPI sword onbset(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::nonBlocking, true); }
+
+OCIAPI sword onbclr(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::nonBlocking, false); }
 
 OCIAPI sword onbtst(Lda_Def* lda) {
   return Area7(lda, [&]() -> sword {

@@ -397,15 +397,7 @@ std::string SqlParser::ParseOver(Scope* scope) {
     std::vector<std::string> keys;
     do {
       std::string key = Sql(ParseExpr(scope));
-      bool descending = Accept("DESC");
-      if (!descending) Accept("ASC");
-      std::string nulls = descending ? " NULLS FIRST" : " NULLS LAST";
-      if (Accept("NULLS")) {
-        if (Accept("FIRST")) nulls = " NULLS FIRST";
-        else if (Accept("LAST")) nulls = " NULLS LAST";
-        else Fail(905);
-      }
-      keys.push_back(key + (descending ? " DESC" : " ASC") + nulls);
+      keys.push_back(key + SortDirection());
     } while (Accept(","));
     sql += std::string(sql.size() > 7 ? " " : "") + "ORDER BY " + Join(keys, ", ");
     ordered = true;

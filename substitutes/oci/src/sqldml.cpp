@@ -72,23 +72,7 @@ std::string SqlParser::ParseInsert(SqlTranslation& out) {
   Expect("INTO", 925);
   FromItem item;
   TableRef table = ParseTarget(out, item);
-  std::vector<size_t> targets;  // column indexes
-  if (At("(") && !(AtWord("SELECT", 1) || AtWord("WITH", 1))) {
-    ++FPos;
-    do {
-      const Token& t = Peek();
-      std::string name = Name();
-      if (Accept(".")) name = Name();  // alias.column
-      size_t k = 0;
-      while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
-      if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
-      if (std::find(targets.begin(), targets.end(), k) != targets.end()) FailAt(t, 957);
-      targets.push_back(k);
-    } while (Accept(","));
-    Expect(")", 907);
-  } else {
-    for (size_t k = 0; k < table.columns.size(); ++k) targets.push_back(k);
-  }
+  std::vector<size_t> targets = ParseColumnList(table);  // column indexes
   std::vector<size_t> defaults;
   for (size_t k = 0; k < table.columns.size(); ++k)
     if (std::find(targets.begin(), targets.end(), k) == targets.end() && !table.columns[k].defaultText.empty())
@@ -144,19 +128,8 @@ std::string SqlParser::ParseUpdate(SqlTranslation& out) {
   scope->items.push_back(item);
   Expect("SET", 971);
   std::vector<std::string> sets;
-  do {
-    if (At("(")) Fail(3001);
-    const Token& t = Peek();
-    std::string name = Name();
-    if (Accept(".")) name = Name();
-    size_t k = 0;
-    while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
-    if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
-    Expect("=", 927);
-    const CatalogColumn& c = table.columns[k];
-    std::string value = Accept("DEFAULT") ? DefaultOf(c) : Sql(ParseExpr(scope.get()));
-    sets.push_back(QuoteName(name) + " = " + StoreExpression(value, c.desc.type));
-  } while (Accept(","));
+  do sets.push_back(ParseSetItem(table, scope.get()));
+  while (Accept(","));
   std::string sql = "UPDATE " + QuoteName(table.sqliteName) + " AS " + QuoteName(alias) + " SET " + Join(sets, ", ");
   if (Accept("WHERE")) sql += " WHERE " + ParseCondition(scope.get());
   std::string returning = At("RETURNING") || At("RETURN") ? ParseReturning(out, item) : "";
@@ -211,21 +184,14 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
       Expect("UPDATE", 905);
       Expect("SET", 971);
       std::vector<std::string> sets;
-      do {
-        const Token& t = Peek();
-        std::string name = Name();
-        if (Accept(".")) name = Name();
-        size_t k = 0;
-        while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
-        if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
+      // The columns of the ON condition decide what matches: they stay.
+      auto notInOn = [&](const Token& t, const std::string& name) {
         for (size_t i = onFrom; i < onTo; ++i)
           if (FTokens[i].IsWord() && FTokens[i].upper == name)
             FailAt(t, 38104, {"\"" + target.alias + "\".\"" + name + "\""});
-        Expect("=", 927);
-        const CatalogColumn& c = table.columns[k];
-        std::string value = Accept("DEFAULT") ? DefaultOf(c) : Sql(ParseExpr(scope.get()));
-        sets.push_back(QuoteName(name) + " = " + StoreExpression(value, c.desc.type));
-      } while (Accept(","));
+      };
+      do sets.push_back(ParseSetItem(table, scope.get(), notInOn));
+      while (Accept(","));
       std::string where = " WHERE " + on;
       if (Accept("WHERE")) where += " AND " + ParseCondition(scope.get());
       if (At("DELETE")) Fail(3001);
@@ -239,22 +205,7 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
       unmatched = true;
       Expect("THEN", 905);
       Expect("INSERT", 905);
-      std::vector<size_t> targets;
-      if (Accept("(")) {
-        do {
-          const Token& t = Peek();
-          std::string name = Name();
-          if (Accept(".")) name = Name();
-          size_t k = 0;
-          while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
-          if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
-          if (std::find(targets.begin(), targets.end(), k) != targets.end()) FailAt(t, 957);
-          targets.push_back(k);
-        } while (Accept(","));
-        Expect(")", 907);
-      } else {
-        for (size_t k = 0; k < table.columns.size(); ++k) targets.push_back(k);
-      }
+      std::vector<size_t> targets = ParseColumnList(table);
       Expect("VALUES", 926);
       Expect("(", 906);
       std::vector<std::string> names, values;
@@ -282,6 +233,47 @@ void SqlParser::ParseMerge(SqlTranslation& out) {
   }
   if (!matched && !unmatched) Fail(905);
   FScopes.push_back(std::move(scope));
+}
+
+// "(column, ...)" of an INSERT: the indexes of the columns named, each
+// once; without a list (or before a query) every column in order.
+std::vector<size_t> SqlParser::ParseColumnList(const TableRef& table) {
+  std::vector<size_t> targets;
+  if (!At("(") || AtWord("SELECT", 1) || AtWord("WITH", 1)) {
+    for (size_t k = 0; k < table.columns.size(); ++k) targets.push_back(k);
+    return targets;
+  }
+  ++FPos;
+  do {
+    const Token& t = Peek();
+    std::string name = Name();
+    if (Accept(".")) name = Name();  // alias.column
+    size_t k = 0;
+    while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
+    if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
+    if (std::find(targets.begin(), targets.end(), k) != targets.end()) FailAt(t, 957);
+    targets.push_back(k);
+  } while (Accept(","));
+  Expect(")", 907);
+  return targets;
+}
+
+// "column = value" of an UPDATE's SET, converted for storing; `check` may
+// refuse the column.
+std::string SqlParser::ParseSetItem(const TableRef& table, Scope* scope,
+                                    const std::function<void(const Token&, const std::string&)>& check) {
+  if (At("(")) Fail(3001);
+  const Token& t = Peek();
+  std::string name = Name();
+  if (Accept(".")) name = Name();
+  size_t k = 0;
+  while (k < table.columns.size() && table.columns[k].desc.name != name) ++k;
+  if (k == table.columns.size()) FailAt(t, 904, {"\"" + name + "\""});
+  if (check) check(t, name);
+  Expect("=", 927);
+  const CatalogColumn& c = table.columns[k];
+  std::string value = Accept("DEFAULT") ? DefaultOf(c) : Sql(ParseExpr(scope));
+  return QuoteName(name) + " = " + StoreExpression(value, c.desc.type);
 }
 
 }  // namespace ocisub

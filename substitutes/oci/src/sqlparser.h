@@ -6,6 +6,7 @@
 // functions) and sqldml.cpp (INSERT, UPDATE, DELETE).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -156,6 +157,8 @@ public:
   Query ParseQueryTerm(Scope* outer, bool top);
   std::string ParseOrderBy(Scope* outer, const Query& first, bool compound);
   size_t FindClause(size_t from, const char* word) const;
+  size_t ScanClauses(size_t from, const std::function<int(size_t)>& found) const;
+  std::string SortDirection();
   Query ParseSelectBlock(Scope* outer, bool top);
   std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) const;
   void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
@@ -215,6 +218,9 @@ public:
   std::string ParseUpdate(SqlTranslation& out);
   std::string ParseDelete(SqlTranslation& out);
   void ParseMerge(SqlTranslation& out);
+  std::vector<size_t> ParseColumnList(const TableRef& table);
+  std::string ParseSetItem(const TableRef& table, Scope* scope,
+                           const std::function<void(const Token&, const std::string&)>& check = {});
 
 private:
   // Sets a flag for as long as it lives.

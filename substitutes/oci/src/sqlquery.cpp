@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace ocisub {
@@ -140,30 +141,43 @@ std::string SqlParser::ParseOrderBy(Scope* outer, const Query& first, bool compo
       Expr e = ParseExpr(scope ? scope : outer);
       sql = Sql(e);
     }
-    bool descending = false;
-    if (Accept("DESC")) descending = true;
-    else Accept("ASC");
-    std::string nulls = descending ? " NULLS FIRST" : " NULLS LAST";
-    if (Accept("NULLS")) {
-      if (Accept("FIRST")) nulls = " NULLS FIRST";
-      else if (Accept("LAST")) nulls = " NULLS LAST";
-      else Fail(905);
-    }
-    items.push_back(sql + (descending ? " DESC" : " ASC") + nulls);
+    items.push_back(sql + SortDirection());
   } while (Accept(","));
   return Join(items, ", ");
 }
 
+// [ASC | DESC] [NULLS FIRST | NULLS LAST] after a sort key, spelled out:
+// NULLs sort last going up and first going down unless the text says.
+std::string SqlParser::SortDirection() {
+  bool descending = Accept("DESC");
+  if (!descending) Accept("ASC");
+  std::string nulls = descending ? " NULLS FIRST" : " NULLS LAST";
+  if (Accept("NULLS")) {
+    if (Accept("FIRST")) nulls = " NULLS FIRST";
+    else if (Accept("LAST")) nulls = " NULLS LAST";
+    else Fail(905);
+  }
+  return (descending ? " DESC" : " ASC") + nulls;
+}
+
 // Position of the FROM (or INTO) that ends the select list at tokens[from].
 size_t SqlParser::FindClause(size_t from, const char* word) const {
+  return ScanClauses(from, [&](size_t i) { return FTokens[i].Is(word) ? 1 : 0; });
+}
+
+// The first position from `from` on, at the block's own level, where
+// `found` answers 1 (found) or -1 (the block ends); FEnd without either.
+size_t SqlParser::ScanClauses(size_t from, const std::function<int(size_t)>& found) const {
   int depth = 0;
   for (size_t i = from; i < FEnd; ++i) {
     const Token& t = FTokens[i];
     if (t.Is("(")) ++depth;
     else if (t.Is(")")) {
       if (--depth < 0) return FEnd;
-    } else if (depth == 0 && t.Is(word))
-      return i;
+    } else if (depth == 0) {
+      int answer = found(i);
+      if (answer) return answer > 0 ? i : FEnd;
+    }
   }
   return FEnd;
 }
@@ -282,18 +296,11 @@ Query SqlParser::ParseSelectBlock(Scope* outer, bool top) {
 // Position of `word` followed by `next` among the clauses of the block whose
 // FROM list ends at `from`; FEnd when the block has none.
 size_t SqlParser::BlockClause(size_t from, std::string_view word, std::string_view next) const {
-  int depth = 0;
-  for (size_t i = from; i < FEnd; ++i) {
+  return ScanClauses(from, [&](size_t i) {
     const Token& t = FTokens[i];
-    if (t.Is("(")) ++depth;
-    else if (t.Is(")")) {
-      if (--depth < 0) return FEnd;
-    } else if (depth == 0) {
-      if (t.Is("UNION") || t.Is("INTERSECT") || t.Is("MINUS") || t.Is("ORDER") || t.Is("GROUP")) return FEnd;
-      if (t.Is(word) && i + 1 < FEnd && FTokens[i + 1].Is(next)) return i;
-    }
-  }
-  return FEnd;
+    if (t.Is("UNION") || t.Is("INTERSECT") || t.Is("MINUS") || t.Is("ORDER") || t.Is("GROUP")) return -1;
+    return t.Is(word) && i + 1 < FEnd && FTokens[i + 1].Is(next) ? 1 : 0;
+  });
 }
 
 // Whether the WHERE clause at tokens[from] names ROWNUM outside its subqueries.
