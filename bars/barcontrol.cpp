@@ -1,11 +1,11 @@
-// The docked tool bar window: item-control layout, painting through the
-// manager's painter, hot tracking, pressing and clicks.
+// The docked tool bar window: item-control layout (one row, or rows for a
+// multi-line bar), painting through the manager's painter, the mark and
+// menu mode.
 #include "bars/barcontrol.h"
 
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
-#include <set>
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
@@ -13,175 +13,45 @@
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
-#include "bars/itemcontrolregistry.h"
-#include "platform/controls/application.h"
-#include "platform/controls/controlmessages.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/graphicsobject.h"
-#include "platform/graphics/font.h"
-#include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
 namespace {
-// Bar windows alive now: after a click handler returns, a window checks it
-// is still here before it touches itself again.
-std::set<const TdxBarControl*>& LiveBarControls() {
-  static std::set<const TdxBarControl*> live;
-  return live;
-}
-constexpr int CaptionIndent = 4;
-
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-} // namespace
 
-// --- TdxBarItemControl ---------------------------------------------------------------------
-
-IMPLEMENT_CLASS(TdxBarItemControl)
-IMPLEMENT_CLASS(TdxBarButtonControl)
-
-TdxBarItemControl::TdxBarItemControl(TdxBarControl* parent, TdxBarItemLink* link)
-    : FParent(parent), FItemLink(link) {
-  link->SetControl(this);
-}
-
-TdxBarItemControl::~TdxBarItemControl() {
-  if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
-}
-
-TdxBarItem* TdxBarItemControl::Item() const { return FItemLink->Item(); }
-
-TdxBarItemState TdxBarItemControl::State() const {
-  if (!Item() || !Item()->Enabled()) return TdxBarItemState::Disabled;
-  if (FParent->PressedControl() == this)
-    return FParent->HotControl() == this ? TdxBarItemState::Pressed : TdxBarItemState::Hot;
-  if (FParent->HotControl() == this && !FParent->PressedControl()) return TdxBarItemState::Hot;
-  return TdxBarItemState::Normal;
-}
-
-TSize TdxBarItemControl::CalcSize(TCanvas*) const {
-  TdxBarManager* m = FParent->BarManager();
-  return {m->ButtonWidth(), m->ButtonHeight()};
-}
-
-void TdxBarItemControl::Paint(TCanvas* canvas) const { FParent->Painter()->DrawButtonBackground(canvas, FBounds, State()); }
-
-void TdxBarItemControl::Repaint() { FParent->Invalidate(); }
-
-namespace {
-bool HasGlyph(const TdxBarItem* item) {
-  if (!item->Glyph()->Empty()) return true;
-  TCustomImageList* images = item->GetImages();
-  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
-}
-
-// The list a glyph comes from: hot items from HotImages and disabled ones
-// from DisabledImages when those hold the image, else Images.
-TCustomImageList* GlyphImages(const TdxBarItem* item, TdxBarItemState state) {
-  TdxBarManager* m = item->BarManager();
-  auto holds = [item](TCustomImageList* list) { return list && item->ImageIndex() < list->Count(); };
-  if (m && (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed) && holds(m->HotImages()))
-    return m->HotImages();
-  if (m && state == TdxBarItemState::Disabled && holds(m->DisabledImages())) return m->DisabledImages();
-  return item->GetImages();
-}
-
-// What a link shows: its own caption, paint style and width where the user
-// set them on this link, else the item's.
-std::string CaptionOf(const TdxBarItemLink* link) {
-  return link->UserDefine().Contains(udCaption) ? link->UserCaption() : link->Item()->Caption();
-}
-
-bool ShowsCaption(const TdxBarItemLink* link) {
-  auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
-  TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
-                           : button                                   ? button->PaintStyle()
-                                                                      : psStandard;
-  return style == psCaption || style == psCaptionGlyph || !HasGlyph(link->Item());
+TdxBarControl::TMarkShower& MarkShower() {
+  static TdxBarControl::TMarkShower shower;
+  return shower;
 }
 } // namespace
 
-TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
-  TdxBarManager* m = Parent()->BarManager();
-  TdxBarItem* item = Item();
-  int width = HasGlyph(item) ? m->ButtonWidth() : CaptionIndent;
-  std::string caption = dxBarStripAccelChars(CaptionOf(ItemLink()));
-  if (ShowsCaption(ItemLink()) && !caption.empty()) width += canvas->TextWidth(caption) + CaptionIndent;
-  if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
-    width = std::max(width, ItemLink()->UserWidth());
-  return {std::max(width, m->ButtonWidth()), m->ButtonHeight()};
-}
+IMPLEMENT_CLASS(TdxBarControl)
 
-void TdxBarButtonControl::Paint(TCanvas* canvas) const {
-  TdxBarItemControlPainterClass painter = Parent()->Painter();
-  TdxBarItem* item = Item();
-  TdxBarItemState state = State();
-  auto* button = dynamic_cast<TdxBarButton*>(item);
-  if (button && button->Down() && state == TdxBarItemState::Normal) state = TdxBarItemState::Checked;
-  else if (button && button->Down() && state == TdxBarItemState::Hot) state = TdxBarItemState::Pressed;
-  painter->DrawButtonBackground(canvas, Bounds(), state);
-  TRect rest = Bounds();
-  if (HasGlyph(item)) {
-    TdxBarManager* m = Parent()->BarManager();
-    TRect glyph{rest.Left, rest.Top, rest.Left + m->ButtonWidth(), rest.Bottom};
-    if (!item->Glyph()->Empty()) {
-      // The item's own glyph, centred, moved with the pressed state.
-      TBitmap* own = item->Glyph();
-      int shift = state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked ? painter->GetPressedShift() : 0;
-      canvas->Draw(glyph.Left + (glyph.Width() - own->Width()) / 2 + shift,
-                   glyph.Top + (glyph.Height() - own->Height()) / 2 + shift, own);
-      rest.Left = glyph.Right;
-      if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
-      return;
-    }
-    TCustomImageList* list = GlyphImages(item, state);
-    // A list of disabled glyphs already shows them disabled.
-    bool ownDisabled = state == TdxBarItemState::Disabled && list != item->GetImages();
-    painter->DrawGlyph(canvas, glyph, list, item->ImageIndex(), ownDisabled ? TdxBarItemState::Normal : state);
-    rest.Left = glyph.Right;
-  } else {
-    rest.Left += CaptionIndent;
-  }
-  if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
-}
-
-// --- TdxBarControl -------------------------------------------------------------------------
-
-IMPLEMENT_PUBLISHED_CLASS(TdxBarControl) {
-  p.Message<&TdxBarControl::CMMouseLeave>(CM_MOUSELEAVE);
-  p.Message<&TdxBarControl::WMMouseActivate>(WM_MOUSEACTIVATE);
-}
-
-TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar) {
-  LiveBarControls().insert(this);
+TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager()), FBar(bar) {
+  SetItemLinks(bar->ItemLinks());
 }
 
 TdxBarControl::~TdxBarControl() {
-  LiveBarControls().erase(this);
-  FHot = FPressed = nullptr;
-  FItemControls.clear();
+  if (Active()) CloseAll();
+  DestroyControls();
   FBar->ControlDestroyed(this);
 }
 
-bool TdxBarControl::IsAlive(const TdxBarControl* control) { return LiveBarControls().count(control) != 0; }
+void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move(shower); }
 
-TdxBarManager* TdxBarControl::BarManager() const { return FBar->BarManager(); }
-
-TdxBarItemControlPainterClass TdxBarControl::Painter() const { return BarManager()->GetPainterClass(); }
+TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
 void TdxBarControl::RebuildItemControls() {
-  FHot = FPressed = nullptr;
-  FItemControls.clear();
-  TdxBarItemLinks* links = FBar->ItemLinks();
-  for (int i = 0; i < links->Count(); ++i) {
-    TdxBarItemLink* link = links->Items(i);
-    TdxBarItem* item = link->Item();
-    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
-    // An item kind without a registered control has no place on a bar.
-    if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
-  }
+  CreateControls();
   LayoutItems();
+  Invalidate();
+}
+
+void TdxBarControl::RebuildLayout() {
+  if (!Parent()) return;
+  if (auto* dock = dynamic_cast<TdxDockControl*>(Parent())) dock->UpdateDock();
+  else LayoutItems();
   Invalidate();
 }
 
@@ -190,68 +60,96 @@ bool TdxBarControl::IsVertical() const {
   return dock && dock->Vertical();
 }
 
-TSize TdxBarControl::CalcSize() {
+TSize TdxBarControl::CalcSize() { return CalcSize(0); }
+
+TSize TdxBarControl::CalcSize(int maxLength) {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
+  bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Along the bar: grip, items and separators, the mark; across: the
   // thickest item.
-  int along = border + painter->GetGripAreaSize();
-  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  int start = border + painter->GetGripAreaSize();
+  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  int rows = 1;
+  bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
-    if (i > 0 && FItemControls[i]->ItemLink()->BeginGroup()) along += painter->GetSeparatorSize();
     TSize size = FItemControls[i]->CalcSize(Canvas());
-    along += vertical ? size.cy : size.cx;
+    int length = vertical ? size.cy : size.cx;
+    int separator = i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
+    if (wrap && along > start && along + separator + length + end > maxLength) {
+      ++rows;
+      along = start;
+      separator = 0;
+    }
+    along += separator + length;
+    longest = std::max(longest, along);
     across = std::max(across, vertical ? size.cx : size.cy);
   }
-  bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  if (mark) along += TdxBarItemControlPainterMeta::MarkSize;
-  along += border;
-  across += 2 * border;
-  return vertical ? TSize{across, along} : TSize{along, across};
+  longest += end;
+  int thickness = rows * across + 2 * border;
+  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
 }
 
 void TdxBarControl::LayoutItems() {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  int pos = border + painter->GetGripAreaSize();
+  int start = border + painter->GetGripAreaSize();
   int length = vertical ? Height() : Width();
+  bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, pos);
-  int fullEnd = std::max(length - border, pos);
-  bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, start);
+  int fullEnd = std::max(length - border, start);
   FSeparators.clear();
+  FSeparatorRows.clear();
   FTruncated = false;
+  FRowCount = 1;
   std::vector<TSize> sizes;
-  int total = pos;
+  int total = start, thickness = vertical ? m->ButtonWidth() : m->ButtonHeight();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
     total += (vertical ? sizes.back().cy : sizes.back().cx) +
-             (i > 0 && FItemControls[i]->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0);
+             (i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0);
+    thickness = std::max(thickness, vertical ? sizes.back().cx : sizes.back().cy);
   }
+  FRowThickness = thickness;
+  bool wrap = FBar->MultiLine() && !vertical;
   int limit = markByStyle || total > fullEnd ? end : fullEnd;
+  if (wrap) limit = markByStyle ? end : fullEnd;
+  int pos = start, rowTop = border;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
-    int separator = i > 0 && control->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0;
+    int separator = i > 0 && control->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
     int size = vertical ? sizes[i].cy : sizes[i].cx;
-    if (FTruncated || pos + separator + size > limit) {
+    if (wrap && pos > start && pos + separator + size > limit) {
+      // The next row; a group separator at a row's start is not drawn.
+      ++FRowCount;
+      rowTop += thickness;
+      pos = start;
+      separator = 0;
+    }
+    if (FTruncated || (!wrap && pos + separator + size > limit)) {
       FTruncated = true;
       control->SetBounds(TRect{});
       continue;
     }
     if (separator) {
       FSeparators.push_back(pos);
+      FSeparatorRows.push_back(rowTop);
       pos += separator;
     }
     // Down a vertical bar every item takes the bar's inner width.
     if (vertical) control->SetBounds(TRect{border, pos, std::max(Width() - border, border + sizes[i].cx), pos + size});
-    else control->SetBounds(TRect{pos, border, pos + size, border + sizes[i].cy});
+    else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
     pos += size;
   }
 }
@@ -267,9 +165,18 @@ bool TdxBarControl::HasMarkButton() const {
 
 TRect TdxBarControl::MarkRect() {
   int border = Painter()->GetBarBorderSize();
-  int mark = TdxBarItemControlPainterMeta::MarkSize;
-  if (IsVertical()) return TRect{border, Height() - border - mark, Width() - border, Height() - border};
-  return TRect{Width() - border - mark, border, Width() - border, Height() - border};
+  TRect client{border, border, Width() - border, Height() - border};
+  return Painter()->GetMarkRect(client, IsVertical());
+}
+
+void TdxBarControl::SetMarkState(int value) {
+  if (MarkState() == value) return;
+  TCustomdxBarControl::SetMarkState(value);
+  if (HandleAllocated()) {
+    TRect r = MarkRect();
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(Handle(), &rc, FALSE);
+  }
 }
 
 void TdxBarControl::Resize() {
@@ -285,9 +192,10 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
 }
 
 void TdxBarControl::Paint() {
+  if (FControlsBusy) return;
   TdxBarItemControlPainterClass painter = Painter();
   TCanvas* canvas = Canvas();
-  canvas->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font());
+  canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
   painter->DrawBarBackground(canvas, client);
   painter->DrawBarFrame(canvas, client);
@@ -299,55 +207,87 @@ void TdxBarControl::Paint() {
     for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
   } else {
     painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
-    for (int x : FSeparators) painter->DrawSeparator(canvas, TRect{x, border, x + gap, client.Bottom - border});
+    for (size_t i = 0; i < FSeparators.size(); ++i) {
+      int top = FRowCount > 1 ? FSeparatorRows[i] : border;
+      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom - border;
+      painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
+    }
   }
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
-  if (HasMarkButton()) painter->DrawMark(canvas, MarkRect(), FTruncated);
+  if (HasMarkButton()) {
+    TRect mark = MarkRect();
+    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawMarkInState(canvas, mark, FTruncated, IsVertical(), MarkState());
+  }
 }
 
-void TdxBarControl::SetHot(TdxBarItemControl* control) {
-  if (FHot == control) return;
-  FHot = control;
-  Invalidate();
-}
+// --- Mouse and the mark --------------------------------------------------------------------
 
 void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft) return;
-  TdxBarItemControl* control = ItemAtPos({x, y});
-  if (!control || control->State() == TdxBarItemState::Disabled) return;
-  FPressed = control;
-  FHot = control;
-  Invalidate();
+  if (button == mbLeft && !SwallowClick() && HasMarkButton() && Contains(MarkRect(), TPoint{x, y})) {
+    if (Active()) CloseAll();
+    SetHotControl(nullptr);
+    SetMarkState(2);
+    TRect r = MarkRect();
+    if (HandleAllocated()) {
+      TPoint origin = ClientToScreen(TPoint{0, 0});
+      r = TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+    }
+    // The popup runs its own loop; the bar may be gone when it returns.
+    if (MarkShower()) MarkShower()(this, r);
+    if (IsAlive(this)) SetMarkState(0);
+    return;
+  }
+  TCustomdxBarControl::MouseDown(button, shift, x, y);
+}
+
+void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
+  // A press on the arrow part of a drop-down button opens its menu.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
+    button->SetArrowPressed(button->IsDropDown() && Contains(button->ArrowRect(), FPressPoint));
+  }
+  TCustomdxBarControl::ControlPressed(control);
 }
 
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
-  TCustomControl::MouseMove(shift, x, y);
-  TdxBarItemControl* control = ItemAtPos({x, y});
-  if (control && control->State() == TdxBarItemState::Disabled && !FPressed) control = nullptr;
-  SetHot(control);
+  if (HasMarkButton() && MarkState() != 2) SetMarkState(Contains(MarkRect(), TPoint{x, y}) ? 1 : 0);
+  TCustomdxBarControl::MouseMove(shift, x, y);
 }
 
-void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseUp(button, shift, x, y);
-  if (button != mbLeft || !FPressed) return;
-  TdxBarItemControl* pressed = FPressed;
-  FPressed = nullptr;
-  Invalidate();
-  if (ItemAtPos({x, y}) != pressed) return;
-  TdxBarItem* item = pressed->Item();
-  if (!item || !item->Enabled() || !item->CanClick()) return;
-  item->DirectClick();
-  // The handler may have freed this window (or its whole form).
-  if (!IsAlive(this)) return;
-  Invalidate();
+void TdxBarControl::MouseLeft() {
+  if (MarkState() == 1) SetMarkState(0);
+  TCustomdxBarControl::MouseLeft();
 }
 
-// A click on a bar leaves the active window active.
-void TdxBarControl::WMMouseActivate(TMessage& m) { m.Result = MA_NOACTIVATE; }
+void TdxBarControl::PressedOutside() {
+  if (Active()) CloseAll();
+}
 
-void TdxBarControl::CMMouseLeave(TMessage& m) {
-  DispatchFrom(&TCustomControl::StaticClass(), m);
-  if (!FPressed) SetHot(nullptr);
+// --- Menu mode -----------------------------------------------------------------------------
+
+void TdxBarControl::EnterMenuMode() {
+  SetActive(true);
+  SelectControl(FirstSelectable());
+}
+
+bool TdxBarControl::FocusNextBar(bool forward) {
+  TdxBars* bars = BarManager()->Bars();
+  int n = bars->Count(), start = FBar->Index();
+  for (int step = 1; step < n; ++step) {
+    TdxBar* bar = bars->Items(((start + (forward ? step : -step)) % n + n) % n);
+    TdxBarControl* control = bar->Control();
+    if (!control || !control->FirstSelectable()) continue;
+    CloseAll();
+    control->EnterMenuMode();
+    return true;
+  }
+  return false;
+}
+
+bool TdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
+  if (key == VK_TAB && shift.Contains(ssCtrl)) {
+    FocusNextBar(!shift.Contains(ssShift));
+    return true;
+  }
+  return TCustomdxBarControl::NavigationKey(key, shift);
 }

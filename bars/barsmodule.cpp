@@ -20,7 +20,7 @@ void InitializeBars() {
   // The item kinds and the controls that show them on bars.
   dxBarRegisterItem(
       &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
-      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
         return new TdxBarButtonControl(parent, link);
       },
       true);
