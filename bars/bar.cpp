@@ -144,7 +144,8 @@ void TdxBar::SetDockControl(TdxBarDockControl* value) {
 
 void TdxBar::SetDockedLeft(int value) {
   FDockedLeft = value < 0 ? 0 : value;
-  if (FControl && !ManagerLoading(this)) static_cast<TdxDockControl*>(FControl->Parent())->UpdateDock();
+  if (!FControl || ManagerLoading(this)) return;
+  if (auto* dock = dynamic_cast<TdxDockControl*>(FControl->Parent())) dock->UpdateDock();
 }
 
 void TdxBar::SetDockedTop(int value) { FDockedTop = value < 0 ? 0 : value; }
@@ -181,7 +182,24 @@ void TdxBar::RestoreAfterLoad() {
 
 void TdxBar::UpdateShowing() {
   TdxDockControl* dock = RealDockControl();
-  bool show = FVisible && dock && !(BarManager() && BarManager()->IsDestroying());
+  bool alive = !(BarManager() && BarManager()->IsDestroying());
+  // Without a dock site a visible bar floats in a window of its own.
+  bool floating = FVisible && !dock && FDockingStyle == dsNone && !FDockControl && alive;
+  bool show = FVisible && dock && alive;
+  if (FControl && FControl->IsFloating() && !floating) {
+    TdxBarControl* control = FControl;
+    FControl = nullptr;
+    delete control;
+  }
+  if (floating) {
+    if (!FControl) {
+      FControl = new TdxBarControl(this);
+      FControl->RebuildItemControls();
+      FControl->UpdateFloatingBounds();
+    }
+    FControl->SetVisible(true);
+    return;
+  }
   if (FControl && (!show || FControl->Parent() != dock)) {
     TdxBarControl* control = FControl;
     FControl = nullptr;
@@ -202,6 +220,10 @@ void TdxBar::UpdateShowing() {
 void TdxBar::RebuildControl() {
   if (!FControl) return;
   FControl->RebuildItemControls();
+  if (FControl->IsFloating()) {
+    FControl->UpdateFloatingBounds();
+    return;
+  }
   if (auto* dock = dynamic_cast<TdxDockControl*>(FControl->Parent())) dock->UpdateDock();
 }
 

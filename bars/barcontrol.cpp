@@ -11,8 +11,11 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
+#include "bars/barbackgrounds.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
@@ -42,6 +45,8 @@ void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move
 
 TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
+bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrounds()->Bar()->Empty(); }
+
 void TdxBarControl::RebuildItemControls() {
   CreateControls();
   LayoutItems();
@@ -49,7 +54,11 @@ void TdxBarControl::RebuildItemControls() {
 }
 
 void TdxBarControl::RebuildLayout() {
-  if (!Parent()) return;
+  if (IsFloating()) {
+    UpdateFloatingBounds();
+    Invalidate();
+    return;
+  }
   if (auto* dock = dynamic_cast<TdxDockControl*>(Parent())) dock->UpdateDock();
   else LayoutItems();
   Invalidate();
@@ -197,7 +206,10 @@ void TdxBarControl::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
-  painter->DrawBarBackground(canvas, client);
+  // The manager's background bitmap, tiled, replaces the bar colour.
+  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  if (background->Empty()) painter->DrawBarBackground(canvas, client);
+  else dxBarTileBitmap(canvas->Handle(), client, client, background);
   painter->DrawBarFrame(canvas, client);
   int border = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize(), gap = painter->GetSeparatorSize();
   // The painters tell a bar's direction from the shape of the area: wider
@@ -290,4 +302,191 @@ bool TdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
     return true;
   }
   return TCustomdxBarControl::NavigationKey(key, shift);
+}
+
+// --- Floating ------------------------------------------------------------------------------
+
+namespace {
+// The close button's own hit code (the painter draws the button itself).
+constexpr int HitCloseButton = 20;
+} // namespace
+
+void TdxBarControl::CreateParams(TCreateParams& params) {
+  TCustomdxBarControl::CreateParams(params);
+  if (!IsFloating()) return;
+  // A popup owned by the manager's form; the painter's frame unless it
+  // leaves the frame to the system.
+  params.Style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_THICKFRAME;
+  if (Painter()->UsesSystemFrame()) params.Style |= WS_CAPTION | WS_SYSMENU;
+  params.ExStyle = WS_EX_TOOLWINDOW;
+  if (TCustomForm* form = BarManager()->OwnerForm(); form && form->HandleAllocated()) params.WndParent = form->Handle();
+}
+
+TRect TdxBarControl::FloatingMargins() const {
+  if (!IsFloating()) return {};
+  TdxBarItemControlPainterClass painter = Painter();
+  if (painter->UsesSystemFrame()) {
+    // The system's tool-window frame and small caption.
+    int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    return TRect{fx, fy + GetSystemMetrics(SM_CYSMCAPTION), fx, fy};
+  }
+  int fx = painter->GetFloatingFrameWidth(), fy = painter->GetFloatingFrameHeight();
+  int side = painter->GetFloatingBorderSize();
+  return TRect{fx + side, fy + painter->GetCaptionHeight() + painter->GetCaptionTopBorder(), fx + side,
+               fy + painter->GetCaptionBottomBorder()};
+}
+
+TRect TdxBarControl::GetCaptionRect() const {
+  TdxBarItemControlPainterClass painter = Painter();
+  int fx = painter->GetFloatingFrameWidth(), fy = painter->GetFloatingFrameHeight();
+  return TRect{fx, fy, Width() - fx, fy + painter->GetCaptionHeight()};
+}
+
+bool TdxBarControl::CanClose() const { return FBar->AllowClose() && !FBar->IsMainMenu() && HasCaption(); }
+
+TRect TdxBarControl::GetCloseButtonRect() const {
+  if (!CanClose()) return {};
+  TRect caption = GetCaptionRect();
+  int side = caption.Height();
+  TRect square{caption.Right - side, caption.Top, caption.Right, caption.Bottom};
+  TSize size = Painter()->GetCloseButtonSize();
+  int w = std::min<int>(size.cx, side), h = std::min<int>(size.cy, side);
+  int left = square.Left + (side - w) / 2, top = square.Top + (side - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
+void TdxBarControl::PaintFrame(TCanvas* canvas) {
+  if (!IsFloating()) return;
+  TdxBarItemControlPainterClass painter = Painter();
+  TRect window{0, 0, Width(), Height()};
+  TRect margins = FloatingMargins();
+  TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
+  // The ring between the frame and the client area takes the bar colour.
+  canvas->Brush()->SetColor(painter->GetToolbarColor(FBar->IsMainMenu()));
+  canvas->FillRect(TRect{0, 0, Width(), client.Top});
+  canvas->FillRect(TRect{0, client.Bottom, Width(), Height()});
+  canvas->FillRect(TRect{0, client.Top, client.Left, client.Bottom});
+  canvas->FillRect(TRect{client.Right, client.Top, Width(), client.Bottom});
+  painter->DrawFloatingFrame(canvas, window);
+  TRect caption = GetCaptionRect();
+  if (CanClose()) caption.Right = GetCloseButtonRect().Left - 1;
+  canvas->Font()->Assign(BarFont());
+  painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
+  if (CanClose()) {
+    TRect close = GetCloseButtonRect();
+    painter->DrawCloseButton(canvas, close, FCloseButtonState >= 1, FCloseButtonState == 2);
+  }
+}
+
+void TdxBarControl::SetCloseButtonState(int value) {
+  if (FCloseButtonState == value) return;
+  FCloseButtonState = value;
+  if (!HandleAllocated() || !IsFloating() || Painter()->UsesSystemFrame()) return;
+  HDC dc = GetWindowDC(Handle());
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  TRect close = GetCloseButtonRect();
+  Painter()->DrawCloseButton(&canvas, close, value >= 1, value == 2);
+  canvas.SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
+}
+
+int TdxBarControl::FloatingHitTest(TPoint p) const {
+  if (!IsFloating()) return HTCLIENT;
+  TRect margins = FloatingMargins();
+  TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
+  if (Contains(client, p)) return HTCLIENT;
+  if (CanClose() && Contains(GetCloseButtonRect(), p)) return HTCLOSE;
+  int fx = Painter()->GetFloatingFrameWidth(), fy = Painter()->GetFloatingFrameHeight();
+  // Sized by its edges only: the corners count as the nearer edge.
+  if (p.Y < fy) return HTTOP;
+  if (p.Y >= Height() - fy) return HTBOTTOM;
+  if (p.X < fx) return HTLEFT;
+  if (p.X >= Width() - fx) return HTRIGHT;
+  return HTCAPTION;
+}
+
+void TdxBarControl::CloseBar() {
+  TdxBar* bar = FBar;
+  TdxBarManager* manager = BarManager();
+  CloseAll();
+  if (!IsAlive(this)) return;
+  // The window goes with the bar's visibility.
+  bar->SetVisible(false);
+  if (manager->OnBarClose) manager->OnBarClose(manager, bar);
+}
+
+void TdxBarControl::UpdateFloatingBounds() {
+  if (!IsFloating()) return;
+  TRect margins = FloatingMargins();
+  TSize size = CalcSize();
+  int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
+  SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
+            height + margins.Top + margins.Bottom);
+  LayoutItems();
+}
+
+void TdxBarControl::WndProc(TMessage& m) {
+  if (!IsFloating() || Painter()->UsesSystemFrame()) {
+    TCustomdxBarControl::WndProc(m);
+    return;
+  }
+  switch (m.Msg) {
+    case WM_NCCALCSIZE: {
+      auto* rect = reinterpret_cast<RECT*>(m.LParam);
+      TRect margins = FloatingMargins();
+      rect->left += margins.Left;
+      rect->top += margins.Top;
+      rect->right -= margins.Right;
+      rect->bottom -= margins.Bottom;
+      m.Result = 0;
+      return;
+    }
+    case WM_NCPAINT: {
+      HDC dc = GetWindowDC(Handle());
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      PaintFrame(&canvas);
+      canvas.SetHandle(nullptr);
+      ReleaseDC(Handle(), dc);
+      m.Result = 0;
+      return;
+    }
+    case WM_NCACTIVATE:
+      // Always drawn as active; the frame is ours.
+      m.Result = 1;
+      return;
+    case WM_NCHITTEST: {
+      RECT r{};
+      GetWindowRect(Handle(), &r);
+      TPoint p{static_cast<int16_t>(LOWORD(m.LParam)) - r.left, static_cast<int16_t>(HIWORD(m.LParam)) - r.top};
+      int hit = FloatingHitTest(p);
+      // The close button is ours: the system must not draw its own.
+      m.Result = hit == HTCLOSE ? HitCloseButton : hit;
+      return;
+    }
+    case WM_NCMOUSEMOVE:
+      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2)
+        SetCloseButtonState(m.WParam == static_cast<uintptr_t>(HitCloseButton) ? 1 : 0);
+      break;
+    case WM_NCMOUSELEAVE:
+      if (FCloseButtonState == 1) SetCloseButtonState(0);
+      break;
+    case WM_NCLBUTTONDOWN:
+      if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) {
+        SetCloseButtonState(2);
+        m.Result = 0;
+        return;
+      }
+      break;
+    case WM_NCLBUTTONUP:
+      if (FCloseButtonState == 2) {
+        SetCloseButtonState(0);
+        if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) CloseBar();
+        m.Result = 0;
+        return;
+      }
+      break;
+  }
+  TCustomdxBarControl::WndProc(m);
 }

@@ -30,6 +30,7 @@ public:
   bool IsVertical() const override;
   int DrawMode() const override { return IsVertical() ? 2 : 0; }
   TFont* BarFont() const override;
+  bool HasBackgroundBitmap() const override;
   // The size the bar wants in its site; a multi-line bar breaks its items
   // into rows no longer than `maxLength` (0: one row).
   TSize CalcSize();
@@ -60,7 +61,35 @@ public:
   bool FocusNextBar(bool forward);
   bool NavigationKey(uint16_t key, TShiftState shift) override;
 
+  // --- Floating -------------------------------------------------------------------------
+  // A bar without a dock site floats in a window of its own: a frame, a
+  // caption with the bar's caption and a close button (when the bar may be
+  // closed), drawn by the painter unless it uses the system's frame.
+  bool IsFloating() const { return Parent() == nullptr; }
+  bool HasCaption() const { return IsFloating(); }
+  // The frame's widths around the client area: left, top, right, bottom.
+  TRect FloatingMargins() const;
+  // The caption band and the close button, in window coordinates.
+  TRect GetCaptionRect() const;
+  TRect GetCloseButtonRect() const;
+  bool CanClose() const;
+  // 0 normal, 1 hot, 2 pressed.
+  int CloseButtonState() const { return FCloseButtonState; }
+  void SetCloseButtonState(int value);
+  // Paints the frame, caption and close button on a canvas whose origin is
+  // the window's top-left corner.
+  void PaintFrame(TCanvas* canvas);
+  // The window's own hit-test answer for a point in window coordinates:
+  // HTCLOSE, HTCAPTION, an edge or HTCLIENT.
+  int FloatingHitTest(TPoint windowPoint) const;
+  // Closes the bar as its close button does: hidden, OnBarClose fired.
+  void CloseBar();
+  // Places the floating window at the bar's float position and size.
+  void UpdateFloatingBounds();
+
 protected:
+  void CreateParams(TCreateParams& params) override;
+  void WndProc(TMessage& message) override;
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -76,4 +105,5 @@ private:
   int FRowCount = 1;
   int FRowThickness = 0;
   bool FTruncated = false;
+  int FCloseButtonState = 0;
 };

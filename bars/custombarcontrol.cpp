@@ -143,9 +143,12 @@ void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* control) {
   if (FSelectedControl == control) return;
   TdxBarItemControl* old = FSelectedControl;
   FSelectedControl = control;
+  if (control || FBarManager->SelectedItemControl() == old) FBarManager->SetSelectedItemControl(control);
   SelectedChanged(old);
   if (!IsAlive(this)) return;
   if (!control) SetCursor(crDefault);
+  // The hint follows the hot item (not inside menus in keyboard mode).
+  if (control || IsMenuWindow() || MarkState() == 0) FBarManager->RequestHint(control != nullptr);
   // The window's hint is the selected item's long hint.
   bool hinted = control && (control->GetEnabled() || FBarManager->ShowHintForDisabledItems());
   SetHint(hinted ? GetLongHint(control->GetHint()) : std::string());

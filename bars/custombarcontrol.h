@@ -126,6 +126,8 @@ public:
   virtual void SetMarkState(int value) { FMarkState = value; }
 
   virtual bool IsCustomizing() const;
+  // Whether items are drawn over a background bitmap.
+  virtual bool HasBackgroundBitmap() const { return false; }
   // Whether the selected control takes the key itself, then handles it.
   bool KeyDownInControl(uint16_t key);
   // Handles one navigation key while in menu mode; true when it was used.

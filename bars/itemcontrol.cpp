@@ -39,6 +39,7 @@ TdxBarItemControl::TdxBarItemControl(TCustomdxBarControl* parent, TdxBarItemLink
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
+  if (BarManager()->SelectedItemControl() == this) BarManager()->SetSelectedItemControl(nullptr);
   if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
 }
 
@@ -91,6 +92,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.Selected = IsDrawnSelected() || state == TdxBarItemState::Pressed;
   info.Pressed = state == TdxBarItemState::Pressed;
   info.Kind = FParent->DrawMode();
+  info.Backdrop = FParent->HasBackgroundBitmap();
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;

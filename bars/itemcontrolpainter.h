@@ -34,9 +34,12 @@ struct TdxBarItemDrawInfo {
   // The image keeps its own colours when disabled (it comes from the
   // manager's list of disabled images).
   bool StateImage = false;
+  // The bar tiles a background bitmap: idle items leave it showing.
+  bool Backdrop = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
   bool InMenu() const { return Kind == 1; }
+  bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
 };
 

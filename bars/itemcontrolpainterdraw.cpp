@@ -219,7 +219,8 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
                                                 TCustomImageList* images, int index, TBitmap* glyph) const {
   bool check = ShowsCheck(info, images, index, glyph);
   TColor back = GetGlyphBoxColor(info, check);
-  Fill(canvas, r, back);
+  bool keep = info.Backdrop && info.Idle();
+  if (!keep) Fill(canvas, r, back);
   // The standard look's checked buttons show the dither pattern.
   if (info.Down && info.Enabled && !info.Selected && GetDownGlyphShift() > 0) {
     if (HBRUSH dither = dxBarDitherBrush()) {
@@ -228,7 +229,7 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
       FillRect(canvas->Handle(), &inside, dither);
     }
   }
-  DrawGlyphFrame(canvas, r, info, check);
+  if (!keep) DrawGlyphFrame(canvas, r, info, check);
   if (check) {
     int scale = r.Height() >= 26 ? 2 : 1;
     DrawCheckMark(canvas, r.Left + (r.Width() - 9 * scale) / 2, r.Top + (r.Height() - 6 * scale) / 2, scale,
@@ -245,16 +246,20 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect
                                                     TCustomImageList* images, int index, TBitmap* glyph) const {
   bool check = ShowsCheck(info, images, index, glyph);
   TColor back = GetGlyphBoxColor(info, check);
-  Fill(canvas, r, back);
-  DrawGlyphFrame(canvas, r, info, check);
+  bool keep = info.Backdrop && info.Idle();
+  if (!keep) {
+    Fill(canvas, r, back);
+    DrawGlyphFrame(canvas, r, info, check);
+  }
   if (check) {
     int scale = r.Height() >= 26 ? 2 : 1;
     DrawCheckMark(canvas, r.Left + (r.Width() - 9 * scale) / 2, r.Top + (r.Height() - 6 * scale) / 2, scale,
                   info.Enabled);
     return;
   }
+  // Over a background bitmap there is no single colour to fade towards.
   TdxBarGlyphEffect effect = info.Selected && !info.Pressed && !info.Down ? TdxBarGlyphEffect::Raised
-                             : !info.Selected && !info.Down              ? TdxBarGlyphEffect::Faded
+                             : !info.Selected && !info.Down && !keep     ? TdxBarGlyphEffect::Faded
                                                                          : TdxBarGlyphEffect::None;
   DrawImage(canvas, r, images, index, glyph, 0, info, effect, back);
 }
