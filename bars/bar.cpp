@@ -192,11 +192,23 @@ void TdxBar::UpdateShowing() {
     delete control;
   }
   if (floating) {
+    if (FControl && !FControl->IsFloating()) {
+      // Leaving its dock site: the docked window goes.
+      TdxBarControl* control = FControl;
+      FControl = nullptr;
+      if (auto* old = dynamic_cast<TdxDockControl*>(control->Parent())) {
+        old->RemoveBarControl(control);
+        old->UpdateDock();
+      }
+      delete control;
+    }
     if (!FControl) {
       FControl = new TdxBarControl(this);
       FControl->RebuildItemControls();
       FControl->UpdateFloatingBounds();
     }
+    // A window without a parent gets its handle (and shows) here.
+    FControl->HandleNeeded();
     FControl->SetVisible(true);
     return;
   }

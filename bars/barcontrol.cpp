@@ -322,6 +322,15 @@ void TdxBarControl::CreateParams(TCreateParams& params) {
   if (TCustomForm* form = BarManager()->OwnerForm(); form && form->HandleAllocated()) params.WndParent = form->Handle();
 }
 
+void TdxBarControl::CreateWnd() {
+  TCustomdxBarControl::CreateWnd();
+  // The frame sizes are asked for again now that our window procedure
+  // answers them.
+  if (IsFloating())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TRect TdxBarControl::FloatingMargins() const {
   if (!IsFloating()) return {};
   TdxBarItemControlPainterClass painter = Painter();

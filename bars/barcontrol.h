@@ -89,6 +89,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
   void WndProc(TMessage& message) override;
   void Paint() override;
   void Resize() override;

@@ -5,6 +5,7 @@
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -297,6 +298,7 @@ bool TdxBarButtonControl::CloseMenusOnClick() const {
 void TdxBarButtonControl::ControlClick(bool byMouse) {
   if (IsDropDown() && FArrowPressed && byMouse) {
     FArrowPressed = false;
+    FArrowClicked = true;
     DropDown(true);
     return;
   }
@@ -305,7 +307,7 @@ void TdxBarButtonControl::ControlClick(bool byMouse) {
 
 void TdxBarButtonControl::DoClick() {
   // A checked button's item toggles Down (within its group) in its Click.
-  if (FDroppedDown) return;
+  if (std::exchange(FArrowClicked, false) || FDroppedDown) return;
   ControlInactivate(true);
   TdxBarItemControl::DoClick();
 }

@@ -135,4 +135,6 @@ public:
 private:
   bool FDroppedDown = false;
   bool FArrowPressed = false;
+  // The click opened the drop-down: the item itself does not run.
+  bool FArrowClicked = false;
 };

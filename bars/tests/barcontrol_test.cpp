@@ -1,0 +1,355 @@
+// The bar windows driven by mouse and key messages: selection, pressing
+// and the click lock, menu mode and accelerators, drop-down buttons, the
+// mark, multi-line and floating bars.
+#include <gtest/gtest.h>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+// A form with a manager, an image list of four coloured glyphs and one bar
+// docked at the top holding the buttons added to it.
+struct TBarForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TImageList* Images = nullptr;
+  TdxBar* Bar = nullptr;
+
+  static TColor ColorOf(int i) { return RGBToColor(static_cast<uint8_t>(40 * i + 20), 90, 160); }
+
+  explicit TBarForm(TdxBarManagerStyle style = bmsFlat) {
+    Form->SetBounds(0, 0, 600, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(style);
+    Images = new TImageList(Form.get());
+    for (int i = 0; i < 4; ++i) {
+      auto bitmap = MakeBitmap(16, 16, ColorOf(i), pf24bit);
+      Images->AddMasked(bitmap.get(), clFuchsia);
+    }
+    Manager->SetImages(Images);
+    Bar = AddBar("Main", dsTop);
+  }
+  TdxBar* AddBar(const std::string& caption, TdxBarDockingStyle side) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetDockingStyle(side);
+    bar->SetVisible(true);
+    return bar;
+  }
+  TdxBarButton* AddButton(const std::string& caption, int image = -1, TdxBar* bar = nullptr) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
+    button->SetImageIndex(image);
+    (bar ? bar : Bar)->ItemLinks()->Add(button);
+    return button;
+  }
+  TdxBarControl* Control(TdxBar* bar = nullptr) const { return (bar ? bar : Bar)->Control(); }
+  TdxBarItemControl* ItemControl(int i, TdxBar* bar = nullptr) const { return Control(bar)->ItemControls(i); }
+  static TPoint Inside(const TdxBarItemControl* c) { return {c->Bounds().Left + 3, c->Bounds().Top + 3}; }
+};
+
+void SendKey(TWinControl* control, uint16_t key) {
+  SendMessageW(control->Handle(), WM_KEYDOWN, key, 0);
+  PumpMessages();
+}
+} // namespace
+
+TEST(BarControl, ClickLockHoldsThePressedLookWhileTheHandlerRuns) {
+  TBarForm f;
+  TdxBarButton* open = f.AddButton("Open", 0);
+  f.AddButton("Save", 1);
+  f.Form->Show();
+  TdxBarItemControl* c = f.ItemControl(0);
+  TdxBarItemState during = TdxBarItemState::Normal;
+  bool lockedDuring = false;
+  open->OnClick = [&](TObject*) {
+    during = c->State();
+    lockedDuring = c->ClickLocked();
+  };
+  MouseMove(f.Control(), TBarForm::Inside(c));
+  MouseDown(f.Control(), mbLeft, TBarForm::Inside(c));
+  MouseUp(f.Control(), mbLeft, TBarForm::Inside(c));
+  EXPECT_TRUE(lockedDuring);
+  EXPECT_EQ(during, TdxBarItemState::Pressed);
+  EXPECT_FALSE(c->ClickLocked());
+  EXPECT_NE(c->State(), TdxBarItemState::Pressed) << "released when the handler is done";
+  // With UnclickAfterDoing off nothing is locked.
+  open->SetUnclickAfterDoing(false);
+  MouseDown(f.Control(), mbLeft, TBarForm::Inside(c));
+  MouseUp(f.Control(), mbLeft, TBarForm::Inside(c));
+  EXPECT_FALSE(lockedDuring);
+}
+
+TEST(BarControl, CheckedButtonsToggleDownWithinTheirGroup) {
+  TBarForm f;
+  TdxBarButton* left = f.AddButton("Left", 0);
+  TdxBarButton* right = f.AddButton("Right", 1);
+  for (TdxBarButton* b : {left, right}) {
+    b->SetButtonStyle(bsChecked);
+    b->SetGroupIndex(1);
+  }
+  f.Form->Show();
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_TRUE(left->Down());
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(1)));
+  EXPECT_FALSE(left->Down());
+  EXPECT_TRUE(right->Down());
+  // Down shows in the painter's checked colour while the mouse is away.
+  MouseMove(f.Control(), TPoint{2, 3});  // over the grip
+  auto picture = RenderControl(f.Control());
+  SaveForLooking(*picture, "checkedbuttons");
+  TRect box = f.ItemControl(1)->Bounds();
+  EXPECT_GT(CountColor(*picture, box, TdxBarItemControlFlatPainterMeta::CheckedColor()), 100);
+}
+
+TEST(BarControl, KeyboardNavigationInMenuMode) {
+  TBarForm f;
+  int opened = 0, saved = 0, savedAll = 0;
+  f.AddButton("&Open", 0)->OnClick = [&](TObject*) { ++opened; };
+  f.AddButton("&Save", 1)->OnClick = [&](TObject*) { ++saved; };
+  f.AddButton("Save &all", 2)->OnClick = [&](TObject*) { ++savedAll; };
+  f.AddButton("&Spare", 3);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  bar->EnterMenuMode();
+  EXPECT_TRUE(bar->Active());
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), bar);
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(0));
+  struct TStep {
+    const char* name;
+    uint16_t key;
+    int selected;
+  } steps[] = {
+      {"right", VK_RIGHT, 1}, {"end", VK_END, 3},  {"right wraps", VK_RIGHT, 0},
+      {"left wraps", VK_LEFT, 3}, {"home", VK_HOME, 0}, {"tab", VK_TAB, 1},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    SendKey(bar, s.key);
+    EXPECT_EQ(bar->SelectedControl(), f.ItemControl(s.selected));
+  }
+  // A letter that marks one item runs it; "S" marks two ("&Save" and
+  // "&Spare"), so it only selects, alternating.
+  SendKey(bar, 'A');
+  EXPECT_EQ(savedAll, 1);
+  EXPECT_FALSE(bar->Active()) << "running an item closes menu mode";
+  bar->EnterMenuMode();
+  SendKey(bar, 'O');
+  EXPECT_EQ(opened, 1);
+  bar->EnterMenuMode();
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(1));
+  EXPECT_EQ(saved, 0) << "selected only";
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(3));
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(1));
+  SendKey(bar, VK_RETURN);
+  EXPECT_EQ(saved, 1);
+  bar->EnterMenuMode();
+  SendKey(bar, VK_ESCAPE);
+  EXPECT_FALSE(bar->Active());
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(BarControl, AcceleratorRules) {
+  TBarForm f;
+  TdxBarButton* b = f.AddButton("x");
+  TdxBarItemLink* link = f.Bar->ItemLinks()->Items(0);
+  struct TCase {
+    const char* name;
+    const char* caption;
+    uint16_t key;
+    TShiftState shift;
+    bool match;
+  } cases[] = {
+      {"lower letter", "&open", 'O', {}, true},
+      {"upper letter with shift", "&Open", 'O', {ssShift}, true},
+      {"upper letter without", "&Open", 'O', {}, true},
+      {"lower letter with shift", "&open", 'O', {ssShift}, false},
+      {"alt ignored", "&open", 'O', {ssAlt}, true},
+      {"digit alone", "Page &2", '2', {}, true},
+      {"digit with shift", "Page &2", '2', {ssShift}, false},
+      {"doubled ampersand", "Save && close", 'C', {}, false},
+      {"last single ampersand", "&a && &b", 'B', {}, true},
+      {"other letter", "&Open", 'P', {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->SetCaption(c.caption);
+    EXPECT_EQ(link->IsAccel(c.key, c.shift), c.match);
+  }
+}
+
+TEST(BarControl, VerticalBarsTurnTheArrowsAndCtrlTabMovesToTheNextBar) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  TdxBar* empty = f.AddBar("Empty", dsBottom);
+  (void)empty;
+  f.AddButton("A", 0, side);
+  f.AddButton("B", 1, side);
+  f.Form->Show();
+  TdxBarControl* top = f.Control();
+  TdxBarControl* left = f.Control(side);
+  ASSERT_TRUE(left->IsVertical());
+  top->EnterMenuMode();
+  top->NavigationKey(VK_TAB, TShiftState{ssCtrl});
+  EXPECT_FALSE(top->Active());
+  EXPECT_TRUE(left->Active()) << "the bottom bar has no item and is skipped";
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(0, side));
+  SendKey(left, VK_DOWN);
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(1, side));
+  SendKey(left, VK_UP);
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(0, side));
+  left->CloseAll();
+}
+
+TEST(BarControl, DropDownButtonsOpenFromTheirArrowPart) {
+  TBarForm f;
+  TdxBarButton* button = f.AddButton("Recent", 0);
+  button->SetButtonStyle(bsDropDown);
+  TComponent menu(nullptr);
+  button->SetDropDownMenu(&menu);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  TPoint anchor{-1, -1};
+  bool droppedWhileShown = false;
+  auto* control = static_cast<TdxBarButtonControl*>(nullptr);
+  TdxBarButton::SetDropDownShower([&](TdxBarButton*, TdxBarItemControl* c, TPoint at, bool byMouse) {
+    anchor = at;
+    droppedWhileShown = static_cast<TdxBarButtonControl*>(c)->DroppedDown() && byMouse;
+    return false;
+  });
+  f.Form->Show();
+  control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  TRect arrow = control->ArrowRect();
+  ASSERT_EQ(arrow.Width(), 10) << "the flat painter's arrow part";
+  EXPECT_EQ(control->Bounds().Width(), f.Manager->ButtonWidth() + 10);
+  MouseClick(f.Control(), TPoint{arrow.Left + 4, arrow.Top + 4});
+  EXPECT_TRUE(droppedWhileShown);
+  TRect screen = f.Control()->GetItemScreenRect(control);
+  EXPECT_EQ(anchor.X, screen.Left);
+  EXPECT_EQ(anchor.Y, screen.Bottom) << "below the button";
+  EXPECT_FALSE(control->DroppedDown()) << "nothing opened: up again";
+  EXPECT_EQ(clicks, 0);
+  MouseClick(f.Control(), TBarForm::Inside(control));
+  EXPECT_EQ(clicks, 1) << "the face runs the item";
+  // The keyboard opens it too; a default button wants no keys.
+  anchor = {-1, -1};
+  f.Control()->EnterMenuMode();
+  SendKey(f.Control(), VK_DOWN);
+  EXPECT_NE(anchor.X, -1);
+  f.Control()->CloseAll();
+  button->SetButtonStyle(bsDefault);
+  EXPECT_FALSE(f.ItemControl(0)->WantsKey(VK_DOWN));
+  TdxBarButton::SetDropDownShower(nullptr);
+}
+
+TEST(BarControl, MultiLineBarsWrapInsteadOfHiding) {
+  TBarForm f;
+  for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
+  f.Form->SetBounds(0, 0, 200, 300);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  EXPECT_TRUE(bar->Truncated()) << "one line cuts the items off";
+  int oneLine = bar->Height();
+  f.Bar->SetMultiLine(true);
+  PumpMessages();
+  bar = f.Control();
+  EXPECT_FALSE(bar->Truncated());
+  EXPECT_GT(bar->RowCount(), 1);
+  EXPECT_EQ(bar->Height(), oneLine + (bar->RowCount() - 1) * f.Manager->ButtonHeight());
+  for (int i = 0; i < bar->ItemControlCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(TdxBarControl::IsPlaced(bar->ItemControls(i)));
+    EXPECT_LE(bar->ItemControls(i)->Bounds().Right, bar->Width());
+  }
+  EXPECT_EQ(f.Manager->Bars()->DockControls(dsTop)->Height(), bar->Height());
+}
+
+TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->HasMarkButton());
+  TRect mark = bar->MarkRect();
+  EXPECT_EQ(mark.Width(), 11);
+  int stateWhileOpen = -1;
+  TRect shownAt;
+  TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
+    stateWhileOpen = c->MarkState();
+    shownAt = r;
+  });
+  MouseMove(bar, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(bar->MarkState(), 1);
+  auto picture = RenderControl(bar);
+  EXPECT_EQ(picture->Canvas()->Pixels(mark.Left, mark.Top), ColorToRGB(clHighlight)) << "flat hot frame";
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(bar->MarkState(), 0);
+  MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(stateWhileOpen, 2);
+  EXPECT_EQ(shownAt.Width(), 11);
+  EXPECT_EQ(bar->MarkState(), 0);
+  TdxBarControl::SetMarkShower(nullptr);
+}
+
+TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.AddButton("Two", 1);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->IsFloating());
+  EXPECT_EQ(bar->Left(), 300);
+  EXPECT_EQ(bar->Top(), 200);
+  TRect margins = bar->FloatingMargins();
+  EXPECT_EQ(bar->ClientWidth(), bar->Width() - margins.Left - margins.Right);
+  TRect close = bar->GetCloseButtonRect();
+  ASSERT_GT(close.Width(), 0);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{close.Left + 2, close.Top + 2}), HTCLOSE);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->Width() / 2, margins.Top - 3}), HTCAPTION);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{0, bar->Height() / 2}), HTLEFT);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{margins.Left + 1, margins.Top + 1}), HTCLIENT);
+  // The painter's frame: the flat look's dark outline and caption band.
+  TBitmap frame;
+  frame.SetSize(bar->Width(), bar->Height());
+  bar->PaintFrame(frame.Canvas());
+  SaveForLooking(frame, "floatingbar_frame");
+  EXPECT_EQ(frame.Canvas()->Pixels(0, 0), TdxBarItemControlFlatPainterMeta::DarkShadowColor());
+  TRect caption = bar->GetCaptionRect();
+  EXPECT_EQ(frame.Canvas()->Pixels(caption.Left + 1, caption.Top + 1), ColorToRGB(clInactiveCaption));
+  // The close button hides the bar and tells the manager.
+  TdxBar* closed = nullptr;
+  f.Manager->OnBarClose = [&](TObject*, TdxBar* b) { closed = b; };
+  SendMessageW(bar->Handle(), WM_NCLBUTTONDOWN, 20, 0);
+  EXPECT_EQ(bar->CloseButtonState(), 2);
+  SendMessageW(bar->Handle(), WM_NCLBUTTONUP, 20, 0);
+  EXPECT_EQ(closed, f.Bar);
+  EXPECT_FALSE(f.Bar->Visible());
+  EXPECT_EQ(f.Bar->Control(), nullptr);
+  EXPECT_FALSE(TCustomdxBarControl::IsAlive(bar));
+  // Docking it again brings back a docked window.
+  f.Bar->SetVisible(true);
+  f.Bar->SetDockingStyle(dsTop);
+  ASSERT_TRUE(f.Control());
+  EXPECT_FALSE(f.Control()->IsFloating());
+}
