@@ -40,7 +40,8 @@ public:
   int GetIndex() const;
   void SetIndex(int value);
 
-  bool HasParent() const override { return FBarManager != nullptr; }
+  // Streamed inside the manager, like the items.
+  bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override;
   void SetParentComponent(TComponent* value) override;
   void DefineProperties(TFiler& filer) override;

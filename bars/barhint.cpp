@@ -137,6 +137,23 @@ bool dxBarHintQuickReshow() { return State().Quick; }
 TTimer* dxBarHintTimer() { return State().Timer.get(); }
 TTimer* dxBarHintQuickTimer() { return State().QuickTimer.get(); }
 
+namespace {
+// A hint was asked for but there is nothing to show: the next item's hint
+// comes at once within 400 ms.
+void OpenQuickWindow() {
+  THintState& s = State();
+  TTimer& quick = MakeTimer(s.QuickTimer);
+  quick.SetEnabled(false);
+  s.Quick = true;
+  quick.SetInterval(400);
+  quick.SetOnTimer([](TObject*) {
+    State().Quick = false;
+    State().QuickTimer->SetEnabled(false);
+  });
+  quick.SetEnabled(true);
+}
+} // namespace
+
 void dxBarRequestHint(TdxBarManager* manager, bool show, const std::string* text) {
   THintState& s = State();
   if (!manager || manager->IsCustomizing() || !manager->ShowHint()) return;
@@ -152,23 +169,13 @@ void dxBarRequestHint(TdxBarManager* manager, bool show, const std::string* text
   }
   if (!visible) return;
   s.Window->HideHint();
-  if (!show) return;
-  // A hint was asked for but there is nothing to show: the next item's
-  // hint comes at once within 400 ms.
-  TTimer& quick = MakeTimer(s.QuickTimer);
-  quick.SetEnabled(false);
-  s.Quick = true;
-  quick.SetInterval(400);
-  quick.SetOnTimer([](TObject*) {
-    State().Quick = false;
-    State().QuickTimer->SetEnabled(false);
-  });
-  quick.SetEnabled(true);
+  if (show) OpenQuickWindow();
 }
 
 void dxBarDisplayHint(TdxBarManager* manager) {
   THintState& s = State();
-  if (!Wanted(manager)) return;
+  // A manager that stopped showing hints since the timer started.
+  if (!manager->ShowHint() || !Wanted(manager)) return;
   POINT cursor{};
   GetCursorPos(&cursor);
   std::string text;
@@ -189,7 +196,11 @@ void dxBarDisplayHint(TdxBarManager* manager) {
     if (!keys.empty()) text += " (" + keys + ")";
   }
   if (!show) {
+    // An item without a hint: a hint showing goes, and the next one may
+    // come at once.
+    bool wasShowing = s.Window && s.Window->Showing();
     dxBarRequestHint(manager, false);
+    if (wasShowing) OpenQuickWindow();
     return;
   }
   if (!s.Window) s.Window = std::make_unique<TdxBarHintWindow>(nullptr);
