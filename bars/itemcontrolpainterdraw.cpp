@@ -395,7 +395,7 @@ void TdxBarItemControlPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TR
   Fill(canvas, r, dropped || info.Pressed ? GetCheckedSelectedColor() : info.Selected ? GetSelectedColor() : GetBarColor());
   bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, r, false, enabled, info.Selected, 4);
-  else DrawArrowInRect(canvas, r, true, enabled, info.Selected);
+  else DrawArrowInRect(canvas, r, true, enabled, false);
 }
 
 void TdxBarItemControlStandardPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
@@ -413,7 +413,7 @@ void TdxBarItemControlStandardPainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
   if (dropped && (info.InMenu() || r.Width() > 9)) arrow = TRect{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
   bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, arrow, false, enabled, info.Selected, 4);
-  else DrawArrowInRect(canvas, arrow, true, enabled, info.Selected);
+  else DrawArrowInRect(canvas, arrow, true, enabled, false);
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
@@ -428,7 +428,7 @@ void TdxBarItemControlFlatPainterMeta::DrawButtonArrowPart(TCanvas* canvas, cons
   Fill(canvas, Inflated(part, -1, -1), fill);
   bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, part, false, enabled, info.Selected, 4);
-  else DrawArrowInRect(canvas, part, true, enabled, info.Selected);
+  else DrawArrowInRect(canvas, part, true, enabled, false);
 }
 
 // --- Menu rows ------------------------------------------------------------------------------
