@@ -5,6 +5,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/bargroup.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -12,6 +13,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
+
+#include <tlhelp32.h>
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
@@ -352,4 +355,57 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   f.Bar->SetDockingStyle(dsTop);
   ASSERT_TRUE(f.Control());
   EXPECT_FALSE(f.Control()->IsFloating());
+}
+
+namespace {
+// Threads of this process now.
+int ThreadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  CloseHandle(snapshot);
+  return count;
+}
+
+// A form with every kind of bar this library shows: a docked bar with a
+// drop-down, a checked and a disabled button, a vertical bar, a multi-line
+// bar, a floating bar and a group.
+void MakeAndFreeRichForm(bool show) {
+  TBarForm f;
+  TdxBarButton* drop = f.AddButton("Recent", 0);
+  drop->SetButtonStyle(bsDropDown);
+  f.AddButton("Bold", 1)->SetButtonStyle(bsChecked);
+  f.AddButton("Off", 2)->SetEnabled(false);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  f.AddButton("A", 0, side);
+  TdxBar* lines = f.AddBar("Lines", dsBottom);
+  lines->SetMultiLine(true);
+  for (int i = 0; i < 6; ++i) f.AddButton("Line item", i % 4, lines);
+  TdxBar* floating = f.AddBar("Floating", dsNone);
+  f.AddButton("F", 3, floating);
+  TdxBarGroup* group = dxBarCreateGroup(f.Manager);
+  group->Add(drop);
+  if (!show) return;
+  f.Form->Show();
+  f.Control()->EnterMenuMode();
+  MouseMove(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+}
+} // namespace
+
+TEST(BarControl, ThousandFormsWithBarsLeakNothing) {
+  MakeAndFreeRichForm(true);
+  PumpMessages();
+  int windows = ThreadWindowCount(), gdi = GdiObjectCount(), threads = ThreadCount();
+  int alive = TCustomdxBarControl::AliveCount();
+  for (int i = 0; i < 1000; ++i) MakeAndFreeRichForm(i % 50 == 0);
+  PumpMessages();
+  EXPECT_EQ(ThreadWindowCount(), windows);
+  EXPECT_LE(GdiObjectCount(), gdi + 2);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive);
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
 }
