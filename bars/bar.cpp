@@ -8,6 +8,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/win32.h"
 #include "platform/graphics/font.h"
 
 IMPLEMENT_ENUM_INFO(TdxBarBorderStyle, "bbsNone", "bbsSingle")
@@ -207,9 +208,9 @@ void TdxBar::UpdateShowing() {
       FControl->RebuildItemControls();
       FControl->UpdateFloatingBounds();
     }
-    // A window without a parent gets its handle (and shows) here.
+    // A window without a parent is shown here, without taking activation.
     FControl->HandleNeeded();
-    FControl->SetVisible(true);
+    ShowWindow(FControl->Handle(), SW_SHOWNOACTIVATE);
     return;
   }
   if (FControl && (!show || FControl->Parent() != dock)) {

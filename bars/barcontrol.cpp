@@ -78,10 +78,11 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Along the bar: grip, items and separators, the mark; across: the
   // thickest item.
-  int start = border + painter->GetGripAreaSize();
+  // A floating bar has no grip: it is moved by its caption.
+  int start = border + (IsFloating() ? 0 : painter->GetGripAreaSize());
   int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0);
   int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   int rows = 1;
@@ -111,9 +112,11 @@ void TdxBarControl::LayoutItems() {
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  int start = border + painter->GetGripAreaSize();
+  // A floating bar has no grip: it is moved by its caption.
+  int start = border + (IsFloating() ? 0 : painter->GetGripAreaSize());
   int length = vertical ? Height() : Width();
-  bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  bool markByStyle =
+      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
   int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, start);
@@ -169,7 +172,7 @@ bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
 }
 
 bool TdxBarControl::HasMarkButton() const {
-  return FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
+  return !IsFloating() && FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
 }
 
 TRect TdxBarControl::MarkRect() {
@@ -214,11 +217,14 @@ void TdxBarControl::Paint() {
   int border = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize(), gap = painter->GetSeparatorSize();
   // The painters tell a bar's direction from the shape of the area: wider
   // than high is across a vertical bar.
+  if (IsFloating()) grip = 0;
   if (IsVertical()) {
     painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
     for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
-  } else {
+  } else if (grip > 0) {
     painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
+  }
+  if (!IsVertical()) {
     for (size_t i = 0; i < FSeparators.size(); ++i) {
       int top = FRowCount > 1 ? FSeparatorRows[i] : border;
       int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom - border;
@@ -319,7 +325,9 @@ void TdxBarControl::CreateParams(TCreateParams& params) {
   params.Style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_THICKFRAME;
   if (Painter()->UsesSystemFrame()) params.Style |= WS_CAPTION | WS_SYSMENU;
   params.ExStyle = WS_EX_TOOLWINDOW;
-  if (TCustomForm* form = BarManager()->OwnerForm(); form && form->HandleAllocated()) params.WndParent = form->Handle();
+  params.Caption = FBar->Caption();
+  // Owned by the manager's form: above it, and going with it.
+  if (TCustomForm* form = BarManager()->OwnerForm()) params.WndParent = form->Handle();
 }
 
 void TdxBarControl::CreateWnd() {
@@ -433,6 +441,7 @@ void TdxBarControl::UpdateFloatingBounds() {
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
   LayoutItems();
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 void TdxBarControl::WndProc(TMessage& m) {

@@ -750,38 +750,67 @@ void TdxBarItemControlFlatPainterMeta::DrawCaptionButtonBackground(TCanvas* canv
 }
 
 namespace {
-void SystemCaptionGlyph(TCanvas* canvas, const TRect& r, unsigned kind, unsigned state) {
-  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  DrawFrameControl(canvas->Handle(), &rc, DFC_CAPTION, kind | state);
+// The caption-button glyphs, drawn by us (the system draws them with a
+// symbol font that a machine may lack): a bar at the bottom (minimize),
+// two overlapping windows (restore), a two-pixel cross (close).
+void CaptionGlyph(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, TColor color) {
+  int size = std::min(r.Width(), r.Height()) - 6;
+  if (size < 4) return;
+  if (size % 2) --size;
+  int left = r.Left + (r.Width() - size) / 2, top = r.Top + (r.Height() - size) / 2;
+  switch (kind) {
+    case TdxBarMDIButton::Minimize:
+      Fill(canvas, TRect{left, top + size - 2, left + size - 2, top + size}, color);
+      break;
+    case TdxBarMDIButton::Restore: {
+      int w = size * 3 / 4;
+      TRect back{left + size - w, top, left + size, top + w};
+      TRect front{left, top + size - w, left + w, top + size};
+      Frame(canvas, back, color);
+      Fill(canvas, TRect{back.Left, back.Top, back.Right, back.Top + 2}, color);
+      Fill(canvas, TRect{front.Left + 1, front.Top + 1, front.Right - 1, front.Bottom - 1}, clBtnFace);
+      Frame(canvas, front, color);
+      Fill(canvas, TRect{front.Left, front.Top, front.Right, front.Top + 2}, color);
+      break;
+    }
+    case TdxBarMDIButton::Close:
+      for (int i = 0; i < size; ++i) {
+        Fill(canvas, TRect{left + i, top + i, left + i + 2, top + i + 1}, color);
+        Fill(canvas, TRect{left + size - i - 2, top + i, left + size - i, top + i + 1}, color);
+      }
+      break;
+  }
 }
 
-// The two-pixel cross of a flat close button, in `color`.
-void Cross(TCanvas* canvas, const TRect& r, TColor color) {
-  TRect box{r.Left + 3, r.Top + 4, r.Right - 3, r.Bottom - 4};
-  int w = box.Width() & ~1;
-  if (w <= 0) return;
-  for (int i = 0; i < w; ++i) {
-    Fill(canvas, TRect{box.Left + i, box.Top + i, box.Left + i + 2, box.Top + i + 1}, color);
-    Fill(canvas, TRect{box.Left + w - i - 2, box.Top + i, box.Left + w - i, box.Top + i + 1}, color);
+// A pushed or raised system button face with our glyph on it.
+void SystemCaptionButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool pushed) {
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  DrawFrameControl(canvas->Handle(), &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  TRect glyph = pushed ? TRect{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1} : r;
+  if (enabled) {
+    CaptionGlyph(canvas, glyph, kind, clBtnText);
+    return;
   }
+  CaptionGlyph(canvas, TRect{glyph.Left + 1, glyph.Top + 1, glyph.Right + 1, glyph.Bottom + 1}, kind, clBtnHighlight);
+  CaptionGlyph(canvas, glyph, kind, clBtnShadow);
 }
 } // namespace
 
 void TdxBarItemControlPainterMeta::DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const {
   DrawCaptionButtonBackground(canvas, r, hot, pressed);
-  Cross(canvas, r, clBtnText);
+  CaptionGlyph(canvas, r, TdxBarMDIButton::Close, clBtnText);
 }
 
 void TdxBarItemControlStandardPainterMeta::DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot,
                                                            bool pressed) const {
   Frame(canvas, r, GetCaptionColor(true));
-  SystemCaptionGlyph(canvas, Inflated(r, -1, -1), DFCS_CAPTIONCLOSE, hot && pressed ? DFCS_PUSHED : 0);
+  SystemCaptionButton(canvas, Inflated(r, -1, -1), TdxBarMDIButton::Close, true, hot && pressed);
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot,
                                                        bool pressed) const {
   DrawCaptionButtonBackground(canvas, r, hot, pressed);
-  Cross(canvas, r, GetCaptionGlyphColor(hot, pressed));
+  CaptionGlyph(canvas, r, TdxBarMDIButton::Close, GetCaptionGlyphColor(hot, pressed));
 }
 
 void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const {
@@ -793,19 +822,9 @@ void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect&
 
 // --- Merged child buttons -------------------------------------------------------------------
 
-namespace {
-unsigned CaptionKind(TdxBarMDIButton kind) {
-  switch (kind) {
-    case TdxBarMDIButton::Minimize: return DFCS_CAPTIONMIN;
-    case TdxBarMDIButton::Restore: return DFCS_CAPTIONRESTORE;
-    default: return DFCS_CAPTIONCLOSE;
-  }
-}
-} // namespace
-
 void TdxBarItemControlPainterMeta::DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled,
                                                  bool hot, bool pressed) const {
-  SystemCaptionGlyph(canvas, r, CaptionKind(kind), (enabled ? 0 : DFCS_INACTIVE) | (hot && pressed ? DFCS_PUSHED : 0));
+  SystemCaptionButton(canvas, r, kind, enabled, hot && pressed);
 }
 
 void TdxBarItemControlStandardPainterMeta::DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind,
@@ -817,22 +836,7 @@ void TdxBarItemControlFlatPainterMeta::DrawMDIButton(TCanvas* canvas, const TRec
                                                      bool enabled, bool hot, bool pressed) const {
   TColor fill = hot && pressed ? PressedColor() : hot ? CheckedColor() : pressed ? HotColor() : GetBarColor();
   Fill(canvas, r, fill);
-  // The flat system glyph two pixels smaller, drawn over the fill with its
-  // face colour left out.
-  TRect inner = Inflated(r, -1, -1);
-  if (inner.Width() > 2 && inner.Height() > 2) {
-    TBitmap glyph;
-    glyph.SetSize(inner.Width(), inner.Height());
-    RECT rc{0, 0, inner.Width(), inner.Height()};
-    DrawFrameControl(glyph.Canvas()->Handle(), &rc, DFC_CAPTION,
-                     CaptionKind(kind) | DFCS_FLAT | (enabled ? 0 : DFCS_INACTIVE));
-    TColor face = ColorToRGB(clBtnFace);
-    for (int y = 0; y < inner.Height(); ++y)
-      for (int x = 0; x < inner.Width(); ++x) {
-        TColor c = glyph.Canvas()->Pixels(x, y);
-        if (c != face) canvas->SetPixels(inner.Left + x, inner.Top + y, c);
-      }
-  }
+  CaptionGlyph(canvas, r, kind, enabled ? clBtnText : clBtnShadow);
   if (hot || pressed) DrawSelectionFrame(canvas, r);
 }
 

@@ -322,6 +322,8 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   TdxBarControl* bar = f.Control();
   ASSERT_TRUE(bar);
   EXPECT_TRUE(bar->IsFloating());
+  EXPECT_TRUE(IsWindowVisible(bar->Handle()));
+  EXPECT_EQ(GetWindow(bar->Handle(), GW_OWNER), f.Form->Handle()) << "owned by the manager's form";
   EXPECT_EQ(bar->Left(), 300);
   EXPECT_EQ(bar->Top(), 200);
   TRect margins = bar->FloatingMargins();
