@@ -159,8 +159,8 @@ IMPLEMENT_CLASS(TdxBarItemLinks)
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarItemLink::StaticClass()), FBar(bar) {}
 
-TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* manager, TPersistent* owner)
-    : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FBarManager(manager) {}
+TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
+    : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
 
 TdxBarManager* TdxBarItemLinks::BarManager() const { return FBar ? FBar->BarManager() : FBarManager; }
 
@@ -176,12 +176,12 @@ TdxBarItemLink* TdxBarItemLinks::GetShownItem(int index) const {
   return nullptr;
 }
 
-void TdxBarItemLinks::UpdateActions() {
+void TdxBarItemLinks::UpdateActions() const {
   for (int i = 0; i < Count(); ++i)
     if (TdxBarItem* item = Items(i)->Item(); item && item->Action()) item->Action()->Update();
 }
 
-bool TdxBarItemLinks::ShortCutHandler(TShortCut shortCut) {
+bool TdxBarItemLinks::ShortCutHandler(TShortCut shortCut) const {
   if (shortCut == 0) return false;
   UpdateActions();
   for (int i = 0; i < Count(); ++i) {

@@ -100,12 +100,15 @@ class TdxBarItemLinks : public TOwnedCollection {
 public:
   explicit TdxBarItemLinks(TdxBar* bar);
   // The links of another owner (a popup menu, a sub-item, an internal
-  // popup) of the manager.
-  TdxBarItemLinks(TdxBarManager* manager, TPersistent* owner);
+  // popup), shown in windows of `manager`.
+  TdxBarItemLinks(TComponent* owner, TdxBarManager* manager);
   ~TdxBarItemLinks() override;
   // The bar owning the links, or nullptr for other owners.
   TdxBar* Bar() const { return FBar; }
+  // The sub-item or popup menu whose links these are; nullptr for a bar's.
+  TComponent* OwnerComponent() const { return FOwnerComponent; }
   TdxBarManager* BarManager() const;
+  void SetBarManager(TdxBarManager* value) { FBarManager = value; }
   TdxBarItemLink* Items(int index) const;
   // A new link to `item` at the end.
   TdxBarItemLink* Add(TdxBarItem* item);
@@ -116,10 +119,10 @@ public:
   int GetShownCount() const;
   TdxBarItemLink* GetShownItem(int index) const;
   // Every link's item takes its action's current state.
-  void UpdateActions();
+  void UpdateActions() const;
   // Runs the first available, enabled item whose shortcut it is; true when
   // one ran. Links hidden by Visible still answer.
-  bool ShortCutHandler(TShortCut shortCut);
+  bool ShortCutHandler(TShortCut shortCut) const;
   // The owner's reaction to changes of the links (a bar rebuilds its
   // window; other owners install their own).
   std::function<void(TdxBarItemLinks*)> OnChange;
@@ -129,6 +132,7 @@ protected:
 
 private:
   TdxBar* FBar = nullptr;
+  TComponent* FOwnerComponent = nullptr;
   TdxBarManager* FBarManager = nullptr;
   TCustomdxBarControl* FBarControl = nullptr;
 };
