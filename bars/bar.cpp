@@ -2,6 +2,8 @@
 // manager loads, showing a bar's window in its dock site, the edge sites.
 #include "bars/bar.h"
 
+#include <algorithm>
+
 #include "platform/rtl/typinfo.h"
 
 #include "bars/barcontrol.h"
@@ -147,6 +149,13 @@ void TdxBar::SetDockedLeft(int value) {
   FDockedLeft = value < 0 ? 0 : value;
   if (!FControl || ManagerLoading(this)) return;
   if (auto* dock = dynamic_cast<TdxDockControl*>(FControl->Parent())) dock->UpdateDock();
+}
+
+void TdxBar::SetAlphaBlendValue(int value) {
+  value = std::clamp(value, 0, 255);
+  if (FAlphaBlendValue == value) return;
+  FAlphaBlendValue = value;
+  if (FControl) FControl->ApplyAlphaBlend();
 }
 
 void TdxBar::SetDockedTop(int value) { FDockedTop = value < 0 ? 0 : value; }

@@ -13,6 +13,7 @@
 #include "bars/bardrawing.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barmanager.h"
+#include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -337,6 +338,11 @@ void TdxBarControl::CreateWnd() {
   if (IsFloating())
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyAlphaBlend();
+}
+
+void TdxBarControl::ApplyAlphaBlend() {
+  if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
 }
 
 TRect TdxBarControl::FloatingMargins() const {

@@ -86,6 +86,9 @@ public:
   void CloseBar();
   // Places the floating window at the bar's float position and size.
   void UpdateFloatingBounds();
+  // A floating window takes the bar's AlphaBlendValue; a docked child
+  // window cannot be layered and stays opaque.
+  void ApplyAlphaBlend() override;
 
 protected:
   void CreateParams(TCreateParams& params) override;

@@ -126,6 +126,8 @@ public:
   virtual void SetMarkState(int value) { FMarkState = value; }
 
   virtual bool IsCustomizing() const;
+  // Makes the window as translucent as its bar asks (floating windows).
+  virtual void ApplyAlphaBlend() {}
   // Whether items are drawn over a background bitmap.
   virtual bool HasBackgroundBitmap() const { return false; }
   // Whether the selected control takes the key itself, then handles it.

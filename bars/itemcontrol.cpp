@@ -11,6 +11,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "bars/barwindows.h"
 #include "bars/custombarcontrol.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -308,6 +309,7 @@ void TdxBarButtonControl::ControlClick(bool byMouse) {
 void TdxBarButtonControl::DoClick() {
   // A checked button's item toggles Down (within its group) in its Click.
   if (std::exchange(FArrowClicked, false) || FDroppedDown) return;
+  if (Parent()->IsMenuWindow()) dxBarPlaySound(TdxBarSound::MenuCommand);
   ControlInactivate(true);
   TdxBarItemControl::DoClick();
 }

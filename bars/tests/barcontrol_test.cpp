@@ -1,11 +1,12 @@
 // The bar windows driven by mouse and key messages: selection, pressing
 // and the click lock, menu mode and accelerators, drop-down buttons, the
-// mark, multi-line and floating bars.
+// mark, multi-line and floating bars; the shared window routines.
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bargroup.h"
+#include "bars/barwindows.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -410,4 +411,86 @@ TEST(BarControl, ThousandFormsWithBarsLeakNothing) {
   EXPECT_EQ(ThreadCount(), threads);
   EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive);
   EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(BarWindows, RootLookupsFollowTheChain) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  f.AddButton("Two", 1, side);
+  f.Form->Show();
+  TdxBarControl* top = f.Control();
+  TdxBarControl* left = f.Control(side);
+  EXPECT_EQ(dxBarGetRootBarControl(top), top);
+  // A window opened from an item of the top bar ends its chain there.
+  left->SetParentBar(top);
+  EXPECT_EQ(dxBarGetRootBarControl(left), top);
+  EXPECT_EQ(dxBarGetRootToolbar(left), top);
+  EXPECT_EQ(dxBarGetItemControlToolbar(f.ItemControl(0, side)), top);
+  EXPECT_EQ(dxBarGetItemControlRoot(nullptr), nullptr);
+  left->SetParentBar(nullptr);
+  EXPECT_TRUE(dxBarIsVerticalToolbar(left));
+  EXPECT_TRUE(dxBarIsRotatedToolbar(left));
+  EXPECT_FALSE(dxBarIsVerticalToolbar(top));
+  EXPECT_EQ(dxBarFindControl(top->Handle()), top);
+}
+
+TEST(BarWindows, EmulatedMouseTrackingSendsTheLeave) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  ASSERT_EQ(bar->SelectedControl(), f.ItemControl(0));
+  dxBarSetMouseTrackingEmulated(true);
+  SetCursorPos(2000, 2000);  // nowhere near the bar
+  dxBarBeginMouseTracking(bar->Handle());
+  EXPECT_TRUE(dxBarIsMouseTracked(bar->Handle()));
+  dxBarMouseTrackingTick();
+  EXPECT_FALSE(dxBarIsMouseTracked(bar->Handle()));
+  PumpMessages();
+  EXPECT_EQ(bar->SelectedControl(), nullptr) << "the leave cleared the hot item";
+  dxBarSetMouseTrackingEmulated(false);
+}
+
+TEST(BarWindows, PumpingKeepsAQuitRequest) {
+  PostQuitMessage(3);
+  PostMessageW(nullptr, WM_NULL, 0, 0);
+  dxBarPumpMouseMessages();
+  dxBarPumpPaintMessages();
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) quit = msg.wParam == 3;
+  EXPECT_TRUE(quit);
+}
+
+TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  HWND window = f.Control()->Handle();
+  f.Bar->SetAlphaBlendValue(128);
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) EXPECT_EQ(alpha, 128);
+  f.Bar->SetAlphaBlendValue(255);
+  EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  // A tiny font scaled to the icon-title height is never under 11 pixels.
+  LOGFONTW lf{};
+  lf.lfHeight = -8;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  HFONT tiny = CreateFontIndirectW(&lf);
+  HFONT copy = nullptr;
+  dxBarCreateScaledFont(tiny, copy, false);
+  LOGFONTW read{};
+  GetObjectW(copy, sizeof read, &read);
+  EXPECT_EQ(read.lfHeight, -8);
+  dxBarCreateScaledFont(tiny, copy, true);
+  GetObjectW(copy, sizeof read, &read);
+  EXPECT_LE(read.lfHeight, -11);
+  DeleteObject(copy);
+  DeleteObject(tiny);
 }
