@@ -10,6 +10,7 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "platform/win32.h"
 
 class TBitmap;
 class TCanvas;
@@ -208,6 +209,58 @@ public:
   virtual void DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
                                const TdxBarItemDrawInfo& info) const;
   virtual void DrawEllipsisButton(TCanvas* canvas, const TRect& r, bool selected, bool pressed, bool enabled) const;
+  // The edit window's style bits, its margins, selecting its text (with a
+  // change notification first when asked, for the flat look).
+  virtual unsigned GetEditWindowStyle() const;
+  virtual void InitEditWindow(HWND edit) const {}
+  virtual void SelectEditText(HWND edit, bool notify) const;
+  // One line of a combo item's drop-down list.
+  virtual void DrawComboListItem(TCanvas* canvas, const TRect& r, const std::string& text, bool selected) const;
+  virtual void AdjustListItemTextRect(TRect& r) const {}
+  // The non-client border of a combo item's drop-down list.
+  virtual void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {}
+
+  // --- Small items ---------------------------------------------------------------------------
+  // A ring or fill in the colour (the item's background).
+  void FillItemBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  void FrameItemBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // Text centred in button colours, moved by `offset` right and down.
+  virtual void DrawCenteredText(TCanvas* canvas, const TRect& r, const std::string& text, int offset,
+                                bool opaque) const;
+  // One dot of a disabled ellipsis.
+  virtual void DrawDisabledDot(TCanvas* canvas, int x, int y) const;
+  virtual void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
+                              bool enabled) const;
+  // One half of a spin button with its triangle.
+  virtual void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,
+                              bool enabled) const;
+  // A progress bar, solid or in blocks, filled to `percent`.
+  virtual void DrawProgress(TCanvas* canvas, const TRect& r, int percent, bool solid, TColor color) const;
+  virtual TColor GetPanelHeaderColor() const { return clBtnShadow; }
+  virtual void DrawPanelHeader(TCanvas* canvas, const TRect& r, const std::string& caption, bool selected) const;
+  // Fills the one-pixel columns at both ends of a button and narrows it.
+  virtual void DrawButtonSides(TCanvas* canvas, TRect& r, TColor color) const;
+
+  // --- Sub-items and quick customizing --------------------------------------------------------
+  // What a sub-item control reports for its size and drawing.
+  struct TSubItemMetrics {
+    int TextSize = 19;      // the window's item text height
+    int ButtonWidth = 23, ButtonHeight = 22;
+    int FontHeight = -11;   // the bar font's Height
+    int CaptionWidth = 0;   // without accelerator marks
+    bool HasGlyph = false, ShowCaption = true, MainMenu = false, Rotated = false;
+  };
+  virtual int GetSubItemHeight(const TSubItemMetrics& m, bool inMenu) const;
+  virtual int GetSubItemWidth(const TSubItemMetrics& m, bool inMenu) const;
+  // The sub-item: a menu row with its right arrow, or a glyph box, caption
+  // and down arrow on a bar (none on a main menu).
+  virtual void DrawSubItem(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, const TSubItemMetrics& m,
+                           const std::string& caption, TCustomImageList* images, int index) const;
+  // A quick-customizing row: the check box at its left (`check` out), the
+  // left edge of the button part returned; the selection over both after.
+  virtual int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const;
+  virtual void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const {}
+  virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
   virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const;
@@ -279,6 +332,11 @@ public:
   void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
   void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                      bool pressed) const override;
+  // A raised edge; margins of two pixels in the edit window.
+  void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  void InitEditWindow(HWND edit) const override;
+  // The dot one pixel right and down in highlight, then in shadow.
+  void DrawDisabledDot(TCanvas* canvas, int x, int y) const override;
 };
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlStandardPainter, TdxBarItemControlPainter, TdxBarItemControlStandardPainterMeta)
@@ -381,6 +439,22 @@ public:
                      bool pressed) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // A shadow frame with a window-coloured one inside.
+  void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  unsigned GetEditWindowStyle() const override;
+  void InitEditWindow(HWND edit) const override;
+  void SelectEditText(HWND edit, bool notify) const override;
+  void AdjustListItemTextRect(TRect& r) const override { r.Top += 2; }
+  void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
+                      bool enabled) const override;
+  void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,
+                      bool enabled) const override;
+  void DrawPanelHeader(TCanvas* canvas, const TRect& r, const std::string& caption, bool selected) const override;
+  int GetSubItemHeight(const TSubItemMetrics& m, bool inMenu) const override;
+  int GetSubItemWidth(const TSubItemMetrics& m, bool inMenu) const override;
+  int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const override;
+  void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
+  TColor GetQuickCustomizingColor() const override { return clWindow; }
   // The one-pixel highlight frame of selected items.
   void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
   // Outlines: button shadow darkened to 80 percent.

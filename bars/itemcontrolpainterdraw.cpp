@@ -193,9 +193,10 @@ void TdxBarItemControlFlatPainterMeta::DrawCheckMark(TCanvas* canvas, int x, int
 
 namespace {
 // Whether the box draws a check instead of a glyph: a down item without one.
+// Only in menus: on a bar such a box stays empty.
 bool ShowsCheck(const TdxBarItemDrawInfo& info, TCustomImageList* images, int index, TBitmap* glyph) {
   bool hasImage = images && index >= 0 && index < images->Count();
-  return info.Down && !hasImage && (!glyph || glyph->Empty());
+  return info.InMenu() && info.Down && !hasImage && (!glyph || glyph->Empty());
 }
 
 void DrawImage(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index, TBitmap* glyph, int shift,

@@ -279,13 +279,22 @@ TEST(ItemControlPainter, GlyphBoxesInEachState) {
   EXPECT_GT(GetGValue(f), 0);
 }
 
-TEST(ItemControlPainter, ADownItemWithoutAGlyphShowsACheckMark) {
+TEST(ItemControlPainter, ADownItemWithoutAGlyphShowsACheckMarkInMenusOnly) {
   TdxBarItemDrawInfo down;
   down.Down = true;
   for (const TdxBarItemControlPainterMeta* painter : {Standard(), Flat()}) {
-    auto bitmap = MakeBitmap(22, 22, Ground);
-    painter->DrawGlyphBox(bitmap->Canvas(), TRect{0, 0, 22, 22}, down, nullptr, -1, nullptr);
-    EXPECT_GT(CountColor(*bitmap, TRect{5, 5, 17, 17}, RGBToColor(0, 0, 0)), 8) << "black strokes";
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(kind == 1 ? "menu" : "bar");
+      down.Kind = kind;
+      auto bitmap = MakeBitmap(22, 22, Ground);
+      painter->DrawGlyphBox(bitmap->Canvas(), TRect{0, 0, 22, 22}, down, nullptr, -1, nullptr);
+      int black = CountColor(*bitmap, TRect{5, 5, 17, 17}, RGBToColor(0, 0, 0));
+      if (kind == 1) {
+        EXPECT_GT(black, 8) << "black strokes";
+      } else {
+        EXPECT_EQ(black, 0);
+      }
+    }
   }
 }
 
@@ -413,4 +422,81 @@ TEST(ItemControlPainter, FloatingFramesAndCloseButtons) {
   Flat()->DrawCloseButton(close->Canvas(), TRect{0, 0, 14, 14}, true, false);
   EXPECT_EQ(close->Canvas()->Pixels(0, 0), ColorToRGB(clHighlight));
   EXPECT_GT(CountPixels(*close, ColorToRGB(clBtnText)), 8);
+}
+
+TEST(ItemControlPainter, SubItemSizes) {
+  TdxBarItemControlPainterMeta::TSubItemMetrics m;
+  m.TextSize = 19;
+  m.CaptionWidth = 40;
+  struct TCase {
+    const char* name;
+    bool glyph, showCaption, mainMenu, inMenu;
+    int width, height;
+  } cases[] = {
+      // Caption only: twice the indent (5 for Height -11) and half the
+      // text size for the arrow.
+      {"caption", false, true, false, false, 40 + 10 + 9, 19},
+      {"glyph and caption", true, true, false, false, 40 + 23 + 4 + 9, 22},
+      {"glyph only", true, false, false, false, 23 + 9, 22},
+      {"on a main menu", false, true, true, false, 40 + 10, 19},
+      {"in a menu", false, true, false, true, 40 + 2 * 19 + 3, 19},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.HasGlyph = c.glyph;
+    m.ShowCaption = c.showCaption;
+    m.MainMenu = c.mainMenu;
+    EXPECT_EQ(Standard()->GetSubItemWidth(m, c.inMenu), c.width);
+    EXPECT_EQ(Standard()->GetSubItemHeight(m, c.inMenu), c.height);
+  }
+  m.HasGlyph = false;
+  m.ShowCaption = true;
+  m.MainMenu = false;
+  EXPECT_EQ(Flat()->GetSubItemWidth(m, true), 40 + 2 * 19 + 3 + 9);
+  EXPECT_EQ(Flat()->GetSubItemHeight(m, true), 21);
+  // A sub-item on a bar draws its caption and a down arrow at its end.
+  TdxBarItemDrawInfo info;
+  auto bitmap = MakeBitmap(70, 22, Ground);
+  Standard()->DrawSubItem(bitmap->Canvas(), TRect{0, 0, 70, 22}, info, m, "&File", nullptr, -1);
+  EXPECT_GT(CountColor(*bitmap, TRect{0, 0, 50, 22}, ColorToRGB(clBtnText)), 5);
+  EXPECT_GT(CountColor(*bitmap, TRect{55, 0, 70, 22}, ColorToRGB(clBtnText)), 2) << "the arrow";
+}
+
+TEST(ItemControlPainter, SmallItems) {
+  // A progress bar fills its share of the inside, solid or in blocks.
+  TColor blue = RGBToColor(0, 0, 200);
+  auto solid = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(solid->Canvas(), TRect{0, 0, 102, 10}, 50, true, blue);
+  EXPECT_EQ(CountColor(*solid, TRect{1, 1, 101, 9}, blue), 50 * 8);
+  auto blocks = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(blocks->Canvas(), TRect{0, 0, 102, 10}, 50, false, blue);
+  EXPECT_GT(CountPixels(*blocks, blue), 0);
+  EXPECT_LT(CountPixels(*blocks, blue), 50 * 8) << "gaps between blocks";
+  auto over = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(over->Canvas(), TRect{0, 0, 102, 10}, 250, true, blue);
+  EXPECT_EQ(CountPixels(*over, blue), 100 * 8) << "clamped to 100 percent";
+  auto empty = MakeBitmap(10, 10, Ground);
+  Standard()->DrawProgress(empty->Canvas(), TRect{0, 0, 2, 2}, 50, false, blue);
+  EXPECT_EQ(CountPixels(*empty, blue), 0);
+  // Spin halves: the up triangle is widest at its bottom row.
+  auto spin = MakeBitmap(15, 9, Ground);
+  Flat()->DrawSpinButton(spin->Canvas(), TRect{0, 0, 15, 9}, true, false, false, true);
+  TRect ink = InkBounds(*spin, TdxBarItemControlFlatPainterMeta::LightFaceColor());
+  EXPECT_GT(CountColor(*spin, TRect{0, ink.Bottom - 1, 15, ink.Bottom}, ColorToRGB(clBtnText)),
+            CountColor(*spin, TRect{0, ink.Top, 15, ink.Top + 1}, ColorToRGB(clBtnText)));
+  // Button sides narrow the button by one pixel each side.
+  auto sides = MakeBitmap(20, 10, Ground);
+  TRect r{0, 0, 20, 10};
+  Flat()->DrawButtonSides(sides->Canvas(), r, clBtnShadow);
+  EXPECT_EQ(r, (TRect{1, 0, 19, 10}));
+  EXPECT_EQ(sides->Canvas()->Pixels(19, 5), ColorToRGB(clBtnShadow));
+  // The flat quick-customizing row: a square check box, the button after it.
+  auto row = MakeBitmap(100, 20, Ground);
+  TRect check;
+  int buttonLeft = Flat()->PrepareQuickCheckBox(row->Canvas(), TRect{0, 0, 100, 20}, false, check);
+  EXPECT_EQ(check, (TRect{1, 1, 19, 19}));
+  EXPECT_EQ(buttonLeft, 20);
+  EXPECT_EQ(Standard()->PrepareQuickCheckBox(row->Canvas(), TRect{0, 0, 100, 20}, false, check), 20);
+  EXPECT_EQ(Flat()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL | ES_MULTILINE));
+  EXPECT_EQ(Standard()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL));
 }
