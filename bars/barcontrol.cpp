@@ -82,9 +82,8 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Along the bar: grip, items and separators, the mark; across: the
   // thickest item.
-  // A floating bar has no grip: it is moved by its caption.
-  int start = border + (IsFloating() ? 0 : painter->GetGripAreaSize());
-  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  int start = border + GripArea();
+  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
   int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   int rows = 1;
   bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
@@ -102,7 +101,7 @@ TSize TdxBarControl::CalcSize(int maxLength) {
     across = std::max(across, vertical ? size.cx : size.cy);
   }
   longest += end;
-  int thickness = rows * across + 2 * border;
+  int thickness = rows * across + 2 * border + TopReserve();
   return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
 }
 
@@ -113,15 +112,14 @@ void TdxBarControl::LayoutItems() {
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  // A floating bar has no grip: it is moved by its caption.
-  int start = border + (IsFloating() ? 0 : painter->GetGripAreaSize());
+  int start = border + GripArea();
   int length = vertical ? Height() : Width();
   bool markByStyle =
       !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, start);
-  int fullEnd = std::max(length - border, start);
+  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
+  int fullEnd = std::max(length - border - EndReserve(), start);
   FSeparators.clear();
   FSeparatorRows.clear();
   FTruncated = false;
@@ -138,7 +136,7 @@ void TdxBarControl::LayoutItems() {
   bool wrap = FBar->MultiLine() && !vertical;
   int limit = markByStyle || total > fullEnd ? end : fullEnd;
   if (wrap) limit = markByStyle ? end : fullEnd;
-  int pos = start, rowTop = border;
+  int pos = start, rowTop = border + TopReserve();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
     int separator = i > 0 && control->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
@@ -176,9 +174,16 @@ bool TdxBarControl::HasMarkButton() const {
   return !IsFloating() && FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
 }
 
+int TdxBarControl::GripArea() const {
+  // A floating bar is moved by its caption; a bar without border has none.
+  return IsFloating() || FBar->BorderStyle() == bbsNone ? 0 : Painter()->GetGripAreaSize();
+}
+
 TRect TdxBarControl::MarkRect() {
   int border = Painter()->GetBarBorderSize();
-  TRect client{border, border, Width() - border, Height() - border};
+  // Before the size grip of a bar used as a status bar.
+  int grip = ActsAsStatusBar() && FBar->SizeGrip() ? Painter()->GetSizeGripSize().cx : 0;
+  TRect client{border, border + TopReserve(), Width() - border - grip, Height() - border};
   return Painter()->GetMarkRect(client, IsVertical());
 }
 
@@ -214,11 +219,10 @@ void TdxBarControl::Paint() {
   TBitmap* background = BarManager()->Backgrounds()->Bar();
   if (background->Empty()) painter->DrawBarBackground(canvas, client);
   else dxBarTileBitmap(canvas->Handle(), client, client, background);
-  painter->DrawBarFrame(canvas, client);
-  int border = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize(), gap = painter->GetSeparatorSize();
+  if (FBar->BorderStyle() == bbsSingle || IsFloating()) painter->DrawBarFrame(canvas, client);
+  int border = painter->GetBarBorderSize(), grip = GripArea(), gap = painter->GetSeparatorSize();
   // The painters tell a bar's direction from the shape of the area: wider
   // than high is across a vertical bar.
-  if (IsFloating()) grip = 0;
   if (IsVertical()) {
     painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
     for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
@@ -232,8 +236,13 @@ void TdxBarControl::Paint() {
       painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
     }
   }
+  if (int strip = TopReserve()) painter->DrawStatusTopBorder(canvas, TRect{0, 0, client.Right, strip});
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
+  if (HasCloseButton())
+    painter->DrawMDIButton(canvas, GetCaptionButtonRect(), TdxBarMDIButton::Close, true, FCaptionButtonState >= 1,
+                           FCaptionButtonState == 2);
+  if (HasSizeGrip()) painter->DrawStatusSizeGrip(canvas, GetSizeGripRect());
   if (HasMarkButton()) {
     TRect mark = MarkRect();
     if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawMarkInState(canvas, mark, FTruncated, IsVertical(), MarkState());
@@ -242,7 +251,58 @@ void TdxBarControl::Paint() {
 
 // --- Mouse and the mark --------------------------------------------------------------------
 
+// --- Status-bar use and the close button ------------------------------------------------------
+
+bool TdxBarControl::ActsAsStatusBar() const {
+  return !IsFloating() && FBar->BorderStyle() == bbsNone && FBar->DockingStyle() == dsBottom && FBar->WholeRow();
+}
+
+int TdxBarControl::TopReserve() const { return ActsAsStatusBar() ? Painter()->GetStatusTopBorder() : 0; }
+
+int TdxBarControl::EndReserve() const {
+  int reserve = 0;
+  if (HasCloseButton()) reserve += GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  if (ActsAsStatusBar() && FBar->SizeGrip()) reserve += Painter()->GetSizeGripSize().cx;
+  return reserve;
+}
+
+bool TdxBarControl::HasSizeGrip() {
+  if (!ActsAsStatusBar() || !FBar->SizeGrip() || !HandleAllocated()) return false;
+  TCustomForm* form = BarManager()->OwnerForm();
+  if (!form || !form->HandleAllocated() || form->WindowState() == wsMaximized) return false;
+  TPoint corner = form->ScreenToClient(ClientToScreen(TPoint{Width(), Height()}));
+  return corner.X == form->ClientWidth() && corner.Y == form->ClientHeight();
+}
+
+TRect TdxBarControl::GetSizeGripRect() {
+  TSize grip = Painter()->GetSizeGripSize();
+  return TRect{Width() - grip.cx, Height() - grip.cy, Width(), Height()};
+}
+
+bool TdxBarControl::HasCloseButton() const {
+  return !IsFloating() && FBar->IsMainMenu() && BarManager()->ShowCloseButton();
+}
+
+TRect TdxBarControl::GetCaptionButtonRect() {
+  if (!HasCloseButton()) return {};
+  int w = GetSystemMetrics(SM_CXMENUSIZE) - 2, h = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+  int border = Painter()->GetBarBorderSize();
+  int end = (IsVertical() ? Height() : Width()) - border - (HasMarkButton() ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  if (IsVertical()) {
+    int left = (Width() - w) / 2;
+    return TRect{left, end - h, left + w, end};
+  }
+  int top = (Height() - h) / 2;
+  return TRect{end - w, top, end, top + h};
+}
+
 void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && HasCloseButton() && Contains(GetCaptionButtonRect(), TPoint{x, y})) {
+    if (Active()) CloseAll();
+    FCaptionButtonState = 2;
+    Invalidate();
+    return;
+  }
   if (button == mbLeft && !SwallowClick() && HasMarkButton() && Contains(MarkRect(), TPoint{x, y})) {
     if (Active()) CloseAll();
     SetHotControl(nullptr);
@@ -269,11 +329,34 @@ void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
 }
 
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
+  if (HasCloseButton() && FCaptionButtonState != 2) {
+    int state = Contains(GetCaptionButtonRect(), TPoint{x, y}) ? 1 : 0;
+    if (state != FCaptionButtonState) {
+      FCaptionButtonState = state;
+      Invalidate();
+    }
+  }
   if (HasMarkButton() && MarkState() != 2) SetMarkState(Contains(MarkRect(), TPoint{x, y}) ? 1 : 0);
   TCustomdxBarControl::MouseMove(shift, x, y);
 }
 
+void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && FCaptionButtonState == 2) {
+    FCaptionButtonState = 0;
+    Invalidate();
+    // Released over the button: the manager hears of the click.
+    if (Contains(GetCaptionButtonRect(), TPoint{x, y}) && BarManager()->OnCloseButtonClick)
+      BarManager()->OnCloseButtonClick(BarManager());
+    return;
+  }
+  TCustomdxBarControl::MouseUp(button, shift, x, y);
+}
+
 void TdxBarControl::MouseLeft() {
+  if (FCaptionButtonState == 1) {
+    FCaptionButtonState = 0;
+    Invalidate();
+  }
   if (MarkState() == 1) SetMarkState(0);
   TCustomdxBarControl::MouseLeft();
 }
@@ -451,6 +534,15 @@ void TdxBarControl::UpdateFloatingBounds() {
 }
 
 void TdxBarControl::WndProc(TMessage& m) {
+  if (m.Msg == WM_NCHITTEST && !IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    // The size grip of a bar used as a status bar sizes the form.
+    if (HasSizeGrip()) {
+      TPoint p = ScreenToClient(TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
+      if (Contains(GetSizeGripRect(), p)) m.Result = HTBOTTOMRIGHT;
+    }
+    return;
+  }
   if (!IsFloating() || Painter()->UsesSystemFrame()) {
     TCustomdxBarControl::WndProc(m);
     return;

@@ -61,6 +61,20 @@ public:
   bool FocusNextBar(bool forward);
   bool NavigationKey(uint16_t key, TShiftState shift) override;
 
+  // --- Status-bar use and the main menu's close button ------------------------------------
+  // A bar without border, docked at the bottom and taking its whole row
+  // acts as a status bar: a top strip, and a size grip at the form's
+  // bottom-right corner.
+  bool ActsAsStatusBar() const;
+  bool HasSizeGrip();
+  TRect GetSizeGripRect();
+  // The main-menu bar shows a close button at its end when the manager's
+  // ShowCloseButton is set; a click fires the manager's OnCloseButtonClick.
+  bool HasCloseButton() const;
+  TRect GetCaptionButtonRect();
+  // 0 normal, 1 hot, 2 pressed.
+  int CaptionButtonState() const { return FCaptionButtonState; }
+
   // --- Floating -------------------------------------------------------------------------
   // A bar without a dock site floats in a window of its own: a frame, a
   // caption with the bar's caption and a close button (when the bar may be
@@ -98,6 +112,7 @@ protected:
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void ControlPressed(TdxBarItemControl* control) override;
   void MouseLeft() override;
   void PressedOutside() override;
@@ -110,4 +125,10 @@ private:
   int FRowThickness = 0;
   bool FTruncated = false;
   int FCloseButtonState = 0;
+  int FCaptionButtonState = 0;
+  // Room the close button and the size grip take at the bar's end, and the
+  // status strip at its top.
+  int EndReserve() const;
+  int TopReserve() const;
+  int GripArea() const;
 };

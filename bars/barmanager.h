@@ -282,6 +282,8 @@ public:
   TdxBarEvent OnBarDelete;
   // A floating bar's close button hid the bar.
   TdxBarEvent OnBarClose;
+  // The close button of the main-menu bar (ShowCloseButton) was clicked.
+  TNotifyEvent OnCloseButtonClick;
   TdxBarVisibleChangeEvent OnBarVisibleChange;
   TdxBarItemLinkEvent OnItemLinkAdd;
   TdxBarItemLinkEvent OnItemLinkChange;

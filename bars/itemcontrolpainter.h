@@ -282,6 +282,10 @@ public:
   virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                              bool pressed) const;
   virtual void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const;
+  // A bar used as a status bar: the strip above its items and its grip.
+  virtual int GetStatusTopBorder() const { return 2; }
+  virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
+  virtual TSize GetSizeGripSize() const;
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;

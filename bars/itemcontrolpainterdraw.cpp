@@ -847,6 +847,14 @@ void TdxBarItemControlPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRe
   DrawFrameControl(canvas->Handle(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
 
+void TdxBarItemControlPainterMeta::DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetToolbarColor(true));
+}
+
+TSize TdxBarItemControlPainterMeta::GetSizeGripSize() const {
+  return {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
+}
+
 // --- Menus ----------------------------------------------------------------------------------
 
 void TdxBarItemControlPainterMeta::DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const {

@@ -494,3 +494,57 @@ TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
   DeleteObject(copy);
   DeleteObject(tiny);
 }
+
+TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
+  TBarForm f;
+  TdxBar* status = f.AddBar("Status", dsBottom);
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  f.AddButton("Ready", -1, status);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  EXPECT_FALSE(f.Control()->ActsAsStatusBar());
+  EXPECT_EQ(bar->Width(), f.Form->ClientWidth()) << "the whole row";
+  ASSERT_TRUE(bar->HasSizeGrip());
+  auto picture = RenderControl(bar);
+  SaveForLooking(*picture, "statusbar_bar");
+  EXPECT_EQ(picture->Canvas()->Pixels(bar->Width() / 2, 0), ColorToRGB(clBtnFace)) << "the top strip";
+  EXPECT_GE(f.ItemControl(0, status)->Bounds().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  TRect grip = bar->GetSizeGripRect();
+  EXPECT_LE(f.ItemControl(0, status)->Bounds().Right, grip.Left);
+  TPoint corner = bar->ClientToScreen(TPoint{grip.Right - 2, grip.Bottom - 2});
+  EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)), HTBOTTOMRIGHT);
+  // Maximised, the form has no grip.
+  f.Form->SetWindowState(wsMaximized);
+  PumpMessages();
+  EXPECT_FALSE(bar->HasSizeGrip());
+}
+
+TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
+  TBarForm f;
+  f.AddButton("File", -1);
+  f.Bar->SetIsMainMenu(true);
+  f.Manager->SetShowCloseButton(true);
+  int clicks = 0;
+  f.Manager->OnCloseButtonClick = [&](TObject*) { ++clicks; };
+  f.Form->Show();
+  f.Bar->RebuildControl();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->HasCloseButton());
+  TRect button = bar->GetCaptionButtonRect();
+  ASSERT_GT(button.Width(), 0);
+  EXPECT_LE(f.ItemControl(0)->Bounds().Right, button.Left) << "items leave it room";
+  TPoint inside{button.Left + 3, button.Top + 3};
+  MouseMove(bar, inside);
+  EXPECT_EQ(bar->CaptionButtonState(), 1);
+  MouseDown(bar, mbLeft, inside);
+  EXPECT_EQ(bar->CaptionButtonState(), 2);
+  MouseUp(bar, mbLeft, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(clicks, 0) << "released elsewhere";
+  MouseDown(bar, mbLeft, inside);
+  MouseUp(bar, mbLeft, inside);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(bar->CaptionButtonState(), 0);
+}
