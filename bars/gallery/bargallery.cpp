@@ -1,7 +1,8 @@
 // Shows the bars in the standard, enhanced and flat painters, one form
-// each: a docked tool bar with glyph, caption, checked, drop-down and
-// disabled buttons (one hot, one held down), a vertical bar, a floating
-// bar, and a strip of the painters' item drawing (menu rows, separators,
+// each: a main menu with its close button, a docked tool bar with glyph,
+// caption, checked, drop-down and disabled buttons (one hot, one held
+// down), a vertical bar, a bar used as a status bar, a floating bar, and a
+// strip of the painters' item drawing (menu rows, separators,
 // edit and combo items, marks, merged-child buttons, a floating frame).
 // Runs until the first window is closed or, with "--seconds N", for N
 // seconds: the bar gallery to look at with tools/screenshot.sh.
@@ -170,7 +171,14 @@ public:
     auto* manager = new TdxBarManager(this);
     manager->SetStyle(look.Style);
     manager->SetImages(MakeImages(this));
+    // A main menu with its close button, above the tool bar.
+    TdxBar* menu = AddBar(manager, "Menu", dsTop);
+    menu->SetIsMainMenu(true);
+    menu->SetWholeRow(true);
+    manager->SetShowCloseButton(true);
+    for (const char* caption : {"&File", "&Edit", "&View"}) AddButton(manager, menu, caption, -1);
     TdxBar* top = AddBar(manager, "Main", dsTop);
+    top->SetRow(1);
     TdxBarButton* newButton = AddButton(manager, top, "&New", 0);
     AddButton(manager, top, "&Open", 1);
     AddButton(manager, top, "&Save", 2);
@@ -185,20 +193,25 @@ public:
     AddButton(manager, top, "&Delete", 7, true)->SetEnabled(false);
     TdxBar* side = AddBar(manager, "Side", dsLeft);
     for (int i = 0; i < 3; ++i) AddButton(manager, side, "Side", i, i == 2);
+    // A bar used as a status bar, with the size grip.
+    TdxBar* status = AddBar(manager, "Status", dsBottom);
+    status->SetBorderStyle(bbsNone);
+    status->SetWholeRow(true);
+    AddButton(manager, status, std::string(look.Name) + " look", -1);
     TdxBar* floating = AddBar(manager, look.Name, dsNone);
     floating->SetFloatLeft(812);
     floating->SetFloatTop(index * FormHeight + 40);
     for (int i = 4; i < 7; ++i) AddButton(manager, floating, "F", i);
     auto* strip = new TPainterStrip(this, manager);
     strip->SetParent(this);
-    strip->SetBounds(40, 40, 760, 120);
+    strip->SetBounds(40, 62, 760, 100);
     FHot = newButton;
     FManager = manager;
   }
 
   // Lights one button as the mouse would.
   void ShowHot() {
-    TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
+    TdxBarControl* bar = FManager->Bars()->Items(1)->Control();
     if (bar && FHot->Links().size() && FHot->Links()[0]->Control()) bar->SetHotControl(FHot->Links()[0]->Control());
   }
 
