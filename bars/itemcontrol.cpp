@@ -264,8 +264,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = face;
     text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
-    int shift = faceInfo.Pressed ? painter->GetPressedGlyphShift() : faceInfo.Down ? painter->GetDownGlyphShift() : 0;
-    text = TRect{text.Left + shift, text.Top + shift, text.Right + shift, text.Bottom + shift};
+    painter->ShiftCaptionWhenDown(text, faceInfo.Down, faceInfo.Pressed);
     painter->DrawCaptionEx(canvas, text, GetCaption(), faceInfo, false, Parent()->DrawMode() == 2,
                            painter->ShowsDownAsSelected());
   }

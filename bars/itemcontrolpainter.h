@@ -219,6 +219,30 @@ public:
   virtual void AdjustListItemTextRect(TRect& r) const {}
   // The non-client border of a combo item's drop-down list.
   virtual void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {}
+  // Resizable drop-down windows: the strip's height, the client rectangle
+  // left inside the strip (the strip's corner out), and the frame, grip
+  // and close button, flat in the looks that draw flat drop-downs.
+  int GetDropDownGripHeight() const;
+  void AdjustDropDownClientRect(TRect& client, const TRect& ownerRect, const TRect& windowRect,
+                                uint8_t& corner) const;
+  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+                             TRect& closeButtonRect, bool closeHot, bool closePressed) const;
+  // How far a caption and an arrow move for a button's down and pressed
+  // states.
+  virtual void ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const {}
+  virtual void ShiftArrowWhenPressed(TRect& r, bool pressed) const {}
+  // The arrow colour and fill of a combo item's button for its state.
+  virtual void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const;
+  // Where the mouse counts as over a docked bar's mark.
+  virtual TRect GetMarkHotRect(const TRect& client, bool vertical) const { return GetMarkRect(client, vertical); }
+  // The left edge of a floating bar's caption text.
+  virtual int GetCaptionTextStart(const TRect& caption) const { return caption.Left + 2; }
+  // Outlines of styled borders and menu separator lines.
+  virtual TColor GetBorderColor() const { return clBtnShadow; }
+  virtual TColor GetMenuSeparatorColor() const { return clBtnShadow; }
+  // An item whose menu is open, framed so that the menu (`menu`, in the
+  // item's coordinates) joins it: the touching edge is left open.
+  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const;
 
   // --- Small items ---------------------------------------------------------------------------
   // A ring or fill in the colour (the item's background).
@@ -341,6 +365,9 @@ public:
   void InitEditWindow(HWND edit) const override;
   // The dot one pixel right and down in highlight, then in shadow.
   void DrawDisabledDot(TCanvas* canvas, int x, int y) const override;
+  // One pixel right and down when down, one more when pressed.
+  void ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const override;
+  void ShiftArrowWhenPressed(TRect& r, bool pressed) const override;
 };
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlStandardPainter, TdxBarItemControlPainter, TdxBarItemControlStandardPainterMeta)
@@ -445,6 +472,12 @@ public:
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
   // A shadow frame with a window-coloured one inside.
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const override;
+  // The caption text ends at the mark, two pixels in.
+  int GetCaptionTextStart(const TRect& caption) const override { return caption.Left + 2; }
+  // An outline in the dark shadow colour with the edge toward the menu
+  // filled with the bar colour.
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
   unsigned GetEditWindowStyle() const override;
   void InitEditWindow(HWND edit) const override;
   void SelectEditText(HWND edit, bool notify) const override;

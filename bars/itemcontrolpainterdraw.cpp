@@ -499,8 +499,7 @@ TRect TdxBarItemControlFlatPainterMeta::DrawComboButton(TCanvas* canvas, const T
                                                         int buttonWidth) const {
   TRect button{r.Right - buttonWidth, r.Top, r.Right, r.Bottom};
   TColor text, back;
-  GetTextColors(info, text, back);
-  if (!info.Enabled) text = clBtnShadow;
+  GetComboButtonColors(info, text, back);
   if (info.Selected) {
     DrawSelectionFrame(canvas, TRect{button.Left - 1, button.Top, button.Right, button.Bottom});
     Fill(canvas, Inflated(button, -1, -1), back);

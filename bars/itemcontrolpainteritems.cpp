@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bars/dropdownhelpers.h"
 #include "bars/itemcontrolpainter_internal.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -269,4 +270,66 @@ void TdxBarItemControlFlatPainterMeta::DrawQuickCheckBoxSelection(TCanvas* canva
   if (!selected) return;
   DrawSelectionFrame(canvas, row);
   Fill(canvas, TRect{check.Right, check.Top, check.Right + 2, check.Bottom}, HotColor());
+}
+
+// --- Drop-down windows ---------------------------------------------------------------------
+
+int TdxBarItemControlPainterMeta::GetDropDownGripHeight() const { return dxGetDropDownGripHeight(); }
+
+void TdxBarItemControlPainterMeta::AdjustDropDownClientRect(TRect& client, const TRect& ownerRect,
+                                                            const TRect& windowRect, uint8_t& corner) const {
+  corner = dxGetDropDownCorner(ownerRect, windowRect);
+  // A top corner puts the strip at the top edge.
+  int strip = GetDropDownGripHeight();
+  if (corner < 2) client.Top += strip;
+  else client.Bottom -= strip;
+}
+
+void TdxBarItemControlPainterMeta::DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner,
+                                                         TRect& gripRect, TRect& closeButtonRect, bool closeHot,
+                                                         bool closePressed) const {
+  dxBarDrawDropDownNonClient(window, hasSizingStrip, DrawsFlatDropDown(), corner, gripRect, closeButtonRect,
+                             closeHot, closePressed);
+}
+
+// --- States of buttons and combo items -------------------------------------------------------
+
+void TdxBarItemControlStandardPainterMeta::ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const {
+  int shift = (down ? 1 : 0) + (pressed ? 1 : 0);
+  r = TRect{r.Left + shift, r.Top + shift, r.Right + shift, r.Bottom + shift};
+}
+
+void TdxBarItemControlStandardPainterMeta::ShiftArrowWhenPressed(TRect& r, bool pressed) const {
+  if (pressed) r = TRect{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
+}
+
+void TdxBarItemControlPainterMeta::GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow,
+                                                        TColor& back) const {
+  GetTextColors(info, arrow, back);
+}
+
+void TdxBarItemControlFlatPainterMeta::GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow,
+                                                            TColor& back) const {
+  GetTextColors(info, arrow, back);
+  if (info.InMenu() && !info.Selected) back = GetBarColor();
+  if (!info.Enabled) arrow = clBtnShadow;
+}
+
+// --- Joined items ----------------------------------------------------------------------------
+
+void TdxBarItemControlPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect&) const {
+  Frame3D(canvas, item, clBtnShadow, clBtnHighlight);
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item,
+                                                           const TRect& menu) const {
+  Frame(canvas, item, DarkShadowColor());
+  // The edge that touches the menu is left open in the bar colour, inside
+  // the part both share.
+  int left = std::max(item.Left, menu.Left) + 1, right = std::min(item.Right, menu.Right) - 1;
+  int top = std::max(item.Top, menu.Top) + 1, bottom = std::min(item.Bottom, menu.Bottom) - 1;
+  if (menu.Top >= item.Bottom - 1 && right > left) Fill(canvas, TRect{left, item.Bottom - 1, right, item.Bottom}, GetBarColor());
+  else if (menu.Bottom <= item.Top + 1 && right > left) Fill(canvas, TRect{left, item.Top, right, item.Top + 1}, GetBarColor());
+  else if (menu.Left >= item.Right - 1 && bottom > top) Fill(canvas, TRect{item.Right - 1, top, item.Right, bottom}, GetBarColor());
+  else if (menu.Right <= item.Left + 1 && bottom > top) Fill(canvas, TRect{item.Left, top, item.Left + 1, bottom}, GetBarColor());
 }

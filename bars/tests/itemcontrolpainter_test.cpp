@@ -500,3 +500,51 @@ TEST(ItemControlPainter, SmallItems) {
   EXPECT_EQ(Flat()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL | ES_MULTILINE));
   EXPECT_EQ(Standard()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL));
 }
+
+TEST(ItemControlPainter, JoinedItemsShiftsAndDropDownStrips) {
+  // The flat look leaves the item's edge toward its open menu unframed.
+  TColor dark = TdxBarItemControlFlatPainterMeta::DarkShadowColor();
+  auto bitmap = MakeBitmap(30, 22, Ground);
+  Flat()->DrawJoinedItemFrame(bitmap->Canvas(), TRect{0, 0, 30, 22}, TRect{0, 22, 120, 200});
+  EXPECT_EQ(bitmap->Canvas()->Pixels(15, 0), dark);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(15, 21), TdxBarItemControlFlatPainterMeta::LightFaceColor()) << "open below";
+  EXPECT_EQ(bitmap->Canvas()->Pixels(0, 21), dark) << "the corner stays";
+  auto side = MakeBitmap(30, 22, Ground);
+  Flat()->DrawJoinedItemFrame(side->Canvas(), TRect{0, 0, 30, 22}, TRect{30, 0, 150, 100});
+  EXPECT_EQ(side->Canvas()->Pixels(29, 10), TdxBarItemControlFlatPainterMeta::LightFaceColor()) << "open right";
+  // Captions move with the standard look only.
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    bool down, pressed;
+    int shift;
+  } cases[] = {
+      {"standard down", Standard(), true, false, 1},
+      {"standard down and pressed", Standard(), true, true, 2},
+      {"standard idle", Standard(), false, false, 0},
+      {"flat down and pressed", Flat(), true, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRect r{10, 10, 50, 30};
+    c.painter->ShiftCaptionWhenDown(r, c.down, c.pressed);
+    EXPECT_EQ(r.Left, 10 + c.shift);
+    EXPECT_EQ(r.Top, 10 + c.shift);
+  }
+  // A disabled flat combo button's arrow is button shadow.
+  TdxBarItemDrawInfo disabled;
+  disabled.Enabled = false;
+  TColor arrow, back;
+  Flat()->GetComboButtonColors(disabled, arrow, back);
+  EXPECT_EQ(arrow, clBtnShadow);
+  // A drop-down opening above its owner puts its strip at the top.
+  uint8_t corner = 9;
+  TRect client{0, 0, 200, 150};
+  Flat()->AdjustDropDownClientRect(client, TRect{0, 300, 100, 320}, TRect{0, 150, 200, 300}, corner);
+  EXPECT_LT(corner, 2);
+  EXPECT_EQ(client.Top, Flat()->GetDropDownGripHeight());
+  client = TRect{0, 0, 200, 150};
+  Flat()->AdjustDropDownClientRect(client, TRect{0, 0, 100, 20}, TRect{0, 20, 200, 170}, corner);
+  EXPECT_GE(corner, 2);
+  EXPECT_EQ(client.Bottom, 150 - Flat()->GetDropDownGripHeight());
+}
