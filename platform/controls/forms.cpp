@@ -143,6 +143,8 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomForm) {
   p.Message<&TCustomForm::WMCommand>(WM_COMMAND);
   p.Message<&TCustomForm::WMInitMenuPopup>(WM_INITMENUPOPUP);
   p.Message<&TCustomForm::WMMDIActivate>(WM_MDIACTIVATE);
+  p.Message<&TCustomForm::WMQueryNewPalette>(WM_QUERYNEWPALETTE);
+  p.Message<&TCustomForm::WMPaletteChanged>(WM_PALETTECHANGED);
   p.Message<&TCustomForm::CMShowingChanged>(CM_SHOWINGCHANGED);
   p.Message<&TCustomForm::CMDialogKey>(CM_DIALOGKEY);
   p.Message<&TCustomForm::CMActivate>(CM_ACTIVATE);
@@ -576,6 +578,15 @@ void TCustomForm::Release() {
 void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMQueryNewPalette(TMessage& m) {
+  // The form comes to the front: its controls' palettes take the screen.
+  m.Result = PaletteChanged(true) ? 1 : 0;
+}
+
+void TCustomForm::WMPaletteChanged(TMessage& m) {
+  if (reinterpret_cast<HWND>(m.WParam) != Handle()) PaletteChanged(false);
+}
 
 void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
   DefaultHandler(m);

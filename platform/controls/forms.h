@@ -257,6 +257,8 @@ private:
   void WMCommand(TMessage& m);
   void WMInitMenuPopup(TMessage& m);
   void WMMDIActivate(TMessage& m);
+  void WMQueryNewPalette(TMessage& m);
+  void WMPaletteChanged(TMessage& m);
 
   // MDI: the frame of an MDI child; the menu bar shown in the window; the
   // active child's menu merged into the frame's.
