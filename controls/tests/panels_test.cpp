@@ -9,6 +9,8 @@
 #include "controls/rzpanel.h"
 #include "controls/tests/fakethemes.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/docking.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -379,4 +381,49 @@ end
   ASSERT_NE(bg->ClientWindow(), nullptr);
   EXPECT_EQ(bg->ClientWindow(), parent.Frame->ClientHandle());
   EXPECT_EQ(parent.ErasedPixel(30, 30), clBlue);
+}
+
+TEST_F(PanelTest, DockedClientsSitInsideTheBordersUnderCaptionGrabbers) {
+  TNoThemes classic;
+  Panel->SetDockSite(true);
+  Panel->SetUseDockManager(true);
+  auto* client = new TRzLabel(Form.get());
+  client->SetName("Client");
+  client->SetCaption("Docked");
+  std::vector<std::string> events;
+  Panel->OnDockDrop = [&](TObject*, TDragDockObject* source, int, int) {
+    events.push_back("drop " + source->Control()->Name());
+  };
+  ASSERT_TRUE(client->ManualDock(Panel));
+  EXPECT_EQ(events, std::vector<std::string>{"drop Client"});
+  // Raised outer border: 2 pixels in; the 14-pixel caption strip on top.
+  EXPECT_EQ(client->BoundsRect(), (TRect{2, 16, 198, 98}));
+  Form->Show();
+  PumpMessages();
+  auto picture = RenderControl(Panel);
+  EXPECT_EQ(picture->Canvas()->Pixels(60, 8), ColorToRGB(clActiveCaption)) << "a windowless client shows active";
+  // Without captions the plain dock frame is drawn instead.
+  Panel->SetShowDockClientCaptions(false);
+  picture = RenderControl(Panel);
+  EXPECT_NE(picture->Canvas()->Pixels(60, 8), ColorToRGB(clActiveCaption));
+  // A panel aligned to the top puts the strip on the left.
+  Panel->SetAlign(alTop);
+  PumpMessages();
+  EXPECT_EQ(client->Left(), 16);
+  EXPECT_EQ(client->Top(), 2);
+  // The close glyph hides the client.
+  Panel->SetAlign(alNone);
+  Panel->SetBounds(10, 10, 200, 100);
+  PumpMessages();
+  MouseClick(Panel, {Panel->Width() - 2 - 8, 2 + 6});
+  EXPECT_FALSE(client->Visible());
+}
+
+TEST(RzPanel, PublishesTheDockEvents) {
+  TRzPanel panel(nullptr);
+  for (const char* name : {"DockSite", "UseDockManager", "OnDockDrop", "OnDockOver", "OnEndDock", "OnGetSiteInfo",
+                           "OnStartDock", "OnUnDock"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsPublishedProp(&panel, name));
+  }
 }

@@ -180,6 +180,12 @@ bool TDockingAccess::DockSiteMessage(TWinControl* site, TMessage& message) {
   return site->UsesDockManager() && site->FDockManager->HandleSiteMessage(message);
 }
 
+TRect TDockingAccess::DockArea(TWinControl* site) {
+  TRect area = site->ClientRect();
+  site->AdjustClientRect(area);
+  return area;
+}
+
 void TDockingAccess::ResetDockSite(TWinControl* site) {
   if (site->UsesDockManager()) site->FDockManager->ResetBounds(false);
 }
@@ -227,7 +233,7 @@ std::vector<TRect> TDockTree::ZoneRects() {
   for (TControl* c : FZones)
     if (c->Visible()) shown.push_back(c);
   std::vector<TRect> rects;
-  TRect area = FDockSite->ClientRect();
+  TRect area = TDockingAccess::DockArea(FDockSite);
   int n = static_cast<int>(shown.size());
   bool sideBySide = FOrientation == doVertical;
   int extent = sideBySide ? area.Width() : area.Height();
@@ -315,7 +321,7 @@ void TDockTree::PaintSite(HDC dc) {
 void TDockTree::PositionDockRect(TControl* client, TControl* dropControl, TAlign dropAlign, TRect& dockRect) {
   TRect zone;
   if (!dropControl || !GetControlBounds(dropControl, zone)) {
-    zone = FDockSite->ClientRect();
+    zone = TDockingAccess::DockArea(FDockSite);
   } else {
     // Half of the drop control's zone on the side asked for.
     switch (dropAlign) {

@@ -20,4 +20,7 @@ struct TDockingAccess {
   static bool DockSiteMessage(TWinControl* site, TMessage& message);
   // The site was aligned: the docked controls follow.
   static void ResetDockSite(TWinControl* site);
+  // The part of the site's client area its docked controls share (inside
+  // what AdjustClientRect takes away, such as drawn borders).
+  static TRect DockArea(TWinControl* site);
 };
