@@ -190,6 +190,8 @@ TEST_F(DockingTest, DockDragAsksTheSiteAndDocksOnDrop) {
     if (state == dsDragEnter) log.push_back("over " + std::to_string(source->DockRect().Width()));
   };
   TPoint middle = Site->ClientToScreen({150, 100});
+  // Drags start where the mouse is: away from every window.
+  SetCursorPos(0, 0);
 
   // A site that says no is no target: nothing docks.
   A->BeginDrag(true);
