@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "datacontroller/datacontroller.h"
+#include "datacontroller/datakeysort.h"
 #include "datacontroller/dcmessages.h"
 
 namespace {
@@ -413,6 +414,22 @@ bool TcxCustomDataControllerInfo::RawSort() {
     const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
     TcxValueDef* def = entry.Field->ValueDef();
     if (entry.Field->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) return false;
+  }
+  // One key of a common type is ranked by a radix sort.
+  if (TotalSortingFieldList.GetCount() == 1) {
+    const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(0);
+    TcxValueDef* def = entry.Field->ValueDef();
+    const bool descending = entry.SortOrder == soDescending;
+    const KeyKind kind = kindOf(def->ValueTypeClass());
+    const TcxRadixKeyKind radixKinds[] = {TcxRadixKeyKind::Int32, TcxRadixKeyKind::Int64, TcxRadixKeyKind::Double,
+                                          TcxRadixKeyKind::String};
+    if (kind != KeyKind::Generic &&
+        cxRadixSortRecords(storage, def, radixKinds[static_cast<int>(kind) - 1], descending, RecordList))
+      return true;
+  }
+  for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) {
+    const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
+    TcxValueDef* def = entry.Field->ValueDef();
     Key key{def->ValueTypeClass(), 1 + def->DataSize(), entry.SortOrder == soDescending ? -1 : 1,
             kindOf(def->ValueTypeClass()), {}};
     key.bytes.assign(n * key.stride, 0);
