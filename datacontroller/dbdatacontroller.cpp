@@ -253,6 +253,7 @@ bool TcxDBDataProvider::IsSyncMode() {
   if (DataController()->IsDetailMode()) {
     const TcxDBDataModeController& m = DBDataController()->DataModeController();
     if (!m.DetailInSyncMode) return false;
+    if (m.DetailInSQLMode && !FDetailPositioned) return false;
     if (!IsKeyNavigation() && !IsGridMode()) return false;
   }
   return true;
@@ -310,7 +311,27 @@ void TcxDBDataProvider::First() {
     bool reOpened = false;
     dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
     if (reOpened) BeginLoadRecords();
+    SetDetailPositioned();
   }
+}
+
+void TcxDBDataProvider::SetDetailPositioned() {
+  TcxCustomDataController* dc = DataController();
+  for (TcxDBDataProvider* p : ProvidersOf(DataSet())) {
+    TcxDBDataController* other = p->DBDataController();
+    if (p == this || other->GetDetailMode() != 2 || other->GetMasterRelation() != dc->GetMasterRelation()) continue;
+    p->FDetailPositioned = false;
+    // Focusing during the hand-over must not move the dataset.
+    other->FDetailReset = true;
+    try {
+      other->ChangeFocusedRecordIndex(-1);
+    } catch (...) {
+      other->FDetailReset = false;
+      throw;
+    }
+    other->FDetailReset = false;
+  }
+  FDetailPositioned = true;
 }
 
 void TcxDBDataProvider::Prior() {
@@ -494,7 +515,11 @@ void TcxDBDataProvider::LayoutChanged() {
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
-  if (IsEditing()) DBDataController()->UpdateEditingRecord();
+  TcxDBDataController* dc = DBDataController();
+  // A detail clone that does not own the shared position hears of another
+  // clone's record.
+  bool foreign = dc->IsDetailMode() && IsSyncMode() && !FDetailPositioned;
+  if (IsEditing() && !foreign) dc->UpdateEditingRecord();
   ClearChanged();
 }
 
@@ -936,6 +961,8 @@ void TcxDBDataProvider::LinkDataSetChanged() {
     ResetEditingInfo();
     return;
   }
+  // A new record of the shared dataset belongs to the clone that owns its position.
+  if (dc->IsDetailMode() && !FDetailPositioned) return;
   // Another user of the dataset began a new record: show it here too.
   if (DataSet()->State() == dsInsert && !FInsertingThroughProvider && !TcxCustomDataProvider::IsEditing() &&
       dc->DataModeController().SyncInsert) {
@@ -1554,8 +1581,8 @@ bool TcxDBDataController::CanFocusRecord(int recordIndex) {
   bool result = true;
   p.BeginLocate();
   try {
-    if (IsDetailMode() && FDataModeController.DetailInSyncMode) SyncDetailSQL();
-    if (!p.IsSyncMode()) {
+    if (IsDetailMode() && FDataModeController.DetailInSyncMode && !FDetailReset) SyncDetailSQL();
+    if (FDetailReset || !p.IsSyncMode()) {
       result = TcxCustomDataController::CanFocusRecord(recordIndex);
     } else if (recordIndex < 0) {
       result = false;
@@ -2029,7 +2056,7 @@ void TcxDBDataController::InternalSetMasterRelation(TcxCustomDataRelation* relat
 bool TcxDBDataController::IsDetailOutOfSync() {
   if (!IsDetailMode() || !FDataModeController.DetailInSQLMode) return false;
   if (!FDataModeController.DetailInSyncMode) return true;
-  if (VarIsEmpty(MasterKeyValues)) return false;
+  if (DBProvider().DetailPositioned() || VarIsEmpty(MasterKeyValues)) return false;
   std::vector<TField*> fields = GetDetailKeyFields();
   if (fields.empty()) return false;
   Variant values;

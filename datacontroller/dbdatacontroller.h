@@ -209,6 +209,12 @@ public:
   // Whether a master record has detail records, asked for its expand button.
   bool SourceHasDetailChildren(int recordIndex, int relationIndex) override;
 
+  // Whether this detail clone owns the shared dataset's position.
+  bool DetailPositioned() const { return FDetailPositioned; }
+  // Takes the shared dataset's position for this clone: every other clone
+  // of the same relation loses the mark and its focused record.
+  void SetDetailPositioned();
+
   // Marks every provider of this dataset (patterns aside) as changed by
   // another one: its next move reloads instead of merely scrolling.
   void MarkDataSetChanged();
@@ -231,6 +237,7 @@ private:
   bool FInGridModeReload = false;
   bool FNotifyingDependents = false;
   bool FChangedByOther = false;
+  bool FDetailPositioned = false;
   std::vector<TcxDBDataProvider*> FDependents;
   // Position kept over a reload.
   std::string FSavedBookmark;
@@ -519,5 +526,6 @@ private:
   bool FSyncingFocus = false;
   bool FInCheckBrowseMode = false;
   bool FLocatingDetail = false;
+  bool FDetailReset = false;
   bool FPositioningMaster = false;
 };

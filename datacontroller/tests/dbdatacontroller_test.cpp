@@ -823,14 +823,60 @@ TEST(DBDataController, ADetailQueryReopensOnlyForNewMasterValues) {
   EXPECT_EQ(reopened.size(), loads);
   EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "d");
 
-  // The dataset shows another master's rows: the clone hears none of its changes.
+  // Another clone takes the dataset: this one hears none of its changes.
+  EXPECT_TRUE(clone->DBProvider().DetailPositioned());
+  EXPECT_FALSE(clone->IsDetailOutOfSync());
+  ASSERT_NE(t.master.GetDetailDataController(0, 0), nullptr);
+  EXPECT_FALSE(clone->DBProvider().DetailPositioned());
+  EXPECT_FALSE(clone->DBProvider().IsSyncMode());
   t.lines.First();
   EXPECT_TRUE(clone->IsDetailOutOfSync());
   current = false;
   EXPECT_TRUE(clone->ChangeFocusedRowIndex(2));
   EXPECT_GT(reopened.size(), loads);
   EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "e");
+  EXPECT_TRUE(clone->DBProvider().DetailPositioned());
   EXPECT_FALSE(clone->IsDetailOutOfSync());
+}
+
+TEST(DBDataController, ACloneTakingTheSharedDetailDataSetTakesTheOthersFocus) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  // The shared dataset stands in for a query re-opened per master.
+  TcxDBDataModeController& mode = t.pattern.DataModeController();
+  mode.DetailInSQLMode = true;
+  mode.OnDetailIsCurrentQuery = [](TcxDBDataModeController*, TDataSet*, const std::string&, const Variant&) {
+    return false;
+  };
+  mode.OnDetailFirst = [](TcxDBDataModeController*, TDataSet* ds, const std::string& names, const Variant& values,
+                          bool& reopen) {
+    ds->Locate(names, values, TLocateOptions());
+    reopen = true;
+  };
+  auto* first = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->DBProvider().DetailPositioned());
+  ASSERT_TRUE(first->ChangeFocusedRowIndex(1));
+  ASSERT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "b");
+
+  auto* second = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->DBProvider().DetailPositioned());
+  EXPECT_FALSE(first->DBProvider().DetailPositioned());
+  // The first clone lost its focus and no longer follows the dataset.
+  EXPECT_EQ(first->GetFocusedRecordIndex(), -1);
+  EXPECT_FALSE(first->DBProvider().IsSyncMode());
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "c");
+  // The pattern keeps out of it.
+  EXPECT_FALSE(t.pattern.DBProvider().DetailPositioned());
+
+  // An edit through the dataset reaches the clone that owns its position only.
+  ASSERT_TRUE(second->ChangeFocusedRowIndex(0));
+  second->Edit();
+  t.lines.FieldByName("NAME")->SetValue(Variant("cc"));
+  EXPECT_EQ(second->GetDisplayText(0, 0), "cc");
+  EXPECT_EQ(first->GetDisplayText(0, 0), "a");
+  second->Cancel();
 }
 
 TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {
