@@ -843,24 +843,41 @@ void TcxDBDataProvider::UpdateEditedRecord() {
     return;
   }
   if (a < 0 && InsertedRecordIndex != -1) a = InsertedRecordIndex;
-  if (a < 0 || a >= dc->GetRecordCount()) {
+  // The new-item row's record before it got a record of its own has no key yet.
+  const bool newItemRecord = a < 0;
+  if (a >= dc->GetRecordCount() || (newItemRecord && !WasInserting)) {
     FChangedByOther = false;
     return;
   }
   std::vector<TField*> keyFields;
   for (TcxDBDataField* f : dc->KeyFields()) keyFields.push_back(f->Field());
-  Variant k = dc->GetRecordKeyValue(a);
+  Variant k = newItemRecord ? Null() : dc->GetRecordKeyValue(a);
   Variant d;
   if (std::find(keyFields.begin(), keyFields.end(), nullptr) == keyFields.end()) cxGetFieldValues(ds, keyFields, d);
-  bool sameKey = true;
-  if (VarIsArray(k) && VarIsArray(d)) {
+  bool sameKey = !newItemRecord;
+  if (sameKey && VarIsArray(k) && VarIsArray(d)) {
     for (int i = VarArrayLowBound(k, 1); i <= VarArrayHighBound(k, 1) && sameKey; ++i)
       sameKey = cxVarEquals(VarArrayGet(k, {i}), VarArrayGet(d, {i}));
-  } else {
+  } else if (sameKey) {
     sameKey = cxVarEquals(k, d);
   }
-  if (sameKey || (WasInserting && VarIsNull(k) && dc->FindRecordIndexByKey(d) == -1)) {
+  // A new record whose key the server assigns on post (a single
+  // auto-increment key field) arrives with a key nobody here holds.
+  const bool serverKey = WasInserting && VarIsNull(k) && keyFields.size() == 1 && keyFields[0] &&
+                         keyFields[0]->DataType() == ftAutoInc && dc->FindRecordIndexByKey(d) == -1;
+  if (sameKey) {
     dc->ReadRecordFromDataSet(a);
+  } else if (serverKey) {
+    if (dc->IsNewItemRowEditing() || newItemRecord) {
+      if (InsertedRecordIndex == -1) {
+        InsertedRecordIndex = dc->InternalAppendRecord();
+        dc->UpdateRecordFromReader(EditedRecordIndex, InsertedRecordIndex);
+      }
+      a = InsertedRecordIndex;
+    }
+    dc->ReadRecordFromDataSet(a);
+  } else if (newItemRecord) {
+    // Nothing of the new-item row's record stays here.
   } else {
     int b = dc->FindRecordIndexByKey(k);
     if (b == -1 || b == a) {

@@ -301,6 +301,72 @@ TEST(DBDataController, SmartRefreshRereadsOnlyThePostedRecord) {
   }
 }
 
+// Numbers a new record as it stores it, unseen by the controller.
+class TServerKeyDataSet : public TTestDataSet {
+public:
+  using TTestDataSet::TTestDataSet;
+
+protected:
+  void InternalPost() override {
+    if (State() == dsInsert) {
+      int32_t id = 100;
+      SetFieldData(FieldByName("ID"), &id);
+    }
+    TTestDataSet::InternalPost();
+  }
+};
+
+TEST(DBDataController, SmartRefreshKeepsANewRecordWithTheKeyTheServerAssigned) {
+  struct Case {
+    const char* name;
+    TFieldType keyType;
+    bool newItemRow;
+    bool kept;
+  } cases[] = {
+      {"appended, auto-increment key", ftAutoInc, false, true},
+      {"new-item row, auto-increment key", ftAutoInc, true, true},
+      // Any other key filled in on post is a key nobody asked for: the record
+      // goes until the next reload.
+      {"new-item row, plain key", ftInteger, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TServerKeyDataSet ds(nullptr);
+    ds.AddDef("ID", c.keyType);
+    ds.AddDef("TEXT", ftString, 10);
+    for (int i = 1; i <= 3; ++i) ds.AddRow({i, "r" + IntToStr(i)});
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    TCountingController dc(nullptr);
+    TObject id, text;
+    dc.AddItem(&id);
+    dc.ChangeFieldName(0, "ID");
+    dc.AddItem(&text);
+    dc.ChangeFieldName(1, "TEXT");
+    dc.SetKeyFieldNames("ID");
+    dc.DataModeController().SetSmartRefresh(true);
+    dc.SetDataSource(&source);
+    ds.Open();
+    dc.Loads = 0;
+    if (c.newItemRow) {
+      dc.SetNewItemRow(true);
+      dc.SetNewItemRowFocused(true);
+    } else {
+      dc.Append();
+    }
+    ASSERT_TRUE(dc.SetEditValue(1, Variant("new"), 0));
+    dc.Post();
+    ASSERT_EQ(ds.RowCount(), 4);
+    EXPECT_TRUE(ds.Locate("ID", 100, TLocateOptions()));
+    EXPECT_EQ(dc.Loads, 0);
+    ASSERT_EQ(dc.GetRecordCount(), c.kept ? 4 : 3);
+    int r = dc.FindRecordIndexByKey(100);
+    EXPECT_EQ(r, c.kept ? 3 : -1);
+    if (r != -1) EXPECT_EQ(dc.GetDisplayText(r, 1), "new");
+    dc.SetDataSource(nullptr);
+  }
+}
+
 TEST(DBDataController, SmartRefreshDeletesWithoutAReload) {
   TDBFixture f(4);
   f.dc.SetKeyFieldNames("ID");
