@@ -60,6 +60,7 @@ TField* TcxDBDataField::Field() const {
 }
 
 TcxDBDataField::~TcxDBDataField() {
+  HandOverValueDef();
   if (FParentField) FParentField->RemoveSubField(this);
   ClearSubFields();
 }
@@ -103,6 +104,16 @@ bool TcxDBDataField::CanEditValue(int valueKind) {
 bool TcxDBDataField::IsLookup() const {
   TField* f = Field();
   return f && f->FieldKind() == fkLookup;
+}
+
+void TcxDBDataField::TakeOverValueDef(TcxCustomDataField* source) {
+  TcxCustomDataField::TakeOverValueDef(source);
+  auto* other = dynamic_cast<TcxDBDataField*>(source);
+  if (!other) return;
+  FField = other->FField;
+  other->FField = nullptr;
+  FSubFields.swap(other->FSubFields);
+  for (TcxDBDataField* sub : FSubFields) sub->FParentField = this;
 }
 
 void TcxDBDataField::ComponentRemoved(TComponent* component) {
@@ -1513,6 +1524,14 @@ void TcxDBDataController::ChangeFieldName(int itemIndex, const std::string& fiel
   if (!f || f->FieldName() == fieldName) return;
   f->SetFieldName(fieldName);
   f->SetField(nullptr);
+  f->ClearSubFields();
+  if (cxIsMultipleFieldNames(fieldName)) {
+    // A name list stands for its fields: each becomes a subfield.
+    f->SetReferenceField(nullptr);
+    SetSubFieldNames(f, fieldName);
+    LayoutChanged();
+    return;
+  }
   // Items of one dataset field share one stored value.
   TcxDBDataField* same = nullptr;
   for (int i = 0; i < GetItemCount() && !same && !fieldName.empty(); ++i) {
@@ -1536,28 +1555,45 @@ void TcxDBDataController::BindDataField(TcxDBDataField* field) {
   bool changed = bound != field->Field();
   if (changed && bound) bound->FreeNotification(&Notifier());
   field->SetField(bound);
-  if (changed) field->ClearSubFields();
+  // A name list keeps its subfields: they bind by their own names.
+  if (changed && !cxIsMultipleFieldNames(field->FieldName())) field->ClearSubFields();
   // A lookup field's key fields give its grouping and filter values.
-  if (changed && bound && bound->FieldKind() == fkLookup && !bound->KeyFields().empty()) {
-    std::vector<std::string> names;
-    cxGetFieldNames(bound->KeyFields(), names);
-    for (const std::string& name : names) {
+  if (changed && bound && bound->FieldKind() == fkLookup && !bound->KeyFields().empty())
+    SetSubFieldNames(field, bound->KeyFields());
+  if (!bound) return;
+  // The value type follows the dataset field's; fields whose texts the
+  // dataset formats keep those texts beside their values.
+  bool defaultText = !field->IsInternal() && GetItemValueKind(field->GetIndex()) == 1;
+  bool textStored = cxFieldNeedsDisplayText(bound, defaultText);
+  TcxValueTypeClass type = GetValueTypeClassByField(bound);
+  bool typeChanged = field->ValueTypeClass() != type;
+  if (!typeChanged && field->TextStored() == textStored) return;
+  field->BeginRecreateValueDef();
+  field->SetValueTypeClass(type);
+  field->SetTextStored(textStored);
+  field->EndRecreateValueDef();
+  // The items sharing the field follow its type.
+  if (typeChanged)
+    for (int i = 0; i < GetItemCount(); ++i)
+      if (Fields().GetItem(i) == field || Fields().GetItem(i)->ReferenceField() == field) DoValueTypeClassChanged(i);
+}
+
+void TcxDBDataController::SetSubFieldNames(TcxDBDataField* field, const std::string& names) {
+  std::vector<std::string> list;
+  cxGetFieldNames(names, list);
+  BeginUpdate();
+  try {
+    for (const std::string& name : list) {
       auto* sub = static_cast<TcxDBDataField*>(AddInternalField());
       sub->SetFieldName(name);
       field->AddSubField(sub);
       BindDataField(sub);
     }
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  if (bound) {
-    // The value type follows the dataset field's.
-    TcxValueTypeClass type = GetValueTypeClassByField(bound);
-    if (field->ValueTypeClass() != type) {
-      field->SetValueTypeClass(type);
-      // The items sharing the field follow its type.
-      for (int i = 0; i < GetItemCount(); ++i)
-        if (Fields().GetItem(i) == field || Fields().GetItem(i)->ReferenceField() == field) DoValueTypeClassChanged(i);
-    }
-  }
+  EndUpdate();
 }
 
 void TcxDBDataController::UnbindFields() {

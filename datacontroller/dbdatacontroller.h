@@ -34,11 +34,14 @@ public:
   TField* Field() const;
   void SetField(TField* value) { FField = value; }
   bool IsInternalField() override;
+  // The heir of a shared definition takes the dataset field and subfields too.
+  void TakeOverValueDef(TcxCustomDataField* source) override;
   // A bound dataset field that goes away leaves the field unbound.
   void ComponentRemoved(TComponent* component) override;
   ~TcxDBDataField() override;
 
-  // A lookup field's key fields, as internal fields of the controller.
+  // A lookup field's key fields, or the fields a name list names, as
+  // internal fields of the controller.
   const std::vector<TcxDBDataField*>& SubFields() const;
   TcxDBDataField* ParentField() const { return FParentField; }
   // Raises EcxInvalidDataControllerOperation for a subfield of another field.
@@ -515,6 +518,8 @@ private:
   friend class TcxDBDataProvider;
   friend class TcxDBDataSummaryItem;
   void BindDataField(TcxDBDataField* field);
+  // Gives the field internal subfields, one per name.
+  void SetSubFieldNames(TcxDBDataField* field, const std::string& names);
   void ClearKeyFields();
 
   TcxDBDataModeController FDataModeController{this};

@@ -664,6 +664,92 @@ TEST(DBDataController, ItemsOfOneDataSetFieldShareTheirValues) {
   EXPECT_EQ(f.dc.GetDisplayText(1, 2), "r2");
 }
 
+TEST(DBDataController, TheHeirOfASharedFieldKeepsItsDataSetField) {
+  TDBFixture f(3);
+  TObject third;
+  f.dc.AddItem(&third);
+  f.dc.ChangeFieldName(2, "ID");
+  f.ds->Open();
+  ASSERT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(0));
+  // The owner of the shared definition goes: the other item takes it over,
+  // binding and values included.
+  f.dc.RemoveItem(f.items[0].get());
+  ASSERT_EQ(f.dc.GetItemCount(), 2);
+  EXPECT_EQ(f.dc.Fields().GetItem(1)->ReferenceField(), nullptr);
+  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("ID"));
+  EXPECT_EQ(f.dc.GetValue(2, 1).AsInteger(), 3);
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.GetValue(1, 1).AsInteger(), 2);
+}
+
+TEST(DBDataController, AnItemNamingSeveralFieldsGetsASubfieldForEach) {
+  TDBFixture f(3);
+  f.dc.ChangeFieldName(1, "ID; TEXT");
+  f.ds->Open();
+  auto* field = dynamic_cast<TcxDBDataField*>(f.dc.Fields().GetItem(1));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Field(), nullptr);
+  auto bound = [&] {
+    std::vector<TField*> fields;
+    for (TcxDBDataField* sub : field->SubFields()) fields.push_back(sub->Field());
+    return fields;
+  };
+  EXPECT_EQ(bound(), (std::vector<TField*>{f.ds->FieldByName("ID"), f.ds->FieldByName("TEXT")}));
+  for (TcxDBDataField* sub : field->SubFields()) EXPECT_TRUE(sub->IsInternal());
+  // Default fields die with a close and come back on open.
+  f.ds->Close();
+  EXPECT_EQ(bound(), (std::vector<TField*>{nullptr, nullptr}));
+  f.ds->Open();
+  EXPECT_EQ(bound(), (std::vector<TField*>{f.ds->FieldByName("ID"), f.ds->FieldByName("TEXT")}));
+  // One name again: the subfields go.
+  int fields = f.dc.Fields().GetCount();
+  f.dc.ChangeFieldName(1, "TEXT");
+  EXPECT_TRUE(field->SubFields().empty());
+  EXPECT_EQ(f.dc.Fields().GetCount(), fields - 2);
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
+}
+
+TEST(DBDataController, FieldsTheDataSetFormatsKeepTheirTexts) {
+  TComponent form(nullptr);
+  TTestDataSet ds(nullptr);
+  for (const char* name : {"PLAIN", "FORMATTED", "MONEY"}) ds.AddDef(name, ftFloat);
+  auto* plain = new TFloatField(&form);
+  plain->SetFieldName("PLAIN");
+  plain->SetDataSet(&ds);
+  auto* formatted = new TFloatField(&form);
+  formatted->SetFieldName("FORMATTED");
+  formatted->SetDisplayFormat("0.00");
+  formatted->SetDataSet(&ds);
+  auto* money = new TFloatField(&form);
+  money->SetFieldName("MONEY");
+  money->SetCurrency(true);
+  money->SetDataSet(&ds);
+  ds.AddRow({1.5, 1.5, 1.5});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(nullptr);
+  TObject items[3];
+  const char* names[] = {"PLAIN", "FORMATTED", "MONEY"};
+  for (int i = 0; i < 3; ++i) {
+    dc.AddItem(&items[i]);
+    dc.ChangeFieldName(i, names[i]);
+  }
+  dc.SetDataSource(&source);
+  ds.Open();
+  struct Case {
+    const char* name;
+    bool textStored;
+  } cases[] = {{"PLAIN", false}, {"FORMATTED", true}, {"MONEY", true}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(dc.GetItemTextStored(i), cases[i].textStored);
+    EXPECT_EQ(dc.GetDisplayText(0, i), ds.FieldByName(names[i])->DisplayText());
+    EXPECT_DOUBLE_EQ(dc.GetValue(0, i).AsDouble(), 1.5);
+  }
+  EXPECT_EQ(dc.GetDisplayText(0, 1), "1.50");
+  ds.Close();
+}
+
 TEST(DBDataController, ASummaryItemMayNameTheDataSetFieldItSums) {
   TDBFixture f(4);
   auto* item = dynamic_cast<TcxDBDataSummaryItem*>(f.dc.Summary().FooterSummaryItems()->Add());
