@@ -568,6 +568,15 @@ void TcxCustomDataControllerInfo::RecordsShifted(int recordIndex, int delta) {
 
 int TcxCustomDataControllerInfo::GroupRowIndex(int groupIndex) const { return DataGroups.Item(groupIndex).RowIndex; }
 
+void TcxCustomDataControllerInfo::KeepExpandingStates() {
+  // A second reload before the rebuild finds the tree describing records
+  // that are gone: what was kept first stays.
+  if (!FDataController->Options().Contains(dcoSaveExpanding) || FStatesKept) return;
+  ExpandingInfo.Clear();
+  SaveStates(1 | (Selection().GetCount() > 0 ? 2 : 0));
+  FStatesKept = true;
+}
+
 void TcxCustomDataControllerInfo::SaveStates(int states) {
   if (states == ExpandingInfo.SaveStates) return;
   bool outOfDate = DataGroups.Count() == 0 || DataGroups.LevelCount() != GroupingFieldList.GetCount();
@@ -835,7 +844,8 @@ void TcxCustomDataControllerInfo::Update() {
     dc->Provider().GroupedInGridMode = GroupingFieldList.GetCount() > 0;
     if (dc->Provider().IsGridMode() != gridModeBefore) dc->UpdateStructure();
     ExpandingFlag = false;
-    if (dc->Options().Contains(dcoSaveExpanding)) {
+    // States kept before a reload describe the records as they were.
+    if (dc->Options().Contains(dcoSaveExpanding) && !FStatesKept) {
       int states = 0;
       if (changes & (cxInfoChange::Reload | cxInfoChange::Grouping)) states |= 1;
       if (Selection().GetCount() > 0 &&
@@ -863,6 +873,7 @@ void TcxCustomDataControllerInfo::Update() {
   }
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) TotalSortingFieldList.GetItem(i).Field->SortConversion = 0;
   ExpandingInfo.Clear();
+  FStatesKept = false;
   changes |= Changes;
   if (changes & (cxInfoChange::Sorting | cxInfoChange::Expanding)) dc->RefreshSelectionCache();
   if ((changes & cxInfoChange::Summary) && !dc->IsReading() && !dc->IsDestroying()) {

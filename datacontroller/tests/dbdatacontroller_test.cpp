@@ -416,6 +416,60 @@ TEST(DBDataController, SelectedRecordsAreKeptByKeyOverAReload) {
   EXPECT_EQ(f.dc.GetValue(f.dc.GetRowInfo(row).RecordIndex, 0).AsInteger(), 4);
 }
 
+TEST(DBDataController, AReloadKeepsExpandedGroupsAndSelectedGroupRowsBesideSelectedKeys) {
+  TTestDataSet ds(nullptr);
+  ds.AddDef("ID", ftInteger);
+  ds.AddDef("G", ftString, 5);
+  // Groups a (IDs 1, 2), b (3), c (4, 5).
+  for (auto [id, g] : std::vector<std::pair<int, const char*>>{{1, "a"}, {2, "a"}, {3, "b"}, {4, "c"}, {5, "c"}})
+    ds.AddRow({id, g});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(nullptr);
+  TObject id, g;
+  dc.AddItem(&id);
+  dc.ChangeFieldName(0, "ID");
+  dc.AddItem(&g);
+  dc.ChangeFieldName(1, "G");
+  dc.SetKeyFieldNames("ID");
+  dc.SetMultiSelect(true);
+  dc.SetDataSource(&source);
+  ds.Open();
+  dc.Groups().ChangeGrouping(1, 0);
+  ASSERT_EQ(dc.GetRowCount(), 3);
+  dc.ChangeExpanding(1, true, false); // b: rows a, b, 3, c
+  ASSERT_EQ(dc.GetRowCount(), 4);
+  dc.ChangeRowSelection(0, true); // the group row a
+  dc.ChangeRowSelection(2, true); // ID 3
+  // The cursor stays in the expanded group, where the focus follows it.
+  ASSERT_TRUE(ds.Locate("ID", 3, TLocateOptions()));
+  auto rows = [&] {
+    std::vector<std::string> result;
+    for (int row = 0; row < dc.GetRowCount(); ++row) {
+      TcxRowInfo info = dc.GetRowInfo(row);
+      std::string text = info.Level == 0 ? "group " + dc.GetDisplayText(info.RecordIndex, 1)
+                                         : IntToStr(dc.GetValue(info.RecordIndex, 0).AsInteger());
+      result.push_back(text + (dc.IsRowSelected(row) ? "*" : ""));
+    }
+    return result;
+  };
+  using Rows = std::vector<std::string>;
+  // Another user adds a record: the whole dataset reloads.
+  ds.AddRow({6, "a"});
+  ds.Refresh();
+  ASSERT_EQ(dc.GetRecordCount(), 6);
+  EXPECT_EQ(rows(), (Rows{"group a*", "group b", "3*", "group c"}));
+
+  // A record deleted before them shifts the records: the expanded groups
+  // are found again by the values they had before the reload, not by their
+  // old first record indexes (b's now a record of c).
+  ASSERT_TRUE(ds.Locate("ID", 2, TLocateOptions())); // the focus expands a
+  ds.Delete();
+  ASSERT_EQ(dc.GetRecordCount(), 5);
+  EXPECT_EQ(rows(), (Rows{"group a*", "1", "6", "group b", "3*", "group c"}));
+  dc.SetDataSource(nullptr);
+}
+
 TEST(DBDataController, WithoutKeysAReloadDropsSelectionBeyondTheRecords) {
   TDBFixture f(5);
   f.dc.SetMultiSelect(true);
