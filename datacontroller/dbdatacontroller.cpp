@@ -475,6 +475,10 @@ void TcxDBDataProvider::GetGridModeValue(int recordIndex, TcxCustomDataField* fi
 
 int TcxDBDataProvider::GetDataSetRecordIndex() {
   if (!FInGridModeReload && IsInserting()) return EditingRecordIndex();
+  // The window reloads around the record the new-item row inserts (the
+  // dataset announces the change before it enters insert state): the
+  // new-item row's record stands for it, not a buffer row.
+  if (FInGridModeReload && DataController()->IsNewItemRowEditing()) return DataController()->GetNewItemRecordIndex();
   return CurrentRecordIndex;
 }
 
@@ -1746,7 +1750,8 @@ void TcxDBDataController::SyncFocusWithDataSet() {
     return;
   }
   if (FSyncingFocus || p.LocateLockCount() > 0 || !p.IsActive()) return;
-  int r = p.CurrentRecordIndex;
+  // The new-item row keeps its focus while the window reloads around it.
+  int r = p.GetDataSetRecordIndex();
   if (p.IsKeyNavigation()) {
     r = LocateByKeyFields([this](std::vector<TcxCustomDataField*>& fields) {
       fields.assign(FKeyFields.begin(), FKeyFields.end());

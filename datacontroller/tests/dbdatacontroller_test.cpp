@@ -185,6 +185,28 @@ TEST(DBDataController, GridModeHoldsOnlyTheBufferedWindow) {
   EXPECT_EQ(f.DataSetID(), first - 1);
 }
 
+TEST(DBDataController, GridModeReloadWhileTheNewItemRowInsertsKeepsItsRecordFocused) {
+  TDBFixture f(20);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.ds->Open();
+  f.dc.SetNewItemRow(true);
+  f.dc.SetNewItemRowFocused(true);
+  ASSERT_TRUE(f.dc.IsNewItemRowEditing());
+  std::vector<int> seen;
+  f.dc.OnDataChanged = [&](TObject*) {
+    if (f.ds->State() == dsInsert) seen.push_back(f.dc.GetFocusedDataRecordIndex());
+  };
+  // The first value starts the insert; the window reloads around it.
+  ASSERT_TRUE(f.dc.SetEditValue(1, Variant("new"), 0));
+  ASSERT_EQ(f.ds->State(), dsInsert);
+  EXPECT_TRUE(f.dc.IsNewItemRowEditing());
+  ASSERT_FALSE(seen.empty());
+  for (int r : seen) EXPECT_EQ(r, f.dc.GetNewItemRecordIndex());
+  f.dc.OnDataChanged = nullptr;
+  f.dc.Cancel();
+}
+
 TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
   TDBFixture f(250);
   f.dc.SetKeyFieldNames("ID");
