@@ -1,7 +1,15 @@
 // Dataset adapters, the SQL null operators and the field routines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "datacontroller/dbadapters.h"
+#include "datacontroller/variants.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/params.h"
+#include "platform/rtl/typinfo.h"
 #include "datacontroller/dbfieldaccess.h"
 #include "datacontroller/filtercriteria.h"
 #include "datacontroller/tests/filtertesting.h"
@@ -103,6 +111,92 @@ TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {
   EXPECT_EQ(detail.FieldByName("MASTER_ID")->Value().AsInteger(), 2);
   adapter->DetailFirst(&detail, "MASTER_ID", reOpened, true, Variant(1)); // no parameters: nothing happens
   EXPECT_FALSE(reOpened);
+}
+
+// A parameterised query over the lines of all orders: opened, it shows the
+// lines whose ORDER_ID and KIND equal its parameters.
+class TTestLinesQuery : public TTestDataSet {
+  DECLARE_CLASS(TTestLinesQuery, TTestDataSet)
+public:
+  explicit TTestLinesQuery(TComponent* owner) : TTestDataSet(owner), FParams(this) {
+    FParams.CreateParam(ftInteger, "ORDER_ID", ptInput);
+    FParams.CreateParam(ftString, "KIND", ptInput);
+    AddDef("ORDER_ID", ftInteger);
+    AddDef("KIND", ftString, 5);
+    AddDef("NAME", ftString, 5);
+    for (auto [order, kind, name] : std::vector<std::tuple<int, const char*, const char*>>{
+             {1, "x", "a"}, {1, "y", "b"}, {2, "x", "c"}, {2, "x", "d"}})
+      AddRow({order, kind, name});
+    SetOnFilterRecord([this](TDataSet* ds, bool& accept) {
+      accept = cxVarCompareEquals(ds->FieldByName("ORDER_ID")->Value(), FParams.ParamByName("ORDER_ID")->Value()) &&
+               cxVarCompareEquals(ds->FieldByName("KIND")->Value(), FParams.ParamByName("KIND")->Value());
+    });
+    SetFiltered(true);
+  }
+  TParams* Params() { return &FParams; }
+  void SetParams(TParams* value) { FParams.Assign(value); }
+  int Opens = 0;
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (First(); !Eof(); Next()) names.push_back(FieldByName("NAME")->AsString());
+    return names;
+  }
+
+protected:
+  void InternalOpen() override {
+    ++Opens;
+    TTestDataSet::InternalOpen();
+  }
+
+private:
+  TParams FParams;
+};
+IMPLEMENT_PUBLISHED_CLASS(TTestLinesQuery) { p.Property("Params", &TTestLinesQuery::Params, &TTestLinesQuery::SetParams); }
+
+TEST(DBAdapters, ADetailQueryIsReopenedOnlyForOtherParameterValues) {
+  TTestLinesQuery query(nullptr);
+  query.Params()->SetParamValues("ORDER_ID;KIND", VarArrayOf({Variant(1), Variant("x")}));
+  query.Open();
+  int index = -1;
+  ASSERT_TRUE(cxGetDetailFilterAdapters().Find(query.ClassType(), index));
+  auto* adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(cxGetDetailFilterAdapters().Items(index));
+  ASSERT_NE(adapter, nullptr);
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    Variant values;
+    bool current;
+    int opens;
+    Names rows;
+  } cases[] = {
+      {"the values it holds", VarArrayOf({Variant(1), Variant("x")}), true, 0, {"a"}},
+      {"another order", VarArrayOf({Variant(2), Variant("x")}), false, 1, {"c", "d"}},
+      {"another kind", VarArrayOf({Variant(1), Variant("y")}), false, 1, {"b"}},
+      {"no such lines", VarArrayOf({Variant(3), Variant("x")}), false, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    query.Params()->SetParamValues("ORDER_ID;KIND", VarArrayOf({Variant(1), Variant("x")}));
+    query.Close();
+    query.Open();
+    query.Last();
+    query.Opens = 0;
+    EXPECT_EQ(adapter->IsCurrentQuery(&query, "ORDER_ID;KIND", c.values), c.current);
+    bool reOpened = false;
+    adapter->DetailFirst(&query, "ORDER_ID; KIND", reOpened, true, c.values);
+    EXPECT_EQ(reOpened, !c.current);
+    EXPECT_EQ(query.Opens, c.opens);
+    // Either way the query stands on its first record, with its controls enabled.
+    EXPECT_TRUE(query.BOF() || query.IsEmpty());
+    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_TRUE(adapter->IsCurrentQuery(&query, "ORDER_ID;KIND", c.values));
+    EXPECT_EQ(query.Names(), c.rows);
+  }
+  // One parameter takes a single value.
+  EXPECT_TRUE(adapter->IsCurrentQuery(&query, "ORDER_ID", Variant(3)));
+  EXPECT_FALSE(adapter->IsCurrentQuery(&query, "ORDER_ID", Variant(2)));
+  // An unknown parameter is the dataset's error.
+  EXPECT_THROW(adapter->IsCurrentQuery(&query, "MISSING", Variant(1)), EDatabaseError);
 }
 
 TEST(DBFieldRoutines, FieldNameLists) {

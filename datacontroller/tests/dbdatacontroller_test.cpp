@@ -115,6 +115,35 @@ TEST(DBDataController, AnItemNamingNoDataSetFieldStaysEmpty) {
   EXPECT_EQ((f.dc.GetValue(1, 0)).AsInteger(), 2);
 }
 
+TEST(DBDataController, NoticesWaitWhileTheOwnerLoads) {
+  TComponent owner(nullptr);
+  owner.SetComponentStateFlag(csLoading, true);
+  TTestDataSet ds(nullptr);
+  ds.AddDef("ID", ftInteger);
+  for (int i = 1; i <= 3; ++i) ds.AddRow({i});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(&owner);
+  TObject item;
+  dc.AddItem(&item);
+  dc.ChangeFieldName(0, "ID");
+  int notices = 0;
+  dc.OnDataChanged = [&](TObject*) { ++notices; };
+  dc.SetDataSource(&source);
+  ds.Open();
+  ds.AddRow({4});
+  ds.Refresh();
+  EXPECT_EQ(notices, 0);
+  // Loading ends: the controller reloads once and tells what waited.
+  owner.SetComponentStateFlag(csLoading, false);
+  dc.Loaded();
+  EXPECT_EQ(dc.GetRecordCount(), 4);
+  EXPECT_EQ(notices, 2); // the reload's and the one that waited
+  ds.Refresh();
+  EXPECT_EQ(notices, 3);
+  dc.SetDataSource(nullptr);
+}
+
 TEST(DBDataController, KeysIdentifyRecordsAndLocateMovesTheDataSet) {
   TDBFixture f(5);
   f.dc.SetKeyFieldNames("ID");
@@ -205,6 +234,28 @@ TEST(DBDataController, GridModeReloadWhileTheNewItemRowInsertsKeepsItsRecordFocu
   for (int r : seen) EXPECT_EQ(r, f.dc.GetNewItemRecordIndex());
   f.dc.OnDataChanged = nullptr;
   f.dc.Cancel();
+}
+
+TEST(DBDataController, GridModeScrollKeepsDetailsOnlyWhileADetailControllerShowsThem) {
+  TDBFixture f(30);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  TObject relationItem;
+  TcxCustomDataRelation* relation = f.dc.GetRelations().Add(&relationItem);
+  TcxDataController detail(nullptr);
+  detail.SetMasterRelation(relation, true);
+  f.ds->Open();
+  f.dc.ChangeDetailExpanding(2, true);
+  ASSERT_TRUE(f.dc.GetDetailExpanding(2));
+  // Expanding in grid mode makes the record the dataset's current one.
+  EXPECT_EQ(f.dc.GetFocusedRecordIndex(), 2);
+  f.ds->MoveBy(15);
+  EXPECT_TRUE(f.dc.GetDetailExpanding(2));
+  // Without a detail controller nothing shows them.
+  detail.SetMasterRelation(nullptr, false);
+  EXPECT_FALSE(f.dc.GetDetailExpanding(2));
+  f.ds->MoveBy(-15);
+  EXPECT_FALSE(f.dc.GetDetailExpanding(2));
 }
 
 TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
@@ -589,6 +640,56 @@ TEST(DBDataController, TheFilterGoesToTheDataSetOrToABeforeChangeHandler) {
     filter.SetActive(false);
     EXPECT_FALSE(f.ds->Filtered());
     EXPECT_EQ(f.dc.GetRowCount(), 5);
+  }
+}
+
+class TTestNamesQuery : public TTestDataSet {
+  DECLARE_CLASS(TTestNamesQuery, TTestDataSet)
+public:
+  using TTestDataSet::TTestDataSet;
+};
+IMPLEMENT_CLASS(TTestNamesQuery)
+
+TEST(DBDataController, AQueryFiltersNullsWithIs) {
+  struct Case {
+    const char* name;
+    bool query;
+    TcxFilterOperatorKind kind;
+    const char* filter;
+  } cases[] = {
+      {"null on a query", true, fokEqual, "(TEXT IS NULL)"},
+      {"not null on a query", true, fokNotEqual, "(TEXT IS NOT NULL)"},
+      {"null on a table", false, fokEqual, "(TEXT = NULL)"},
+      {"not null on a table", false, fokNotEqual, "(TEXT <> NULL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TTestDataSet> ds =
+        c.query ? std::make_unique<TTestNamesQuery>(nullptr) : std::make_unique<TTestDataSet>(nullptr);
+    ds->AddDef("ID", ftInteger);
+    ds->AddDef("TEXT", ftString, 10);
+    ds->AddRow({1, "a"});
+    ds->AddRow({2, Null()});
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TcxDBDataController dc(nullptr);
+    TObject id, text;
+    dc.AddItem(&id);
+    dc.ChangeFieldName(0, "ID");
+    dc.AddItem(&text);
+    dc.ChangeFieldName(1, "TEXT");
+    dc.SetDataSource(&source);
+    ds->Open();
+    TcxDBDataFilterCriteria& filter = dc.DBFilter();
+    filter.SetAutoDataSetFilter(true);
+    filter.AddItem(nullptr, &text, c.kind, Null());
+    EXPECT_FALSE(ds->Filtered());
+    filter.SetActive(true);
+    EXPECT_EQ(ds->Filter(), c.filter);
+    EXPECT_TRUE(ds->Filtered());
+    filter.SetActive(false);
+    EXPECT_FALSE(ds->Filtered());
+    dc.SetDataSource(nullptr);
   }
 }
 
