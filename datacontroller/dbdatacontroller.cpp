@@ -122,6 +122,11 @@ void TcxDBDataField::ComponentRemoved(TComponent* component) {
   if (!FField || component != FField) return;
   FField = nullptr;
   auto* dc = dynamic_cast<TcxDBDataController*>(GetDataController());
+  if (dc) {
+    TcxDBDataProvider& p = dc->DBProvider();
+    TDataSet* ds = p.DataSet();
+    if (p.FInFirst && p.DataLink().Active() && ds && !ds->Active()) p.FieldsChanged = true;
+  }
   if (dc && !dc->IsDestroying() && dc->DBProvider().DataChangedLockCount() == 0) dc->LayoutChanged();
 }
 
@@ -312,18 +317,27 @@ void TcxDBDataProvider::RecordLoaded(int recordIndex) {
 }
 
 void TcxDBDataProvider::First() {
-  TcxCustomDataProvider::First();
-  TDataSet* ds = DataSet();
-  if (!ds) return;
-  TcxDBDataController* dc = DBDataController();
-  if (!dc->IsDetailMode() || IsGridMode()) {
-    ds->First();
-  } else if (!VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
-    bool reOpened = false;
-    dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
-    if (reOpened) BeginLoadRecords();
-    SetDetailPositioned();
+  // A detail query re-opened here takes its default fields with it: the
+  // fields that go meanwhile mark the structure changed (FieldsChanged).
+  FInFirst = true;
+  try {
+    TcxCustomDataProvider::First();
+    TDataSet* ds = DataSet();
+    TcxDBDataController* dc = DBDataController();
+    if (!ds) {
+    } else if (!dc->IsDetailMode() || IsGridMode()) {
+      ds->First();
+    } else if (!VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
+      bool reOpened = false;
+      dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
+      if (reOpened) BeginLoadRecords();
+      SetDetailPositioned();
+    }
+  } catch (...) {
+    FInFirst = false;
+    throw;
   }
+  FInFirst = false;
 }
 
 void TcxDBDataProvider::SetDetailPositioned() {

@@ -229,6 +229,7 @@ public:
 private:
   friend class TcxDBDataLink;
   friend class TcxDBDataController;
+  friend class TcxDBDataField;
   void LinkDataSetChanged();
   void LinkEditingChanged();
   void DoDataSetOperation(bool append);
@@ -237,6 +238,7 @@ private:
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   bool FInActiveChange = false;
+  bool FInFirst = false;
   bool FInGridModeReload = false;
   bool FNotifyingDependents = false;
   bool FChangedByOther = false;

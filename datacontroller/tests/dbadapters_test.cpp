@@ -2,16 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "datacontroller/dbadapters.h"
 #include "datacontroller/variants.h"
 #include "platform/db/dberrors.h"
-#include "platform/db/params.h"
-#include "platform/rtl/typinfo.h"
 #include "datacontroller/dbfieldaccess.h"
 #include "datacontroller/filtercriteria.h"
+#include "datacontroller/tests/dbtesting.h"
 #include "datacontroller/tests/filtertesting.h"
 #include "platform/db/numericfields.h"
 #include "platform/db/tests/db_testdataset.h"
@@ -113,48 +111,8 @@ TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {
   EXPECT_FALSE(reOpened);
 }
 
-// A parameterised query over the lines of all orders: opened, it shows the
-// lines whose ORDER_ID and KIND equal its parameters.
-class TTestLinesQuery : public TTestDataSet {
-  DECLARE_CLASS(TTestLinesQuery, TTestDataSet)
-public:
-  explicit TTestLinesQuery(TComponent* owner) : TTestDataSet(owner), FParams(this) {
-    FParams.CreateParam(ftInteger, "ORDER_ID", ptInput);
-    FParams.CreateParam(ftString, "KIND", ptInput);
-    AddDef("ORDER_ID", ftInteger);
-    AddDef("KIND", ftString, 5);
-    AddDef("NAME", ftString, 5);
-    for (auto [order, kind, name] : std::vector<std::tuple<int, const char*, const char*>>{
-             {1, "x", "a"}, {1, "y", "b"}, {2, "x", "c"}, {2, "x", "d"}})
-      AddRow({order, kind, name});
-    SetOnFilterRecord([this](TDataSet* ds, bool& accept) {
-      accept = cxVarCompareEquals(ds->FieldByName("ORDER_ID")->Value(), FParams.ParamByName("ORDER_ID")->Value()) &&
-               cxVarCompareEquals(ds->FieldByName("KIND")->Value(), FParams.ParamByName("KIND")->Value());
-    });
-    SetFiltered(true);
-  }
-  TParams* Params() { return &FParams; }
-  void SetParams(TParams* value) { FParams.Assign(value); }
-  int Opens = 0;
-  std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    for (First(); !Eof(); Next()) names.push_back(FieldByName("NAME")->AsString());
-    return names;
-  }
-
-protected:
-  void InternalOpen() override {
-    ++Opens;
-    TTestDataSet::InternalOpen();
-  }
-
-private:
-  TParams FParams;
-};
-IMPLEMENT_PUBLISHED_CLASS(TTestLinesQuery) { p.Property("Params", &TTestLinesQuery::Params, &TTestLinesQuery::SetParams); }
-
 TEST(DBAdapters, ADetailQueryIsReopenedOnlyForOtherParameterValues) {
-  TTestLinesQuery query(nullptr);
+  TTestLinesQuery query(nullptr, {"ORDER_ID", "KIND"});
   query.Params()->SetParamValues("ORDER_ID;KIND", VarArrayOf({Variant(1), Variant("x")}));
   query.Open();
   int index = -1;

@@ -10,6 +10,7 @@
 
 #include "datacontroller/dbdatacontroller.h"
 #include "datacontroller/dcmessages.h"
+#include "datacontroller/tests/dbtesting.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
@@ -693,31 +694,10 @@ TEST(DBDataController, AQueryFiltersNullsWithIs) {
   }
 }
 
-// Orders 1..3 as the master; the lines of all orders, sorted by order, as
+// Orders 1..3 as the master, whose detail links each own a clone of the
+// pattern; the lines of all orders, sorted by order, as
 // one detail dataset that every clone shares.
 struct TOrderLines {
-  // A master whose link objects each own a clone of the pattern detail.
-  class TMaster : public TcxDBDataController {
-  public:
-    struct TLink : TObject {
-      std::unique_ptr<TcxDBDataController> Clone;
-    };
-    using TcxDBDataController::TcxDBDataController;
-    TOrderLines* Owner = nullptr;
-    TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override {
-      auto* link = new TLink;
-      link->Clone = std::make_unique<TcxDBDataController>(nullptr);
-      Owner->BindLines(*link->Clone);
-      link->Clone->DataModeController().Assign(&Owner->pattern.DataModeController());
-      link->Clone->InternalSetMasterRelation(relation, recordIndex);
-      return link;
-    }
-    TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override {
-      auto* link = dynamic_cast<TLink*>(linkObject);
-      return link ? link->Clone.get() : nullptr;
-    }
-  };
-
   TOrderLines() {
     orders.AddDef("ID", ftInteger);
     for (int i = 1; i <= 3; ++i) orders.AddRow({i});
@@ -728,7 +708,13 @@ struct TOrderLines {
       lines.AddRow({order, name});
     orderSource.SetDataSet(&orders);
     lineSource.SetDataSet(&lines);
-    master.Owner = this;
+    master.MakeClone = [this](TcxCustomDataRelation* relation, int recordIndex) {
+      auto clone = std::make_unique<TcxDBDataController>(nullptr);
+      BindLines(*clone);
+      clone->DataModeController().Assign(&pattern.DataModeController());
+      clone->InternalSetMasterRelation(relation, recordIndex);
+      return clone;
+    };
     master.AddItem(&orderItem);
     master.ChangeFieldName(0, "ID");
     master.SetDataSource(&orderSource);
@@ -756,7 +742,7 @@ struct TOrderLines {
   TObject orderItem, linesItem, nameItem;
   TTestDataSet orders{nullptr}, lines{nullptr};
   TDataSource orderSource{nullptr}, lineSource{nullptr};
-  TMaster master{nullptr};
+  TCloningMaster master{nullptr};
   TcxDBDataController pattern{nullptr};
   TcxCustomDataRelation* relation = nullptr;
 };
@@ -1206,6 +1192,80 @@ TEST(DBDataController, ACloneTakingTheSharedDetailDataSetTakesTheOthersFocus) {
   EXPECT_EQ(second->GetDisplayText(0, 0), "cc");
   EXPECT_EQ(first->GetDisplayText(0, 0), "a");
   second->Cancel();
+}
+
+TEST(DBDataController, ADetailQueryInSQLModeIsReopenedThroughItsParameters) {
+  TTestDataSet orders(nullptr);
+  orders.AddDef("ID", ftInteger);
+  orders.AddRow({1});
+  orders.AddRow({2});
+  TTestLinesQuery lines(nullptr, {"ORDER_ID"});
+  lines.Params()->ParamByName("ORDER_ID")->SetValue(Variant(1));
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TObject orderItem, linesItem, nameItem;
+  TcxDBDataController pattern(nullptr);
+  auto bindLines = [&](TcxDBDataController& dc) {
+    dc.AddItem(&nameItem);
+    dc.ChangeFieldName(0, "NAME");
+    dc.SetDetailKeyFieldNames("ORDER_ID");
+    dc.SetMasterKeyFieldNames("ID");
+    dc.SetKeyFieldNames("NAME");
+    dc.SetDataSource(&lineSource);
+  };
+  TCloningMaster master(nullptr);
+  master.MakeClone = [&](TcxCustomDataRelation* relation, int recordIndex) {
+    auto clone = std::make_unique<TcxDBDataController>(nullptr);
+    bindLines(*clone);
+    clone->DataModeController().Assign(&pattern.DataModeController());
+    clone->InternalSetMasterRelation(relation, recordIndex);
+    return clone;
+  };
+  master.AddItem(&orderItem);
+  master.ChangeFieldName(0, "ID");
+  master.SetDataSource(&orderSource);
+  TcxCustomDataRelation* relation = master.GetRelations().Add(&linesItem);
+  bindLines(pattern);
+  pattern.DataModeController().DetailInSQLMode = true;
+  pattern.SetMasterRelation(relation, true);
+  orders.Open();
+  lines.Open();
+  lines.Opens = 0;
+  auto names = [](TcxCustomDataController* dc) {
+    std::vector<std::string> result;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) result.push_back(dc->GetDisplayText(r, 0));
+    return result;
+  };
+  auto current = [&] { return lines.FieldByName("NAME")->AsString(); };
+  using Names = std::vector<std::string>;
+
+  // The clone of order 2 re-opens the query for its order.
+  auto* second = dynamic_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(names(second), (Names{"c", "d"}));
+  EXPECT_EQ(lines.Opens, 1);
+  EXPECT_EQ(lines.Params()->ParamByName("ORDER_ID")->Value().AsInteger(), 2);
+  // Its parameters hold the order already: moving re-opens nothing.
+  EXPECT_TRUE(second->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(current(), "d");
+  EXPECT_EQ(lines.Opens, 1);
+
+  // The clone of order 1 takes the query over.
+  auto* first = dynamic_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(names(first), (Names{"a", "b"}));
+  EXPECT_EQ(lines.Opens, 2);
+  EXPECT_EQ(lines.Names(), (Names{"a", "b"}));
+  EXPECT_EQ(second->GetFocusedRecordIndex(), -1);
+  EXPECT_TRUE(first->DBProvider().DetailPositioned());
+  EXPECT_FALSE(second->DBProvider().DetailPositioned());
+  EXPECT_FALSE(second->DBProvider().IsSyncMode());
+  // Within its own order the query stays open.
+  EXPECT_TRUE(first->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(current(), "b");
+  EXPECT_EQ(lines.Opens, 2);
+  pattern.SetMasterRelation(nullptr, false);
 }
 
 TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {
