@@ -514,7 +514,30 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   if (count == 0 || levels == 0) return;
   TcxCustomDataController* dc = FDataController;
   std::vector<int> open(static_cast<size_t>(levels));   // item positions of the open groups
-  std::vector<int> reference(static_cast<size_t>(levels));
+  std::vector<int> reference(static_cast<size_t>(levels)); // list positions of their first records
+  // Levels whose values compare as stored (as the sort just compared them)
+  // are compared through their slots, read once for the whole list.
+  std::vector<std::vector<const uint8_t*>> slots(static_cast<size_t>(levels));
+  std::vector<TcxValueTypeClass> types(static_cast<size_t>(levels), nullptr);
+  if (!dc->OnCompare && !dc->IsProviderMode()) {
+    for (int l = 0; l < levels; ++l) {
+      TcxCustomDataField* f = TotalSortingFieldList.GetItem(l).Field;
+      TcxValueDef* def = f->ValueDef();
+      if (f->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) continue;
+      dc->Storage().GetPresentSlots(RecordList, def, slots[static_cast<size_t>(l)]);
+      types[static_cast<size_t>(l)] = def->ValueTypeClass();
+    }
+  }
+  auto differ = [&](int l, int a, int b) {
+    const size_t level = static_cast<size_t>(l);
+    if (types[level]) {
+      const uint8_t* sa = slots[level][static_cast<size_t>(a)];
+      const uint8_t* sb = slots[level][static_cast<size_t>(b)];
+      if (!sa || !sb) return sa != sb;
+      return types[level]->Compare(sa, sb) != 0;
+    }
+    return dc->CompareBySortingField(GetRecordListItem(a), GetRecordListItem(b), TotalSortingFieldList.GetItem(l)) != 0;
+  };
   int topCount = 0;
   auto openFrom = [&](int level, int listIndex) {
     for (int l = level; l < levels; ++l) {
@@ -523,7 +546,7 @@ void TcxCustomDataControllerInfo::BuildGroups() {
       g.Level = l;
       g.BeginIndex = l == levels - 1 ? listIndex : DataGroups.Count() + 1;
       open[static_cast<size_t>(l)] = DataGroups.AddGroup(g);
-      reference[static_cast<size_t>(l)] = GetRecordListItem(listIndex);
+      reference[static_cast<size_t>(l)] = listIndex;
     }
   };
   auto closeFrom = [&](int level, int lastListIndex) {
@@ -534,10 +557,9 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   };
   openFrom(0, 0);
   for (int a = 1; a < count; ++a) {
-    int r = GetRecordListItem(a);
     int k = -1;
     for (int l = 0; l < levels; ++l) {
-      if (dc->CompareBySortingField(r, reference[static_cast<size_t>(l)], TotalSortingFieldList.GetItem(l)) != 0) {
+      if (differ(l, a, reference[static_cast<size_t>(l)])) {
         k = l;
         break;
       }

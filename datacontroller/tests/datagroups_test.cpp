@@ -257,6 +257,22 @@ TEST(Sorting, OneStoredKeyOrdersAsTheComparisonChain) {
       t.dc.ChangeSorting(0, order);
       EXPECT_EQ(t.RowRecords(), expected(order == soDescending));
     }
+    // Grouped, each run of equal values is one group.
+    std::vector<int> sorted = expected(false);
+    int groups = 1;
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (compare(sorted[i - 1], sorted[i]) != 0) ++groups;
+    t.dc.Groups().ChangeGrouping(0, 0);
+    EXPECT_EQ(t.dc.GetRowCount(), groups);
+    int first = 0;
+    for (int row = 0; row < t.dc.GetRowCount(); ++row) {
+      int children = t.dc.Groups().GetChildCount(row);
+      int record = t.dc.GetRowInfo(row).RecordIndex;
+      ASSERT_LT(static_cast<size_t>(first), sorted.size());
+      EXPECT_EQ(compare(record, sorted[static_cast<size_t>(first)]), 0);
+      first += children;
+    }
+    EXPECT_EQ(first, count);
   }
 }
 
