@@ -10,14 +10,9 @@
 #include "datacontroller/datacontroller.h"
 #include "datacontroller/datakeysort.h"
 #include "datacontroller/dcmessages.h"
+#include "datacontroller/slots_internal.h"
 
 namespace {
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
@@ -459,7 +454,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
       std::vector<Entry> entries(n);
       for (size_t p = 0; p < n; ++p) {
         const uint8_t* k = &key.bytes[p * key.stride];
-        entries[p] = {k[0] != 0, k[0] ? Load<T>(k + 1) : T(), RecordList[p]};
+        entries[p] = {k[0] != 0, k[0] ? cxLoadSlot<T>(k + 1) : T(), RecordList[p]};
       }
       const bool descending = key.sign < 0;
       std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
@@ -489,10 +484,10 @@ bool TcxCustomDataControllerInfo::RawSort() {
         c = static_cast<int>(ka[0]) - static_cast<int>(kb[0]);
       } else {
         switch (key.kind) {
-          case KeyKind::Int32: c = Sign(Load<int32_t>(ka + 1), Load<int32_t>(kb + 1)); break;
-          case KeyKind::Int64: c = Sign(Load<int64_t>(ka + 1), Load<int64_t>(kb + 1)); break;
-          case KeyKind::Double: c = Sign(Load<double>(ka + 1), Load<double>(kb + 1)); break;
-          case KeyKind::String: c = CompareText(Load<const std::string*>(ka + 1), Load<const std::string*>(kb + 1)); break;
+          case KeyKind::Int32: c = Sign(cxLoadSlot<int32_t>(ka + 1), cxLoadSlot<int32_t>(kb + 1)); break;
+          case KeyKind::Int64: c = Sign(cxLoadSlot<int64_t>(ka + 1), cxLoadSlot<int64_t>(kb + 1)); break;
+          case KeyKind::Double: c = Sign(cxLoadSlot<double>(ka + 1), cxLoadSlot<double>(kb + 1)); break;
+          case KeyKind::String: c = CompareText(cxLoadSlot<const std::string*>(ka + 1), cxLoadSlot<const std::string*>(kb + 1)); break;
           default: c = key.type->Compare(ka + 1, kb + 1); break;
         }
       }

@@ -7,15 +7,9 @@
 #include <string>
 
 #include "datacontroller/datastorage.h"
+#include "datacontroller/slots_internal.h"
 
 namespace {
-
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // A record with the rank of its value: ranks order as the values do, and
 // equal values have equal ranks (texts: equal first eight bytes).
@@ -72,17 +66,17 @@ void SortRecordIndexes(std::vector<int>& records) {
 }
 
 bool RankInt32(const uint8_t* slot, uint32_t& rank) {
-  rank = static_cast<uint32_t>(Load<int32_t>(slot)) ^ 0x80000000u;
+  rank = static_cast<uint32_t>(cxLoadSlot<int32_t>(slot)) ^ 0x80000000u;
   return true;
 }
 
 bool RankInt64(const uint8_t* slot, uint64_t& rank) {
-  rank = static_cast<uint64_t>(Load<int64_t>(slot)) ^ (uint64_t{1} << 63);
+  rank = static_cast<uint64_t>(cxLoadSlot<int64_t>(slot)) ^ (uint64_t{1} << 63);
   return true;
 }
 
 bool RankDouble(const uint8_t* slot, uint64_t& rank) {
-  double v = Load<double>(slot);
+  double v = cxLoadSlot<double>(slot);
   if (std::isnan(v)) return false;
   if (v == 0) v = 0; // -0 equals 0
   uint64_t bits;
@@ -94,7 +88,7 @@ bool RankDouble(const uint8_t* slot, uint64_t& rank) {
 // The first eight bytes, big-endian, zero-padded: the order of the texts'
 // byte comparison as far as those bytes decide it.
 bool RankText(const uint8_t* slot, uint64_t& rank) {
-  const auto* text = Load<const std::string*>(slot);
+  const auto* text = cxLoadSlot<const std::string*>(slot);
   if (!text) return false;
   const size_t length = std::min<size_t>(text->size(), 8);
   rank = 0;
@@ -123,7 +117,7 @@ bool RankAndSort(const std::vector<int>& ordered, const std::vector<const uint8_
 // sort keeps equal texts in record order.
 void RefineTexts(std::vector<TRanked<uint64_t>>& ranked, const std::vector<const uint8_t*>& slots, bool descending) {
   auto textOf = [&](const TRanked<uint64_t>& item) {
-    return Load<const std::string*>(slots[static_cast<size_t>(item.Position)]);
+    return cxLoadSlot<const std::string*>(slots[static_cast<size_t>(item.Position)]);
   };
   for (size_t begin = 0; begin < ranked.size();) {
     size_t end = begin + 1;

@@ -43,12 +43,7 @@ struct TDBFixture {
     Bind(dc);
   }
   void Bind(TcxDBDataController& controller) {
-    for (const char* name : {"ID", "TEXT"}) {
-      items.push_back(std::make_unique<TObject>());
-      controller.AddItem(items.back().get());
-      controller.ChangeFieldName(controller.GetItemCount() - 1, name);
-    }
-    controller.SetDataSource(&source);
+    for (auto& item : BindFieldItems(controller, {"ID", "TEXT"}, &source)) items.push_back(std::move(item));
   }
   int FocusedID() {
     int r = dc.GetFocusedRecordIndex();
@@ -125,12 +120,9 @@ TEST(DBDataController, NoticesWaitWhileTheOwnerLoads) {
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TcxDBDataController dc(&owner);
-  TObject item;
-  dc.AddItem(&item);
-  dc.ChangeFieldName(0, "ID");
   int notices = 0;
   dc.OnDataChanged = [&](TObject*) { ++notices; };
-  dc.SetDataSource(&source);
+  auto items = BindFieldItems(dc, {"ID"}, &source);
   ds.Open();
   ds.AddRow({4});
   ds.Refresh();
@@ -412,14 +404,9 @@ TEST(DBDataController, SmartRefreshKeepsANewRecordWithTheKeyTheServerAssigned) {
     TDataSource source(nullptr);
     source.SetDataSet(&ds);
     TCountingController dc(nullptr);
-    TObject id, text;
-    dc.AddItem(&id);
-    dc.ChangeFieldName(0, "ID");
-    dc.AddItem(&text);
-    dc.ChangeFieldName(1, "TEXT");
     dc.SetKeyFieldNames("ID");
     dc.DataModeController().SetSmartRefresh(true);
-    dc.SetDataSource(&source);
+    auto items = BindFieldItems(dc, {"ID", "TEXT"}, &source);
     ds.Open();
     dc.Loads = 0;
     if (c.newItemRow) {
@@ -436,7 +423,9 @@ TEST(DBDataController, SmartRefreshKeepsANewRecordWithTheKeyTheServerAssigned) {
     ASSERT_EQ(dc.GetRecordCount(), c.kept ? 4 : 3);
     int r = dc.FindRecordIndexByKey(100);
     EXPECT_EQ(r, c.kept ? 3 : -1);
-    if (r != -1) EXPECT_EQ(dc.GetDisplayText(r, 1), "new");
+    if (r != -1) {
+      EXPECT_EQ(dc.GetDisplayText(r, 1), "new");
+    }
     dc.SetDataSource(nullptr);
   }
 }
@@ -500,14 +489,9 @@ TEST(DBDataController, AReloadKeepsExpandedGroupsAndSelectedGroupRowsBesideSelec
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TcxDBDataController dc(nullptr);
-  TObject id, g;
-  dc.AddItem(&id);
-  dc.ChangeFieldName(0, "ID");
-  dc.AddItem(&g);
-  dc.ChangeFieldName(1, "G");
   dc.SetKeyFieldNames("ID");
   dc.SetMultiSelect(true);
-  dc.SetDataSource(&source);
+  auto items = BindFieldItems(dc, {"ID", "G"}, &source);
   ds.Open();
   dc.Groups().ChangeGrouping(1, 0);
   ASSERT_EQ(dc.GetRowCount(), 3);
@@ -674,16 +658,11 @@ TEST(DBDataController, AQueryFiltersNullsWithIs) {
     TDataSource source(nullptr);
     source.SetDataSet(ds.get());
     TcxDBDataController dc(nullptr);
-    TObject id, text;
-    dc.AddItem(&id);
-    dc.ChangeFieldName(0, "ID");
-    dc.AddItem(&text);
-    dc.ChangeFieldName(1, "TEXT");
-    dc.SetDataSource(&source);
+    auto items = BindFieldItems(dc, {"ID", "TEXT"}, &source);
     ds->Open();
     TcxDBDataFilterCriteria& filter = dc.DBFilter();
     filter.SetAutoDataSetFilter(true);
-    filter.AddItem(nullptr, &text, c.kind, Null());
+    filter.AddItem(nullptr, items[1].get(), c.kind, Null());
     EXPECT_FALSE(ds->Filtered());
     filter.SetActive(true);
     EXPECT_EQ(ds->Filter(), c.filter);
@@ -708,13 +687,8 @@ struct TOrderLines {
       lines.AddRow({order, name});
     orderSource.SetDataSet(&orders);
     lineSource.SetDataSet(&lines);
-    master.MakeClone = [this](TcxCustomDataRelation* relation, int recordIndex) {
-      auto clone = std::make_unique<TcxDBDataController>(nullptr);
-      BindLines(*clone);
-      clone->DataModeController().Assign(&pattern.DataModeController());
-      clone->InternalSetMasterRelation(relation, recordIndex);
-      return clone;
-    };
+    master.Pattern = &pattern;
+    master.BindDetail = [this](TcxDBDataController& dc) { BindLines(dc); };
     master.AddItem(&orderItem);
     master.ChangeFieldName(0, "ID");
     master.SetDataSource(&orderSource);
@@ -825,24 +799,16 @@ TEST(DBDataController, ItemsOfOneDataSetFieldShareTheirValues) {
   f.dc.ChangeFieldName(2, "TEXT");
   EXPECT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(1));
   EXPECT_EQ(f.dc.GetDisplayText(1, 2), "r2");
-}
 
-TEST(DBDataController, TheHeirOfASharedFieldKeepsItsDataSetField) {
-  TDBFixture f(3);
-  TObject third;
-  f.dc.AddItem(&third);
-  f.dc.ChangeFieldName(2, "ID");
-  f.ds->Open();
-  ASSERT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(0));
   // The owner of the shared definition goes: the other item takes it over,
   // binding and values included.
-  f.dc.RemoveItem(f.items[0].get());
+  f.dc.RemoveItem(f.items[1].get());
   ASSERT_EQ(f.dc.GetItemCount(), 2);
   EXPECT_EQ(f.dc.Fields().GetItem(1)->ReferenceField(), nullptr);
-  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("ID"));
-  EXPECT_EQ(f.dc.GetValue(2, 1).AsInteger(), 3);
+  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("TEXT"));
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
   f.ds->Refresh();
-  EXPECT_EQ(f.dc.GetValue(1, 1).AsInteger(), 2);
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "r2");
 }
 
 TEST(DBDataController, AnItemNamingSeveralFieldsGetsASubfieldForEach) {
@@ -891,13 +857,8 @@ TEST(DBDataController, FieldsTheDataSetFormatsKeepTheirTexts) {
   TDataSource source(nullptr);
   source.SetDataSet(&ds);
   TcxDBDataController dc(nullptr);
-  TObject items[3];
   const char* names[] = {"PLAIN", "FORMATTED", "MONEY"};
-  for (int i = 0; i < 3; ++i) {
-    dc.AddItem(&items[i]);
-    dc.ChangeFieldName(i, names[i]);
-  }
-  dc.SetDataSource(&source);
+  auto items = BindFieldItems(dc, {names[0], names[1], names[2]}, &source);
   ds.Open();
   struct Case {
     const char* name;
@@ -1215,13 +1176,8 @@ TEST(DBDataController, ADetailQueryInSQLModeIsReopenedThroughItsParameters) {
     dc.SetDataSource(&lineSource);
   };
   TCloningMaster master(nullptr);
-  master.MakeClone = [&](TcxCustomDataRelation* relation, int recordIndex) {
-    auto clone = std::make_unique<TcxDBDataController>(nullptr);
-    bindLines(*clone);
-    clone->DataModeController().Assign(&pattern.DataModeController());
-    clone->InternalSetMasterRelation(relation, recordIndex);
-    return clone;
-  };
+  master.Pattern = &pattern;
+  master.BindDetail = bindLines;
   master.AddItem(&orderItem);
   master.ChangeFieldName(0, "ID");
   master.SetDataSource(&orderSource);

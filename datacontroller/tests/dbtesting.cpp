@@ -39,6 +39,18 @@ void TTestLinesQuery::InternalOpen() {
   TTestDataSet::InternalOpen();
 }
 
+std::vector<std::unique_ptr<TObject>> BindFieldItems(TcxDBDataController& dc, const std::vector<std::string>& fieldNames,
+                                                     TDataSource* source) {
+  std::vector<std::unique_ptr<TObject>> items;
+  for (const std::string& name : fieldNames) {
+    items.push_back(std::make_unique<TObject>());
+    dc.AddItem(items.back().get());
+    dc.ChangeFieldName(dc.GetItemCount() - 1, name);
+  }
+  dc.SetDataSource(source);
+  return items;
+}
+
 namespace {
 struct TCloneLink : TObject {
   std::unique_ptr<TcxDBDataController> Clone;
@@ -47,7 +59,10 @@ struct TCloneLink : TObject {
 
 TObject* TCloningMaster::CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) {
   auto* link = new TCloneLink;
-  link->Clone = MakeClone(relation, recordIndex);
+  link->Clone = std::make_unique<TcxDBDataController>(nullptr);
+  BindDetail(*link->Clone);
+  link->Clone->DataModeController().Assign(&Pattern->DataModeController());
+  link->Clone->InternalSetMasterRelation(relation, recordIndex);
   return link;
 }
 

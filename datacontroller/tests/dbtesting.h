@@ -30,11 +30,18 @@ private:
   TParams FParams;
 };
 
-// A master whose link objects each own a clone of a detail, made by MakeClone.
+// Adds one control item per dataset field name to `dc`, bound to that field,
+// and hands it `source`. The items live as long as the answer.
+std::vector<std::unique_ptr<TObject>> BindFieldItems(TcxDBDataController& dc, const std::vector<std::string>& fieldNames,
+                                                     TDataSource* source);
+
+// A master whose link objects each own a clone of the Pattern detail: bound
+// by BindDetail, with the pattern's data mode settings.
 class TCloningMaster : public TcxDBDataController {
 public:
   using TcxDBDataController::TcxDBDataController;
-  std::function<std::unique_ptr<TcxDBDataController>(TcxCustomDataRelation* relation, int recordIndex)> MakeClone;
+  TcxDBDataController* Pattern = nullptr;
+  std::function<void(TcxDBDataController& detail)> BindDetail;
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override;
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override;
 };
