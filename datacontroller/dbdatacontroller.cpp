@@ -324,10 +324,9 @@ void TcxDBDataProvider::First() {
     TcxCustomDataProvider::First();
     TDataSet* ds = DataSet();
     TcxDBDataController* dc = DBDataController();
-    if (!ds) {
-    } else if (!dc->IsDetailMode() || IsGridMode()) {
+    if (ds && (!dc->IsDetailMode() || IsGridMode())) {
       ds->First();
-    } else if (!VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
+    } else if (ds && !VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
       bool reOpened = false;
       dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
       if (reOpened) BeginLoadRecords();
@@ -905,9 +904,7 @@ void TcxDBDataProvider::UpdateEditedRecord() {
       a = InsertedRecordIndex;
     }
     dc->ReadRecordFromDataSet(a);
-  } else if (newItemRecord) {
-    // Nothing of the new-item row's record stays here.
-  } else {
+  } else if (!newItemRecord) {
     int b = dc->FindRecordIndexByKey(k);
     if (b == -1 || b == a) {
       // The record no longer belongs to what this controller shows.
