@@ -203,7 +203,7 @@ uint16_t ExternalType(TOCICallLevel callStyle, uint16_t t, uint16_t sub) {
 
 TOCICommand::TOCICommand()
     : OwnCursor(new TOraCursor()), CurrentCursor(OwnCursor), CommandCallStyle(OCIClient().DefaultCallLevel),
-      CommandMutex(std::make_unique<TMutex>(false)) {
+      CommandMutex(std::make_unique<TCriticalSection>()) {
   FAutoCommit = true;
 }
 

@@ -11,7 +11,7 @@
 #include "dataaccess/store/fielddesc.h"
 #include "oracle/ociclient.h"
 
-class TMutex;
+class TCriticalSection;
 class TOCIConnection;
 class TOraCursor;
 class TOraParamDesc;
@@ -154,7 +154,7 @@ private:
   bool NumbersAsString = false;
   bool UnprepareAfterExecute = false;
   OCIError* ErrorHandle = nullptr;
-  std::unique_ptr<TMutex> CommandMutex;
+  std::unique_ptr<TCriticalSection> CommandMutex;
   std::shared_ptr<TWorkerRequest> WorkerThread;
 };
 

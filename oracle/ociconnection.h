@@ -11,7 +11,7 @@
 #include "dataaccess/backend/backend.h"
 #include "oracle/ociclient.h"
 
-class TMutex;
+class TCriticalSection;
 class TOCICommand;
 class TOCIWorkers;
 
@@ -151,7 +151,9 @@ private:
   OCISession* SessionHandle = nullptr;
   OCIError* ErrorHandle = nullptr;
   OCIEnv* EnvironmentHandle = nullptr;
-  std::unique_ptr<TMutex> Mutex;
+  // A lock of this process's threads: taken around every OCI call, it must
+  // cost no system call while nobody else holds it.
+  std::unique_ptr<TCriticalSection> Mutex;
   std::unique_ptr<TOCIWorkers> FWorkers;
   TFailoverProc OnFailover;
   OCIFocbkStruct FailoverRecord{};
