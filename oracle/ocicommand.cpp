@@ -1134,7 +1134,15 @@ sword TOCICommand::FetchPiece(uint16_t orientation, int32_t offset) {
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
   result = orientation == OCI_FETCH_NEXT ? OCI.OCIStmtFetch(stmt, ErrorHandle, 1, orientation, OCI_DEFAULT)
                                          : OCI.OCIStmtFetch2(stmt, ErrorHandle, 1, orientation, offset, OCI_DEFAULT);
-  if (result == OCI_SUCCESS || result == OCI_NEED_DATA) return result;
+  if (result == OCI_NEED_DATA) return result;
+  if (result == OCI_SUCCESS || result == OCI_NO_DATA) {
+    // A scrollable cursor's count is the highest row reached: after the
+    // last row it is the size of the result.
+    ub4 count = 0;
+    if (OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, ErrorHandle) == OCI_SUCCESS)
+      RowsFetched = static_cast<int32_t>(count);
+  }
+  if (result == OCI_SUCCESS) return result;
   if (result == OCI_NO_DATA) {
     if (!CurrentCursor->ScrollableCursor) EndFetch();
     return result;

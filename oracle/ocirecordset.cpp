@@ -209,8 +209,12 @@ void TOCIRecordSet::ExecuteAndFetch() {
     FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
     if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
     if (kind != ckQuery || GetFieldCount() == 0) InitFields();
+    if (CanFetchBack() && (!OCIClient().HasLevel(clOCI9) || command.GetCommandCallStyle() != clOCI8))
+      throw Exception("Need Oracle 9 Call Interface");
     FEndOfCursor = false;
     FFetchCalls = 0;
+    FFirstRowNo = FLastRowNo = FTotalRows = 0;
+    FFetchedBackwards = false;
     FreeFetchBuffer();
   } catch (...) {
     DoAfterExecute(false);
@@ -544,7 +548,9 @@ void TOCIRecordSet::AllocFetchBuffer() {
   }
   if (FColumns.empty()) return;
   FRowSize = Align(offset, 8);
-  FPiecewise = false;
+  // Scrollable cursors and Oracle Lite clients fetch a row at a time, and
+  // so do LONG columns under the OCI 7 calls, whose pieces are read per row.
+  FPiecewise = CanFetchBack() || OCIClient().IsOracleLite;
   if (Command().GetCommandCallStyle() == clOCI7)
     for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
   const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
@@ -610,14 +616,15 @@ bool TOCIRecordSet::Fetch(bool backwards) {
   if (!tlInFetchWorker && FFetchEvent.Running()) return false;
   TOCICommand& command = Command();
   const int state = command.GetCursorState();
-  if (backwards || state < csBound || state == csFetched) return false;
+  const bool scrollable = CanFetchBack();
+  if ((backwards && !scrollable) || state < csBound || state == csFetched) return false;
   if (DoBeforeFetch()) {
     if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
     return false;
   }
   bool got = false;
   try {
-    got = FetchBlock();
+    got = scrollable ? FetchScrollRow(backwards) : FetchBlock();
   } catch (...) {
     DoAfterFetch();
     throw;
@@ -630,19 +637,16 @@ bool TOCIRecordSet::Fetch(bool backwards) {
   return got;
 }
 
-bool TOCIRecordSet::FetchBlock() {
-  TOCICommand& command = Command();
-  if (FEndOfCursor) return false;
+bool TOCIRecordSet::PrepareFetch() {
   if (FFetchBuffer.empty() && FRowSize == 0) AllocFetchBuffer();
   if (FColumns.empty()) return false;
   if (!FDefined) DefineBlock();
-  if (FPiecewise) return FetchPiecewise();
-  struct TReleaseStaged {
-    TOCIRecordSet* R;
-    ~TReleaseStaged() { R->ReleaseStaged(); }
-  } releaseStaged{this};
+  return true;
+}
+
+void TOCIRecordSet::StageValueObjects(int rows) {
   const size_t columnCount = FColumns.size();
-  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
+  for (int row = 0; row < rows; ++row) {
     char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
     for (size_t c = 0; c < columnCount; ++c) {
       const TColumn& column = FColumns[c];
@@ -660,7 +664,19 @@ bool TOCIRecordSet::FetchBlock() {
       std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
     }
   }
+}
+
+bool TOCIRecordSet::FetchBlock() {
+  TOCICommand& command = Command();
+  if (FEndOfCursor) return false;
+  if (!PrepareFetch()) return false;
+  if (FPiecewise) return FetchPiecewise();
+  struct TReleaseStaged {
+    TOCIRecordSet* R;
+    ~TReleaseStaged() { R->ReleaseStaged(); }
+  } releaseStaged{this};
   const int rows = std::max(FFetchRows, 1);
+  StageValueObjects(rows);
   size_t longCount = 0;
   for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
   FLongValues.clear();
@@ -710,48 +726,283 @@ void TOCIRecordSet::AddRecords(int count) {
 }
 
 bool TOCIRecordSet::FetchPiecewise() {
+  struct TReleaseStaged {
+    TOCIRecordSet* R;
+    ~TReleaseStaged() {
+      R->ReleaseStaged();
+      R->FLongValues.clear();
+    }
+  } releaseStaged{this};
+  if (!FetchOneRow(OCI_FETCH_NEXT, 0)) {
+    FEndOfCursor = true;
+    return false;
+  }
+  AddRecords(1);
+  if (tlInFetchWorker) FFetchEvent.Pulse();
+  return true;
+}
+
+bool TOCIRecordSet::FetchOneRow(uint16_t orientation, int32_t offset) {
   TOCICommand& command = Command();
+  const bool oci7 = command.GetCommandCallStyle() == clOCI7;
+  const sword needData = oci7 ? -3130 : OCI_NEED_DATA;
   size_t longCount = 0;
   for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
-  bool got = false;
-  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
-    FLongValues.clear();
-    FLongValues.resize(longCount);
-    sword status = command.FetchPiece(OCI_FETCH_NEXT, 0);
-    while (status == -3130) {
-      void* handle = nullptr;
-      uint8_t direction = 0, piece = 0;
-      uint32_t iteration = 0, index = 0;
-      command.GetPieceInfo(handle, direction, piece, iteration, index);
-      size_t longIndex = 0;
-      bool found = false;
-      for (TColumn& column : FColumns) {
-        if (!column.Long) continue;
-        if (&column == handle) {
-          found = true;
-          break;
-        }
-        ++longIndex;
-      }
-      if (!found) throw Exception("Assertion failure (OraClasses): no field owns the piece");
-      TLongValue& value = FLongValues[longIndex];
-      value.Pieces.emplace_back(kLongPieceSize);
-      value.Lengths.push_back(kLongPieceSize);
-      command.SetPieceInfo(handle, OCI_HTYPE_DEFINE, value.Pieces.back().data(), &value.Lengths.back(), piece,
-                           &value.Indicator);
-      status = command.FetchPiece(OCI_FETCH_NEXT, 0);
-    }
-    ++FFetchCalls;
-    if (status != 0) {
-      FEndOfCursor = true;
-      break;
-    }
-    AddRecords(1);
-    got = true;
-  }
   FLongValues.clear();
-  if (got && tlInFetchWorker) FFetchEvent.Pulse();
-  return got;
+  FLongValues.resize(longCount);
+  StageValueObjects(1);
+  sword status = command.FetchPiece(orientation, offset);
+  while (status == needData) {
+    void* handle = nullptr;
+    uint8_t direction = 0, piece = 0;
+    uint32_t iteration = 0, index = 0;
+    command.GetPieceInfo(handle, direction, piece, iteration, index);
+    // The OCI 7 calls name a column by the context its define gave, the
+    // OCI 8 calls by its define handle.
+    size_t longIndex = 0;
+    bool found = false;
+    for (TColumn& column : FColumns) {
+      if (!column.Long) continue;
+      if (&column == handle || column.Define.DefineHandle == handle) {
+        found = true;
+        break;
+      }
+      ++longIndex;
+    }
+    if (!found) throw Exception("Assertion failure (OraClasses): no field owns the piece");
+    TLongValue& value = FLongValues[longIndex];
+    value.Pieces.emplace_back(kLongPieceSize);
+    value.Lengths.push_back(kLongPieceSize);
+    command.SetPieceInfo(handle, OCI_HTYPE_DEFINE, value.Pieces.back().data(), &value.Lengths.back(), piece,
+                         &value.Indicator);
+    status = command.FetchPiece(orientation, offset);
+  }
+  ++FFetchCalls;
+  return status == 0;
+}
+
+// --- Scrollable cursors -----------------------------------------------------------------------
+
+bool TOCIRecordSet::CanFetchBack() {
+  const TOraCursor* cursor = Command().GetCursor();
+  return cursor && cursor->ScrollableCursor;
+}
+
+bool TOCIRecordSet::FetchScrollRow(bool backwards) {
+  if (!PrepareFetch()) return false;
+  if (backwards ? FFirstRowNo <= 0 : FEndOfCursor && FLastRowNo >= FTotalRows) return false;
+  struct TReleaseStaged {
+    TOCIRecordSet* R;
+    ~TReleaseStaged() {
+      R->ReleaseStaged();
+      R->FLongValues.clear();
+    }
+  } releaseStaged{this};
+  // Going on from the window's last row the server is already there;
+  // otherwise the row is named by its number.
+  const bool absolute = backwards || FFetchedBackwards;
+  const bool got =
+      FetchOneRow(absolute ? OCI_FETCH_ABSOLUTE : OCI_FETCH_NEXT, backwards ? FFirstRowNo : FLastRowNo + 1);
+  FFetchedBackwards = backwards || !got;
+  if (!got) {
+    if (!backwards) {
+      FEndOfCursor = true;
+      FTotalRows = FLastRowNo;
+    }
+    return false;
+  }
+  LinkScrollRow(backwards);
+  if (tlInFetchWorker) FFetchEvent.Pulse();
+  return true;
+}
+
+void TOCIRecordSet::LinkScrollRow(bool backwards) {
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
+  // A full window gives up the row at its far end.
+  if (FirstItem() && FLastRowNo - FFirstRowNo >= std::max(FFetchRows, 1)) {
+    if (backwards) {
+      DropItem(LastItem());
+      --FLastRowNo;
+    } else {
+      DropItem(FirstItem());
+      ++FFirstRowNo;
+    }
+  }
+  PItemHeader item;
+  if (backwards) {
+    // InsertItem puts the new item before the current one.
+    PItemHeader current = CurrentItem();
+    const bool bof = FBOF, eof = FEOF;
+    SetCurrentItem(FirstItem());
+    FBOF = FEOF = false;
+    item = InsertItem();
+    SetCurrentItem(current);
+    FBOF = bof;
+    FEOF = eof;
+  } else {
+    item = AppendItem();
+  }
+  try {
+    void* record = BlockMan().GetRecordData(item);
+    InitRecord(record);
+    if (HasComplexFields()) CreateComplexFields(record, true);
+    StoreRow(0, record);
+  } catch (...) {
+    DropItem(item);
+    throw;
+  }
+  if (backwards) {
+    item->Order = FFirstRowNo--;
+  } else {
+    item->Order = ++FLastRowNo;
+  }
+  FRecordCount = std::max(FRecordCount, FLastRowNo);
+}
+
+void TOCIRecordSet::DropItem(PItemHeader item) {
+  if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(item), true);
+  DeleteItem(item);
+}
+
+void TOCIRecordSet::FreeAllItems() {
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
+  while (PItemHeader item = FirstItem()) DropItem(item);
+}
+
+void TOCIRecordSet::ScrollToBegin() {
+  if (FFirstRowNo != 0) {
+    FreeAllItems();
+    FFirstRowNo = FLastRowNo = 0;
+    FFetchedBackwards = true;
+  }
+  TCRRecordSet::SetToBegin();
+  FEOF = false;
+}
+
+void TOCIRecordSet::ScrollToEnd() {
+  if (!FEndOfCursor || FLastRowNo != FTotalRows) {
+    // The last row tells how many rows there are; the rows before it are
+    // read backwards from there.
+    if (PrepareFetch()) {
+      struct TReleaseStaged {
+        TOCIRecordSet* R;
+        ~TReleaseStaged() {
+          R->ReleaseStaged();
+          R->FLongValues.clear();
+        }
+      } releaseStaged{this};
+      FetchOneRow(OCI_FETCH_LAST, 0);
+    }
+    FEndOfCursor = true;
+    FTotalRows = Command().GetRowsFetched();
+    FreeAllItems();
+    FFirstRowNo = FLastRowNo = FTotalRows;
+    FFetchedBackwards = true;
+    FRecordCount = std::max(FRecordCount, FTotalRows);
+  }
+  TCRRecordSet::SetToEnd();
+  FBOF = false;
+}
+
+void TOCIRecordSet::ScrollStep(bool backwards, void* recBuf) {
+  if (backwards ? TCRRecordSet::GetBOF() : TCRRecordSet::GetEOF()) return;
+  PItemHeader current = CurrentItem();
+  PItemHeader item;
+  if (backwards) {
+    if (!current || TCRRecordSet::GetEOF()) {
+      // From the end: the window must hold the server's last row.
+      ScrollToEnd();
+      item = LastItem();
+    } else {
+      item = BlockMan().Prev(current);
+    }
+  } else if (!current || TCRRecordSet::GetBOF()) {
+    ScrollToBegin();
+    item = FirstItem();
+  } else {
+    item = BlockMan().Next(current);
+  }
+  for (;;) {
+    if (!item) {
+      if (!Fetch(backwards)) {
+        SetCurrentItem(nullptr);
+        (backwards ? FBOF : FEOF) = true;
+        return;
+      }
+      item = backwards ? FirstItem() : LastItem();
+    }
+    if (!MayOmit() || !OmitRecord(item)) break;
+    item = backwards ? BlockMan().Prev(item) : BlockMan().Next(item);
+  }
+  SetCurrentItem(item);
+  FBOF = FEOF = false;
+  if (recBuf) GetRecord(recBuf);
+}
+
+bool TOCIRecordSet::GoToRow(int32_t row) {
+  if (row < 1 || (FEndOfCursor && row > FTotalRows)) return false;
+  auto cached = [&]() -> PItemHeader {
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item))
+      if (item->Order == row) return item;
+    return nullptr;
+  };
+  PItemHeader item = row > FFirstRowNo && row <= FLastRowNo ? cached() : nullptr;
+  if (!item) {
+    const int32_t half = std::max(FFetchRows, 1) / 2;
+    if (!FirstItem() || row < FFirstRowNo - half || row >= FLastRowNo + half) {
+      // Far away: the window starts again at the row.
+      FreeAllItems();
+      FFirstRowNo = FLastRowNo = row - 1;
+      FFetchedBackwards = true;
+      if (!Fetch(false)) {
+        SetCurrentItem(nullptr);
+        FBOF = false;
+        FEOF = true;
+        return false;
+      }
+    } else {
+      // Near: row by row towards it.
+      while (row <= FFirstRowNo)
+        if (!Fetch(true)) return false;
+      while (row > FLastRowNo)
+        if (!Fetch(false)) return false;
+    }
+    item = cached();
+    if (!item) return false;
+  }
+  SetCurrentItem(item);
+  FBOF = FEOF = false;
+  return true;
+}
+
+void TOCIRecordSet::SetRecNo(int32_t value) {
+  if (!CanFetchBack()) {
+    TCRRecordSet::SetRecNo(value);
+    return;
+  }
+  TReadLock lock(*this);
+  GoToRow(value);
+}
+
+void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
+  if (!CanFetchBack()) {
+    TCRRecordSet::SetToBookmark(bookmark);
+    return;
+  }
+  TReadLock lock(*this);
+  if (!bookmark->Item && bookmark->Order < 1) {
+    SetCurrentItem(nullptr);
+    return;
+  }
+  // The very item while it is still cached; else its server row.
+  auto* item = static_cast<PItemHeader>(bookmark->Item);
+  if (bookmark->RefreshIteration == static_cast<int32_t>(RefreshIteration()) && item &&
+      BlockMan().IsLiveItem(item) && item->Stamp == bookmark->Stamp) {
+    SetCurrentItem(item);
+    FBOF = FEOF = false;
+    return;
+  }
+  GoToRow(bookmark->Order);
 }
 
 void TOCIRecordSet::StoreRow(int row, void* record) {
@@ -1009,7 +1260,13 @@ void TOCIRecordSet::FetchAll() {
 void TOCIRecordSet::DoFetchAll() {
   TOCICommand& command = Command();
   try {
-    while (Fetch(false)) {
+    if (CanFetchBack()) {
+      // The window ends at the last row.
+      ScrollToEnd();
+      Fetch(true);
+    } else {
+      while (Fetch(false)) {
+      }
     }
   } catch (...) {
     // The statement stays open and the records fetched so far stay usable;
@@ -1093,7 +1350,10 @@ int32_t TOCIRecordSet::GetRecordCount() {
 
 void TOCIRecordSet::SetToBegin() {
   TReadLock lock(*this);
-  TCRRecordSet::SetToBegin();
+  if (CanFetchBack())
+    ScrollToBegin();
+  else
+    TCRRecordSet::SetToBegin();
 }
 
 void TOCIRecordSet::GetRecord(void* recBuf) {
@@ -1102,6 +1362,11 @@ void TOCIRecordSet::GetRecord(void* recBuf) {
 }
 
 void TOCIRecordSet::GetNextRecord(void* recBuf) {
+  if (CanFetchBack()) {
+    TReadLock lock(*this);
+    ScrollStep(false, recBuf);
+    return;
+  }
   for (;;) {
     const uint64_t seen = FFetchEvent.Generation();
     {
@@ -1121,7 +1386,10 @@ void TOCIRecordSet::GetNextRecord(void* recBuf) {
 
 void TOCIRecordSet::GetPriorRecord(void* recBuf) {
   TReadLock lock(*this);
-  TCRRecordSet::GetPriorRecord(recBuf);
+  if (CanFetchBack())
+    ScrollStep(true, recBuf);
+  else
+    TCRRecordSet::GetPriorRecord(recBuf);
 }
 
 void TOCIRecordSet::PutRecord(void* recBuf) {
@@ -1147,6 +1415,10 @@ void TOCIRecordSet::DeleteRecord() {
 void TOCIRecordSet::SetToEnd() {
   WaitForFetch();
   TReadLock lock(*this);
+  if (CanFetchBack()) {
+    ScrollToEnd();
+    return;
+  }
   const int state = Command().GetCursorState();
   if (state >= csBound && state < csFetchingAll) FetchAll();
   TCRRecordSet::SetToEnd();

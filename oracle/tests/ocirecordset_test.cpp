@@ -357,6 +357,101 @@ TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
   db->SetProp(prThreadSafety, true);
 }
 
+// A scrollable cursor keeps a window of FetchRows rows and reads the rows
+// it is asked for by their position on the server, in either direction.
+TEST_F(OCIRecordSet, ScrollableCursorReadsRowsByTheirServerPosition) {
+  Numbers(60);
+  auto idOf = [](TOCIRecordSet& rs, void* buf) { return rs.GetFieldAsVariant(1, buf).AsInteger(); };
+  for (int window : {5, 1}) {
+    SCOPED_TRACE(window);
+    auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", window);
+    rs->Command().SetProp(prScrollableCursor, true);
+    rs->Open();
+    EXPECT_TRUE(rs->CanFetchBack());
+    void* buf = rs->AllocRecBuf();
+    // The end is reached by one call that reads the last row.
+    const int callsBefore = rs->FetchCalls();
+    rs->SetToEnd();
+    EXPECT_EQ(rs->FetchCalls(), callsBefore + 1);
+    EXPECT_EQ(rs->GetRecordCount(), 60);
+    std::vector<int> seen;
+    for (rs->GetPriorRecord(buf); !rs->GetBOF(); rs->GetPriorRecord(buf)) {
+      seen.push_back(idOf(*rs, buf));
+      ASSERT_EQ(rs->GetRecNo(), seen.back()) << "a record's number is its server row";
+      ASSERT_LE(rs->LastRowNo() - rs->FirstRowNo(), window) << "the window never grows";
+    }
+    ASSERT_EQ(seen.size(), 60u);
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 60 - static_cast<int>(i));
+    // Forwards again from the first row, which the window no longer holds.
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), 60u);
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
+    // Record numbers and bookmarks go back to the same server row, near
+    // the window and far from it.
+    rs->SetRecNo(30);
+    rs->GetRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 30);
+    TRecBookmark mark;
+    rs->GetBookmark(&mark);
+    for (int target : {1, 29, 32, 58}) {
+      SCOPED_TRACE(target);
+      rs->SetRecNo(target);
+      rs->GetRecord(buf);
+      EXPECT_EQ(idOf(*rs, buf), target);
+      rs->SetToBookmark(&mark);
+      rs->GetRecord(buf);
+      EXPECT_EQ(idOf(*rs, buf), 30);
+    }
+    rs->GetNextRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 31);
+    rs->SetRecNo(61);
+    rs->GetRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 31) << "a row past the end leaves the position";
+    EXPECT_NE(rs->Command().GetCursorState(), csFetched) << "the cursor stays open at its end";
+    rs->FreeRecBuf(buf);
+  }
+}
+
+TEST_F(OCIRecordSet, ScrollableCursorOfNoRowsAndWithoutTheOci9Calls) {
+  Numbers(0);
+  auto empty = RecordSet("SELECT id FROM n", 3);
+  empty->Command().SetProp(prScrollableCursor, true);
+  empty->Open();
+  void* buf = empty->AllocRecBuf();
+  empty->SetToEnd();
+  empty->GetPriorRecord(buf);
+  EXPECT_TRUE(empty->GetBOF());
+  empty->SetToBegin();
+  empty->GetNextRecord(buf);
+  EXPECT_TRUE(empty->GetEOF());
+  EXPECT_EQ(empty->GetRecordCount(), 0);
+  empty->FreeRecBuf(buf);
+  // The OCI 7 calls cannot scroll.
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(old->CreateRecordSet()));
+  rs->SetSQL("SELECT id FROM n");
+  rs->Command().SetProp(prScrollableCursor, true);
+  EXPECT_RAISES(Exception, rs->Open(), "Need Oracle 9 Call Interface");
+}
+
+// An Oracle Lite client fetches one row a call.
+TEST_F(OCIRecordSet, OracleLiteFetchesRowByRow) {
+  Numbers(4);
+  OCIClient().IsOracleLite = true;
+  struct TRestore {
+    ~TRestore() { OCIClient().IsOracleLite = false; }
+  } restore;
+  auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", 25);
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 1);
+  EXPECT_EQ(rs->FetchCalls(), 1);
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3][1].AsString(), "row 4");
+  EXPECT_EQ(rs->FetchCalls(), 5) << "a call a row, and one that finds the end";
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+}
+
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   Numbers(5);
   auto rs = RecordSet("SELECT id, name FROM n", 4);
@@ -453,6 +548,32 @@ TEST_F(OCIRecordSetValues, RowsOfEveryBlockKeepTheirOwnValues) {
     EXPECT_EQ(pics->GetNull(1, buf), bytes.empty());
   }
   pics->FreeRecBuf(buf);
+}
+
+// Rows read backwards by a scrollable cursor get value objects of their own
+// as rows read forwards do.
+TEST_F(OCIRecordSetValues, ScrollableCursorReadsValueObjectsBackwards) {
+  db->SetProp(prEnableNumbers, true);
+  auto rs = RecordSet("SELECT id, body, at, big FROM v ORDER BY id", 2);
+  rs->Command().SetProp(prScrollableCursor, true);
+  rs->Open();
+  void* buf = rs->AllocRecBuf();
+  rs->SetToEnd();
+  std::vector<std::vector<std::string>> rows;
+  for (rs->GetPriorRecord(buf); !rs->GetBOF(); rs->GetPriorRecord(buf)) {
+    std::vector<std::string> row;
+    for (int f = 1; f <= 4; ++f) row.push_back(rs->GetNull(f, buf) ? "<null>" : rs->GetFieldAsVariant(f, buf).AsString());
+    rows.push_back(row);
+  }
+  rs->FreeRecBuf(buf);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "3");
+  EXPECT_EQ(rows[0][1], "third");
+  EXPECT_EQ(rows[0][3], "-5");
+  EXPECT_EQ(rows[1][1], "<null>");
+  EXPECT_EQ(rows[1][2], "<null>");
+  EXPECT_EQ(rows[2][1], "first text");
+  EXPECT_EQ(rows[2][3], "12345678901234567");
 }
 
 TEST_F(OCIRecordSetValues, DeferredLobsAreReadOnDemand) {

@@ -323,6 +323,40 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   all->Close();
 }
 
+// A query over a scrollable cursor moves to either end and to any record
+// by reading the server's rows where they are; it cannot be edited.
+TEST_F(OraComponents, ScrollableQueryReadsRowsWhereTheyAre) {
+  Exec("CREATE TABLE s (id NUMBER(9))");
+  for (int i = 1; i <= 40; ++i) Exec("INSERT INTO s VALUES (" + std::to_string(i) + ")");
+  auto query = Query("SELECT id FROM s ORDER BY id");
+  query->OptionsDS()->SetScrollableCursor(true);
+  query->SetFetchRows(4);
+  query->Open();
+  TField* id = query->FieldByName("ID");
+  EXPECT_FALSE(query->CanModify());
+  query->Last();
+  EXPECT_EQ(id->AsInteger(), 40);
+  EXPECT_EQ(query->RecNo(), 40);
+  EXPECT_EQ(query->RecordCount(), 40);
+  query->Prior();
+  EXPECT_EQ(id->AsInteger(), 39);
+  query->First();
+  EXPECT_EQ(id->AsInteger(), 1);
+  query->MoveBy(10);
+  EXPECT_EQ(id->AsInteger(), 11);
+  const TBookmark mark = query->GetBookmark();
+  query->Last();
+  query->GotoBookmark(mark);
+  EXPECT_EQ(id->AsInteger(), 11);
+  query->SetRecNo(25);
+  EXPECT_EQ(id->AsInteger(), 25);
+  int count = 0, expected = 25;
+  for (; !query->Eof(); query->Next()) count += id->AsInteger() == expected++ ? 1 : 0;
+  EXPECT_EQ(count, 16);
+  for (query->Last(); !query->BOF(); query->Prior()) --expected;
+  EXPECT_EQ(expected, 1);
+}
+
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
   People();
   auto query = Query("SELECT id FROM people ORDER BY id");
