@@ -751,6 +751,12 @@ void TOCICommand::Execute(int iterations) {
   EndExecute(nullptr);
 }
 
+void TOCICommand::ExecuteOnThisThread(int iterations) {
+  if (CurrentCursor->State == csExecuting) return;
+  Iterations = iterations < 1 ? 1 : iterations;
+  ExecuteBody();
+}
+
 void TOCICommand::ExecuteBody() {
   bool wasPrepared = GetPrepared();
   try {

@@ -190,41 +190,113 @@ void TOCIRecordSet::ExecCommand() {
 
 void TOCIRecordSet::ExecuteAndFetch() {
   TOCICommand& command = Command();
-  const uint8_t kind = FCommandType;
-  try {
-    if (command.GetCursorState() != csExecuted) {
-      if (!command.GetPrepared()) InternalPrepare();
-      // Rows are fetched on this thread: the execute that brings them waits
-      // for its end even when the command would run in the background.
-      const bool nonBlocking = command.GetNonBlocking();
-      if (nonBlocking) command.SetProp(prNonBlocking, false);
-      try {
-        command.Execute(1);
-      } catch (...) {
-        if (nonBlocking) command.SetProp(prNonBlocking, true);
-        throw;
-      }
-      if (nonBlocking) command.SetProp(prNonBlocking, true);
+  command.SetExecuting(true);
+  if (!command.GetNonBlocking()) {
+    try {
+      ExecFetch(false);
+    } catch (...) {
+      EndExecFetch(std::current_exception(), false);
+      throw;
     }
-    FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
-    if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
-    if (kind != ckQuery || GetFieldCount() == 0) InitFields();
-    if (CanFetchBack() && (!OCIClient().HasLevel(clOCI9) || command.GetCommandCallStyle() != clOCI8))
-      throw Exception("Need Oracle 9 Call Interface");
-    FEndOfCursor = false;
-    FFetchCalls = 0;
-    FFirstRowNo = FLastRowNo = FTotalRows = 0;
-    FFetchedBackwards = false;
-    FreeFetchBuffer();
+    EndExecFetch(nullptr, false);
+    return;
+  }
+  try {
+    if (!command.Connection() || !command.Connection()->GetThreadSafety())
+      throw Exception("Session must be Thread Safety");
+    // The dataset makes its fields as soon as the open returns: they are
+    // described here, before the worker starts.
+    if (GetFieldCount() == 0) {
+      InitFields();
+      FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+    }
+    FFetchEvent.Reset();
+    try {
+      FFetchThread = command.Connection()->Workers().StartWorker(
+          [this](std::exception_ptr error) { EndExecFetch(error, true); }, [this] { ExecFetch(true); }, this);
+    } catch (...) {
+      FFetchEvent.Set();
+      throw;
+    }
   } catch (...) {
+    command.SetExecuting(false);
     DoAfterExecute(false);
     throw;
   }
-  if (FFetchAll)
-    FetchAll();
-  else
-    Fetch(false);
-  DoAfterExecute(true);
+}
+
+void TOCIRecordSet::ExecFetch(bool background) {
+  TOCICommand& command = Command();
+  struct TEnd {
+    TOCIRecordSet* R;
+    bool Background;
+    ~TEnd() {
+      if (!Background) return;
+      tlInFetchWorker = false;
+      R->FFetchEvent.Set();
+    }
+  } end{this, background};
+  if (background) {
+    tlInFetchWorker = true;
+    FFetchEvent.Pulse();
+  }
+  const uint8_t kind = FCommandType;
+  if (command.GetCursorState() != csExecuted) {
+    if (!command.GetPrepared()) InternalPrepare();
+    if (background)
+      command.ExecuteOnThisThread(1);
+    else
+      command.Execute(1);
+  }
+  FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+  if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
+  if (kind != ckQuery || GetFieldCount() == 0) InitFields();
+  if (CanFetchBack() && (!OCIClient().HasLevel(clOCI9) || command.GetCommandCallStyle() != clOCI8))
+    throw Exception("Need Oracle 9 Call Interface");
+  FEndOfCursor = false;
+  FFetchCalls = 0;
+  FFirstRowNo = FLastRowNo = FTotalRows = 0;
+  FFetchedBackwards = false;
+  FreeFetchBuffer();
+  // The first block: on the worker always, here unless everything is
+  // fetched at once.
+  if (background || !FFetchAll) Fetch(false);
+}
+
+void TOCIRecordSet::EndExecFetch(std::exception_ptr error, bool background) {
+  TOCICommand& command = Command();
+  if (FFetchThread) {
+    // The worker has ended: this is its completion.
+    TOCIWorkers::StopWorker(FFetchThread, false);
+    FFetchThread.reset();
+  }
+  struct TClear {
+    TOCICommand& C;
+    ~TClear() { C.SetExecuting(false); }
+  } clear{command};
+  if (!error && FFetchAll) {
+    try {
+      FetchAll();
+    } catch (...) {
+      error = std::current_exception();
+      if (!background) {
+        DoAfterExecute(false);
+        throw;
+      }
+    }
+  }
+  DoAfterExecute(!error);
+  if (background && error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (EOraError& e) {
+      bool fail = true;
+      command.Connection()->DoError(e, fail);
+      if (!fail) Abort();
+    } catch (...) {
+      // Other failures go on to the application's handler unchanged.
+    }
+  }
 }
 
 void TOCIRecordSet::InternalClose() {
@@ -1310,8 +1382,17 @@ void TOCIRecordSet::EndFetchAll(std::exception_ptr error) {
 }
 
 void TOCIRecordSet::StopFetch() {
-  if (!FFetchWorker) return;
   TOCIConnection* connection = Command().Connection();
+  if (FFetchThread) {
+    // A background execute: broken, joined, its completion never delivered.
+    TOCIWorkers::StopWorker(FFetchThread, true, [connection] {
+      if (connection) connection->Break();
+    });
+    FFetchThread.reset();
+    FFetchEvent.Set();
+    Command().SetExecuting(false);
+  }
+  if (!FFetchWorker) return;
   // The running fetch is broken and the worker joined; its completion is
   // never delivered.
   TOCIWorkers::StopWorker(FFetchWorker, true, [connection] {
@@ -1323,7 +1404,19 @@ void TOCIRecordSet::StopFetch() {
   if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
 }
 
+void TOCIRecordSet::FinishExecute() {
+  if (!FFetchThread) return;
+  // The worker is joined and its completion, dropped from the message
+  // queue, runs here; what failed is raised as the queue would have.
+  std::shared_ptr<TWorkerRequest> request = FFetchThread;
+  TOCIWorkers::StopWorker(request, true);
+  FFetchThread.reset();
+  EndExecFetch(request->Error, true);
+  if (request->Error) std::rethrow_exception(request->Error);
+}
+
 void TOCIRecordSet::WaitForFetch() {
+  FinishExecute();
   while (FFetchEvent.Running()) FFetchEvent.WaitForChange(FFetchEvent.Generation());
 }
 
@@ -1331,6 +1424,8 @@ bool TOCIRecordSet::GetEOF() {
   // Asked from inside a locked operation, the answer cannot wait: the
   // worker needs the lock to add rows.
   if (FReadDepth > 0) return TCRRecordSet::GetEOF();
+  // Until a background execute has completed there is nothing to read yet.
+  if (FFetchThread) return true;
   for (;;) {
     const uint64_t seen = FFetchEvent.Generation();
     {
@@ -1362,6 +1457,8 @@ void TOCIRecordSet::GetRecord(void* recBuf) {
 }
 
 void TOCIRecordSet::GetNextRecord(void* recBuf) {
+  // Nothing to read until a background execute has completed.
+  if (FFetchThread) return;
   if (CanFetchBack()) {
     TReadLock lock(*this);
     ScrollStep(false, recBuf);
@@ -1414,12 +1511,17 @@ void TOCIRecordSet::DeleteRecord() {
 
 void TOCIRecordSet::SetToEnd() {
   WaitForFetch();
+  const int state = Command().GetCursorState();
+  if (!CanFetchBack() && state >= csBound && state < csFetchingAll) {
+    // A non-blocking command fetches on a worker: the end waits for it,
+    // without the link lock the worker needs.
+    FetchAll();
+    WaitForFetch();
+  }
   TReadLock lock(*this);
   if (CanFetchBack()) {
     ScrollToEnd();
     return;
   }
-  const int state = Command().GetCursorState();
-  if (state >= csBound && state < csFetchingAll) FetchAll();
   TCRRecordSet::SetToEnd();
 }

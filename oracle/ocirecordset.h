@@ -100,7 +100,12 @@ public:
   void DeleteRecord() override;
   // A background fetch-all runs.
   bool Fetching() const { return FFetchEvent.Running(); }
-  // Waits for a background fetch-all to end.
+  // A non-blocking open executes and fetches its first block on a worker
+  // (FetchThread); until its completion has run on this thread the record
+  // set is at its end.
+  bool ExecutingInBackground() const { return FFetchThread != nullptr; }
+  // Completes a background execute at once (its worker joined, its
+  // completion run here) and waits for a background fetch-all to end.
   void WaitForFetch();
 
   // LOBs, files, time stamps, intervals and exact numbers live in value
@@ -182,9 +187,14 @@ private:
   sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);
   void CheckDescribeStatus(sword status);
 
+  // The execute and first fetch, on the worker of a non-blocking open or
+  // on this thread, and its completion on this thread.
+  void ExecFetch(bool background);
+  void EndExecFetch(std::exception_ptr error, bool background);
+  void FinishExecute();
   void BackgroundFetchAll();
   void EndFetchAll(std::exception_ptr error);
-  // Stops a background fetch-all and joins its worker.
+  // Stops a background execute or fetch-all and joins its worker.
   void StopFetch();
   void DoFetchAll();
 
@@ -198,6 +208,7 @@ private:
   int FReadDepth = 0;
   TFetchSignal FFetchEvent;
   std::shared_ptr<TWorkerRequest> FFetchWorker;
+  std::shared_ptr<TWorkerRequest> FFetchThread;
   std::recursive_mutex FLinkLock;
   bool FAutoClose = false;
   bool FDeferredLobRead = false;

@@ -328,6 +328,8 @@ TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
     rs->SetProp(prFetchAll, true);
     rs->Command().SetProp(prNonBlocking, true);
     rs->Open();
+    // The execute runs on a worker; its completion starts the fetch-all.
+    ASSERT_TRUE(PumpUntil([&] { return !rs->ExecutingInBackground(); }));
     auto rows = ReadAll(*rs);
     ASSERT_EQ(rows.size(), 300u) << "no row lost at a block edge";
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
@@ -450,6 +452,66 @@ TEST_F(OCIRecordSet, OracleLiteFetchesRowByRow) {
   EXPECT_EQ(rows[3][1].AsString(), "row 4");
   EXPECT_EQ(rs->FetchCalls(), 5) << "a call a row, and one that finds the end";
   EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+}
+
+// A non-blocking open executes and fetches its first block on a worker and
+// returns at once; its completion runs on this thread with the messages.
+TEST_F(OCIRecordSet, NonBlockingOpenExecutesAndFetchesOnAWorker) {
+  Numbers(30);
+  const DWORD uiThread = GetCurrentThreadId();
+  std::vector<std::pair<bool, DWORD>> executed;
+  auto open = [&](const std::string& sql) {
+    auto rs = RecordSet(sql, 10);
+    rs->Command().SetProp(prNonBlocking, true);
+    rs->SetCallbackProp(cbRecordSetAfterExecute, TAfterExecuteProc([&](bool ok) {
+                          executed.emplace_back(ok, GetCurrentThreadId());
+                        }));
+    rs->Open();
+    return rs;
+  };
+  auto rs = open("SELECT id FROM n ORDER BY id");
+  EXPECT_TRUE(rs->ExecutingInBackground());
+  EXPECT_TRUE(rs->GetEOF()) << "nothing to read before the completion";
+  EXPECT_TRUE(rs->Command().Executing());
+  ASSERT_TRUE(PumpUntil([&] { return !executed.empty(); }));
+  EXPECT_EQ(executed[0], std::make_pair(true, uiThread));
+  EXPECT_FALSE(rs->Command().Executing());
+  EXPECT_EQ(rs->GetRecordCount(), 10) << "the worker fetched the first block";
+  EXPECT_EQ(ReadAll(*rs).size(), 30u);
+  rs->Close();
+
+  // A statement that fails on the worker: the connection's error event
+  // hears of it on this thread, the completion reports the failure, and
+  // the record set opens again.
+  std::vector<int> errors;
+  db->SetCallbackProp(cbOnError, TErrorProc([&](EDAError& e, bool& fail) {
+                        errors.push_back(e.ErrorCode());
+                        fail = false;
+                      }));
+  executed.clear();
+  auto bad = open("SELECT TO_NUMBER(name) FROM n");
+  ASSERT_TRUE(PumpUntil([&] { return !executed.empty(); }));
+  EXPECT_EQ(executed[0].first, false);
+  EXPECT_EQ(errors, std::vector<int>{1722});
+  bad->Close();
+  db->SetCallbackProp(cbOnError, TErrorProc());
+
+  // Closing while the worker runs joins it; its completion never comes.
+  executed.clear();
+  auto closed = open("SELECT id FROM n ORDER BY id");
+  closed->Close();
+  EXPECT_FALSE(closed->ExecutingInBackground());
+  int rounds = 0;
+  PumpUntil([&] { return !executed.empty() || ++rounds > 4; });
+  EXPECT_TRUE(executed.empty());
+  // The end completes a running execute at once and then reads to the end.
+  closed->Open();
+  void* buf = closed->AllocRecBuf();
+  closed->SetToEnd();
+  closed->GetPriorRecord(buf);
+  EXPECT_EQ(closed->GetFieldAsVariant(1, buf).AsInteger(), 30);
+  EXPECT_FALSE(closed->ExecutingInBackground());
+  closed->FreeRecBuf(buf);
 }
 
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {

@@ -293,6 +293,7 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   auto query = Query("SELECT id FROM people ORDER BY id");
   query->SetNonBlocking(true);
   query->Open();
+  ASSERT_TRUE(PumpUntil([&] { return !query->OCIRecordSet()->ExecutingInBackground(); }));
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
 
   // Fetching everything in the background: the walk waits for the rows
@@ -304,6 +305,7 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   all->SetFetchAll(true);
   all->SetFetchRows(10);
   all->Open();
+  ASSERT_TRUE(PumpUntil([&] { return !all->OCIRecordSet()->ExecutingInBackground(); }));
   std::vector<std::string> values = Column(*all, "N");
   ASSERT_EQ(values.size(), 250u);
   EXPECT_EQ(values.back(), "250");
@@ -315,6 +317,7 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   all->SQLUpdate()->SetText("UPDATE many SET n = :N WHERE n = :OLD_N");
   all->SetFetchRows(1);
   all->Open();
+  ASSERT_TRUE(PumpUntil([&] { return !all->OCIRecordSet()->ExecutingInBackground(); }));
   all->Edit();
   EXPECT_FALSE(all->OCIRecordSet()->Fetching());
   all->FieldByName("N")->SetAsInteger(1000);
