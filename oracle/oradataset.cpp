@@ -150,7 +150,7 @@ TOraParam::~TOraParam() = default;
 
 int TOraParam::Size() const {
   switch (DataType()) {
-    case ftString: case ftFixedChar: case ftWideString: return TDAParam::Size();
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return TDAParam::Size();
     default: return 0;
   }
 }
@@ -284,7 +284,26 @@ void TOraParam::SetAsString(const std::string& value) {
     SetBound(true);
     return;
   }
-  TDAParam::SetAsString(value);
+  // These types keep their own type: a text is a valid value of each.
+  switch (static_cast<int>(DataType())) {
+    case ftBytes: case ftVarBytes: case ftFixedChar: SetTypedValue(DataType(), Variant(value)); return;
+    case ftFixedWideChar: SetTypedValue(ftFixedWideChar, Variant(Utf8ToWide(value))); return;
+    default: TDAParam::SetAsString(value); return;
+  }
+}
+
+void TOraParam::AssignFieldValue(TField* field, const Variant& value) {
+  auto* wide = dynamic_cast<TWideStringField*>(field);
+  if (!wide || !wide->FixedChar()) {
+    TDAParam::AssignFieldValue(field, value);
+    return;
+  }
+  SetDataType(ftFixedWideChar);
+  if (VarIsNull(value))
+    Clear();
+  else
+    SetTypedValue(ftFixedWideChar, VarIsStr(value) ? Variant(VarToWideStr(value)) : value);
+  SetBound(true);
 }
 
 int TOraParam::AsInteger() const {

@@ -48,7 +48,10 @@ public:
   bool IsObjectDataType(TFieldType dataType) const override;
   bool IsBlob() const override;
   std::string AsString() const override;
+  // Bytes, fixed char and fixed wide char parameters keep their type.
   void SetAsString(const std::string& value) override;
+  // A fixed-length wide string field makes the parameter fixed wide char.
+  void AssignFieldValue(TField* field, const Variant& value) override;
   int AsInteger() const override;
   void SetAsInteger(int value) override;
   double AsFloat() const override;

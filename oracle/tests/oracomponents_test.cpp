@@ -16,12 +16,15 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/db/binaryfields.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/stringfields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -520,6 +523,22 @@ TEST(OraSQLMonitor, ParameterTypesAndValues) {
     const char* value;
   } cases[] = {{text, "VARCHAR[3]", "'abc'"}, {array, "VARCHAR[10]", "<ARRAY[3]>"}, {none, "INTEGER", "<NULL>"}};
   TOraSQLMonitor monitor(nullptr);
+  // Object parameters name their object type after a colon, "unknown"
+  // while they have none; the Oracle types have names of their own.
+  struct TypeCase {
+    TFieldType type;
+    const char* name;
+  } types[] = {{ftADT, "OBJECT:unknown"},   {ftArray, "ARRAY:unknown"},     {ftReference, "Ref:unknown"},
+               {ftDataSet, "TABLE:unknown"}, {ftOraClob, "CLOB"},            {ftBFile, "BFILE"},
+               {ftTimeStampTZ, "TIMESTAMP_TZ"}, {ftIntervalDS, "INTERVAL_DS"}, {ftOraNumber, "NUMBER"},
+               {ftLabel, "LABEL"},           {ftFixedWideChar, "CHAR[0]"}};
+  for (const TypeCase& t : types) {
+    SCOPED_TRACE(t.name);
+    TOraParams typed(nullptr);
+    auto* param = static_cast<TOraParam*>(typed.Add());
+    param->SetDataType(t.type);
+    EXPECT_EQ(monitor.GetParamDataType(param), t.name);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.param->Name());
     EXPECT_EQ(monitor.GetParamDataType(c.param), c.type);
@@ -535,6 +554,37 @@ TEST(OraSQLMonitor, ParameterTypesAndValues) {
                 "This type cannot consist in table");
 }
 
+// Bytes and fixed-length texts keep their type when given a text; a fixed
+// wide string field makes its parameter fixed wide char.
+TEST(OraParam, TextsKeepTheTypesThatHoldThem) {
+  TOraParams params(nullptr);
+  auto* param = static_cast<TOraParam*>(params.Add());
+  for (TFieldType type : {ftBytes, ftVarBytes, ftFixedChar, ftFixedWideChar}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    param->SetDataType(type);
+    param->SetAsString("Grüße");
+    EXPECT_EQ(param->DataType(), type);
+    EXPECT_EQ(param->AsString(), "Grüße");
+  }
+  // A byte array is read back as its raw bytes.
+  param->SetDataType(ftVarBytes);
+  param->SetValue(BytesToVar(std::string("\x00\xFF\x41", 3)));
+  EXPECT_EQ(param->AsString(), std::string("\x00\xFF\x41", 3));
+
+  TWideStringField fixed(nullptr);
+  fixed.SetFixedChar(true);
+  param->AssignFieldValue(&fixed, Variant(std::string("abc  ")));
+  EXPECT_EQ(param->DataType(), ftFixedWideChar);
+  EXPECT_EQ(param->AsWideString(), L"abc  ");
+  param->AssignFieldValue(&fixed, Null());
+  EXPECT_TRUE(param->IsNull());
+  EXPECT_EQ(param->DataType(), ftFixedWideChar);
+  // A variable-length wide field stays a wide string.
+  TWideStringField plain(nullptr);
+  param->AssignFieldValue(&plain, Variant(std::string("x")));
+  EXPECT_EQ(param->DataType(), ftWideString);
+}
+
 TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
   auto first = std::make_unique<TOraSQLMonitor>(nullptr);
   TOraSQLMonitor second(nullptr);
@@ -545,6 +595,88 @@ TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
 }
 
 } // namespace
+
+// All sessions share one client and one home: another home or the network
+// mode disconnects every session and reaches each of them.
+TEST_F(OraComponents, HomeAndNetworkModeApplyToEverySession) {
+  auto connected = [](TOraSession& s) {
+    s.SetUsername("TEST");
+    s.SetPassword("TEST");
+    s.SetServer("test");
+    s.SetConnectPrompt(false);
+    s.Connect();
+  };
+  TOraSession second(nullptr);
+  connected(second);
+  session->SetHome(OCIClient().HomeChoice);
+  EXPECT_TRUE(session->Connected()) << "the home in use changes nothing";
+  EXPECT_TRUE(second.Connected());
+
+  session->SetHome(ohHome0);
+  EXPECT_FALSE(session->Connected());
+  EXPECT_FALSE(second.Connected());
+  EXPECT_FALSE(IsClientLoaded()) << "the next connection loads the new home's client";
+  EXPECT_EQ(OCIClient().HomeChoice, ohHome0);
+  EXPECT_EQ(second.Home(), ohHome0);
+  TOraSession later(nullptr);
+  EXPECT_EQ(later.Home(), ohHome0) << "a new session takes the first one's home";
+  session->SetHome(ohDefault);
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+
+  connected(second);
+  session->Options()->SetNet(true);
+  EXPECT_FALSE(second.Connected());
+  EXPECT_TRUE(second.Options()->Net());
+  EXPECT_TRUE(NetLayerStarted());
+  EXPECT_EQ(session->OCIConnection()->GetCallStyle(), clOCI8);
+  TOraSession netSession(nullptr);
+  EXPECT_TRUE(netSession.Options()->Net());
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+  EXPECT_EQ(session->ExecSQL("begin :Result := 'net'; end;").AsString(), "net");
+  session->Options()->SetNet(false);
+  EXPECT_FALSE(NetLayerStarted());
+  EXPECT_FALSE(second.Options()->Net());
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+}
+
+// The client's failover events reach OnFailover with their states and the
+// failover type; a handler asking to retry after a failed attempt gets
+// the connection back.
+TEST_F(OraComponents, FailoverEventsReachTheSession) {
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  struct Case {
+    const char* name;
+    ub4 foType;
+    ub4 attempts;
+    std::vector<TFailoverState> states;
+    TFailoverType type;
+  } cases[] = {{"session", OCI_FO_SESSION, 0, {fsBegin, fsEnd}, ftSession},
+               {"select after a failed attempt", OCI_FO_SELECT, 1, {fsBegin, fsError, fsEnd}, ftSelect}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TFailoverState> states;
+    std::vector<TFailoverType> types;
+    session->OnFailover = [&](TObject* sender, TFailoverState state, TFailoverType type, bool& retry) {
+      EXPECT_EQ(sender, session.get());
+      states.push_back(state);
+      types.push_back(type);
+      if (state == fsError) retry = true;
+    };
+    TOCIConnection& connection = *session->OCIConnection();
+    TarnelOciFault fault{TARNEL_FAULT_FAILOVER, 3113, 0, c.attempts, c.foType};
+    ASSERT_EQ(hook(connection.GetServiceContext(), OCI_HTYPE_SVCCTX, connection.GetErrorHandle(), &fault),
+              OCI_SUCCESS);
+    EXPECT_EQ(session->ExecSQL("begin :Result := 'after'; end;").AsString(), "after");
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(types, std::vector<TFailoverType>(c.states.size(), c.type));
+  }
+  session->OnFailover = nullptr;
+}
 
 TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
   TOraSQLMonitor monitor(nullptr);
