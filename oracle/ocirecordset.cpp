@@ -66,13 +66,22 @@ int FormatLength(const std::string& formatText, bool timeStamp) {
   return length;
 }
 
-// The 7-byte Oracle DATE form as a date-time.
-TDateTime OracleDateToDateTime(const uint8_t* d) {
-  int year = (d[0] - 100) * 100 + (d[1] - 100);
-  TDateTime date = EncodeDate(static_cast<uint16_t>(year), d[2], d[3]);
-  TDateTime time = EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1),
-                              static_cast<uint16_t>(d[6] - 1), 0);
-  return date >= 0 ? date + time : date - time;
+// The 7-byte Oracle DATE form as the record's milliseconds since
+// 0001-01-01 (the store's date-time form), in whole numbers: rows of one
+// day share the day's number, which is kept from the row before.
+double OracleDateToMilliseconds(const uint8_t* d) {
+  thread_local uint32_t lastDay = UINT32_MAX;
+  thread_local int64_t lastDays = 0;
+  const uint32_t day = (uint32_t(d[0]) << 24) | (uint32_t(d[1]) << 16) | (uint32_t(d[2]) << 8) | d[3];
+  if (day != lastDay) {
+    const int year = (d[0] - 100) * 100 + (d[1] - 100);
+    lastDays = static_cast<int64_t>(EncodeDate(static_cast<uint16_t>(year), d[2], d[3])) + DateDelta;
+    lastDay = day;
+  }
+  if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60)
+    EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1), static_cast<uint16_t>(d[6] - 1), 0);
+  const int64_t time = ((int64_t(d[4]) - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1);
+  return static_cast<double>(lastDays * MSecsPerDay + time * 1000);
 }
 
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
@@ -1147,8 +1156,7 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         break;
       }
       case dtDateTime: {
-        double native = 0;
-        DateTimeToNative(OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)), &native, dtkMilliseconds);
+        const double native = OracleDateToMilliseconds(reinterpret_cast<const uint8_t*>(value));
         PutField(fieldNo, record, &native);
         break;
       }
@@ -1219,16 +1227,23 @@ TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
   return nullptr;
 }
 
+// The sets are asked for per field of every fetched row: made once.
 TDataTypeSet TOCIRecordSet::GetBlobFieldTypes() {
-  TDataTypeSet set = TCRRecordSet::GetBlobFieldTypes();
-  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+  static const TDataTypeSet set = [this] {
+    TDataTypeSet types = TCRRecordSet::GetBlobFieldTypes();
+    types.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+    return types;
+  }();
   return set;
 }
 
 TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
-  TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
-  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
-  set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+  static const TDataTypeSet set = [this] {
+    TDataTypeSet types = TCRRecordSet::GetComplexFieldTypes();
+    types.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+    types.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+    return types;
+  }();
   return set;
 }
 
@@ -1277,7 +1292,7 @@ void TOCIRecordSet::CopyComplexFields(void* source, void* dest, bool withBlob) {
 void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
   TCRRecordSet::SetNull(fieldNo, recBuf, value);
   TFieldDesc* desc = Fields().Items(fieldNo - 1);
-  if (desc->HasParent()) return;
+  if (desc->HasParent() || !IsValueObjectType(desc->DataType)) return;
   auto* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
   if (!object) return;
   if (IsTimeStampType(desc->DataType))
