@@ -786,17 +786,7 @@ void TOCICommand::EndExecute(std::exception_ptr error) {
   }
   FExecuting = false;
   DoAfterExecute(!error);
-  if (NonBlocking && error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      if (FConnection) Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (NonBlocking && error && FConnection) Connection()->OfferBackgroundError(error);
 }
 
 void TOCICommand::Execution() {

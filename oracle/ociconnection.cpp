@@ -80,6 +80,19 @@ void TOCIConnection::Unlock() {
   if (ThreadSafety) Mutex->Release();
 }
 
+void TOCIConnection::OfferBackgroundError(std::exception_ptr error) {
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (EOraError& e) {
+    bool fail = true;
+    DoError(e, fail);
+    if (!fail) Abort();
+  } catch (...) {
+    // Other failures go on to the application's handler unchanged.
+  }
+}
+
 void TOCIConnection::CheckCallStyle() const {
   if (CallStyle != clOCI7 && CallStyle != clOCI8) RaiseError("OCI is not inizialized");
 }

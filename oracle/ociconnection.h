@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,10 @@ public:
   void DoError(EDAError& error, bool& fail) {
     if (OnError) OnError(error, fail);
   }
+  // The failure of a background call, on the user-interface thread: an
+  // Oracle error goes to the error event, and one that the event keeps
+  // quiet becomes the silent abort; others pass on unchanged.
+  void OfferBackgroundError(std::exception_ptr error);
   void CheckCallStyle() const;
   void RequireCallStyle8() const;
 

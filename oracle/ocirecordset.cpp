@@ -295,17 +295,7 @@ void TOCIRecordSet::EndExecFetch(std::exception_ptr error, bool background) {
     }
   }
   DoAfterExecute(!error);
-  if (background && error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      command.Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (background && error) command.Connection()->OfferBackgroundError(error);
 }
 
 void TOCIRecordSet::InternalClose() {
@@ -752,10 +742,7 @@ bool TOCIRecordSet::FetchBlock() {
   if (FEndOfCursor) return false;
   if (!PrepareFetch()) return false;
   if (FPiecewise) return FetchPiecewise();
-  struct TReleaseStaged {
-    TOCIRecordSet* R;
-    ~TReleaseStaged() { R->ReleaseStaged(); }
-  } releaseStaged{this};
+  TFetchScratch scratch{*this};
   const int rows = std::max(FFetchRows, 1);
   StageValueObjects(rows);
   size_t longCount = 0;
@@ -807,13 +794,7 @@ void TOCIRecordSet::AddRecords(int count) {
 }
 
 bool TOCIRecordSet::FetchPiecewise() {
-  struct TReleaseStaged {
-    TOCIRecordSet* R;
-    ~TReleaseStaged() {
-      R->ReleaseStaged();
-      R->FLongValues.clear();
-    }
-  } releaseStaged{this};
+  TFetchScratch scratch{*this};
   if (!FetchOneRow(OCI_FETCH_NEXT, 0)) {
     FEndOfCursor = true;
     return false;
@@ -872,13 +853,7 @@ bool TOCIRecordSet::CanFetchBack() {
 bool TOCIRecordSet::FetchScrollRow(bool backwards) {
   if (!PrepareFetch()) return false;
   if (backwards ? FFirstRowNo <= 0 : FEndOfCursor && FLastRowNo >= FTotalRows) return false;
-  struct TReleaseStaged {
-    TOCIRecordSet* R;
-    ~TReleaseStaged() {
-      R->ReleaseStaged();
-      R->FLongValues.clear();
-    }
-  } releaseStaged{this};
+  TFetchScratch scratch{*this};
   // Going on from the window's last row the server is already there;
   // otherwise the row is named by its number.
   const bool absolute = backwards || FFetchedBackwards;
@@ -965,13 +940,7 @@ void TOCIRecordSet::ScrollToEnd() {
     // The last row tells how many rows there are; the rows before it are
     // read backwards from there.
     if (PrepareFetch()) {
-      struct TReleaseStaged {
-        TOCIRecordSet* R;
-        ~TReleaseStaged() {
-          R->ReleaseStaged();
-          R->FLongValues.clear();
-        }
-      } releaseStaged{this};
+      TFetchScratch scratch{*this};
       FetchOneRow(OCI_FETCH_LAST, 0);
     }
     FEndOfCursor = true;
@@ -1383,17 +1352,7 @@ void TOCIRecordSet::EndFetchAll(std::exception_ptr error) {
     FFetchWorker.reset();
   }
   DoAfterFetchAll(!error);
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      Command().Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (error) Command().Connection()->OfferBackgroundError(error);
 }
 
 void TOCIRecordSet::StopFetch() {

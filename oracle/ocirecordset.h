@@ -182,6 +182,15 @@ private:
   // A new value object for a column of `dataType`; nullptr for other types.
   TSharedObject* CreateValueObject(const TFieldDesc& field);
   void ReleaseStaged();
+  // Releases the value objects made for the rows of a fetch and its LONG
+  // pieces when the fetch is over, whatever happened.
+  struct TFetchScratch {
+    TOCIRecordSet& R;
+    ~TFetchScratch() {
+      R.ReleaseStaged();
+      R.FLongValues.clear();
+    }
+  };
   static sb4 LongPieceCallback(dvoid* context, OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length,
                                ub1* piece, dvoid** indicator, ub2** returnCode);
   sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);

@@ -149,7 +149,7 @@ TOraParam::TOraParam(TCollection* collection) : TDAParam(collection) {}
 TOraParam::~TOraParam() = default;
 
 int TOraParam::Size() const {
-  switch (DataType()) {
+  switch (static_cast<int>(DataType())) {
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return TDAParam::Size();
     default: return 0;
   }
