@@ -576,6 +576,8 @@ TEST(OraParam, TextsKeepTheTypesThatHoldThem) {
   param->AssignFieldValue(&fixed, Variant(std::string("abc  ")));
   EXPECT_EQ(param->DataType(), ftFixedWideChar);
   EXPECT_EQ(param->AsWideString(), L"abc  ");
+  param->SetSize(5);
+  EXPECT_EQ(param->Size(), 5) << "a fixed wide parameter keeps its size";
   param->AssignFieldValue(&fixed, Null());
   EXPECT_TRUE(param->IsNull());
   EXPECT_EQ(param->DataType(), ftFixedWideChar);
