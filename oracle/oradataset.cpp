@@ -724,6 +724,9 @@ void TOraDataSet::SetActive(bool value) {
 void TOraDataSet::InternalOpen() {
   if (OptionsDS()->KeepPrepared()) Prepare();
   TCustomDADataSet::InternalOpen();
+  // A scrollable cursor drops records from its window while the record
+  // buffers still show them: the buffers hold their own references.
+  SetRefCounting(OptionsDS()->ScrollableCursor());
   FRowIdField = FindField("ROWID");
   if (FRowIdField && DefaultFields()) FRowIdField->SetVisible(false);
   if (!FKeySequence.empty()) {

@@ -17,6 +17,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/db/binaryfields.h"
+#include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/stringfields.h"
@@ -361,6 +362,32 @@ TEST_F(OraComponents, ScrollableQueryReadsRowsWhereTheyAre) {
   EXPECT_EQ(count, 16);
   for (query->Last(); !query->BOF(); query->Prior()) --expected;
   EXPECT_EQ(expected, 1);
+
+  // A grid's window of record buffers is wider than the cursor's: the
+  // buffers keep the LOBs of rows the cursor has let go.
+  Exec("CREATE TABLE sl (id NUMBER(9), body CLOB)");
+  for (int i = 1; i <= 12; ++i) Exec("INSERT INTO sl VALUES (" + std::to_string(i) + ", 'text " + std::to_string(i) + "')");
+  auto lobs = Query("SELECT id, body FROM sl ORDER BY id");
+  lobs->OptionsDS()->SetScrollableCursor(true);
+  lobs->SetFetchRows(2);
+  TDataSource source(nullptr);
+  source.SetDataSet(lobs.get());
+  TDataLink grid;
+  grid.SetDataSource(&source);
+  grid.SetBufferCount(5);
+  lobs->Open();
+  for (int move : {0, 6, -3, 20, -20}) {
+    SCOPED_TRACE(move);
+    lobs->MoveBy(move);
+    const int active = grid.ActiveRecord();
+    for (int row = 0; row < grid.RecordCount(); ++row) {
+      grid.SetActiveRecord(row);
+      EXPECT_EQ(lobs->FieldByName("BODY")->AsString(), "text " + lobs->FieldByName("ID")->AsString());
+    }
+    grid.SetActiveRecord(active);
+  }
+  lobs->Close();
+  grid.SetDataSource(nullptr);
 }
 
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
