@@ -1,5 +1,6 @@
 // The OCI record set: describe, block and row-by-row fetch, LONG pieces,
-// value objects and the background fetch-all.
+// value objects, scrollable cursors, and the background execute and
+// fetch-all.
 #include "oracle/ocirecordset.h"
 
 #include <cstring>

@@ -3,7 +3,9 @@
 // array fetch of FetchRows rows into a fetch buffer laid out per column
 // (value, indicator and length of each row at a fixed stride), from which
 // each row becomes a record; LONG and LONG RAW values arrive in pieces
-// through the dynamic define callback.
+// through the dynamic define callback. A scrollable cursor keeps a window
+// of rows read one at a time by their server position; a non-blocking
+// open executes and fetches on a worker thread.
 #pragma once
 
 #include <atomic>
