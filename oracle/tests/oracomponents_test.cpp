@@ -297,7 +297,11 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   auto query = Query("SELECT id FROM people ORDER BY id");
   query->SetNonBlocking(true);
   query->Open();
+  EXPECT_TRUE(query->Eof()) << "no rows before the execute has completed";
   ASSERT_TRUE(PumpUntil([&] { return !query->OCIRecordSet()->ExecutingInBackground(); }));
+  // The completion shows the first record as a blocking open would have.
+  EXPECT_FALSE(query->Eof());
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
 
   // Fetching everything in the background: the walk waits for the rows
