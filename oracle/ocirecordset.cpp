@@ -67,22 +67,33 @@ int FormatLength(const std::string& formatText, bool timeStamp) {
   return length;
 }
 
-// The 7-byte Oracle DATE form as the record's milliseconds since
-// 0001-01-01 (the store's date-time form), in whole numbers: rows of one
-// day share the day's number, which is kept from the row before.
-double OracleDateToMilliseconds(const uint8_t* d) {
-  thread_local uint32_t lastDay = UINT32_MAX;
-  thread_local int64_t lastDays = 0;
-  const uint32_t day = (uint32_t(d[0]) << 24) | (uint32_t(d[1]) << 16) | (uint32_t(d[2]) << 8) | d[3];
-  if (day != lastDay) {
-    const int year = (d[0] - 100) * 100 + (d[1] - 100);
-    lastDays = static_cast<int64_t>(EncodeDate(static_cast<uint16_t>(year), d[2], d[3])) + DateDelta;
-    lastDay = day;
-  }
+// The 7-byte Oracle DATE form as the date-time a record slot holds, the
+// value the store's own conversion from milliseconds gives, worked out in
+// whole numbers without the platform's calendar calls (a fetch makes one a
+// row and column). Values EncodeDate or EncodeTime refuse are passed to
+// them for their error.
+TDateTime OracleDateToDateTime(const uint8_t* d) {
+  const int year = (d[0] - 100) * 100 + (d[1] - 100);
+  const int month = d[2], day = d[3];
+  static constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+    EncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
   if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60)
     EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1), static_cast<uint16_t>(d[6] - 1), 0);
-  const int64_t time = ((int64_t(d[4]) - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1);
-  return static_cast<double>(lastDays * MSecsPerDay + time * 1000);
+  // Days of the proleptic Gregorian calendar from 1899-12-30, the zero of
+  // a date-time: March-based years put the leap day at a year's end.
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = int64_t(era) * 146097 + dayOfEra - 693899;
+  const int64_t time = ((int64_t(d[4] - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1)) * 1000;
+  int64_t msecs = days * MSecsPerDay;
+  msecs = msecs >= 0 ? msecs + time : msecs - time;
+  return static_cast<double>(msecs) / MSecsPerDay;
 }
 
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
@@ -1125,11 +1136,10 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         SetNull(fieldNo, record, length == 0);
         break;
       }
-      case dtDateTime: {
-        const double native = OracleDateToMilliseconds(reinterpret_cast<const uint8_t*>(value));
-        PutField(fieldNo, record, &native);
+      case dtDateTime:
+        StoreSlot<TDateTime>(Slot(column.Field, record), OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)));
+        SetNull(fieldNo, record, false);
         break;
-      }
       case dtInt32:
       case dtFloat:
         // Oracle gives the value at the column's scale already: it goes

@@ -514,6 +514,33 @@ TEST_F(OCIRecordSet, NonBlockingOpenExecutesAndFetchesOnAWorker) {
   closed->FreeRecBuf(buf);
 }
 
+// Dates reach the records as the date-times the calendar gives, on either
+// side of the date-time's zero and at the ends of the calendar.
+TEST_F(OCIRecordSet, DatesBecomeTheirDateTimes) {
+  struct Case {
+    const char* text;
+    uint16_t year, month, day, hour, minute, second;
+  } cases[] = {{"0001-01-01 00:00:00", 1, 1, 1, 0, 0, 0},       {"1582-10-04 13:14:15", 1582, 10, 4, 13, 14, 15},
+               {"1899-12-29 23:59:59", 1899, 12, 29, 23, 59, 59}, {"1899-12-30 00:00:01", 1899, 12, 30, 0, 0, 1},
+               {"1900-02-28 12:00:00", 1900, 2, 28, 12, 0, 0},    {"2000-02-29 06:07:08", 2000, 2, 29, 6, 7, 8},
+               {"2024-12-31 23:59:59", 2024, 12, 31, 23, 59, 59}, {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59}};
+  Exec("CREATE TABLE dts (n NUMBER(9), d DATE)");
+  int n = 0;
+  for (const Case& c : cases)
+    Exec("INSERT INTO dts VALUES (" + std::to_string(++n) + ", TO_DATE('" + c.text + "', 'YYYY-MM-DD HH24:MI:SS'))");
+  auto rs = RecordSet("SELECT d FROM dts ORDER BY n", 3);
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    const TDateTime date = EncodeDate(c.year, c.month, c.day);
+    const TDateTime time = EncodeTime(c.hour, c.minute, c.second, 0);
+    EXPECT_EQ(rows[i][0].AsDateTime(), date >= 0 ? date + time : date - time);
+  }
+}
+
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   Numbers(5);
   auto rs = RecordSet("SELECT id, name FROM n", 4);
