@@ -359,6 +359,10 @@ TEST_F(OraComponents, ScrollableQueryReadsRowsWhereTheyAre) {
   query->Last();
   query->GotoBookmark(mark);
   EXPECT_EQ(id->AsInteger(), 11);
+  query->First();
+  EXPECT_TRUE(query->Locate("ID", 33, {}));
+  EXPECT_EQ(id->AsInteger(), 33);
+  EXPECT_EQ(query->RecNo(), 33);
   query->SetRecNo(25);
   EXPECT_EQ(id->AsInteger(), 25);
   int count = 0, expected = 25;
