@@ -741,6 +741,17 @@ void TOraDataSet::OpenCursor(bool infoQuery) {
   if (OptionsDS()->FieldsOrigin() || OptionsDS()->DefaultValues()) GetFieldsInfo(OptionsDS()->DefaultValues());
 }
 
+void TOraDataSet::CloseCursor() {
+  TOCIRecordSet* recordSet = OCIRecordSet();
+  // The completion that would have given them back is dropped by the close.
+  const bool pending = recordSet && recordSet->ExecutingInBackground();
+  TCustomDADataSet::CloseCursor();
+  if (pending) {
+    EnableControls();
+    StopWait();
+  }
+}
+
 std::vector<std::string> TOraDataSet::KeyFieldNames() const {
   std::vector<std::string> names;
   std::string rest = FKeyFields;

@@ -231,6 +231,9 @@ protected:
   void InternalOpen() override;
   void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
+  // An open whose background execute has not completed gives back the
+  // controls and the wait cursor it held.
+  void CloseCursor() override;
   void DoOnNewRecord() override;
   // Changes wait for a background fetch-all to end: the rows it adds share
   // the record store's string heap with the record being edited.

@@ -303,6 +303,16 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   EXPECT_FALSE(query->Eof());
   EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+  query->Close();
+  // Closed before its execute completes: the worker is stopped, and the
+  // controls the open held back are free again.
+  query->Open();
+  EXPECT_TRUE(query->ControlsDisabled());
+  query->Close();
+  EXPECT_FALSE(query->ControlsDisabled());
+  int rounds = 0;
+  PumpUntil([&] { return ++rounds > 3; });
+  EXPECT_FALSE(query->Active());
 
   // Fetching everything in the background: the walk waits for the rows
   // still coming, and the last record is the server's last.
