@@ -313,6 +313,15 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   int rounds = 0;
   PumpUntil([&] { return ++rounds > 3; });
   EXPECT_FALSE(query->Active());
+  // Going to the last record completes the execute at once.
+  query->Open();
+  query->Last();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_FALSE(query->OCIRecordSet()->ExecutingInBackground());
+  EXPECT_FALSE(query->ControlsDisabled());
+  query->Prior();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 2);
+  query->Close();
 
   // Fetching everything in the background: the walk waits for the rows
   // still coming, and the last record is the server's last.
