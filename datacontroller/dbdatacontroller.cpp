@@ -295,11 +295,7 @@ bool TcxDBDataProvider::IsEOF() {
   if (VarIsEmpty(dc->MasterKeyValues) || ds->Eof()) return true;
   if (IsEditing()) return false;
   // The cursor left the detail range.
-  std::vector<TField*> fields = dc->GetDetailKeyFields();
-  if (fields.empty()) return false;
-  Variant values;
-  cxGetFieldValues(ds, fields, values);
-  return !cxVarEquals(values, dc->MasterKeyValues);
+  return !dc->IsMasterDataSetRecord();
 }
 
 bool TcxDBDataProvider::IsEditing() {
@@ -544,9 +540,11 @@ void TcxDBDataProvider::LayoutChanged() {
 
 void TcxDBDataProvider::RecordChanged(TField*) {
   TcxDBDataController* dc = DBDataController();
-  // A detail clone that does not own the shared position hears of another
-  // clone's record.
-  bool foreign = dc->IsDetailMode() && IsSyncMode() && !FDetailPositioned;
+  // Every clone of a shared detail dataset enters the edit with it; a clone
+  // takes the record only when it is one of its master's (its own edit).
+  // Another clone's record would overwrite its focused one, whichever of the
+  // two last positioned the dataset.
+  bool foreign = dc->IsDetailMode() && IsSyncMode() && !dc->IsMasterDataSetRecord();
   if (IsEditing() && !foreign) dc->UpdateEditingRecord();
   ClearChanged();
 }
@@ -2126,11 +2124,15 @@ bool TcxDBDataController::IsDetailOutOfSync() {
   if (!IsDetailMode() || !FDataModeController.DetailInSQLMode) return false;
   if (!FDataModeController.DetailInSyncMode) return true;
   if (DBProvider().DetailPositioned() || VarIsEmpty(MasterKeyValues)) return false;
+  return !IsMasterDataSetRecord();
+}
+
+bool TcxDBDataController::IsMasterDataSetRecord() {
   std::vector<TField*> fields = GetDetailKeyFields();
-  if (fields.empty()) return false;
+  if (fields.empty() || VarIsEmpty(MasterKeyValues)) return true;
   Variant values;
   cxGetFieldValues(GetDataSet(), fields, values);
-  return !cxVarEquals(values, MasterKeyValues);
+  return cxVarEquals(values, MasterKeyValues);
 }
 
 void TcxDBDataController::SyncDetailSQL() {

@@ -472,6 +472,9 @@ public:
   // A detail in SQL mode whose dataset no longer holds this clone's master
   // key values: its dataset changes are not its own.
   bool IsDetailOutOfSync();
+  // Whether the dataset's current record is one of this detail's master
+  // record (true when nothing links the two).
+  bool IsMasterDataSetRecord();
   // Re-opens a detail query for this clone's master key values unless it
   // holds them already.
   void SyncDetailSQL();

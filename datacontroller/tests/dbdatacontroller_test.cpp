@@ -1146,13 +1146,30 @@ TEST(DBDataController, ACloneTakingTheSharedDetailDataSetTakesTheOthersFocus) {
   // The pattern keeps out of it.
   EXPECT_FALSE(t.pattern.DBProvider().DetailPositioned());
 
-  // An edit through the dataset reaches the clone that owns its position only.
+  // An edit through the dataset reaches the clone that edits only.
   ASSERT_TRUE(second->ChangeFocusedRowIndex(0));
   second->Edit();
   t.lines.FieldByName("NAME")->SetValue(Variant("cc"));
   EXPECT_EQ(second->GetDisplayText(0, 0), "cc");
   EXPECT_EQ(first->GetDisplayText(0, 0), "a");
   second->Cancel();
+}
+
+TEST(DBDataController, ACloneWithoutTheSharedPositionShowsItsOwnEditWhileItRuns) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  auto* first = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  auto* second = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_TRUE(first && second);
+  ASSERT_FALSE(first->DBProvider().DetailPositioned());
+  ASSERT_TRUE(first->ChangeFocusedRowIndex(1));
+  ASSERT_EQ(t.lines.FieldByName("NAME")->AsString(), "b");
+  ASSERT_TRUE(first->SetEditValue(0, Variant("bb"), 0));
+  EXPECT_EQ(first->GetDisplayText(1, 0), "bb");
+  EXPECT_EQ(t.Names(second), (std::vector<std::string>{"c", "d", "e"}));
+  first->Post();
+  EXPECT_EQ(VarToStr(t.lines.RowValue(1, "NAME")), "bb");
+  EXPECT_EQ(first->GetDisplayText(1, 0), "bb");
 }
 
 TEST(DBDataController, ADetailQueryInSQLModeIsReopenedThroughItsParameters) {
