@@ -367,6 +367,24 @@ TEST(DBDataController, SmartRefreshRereadsOnlyThePostedRecord) {
   }
 }
 
+TEST(DBDataController, SmartRefreshKeepsTheFocusOnAPostedRecordThatMoves) {
+  TDBFixture f(4);
+  f.dc.SetKeyFieldNames("ID");
+  f.dc.DataModeController().SetSmartRefresh(true);
+  f.ds->Open();
+  f.dc.ChangeSorting(1, soAscending);
+  f.dc.ChangeFocusedRowIndex(1);
+  ASSERT_EQ(f.FocusedID(), 2);
+  f.dc.Loads = 0;
+  // "r2" becomes "z2": it sorts last now, and the focus goes with it.
+  f.dc.SetEditValue(1, "z2", 0);
+  f.dc.Post();
+  EXPECT_EQ(f.dc.Loads, 0);
+  EXPECT_EQ(f.FocusedID(), 2);
+  EXPECT_EQ(f.dc.GetFocusedRowIndex(), 3);
+  EXPECT_EQ(f.DataSetID(), 2);
+}
+
 // Numbers a new record as it stores it, unseen by the controller.
 class TServerKeyDataSet : public TTestDataSet {
 public:
@@ -425,6 +443,8 @@ TEST(DBDataController, SmartRefreshKeepsANewRecordWithTheKeyTheServerAssigned) {
     EXPECT_EQ(r, c.kept ? 3 : -1);
     if (r != -1) {
       EXPECT_EQ(dc.GetDisplayText(r, 1), "new");
+      // The posted record is the one focused after the refresh.
+      EXPECT_EQ(dc.GetFocusedRecordIndex(), r);
     }
     dc.SetDataSource(nullptr);
   }
