@@ -9,6 +9,7 @@
 
 #include "catalog.h"
 #include "database.h"
+#include "objtypes.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "plsql.h"
@@ -247,7 +248,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     c.name = r.Name(904);
     for (const NewColumn& other : columns)
       if (other.name == c.name) r.Fail(957);
-    c.type = ParseColumnType(r.tokens, r.pos);
+    if (!ParseObjectColumnType(s, r, c.type)) c.type = ParseColumnType(r.tokens, r.pos);
     if (r.Accept("DEFAULT")) {
       size_t from = r.pos;
       int depth = 0;
@@ -303,6 +304,16 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
   } while (r.Accept(","));
   r.Expect(")", 907);
   if (r.At("AS")) r.Fail(3001);
+  // Nested tables keep their elements with the row: a storage clause names nothing else.
+  while (r.Accept("NESTED")) {
+    r.Expect("TABLE", 905);
+    std::string column = r.Name(904);
+    auto it = std::find_if(columns.begin(), columns.end(), [&](const NewColumn& c) { return c.name == column; });
+    if (it == columns.end()) Raise(904, {"\"" + column + "\""});
+    r.Expect("STORE", 905);
+    r.Expect("AS", 905);
+    r.Name(903);
+  }
   r.ExpectEnd();
   if (columns.empty()) Raise(904, {"\"\""});
   for (const std::string& pk : primaryKey) {
@@ -604,12 +615,47 @@ void AlterSession(Session& s, TokenReader& r) {
   } while (!r.AtEnd());
 }
 
+// CREATE [OR REPLACE] TYPE: an object type, a VARRAY or a nested table. A
+// type that tables or other types use is not replaced.
+void CreateType(Session& s, TokenReader& r, bool replace) {
+  std::string schema, name;
+  TypeDefinition definition;
+  const Token& start = r.Peek();
+  ParseTypeDefinition(s, r, schema, name, definition);
+  std::string owner = Owner(s, schema);
+  RunDdl(s, [&] {
+    int64_t existing = FindObject(s, owner, name, "TYPE");
+    if (existing && !replace) Raise(955, {}, start.offset);
+    if (existing) {
+      if (TypeHasDependents(s, existing, owner, name)) Raise(2303, {}, start.offset);
+      DropObjectRows(s, owner, name, "TYPE");
+    }
+    CheckNameFree(s, owner, name);
+    AddObject(s, owner, name, "TYPE", {}, definition.Encode());
+  });
+}
+
+void DropType(Session& s, TokenReader& r) {
+  std::string schema, name;
+  const Token& start = r.Peek();
+  r.QualifiedName(schema, name);
+  std::string owner = Owner(s, schema);
+  r.ExpectEnd();
+  RunDdl(s, [&] {
+    int64_t id = FindObject(s, owner, name, "TYPE");
+    if (!id) Raise(4043, {name}, start.offset);
+    if (TypeHasDependents(s, id, owner, name)) Raise(2303, {}, start.offset);
+    DropObjectRows(s, owner, name, "TYPE");
+  });
+}
+
 void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
   if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
     RunDdl(s, [&] { DropUnit(s, tokens); });
     return;
   }
   if (r.Accept("USER")) return DropUser(s, r);
+  if (r.Accept("TYPE")) return DropType(s, r);
   if (r.Accept("DIRECTORY")) {
     RequireAdministrator(s);
     const Token& start = r.Peek();
@@ -698,6 +744,8 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       CreateUser(s, r);
     } else if (r.Accept("DIRECTORY")) {
       CreateDirectory(s, r, replace);
+    } else if (r.Accept("TYPE")) {
+      CreateType(s, r, replace);
     } else {
       r.Fail(901);
     }

@@ -1,4 +1,5 @@
 // Oracle built-in functions as SQLite functions, with Oracle's semantics.
+#include "objcache.h"
 #include "sqlfunctions.h"
 
 #include <sqlite3.h>
@@ -202,6 +203,14 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           Raise(932, {"BINARY", "NUMBER"});
         if (bytes.empty()) return sqlite3_result_null(ctx);
         if (code == static_cast<int>(OraTypeCode::Raw) && static_cast<int>(bytes.size()) > size) Raise(1401);
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Object: {
+        // A stored object or collection of the column's type, as an object bind gives it.
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        if (StoredTypeId(bytes) != precision) Raise(932, {"OBJECT", sqlite3_value_type(v) == SQLITE_BLOB ? "OBJECT" : "CHAR"});
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
       case OraTypeCode::Clob: {

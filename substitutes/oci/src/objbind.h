@@ -1,0 +1,27 @@
+// User types where statements and describes meet them: object binds and
+// defines, the describe of a type, and the attributes of its parameters.
+#pragma once
+
+#include <string>
+
+#include "convert.h"
+#include "handles.h"
+
+namespace ocisub {
+
+// The stored form of an object bind's value for row `row` (NULL when the
+// instance or its whole-object indicator is null).
+Value ReadObjectBind(const BindHandle& b, ub4 row);
+// Hands a fetched value of a column of a user type to an object define,
+// making the instance when the caller's place is empty.
+void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& column, ub4 row);
+
+// Describes the type `owner`.`name` when there is one; false otherwise.
+// ORA-24372 when `wanted` asks for another kind of object.
+bool DescribeType(Session& session, DescribeHandle& describe, const std::string& owner, const std::string& name,
+                  ub1 wanted);
+// Attributes of a type's parameters (the type, its attributes, its
+// element); false for parameters of other kinds and unknown attributes.
+bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep);
+
+}  // namespace ocisub
