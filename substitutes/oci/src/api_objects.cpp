@@ -74,6 +74,7 @@ AttrPlace FindAttr(const ObjType* type, void* area, OCIInd* ind, const OraText**
     place.value = static_cast<unsigned char*>(area) + a->offset;
     place.ind = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a->indOffset);
     if (i + 1 == count) break;
+    if (*place.ind == OCI_IND_NULL) place.parentNull = true;
     if (a->kind != AttrKind::Object) Raise(21560, {"names"});
     type = a->objType;
     if (a->inlineObject) {
@@ -417,7 +418,8 @@ OCIAPI sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
     } else if (a.kind == AttrKind::Collection || a.kind == AttrKind::Ref) {
       value = *reinterpret_cast<void**>(place.value);
     }
-    if (attr_null_status) *attr_null_status = place.parentNull ? OCI_IND_NULL : *attrInd;
+    // The attribute's indicator in its parent's structure says whether it is null.
+    if (attr_null_status) *attr_null_status = place.parentNull ? OCI_IND_NULL : *place.ind;
     if (attr_null_struct) *attr_null_struct = attrInd;
     if (attr_value) *attr_value = value;
     if (attr_tdo) *attr_tdo = reinterpret_cast<OCIType*>(const_cast<ObjType*>(a.objType));
@@ -466,8 +468,7 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
         } else if (attr_null_struct) {
           std::memmove(targetInd, attr_null_struct, a.objType->indicatorSize);
         }
-        if (!a.inlineObject) *attrInd = targetInd[0];
-        attrInd = targetInd;
+        if (!a.inlineObject) targetInd[0] = null_status;
         break;
       }
       case AttrKind::Collection:

@@ -54,7 +54,14 @@ void InitMembers(const ObjType* type, void* area, OCIInd* ind) {
     switch (a.kind) {
       case AttrKind::Object:
         if (a.inlineObject) InitMembers(a.objType, At(area, a.offset), IndAt(ind, a.indOffset));
-        else Slot(area, a.offset) = NewInstance(a.objType);
+        else {
+          // Null like its indicator in this structure.
+          void* sub = NewInstance(a.objType);
+          Slot(area, a.offset) = sub;
+          OCIInd* subInd = nullptr;
+          InstanceType(sub, &subInd);
+          subInd[0] = OCI_IND_NULL;
+        }
         break;
       case AttrKind::Collection: Slot(area, a.offset) = NewCollection(a.objType); break;
       case AttrKind::Ref: Slot(area, a.offset) = NewRef(); break;
@@ -463,10 +470,11 @@ void AssignElement(CollValue& c, size_t index, const void* elem, const void* ind
       OCIInd* sourceInd = nullptr;
       const ObjType* t = InstanceType(elem, &sourceInd);
       if (t && t != a.objType) Raise(932, {a.objType->name, t->name});
-      if (t) {
+      if (t && elem != target) {
         CopyInstance(a.objType, elem, ind ? static_cast<const OCIInd*>(ind) : sourceInd, target, targetInd);
       } else {
-        // No instance (or an unregistered placeholder): only the whole-object indicator changes.
+        // No value, the element itself, or an unregistered placeholder: only
+        // the whole-object indicator changes.
         OCIInd whole = OCI_IND_NULL;
         if (ind) std::memcpy(&whole, ind, sizeof whole);
         targetInd[0] = whole;
