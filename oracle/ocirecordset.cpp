@@ -13,6 +13,7 @@
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 #include "platform/rtl/datetime.h"
@@ -47,10 +48,13 @@ bool IsValueObjectType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+    case dtObject: case dtArray: case dtTable:
       return true;
     default: return false;
   }
 }
+
+bool IsObjectType(uint16_t t) { return t == dtObject || t == dtArray || t == dtTable; }
 
 bool IsLobType(uint16_t t) { return t == dtBLOB || t == dtCLOB || t == dtBFILE || t == dtCFILE; }
 bool IsTimeStampType(uint16_t t) { return t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ; }
@@ -264,6 +268,13 @@ void TOCIRecordSet::InternalInitFields() {
         CheckDescribeStatus(
             OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, connection.GetErrorHandle()));
         for (ub4 position = 1; position <= count; ++position) DescribeColumn8(connection, stmt, position);
+        // The attributes of objects and the elements of VARRAYs are child
+        // fields, after the columns so that field numbers stay positions.
+        for (int i = 0, columns = Fields().Count(); i < columns; ++i) {
+          TFieldDesc* column = Fields().Items(i);
+          if ((column->DataType == dtObject || column->DataType == dtArray) && column->ObjectType())
+            InitObjectFields(column->ObjectType(), column);
+        }
       }
     }
   } catch (...) {
@@ -302,7 +313,10 @@ void TOCIRecordSet::DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, u
   field->Name = std::string(reinterpret_cast<const char*>(name), nameLength);
   field->ActualName = field->Name;
   field->FieldNo = static_cast<uint16_t>(Fields().Count() + 1);
-  SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
+  if (type == SQLT_NTY)
+    DescribeObjectField(*field, static_cast<OCIParam*>(param), connection.GetServiceContext(), error);
+  else
+    SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
   if (dateTime && !fieldsAsStringOf(Command())) field->Length = fsPrecision;
   field->Required = isNull == 0;
   Fields().Add(field.release());
@@ -569,6 +583,9 @@ void TOCIRecordSet::DefineBlock() {
                                reinterpret_cast<int16_t*>(base + column.IndicatorOffset), FRowSize, FRowSize);
     }
     column.Field->DefineHandle = column.Define.DefineHandle;
+    if (IsObjectType(column.Field->DataType))
+      DefineObjectField(column.Define.DefineHandle, command.Connection()->GetErrorHandle(), column.Field->ObjectType(),
+                        reinterpret_cast<void**>(base + column.ValueOffset));
   }
   FDefined = true;
 }
@@ -657,6 +674,8 @@ bool TOCIRecordSet::FetchBlock() {
         handle = stamp->GetOCIDateTime();
       else if (auto* interval = dynamic_cast<TOraInterval*>(object))
         handle = interval->GetOCIInterval();
+      else if (auto* value = dynamic_cast<TOraObject*>(object))
+        handle = value->GetInstance();
       std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
     }
   }
@@ -893,6 +912,7 @@ TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
     return interval;
   }
   if (t == dtNumber) return new TOraNumber();
+  if (IsObjectType(t)) return NewObjectValue(field.ObjectType(), connection.GetServiceContext());
   return nullptr;
 }
 
@@ -906,6 +926,7 @@ TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
   TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
   set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
   set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+  set.set(dtObject).set(dtArray).set(dtTable);
   return set;
 }
 
@@ -947,8 +968,21 @@ void TOCIRecordSet::CopyComplexFields(void* source, void* dest, bool withBlob) {
       auto* src = LoadSlot<TOraNumber*>(from);
       auto* dst = LoadSlot<TOraNumber*>(to);
       if (src && dst) src->AssignTo(*dst);
+    } else if (IsObjectType(desc->DataType)) {
+      auto* src = LoadSlot<TOraObject*>(from);
+      auto* dst = LoadSlot<TOraObject*>(to);
+      if (src && dst && src != dst) dst->AssignObject(src);
     }
   }
+}
+
+bool TOCIRecordSet::GetNull(int fieldNo, void* recBuf) {
+  TFieldDesc* desc = Fields().Items(fieldNo - 1);
+  if (!desc->HasParent() && IsObjectType(desc->DataType)) {
+    auto* object = LoadSlot<TOraObject*>(Slot(desc, recBuf));
+    if (object && object->GetInstance()) return object->GetIsNull();
+  }
+  return TCRRecordSet::GetNull(fieldNo, recBuf);
 }
 
 void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
@@ -963,6 +997,8 @@ void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
     static_cast<TOraInterval*>(object)->SetIsNull(value);
   else if (desc->DataType == dtNumber)
     static_cast<TOraNumber*>(object)->SetIsNull(value);
+  else if (IsObjectType(desc->DataType) && static_cast<TOraObject*>(object)->GetInstance())
+    static_cast<TOraObject*>(object)->SetIsNull(value);
 }
 
 Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {

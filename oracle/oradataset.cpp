@@ -4,6 +4,7 @@
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 
@@ -206,6 +207,7 @@ bool TOraParam::IsObjectDataType(TFieldType dataType) const {
   switch (static_cast<int>(dataType)) {
     case ftCursor: case ftOraBlob: case ftOraClob: case ftBFile: case ftTimeStamp: case ftTimeStampTZ:
     case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS: case ftOraNumber:
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
       return true;
     default: return TDAParam::IsObjectDataType(dataType);
   }
@@ -331,6 +333,7 @@ void TOraParam::SetValue(const Variant& value) {
 }
 
 bool TOraParam::IsNull() const {
+  if (auto* object = dynamic_cast<TOraObject*>(ValueObject())) return object->GetIsNull();
   if (TSharedObject* object = TextObject()) return ObjectIsNull(object);
   return TDAParam::IsNull();
 }

@@ -1149,3 +1149,49 @@ void TOraNestTable::DeleteItem(int32_t index) {
 }
 
 void TOraNestTable::AssignObject(TOraObject* source) { TOraArray::AssignObject(source); }
+
+// --- the record set's and the command's object columns ----------------------------
+
+void DescribeObjectField(TFieldDesc& field, OCIParam* param, OCISvcCtx* serviceContext, OCIError* error) {
+  auto text = [&](ub4 attr) {
+    OraText* p = nullptr;
+    ub4 size = 0;
+    CheckStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &p, &size, attr, error), error);
+    return p ? std::string(reinterpret_cast<const char*>(p), size) : std::string();
+  };
+  std::string schema = text(OCI_ATTR_SCHEMA_NAME), name = text(OCI_ATTR_TYPE_NAME);
+  TOraType* type = AcquireOraType(serviceContext, schema.empty() ? name : schema + "." + name);
+  field.DataType = type->DataType;
+  field.SetObjectType(type);
+  type->Release();
+  field.Length = 0;
+  field.Size = RefSlotSize;
+}
+
+TOraObject* NewObjectValue(TObjectType* type, OCISvcCtx* serviceContext) {
+  auto* oraType = static_cast<TOraType*>(type);
+  TOraObject* object = type->DataType == dtArray   ? new TOraArray(oraType)
+                       : type->DataType == dtTable ? new TOraNestTable(oraType)
+                                                   : new TOraObject(oraType);
+  try {
+    object->SetSvcCtxAndAlloc(serviceContext);
+  } catch (...) {
+    object->Release();
+    throw;
+  }
+  return object;
+}
+
+void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, void** instances) {
+  auto* oraType = static_cast<TOraType*>(type);
+  if (!oraType) RaiseError("Type of object must be defined");
+  CheckStatus(OCI.OCIDefineObject(define, error, oraType->TDO(), instances, nullptr, nullptr, nullptr), error);
+}
+
+void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value) {
+  auto* object = dynamic_cast<TOraObject*>(value);
+  if (!object || !object->GetObjectType()) RaiseError("Type of object must be defined");
+  CheckStatus(OCI.OCIBindObject(bind, error, object->GetObjectType()->TDO(), object->GetInstanceAddress(), nullptr,
+                                object->GetIndicatorAddress(), nullptr),
+              error);
+}

@@ -200,3 +200,11 @@ public:
 // The placeholder values appended for null elements and attributes: an
 // empty OCI string, 22 zero bytes for numbers, a fixed date.
 void AppendNullElement(OCIEnv* env, OCIColl* collection, TAttribute* element);
+
+// For the record set and the command: the type of an object column from
+// its describe parameter (data type, object type and size of `field`), a
+// value object for a cell of such a column, and the object define.
+void DescribeObjectField(TFieldDesc& field, OCIParam* param, OCISvcCtx* serviceContext, OCIError* error);
+TOraObject* NewObjectValue(TObjectType* type, OCISvcCtx* serviceContext);
+void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, void** instances);
+void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value);

@@ -206,13 +206,25 @@ bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, u
 
 // --- binds and defines ----------------------------------------------------------
 
+namespace {
+
+// The caller's instance pointer of row `row`: an array of pointers, or
+// pointers spread over the caller's rows (OCIBind/DefineArrayOfStruct).
+void*& InstancePlace(void** values, ub4 skip, ub4 row) {
+  size_t step = skip ? skip : sizeof(void*);
+  return *reinterpret_cast<void**>(reinterpret_cast<unsigned char*>(values) + step * row);
+}
+
+}  // namespace
+
 Value ReadObjectBind(const BindHandle& b, ub4 row) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  Value v;
+  ExternalSlot slot = b.Slot(row);
+  if (slot.indicator && *slot.indicator < 0) return v;  // NULL needs no type
   const ObjType* type = CheckType(b.objectType);
   if (!type || !b.objectValues) Raise(21560, {"OCIBindObject"});
-  Value v;
-  if (b.indicator && static_cast<const sb2*>(b.indicator)[row] < 0) return v;
-  void* instance = b.objectValues[row];
+  void* instance = InstancePlace(b.objectValues, b.valueSkip, row);
   if (!instance) return v;
   const OCIInd* ind = b.objectIndicators ? static_cast<const OCIInd*>(b.objectIndicators[row]) : nullptr;
   if (type->IsCollection()) {
@@ -238,7 +250,7 @@ void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& col
   if (!column.IsObject() || d.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", column.IsObject() ? "OBJECT" : "CHAR"});
   if (!type || !d.objectValues) Raise(21560, {"OCIDefineObject"});
   if (type->id != column.precision) Raise(932, {type->name, "another type"});
-  void*& place = d.objectValues[row];
+  void*& place = InstancePlace(d.objectValues, d.valueSkip, row);
   bool isNull = cell.kind == 5 /* SQLITE_NULL */;
   std::string bytes = isNull ? std::string() : std::string(cell.p ? cell.p : "", cell.n);
   OCIInd* indicator = nullptr;
@@ -267,10 +279,8 @@ void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& col
     indicator = ind;
   }
   if (d.objectIndicators) d.objectIndicators[row] = indicator;
-  if (d.indicator) {
-    auto* flags = static_cast<sb2*>(d.indicator);
-    flags[row] = isNull ? -1 : 0;
-  }
+  ExternalSlot slot = d.Slot(row);
+  if (slot.indicator) *slot.indicator = isNull ? -1 : 0;
 }
 
 }  // namespace ocisub

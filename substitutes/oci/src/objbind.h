@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "convert.h"
 #include "handles.h"
+
+struct sqlite3;
 
 namespace ocisub {
 
@@ -23,5 +26,12 @@ bool DescribeType(Session& session, DescribeHandle& describe, const std::string&
 // Attributes of a type's parameters (the type, its attributes, its
 // element); false for parameters of other kinds and unknown attributes.
 bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep);
+
+// The SQL of a constructor call "name(args)" when `name` is a type of the
+// session's user (ORA-02315 for a wrong argument count); false otherwise.
+bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
+                        std::string& sql, OraType& type);
+// The SQL functions the constructors use.
+void RegisterObjectFunctions(sqlite3* db, Session* session);
 
 }  // namespace ocisub

@@ -181,6 +181,8 @@ const std::map<int, const char*>& OraTexts() {
       {22288, "file or LOB operation %s failed\n%s"},
       {22289, "cannot perform %s operation on an unopened file or LOB"},
       {22920, "row containing the LOB value is not locked"},
+      {2315, "incorrect number of arguments for default constructor"},
+      {12899, "value too large for column %s"},
       {2303, "cannot drop or replace a type with type or table dependents"},
       {21560, "argument %s is null, invalid, or out of range"},
       {21700, "object does not exist or is marked for delete"},

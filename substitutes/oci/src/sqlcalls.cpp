@@ -1,4 +1,5 @@
 // Calls of SQL functions: a table from function names to handlers.
+#include "objbind.h"
 #include "sqlparser.h"
 
 #include <algorithm>
@@ -337,6 +338,11 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
          FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start);
+    // The constructor of a user type.
+    std::vector<std::string> argSql;
+    for (const Expr& arg : args) argSql.push_back(Sql(arg));
+    Expr constructed;
+    if (TypeConstructorSql(FSession, name, argSql, constructed.sql, constructed.type)) return constructed;
     FailAt(start, 904, {"\"" + name + "\""});
   }
   const SqlFunction& function = found->second;

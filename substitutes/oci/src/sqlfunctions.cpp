@@ -1,4 +1,5 @@
 // Oracle built-in functions as SQLite functions, with Oracle's semantics.
+#include "objbind.h"
 #include "objcache.h"
 #include "sqlfunctions.h"
 
@@ -1016,6 +1017,7 @@ void RegisterFunctions(sqlite3* db, Session* session) {
     if (sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise(600, {std::string("cannot register ") + r.name});
   }
+  RegisterObjectFunctions(db, session);
 }
 
 std::string EncodeRowid(int64_t objectId, int64_t rowid) {

@@ -1,0 +1,183 @@
+// User types in SQL: the constructor of an object type or a collection
+// type, "type_name(value, ...)", which makes the stored form of the value.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "objbind.h"
+#include "objcache.h"
+#include "objtypes.h"
+#include "oradate.h"
+#include "oraerror.h"
+#include "oranumber.h"
+#include "session.h"
+#include "utf8text.h"
+
+namespace ocisub {
+
+namespace {
+
+std::string TextOf(sqlite3_value* v) {
+  const unsigned char* p = sqlite3_value_text(v);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+std::string BytesOf(sqlite3_value* v) {
+  const void* p = sqlite3_value_blob(v);
+  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+OCINumber NumberValue(Session& s, sqlite3_value* v) {
+  OraNumber n;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: n = OraNumber::FromInt(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: n = OraNumber::FromDouble(sqlite3_value_double(v)); break;
+    case SQLITE_TEXT: n = OraNumber::Parse(TextOf(v), s.DecimalChar()); break;
+    default: Raise(932, {"NUMBER", "BINARY"});
+  }
+  OCINumber out{};
+  uint8_t bytes[OraNumber::kMaxBytes];
+  size_t length = n.ToBytes(bytes);
+  out.OCINumberPart[0] = static_cast<ub1>(length);
+  std::memcpy(out.OCINumberPart + 1, bytes, length);
+  return out;
+}
+
+OCIDate DateValue(Session& s, sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) Raise(932, {"DATE", "NUMBER"});
+  std::string text = TextOf(v);
+  OraDate d;
+  if (!OraDate::ParseStorage(text, d)) d = OraDate::Parse(text, s.DateFormat());
+  OCIDate out{};
+  out.OCIDateYYYY = static_cast<sb2>(d.year);
+  out.OCIDateMM = static_cast<ub1>(d.month);
+  out.OCIDateDD = static_cast<ub1>(d.day);
+  out.OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
+  out.OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
+  out.OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
+  return out;
+}
+
+// Puts one argument into the value place of an attribute or element; false
+// when the argument is NULL.
+bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIInd* ind) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return false;
+  switch (a.kind) {
+    case AttrKind::String: {
+      std::string text = sqlite3_value_type(v) == SQLITE_BLOB ? BytesOf(v) : TextOf(v);
+      if (a.type.size > 0 && Utf8CharCount(text) > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
+      AssignString(static_cast<void**>(place), text);
+      return true;
+    }
+    case AttrKind::Number: {
+      OCINumber n = NumberValue(s, v);
+      std::memcpy(place, &n, sizeof n);
+      return true;
+    }
+    case AttrKind::Date: {
+      OCIDate d = DateValue(s, v);
+      std::memcpy(place, &d, sizeof d);
+      return true;
+    }
+    case AttrKind::Object: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {a.objType->name, "CHAR"});
+      void* area = a.inlineObject ? place : *static_cast<void**>(place);
+      OCIInd* subInd = ind;
+      if (!a.inlineObject) InstanceType(area, &subInd);
+      DecodeInstance(a.objType, BytesOf(v), area, subInd);
+      return subInd[0] == OCI_IND_NOTNULL;
+    }
+    case AttrKind::Collection: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {a.objType->name, "CHAR"});
+      CollValue* c = CheckCollection(*static_cast<void**>(place));
+      if (!c) Raise(21560, {"collection"});
+      DecodeCollection(BytesOf(v), *c);
+      return true;
+    }
+    default: Raise(932, {a.name, "REF"});
+  }
+}
+
+void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    const ObjType* type = argc > 0 ? LoadTypeById(s, sqlite3_value_int64(argv[0])) : nullptr;
+    if (!type) Raise(22303, {"?", "?"});
+    std::string out;
+    if (type->IsCollection()) {
+      CollValue* c = NewCollection(type);
+      try {
+        const ObjAttr& e = type->Element();
+        for (int i = 1; i < argc; ++i) {
+          AppendElement(*c, nullptr, nullptr);
+          CollElement& element = *c->elements.back();
+          void* place = e.kind == AttrKind::Object ? *reinterpret_cast<void**>(element.data) : element.data;
+          OCIInd* ind = &element.ind;
+          if (e.kind == AttrKind::Object) InstanceType(place, &ind);
+          bool present = PutValue(s, e, argv[i], place, ind);
+          element.ind = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+          if (e.kind == AttrKind::Object) ind[0] = element.ind;
+        }
+        out = EncodeCollection(*c);
+      } catch (...) {
+        FreeCollection(c);
+        throw;
+      }
+      FreeCollection(c);
+    } else {
+      if (argc - 1 != static_cast<int>(type->attrs.size())) Raise(2315);
+      void* instance = NewInstance(type);
+      try {
+        OCIInd* ind = nullptr;
+        InstanceType(instance, &ind);
+        for (size_t i = 0; i < type->attrs.size(); ++i) {
+          const ObjAttr& a = type->attrs[i];
+          auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
+          bool present = PutValue(s, a, argv[i + 1], static_cast<unsigned char*>(instance) + a.offset, attrInd);
+          *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+        }
+        out = EncodeInstance(type, instance, ind);
+      } catch (...) {
+        FreeInstance(instance);
+        throw;
+      }
+      FreeInstance(instance);
+    }
+    sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  } catch (const OraError& e) {
+    sqlite3_result_error(ctx, e.Message().c_str(), -1);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    std::string m = OraMessage(600, {e.what()});
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  }
+}
+
+}  // namespace
+
+bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
+                        std::string& sql, OraType& type) {
+  const ObjType* t = LoadType(session, session.User(), name);
+  if (!t) return false;
+  if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
+  if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);
+  sql = "ora_construct(" + std::to_string(t->id);
+  for (const std::string& a : args) sql += ", " + a;
+  sql += ")";
+  type = OraType();
+  type.code = OraTypeCode::Object;
+  type.size = 0;
+  type.precision = static_cast<int>(t->id);
+  type.scale = 0;
+  return true;
+}
+
+void RegisterObjectFunctions(sqlite3* db, Session* session) {
+  if (sqlite3_create_function_v2(db, "ora_construct", -1, SQLITE_UTF8, session, Construct, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK)
+    Raise(600, {"cannot register ora_construct"});
+}
+
+}  // namespace ocisub
