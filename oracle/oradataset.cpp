@@ -4,6 +4,7 @@
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oranestedtable.h"
 #include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
@@ -601,6 +602,7 @@ void TOraDataSetOptions::AssignTo(TPersistent* dest) {
 // --- TOraDataSet --------------------------------------------------------------------------------
 
 TOraDataSet::TOraDataSet(TComponent* owner) : TCustomDADataSet(owner) {
+  SetNestedDataSetClass(&TOraNestedTable::StaticClass());
   CreateCommandComponent();
   SetOptionsObject(CreateOptions());
 }
@@ -1113,12 +1115,14 @@ TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
     case ftIntervalDS: return &TOraIntervalField::StaticClass();
     case ftOraNumber: return &TOraNumberField::StaticClass();
     case ftFixedWideChar: return &TWideStringField::StaticClass();
+    case ftDataSet: return &TOraDataSetField::StaticClass();
     default: return TCustomDADataSet::GetFieldClass(fieldType);
   }
 }
 
 void RegisterOracleComponentClasses() {
   RegisterOracleFieldClasses();
+  RegisterOracleNestedTable();
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

@@ -929,6 +929,20 @@ int32_t TOraArray::GetSize() {
   return size;
 }
 
+int32_t TOraArray::GetCollectionSize() {
+  CheckAlloc(false);
+  if (!FInstance) return 0;
+  sb4 size = 0;
+  Check(OCI.OCICollSize(FEnv, Err(), static_cast<OCIColl*>(FInstance), &size));
+  return size;
+}
+
+bool TOraArray::ItemExists(int32_t index) {
+  void* element = nullptr;
+  void* indicator = nullptr;
+  return GetElement(index, element, indicator);
+}
+
 int32_t TOraArray::AppendItem() {
   CheckAlloc(true);
   AppendNullElement(FEnv, static_cast<OCIColl*>(FInstance), ObjectType()->GetAttribute(0));

@@ -160,6 +160,9 @@ public:
   virtual int32_t GetSize();
 
   uint16_t GetItemType() const;
+  // Elements including those deleted from a nested table; whether one is there.
+  int32_t GetCollectionSize();
+  bool ItemExists(int32_t index);
   int32_t AppendItem();
   int32_t ExtendTo(int32_t index);
   void SetSize(int32_t count);

@@ -4,9 +4,11 @@
 #include "oracle/tests/oratest.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/oranestedtable.h"
 #include "oracle/oraobjects.h"
 #include "oracle/orasession.h"
 #include "platform/classes/stringlist.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/objectfields.h"
 #include "platform/rtl/exceptions.h"
@@ -109,6 +111,90 @@ TEST_F(OraObjectData, ObjectAndArrayColumnsAreFieldsWithChildren) {
   EXPECT_FALSE(check->FieldByName("ADDR")->IsNull());
   EXPECT_TRUE(check->FieldByName("ADDR.CITY")->IsNull());
   EXPECT_EQ(check->FieldByName("ADDR.ZIP")->AsInteger(), 1001);
+}
+
+// A nested-table column is a dataset field whose nested dataset shows the
+// elements of the parent's current record; its edits make the parent's
+// record modified and go to the server with the parent's post.
+TEST_F(OraObjectData, NestedTableColumnsOpenAsNestedDataSets) {
+  auto query = Query("SELECT id, kids FROM folks ORDER BY id");
+  query->SQLUpdate()->SetText("UPDATE folks SET kids = :KIDS WHERE id = :OLD_ID");
+  query->Open();
+  auto* kidsField = dynamic_cast<TDataSetField*>(query->FieldByName("KIDS"));
+  ASSERT_NE(kidsField, nullptr);
+  EXPECT_EQ(kidsField->ClassName(), "TOraDataSetField");
+  TDataSet* kids = kidsField->NestedDataSet();
+  ASSERT_NE(kids, nullptr);
+  EXPECT_EQ(kids->ClassName(), "TOraNestedTable");
+  kids->Open();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (kids->First(); !kids->Eof(); kids->Next()) out.push_back(kids->FieldByName("ELEMENT")->AsString());
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+
+  kids->First();
+  kids->Next();
+  kids->Edit();
+  kids->FieldByName("ELEMENT")->SetAsString("Bo");
+  kids->Post();
+  EXPECT_EQ(query->State(), dsEdit);
+  EXPECT_TRUE(query->Modified());
+  kids->Append();
+  kids->FieldByName("ELEMENT")->SetAsString("Dan");
+  kids->Post();
+  kids->First();
+  kids->Delete();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Bo", "Cid", "Dan"}));
+  query->Post();
+
+  // The next parent record has no collection: no rows.
+  query->Next();
+  EXPECT_EQ(kids->RecordCount(), 0);
+  EXPECT_TRUE(kids->Eof());
+  query->Close();
+
+  auto check = Query("SELECT id, kids FROM folks ORDER BY id");
+  check->Open();
+  TDataSet* again = static_cast<TDataSetField*>(check->FieldByName("KIDS"))->NestedDataSet();
+  again->Open();
+  std::vector<std::string> stored;
+  for (; !again->Eof(); again->Next()) stored.push_back(again->FieldByName("ELEMENT")->AsString());
+  EXPECT_EQ(stored, (std::vector<std::string>{"Bo", "Cid", "Dan"}));
+}
+
+// Without a dataset field the nested dataset shows a collection it is
+// given; elements that are objects show their attributes, and edits write
+// the elements themselves.
+TEST_F(OraObjectData, NestedDataSetOverACollectionValue) {
+  TOraNestedTable alone(nullptr);
+  EXPECT_RAISES(EDatabaseError, alone.Open(), "Missing DataSetField property");
+
+  Exec("CREATE TYPE pet_t AS OBJECT (name VARCHAR2(20), legs NUMBER(2))");
+  Exec("CREATE TYPE pets_t AS TABLE OF pet_t");
+  OCISvcCtx* svc = session->OCIConnection()->GetServiceContext();
+  TOraType* type = AcquireOraType(svc, "PETS_T");
+  auto* pets = new TOraNestTable(type);
+  type->Release();
+  pets->SetSvcCtxAndAlloc(svc);
+  pets->GetItemAsObject(0)->SetAttrAsString("NAME", "Rex");
+  pets->GetItemAsObject(0)->SetAttrAsInteger("LEGS", 4);
+  pets->GetItemAsObject(1)->SetAttrAsString("NAME", "Tweety");
+  alone.SetTableObject(pets);
+  alone.Open();
+  EXPECT_EQ(alone.RecordCount(), 2);
+  EXPECT_NE(alone.FindField("NAME"), nullptr);
+  EXPECT_EQ(alone.FieldByName("NAME")->AsString(), "Rex");
+  EXPECT_EQ(alone.FieldByName("LEGS")->AsInteger(), 4);
+  alone.Next();
+  EXPECT_TRUE(alone.FieldByName("LEGS")->IsNull());
+  alone.Edit();
+  alone.FieldByName("LEGS")->SetAsInteger(2);
+  alone.Post();
+  EXPECT_EQ(pets->GetItemAsObject(1)->GetAttrAsInteger("LEGS"), 2);
+  alone.Close();
+  pets->Release();
 }
 
 }  // namespace
