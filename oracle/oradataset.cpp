@@ -358,6 +358,26 @@ TOraFile* TOraParam::AsBFile() {
   return DataType() == ftBFile ? dynamic_cast<TOraFile*>(ValueObject()) : nullptr;
 }
 
+TOraObject* TOraParam::AsObject() {
+  if (DataType() == ftUnknown) SetDataType(ftADT);
+  switch (static_cast<int>(DataType())) {
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
+      return dynamic_cast<TOraObject*>(ValueObject());
+    default: return nullptr;
+  }
+}
+
+TOraArray* TOraParam::AsArray() {
+  if (DataType() == ftUnknown) SetDataType(ftArray);
+  if (DataType() != ftArray && DataType() != ftDataSet) return nullptr;
+  return dynamic_cast<TOraArray*>(ValueObject());
+}
+
+TOraNestTable* TOraParam::AsTable() {
+  if (DataType() == ftUnknown) SetDataType(ftDataSet);
+  return DataType() == ftDataSet ? dynamic_cast<TOraNestTable*>(ValueObject()) : nullptr;
+}
+
 void TOraParam::Assign(TPersistent* source) {
   TDAParam::Assign(source);
   if (auto* other = dynamic_cast<TOraParam*>(source)) FTable = other->FTable;

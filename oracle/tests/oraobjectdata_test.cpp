@@ -113,6 +113,51 @@ TEST_F(OraObjectData, ObjectAndArrayColumnsAreFieldsWithChildren) {
   EXPECT_EQ(check->FieldByName("ADDR.ZIP")->AsInteger(), 1001);
 }
 
+// Object and collection values as parameters: the typed accessors and an
+// insert that binds them.
+TEST_F(OraObjectData, ObjectParametersBindTheirValues) {
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SetAutoCommit(true);
+  insert.SQL()->SetText("INSERT INTO folks (id, addr, kids) VALUES (3, :ADDR, :KIDS)");
+  TOraParam* addr = insert.Params()->ParamByName("ADDR");
+  TOraParam* kids = insert.Params()->ParamByName("KIDS");
+  EXPECT_EQ(addr->AsObject(), nullptr);
+  EXPECT_EQ(addr->DataType(), ftADT);
+  EXPECT_EQ(kids->AsTable(), nullptr);
+  EXPECT_EQ(kids->DataType(), ftDataSet);
+
+  OCISvcCtx* svc = session->OCIConnection()->GetServiceContext();
+  TOraType* addrType = AcquireOraType(svc, "ADDR_T");
+  auto* city = new TOraObject(addrType);
+  addrType->Release();
+  city->SetSvcCtxAndAlloc(svc);
+  city->SetAttrAsString("CITY", "Rivne");
+  addr->SetValueObject(city);
+  city->Release();
+  EXPECT_EQ(addr->AsObject(), city);
+  EXPECT_EQ(addr->AsArray(), nullptr);
+  TOraType* kidsType = AcquireOraType(svc, "KIDS_T");
+  auto* list = new TOraNestTable(kidsType);
+  kidsType->Release();
+  list->SetSvcCtxAndAlloc(svc);
+  list->SetItemAsString(0, "Eve");
+  kids->SetValueObject(list);
+  list->Release();
+  EXPECT_EQ(kids->AsTable(), list);
+  EXPECT_EQ(kids->AsArray(), list);
+  insert.Execute();
+
+  auto check = Query("SELECT addr, kids FROM folks WHERE id = 3");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("ADDR.CITY")->AsString(), "Rivne");
+  EXPECT_TRUE(check->FieldByName("ADDR.ZIP")->IsNull());
+  TDataSet* stored = static_cast<TDataSetField*>(check->FieldByName("KIDS"))->NestedDataSet();
+  stored->Open();
+  EXPECT_EQ(stored->FieldByName("ELEMENT")->AsString(), "Eve");
+  EXPECT_EQ(stored->RecordCount(), 1);
+}
+
 // A nested-table column is a dataset field whose nested dataset shows the
 // elements of the parent's current record; its edits make the parent's
 // record modified and go to the server with the parent's post.
