@@ -75,7 +75,7 @@ bool IsValueObjectDefineType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
-    case dtObject: case dtArray: case dtTable:
+    case dtObject: case dtArray: case dtTable: case dtXML:
       return true;
     default: return false;
   }
@@ -629,7 +629,7 @@ void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
     else if (t == dtBFILE || t == dtCFILE) fresh = new TOraFile(c->GetServiceContext());
     else if (t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ) fresh = new TOraTimeStamp(t);
     else if (t == dtIntervalYM || t == dtIntervalDS) fresh = new TOraInterval(t);
-    else if (t == dtObject || t == dtArray || t == dtTable) return nullptr;  // a NULL of no known type
+    else if (t == dtObject || t == dtArray || t == dtTable || t == dtXML) return nullptr;  // a NULL of no known type
     else fresh = new TOraNumber();
     p.SetObjectRef(fresh);
     fresh->Release();

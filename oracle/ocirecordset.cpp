@@ -48,13 +48,13 @@ bool IsValueObjectType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
-    case dtObject: case dtArray: case dtTable:
+    case dtObject: case dtArray: case dtTable: case dtXML:
       return true;
     default: return false;
   }
 }
 
-bool IsObjectType(uint16_t t) { return t == dtObject || t == dtArray || t == dtTable; }
+bool IsObjectType(uint16_t t) { return t == dtObject || t == dtArray || t == dtTable || t == dtXML; }
 
 bool IsLobType(uint16_t t) { return t == dtBLOB || t == dtCLOB || t == dtBFILE || t == dtCFILE; }
 bool IsTimeStampType(uint16_t t) { return t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ; }
@@ -926,7 +926,7 @@ TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
   TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
   set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
   set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
-  set.set(dtObject).set(dtArray).set(dtTable);
+  set.set(dtObject).set(dtArray).set(dtTable).set(dtXML);
   return set;
 }
 

@@ -5,6 +5,7 @@
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
 #include "oracle/oranestedtable.h"
+#include "oracle/oraxmlfield.h"
 #include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
@@ -1136,6 +1137,7 @@ TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
     case ftOraNumber: return &TOraNumberField::StaticClass();
     case ftFixedWideChar: return &TWideStringField::StaticClass();
     case ftDataSet: return &TOraDataSetField::StaticClass();
+    case ftOraXML: return &TOraXMLField::StaticClass();
     default: return TCustomDADataSet::GetFieldClass(fieldType);
   }
 }

@@ -8,6 +8,7 @@
 #include "oracle/oracursor.h"
 #include "oracle/oradataset.h"
 #include "oracle/oraerror.h"
+#include "oracle/oraxmlfield.h"
 #include "oracle/orafields.h"
 #include "platform/db/dberrors.h"
 #include "platform/rtl/datetime.h"
@@ -415,5 +416,5 @@ TClass TOraNestedTable::GetFieldClass(TFieldType fieldType) {
 TFieldType TOraNestedTable::GetFieldType(uint16_t dataType) { return OraTypeToFieldType(dataType); }
 
 void RegisterOracleNestedTable() {
-  RegisterClasses({&TOraNestedTable::StaticClass(), &TOraDataSetField::StaticClass()});
+  RegisterClasses({&TOraNestedTable::StaticClass(), &TOraDataSetField::StaticClass(), &TOraXMLField::StaticClass()});
 }

@@ -6,6 +6,7 @@
 
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/oralob.h"
 #include "oracle/oravalues_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
@@ -17,6 +18,7 @@ IMPLEMENT_CLASS(TObjectTypes)
 IMPLEMENT_CLASS(TOraObject)
 IMPLEMENT_CLASS(TOraArray)
 IMPLEMENT_CLASS(TOraNestTable)
+IMPLEMENT_CLASS(TOraXML)
 
 using oravalues::Check;
 using oravalues::Err;
@@ -1164,6 +1166,174 @@ void TOraNestTable::DeleteItem(int32_t index) {
 
 void TOraNestTable::AssignObject(TOraObject* source) { TOraArray::AssignObject(source); }
 
+// --- XML ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr ub4 kXmlPieceSize = 65514;
+constexpr size_t kXmlStringLimit = 4000;
+
+}  // namespace
+
+TOraXML::TOraXML(TOraType* objectType) : TOraObject(objectType) {
+  if (objectType && objectType->DataType != dtXML) RaiseError("Type of object must be XML");
+}
+
+TOraXML::~TOraXML() { TOraXML::FreeObject(true); }
+
+void TOraXML::CheckType() const {
+  if (ObjectType()) {
+    if (ObjectType()->DataType != dtXML) RaiseError("Type of object must be XML");
+    return;
+  }
+  // Without a type the session's SYS.XMLTYPE is taken and kept.
+  CheckSvcCtx();
+  auto* self = const_cast<TOraXML*>(this);
+  TOraType* type = AcquireOraType(FSvcCtx, "SYS.XMLTYPE");
+  self->TDBObject::SetObjectType(type);
+  type->Release();
+}
+
+bool TOraXML::GetIsNull() { return FEmpty && TOraObject::GetIsNull(); }
+
+void TOraXML::SetIsNull(bool value) {
+  FEmpty = true;
+  FXML.clear();
+  TOraObject::SetIsNull(value);
+}
+
+void TOraXML::SetTypeName(const std::string& typeName) {
+  if (UpperCase(Trim(typeName)) != "SYS.XMLTYPE") RaiseError("Type of object must be XML");
+  TOraObject::SetTypeName(typeName);
+}
+
+void TOraXML::SetSvcCtxAndTypeName(OCISvcCtx* serviceContext, const std::string& typeName) {
+  SetSvcCtx(serviceContext);
+  SetTypeName(typeName);
+}
+
+void TOraXML::AllocObject() {
+  CheckType();
+  CheckSvcCtx();
+  if (FOwner) {
+    FOwner->AllocChildObject(this);
+    return;
+  }
+  if (FInstance) return;
+  OCIXMLType* instance = nullptr;
+  if (FEmpty) {
+    Check(OCI.OCIXMLTypeNew(FSvcCtx, Err(), OCI_DURATION_SESSION, nullptr, 0, nullptr, 0, &instance));
+    FInstance = instance;
+    FNativeInstance = true;
+    void* indicator = nullptr;
+    Check(OCI.OCIObjectGetInd(FEnv, Err(), FInstance, &indicator));
+    FIndicator = static_cast<OCIInd*>(indicator);
+    TOraObject::SetIsNull(true);
+    return;
+  }
+  if (Utf8Length(FXML) <= kXmlStringLimit) {
+    void* text = nullptr;
+    Check(OCI.OCIObjectNew(FEnv, Err(), FSvcCtx, OCI_TYPECODE_VARCHAR, nullptr, nullptr, OCI_DURATION_SESSION, 1,
+                           &text));
+    TScopeExit freeText([&] { OCI.OCIObjectFree(FEnv, Err(), text, OCI_OBJECTFREE_FORCE); });
+    auto* s = static_cast<OCIString*>(text);
+    Check(OCI.OCIStringAssignText(FEnv, Err(), Text(FXML), static_cast<ub4>(FXML.size()), &s));
+    Check(OCI.OCIXMLTypeCreateFromSrc(FSvcCtx, Err(), OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING, s,
+                                      OCI_IND_NOTNULL, &instance));
+  } else {
+    auto* lob = new TOraLob(FSvcCtx);
+    TScopeExit releaseLob([&] { lob->Release(); });
+    lob->CreateTemporary(TOraLob::ltClob);
+    lob->SetAsString(FXML);
+    lob->WriteLob();
+    Check(OCI.OCIXMLTypeCreateFromSrc(FSvcCtx, Err(), OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_CLOB,
+                                      lob->GetLocator(), OCI_IND_NOTNULL, &instance));
+  }
+  FInstance = instance;
+  FNativeInstance = true;
+  void* indicator = nullptr;
+  Check(OCI.OCIObjectGetInd(FEnv, Err(), FInstance, &indicator));
+  FIndicator = static_cast<OCIInd*>(indicator);
+}
+
+void TOraXML::FreeObject(bool freeChildren) {
+  CloseStream();
+  FEmpty = true;
+  FXML.clear();
+  TOraObject::FreeObject(freeChildren);
+}
+
+void TOraXML::AssignObject(TOraObject* source) {
+  auto* xml = dynamic_cast<TOraXML*>(source);
+  if (!xml) {
+    TOraObject::AssignObject(source);
+    return;
+  }
+  std::string text = xml->GetAsString();
+  bool empty = xml->FEmpty;
+  FreeObject(true);
+  FXML = text;
+  FEmpty = empty;
+}
+
+std::string TOraXML::GetAsString() {
+  if (FEmpty) {
+    if (!FInstance || TOraObject::GetIsNull()) return {};
+    ReadXML();
+  }
+  return FXML;
+}
+
+void TOraXML::SetAsString(const std::string& value) {
+  CheckType();
+  FreeObject(true);
+  FXML = value;
+  FEmpty = value.empty();
+}
+
+void TOraXML::OpenStream() {
+  if (FStream) return;
+  CheckAlloc(true);
+  Check(OCI.OCIDescriptorAlloc(FEnv, &FStream, OCI_DTYPE_XMLSTREAM, 0, nullptr));
+  sword status = OCI.OCIPStreamFromXMLType(Err(), FStream, static_cast<OCIXMLType*>(FInstance), 0);
+  if (status != OCI_SUCCESS) {
+    OCI.OCIDescriptorFree(FStream, OCI_DTYPE_XMLSTREAM);
+    FStream = nullptr;
+    Check(status);
+  }
+}
+
+void TOraXML::CloseStream() {
+  if (!FStream) return;
+  OCI.OCIPStreamClose(Err(), FStream);
+  OCI.OCIDescriptorFree(FStream, OCI_DTYPE_XMLSTREAM);
+  FStream = nullptr;
+}
+
+uint64_t TOraXML::ReadStream(uint64_t maximum, void* buffer) {
+  if (!FInstance || TOraObject::GetIsNull()) return 0;
+  OpenStream();
+  ub8 length = maximum;
+  Check(OCI.OCIPStreamRead(Err(), FStream, buffer, &length, 0));
+  return length;
+}
+
+void TOraXML::ReadXML() {
+  FXML.clear();
+  FEmpty = true;
+  if (!FInstance || TOraObject::GetIsNull()) return;
+  CloseStream();
+  OpenStream();
+  std::vector<char> piece(kXmlPieceSize);
+  for (;;) {
+    uint64_t got = ReadStream(kXmlPieceSize - 1, piece.data());
+    if (got == 0) break;
+    FXML.append(piece.data(), static_cast<size_t>(got));
+  }
+  CloseStream();
+  FEmpty = false;
+}
+
 // --- the record set's and the command's object columns ----------------------------
 
 void DescribeObjectField(TFieldDesc& field, OCIParam* param, OCISvcCtx* serviceContext, OCIError* error) {
@@ -1186,6 +1356,7 @@ TOraObject* NewObjectValue(TObjectType* type, OCISvcCtx* serviceContext) {
   auto* oraType = static_cast<TOraType*>(type);
   TOraObject* object = type->DataType == dtArray   ? new TOraArray(oraType)
                        : type->DataType == dtTable ? new TOraNestTable(oraType)
+                       : type->DataType == dtXML   ? new TOraXML(oraType)
                                                    : new TOraObject(oraType);
   try {
     object->SetSvcCtxAndAlloc(serviceContext);
@@ -1205,6 +1376,7 @@ void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, vo
 void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value) {
   auto* object = dynamic_cast<TOraObject*>(value);
   if (!object || !object->GetObjectType()) RaiseError("Type of object must be defined");
+  object->CheckAlloc(false);
   CheckStatus(OCI.OCIBindObject(bind, error, object->GetObjectType()->TDO(), object->GetInstanceAddress(), nullptr,
                                 object->GetIndicatorAddress(), nullptr),
               error);

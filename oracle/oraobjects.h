@@ -200,6 +200,37 @@ public:
   void DeleteItem(int32_t index);
 };
 
+// An XMLTYPE value: its text, sent to the server as a new instance made
+// from it and read back through a stream.
+class TOraXML : public TOraObject {
+  DECLARE_CLASS(TOraXML, TOraObject)
+public:
+  explicit TOraXML(TOraType* objectType = nullptr);
+  ~TOraXML() override;
+
+  void CheckType() const override;
+  bool GetIsNull() override;
+  void SetIsNull(bool value) override;
+  void SetTypeName(const std::string& typeName) override;
+  void SetSvcCtxAndTypeName(OCISvcCtx* serviceContext, const std::string& typeName) override;
+  void AllocObject() override;
+  void FreeObject(bool freeChildren = true) override;
+  void AssignObject(TOraObject* source) override;
+
+  std::string GetAsString();
+  void SetAsString(const std::string& value);
+  void ReadXML();
+  void OpenStream();
+  void CloseStream();
+  // Up to `maximum` bytes of the text into `buffer`; 0 at the end and for a null value.
+  uint64_t ReadStream(uint64_t maximum, void* buffer);
+
+private:
+  void* FStream = nullptr;
+  std::string FXML;
+  bool FEmpty = true;
+};
+
 // The placeholder values appended for null elements and attributes: an
 // empty OCI string, 22 zero bytes for numbers, a fixed date.
 void AppendNullElement(OCIEnv* env, OCIColl* collection, TAttribute* element);

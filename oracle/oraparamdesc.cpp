@@ -58,7 +58,7 @@ TSharedObject* TOraParamDesc::GetValueObject() {
   switch (FDataType) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
-    case dtObject: case dtArray: case dtTable:
+    case dtObject: case dtArray: case dtTable: case dtXML:
       return FObject;
     default: return nullptr;
   }
@@ -204,7 +204,8 @@ void TOraParamDesc::SyncNullFromValue() {
     case dtNumber: ind = !FObject || static_cast<TOraNumber*>(FObject)->GetIsNull() ? -1 : 0; break;
     case dtObject:
     case dtArray:
-    case dtTable: {
+    case dtTable:
+    case dtXML: {
       auto* object = dynamic_cast<TOraObject*>(FObject);
       ind = !object || object->GetIsNull() ? -1 : 0;
       break;

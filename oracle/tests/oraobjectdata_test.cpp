@@ -5,6 +5,7 @@
 
 #include "oracle/oradataset.h"
 #include "oracle/oranestedtable.h"
+#include "oracle/orafields.h"
 #include "oracle/oraobjects.h"
 #include "oracle/orasession.h"
 #include "platform/classes/stringlist.h"
@@ -156,6 +157,38 @@ TEST_F(OraObjectData, ObjectParametersBindTheirValues) {
   stored->Open();
   EXPECT_EQ(stored->FieldByName("ELEMENT")->AsString(), "Eve");
   EXPECT_EQ(stored->RecordCount(), 1);
+}
+
+// An XMLTYPE column is an XML field: its text is read, changed and posted
+// back; a text that is no document is refused and the stored one stays.
+TEST_F(OraObjectData, XmlColumnsShowTheirText) {
+  Exec("CREATE TABLE docs (id NUMBER(9) PRIMARY KEY, doc XMLTYPE)");
+  Exec("INSERT INTO docs VALUES (1, XMLTYPE('<note>hi</note>'))");
+  Exec("INSERT INTO docs VALUES (2, NULL)");
+  auto query = Query("SELECT id, doc FROM docs ORDER BY id");
+  query->SQLUpdate()->SetText("UPDATE docs SET doc = :DOC WHERE id = :OLD_ID");
+  query->Open();
+  TField* doc = query->FieldByName("DOC");
+  EXPECT_EQ(doc->ClassName(), "TOraXMLField");
+  EXPECT_EQ(doc->DataType(), ftOraXML);
+  EXPECT_TRUE(doc->IsBlob());
+  EXPECT_EQ(doc->AsString(), "<note>hi</note>");
+  query->Edit();
+  doc->SetAsString("<note lang=\"uk\">привіт</note>");
+  query->Post();
+  query->Next();
+  EXPECT_TRUE(doc->IsNull());
+  query->Edit();
+  doc->SetAsString("<broken>");
+  EXPECT_TRUE(RaisesWith<EOraError>([&] { query->Post(); }, [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 31011); }));
+  query->Cancel();
+  query->Close();
+
+  auto check = Query("SELECT id, doc FROM docs ORDER BY id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName("DOC")->AsString(), "<note lang=\"uk\">привіт</note>");
+  check->Next();
+  EXPECT_TRUE(check->FieldByName("DOC")->IsNull());
 }
 
 // A nested-table column is a dataset field whose nested dataset shows the

@@ -308,6 +308,61 @@ TEST_F(OraObjects, ValuesRoundTripThroughATable) {
   EXPECT_EQ(team->GetSize(), 0);
 }
 
+// XMLTYPE values: texts sent through a temporary string or LOB, read back
+// through the stream in pieces; malformed text is refused by the server.
+TEST_F(OraObjects, XmlValuesRoundTrip) {
+  Exec("CREATE TABLE docs (id NUMBER, doc XMLTYPE)");
+  Exec("INSERT INTO docs VALUES (1, XMLTYPE('<a x=\"1\">text &amp; more</a>'))");
+  EXPECT_EQ(OraErrorCode([&] { Exec("INSERT INTO docs VALUES (2, XMLTYPE('<a><b></a>'))"); }), 31011);
+  EXPECT_EQ(Rows("SELECT count(*) FROM docs"), (TRows{{"1"}}));
+  Held<TOraType> xmlType(Type("SYS.XMLTYPE"));
+  EXPECT_EQ(xmlType->DataType, dtXML);
+  Held<TOraType> emp(Type("EMP_T"));
+  EXPECT_RAISES(Exception, TOraXML(emp.get()), "Type of object must be XML");
+
+  Held<TOraXML> first(new TOraXML(xmlType.get()));
+  first->SetSvcCtxAndAlloc(Svc());
+  EXPECT_TRUE(first->GetIsNull());
+  {
+    TOCIStatement query(*db, "SELECT doc FROM docs WHERE id = 1");
+    query.Execute(0);
+    query.DefineObject(1, xmlType->TDO(), first->GetInstanceAddress(), first->GetIndicatorAddress());
+    ASSERT_TRUE(query.Fetch());
+  }
+  EXPECT_FALSE(first->GetIsNull());
+  EXPECT_EQ(first->GetAsString(), "<a x=\"1\">text &amp; more</a>");
+
+  // At the string limit, one over it, and over one stream piece.
+  for (size_t size : {size_t{4000}, size_t{4001}, size_t{70000}}) {
+    SCOPED_TRACE(size);
+    std::string text = "<d>" + std::string(size - 7, 'x') + "</d>";
+    Held<TOraXML> xml(new TOraXML(xmlType.get()));
+    xml->SetSvcCtx(Svc());
+    xml->SetAsString(text);
+    xml->AllocObject();
+    int32_t id = static_cast<int32_t>(size);
+    {
+      TOCIStatement insert(*db, "INSERT INTO docs VALUES (:id, :doc)");
+      insert.Bind(":id", &id, sizeof id, SQLT_INT);
+      insert.BindObject(":doc", xmlType->TDO(), xml->GetInstanceAddress(), xml->GetIndicatorAddress());
+      insert.Execute();
+    }
+    Held<TOraXML> back(new TOraXML(xmlType.get()));
+    back->SetSvcCtxAndAlloc(Svc());
+    TOCIStatement query(*db, "SELECT doc FROM docs WHERE id = :id");
+    query.Bind(":id", &id, sizeof id, SQLT_INT);
+    query.Execute(0);
+    query.DefineObject(1, xmlType->TDO(), back->GetInstanceAddress(), back->GetIndicatorAddress());
+    ASSERT_TRUE(query.Fetch());
+    EXPECT_EQ(back->GetAsString(), text);
+  }
+  // A text that is no document is refused when the value is made.
+  Held<TOraXML> bad(new TOraXML(xmlType.get()));
+  bad->SetSvcCtx(Svc());
+  bad->SetAsString("<open>");
+  EXPECT_EQ(OraErrorCode([&] { bad->AllocObject(); }), 31011);
+}
+
 // Objects without a type, a session or the right kind of type refuse.
 TEST_F(OraObjects, Guards) {
   Held<TOraObject> untyped(new TOraObject());

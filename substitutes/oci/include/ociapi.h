@@ -762,6 +762,22 @@ OCIAPI sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable*
 OCIAPI sword OCITablePrev(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* prev_index,
                           boolean* exists);
 
+/* XMLTYPE values and the stream over their text. OCIXMLTypeCreateFromSrc
+ * takes the text from an OCIString* (OCI_XMLTYPE_CREATE_OCISTRING) or a
+ * CLOB locator (OCI_XMLTYPE_CREATE_CLOB); `ind` OCI_IND_NULL makes a NULL
+ * value; text that is no well-formed document is ORA-31011. The stream is
+ * a descriptor of type OCI_DTYPE_XMLSTREAM: opened on a value (it reads the
+ * text as it was then), read in pieces of up to *len bytes (*len gets the
+ * bytes read, 0 at the end), and closed. */
+typedef unsigned long long ub8;
+OCIAPI sword OCIXMLTypeNew(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, OraText* elname, ub4 elname_Len,
+                           OraText* schemaURL, ub4 schemaURL_Len, OCIXMLType** retInstance);
+OCIAPI sword OCIXMLTypeCreateFromSrc(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, ub1 src_type, dvoid* src_ptr,
+                                     sb4 ind, OCIXMLType** retInstance);
+OCIAPI sword OCIPStreamFromXMLType(OCIError* errhp, dvoid* stream, OCIXMLType* doc, ub4 mode);
+OCIAPI sword OCIPStreamRead(OCIError* errhp, dvoid* stream, dvoid* bufp, ub8* len, ub4 mode);
+OCIAPI sword OCIPStreamClose(OCIError* errhp, dvoid* stream);
+
 /* Object binds and defines: after OCIBindByName/Pos or OCIDefineByPos
  * with SQLT_NTY (or SQLT_REF), the type and the places of the instance
  * pointer and of the indicator-structure pointer. A define whose instance

@@ -322,7 +322,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && !IsDateTimeDescriptor(type))
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && type != OCI_DTYPE_XMLSTREAM &&
+      !IsDateTimeDescriptor(type))
     return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
@@ -336,6 +337,7 @@ OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
   if (!h || h->type != type ||
       (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE &&
+       type != OCI_DTYPE_XMLSTREAM &&
        !IsDateTimeDescriptor(type)))
     return OCI_INVALID_HANDLE;
   // The parameters of a describe belong to its handle, which frees them.

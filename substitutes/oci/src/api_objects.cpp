@@ -227,6 +227,14 @@ Value ReadObjectBind(const BindHandle& b, ub4 row) {
   void* instance = InstancePlace(b.objectValues, b.valueSkip, row);
   if (!instance) return v;
   const OCIInd* ind = b.objectIndicators ? static_cast<const OCIInd*>(b.objectIndicators[row]) : nullptr;
+  if (type->IsXml()) {
+    XmlValue* x = CheckXml(instance);
+    if (!x) Raise(21560, {"pgvpp"});
+    if ((ind ? *ind : x->ind) == OCI_IND_NULL) return v;
+    v.kind = Value::Text;
+    v.s = x->text;
+    return v;
+  }
   if (type->IsCollection()) {
     CollValue& c = Collection(instance, "pgvpp");
     if (c.type != type) Raise(932, {type->name, c.type->name});
@@ -254,7 +262,13 @@ void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& col
   bool isNull = cell.kind == 5 /* SQLITE_NULL */;
   std::string bytes = isNull ? std::string() : std::string(cell.p ? cell.p : "", cell.n);
   OCIInd* indicator = nullptr;
-  if (type->IsCollection()) {
+  if (type->IsXml()) {
+    XmlValue* x = CheckXml(place);
+    if (!x) place = x = NewXml();
+    x->text = bytes;
+    x->ind = isNull ? OCI_IND_NULL : OCI_IND_NOTNULL;
+    indicator = &x->ind;
+  } else if (type->IsCollection()) {
     CollValue* c = CheckCollection(place);
     if (!c || c->type != type) place = c = NewCollection(type);
     if (isNull) {
@@ -344,7 +358,9 @@ OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIT
     const ObjType* type = CheckType(tdo);
     if (!type) Raise(21560, {"tdo"});
     if (typecode != type->TypeCode()) Raise(21560, {"typecode"});
-    *instance = type->IsCollection() ? static_cast<void*>(NewCollection(type)) : NewInstance(type);
+    *instance = type->IsXml()          ? static_cast<void*>(NewXml())
+                : type->IsCollection() ? static_cast<void*>(NewCollection(type))
+                                       : NewInstance(type);
     return OCI_SUCCESS;
   });
 }
@@ -358,6 +374,7 @@ OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flag
     else if (CollValue* c = CheckCollection(instance)) FreeCollection(c);
     else if (StringValue* s = CheckString(instance)) FreeString(s);
     else if (RefValue* r = CheckRef(instance)) FreeRef(r);
+    else if (XmlValue* x = CheckXml(instance)) FreeXml(x);
     else Raise(21560, {"instance"});
     return OCI_SUCCESS;
   });
@@ -371,6 +388,7 @@ OCIAPI sword OCIObjectGetInd(OCIEnv* env, OCIError* err, dvoid* instance, dvoid*
     OCIInd* ind = nullptr;
     if (InstanceType(instance, &ind)) *null_struct = ind;
     else if (CollValue* c = CheckCollection(instance)) *null_struct = &c->ind;
+    else if (XmlValue* x = CheckXml(instance)) *null_struct = &x->ind;
     else Raise(21560, {"instance"});
     return OCI_SUCCESS;
   });

@@ -245,6 +245,14 @@ struct LobHandle : Handle {
   uint64_t writeNext = 0;
 };
 
+// A stream over the text of an XMLTYPE value (OCI_DTYPE_XMLSTREAM).
+struct XmlStreamHandle : Handle {
+  using Handle::Handle;
+  bool open = false;
+  std::string text;  // what the stream reads, taken when it was opened
+  size_t next = 0;
+};
+
 // A date-time descriptor (OCI_DTYPE_TIMESTAMP, _TZ, _LTZ).
 struct DateTimeHandle : Handle {
   using Handle::Handle;

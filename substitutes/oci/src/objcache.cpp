@@ -22,7 +22,7 @@ struct InstanceRecord {
 
 struct Cache {
   std::unordered_map<const void*, InstanceRecord> instances;
-  std::set<const void*> strings, collections, refs;
+  std::set<const void*> strings, collections, refs, xmls;
 };
 
 Cache& TheCache() {
@@ -523,6 +523,25 @@ void* ElementIndicator(const CollValue& c, CollElement& e) {
   OCIInd* ind = nullptr;
   InstanceType(SlotValue(e.data, 0), &ind);
   return ind;
+}
+
+XmlValue* NewXml() {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  auto x = std::make_unique<XmlValue>();
+  TheCache().xmls.insert(x.get());
+  return x.release();
+}
+
+XmlValue* CheckXml(const void* p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return TheCache().xmls.count(p) ? static_cast<XmlValue*>(const_cast<void*>(p)) : nullptr;
+}
+
+void FreeXml(XmlValue* x) {
+  if (!x) return;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (TheCache().xmls.erase(x)) delete x;
 }
 
 RefValue* NewRef() {

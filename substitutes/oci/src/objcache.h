@@ -42,6 +42,12 @@ struct RefValue {
   const ObjType* type = nullptr;
 };
 
+// An XMLTYPE value: its text and its indicator.
+struct XmlValue {
+  std::string text;
+  OCIInd ind = OCI_IND_NULL;
+};
+
 // The cache's lock: every call that reads or changes cached values holds it.
 std::recursive_mutex& CacheMutex();
 
@@ -73,6 +79,11 @@ void AssignElement(CollValue& c, size_t index, const void* elem, const void* ind
 // What OCICollGetElem hands out for an element.
 void* ElementPointer(const CollValue& c, CollElement& e);
 void* ElementIndicator(const CollValue& c, CollElement& e);
+
+// XMLTYPE values.
+XmlValue* NewXml();
+XmlValue* CheckXml(const void* p);
+void FreeXml(XmlValue* x);
 
 // REFs.
 RefValue* NewRef();

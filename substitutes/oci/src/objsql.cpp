@@ -11,6 +11,7 @@
 #include "oraerror.h"
 #include "oranumber.h"
 #include "session.h"
+#include "translator.h"
 #include "utf8text.h"
 
 namespace ocisub {
@@ -159,6 +160,16 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
                         std::string& sql, OraType& type) {
+  if (name == "XMLTYPE") {
+    if (args.size() != 1) Raise(909);
+    type = OraType();
+    type.code = OraTypeCode::Object;
+    type.size = 0;
+    type.precision = static_cast<int>(kXmlTypeId);
+    type.scale = 0;
+    sql = StoreExpression(args[0], type);
+    return true;
+  }
   const ObjType* t = LoadType(session, session.User(), name);
   if (!t) return false;
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);

@@ -2,6 +2,8 @@
 // and the loaded types with their instance layout.
 #include "objtypes.h"
 
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -127,6 +129,24 @@ void Layout(ObjType& t) {
   }
   t.instanceSize = offset;
   t.indicatorSize = ind;
+}
+
+const ObjType* XmlType(Session& s) {
+  Registry& reg = Types();
+  auto key = std::make_tuple(static_cast<const void*>(&s.Data()), kXmlTypeId, std::string("XMLTYPE"));
+  std::lock_guard<std::mutex> lock(reg.mutex);
+  auto it = reg.types.find(key);
+  if (it != reg.types.end()) return it->second.get();
+  auto t = std::make_unique<ObjType>();
+  t->id = kXmlTypeId;
+  t->database = &s.Data();
+  t->owner = "SYS";
+  t->name = "XMLTYPE";
+  t->kind = TypeDefinition::Kind::Xml;
+  t->indicatorSize = sizeof(OCIInd);
+  auto [added, inserted] = reg.types.emplace(key, std::move(t));
+  reg.addresses.insert(added->second.get());
+  return added->second.get();
 }
 
 const ObjType* Load(Session& s, SqlStatement& q, int depth) {
@@ -288,6 +308,7 @@ const ObjAttr* ObjType::Find(const std::string& attrName) const {
 }
 
 const ObjType* LoadType(Session& s, const std::string& owner, const std::string& name) {
+  if (name == "XMLTYPE" && (owner == "SYS" || owner == "PUBLIC")) return XmlType(s);
   SqlStatement q(s.Db(),
                  "SELECT object_id, owner, object_name, definition FROM ora_objects WHERE owner = ? AND "
                  "object_name = ? AND object_type = 'TYPE'");
@@ -296,6 +317,7 @@ const ObjType* LoadType(Session& s, const std::string& owner, const std::string&
 }
 
 const ObjType* LoadTypeById(Session& s, int64_t id) {
+  if (id == kXmlTypeId) return XmlType(s);
   SqlStatement q(s.Db(),
                  "SELECT object_id, owner, object_name, definition FROM ora_objects WHERE object_id = ? AND "
                  "object_type = 'TYPE'");
@@ -320,22 +342,33 @@ bool ParseObjectColumnType(Session& s, TokenReader& r, OraType& type) {
     r.pos = at;
     return false;
   }
-  SqlStatement q(s.Db(),
-                 "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = 'TYPE'");
-  q.Bind(1, schema.empty() ? s.User() : schema).Bind(2, name);
-  if (!q.Step()) {
-    r.pos = at;
-    return false;
+  int64_t id = 0;
+  if (name == "XMLTYPE" && (schema.empty() || schema == "SYS")) {
+    id = kXmlTypeId;
+  } else {
+    SqlStatement q(s.Db(),
+                   "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = 'TYPE'");
+    q.Bind(1, schema.empty() ? s.User() : schema).Bind(2, name);
+    if (!q.Step()) {
+      r.pos = at;
+      return false;
+    }
+    id = q.Int(0);
   }
   type = OraType();
   type.code = OraTypeCode::Object;
   type.size = 0;
-  type.precision = static_cast<int>(q.Int(0));
+  type.precision = static_cast<int>(id);
   type.scale = 0;
   return true;
 }
 
 bool ObjectTypeName(Session& s, int64_t id, std::string& owner, std::string& name) {
+  if (id == kXmlTypeId) {
+    owner = "SYS";
+    name = "XMLTYPE";
+    return true;
+  }
   SqlStatement q(s.Db(), "SELECT owner, object_name FROM ora_objects WHERE object_id = ? AND object_type = 'TYPE'");
   q.Bind(1, id);
   if (!q.Step()) return false;
@@ -357,5 +390,131 @@ bool TypeHasDependents(Session& s, int64_t id, const std::string& owner, const s
   }
   return false;
 }
+
+namespace {
+
+class XmlChecker {
+public:
+  explicit XmlChecker(const std::string& text) : FText(text) {}
+
+  bool Document() {
+    if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FAt = 3;
+    Misc();
+    if (!Element(0)) return false;
+    Misc();
+    return !FFailed && FAt == FText.size();
+  }
+
+private:
+  bool At(const char* s) const { return FText.compare(FAt, std::strlen(s), s) == 0; }
+  bool End() const { return FAt >= FText.size(); }
+  void Blanks() {
+    while (!End() && std::strchr(" \t\r\n", FText[FAt])) ++FAt;
+  }
+  bool Skip(const char* open, const char* close) {
+    if (!At(open)) return false;
+    size_t end = FText.find(close, FAt + std::strlen(open));
+    if (end == std::string::npos) return FFailed = true;
+    FAt = end + std::strlen(close);
+    return true;
+  }
+  // Comments, processing instructions and blanks around the root.
+  void Misc() {
+    for (;;) {
+      Blanks();
+      if (!Skip("<!--", "-->") && !Skip("<?", "?>")) return;
+    }
+  }
+  static bool NameChar(char c, bool first) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || c == ':' || u >= 0x80 || (!first && (std::isdigit(u) || c == '-' || c == '.'));
+  }
+  std::string Name() {
+    size_t from = FAt;
+    while (!End() && NameChar(FText[FAt], FAt == from)) ++FAt;
+    return FText.substr(from, FAt - from);
+  }
+  bool Reference() {
+    size_t end = FText.find(';', FAt);
+    if (end == std::string::npos || end - FAt > 12) return false;
+    std::string ref = FText.substr(FAt + 1, end - FAt - 1);
+    FAt = end + 1;
+    if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "quot" || ref == "apos") return true;
+    if (ref.size() > 1 && ref[0] == '#') {
+      bool hex = ref[1] == 'x';
+      std::string digits = ref.substr(hex ? 2 : 1);
+      return !digits.empty() &&
+             digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+    }
+    return false;
+  }
+  bool Element(int depth) {
+    if (depth > 256 || !At("<")) return false;
+    ++FAt;
+    std::string name = Name();
+    if (name.empty()) return false;
+    for (;;) {
+      Blanks();
+      if (At("/>")) {
+        FAt += 2;
+        return true;
+      }
+      if (At(">")) {
+        ++FAt;
+        break;
+      }
+      if (Name().empty()) return false;
+      Blanks();
+      if (!At("=")) return false;
+      ++FAt;
+      Blanks();
+      if (End() || (FText[FAt] != '"' && FText[FAt] != '\'')) return false;
+      char quote = FText[FAt++];
+      while (!End() && FText[FAt] != quote) {
+        if (FText[FAt] == '<') return false;
+        if (FText[FAt] == '&') {
+          if (!Reference()) return false;
+        } else {
+          ++FAt;
+        }
+      }
+      if (End()) return false;
+      ++FAt;
+    }
+    // Content up to the matching end tag.
+    for (;;) {
+      if (End()) return false;
+      if (At("</")) {
+        FAt += 2;
+        if (Name() != name) return false;
+        Blanks();
+        if (!At(">")) return false;
+        ++FAt;
+        return true;
+      }
+      if (Skip("<!--", "-->") || Skip("<![CDATA[", "]]>") || Skip("<?", "?>")) {
+        if (FFailed) return false;
+        continue;
+      }
+      if (At("<")) {
+        if (!Element(depth + 1)) return false;
+        continue;
+      }
+      if (FText[FAt] == '&') {
+        if (!Reference()) return false;
+        continue;
+      }
+      ++FAt;
+    }
+  }
+
+  const std::string& FText;
+  size_t FAt = 0;
+  bool FFailed = false;
+};
+
+}  // namespace
+
+bool IsWellFormedXml(const std::string& text) { return XmlChecker(text).Document(); }
 
 }  // namespace ocisub

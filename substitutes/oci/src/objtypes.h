@@ -27,7 +27,7 @@ struct TypeAttrDef {
 };
 
 struct TypeDefinition {
-  enum class Kind { Object, Varray, Table };
+  enum class Kind { Object, Varray, Table, Xml };
   Kind kind = Kind::Object;
   bool final = true;
   int64_t maxElements = 0;  // VARRAY bound
@@ -71,9 +71,12 @@ struct ObjType {
   ub4 indicatorSize = 0;       // indicator structure
   std::string definition;      // as the catalog keeps it
 
-  bool IsCollection() const { return kind != TypeDefinition::Kind::Object; }
+  bool IsCollection() const { return kind == TypeDefinition::Kind::Varray || kind == TypeDefinition::Kind::Table; }
+  bool IsXml() const { return kind == TypeDefinition::Kind::Xml; }
   const ObjAttr& Element() const { return attrs.front(); }
-  ub2 TypeCode() const { return IsCollection() ? OCI_TYPECODE_NAMEDCOLLECTION : OCI_TYPECODE_OBJECT; }
+  ub2 TypeCode() const {
+    return IsCollection() ? OCI_TYPECODE_NAMEDCOLLECTION : IsXml() ? OCI_TYPECODE_OPAQUE : OCI_TYPECODE_OBJECT;
+  }
   // The attribute of that name (exact, upper case as kept), or null.
   const ObjAttr* Find(const std::string& attrName) const;
 };
@@ -82,6 +85,11 @@ struct ObjType {
 // there is none. Nested types are loaded with it.
 const ObjType* LoadType(Session& session, const std::string& owner, const std::string& name);
 const ObjType* LoadTypeById(Session& session, int64_t id);
+// SYS.XMLTYPE, built in: an opaque type whose values are XML texts. Its
+// object number is this one in every database.
+constexpr int64_t kXmlTypeId = 1;
+// Whether `text` is a well-formed XML document.
+bool IsWellFormedXml(const std::string& text);
 // Whether `p` is a type this library handed out.
 const ObjType* CheckType(const void* p);
 

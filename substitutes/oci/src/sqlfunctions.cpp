@@ -1,6 +1,7 @@
 // Oracle built-in functions as SQLite functions, with Oracle's semantics.
 #include "objbind.h"
 #include "objcache.h"
+#include "objtypes.h"
 #include "sqlfunctions.h"
 
 #include <sqlite3.h>
@@ -207,6 +208,13 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
       case OraTypeCode::Object: {
+        if (precision == kXmlTypeId) {
+          // XML keeps its text; it must be a well-formed document.
+          if (sqlite3_value_type(v) != SQLITE_TEXT) Raise(932, {"XMLTYPE", "BINARY"});
+          std::string text = Text(v);
+          if (!IsWellFormedXml(text)) Raise(31011);
+          return ResultText(ctx, text);
+        }
         // A stored object or collection of the column's type, as an object bind gives it.
         std::string bytes;
         if (sqlite3_value_type(v) == SQLITE_BLOB)
