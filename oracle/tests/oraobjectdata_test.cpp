@@ -17,23 +17,10 @@
 
 namespace {
 
-class OraObjectData : public ::testing::Test {
+class OraObjectData : public OraSessionTest {
 protected:
   void SetUp() override {
-    server = std::make_unique<TTestServer>();
-    {
-      auto sys = Logon("SYS", "change_on_install");
-      auto command = std::make_unique<TOCICommand>();
-      command->SetConnection(sys.get());
-      command->SetSQL("CREATE USER test IDENTIFIED BY test");
-      command->Execute(1);
-    }
-    session = std::make_unique<TOraSession>(nullptr);
-    session->SetUsername("TEST");
-    session->SetPassword("TEST");
-    session->SetServer("test");
-    session->SetConnectPrompt(false);
-    session->Connect();
+    OraSessionTest::SetUp();
     for (const char* sql : {"CREATE TYPE addr_t AS OBJECT (city VARCHAR2(30), zip NUMBER(5))",
                             "CREATE TYPE phones_t AS VARRAY(3) OF VARCHAR2(20)",
                             "CREATE TYPE kids_t AS TABLE OF VARCHAR2(20)",
@@ -44,27 +31,12 @@ protected:
                             "INSERT INTO folks VALUES (2, NULL, NULL, NULL)"})
       Exec(sql);
   }
-  void TearDown() override {
-    session.reset();
-    server.reset();
-  }
-  void Exec(const std::string& sql) {
-    TOraSQL command(nullptr);
-    command.SetSession(session.get());
-    command.SetAutoCommit(true);
-    command.SQL()->SetText(sql);
-    command.Execute();
-  }
+  // A query in object view: object fields with their children.
   std::unique_ptr<TOraQuery> Query(const std::string& sql) {
-    auto query = std::make_unique<TOraQuery>(nullptr);
-    query->SetSession(session.get());
-    query->SQL()->SetText(sql);
+    auto query = OraSessionTest::Query(sql);
     query->SetObjectView(true);
     return query;
   }
-
-  std::unique_ptr<TTestServer> server;
-  std::unique_ptr<TOraSession> session;
 };
 
 // An object column is an ADT field with a child per attribute, a VARRAY

@@ -308,6 +308,17 @@ sb4 Neighbour(const CollValue& c, sb4 from, int step) {
   return -1;
 }
 
+// The type and the caller's places of an object bind or define.
+template <class H>
+sword AttachObject(H& h, const OCIType* type, dvoid** pgvpp, dvoid** indpp) {
+  if (!CheckType(type) || !pgvpp) Raise(21560, {!pgvpp ? "pgvpp" : "type"});
+  if (h.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", "CHAR"});
+  h.objectType = type;
+  h.objectValues = pgvpp;
+  h.objectIndicators = indpp;
+  return OCI_SUCCESS;
+}
+
 template <class Body>
 sword TableWalk(OCIEnv* env, OCIError* err, const OCITable* tbl, Body&& body) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
@@ -766,13 +777,7 @@ OCIAPI sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type,
   (void)indszp;
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     BindHandle* b = CheckHandle<BindHandle>(bindp, OCI_HTYPE_BIND);
-    if (!b) return OCI_INVALID_HANDLE;
-    if (!CheckType(type) || !pgvpp) Raise(21560, {!pgvpp ? "pgvpp" : "type"});
-    if (b->dty != SQLT_NTY) Raise(932, {"NAMED TYPE", "CHAR"});
-    b->objectType = type;
-    b->objectValues = pgvpp;
-    b->objectIndicators = indpp;
-    return OCI_SUCCESS;
+    return b ? AttachObject(*b, type, pgvpp, indpp) : OCI_INVALID_HANDLE;
   });
 }
 
@@ -782,13 +787,7 @@ OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* t
   (void)indszp;
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     DefineHandle* d = CheckHandle<DefineHandle>(defnp, OCI_HTYPE_DEFINE);
-    if (!d) return OCI_INVALID_HANDLE;
-    if (!CheckType(type) || !pgvpp) Raise(21560, {!pgvpp ? "pgvpp" : "type"});
-    if (d->dty != SQLT_NTY) Raise(932, {"NAMED TYPE", "CHAR"});
-    d->objectType = type;
-    d->objectValues = pgvpp;
-    d->objectIndicators = indpp;
-    return OCI_SUCCESS;
+    return d ? AttachObject(*d, type, pgvpp, indpp) : OCI_INVALID_HANDLE;
   });
 }
 

@@ -11,6 +11,7 @@
 #include "oraerror.h"
 #include "oranumber.h"
 #include "session.h"
+#include "sqlfunctions.h"
 #include "translator.h"
 #include "utf8text.h"
 
@@ -100,7 +101,7 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
 }
 
 void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  try {
+  RunGuarded(ctx, [&] {
     Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
     std::lock_guard<std::recursive_mutex> lock(CacheMutex());
     const ObjType* type = argc > 0 ? LoadTypeById(s, sqlite3_value_int64(argv[0])) : nullptr;
@@ -146,14 +147,7 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       FreeInstance(instance);
     }
     sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
-  } catch (const OraError& e) {
-    sqlite3_result_error(ctx, e.Message().c_str(), -1);
-  } catch (const std::bad_alloc&) {
-    sqlite3_result_error_nomem(ctx);
-  } catch (const std::exception& e) {
-    std::string m = OraMessage(600, {e.what()});
-    sqlite3_result_error(ctx, m.c_str(), -1);
-  }
+  });
 }
 
 }  // namespace

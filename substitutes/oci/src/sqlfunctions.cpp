@@ -1019,6 +1019,8 @@ void AppendBase64(std::string& out, uint64_t value, int digits) {
 
 }  // namespace
 
+void RunGuarded(sqlite3_context* ctx, const std::function<void()>& body) { Guarded(ctx, body); }
+
 void RegisterFunctions(sqlite3* db, Session* session) {
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
