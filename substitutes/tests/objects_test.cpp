@@ -34,6 +34,10 @@ struct ObjectApi {
   decltype(&OCITableNext) TableNext;
   decltype(&OCIBindObject) BindObject;
   decltype(&OCIDefineObject) DefineObject;
+  decltype(&OCIXMLTypeCreateFromSrc) XMLTypeCreateFromSrc;
+  decltype(&OCIPStreamFromXMLType) PStreamFromXMLType;
+  decltype(&OCIPStreamRead) PStreamRead;
+  decltype(&OCIPStreamClose) PStreamClose;
 };
 
 template <class F>
@@ -69,6 +73,10 @@ const ObjectApi& Obj() {
     Bind(lib, a.TableNext, "OCITableNext");
     Bind(lib, a.BindObject, "OCIBindObject");
     Bind(lib, a.DefineObject, "OCIDefineObject");
+    Bind(lib, a.XMLTypeCreateFromSrc, "OCIXMLTypeCreateFromSrc");
+    Bind(lib, a.PStreamFromXMLType, "OCIPStreamFromXMLType");
+    Bind(lib, a.PStreamRead, "OCIPStreamRead");
+    Bind(lib, a.PStreamClose, "OCIPStreamClose");
     return a;
   }();
   return api;
@@ -532,6 +540,64 @@ TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
     EXPECT_EQ(db->Exec(ddl), OCI_SUCCESS) << ddl << ": " << db->Error();
   EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 4043);
+}
+
+// XMLTYPE values from strings, their stream in pieces, and the refusals:
+// text that is no document, an unknown source, a stream not opened.
+TEST_F(Objects, XmlValuesAndTheirStream) {
+  struct Case {
+    const char* text;
+    bool wellFormed;
+  } cases[] = {
+      {"<a/>", true},
+      {"<?xml version=\"1.0\"?><!-- c --><a x='1' y=\"2\">t &amp; &#65;<b/><![CDATA[<raw>]]></a>", true},
+      {"<a><b></a></b>", false},
+      {"<a x=1/>", false},
+      {"<a>&nope;</a>", false},
+      {"<a/><b/>", false},
+      {"text", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OCIXMLType* xml = nullptr;
+    sword status = Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING,
+                                              Text(c.text), OCI_IND_NOTNULL, &xml);
+    EXPECT_EQ(status, c.wellFormed ? OCI_SUCCESS : OCI_ERROR);
+    if (!c.wellFormed) {
+      EXPECT_EQ(db->ErrorCode(), 31011);
+    }
+    if (xml) Obj().ObjectFree(db->env, db->err, xml, OCI_OBJECTFREE_FORCE);
+  }
+  OCIXMLType* xml = nullptr;
+  EXPECT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, 9, Text("<a/>"), OCI_IND_NOTNULL, &xml),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  ASSERT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING,
+                                       Text("<note>hello</note>"), OCI_IND_NOTNULL, &xml),
+            OCI_SUCCESS);
+
+  void* stream = nullptr;
+  ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
+  char buffer[8];
+  ub8 length = sizeof buffer;
+  EXPECT_EQ(Obj().PStreamRead(db->err, stream, buffer, &length, 0), OCI_ERROR);  // not opened
+  ASSERT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_SUCCESS);
+  std::string read;
+  for (;;) {
+    length = 5;
+    ASSERT_EQ(Obj().PStreamRead(db->err, stream, buffer, &length, 0), OCI_SUCCESS);
+    if (length == 0) break;
+    read.append(buffer, static_cast<size_t>(length));
+  }
+  EXPECT_EQ(read, "<note>hello</note>");
+  EXPECT_EQ(Obj().PStreamClose(db->err, stream), OCI_SUCCESS);
+  EXPECT_EQ(Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM), OCI_SUCCESS);
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, xml, OCI_OBJECTFREE_FORCE), OCI_SUCCESS);
+  // A freed value opens no stream.
+  ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_ERROR);
+  Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ const ObjType* InstanceOrRaise(const void* instance, OCIInd** ind) {
   return type;
 }
 
+// The attribute of OCIObjectGetAttr and OCIObjectSetAttr: the instance, its
+// indicator structure (or the one given), the type checked against `tdo`.
+AttrPlace PlaceOf(void* instance, void* nullStruct, OCIType* tdo, const OraText** names, const ub4* lengths,
+                  ub4 count) {
+  OCIInd* ind = nullptr;
+  const ObjType* type = InstanceOrRaise(instance, &ind);
+  if (tdo && CheckType(tdo) != type) Raise(21560, {"tdo"});
+  if (nullStruct) ind = static_cast<OCIInd*>(nullStruct);
+  return FindAttr(type, instance, ind, names, lengths, count);
+}
+
 // --- describe -------------------------------------------------------------------
 
 ParamHandle* NewTypeParam(DescribeHandle& describe, ub1 ptype, const ObjType* type, int attr) {
@@ -441,11 +452,7 @@ OCIAPI sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-    OCIInd* ind = nullptr;
-    const ObjType* type = InstanceOrRaise(instance, &ind);
-    if (tdo && CheckType(tdo) != type) Raise(21560, {"tdo"});
-    if (null_struct) ind = static_cast<OCIInd*>(null_struct);
-    AttrPlace place = FindAttr(type, instance, ind, names, lengths, name_count);
+    AttrPlace place = PlaceOf(instance, null_struct, tdo, names, lengths, name_count);
     const ObjAttr& a = *place.attr;
     void* value = place.value;
     OCIInd* attrInd = place.ind;
@@ -475,11 +482,7 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-    OCIInd* ind = nullptr;
-    const ObjType* type = InstanceOrRaise(instance, &ind);
-    if (tdo && CheckType(tdo) != type) Raise(21560, {"tdo"});
-    if (null_struct) ind = static_cast<OCIInd*>(null_struct);
-    AttrPlace place = FindAttr(type, instance, ind, names, lengths, name_count);
+    AttrPlace place = PlaceOf(instance, null_struct, tdo, names, lengths, name_count);
     const ObjAttr& a = *place.attr;
     OCIInd* attrInd = place.ind;
     switch (a.kind) {
