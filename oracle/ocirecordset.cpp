@@ -48,13 +48,15 @@ bool IsValueObjectType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
-    case dtObject: case dtArray: case dtTable: case dtXML:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return true;
     default: return false;
   }
 }
 
-bool IsObjectType(uint16_t t) { return t == dtObject || t == dtArray || t == dtTable || t == dtXML; }
+bool IsObjectType(uint16_t t) {
+  return t == dtObject || t == dtArray || t == dtTable || t == dtXML || t == dtReference;
+}
 
 bool IsLobType(uint16_t t) { return t == dtBLOB || t == dtCLOB || t == dtBFILE || t == dtCFILE; }
 bool IsTimeStampType(uint16_t t) { return t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ; }
@@ -313,7 +315,7 @@ void TOCIRecordSet::DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, u
   field->Name = std::string(reinterpret_cast<const char*>(name), nameLength);
   field->ActualName = field->Name;
   field->FieldNo = static_cast<uint16_t>(Fields().Count() + 1);
-  if (type == SQLT_NTY)
+  if (type == SQLT_NTY || type == SQLT_REF || type == kRefColumnType)
     DescribeObjectField(*field, static_cast<OCIParam*>(param), connection.GetServiceContext(), error);
   else
     SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
@@ -674,6 +676,8 @@ bool TOCIRecordSet::FetchBlock() {
         handle = stamp->GetOCIDateTime();
       else if (auto* interval = dynamic_cast<TOraInterval*>(object))
         handle = interval->GetOCIInterval();
+      else if (auto* ref = dynamic_cast<TOraRef*>(object))
+        handle = ref->GetOCIRef();
       else if (auto* value = dynamic_cast<TOraObject*>(object))
         handle = value->GetInstance();
       std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
@@ -912,7 +916,7 @@ TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
     return interval;
   }
   if (t == dtNumber) return new TOraNumber();
-  if (IsObjectType(t)) return NewObjectValue(field.ObjectType(), connection.GetServiceContext());
+  if (IsObjectType(t)) return NewObjectValue(t, field.ObjectType(), connection.GetServiceContext());
   return nullptr;
 }
 
@@ -926,7 +930,7 @@ TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
   TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
   set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
   set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
-  set.set(dtObject).set(dtArray).set(dtTable).set(dtXML);
+  set.set(dtObject).set(dtArray).set(dtTable).set(dtXML).set(dtReference);
   return set;
 }
 

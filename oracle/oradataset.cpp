@@ -1137,6 +1137,7 @@ TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
     case ftOraNumber: return &TOraNumberField::StaticClass();
     case ftFixedWideChar: return &TWideStringField::StaticClass();
     case ftDataSet: return &TOraDataSetField::StaticClass();
+    case ftReference: return &TOraReferenceField::StaticClass();
     case ftOraXML: return &TOraXMLField::StaticClass();
     default: return TCustomDADataSet::GetFieldClass(fieldType);
   }

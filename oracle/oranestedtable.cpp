@@ -20,6 +20,8 @@
 IMPLEMENT_CLASS(TTableData)
 IMPLEMENT_CLASS(TOraDataSetField)
 IMPLEMENT_CLASS(TOraNestedTable)
+IMPLEMENT_CLASS(TRefData)
+IMPLEMENT_CLASS(TOraReferenceField)
 
 namespace {
 
@@ -253,7 +255,7 @@ void TTableData::CreateComplexFields(void* recBuf, bool withBlob) {
   if (!ObjectElements()) return;
   // A new record gets an object of its own until it is appended.
   TFieldDesc* field = Fields().Items(0);
-  TOraObject* object = NewObjectValue(field->ObjectType(), FTable->GetSvcCtx());
+  TOraObject* object = NewObjectValue(dtObject, field->ObjectType(), FTable->GetSvcCtx());
   StoreSlot<TSharedObject*>(Slot(field, recBuf), object);
 }
 
@@ -278,6 +280,102 @@ void TTableData::CopyComplexFields(void* source, void* dest, bool withBlob) {
   StoreSlot<TSharedObject*>(to, from);
 }
 
+// --- TRefData -----------------------------------------------------------------------
+
+TRefData::TRefData() = default;
+
+TRefData::~TRefData() {
+  Close();
+  ReleaseShared(FRef);
+}
+
+void TRefData::SetRef(TOraRef* value) {
+  if (value == FRef) return;
+  if (value) value->AddRef();
+  ReleaseShared(FRef);
+  FRef = value;
+}
+
+void TRefData::InternalPrepare() {
+  if (!FRef) throw Exception("Reference is not defined");
+}
+
+void TRefData::InternalInitFields() {
+  if (!FRef || !FRef->GetObjectType()) return;
+  auto desc = std::make_unique<TFieldDesc>();
+  desc->Name = "REF";
+  desc->ActualName = "REF";
+  desc->DataType = dtObject;
+  desc->FieldNo = 1;
+  desc->Size = RefSlotSize;
+  desc->SetObjectType(FRef->GetObjectType());
+  desc->HiddenObject = true;
+  desc->Hidden = true;
+  TFieldDesc* added = desc.release();
+  Fields().Add(added);
+  InitObjectFields(added->ObjectType(), added);
+}
+
+void TRefData::InternalOpen() {
+  InternalPrepare();
+  TMemData::InternalOpen();
+  InitFields();
+  // One record while the REF points somewhere; a REF whose row is gone pins
+  // nothing and shows none.
+  if (FRef->GetIsNull()) return;
+  FRef->CheckAlloc(false);
+  if (FRef->GetIsNull()) return;
+  PItemHeader item = AppendItem();
+  void* record = BlockMan().GetRecordData(item);
+  InitRecord(record);
+  if (HasComplexFields()) CreateComplexFields(record, true);
+  FRef->AddRef();
+  StoreSlot<TSharedObject*>(Slot(Fields().Items(0), record), FRef);
+  SetNull(1, record, false);
+  if (!OmitRecord(item)) ++FRecordCount;
+}
+
+void TRefData::Reopen() {
+  Close();
+  Open();
+}
+
+void TRefData::InternalUpdate(void*) {
+  if (FRef) FRef->Flush();
+}
+
+TDataTypeSet TRefData::GetComplexFieldTypes() {
+  TDataTypeSet set = TMemData::GetComplexFieldTypes();
+  set.set(dtObject).set(dtReference);
+  return set;
+}
+
+void TRefData::FreeComplexFields(void* recBuf, bool withBlob) {
+  if (Fields().Count()) {
+    char* slot = Slot(Fields().Items(0), recBuf);
+    ReleaseShared(LoadSlot<TSharedObject*>(slot));
+    StoreSlot<TSharedObject*>(slot, nullptr);
+  }
+  TMemData::FreeComplexFields(recBuf, withBlob);
+}
+
+void TRefData::CopyComplexFields(void* source, void* dest, bool withBlob) {
+  TMemData::CopyComplexFields(source, dest, withBlob);
+  if (!Fields().Count()) return;
+  // Buffers share the REF: its attribute fields write the pinned object.
+  auto* from = LoadSlot<TSharedObject*>(Slot(Fields().Items(0), source));
+  char* to = Slot(Fields().Items(0), dest);
+  if (from) from->AddRef();
+  ReleaseShared(LoadSlot<TSharedObject*>(to));
+  StoreSlot<TSharedObject*>(to, from);
+}
+
+// --- TOraReferenceField -------------------------------------------------------------
+
+TOraReferenceField::TOraReferenceField(TComponent* owner) : TReferenceField(owner) {}
+
+std::string TOraReferenceField::GetAsString() const { return IsNull() ? "(Reference)" : "(REFERENCE)"; }
+
 // --- TOraDataSetField ---------------------------------------------------------------
 
 TOraDataSetField::TOraDataSetField(TComponent* owner) : TDataSetField(owner) {}
@@ -301,11 +399,21 @@ TOraNestedTable::~TOraNestedTable() {
 }
 
 void TOraNestedTable::CreateData() {
-  if (dynamic_cast<TTableData*>(Data())) return;
+  if (Data()) return;
   SetData(new TTableData);
 }
 
-TOraArray* TOraNestedTable::GetTableObject() const { return Table().GetTable(); }
+void TOraNestedTable::UseStore(bool refs) {
+  if (refs ? Refs() != nullptr : Table() != nullptr) return;
+  Close();
+  UnPrepare();
+  if (refs) SetData(new TRefData);
+  else SetData(new TTableData);
+}
+
+TOraArray* TOraNestedTable::GetTableObject() const { return Table() ? Table()->GetTable() : nullptr; }
+
+TOraRef* TOraNestedTable::GetRefObject() const { return Refs() ? Refs()->GetRef() : nullptr; }
 
 void TOraNestedTable::SetTableObject(TOraArray* value) {
   if (value == GetTableObject()) {
@@ -315,13 +423,28 @@ void TOraNestedTable::SetTableObject(TOraArray* value) {
   const bool wasActive = Active();
   Close();
   UnPrepare();
-  Table().SetTable(value);
+  UseStore(false);
+  Table()->SetTable(value);
+  if (wasActive) Open();
+}
+
+void TOraNestedTable::SetRefObject(TOraRef* value) {
+  if (value == GetRefObject()) return;
+  const bool wasActive = Active();
+  Close();
+  UnPrepare();
+  UseStore(true);
+  Refs()->SetRef(value);
   if (wasActive) Open();
 }
 
 void TOraNestedTable::SetDataSetField(TDataSetField* value) {
+  if (value) UseStore(value->DataType() == ftReference);
   TMemDataSet::SetDataSetField(value);
-  if (!value) Table().SetTable(nullptr);
+  if (!value) {
+    if (Table()) Table()->SetTable(nullptr);
+    if (Refs()) Refs()->SetRef(nullptr);
+  }
 }
 
 TSharedObject* TOraNestedTable::GetActiveObjectValue(TDataSet* dataSet, const std::string& fieldName) {
@@ -340,27 +463,37 @@ void TOraNestedTable::TakeParentValue() {
   if (!field) return;
   TDataSet* parent = field->DataSet();
   TSharedObject* value = GetActiveObjectValue(parent, field->FieldName());
+  if (field->DataType() == ftReference) {
+    UseStore(true);
+    Refs()->SetRef(dynamic_cast<TOraRef*>(value));
+    return;
+  }
   auto* table = dynamic_cast<TOraArray*>(value);
   if (table && table->GetObjectType() && table->GetObjectType()->DataType != dtTable &&
       table->GetObjectType()->DataType != dtArray)
     table = nullptr;
-  Table().SetTable(table);
+  UseStore(false);
+  Table()->SetTable(table);
 }
 
 void TOraNestedTable::OpenCursor(bool infoQuery) {
   if (TDataSetField* field = DataSetField()) {
     OpenParentDataSet(field->DataSet());
     TFieldType type = field->DataType();
-    if (type != ftDataSet && type != ftArray) DatabaseError("Field type should be Object", this);
+    if (type != ftDataSet && type != ftArray && type != ftReference) DatabaseError("Field type should be Object", this);
     TakeParentValue();
   }
-  if (!DataSetField() && !GetTableObject()) DatabaseError("Missing DataSetField property", this);
+  if (!DataSetField() && !GetTableObject() && !GetRefObject())
+    DatabaseError("Missing DataSetField property", this);
   TMemDataSet::OpenCursor(infoQuery);
 }
 
 void TOraNestedTable::CloseCursor() {
   TMemDataSet::CloseCursor();
-  if (DataSetField()) Table().SetTable(nullptr);
+  if (DataSetField()) {
+    if (Table()) Table()->SetTable(nullptr);
+    if (Refs()) Refs()->SetRef(nullptr);
+  }
 }
 
 void TOraNestedTable::DataEvent(TDataEvent event, intptr_t info) {
@@ -404,17 +537,21 @@ void TOraNestedTable::DoBeforeInsert() {
 }
 
 bool TOraNestedTable::GetCanModify() {
-  if (TDataSetField* field = DataSetField()) return field->DataSet()->CanModify();
+  if (TDataSetField* field = DataSetField())
+    return field->DataType() != ftReference && field->DataSet()->CanModify();
   return GetTableObject() != nullptr;
 }
 
 TClass TOraNestedTable::GetFieldClass(TFieldType fieldType) {
   if (fieldType == ftDataSet) return &TOraDataSetField::StaticClass();
+  if (fieldType == ftReference) return &TOraReferenceField::StaticClass();
+  if (fieldType == ftOraXML) return &TOraXMLField::StaticClass();
   return TMemDataSet::GetFieldClass(fieldType);
 }
 
 TFieldType TOraNestedTable::GetFieldType(uint16_t dataType) { return OraTypeToFieldType(dataType); }
 
 void RegisterOracleNestedTable() {
-  RegisterClasses({&TOraNestedTable::StaticClass(), &TOraDataSetField::StaticClass(), &TOraXMLField::StaticClass()});
+  RegisterClasses({&TOraNestedTable::StaticClass(), &TOraDataSetField::StaticClass(),
+                   &TOraReferenceField::StaticClass(), &TOraXMLField::StaticClass()});
 }

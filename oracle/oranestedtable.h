@@ -56,6 +56,34 @@ private:
   std::unordered_map<const void*, int32_t> FIndexes;
 };
 
+// The object a REF points to as the one record of a store: its attributes
+// are the fields. Records are neither added nor deleted; posting one writes
+// the object back to its row.
+class TRefData : public TMemData {
+  DECLARE_CLASS(TRefData, TMemData)
+public:
+  TRefData();
+  ~TRefData() override;
+
+  TOraRef* GetRef() const { return FRef; }
+  // Takes a reference to the new REF and lets go of the old one.
+  void SetRef(TOraRef* value);
+
+  void InternalPrepare() override;
+  void InternalOpen() override;
+  void InternalInitFields() override;
+  void Reopen() override;
+  void InternalAppend(void*) override {}
+  void InternalDelete() override {}
+  void InternalUpdate(void* recBuf) override;
+  TDataTypeSet GetComplexFieldTypes() override;
+  void FreeComplexFields(void* recBuf, bool withBlob) override;
+  void CopyComplexFields(void* source, void* dest, bool withBlob) override;
+
+private:
+  TOraRef* FRef = nullptr;
+};
+
 // A table field of an Oracle dataset (a nested table or a VARRAY shown as
 // rows).
 class TOraDataSetField : public TDataSetField {
@@ -67,8 +95,19 @@ protected:
   std::string GetAsString() const override;
 };
 
-// The rows of a nested table or VARRAY: of the parent dataset's current
-// record (DataSetField) or of a collection given with SetTableObject.
+// A REF field of an Oracle dataset: its nested dataset shows the object.
+class TOraReferenceField : public TReferenceField {
+  DECLARE_CLASS(TOraReferenceField, TReferenceField)
+public:
+  explicit TOraReferenceField(TComponent* owner);
+
+protected:
+  std::string GetAsString() const override;
+};
+
+// The rows of a nested table or VARRAY, or the object a REF points to: of
+// the parent dataset's current record (DataSetField) or of a value given
+// with SetTableObject or SetRefObject.
 class TOraNestedTable : public TMemDataSet {
   DECLARE_CLASS(TOraNestedTable, TMemDataSet)
 public:
@@ -77,6 +116,8 @@ public:
 
   TOraArray* GetTableObject() const;
   void SetTableObject(TOraArray* value);
+  TOraRef* GetRefObject() const;
+  void SetRefObject(TOraRef* value);
   void SetDataSetField(TDataSetField* value) override;
   void DataEvent(TDataEvent event, intptr_t info) override;
 
@@ -96,7 +137,10 @@ protected:
   TFieldType GetFieldType(uint16_t dataType) override;
 
 private:
-  TTableData& Table() const { return *static_cast<TTableData*>(Data()); }
+  TTableData* Table() const { return dynamic_cast<TTableData*>(Data()); }
+  TRefData* Refs() const { return dynamic_cast<TRefData*>(Data()); }
+  // Makes the store the kind the value needs (closed and unprepared first).
+  void UseStore(bool refs);
   // Takes the collection of the parent's current record.
   void TakeParentValue();
   void MarkParentModified();

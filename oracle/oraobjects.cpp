@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(TOraObject)
 IMPLEMENT_CLASS(TOraArray)
 IMPLEMENT_CLASS(TOraNestTable)
 IMPLEMENT_CLASS(TOraXML)
+IMPLEMENT_CLASS(TOraRef)
 
 using oravalues::Check;
 using oravalues::Err;
@@ -1166,6 +1167,99 @@ void TOraNestTable::DeleteItem(int32_t index) {
 
 void TOraNestTable::AssignObject(TOraObject* source) { TOraArray::AssignObject(source); }
 
+// --- REF ------------------------------------------------------------------------------
+
+TOraRef::TOraRef(TOraType* objectType) : TOraObject(objectType) {}
+
+TOraRef::~TOraRef() {
+  TOraRef::FreeObject(true);
+  if (FRef && FOwnRef) OCI.OCIObjectFree(FEnv, Err(), FRef, OCI_OBJECTFREE_FORCE);
+}
+
+OCIRef* TOraRef::GetOCIRef() { return *GetOCIRefAddress(); }
+
+OCIRef** TOraRef::GetOCIRefAddress() {
+  if (!FRef) {
+    CheckSvcCtx();
+    void* ref = nullptr;
+    Check(OCI.OCIObjectNew(FEnv, Err(), FSvcCtx, OCI_TYPECODE_REF, nullptr, nullptr, OCI_DURATION_SESSION, 1, &ref));
+    FRef = static_cast<OCIRef*>(ref);
+    FOwnRef = true;
+  }
+  return &FRef;
+}
+
+void TOraRef::SetOCIRef(OCIRef* value) {
+  if (value == FRef) return;
+  FreeObject(true);
+  if (FRef && FOwnRef) OCI.OCIObjectFree(FEnv, Err(), FRef, OCI_OBJECTFREE_FORCE);
+  FRef = value;
+  FOwnRef = false;
+  FInvalid = false;
+}
+
+bool TOraRef::GetIsNull() { return !FRef || OCI.OCIRefIsNull(FEnv, FRef) || FInvalid; }
+
+void TOraRef::SetIsNull(bool value) {
+  if (!value) return;
+  FreeObject(true);
+  if (FRef) OCI.OCIRefClear(FEnv, FRef);
+  FInvalid = false;
+}
+
+void TOraRef::Pin() {
+  TARNEL_ASSERT(!FInstance, "OraObjects: the REF's object is pinned already");
+  if (!FRef || OCI.OCIRefIsNull(FEnv, FRef)) RaiseError("OCIRef is not assigned");
+  void* instance = nullptr;
+  if (OCI.OCIObjectPin(FEnv, Err(), FRef, nullptr, OCI_PIN_LATEST, OCI_DURATION_SESSION, OCI_LOCK_NONE, &instance) !=
+      OCI_SUCCESS) {
+    // A REF whose object is gone: nothing to show, and no failure.
+    FInvalid = true;
+    return;
+  }
+  FInstance = instance;
+  FNativeInstance = true;
+  void* indicator = nullptr;
+  Check(OCI.OCIObjectGetInd(FEnv, Err(), FInstance, &indicator));
+  FIndicator = static_cast<OCIInd*>(indicator);
+}
+
+void TOraRef::AllocObject() {
+  CheckType();
+  CheckSvcCtx();
+  if (!FInstance && !FInvalid) Pin();
+}
+
+void TOraRef::FreeObject(bool freeChildren) { TOraObject::FreeObject(freeChildren); }
+
+void TOraRef::Flush() {
+  CheckAlloc(true);
+  Check(OCI.OCIObjectFlush(FEnv, Err(), FInstance));
+}
+
+void TOraRef::AssignObject(TOraObject* source) {
+  auto* ref = dynamic_cast<TOraRef*>(source);
+  if (!ref) {
+    TOraObject::AssignObject(source);
+    return;
+  }
+  FreeObject(true);
+  FInvalid = false;
+  if (!ref->FRef || OCI.OCIRefIsNull(FEnv, ref->FRef)) {
+    if (FRef) OCI.OCIRefClear(FEnv, FRef);
+    return;
+  }
+  Check(OCI.OCIRefAssign(FEnv, Err(), ref->FRef, GetOCIRefAddress()));
+}
+
+std::string TOraRef::GetAsHex() {
+  if (!FRef) return {};
+  std::vector<OraText> hex(1000);
+  ub4 length = static_cast<ub4>(hex.size());
+  Check(OCI.OCIRefToHex(FEnv, Err(), FRef, hex.data(), &length));
+  return std::string(reinterpret_cast<const char*>(hex.data()), length);
+}
+
 // --- XML ------------------------------------------------------------------------------
 
 namespace {
@@ -1345,15 +1439,29 @@ void DescribeObjectField(TFieldDesc& field, OCIParam* param, OCISvcCtx* serviceC
   };
   std::string schema = text(OCI_ATTR_SCHEMA_NAME), name = text(OCI_ATTR_TYPE_NAME);
   TOraType* type = AcquireOraType(serviceContext, schema.empty() ? name : schema + "." + name);
-  field.DataType = type->DataType;
+  ub2 oraType = 0;
+  CheckStatus(OCI.OCIAttrGet(param, OCI_DTYPE_PARAM, &oraType, nullptr, OCI_ATTR_DATA_TYPE, error), error);
+  // A REF column's type is the type of the objects it points to.
+  field.DataType = oraType == SQLT_REF || oraType == kRefColumnType ? dtReference : type->DataType;
   field.SetObjectType(type);
   type->Release();
   field.Length = 0;
   field.Size = RefSlotSize;
 }
 
-TOraObject* NewObjectValue(TObjectType* type, OCISvcCtx* serviceContext) {
+TOraObject* NewObjectValue(uint16_t dataType, TObjectType* type, OCISvcCtx* serviceContext) {
   auto* oraType = static_cast<TOraType*>(type);
+  if (dataType == dtReference) {
+    auto* ref = new TOraRef(oraType);
+    try {
+      ref->SetSvcCtx(serviceContext);
+      ref->GetOCIRefAddress();
+    } catch (...) {
+      ref->Release();
+      throw;
+    }
+    return ref;
+  }
   TOraObject* object = type->DataType == dtArray   ? new TOraArray(oraType)
                        : type->DataType == dtTable ? new TOraNestTable(oraType)
                        : type->DataType == dtXML   ? new TOraXML(oraType)
@@ -1376,6 +1484,12 @@ void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, vo
 void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value) {
   auto* object = dynamic_cast<TOraObject*>(value);
   if (!object || !object->GetObjectType()) RaiseError("Type of object must be defined");
+  if (auto* ref = dynamic_cast<TOraRef*>(object)) {
+    CheckStatus(OCI.OCIBindObject(bind, error, object->GetObjectType()->TDO(),
+                                  reinterpret_cast<void**>(ref->GetOCIRefAddress()), nullptr, nullptr, nullptr),
+                error);
+    return;
+  }
   object->CheckAlloc(false);
   CheckStatus(OCI.OCIBindObject(bind, error, object->GetObjectType()->TDO(), object->GetInstanceAddress(), nullptr,
                                 object->GetIndicatorAddress(), nullptr),

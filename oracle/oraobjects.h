@@ -200,6 +200,38 @@ public:
   void DeleteItem(int32_t index);
 };
 
+// A REF: it points to a row of an object table and pins that object (the
+// row read into the object cache) when its attributes are first used. A
+// REF whose row is gone pins nothing and reads as null ("invalid").
+class TOraRef : public TOraObject {
+  DECLARE_CLASS(TOraRef, TOraObject)
+public:
+  explicit TOraRef(TOraType* objectType = nullptr);
+  ~TOraRef() override;
+
+  bool GetIsNull() override;
+  void SetIsNull(bool value) override;
+  void AllocObject() override;
+  void FreeObject(bool freeChildren = true) override;
+  void AssignObject(TOraObject* source) override;
+
+  // Reads the row into the object cache.
+  void Pin();
+  // Writes the pinned object back to its row.
+  void Flush();
+  bool Invalid() const { return FInvalid; }
+  OCIRef* GetOCIRef();
+  void SetOCIRef(OCIRef* value);
+  // The REF pointer's place (made on first use), for defines and binds.
+  OCIRef** GetOCIRefAddress();
+  std::string GetAsHex();
+
+private:
+  OCIRef* FRef = nullptr;
+  bool FOwnRef = false;
+  bool FInvalid = false;
+};
+
 // An XMLTYPE value: its text, sent to the server as a new instance made
 // from it and read back through a stream.
 class TOraXML : public TOraObject {
@@ -239,6 +271,8 @@ void AppendNullElement(OCIEnv* env, OCIColl* collection, TAttribute* element);
 // its describe parameter (data type, object type and size of `field`), a
 // value object for a cell of such a column, and the object define.
 void DescribeObjectField(TFieldDesc& field, OCIParam* param, OCISvcCtx* serviceContext, OCIError* error);
-TOraObject* NewObjectValue(TObjectType* type, OCISvcCtx* serviceContext);
+// The data type of a REF column as a describe reports it.
+constexpr uint16_t kRefColumnType = 111;
+TOraObject* NewObjectValue(uint16_t dataType, TObjectType* type, OCISvcCtx* serviceContext);
 void DefineObjectField(OCIDefine* define, OCIError* error, TObjectType* type, void** instances);
 void BindObjectValue(OCIBind* bind, OCIError* error, TSharedObject* value);

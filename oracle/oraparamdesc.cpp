@@ -58,7 +58,7 @@ TSharedObject* TOraParamDesc::GetValueObject() {
   switch (FDataType) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
-    case dtObject: case dtArray: case dtTable: case dtXML:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return FObject;
     default: return nullptr;
   }
@@ -205,7 +205,8 @@ void TOraParamDesc::SyncNullFromValue() {
     case dtObject:
     case dtArray:
     case dtTable:
-    case dtXML: {
+    case dtXML:
+    case dtReference: {
       auto* object = dynamic_cast<TOraObject*>(FObject);
       ind = !object || object->GetIsNull() ? -1 : 0;
       break;

@@ -43,10 +43,11 @@ void TOCIStatement::BindObject(const std::string& name, OCIType* type, void** in
   CheckStatus(OCI.OCIBindObject(bind, err, type, instance, nullptr, indicator, nullptr), err);
 }
 
-void TOCIStatement::DefineObject(uint32_t position, OCIType* type, void** instance, void** indicator) {
+void TOCIStatement::DefineObject(uint32_t position, OCIType* type, void** instance, void** indicator,
+                                 uint16_t external) {
   OCIDefine* define = nullptr;
   OCIError* err = FConnection.GetErrorHandle();
-  CheckStatus(OCI.OCIDefineByPos(FStmt, &define, err, position, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr,
+  CheckStatus(OCI.OCIDefineByPos(FStmt, &define, err, position, nullptr, 0, external, nullptr, nullptr, nullptr,
                                  OCI_DEFAULT),
               err);
   CheckStatus(OCI.OCIDefineObject(define, err, type, instance, nullptr, indicator, nullptr), err);

@@ -163,6 +163,41 @@ TEST_F(OraObjectData, XmlColumnsShowTheirText) {
   EXPECT_TRUE(check->FieldByName("DOC")->IsNull());
 }
 
+// A REF column is a reference field whose nested dataset shows the object
+// it points to, read-only; a REF to a deleted row or a NULL shows nothing.
+TEST_F(OraObjectData, ReferenceColumnsShowTheirObjects) {
+  for (const char* sql : {"CREATE TYPE emp_t AS OBJECT (name VARCHAR2(20), salary NUMBER(8,2))",
+                          "CREATE TABLE emps OF emp_t", "INSERT INTO emps VALUES ('Ann', 1000)",
+                          "INSERT INTO emps VALUES ('Bob', 2000)",
+                          "CREATE TABLE depts (id NUMBER(9) PRIMARY KEY, boss REF emp_t)",
+                          "INSERT INTO depts SELECT 1, REF(e) FROM emps e WHERE e.name = 'Ann'",
+                          "INSERT INTO depts SELECT 2, REF(e) FROM emps e WHERE e.name = 'Bob'",
+                          "INSERT INTO depts VALUES (3, NULL)"})
+    Exec(sql);
+  auto query = Query("SELECT id, boss FROM depts ORDER BY id");
+  query->Open();
+  auto* boss = dynamic_cast<TReferenceField*>(query->FieldByName("BOSS"));
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(boss->ClassName(), "TOraReferenceField");
+  EXPECT_EQ(boss->DataType(), ftReference);
+  TDataSet* target = boss->NestedDataSet();
+  target->Open();
+  EXPECT_EQ(target->RecordCount(), 1);
+  EXPECT_EQ(target->FieldByName("NAME")->AsString(), "Ann");
+  EXPECT_DOUBLE_EQ(target->FieldByName("SALARY")->AsFloat(), 1000);
+  EXPECT_FALSE(target->CanModify());
+  query->Next();
+  EXPECT_EQ(target->FieldByName("NAME")->AsString(), "Bob");
+  query->Next();
+  EXPECT_EQ(target->RecordCount(), 0);
+  Exec("DELETE FROM emps WHERE name = 'Ann'");
+  query->Close();
+  query->Open();  // the fields, and their nested datasets, are made again
+  target = static_cast<TReferenceField*>(query->FieldByName("BOSS"))->NestedDataSet();
+  target->Open();
+  EXPECT_EQ(target->RecordCount(), 0);
+}
+
 // A nested-table column is a dataset field whose nested dataset shows the
 // elements of the parent's current record; its edits make the parent's
 // record modified and go to the server with the parent's post.

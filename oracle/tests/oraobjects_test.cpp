@@ -363,6 +363,45 @@ TEST_F(OraObjects, XmlValuesRoundTrip) {
   EXPECT_EQ(OraErrorCode([&] { bad->AllocObject(); }), 31011);
 }
 
+// REFs to the rows of an object table: pinned on first use, written back
+// with Flush; a REF whose row is gone pins nothing and reads as null.
+TEST_F(OraObjects, RefsPinTheirRowsAndWriteThemBack) {
+  Exec("CREATE TABLE emps OF emp_t");
+  Exec("INSERT INTO emps VALUES ('Ann', 1000, NULL)");
+  Exec("INSERT INTO emps VALUES ('Bob', 2000, NULL)");
+  Exec("CREATE TABLE depts (id NUMBER, boss REF emp_t)");
+  Exec("INSERT INTO depts SELECT 1, REF(e) FROM emps e WHERE e.name = 'Ann'");
+  Exec("INSERT INTO depts SELECT 2, REF(e) FROM emps e WHERE e.name = 'Bob'");
+  Exec("INSERT INTO depts VALUES (3, NULL)");
+  EXPECT_EQ(OraErrorCode([&] { Exec("INSERT INTO depts SELECT 4, REF(d) FROM depts d"); }), 22806);
+  EXPECT_EQ(OraErrorCode([&] { Exec("INSERT INTO depts VALUES (5, 'Ann')"); }), 932);
+
+  Held<TOraType> emp(Type("EMP_T"));
+  Held<TOraRef> boss(static_cast<TOraRef*>(NewObjectValue(dtReference, emp.get(), Svc())));
+  EXPECT_TRUE(boss->GetIsNull());
+  TOCIStatement query(*db, "SELECT boss FROM depts ORDER BY id");
+  query.Execute(0);
+  query.DefineObject(1, emp->TDO(), reinterpret_cast<void**>(boss->GetOCIRefAddress()), nullptr, SQLT_REF);
+  ASSERT_TRUE(query.Fetch());
+  EXPECT_FALSE(boss->GetIsNull());
+  EXPECT_FALSE(boss->GetAsHex().empty());
+  EXPECT_EQ(boss->GetAttrAsString("NAME"), "Ann");
+  boss->SetAttrAsFloat("SALARY", 1500);
+  boss->Flush();
+  EXPECT_EQ(Rows("SELECT salary FROM emps WHERE name = 'Ann'"), (TRows{{"1500"}}));
+
+  ASSERT_TRUE(query.Fetch());
+  boss->FreeObject(true);  // the REF now names Bob's row
+  Exec("DELETE FROM emps WHERE name = 'Bob'");
+  boss->Pin();
+  EXPECT_TRUE(boss->Invalid());
+  EXPECT_TRUE(boss->GetIsNull());
+
+  ASSERT_TRUE(query.Fetch());
+  boss->SetIsNull(true);
+  EXPECT_RAISES(Exception, boss->Pin(), "OCIRef is not assigned");
+}
+
 // Objects without a type, a session or the right kind of type refuse.
 TEST_F(OraObjects, Guards) {
   Held<TOraObject> untyped(new TOraObject());

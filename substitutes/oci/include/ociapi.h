@@ -733,6 +733,27 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
                               const ub4 index_count, const OCIInd null_status, const dvoid* attr_null_struct,
                               const dvoid* attr_value);
 
+/* Objects of object tables, reached through REFs. A REF fetched from a
+ * query pins on the session it was fetched on: the row is read into a new
+ * instance (ORA-21700 when it is gone). OCIObjectFlush writes a pinned
+ * instance back to its row, in the session's transaction; for a value
+ * instance it does nothing. OCIObjectGetObjectRef gives a pinned
+ * instance's REF. */
+OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid* corhdl, ub4 pin_option,
+                          OCIDuration pin_duration, ub4 lock_option, dvoid** object);
+OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref);
+
+/* REFs: made with OCIObjectNew (OCI_TYPECODE_REF), defined and bound with
+ * SQLT_REF and OCIDefineObject / OCIBindObject (the type may be NULL). */
+OCIAPI sword OCIRefAssign(OCIEnv* env, OCIError* err, const OCIRef* source, OCIRef** target);
+OCIAPI void OCIRefClear(OCIEnv* env, OCIRef* ref);
+OCIAPI boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref);
+OCIAPI boolean OCIRefIsEqual(OCIEnv* env, const OCIRef* x, const OCIRef* y);
+OCIAPI sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length);
+
 /* Strings. */
 OCIAPI sword OCIStringAssign(OCIEnv* env, OCIError* err, const OCIString* rhs, OCIString** lhs);
 OCIAPI sword OCIStringAssignText(OCIEnv* env, OCIError* err, const OraText* rhs, ub4 rhs_len, OCIString** lhs);

@@ -233,6 +233,16 @@ Value ReadObjectBind(const BindHandle& b, ub4 row) {
   Value v;
   ExternalSlot slot = b.Slot(row);
   if (slot.indicator && *slot.indicator < 0) return v;  // NULL needs no type
+  if (b.dty == SQLT_REF) {
+    if (!b.objectValues) Raise(21560, {"OCIBindObject"});
+    void* place = InstancePlace(b.objectValues, b.valueSkip, row);
+    RefValue* ref = CheckRef(place);
+    if (place && !ref) Raise(21560, {"pgvpp"});
+    if (!ref || ref->table.empty()) return v;
+    v.kind = Value::Blob;
+    v.s = EncodeRef(*ref);
+    return v;
+  }
   const ObjType* type = CheckType(b.objectType);
   if (!type || !b.objectValues) Raise(21560, {"OCIBindObject"});
   void* instance = InstancePlace(b.objectValues, b.valueSkip, row);
@@ -265,13 +275,26 @@ Value ReadObjectBind(const BindHandle& b, ub4 row) {
 
 void WriteObjectDefine(DefineHandle& d, const CellView& cell, const OraType& column, ub4 row) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  bool isNull = cell.kind == 5 /* SQLITE_NULL */;
+  std::string bytes = isNull ? std::string() : std::string(cell.p ? cell.p : "", cell.n);
+  if (column.IsRef() && d.dty == SQLT_REF) {
+    if (!d.objectValues) Raise(21560, {"OCIDefineObject"});
+    void*& place = InstancePlace(d.objectValues, d.valueSkip, row);
+    RefValue* ref = CheckRef(place);
+    if (!ref) place = ref = NewRef();
+    *ref = RefValue();
+    if (!isNull) DecodeRef(bytes, *ref);
+    ref->svc = d.stmt ? d.stmt->svc : nullptr;
+    if (d.objectIndicators) InstancePlace(d.objectIndicators, 0, row) = nullptr;
+    ExternalSlot slot = d.Slot(row);
+    if (slot.indicator) *slot.indicator = isNull ? -1 : 0;
+    return;
+  }
   const ObjType* type = CheckType(d.objectType);
-  if (!column.IsObject() || d.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", column.IsObject() ? "OBJECT" : "CHAR"});
+  if (!column.IsObject() || d.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", column.IsUserType() ? "REF" : "CHAR"});
   if (!type || !d.objectValues) Raise(21560, {"OCIDefineObject"});
   if (type->id != column.precision) Raise(932, {type->name, "another type"});
   void*& place = InstancePlace(d.objectValues, d.valueSkip, row);
-  bool isNull = cell.kind == 5 /* SQLITE_NULL */;
-  std::string bytes = isNull ? std::string() : std::string(cell.p ? cell.p : "", cell.n);
   OCIInd* indicator = nullptr;
   if (type->IsXml()) {
     XmlValue* x = CheckXml(place);
@@ -322,8 +345,9 @@ sb4 Neighbour(const CollValue& c, sb4 from, int step) {
 // The type and the caller's places of an object bind or define.
 template <class H>
 sword AttachObject(H& h, const OCIType* type, dvoid** pgvpp, dvoid** indpp) {
-  if (!CheckType(type) || !pgvpp) Raise(21560, {!pgvpp ? "pgvpp" : "type"});
-  if (h.dty != SQLT_NTY) Raise(932, {"NAMED TYPE", "CHAR"});
+  if (!pgvpp || (h.dty != SQLT_REF && !CheckType(type)) || (type && !CheckType(type)))
+    Raise(21560, {!pgvpp ? "pgvpp" : "type"});
+  if (h.dty != SQLT_NTY && h.dty != SQLT_REF) Raise(932, {"NAMED TYPE", "CHAR"});
   h.objectType = type;
   h.objectValues = pgvpp;
   h.objectIndicators = indpp;
@@ -375,6 +399,10 @@ OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIT
     if (!instance || table) Raise(21560, {!instance ? "instance" : "table"});
     if (typecode == OCI_TYPECODE_VARCHAR || typecode == OCI_TYPECODE_VARCHAR2 || typecode == OCI_TYPECODE_CHAR) {
       *instance = NewString();
+      return OCI_SUCCESS;
+    }
+    if (typecode == OCI_TYPECODE_REF) {
+      *instance = NewRef();
       return OCI_SUCCESS;
     }
     const ObjType* type = CheckType(tdo);
@@ -791,6 +819,130 @@ OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* t
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     DefineHandle* d = CheckHandle<DefineHandle>(defnp, OCI_HTYPE_DEFINE);
     return d ? AttachObject(*d, type, pgvpp, indpp) : OCI_INVALID_HANDLE;
+  });
+}
+
+// --- REFs and pinned objects -----------------------------------------------------
+
+OCIAPI boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref) {
+  (void)env;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  RefValue* r = CheckRef(ref);
+  return !r || r->table.empty();
+}
+
+OCIAPI void OCIRefClear(OCIEnv* env, OCIRef* ref) {
+  (void)env;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (RefValue* r = CheckRef(ref)) *r = RefValue();
+}
+
+OCIAPI sword OCIRefAssign(OCIEnv* env, OCIError* err, const OCIRef* source, OCIRef** target) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    RefValue* from = CheckRef(source);
+    if (!from || !target || (*target && !CheckRef(*target))) Raise(21560, {!from ? "source" : "target"});
+    RefValue copy = *from;
+    if (!*target) *target = reinterpret_cast<OCIRef*>(NewRef());
+    *CheckRef(*target) = copy;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI boolean OCIRefIsEqual(OCIEnv* env, const OCIRef* x, const OCIRef* y) {
+  (void)env;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  RefValue* a = CheckRef(x);
+  RefValue* b = CheckRef(y);
+  return a && b && a->table == b->table && a->row == b->row && a->typeId == b->typeId;
+}
+
+OCIAPI sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    RefValue* r = CheckRef(ref);
+    if (!r || !hex_length) Raise(21560, {!r ? "ref" : "hex_length"});
+    std::string bytes = r->table.empty() ? std::string() : EncodeRef(*r);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes) {
+      text += digits[c >> 4];
+      text += digits[c & 15];
+    }
+    if (text.size() > *hex_length || (!hex && !text.empty())) Raise(21560, {"hex_length"});
+    if (!text.empty()) std::memcpy(hex, text.data(), text.size());
+    *hex_length = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid* corhdl, ub4 pin_option,
+                          OCIDuration pin_duration, ub4 lock_option, dvoid** object) {
+  (void)corhdl;
+  (void)pin_option;
+  (void)pin_duration;
+  (void)lock_option;
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefValue ref;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      RefValue* r = CheckRef(object_ref);
+      if (!r || !object) Raise(21560, {!r ? "object_ref" : "object"});
+      if (r->table.empty()) Raise(21560, {"object_ref"});
+      ref = *r;
+    }
+    Session& session = SessionOf(static_cast<const OCISvcCtx*>(ref.svc));
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    void* instance = PinRow(session, ref);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    PinnedRows()[instance] = ref;
+    *object = instance;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    InstanceOrRaise(object, nullptr);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object) { return OCIObjectUnpin(env, err, object); }
+
+OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefValue row;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      InstanceOrRaise(object, nullptr);
+      auto it = PinnedRows().find(object);
+      if (it == PinnedRows().end()) return OCI_SUCCESS;  // a value instance has no row to write
+      row = it->second;
+    }
+    Session& session = SessionOf(static_cast<const OCISvcCtx*>(row.svc));
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    FlushRow(session, row, object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    InstanceOrRaise(object, nullptr);
+    RefValue* target = CheckRef(object_ref);
+    if (!target) Raise(21560, {"object_ref"});
+    auto it = PinnedRows().find(object);
+    if (it == PinnedRows().end()) Raise(21700);  // a value instance is no row
+    *target = it->second;
+    return OCI_SUCCESS;
   });
 }
 

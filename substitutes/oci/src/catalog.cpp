@@ -218,7 +218,7 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
     c.desc.type.scale = static_cast<int>(columns.Int(4));
     c.desc.nullable = columns.Text(5) == "Y";
     c.defaultText = columns.Text(6);
-    if (c.desc.type.IsObject()) ObjectTypeName(session, c.desc.type.precision, c.desc.typeOwner, c.desc.typeName);
+    if (c.desc.type.IsUserType()) ObjectTypeName(session, c.desc.type.precision, c.desc.typeOwner, c.desc.typeName);
     t.columns.push_back(std::move(c));
   }
   return t;

@@ -7,6 +7,7 @@
 
 #include "convert.h"
 #include "handles.h"
+#include "objcache.h"
 
 struct sqlite3;
 
@@ -31,7 +32,16 @@ bool TypeParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, u
 // session's user (ORA-02315 for a wrong argument count); false otherwise.
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
                         std::string& sql, OraType& type);
-// The SQL functions the constructors use.
+// The SQL of REF(alias) for a row of the table `tableObjectId` ("OWNER.NAME"
+// `sqliteName`, the row's SQLite rowid `rowidSql`); false when the table is
+// no object table.
+bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
+                 std::string& sql, OraType& type);
+// A pinned object: the row of its object table read into a new instance
+// (ORA-21700 when the row is gone), and the instance written back.
+void* PinRow(Session& session, const RefValue& ref);
+void FlushRow(Session& session, const RefValue& row, const void* instance);
+// The SQL functions the constructors and REFs use.
 void RegisterObjectFunctions(sqlite3* db, Session* session);
 
 }  // namespace ocisub

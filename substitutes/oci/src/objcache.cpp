@@ -241,7 +241,7 @@ void ReadValues(Reader& r, const ObjType* type, void* area) {
         if (ref) {
           ref->table = table;
           ref->row = row;
-          ref->type = a.objType;
+          ref->typeId = a.objType->id;
         }
         break;
       }
@@ -356,8 +356,14 @@ const ObjType* InstanceType(const void* p, OCIInd** ind) {
   return it->second.type;
 }
 
+std::unordered_map<const void*, RefValue>& PinnedRows() {
+  static auto* rows = new std::unordered_map<const void*, RefValue>;
+  return *rows;
+}
+
 void FreeInstance(void* p) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  PinnedRows().erase(p);
   auto it = TheCache().instances.find(p);
   if (it == TheCache().instances.end()) return;
   InstanceRecord record = it->second;
@@ -612,6 +618,43 @@ void DecodeCollection(const std::string& bytes, CollValue& c) {
     throw;
   }
   FreeCollection(scratch);
+}
+
+namespace {
+
+const char kRefMagic[4] = {'O', 'C', 'R', '1'};
+
+}  // namespace
+
+std::string EncodeRef(const RefValue& ref) {
+  Writer w;
+  w.Bytes(kRefMagic, sizeof kRefMagic);
+  w.Put<int64_t>(ref.typeId);
+  w.Put<ub4>(static_cast<ub4>(ref.table.size()));
+  w.Bytes(ref.table.data(), ref.table.size());
+  w.Put<int64_t>(ref.row);
+  return w.out;
+}
+
+void DecodeRef(const std::string& bytes, RefValue& ref) {
+  Reader r(bytes);
+  if (std::memcmp(r.Take(sizeof kRefMagic), kRefMagic, sizeof kRefMagic) != 0) Raise(21560, {"stored REF"});
+  int64_t typeId = r.Get<int64_t>();
+  ub4 n = r.Get<ub4>();
+  std::string table(reinterpret_cast<const char*>(r.Take(n)), n);
+  int64_t row = r.Get<int64_t>();
+  if (!r.AtEnd()) Raise(21560, {"stored REF"});
+  ref.typeId = typeId;
+  ref.table = table;
+  ref.row = row;
+}
+
+int64_t StoredRefTypeId(const std::string& bytes) {
+  if (bytes.size() < sizeof kRefMagic + sizeof(int64_t) || std::memcmp(bytes.data(), kRefMagic, sizeof kRefMagic) != 0)
+    return 0;
+  int64_t id;
+  std::memcpy(&id, bytes.data() + sizeof kRefMagic, sizeof id);
+  return id;
 }
 
 int64_t StoredTypeId(const std::string& bytes) {

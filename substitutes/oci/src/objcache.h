@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ociapi.h"
@@ -39,7 +40,8 @@ struct CollValue {
 struct RefValue {
   std::string table;  // "OWNER.NAME", empty for a NULL REF
   int64_t row = 0;
-  const ObjType* type = nullptr;
+  int64_t typeId = 0;
+  const void* svc = nullptr;  // the service context it was fetched on: pins read there
 };
 
 // An XMLTYPE value: its text and its indicator.
@@ -90,6 +92,10 @@ RefValue* NewRef();
 RefValue* CheckRef(const void* p);
 void FreeRef(RefValue* r);
 
+// Where pinned instances came from (their object table and row), by
+// instance; under the cache's lock. Freeing an instance drops its entry.
+std::unordered_map<const void*, RefValue>& PinnedRows();
+
 // The stored form of an instance (with its indicator structure) or of a
 // collection: bytes that name the type, then the values. Decoding checks
 // the type and every length against the bytes present (ORA-21560).
@@ -100,5 +106,10 @@ void DecodeCollection(const std::string& bytes, CollValue& c);
 // The object number of the type a stored value names; 0 when the bytes are
 // no stored object.
 int64_t StoredTypeId(const std::string& bytes);
+// The stored form of a REF: the type, the object table and the row.
+std::string EncodeRef(const RefValue& ref);
+void DecodeRef(const std::string& bytes, RefValue& ref);
+// The type a stored REF names; 0 when the bytes are none.
+int64_t StoredRefTypeId(const std::string& bytes);
 
 }  // namespace ocisub

@@ -10,6 +10,8 @@
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
+#include "sqlstatement.h"
+#include "catalog.h"
 #include "session.h"
 #include "sqlfunctions.h"
 #include "translator.h"
@@ -150,6 +152,18 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// ora_ref(type, table, rowid): the stored form of a REF.
+void MakeRef(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  RunGuarded(ctx, [&] {
+    RefValue ref;
+    ref.typeId = sqlite3_value_int64(argv[0]);
+    ref.table = TextOf(argv[1]);
+    ref.row = sqlite3_value_int64(argv[2]);
+    std::string out = EncodeRef(ref);
+    sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  });
+}
+
 }  // namespace
 
 bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
@@ -179,10 +193,157 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
   return true;
 }
 
+namespace {
+
+std::string ColumnList(const ObjType* type) {
+  std::string list;
+  for (const ObjAttr& a : type->attrs) list += (list.empty() ? "" : ", ") + QuoteName(a.name);
+  return list;
+}
+
+}  // namespace
+
+void* PinRow(Session& s, const RefValue& ref) {
+  const ObjType* type = LoadTypeById(s, ref.typeId);
+  if (!type || type->IsCollection() || type->IsXml()) Raise(21700);
+  SqlStatement q;
+  if (q.Prepare(s.Db(), "SELECT " + ColumnList(type) + " FROM " + QuoteName(ref.table) + " WHERE rowid = ?") !=
+      SQLITE_OK)
+    Raise(21700);  // the object table is gone
+  sqlite3_bind_int64(q.Handle(), 1, ref.row);
+  if (!q.Step()) Raise(21700);
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  void* instance = NewInstance(type);
+  try {
+    OCIInd* ind = nullptr;
+    InstanceType(instance, &ind);
+    for (size_t i = 0; i < type->attrs.size(); ++i) {
+      const ObjAttr& a = type->attrs[i];
+      auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
+      sqlite3_value* v = sqlite3_column_value(q.Handle(), static_cast<int>(i));
+      if (a.kind == AttrKind::Ref) {
+        RefValue* target = CheckRef(*reinterpret_cast<void**>(static_cast<unsigned char*>(instance) + a.offset));
+        bool present = sqlite3_value_type(v) == SQLITE_BLOB && target;
+        if (present) {
+          DecodeRef(BytesOf(v), *target);
+          target->svc = ref.svc;
+        }
+        *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+        continue;
+      }
+      bool present = PutValue(s, a, v, static_cast<unsigned char*>(instance) + a.offset, attrInd);
+      if (!(a.kind == AttrKind::Object && a.inlineObject)) *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+    }
+  } catch (...) {
+    FreeInstance(instance);
+    throw;
+  }
+  return instance;
+}
+
+void FlushRow(Session& s, const RefValue& row, const void* instance) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  OCIInd* ind = nullptr;
+  const ObjType* type = InstanceType(instance, &ind);
+  if (!type) Raise(21560, {"object"});
+  std::vector<std::pair<std::string, OraType>> columns = ObjectTableColumns(type);
+  std::string sql = "UPDATE " + QuoteName(row.table) + " SET ";
+  for (size_t i = 0; i < columns.size(); ++i)
+    sql += (i ? ", " : "") + QuoteName(columns[i].first) + " = " + StoreExpression("?", columns[i].second);
+  sql += " WHERE rowid = ?";
+  s.BeginWrite();
+  SqlStatement q;
+  if (q.Prepare(s.Db(), sql) != SQLITE_OK) Raise(21700);
+  for (size_t i = 0; i < type->attrs.size(); ++i) {
+    const ObjAttr& a = type->attrs[i];
+    const auto* place = static_cast<const unsigned char*>(instance) + a.offset;
+    const auto* attrInd = reinterpret_cast<const OCIInd*>(reinterpret_cast<const unsigned char*>(ind) + a.indOffset);
+    int column = static_cast<int>(i + 1);
+    if (*attrInd == OCI_IND_NULL) {
+      sqlite3_bind_null(q.Handle(), column);
+      continue;
+    }
+    std::string value;
+    bool blob = false;
+    switch (a.kind) {
+      case AttrKind::String: {
+        StringValue* text = CheckString(*reinterpret_cast<void* const*>(place));
+        value = text ? text->text : std::string();
+        break;
+      }
+      case AttrKind::Number: {
+        const auto* n = reinterpret_cast<const OCINumber*>(place);
+        value = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText(s.DecimalChar());
+        break;
+      }
+      case AttrKind::Date: {
+        OCIDate d;
+        std::memcpy(&d, place, sizeof d);
+        OraDate date{d.OCIDateYYYY, d.OCIDateMM, d.OCIDateDD, d.OCIDateTime.OCITimeHH, d.OCIDateTime.OCITimeMI,
+                     d.OCIDateTime.OCITimeSS};
+        value = date.ToStorage();
+        break;
+      }
+      case AttrKind::Object: {
+        const void* sub = a.inlineObject ? static_cast<const void*>(place) : *reinterpret_cast<void* const*>(place);
+        const OCIInd* subInd = reinterpret_cast<const OCIInd*>(attrInd);
+        if (!a.inlineObject) {
+          OCIInd* own = nullptr;
+          InstanceType(sub, &own);
+          subInd = own;
+        }
+        value = EncodeInstance(a.objType, sub, subInd);
+        blob = true;
+        break;
+      }
+      case AttrKind::Collection: {
+        CollValue* c = CheckCollection(*reinterpret_cast<void* const*>(place));
+        if (!c) Raise(21560, {"collection"});
+        value = EncodeCollection(*c);
+        blob = true;
+        break;
+      }
+      case AttrKind::Ref: {
+        RefValue* r = CheckRef(*reinterpret_cast<void* const*>(place));
+        if (!r || r->table.empty()) {
+          sqlite3_bind_null(q.Handle(), column);
+          continue;
+        }
+        value = EncodeRef(*r);
+        blob = true;
+        break;
+      }
+    }
+    if (blob)
+      sqlite3_bind_blob(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_text(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  }
+  sqlite3_bind_int64(q.Handle(), static_cast<int>(type->attrs.size() + 1), row.row);
+  int rc = sqlite3_step(q.Handle());
+  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Update, row.table);
+  if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
+}
+
+bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
+                 std::string& sql, OraType& type) {
+  int64_t typeId = ObjectTableType(session, tableObjectId);
+  if (!typeId) return false;
+  sql = "ora_ref(" + std::to_string(typeId) + ", " + QuoteText(sqliteName) + ", " + rowidSql + ")";
+  type = OraType();
+  type.code = OraTypeCode::Ref;
+  type.size = 0;
+  type.precision = static_cast<int>(typeId);
+  type.scale = 0;
+  return true;
+}
+
 void RegisterObjectFunctions(sqlite3* db, Session* session) {
   if (sqlite3_create_function_v2(db, "ora_construct", -1, SQLITE_UTF8, session, Construct, nullptr, nullptr,
-                                 nullptr) != SQLITE_OK)
-    Raise(600, {"cannot register ora_construct"});
+                                 nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(db, "ora_ref", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, MakeRef, nullptr,
+                                 nullptr, nullptr) != SQLITE_OK)
+    Raise(600, {"cannot register the object functions"});
 }
 
 }  // namespace ocisub

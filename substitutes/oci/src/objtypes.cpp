@@ -335,6 +335,15 @@ bool ParseObjectColumnType(Session& s, TokenReader& r, OraType& type) {
   const Token& first = r.Peek();
   if (!first.IsWord()) return false;
   size_t at = r.pos;
+  if (first.Is("REF") && r.Peek(1).IsWord()) {
+    ++r.pos;
+    if (!ParseObjectColumnType(s, r, type) || type.precision == kXmlTypeId) {
+      const Token& name = r.tokens[at + 1];
+      Raise(22303, {s.User(), name.kind == TokenKind::QuotedIdentifier ? name.text : name.upper}, name.offset);
+    }
+    type.code = OraTypeCode::Ref;
+    return true;
+  }
   std::string schema, name;
   try {
     r.QualifiedName(schema, name);
@@ -363,6 +372,31 @@ bool ParseObjectColumnType(Session& s, TokenReader& r, OraType& type) {
   return true;
 }
 
+std::vector<std::pair<std::string, OraType>> ObjectTableColumns(const ObjType* type) {
+  std::vector<std::pair<std::string, OraType>> columns;
+  if (!type || type->IsCollection() || type->IsXml()) Raise(22303, {"", type ? type->name : ""});
+  for (const ObjAttr& a : type->attrs) {
+    OraType t = a.type;
+    if (a.objType) {
+      t = OraType();
+      t.code = a.kind == AttrKind::Ref ? OraTypeCode::Ref : OraTypeCode::Object;
+      t.size = 0;
+      t.precision = static_cast<int>(a.objType->id);
+      t.scale = 0;
+    }
+    columns.emplace_back(a.name, t);
+  }
+  return columns;
+}
+
+int64_t ObjectTableType(Session& s, int64_t tableObjectId) {
+  SqlStatement q(s.Db(), "SELECT definition FROM ora_objects WHERE object_id = ? AND object_type = 'TABLE'");
+  q.Bind(1, tableObjectId);
+  if (!q.Step()) return 0;
+  std::string definition = q.Text(0);
+  return definition.compare(0, 3, "OF ") == 0 ? std::atoll(definition.c_str() + 3) : 0;
+}
+
 bool ObjectTypeName(Session& s, int64_t id, std::string& owner, std::string& name) {
   if (id == kXmlTypeId) {
     owner = "SYS";
@@ -378,9 +412,12 @@ bool ObjectTypeName(Session& s, int64_t id, std::string& owner, std::string& nam
 }
 
 bool TypeHasDependents(Session& s, int64_t id, const std::string& owner, const std::string& name) {
-  SqlStatement cols(s.Db(), "SELECT 1 FROM ora_columns WHERE data_type = 108 AND data_precision = ?");
+  SqlStatement cols(s.Db(), "SELECT 1 FROM ora_columns WHERE data_type IN (108, 111) AND data_precision = ?");
   cols.Bind(1, id);
   if (cols.Step()) return true;
+  SqlStatement tables(s.Db(), "SELECT 1 FROM ora_objects WHERE object_type = 'TABLE' AND definition = ?");
+  tables.Bind(1, "OF " + std::to_string(id));
+  if (tables.Step()) return true;
   SqlStatement types(s.Db(), "SELECT definition FROM ora_objects WHERE object_type = 'TYPE' AND object_id <> ?");
   types.Bind(1, id);
   while (types.Step()) {

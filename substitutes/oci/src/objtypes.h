@@ -97,6 +97,10 @@ const ObjType* CheckType(const void* p);
 // type (r then moves past the name); `type` gets code Object and the
 // type's object number as precision.
 bool ParseObjectColumnType(Session& session, TokenReader& r, OraType& type);
+// The columns of an object table of `type`: one per attribute.
+std::vector<std::pair<std::string, OraType>> ObjectTableColumns(const ObjType* type);
+// The object type of an object table (its object number), 0 for other tables.
+int64_t ObjectTableType(Session& session, int64_t tableObjectId);
 // Owner and name of the type with that object number; false when none.
 bool ObjectTypeName(Session& session, int64_t id, std::string& owner, std::string& name);
 // Types and tables that use the type; empty when it can be dropped.

@@ -188,6 +188,7 @@ const std::map<int, const char*>& OraTexts() {
       {21700, "object does not exist or is marked for delete"},
       {22160, "element at index [%s] does not exist"},
       {22165, "given index [%s] must be in the range of [%s] to [%s]"},
+      {22806, "not an object or REF"},
       {22303, "type \"%s\".\"%s\" not found"},
       {22908, "reference to NULL table value"},
       {22909, "exceeded maximum VARRAY limit"},

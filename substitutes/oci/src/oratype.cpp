@@ -11,7 +11,8 @@ const char* OraType::Affinity() const {
     case OraTypeCode::Raw:
     case OraTypeCode::LongRaw:
     case OraTypeCode::Blob:
-    case OraTypeCode::Object: return "BLOB";
+    case OraTypeCode::Object:
+    case OraTypeCode::Ref: return "BLOB";
     default: return "TEXT";
   }
 }

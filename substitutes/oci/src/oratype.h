@@ -21,6 +21,7 @@ enum class OraTypeCode : uint16_t {
   Blob = 113,
   Bfile = 114,
   Object = 108,  // a user type: the type's object number in `precision`
+  Ref = 111,     // a REF to objects of a user type, the type's number in `precision`
   // The time stamp and interval types report their external codes, as
   // clients of this library expect them from a describe.
   Timestamp = 187,
@@ -76,6 +77,9 @@ struct OraType {
   }
   bool IsInterval() const { return code == OraTypeCode::IntervalYm || code == OraTypeCode::IntervalDs; }
   bool IsObject() const { return code == OraTypeCode::Object; }
+  bool IsRef() const { return code == OraTypeCode::Ref; }
+  // A value of a user type (an object, a collection, XML) or a REF.
+  bool IsUserType() const { return IsObject() || IsRef(); }
   bool IsLob() const { return code == OraTypeCode::Clob || code == OraTypeCode::Blob || code == OraTypeCode::Bfile; }
   // SQLCS_IMPLICIT or SQLCS_NCHAR for character types, 0 for others.
   int CharsetForm() const {

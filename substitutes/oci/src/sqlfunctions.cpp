@@ -222,6 +222,14 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (StoredTypeId(bytes) != precision) Raise(932, {"OBJECT", sqlite3_value_type(v) == SQLITE_BLOB ? "OBJECT" : "CHAR"});
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
+      case OraTypeCode::Ref: {
+        // A REF to an object of the column's type.
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        if (StoredRefTypeId(bytes) != precision) Raise(932, {"REF", sqlite3_value_type(v) == SQLITE_BLOB ? "REF" : "CHAR"});
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
       case OraTypeCode::Clob: {
         // An empty text is EMPTY_CLOB(): a value, unlike the empty string.
         if (sqlite3_value_type(v) == SQLITE_BLOB) Raise(932, {"CLOB", "BLOB"});

@@ -81,7 +81,7 @@ Value ReadDynamic(BindHandle& b, ub4 iteration, Session& session) {
 }
 
 Value ReadBind(BindHandle& b, ub4 row, Session& session) {
-  if (b.dty == SQLT_NTY) return ReadObjectBind(b, row);
+  if (b.dty == SQLT_NTY || b.dty == SQLT_REF) return ReadObjectBind(b, row);
   if (b.DataAtExec()) {
     if (b.inCallback) return ReadDynamic(b, row, session);
     // Without a callback the value came in pieces before the statement ran.
@@ -605,7 +605,7 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
     DefineHandle* d = st.defines[c];
     if (!d) continue;
     CellView cell = cellOf(static_cast<int>(c));
-    if (d->dty == SQLT_NTY || st.columns[c].type.IsObject()) {
+    if (d->dty == SQLT_NTY || d->dty == SQLT_REF || st.columns[c].type.IsUserType()) {
       WriteObjectDefine(*d, cell, st.columns[c].type, row);
       continue;
     }
