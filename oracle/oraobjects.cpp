@@ -446,12 +446,17 @@ void TOraObject::SetInstance(void* instance, OCIInd* indicator) {
   FInstance = instance;
   FIndicator = indicator;
   // Children live inside the instance: they follow it.
-  for (TSharedObject* child : FObjects)
-    if (auto* object = dynamic_cast<TOraObject*>(child)) {
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    if (auto* ref = dynamic_cast<TOraRef*>(FObjects[i])) {
+      // A REF child follows the REF of the new instance's attribute.
+      ReleaseShared(ref);
+      FObjects[i] = nullptr;
+    } else if (auto* object = dynamic_cast<TOraObject*>(FObjects[i])) {
       object->FInstance = nullptr;
       object->FIndicator = nullptr;
       if (FInstance) AllocChildObject(object);
     }
+  }
 }
 
 bool TOraObject::GetIsNull() { return !FIndicator || FIndicator[0] != OCI_IND_NOTNULL; }
@@ -773,6 +778,19 @@ TSharedObject* TOraObject::GetAttrAsChild(std::string_view path) {
   auto index = static_cast<size_t>(attribute->AttributeNo - 1);
   if (index < FObjects.size() && FObjects[index]) return FObjects[index];
   auto* type = static_cast<TOraType*>(attribute->ObjectType());
+  if (attribute->DataType == dtReference) {
+    // The REF of the attribute; it pins its own object when it is used.
+    void* value = nullptr;
+    OCIInd* indicator = nullptr;
+    bool isNull = true;
+    GetAttribute(attribute->Name, value, indicator, isNull);
+    auto* ref = new TOraRef(type);
+    ref->SetSvcCtx(FSvcCtx);
+    ref->SetOCIRef(value ? *static_cast<OCIRef**>(value) : nullptr);
+    if (FObjects.size() <= index) FObjects.resize(index + 1, nullptr);
+    FObjects[index] = ref;
+    return ref;
+  }
   TOraObject* child = nullptr;
   switch (attribute->DataType) {
     case dtObject: child = new TOraObject(type); break;
@@ -832,7 +850,8 @@ void TOraObject::GetAttributeValue(std::string_view name, void* dest, bool& isNu
     }
     case dtObject:
     case dtArray:
-    case dtTable: {
+    case dtTable:
+    case dtReference: {
       TSharedObject* child = GetAttrAsChild(name);
       std::memcpy(dest, &child, sizeof child);
       break;

@@ -390,6 +390,25 @@ TEST_F(OraObjects, RefsPinTheirRowsAndWriteThemBack) {
   boss->Flush();
   EXPECT_EQ(Rows("SELECT salary FROM emps WHERE name = 'Ann'"), (TRows{{"1500"}}));
 
+  // A REF attribute of an object is a child that pins its own object.
+  Exec("CREATE TYPE unit_t AS OBJECT (title VARCHAR2(20), boss REF emp_t)");
+  Exec("CREATE TABLE units (u unit_t)");
+  Exec("INSERT INTO units SELECT unit_t('Sales', REF(e)) FROM emps e WHERE e.name = 'Ann'");
+  Held<TOraType> unitType(Type("UNIT_T"));
+  EXPECT_EQ(unitType->GetAttribute(1)->DataType, dtReference);
+  Held<TOraObject> unit(new TOraObject(unitType.get()));
+  unit->SetSvcCtxAndAlloc(Svc());
+  {
+    TOCIStatement units(*db, "SELECT u FROM units");
+    units.Execute(0);
+    units.DefineObject(1, unitType->TDO(), unit->GetInstanceAddress(), unit->GetIndicatorAddress());
+    ASSERT_TRUE(units.Fetch());
+  }
+  auto* unitBoss = dynamic_cast<TOraRef*>(unit->GetAttrAsChild("BOSS"));
+  ASSERT_NE(unitBoss, nullptr);
+  EXPECT_EQ(unitBoss->GetAttrAsString("NAME"), "Ann");
+  EXPECT_DOUBLE_EQ(unitBoss->GetAttrAsFloat("SALARY"), 1500);
+
   ASSERT_TRUE(query.Fetch());
   boss->FreeObject(true);  // the REF now names Bob's row
   Exec("DELETE FROM emps WHERE name = 'Bob'");

@@ -30,6 +30,17 @@ EnvHandle* CheckEnv(const void* env) {
   return h && (h->type == OCI_HTYPE_ENV) ? static_cast<EnvHandle*>(h) : nullptr;
 }
 
+// The first service context of the environment with a session; null when none.
+const void* ConnectedServiceContext(EnvHandle& env) {
+  std::lock_guard<std::mutex> lock(env.mutex);
+  for (Handle* h : env.children)
+    if (h->type == OCI_HTYPE_SVCCTX) {
+      auto* svc = static_cast<SvcCtxHandle*>(h);
+      if (svc->session && svc->session->session) return svc;
+    }
+  return nullptr;
+}
+
 Session& SessionOf(const OCISvcCtx* svchp) {
   SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
   if (!svc) Raise(21560, {"svc"});
@@ -894,6 +905,9 @@ OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid*
       if (r->table.empty()) Raise(21560, {"object_ref"});
       ref = *r;
     }
+    // A REF that came inside an object pins on the environment's session.
+    EnvHandle* environment = CheckEnv(env);
+    if (!CheckHandle<SvcCtxHandle>(ref.svc, OCI_HTYPE_SVCCTX)) ref.svc = ConnectedServiceContext(*environment);
     Session& session = SessionOf(static_cast<const OCISvcCtx*>(ref.svc));
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
     void* instance = PinRow(session, ref);

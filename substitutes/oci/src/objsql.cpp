@@ -98,8 +98,16 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
       DecodeCollection(BytesOf(v), *c);
       return true;
     }
-    default: Raise(932, {a.name, "REF"});
+    case AttrKind::Ref: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {"REF", "CHAR"});
+      RefValue* ref = CheckRef(*static_cast<void**>(place));
+      if (!ref) Raise(21560, {"REF"});
+      DecodeRef(BytesOf(v), *ref);
+      if (ref->typeId != a.objType->id) Raise(932, {a.objType->name, "another type"});
+      return true;
+    }
   }
+  return false;
 }
 
 void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
