@@ -643,6 +643,11 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
   }
 }
 
+void TOraObject::Flush() {
+  CheckAlloc(true);
+  Check(OCI.OCIObjectFlush(FEnv, Err(), FInstance));
+}
+
 bool TOraObject::GetAttrIsNull(std::string_view path) {
   void* value = nullptr;
   OCIInd* indicator = nullptr;
@@ -1250,11 +1255,6 @@ void TOraRef::AllocObject() {
 }
 
 void TOraRef::FreeObject(bool freeChildren) { TOraObject::FreeObject(freeChildren); }
-
-void TOraRef::Flush() {
-  CheckAlloc(true);
-  Check(OCI.OCIObjectFlush(FEnv, Err(), FInstance));
-}
 
 void TOraRef::AssignObject(TOraObject* source) {
   auto* ref = dynamic_cast<TOraRef*>(source);

@@ -123,6 +123,9 @@ public:
   std::string GetAttrAsString(std::string_view path);
   void SetAttrAsString(std::string_view path, const std::string& value);
 
+  // Writes a pinned object back to its row (nothing for a value instance).
+  void Flush();
+
   // The object or collection held by an attribute (a child of this object).
   TSharedObject* GetAttrAsChild(std::string_view path);
   TOraObject* GetAttrAsObject(std::string_view path);
@@ -217,8 +220,6 @@ public:
 
   // Reads the row into the object cache.
   void Pin();
-  // Writes the pinned object back to its row.
-  void Flush();
   bool Invalid() const { return FInvalid; }
   OCIRef* GetOCIRef();
   void SetOCIRef(OCIRef* value);
