@@ -1,6 +1,9 @@
 // The shared fixture of the tests over the OCI client.
 #include "oracle/tests/oratest.h"
 
+#include <chrono>
+#include <thread>
+
 #include "oracle/oracursor.h"
 #include "oracle/oradataset.h"
 #include "oracle/orasession.h"
@@ -135,4 +138,15 @@ std::unique_ptr<TOraQuery> OraSessionTest::Query(const std::string& sql) {
   query->SetSession(session.get());
   query->SQL()->SetText(sql);
   return query;
+
+bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (each) each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }

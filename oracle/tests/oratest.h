@@ -3,6 +3,7 @@
 // user TEST on it, and connections and commands over the layer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,3 +69,7 @@ protected:
   std::unique_ptr<TTestServer> server;
   std::unique_ptr<TOraSession> session;
 };
+
+// Dispatches this thread's messages (the completions of non-blocking work)
+// until `done` or 30 s, calling `each` every 50 ms; false on the timeout.
+bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each = {});
