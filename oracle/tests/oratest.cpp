@@ -138,6 +138,7 @@ std::unique_ptr<TOraQuery> OraSessionTest::Query(const std::string& sql) {
   query->SetSession(session.get());
   query->SQL()->SetText(sql);
   return query;
+}
 
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
