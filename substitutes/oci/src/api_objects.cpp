@@ -41,6 +41,17 @@ const void* ConnectedServiceContext(EnvHandle& env) {
   return nullptr;
 }
 
+// The frame of a call on the object cache: the error handle's guard, the
+// environment checked, the cache locked.
+template <class Body>
+sword CacheCall(const OCIEnv* env, OCIError* err, Body&& body) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    return body();
+  });
+}
+
 Session& SessionOf(const OCISvcCtx* svchp) {
   SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
   if (!svc) Raise(21560, {"svc"});
@@ -367,9 +378,7 @@ sword AttachObject(H& h, const OCIType* type, dvoid** pgvpp, dvoid** indpp) {
 
 template <class Body>
 sword TableWalk(OCIEnv* env, OCIError* err, const OCITable* tbl, Body&& body) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     return body(NestedTable(tbl));
   });
 }
@@ -428,9 +437,7 @@ OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIT
 
 OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flags) {
   (void)flags;
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     if (InstanceType(instance)) FreeInstance(instance);
     else if (CollValue* c = CheckCollection(instance)) FreeCollection(c);
     else if (StringValue* s = CheckString(instance)) FreeString(s);
@@ -460,9 +467,7 @@ OCIAPI sword OCIObjectCopy(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, dvo
   (void)svc;
   (void)duration;
   (void)option;
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     const ObjType* type = CheckType(tdo);
     if (!type) Raise(21560, {"tdo"});
     if (type->IsCollection()) {
@@ -488,9 +493,7 @@ OCIAPI sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
                               dvoid** attr_value, OCIType** attr_tdo) {
   (void)indexes;
   (void)index_count;
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     AttrPlace place = PlaceOf(instance, null_struct, tdo, names, lengths, name_count);
     const ObjAttr& a = *place.attr;
     void* value = place.value;
@@ -518,9 +521,7 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
                               const dvoid* attr_value) {
   (void)indexes;
   (void)index_count;
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     AttrPlace place = PlaceOf(instance, null_struct, tdo, names, lengths, name_count);
     const ObjAttr& a = *place.attr;
     OCIInd* attrInd = place.ind;
@@ -575,9 +576,7 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
 // --- strings -----------------------------------------------------------------
 
 OCIAPI sword OCIStringAssign(OCIEnv* env, OCIError* err, const OCIString* rhs, OCIString** lhs) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     StringValue* from = CheckString(rhs);
     if (!from || !lhs || (*lhs && !CheckString(*lhs))) Raise(21560, {!from ? "rhs" : "lhs"});
     std::string text = from->text;
@@ -587,9 +586,7 @@ OCIAPI sword OCIStringAssign(OCIEnv* env, OCIError* err, const OCIString* rhs, O
 }
 
 OCIAPI sword OCIStringAssignText(OCIEnv* env, OCIError* err, const OraText* rhs, ub4 rhs_len, OCIString** lhs) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     if (!lhs || (*lhs && !CheckString(*lhs)) || (!rhs && rhs_len)) Raise(21560, {!lhs || *lhs ? "lhs" : "rhs"});
     AssignString(reinterpret_cast<void**>(lhs), std::string(reinterpret_cast<const char*>(rhs), rhs ? rhs_len : 0));
     return OCI_SUCCESS;
@@ -597,9 +594,7 @@ OCIAPI sword OCIStringAssignText(OCIEnv* env, OCIError* err, const OraText* rhs,
 }
 
 OCIAPI sword OCIStringResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIString** str) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     if (!str || (*str && !CheckString(*str))) Raise(21560, {"str"});
     if (new_size == 0) {
       FreeString(CheckString(*str));
@@ -629,9 +624,7 @@ OCIAPI OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs) {
 }
 
 OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs, ub4* allocsize) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     StringValue* s = CheckString(vs);
     if (!s || !allocsize) Raise(21560, {"vs"});
     *allocsize = static_cast<ub4>(s->text.capacity() + 1);
@@ -642,9 +635,7 @@ OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs,
 // --- collections ---------------------------------------------------------------
 
 OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = Collection(coll, "coll");
     if (!size) Raise(21560, {"size"});
     *size = static_cast<sb4>(c.elements.size());
@@ -661,9 +652,7 @@ OCIAPI sb4 OCICollMax(OCIEnv* env, const OCIColl* coll) {
 
 OCIAPI sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index, boolean* exists,
                             dvoid** elem, dvoid** elemind) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = Collection(coll, "coll");
     if (!exists || !elem) Raise(21560, {!exists ? "exists" : "elem"});
     bool present = index >= 0 && static_cast<size_t>(index) < c.elements.size() &&
@@ -677,9 +666,7 @@ OCIAPI sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4
 
 OCIAPI sword OCICollAssignElem(OCIEnv* env, OCIError* err, sb4 index, const dvoid* elem, const dvoid* elemind,
                                OCIColl* coll) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = Collection(coll, "coll");
     if (index < 0 || static_cast<size_t>(index) >= c.elements.size())
       Raise(22165, {std::to_string(index), "0", std::to_string(static_cast<int64_t>(c.elements.size()) - 1)});
@@ -689,9 +676,7 @@ OCIAPI sword OCICollAssignElem(OCIEnv* env, OCIError* err, sb4 index, const dvoi
 }
 
 OCIAPI sword OCICollAssign(OCIEnv* env, OCIError* err, const OCIColl* rhs, OCIColl* lhs) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& from = Collection(rhs, "rhs");
     CollValue& to = Collection(lhs, "lhs");
     if (to.type->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(from.elements.size()) > to.type->maxElements)
@@ -703,18 +688,14 @@ OCIAPI sword OCICollAssign(OCIEnv* env, OCIError* err, const OCIColl* rhs, OCICo
 }
 
 OCIAPI sword OCICollAppend(OCIEnv* env, OCIError* err, const dvoid* elem, const dvoid* elemind, OCIColl* coll) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     AppendElement(Collection(coll, "coll"), elem, elemind);
     return OCI_SUCCESS;
   });
 }
 
 OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = Collection(coll, "coll");
     if (trim_num < 0 || static_cast<size_t>(trim_num) > c.elements.size())
       Raise(22165, {std::to_string(trim_num), "0", std::to_string(c.elements.size())});
@@ -733,9 +714,7 @@ OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll
 // --- nested tables -------------------------------------------------------------
 
 OCIAPI sword OCITableSize(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* size) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = NestedTable(tbl);
     if (!size) Raise(21560, {"size"});
     sb4 n = 0;
@@ -746,9 +725,7 @@ OCIAPI sword OCITableSize(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* 
 }
 
 OCIAPI sword OCITableExists(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4 index, boolean* exists) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = NestedTable(tbl);
     if (!exists) Raise(21560, {"exists"});
     *exists = index >= 0 && static_cast<size_t>(index) < c.elements.size() &&
@@ -758,9 +735,7 @@ OCIAPI sword OCITableExists(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4
 }
 
 OCIAPI sword OCITableDelete(OCIEnv* env, OCIError* err, sb4 index, OCITable* tbl) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     CollValue& c = NestedTable(tbl);
     if (index < 0 || static_cast<size_t>(index) >= c.elements.size() || c.elements[static_cast<size_t>(index)]->deleted)
       Raise(22160, {std::to_string(index)});
@@ -849,9 +824,7 @@ OCIAPI void OCIRefClear(OCIEnv* env, OCIRef* ref) {
 }
 
 OCIAPI sword OCIRefAssign(OCIEnv* env, OCIError* err, const OCIRef* source, OCIRef** target) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     RefValue* from = CheckRef(source);
     if (!from || !target || (*target && !CheckRef(*target))) Raise(21560, {!from ? "source" : "target"});
     RefValue copy = *from;
@@ -870,9 +843,7 @@ OCIAPI boolean OCIRefIsEqual(OCIEnv* env, const OCIRef* x, const OCIRef* y) {
 }
 
 OCIAPI sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     RefValue* r = CheckRef(ref);
     if (!r || !hex_length) Raise(21560, {!r ? "ref" : "hex_length"});
     std::string bytes = r->table.empty() ? std::string() : EncodeRef(*r);
@@ -947,9 +918,7 @@ OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object) {
 }
 
 OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return CacheCall(env, err, [&]() -> sword {
     InstanceOrRaise(object, nullptr);
     RefValue* target = CheckRef(object_ref);
     if (!target) Raise(21560, {"object_ref"});

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 
 #include "objbind.h"
 #include "objcache.h"
@@ -110,6 +111,26 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
   return false;
 }
 
+// A new instance of `type` whose attribute i takes valueOf(i).
+void* InstanceOfValues(Session& s, const ObjType* type, const std::function<sqlite3_value*(size_t)>& valueOf) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  void* instance = NewInstance(type);
+  try {
+    OCIInd* ind = nullptr;
+    InstanceType(instance, &ind);
+    for (size_t i = 0; i < type->attrs.size(); ++i) {
+      const ObjAttr& a = type->attrs[i];
+      auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
+      bool present = PutValue(s, a, valueOf(i), static_cast<unsigned char*>(instance) + a.offset, attrInd);
+      *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+    }
+  } catch (...) {
+    FreeInstance(instance);
+    throw;
+  }
+  return instance;
+}
+
 void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   RunGuarded(ctx, [&] {
     Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
@@ -139,16 +160,10 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       FreeCollection(c);
     } else {
       if (argc - 1 != static_cast<int>(type->attrs.size())) Raise(2315);
-      void* instance = NewInstance(type);
+      void* instance = InstanceOfValues(s, type, [&](size_t i) { return argv[i + 1]; });
       try {
         OCIInd* ind = nullptr;
         InstanceType(instance, &ind);
-        for (size_t i = 0; i < type->attrs.size(); ++i) {
-          const ObjAttr& a = type->attrs[i];
-          auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
-          bool present = PutValue(s, a, argv[i + 1], static_cast<unsigned char*>(instance) + a.offset, attrInd);
-          *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
-        }
         out = EncodeInstance(type, instance, ind);
       } catch (...) {
         FreeInstance(instance);
@@ -220,33 +235,7 @@ void* PinRow(Session& s, const RefValue& ref) {
     Raise(21700);  // the object table is gone
   sqlite3_bind_int64(q.Handle(), 1, ref.row);
   if (!q.Step()) Raise(21700);
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  void* instance = NewInstance(type);
-  try {
-    OCIInd* ind = nullptr;
-    InstanceType(instance, &ind);
-    for (size_t i = 0; i < type->attrs.size(); ++i) {
-      const ObjAttr& a = type->attrs[i];
-      auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
-      sqlite3_value* v = sqlite3_column_value(q.Handle(), static_cast<int>(i));
-      if (a.kind == AttrKind::Ref) {
-        RefValue* target = CheckRef(*reinterpret_cast<void**>(static_cast<unsigned char*>(instance) + a.offset));
-        bool present = sqlite3_value_type(v) == SQLITE_BLOB && target;
-        if (present) {
-          DecodeRef(BytesOf(v), *target);
-          target->svc = ref.svc;
-        }
-        *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
-        continue;
-      }
-      bool present = PutValue(s, a, v, static_cast<unsigned char*>(instance) + a.offset, attrInd);
-      if (!(a.kind == AttrKind::Object && a.inlineObject)) *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
-    }
-  } catch (...) {
-    FreeInstance(instance);
-    throw;
-  }
-  return instance;
+  return InstanceOfValues(s, type, [&](size_t i) { return sqlite3_column_value(q.Handle(), static_cast<int>(i)); });
 }
 
 void FlushRow(Session& s, const RefValue& row, const void* instance) {
