@@ -11,6 +11,7 @@
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 #include "oracle/oraparamdesc.h"
@@ -74,6 +75,7 @@ bool IsValueObjectDefineType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return true;
     default: return false;
   }
@@ -203,7 +205,7 @@ uint16_t ExternalType(TOCICallLevel callStyle, uint16_t t, uint16_t sub) {
 
 TOCICommand::TOCICommand()
     : OwnCursor(new TOraCursor()), CurrentCursor(OwnCursor), CommandCallStyle(OCIClient().DefaultCallLevel),
-      CommandMutex(std::make_unique<TMutex>(false)) {
+      CommandMutex(std::make_unique<TCriticalSection>()) {
   FAutoCommit = true;
 }
 
@@ -598,6 +600,8 @@ void TOCICommand::Bind8(TOraParamDesc& p, const std::string& bindName, ub2 type,
     } else {
       Check(OCI.OCIBindByName(stmt, &bind, ErrorHandle, placeholder, nameLength, value, size, type, p.Indicators(),
                               lengthWord, nullptr, 0, nullptr, OCI_DEFAULT));
+      if ((type == SQLT_NTY || type == SQLT_REF) && p.GetValueObject())
+        BindObjectValue(bind, ErrorHandle, p.GetValueObject());
     }
     p.CurrentCount = 1;
   } else {
@@ -626,6 +630,7 @@ void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
     else if (t == dtBFILE || t == dtCFILE) fresh = new TOraFile(c->GetServiceContext());
     else if (t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ) fresh = new TOraTimeStamp(t);
     else if (t == dtIntervalYM || t == dtIntervalDS) fresh = new TOraInterval(t);
+    else if (t == dtObject || t == dtArray || t == dtTable || t == dtXML || t == dtReference) return nullptr;  // a NULL of no known type
     else fresh = new TOraNumber();
     p.SetObjectRef(fresh);
     fresh->Release();
@@ -649,6 +654,8 @@ void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
     staged->WriteLob();
     return staged->GetLocatorAddress();
   }
+  if (auto* ref = dynamic_cast<TOraRef*>(object)) return ref->GetOCIRefAddress();
+  if (auto* value = dynamic_cast<TOraObject*>(object)) return value->GetInstanceAddress();
   if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetOCIDateTimeAddress();
   if (auto* interval = dynamic_cast<TOraInterval*>(object)) return interval->GetOCIIntervalAddress();
   return static_cast<TOraNumber*>(object)->GetOCINumberAddress();
@@ -751,6 +758,12 @@ void TOCICommand::Execute(int iterations) {
   EndExecute(nullptr);
 }
 
+void TOCICommand::ExecuteOnThisThread(int iterations) {
+  if (CurrentCursor->State == csExecuting) return;
+  Iterations = iterations < 1 ? 1 : iterations;
+  ExecuteBody();
+}
+
 void TOCICommand::ExecuteBody() {
   bool wasPrepared = GetPrepared();
   try {
@@ -780,17 +793,7 @@ void TOCICommand::EndExecute(std::exception_ptr error) {
   }
   FExecuting = false;
   DoAfterExecute(!error);
-  if (NonBlocking && error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      if (FConnection) Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (NonBlocking && error && FConnection) Connection()->OfferBackgroundError(error);
 }
 
 void TOCICommand::Execution() {
@@ -1134,7 +1137,15 @@ sword TOCICommand::FetchPiece(uint16_t orientation, int32_t offset) {
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
   result = orientation == OCI_FETCH_NEXT ? OCI.OCIStmtFetch(stmt, ErrorHandle, 1, orientation, OCI_DEFAULT)
                                          : OCI.OCIStmtFetch2(stmt, ErrorHandle, 1, orientation, offset, OCI_DEFAULT);
-  if (result == OCI_SUCCESS || result == OCI_NEED_DATA) return result;
+  if (result == OCI_NEED_DATA) return result;
+  if (result == OCI_SUCCESS || result == OCI_NO_DATA) {
+    // A scrollable cursor's count is the highest row reached: after the
+    // last row it is the size of the result.
+    ub4 count = 0;
+    if (OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, ErrorHandle) == OCI_SUCCESS)
+      RowsFetched = static_cast<int32_t>(count);
+  }
+  if (result == OCI_SUCCESS) return result;
   if (result == OCI_NO_DATA) {
     if (!CurrentCursor->ScrollableCursor) EndFetch();
     return result;

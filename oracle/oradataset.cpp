@@ -4,6 +4,9 @@
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oranestedtable.h"
+#include "oracle/oraxmlfield.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 
@@ -149,8 +152,8 @@ TOraParam::TOraParam(TCollection* collection) : TDAParam(collection) {}
 TOraParam::~TOraParam() = default;
 
 int TOraParam::Size() const {
-  switch (DataType()) {
-    case ftString: case ftFixedChar: case ftWideString: return TDAParam::Size();
+  switch (static_cast<int>(DataType())) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return TDAParam::Size();
     default: return 0;
   }
 }
@@ -206,6 +209,7 @@ bool TOraParam::IsObjectDataType(TFieldType dataType) const {
   switch (static_cast<int>(dataType)) {
     case ftCursor: case ftOraBlob: case ftOraClob: case ftBFile: case ftTimeStamp: case ftTimeStampTZ:
     case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS: case ftOraNumber:
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
       return true;
     default: return TDAParam::IsObjectDataType(dataType);
   }
@@ -284,7 +288,26 @@ void TOraParam::SetAsString(const std::string& value) {
     SetBound(true);
     return;
   }
-  TDAParam::SetAsString(value);
+  // These types keep their own type: a text is a valid value of each.
+  switch (static_cast<int>(DataType())) {
+    case ftBytes: case ftVarBytes: case ftFixedChar: SetTypedValue(DataType(), Variant(value)); return;
+    case ftFixedWideChar: SetTypedValue(ftFixedWideChar, Variant(Utf8ToWide(value))); return;
+    default: TDAParam::SetAsString(value); return;
+  }
+}
+
+void TOraParam::AssignFieldValue(TField* field, const Variant& value) {
+  auto* wide = dynamic_cast<TWideStringField*>(field);
+  if (!wide || !wide->FixedChar()) {
+    TDAParam::AssignFieldValue(field, value);
+    return;
+  }
+  SetDataType(ftFixedWideChar);
+  if (VarIsNull(value))
+    Clear();
+  else
+    SetTypedValue(ftFixedWideChar, VarIsStr(value) ? Variant(VarToWideStr(value)) : value);
+  SetBound(true);
 }
 
 int TOraParam::AsInteger() const {
@@ -331,6 +354,7 @@ void TOraParam::SetValue(const Variant& value) {
 }
 
 bool TOraParam::IsNull() const {
+  if (auto* object = dynamic_cast<TOraObject*>(ValueObject())) return object->GetIsNull();
   if (TSharedObject* object = TextObject()) return ObjectIsNull(object);
   return TDAParam::IsNull();
 }
@@ -352,6 +376,26 @@ TOraLob* TOraParam::AsLob() {
 TOraFile* TOraParam::AsBFile() {
   if (DataType() == ftUnknown) SetDataType(ftBFile);
   return DataType() == ftBFile ? dynamic_cast<TOraFile*>(ValueObject()) : nullptr;
+}
+
+TOraObject* TOraParam::AsObject() {
+  if (DataType() == ftUnknown) SetDataType(ftADT);
+  switch (static_cast<int>(DataType())) {
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
+      return dynamic_cast<TOraObject*>(ValueObject());
+    default: return nullptr;
+  }
+}
+
+TOraArray* TOraParam::AsArray() {
+  if (DataType() == ftUnknown) SetDataType(ftArray);
+  if (DataType() != ftArray && DataType() != ftDataSet) return nullptr;
+  return dynamic_cast<TOraArray*>(ValueObject());
+}
+
+TOraNestTable* TOraParam::AsTable() {
+  if (DataType() == ftUnknown) SetDataType(ftDataSet);
+  return DataType() == ftDataSet ? dynamic_cast<TOraNestTable*>(ValueObject()) : nullptr;
 }
 
 void TOraParam::Assign(TPersistent* source) {
@@ -598,6 +642,7 @@ void TOraDataSetOptions::AssignTo(TPersistent* dest) {
 // --- TOraDataSet --------------------------------------------------------------------------------
 
 TOraDataSet::TOraDataSet(TComponent* owner) : TCustomDADataSet(owner) {
+  SetNestedDataSetClass(&TOraNestedTable::StaticClass());
   CreateCommandComponent();
   SetOptionsObject(CreateOptions());
 }
@@ -705,6 +750,9 @@ void TOraDataSet::SetActive(bool value) {
 void TOraDataSet::InternalOpen() {
   if (OptionsDS()->KeepPrepared()) Prepare();
   TCustomDADataSet::InternalOpen();
+  // A scrollable cursor drops records from its window while the record
+  // buffers still show them: the buffers hold their own references.
+  SetRefCounting(OptionsDS()->ScrollableCursor());
   FRowIdField = FindField("ROWID");
   if (FRowIdField && DefaultFields()) FRowIdField->SetVisible(false);
   if (!FKeySequence.empty()) {
@@ -717,6 +765,19 @@ void TOraDataSet::InternalOpen() {
 void TOraDataSet::OpenCursor(bool infoQuery) {
   TCustomDADataSet::OpenCursor(infoQuery);
   if (OptionsDS()->FieldsOrigin() || OptionsDS()->DefaultValues()) GetFieldsInfo(OptionsDS()->DefaultValues());
+}
+
+void TOraDataSet::CloseCursor() {
+  TOCIRecordSet* recordSet = OCIRecordSet();
+  // The completion that would have given them back is dropped by the close.
+  const bool pending = recordSet && recordSet->ExecutingInBackground();
+  TCustomDADataSet::CloseCursor();
+  if (pending) {
+    EnableControls();
+    StopWait();
+  }
+  // A block may open a cursor of other columns next time: describe anew.
+  if (recordSet && recordSet->Command().GetStatementKind() == skPlSql) FieldDefs()->SetUpdated(false);
 }
 
 std::vector<std::string> TOraDataSet::KeyFieldNames() const {
@@ -1110,12 +1171,16 @@ TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
     case ftIntervalDS: return &TOraIntervalField::StaticClass();
     case ftOraNumber: return &TOraNumberField::StaticClass();
     case ftFixedWideChar: return &TWideStringField::StaticClass();
+    case ftDataSet: return &TOraDataSetField::StaticClass();
+    case ftReference: return &TOraReferenceField::StaticClass();
+    case ftOraXML: return &TOraXMLField::StaticClass();
     default: return TCustomDADataSet::GetFieldClass(fieldType);
   }
 }
 
 void RegisterOracleComponentClasses() {
   RegisterOracleFieldClasses();
+  RegisterOracleNestedTable();
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

@@ -26,6 +26,10 @@ class TStringList;
 
 // A parameter that may be a PL/SQL table or an array of values for an
 // array execution (Length elements held in an array value).
+class TOraObject;
+class TOraArray;
+class TOraNestTable;
+
 class TOraParam : public TDAParam {
   DECLARE_CLASS(TOraParam, TDAParam)
 public:
@@ -48,7 +52,10 @@ public:
   bool IsObjectDataType(TFieldType dataType) const override;
   bool IsBlob() const override;
   std::string AsString() const override;
+  // Bytes, fixed char and fixed wide char parameters keep their type.
   void SetAsString(const std::string& value) override;
+  // A fixed-length wide string field makes the parameter fixed wide char.
+  void AssignFieldValue(TField* field, const Variant& value) override;
   int AsInteger() const override;
   void SetAsInteger(int value) override;
   double AsFloat() const override;
@@ -62,6 +69,13 @@ public:
   TOraLob* AsLob();
   // The file of a BFILE parameter (an untyped one becomes one).
   TOraFile* AsBFile();
+  // The object value of an object, array, reference, table or XML
+  // parameter; the array value of an array or table parameter; the nested
+  // table of a table parameter. An untyped parameter takes the accessor's
+  // type (ftADT, ftArray, ftDataSet); nullptr when the type does not fit.
+  TOraObject* AsObject();
+  TOraArray* AsArray();
+  TOraNestTable* AsTable();
 
 protected:
   void CreateObject() override;
@@ -228,6 +242,9 @@ protected:
   void InternalOpen() override;
   void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
+  // An open whose background execute has not completed gives back the
+  // controls and the wait cursor it held.
+  void CloseCursor() override;
   void DoOnNewRecord() override;
   // Changes wait for a background fetch-all to end: the rows it adds share
   // the record store's string heap with the record being edited.

@@ -4,6 +4,7 @@
 // sequences, ROWIDs and date arithmetic.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 
 struct sqlite3;
 struct sqlite3_value;
+
+struct sqlite3_context;
 
 namespace ocisub {
 
@@ -21,6 +24,9 @@ struct OraDate;
 // Registers every function on a session's connection; the session is the
 // functions' context for NLS settings, the user and sequences.
 void RegisterFunctions(sqlite3* db, Session* session);
+// Runs the body of an SQL function so that an ORA error becomes the SQLite
+// error that the statement layer turns back into it.
+void RunGuarded(sqlite3_context* ctx, const std::function<void()>& body);
 
 
 // ROWID text of a row: the table's object number and SQLite's rowid in the
