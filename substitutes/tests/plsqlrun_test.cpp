@@ -520,6 +520,40 @@ TEST_F(StoredUnits, FunctionsInSql) {
   EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
 }
 
+// Stored units are compiled once per session and run again from then on:
+// code compiled before a change must not run after it.
+TEST_F(StoredUnits, CompiledCodeFollowsChanges) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
+                     "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  Connection other("TEST", "TEST");
+  using Rows = std::vector<std::vector<std::string>>;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(db->Rows("SELECT pick FROM emp WHERE id < 3"), (Rows{{"5"}, {"5"}})) << db->Error();
+  EXPECT_EQ(other.Rows("SELECT pick FROM dual"), (Rows{{"5"}})) << other.Error();
+
+  // Replaced in another session: both sessions run the new text.
+  ASSERT_EQ(other.Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS BEGIN RETURN 6; END;"), OCI_SUCCESS)
+      << other.Error();
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"6"}})) << db->Error();
+  EXPECT_EQ(other.Rows("SELECT pick FROM dual"), (Rows{{"6"}})) << other.Error();
+
+  // A table it reads gets a column of a variable's name: the column wins.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
+                     "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),
+            OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"5"}})) << db->Error();
+  ASSERT_EQ(db->Exec("DROP TABLE emp"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER, bonus NUMBER)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (1, 7)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"7"}})) << db->Error();
+
+  // Dropped: a call fails, and nothing compiled before runs.
+  ASSERT_EQ(db->Exec("DROP FUNCTION fact"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE(fact(3)); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
+}
+
 }  // namespace
 
 namespace {

@@ -437,6 +437,7 @@ void SaveUnit(Session& s, const std::string& owner, const std::string& name, con
     insert.Bind(1, NextObjectId(s)).Bind(2, owner).Bind(3, name).Bind(4, type).Bind(5, now).Bind(6, now);
     insert.Bind(7, ObjectTimestamp()).Bind(8, status).Run();
   }
+  StoredUnitsChanged();
 }
 
 std::string OwnerFor(Session& s, const std::string& schema) {
@@ -690,6 +691,7 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
     SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
+  StoredUnitsChanged();
 }
 
 std::vector<std::string> DistinctBindNames(const std::vector<Token>& tokens) {

@@ -3,6 +3,7 @@
 // a package's session state and the interpreter itself.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -160,6 +161,7 @@ struct PackageState {
   std::map<std::string, int> names;        // name -> kPackageSlots + index
   std::set<std::string> published;         // the names its header declares
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+  std::string checked;  // the stamp (UnitStamp) its version was last checked at
 };
 
 namespace pl {
@@ -453,5 +455,52 @@ private:
   bool FErrorLineSet = false;
 };
 
+// A stored unit compiled once and run many times: its tokens, the code
+// compiled from them and, for a package's subprogram, the package state
+// the code works on. A unit that is running is busy and not handed out
+// again: a recursive call gets a copy of its own.
+struct CompiledUnit {
+  std::vector<Token> tokens;
+  std::shared_ptr<PackageState> package;
+  NoBinds none;
+  std::unique_ptr<Interpreter> code;
+  bool busy = false;
+};
+
+// A compiled unit while it runs; it is free again when the lease ends.
+class UnitLease {
+public:
+  explicit UnitLease(std::shared_ptr<CompiledUnit> unit) : FUnit(std::move(unit)) { FUnit->busy = true; }
+  ~UnitLease() { FUnit->busy = false; }
+  UnitLease(const UnitLease&) = delete;
+  UnitLease& operator=(const UnitLease&) = delete;
+  Interpreter& Code() { return *FUnit->code; }
+
+private:
+  std::shared_ptr<CompiledUnit> FUnit;
+};
+
+// What compiled code depends on besides its own text: the stored units of
+// the process, the database's schema and the session's NLS settings. Code
+// compiled under another stamp is compiled again.
+std::string UnitStamp(Session& s);
+
+// A free compiled unit under `key` ("FUNCTION OWNER.NAME", "PACKAGE
+// OWNER.NAME@start"), made by `compile` when there is none. `fits` says
+// whether a cached one still fits (a package's code fits only its current
+// state).
+std::shared_ptr<CompiledUnit> FreeUnit(Session& s, const std::string& key,
+                                       const std::function<void(CompiledUnit&)>& compile,
+                                       const std::function<bool(const CompiledUnit&)>& fits = {});
+
 }  // namespace pl
+
+// The compiled units of a session (Session::PlsqlUnits), dropped whole when
+// the stamp changes.
+struct PlsqlUnitCache {
+  std::string stamp;
+  SqlStatement schemaVersion;
+  std::map<std::string, std::vector<std::shared_ptr<pl::CompiledUnit>>> units;
+};
+
 }  // namespace ocisub

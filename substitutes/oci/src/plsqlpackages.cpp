@@ -19,12 +19,17 @@ std::string UnitVersion(Session& s, const std::string& owner, const std::string&
 
 std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, const std::string& name) {
   std::string key = owner + "." + name;
+  std::string stamp = UnitStamp(s);
+  auto& packages = s.Packages();
+  if (auto it = packages.find(key); it != packages.end() && it->second->checked == stamp) return it->second;
   // A package compiled again (its text, or its status) starts over.
   std::string version = UnitVersion(s, owner, name, "PACKAGE") + "|" + UnitVersion(s, owner, name, "PACKAGE BODY") + "|" +
                         UnitSource(s, owner, name, "PACKAGE") + "|" + UnitSource(s, owner, name, "PACKAGE BODY");
-  auto& packages = s.Packages();
   auto it = packages.find(key);
-  if (it != packages.end() && it->second->version == version) return it->second;
+  if (it != packages.end() && it->second->version == version) {
+    it->second->checked = stamp;
+    return it->second;
+  }
   if (!UnitValid(s, owner, name, "PACKAGE")) Raise(4063, {"package \"" + key + "\""});
   bool hasBody = FindObject(s, owner, name, "PACKAGE BODY") != 0;
   if (hasBody && !UnitValid(s, owner, name, "PACKAGE BODY")) Raise(4063, {"package body \"" + key + "\""});
@@ -32,6 +37,7 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
   state->owner = owner;
   state->name = name;
   state->version = version;
+  state->checked = stamp;
   // In the list before its initialisation runs, which may call it.
   packages[key] = state;
   try {
@@ -57,12 +63,18 @@ Value InvokePackaged(Session& s, const std::string& owner, const std::string& pa
                      const std::vector<bool>& given) {
   std::shared_ptr<PackageState> state = PackageFor(s, owner, package);
   if (start >= state->bodyTokens.size()) throw OraError(4068, "ORA-04068: existing state of packages has been discarded");
-  NoBinds none;
-  Interpreter unit(s, state->bodyTokens, none);
-  unit.SetPackage(state.get());
-  unit.CompileHeader(owner, start);
-  unit.CompileBody();
-  return unit.RunUnit(args, given);
+  std::shared_ptr<CompiledUnit> unit = FreeUnit(
+      s, "PACKAGE " + owner + "." + package + "@" + std::to_string(start),
+      [&](CompiledUnit& u) {
+        u.package = state;
+        u.code = std::make_unique<Interpreter>(s, state->bodyTokens, u.none);
+        u.code->SetPackage(state.get());
+        u.code->CompileHeader(owner, start);
+        u.code->CompileBody();
+      },
+      [&](const CompiledUnit& u) { return u.package == state; });
+  UnitLease lease(unit);
+  return lease.Code().RunUnit(args, given);
 }
 
 void Interpreter::LoadPackagePart(PackageState& state, bool body) {

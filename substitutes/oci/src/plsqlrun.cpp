@@ -35,15 +35,16 @@ bool UnitValid(Session& s, const std::string& owner, const std::string& name, co
 
 Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
                  const std::vector<bool>& given) {
-  if (!UnitValid(s, owner, name, kind)) Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") +
-                                                   " \"" + owner + "." + name + "\""});
-  std::string source = UnitSource(s, owner, name, kind);
-  std::vector<Token> tokens = Tokenize(source);
-  NoBinds none;
-  Interpreter unit(s, tokens, none);
-  unit.CompileHeader(owner);
-  unit.CompileBody();
-  return unit.RunUnit(args, given);
+  std::shared_ptr<CompiledUnit> unit = FreeUnit(s, std::string(kind) + " " + owner + "." + name, [&](CompiledUnit& u) {
+    if (!UnitValid(s, owner, name, kind))
+      Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") + " \"" + owner + "." + name + "\""});
+    u.tokens = Tokenize(UnitSource(s, owner, name, kind));
+    u.code = std::make_unique<Interpreter>(s, u.tokens, u.none);
+    u.code->CompileHeader(owner);
+    u.code->CompileBody();
+  });
+  UnitLease lease(unit);
+  return lease.Code().RunUnit(args, given);
 }
 
 }  // namespace pl

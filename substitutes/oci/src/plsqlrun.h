@@ -45,4 +45,8 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
 // the stored function (the translation of a stored function's call).
 void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
 
+// Stored units were created, replaced or dropped: every session compiles
+// what it runs anew.
+void StoredUnitsChanged();
+
 }  // namespace ocisub

@@ -44,6 +44,13 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     DepthGuard() { ++tCallDepth; }
     ~DepthGuard() { --tCallDepth; }
   } depth;
+  // Compiled code runs again and again: what the last run left goes.
+  FHandling.clear();
+  FExitLabel.clear();
+  FRowCount = -1;
+  FErrorLine = 0;
+  FErrorLineSet = false;
+  FResult = Value{};
   args.resize(std::max(args.size(), FParameters.size()));
   try {
     for (size_t i = 0; i < FParameters.size(); ++i) {
