@@ -238,6 +238,50 @@ TEST_F(Programs, Cursors) {
   });
 }
 
+TEST_F(Programs, Records) {
+  RunCases({
+      {"a table's %ROWTYPE filled by SELECT *, its fields in expressions and SQL",
+       "DECLARE r emp%ROWTYPE; BEGIN SELECT * INTO r FROM emp WHERE id = 2; DBMS_OUTPUT.PUT_LINE(r.name || ' ' || r.sal);\n"
+       "r.sal := r.sal + 1; UPDATE emp SET sal = r.sal WHERE id = r.id; SELECT sal INTO r.sal FROM emp WHERE id = 2;\n"
+       "DBMS_OUTPUT.PUT_LINE(r.sal); ROLLBACK; END;",
+       {"Bo 1500", "1501"}},
+      {"a cursor's %ROWTYPE filled by FETCH",
+       "DECLARE CURSOR c IS SELECT id, name FROM emp ORDER BY id DESC; r c%ROWTYPE; BEGIN OPEN c;\n"
+       "LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; DBMS_OUTPUT.PUT(r.id || r.name || ' '); END LOOP; CLOSE c;\n"
+       "DBMS_OUTPUT.NEW_LINE; END;",
+       {"3Cy 2Bo 1Ada "}},
+      {"a record TYPE with defaults and NOT NULL, records copied whole",
+       "DECLARE TYPE pair IS RECORD (a NUMBER := 1, b VARCHAR2(5) NOT NULL := 'x'); p pair; q pair; s p%TYPE;\n"
+       "BEGIN p.a := p.a + 1; q := p; p.b := 'y'; s := q; DBMS_OUTPUT.PUT_LINE(s.a || s.b || p.a || p.b);\n"
+       "p.b := NULL; END;",
+       {"2x2y", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 3"}},
+      {"a cursor FOR loop's record copied into a declared one",
+       "DECLARE last emp%ROWTYPE; BEGIN FOR r IN (SELECT * FROM emp ORDER BY sal) LOOP last := r; END LOOP;\n"
+       "DBMS_OUTPUT.PUT_LINE(last.name); END;",
+       {"Cy"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a field the record lacks", "DECLARE r emp%ROWTYPE; BEGIN r.nope := 1; END;", "PLS-00302: component 'NOPE' must be declared"},
+      {"the row of an unknown table", "DECLARE r nosuch%ROWTYPE; BEGIN NULL; END;", "PLS-00201: identifier 'NOSUCH'"},
+      {"a number into a record", "DECLARE r emp%ROWTYPE; BEGIN r := 1; END;", "PLS-00382: expression is of wrong type"},
+      {"too few columns for a record", "DECLARE r emp%ROWTYPE; BEGIN SELECT id INTO r FROM emp WHERE id = 1; END;",
+       "ORA-00913: too many values"},
+      {"a collection type", "DECLARE TYPE list IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a field twice", "DECLARE TYPE t IS RECORD (a NUMBER, a NUMBER); BEGIN NULL; END;", "PLS-00410"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
 TEST_F(Programs, SavepointsInsideABlock) {
   ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; SAVEPOINT one; DELETE FROM emp WHERE id = 2; "
                      "ROLLBACK TO SAVEPOINT one; COMMIT; END;"),

@@ -205,7 +205,11 @@ void Interpreter::Declarations(Node& block) {
       CursorDeclaration(block);
       continue;
     }
-    for (const char* word : {"TYPE", "PROCEDURE", "FUNCTION", "SUBTYPE"})
+    if (Accept("TYPE")) {
+      TypeDeclaration(block);
+      continue;
+    }
+    for (const char* word : {"PROCEDURE", "FUNCTION", "SUBTYPE"})
       if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
     std::string name = Word();
     Variable v;
@@ -217,6 +221,12 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     v.constant = Accept("CONSTANT");
+    if (std::shared_ptr<const RecordType> type = RecordTypeAt()) {
+      if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
+      Expect(";");
+      DeclareRecord(block, name, type);
+      continue;
+    }
     TypeOf(v);
     if (Accept("NOT")) {
       Expect("NULL");
@@ -325,18 +335,7 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
     node->cursor = CursorAt();
     Expect("INTO");
     do {
-      const Token& t = Peek();
-      if (t.kind == TokenKind::Bind) {
-        node->outputs.push_back(t.upper);
-        ++FPos;
-        continue;
-      }
-      std::string name = Word();
-      int slot = Lookup(name);
-      if (slot < 0 || !Var(slot).IsValue()) CompileFailure(t, PlsMessage(201, {name}));
-      if (Var(slot).constant)
-        CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
-      node->outputs.push_back(std::string(1, kVariableMark) + std::to_string(slot));
+      for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
     if (node->outputs.size() != FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size())
       CompileFailure(Peek(), "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
@@ -373,6 +372,20 @@ std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, con
     FVars.push_back(std::move(field));
     node->fields.push_back(slot);
   }
+  // The record itself, for copying it whole.
+  Variable row;
+  row.name = record;
+  row.fields = node->fields;
+  auto type = std::make_shared<RecordType>();
+  for (int field : node->fields) {
+    RecordField f;
+    f.variable = Var(field);
+    f.variable.name = f.variable.name.substr(record.size() + 1);
+    type->push_back(std::move(f));
+  }
+  row.recordType = std::move(type);
+  scope[record] = static_cast<int>(FVars.size());
+  FVars.push_back(std::move(row));
   FScopes.push_back(std::move(scope));
   node = LoopBody(std::move(node));
   FScopes.pop_back();
@@ -385,6 +398,128 @@ void Interpreter::Declare(Node& block, Variable v, ExpressionPtr init) {
   FVars.push_back(std::move(v));
   block.declared.push_back(slot);
   block.inits.push_back(std::move(init));
+}
+
+std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
+  const Token& t = Peek();
+  if (!t.IsWord()) return nullptr;
+  auto rowOf = [](const std::vector<ColumnDesc>& columns) {
+    auto type = std::make_shared<RecordType>();
+    for (const ColumnDesc& c : columns) {
+      RecordField f;
+      f.variable.name = c.name;
+      f.variable.type = c.type;
+      type->push_back(std::move(f));
+    }
+    return type;
+  };
+  if (!Peek(1).Is("%") && !Peek(1).Is(".")) {
+    int slot = Lookup(NameOf(t));
+    if (slot < 0 || !Var(slot).isType) return nullptr;
+    ++FPos;
+    return Var(slot).recordType;
+  }
+  bool qualified = Peek(1).Is(".");
+  if (qualified ? !(Peek(3).Is("%") && Peek(4).Is("ROWTYPE")) : !(Peek(2).Is("ROWTYPE") || Peek(2).Is("TYPE")))
+    return nullptr;
+  if (!qualified) {
+    int slot = Lookup(NameOf(t));
+    if (Peek(2).Is("TYPE")) {  // record%TYPE; any other %TYPE is the scalar's
+      if (slot < 0 || !Var(slot).IsRecord()) return nullptr;
+      FPos += 3;
+      return Var(slot).recordType;
+    }
+    if (slot >= 0 && Var(slot).cursor >= 0) {
+      FPos += 3;
+      return rowOf(FCursors[static_cast<size_t>(Var(slot).cursor)]->sql.columns);
+    }
+  }
+  std::string schema = qualified ? NameOf(t) : std::string(), table = NameOf(qualified ? Peek(2) : t);
+  std::optional<TableRef> found = FindTable(FSession, schema, table);
+  if (!found) CompileFailure(t, PlsMessage(201, {qualified ? schema + "." + table : table}));
+  std::vector<ColumnDesc> columns;
+  for (const CatalogColumn& c : found->columns) columns.push_back(c.desc);
+  FPos += qualified ? 5 : 3;
+  return rowOf(columns);
+}
+
+void Interpreter::TypeDeclaration(Node& block) {
+  std::string name = Word();
+  Expect("IS");
+  if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"collection and REF CURSOR types"}));
+  ++FPos;
+  Expect("(");
+  auto type = std::make_shared<RecordType>();
+  do {
+    RecordField f;
+    const Token& fieldToken = Peek();
+    f.variable.name = Word();
+    for (const RecordField& other : *type)
+      if (other.variable.name == f.variable.name)
+        CompileFailure(fieldToken, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted");
+    if (RecordTypeAt()) CompileFailure(fieldToken, PlsMessage(999, {"records inside records"}));
+    TypeOf(f.variable);
+    if (Accept("NOT")) {
+      Expect("NULL");
+      f.variable.notNull = true;
+    }
+    if (Accept(":=") || Accept("DEFAULT")) {
+      f.from = FPos;
+      f.to = Find({",", ")"});
+      FPos = f.to;
+    } else if (f.variable.notNull) {
+      CompileFailure(fieldToken, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+    }
+    type->push_back(std::move(f));
+  } while (Accept(","));
+  Expect(")");
+  Expect(";");
+  Variable v;
+  v.name = name;
+  v.isType = true;
+  v.recordType = std::move(type);
+  Declare(block, std::move(v), nullptr);
+}
+
+int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type) {
+  Variable record;
+  record.name = name;
+  record.recordType = type;
+  for (const RecordField& f : *type) {
+    Variable field = f.variable;
+    field.name = name + "." + f.variable.name;
+    ExpressionPtr init = f.to > f.from ? CompileValue(f.from, f.to, field) : nullptr;
+    record.fields.push_back(static_cast<int>(FVars.size()));
+    Declare(block, std::move(field), std::move(init));
+  }
+  int slot = static_cast<int>(FVars.size());
+  Declare(block, std::move(record), nullptr);
+  return slot;
+}
+
+std::vector<std::string> Interpreter::Targets() {
+  const Token& t = Peek();
+  if (t.kind == TokenKind::Bind) {
+    ++FPos;
+    return {t.upper};
+  }
+  std::string name = Word();
+  if (At(".") && Peek(1).IsWord()) {
+    ++FPos;
+    name += "." + Word();
+  }
+  int slot = Lookup(name);
+  std::vector<int> slots;
+  if (slot >= 0 && Var(slot).IsRecord()) slots = Var(slot).fields;
+  else if (slot >= 0 && Var(slot).IsValue()) slots = {slot};
+  else CompileFailure(t, PlsMessage(201, {name}));
+  std::vector<std::string> targets;
+  for (int s : slots) {
+    if (Var(s).constant)
+      CompileFailure(t, "PLS-00403: expression '" + name + "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    targets.push_back(std::string(1, kVariableMark) + std::to_string(s));
+  }
+  return targets;
 }
 
 void Interpreter::ParameterType(Variable& v) {
@@ -570,6 +705,21 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         b.kind = TokenKind::Bind;
         b.upper = std::string(1, kVariableMark) + std::to_string(slot);
         out.push_back(b);
+        continue;
+      }
+      if (slot >= 0 && intoList && Var(slot).IsRecord()) {
+        for (int field : Var(slot).fields) {
+          if (out.back().kind == TokenKind::Bind) {
+            Token comma = t;
+            comma.kind = TokenKind::Symbol;
+            comma.text = comma.upper = ",";
+            out.push_back(comma);
+          }
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = std::string(1, kVariableMark) + std::to_string(field);
+          out.push_back(b);
+        }
         continue;
       }
       if (slot < 0 && (t.Is("SQLCODE") || t.Is("SQLERRM")) && !(i + 1 < to && FTokens[i + 1].Is("("))) {
@@ -868,6 +1018,16 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
       FTokens[from + 3].Is(":=")) {
+    int field = Lookup(NameOf(first) + "." + NameOf(FTokens[from + 2]));
+    if (field >= 0 && Var(field).IsValue()) {
+      node.op = Op::Assign;
+      node.slot = field;
+      node.exprs.push_back(CompileValue(from + 4, to, Var(field)));
+      return;
+    }
+    int record = Lookup(NameOf(first));
+    if (record >= 0 && Var(record).IsRecord())
+      CompileFailure(FTokens[from + 2], "PLS-00302: component '" + NameOf(FTokens[from + 2]) + "' must be declared");
     std::string bind = PackageVariable(first, FTokens[from + 2]);
     if (bind.empty()) CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
     Variable& v = PackageVariableOf(bind);
@@ -882,6 +1042,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {
     std::string name = NameOf(first);
     int slot = Lookup(name);
+    if (slot >= 0 && Var(slot).IsRecord()) return RecordAssignment(node, slot, from + 2, to);
     if (slot < 0 || !Var(slot).IsValue()) CompileFailure(first, PlsMessage(201, {name}));
     if (Var(slot).constant)
       CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
@@ -920,6 +1081,16 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.IsWord()) return Call(node, from, to);
   CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+}
+
+void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to) {
+  const Token& source = FTokens[from];
+  int other = to == from + 1 && source.IsWord() ? Lookup(NameOf(source)) : -1;
+  if (other < 0 || !Var(other).IsRecord() || Var(other).fields.size() != Var(slot).fields.size())
+    CompileFailure(source, "PLS-00382: expression is of wrong type");
+  node.op = Op::CopyRecord;
+  node.fields = Var(slot).fields;
+  node.sources = Var(other).fields;
 }
 
 void Interpreter::CheckTargets(const Token& at, const std::vector<std::string>& targets) {

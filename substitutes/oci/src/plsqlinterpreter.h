@@ -34,8 +34,17 @@ constexpr int kMaxNesting = 255;
 [[noreturn]] void CompileFailure(const Token& at, const std::string& text,
                                  const char* ignored = "PL/SQL: Statement ignored");
 
-// A declared name of a block or unit: a variable, constant, exception or
-// cursor, with its value while the code runs.
+struct Variable;
+
+// A record type (TYPE name IS RECORD, or the row of a table or cursor):
+// its fields in order, each with the tokens of its default ([from, to),
+// empty for none).
+struct RecordField;
+using RecordType = std::vector<RecordField>;
+
+// A declared name of a block or unit: a variable, constant, exception,
+// cursor, record or record type, with its value while the code runs. A
+// record's fields are variables of their own, named "RECORD.FIELD".
 struct Variable {
   std::string name;
   OraType type;
@@ -45,9 +54,18 @@ struct Variable {
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
+  std::vector<int> fields;                  // a record: the slots of its fields
+  std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
+  bool isType = false;                      // TYPE name IS RECORD
   Value value;
 
-  bool IsValue() const { return !exception && cursor < 0; }
+  bool IsRecord() const { return recordType && !isType; }
+  bool IsValue() const { return !exception && cursor < 0 && !recordType; }
+};
+
+struct RecordField {
+  Variable variable;  // name and type
+  size_t from = 0, to = 0;
 };
 
 // RAISE of a declared exception without an ORA number of its own. Slots
@@ -76,7 +94,8 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
-  Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine
+  Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
+  CopyRecord
 };
 
 struct Handler {
@@ -105,7 +124,8 @@ struct Node {
   std::vector<bool> given;           // CallUnit: which parameters have an argument
   std::string owner, unit;           // CallUnit: the stored procedure
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
-  std::vector<int> fields;           // CursorFor: the record's fields, one per column
+  std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
+  std::vector<int> sources;          // CopyRecord: the fields copied
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -297,6 +317,16 @@ private:
   void ParameterType(Variable& v);
 
   void TypeOf(Variable& v);
+  // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
+  // TYPE, record%TYPE), read past; null when FPos names none.
+  std::shared_ptr<const RecordType> RecordTypeAt();
+  // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
+  void TypeDeclaration(Node& block);
+  // Declares `name` as a record of `type`: the record and a variable per field.
+  int DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type);
+  // The INTO or FETCH target at `t`: a variable's or a bind's name, or each
+  // field of a record.
+  std::vector<std::string> Targets();
 
   // Where the statement from FPos ends: its ";" outside parentheses.
   size_t StatementEnd() const;
@@ -337,6 +367,8 @@ private:
   void SimpleStatement(Node& node, size_t from, size_t to);
 
   // INTO targets must be variables that take values.
+  // record := record: field by field, the two of as many fields.
+  void RecordAssignment(Node& node, int slot, size_t from, size_t to);
   void CheckTargets(const Token& at, const std::vector<std::string>& targets);
 
   // name[.name] [(arguments)]: the built-in procedures.

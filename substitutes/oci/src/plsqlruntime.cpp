@@ -271,6 +271,14 @@ Flow Interpreter::ExecOne(Node& n) {
       var.value = std::move(v);
       return Flow::Next;
     }
+    case Op::CopyRecord:
+      for (size_t i = 0; i < n.fields.size(); ++i) {
+        Variable& target = Var(n.fields[i]);
+        const Value& v = Var(n.sources[i]).value;
+        if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
+        target.value = v;
+      }
+      return Flow::Next;
     case Op::BindAssign: {
       Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);
       Store(n.target, CellView::Of(v), n.exprs[0]->sql.columns[0].type);
