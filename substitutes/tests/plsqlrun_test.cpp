@@ -669,6 +669,31 @@ TEST_F(Packages, StateLivesPerSession) {
       << db->Error();
 }
 
+TEST_F(Packages, ExceptionsAreCaughtByTheirPackagedNames) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE errs IS bad_input EXCEPTION; too_big EXCEPTION;\n"
+                     "PRAGMA EXCEPTION_INIT(too_big, -20100); PROCEDURE check_value (n NUMBER); END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY errs IS PROCEDURE check_value (n NUMBER) IS BEGIN\n"
+                     "IF n < 0 THEN RAISE bad_input; END IF; IF n > 9 THEN RAISE_APPLICATION_ERROR(-20100, 'too big'); END IF;\n"
+                     "END; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"raised inside the package", "BEGIN errs.check_value(-1); EXCEPTION WHEN errs.bad_input THEN DBMS_OUTPUT.PUT_LINE('bad'); END;",
+       {"bad"}},
+      {"a packaged name of an ORA number",
+       "BEGIN errs.check_value(10); EXCEPTION WHEN errs.bad_input THEN NULL; WHEN errs.too_big THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20100: too big"}},
+      {"raised outside it",
+       "BEGIN RAISE errs.bad_input; EXCEPTION WHEN errs.too_big OR errs.bad_input THEN DBMS_OUTPUT.PUT_LINE('own'); END;",
+       {"own"}},
+      {"a block's own exception is not the package's",
+       "DECLARE bad_input EXCEPTION; BEGIN errs.check_value(-1); EXCEPTION WHEN bad_input THEN DBMS_OUTPUT.PUT_LINE('mine'); END;",
+       {"ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at \"TEST.ERRS\", line 2\nORA-06512: at line 1"}},
+  });
+}
+
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   struct Case {
     const char* name;

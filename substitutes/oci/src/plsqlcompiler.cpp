@@ -149,6 +149,15 @@ Handler Interpreter::HandlerClause() {
   Handler h;
   do {
     const Token& t = Peek();
+    std::string package;
+    int packaged = -1;
+    if (PackageException(package, packaged)) {
+      const Variable& v = PackageFor(FSession, package.substr(0, package.find('.')), package.substr(package.find('.') + 1))
+                              ->vars[static_cast<size_t>(packaged - kPackageSlots)];
+      if (v.exceptionCode) h.codes.push_back(v.exceptionCode);
+      else h.packaged.push_back({package, packaged});
+      continue;
+    }
     std::string name = Word();
     if (name == "OTHERS") {
       h.others = true;
@@ -931,6 +940,10 @@ std::unique_ptr<Node> Interpreter::Statement() {
   }
   if (Accept("RAISE")) {
     node->op = Op::Raise;
+    if (PackageException(node->target, node->slot)) {
+      Expect(";");
+      return node;
+    }
     if (!At(";")) {
       const Token& t = Peek();
       std::string name = Word();

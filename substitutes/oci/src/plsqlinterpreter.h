@@ -101,6 +101,7 @@ enum class Op {
 struct Handler {
   std::vector<int> codes;  // ORA numbers
   std::vector<int> slots;  // declared exceptions
+  std::vector<std::pair<std::string, int>> packaged;  // exceptions of other packages: "OWNER.NAME", slot
   bool others = false;
   NodeList body;
 };
@@ -338,6 +339,10 @@ private:
   // the session's user; empty for anything else.
   std::string PackageVariable(const Token& package, const Token& variable) const;
 
+  // package.exception at FPos, a published exception of a package of the
+  // session's user, read past: the package's "OWNER.NAME" and the slot;
+  // false (nothing read) for anything else.
+  bool PackageException(std::string& package, int& slot);
   // The variable a package bind names in this session.
   Variable& PackageVariableOf(const std::string& bind);
 

@@ -170,6 +170,21 @@ std::string Interpreter::PackageVariable(const Token& package, const Token& vari
          std::to_string(it->second - kPackageSlots);
 }
 
+bool Interpreter::PackageException(std::string& package, int& slot) {
+  if (!Peek().IsWord() || !Peek(1).Is(".") || !Peek(2).IsWord() || Lookup(NameOf(Peek())) >= 0) return false;
+  std::string name = NameOf(Peek());
+  if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.User(), name);
+  auto it = state->names.find(NameOf(Peek(2)));
+  if (it == state->names.end() || !state->published.count(it->first) ||
+      !state->vars[static_cast<size_t>(it->second - kPackageSlots)].exception)
+    return false;
+  package = state->owner + "." + state->name;
+  slot = it->second;
+  FPos += 3;
+  return true;
+}
+
 Variable& Interpreter::PackageVariableOf(const std::string& bind) {
   size_t mark = bind.find(kPackageIndexMark);
   std::string key = bind.substr(1, mark - 1);

@@ -329,6 +329,13 @@ Flow Interpreter::ExecOne(Node& n) {
       Change(n.sql);
       return Flow::Next;
     case Op::Raise:
+      if (!n.target.empty()) {
+        size_t dot = n.target.find('.');
+        std::shared_ptr<PackageState> state = PackageFor(FSession, n.target.substr(0, dot), n.target.substr(dot + 1));
+        const Variable& v = state->vars[static_cast<size_t>(n.slot - kPackageSlots)];
+        if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
+        throw UserException(n.slot, state.get());
+      }
       if (n.slot >= 0) {
         const Variable& v = Var(n.slot);
         if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
@@ -493,6 +500,12 @@ const Handler* Interpreter::Match(const Node& block, const OraError& e) const {
         std::find(h.slots.begin(), h.slots.end(), user->Slot()) != h.slots.end())
       return &h;
     if (!user && std::find(h.codes.begin(), h.codes.end(), e.Code()) != h.codes.end()) return &h;
+    for (const auto& [package, slot] : h.packaged) {
+      size_t dot = package.find('.');
+      if (user && user->Slot() == slot &&
+          user->Owner() == PackageFor(FSession, package.substr(0, dot), package.substr(dot + 1)).get())
+        return &h;
+    }
     // A break ends the program: no handler keeps a cancelled loop going.
     if (h.others && e.Code() != 1013) return &h;
   }
