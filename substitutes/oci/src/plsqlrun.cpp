@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include "catalog.h"
 #include "plsqlinterpreter.h"
 #include "wrapcodec.h"
@@ -33,10 +35,29 @@ bool UnitValid(Session& s, const std::string& owner, const std::string& name, co
   return q.Step() && q.Text(0) == "VALID";
 }
 
+// An INVALID procedure or function compiled again before it runs: true
+// when it compiles now. Its status and errors are brought up to date unless
+// the session is inside a transaction, which would take them back.
+bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind) {
+  std::string source = UnitSource(s, owner, name, kind);
+  if (source.empty() || !CheckUnitSource(source, kind).empty() || !CheckUnitMeaning(s, owner, source).empty()) return false;
+  if (!s.InWriteTransaction()) {
+    // Another session holding the write lock only leaves the status behind.
+    SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
+    valid.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind));
+    if (!valid.Step() && valid.Failed() == 0) {
+      SqlStatement errors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
+      errors.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind));
+      errors.Step();
+    }
+  }
+  return true;
+}
+
 Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
                  const std::vector<bool>& given) {
   std::shared_ptr<CompiledUnit> unit = FreeUnit(s, std::string(kind) + " " + owner + "." + name, [&](CompiledUnit& u) {
-    if (!UnitValid(s, owner, name, kind))
+    if (!UnitValid(s, owner, name, kind) && !Recompile(s, owner, name, kind))
       Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") + " \"" + owner + "." + name + "\""});
     u.tokens = Tokenize(UnitSource(s, owner, name, kind));
     u.code = std::make_unique<Interpreter>(s, u.tokens, u.none);
@@ -176,6 +197,38 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     out.maxArgs = 255;
   }
   return true;
+}
+
+std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source) {
+  std::string message;
+  try {
+    std::vector<Token> tokens = Tokenize(source);
+    NoBinds none;
+    Interpreter unit(session, tokens, none);
+    unit.CompileHeader(owner);
+    unit.CompileBody();
+    return {};
+  } catch (const OraError& e) {
+    // Anything but a compile error (a package's initialisation failing)
+    // is the call's to report when the unit runs.
+    if (e.Code() != 6550) return {};
+    message = e.Message();
+  }
+  // "ORA-06550: line L, column C:\n<text>" for each line of the message.
+  std::vector<CompileError> errors;
+  const std::string mark = "ORA-06550: line ";
+  for (size_t at = message.find(mark); at != std::string::npos;) {
+    size_t next = message.find("\n" + mark, at);
+    std::string part = message.substr(at + mark.size(), next == std::string::npos ? std::string::npos : next - at - mark.size());
+    CompileError error;
+    size_t colon = part.find(":\n");
+    if (colon == std::string::npos || std::sscanf(part.c_str(), "%d, column %d", &error.line, &error.position) != 2) break;
+    error.text = part.substr(colon + 2);
+    if (error.text.rfind("PLS-00999", 0) == 0) return {};
+    errors.push_back(std::move(error));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return errors;
 }
 
 void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {

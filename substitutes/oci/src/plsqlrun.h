@@ -45,6 +45,13 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
 // the stored function (the translation of a stored function's call).
 void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
 
+// The compiler's verdict on a stored procedure's or function's source
+// (from its PROCEDURE or FUNCTION keyword) beyond its structure: names,
+// calls and SQL resolved as they would be when it runs. Each fault gives
+// the lines a server gives, the PLS or ORA message and the statement
+// ignored. What this library does not run (PLS-00999) is no fault here.
+std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source);
+
 // Stored units were created, replaced or dropped: every session compiles
 // what it runs anew.
 void StoredUnitsChanged();
