@@ -282,6 +282,59 @@ TEST_F(Programs, Records) {
   }
 }
 
+TEST_F(Programs, LocalSubprograms) {
+  RunCases({
+      {"a procedure that sees the block's variables, with OUT parameters by position and name",
+       "DECLARE total NUMBER := 0; d NUMBER;\n"
+       "  PROCEDURE add (n NUMBER, doubled OUT NUMBER) IS BEGIN total := total + n; doubled := n * 2; END add;\n"
+       "BEGIN add(5, d); add(doubled => d, n => 7); DBMS_OUTPUT.PUT_LINE(total || ' ' || d); END;",
+       {"12 14"}},
+      {"a recursive function in expressions and in SQL",
+       "DECLARE FUNCTION fib (n PLS_INTEGER) RETURN PLS_INTEGER IS BEGIN IF n < 2 THEN RETURN n; END IF;\n"
+       "  RETURN fib(n - 1) + fib(n - 2); END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(fib(10)); FOR r IN (SELECT fib(id + 5) f FROM emp ORDER BY id) LOOP\n"
+       "  DBMS_OUTPUT.PUT(r.f || ' '); END LOOP; DBMS_OUTPUT.NEW_LINE; END;",
+       {"55", "8 13 21 "}},
+      {"a forward declaration for functions calling each other",
+       "DECLARE FUNCTION odd (n NUMBER) RETURN BOOLEAN;\n"
+       "  FUNCTION even (n NUMBER) RETURN BOOLEAN IS BEGIN IF n = 0 THEN RETURN TRUE; END IF; RETURN odd(n - 1); END;\n"
+       "  FUNCTION odd (n NUMBER) RETURN BOOLEAN IS BEGIN IF n = 0 THEN RETURN FALSE; END IF; RETURN even(n - 1); END;\n"
+       "BEGIN IF even(10) AND odd(7) AND NOT odd(4) THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF; END;",
+       {"yes"}},
+      {"a default and a local variable kept apart in each call",
+       "DECLARE FUNCTION label (n NUMBER, p VARCHAR2 DEFAULT '#') RETURN VARCHAR2 IS s VARCHAR2(20) := p; BEGIN\n"
+       "  IF n > 0 THEN s := s || label(n - 1, p); END IF; RETURN s || n; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(label(2)); DBMS_OUTPUT.PUT_LINE(label(1, '*')); END;",
+       {"###012", "**01"}},
+      {"an error inside with a line for each call",
+       "DECLARE\n  PROCEDURE fail IS\n  BEGIN\n    RAISE NO_DATA_FOUND;\n  END;\nBEGIN\n  fail;\nEND;",
+       {"ORA-01403: no data found\nORA-06512: at line 4\nORA-06512: at line 7"}},
+      {"recursion without end",
+       "DECLARE PROCEDURE deeper (n NUMBER) IS BEGIN deeper(n + 1); END; BEGIN deeper(1); "
+       "EXCEPTION WHEN STORAGE_ERROR THEN DBMS_OUTPUT.PUT_LINE('stopped'); END;",
+       {"stopped"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a function called as a procedure", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; BEGIN f; END;", "PLS-00221"},
+      {"too many arguments", "DECLARE PROCEDURE p (a NUMBER) IS BEGIN NULL; END; BEGIN p(1, 2); END;", "PLS-00306"},
+      {"a name declared twice", "DECLARE PROCEDURE p IS BEGIN NULL; END; PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;",
+       "PLS-00305"},
+      {"RETURN without a value in a function", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN; END; BEGIN NULL; END;",
+       "PLS-00503"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
 TEST_F(Programs, SavepointsInsideABlock) {
   ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; SAVEPOINT one; DELETE FROM emp WHERE id = 2; "
                      "ROLLBACK TO SAVEPOINT one; COMMIT; END;"),

@@ -50,6 +50,22 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
   if (Accept(".")) FUnitName = Word();
   FUnitQualified = "\"" + owner + "." + (FPackage ? FPackage->name : FUnitName) + "\"";
   FScopes.emplace_back();
+  FParameters = ParameterList();
+  if (FFunction) {
+    Expect("RETURN");
+    Variable result;
+    ParameterType(result);
+    FResultType = result.type;
+    FResultBoolean = result.boolean;
+  }
+  while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
+    if (FTokens[FPos - 1].Is("AUTHID")) Word();
+  }
+  if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
+}
+
+std::vector<Parameter> Interpreter::ParameterList() {
+  std::vector<Parameter> list;
   if (Accept("(")) {
     do {
       Parameter p;
@@ -74,21 +90,11 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
       if (FScopes.back().count(p.name)) CompileFailure(nameToken, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted");
       FScopes.back()[p.name] = p.slot;
       FVars.push_back(std::move(v));
-      FParameters.push_back(std::move(p));
+      list.push_back(std::move(p));
     } while (Accept(","));
     Expect(")");
   }
-  if (FFunction) {
-    Expect("RETURN");
-    Variable result;
-    ParameterType(result);
-    FResultType = result.type;
-    FResultBoolean = result.boolean;
-  }
-  while (Accept("AUTHID") || Accept("DETERMINISTIC") || Accept("PARALLEL_ENABLE")) {
-    if (FTokens[FPos - 1].Is("AUTHID")) Word();
-  }
-  if (!Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as"}));
+  return list;
 }
 
 void Interpreter::CompileBody() {
@@ -218,7 +224,11 @@ void Interpreter::Declarations(Node& block) {
       TypeDeclaration(block);
       continue;
     }
-    for (const char* word : {"PROCEDURE", "FUNCTION", "SUBTYPE"})
+    if (At("PROCEDURE") || At("FUNCTION")) {
+      LocalSubprogram();
+      continue;
+    }
+    for (const char* word : {"SUBTYPE"})
       if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
     std::string name = Word();
     Variable v;
@@ -407,6 +417,79 @@ void Interpreter::Declare(Node& block, Variable v, ExpressionPtr init) {
   FVars.push_back(std::move(v));
   block.declared.push_back(slot);
   block.inits.push_back(std::move(init));
+}
+
+void Interpreter::LocalSubprogram() {
+  auto sub = std::make_unique<LocalSub>();
+  sub->function = Accept("FUNCTION");
+  if (!sub->function) Expect("PROCEDURE");
+  const Token& nameToken = Peek();
+  sub->name = Word();
+  size_t outer = FScopes.size() - 1;  // a reference would not survive the scope of the parameters
+  auto declared = FScopes[outer].find(sub->name);
+  int index = -1;
+  if (declared != FScopes[outer].end()) {
+    const Variable& v = Var(declared->second);
+    // Only a forward declaration may come before the definition.
+    if (v.sub < 0 || FSubs[static_cast<size_t>(v.sub)]->body)
+      CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
+    index = v.sub;
+  }
+  sub->first = static_cast<int>(FVars.size());
+  FScopes.emplace_back();
+  sub->params = ParameterList();
+  if (sub->function) {
+    Expect("RETURN");
+    Variable result;
+    ParameterType(result);
+    sub->result = result.type;
+    sub->resultBoolean = result.boolean;
+  }
+  LocalSub* current = sub.get();
+  if (index < 0) {
+    // Declared before its body, so that it may call itself.
+    index = static_cast<int>(FSubs.size());
+    FSubs.push_back(nullptr);
+    Variable v;
+    v.name = sub->name;
+    v.sub = index;
+    FScopes[outer][sub->name] = static_cast<int>(FVars.size());
+    FVars.push_back(std::move(v));
+  }
+  bool forward = Accept(";");
+  if (!forward && !Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as ;"}));
+  if (forward && FSubs[static_cast<size_t>(index)]) CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
+  FSubs[static_cast<size_t>(index)] = std::move(sub);
+  if (!forward) {
+    // The body is compiled as a unit of its own inside this one.
+    struct Context {
+      Interpreter& self;
+      bool function = self.FFunction;
+      OraType result = self.FResultType;
+      bool boolean = self.FResultBoolean;
+      std::string name = self.FUnitName;
+      std::vector<std::string> labels = std::move(self.FLoopLabels);
+      int handlers = self.FHandlerDepth;
+      ~Context() {
+        self.FFunction = function;
+        self.FResultType = result;
+        self.FResultBoolean = boolean;
+        self.FUnitName = name;
+        self.FLoopLabels = std::move(labels);
+        self.FHandlerDepth = handlers;
+      }
+    } context{*this};
+    FFunction = current->function;
+    FResultType = current->result;
+    FResultBoolean = current->resultBoolean;
+    FUnitName = current->name;
+    FLoopLabels.clear();
+    FHandlerDepth = 0;
+    current->body = Block("", true);
+    Expect(";");
+  }
+  FScopes.pop_back();
+  current->last = static_cast<int>(FVars.size());
 }
 
 std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
@@ -781,6 +864,15 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
       const Variable& v = Var(slot);
+      if (v.sub >= 0 && FSubs[static_cast<size_t>(v.sub)]->function) {
+        const LocalSub& sub = *FSubs[static_cast<size_t>(v.sub)];
+        LocalFunction& f = names.functions[name];
+        f.target = LocalFunctionTarget(v.sub);
+        f.result = sub.resultBoolean ? OraType::Number(1, 0) : sub.result;
+        f.maxArgs = sub.params.size();
+        for (size_t i = 0; i < sub.params.size(); ++i)
+          if (!sub.params[i].defaultValue) f.minArgs = i + 1;
+      }
       if (!v.IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -1184,6 +1276,14 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     for (const auto& [a, z] : args) node.exprs.push_back(Compile(a, z));
     return;
   }
+  if (int local = name.find('.') == std::string::npos ? Lookup(name) : -1; local >= 0 && Var(local).sub >= 0) {
+    const LocalSub& sub = *FSubs[static_cast<size_t>(Var(local).sub)];
+    if (sub.function) CompileFailure(first, "PLS-00221: '" + name + "' is not a procedure or is undefined");
+    node.op = Op::CallLocal;
+    node.code = Var(local).sub;
+    BindArguments(node, first, name, sub.params, [&](int slot) { return Var(slot).type; }, args);
+    return;
+  }
   std::string head = NameOf(first);
   std::string owner = FSession.User(), unit = name;
   size_t dot = name.find('.');
@@ -1246,7 +1346,15 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
   if (!found) CompileFailure(at, "PLS-00221: '" + unit + "' is not a procedure or is undefined");
   Interpreter& callee = *found;
   if (package) node.target = package->name;
-  const std::vector<Parameter>& params = callee.Parameters();
+  node.op = Op::CallUnit;
+  node.owner = owner;
+  node.unit = unit;
+  BindArguments(node, at, unit, callee.Parameters(), [&](int slot) { return callee.Var(slot).type; }, args);
+}
+
+void Interpreter::BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
+                                const std::function<OraType(int)>& typeOf,
+                                const std::vector<std::pair<size_t, size_t>>& args) {
   auto wrong = [&] { CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'"); };
   std::vector<std::pair<size_t, size_t>> bound(params.size(), {0, 0});
   std::vector<bool> given(params.size(), false);
@@ -1269,12 +1377,9 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
   }
   for (size_t i = 0; i < params.size(); ++i)
     if (!given[i] && !params[i].defaultValue) wrong();
-  node.op = Op::CallUnit;
-  node.owner = owner;
-  node.unit = unit;
   for (size_t i = 0; i < params.size(); ++i) {
     const Parameter& p = params[i];
-    node.outputTypes.push_back(callee.Var(p.slot).type);
+    node.outputTypes.push_back(typeOf(p.slot));
     if (!given[i] || !p.out) {
       node.outputs.emplace_back();
       node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);

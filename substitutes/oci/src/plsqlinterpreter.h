@@ -54,13 +54,14 @@ struct Variable {
   bool exception = false;
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
+  int sub = -1;           // a local procedure or function: its index
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
   bool isType = false;                      // TYPE name IS RECORD
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
-  bool IsValue() const { return !exception && cursor < 0 && !recordType; }
+  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0; }
 };
 
 struct RecordField {
@@ -95,7 +96,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord
+  CopyRecord, CallLocal
 };
 
 struct Handler {
@@ -148,6 +149,8 @@ constexpr int kPackageSlots = 1 << 24;
 // A variable of a package named from outside it: "\x04OWNER.PACKAGE\x05index".
 constexpr char kPackageMark = '\x04';
 constexpr char kPackageIndexMark = '\x05';
+// A local function as SQL calls it: "\x06.<code serial>.<index>".
+constexpr char kLocalMark = '\x06';
 
 // A stored unit's parameter.
 struct Parameter {
@@ -156,6 +159,19 @@ struct Parameter {
   bool out = false;
   int slot = -1;
   ExpressionPtr defaultValue;
+};
+
+// A procedure or function declared in a block: compiled into the code
+// around it, whose variables it sees. Its own variables are the slots
+// [first, last); a call keeps those of a call still running aside.
+struct LocalSub {
+  std::string name;
+  bool function = false;
+  std::vector<Parameter> params;
+  OraType result;
+  bool resultBoolean = false;
+  std::unique_ptr<Node> body;  // null while only declared ahead
+  int first = 0, last = 0;
 };
 
 // The binds of a stored unit's code: it has none.
@@ -243,9 +259,26 @@ public:
   // gives back the OUT values in `args` and a function's result.
   Value RunUnit(std::vector<Value>& args, const std::vector<bool>& given);
 
+  // SQL inside running code calling one of its local functions: the
+  // target LocalFunctionTarget made, with the arguments.
+  static Value CallLocalFunction(const std::string& target, std::vector<Value>& args);
+
   // Lines of the ORA-06512 stack from the stored units the error has
   // left, innermost first.
   static std::vector<std::string>& Stack();
+  static uint64_t NextSerial();
+  // The code running on this thread, innermost last (CallLocalFunction
+  // finds its code there).
+  static std::vector<Interpreter*>& RunningCode();
+  struct Running {
+    explicit Running(Interpreter* code) { RunningCode().push_back(code); }
+    ~Running() { RunningCode().pop_back(); }
+  };
+  // Runs a local procedure or function; OUT values come back in `args`.
+  Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
+  // The argument values of a call node, and its OUT values stored.
+  std::vector<Value> CallArguments(Node& n);
+  void CallOutputs(Node& n, const std::vector<Value>& args);
   static std::string StackText();
 
 private:
@@ -318,6 +351,14 @@ private:
   void ParameterType(Variable& v);
 
   void TypeOf(Variable& v);
+  // "(name [IN] [OUT] type [:= default], ...)" at FPos, if any: each
+  // parameter a variable of the innermost scope.
+  std::vector<Parameter> ParameterList();
+  // PROCEDURE or FUNCTION in a block's declarations: a forward declaration
+  // or a definition.
+  void LocalSubprogram();
+  // How SQL inside this code calls its local function `index`.
+  std::string LocalFunctionTarget(int index) const;
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
   // TYPE, record%TYPE), read past; null when FPos names none.
   std::shared_ptr<const RecordType> RecordTypeAt();
@@ -385,6 +426,10 @@ private:
   // block's error.
   std::shared_ptr<PackageState> LoadPackage(const Token& at, const std::string& owner, const std::string& name);
 
+  // The arguments [from, to) of a call, by position or name, to the
+  // parameters: an expression for each IN one, a target for each OUT one.
+  void BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
+                     const std::function<OraType(int)>& typeOf, const std::vector<std::pair<size_t, size_t>>& args);
   void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
                      const std::vector<std::pair<size_t, size_t>>& args, PackageState* package = nullptr);
 
@@ -464,6 +509,8 @@ private:
   int FNesting = 0;
   std::vector<Variable> FVars;
   std::vector<std::unique_ptr<Cursor>> FCursors;
+  std::vector<std::unique_ptr<LocalSub>> FSubs;
+  uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
   std::vector<std::map<std::string, int>> FScopes;
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;

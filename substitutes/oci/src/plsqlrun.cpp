@@ -110,7 +110,8 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::vector<Value> args;
     for (int i = 1; i < argc; ++i) args.push_back(ValueOfSqlite(argv[i]));
     std::vector<bool> given(args.size(), true);
-    Value r = at == std::string::npos
+    Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args)
+              : at == std::string::npos
                   ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)
                   : InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
                                    static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given);

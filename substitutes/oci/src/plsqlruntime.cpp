@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 namespace ocisub {
 namespace pl {
@@ -25,6 +27,7 @@ void Interpreter::Run() {
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 
   FSession.ClearBreak();
+  Running running(this);
   try {
     if (FHasDml && !FHasTransactionControl)
       FSession.RunChange(LockWait{}, [&] { Execute(*top); });
@@ -36,6 +39,92 @@ void Interpreter::Run() {
   }
 }
 
+std::vector<Value> Interpreter::CallArguments(Node& n) {
+  std::vector<Value> args(n.given.size());
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!n.given[i]) continue;
+    if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
+    else args[i] = Input(n.outputs[i]);
+  }
+  return args;
+}
+
+void Interpreter::CallOutputs(Node& n, const std::vector<Value>& args) {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
+}
+
+uint64_t Interpreter::NextSerial() {
+  static std::atomic<uint64_t> serial{0};
+  return ++serial;
+}
+
+std::vector<Interpreter*>& Interpreter::RunningCode() {
+  thread_local std::vector<Interpreter*> running;
+  return running;
+}
+
+std::string Interpreter::LocalFunctionTarget(int index) const {
+  return std::string(1, kLocalMark) + "." + std::to_string(FSerial) + "." + std::to_string(index);
+}
+
+Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args) {
+  unsigned long long serial = 0;
+  size_t index = 0;
+  if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2)
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
+        return (*it)->RunLocal(*(*it)->FSubs[index], args, std::vector<bool>(args.size(), true));
+  // Only the code that declared the function calls it.
+  throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
+}
+
+Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
+  if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
+  if (tCallDepth >= kMaxCallDepth)
+    throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
+                             " nested calls of stored units");
+  // The subprogram's variables of a call still running (recursion) wait aside.
+  struct Frame {
+    Interpreter& self;
+    LocalSub& sub;
+    std::vector<Value> saved;
+    Value result;
+    Frame(Interpreter& code, LocalSub& s) : self(code), sub(s), result(std::move(code.FResult)) {
+      ++tCallDepth;
+      for (int i = sub.first; i < sub.last; ++i) saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
+    }
+    ~Frame() {
+      --tCallDepth;
+      for (int i = sub.first; i < sub.last; ++i)
+        self.FVars[static_cast<size_t>(i)].value = std::move(saved[static_cast<size_t>(i - sub.first)]);
+      self.FResult = std::move(result);
+    }
+  } frame(*this, sub);
+  FResult = Value{};
+  args.resize(std::max(args.size(), sub.params.size()));
+  try {
+    for (size_t i = 0; i < sub.params.size(); ++i) {
+      Parameter& p = sub.params[i];
+      Variable& v = Var(p.slot);
+      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+      else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+    }
+    Flow flow = Exec(*sub.body);
+    if (sub.function && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
+  } catch (const OraError& e) {
+    if (e.Code() == 6550) throw;
+    // The line inside the subprogram; the caller adds the line of the call.
+    Stack().push_back("ORA-06512: at " + (FUnitQualified.empty() ? std::string() : FUnitQualified + ", ") + "line " +
+                      std::to_string(FErrorLineSet ? FErrorLine : 1));
+    FErrorLineSet = false;
+    throw;
+  }
+  for (size_t i = 0; i < sub.params.size(); ++i)
+    if (sub.params[i].out) args[i] = Var(sub.params[i].slot).value;
+  return std::move(FResult);
+}
+
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
   if (tCallDepth >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
@@ -44,6 +133,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     DepthGuard() { ++tCallDepth; }
     ~DepthGuard() { --tCallDepth; }
   } depth;
+  Running running(this);
   // Compiled code runs again and again: what the last run left goes.
   FHandling.clear();
   FExitLabel.clear();
@@ -159,13 +249,18 @@ SqlStatement Interpreter::Open(const SqlTranslation& t) {
 }
 
 Value Interpreter::Evaluate(Expression& e) {
-  if (!e.statement) {
-    int rc = e.statement.Prepare(FSession.Db(), e.sql.sql);
+  // A local function calling itself from inside this very expression finds
+  // its statement running: that call evaluates on a statement of its own.
+  SqlStatement nested;
+  SqlStatement* statement = &e.statement;
+  if (e.statement && sqlite3_stmt_busy(e.statement.Handle())) statement = &nested;
+  if (!*statement) {
+    int rc = statement->Prepare(FSession.Db(), e.sql.sql);
     if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
   } else {
-    e.statement.Reset();
+    statement->Reset();
   }
-  sqlite3_stmt* q = e.statement.Handle();
+  sqlite3_stmt* q = statement->Handle();
   BindAll(q, e.sql.params);
   int rc = sqlite3_step(q);
   if (rc != SQLITE_ROW) {
@@ -405,16 +500,16 @@ Flow Interpreter::ExecOne(Node& n) {
       }
     }
     case Op::CallUnit: {
-      std::vector<Value> args(n.given.size());
-      for (size_t i = 0; i < args.size(); ++i) {
-        if (!n.given[i]) continue;
-        if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
-        else args[i] = Input(n.outputs[i]);
-      }
+      std::vector<Value> args = CallArguments(n);
       if (n.target.empty()) InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
       else InvokePackaged(FSession, n.owner, n.target, static_cast<size_t>(n.code), args, n.given);
-      for (size_t i = 0; i < args.size(); ++i)
-        if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
+      CallOutputs(n, args);
+      return Flow::Next;
+    }
+    case Op::CallLocal: {
+      std::vector<Value> args = CallArguments(n);
+      RunLocal(*FSubs[static_cast<size_t>(n.code)], args, n.given);
+      CallOutputs(n, args);
       return Flow::Next;
     }
     case Op::RaiseApplicationError: {

@@ -327,6 +327,9 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
 
   bool star = false, distinct = false;
   std::vector<Expr> args = ParseArgs(scope, star, distinct);
+  if (FBlockNames)
+    if (auto local = FBlockNames->functions.find(name); local != FBlockNames->functions.end())
+      return StoredFunctionCall(LocalCall(local->second), args, start);
   auto found = SqlFunctions().find(name);
   bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
   if ((star || distinct) && !aggregate) FailAt(start, 936);
@@ -342,6 +345,16 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
   return function.build(*this, CallArgs{name, args, start, star, distinct});
+}
+
+StoredFunction SqlParser::LocalCall(const LocalFunction& local) {
+  StoredFunction f;
+  f.owner = local.target.substr(0, 1);
+  f.name = local.target.substr(2);
+  f.result = local.result;
+  f.minArgs = local.minArgs;
+  f.maxArgs = local.maxArgs;
+  return f;
 }
 
 Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start) {
