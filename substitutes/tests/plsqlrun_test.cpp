@@ -747,6 +747,33 @@ TEST_F(Packages, ExceptionsAreCaughtByTheirPackagedNames) {
   });
 }
 
+TEST_F(Packages, OverloadsByTheTypesOfTheirArguments) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE fmt IS\n"
+                     "  FUNCTION show (n NUMBER) RETURN VARCHAR2; FUNCTION show (s VARCHAR2) RETURN VARCHAR2;\n"
+                     "  FUNCTION show (d DATE) RETURN VARCHAR2; PROCEDURE put (n NUMBER); PROCEDURE put (s VARCHAR2);\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY fmt IS\n"
+                     "  FUNCTION show (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'number ' || n; END;\n"
+                     "  FUNCTION show (s VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN 'text ' || s; END;\n"
+                     "  FUNCTION show (d DATE) RETURN VARCHAR2 IS BEGIN RETURN 'date ' || TO_CHAR(d, 'YYYY'); END;\n"
+                     "  PROCEDURE put (n NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('n' || n); END;\n"
+                     "  PROCEDURE put (s VARCHAR2) IS BEGIN DBMS_OUTPUT.PUT_LINE('s' || s); END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"functions and procedures chosen by their arguments",
+       "DECLARE d DATE := DATE '2024-05-01'; BEGIN DBMS_OUTPUT.PUT_LINE(fmt.show(1)); DBMS_OUTPUT.PUT_LINE(fmt.show('a'));\n"
+       "DBMS_OUTPUT.PUT_LINE(fmt.show(d)); fmt.put(2); fmt.put('b'); fmt.put(s => 'c'); END;",
+       {"number 1", "text a", "date 2024", "n2", "sb", "sc"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT fmt.show(id), fmt.show(name) FROM emp WHERE id = 1"),
+            (std::vector<std::vector<std::string>>{{"number 1", "text Ada"}}))
+      << db->Error();
+}
+
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   struct Case {
     const char* name;

@@ -1324,6 +1324,7 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     for (auto it = from; it != to; ++it) starts.push_back(it->second);
   }
   std::unique_ptr<Interpreter> found;
+  int bestScore = 0;
   for (size_t start : starts) {
     auto callee = std::make_unique<Interpreter>(FSession, package ? package->bodyTokens : tokens, none);
     callee->FPackage = package;
@@ -1337,9 +1338,14 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
     for (size_t i = 0; i < callee->Parameters().size(); ++i)
       if (!callee->Parameters()[i].defaultValue) required = i + 1;
     if (args.size() <= callee->Parameters().size() && (args.size() >= required || starts.size() == 1)) {
-      found = std::move(callee);
-      node.code = static_cast<int>(start);
-      break;
+      // Of overloads taking as many arguments, the one whose parameter
+      // types the arguments fit best.
+      int score = starts.size() == 1 ? 0 : callee->OverloadScore(ArgumentTypes(args), ArgumentNames(args));
+      if (!found || score > bestScore) {
+        found = std::move(callee);
+        bestScore = score;
+        node.code = static_cast<int>(start);
+      }
     }
   }
   if (!found && package) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'");
@@ -1350,6 +1356,40 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
   node.owner = owner;
   node.unit = unit;
   BindArguments(node, at, unit, callee.Parameters(), [&](int slot) { return callee.Var(slot).type; }, args);
+}
+
+std::vector<OraType> Interpreter::ArgumentTypes(const std::vector<std::pair<size_t, size_t>>& args) {
+  std::vector<OraType> types;
+  for (const auto& [a, z] : args) types.push_back(Compile(a, z)->sql.columns[0].type);
+  return types;
+}
+
+std::vector<std::string> Interpreter::ArgumentNames(const std::vector<std::pair<size_t, size_t>>& args) const {
+  std::vector<std::string> names;
+  for (const auto& [a, z] : args) names.push_back(a >= 2 && FTokens[a - 1].Is("=>") ? NameOf(FTokens[a - 2]) : std::string());
+  return names;
+}
+
+int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {
+  // Families of types an argument converts within without a question.
+  auto family = [](const OraType& t) {
+    if (t.typeUnknown) return -1;
+    if (t.IsNumber()) return 1;
+    if (t.IsString()) return 2;
+    if (t.IsDate() || t.IsTimestamp()) return 3;
+    return 100 + static_cast<int>(t.code);
+  };
+  int score = 0;
+  for (size_t k = 0; k < types.size(); ++k) {
+    size_t index = k;
+    if (k < names.size() && !names[k].empty())
+      for (size_t i = 0; i < FParameters.size(); ++i)
+        if (FParameters[i].name == names[k]) index = i;
+    if (index >= FParameters.size()) continue;
+    int have = family(types[k]), want = family(Var(FParameters[index].slot).type);
+    if (have >= 0 && have == want) ++score;
+  }
+  return score;
 }
 
 void Interpreter::BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,

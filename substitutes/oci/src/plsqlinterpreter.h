@@ -250,6 +250,9 @@ public:
   void SkipSubprogram(Node&);
 
   const std::vector<Parameter>& Parameters() const { return FParameters; }
+  // How well arguments of these types (and names, "" for a positional one)
+  // fit this unit's parameters: one for each of the same family of types.
+  int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
   bool IsFunction() const { return FFunction; }
   const OraType& ResultType() const { return FResultType; }
   const std::string& UnitName() const { return FUnitName; }
@@ -426,6 +429,9 @@ private:
   // block's error.
   std::shared_ptr<PackageState> LoadPackage(const Token& at, const std::string& owner, const std::string& name);
 
+  // The types and names ("" when positional) of a call's arguments.
+  std::vector<OraType> ArgumentTypes(const std::vector<std::pair<size_t, size_t>>& args);
+  std::vector<std::string> ArgumentNames(const std::vector<std::pair<size_t, size_t>>& args) const;
   // The arguments [from, to) of a call, by position or name, to the
   // parameters: an expression for each IN one, a target for each OUT one.
   void BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,

@@ -143,10 +143,10 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }  // namespace
 
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount) {
+                        size_t argCount, const std::vector<OraType>* argTypes) {
   std::string owner = schema.empty() ? session.User() : schema;
   if (!schema.empty() && !UserExists(session, schema)) {
-    // package.function: the first of its overloads that is a function.
+    // package.function: of its overloads, the function the arguments fit.
     owner = session.User();
     size_t dot = schema.find('.');
     if (dot != std::string::npos) {
@@ -157,23 +157,35 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
     auto [from, to] = state->subprograms.equal_range(name);
     bool found = false;  // a function of that name: the last one read answers a wrong count
+    int bestScore = -1;
+    StoredFunction best;
     for (auto it = from; it != to; ++it) {
       NoBinds none;
       Interpreter unit(session, state->bodyTokens, none);
       unit.SetPackage(state.get());
       unit.CompileHeader(owner, it->second);
       if (!unit.IsFunction()) continue;
-      out.owner = owner;
-      out.name = package + "@" + std::to_string(it->second);
-      out.result = unit.ResultType();
-      out.minArgs = out.maxArgs = 0;
+      StoredFunction candidate;
+      candidate.owner = owner;
+      candidate.name = package + "@" + std::to_string(it->second);
+      candidate.result = unit.ResultType();
       for (const Parameter& p : unit.Parameters()) {
-        ++out.maxArgs;
-        if (!p.defaultValue) out.minArgs = out.maxArgs;
+        ++candidate.maxArgs;
+        if (!p.defaultValue) candidate.minArgs = candidate.maxArgs;
       }
-      if (argCount >= out.minArgs && argCount <= out.maxArgs) return true;
       found = true;
+      if (argCount < candidate.minArgs || argCount > candidate.maxArgs) {
+        if (bestScore < 0) out = candidate;
+        continue;
+      }
+      int score = argTypes ? unit.OverloadScore(*argTypes) : 0;
+      if (score > bestScore) {
+        bestScore = score;
+        best = candidate;
+      }
+      if (!argTypes) break;
     }
+    if (bestScore >= 0) out = best;
     return found;
   }
   if (!FindObject(session, owner, name, "FUNCTION")) return false;

@@ -37,9 +37,10 @@ struct StoredFunction {
 };
 // Whether `name` (of `schema` or of the package `schema` names, or of the
 // session's user when empty) is a stored function; of a package's
-// overloads the first that takes `argCount` arguments.
+// overloads taking `argCount` arguments the one whose parameters the
+// argument types (when given) fit best, else the first.
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount = 0);
+                        size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr);
 
 // ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
 // the stored function (the translation of a stored function's call).

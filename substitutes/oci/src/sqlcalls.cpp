@@ -312,7 +312,8 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       size_t mark = FPos;
       bool star = false, distinct = false;
       std::vector<Expr> args = ParseArgs(scope, star, distinct);
-      if (FindStoredFunction(FSession, qualifier, name, stored, args.size())) {
+      std::vector<OraType> types = ArgTypes(args);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types)) {
         if (star || distinct) FailAt(start, 936);
         return StoredFunctionCall(stored, args, start);
       }
@@ -336,8 +337,9 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
     StoredFunction stored;
+    std::vector<OraType> types = ArgTypes(args);
     if ((FBlockNames && !FBlockNames->package.empty() &&
-         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types)) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start);
     FailAt(start, 904, {"\"" + name + "\""});
@@ -345,6 +347,12 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
   return function.build(*this, CallArgs{name, args, start, star, distinct});
+}
+
+std::vector<OraType> SqlParser::ArgTypes(const std::vector<Expr>& args) {
+  std::vector<OraType> types;
+  for (const Expr& arg : args) types.push_back(arg.type);
+  return types;
 }
 
 StoredFunction SqlParser::LocalCall(const LocalFunction& local) {

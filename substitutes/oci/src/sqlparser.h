@@ -165,6 +165,8 @@ public:
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct);
   Expr ParseTrim(Scope* scope);
   // ora_plsql_call of a stored function (plsqlrun.h).
+  // The types of a call's arguments, for choosing among overloads.
+  static std::vector<OraType> ArgTypes(const std::vector<Expr>& args);
   // A local function of the block as a stored function's call.
   static StoredFunction LocalCall(const LocalFunction& local);
   Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start);
