@@ -379,6 +379,11 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"a VARCHAR2 without its length", "DECLARE s VARCHAR2; BEGIN NULL; END;", "PLS-00215"},
       {"an unknown table", "DECLARE n NUMBER; BEGIN SELECT x INTO n FROM nosuch; END;",
        "PL/SQL: ORA-00942: table or view does not exist"},
+      {"a number as a condition", "DECLARE n NUMBER := 1; BEGIN DELETE FROM emp; IF n THEN NULL; END IF; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"TRUE into a number", "DECLARE n NUMBER; BEGIN DELETE FROM emp; n := TRUE; END;", "PLS-00382"},
+      {"text into a BOOLEAN", "DECLARE b BOOLEAN := 'yes'; BEGIN DELETE FROM emp; END;", "PLS-00382"},
+      {"a BOOLEAN into text", "DECLARE b BOOLEAN; s VARCHAR2(5); BEGIN DELETE FROM emp; s := b; END;", "PLS-00382"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -115,6 +115,8 @@ TEST_F(Units, MeaningFaults) {
        "  RETURN m4(n - 1) + 1;\nEND;", {}},
       {"an unknown procedure", "PROCEDURE m5 IS\nBEGIN\n  nosuch(1);\nEND;",
        {{"3", "3", "PLS-00201: identifier 'NOSUCH' must be declared"}, {"3", "3", "PL/SQL: Statement ignored"}}},
+      {"a type mismatch", "PROCEDURE m6 IS\n  b BOOLEAN;\nBEGIN\n  b := 1;\nEND;",
+       {{"4", "8", "PLS-00382: expression is of wrong type"}, {"4", "8", "PL/SQL: Statement ignored"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -255,6 +255,7 @@ void Interpreter::Declarations(Node& block) {
     if (Accept(":=") || Accept("DEFAULT")) {
       size_t from = FPos;
       size_t to = StatementEnd();
+      CheckKind(v, from, to);
       init = CompileValue(from, to, v);
       FPos = to;
     } else if (v.constant || v.notNull) {
@@ -893,6 +894,27 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   }
 }
 
+int Interpreter::BooleanKind(size_t from, size_t to) const {
+  if (to != from + 1) return -1;
+  const Token& t = FTokens[from];
+  if (t.kind == TokenKind::Number || t.kind == TokenKind::String) return 0;
+  if (!t.IsWord() || t.Is("NULL")) return -1;
+  int slot = Lookup(NameOf(t));
+  if (slot >= 0) return Var(slot).IsValue() ? Var(slot).boolean : -1;
+  return t.Is("TRUE") || t.Is("FALSE") ? 1 : -1;
+}
+
+ExpressionPtr Interpreter::CompileCondition(size_t from, size_t to) {
+  if (BooleanKind(from, to) == 0) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  return Compile(from, to);
+}
+
+void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) const {
+  int kind = BooleanKind(from, to);
+  if (kind >= 0 && kind != static_cast<int>(target.boolean))
+    CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+}
+
 ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
   auto e = std::make_unique<Expression>();
   e->sql = Translate(from, to, true);
@@ -937,7 +959,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
     node->op = Op::If;
     do {
       size_t then = Find({"THEN"});
-      node->exprs.push_back(Compile(FPos, then));
+      node->exprs.push_back(CompileCondition(FPos, then));
       FPos = then + 1;
       node->bodies.push_back(Statements());
     } while (Accept("ELSIF"));
@@ -960,7 +982,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
   if (Accept("WHILE")) {
     node->op = Op::While;
     size_t loop = Find({"LOOP"});
-    node->exprs.push_back(Compile(FPos, loop));
+    node->exprs.push_back(CompileCondition(FPos, loop));
     FPos = loop;
     return LoopBody(std::move(node));
   }
@@ -1007,7 +1029,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
     if (FLoopLabels.empty()) CompileFailure(first, "PLS-00376: illegal EXIT statement; it must appear inside a loop");
     if (Accept("WHEN")) {
       size_t end = StatementEnd();
-      node->exprs.push_back(Compile(FPos, end));
+      node->exprs.push_back(CompileCondition(FPos, end));
       FPos = end;
     }
     Expect(";");
@@ -1153,6 +1175,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
     node.op = Op::Assign;
     node.slot = slot;
+    CheckKind(Var(slot), from + 2, to);
     node.exprs.push_back(CompileValue(from + 2, to, Var(slot)));
     return;
   }

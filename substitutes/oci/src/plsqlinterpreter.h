@@ -399,6 +399,13 @@ private:
   SqlTranslation Translate(size_t from, size_t to, bool expression);
 
   ExpressionPtr Compile(size_t from, size_t to);
+  // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
+  // or unknown here (-1): a single literal or variable tells.
+  int BooleanKind(size_t from, size_t to) const;
+  // A condition (IF, WHILE, EXIT WHEN): PLS-00382 for what is surely no BOOLEAN.
+  ExpressionPtr CompileCondition(size_t from, size_t to);
+  // PLS-00382 for a value of the other kind than an assignment's target.
+  void CheckKind(const Variable& target, size_t from, size_t to) const;
 
   // An expression whose value is stored in `v`: converted to its type.
   ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v);
