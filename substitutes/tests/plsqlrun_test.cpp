@@ -271,8 +271,49 @@ TEST_F(Programs, Records) {
       {"a number into a record", "DECLARE r emp%ROWTYPE; BEGIN r := 1; END;", "PLS-00382: expression is of wrong type"},
       {"too few columns for a record", "DECLARE r emp%ROWTYPE; BEGIN SELECT id INTO r FROM emp WHERE id = 1; END;",
        "ORA-00913: too many values"},
-      {"a collection type", "DECLARE TYPE list IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a nested table type", "DECLARE TYPE list IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
       {"a field twice", "DECLARE TYPE t IS RECORD (a NUMBER, a NUMBER); BEGIN NULL; END;", "PLS-00410"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
+TEST_F(Programs, TablesIndexedByIntegers) {
+  RunCases({
+      {"elements, DELETE and the methods, in expressions and SQL",
+       "DECLARE TYPE nums IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; t nums; s NUMBER := 0; i PLS_INTEGER; nm VARCHAR2(20);\n"
+       "BEGIN FOR k IN 1..5 LOOP t(k * 10) := k * k; END LOOP; t.DELETE(30);\n"
+       "  i := t.FIRST; WHILE i IS NOT NULL LOOP s := s + t(i); i := t.NEXT(i); END LOOP;\n"
+       "  SELECT name INTO nm FROM emp WHERE sal = t(10) * 1000;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.FIRST || '-' || t.LAST || ' ' || s || ' ' || nm);\n"
+       "  IF t.EXISTS(20) AND NOT t.EXISTS(30) THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF;\n"
+       "  t.DELETE; DBMS_OUTPUT.PUT_LINE(t.COUNT);\n"
+       "  DBMS_OUTPUT.PUT_LINE(t(99)); END;",
+       {"4 10-50 46 Ada", "yes", "0", "ORA-01403: no data found\nORA-06512: at line 8"}},
+      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked",
+       "DECLARE lines DBMS_OUTPUT.CHARARR; n INTEGER := 2; BEGIN\n"
+       "  DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b'); DBMS_OUTPUT.PUT_LINE('c');\n"
+       "  DBMS_OUTPUT.GET_LINES(lines, n); DBMS_OUTPUT.PUT_LINE(n || lines(1) || lines(2) || lines.COUNT); END;",
+       {"c", "2ab2"}},
+      {"a table of a block starts empty at each run of the block",
+       "BEGIN FOR k IN 1..2 LOOP DECLARE TYPE t_t IS TABLE OF VARCHAR2(5) INDEX BY PLS_INTEGER; t t_t; BEGIN\n"
+       "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",
+       {"1", "1"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a nested table", "DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a VARRAY", "DECLARE TYPE t IS VARRAY(3) OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a table with no index", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; v t; n NUMBER; BEGIN n := v; END;",
+       "wrong number or types of arguments in call to 'V'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

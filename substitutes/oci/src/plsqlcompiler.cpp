@@ -240,6 +240,15 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     v.constant = Accept("CONSTANT");
+    if (const Variable* type = CollectionTypeAt()) {
+      if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"tables with initial values"}));
+      Expect(";");
+      v.collection = true;
+      v.elementType = type->elementType;
+      v.elementBoolean = type->elementBoolean;
+      Declare(block, std::move(v), nullptr);
+      continue;
+    }
     if (std::shared_ptr<const RecordType> type = RecordTypeAt()) {
       if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"records with initial values"}));
       Expect(";");
@@ -539,6 +548,26 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
 void Interpreter::TypeDeclaration(Node& block) {
   std::string name = Word();
   Expect("IS");
+  if (Accept("TABLE")) {
+    Expect("OF");
+    Variable v;
+    v.name = name;
+    v.isType = true;
+    v.collection = true;
+    Variable element;
+    TypeOf(element);
+    v.elementType = element.type;
+    v.elementBoolean = element.boolean;
+    if (Accept("NOT")) Expect("NULL");
+    // Only tables indexed by integers: nested tables and VARRAYs need
+    // constructors this library does not have.
+    if (!Accept("INDEX")) CompileFailure(Peek(), PlsMessage(999, {"nested tables"}));
+    Expect("BY");
+    if (!Accept("BINARY_INTEGER") && !Accept("PLS_INTEGER")) CompileFailure(Peek(), PlsMessage(999, {"tables indexed by text"}));
+    Expect(";");
+    Declare(block, std::move(v), nullptr);
+    return;
+  }
   if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"collection and REF CURSOR types"}));
   ++FPos;
   Expect("(");
@@ -572,6 +601,65 @@ void Interpreter::TypeDeclaration(Node& block) {
   v.isType = true;
   v.recordType = std::move(type);
   Declare(block, std::move(v), nullptr);
+}
+
+const Variable* Interpreter::CollectionTypeAt() {
+  static const Variable charArr = [] {
+    Variable v;
+    v.isType = true;
+    v.collection = true;
+    v.elementType = OraType::Varchar2(32767);
+    return v;
+  }();
+  if (At("DBMS_OUTPUT") && Peek(1).Is(".") && (Peek(2).Is("CHARARR") || Peek(2).Is("DBMSOUTPUT_LINESARRAY"))) {
+    FPos += 3;
+    return &charArr;
+  }
+  if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
+  int slot = Lookup(NameOf(Peek()));
+  if (slot < 0 || !Var(slot).isType || !Var(slot).collection) return nullptr;
+  ++FPos;
+  return &Var(slot);
+}
+
+int Interpreter::CollectionAt(size_t at) const {
+  if (!FTokens[at].IsWord()) return -1;
+  int slot = Lookup(NameOf(FTokens[at]));
+  return slot >= 0 && Var(slot).IsCollection() ? slot : -1;
+}
+
+bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
+  int slot = CollectionAt(from);
+  if (slot < 0) return false;
+  const Variable& v = Var(slot);
+  node.slot = slot;
+  // v.DELETE [(i)]
+  if (from + 2 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].Is("DELETE")) {
+    node.op = Op::DeleteElements;
+    if (from + 3 < to) {
+      if (!FTokens[from + 3].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + 4)
+        CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].text, ";"}));
+      node.exprs.push_back(Compile(from + 4, to - 1));
+    }
+    return true;
+  }
+  // v(i) := value
+  if (from + 1 >= to || !FTokens[from + 1].Is("(")) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  size_t close = from + 1;
+  for (int depth = 0; close < to; ++close) {
+    if (FTokens[close].Is("(")) ++depth;
+    if (FTokens[close].Is(")") && --depth == 0) break;
+  }
+  if (close + 1 >= to || !FTokens[close + 1].Is(":=") || close == from + 2)
+    CompileFailure(FTokens[from], PlsMessage(103, {FTokens[from].text, ":="}));
+  Variable element;
+  element.type = v.elementType;
+  element.boolean = v.elementBoolean;
+  node.op = Op::SetElement;
+  node.exprs.push_back(Compile(from + 2, close));
+  CheckKind(element, close + 2, to);
+  node.exprs.push_back(CompileValue(close + 2, to, element));
+  return true;
 }
 
 int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type) {
@@ -874,6 +962,17 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         for (size_t i = 0; i < sub.params.size(); ++i)
           if (!sub.params[i].defaultValue) f.minArgs = i + 1;
       }
+      if (v.IsCollection()) {
+        std::string target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".#" + std::to_string(slot);
+        LocalFunction element{target, v.elementBoolean ? OraType::Number(1, 0) : v.elementType, 1, 1};
+        names.functions[name] = element;
+        for (const char* method : {"COUNT", "FIRST", "LAST", "EXISTS", "NEXT", "PRIOR"}) {
+          bool takesIndex = method[0] == 'E' || method[0] == 'N' || method[0] == 'P';
+          names.functions[name + "." + method] =
+              LocalFunction{target + "." + method, OraType::Number(38, 0), takesIndex ? 1u : 0u, takesIndex ? 1u : 0u};
+        }
+        continue;
+      }
       if (!v.IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -1143,6 +1242,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     node.exprs.push_back(Compile(from + 2, to));
     return;
   }
+  if (CollectionStatement(node, from, to)) return;
   if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
       FTokens[from + 3].Is(":=")) {
     int field = Lookup(NameOf(first) + "." + NameOf(FTokens[from + 2]));
@@ -1270,6 +1370,7 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   static const Builtin builtins[] = {{"DBMS_OUTPUT.PUT_LINE", Op::PutLine, 1, 1}, {"DBMS_OUTPUT.PUT", Op::Put, 1, 1},
                                      {"DBMS_OUTPUT.NEW_LINE", Op::NewLine, 0, 0}, {"DBMS_OUTPUT.ENABLE", Op::Enable, 0, 1},
                                      {"DBMS_OUTPUT.DISABLE", Op::Disable, 0, 0},  {"DBMS_OUTPUT.GET_LINE", Op::GetLine, 2, 2},
+                                     {"DBMS_OUTPUT.GET_LINES", Op::GetLines, 2, 2},
                                      {"RAISE_APPLICATION_ERROR", Op::RaiseApplicationError, 2, 3}};
   std::string lookup = name;
   if (lookup.rfind("SYS.", 0) == 0) lookup = lookup.substr(4);
@@ -1280,8 +1381,15 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
       CompileFailure(first, "PLS-00306: wrong number or types of arguments in call to '" + last + "'");
     }
     node.op = b.op;
-    if (b.op == Op::GetLine) {
+    if (b.op == Op::GetLines) {
+      // GET_LINES(table, count): the lines go into a PL/SQL table of text.
+      auto [a, z] = args[0];
+      node.slot = z == a + 1 ? CollectionAt(a) : -1;
+      if (node.slot < 0) CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+    }
+    if (b.op == Op::GetLine || b.op == Op::GetLines) {
       for (const auto& [a, z] : args) {
+        if (b.op == Op::GetLines && a == args[0].first) continue;
         if (z != a + 1) CompileFailure(FTokens[a], "PLS-00363: expression cannot be used as an assignment target");
         const Token& t = FTokens[a];
         if (t.kind == TokenKind::Bind) {

@@ -57,11 +57,18 @@ struct Variable {
   int sub = -1;           // a local procedure or function: its index
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
-  bool isType = false;                      // TYPE name IS RECORD
+  bool isType = false;                      // TYPE name IS RECORD | TABLE OF
+  // A PL/SQL table (TYPE name IS TABLE OF type INDEX BY BINARY_INTEGER), or
+  // its type: what its elements are, and while the code runs the elements.
+  bool collection = false;
+  OraType elementType;
+  bool elementBoolean = false;
+  std::map<int64_t, Value> elements;
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
-  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0; }
+  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection; }
+  bool IsCollection() const { return collection && !isType; }
 };
 
 struct RecordField {
@@ -96,7 +103,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord, CallLocal
+  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines
 };
 
 struct Handler {
@@ -149,7 +156,8 @@ constexpr int kPackageSlots = 1 << 24;
 // A variable of a package named from outside it: "\x04OWNER.PACKAGE\x05index".
 constexpr char kPackageMark = '\x04';
 constexpr char kPackageIndexMark = '\x05';
-// A local function as SQL calls it: "\x06.<code serial>.<index>".
+// A local function as SQL calls it: "\x06.<code serial>.<index>"; an
+// element of a PL/SQL table or one of its methods: "\x06.<serial>.#<slot>[.METHOD]".
 constexpr char kLocalMark = '\x06';
 
 // A stored unit's parameter.
@@ -265,6 +273,8 @@ public:
   // SQL inside running code calling one of its local functions: the
   // target LocalFunctionTarget made, with the arguments.
   static Value CallLocalFunction(const std::string& target, std::vector<Value>& args);
+  // An element or a method of a PL/SQL table, for CallLocalFunction.
+  Value CollectionCall(int slot, const std::string& method, const std::vector<Value>& args);
 
   // Lines of the ORA-06512 stack from the stored units the error has
   // left, innermost first.
@@ -367,6 +377,13 @@ private:
   std::shared_ptr<const RecordType> RecordTypeAt();
   // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
   void TypeDeclaration(Node& block);
+  // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
+  // read past; null when FPos names none.
+  const Variable* CollectionTypeAt();
+  // v(i) := value; v.DELETE[(i)];
+  bool CollectionStatement(Node& node, size_t from, size_t to);
+  // The collection variable named by token `at`, or -1.
+  int CollectionAt(size_t at) const;
   // Declares `name` as a record of `type`: the record and a variable per field.
   int DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type);
   // The INTO or FETCH target at `t`: a variable's or a bind's name, or each

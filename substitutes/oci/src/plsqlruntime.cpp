@@ -71,12 +71,43 @@ std::string Interpreter::LocalFunctionTarget(int index) const {
 Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args) {
   unsigned long long serial = 0;
   size_t index = 0;
+  char method[16] = {};
+  if (std::sscanf(target.c_str() + 1, ".%llu.#%zu.%15s", &serial, &index, method) >= 2)
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial && index < (*it)->FVars.size() && (*it)->FVars[index].IsCollection())
+        return (*it)->CollectionCall(static_cast<int>(index), method, args);
   if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2)
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
       if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
         return (*it)->RunLocal(*(*it)->FSubs[index], args, std::vector<bool>(args.size(), true));
   // Only the code that declared the function calls it.
   throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
+}
+
+Value Interpreter::CollectionCall(int slot, const std::string& method, const std::vector<Value>& args) {
+  std::map<int64_t, Value>& elements = Var(slot).elements;
+  if (method == "COUNT") return Value::OfInt(static_cast<int64_t>(elements.size()));
+  if (method == "FIRST") return elements.empty() ? Value{} : Value::OfInt(elements.begin()->first);
+  if (method == "LAST") return elements.empty() ? Value{} : Value::OfInt(elements.rbegin()->first);
+  if (args.empty() || args[0].kind == Value::Null) {
+    if (method.empty()) Raise(6502, {""});
+    return Value{};
+  }
+  int64_t key = args[0].kind == Value::Integer ? args[0].i
+                : args[0].kind == Value::Real  ? static_cast<int64_t>(args[0].d < 0 ? args[0].d - 0.5 : args[0].d + 0.5)
+                                                : std::atoll(args[0].s.c_str());
+  if (method == "EXISTS") return Value::OfInt(elements.count(key) != 0);
+  if (method == "NEXT") {
+    auto it = elements.upper_bound(key);
+    return it == elements.end() ? Value{} : Value::OfInt(it->first);
+  }
+  if (method == "PRIOR") {
+    auto it = elements.lower_bound(key);
+    return it == elements.begin() ? Value{} : Value::OfInt(std::prev(it)->first);
+  }
+  auto it = elements.find(key);
+  if (it == elements.end()) Raise(1403);
+  return it->second;
 }
 
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
@@ -555,6 +586,35 @@ Flow Interpreter::ExecOne(Node& n) {
       out = Session::ServerOutput{};
       return Flow::Next;
     }
+    case Op::SetElement: {
+      int64_t key = Integer(*n.exprs[0]);
+      Value v = AssignedValue(*n.exprs[1]);
+      Var(n.slot).elements[key] = std::move(v);
+      return Flow::Next;
+    }
+    case Op::DeleteElements:
+      if (n.exprs.empty()) Var(n.slot).elements.clear();
+      else Var(n.slot).elements.erase(Integer(*n.exprs[0]));
+      return Flow::Next;
+    case Op::GetLines: {
+      // As many lines as the count asks for, at most those waiting.
+      Value wanted = Input(n.outputs[0]);
+      int64_t most = wanted.kind == Value::Integer ? wanted.i : wanted.kind == Value::Real ? static_cast<int64_t>(wanted.d) : 0;
+      Session::ServerOutput& out = FSession.Output();
+      std::map<int64_t, Value>& lines = Var(n.slot).elements;
+      lines.clear();
+      int64_t got = 0;
+      while (got < most && out.read < out.lines.size()) {
+        out.bytes -= std::min(out.bytes, out.lines[out.read].size());
+        lines[++got] = Value::OfText(out.lines[out.read++]);
+      }
+      if (out.read >= out.lines.size()) {
+        out.lines.clear();
+        out.read = 0;
+      }
+      Store(n.outputs[0], CellView::Of(Value::OfInt(got)), OraType::Number(38, 0));
+      return Flow::Next;
+    }
     case Op::GetLine: {
       Session::ServerOutput& out = FSession.Output();
       Value line, status = Value::OfInt(1);
@@ -651,6 +711,7 @@ Flow Interpreter::RunBlockNode(Node& n) {
   } closer{*this, n};
   for (size_t i = 0; i < n.declared.size(); ++i) {
     Variable& v = Var(n.declared[i]);
+    v.elements.clear();
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
   }

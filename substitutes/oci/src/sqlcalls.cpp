@@ -312,6 +312,9 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       size_t mark = FPos;
       bool star = false, distinct = false;
       std::vector<Expr> args = ParseArgs(scope, star, distinct);
+      if (FBlockNames)
+        if (auto local = FBlockNames->functions.find(qualifier + "." + name); local != FBlockNames->functions.end())
+          return StoredFunctionCall(LocalCall(local->second), args, start);
       std::vector<OraType> types = ArgTypes(args);
       if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types)) {
         if (star || distinct) FailAt(start, 936);
