@@ -820,6 +820,40 @@ TEST_F(Packages, OverloadsByTheTypesOfTheirArguments) {
       << db->Error();
 }
 
+TEST_F(Packages, CursorsStayOpenAcrossCalls) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE feed IS\n"
+                     "  min_sal NUMBER := 1200;\n"
+                     "  CURSOR rich IS SELECT name FROM emp WHERE sal > min_sal ORDER BY id;\n"
+                     "  FUNCTION next_name RETURN VARCHAR2;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY feed IS\n"
+                     "  CURSOR everyone IS SELECT COUNT(*) n FROM emp;\n"
+                     "  FUNCTION next_name RETURN VARCHAR2 IS n VARCHAR2(20); c NUMBER; BEGIN\n"
+                     "    IF NOT rich%ISOPEN THEN OPEN rich; END IF;\n"
+                     "    FETCH rich INTO n;\n"
+                     "    IF rich%NOTFOUND THEN CLOSE rich; RETURN 'end'; END IF;\n"
+                     "    FOR r IN everyone LOOP c := r.n; END LOOP;\n"
+                     "    RETURN n || '/' || c;\n"
+                     "  END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"a package's cursor fetched from one call to the next",
+       "BEGIN FOR i IN 1..3 LOOP DBMS_OUTPUT.PUT_LINE(feed.next_name); END LOOP; END;", {"Bo/3", "Cy/3", "end"}},
+      {"opened and read from outside with the package's variable",
+       "DECLARE n VARCHAR2(20); BEGIN feed.min_sal := 1600; OPEN feed.rich; FETCH feed.rich INTO n;\n"
+       "DBMS_OUTPUT.PUT_LINE(n || ' ' || feed.rich%ROWCOUNT); CLOSE feed.rich;\n"
+       "FOR r IN feed.rich LOOP DBMS_OUTPUT.PUT_LINE(r.name); END LOOP; END;",
+       {"Cy 1", "Cy"}},
+      {"still open at the next block", "BEGIN OPEN feed.rich; END;", {}},
+      {"so a second OPEN fails", "BEGIN OPEN feed.rich; END;",
+       {"ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1"}},
+  });
+}
+
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   struct Case {
     const char* name;

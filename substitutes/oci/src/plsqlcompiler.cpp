@@ -194,7 +194,23 @@ void Interpreter::Declarations(Node& block) {
       SkipSubprogram(block);
       continue;
     }
-    if (FPackageMode && At("CURSOR")) CompileFailure(Peek(), PlsMessage(999, {"cursors of packages"}));
+    if (FPackageMode && Accept("CURSOR")) {
+      // Compiled when first used: the package's variables are all known then.
+      Variable v;
+      v.name = Word();
+      if (At("(") || At("RETURN")) CompileFailure(Peek(), PlsMessage(999, {"cursors of packages with parameters or RETURN types"}));
+      Expect("IS");
+      PackageState::PackageCursor pc;
+      pc.inBody = FPackageMode == 2;
+      pc.from = FPos;
+      pc.to = StatementEnd();
+      FPos = pc.to;
+      Expect(";");
+      v.packageCursor = static_cast<int>(FPackage->cursors.size());
+      FPackage->cursors.push_back(std::move(pc));
+      Declare(block, std::move(v), nullptr);
+      continue;
+    }
     const Token& start = Peek();
     if (Accept("PRAGMA")) {
       if (!Accept("EXCEPTION_INIT")) CompileFailure(Peek(), PlsMessage(999, {"pragmas other than EXCEPTION_INIT"}));
@@ -310,7 +326,8 @@ void Interpreter::CursorDeclaration(Node& block) {
   FPos = end;
   Expect(";");
   FScopes.pop_back();
-  FCursors.push_back(std::move(cursor));
+  FCursors.push_back(cursor.get());
+  FOwnedCursors.push_back(std::move(cursor));
   Declare(block, std::move(v), nullptr);
 }
 
@@ -321,8 +338,56 @@ SqlTranslation Interpreter::CursorQuery(size_t from, size_t to) {
   return sql;
 }
 
+int Interpreter::PackageCursorIndex(const std::shared_ptr<PackageState>& state, int index) const {
+  PackageState::PackageCursor& pc = state->cursors[static_cast<size_t>(index)];
+  if (!pc.cursor) {
+    NoBinds none;
+    Interpreter compiler(FSession, pc.inBody ? state->bodyTokens : state->headerTokens, none);
+    compiler.FPackage = state.get();
+    compiler.FScopes.emplace_back();
+    auto cursor = std::make_unique<Cursor>();
+    cursor->sql = compiler.CursorQuery(pc.from, pc.to);
+    for (std::string& param : cursor->sql.params)
+      if (param[0] == kVariableMark && std::stoi(param.substr(1)) >= kPackageSlots)
+        param = std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                std::to_string(std::stoi(param.substr(1)) - kPackageSlots);
+    pc.cursor = std::move(cursor);
+  }
+  FHeldPackages.push_back(state);
+  for (size_t i = 0; i < FCursors.size(); ++i)
+    if (FCursors[i] == pc.cursor.get()) return static_cast<int>(i);
+  FCursors.push_back(pc.cursor.get());
+  return static_cast<int>(FCursors.size() - 1);
+}
+
+int Interpreter::PackageCursorNamed(size_t at, size_t& length) const {
+  const Token& t = FTokens[at];
+  if (!t.IsWord()) return -1;
+  int slot = Lookup(NameOf(t));
+  if (slot >= 0) {
+    if (!FPackage || Var(slot).packageCursor < 0) return -1;
+    length = 1;
+    return PackageCursorIndex(PackageFor(FSession, FPackage->owner, FPackage->name), Var(slot).packageCursor);
+  }
+  if (at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
+      !FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE"))
+    return -1;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(t));
+  auto it = state->names.find(NameOf(FTokens[at + 2]));
+  if (it == state->names.end() || !state->published.count(it->first)) return -1;
+  const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+  if (v.packageCursor < 0) return -1;
+  length = 3;
+  return PackageCursorIndex(state, v.packageCursor);
+}
+
 int Interpreter::CursorAt() {
   const Token& t = Peek();
+  size_t length = 0;
+  if (int index = PackageCursorNamed(FPos, length); index >= 0) {
+    FPos += length;
+    return index;
+  }
   std::string name = Word();
   int slot = Lookup(name);
   if (slot < 0 || Var(slot).cursor < 0) CompileFailure(t, PlsMessage(201, {name}));
@@ -385,7 +450,8 @@ std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, con
     auto cursor = std::make_unique<Cursor>();
     cursor->sql = CursorQuery(FPos + 1, loop - 1);
     node->cursor = static_cast<int>(FCursors.size());
-    FCursors.push_back(std::move(cursor));
+    FCursors.push_back(cursor.get());
+    FOwnedCursors.push_back(std::move(cursor));
     FPos = loop;
   } else {
     node->cursor = CursorAt();
@@ -858,6 +924,19 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         continue;
       }
     }
+    // package cursor%ATTRIBUTE
+    size_t length = 0;
+    if (t.IsWord() && !afterDot && i + 2 < to && (FTokens[i + 1].Is("%") || (i + 3 < to && FTokens[i + 3].Is("%")))) {
+      int index = PackageCursorNamed(i, length);
+      if (index >= 0 && i + length + 1 < to && FTokens[i + length].Is("%") && FTokens[i + length + 1].IsWord()) {
+        Token b = t;
+        b.kind = TokenKind::Bind;
+        b.upper = std::string(1, kCursorMark) + std::to_string(index) + "%" + FTokens[i + length + 1].upper;
+        out.push_back(b);
+        i += length + 1;
+        continue;
+      }
+    }
     // cursor%ATTRIBUTE
     if (t.IsWord() && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
       int slot = Lookup(NameOf(t));
@@ -1090,8 +1169,10 @@ std::unique_ptr<Node> Interpreter::Statement() {
     const Token& nameToken = Peek();
     std::string name = Word();
     Expect("IN");
+    size_t length = 0;
     if (!At("REVERSE") && (At("(") || (Peek().IsWord() && Lookup(NameOf(Peek())) >= 0 &&
-                                        Var(Lookup(NameOf(Peek()))).cursor >= 0)))
+                                        Var(Lookup(NameOf(Peek()))).cursor >= 0) ||
+                            PackageCursorNamed(FPos, length) >= 0))
       return CursorForLoop(std::move(node), name);
     node->reverse = Accept("REVERSE");
     size_t dots = Find({".."});

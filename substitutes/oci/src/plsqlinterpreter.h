@@ -55,6 +55,7 @@ struct Variable {
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
   int sub = -1;           // a local procedure or function: its index
+  int packageCursor = -1; // a cursor of a package: its index in the package's state
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
   bool isType = false;                      // TYPE name IS RECORD | TABLE OF
@@ -67,7 +68,7 @@ struct Variable {
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
-  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection; }
+  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0; }
   bool IsCollection() const { return collection && !isType; }
 };
 
@@ -201,7 +202,17 @@ struct PackageState {
   std::string owner;
   std::string name;
   std::string version;  // the units' DDL times: a changed package starts over
+  std::vector<Token> headerTokens;
   std::vector<Token> bodyTokens;
+  // Its cursors: where each one's query starts (after IS) and ends, in the
+  // header's or the body's tokens, and the cursor, compiled on first use,
+  // open or not across calls.
+  struct PackageCursor {
+    bool inBody = false;
+    size_t from = 0, to = 0;
+    std::unique_ptr<pl::Cursor> cursor;
+  };
+  std::vector<PackageCursor> cursors;
   std::vector<pl::Variable> vars;
   std::map<std::string, int> names;        // name -> kPackageSlots + index
   std::set<std::string> published;         // the names its header declares
@@ -343,6 +354,13 @@ private:
 
   SqlTranslation CursorQuery(size_t from, size_t to);
 
+  // The index in FCursors of cursor `index` of a package, compiled on
+  // first use with the package's variables named from outside it.
+  int PackageCursorIndex(const std::shared_ptr<PackageState>& state, int index) const;
+  // The cursor of a package named by the tokens at `at` (cursor, inside
+  // the package's code, or package.cursor), with how many tokens name it;
+  // -1 when they name none.
+  int PackageCursorNamed(size_t at, size_t& length) const;
   // The cursor named at FPos, or a compile error.
   int CursorAt();
 
@@ -538,7 +556,11 @@ private:
   size_t FPos = 0;
   int FNesting = 0;
   std::vector<Variable> FVars;
-  std::vector<std::unique_ptr<Cursor>> FCursors;
+  // The cursors this code names: its own (FOwnedCursors) and those of
+  // packages, which live in the packages' states (kept by FHeldPackages).
+  mutable std::vector<Cursor*> FCursors;
+  std::vector<std::unique_ptr<Cursor>> FOwnedCursors;
+  mutable std::vector<std::shared_ptr<PackageState>> FHeldPackages;
   std::vector<std::unique_ptr<LocalSub>> FSubs;
   uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
   std::vector<std::map<std::string, int>> FScopes;

@@ -42,10 +42,10 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
   packages[key] = state;
   try {
     NoBinds none;
-    std::vector<Token> header = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
+    state->headerTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
     if (hasBody) state->bodyTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE BODY"));
     {
-      Interpreter loader(s, header, none);
+      Interpreter loader(s, state->headerTokens, none);
       loader.LoadPackagePart(*state, false);
     }
     if (hasBody) {

@@ -230,7 +230,10 @@ void Session::Reconnect() {
     sqlite3_close(fresh);
     throw;
   }
-  FPlsqlUnits.reset();  // its statements belong to the old connection
+  // Compiled units and package cursors hold statements of the old
+  // connection; a fresh server session has no package state either.
+  FPlsqlUnits.reset();
+  FPackages.clear();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
   FDb = fresh;
