@@ -636,6 +636,7 @@ std::shared_ptr<CompiledUnit> FreeUnit(Session& s, const std::string& key,
 struct PlsqlUnitCache {
   std::string stamp;
   SqlStatement schemaVersion;
+  SqlStatement dataVersion;
   std::map<std::string, std::vector<std::shared_ptr<pl::CompiledUnit>>> units;
 };
 

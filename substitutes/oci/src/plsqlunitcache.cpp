@@ -24,13 +24,16 @@ std::string UnitStamp(Session& s) {
   if (!cache) cache = std::make_shared<PlsqlUnitCache>();
   // The schema's version covers this connection's DDL and the data version
   // every other connection's commits (a unit changed by another process).
-  if (!cache->schemaVersion)
-    cache->schemaVersion = SqlStatement(
-        s.Db(), "SELECT (SELECT schema_version FROM pragma_schema_version), (SELECT data_version FROM pragma_data_version)");
-  SqlStatement& q = cache->schemaVersion;
-  q.Reset();
-  int64_t schema = q.Step() ? q.Int(0) : -1, data = q.Int(1);
-  q.Reset();
+  // Plain pragmas read the two counters without a table scan.
+  if (!cache->schemaVersion) cache->schemaVersion = SqlStatement(s.Db(), "PRAGMA schema_version");
+  if (!cache->dataVersion) cache->dataVersion = SqlStatement(s.Db(), "PRAGMA data_version");
+  auto read = [](SqlStatement& q) {
+    q.Reset();
+    int64_t value = q.Step() ? q.Int(0) : -1;
+    q.Reset();
+    return value;
+  };
+  int64_t schema = read(cache->schemaVersion), data = read(cache->dataVersion);
   return std::to_string(gUnitGeneration.load()) + "." + std::to_string(schema) + "." + std::to_string(data) + "." +
          std::to_string(s.NlsGeneration());
 }
