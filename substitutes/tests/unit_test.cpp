@@ -157,6 +157,16 @@ TEST_F(Units, InvalidUnitsCompileAgainOnFirstUse) {
       << db->Error();
   EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"VALID"}}));
 
+  // Another session holding changes: the unit runs at once, its status waits.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION total RETURN NUMBER IS BEGIN RETURN 6; END;"), OCI_SUCCESS);
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.Exec("INSERT INTO later VALUES (1)"), OCI_SUCCESS) << other.Error();
+  EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); IF r <> 12 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"INVALID"}}));
+  ASSERT_EQ(other.Exec("ROLLBACK"), OCI_SUCCESS);
+
   // Dropping it: the caller no longer compiles and does not run.
   ASSERT_EQ(db->Exec("DROP FUNCTION total"), OCI_SUCCESS);
   EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); END;"), OCI_ERROR);

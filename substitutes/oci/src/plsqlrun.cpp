@@ -42,13 +42,20 @@ bool Recompile(Session& s, const std::string& owner, const std::string& name, co
   std::string source = UnitSource(s, owner, name, kind);
   if (source.empty() || !CheckUnitSource(source, kind).empty() || !CheckUnitMeaning(s, owner, source).empty()) return false;
   if (!s.InWriteTransaction()) {
-    // Another session holding the write lock only leaves the status behind.
-    SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
-    valid.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind));
-    if (!valid.Step() && valid.Failed() == 0) {
+    // Another session holding changes only leaves the status behind.
+    try {
+      s.BeginWrite(LockWait{LockWait::NoWait});
+    } catch (const OraError&) {
+      return true;
+    }
+    try {
+      SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
+      valid.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
       SqlStatement errors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
-      errors.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind));
-      errors.Step();
+      errors.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
+      s.Commit();
+    } catch (const OraError&) {
+      s.Rollback();  // the unit runs all the same; its status is brought up to date next time
     }
   }
   return true;
