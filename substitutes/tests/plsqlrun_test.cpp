@@ -663,6 +663,34 @@ TEST_F(StoredUnits, FunctionsInSql) {
   EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
 }
 
+TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
+  RunCases({
+      {"stored and local functions with named arguments and defaults",
+       "DECLARE FUNCTION f (a NUMBER, b NUMBER DEFAULT 10) RETURN NUMBER IS BEGIN RETURN a - b; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(label(p_prefix => 'Dr ', p_id => 1) || ' ' || label(p_id => 2));\n"
+       "DBMS_OUTPUT.PUT_LINE(f(b => 1, a => 5) || ' ' || f(a => 5) || ' ' || f(7, b => 2)); END;",
+       {"Dr Ada #Bo", "4 -5 5"}},
+  });
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(db->Rows("SELECT label(p_id => id, p_prefix => '*') FROM emp WHERE id = 3"), (Rows{{"*Cy"}})) << db->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"an unknown name", "SELECT label(p_nope => 1) FROM dual", "wrong number or types of arguments in call to 'LABEL'"},
+      {"a parameter without its default left out", "SELECT label(p_prefix => 'x') FROM dual", "wrong number or types"},
+      {"a positional argument after a named one", "SELECT label(p_id => 1, 'x') FROM dual", "PLS-312"},
+      {"a built-in function", "SELECT UPPER(s => 'a') FROM dual", "ORA-00907"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(c.sql), (Rows{}));
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
 // Stored units are compiled once per session and run again from then on:
 // code compiled before a change must not run after it.
 TEST_F(StoredUnits, CompiledCodeFollowsChanges) {

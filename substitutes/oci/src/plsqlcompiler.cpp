@@ -1038,8 +1038,11 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
         f.target = LocalFunctionTarget(v.sub);
         f.result = sub.resultBoolean ? OraType::Number(1, 0) : sub.result;
         f.maxArgs = sub.params.size();
-        for (size_t i = 0; i < sub.params.size(); ++i)
+        for (size_t i = 0; i < sub.params.size(); ++i) {
           if (!sub.params[i].defaultValue) f.minArgs = i + 1;
+          f.params.push_back(sub.params[i].name);
+          f.defaults.push_back(sub.params[i].defaultValue != nullptr);
+        }
       }
       if (v.IsCollection()) {
         std::string target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".#" + std::to_string(slot);

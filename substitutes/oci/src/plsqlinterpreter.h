@@ -283,7 +283,7 @@ public:
 
   // SQL inside running code calling one of its local functions: the
   // target LocalFunctionTarget made, with the arguments.
-  static Value CallLocalFunction(const std::string& target, std::vector<Value>& args);
+  static Value CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given);
   // An element or a method of a PL/SQL table, for CallLocalFunction.
   Value CollectionCall(int slot, const std::string& method, const std::vector<Value>& args);
 

@@ -115,9 +115,18 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     size_t dot = full.find('.');
     size_t at = full.find('@');
     std::vector<Value> args;
-    for (int i = 1; i < argc; ++i) args.push_back(ValueOfSqlite(argv[i]));
-    std::vector<bool> given(args.size(), true);
-    Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args)
+    std::vector<bool> given;
+    // "...!1011": arguments by name, 0 for each parameter left to its default.
+    size_t bang = full.find('!');
+    std::string mask = bang == std::string::npos ? std::string(static_cast<size_t>(argc - 1), '1') : full.substr(bang + 1);
+    if (bang != std::string::npos) full.resize(bang);
+    int next = 1;
+    for (char m : mask) {
+      given.push_back(m == '1');
+      args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
+    }
+    at = full.find('@');
+    Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args, given)
               : at == std::string::npos
                   ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)
                   : InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
@@ -179,6 +188,8 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
       for (const Parameter& p : unit.Parameters()) {
         ++candidate.maxArgs;
         if (!p.defaultValue) candidate.minArgs = candidate.maxArgs;
+        candidate.params.push_back(p.name);
+        candidate.defaults.push_back(p.defaultValue != nullptr);
       }
       found = true;
       if (argCount < candidate.minArgs || argCount > candidate.maxArgs) {
@@ -210,6 +221,8 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
     for (const Parameter& p : unit.Parameters()) {
       ++out.maxArgs;
       if (!p.defaultValue) out.minArgs = out.maxArgs;
+      out.params.push_back(p.name);
+      out.defaults.push_back(p.defaultValue != nullptr);
     }
   } catch (const OraError&) {
     // A header this library cannot read still names the function: the

@@ -34,6 +34,10 @@ struct StoredFunction {
   OraType result;
   size_t minArgs = 0;
   size_t maxArgs = 0;
+  // Its parameters' names, and which have defaults, for named arguments
+  // (empty when unknown).
+  std::vector<std::string> params;
+  std::vector<bool> defaults;
 };
 // Whether `name` (of `schema` or of the package `schema` names, or of the
 // session's user when empty) is a stored function; of a package's

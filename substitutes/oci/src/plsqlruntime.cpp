@@ -68,7 +68,7 @@ std::string Interpreter::LocalFunctionTarget(int index) const {
   return std::string(1, kLocalMark) + "." + std::to_string(FSerial) + "." + std::to_string(index);
 }
 
-Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args) {
+Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given) {
   unsigned long long serial = 0;
   size_t index = 0;
   char method[16] = {};
@@ -79,7 +79,7 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
   if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2)
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
       if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
-        return (*it)->RunLocal(*(*it)->FSubs[index], args, std::vector<bool>(args.size(), true));
+        return (*it)->RunLocal(*(*it)->FSubs[index], args, given);
   // Only the code that declared the function calls it.
   throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
 }

@@ -45,6 +45,8 @@ struct LocalFunction {
   OraType result;
   size_t minArgs = 0;
   size_t maxArgs = 0;
+  std::vector<std::string> params;  // parameter names, for named arguments
+  std::vector<bool> defaults;
 };
 
 struct BlockNames {
