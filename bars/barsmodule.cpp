@@ -11,23 +11,31 @@
 #include "bars/barhint.h"
 #include "bars/barlibrary.h"
 #include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/statusbar.h"
 
 namespace {
+// A listed item kind shown by controls of class TControl.
+template <class TItem, class TControl>
+void Register() {
+  dxBarRegisterItem(
+      &TItem::StaticClass(), &TControl::StaticClass(),
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* { return new TControl(parent, link); },
+      true);
+}
+
 // The classes form resources may name.
 void InitializeBars() {
   dxBarInitializeLibrary();
   dxBarCreateDitherBrush();
   RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()});
   // The item kinds and the controls that show them on bars.
-  dxBarRegisterItem(
-      &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
-      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-        return new TdxBarButtonControl(parent, link);
-      },
-      true);
+  Register<TdxBarButton, TdxBarButtonControl>();
+  Register<TdxBarEdit, TdxBarEditControl>();
+  Register<TdxBarCombo, TdxBarEditControl>();
 }
 void FinalizeBars() {
   dxBarFreeHints();
