@@ -292,3 +292,28 @@ void TdxBarButton::Click() {
   }
   TdxBarItem::Click();
 }
+
+namespace {
+TdxBarButton::TDropDownShower& DropDownShower() {
+  static TdxBarButton::TDropDownShower shower;
+  return shower;
+}
+} // namespace
+
+void TdxBarButton::SetDropDownShower(TDropDownShower shower) { DropDownShower() = std::move(shower); }
+
+void TdxBarButton::SetDropDownMenu(TComponent* value) {
+  if (FDropDownMenu == value) return;
+  FDropDownMenu = value;
+  if (value) value->FreeNotification(this);
+}
+
+bool TdxBarButton::DropDown(TdxBarItemControl* control, TPoint at, bool byMouse) {
+  if (!FDropDownMenu || !DropDownShower()) return false;
+  return DropDownShower()(this, control, at, byMouse);
+}
+
+void TdxBarButton::Notification(TComponent* component, TOperation operation) {
+  TdxBarItem::Notification(component, operation);
+  if (operation == opRemove && component == FDropDownMenu) FDropDownMenu = nullptr;
+}

@@ -80,8 +80,10 @@ void TdxDockControl::UpdateDock() {
   int offset = 0, rowThickness = 0, pos = 0, row = -1;
   bool rowClosed = false;
   for (TdxBarControl* control : controls) {
-    TSize size = control->CalcSize();
     TdxBar* bar = control->Bar();
+    // A multi-line bar breaks its items into rows as long as the room left.
+    int roomFromStart = (Vertical() ? ClientHeight() : ClientWidth()) - std::max(pos, bar->DockedLeft());
+    TSize size = control->CalcSize(bar->MultiLine() ? std::max(roomFromStart, 0) : 0);
     if (row >= 0 && (bar->Row() != row || rowClosed || bar->OneOnRow())) {
       offset += rowThickness;
       rowThickness = 0;
