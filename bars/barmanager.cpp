@@ -668,6 +668,14 @@ void TdxBarManager::Loaded() {
       SetCategoryItemsVisible(i, record->LoadedItemsVisible);
     }
   for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
+  // The user's layout wins over the form's; a damaged one is reported to
+  // the application and the form still opens.
+  try {
+    if (FStoreInRegistry) RestoreLayoutFromRegistry(FRegistryPath);
+    if (FStoreInIniFile) RestoreLayoutFromIni(FIniFileName);
+  } catch (const Exception&) {
+    ApplicationHandleException(this);
+  }
 }
 
 void TdxBarManager::Notification(TComponent* component, TOperation operation) {

@@ -13,6 +13,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sets.h"
 
 class TCustomForm;
@@ -32,6 +33,9 @@ class TdxDockControl;
 class TdxBarPopupMenuLinks;
 
 enum TdxBarItemVisible : uint8_t;
+
+// A stored bar layout that could not be restored whole.
+DECLARE_EXCEPTION(EdxBarLayoutError, Exception)
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
@@ -196,6 +200,23 @@ public:
   // bottom height (streamed as "DockControlHeights").
   int DockControlHeight(TdxBarDockingStyle side) const;
   void SetDockControlHeight(TdxBarDockingStyle side, int value);
+
+  // --- Layout storage -------------------------------------------------------------------
+  // The user's bar layout (bars, their docking and links, sub-item links,
+  // six options) under a registry key of the current user or in sections
+  // of an ini file named after the form and the manager. An empty path or
+  // file name, or a key that does not exist, does nothing. Storing removes
+  // only what an earlier store wrote there (values, "Bar<n>" and
+  // "SubItem_<name>" keys, or this manager's sections).
+  // Restoring reads the whole layout first: a stored bar count out of
+  // range or of the wrong type applies nothing; a bar whose record is
+  // incomplete, of the wrong types or with a link count out of range is
+  // left as it was (shown) while the other bars are restored. Either way
+  // EdxBarLayoutError follows, naming every faulty value and its place.
+  void StoreLayoutInRegistry(const std::string& path);
+  void RestoreLayoutFromRegistry(const std::string& path);
+  void StoreLayoutInIni(const std::string& fileName);
+  void RestoreLayoutFromIni(const std::string& fileName);
 
   // --- Categories ---------------------------------------------------------------------
   // ivAlways (and visible) for a category without a record; ivNever (and
