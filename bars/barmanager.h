@@ -79,6 +79,7 @@ class TdxBarItemLink;
 using TdxBarEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarVisibleChangeEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEventHandler<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarMenuMergeEvent = TEventHandler<void(TdxBarManager* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
 using TdxBarCanDockingEvent =
     TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
 
@@ -313,6 +314,24 @@ public:
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);
 
+  // --- Multiple documents (barmdi.h) ------------------------------------------------------
+  // The first bar that is the main menu, or nullptr.
+  TdxBar* MainMenuBar() const;
+  // The owner form's active MDI child window (nullptr for none or for a
+  // form without an MDI client window).
+  HWND GetActiveMDIChild() const;
+  // Follows the active MDI child: unmerges the one merged before, merges
+  // the active one, and shows its system menu while it is maximised.
+  void UpdateMDIChildMenu();
+  HWND MergedMDIChild() const { return FMergedMDIChild; }
+  // When assigned, it merges (AddItems true) instead of the manager's
+  // copying of the child's main-menu links; on unmerging the manager still
+  // removes every link of the child's items first.
+  TdxBarMenuMergeEvent OnMenuMerge;
+  // The Visible of the merged child's main-menu bar before it was hidden.
+  bool SavedChildMainMenuVisible() const { return FSavedChildMainMenuVisible; }
+  void SetSavedChildMainMenuVisible(bool value) { FSavedChildMainMenuVisible = value; }
+
   void DefineProperties(TFiler& filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Loaded() override;
@@ -358,4 +377,7 @@ private:
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
+  HWND FMergedMDIChild = nullptr;
+  bool FMDIChildMaximized = false;
+  bool FSavedChildMainMenuVisible = true;
 };

@@ -13,6 +13,7 @@
 #include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/barmdi.h"
 #include "bars/statusbar.h"
 
 namespace {
@@ -28,6 +29,13 @@ void InitializeBars() {
         return new TdxBarButtonControl(parent, link);
       },
       true);
+  // Internal: the MDI child's system menu entry of a frame's main menu.
+  dxBarRegisterItem(
+      &TSystemMenuSubItem::StaticClass(), &TSystemMenuSubItemControl::StaticClass(),
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+        return new TSystemMenuSubItemControl(parent, link);
+      },
+      false);
 }
 void FinalizeBars() {
   dxBarFreeHints();
