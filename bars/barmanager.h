@@ -31,6 +31,7 @@ class TdxBarBackgrounds;
 class TdxBarItemControl;
 class TdxDockControl;
 class TdxBarPopupMenuLinks;
+class TdxBarItemLinks;
 
 enum TdxBarItemVisible : uint8_t;
 
@@ -94,7 +95,7 @@ public:
   TCustomForm* OwnerForm() const { return FOwnerForm; }
   bool IsLoading() const;
   bool IsDestroying() const;
-  bool IsCustomizing() const { return false; }
+  bool IsCustomizing() const { return FIsCustomizing; }
 
   // --- Published properties -------------------------------------------------------
   TdxBars* Bars() const { return FBars.get(); }
@@ -314,6 +315,34 @@ public:
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);
 
+  // --- Customizing (barcustomizing.h) -----------------------------------------------------
+  // Switches the run-time customizing mode: bar windows rebuild their item
+  // controls (items hidden outside customizing show), the customizing form
+  // opens or closes. Nothing when the mode has that value already, or when
+  // switching on while a customizing form is open.
+  void SetCustomizingMode(bool on);
+  TNotifyEvent OnShowCustomizingForm;
+  TNotifyEvent OnHideCustomizingForm;
+  // The modal drag of an item (link nullptr: from the customizing form) or
+  // of a link of a bar; returns when the drag ends (left button released,
+  // Escape, capture lost, quit).
+  void DragItem(TdxBarItem* item, TdxBarItemLink* link);
+  bool Dragging() const { return FDragging; }
+  // The tool bar list popup: a check entry per bar that may be closed and
+  // is not Hidden, then "&Customize..." (when CanCustomize).
+  void FillToolbarsPopup(TdxBarItemLinks* links);
+  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // Tag 1000 switches customizing on; any other toggles that bar's Visible.
+  void ToolbarsPopupItemClick(TObject* sender);
+  // A new form (no owner) holding a copy of the manager as the owner
+  // form's own form resource defines it, or nullptr without one; the
+  // caller frees it. Errors of the read pass on.
+  TCustomForm* ReadDesignTimeForm();
+  // Usage data (recent-use state of links) back to the design-time state.
+  void ResetUsageData();
+  // The customizing form and quick-customizing popup offer resets.
+  bool CanReset() const;
+
   // --- Multiple documents (barmdi.h) ------------------------------------------------------
   // The first bar that is the main menu, or nullptr.
   TdxBar* MainMenuBar() const;
@@ -377,6 +406,8 @@ private:
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
+  bool FIsCustomizing = false;
+  bool FDragging = false;
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;
