@@ -144,6 +144,20 @@ void TWinControl::DockDrop(TDragDockObject* source, int x, int y) {
 }
 
 void TWinControl::DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept) {
+  // Over a docked control the drop goes beside it, on the side of its
+  // nearest edge; elsewhere at the end.
+  source->SetDropOnControl(nullptr);
+  source->SetDropAlign(alNone);
+  for (TControl* c : FDockClients) {
+    if (c == source->Control() || !c->Visible()) continue;
+    TRect r = c->BoundsRect();
+    if (!PtInRect(r, TPoint{x, y})) continue;
+    int left = x - r.Left, right = r.Right - x, top = y - r.Top, bottom = r.Bottom - y;
+    int nearest = std::min({left, right, top, bottom});
+    source->SetDropOnControl(c);
+    source->SetDropAlign(nearest == left ? alLeft : nearest == right ? alRight : nearest == top ? alTop : alBottom);
+    break;
+  }
   if (UsesDockManager()) {
     TRect r;
     FDockManager->PositionDockRect(source->Control(), source->DropOnControl(), source->DropAlign(), r);

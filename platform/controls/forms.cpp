@@ -300,7 +300,8 @@ TRect TCustomForm::GetClientRect() {
   DWORD style, exStyle;
   FormWindowStyles(FBorderStyle, FBorderIcons, FFormStyle, style, exStyle);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  // A menu bar takes its line off the client area too.
+  AdjustWindowRectEx(&frame, style, FMenu && FFormStyle != fsMDIChild ? TRUE : FALSE, exStyle);
   return Rect(0, 0, std::max<int>(0, FWidth - (frame.right - frame.left)), std::max<int>(0, FHeight - (frame.bottom - frame.top)));
 }
 

@@ -209,6 +209,16 @@ TEST_F(DockingTest, DockDragAsksTheSiteAndDocksOnDrop) {
   EXPECT_EQ(A->BoundsRect(), (TRect{0, 12, 300, 200}));
   EXPECT_EQ(log, (std::vector<std::string>{"start", "info A", "over 300", "end Site"}));
 
+  // Dropped near the right edge of A, B goes beside it on the right.
+  B->SetDragKind(dkDock);
+  B->BeginDrag(true);
+  DragMoveTo(Site->ClientToScreen({290, 100}));
+  DragDone(true);
+  EXPECT_EQ(Tree()->Zones(), (std::vector<TControl*>{A, B}));
+  EXPECT_EQ(Tree()->Orientation(), doVertical);
+  EXPECT_EQ(B->BoundsRect(), (TRect{150, 12, 300, 200}));
+  SetCursorPos(0, 0);
+
   // Escape (a cancelled drag) leaves it where it is.
   log.clear();
   A->BeginDrag(true);

@@ -366,3 +366,23 @@ TEST_F(MDITest, FrameMenuShortcutsWorkFromADocument) {
   PressKey('N', TShiftState{ssCtrl});
   EXPECT_EQ(created, 1);
 }
+
+TEST(MainMenus, FormWithAMenuBarKeepsItsClientSize) {
+  auto form = MakeForm<TForm>();
+  auto* menu = new TMainMenu(form.get());
+  AddItem(menu, "&File", 0);
+  form->SetMenu(menu);
+  form->SetClientWidth(300);
+  form->SetClientHeight(200);
+  form->Show();
+  PumpMessages();
+  EXPECT_EQ(GetMenu(form->Handle()), menu->Handle());
+  RECT r;
+  GetClientRect(form->Handle(), &r);
+  EXPECT_EQ(r.right, 300);
+  EXPECT_EQ(r.bottom, 200) << "the bar's line is not taken from the client area";
+  // Taking the menu away removes the bar.
+  form->SetMenu(nullptr);
+  EXPECT_EQ(GetMenu(form->Handle()), nullptr);
+  delete menu;
+}

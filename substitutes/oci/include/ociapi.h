@@ -209,6 +209,8 @@ typedef struct OCIFocbkStruct {
 #define OCI_PTYPE_COL 9
 #define OCI_PTYPE_ARG 10
 #define OCI_PTYPE_LIST 11
+#define OCI_PTYPE_TYPE_ATTR 12
+#define OCI_PTYPE_TYPE_COLL 13
 
 /* Argument modes (OCI_ATTR_IOMODE). */
 #define OCI_TYPEPARAM_IN 0
@@ -644,6 +646,167 @@ OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
  * area made so is given up with ologof, which leaves the session alone. */
 OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
 OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
+/* Objects, collections and REFs in the object cache.
+ *
+ * Instance layout. An instance of an object type is its attribute area
+ * plus a separate indicator structure. The attribute area holds the
+ * attributes in declaration order; each takes, by kind:
+ *   VARCHAR2, CHAR           an OCIString* (OCI_INSTANCE_POINTER_SIZE)
+ *   NUMBER                   an OCINumber inline (OCI_NUMBER_SIZE)
+ *   DATE                     an OCIDate inline (sizeof(OCIDate))
+ *   object of a FINAL type   its attribute area inline, its size rounded
+ *                            up to OCI_INSTANCE_ALIGN
+ *   object of a NOT FINAL type, collection, REF
+ *                            a pointer to the instance, OCIColl or OCIRef
+ * A string, pointer or inline object starts at an offset rounded up to
+ * OCI_INSTANCE_ALIGN (OCIInstanceAlign); numbers and dates follow the
+ * previous attribute directly. The indicator structure is an OCIInd for
+ * the whole object, then per attribute an OCIInd, or, for an inline
+ * object, that object's whole indicator structure. Collection elements are
+ * reached through OCICollGetElem: a string element as an OCIString**, a
+ * number as an OCINumber*, a date as an OCIDate*, an object as the
+ * element instance (its indicator structure as the element indicator). */
+typedef sb2 OCIInd;
+typedef struct OCIType OCIType;
+typedef struct OCIString OCIString;
+typedef struct OCIRaw OCIRaw;
+typedef struct OCIRef OCIRef;
+typedef struct OCIColl OCIColl;
+typedef OCIColl OCIArray;
+typedef OCIColl OCITable;
+typedef struct OCIIter OCIIter;
+typedef struct OCIPStream OCIPStream;
+typedef ub2 OCITypeCode;
+
+#define OCI_INSTANCE_POINTER_SIZE ((ub4)sizeof(dvoid*))
+#define OCI_INSTANCE_ALIGN ((ub4)sizeof(dvoid*))
+static inline ub4 OCIInstanceAlign(ub4 offset) {
+  return (offset + OCI_INSTANCE_ALIGN - 1) / OCI_INSTANCE_ALIGN * OCI_INSTANCE_ALIGN;
+}
+
+#define OCI_IND_NOTNULL ((OCIInd)0)
+#define OCI_IND_NULL ((OCIInd)(-1))
+
+#define OCI_TYPECODE_VARCHAR 1
+#define OCI_TYPECODE_OPAQUE 58
+#define OCI_TYPECODE_NAMEDCOLLECTION 122
+#define OCI_TYPECODE_VARRAY 247
+#define OCI_TYPECODE_TABLE 248
+
+#define OCI_TYPEGET_HEADER 0
+#define OCI_TYPEGET_ALL 1
+#define OCI_PIN_DEFAULT 1
+#define OCI_PIN_ANY 3
+#define OCI_PIN_RECENT 4
+#define OCI_PIN_LATEST 5
+#define OCI_LOCK_NONE 1
+#define OCI_LOCK_X 2
+#define OCI_OBJECTFREE_FORCE 0x0001
+#define OCI_OBJECTFREE_NONULL 0x0002
+#define OCI_OBJECTCOPY_NOREF 0x01
+#define OCI_DURATION_DEFAULT 8
+#define OCI_DTYPE_XMLSTREAM 74
+#define OCI_XMLTYPE_CREATE_OCISTRING 1
+#define OCI_XMLTYPE_CREATE_CLOB 2
+#define OCI_XMLTYPE_CREATE_BLOB 3
+
+/* Types. */
+OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, const OraText* schema_name,
+                           ub4 s_length, const OraText* type_name, ub4 t_length, const OraText* version_name,
+                           ub4 v_length, OCIDuration pin_duration, ub4 get_option, OCIType** tdo);
+
+/* Instances. `value` of OCIObjectNew is TRUE for a value instance (this
+ * library makes no other). */
+OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCITypeCode typecode, OCIType* tdo,
+                          dvoid* table, OCIDuration duration, boolean value, dvoid** instance);
+OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flags);
+OCIAPI sword OCIObjectGetInd(OCIEnv* env, OCIError* err, dvoid* instance, dvoid** null_struct);
+OCIAPI sword OCIObjectCopy(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, dvoid* source, dvoid* null_source,
+                           dvoid* target, dvoid* null_target, OCIType* tdo, OCIDuration duration, ub1 option);
+OCIAPI sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid* null_struct, OCIType* tdo,
+                              const OraText** names, const ub4* lengths, const ub4 name_count, const ub4* indexes,
+                              const ub4 index_count, OCIInd* attr_null_status, dvoid** attr_null_struct,
+                              dvoid** attr_value, OCIType** attr_tdo);
+OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid* null_struct, OCIType* tdo,
+                              const OraText** names, const ub4* lengths, const ub4 name_count, const ub4* indexes,
+                              const ub4 index_count, const OCIInd null_status, const dvoid* attr_null_struct,
+                              const dvoid* attr_value);
+
+/* Objects of object tables, reached through REFs. A REF fetched from a
+ * query pins on the session it was fetched on: the row is read into a new
+ * instance (ORA-21700 when it is gone). OCIObjectFlush writes a pinned
+ * instance back to its row, in the session's transaction; for a value
+ * instance it does nothing. OCIObjectGetObjectRef gives a pinned
+ * instance's REF. */
+OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid* corhdl, ub4 pin_option,
+                          OCIDuration pin_duration, ub4 lock_option, dvoid** object);
+OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref);
+
+/* REFs: made with OCIObjectNew (OCI_TYPECODE_REF), defined and bound with
+ * SQLT_REF and OCIDefineObject / OCIBindObject (the type may be NULL). */
+OCIAPI sword OCIRefAssign(OCIEnv* env, OCIError* err, const OCIRef* source, OCIRef** target);
+OCIAPI void OCIRefClear(OCIEnv* env, OCIRef* ref);
+OCIAPI boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref);
+OCIAPI boolean OCIRefIsEqual(OCIEnv* env, const OCIRef* x, const OCIRef* y);
+OCIAPI sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length);
+
+/* Strings. */
+OCIAPI sword OCIStringAssign(OCIEnv* env, OCIError* err, const OCIString* rhs, OCIString** lhs);
+OCIAPI sword OCIStringAssignText(OCIEnv* env, OCIError* err, const OraText* rhs, ub4 rhs_len, OCIString** lhs);
+OCIAPI sword OCIStringResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIString** str);
+OCIAPI ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
+OCIAPI OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
+OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs, ub4* allocsize);
+
+/* Collections: indexes run from 0. */
+OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size);
+OCIAPI sb4 OCICollMax(OCIEnv* env, const OCIColl* coll);
+OCIAPI sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index, boolean* exists,
+                            dvoid** elem, dvoid** elemind);
+OCIAPI sword OCICollAssignElem(OCIEnv* env, OCIError* err, sb4 index, const dvoid* elem, const dvoid* elemind,
+                               OCIColl* coll);
+OCIAPI sword OCICollAssign(OCIEnv* env, OCIError* err, const OCIColl* rhs, OCIColl* lhs);
+OCIAPI sword OCICollAppend(OCIEnv* env, OCIError* err, const dvoid* elem, const dvoid* elemind, OCIColl* coll);
+OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll);
+/* Nested tables: OCICollSize counts deleted elements, OCITableSize not. */
+OCIAPI sword OCITableSize(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* size);
+OCIAPI sword OCITableExists(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4 index, boolean* exists);
+OCIAPI sword OCITableDelete(OCIEnv* env, OCIError* err, sb4 index, OCITable* tbl);
+OCIAPI sword OCITableFirst(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index);
+OCIAPI sword OCITableLast(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index);
+OCIAPI sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* next_index,
+                          boolean* exists);
+OCIAPI sword OCITablePrev(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* prev_index,
+                          boolean* exists);
+
+/* XMLTYPE values and the stream over their text. OCIXMLTypeCreateFromSrc
+ * takes the text from an OCIString* (OCI_XMLTYPE_CREATE_OCISTRING) or a
+ * CLOB locator (OCI_XMLTYPE_CREATE_CLOB); `ind` OCI_IND_NULL makes a NULL
+ * value; text that is no well-formed document is ORA-31011. The stream is
+ * a descriptor of type OCI_DTYPE_XMLSTREAM: opened on a value (it reads the
+ * text as it was then), read in pieces of up to *len bytes (*len gets the
+ * bytes read, 0 at the end), and closed. */
+typedef unsigned long long ub8;
+OCIAPI sword OCIXMLTypeNew(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, OraText* elname, ub4 elname_Len,
+                           OraText* schemaURL, ub4 schemaURL_Len, OCIXMLType** retInstance);
+OCIAPI sword OCIXMLTypeCreateFromSrc(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, ub1 src_type, dvoid* src_ptr,
+                                     sb4 ind, OCIXMLType** retInstance);
+OCIAPI sword OCIPStreamFromXMLType(OCIError* errhp, dvoid* stream, OCIXMLType* doc, ub4 mode);
+OCIAPI sword OCIPStreamRead(OCIError* errhp, dvoid* stream, dvoid* bufp, ub8* len, ub4 mode);
+OCIAPI sword OCIPStreamClose(OCIError* errhp, dvoid* stream);
+
+/* Object binds and defines: after OCIBindByName/Pos or OCIDefineByPos
+ * with SQLT_NTY (or SQLT_REF), the type and the places of the instance
+ * pointer and of the indicator-structure pointer. A define whose instance
+ * pointer is NULL gets a new instance, which the caller frees. */
+OCIAPI sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type, dvoid** pgvpp, ub4* pvszsp,
+                           dvoid** indpp, ub4* indszp);
+OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type, dvoid** pgvpp, ub4* pvszsp,
+                             dvoid** indpp, ub4* indszp);
 
 /* Test hook of this library, no OCI call: arms a fault on the connection
  * of a service context (htype OCI_HTYPE_SVCCTX) or server handle

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api_internal.h"
+#include "objbind.h"
 #include "ociapi.h"
 #include "session.h"
 #include "statement.h"
@@ -81,6 +82,7 @@ std::string TextArgument(const dvoid* attributep, ub4 size) {
 
 // Attributes of a parameter descriptor; false for one its kind has not.
 bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep) {
+  if (p.objType) return TypeParamAttribute(p, attrtype, attributep, sizep);
   const ColumnDesc& c = p.column;
   const OraType& t = c.type;
   bool column = p.ptype == OCI_PTYPE_COL, argument = p.ptype == OCI_PTYPE_ARG;
@@ -122,13 +124,11 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
         Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() || t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
         return true;
       case OCI_ATTR_TYPE_NAME:
-        CopyText(p.typeName, attributep, sizep);
+        CopyText(c.typeName.empty() ? p.typeName : c.typeName, attributep, sizep);
         return true;
-      case OCI_ATTR_SCHEMA_NAME: {
-        static const std::string empty;
-        CopyText(empty, attributep, sizep);
+      case OCI_ATTR_SCHEMA_NAME:
+        CopyText(c.typeOwner, attributep, sizep);
         return true;
-      }
       case OCI_ATTR_CHAR_USED:
         Store<ub1>(attributep, sizep, 0);
         return true;
@@ -322,7 +322,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && !IsDateTimeDescriptor(type))
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && type != OCI_DTYPE_XMLSTREAM &&
+      !IsDateTimeDescriptor(type))
     return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
@@ -336,6 +337,7 @@ OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
   if (!h || h->type != type ||
       (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE &&
+       type != OCI_DTYPE_XMLSTREAM &&
        !IsDateTimeDescriptor(type)))
     return OCI_INVALID_HANDLE;
   // The parameters of a describe belong to its handle, which frees them.

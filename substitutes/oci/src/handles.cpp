@@ -97,6 +97,7 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:
     case OCI_DTYPE_FILE: h = std::make_unique<LobHandle>(type, env); break;
+    case OCI_DTYPE_XMLSTREAM: h = std::make_unique<XmlStreamHandle>(type, env); break;
     case OCI_DTYPE_TIMESTAMP:
     case OCI_DTYPE_TIMESTAMP_TZ:
     case OCI_DTYPE_TIMESTAMP_LTZ: h = std::make_unique<DateTimeHandle>(type, env); break;

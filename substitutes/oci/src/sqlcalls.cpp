@@ -1,4 +1,5 @@
 // Calls of SQL functions: a table from function names to handlers.
+#include "objbind.h"
 #include "sqlparser.h"
 
 #include <algorithm>
@@ -298,6 +299,27 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
 
 Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start) {
   const std::string& name = parts.back();
+  // REF(alias): the REF of a row of an object table.
+  if (parts.size() == 1 && name == "REF" && Peek(1).IsWord() && Peek(2).Is(")")) {
+    const Token& aliasToken = Peek(1);
+    std::string alias = aliasToken.kind == TokenKind::QuotedIdentifier ? aliasToken.text : aliasToken.upper;
+    for (Scope* s = scope; s; s = s->outer)
+      for (const FromItem& item : s->items) {
+        bool named = item.alias.empty() ? item.sqliteName.size() > alias.size() &&
+                                              item.sqliteName.compare(item.sqliteName.size() - alias.size() - 1,
+                                                                      std::string::npos, "." + alias) == 0
+                                        : item.alias == alias;
+        if (!item.hasRowid || !named) continue;
+        FPos += 3;
+        std::string rowid = item.alias.empty() ? std::string("rowid") : QuoteName(item.alias) + ".rowid";
+        Expr e;
+        if (!RefOfRowSql(FSession, item.objectId, item.sqliteName, rowid, e.sql, e.type)) FailAt(aliasToken, 22806);
+        e.nullable = false;
+        e.name = "REF(" + alias + ")";
+        return e;
+      }
+    FailAt(aliasToken, 904, {"\"" + alias + "\""});
+  }
   if (parts.size() > 1) {
     if (IsTransactionIdFunction(parts)) {
       bool star, distinct;
@@ -337,6 +359,11 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
          FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
       return StoredFunctionCall(stored, args, start);
+    // The constructor of a user type.
+    std::vector<std::string> argSql;
+    for (const Expr& arg : args) argSql.push_back(Sql(arg));
+    Expr constructed;
+    if (TypeConstructorSql(FSession, name, argSql, constructed.sql, constructed.type)) return constructed;
     FailAt(start, 904, {"\"" + name + "\""});
   }
   const SqlFunction& function = found->second;

@@ -1,4 +1,7 @@
 // Oracle built-in functions as SQLite functions, with Oracle's semantics.
+#include "objbind.h"
+#include "objcache.h"
+#include "objtypes.h"
 #include "sqlfunctions.h"
 
 #include <sqlite3.h>
@@ -202,6 +205,29 @@ void Store(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           Raise(932, {"BINARY", "NUMBER"});
         if (bytes.empty()) return sqlite3_result_null(ctx);
         if (code == static_cast<int>(OraTypeCode::Raw) && static_cast<int>(bytes.size()) > size) Raise(1401);
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Object: {
+        if (precision == kXmlTypeId) {
+          // XML keeps its text; it must be a well-formed document.
+          if (sqlite3_value_type(v) != SQLITE_TEXT) Raise(932, {"XMLTYPE", "BINARY"});
+          std::string text = Text(v);
+          if (!IsWellFormedXml(text)) Raise(31011);
+          return ResultText(ctx, text);
+        }
+        // A stored object or collection of the column's type, as an object bind gives it.
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        if (StoredTypeId(bytes) != precision) Raise(932, {"OBJECT", sqlite3_value_type(v) == SQLITE_BLOB ? "OBJECT" : "CHAR"});
+        return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      }
+      case OraTypeCode::Ref: {
+        // A REF to an object of the column's type.
+        std::string bytes;
+        if (sqlite3_value_type(v) == SQLITE_BLOB)
+          bytes.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+        if (StoredRefTypeId(bytes) != precision) Raise(932, {"REF", sqlite3_value_type(v) == SQLITE_BLOB ? "REF" : "CHAR"});
         return sqlite3_result_blob(ctx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
       }
       case OraTypeCode::Clob: {
@@ -1001,12 +1027,15 @@ void AppendBase64(std::string& out, uint64_t value, int digits) {
 
 }  // namespace
 
+void RunGuarded(sqlite3_context* ctx, const std::function<void()>& body) { Guarded(ctx, body); }
+
 void RegisterFunctions(sqlite3* db, Session* session) {
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(db, r.name, r.args, flags, session, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
       Raise(600, {std::string("cannot register ") + r.name});
   }
+  RegisterObjectFunctions(db, session);
 }
 
 std::string EncodeRowid(int64_t objectId, int64_t rowid) {

@@ -4,11 +4,14 @@
 // sequences, ROWIDs and date arithmetic.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
 struct sqlite3_value;
+
+struct sqlite3_context;
 
 namespace ocisub {
 
@@ -19,6 +22,9 @@ struct OraDate;
 // Registers every function on a session's connection; the session is the
 // functions' context for NLS settings, the user and sequences.
 void RegisterFunctions(sqlite3* db, Session* session);
+// Runs the body of an SQL function so that an ORA error becomes the SQLite
+// error that the statement layer turns back into it.
+void RunGuarded(sqlite3_context* ctx, const std::function<void()>& body);
 
 // Number formatting with an Oracle number format model ("999G990D00",
 // "FM9999", "0000"); the value does not fit: a field of "#".

@@ -1,4 +1,5 @@
 // Queries: WITH, set operators, ORDER BY, FOR UPDATE, select lists and FROM clauses.
+#include "objtypes.h"
 #include "sqlparser.h"
 
 #include <algorithm>
@@ -275,6 +276,7 @@ void SqlParser::ParseSelectItem(Scope* scope, std::vector<std::string>& items, s
     type = OraType::Varchar2(4000);
   }
   columns.push_back({name, type, e.nullable});
+  if (type.IsUserType()) ObjectTypeName(FSession, type.precision, columns.back().typeOwner, columns.back().typeName);
   rowidSqls.push_back(e.isColumn ? LobOriginOf(e.from, e.name, columns.back()) : std::string());
 }
 

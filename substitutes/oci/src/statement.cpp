@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "oraerror.h"
 #include "lob.h"
+#include "objbind.h"
 #include "plsql.h"
 #include "session.h"
 #include "sqlstatement.h"
@@ -80,6 +81,7 @@ Value ReadDynamic(BindHandle& b, ub4 iteration, Session& session) {
 }
 
 Value ReadBind(BindHandle& b, ub4 row, Session& session) {
+  if (b.dty == SQLT_NTY || b.dty == SQLT_REF) return ReadObjectBind(b, row);
   if (b.DataAtExec()) {
     if (b.inCallback) return ReadDynamic(b, row, session);
     // Without a callback the value came in pieces before the statement ran.
@@ -603,6 +605,10 @@ bool WriteRow(StmtHandle& st, ub4 row, Session& session, CellOf&& cellOf) {
     DefineHandle* d = st.defines[c];
     if (!d) continue;
     CellView cell = cellOf(static_cast<int>(c));
+    if (d->dty == SQLT_NTY || d->dty == SQLT_REF || st.columns[c].type.IsUserType()) {
+      WriteObjectDefine(*d, cell, st.columns[c].type, row);
+      continue;
+    }
     if (d->callback) {
       WritePieces(*d, cell, st.columns[c].type, row, session);
       continue;
