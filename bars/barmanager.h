@@ -358,4 +358,5 @@ private:
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
+  bool FOffice11ColorsRef = false;
 };
