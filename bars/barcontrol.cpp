@@ -163,6 +163,33 @@ void TdxBarControl::LayoutItems() {
     else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
     pos += size;
   }
+  AlignLastItem(limit);
+}
+
+// Only the last placed item may be aligned: centred, at the end, or
+// stretched to the end of its line.
+void TdxBarControl::AlignLastItem(int lineEnd) {
+  TdxBarItemControl* last = nullptr;
+  for (const auto& control : FItemControls)
+    if (IsPlaced(control.get())) last = control.get();
+  if (!last || !last->Item()) return;
+  TdxBarItemAlign align = last->Item()->Align();
+  if (align == iaLeft) return;
+  bool vertical = IsVertical();
+  TRect r = last->Bounds();
+  int farEdge = vertical ? r.Bottom : r.Right;
+  int room = lineEnd - farEdge;
+  if (room <= 0) return;
+  int shift = align == iaCenter ? room / 2 : align == iaRight ? room : 0;
+  if (align == iaClient) {
+    if (vertical) r.Bottom = lineEnd;
+    else r.Right = lineEnd;
+  } else if (vertical) {
+    r = TRect{r.Left, r.Top + shift, r.Right, r.Bottom + shift};
+  } else {
+    r = TRect{r.Left + shift, r.Top, r.Right + shift, r.Bottom};
+  }
+  last->SetBounds(r);
 }
 
 bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {

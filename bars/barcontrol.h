@@ -131,4 +131,5 @@ private:
   int EndReserve() const;
   int TopReserve() const;
   int GripArea() const;
+  void AlignLastItem(int lineEnd);
 };

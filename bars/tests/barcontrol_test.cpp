@@ -548,3 +548,36 @@ TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(bar->CaptionButtonState(), 0);
 }
+
+TEST(BarControl, TheLastItemMayBeAligned) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  TdxBarButton* last = f.AddButton("Two", 1);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  int border = f.Manager->GetPainterClass()->GetBarBorderSize();
+  int lineEnd = bar->Width() - border - TdxBarItemControlPainterMeta::MarkSize;
+  int width = f.ItemControl(1)->Bounds().Width();
+  int start = f.ItemControl(1)->Bounds().Left;
+  struct TCase {
+    const char* name;
+    TdxBarItemAlign align;
+    int left, right;
+  } cases[] = {
+      {"left", iaLeft, start, start + width},
+      {"right", iaRight, lineEnd - width, lineEnd},
+      {"centre", iaCenter, start + (lineEnd - start - width) / 2, start + (lineEnd - start - width) / 2 + width},
+      {"client", iaClient, start, lineEnd},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    last->SetAlign(c.align);
+    TRect r = f.ItemControl(1)->Bounds();
+    EXPECT_EQ(r.Left, c.left);
+    EXPECT_EQ(r.Right, c.right);
+  }
+  // Only the last placed item moves.
+  f.Bar->ItemLinks()->Items(0)->Item()->SetAlign(iaRight);
+  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, f.Manager->GetPainterClass()->GetGripAreaSize() + border);
+}
