@@ -411,4 +411,5 @@ private:
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;
+  bool FOffice11ColorsRef = false;
 };
