@@ -13,6 +13,8 @@
 #include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
 #include "bars/barmdi.h"
 #include "bars/statusbar.h"
 
@@ -29,6 +31,7 @@ void InitializeBars() {
         return new TdxBarButtonControl(parent, link);
       },
       true);
+  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
   // Internal: the MDI child's system menu entry of a frame's main menu.
   dxBarRegisterItem(
       &TSystemMenuSubItem::StaticClass(), &TSystemMenuSubItemControl::StaticClass(),
@@ -38,6 +41,7 @@ void InitializeBars() {
       false);
 }
 void FinalizeBars() {
+  dxBarSetCustomizingFormFactory(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})

@@ -10,10 +10,12 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
@@ -345,3 +347,28 @@ TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
   auto* other = new TdxBarManager(plain.get());
   EXPECT_EQ(other->ReadDesignTimeForm(), nullptr);
 }
+
+TEST(BarCustomizing, BarsOfTheFormResourceKeepTheirNamesInTheCustomizingForm) {
+  // The owner form's resource makes a bar named "Tools" (customizingform.form).
+  TFormPtr<TCustomizingTestForm> owner{new TCustomizingTestForm(nullptr)};
+  owner->SetBounds(100, 100, 400, 200);
+  auto* manager = new TdxBarManager(owner.get());
+  manager->SetName("dxBarManager1");
+  TdxBar* tools = manager->Bars()->Add();
+  tools->SetName("Tools");
+  tools->SetCaption("Tools");
+  TdxBar* mine = manager->Bars()->Add();
+  mine->SetName("Mine");
+  mine->SetCaption("Mine");
+  manager->SetCustomizingMode(true);
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  form->ToolbarList()->SetItemIndex(0);
+  form->UpdateBarButtons();
+  EXPECT_FALSE(form->Button("BRename")->Enabled());
+  form->ToolbarList()->SetItemIndex(1);
+  form->UpdateBarButtons();
+  EXPECT_TRUE(form->Button("BRename")->Enabled());
+  manager->SetCustomizingMode(false);
+}
+
