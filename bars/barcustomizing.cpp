@@ -425,6 +425,46 @@ void TdxBarManager::ToolbarsPopupItemClick(TObject* sender) {
   }
 }
 
+// --- Adding items ----------------------------------------------------------------------
+
+IMPLEMENT_CLASS(EdxBarItemAddError)
+
+std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::string& className) {
+  std::string base = className.empty() ? std::string() : className.substr(1);
+  for (int n = 1;; ++n) {
+    std::string name = base + std::to_string(n);
+    bool used = false;
+    for (int i = 0; i < manager->GetItemCount() && !used; ++i)
+      used = SameText(manager->GetItem(i)->Name(), name);
+    if (!used) return name;
+  }
+}
+
+TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
+                            int category, const std::string& caption) {
+  TClass cls = GetClass(itemClass);
+  const std::string where = " (item '" + name + "' of class '" + itemClass + "')";
+  if (!cls || !cls->InheritsFrom(&TdxBarItem::StaticClass()))
+    throw EdxBarItemAddError("Cannot add a new item: '" + itemClass + "' is no registered item class" + where);
+  TComponent* owner = manager->OwnerForm();
+  std::unique_ptr<TdxBarItem> item(dynamic_cast<TdxBarItem*>(cls->NewInstanceWith(owner)));
+  if (!item) throw EdxBarItemAddError("Cannot add a new item: it could not be made" + where);
+  try {
+    item->SetName(name);
+    item->SetBarManager(manager);
+    if (category < 0 || category >= manager->Categories()->Count())
+      throw EdxBarItemAddError("Category index " + std::to_string(category) + " out of range 0.." +
+                               std::to_string(manager->Categories()->Count() - 1));
+    item->SetCategory(category);
+    item->SetCaption(caption);
+  } catch (const EdxBarItemAddError& e) {
+    throw EdxBarItemAddError("Cannot add a new item: " + std::string(e.what()) + where);
+  } catch (const std::exception& e) {
+    throw EdxBarItemAddError("Cannot add a new item: " + std::string(e.what()) + where);
+  }
+  return item.release();
+}
+
 // --- The drag ----------------------------------------------------------------------------
 
 namespace {

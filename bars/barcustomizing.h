@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/win32.h"
 
 class TCustomdxBarControl;
@@ -19,6 +20,9 @@ class TdxBarItemControl;
 class TdxBarItemLink;
 class TdxBarItemLinks;
 class TdxBarManager;
+
+// An item the customizing tools could not add.
+DECLARE_EXCEPTION(EdxBarItemAddError, Exception)
 
 // Where a drop at a point of a bar window would go: the item control at or
 // before the point, whether the point is on the group separator before it,
@@ -73,3 +77,14 @@ using TdxBarCustomizingFormFactory = TCustomForm* (*)(TdxBarManager* manager);
 void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory);
 // The form tells it is going.
 void dxBarCustomizingFormDestroyed(TCustomForm* form);
+
+// --- Adding items ----------------------------------------------------------------------
+
+// The item class name without its first letter followed by the smallest
+// number 1, 2, ... no item of the manager has as its name (any case).
+std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::string& className);
+// Makes an item of `itemClass` owned by the manager's owner form, named,
+// in `category`, with `caption`. When a step fails the half-made item is
+// freed and EdxBarItemAddError tells what failed, with the name and class.
+TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
+                            int category, const std::string& caption);

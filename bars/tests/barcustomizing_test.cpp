@@ -372,3 +372,48 @@ TEST(BarCustomizing, BarsOfTheFormResourceKeepTheirNamesInTheCustomizingForm) {
   manager->SetCustomizingMode(false);
 }
 
+
+TEST(BarCustomizing, UniqueItemNamesCountPastTakenOnesInAnyCase) {
+  TCustomizeForm f;
+  f.NewButton("a")->SetName("dxBarButton1");
+  f.NewButton("b")->SetName("DXBARBUTTON2");
+  EXPECT_EQ(dxBarGetUniqueItemName(f.Manager, "TdxBarButton"), "dxBarButton3");
+  EXPECT_EQ(dxBarGetUniqueItemName(f.Manager, "TSystemMenuSubItem"), "SystemMenuSubItem1");
+}
+
+TEST(BarCustomizing, AFailedNewItemIsReportedAndLeavesNothingBehind) {
+  TCustomizeForm f;
+  f.NewButton("taken")->SetName("Taken");
+  TdxBarItem* made = dxBarAddNewItem(f.Manager, "TdxBarButton", "dxBarButton1", 0, "New Item");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Owner(), f.Form.get());
+  EXPECT_EQ(made->Caption(), "New Item");
+  EXPECT_EQ(made->Category(), 0);
+  struct Case {
+    const char* cls;
+    const char* name;
+    int category;
+    const char* message;
+  } cases[] = {
+      {"TNoSuchItem", "Item1", 0, "'TNoSuchItem' is no registered item class"},
+      {"TdxBarManager", "Item1", 0, "'TdxBarManager' is no registered item class"},
+      {"TdxBarButton", "Taken", 0, "Taken"},
+      {"TdxBarButton", "1 bad name", 0, "1 bad name"},
+      {"TdxBarButton", "Item1", 7, "Category index 7 out of range 0..0"},
+  };
+  int items = f.Manager->GetItemCount();
+  int components = f.Form->ComponentCount();
+  for (const Case& c : cases) {
+    try {
+      dxBarAddNewItem(f.Manager, c.cls, c.name, c.category, "New Item");
+      ADD_FAILURE() << c.cls << " " << c.name << " was added";
+    } catch (const EdxBarItemAddError& e) {
+      std::string text = e.what();
+      EXPECT_NE(text.find("Cannot add a new item"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+      EXPECT_NE(text.find(c.cls), std::string::npos) << text;
+    }
+    EXPECT_EQ(f.Manager->GetItemCount(), items) << c.name;
+    EXPECT_EQ(f.Form->ComponentCount(), components) << c.name;
+  }
+}
