@@ -417,3 +417,42 @@ TEST(BarCustomizing, AFailedNewItemIsReportedAndLeavesNothingBehind) {
     EXPECT_EQ(f.Form->ComponentCount(), components) << c.name;
   }
 }
+
+TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B")->SetPaintStyle(psCaptionGlyph);
+  TdxBarItemLink* b = f.Bar->ItemLinks()->Items(1);
+  TdxBarItemLinks popup(f.Form.get(), f.Manager);
+  dxBarFillCustomizingPopup(f.Manager, b, &popup);
+  std::vector<std::string> captions;
+  for (int i = 0; i < popup.Count(); ++i) captions.push_back(popup.Items(i)->Item()->Caption());
+  EXPECT_EQ(captions, (Texts{"&Reset", "&Delete", "Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
+                             "Image &and Text", "Begin a &Group"}));
+  auto entry = [&](int tag) {
+    for (int i = 0; i < popup.Count(); ++i)
+      if (popup.Items(i)->Item()->Tag() == tag) return dynamic_cast<TdxBarButton*>(popup.Items(i)->Item());
+    return static_cast<TdxBarButton*>(nullptr);
+  };
+  EXPECT_TRUE(entry(6)->Down()) << "the link's own paint style";
+  EXPECT_FALSE(entry(3)->Down());
+  EXPECT_TRUE(entry(7)->Enabled());
+  EXPECT_FALSE(entry(7)->Down());
+
+  entry(4)->Click();
+  EXPECT_TRUE(b->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(b->UserPaintStyle(), psCaption);
+  entry(7)->Click();
+  EXPECT_TRUE(b->BeginGroup());
+  entry(0)->Click();
+  EXPECT_TRUE(b->UserDefine().Empty()) << "Reset drops what the user defined";
+  entry(1)->Click();
+  EXPECT_EQ(f.Captions(), (Texts{"A"}));
+
+  // The first link cannot start a group.
+  popup.Clear();
+  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), &popup);
+  EXPECT_FALSE(entry(7)->Enabled());
+  popup.Clear();
+  dxBarFreeTemporaryItems();
+}
