@@ -325,3 +325,48 @@ TEST(BarMDIMenuFill, TemporaryItemsStillShownStayUntilTheManagerGoes) {
   form.reset();
   EXPECT_EQ(dxBarTemporaryItemCount(), 0) << "the manager frees its items, temporary ones too";
 }
+
+TEST_F(BarMDITest, TheMainMenuEndsWithTheMaximisedChildsButtons) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  Update();
+  TdxBarControl* bar = MainMenu->Control();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->CaptionButtons().empty());
+  a->SetWindowState(wsMaximized);
+  Update();
+  PumpMessages();
+  bar = MainMenu->Control();
+  ASSERT_EQ(bar->CaptionButtons(),
+            (std::vector<TdxBarMDIButton>{TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore, TdxBarMDIButton::Close}));
+  TRect restore = bar->GetCaptionButtonRect(1);
+  EXPECT_EQ(restore.Right, bar->GetCaptionButtonRect(2).Left);
+  EXPECT_EQ(bar->GetCaptionButtonRect(), bar->GetCaptionButtonRect(2)) << "the close button is the last";
+
+  // A press and release on Restore restores the child; the menu follows.
+  LPARAM at = MAKELPARAM(restore.Left + 3, restore.Top + 3);
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_EQ(bar->CaptionButtonIndex(), 1);
+  EXPECT_EQ(bar->CaptionButtonState(), 2);
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_TRUE(MainMenu->Control()->CaptionButtons().empty());
+
+  // Close asks the child.
+  a->SetWindowState(wsMaximized);
+  Update();
+  PumpMessages();
+  bar = MainMenu->Control();
+  bool closing = false;
+  a->OnClose = [&](TObject*, TCloseAction& action) {
+    closing = true;
+    action = caNone;
+  };
+  TRect close = bar->GetCaptionButtonRect(2);
+  at = MAKELPARAM(close.Left + 3, close.Top + 3);
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  EXPECT_TRUE(closing);
+}
