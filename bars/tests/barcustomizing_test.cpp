@@ -17,6 +17,7 @@
 #include "bars/barmdi.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -455,4 +456,31 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
   EXPECT_FALSE(entry(7)->Enabled());
   popup.Clear();
   dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizing, ResettingABarBringsBackTheLinksOfTheFormResource) {
+  TFormPtr<TCustomizingTestForm> owner{new TCustomizingTestForm(nullptr)};
+  auto* manager = new TdxBarManager(owner.get());
+  manager->SetName("dxBarManager1");
+  TdxBar* tools = manager->Bars()->Add();
+  tools->SetName("Tools");
+  tools->SetCaption("Tools");
+  for (const char* name : {"ButtonOpen", "ButtonSave", "ButtonOther"}) {
+    auto* button = new TdxBarButton(owner.get());
+    button->SetName(name);
+    button->SetCaption(name);
+    button->SetBarManager(manager);
+  }
+  tools->ItemLinks()->Add(manager->FindItemByName("ButtonOther"));
+  TdxBarCustomizingForm::SetConfirmProc([](const std::string&) { return true; });
+  TScopeExit reset([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+  manager->SetCustomizingMode(true);
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  form->ToolbarList()->SetItemIndex(0);
+  form->BResetClick(nullptr);
+  ASSERT_EQ(tools->ItemLinks()->Count(), 2);
+  EXPECT_EQ(tools->ItemLinks()->Items(0)->Item()->Name(), "ButtonOpen");
+  EXPECT_EQ(tools->ItemLinks()->Items(1)->Item()->Name(), "ButtonSave");
+  manager->SetCustomizingMode(false);
 }
