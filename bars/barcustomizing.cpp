@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 #include "platform/classes/filer.h"
@@ -160,7 +161,8 @@ TdxBarDropResult dxBarApplyDrop(TdxBarManager* manager, TdxBarItem* item, TdxBar
   }
   TdxBarItemLink* target = place.Control ? place.Control->ItemLink() : nullptr;
   bool sepFirst = place.OnSeparator && place.FirstHalf;
-  bool drop = !place.Control || !dragged || (target != dragged && dxBarCanDrop(place, dragged, ctrl)) || ctrl || sepFirst;
+  bool drop =
+      !place.Control || !dragged || (target != dragged && dxBarCanDrop(place, dragged, ctrl)) || ctrl || sepFirst;
   if (!drop) {
     // The link let go at its own place: a move along the bar sets or
     // clears the group start before it.

@@ -6,6 +6,8 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
+#include "bars/barcustomizingformpainters.h"
+#include "bars/barnameeditor.h"
 #include "bars/bardrawing.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -39,290 +41,7 @@ std::string StripAmpersands(const std::string& s) {
   return out;
 }
 
-bool HasImage(const TdxBarItem* item) {
-  if (!item->Glyph()->Empty()) return true;
-  TCustomImageList* images = item->GetImages();
-  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
-}
-
-bool IsDropDownButton(const TdxBarItem* item) {
-  auto* button = dynamic_cast<const TdxBarButton*>(item);
-  return button && button->ButtonStyle() == bsDropDown;
-}
-
-// The glyph of a command centred in `cell`.
-void DrawCommandGlyph(TCanvas* canvas, const TRect& cell, TdxBarItem* item) {
-  if (!item->Glyph()->Empty()) {
-    TBitmap* glyph = item->Glyph();
-    canvas->Draw(cell.Left + (cell.Width() - glyph->Width()) / 2, cell.Top + (cell.Height() - glyph->Height()) / 2,
-                 glyph);
-    return;
-  }
-  TCustomImageList* images = item->GetImages();
-  if (!images) return;
-  images->Draw(canvas, cell.Left + (cell.Width() - images->Width()) / 2,
-               cell.Top + (cell.Height() - images->Height()) / 2, item->ImageIndex());
-}
-
-void DrawCaption(TCanvas* canvas, TRect r, const std::string& caption) {
-  std::wstring text = Utf8ToWide(caption);
-  canvas->Brush()->SetStyle(bsClear);
-  DrawTextW(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&r),
-            DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
-  canvas->Brush()->SetStyle(bsSolid);
-}
-
-void Fill(TCanvas* canvas, const TRect& r, TColor color) {
-  canvas->Brush()->SetColor(color);
-  canvas->FillRect(r);
-}
-
-void Edge(TCanvas* canvas, TRect r, UINT edge, UINT flags) {
-  DrawEdge(canvas->Handle(), reinterpret_cast<RECT*>(&r), edge, flags);
-}
 } // namespace
-
-// --- Painters ----------------------------------------------------------------------------
-
-void TdxBarCustomizingFormPainter::DrawArrow(TCanvas* canvas, int x, int y) const {
-  TColor color = canvas->Font()->Color();
-  canvas->Pen()->SetColor(color);
-  canvas->Brush()->SetColor(color);
-  canvas->Polygon({{x, y}, {x, y + 6}, {x + 3, y + 3}});
-}
-
-TColor TdxBarCustomizingFormPainter::GetItemColor(bool selected, const TdxBarItem*) const {
-  return selected ? clHighlight : clBtnFace;
-}
-
-TColor TdxBarCustomizingFormPainter::GetTextColor(bool selected) const { return selected ? clHighlightText : clBtnText; }
-
-void TdxBarCustomizingFormPainter::DrawButtonItem(TCanvas* canvas, const TRect& r, bool selected,
-                                                  const std::string& caption, TdxBarItem* item) const {
-  bool glyph = HasImage(item);
-  TRect column{r.Left, r.Top, r.Left + 23, r.Bottom};
-  TColor columnColor = GetItemColor(selected && !glyph, item);
-  Fill(canvas, column, columnColor);
-  canvas->Pen()->SetColor(columnColor);
-  canvas->MoveTo(column.Right, r.Top);
-  canvas->LineTo(column.Right, r.Bottom);
-  if (glyph) {
-    if (selected) Edge(canvas, column, BDR_RAISEDINNER, BF_RECT);
-    DrawCommandGlyph(canvas, column, item);
-  }
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect text = r;
-  if (IsDropDownButton(item)) text.Right -= 13;
-  text.Left = r.Left + 24;
-  Fill(canvas, text, GetItemColor(selected, item));
-  text.Left += 2;
-  DrawCaption(canvas, text, caption);
-  if (IsDropDownButton(item)) {
-    TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
-    if (selected) {
-      Edge(canvas, arrow, BDR_RAISEDINNER, BF_RECT);
-      arrow = TRect{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1};
-    } else {
-      Edge(canvas, TRect{arrow.Left - 1, arrow.Top, arrow.Right, arrow.Bottom}, EDGE_ETCHED, BF_LEFT);
-      arrow.Left += 2;
-    }
-    Fill(canvas, arrow, GetItemColor(false, item));
-    canvas->Font()->SetColor(GetTextColor(false));
-    DrawArrow(canvas, r.Right - 9, r.Top + 7);
-  }
-}
-
-void TdxBarCustomizingFormPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
-                                                const std::string& caption, TdxBarItem* item) const {
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
-  Fill(canvas, c, GetItemColor(selected, item));
-  DrawCaption(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
-  Fill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, GetItemColor(false, item));
-  TRect e{c.Right + 4, r.Top, r.Right, r.Bottom};
-  if (selected) Edge(canvas, e, BDR_SUNKENOUTER, BF_RECT);
-  else canvas->FrameRect(e);
-  e = TRect{e.Left + 2, e.Top + 2, e.Right - 2, e.Bottom - 2};
-  Fill(canvas, e, clWindow);
-}
-
-void TdxBarCustomizingFormStandardPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem*) const {
-  canvas->DrawFocusRect(TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2});
-}
-
-TColor TdxBarCustomizingFormFlatPainter::GetItemColor(bool selected, const TdxBarItem*) const {
-  return selected ? TdxBarItemControlFlatPainterMeta::HotColor() : clWindow;
-}
-
-TColor TdxBarCustomizingFormFlatPainter::GetTextColor(bool) const { return clBtnText; }
-
-void TdxBarCustomizingFormFlatPainter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
-  Fill(canvas, column, clBtnFace);
-}
-
-void TdxBarCustomizingFormFlatPainter::FrameSelected(TCanvas* canvas, const TRect& r) const {
-  dxBarFrameHighlight(canvas->Handle(), r);
-}
-
-void TdxBarCustomizingFormFlatPainter::DrawButtonItem(TCanvas* canvas, const TRect& r, bool selected,
-                                                      const std::string& caption, TdxBarItem* item) const {
-  TRect column{r.Left, r.Top, r.Left + r.Height(), r.Bottom};
-  if (selected) {
-    Fill(canvas, r, GetItemColor(true, item));
-  } else {
-    Fill(canvas, TRect{column.Right, r.Top, r.Right, r.Bottom}, GetItemColor(false, item));
-    FillGlyphColumn(canvas, column);
-  }
-  if (HasImage(item)) DrawCommandGlyph(canvas, column, item);
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect text{column.Right + 10, r.Top, r.Right, r.Bottom};
-  if (IsDropDownButton(item)) text.Right -= 13;
-  DrawCaption(canvas, text, caption);
-  if (IsDropDownButton(item)) {
-    TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
-    if (selected) FrameSelected(canvas, arrow);
-    else {
-      canvas->Brush()->SetColor(clBtnShadow);
-      canvas->FrameRect(arrow);
-    }
-    Fill(canvas, TRect{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1}, GetItemColor(selected, item));
-    canvas->Font()->SetColor(GetTextColor(false));
-    DrawArrow(canvas, r.Right - 9, r.Top + 7);
-  }
-  if (selected) FrameSelected(canvas, r);
-}
-
-void TdxBarCustomizingFormFlatPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
-                                                    const std::string& caption, TdxBarItem* item) const {
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 11, r.Bottom};
-  Fill(canvas, c, GetItemColor(selected, item));
-  if (selected) FrameSelected(canvas, TRect{c.Left, c.Top, c.Right + 1, c.Bottom});
-  DrawCaption(canvas, TRect{c.Left + 5, c.Top, c.Right, c.Bottom}, caption);
-  TRect e{c.Right, r.Top, r.Right, r.Bottom};
-  if (selected) FrameSelected(canvas, e);
-  else {
-    canvas->Brush()->SetColor(clBtnShadow);
-    canvas->FrameRect(e);
-  }
-  Fill(canvas, TRect{e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1}, clWindow);
-}
-
-TColor TdxBarCustomizingFormOffice11Painter::GetItemColor(bool selected, const TdxBarItem*) const {
-  return selected ? dxOffice11HotColor : dxOffice11MenuColor;
-}
-
-TColor TdxBarCustomizingFormOffice11Painter::GetTextColor(bool) const { return dxOffice11TextColor; }
-
-void TdxBarCustomizingFormOffice11Painter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
-  Fill(canvas, column, dxOffice11MenuIndentColor1);
-}
-
-void TdxBarCustomizingFormOffice11Painter::FrameSelected(TCanvas* canvas, const TRect& r) const {
-  dxOffice11FrameSelectedRect(canvas->Handle(), r);
-}
-
-void TdxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {
-  bool edit = false;
-  int left = item && HasImage(item) && !edit ? r.Left + 24 : r.Left;
-  canvas->DrawFocusRect(TRect{left, r.Top, r.Right, r.Bottom});
-}
-
-TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarManager* manager) {
-  static const TdxBarCustomizingFormStandardPainter standard;
-  static const TdxBarCustomizingFormFlatPainter flat;
-  static const TdxBarCustomizingFormOffice11Painter office11;
-  static const TdxBarCustomizingFormXPPainter xp;
-  switch (manager ? manager->GetEffectiveStyle() : bmsStandard) {
-  case bmsFlat:
-    return &flat;
-  case bmsOffice11:
-    return &office11;
-  case bmsXP:
-    return &xp;
-  default:
-    return &standard;
-  }
-}
-
-// --- The name dialog ---------------------------------------------------------------------
-
-namespace {
-std::function<void(const std::string&)>& NameErrorProc() {
-  static std::function<void(const std::string&)> proc;
-  return proc;
-}
-} // namespace
-
-IMPLEMENT_PUBLISHED_CLASS(TdxBarNameEd) {
-  p.Method("ENameChange", &TdxBarNameEd::ENameChange);
-  p.Method("FormCloseQuery", &TdxBarNameEd::FormCloseQuery);
-}
-
-TdxBarNameEd::TdxBarNameEd(TComponent* owner) : TForm(owner) {}
-
-TEdit* TdxBarNameEd::EName() const { return dynamic_cast<TEdit*>(FindComponent("EName")); }
-TButton* TdxBarNameEd::BOK() const { return dynamic_cast<TButton*>(FindComponent("BOK")); }
-
-void TdxBarNameEd::Setup(const std::string& name, int kind, int action, TdxBar* bar, TdxBarManager* manager) {
-  FKind = kind;
-  FBar = bar;
-  FManager = manager;
-  static const char* const toolbar[] = {"Add Toolbar", "Rename Toolbar"};
-  static const char* const category[] = {"Add Category", "Insert Category", "Rename Category"};
-  SetCaption(kind == 0 ? toolbar[std::clamp(action, 0, 1)] : category[std::clamp(action, 0, 2)]);
-  if (auto* label = dynamic_cast<TLabel*>(FindComponent("LName")))
-    label->SetCaption(kind == 0 ? "&Toolbar name:" : "&Category name:");
-  EName()->SetText(name);
-  ENameChange(this);
-  SetActiveControl(EName());
-}
-
-void TdxBarNameEd::ENameChange(TObject*) { BOK()->SetEnabled(!EName()->GetText().empty()); }
-
-void TdxBarNameEd::FormCloseQuery(TObject*, bool& CanClose) {
-  if (ModalResult() != mrOk || FKind != 0 || !FManager) return;
-  std::string name = EName()->GetText();
-  TdxBar* other = FManager->FindBarByCaption(name);
-  if (other && other != FBar) {
-    CanClose = false;
-    std::string text = "A toolbar named '" + name + "' already exists. Type another name.";
-    if (NameErrorProc()) {
-      NameErrorProc()(text);
-      return;
-    }
-    std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
-    MessageBoxW(Handle(), wide.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
-  }
-}
-
-void TdxBarNameEd::SetErrorProc(std::function<void(const std::string& text)> proc) { NameErrorProc() = std::move(proc); }
-
-namespace {
-TdxBarNameEditorProc& NameEditorProc() {
-  static TdxBarNameEditorProc proc;
-  return proc;
-}
-} // namespace
-
-void dxBarSetNameEditorProc(TdxBarNameEditorProc proc) { NameEditorProc() = std::move(proc); }
-
-bool dxBarShowNameEditor(std::string& name, int kind, int action, TdxBar* bar, TdxBarManager* manager) {
-  if (NameEditorProc()) return NameEditorProc()(name, kind, action, bar, manager);
-  TdxBarNameEd* dialog = TCustomForm::Create<TdxBarNameEd>(nullptr);
-  bool ok = false;
-  try {
-    if (TCustomForm* owner = dxBarGetCustomizingForm()) dialog->Font()->Assign(owner->Font());
-    dialog->Setup(name, kind, action, bar, manager);
-    ok = dialog->ShowModal() == mrOk;
-    if (ok) name = dialog->EName()->GetText();
-  } catch (...) {
-    dialog->Free();
-    throw;
-  }
-  dialog->Free();
-  return ok;
-}
 
 // --- The customizing window --------------------------------------------------------------
 
@@ -495,7 +214,7 @@ void TdxBarCustomizingForm::LToolbarsDrawItem(TWinControl*, int Index, const TRe
   TdxBar* bar = BarOfEntry(Index);
   if (!bar) return;
   TRect box{Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Bottom};
-  Fill(canvas, box, clWindow);
+  dxBarCustomizingFormFill(canvas, box, clWindow);
   TRect check{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1};
   UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
   if (bar->Visible()) state |= DFCS_CHECKED;
@@ -503,9 +222,9 @@ void TdxBarCustomizingForm::LToolbarsDrawItem(TWinControl*, int Index, const TRe
   DrawFrameControl(canvas->Handle(), reinterpret_cast<RECT*>(&check), DFC_BUTTON, state);
   bool selected = State.Contains(odSelected);
   TRect text{box.Right + 2, Rect.Top, Rect.Right, Rect.Bottom};
-  Fill(canvas, text, selected ? clHighlight : clWindow);
+  dxBarCustomizingFormFill(canvas, text, selected ? clHighlight : clWindow);
   canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
-  DrawCaption(canvas, TRect{text.Left + 2, text.Top, text.Right, text.Bottom}, bar->Caption());
+  dxBarCustomizingFormDrawText(canvas, TRect{text.Left + 2, text.Top, text.Right, text.Bottom}, bar->Caption());
 }
 
 void TdxBarCustomizingForm::BNewClick(TObject*) {
@@ -560,7 +279,8 @@ void TdxBarCustomizingForm::BDeleteClick(TObject*) {
 
 void TdxBarCustomizingForm::BResetClick(TObject*) {
   TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
-  if (!bar || !Confirm(this, "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
+  if (!bar ||
+      !Confirm(this, "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
     return;
   std::unique_ptr<TCustomForm> design{FBarManager->ReadDesignTimeForm()};
   TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;

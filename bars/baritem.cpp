@@ -7,7 +7,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
-#include "bars/barmdi.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "platform/controls/actions.h"

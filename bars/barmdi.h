@@ -3,31 +3,18 @@
 // AlwaysMerge, else while the child is maximised), and a maximised child's
 // system menu is the first entry of the frame's main menu, drawn as the
 // child's small icon and rebuilt from its real system menu at each opening.
-// Also the list of temporary items that popups make on the fly.
 #pragma once
 
 #include <string>
 
 #include "bars/baritem.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/itemcontrol.h"
 #include "platform/win32.h"
 
 class TdxBarItemLinks;
 class TdxBarManager;
 class TdxBar;
-
-// --- Temporary items ---------------------------------------------------------------------
-
-// Items made for a popup (the tool bar list, "&Customize...", the system
-// menu's commands). They are freed by dxBarFreeTemporaryItems once no link
-// of theirs is shown; the manager frees them with its other items.
-void dxBarAddTemporaryItem(TdxBarItem* item);
-// Frees, from the last to the first, every temporary item none of whose
-// links has a control; items still shown stay.
-void dxBarFreeTemporaryItems();
-int dxBarTemporaryItemCount();
-// An item going away leaves the list (its destructor calls this).
-void dxBarForgetTemporaryItem(TdxBarItem* item);
 
 // --- The system menu entry ---------------------------------------------------------------
 

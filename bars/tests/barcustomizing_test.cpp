@@ -184,8 +184,8 @@ TEST(BarCustomizing, DroppedLinksMoveCopyGroupAndGo) {
   EXPECT_EQ(f.Captions(), (Texts{"A", "B", "|X", "C"}));
 
   // A link moved to the end; the same with Ctrl copies.
-  dxBarApplyDrop(f.Manager, links->Items(0)->Item(), links->Items(0), {w, w->ItemControls(3), false, false, false}, false,
-                 0);
+  dxBarApplyDrop(f.Manager, links->Items(0)->Item(), links->Items(0), {w, w->ItemControls(3), false, false, false},
+                 false, 0);
   EXPECT_EQ(f.Captions(), (Texts{"B", "|X", "C", "A"}));
   dxBarApplyDrop(f.Manager, c, links->Items(2), {w, w->ItemControls(0), false, true, false}, true, 0);
   EXPECT_EQ(f.Captions(), (Texts{"C", "B", "|X", "C", "A"}));

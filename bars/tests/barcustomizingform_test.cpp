@@ -11,6 +11,8 @@
 #include "bars/bar.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/barcustomizingformpainters.h"
+#include "bars/barnameeditor.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"

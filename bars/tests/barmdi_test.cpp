@@ -336,8 +336,8 @@ TEST_F(BarMDITest, TheMainMenuEndsWithTheMaximisedChildsButtons) {
   Update();
   PumpMessages();
   bar = MainMenu->Control();
-  ASSERT_EQ(bar->CaptionButtons(),
-            (std::vector<TdxBarMDIButton>{TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore, TdxBarMDIButton::Close}));
+  ASSERT_EQ(bar->CaptionButtons(), (std::vector<TdxBarMDIButton>{TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore,
+                                                                 TdxBarMDIButton::Close}));
   TRect restore = bar->GetCaptionButtonRect(1);
   EXPECT_EQ(restore.Right, bar->GetCaptionButtonRect(2).Left);
   EXPECT_EQ(bar->GetCaptionButtonRect(), bar->GetCaptionButtonRect(2)) << "the close button is the last";
