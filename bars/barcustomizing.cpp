@@ -283,6 +283,12 @@ public:
 IMPLEMENT_CLASS(TdxBarTempForm)
 } // namespace
 
+namespace {
+bool ReadingDesignTimeForm = false;
+} // namespace
+
+bool dxBarIsReadingDesignTimeForm() { return ReadingDesignTimeForm; }
+
 TCustomForm* TdxBarManager::ReadDesignTimeForm() {
   if (!FOwnerForm) return nullptr;
   std::wstring name = Utf8ToWide(UpperCase(FOwnerForm->ClassName()));
@@ -305,6 +311,8 @@ TCustomForm* TdxBarManager::ReadDesignTimeForm() {
   TScopeExit unregister([&] {
     if (!registered) UnRegisterClass(ClassType());
   });
+  ReadingDesignTimeForm = true;
+  TScopeExit reading([] { ReadingDesignTimeForm = false; });
   try {
     ReadComponentText(copy, form);
   } catch (...) {

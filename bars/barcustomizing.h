@@ -66,6 +66,10 @@ TdxBarDropResult dxBarApplyDrop(TdxBarManager* manager, TdxBarItem* item, TdxBar
 std::string dxBarDesignTimeFormText(const std::string& formText, const std::string& managerName,
                                     const std::string& managerClass);
 
+// True while ReadDesignTimeForm reads its copy: the copy's manager then
+// restores no stored layout in Loaded (it is to hold the form's own).
+bool dxBarIsReadingDesignTimeForm();
+
 // The open customizing form, or nullptr (barcustomizingform.h shows it).
 TCustomForm* dxBarGetCustomizingForm();
 // Opens or closes the customizing form of a manager (SetCustomizingMode

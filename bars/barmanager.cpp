@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 
 #include "bars/barbackgrounds.h"
+#include "bars/barcustomizing.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
 
@@ -687,6 +688,8 @@ void TdxBarManager::Loaded() {
   for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
   // The user's layout wins over the form's; a damaged one is reported to
   // the application and the form still opens.
+  // The design-time copy that resets read holds the form's own layout.
+  if (dxBarIsReadingDesignTimeForm()) return;
   try {
     if (FStoreInRegistry) RestoreLayoutFromRegistry(FRegistryPath);
     if (FStoreInIniFile) RestoreLayoutFromIni(FIniFileName);

@@ -328,11 +328,19 @@ TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
   bar->ItemLinks()->Add(open)->SetUseCount(9);
   bar->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
 
+  // The user's layout stored where the form's manager keeps it (one link)
+  // stays out of the design-time copy.
+  const std::string key = "Software\\TarnelTests\\BarsCustomizingReset";
+  bar->SetName("Tools");
+  manager->StoreLayoutInRegistry(key);
+  TScopeExit dropKey([] { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarnelTests\\BarsCustomizingReset"); });
   std::unique_ptr<TCustomForm> copy(manager->ReadDesignTimeForm());
   ASSERT_NE(copy, nullptr);
   TdxBarManager* design = TdxBarManager::ManagerOfForm(copy.get());
   ASSERT_NE(design, nullptr);
   EXPECT_FALSE(design->StoreInIniFile());
+  EXPECT_FALSE(design->StoreInRegistry()) << "freeing the copy stores nothing";
+  EXPECT_FALSE(dxBarIsReadingDesignTimeForm());
   ASSERT_EQ(design->Bars()->Count(), 1);
   EXPECT_TRUE(design->Bars()->Items(0)->OneOnRow()) << "a property that begins with On stays";
   EXPECT_EQ(design->Bars()->Items(0)->ItemLinks()->Count(), 2);
