@@ -591,12 +591,17 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
     Screen->SetCursor(shape);
     bool wanted = dxBarCanDrop(now, link, ctrl);
     if (markDrawn && (!wanted || !(now == drawn))) eraseMark();
+    if (now.Control && now.Control != place.Control) {
+      // Selecting repaints the window: let that happen before the mark is
+      // drawn, or the paint would wipe it and erasing would draw it.
+      SelectControl(this, now.Control->ItemLink());
+      if (window->HandleAllocated()) UpdateWindow(window->Handle());
+    }
     if (wanted && !markDrawn) {
       DrawInsertionMark(now);
       drawn = now;
       markDrawn = true;
     }
-    if (now.Control && now.Control != place.Control) SelectControl(this, now.Control->ItemLink());
     place = now;
   };
   {

@@ -47,6 +47,10 @@ for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
 PROGRAM_PID=$!
 
 shot() { import -window root "$ARTEFACTS/$1.png"; }
+# The colour of one screen pixel, as "R,G,B".
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
+}
 fail() {
   shot failure || true
   echo "drive_customizing: $*" >&2
@@ -96,6 +100,10 @@ done
 xdotool mousemove "$BX" "$BY"
 sleep 0.4
 shot 3-dragging
+# The insertion mark (drawn inverted over the light bar) runs through the
+# point at the end of the last item.
+IFS=, read -r R G B <<<"$(pixel "$BX" "$BY")"
+[ $((R + G + B)) -lt 200 ] || fail "no insertion mark at $BX,$BY during the drag (pixel $R,$G,$B)"
 xdotool mouseup 1
 sleep 0.8
 shot 4-dropped
