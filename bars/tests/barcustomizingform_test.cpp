@@ -160,6 +160,18 @@ TEST(BarCustomizingForm, ToolbarsAreCreatedRenamedToggledAndDeleted) {
   form->LToolbarsClick(nullptr);
   EXPECT_FALSE(form->Button("BDelete")->Enabled()) << "the main menu cannot be deleted";
 
+  // A press in an entry's check square toggles its bar; beside it, not.
+  TListBox* list = form->ToolbarList();
+  TRect entry = list->ItemRect(1);
+  TdxBar* standard = f.Manager->FindBarByCaption("Standard");
+  form->LToolbarsMouseDown(nullptr, mbLeft, {}, entry.Left + entry.Height() / 2, entry.Top + 2);
+  EXPECT_FALSE(standard->Visible());
+  form->LToolbarsMouseDown(nullptr, mbLeft, {}, entry.Left + entry.Height() + 20, entry.Top + 2);
+  EXPECT_FALSE(standard->Visible());
+  list->SetItemIndex(1);
+  form->LToolbarsDblClick(nullptr);
+  EXPECT_TRUE(standard->Visible()) << "a double click anywhere on the entry";
+
   // Deleting the last entry selects the new last.
   form->ToolbarList()->SetItemIndex(3);
   int bars = f.Manager->Bars()->Count();
