@@ -144,6 +144,29 @@ void TdxBarCustomizingForm::TabClick(TObject* Sender) {
   else ShowPage(2);
 }
 
+void TdxBarCustomizingForm::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  params.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
+  params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+  params.ClassStyle |= CS_OWNDC | CS_SAVEBITS;
+  TCustomForm* owner = FBarManager ? FBarManager->OwnerForm() : nullptr;
+  if (owner && owner->HandleAllocated()) params.WndParent = owner->Handle();
+}
+
+void TdxBarCustomizingForm::WndProc(TMessage& message) {
+  TForm::WndProc(message);
+  if (message.Msg != WM_NCACTIVATE && message.Msg != WM_ACTIVATE) return;
+  TCustomForm* owner = FBarManager ? FBarManager->OwnerForm() : nullptr;
+  if (!owner || !owner->HandleAllocated()) return;
+  // The window being activated in place of this one may be the owner.
+  if (message.Msg == WM_ACTIVATE && reinterpret_cast<HWND>(message.LParam) == owner->Handle()) return;
+  if (message.Msg == WM_NCACTIVATE) SendMessageW(owner->Handle(), WM_NCACTIVATE, message.WParam, 0);
+  if (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE) {
+    // Coming back: the page shows what changed meanwhile.
+    RefreshToolbars();
+  }
+}
+
 void TdxBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TdxBarCustomizingForm::BCloseClick(TObject*) { Close(); }

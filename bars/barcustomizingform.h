@@ -75,6 +75,14 @@ public:
   // The buttons of the tool bar page follow the selected bar.
   void UpdateBarButtons();
 
+protected:
+  // A dialog-framed popup owned by the manager's owner form, so that it
+  // stays above it.
+  void CreateParams(TCreateParams& params) override;
+  // Activation passes on to the owner form, which keeps an active caption
+  // while its customizing window has the focus.
+  void WndProc(TMessage& message) override;
+
 private:
   void ToggleBar(int index);
   TdxBarManager* FBarManager = nullptr;

@@ -110,6 +110,7 @@ TEST(BarCustomizingForm, OpensWithTheModeOnceAndClosingEndsTheMode) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Caption(), "Customize");
   EXPECT_EQ(form->BarManager(), f.Manager);
+  EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), f.Form->Handle()) << "it stays above the form it customizes";
   EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Standard", "Formatting"}));
   EXPECT_EQ(form->ToolbarList()->ItemIndex(), 0) << "the first visible bar";
 
