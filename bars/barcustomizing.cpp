@@ -408,6 +408,7 @@ void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* links) {
     links->Add(button);
   }
   AddCustomizeItem(links, true);
+  if (OnShowToolbarsPopup) OnShowToolbarsPopup(this, links);
 }
 
 void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup) {
@@ -515,6 +516,7 @@ void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, Tdx
     item->OnClick = [link, tag = e.tag](TObject*) { dxBarCustomizingPopupCommand(link, tag); };
     links->Add(item)->SetBeginGroup(e.beginGroup);
   }
+  if (manager->OnShowCustomizingPopup) manager->OnShowCustomizingPopup(manager, links);
 }
 
 void dxBarCustomizingPopupCommand(TdxBarItemLink* link, int tag) {

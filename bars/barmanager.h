@@ -80,6 +80,7 @@ class TdxBarItemLink;
 using TdxBarEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarVisibleChangeEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEventHandler<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarShowPopupEvent = TEventHandler<void(TdxBarManager* Sender, TdxBarItemLinks* PopupItemLinks)>;
 using TdxBarMenuMergeEvent = TEventHandler<void(TdxBarManager* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
 using TdxBarCanDockingEvent =
     TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
@@ -332,6 +333,10 @@ public:
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
   void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // See the filled links of the tool bar list and of a link's customizing
+  // popup before they show.
+  TdxBarShowPopupEvent OnShowToolbarsPopup;
+  TdxBarShowPopupEvent OnShowCustomizingPopup;
   // Tag 1000 switches customizing on; any other toggles that bar's Visible.
   void ToolbarsPopupItemClick(TObject* sender);
   // A new form (no owner) holding a copy of the manager as the owner

@@ -112,7 +112,10 @@ TEST(BarCustomizing, TheToolbarsPopupListsClosableBarsAndTheCustomizeEntry) {
   f.AddBar("Fixed", dsTop)->SetAllowClose(false);
   TdxBar* off = f.AddBar("Off", dsBottom, false);
   TdxBarItemLinks links(f.Form.get(), f.Manager);
+  int seen = -1;
+  f.Manager->OnShowToolbarsPopup = [&](TdxBarManager*, TdxBarItemLinks* popup) { seen = popup->Count(); };
   f.Manager->FillToolbarsPopup(&links);
+  EXPECT_EQ(seen, 3) << "the handler sees the filled links";
   ASSERT_EQ(links.Count(), 3);
   EXPECT_EQ(links.Items(0)->Item()->Caption(), "Tools");
   EXPECT_EQ(links.Items(1)->Item()->Caption(), "Off");
@@ -433,7 +436,10 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
   f.AddButton("B")->SetPaintStyle(psCaptionGlyph);
   TdxBarItemLink* b = f.Bar->ItemLinks()->Items(1);
   TdxBarItemLinks popup(f.Form.get(), f.Manager);
+  int seen = -1;
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks* links) { seen = links->Count(); };
   dxBarFillCustomizingPopup(f.Manager, b, &popup);
+  EXPECT_EQ(seen, 7);
   std::vector<std::string> captions;
   for (int i = 0; i < popup.Count(); ++i) captions.push_back(popup.Items(i)->Item()->Caption());
   EXPECT_EQ(captions, (Texts{"&Reset", "&Delete", "Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
