@@ -274,6 +274,8 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
 
 TdxBarManager::~TdxBarManager() {
   if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
+  // Its customizing window goes first: it holds the manager.
+  if (FIsCustomizing) SetCustomizingMode(false);
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());

@@ -5,6 +5,7 @@
 // list painters at pixels.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ struct TCustomizedForm {
     PumpMessages();
   }
   ~TCustomizedForm() {
-    Manager->SetCustomizingMode(false);
+    if (Form) Manager->SetCustomizingMode(false);
     PumpMessages();
   }
   TdxBar* AddBar(const std::string& caption, bool visible) {
@@ -267,4 +268,12 @@ TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
 
   f.Manager->SetStyle(bmsOffice11);
   EXPECT_NE(dxBarCustomizingFormPainterFor(f.Manager), flat);
+}
+
+TEST(BarCustomizingForm, AManagerGoingAwayClosesItsWindow) {
+  auto f = std::make_unique<TCustomizedForm>();
+  ASSERT_NE(f->Open(), nullptr);
+  f->Form.reset();
+  EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
+  PumpMessages();
 }
