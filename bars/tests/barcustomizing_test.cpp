@@ -152,7 +152,7 @@ TEST(BarCustomizing, DropRulesDecideWhereAMarkShows) {
     return TdxBarDropPlace{w, w->ItemControls(i), sep, first, false};
   };
   struct Case {
-    const char* what;
+    const char* name;
     TdxBarDropPlace place;
     const TdxBarItemLink* dragged;
     bool ctrl, expected;
@@ -166,7 +166,10 @@ TEST(BarCustomizing, DropRulesDecideWhereAMarkShows) {
       {"a new item anywhere", place(1, true), nullptr, false, true},
       {"empty room", TdxBarDropPlace{w, nullptr}, nullptr, false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(dxBarCanDrop(c.place, c.dragged, c.ctrl), c.expected) << c.what;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxBarCanDrop(c.place, c.dragged, c.ctrl), c.expected);
+  }
 }
 
 TEST(BarCustomizing, DroppedLinksMoveCopyGroupAndGo) {
@@ -402,31 +405,33 @@ TEST(BarCustomizing, AFailedNewItemIsReportedAndLeavesNothingBehind) {
   EXPECT_EQ(made->Caption(), "New Item");
   EXPECT_EQ(made->Category(), 0);
   struct Case {
-    const char* cls;
     const char* name;
+    const char* cls;
+    const char* item;
     int category;
     const char* message;
   } cases[] = {
-      {"TNoSuchItem", "Item1", 0, "'TNoSuchItem' is no registered item class"},
-      {"TdxBarManager", "Item1", 0, "'TdxBarManager' is no registered item class"},
-      {"TdxBarButton", "Taken", 0, "Taken"},
-      {"TdxBarButton", "1 bad name", 0, "1 bad name"},
-      {"TdxBarButton", "Item1", 7, "Category index 7 out of range 0..0"},
+      {"unknown class", "TNoSuchItem", "Item1", 0, "'TNoSuchItem' is no registered item class"},
+      {"no item class", "TdxBarManager", "Item1", 0, "'TdxBarManager' is no registered item class"},
+      {"name taken", "TdxBarButton", "Taken", 0, "Taken"},
+      {"bad name", "TdxBarButton", "1 bad name", 0, "1 bad name"},
+      {"no such category", "TdxBarButton", "Item1", 7, "Category index 7 out of range 0..0"},
   };
   int items = f.Manager->GetItemCount();
   int components = f.Form->ComponentCount();
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     try {
-      dxBarAddNewItem(f.Manager, c.cls, c.name, c.category, "New Item");
-      ADD_FAILURE() << c.cls << " " << c.name << " was added";
+      dxBarAddNewItem(f.Manager, c.cls, c.item, c.category, "New Item");
+      ADD_FAILURE() << "added";
     } catch (const EdxBarItemAddError& e) {
       std::string text = e.what();
       EXPECT_NE(text.find("Cannot add a new item"), std::string::npos) << text;
       EXPECT_NE(text.find(c.message), std::string::npos) << text;
       EXPECT_NE(text.find(c.cls), std::string::npos) << text;
     }
-    EXPECT_EQ(f.Manager->GetItemCount(), items) << c.name;
-    EXPECT_EQ(f.Form->ComponentCount(), components) << c.name;
+    EXPECT_EQ(f.Manager->GetItemCount(), items);
+    EXPECT_EQ(f.Form->ComponentCount(), components);
   }
 }
 
