@@ -190,9 +190,20 @@ void TdxBar::RestoreAfterLoad() {
   UpdateShowing();
 }
 
+namespace {
+// A form that is going takes its windows first: its bars must not lay out
+// (measuring text would ask windows it no longer has for a device).
+bool FormGoing(const TdxBar* bar) {
+  TdxBarManager* m = bar->BarManager();
+  if (!m || m->IsDestroying()) return true;
+  TCustomForm* form = m->OwnerForm();
+  return form && form->ComponentState().Contains(csDestroying);
+}
+} // namespace
+
 void TdxBar::UpdateShowing() {
   TdxDockControl* dock = RealDockControl();
-  bool alive = !(BarManager() && BarManager()->IsDestroying());
+  bool alive = !FormGoing(this);
   // Without a dock site a visible bar floats in a window of its own.
   bool floating = FVisible && !dock && FDockingStyle == dsNone && !FDockControl && alive;
   bool show = FVisible && dock && alive;
@@ -240,7 +251,7 @@ void TdxBar::UpdateShowing() {
 }
 
 void TdxBar::RebuildControl() {
-  if (!FControl) return;
+  if (!FControl || FormGoing(this)) return;
   FControl->RebuildItemControls();
   if (FControl->IsFloating()) {
     FControl->UpdateFloatingBounds();

@@ -65,6 +65,8 @@ public:
   void SetDescription(const std::string& value) { FDescription = value; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
+  // Follows the caption (without its first "&" and "...") while it is
+  // empty or still equal to the old caption's; see HintFollowsCaption.
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& value) { FHint = value; }
   TdxBarItemAlign Align() const { return FAlign; }
@@ -86,6 +88,9 @@ public:
 
   // The manager's image list.
   TCustomImageList* GetImages() const;
+  // Sub-items keep their hints apart from their captions.
+  virtual bool HintFollowsCaption() const { return true; }
+  static std::string GetHintFromCaption(const std::string& caption);
   virtual bool CanClick() const { return true; }
   // The manager hears of the click first, then OnClick runs, or else the
   // action executes.

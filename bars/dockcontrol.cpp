@@ -64,7 +64,8 @@ void TdxDockControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TdxDockControl::UpdateDock() {
-  if (FUpdating || (FBarManager && FBarManager->IsLoading())) return;
+  // A site taken off its form (the form is going) places nothing.
+  if (FUpdating || !Parent() || (FBarManager && FBarManager->IsLoading())) return;
   FUpdating = true;
   struct TDone {
     bool& Flag;

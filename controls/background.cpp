@@ -4,6 +4,8 @@
 #include "controls/framedrawing.h"
 #include "controls/gradients.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/windowproc.h"
+#include "platform/win32.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -17,6 +19,8 @@ IMPLEMENT_CLASS(TRzCustomBackground)
 IMPLEMENT_PUBLISHED_CLASS(TRzBackground) {
   using B = TRzBackground;
   p.Property("About", &B::About, &B::SetAbout).Stored(false);
+  p.Property("Align", &B::Align, &B::SetAlign).Default(alNone);
+  p.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   p.Property("Active", &B::Active, &B::SetActive).NoDefault();
   p.Property("FrameColor", &B::FrameColor, &B::SetFrameColor).Default(clBtnShadow).Idents(ColorIdentifiers());
   p.Property("FrameStyle", &B::FrameStyle, &B::SetFrameStyle).Default(fsNone);
@@ -52,11 +56,81 @@ TRzCustomBackground::TRzCustomBackground(TComponent* owner)
   };
 }
 
-TRzCustomBackground::~TRzCustomBackground() = default;
+TRzCustomBackground::~TRzCustomBackground() {
+  // The client window gets its own procedure back.
+  FClientHook.reset();
+}
+
+HWND TRzCustomBackground::ClientWindow() const { return FClientHook ? FClientHook->Window() : nullptr; }
 
 void TRzCustomBackground::UpdateBackground() {
   if (ComponentState().Contains(csLoading)) return;
+  if (HWND client = ClientWindow()) {
+    RECT r{0, 0, Width(), Height()};
+    InvalidateRect(client, &r, TRUE);
+    return;
+  }
   Invalidate();
+}
+
+void TRzCustomBackground::SetAlign(TAlign value) { TGraphicControl::SetAlign(FHooked ? alClient : value); }
+
+void TRzCustomBackground::SetVisible(bool value) {
+  if (value == Visible()) return;
+  TGraphicControl::SetVisible(value);
+  UpdateBackground();
+}
+
+void TRzCustomBackground::Loaded() {
+  TGraphicControl::Loaded();
+  if (FHooked && !ComponentState().Contains(csDesigning)) HookClientWindow();
+}
+
+void TRzCustomBackground::HookClientWindow() {
+  if (FClientHook) return;
+  auto* form = dynamic_cast<TCustomForm*>(Parent());
+  if (!form) return;
+  // The client window comes with the form's window.
+  form->HandleNeeded();
+  HWND client = form->ClientHandle();
+  if (!client) return;
+  FClientHook = std::make_unique<TWindowHook>(client, [this](TMessage& m) { ClientWndProc(m); });
+}
+
+void TRzCustomBackground::ClientWndProc(TMessage& m) {
+  if (!Visible()) {
+    FClientHook->CallDefault(m);
+    return;
+  }
+  switch (m.Msg) {
+  case WM_PAINT:
+  case WM_WINDOWPOSCHANGING: {
+    RECT r{0, 0, Width(), Height()};
+    InvalidateRect(FClientHook->Window(), &r, TRUE);
+    FClientHook->CallDefault(m);
+    return;
+  }
+  case WM_ERASEBKGND:
+    EraseClientBackground(reinterpret_cast<HDC>(m.WParam));
+    m.Result = 1;
+    return;
+  default: FClientHook->CallDefault(m); return;
+  }
+}
+
+void TRzCustomBackground::EraseClientBackground(HDC dc) {
+  if (Width() < 5 || Height() < 5) SetBounds(Left(), Top(), std::max(Width(), 5), std::max(Height(), 5));
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  TBitmap composed;
+  composed.SetSize(Width(), Height());
+  Compose(composed.Canvas());
+  int offset = FrameOffset();
+  BitBlt(dc, offset, offset, Width() - offset, Height() - offset, composed.Canvas()->Handle(), 0, 0, SRCCOPY);
+  TRect r{0, 0, Width(), Height()};
+  if (FFrameStyle == fsFlat) DrawRectSides(&canvas, r, FFrameColor, FFrameColor);
+  else DrawStyledFrameSides(&canvas, r, FFrameStyle);
+  canvas.SetHandle(nullptr);
 }
 
 void TRzCustomBackground::SetGradientColorStart(TColor value) {
@@ -94,8 +168,14 @@ void TRzCustomBackground::SetImageStyle(TImageStyle value) {
 void TRzCustomBackground::SetParent(TWinControl* value) {
   TGraphicControl::SetParent(value);
   auto* form = dynamic_cast<TCustomForm*>(value);
-  FHooked = form && form->FormStyle() == fsMDIForm;
-  if (FHooked) SetAlign(alClient);
+  bool documentParent = form && form->FormStyle() == fsMDIForm;
+  if (!documentParent) FClientHook.reset();
+  FHooked = documentParent;
+  if (FHooked) TGraphicControl::SetAlign(alClient);
+  // Placed at run time: no Loaded follows.
+  if (FHooked && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading) &&
+      !ComponentState().Contains(csDesigning))
+    HookClientWindow();
 }
 
 void TRzCustomBackground::SetImage(TPicture* value) { FImage->Assign(value); }
@@ -160,6 +240,8 @@ void TRzCustomBackground::Compose(TCanvas* canvas) {
 }
 
 void TRzCustomBackground::Paint() {
+  // Taken over, the client window shows the background (over the control).
+  if (FHooked && !ComponentState().Contains(csDesigning)) return;
   if (Width() < 5 || Height() < 5) SetBounds(Left(), Top(), std::max(Width(), 5), std::max(Height(), 5));
   TBitmap composed;
   composed.SetSize(Width(), Height());

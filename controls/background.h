@@ -9,6 +9,7 @@
 
 class TPicture;
 class TCanvas;
+class TWindowHook;
 
 enum TImageStyle : uint8_t { isCenter, isClip, isFill, isStretch, isTiled };
 DECLARE_ENUM_INFO(TImageStyle)
@@ -50,9 +51,22 @@ public:
 
   virtual void UpdateBackground();
   // On a multiple-document parent form the background covers the whole
-  // client area (it is always client-aligned there).
+  // client area (it is always client-aligned there) and paints the form's
+  // client window, which hosts the documents, whenever that window erases
+  // its background: the control takes over the client window's procedure
+  // once loaded (at once when placed there at run time) and gives it back
+  // when destroyed.
   void SetParent(TWinControl* value) override;
   bool OnDocumentParent() const { return FHooked; }
+  // The client window taken over, or nullptr.
+  HWND ClientWindow() const;
+  // Kept at alClient on a document parent form.
+  TAlign Align() const { return TGraphicControl::Align(); }
+  void SetAlign(TAlign value);
+  // A change repaints the background (of the client window when taken over).
+  bool Visible() const { return TGraphicControl::Visible(); }
+  void SetVisible(bool value);
+  void Loaded() override;
   // The layers composed at the control's size (at least 5 x 5).
   void Compose(TCanvas* canvas);
   static TRect FillTarget(int pictureWidth, int pictureHeight, int width, int height);
@@ -71,6 +85,10 @@ protected:
 
 private:
   int FrameOffset() const;
+  void HookClientWindow();
+  void ClientWndProc(TMessage& m);
+  void EraseClientBackground(HDC dc);
+  std::unique_ptr<TWindowHook> FClientHook;
   bool FActive = true;
   TFrameStyle FFrameStyle = fsNone;
   TColor FFrameColor = clBtnShadow;

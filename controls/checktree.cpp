@@ -402,8 +402,10 @@ void TRzCheckTree::WndProc(TMessage& m) {
       int x = static_cast<int16_t>(LOWORD(m.LParam)), y = static_cast<int16_t>(HIWORD(m.LParam));
       TTreeNode* node = TTreeView::Selected();
       TRect client = ClientRect();
+      // A release on another node's row is a change of mind, not a click.
+      TTreeNode* under = node ? GetNodeAt(x, y) : nullptr;
       if (FClickPending && node && node->AbsoluteIndex() == FPendingIndex && x >= 0 && y >= 0 && x < client.Right &&
-          y < client.Bottom)
+          y < client.Bottom && (!under || under == node))
         ToggleState(node);
       FClickPending = false;
       break;

@@ -8,8 +8,11 @@
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
 
+IMPLEMENT_CLASS(TRzPanelDockManager)
+
 TRzPanelDockManager::TRzPanelDockManager(TRzCustomPanel* panel)
-    : FPanel(panel), FCaptionFont(std::make_unique<TFont>()), FCloseFont(std::make_unique<TFont>()) {
+    : TDockTree(panel), FPanel(panel), FCaptionFont(std::make_unique<TFont>()), FCloseFont(std::make_unique<TFont>()) {
+  SetGrabberSize(14);
   FCaptionFont->SetName("Verdana");
   FCaptionFont->SetSize(8);
   FCloseFont->SetName("Marlett");
@@ -36,12 +39,20 @@ bool TRzPanelDockManager::GrabberOnTop() const {
 }
 
 void TRzPanelDockManager::AdjustDockRect(TControl*, TRect& rect) {
-  if (GrabberOnTop()) rect.Top += FGrabberSize;
-  else rect.Left += FGrabberSize;
+  if (GrabberOnTop()) rect.Top += GrabberSize();
+  else rect.Left += GrabberSize();
+}
+
+TRect TRzPanelDockManager::CloseButtonRect(const TRect& zone) const {
+  if (GrabberOnTop()) return TRect{zone.Right - 15, zone.Top + 1, zone.Right - 2, zone.Top + 12};
+  return TRect{zone.Left + 1, zone.Top + 1, zone.Left + 12, zone.Top + 12};
 }
 
 void TRzPanelDockManager::PaintDockFrame(TCanvas* canvas, TControl* client, const TRect& rect) {
-  if (!FPanel->ShowDockClientCaptions()) return;
+  if (!FPanel->ShowDockClientCaptions()) {
+    TDockTree::PaintDockFrame(canvas, client, rect);
+    return;
+  }
   canvas->Font()->Assign(FCaptionFont.get());
   auto* windowed = dynamic_cast<TWinControl*>(client);
   bool active = !windowed || windowed->Focused();
@@ -49,7 +60,7 @@ void TRzPanelDockManager::PaintDockFrame(TCanvas* canvas, TControl* client, cons
   canvas->Font()->SetColor(active ? clCaptionText : clInactiveCaptionText);
   std::string text = client ? client->Caption() : std::string();
   if (GrabberOnTop()) {
-    TRect caption{rect.Left, rect.Top, rect.Right, rect.Top + FGrabberSize};
+    TRect caption{rect.Left, rect.Top, rect.Right, rect.Top + GrabberSize()};
     canvas->FillRect(caption);
     canvas->TextRect(caption, rect.Left + 2, rect.Top, text);
     canvas->Font()->Assign(FCloseFont.get());
@@ -59,7 +70,7 @@ void TRzPanelDockManager::PaintDockFrame(TCanvas* canvas, TControl* client, cons
     canvas->Brush()->SetStyle(bsSolid);
     return;
   }
-  TRect strip{rect.Left, rect.Top, rect.Left + FGrabberSize, rect.Bottom};
+  TRect strip{rect.Left, rect.Top, rect.Left + GrabberSize(), rect.Bottom};
   canvas->FillRect(strip);
   HDC dc = canvas->Handle();
   HFONT angled = CreateAngledFont(FCaptionFont.get(), 90);

@@ -4,32 +4,37 @@
 
 #include <memory>
 
-#include "platform/controls/control.h"
+#include "platform/controls/docking.h"
 
 class TRzCustomPanel;
 class TCanvas;
 class TFont;
 
-class TRzPanelDockManager {
+class TRzPanelDockManager : public TDockTree {
+  DECLARE_CLASS(TRzPanelDockManager, TDockTree)
 public:
   explicit TRzPanelDockManager(TRzCustomPanel* panel);
-  ~TRzPanelDockManager();
+  ~TRzPanelDockManager() override;
   TRzPanelDockManager(const TRzPanelDockManager&) = delete;
   TRzPanelDockManager& operator=(const TRzPanelDockManager&) = delete;
 
-  int GrabberSize() const { return FGrabberSize; }
   TFont* CaptionFont() const { return FCaptionFont.get(); }
   TFont* CloseFont() const { return FCloseFont.get(); }
   // Leaves room for the grabber: on the left for a panel aligned to the
   // top or bottom, on top otherwise.
-  void AdjustDockRect(TControl* client, TRect& rect);
-  // The grabber of a docked client over `rect` (the client's dock area).
-  void PaintDockFrame(TCanvas* canvas, TControl* client, const TRect& rect);
+  void AdjustDockRect(TControl* client, TRect& rect) override;
+  // The grabber of a docked client over `rect` (the client's dock area):
+  // its caption and a close glyph; the plain dock frame without
+  // ShowDockClientCaptions.
+  void PaintDockFrame(TCanvas* canvas, TControl* client, const TRect& rect) override;
+
+protected:
+  // Where the close glyph is drawn.
+  TRect CloseButtonRect(const TRect& zone) const override;
 
 private:
   bool GrabberOnTop() const;
   TRzCustomPanel* FPanel;
-  int FGrabberSize = 14;
   std::unique_ptr<TFont> FCaptionFont;
   std::unique_ptr<TFont> FCloseFont;
   TWndMethod FPreviousWindowProc;

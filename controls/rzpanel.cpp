@@ -43,6 +43,12 @@ IMPLEMENT_PUBLISHED_CLASS(TRzPanel) {
   p.Property("Ctl3D", &P::Ctl3D, &P::SetCtl3D).Default(true);
   p.Property("DockSite", &P::DockSite, &P::SetDockSite).Default(false);
   p.Property("UseDockManager", &P::UseDockManager, &P::SetUseDockManager).Default(false);
+  p.Event("OnDockDrop", &P::OnDockDrop);
+  p.Event("OnDockOver", &P::OnDockOver);
+  p.Event("OnEndDock", &P::OnEndDock);
+  p.Event("OnGetSiteInfo", &P::OnGetSiteInfo);
+  p.Event("OnStartDock", &P::OnStartDock);
+  p.Event("OnUnDock", &P::OnUnDock);
   p.Property("ParentCtl3D", &P::ParentCtl3D, &P::SetParentCtl3D).Default(true);
   p.Redeclare("BevelOuter").Default(bvNone);
   p.Redeclare("TabStop").Default(false);
@@ -57,24 +63,19 @@ TRzCustomPanel::TRzCustomPanel(TComponent* owner) : TPanel(owner) {
 }
 
 TRzCustomPanel::~TRzCustomPanel() {
-  FDockManager.reset();
+  // The manager hooked the panel's window procedure: it lets go first.
+  FreeDockManager();
   if (FFrameController) FFrameController->UnregisterControl(this);
 }
 
-void TRzCustomPanel::SetDockSite(bool value) {
-  FDockSite = value;
-  CreateDockManager();
+TRzPanelDockManager* TRzCustomPanel::DockManager() const {
+  return dynamic_cast<TRzPanelDockManager*>(TPanel::DockManager());
 }
 
-void TRzCustomPanel::SetUseDockManager(bool value) {
-  FUseDockManager = value;
-  CreateDockManager();
-}
-
-void TRzCustomPanel::CreateDockManager() {
-  if (FDockManager || !FDockSite || !FUseDockManager) return;
-  FDockManager = std::make_unique<TRzPanelDockManager>(this);
+std::unique_ptr<IDockManager> TRzCustomPanel::CreateDockManager() {
+  auto manager = std::make_unique<TRzPanelDockManager>(this);
   SetDoubleBuffered(true);
+  return manager;
 }
 
 void TRzCustomPanel::DefineProperties(TFiler& filer) {
@@ -175,7 +176,7 @@ void TRzCustomPanel::AdjustClientRect(TRect& rect) {
   // taken off where the children are aligned.
   TWinControl::AdjustClientRect(rect);
   InflateRect(rect, -BorderWidth(), -BorderWidth());
-  if (FDockSite) ShrinkByBorders(rect, false);
+  if (DockSite()) ShrinkByBorders(rect, false);
 }
 
 void TRzCustomPanel::SetBounds(int left, int top, int width, int height) {

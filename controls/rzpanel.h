@@ -62,13 +62,9 @@ public:
   virtual void SetThemeAware(bool v) { SetAndInvalidate(FThemeAware, v); }
   TRzFrameController* FrameController() const { return FFrameController; }
   virtual void SetFrameController(TRzFrameController* value);
-  // Kept and streamed; this panel docks nothing.
-  bool DockSite() const { return FDockSite; }
-  void SetDockSite(bool value);
-  bool UseDockManager() const { return FUseDockManager; }
-  void SetUseDockManager(bool value);
-  // Made once a dock site uses the dock manager; it lives with the panel.
-  TRzPanelDockManager* DockManager() const { return FDockManager.get(); }
+  // The grabber manager, made once the panel is a dock site that uses a
+  // dock manager; it lives with the panel.
+  TRzPanelDockManager* DockManager() const;
   // On: the panel takes the size of its free-standing children plus its
   // borders, whenever they are aligned.
   bool AutoSize() const { return FAutoSize; }
@@ -109,8 +105,9 @@ protected:
     Invalidate();
   }
 
+  std::unique_ptr<IDockManager> CreateDockManager() override;
+
 private:
-  void CreateDockManager();
   void FitToChildren();
   void EnabledChanged();
   int Inset(TFrameStyleEx style) const;
@@ -135,9 +132,6 @@ private:
   bool FCtl3D = true;
   bool FAutoSize = false;
   bool FAutoSizing = false;
-  bool FDockSite = false;
-  bool FUseDockManager = false;
-  std::unique_ptr<TRzPanelDockManager> FDockManager;
   bool FParentCtl3D = true;
   TRzFrameController* FFrameController = nullptr;
   // The children's enabled states while the panel is disabled.

@@ -11,6 +11,7 @@
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 #include "oracle/oraparamdesc.h"
@@ -74,6 +75,7 @@ bool IsValueObjectDefineType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return true;
     default: return false;
   }
@@ -598,6 +600,8 @@ void TOCICommand::Bind8(TOraParamDesc& p, const std::string& bindName, ub2 type,
     } else {
       Check(OCI.OCIBindByName(stmt, &bind, ErrorHandle, placeholder, nameLength, value, size, type, p.Indicators(),
                               lengthWord, nullptr, 0, nullptr, OCI_DEFAULT));
+      if ((type == SQLT_NTY || type == SQLT_REF) && p.GetValueObject())
+        BindObjectValue(bind, ErrorHandle, p.GetValueObject());
     }
     p.CurrentCount = 1;
   } else {
@@ -626,6 +630,7 @@ void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
     else if (t == dtBFILE || t == dtCFILE) fresh = new TOraFile(c->GetServiceContext());
     else if (t == dtTimeStamp || t == dtTimeStampTZ || t == dtTimeStampLTZ) fresh = new TOraTimeStamp(t);
     else if (t == dtIntervalYM || t == dtIntervalDS) fresh = new TOraInterval(t);
+    else if (t == dtObject || t == dtArray || t == dtTable || t == dtXML || t == dtReference) return nullptr;  // a NULL of no known type
     else fresh = new TOraNumber();
     p.SetObjectRef(fresh);
     fresh->Release();
@@ -649,6 +654,8 @@ void* TOCICommand::ValueObjectBindAddress(TOraParamDesc& p) {
     staged->WriteLob();
     return staged->GetLocatorAddress();
   }
+  if (auto* ref = dynamic_cast<TOraRef*>(object)) return ref->GetOCIRefAddress();
+  if (auto* value = dynamic_cast<TOraObject*>(object)) return value->GetInstanceAddress();
   if (auto* stamp = dynamic_cast<TOraTimeStamp*>(object)) return stamp->GetOCIDateTimeAddress();
   if (auto* interval = dynamic_cast<TOraInterval*>(object)) return interval->GetOCIIntervalAddress();
   return static_cast<TOraNumber*>(object)->GetOCINumberAddress();

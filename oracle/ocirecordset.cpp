@@ -15,6 +15,7 @@
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 #include "platform/rtl/datetime.h"
@@ -49,9 +50,14 @@ bool IsValueObjectType(uint16_t t) {
   switch (t) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return true;
     default: return false;
   }
+}
+
+bool IsObjectType(uint16_t t) {
+  return t == dtObject || t == dtArray || t == dtTable || t == dtXML || t == dtReference;
 }
 
 bool IsLobType(uint16_t t) { return t == dtBLOB || t == dtCLOB || t == dtBFILE || t == dtCFILE; }
@@ -425,6 +431,13 @@ void TOCIRecordSet::InternalInitFields() {
         CheckDescribeStatus(
             OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, connection.GetErrorHandle()));
         for (ub4 position = 1; position <= count; ++position) DescribeColumn8(connection, stmt, position);
+        // The attributes of objects and the elements of VARRAYs are child
+        // fields, after the columns so that field numbers stay positions.
+        for (int i = 0, columns = Fields().Count(); i < columns; ++i) {
+          TFieldDesc* column = Fields().Items(i);
+          if ((column->DataType == dtObject || column->DataType == dtArray) && column->ObjectType())
+            InitObjectFields(column->ObjectType(), column);
+        }
       }
     }
   } catch (...) {
@@ -467,7 +480,10 @@ void TOCIRecordSet::DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, u
   field->Name = std::string(reinterpret_cast<const char*>(name), nameLength);
   field->ActualName = field->Name;
   field->FieldNo = static_cast<uint16_t>(Fields().Count() + 1);
-  SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
+  if (type == SQLT_NTY || type == SQLT_REF || type == kRefColumnType)
+    DescribeObjectField(*field, static_cast<OCIParam*>(param), connection.GetServiceContext(), error);
+  else
+    SetFieldType(*field, type, size, precision, scale < 0 ? -scale : scale);
   if (dateTime && !fieldsAsStringOf(Command())) field->Length = fsPrecision;
   field->Required = isNull == 0;
   Fields().Add(field.release());
@@ -736,6 +752,9 @@ void TOCIRecordSet::DefineBlock() {
                                reinterpret_cast<int16_t*>(base + column.IndicatorOffset), FRowSize, FRowSize);
     }
     column.Field->DefineHandle = column.Define.DefineHandle;
+    if (IsObjectType(column.Field->DataType))
+      DefineObjectField(column.Define.DefineHandle, command.Connection()->GetErrorHandle(), column.Field->ObjectType(),
+                        reinterpret_cast<void**>(base + column.ValueOffset));
   }
   FDefined = true;
 }
@@ -822,6 +841,10 @@ void TOCIRecordSet::StageValueObjects(int rows) {
         handle = stamp->GetOCIDateTime();
       else if (auto* interval = dynamic_cast<TOraInterval*>(object))
         handle = interval->GetOCIInterval();
+      else if (auto* ref = dynamic_cast<TOraRef*>(object))
+        handle = ref->GetOCIRef();
+      else if (auto* value = dynamic_cast<TOraObject*>(object))
+        handle = value->GetInstance();
       std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
     }
   }
@@ -1282,6 +1305,7 @@ TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
     return interval;
   }
   if (t == dtNumber) return new TOraNumber();
+  if (IsObjectType(t)) return NewObjectValue(t, field.ObjectType(), connection.GetServiceContext());
   return nullptr;
 }
 
@@ -1300,6 +1324,7 @@ TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
     TDataTypeSet types = TCRRecordSet::GetComplexFieldTypes();
     types.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
     types.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+    types.set(dtObject).set(dtArray).set(dtTable).set(dtXML).set(dtReference);
     return types;
   }();
   return set;
@@ -1343,8 +1368,21 @@ void TOCIRecordSet::CopyComplexFields(void* source, void* dest, bool withBlob) {
       auto* src = LoadSlot<TOraNumber*>(from);
       auto* dst = LoadSlot<TOraNumber*>(to);
       if (src && dst) src->AssignTo(*dst);
+    } else if (IsObjectType(desc->DataType)) {
+      auto* src = LoadSlot<TOraObject*>(from);
+      auto* dst = LoadSlot<TOraObject*>(to);
+      if (src && dst && src != dst) dst->AssignObject(src);
     }
   }
+}
+
+bool TOCIRecordSet::GetNull(int fieldNo, void* recBuf) {
+  TFieldDesc* desc = Fields().Items(fieldNo - 1);
+  if (!desc->HasParent() && IsObjectType(desc->DataType)) {
+    auto* object = LoadSlot<TOraObject*>(Slot(desc, recBuf));
+    if (object && object->GetInstance()) return object->GetIsNull();
+  }
+  return TCRRecordSet::GetNull(fieldNo, recBuf);
 }
 
 void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
@@ -1359,6 +1397,8 @@ void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
     static_cast<TOraInterval*>(object)->SetIsNull(value);
   else if (desc->DataType == dtNumber)
     static_cast<TOraNumber*>(object)->SetIsNull(value);
+  else if (IsObjectType(desc->DataType) && static_cast<TOraObject*>(object)->GetInstance())
+    static_cast<TOraObject*>(object)->SetIsNull(value);
 }
 
 Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {

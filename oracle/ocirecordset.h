@@ -122,6 +122,8 @@ public:
   void CreateComplexFields(void* recBuf, bool withBlob) override;
   void FreeComplexFields(void* recBuf, bool withBlob) override;
   void CopyComplexFields(void* source, void* dest, bool withBlob) override;
+  // An object column is null when its object is.
+  bool GetNull(int fieldNo, void* recBuf) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
   Variant GetFieldAsVariant(int fieldNo, void* recBuf) override;
 

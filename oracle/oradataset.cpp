@@ -4,6 +4,9 @@
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oranestedtable.h"
+#include "oracle/oraxmlfield.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oranumber.h"
 #include "oracle/oratimestamp.h"
 
@@ -206,6 +209,7 @@ bool TOraParam::IsObjectDataType(TFieldType dataType) const {
   switch (static_cast<int>(dataType)) {
     case ftCursor: case ftOraBlob: case ftOraClob: case ftBFile: case ftTimeStamp: case ftTimeStampTZ:
     case ftTimeStampLTZ: case ftIntervalYM: case ftIntervalDS: case ftOraNumber:
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
       return true;
     default: return TDAParam::IsObjectDataType(dataType);
   }
@@ -350,6 +354,7 @@ void TOraParam::SetValue(const Variant& value) {
 }
 
 bool TOraParam::IsNull() const {
+  if (auto* object = dynamic_cast<TOraObject*>(ValueObject())) return object->GetIsNull();
   if (TSharedObject* object = TextObject()) return ObjectIsNull(object);
   return TDAParam::IsNull();
 }
@@ -371,6 +376,26 @@ TOraLob* TOraParam::AsLob() {
 TOraFile* TOraParam::AsBFile() {
   if (DataType() == ftUnknown) SetDataType(ftBFile);
   return DataType() == ftBFile ? dynamic_cast<TOraFile*>(ValueObject()) : nullptr;
+}
+
+TOraObject* TOraParam::AsObject() {
+  if (DataType() == ftUnknown) SetDataType(ftADT);
+  switch (static_cast<int>(DataType())) {
+    case ftADT: case ftArray: case ftReference: case ftDataSet: case ftOraXML:
+      return dynamic_cast<TOraObject*>(ValueObject());
+    default: return nullptr;
+  }
+}
+
+TOraArray* TOraParam::AsArray() {
+  if (DataType() == ftUnknown) SetDataType(ftArray);
+  if (DataType() != ftArray && DataType() != ftDataSet) return nullptr;
+  return dynamic_cast<TOraArray*>(ValueObject());
+}
+
+TOraNestTable* TOraParam::AsTable() {
+  if (DataType() == ftUnknown) SetDataType(ftDataSet);
+  return DataType() == ftDataSet ? dynamic_cast<TOraNestTable*>(ValueObject()) : nullptr;
 }
 
 void TOraParam::Assign(TPersistent* source) {
@@ -617,6 +642,7 @@ void TOraDataSetOptions::AssignTo(TPersistent* dest) {
 // --- TOraDataSet --------------------------------------------------------------------------------
 
 TOraDataSet::TOraDataSet(TComponent* owner) : TCustomDADataSet(owner) {
+  SetNestedDataSetClass(&TOraNestedTable::StaticClass());
   CreateCommandComponent();
   SetOptionsObject(CreateOptions());
 }
@@ -1145,12 +1171,16 @@ TClass TOraDataSet::GetFieldClass(TFieldType fieldType) {
     case ftIntervalDS: return &TOraIntervalField::StaticClass();
     case ftOraNumber: return &TOraNumberField::StaticClass();
     case ftFixedWideChar: return &TWideStringField::StaticClass();
+    case ftDataSet: return &TOraDataSetField::StaticClass();
+    case ftReference: return &TOraReferenceField::StaticClass();
+    case ftOraXML: return &TOraXMLField::StaticClass();
     default: return TCustomDADataSet::GetFieldClass(fieldType);
   }
 }
 
 void RegisterOracleComponentClasses() {
   RegisterOracleFieldClasses();
+  RegisterOracleNestedTable();
   RegisterClasses({&TOraSession::StaticClass(), &TOraQuery::StaticClass(), &TOraSQL::StaticClass(),
                    &TOraDataSet::StaticClass(), &TOraSQLMonitor::StaticClass()});
 }

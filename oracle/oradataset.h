@@ -26,6 +26,10 @@ class TStringList;
 
 // A parameter that may be a PL/SQL table or an array of values for an
 // array execution (Length elements held in an array value).
+class TOraObject;
+class TOraArray;
+class TOraNestTable;
+
 class TOraParam : public TDAParam {
   DECLARE_CLASS(TOraParam, TDAParam)
 public:
@@ -65,6 +69,13 @@ public:
   TOraLob* AsLob();
   // The file of a BFILE parameter (an untyped one becomes one).
   TOraFile* AsBFile();
+  // The object value of an object, array, reference, table or XML
+  // parameter; the array value of an array or table parameter; the nested
+  // table of a table parameter. An untyped parameter takes the accessor's
+  // type (ftADT, ftArray, ftDataSet); nullptr when the type does not fit.
+  TOraObject* AsObject();
+  TOraArray* AsArray();
+  TOraNestTable* AsTable();
 
 protected:
   void CreateObject() override;

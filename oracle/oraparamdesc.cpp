@@ -1,4 +1,5 @@
 // Bind parameters of OCI commands: buffers, indicators and value conversion.
+#include "oracle/oraobjects.h"
 #include "oracle/oraparamdesc.h"
 
 #include <cmath>
@@ -57,6 +58,7 @@ TSharedObject* TOraParamDesc::GetValueObject() {
   switch (FDataType) {
     case dtBLOB: case dtCLOB: case dtBFILE: case dtCFILE: case dtTimeStamp: case dtTimeStampTZ:
     case dtTimeStampLTZ: case dtIntervalYM: case dtIntervalDS: case dtNumber:
+    case dtObject: case dtArray: case dtTable: case dtXML: case dtReference:
       return FObject;
     default: return nullptr;
   }
@@ -200,6 +202,15 @@ void TOraParamDesc::SyncNullFromValue() {
     case dtIntervalYM:
     case dtIntervalDS: ind = !FObject || static_cast<TOraInterval*>(FObject)->GetIsNull() ? -1 : 0; break;
     case dtNumber: ind = !FObject || static_cast<TOraNumber*>(FObject)->GetIsNull() ? -1 : 0; break;
+    case dtObject:
+    case dtArray:
+    case dtTable:
+    case dtXML:
+    case dtReference: {
+      auto* object = dynamic_cast<TOraObject*>(FObject);
+      ind = !object || object->GetIsNull() ? -1 : 0;
+      break;
+    }
     default:
       if (FElementSize == 0 && !FObject && FDataType != dtUnknown) ind = -1;
       break;

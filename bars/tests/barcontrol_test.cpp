@@ -400,7 +400,8 @@ void MakeAndFreeRichForm(bool show) {
 } // namespace
 
 TEST(BarControl, ThousandFormsWithBarsLeakNothing) {
-  MakeAndFreeRichForm(true);
+  // A first batch loads what stays loaded; a leak shows as growth from it.
+  for (int i = 0; i < 50; ++i) MakeAndFreeRichForm(i % 25 == 0);
   PumpMessages();
   int windows = ThreadWindowCount(), gdi = GdiObjectCount(), threads = ThreadCount();
   int alive = TCustomdxBarControl::AliveCount();

@@ -929,3 +929,28 @@ TEST(BarManager, StreamedStateWaitsForLoadedAndNotUnderThePaintLock) {
     manager->SetLockUpdate(false);
   }
 }
+
+TEST(BarManager, HintsFollowCaptions) {
+  TImageOwner images;
+  TViewer viewer;
+  // Captions read with a form leave the hints as the form has them.
+  EXPECT_EQ(viewer.Manager->FindItemByName("dxBarButtonExit")->Hint(), "");
+  auto* item = new TdxBarButton(viewer.Form.get());
+  struct TStep {
+    const char* name;
+    const char* hintBefore;  // nullptr: leave the hint as it is
+    const char* caption;
+    const char* hint;
+  } steps[] = {
+      {"empty hint follows", "", "&Open...", "Open"},
+      {"a hint that is the caption's follows", nullptr, "&Save", "Save"},
+      {"the long part stays", "Save|Writes the file", "Save &as...", "Save as|Writes the file"},
+      {"an own hint stays", "Keeps the work", "&Store", "Keeps the work"},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.hintBefore) item->SetHint(s.hintBefore);
+    item->SetCaption(s.caption);
+    EXPECT_EQ(item->Hint(), s.hint);
+  }
+}

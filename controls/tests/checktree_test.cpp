@@ -191,3 +191,31 @@ TEST_F(CheckTreeTest, KeyboardContextMenuAsksAboutTheSelectedNode) {
   KeyTo(Tree, VK_APPS);
   EXPECT_EQ(asked, std::vector<std::string>{"A2"});
 }
+
+TEST_F(CheckTreeTest, PressOnTheMarkToggleOnlyWhenReleasedOnTheSameNode) {
+  Build();
+  Form->Show();
+  SetForegroundWindow(Form->Handle());
+  PumpMessages();
+  TRect a1 = A1->DisplayRect(true);
+  TRect b = B->DisplayRect(true);
+  TPoint mark{a1.Left - 8, (a1.Top + a1.Bottom) / 2};
+  struct Case {
+    const char* name;
+    TPoint release;
+    bool toggles;
+  } cases[] = {
+      {"on the mark", mark, true},
+      {"on the same node's label", {a1.Left + 3, mark.Y}, true},
+      {"on another node", {b.Left + 3, (b.Top + b.Bottom) / 2}, false},
+      {"outside the client area", {-20, mark.Y}, false},
+      {"below the window", {mark.X, Tree->ClientHeight() + 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    A1->SetStateIndex(csUnchecked);
+    Tree->SetSelected(P);
+    MousePressRelease(Tree, mark, c.release);
+    EXPECT_EQ(TRzCheckTree::NodeState(A1), c.toggles ? csChecked : csUnchecked);
+  }
+}

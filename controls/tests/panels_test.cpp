@@ -9,6 +9,8 @@
 #include "controls/rzpanel.h"
 #include "controls/tests/fakethemes.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/docking.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -270,4 +272,158 @@ TEST_F(PanelTest, AutoSizeFitsTheChildrenAndBorders) {
   child->SetBounds(5, 6, 80, 20);
   Panel->Realign();
   EXPECT_EQ(Panel->Width(), 86);
+}
+
+namespace {
+// The application's main form as an MDI frame, for the background's
+// take-over of its client window.
+struct TDocumentParent {
+  TDocumentParent() {
+    Application->ResetState();
+    Frame = Application->CreateForm(&TForm::StaticClass());
+    Frame->SetFormStyle(fsMDIForm);
+    Frame->SetBounds(0, 0, 400, 300);
+  }
+  ~TDocumentParent() {
+    Frame->Free();
+    Application->ResetState();
+    PumpMessages();
+  }
+  // What the client window's erase paints, over magenta.
+  TColor ErasedPixel(int x, int y, LRESULT* result = nullptr) {
+    TBitmap shot;
+    shot.SetSize(Frame->ClientWidth(), Frame->ClientHeight());
+    shot.Canvas()->Brush()->SetColor(clFuchsia);
+    shot.Canvas()->FillRect(TRect{0, 0, shot.Width(), shot.Height()});
+    LRESULT r = SendMessageW(Frame->ClientHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(shot.Canvas()->Handle()), 0);
+    if (result) *result = r;
+    return shot.Canvas()->Pixels(x, y);
+  }
+  TCustomForm* Frame;
+};
+} // namespace
+
+TEST(RzBackground, TakesOverTheClientWindowOfADocumentParentForm) {
+  TNoThemes classic;
+  TDocumentParent parent;
+  TCustomForm* frame = parent.Frame;
+  frame->Show();
+  PumpMessages();
+  HWND client = frame->ClientHandle();
+  ASSERT_NE(client, nullptr);
+  LONG_PTR original = GetWindowLongPtrW(client, GWLP_WNDPROC);
+  TColor plain = parent.ErasedPixel(5, 5);
+
+  auto* bg = new TRzBackground(frame);
+  bg->SetGradientColorStart(clRed);
+  bg->SetGradientColorStop(clRed);
+  bg->SetFrameStyle(fsStatus);
+  bg->SetParent(frame);
+  EXPECT_TRUE(bg->OnDocumentParent());
+  EXPECT_EQ(bg->ClientWindow(), client);
+  EXPECT_EQ(bg->Align(), alClient);
+  bg->SetAlign(alTop);
+  EXPECT_EQ(bg->Align(), alClient) << "always client-aligned on a document parent";
+  EXPECT_EQ(bg->Width(), frame->ClientWidth());
+
+  LRESULT result = 0;
+  EXPECT_EQ(parent.ErasedPixel(20, 20, &result), clRed) << "the erase paints the layers";
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(parent.ErasedPixel(0, 20), ColorToRGB(clBtnShadow)) << "with the frame around them";
+  // The control paints nothing itself meanwhile: only the client window's
+  // erase shows the background.
+  bg->SetGradientColorStart(clLime);
+  bg->SetGradientColorStop(clLime);
+  auto picture = RenderControl(frame);
+  EXPECT_NE(picture->Canvas()->Pixels(20, 20), clLime);
+  EXPECT_EQ(parent.ErasedPixel(20, 20), clLime);
+  bg->SetGradientColorStart(clRed);
+  bg->SetGradientColorStop(clRed);
+
+  // Hidden, it leaves the window its own erase.
+  bg->SetVisible(false);
+  EXPECT_EQ(parent.ErasedPixel(20, 20, &result), plain);
+  bg->SetVisible(true);
+  EXPECT_EQ(parent.ErasedPixel(20, 20), clRed);
+
+  // Documents still open and show over it.
+  TCustomForm* doc = TCustomForm::Create<TForm>(nullptr);
+  doc->SetFormStyle(fsMDIChild);
+  PumpMessages();
+  EXPECT_EQ(frame->ActiveMDIChild(), doc);
+  doc->Free();
+
+  delete bg;
+  EXPECT_EQ(GetWindowLongPtrW(client, GWLP_WNDPROC), original) << "the window gets its own procedure back";
+  EXPECT_EQ(parent.ErasedPixel(20, 20), plain);
+}
+
+TEST(RzBackground, FormResourceTakesOverOnceLoaded) {
+  TNoThemes classic;
+  TDocumentParent parent;
+  ReadComponentText(R"(object Frame: TForm
+  FormStyle = fsMDIForm
+  object Back: TRzBackground
+    Align = alBottom
+    GradientColorStart = clBlue
+    GradientColorStop = clBlue
+    Active = True
+    ImageStyle = isCenter
+    ShowGradient = True
+    ShowImage = False
+    ShowTexture = False
+  end
+end
+)", parent.Frame);
+  auto* bg = dynamic_cast<TRzBackground*>(parent.Frame->FindComponent("Back"));
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(bg->Align(), alClient) << "the stored alignment gives way";
+  ASSERT_NE(bg->ClientWindow(), nullptr);
+  EXPECT_EQ(bg->ClientWindow(), parent.Frame->ClientHandle());
+  EXPECT_EQ(parent.ErasedPixel(30, 30), clBlue);
+}
+
+TEST_F(PanelTest, DockedClientsSitInsideTheBordersUnderCaptionGrabbers) {
+  TNoThemes classic;
+  Panel->SetDockSite(true);
+  Panel->SetUseDockManager(true);
+  auto* client = new TRzLabel(Form.get());
+  client->SetName("Client");
+  client->SetCaption("Docked");
+  std::vector<std::string> events;
+  Panel->OnDockDrop = [&](TObject*, TDragDockObject* source, int, int) {
+    events.push_back("drop " + source->Control()->Name());
+  };
+  ASSERT_TRUE(client->ManualDock(Panel));
+  EXPECT_EQ(events, std::vector<std::string>{"drop Client"});
+  // Raised outer border: 2 pixels in; the 14-pixel caption strip on top.
+  EXPECT_EQ(client->BoundsRect(), (TRect{2, 16, 198, 98}));
+  Form->Show();
+  PumpMessages();
+  auto picture = RenderControl(Panel);
+  EXPECT_EQ(picture->Canvas()->Pixels(60, 8), ColorToRGB(clActiveCaption)) << "a windowless client shows active";
+  // Without captions the plain dock frame is drawn instead.
+  Panel->SetShowDockClientCaptions(false);
+  picture = RenderControl(Panel);
+  EXPECT_NE(picture->Canvas()->Pixels(60, 8), ColorToRGB(clActiveCaption));
+  // A panel aligned to the top puts the strip on the left.
+  Panel->SetAlign(alTop);
+  PumpMessages();
+  EXPECT_EQ(client->Left(), 16);
+  EXPECT_EQ(client->Top(), 2);
+  // The close glyph hides the client.
+  Panel->SetAlign(alNone);
+  Panel->SetBounds(10, 10, 200, 100);
+  PumpMessages();
+  MouseClick(Panel, {Panel->Width() - 2 - 8, 2 + 6});
+  EXPECT_FALSE(client->Visible());
+}
+
+TEST(RzPanel, PublishesTheDockEvents) {
+  TRzPanel panel(nullptr);
+  for (const char* name : {"DockSite", "UseDockManager", "OnDockDrop", "OnDockOver", "OnEndDock", "OnGetSiteInfo",
+                           "OnStartDock", "OnUnDock"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsPublishedProp(&panel, name));
+  }
 }

@@ -423,7 +423,7 @@ TEST_F(OCICommand, MisuseIsReported) {
       {"a type the layer does not bind",
        [this] {
          auto c = Command("SELECT :x FROM dual");
-         Param(*c, "x")->SetDataType(dtObject);
+         Param(*c, "x")->SetDataType(dtLabel);
          c->Execute(1);
        },
        "Data type is not supported."},

@@ -33,6 +33,26 @@ void TOCIStatement::Define(uint32_t position, void* value, int32_t size, uint16_
               FConnection.GetErrorHandle());
 }
 
+void TOCIStatement::BindObject(const std::string& name, OCIType* type, void** instance, void** indicator) {
+  OCIBind* bind = nullptr;
+  OCIError* err = FConnection.GetErrorHandle();
+  CheckStatus(OCI.OCIBindByName(FStmt, &bind, err, reinterpret_cast<const OraText*>(name.data()),
+                                static_cast<sb4>(name.size()), nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                                nullptr, OCI_DEFAULT),
+              err);
+  CheckStatus(OCI.OCIBindObject(bind, err, type, instance, nullptr, indicator, nullptr), err);
+}
+
+void TOCIStatement::DefineObject(uint32_t position, OCIType* type, void** instance, void** indicator,
+                                 uint16_t external) {
+  OCIDefine* define = nullptr;
+  OCIError* err = FConnection.GetErrorHandle();
+  CheckStatus(OCI.OCIDefineByPos(FStmt, &define, err, position, nullptr, 0, external, nullptr, nullptr, nullptr,
+                                 OCI_DEFAULT),
+              err);
+  CheckStatus(OCI.OCIDefineObject(define, err, type, instance, nullptr, indicator, nullptr), err);
+}
+
 void TOCIStatement::Execute(uint32_t iterations) {
   CheckStatus(OCI.OCIStmtExecute(FConnection.GetServiceContext(), FStmt, FConnection.GetErrorHandle(), iterations, 0,
                                  nullptr, nullptr, OCI_DEFAULT),

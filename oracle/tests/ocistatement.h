@@ -16,6 +16,11 @@ public:
 
   void Bind(const std::string& name, void* value, int32_t size, uint16_t type, int16_t* indicator = nullptr);
   void Define(uint32_t position, void* value, int32_t size, uint16_t type, int16_t* indicator = nullptr);
+  // An object or collection of `type`: the places of its instance pointer
+  // and of its indicator-structure pointer.
+  void BindObject(const std::string& name, OCIType* type, void** instance, void** indicator);
+  // `external` is SQLT_NTY for objects and collections, SQLT_REF for REFs.
+  void DefineObject(uint32_t position, OCIType* type, void** instance, void** indicator, uint16_t external = SQLT_NTY);
   // Raises EOraError on failure, as every call here.
   void Execute(uint32_t iterations = 1);
   // False at the end of the rows.

@@ -47,41 +47,8 @@ const char* const kSourceQuery =
     "ORDER BY b.Line";
 
 // A server with user TEST and a session component logged on as TEST.
-class OraComponents : public ::testing::Test {
+class OraComponents : public OraSessionTest {
 protected:
-  void SetUp() override {
-    server = std::make_unique<TTestServer>();
-    {
-      auto sys = Logon("SYS", "change_on_install");
-      auto command = std::make_unique<TOCICommand>();
-      command->SetConnection(sys.get());
-      command->SetSQL("CREATE USER test IDENTIFIED BY test");
-      command->Execute(1);
-    }
-    session = std::make_unique<TOraSession>(nullptr);
-    session->SetUsername("TEST");
-    session->SetPassword("TEST");
-    session->SetServer("test");
-    session->SetConnectPrompt(false);
-    session->Connect();
-  }
-  void TearDown() override {
-    session.reset();
-    server.reset();
-  }
-  void Exec(const std::string& sql) {
-    TOraSQL command(nullptr);
-    command.SetSession(session.get());
-    command.SetAutoCommit(true);
-    command.SQL()->SetText(sql);
-    command.Execute();
-  }
-  std::unique_ptr<TOraQuery> Query(const std::string& sql) {
-    auto query = std::make_unique<TOraQuery>(nullptr);
-    query->SetSession(session.get());
-    query->SQL()->SetText(sql);
-    return query;
-  }
   // The values of one column over all records, as text.
   static std::vector<std::string> Column(TDataSet& dataSet, const std::string& name) {
     std::vector<std::string> values;
@@ -100,9 +67,6 @@ protected:
     Exec("INSERT INTO people (id, name) VALUES (2, 'Bob')");
     Exec("INSERT INTO people (id, name) VALUES (3, 'Cid')");
   }
-
-  std::unique_ptr<TTestServer> server;
-  std::unique_ptr<TOraSession> session;
 };
 
 TEST(OraSession, ConnectStringSplitsIntoItsParts) {

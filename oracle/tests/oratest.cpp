@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "oracle/oracursor.h"
+#include "oracle/oradataset.h"
+#include "oracle/orasession.h"
+#include "platform/classes/stringlist.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -95,6 +98,46 @@ TRows OraTest::Rows(const std::string& sql, int blockRows, TOCIConnection* conne
     }
   }
   return rows;
+}
+
+OraSessionTest::OraSessionTest() = default;
+OraSessionTest::~OraSessionTest() = default;
+
+void OraSessionTest::SetUp() {
+  server = std::make_unique<TTestServer>();
+  {
+    auto sys = Logon("SYS", "change_on_install");
+    auto command = std::make_unique<TOCICommand>();
+    command->SetConnection(sys.get());
+    command->SetSQL("CREATE USER test IDENTIFIED BY test");
+    command->Execute(1);
+  }
+  session = std::make_unique<TOraSession>(nullptr);
+  session->SetUsername("TEST");
+  session->SetPassword("TEST");
+  session->SetServer("test");
+  session->SetConnectPrompt(false);
+  session->Connect();
+}
+
+void OraSessionTest::TearDown() {
+  session.reset();
+  server.reset();
+}
+
+void OraSessionTest::Exec(const std::string& sql) {
+  TOraSQL command(nullptr);
+  command.SetSession(session.get());
+  command.SetAutoCommit(true);
+  command.SQL()->SetText(sql);
+  command.Execute();
+}
+
+std::unique_ptr<TOraQuery> OraSessionTest::Query(const std::string& sql) {
+  auto query = std::make_unique<TOraQuery>(nullptr);
+  query->SetSession(session.get());
+  query->SQL()->SetText(sql);
+  return query;
 }
 
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each) {

@@ -52,6 +52,24 @@ protected:
 
 using TRows = std::vector<std::vector<std::string>>;
 
+class TOraSession;
+class TOraQuery;
+
+// A fresh server with user TEST and a session component logged on as TEST.
+class OraSessionTest : public ::testing::Test {
+protected:
+  OraSessionTest();
+  ~OraSessionTest() override;
+  void SetUp() override;
+  void TearDown() override;
+  // Runs `sql` through an SQL component that commits.
+  void Exec(const std::string& sql);
+  std::unique_ptr<TOraQuery> Query(const std::string& sql);
+
+  std::unique_ptr<TTestServer> server;
+  std::unique_ptr<TOraSession> session;
+};
+
 // Dispatches this thread's messages (the completions of non-blocking work)
 // until `done` or 30 s, calling `each` every 50 ms; false on the timeout.
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each = {});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/wincontrol.h"
+#include "platform/controls/docking_internal.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void TWinControl::AlignControls(TControl* control, TRect& rect) {
     for (TControl* c : std::vector<TControl*>(FControls))
       if (c->Align() == alNone && c->Anchors() != TAnchors{akLeft, akTop} && Participates(c, designing))
         c->DoAnchoring(parentClient);
+    TDockingAccess::ResetDockSite(this);
   } catch (...) {
     FControlState -= csAligning;
     throw;

@@ -141,11 +141,20 @@ bool TApplication::ProcessMessage(TAppMessage& msg) {
   msg = {m.hwnd, m.message, m.wParam, m.lParam, static_cast<uint32_t>(m.time), {m.pt.x, m.pt.y}};
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
-  if (!handled && !IsHintMsg(msg) && !IsKeyMsg(msg)) {
+  if (!handled && !IsHintMsg(msg) && !IsMDIMsg(m) && !IsKeyMsg(msg)) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
   return true;
+}
+
+bool TApplication::IsMDIMsg(const tagMSG& msg) {
+  // Ctrl+F4, Ctrl+F6 and the document's system-menu keys go to the frame's
+  // client window, while a document has the focus.
+  if (!FMainForm || FMainForm->FormStyle() != fsMDIForm || !FMainForm->ClientHandle()) return false;
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  if (!IsChild(FMainForm->ClientHandle(), msg.hwnd)) return false;
+  return TranslateMDISysAccel(FMainForm->ClientHandle(), const_cast<MSG*>(&msg)) != FALSE;
 }
 
 bool TApplication::IsKeyMsg(TAppMessage& msg) {

@@ -187,6 +187,7 @@ private:
   friend class TCustomForm;
   bool ProcessMessage(TAppMessage& msg);
   bool IsKeyMsg(TAppMessage& msg);
+  bool IsMDIMsg(const struct tagMSG& msg);
   bool IsHintMsg(TAppMessage& msg);
   void DoActionIdle();
   void DoMouseIdle();

@@ -10,6 +10,8 @@
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/controls_internal.h"
+#include "platform/controls/docking.h"
+#include "platform/controls/docking_internal.h"
 #include "platform/controls/dragdrop.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -1130,6 +1132,12 @@ void TControl::DoEndDrag(TObject* target, int x, int y) {
 void TControl::CMDrag(TMessage& m) {
   auto* rec = MessageObject<TDragRec>(m);
   if (!rec || !rec->Source) return;
+  // A dock drag only ever targets dock sites.
+  if (auto* dock = dynamic_cast<TDragDockObject*>(rec->Source)) {
+    if (auto* site = dynamic_cast<TWinControl*>(this); site && site->DockSite())
+      TDockingAccess::DockDragMessage(site, static_cast<TDragMessage>(m.WParam), dock, rec->Pos, m);
+    return;
+  }
   TPoint p = ScreenToClient(rec->Pos);
   TObject* source = rec->Source->SourceObject();
   switch (static_cast<TDragMessage>(m.WParam)) {
@@ -1183,4 +1191,20 @@ void TGraphicControl::WMPaint(TMessage& m) {
   if (!dc) return;
   TControlCanvasScope scope(*FCanvas, dc);
   Paint();
+}
+
+// --- Palettes ------------------------------------------------------------------------
+
+bool TControl::PaletteChanged(bool foreground) {
+  HPALETTE palette = GetPalette();
+  if (!palette || !Visible()) return false;
+  HWND window = nullptr;
+  HDC dc = GetDeviceContext(window);
+  if (!dc) return true;
+  HPALETTE old = SelectPalette(dc, palette, foreground ? FALSE : TRUE);
+  // Colours the system had to map anew: draw again with them.
+  if (RealizePalette(dc) != 0) Invalidate();
+  SelectPalette(dc, old, TRUE);
+  ReleaseDC(window, dc);
+  return true;
 }

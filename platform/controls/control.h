@@ -28,6 +28,7 @@ class TPopupMenu;
 class TBasicAction;
 class TControlActionLink;
 class TDragObject;
+class TDragDockObject;
 class TControl;
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -113,6 +114,13 @@ using TDragOverEvent =
 using TDragDropEvent = TEventHandler<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = TEventHandler<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TEventHandler<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDockEvent = TEventHandler<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockDropEvent = TEventHandler<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TDockOverEvent =
+    TEventHandler<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TUnDockEvent = TEventHandler<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent =
+    TEventHandler<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 using TContextPopupEvent = TEventHandler<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 using TWndMethod = std::function<void(TMessage& message)>;
@@ -361,6 +369,23 @@ public:
   // The target's side of a drop: fires OnDragDrop.
   virtual void DragDrop(TObject* source, int x, int y);
 
+  // --- Docking (see docking.h) ------------------------------------------------------
+  // The dock site the control is docked in, or nullptr.
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  // Docks the control into `site` beside `dropControl` (alLeft/alTop
+  // before it, alRight/alBottom after it, alNone at the end); false when
+  // the site it leaves refuses (OnUnDock). Raises EInvalidOperation when
+  // `site` is missing, no dock site, or the control itself or inside it.
+  bool ManualDock(TWinControl* site, TControl* dropControl = nullptr, TAlign controlSide = alNone);
+
+  // The palette the control draws with (its picture's), realised when the
+  // form's palette changes; nullptr for none.
+  virtual HPALETTE GetPalette() { return nullptr; }
+  // Realises GetPalette in the control's device context (in the
+  // background unless `foreground`) and repaints when that changed colours;
+  // true when the control has a palette.
+  virtual bool PaletteChanged(bool foreground);
+
   // --- Actions -------------------------------------------------------------------------
   // Lets the action update this control (called when the application idles).
   virtual void InitiateAction();
@@ -383,6 +408,8 @@ public:
   TDragDropEvent OnDragDrop;
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // Used by the parent's alignment and the drag machinery.
   void UpdateAnchorRules();
@@ -390,6 +417,8 @@ public:
   virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
   virtual void DoEndDrag(TObject* target, int x, int y);
   virtual void DoStartDrag(TDragObject*& dragObject);
+  virtual void DoStartDock(TDragDockObject*& dragObject);
+  virtual void DoEndDock(TObject* target, int x, int y);
   // Takes over the action's caption, hint, enabled state and so on; with
   // checkDefaults only where the control still has its default value.
   virtual void ActionChange(TObject* sender, bool checkDefaults);
@@ -438,6 +467,7 @@ protected:
 
 private:
   friend class TWinControl;
+  friend struct TDockingAccess;
   friend class TControlActionLink;
   friend class TSizeConstraints;
   void SetParentField(TWinControl* value) { FParent = value; }
@@ -475,6 +505,7 @@ private:
   void CMDrag(TMessage& m);
 
   TWinControl* FParent = nullptr;
+  TWinControl* FHostDockSite = nullptr;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   struct TAnchorRules {

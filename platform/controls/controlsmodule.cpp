@@ -14,7 +14,8 @@ namespace {
 const std::initializer_list<TClass>& StreamedClasses() {
   static const std::initializer_list<TClass> classes{
       &TForm::StaticClass(),      &TActionList::StaticClass(), &TAction::StaticClass(),
-      &TPopupMenu::StaticClass(), &TMenuItem::StaticClass(),   &TTimer::StaticClass()};
+      &TPopupMenu::StaticClass(), &TMenuItem::StaticClass(),   &TTimer::StaticClass(),
+      &TMainMenu::StaticClass()};
   return classes;
 }
 } // namespace

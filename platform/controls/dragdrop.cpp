@@ -6,6 +6,7 @@
 
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/controls/docking.h"
 #include "platform/controls/screen.h"
 #include "platform/controls/wincontrol.h"
 #include "platform/controls/windowproc.h"
@@ -105,11 +106,22 @@ namespace controls_internal {
 
 void BeginDragControl(TControl* control, bool immediate, int threshold) {
   if (drag.Control) return;
+  // A dock drag carries a dock object, made by OnStartDock or here.
   TDragObject* object = nullptr;
-  control->DoStartDrag(object);
+  bool owns = false;
+  if (control->DragKind() == dkDock) {
+    TDragDockObject* dock = nullptr;
+    control->DoStartDock(dock);
+    owns = dock == nullptr;
+    object = dock ? dock : new TDragDockObject(control);
+  } else {
+    control->DoStartDrag(object);
+    owns = object == nullptr;
+    if (!object) object = new TDragControlObject(control);
+  }
   drag.Control = control;
-  drag.OwnsObject = object == nullptr;
-  drag.Object = object ? object : new TDragControlObject(control);
+  drag.OwnsObject = owns;
+  drag.Object = object;
   drag.Threshold = threshold >= 0 ? threshold : (Mouse ? Mouse->DragThreshold() : 5);
   POINT p;
   GetCursorPos(&p);
@@ -144,7 +156,8 @@ void DragMoveTo(const TPoint& screenPos) {
     drag.Started = true;
   }
   TDragSession::SetPos(drag.Object, screenPos);
-  TControl* target = FindDragTarget(screenPos, false);
+  auto* dock = dynamic_cast<TDragDockObject*>(drag.Object);
+  TControl* target = dock ? FindDockSite(screenPos, drag.Control) : FindDragTarget(screenPos, false);
   if (target != drag.Target) {
     if (drag.Target) SendDragMessage(drag.Target, dmDragLeave, screenPos);
     drag.Target = target;

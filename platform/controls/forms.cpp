@@ -24,6 +24,7 @@ IMPLEMENT_ENUM_INFO(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "p
 IMPLEMENT_ENUM_INFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 IMPLEMENT_ENUM_INFO(TCloseAction, "caNone", "caHide", "caFree", "caMinimize")
 IMPLEMENT_ENUM_INFO(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+IMPLEMENT_ENUM_INFO(TTileMode, "tbHorizontal", "tbVertical")
 
 namespace {
 
@@ -60,6 +61,11 @@ void FormWindowStyles(TFormBorderStyle border, TBorderIcons icons, TFormStyle fo
       exStyle |= WS_EX_CONTEXTHELP;
   }
   if (formStyle == fsStayOnTop) exStyle |= WS_EX_TOPMOST;
+  if (formStyle == fsMDIChild) {
+    // A document window inside the frame's client window.
+    style &= ~static_cast<DWORD>(WS_POPUP);
+    exStyle |= WS_EX_MDICHILD;
+  }
 }
 
 struct TDisabledWindows {
@@ -106,11 +112,14 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomForm) {
   p.Property("HelpFile", &TCustomForm::HelpFile, &TCustomForm::SetHelpFile);
   p.Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon);
   p.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+  p.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   p.Property("PixelsPerInch", &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch).NoDefault();
   p.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition).Default(poDesigned);
   p.Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled).Default(true);
   p.Property("TextHeight", &TCustomForm::TextHeight, &TCustomForm::SetTextHeight).NoDefault();
+  p.Property("TileMode", &TCustomForm::TileMode, &TCustomForm::SetTileMode).Default(tbHorizontal);
   p.Property("Visible", &TCustomForm::Visible, &TCustomForm::SetFormVisible).Default(false);
+  p.Property("WindowMenu", &TCustomForm::WindowMenu, &TCustomForm::SetWindowMenu);
   p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
   p.Event("OnActivate", &TCustomForm::OnActivate);
   p.Event("OnClose", &TCustomForm::OnClose);
@@ -130,6 +139,12 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomForm) {
   p.Message<&TCustomForm::WMHelp>(WM_HELP);
   p.Message<&TCustomForm::WMPaint>(WM_PAINT);
   p.Message<&TCustomForm::WMGetMinMaxInfo>(WM_GETMINMAXINFO);
+  p.Message<&TCustomForm::WMSize>(WM_SIZE);
+  p.Message<&TCustomForm::WMCommand>(WM_COMMAND);
+  p.Message<&TCustomForm::WMInitMenuPopup>(WM_INITMENUPOPUP);
+  p.Message<&TCustomForm::WMMDIActivate>(WM_MDIACTIVATE);
+  p.Message<&TCustomForm::WMQueryNewPalette>(WM_QUERYNEWPALETTE);
+  p.Message<&TCustomForm::WMPaletteChanged>(WM_PALETTECHANGED);
   p.Message<&TCustomForm::CMShowingChanged>(CM_SHOWINGCHANGED);
   p.Message<&TCustomForm::CMDialogKey>(CM_DIALOGKEY);
   p.Message<&TCustomForm::CMActivate>(CM_ACTIVATE);
@@ -194,6 +209,8 @@ void TCustomForm::AfterConstruction() {
     FFormState -= fsCreating;
   }
   DoCreate();
+  // Documents are always shown.
+  if (FFormStyle == fsMDIChild) FFormState += fsVisible;
   if (FFormState.Contains(fsVisible)) {
     FFormState -= fsVisible;
     SetVisible(true);
@@ -206,7 +223,7 @@ void TCustomForm::BeforeDestruction() {
   // A form that goes away while shown hides first (OnHide), then OnDestroy;
   // a failing OnHide does not keep OnDestroy from running.
   std::exception_ptr failure;
-  if (Visible() && HandleAllocated()) {
+  if (Visible() && HandleAllocated() && FFormStyle != fsMDIChild) {
     try {
       Hide();
     } catch (...) {
@@ -283,7 +300,8 @@ TRect TCustomForm::GetClientRect() {
   DWORD style, exStyle;
   FormWindowStyles(FBorderStyle, FBorderIcons, FFormStyle, style, exStyle);
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  // A menu bar takes its line off the client area too.
+  AdjustWindowRectEx(&frame, style, FMenu && FFormStyle != fsMDIChild ? TRUE : FALSE, exStyle);
   return Rect(0, 0, std::max<int>(0, FWidth - (frame.right - frame.left)), std::max<int>(0, FHeight - (frame.bottom - frame.top)));
 }
 
@@ -308,6 +326,11 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FActiveControl) FActiveControl = nullptr;
   if (component == FFocusedControl) FFocusedControl = nullptr;
+  if (component == FWindowMenu) FWindowMenu = nullptr;
+  if (component == FMenu) {
+    FMenu = nullptr;
+    if (!ComponentState().Contains(csDestroying)) ShowMenu();
+  }
 }
 
 TCanvas* TCustomForm::Canvas() const { return FCanvas.get(); }
@@ -330,9 +353,22 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
   if (FFormStyle == value) return;
-  if (value == fsMDIChild || value == fsMDIForm)
-    throw EInvalidOperation("Form '" + Name() + "': MDI form styles are not supported");
+  bool mdi = value == fsMDIChild || value == fsMDIForm || FFormStyle == fsMDIChild || FFormStyle == fsMDIForm;
+  bool loading = FFormState.Contains(fsCreating) || ComponentState().Contains(csReading) || !FInitialized;
+  if (value == fsMDIChild && !loading) {
+    TCustomForm* main = Application ? static_cast<TCustomForm*>(Application->MainForm()) : nullptr;
+    if (!main || main == this || main->FFormStyle != fsMDIForm)
+      throw EInvalidOperation("Cannot create form '" + Name() + "'. No MDI forms are currently active");
+  }
+  if (mdi && FFormStyle == fsMDIForm && MDIChildCount() > 0)
+    throw EInvalidOperation("Form '" + Name() + "' cannot leave the MDI form style while it has MDI children");
   FFormStyle = value;
+  // The window is a different kind of window now (frame, document, top level).
+  if (mdi) {
+    RecreateWnd();
+    if (value == fsMDIChild && !loading) SetVisible(true);
+    return;
+  }
   if (HandleAllocated())
     SetWindowPos(Handle(), value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -343,6 +379,10 @@ void TCustomForm::SetPosition(TPosition value) { FPosition = value; }
 void TCustomForm::SetWindowState(TWindowState value) {
   if (FWindowState == value) return;
   FWindowState = value;
+  if (HandleAllocated() && Showing() && FFormStyle == fsMDIChild) {
+    ShowMDIChildState();
+    return;
+  }
   if (HandleAllocated() && Showing()) {
     static const int commands[] = {SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMAXIMIZED};
     ShowWindow(Handle(), commands[value]);
@@ -367,6 +407,13 @@ void TCustomForm::CreateParams(TCreateParams& params) {
   params.Style = style | (params.Style & WS_DISABLED);
   params.ExStyle = exStyle;
   params.WndParent = OwnerWindow();
+  if (FFormStyle == fsMDIChild) {
+    TCustomForm* frame = MDIFrame();
+    if (!frame || !frame->HandleAllocated() || !frame->FClientHandle)
+      throw EInvalidOperation("Cannot create form '" + Name() + "'. No MDI forms are currently active");
+    params.WndParent = frame->FClientHandle;
+    params.DefaultProc = reinterpret_cast<void*>(&DefMDIChildProcW);
+  }
   if (FPosition == poDefault || FPosition == poDefaultPosOnly) {
     params.X = CW_USEDEFAULT;
     params.Y = CW_USEDEFAULT;
@@ -376,12 +423,17 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
+  if (FFormStyle == fsMDIForm) CreateClientWindow();
+  ShowMenu();
   if (!FIcon->Empty()) SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FIcon->Handle()));
 }
 
 void TCustomForm::DestroyWnd() {
   FActive = false;
+  if (FMenu) FMenu->SetWindow(nullptr);
   TWinControl::DestroyWnd();
+  // The client window went with the frame's.
+  FClientHandle = nullptr;
 }
 
 void TCustomForm::WMPaint(TMessage& m) {
@@ -443,8 +495,19 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (Showing()) {
     PlaceOnFirstShow();
     DoShow();
-    static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
-    ShowWindow(Handle(), commands[FWindowState]);
+    if (FFormStyle == fsMDIChild) {
+      ShowWindow(Handle(), SW_SHOW);
+      ShowMDIChildState();
+      if (TCustomForm* frame = MDIFrame()) {
+        frame->SendToClient(WM_MDIACTIVATE, reinterpret_cast<uintptr_t>(Handle()));
+        // The window menu lists only the documents that show.
+        frame->SendToClient(WM_MDIREFRESHMENU);
+        if (frame->HandleAllocated()) DrawMenuBar(frame->Handle());
+      }
+    } else {
+      static const int commands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+      ShowWindow(Handle(), commands[FWindowState]);
+    }
     FFormState += fsShowing;
   } else {
     FFormState -= fsShowing;
@@ -489,7 +552,9 @@ void TCustomForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
+  // A document window cannot hide: it shrinks to an icon in the frame.
   TCloseAction action = caHide;
+  if (FFormStyle == fsMDIChild) action = FBorderIcons.Contains(biMinimize) ? caMinimize : caNone;
   DoClose(action);
   if (action == caNone) return;
   if (Application && static_cast<TCustomForm*>(Application->MainForm()) == this) {
@@ -514,6 +579,15 @@ void TCustomForm::Release() {
 void TCustomForm::CMRelease(TMessage&) { Free(); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMQueryNewPalette(TMessage& m) {
+  // The form comes to the front: its controls' palettes take the screen.
+  m.Result = PaletteChanged(true) ? 1 : 0;
+}
+
+void TCustomForm::WMPaletteChanged(TMessage& m) {
+  if (reinterpret_cast<HWND>(m.WParam) != Handle()) PaletteChanged(false);
+}
 
 void TCustomForm::WMGetMinMaxInfo(TMessage& m) {
   DefaultHandler(m);
@@ -613,6 +687,12 @@ void TCustomForm::SetActive(bool value) {
 }
 
 void TCustomForm::SetWindowFocus() {
+  // A frame hands the focus on to its active document.
+  if (FFormStyle == fsMDIForm)
+    if (TCustomForm* child = ActiveMDIChild()) {
+      child->SetWindowFocus();
+      return;
+    }
   HWND focus = FActiveControl ? FActiveControl->Handle() : Handle();
   if (focus) ::SetFocus(focus);
 }
@@ -758,9 +838,12 @@ bool TCustomForm::IsShortCut(TMessage& keyMessage) {
   bool handled = false;
   if (OnShortCut) OnShortCut(keyMessage, handled);
   if (handled) return true;
+  if (FMenu && FMenu->IsShortCut(keyMessage)) return true;
   for (int i = 0; i < ComponentCount(); ++i)
     if (auto* list = dynamic_cast<TCustomActionList*>(Components(i)))
       if (list->IsShortCut(keyMessage)) return true;
+  // The frame's menu and actions serve its documents' keys too.
+  if (TCustomForm* frame = MDIFrame()) return frame->IsShortCut(keyMessage);
   return false;
 }
 

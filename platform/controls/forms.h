@@ -13,6 +13,8 @@
 #include "platform/controls/wincontrol.h"
 
 class TIcon;
+class TMainMenu;
+class TMenuItem;
 
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition : uint8_t {
@@ -25,11 +27,13 @@ enum TBorderIcon : uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
 enum TFormStateItem : uint8_t { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = TSet<TFormStateItem>;
+enum TTileMode : uint8_t { tbHorizontal, tbVertical };
 DECLARE_ENUM_INFO(TFormStyle)
 DECLARE_ENUM_INFO(TPosition)
 DECLARE_ENUM_INFO(TWindowState)
 DECLARE_ENUM_INFO(TCloseAction)
 DECLARE_ENUM_INFO(TBorderIcon)
+DECLARE_ENUM_INFO(TTileMode)
 
 using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
@@ -132,6 +136,36 @@ public:
   void SetTextHeight(int value) { FTextHeight = value; }
   TCanvas* Canvas() const;
 
+  // --- Menus and multiple documents --------------------------------------------------
+  // The menu bar. An MDI child shows no menu bar of its own: while it is
+  // the active child its menu, when AutoMerge is set, is merged into the
+  // frame's (GroupIndex decides where, see TMainMenu).
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
+  // An fsMDIForm's menu item whose sub-menu lists the MDI children.
+  TMenuItem* WindowMenu() const { return FWindowMenu; }
+  void SetWindowMenu(TMenuItem* value);
+  // How Tile arranges the children.
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode value) { FTileMode = value; }
+  // The MDI client window of an fsMDIForm, which holds the children; made
+  // with the form's window (nullptr before, and for other styles). It lies
+  // in the client area that aligned controls leave free.
+  HWND ClientHandle() const { return FClientHandle; }
+  // The frame's active MDI child (nullptr for none and for other forms).
+  TCustomForm* ActiveMDIChild();
+  // The frame's MDI children, topmost (the active one) first.
+  int MDIChildCount();
+  // Raises EListError for an index out of range.
+  TCustomForm* MDIChildren(int index);
+  // Arranging the children (nothing for a form that is no frame).
+  void Cascade();
+  void Tile();
+  void ArrangeIcons();
+  // Activates the next (the one below the active one) or the previous child.
+  void Next();
+  void Previous();
+
   // --- Focus ------------------------------------------------------------------------------
   // The control that has (or gets, when the form is activated) the focus.
   TWinControl* ActiveControl() const { return FActiveControl; }
@@ -159,6 +193,7 @@ public:
   // Visible = True in a form resource shows the form once it is created.
   void SetFormVisible(bool value);
   TRect GetClientRect() override;
+  void DefaultHandler(TMessage& message) override;
 
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void SetParent(TWinControl* value) override;
@@ -183,6 +218,9 @@ protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  void CreateWindowHandle(const TCreateParams& params) override;
+  void DestroyWindowHandle() override;
+  void AlignControls(TControl* control, TRect& rect) override;
   void PaintWindow(HDC dc) override;
   virtual void Paint();
   virtual void DoCreate();
@@ -192,6 +230,7 @@ protected:
   virtual void DoClose(TCloseAction& action);
   virtual void Activate();
   virtual void Deactivate();
+  void VisibleChanging() override;
 
 private:
   void Init();
@@ -214,7 +253,26 @@ private:
   void CMRelease(TMessage& m);
   void CMActionExecute(TMessage& m);
   void CMActionUpdate(TMessage& m);
+  void WMSize(TMessage& m);
+  void WMCommand(TMessage& m);
+  void WMInitMenuPopup(TMessage& m);
+  void WMMDIActivate(TMessage& m);
+  void WMQueryNewPalette(TMessage& m);
+  void WMPaletteChanged(TMessage& m);
 
+  // MDI: the frame of an MDI child; the menu bar shown in the window; the
+  // active child's menu merged into the frame's.
+  TCustomForm* MDIFrame() const;
+  void CreateClientWindow();
+  void ShowMDIChildState();
+  void ShowMenu();
+  void MergeActiveChildMenu();
+  void SendToClient(uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+  HWND FClientHandle = nullptr;
+  TMainMenu* FMenu = nullptr;
+  TMenuItem* FWindowMenu = nullptr;
+  TTileMode FTileMode = tbHorizontal;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   TFormBorderStyle FBorderStyle = bsSizeable;

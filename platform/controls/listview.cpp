@@ -1074,16 +1074,20 @@ void TCustomListView::CNNotify(TMessage& m) {
 
 void TCustomListView::WMLButtonDown(TMessage& m) {
   FDragStarted = false;
+  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_LBUTTONUP, VK_LBUTTON);
   DispatchFrom(&TWinControl::StaticClass(), m);
-  if (!FDragStarted && HandleAllocated() && controls_internal::ButtonReleaseConsumed(Handle(), WM_LBUTTONUP, VK_LBUTTON))
-    Perform(WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam);
+  TMessage up{WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam, 0};
+  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
+    Perform(up.Msg, up.WParam, up.LParam);
 }
 
 void TCustomListView::WMRButtonDown(TMessage& m) {
   FDragStarted = false;
+  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_RBUTTONUP, VK_RBUTTON);
   DispatchFrom(&TWinControl::StaticClass(), m);
-  if (!FDragStarted && HandleAllocated() && controls_internal::ButtonReleaseConsumed(Handle(), WM_RBUTTONUP, VK_RBUTTON))
-    Perform(WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam);
+  TMessage up{WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam, 0};
+  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
+    Perform(up.Msg, up.WParam, up.LParam);
 }
 
 void TCustomListView::WMPaint(TMessage& m) {

@@ -198,7 +198,12 @@ TMenuItem* TMenuItem::Find(std::string_view caption) const {
 }
 
 void TMenuItem::MenuChanged() {
-  for (TMenuItem* item = this; item; item = item->FParent) item->FHandleStale = true;
+  TMenuItem* root = this;
+  for (TMenuItem* item = this; item; item = item->FParent) {
+    item->FHandleStale = true;
+    root = item;
+  }
+  if (root->FMenu) root->FMenu->MenuChanged();
 }
 
 void TMenuItem::SetCaption(const std::string& value) {
@@ -513,6 +518,151 @@ bool TMenu::DrawItem(TMessage& message) {
   canvas.SetHandle(nullptr);
   message.Result = 1;
   return true;
+}
+
+// --- TMainMenu ----------------------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TMainMenu) {
+  p.Property("AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).Default(false);
+  p.Event("OnChange", &TMainMenu::OnChange);
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
+
+TMainMenu::~TMainMenu() {
+  Destroying();
+  if (FMergedInto) FMergedInto->Unmerge(this);
+  if (FMerged) {
+    FMerged->FMergedInto = nullptr;
+    FMerged = nullptr;
+  }
+  if (FWindow && IsWindow(FWindow) && GetMenu(FWindow) == FBar) SetMenu(FWindow, nullptr);
+  DestroyBar();
+}
+
+void TMainMenu::SetAutoMerge(bool value) { FAutoMerge = value; }
+
+void TMainMenu::Merge(TMainMenu* menu) {
+  if (menu == FMerged) return;
+  if (menu == this) throw EMenuError("Menu '" + Name() + "' cannot be merged into itself");
+  if (menu && menu->FMerged)
+    throw EMenuError("Menu '" + menu->Name() + "' cannot be merged into '" + Name() + "': it has '" +
+                     menu->FMerged->Name() + "' merged into it");
+  if (FMerged) {
+    FMerged->FMergedInto = nullptr;
+    FMerged->RemoveFreeNotification(this);
+  }
+  if (menu) {
+    // A menu shows in one bar at a time.
+    if (menu->FMergedInto) menu->FMergedInto->Unmerge(menu);
+    menu->FMergedInto = this;
+    menu->FreeNotification(this);
+  }
+  FMerged = menu;
+  MenuChanged();
+}
+
+void TMainMenu::Unmerge(TMainMenu* menu) {
+  if (menu && menu == FMerged) Merge(nullptr);
+}
+
+void TMainMenu::Notification(TComponent* component, TOperation operation) {
+  TMenu::Notification(component, operation);
+  if (operation == opRemove && component == FMerged) {
+    FMerged = nullptr;
+    MenuChanged();
+  }
+}
+
+std::vector<TMenuItem*> TMainMenu::MergedItems() const {
+  auto topItems = [](const TMenu* menu) {
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < menu->Items()->Count(); ++i) items.push_back(menu->Items()->Items(i));
+    return items;
+  };
+  std::vector<TMenuItem*> list = topItems(this);
+  if (!FMerged) return list;
+  const std::vector<TMenuItem*> merged = topItems(FMerged);
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](TMenuItem* own) {
+                              return std::any_of(merged.begin(), merged.end(), [own](TMenuItem* m) {
+                                return m->GroupIndex() == own->GroupIndex();
+                              });
+                            }),
+             list.end());
+  for (TMenuItem* m : merged) {
+    auto at = std::find_if(list.begin(), list.end(), [m](TMenuItem* i) { return i->GroupIndex() > m->GroupIndex(); });
+    list.insert(at, m);
+  }
+  return list;
+}
+
+HMENU TMainMenu::Handle() {
+  if (!FBar) {
+    FBar = CreateMenu();
+    if (!FBar) RaiseLastOSError("CreateMenu for " + Name());
+    FBarStale = true;
+  }
+  if (FBarStale) RebuildBar();
+  return FBar;
+}
+
+void TMainMenu::RebuildBar() {
+  FBarStale = false;
+  // Sub-menus belong to their items: take them out, never destroy them.
+  while (GetMenuItemCount(FBar) > 0) RemoveMenu(FBar, 0, MF_BYPOSITION);
+  UINT position = 0;
+  for (TMenuItem* item : MergedItems()) {
+    if (!item->Visible()) continue;
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_STRING;
+    std::wstring text = Utf8ToWide(item->Caption());
+    info.fType = item->IsSeparator() ? MFT_SEPARATOR : MFT_STRING;
+    info.dwTypeData = text.data();
+    info.fState = item->Enabled() ? 0u : MFS_GRAYED;
+    info.wID = item->Command();
+    info.dwItemData = reinterpret_cast<ULONG_PTR>(item);
+    info.hSubMenu = item->Count() > 0 ? item->Handle() : nullptr;
+    if (!InsertMenuItemW(FBar, position++, TRUE, &info)) RaiseLastOSError("InsertMenuItemW " + item->Name());
+  }
+}
+
+void TMainMenu::DestroyBar() {
+  if (!FBar) return;
+  while (GetMenuItemCount(FBar) > 0) RemoveMenu(FBar, 0, MF_BYPOSITION);
+  DestroyMenu(FBar);
+  FBar = nullptr;
+}
+
+void TMainMenu::SetWindow(HWND value) { FWindow = value; }
+
+void TMainMenu::MenuChanged() {
+  FBarStale = true;
+  if (FMergedInto) FMergedInto->MenuChanged();
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (FWindow && IsWindow(FWindow) && FBar) {
+    Handle();
+    DrawMenuBar(FWindow);
+    if (OnChange) OnChange(this);
+  }
+}
+
+bool TMainMenu::DispatchCommand(uint16_t command) {
+  return TMenu::DispatchCommand(command) || (FMerged && FMerged->DispatchCommand(command));
+}
+
+bool TMainMenu::DispatchPopup(HMENU submenu) {
+  return TMenu::DispatchPopup(submenu) || (FMerged && FMerged->DispatchPopup(submenu));
+}
+
+bool TMainMenu::IsShortCut(TMessage& keyMessage) {
+  return (FMerged && FMerged->IsShortCut(keyMessage)) || TMenu::IsShortCut(keyMessage);
+}
+
+TMenuItem* TMainMenu::FindItem(uint16_t command) {
+  if (TMenuItem* item = TMenu::FindItem(command)) return item;
+  return FMerged ? FMerged->FindItem(command) : nullptr;
 }
 
 // --- TPopupMenu ------------------------------------------------------------------------------------

@@ -136,16 +136,16 @@ public:
   TMenuItem* Items() const { return FItems.get(); }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* value);
-  HMENU Handle() { return FItems->Handle(); }
+  virtual HMENU Handle() { return FItems->Handle(); }
 
   // Clicks the item with that command number; false when there is none.
-  bool DispatchCommand(uint16_t command);
+  virtual bool DispatchCommand(uint16_t command);
   // Runs the click of the item whose sub-menu is about to open.
-  bool DispatchPopup(HMENU submenu);
+  virtual bool DispatchPopup(HMENU submenu);
   // Clicks the enabled item whose shortcut is the key of a key message;
   // false (the key goes on to the control) when there is none.
-  bool IsShortCut(TMessage& keyMessage);
-  TMenuItem* FindItem(uint16_t command) { return FItems->FindCommand(command); }
+  virtual bool IsShortCut(TMessage& keyMessage);
+  virtual TMenuItem* FindItem(uint16_t command) { return FItems->FindCommand(command); }
 
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void SetChildOrder(TComponent* child, int order) override;
@@ -156,11 +156,74 @@ public:
   bool MeasureItem(TMessage& message);
   bool DrawItem(TMessage& message);
 
+protected:
+  friend class TMenuItem;
+  // An item of this menu (or the root) changed what it shows.
+  virtual void MenuChanged() {}
+
 private:
   void ImageListChange(TObject* sender);
   std::unique_ptr<TMenuItem> FItems;
   TCustomImageList* FImages = nullptr;
   std::unique_ptr<TChangeLink> FImageChangeLink;
+};
+
+// The menu bar of a form. Another main menu can be merged into it (an MDI
+// child's into its frame's, or any by hand): its top items join this
+// menu's by GroupIndex. A merged item replaces this menu's items of the
+// same GroupIndex; one whose GroupIndex is new goes after the items of
+// lower or equal GroupIndex. Neither menu's items change; only the bar
+// shows the merged list, and commands, sub-menus and shortcuts of merged
+// items are dispatched through this menu.
+class TMainMenu : public TMenu {
+  DECLARE_CLASS(TMainMenu, TMenu)
+public:
+  explicit TMainMenu(TComponent* owner);
+  ~TMainMenu() override;
+
+  // The menu-bar handle (not a pop-up menu) with the merged top items.
+  HMENU Handle() override;
+  // An MDI child's menu with AutoMerge is merged into its frame's while
+  // the child is active; a normal form's menu into the application's main
+  // form's while the form is shown.
+  bool AutoMerge() const { return FAutoMerge; }
+  void SetAutoMerge(bool value);
+  // Merges `menu` (nullptr: unmerges). Raises EMenuError for the menu
+  // itself and for a menu that has a menu merged into it.
+  void Merge(TMainMenu* menu);
+  // Unmerges `menu` when it is the merged one.
+  void Unmerge(TMainMenu* menu);
+  TMainMenu* Merged() const { return FMerged; }
+  // The top items as the bar shows them, merged ones included (hidden
+  // items too; the bar leaves them out).
+  std::vector<TMenuItem*> MergedItems() const;
+  // The window whose menu bar this is; set by the form.
+  HWND Window() const { return FWindow; }
+  void SetWindow(HWND value);
+
+  bool DispatchCommand(uint16_t command) override;
+  bool DispatchPopup(HMENU submenu) override;
+  bool IsShortCut(TMessage& keyMessage) override;
+  TMenuItem* FindItem(uint16_t command) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+  // Told after the bar was rebuilt in its window (the MDI frame puts the
+  // window list back into its window menu).
+  TNotifyEvent OnChange;
+
+protected:
+  void MenuChanged() override;
+
+private:
+  void RebuildBar();
+  void DestroyBar();
+  void MergedMenuChanged();
+  HMENU FBar = nullptr;
+  HWND FWindow = nullptr;
+  TMainMenu* FMerged = nullptr;
+  TMainMenu* FMergedInto = nullptr;
+  bool FAutoMerge = false;
+  bool FBarStale = true;
 };
 
 enum TPopupAlignment : uint8_t { paLeft, paRight, paCenter };

@@ -39,10 +39,48 @@ void PaintNativeControl(TWinControl* control, TMessage& message, void (*paint)(T
   DeleteDC(memory);
 }
 
-bool ButtonReleaseConsumed(HWND window, unsigned upMessage, int virtualKey) {
+namespace {
+thread_local TButtonReleaseWatch* currentWatch = nullptr;
+}
+
+struct TButtonReleaseWatchAccess {
+  static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE)
+      if (const auto* msg = reinterpret_cast<const MSG*>(lParam))
+        for (TButtonReleaseWatch* w = currentWatch; w; w = w->FOuter)
+          if (msg->hwnd == w->FWindow && msg->message == w->FUpMessage && !w->FSeen) {
+            w->FSeen = true;
+            w->FWParam = msg->wParam;
+            w->FLParam = msg->lParam;
+          }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+};
+
+TButtonReleaseWatch::TButtonReleaseWatch(HWND window, unsigned upMessage, int virtualKey)
+    : FWindow(window), FUpMessage(upMessage), FVirtualKey(virtualKey), FOuter(currentWatch) {
+  // Without the hook the release still counts as consumed; only its point
+  // is unknown and the press's stands in.
+  FHook = SetWindowsHookExW(WH_GETMESSAGE, &TButtonReleaseWatchAccess::GetMessageHook, nullptr, GetCurrentThreadId());
+  currentWatch = this;
+}
+
+TButtonReleaseWatch::~TButtonReleaseWatch() {
+  currentWatch = FOuter;
+  if (FHook) UnhookWindowsHookEx(static_cast<HHOOK>(FHook));
+}
+
+bool TButtonReleaseWatch::Consumed(TMessage& release) const {
+  if (!FWindow || !IsWindow(FWindow)) return false;
   MSG pending;
-  if (PeekMessageW(&pending, window, upMessage, upMessage, PM_NOREMOVE)) return false;
-  return GetKeyState(virtualKey) >= 0;
+  if (PeekMessageW(&pending, FWindow, FUpMessage, FUpMessage, PM_NOREMOVE)) return false;
+  if (GetKeyState(FVirtualKey) < 0) return false;
+  release.Msg = FUpMessage;
+  if (FSeen) {
+    release.WParam = FWParam;
+    release.LParam = FLParam;
+  }
+  return true;
 }
 
 } // namespace controls_internal

@@ -23,9 +23,33 @@ namespace controls_internal {
 void PaintNativeControl(TWinControl* control, TMessage& message, void (*paint)(TWinControl*, TMessage&));
 
 // Tree and list views follow a press in a loop of their own that removes
-// the button's release from the queue. True when that happened: no
-// release `upMessage` waits for `window` and the button `virtualKey` is
-// up; the control then passes the release on itself.
-bool ButtonReleaseConsumed(HWND window, unsigned upMessage, int virtualKey);
+// the button's release from the queue, so the control never hears it. A
+// watch made before the press is handed on sees every message removed
+// from the thread's queue meanwhile (a WH_GETMESSAGE hook) and remembers
+// the release, whose point is where the button went up, often on another
+// item than the press.
+class TButtonReleaseWatch {
+public:
+  TButtonReleaseWatch(HWND window, unsigned upMessage, int virtualKey);
+  ~TButtonReleaseWatch();
+  TButtonReleaseWatch(const TButtonReleaseWatch&) = delete;
+  TButtonReleaseWatch& operator=(const TButtonReleaseWatch&) = delete;
+
+  // True when the release was consumed: none waits for the window and the
+  // button is up. `release` (holding the press's flags and point) then gets
+  // the release's own flags and point when the watch saw it go.
+  bool Consumed(TMessage& release) const;
+
+private:
+  friend struct TButtonReleaseWatchAccess;
+  HWND FWindow;
+  unsigned FUpMessage;
+  int FVirtualKey;
+  void* FHook = nullptr;
+  TButtonReleaseWatch* FOuter = nullptr;
+  bool FSeen = false;
+  uintptr_t FWParam = 0;
+  intptr_t FLParam = 0;
+};
 
 } // namespace controls_internal

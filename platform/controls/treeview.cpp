@@ -1175,20 +1175,23 @@ void TCustomTreeView::WMLButtonDown(TMessage& m) {
     if (GetHitTestInfoAt(p.X, p.Y).Contains(htOnStateIcon))
       if (TTreeNode* node = GetNodeAt(p.X, p.Y); node && node != Selected()) node->SetSelected(true);
   }
+  controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_LBUTTONUP, VK_LBUTTON);
   DispatchFrom(&TWinControl::StaticClass(), m);
   // The window followed the press until the release, which it kept.
-  if (!FDragStarted && HandleAllocated() && controls_internal::ButtonReleaseConsumed(Handle(), WM_LBUTTONUP, VK_LBUTTON))
-    Perform(WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam);
+  TMessage up{WM_LBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_LBUTTON), m.LParam, 0};
+  if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
+    Perform(up.Msg, up.WParam, up.LParam);
 }
 
 void TCustomTreeView::WMRButtonDown(TMessage& m) {
   FDragStarted = false;
   FRightClickNode = nullptr;
   try {
+    controls_internal::TButtonReleaseWatch watch(HandleAllocated() ? Handle() : nullptr, WM_RBUTTONUP, VK_RBUTTON);
     DispatchFrom(&TWinControl::StaticClass(), m);
-    if (!FDragStarted && HandleAllocated() &&
-        controls_internal::ButtonReleaseConsumed(Handle(), WM_RBUTTONUP, VK_RBUTTON))
-      Perform(WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam);
+    TMessage up{WM_RBUTTONUP, m.WParam & ~static_cast<uintptr_t>(MK_RBUTTON), m.LParam, 0};
+    if (!FDragStarted && HandleAllocated() && watch.Consumed(up))
+      Perform(up.Msg, up.WParam, up.LParam);
   } catch (...) {
     FRightClickNode = nullptr;
     throw;

@@ -9,6 +9,8 @@
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/controls_internal.h"
+#include "platform/controls/docking.h"
+#include "platform/controls/docking_internal.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/screen.h"
@@ -343,6 +345,7 @@ void TWinControl::WndProc(TMessage& message) {
     break;
   default:
     if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL) {
+      if (TDockingAccess::DockSiteMessage(this, message)) return;
       if (IsControlMouseMsg(message)) {
         // The handler may have taken the window away (Parent := nullptr).
         if (message.Result == 0 && FHandle)
@@ -385,6 +388,7 @@ void TWinControl::Insert(TControl* control) {
 }
 
 void TWinControl::Remove(TControl* control) {
+  TDockingAccess::ForgetDockClient(this, control, ComponentState().Contains(csDestroying));
   FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
   if (auto* w = dynamic_cast<TWinControl*>(control))
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
@@ -727,6 +731,7 @@ void TWinControl::PaintHandler(TMessage& message) {
     PaintWindow(dc);
     RestoreDC(dc, saved);
     PaintControls(dc, nullptr);
+    TDockingAccess::PaintDockSite(this, dc);
   } catch (...) {
     if (began) EndPaint(FHandle, &ps);
     throw;
@@ -1005,4 +1010,14 @@ void TCustomControl::WMPaint(TMessage& m) {
     throw;
   }
   SetControlState(ControlState() - csCustomPaint);
+}
+
+bool TWinControl::PaletteChanged(bool foreground) {
+  bool realised = TControl::PaletteChanged(foreground);
+  // The topmost child first; in the foreground one palette is enough.
+  for (size_t i = FControls.size(); i-- > 0;) {
+    if (foreground && realised) break;
+    realised = FControls[i]->PaletteChanged(foreground) || realised;
+  }
+  return realised;
 }

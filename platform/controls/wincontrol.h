@@ -16,6 +16,7 @@
 
 class TBrush;
 class TCanvas;
+class IDockManager;
 
 // What CreateWindowEx and RegisterClassEx get; CreateParams fills it.
 struct TCreateParams {
@@ -156,6 +157,34 @@ public:
   // page; the base asks its own parent.
   virtual void ShowControl(TControl* control);
 
+  // --- Docking (see docking.h) --------------------------------------------------------
+  // A dock site takes docked controls; with UseDockManager its dock
+  // manager (CreateDockManager, made once both are set) lays them out.
+  bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool value);
+  bool UseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool value);
+  IDockManager* DockManager() const { return FDockManager.get(); }
+  // The controls docked here, in docking order.
+  int DockClientCount() const { return static_cast<int>(FDockClients.size()); }
+  TControl* DockClients(int index) const { return FDockClients.at(static_cast<size_t>(index)); }
+  // The site's side of a dock: takes `source`'s control (from the site it
+  // was in), gives it to the dock manager and fires OnDockDrop.
+  virtual void DockDrop(TDragDockObject* source, int x, int y);
+  // While a dock drag moves over the site: the manager places the dock
+  // rectangle, then OnDockOver (accepting unless it says no).
+  virtual void DockOver(TDragDockObject* source, int x, int y, TDragState state, bool& accept);
+  // Asks the site whether `client` may leave it for `newTarget` (OnUnDock).
+  virtual bool DoUnDock(TWinControl* newTarget, TControl* client);
+  // Whether `client` may dock here from `mousePos` (screen): the site's
+  // screen rectangle grown by 10 pixels, then OnGetSiteInfo.
+  virtual void GetSiteInfo(TControl* client, TRect& influenceRect, TPoint mousePos, bool& canDock);
+
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TUnDockEvent OnUnDock;
+  TGetSiteInfoEvent OnGetSiteInfo;
+
   // --- Keys ------------------------------------------------------------------------------
   // The key path: CN_KEYDOWN (shortcuts, dialog keys), then WM_KEYDOWN with
   // the form's key preview before the control's own OnKeyDown.
@@ -191,6 +220,12 @@ protected:
   void CreateSubClass(TCreateParams& params, const wchar_t* className);
 
   virtual void AlignControls(TControl* control, TRect& rect);
+  // The dock manager a dock site with UseDockManager gets: a TDockTree.
+  virtual std::unique_ptr<IDockManager> CreateDockManager();
+  // Lets a site drop its manager early in its destructor, while the parts
+  // the manager hooked into are still whole.
+  void FreeDockManager();
+  bool PaletteChanged(bool foreground) override;
   virtual void AdjustClientRect(TRect& rect);
   void AlignControl(TControl* control);
   // Paints the window itself (the system class, or a custom control's
@@ -218,8 +253,11 @@ private:
   friend class TControl;
   friend class TCustomForm;
   friend struct TWinControlAccess;
+  friend struct TDockingAccess;
   void Insert(TControl* control);
   void Remove(TControl* control);
+  void UpdateDockManager();
+  bool UsesDockManager() const { return FDockManager && FDockSite && FUseDockManager; }
   bool IsControlMouseMsg(TMessage& message);
   void UpdateTabOrder(int value);
   void FixupTabList();
@@ -282,10 +320,14 @@ private:
   std::vector<TControl*> FControls;
   std::vector<TWinControl*> FTabList;
   std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<IDockManager> FDockManager;
+  std::vector<TControl*> FDockClients;
   int FAlignLevel = 0;
   int FTabOrder = -1;  // the wanted position while reading
   bool FShowing = false;
   bool FTabStop = false;
+  bool FDockSite = false;
+  bool FUseDockManager = false;
   bool FDoubleBuffered = false;
   bool FTrackingMouseLeave = false;
 };

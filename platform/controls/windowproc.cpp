@@ -3,9 +3,11 @@
 #include "platform/controls/windowproc.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/controls/application.h"
 #include "platform/controls/controls_internal.h"
@@ -22,7 +24,9 @@ struct TWindowMaps {
   std::mutex Lock;
   std::unordered_map<HWND, TWinControl*> Controls;
   std::unordered_map<HWND, std::function<void(TMessage&)>*> Utilities;
-  std::unordered_map<HWND, TWindowHook*> Hooks;
+  // The hooks of each window, oldest first: a message goes to the newest,
+  // and each one's CallDefault to the one before it.
+  std::unordered_map<HWND, std::vector<TWindowHook*>> Hooks;
   // Procedures to pass messages to for windows whose hook was removed while
   // a later hook still sat on top of ours.
   std::unordered_map<HWND, void*> Orphans;
@@ -95,8 +99,8 @@ struct TWindowHookAccess {
       auto& m = Maps();
       std::lock_guard guard(m.Lock);
       auto it = m.Hooks.find(window);
-      if (it != m.Hooks.end()) {
-        hook = it->second;
+      if (it != m.Hooks.end() && !it->second.empty()) {
+        hook = it->second.back();
       } else if (auto o = m.Orphans.find(window); o != m.Orphans.end()) {
         orphan = o->second;
         if (msg == WM_NCDESTROY) m.Orphans.erase(o);
@@ -105,19 +109,37 @@ struct TWindowHookAccess {
     if (orphan) return CallWindowProcW(reinterpret_cast<WNDPROC>(orphan), window, msg, wParam, lParam);
     if (!hook) return DefWindowProcW(window, msg, wParam, lParam);
     TMessage m{msg, wParam, lParam, 0};
+    Run(hook, m);
+    if (msg == WM_NCDESTROY) {
+      // The window is gone: its hooks have nothing left to restore.
+      auto& maps = Maps();
+      std::lock_guard guard(maps.Lock);
+      if (auto it = maps.Hooks.find(window); it != maps.Hooks.end()) {
+        for (TWindowHook* h : it->second) h->FWindow = nullptr;
+        maps.Hooks.erase(it);
+      }
+    }
+    return m.Result;
+  }
+
+  static void Run(TWindowHook* hook, TMessage& m) {
     try {
       hook->FHandler(m);
     } catch (...) {
       HandleCallbackException(nullptr);
     }
-    if (msg == WM_NCDESTROY) {
-      // The window is gone: the hook has nothing left to restore.
-      auto& maps = Maps();
-      std::lock_guard guard(maps.Lock);
-      maps.Hooks.erase(window);
-      hook->FWindow = nullptr;
-    }
-    return m.Result;
+  }
+
+  // The hook installed just before `hook` on its window, or nullptr when
+  // `hook` is the oldest (it passes on to the window's own procedure).
+  static TWindowHook* Older(TWindowHook* hook) {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    auto it = m.Hooks.find(hook->FWindow);
+    if (it == m.Hooks.end()) return nullptr;
+    auto& chain = it->second;
+    auto at = std::find(chain.begin(), chain.end(), hook);
+    return at == chain.end() || at == chain.begin() ? nullptr : *(at - 1);
   }
 };
 
@@ -233,32 +255,63 @@ void CallDefaultWindowProc(HWND window, TMessage& message) {
 TWindowHook::TWindowHook(HWND window, std::function<void(TMessage&)> handler)
     : FWindow(window), FPrevious(nullptr), FHandler(std::move(handler)) {
   if (!IsWindow(window)) throw EInvalidOperation("Cannot hook window " + IntToHex(reinterpret_cast<intptr_t>(window), 8) + ": no such window");
+  bool first;
   {
     auto& m = Maps();
     std::lock_guard guard(m.Lock);
-    if (m.Hooks.count(window)) throw EInvalidOperation("Window " + IntToHex(reinterpret_cast<intptr_t>(window), 8) + " is already hooked");
-    m.Hooks[window] = this;
+    auto& chain = m.Hooks[window];
+    first = chain.empty();
+    chain.push_back(this);
   }
-  FPrevious = reinterpret_cast<void*>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWindowHookAccess::HookProc)));
+  // Only the oldest hook takes the window's procedure over; later ones
+  // join the chain in front of it.
+  if (first)
+    FPrevious = reinterpret_cast<void*>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWindowHookAccess::HookProc)));
 }
 
 TWindowHook::~TWindowHook() {
   if (!FWindow) return;
-  // Only put the old procedure back when nobody hooked the window after us;
-  // otherwise our procedure stays and passes messages straight on.
-  bool ours = reinterpret_cast<void*>(GetWindowLongPtrW(FWindow, GWLP_WNDPROC)) ==
-              reinterpret_cast<void*>(&TWindowHookAccess::HookProc);
+  bool last = false;
+  void* previous = nullptr;
   {
     auto& m = Maps();
     std::lock_guard guard(m.Lock);
-    m.Hooks.erase(FWindow);
-    if (!ours) m.Orphans[FWindow] = FPrevious;
+    auto it = m.Hooks.find(FWindow);
+    if (it == m.Hooks.end()) return;
+    auto& chain = it->second;
+    auto at = std::find(chain.begin(), chain.end(), this);
+    if (at == chain.end()) return;
+    bool oldest = at == chain.begin();
+    chain.erase(at);
+    if (oldest && !chain.empty()) {
+      // The next one passes on to the window's procedure now.
+      chain.front()->FPrevious = FPrevious;
+    } else if (chain.empty()) {
+      m.Hooks.erase(it);
+      last = true;
+      previous = FPrevious;
+    }
   }
-  if (ours) SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FPrevious));
+  if (!last) return;
+  // Only put the old procedure back when nobody subclassed the window after
+  // us; otherwise our procedure stays and passes messages straight on.
+  bool ours = reinterpret_cast<void*>(GetWindowLongPtrW(FWindow, GWLP_WNDPROC)) ==
+              reinterpret_cast<void*>(&TWindowHookAccess::HookProc);
+  if (ours) {
+    SetWindowLongPtrW(FWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+  } else {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    m.Orphans[FWindow] = previous;
+  }
 }
 
 void TWindowHook::CallDefault(TMessage& message) {
+  if (TWindowHook* older = TWindowHookAccess::Older(this)) {
+    TWindowHookAccess::Run(older, message);
+    return;
+  }
   message.Result = CallWindowProcW(reinterpret_cast<WNDPROC>(FPrevious), FWindow, message.Msg, message.WParam,
                                    message.LParam);
 }

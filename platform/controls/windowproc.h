@@ -21,7 +21,10 @@ void CallDefaultWindowProc(HWND window, TMessage& message);
 
 // Routes the messages of an existing window through `handler` for the
 // lifetime of the hook; CallDefault passes one on to the window's previous
-// procedure. The hook lets go by itself when the window is destroyed.
+// procedure. Several hooks may sit on one window: the newest sees a
+// message first and its CallDefault hands it to the one before; any of
+// them may go first. The hook lets go by itself when the window is
+// destroyed.
 class TWindowHook {
 public:
   TWindowHook(HWND window, std::function<void(TMessage&)> handler);

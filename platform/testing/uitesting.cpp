@@ -121,12 +121,20 @@ void MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift
   PostMouse(control, UpMessages[button], p, MouseFlags(shift));
 }
 
-void MouseClick(TControl* control, TPoint p, TMouseButton button) {
+void MouseClick(TControl* control, TPoint p, TMouseButton button) { MousePressRelease(control, p, p, button); }
+
+void MousePressRelease(TControl* control, TPoint from, TPoint to, TMouseButton button) {
   // Both are queued before either is handled: system controls (tree and
   // list views) follow a press in a loop of their own that waits for the
   // release.
-  PostMouse(control, DownMessages[button], p, MouseFlags(TShiftState{HeldButtons[button]}), false);
-  PostMouse(control, UpMessages[button], p, MouseFlags({}));
+  HWND window = MouseTarget(control, from);
+  PostMessageW(window, DownMessages[button], MouseFlags(TShiftState{HeldButtons[button]}), MAKELPARAM(from.X, from.Y));
+  // The window that took the press gets the release, wherever it is.
+  HWND upWindow = MouseTarget(control, to);
+  POINT up{to.X, to.Y};
+  MapWindowPoints(upWindow, window, &up, 1);
+  PostMessageW(window, UpMessages[button], MouseFlags({}), MAKELPARAM(up.x, up.y));
+  PumpMessages();
 }
 
 void PressKey(uint16_t key, TShiftState shift) {

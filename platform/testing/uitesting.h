@@ -31,6 +31,9 @@ void MouseDown(TControl* control, TMouseButton button, TPoint p, TShiftState shi
 void MouseUp(TControl* control, TMouseButton button, TPoint p, TShiftState shift = {});
 // Down and up at the same point.
 void MouseClick(TControl* control, TPoint p, TMouseButton button = mbLeft);
+// Down at `from` and up at `to` (client points of `control`), both queued
+// before either is handled, as a press that ends somewhere else.
+void MousePressRelease(TControl* control, TPoint from, TPoint to, TMouseButton button = mbLeft);
 
 // A key press (down, and up) posted to the focused window, with Shift,
 // Ctrl and Alt held in the keyboard state meanwhile; the loop translates

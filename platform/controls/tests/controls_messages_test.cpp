@@ -5,12 +5,14 @@
 // windows, parent colour and font, and windows that cannot be made.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/windowproc.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
@@ -323,4 +325,42 @@ TEST_F(MessagesTest, ControlsCannotBeTheirOwnAncestors) {
   EXPECT_THROW(Panel->SetParent(inner), EInvalidOperation);
   EXPECT_EQ(Panel->Parent(), Form.get());
   EXPECT_THROW(Shape->SetParentComponent(Shape), EInvalidOperation);
+}
+
+TEST(WindowHooks, SeveralHooksOnOneWindowChainAndLetGoInAnyOrder) {
+  constexpr UINT probe = WM_USER + 77;
+  std::vector<std::string> seen;
+  HWND window = AllocateHWnd([&](TMessage& m) {
+    if (m.Msg == probe) {
+      seen.push_back("window");
+      m.Result = 7;
+    }
+  });
+  LONG_PTR original = GetWindowLongPtrW(window, GWLP_WNDPROC);
+  std::unique_ptr<TWindowHook> older, newer, orphan;
+  older = std::make_unique<TWindowHook>(window, [&](TMessage& m) {
+    if (m.Msg == probe) seen.push_back("older");
+    older->CallDefault(m);
+  });
+  newer = std::make_unique<TWindowHook>(window, [&](TMessage& m) {
+    if (m.Msg == probe) seen.push_back("newer");
+    newer->CallDefault(m);
+  });
+  EXPECT_EQ(SendMessageW(window, probe, 0, 0), 7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"newer", "older", "window"}));
+  // The older one goes first: the newer one still reaches the window.
+  older.reset();
+  seen.clear();
+  EXPECT_EQ(SendMessageW(window, probe, 0, 0), 7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"newer", "window"}));
+  newer.reset();
+  EXPECT_EQ(GetWindowLongPtrW(window, GWLP_WNDPROC), original) << "the last one puts the procedure back";
+  seen.clear();
+  EXPECT_EQ(SendMessageW(window, probe, 0, 0), 7);
+  EXPECT_EQ(seen, std::vector<std::string>{"window"});
+  // A hook that outlives its window does nothing when it goes.
+  orphan = std::make_unique<TWindowHook>(window, [&](TMessage& m) { orphan->CallDefault(m); });
+  DeallocateHWnd(window);
+  EXPECT_EQ(orphan->Window(), nullptr);
+  orphan.reset();
 }

@@ -306,3 +306,29 @@ TEST_F(TreeViewTest, LookupsByIndexFollowChanges) {
   EXPECT_EQ(n->Item(0)->Text(), "first");
   EXPECT_EQ(n->Item(1)->Text(), "p199");
 }
+
+TEST_F(TreeViewTest, ReleaseTheTreeKeptArrivesWhereTheButtonWentUp) {
+  Build();
+  Form->Show();
+  PumpMessages();
+  std::vector<std::string> ups;
+  Tree->OnMouseUp = [&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    ups.push_back(std::string(button == mbLeft ? "left " : "right ") + std::to_string(x) + "," + std::to_string(y));
+  };
+  TRect a = Tree->Items()->Item(0)->DisplayRect(true);
+  TRect b = Tree->Items()->Item(4)->DisplayRect(true);
+  TPoint press{a.Left + 2, a.Top + 2};
+  TPoint release{b.Left + 3, b.Top + 4};
+  struct TCase {
+    const char* name;
+    TMouseButton Button;
+  } cases[] = {{"left button", mbLeft}, {"right button", mbRight}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ups.clear();
+    MousePressRelease(Tree, press, release, c.Button);
+    std::string expected = std::string(c.Button == mbLeft ? "left " : "right ") + std::to_string(release.X) + "," +
+                           std::to_string(release.Y);
+    EXPECT_EQ(ups, std::vector<std::string>{expected}) << "once, at the release point";
+  }
+}

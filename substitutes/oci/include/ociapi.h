@@ -138,6 +138,7 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_SERVER_STATUS 143
 #define OCI_ATTR_CURRENT_POSITION 164
 #define OCI_ATTR_STMTCACHESIZE 176
+#define OCI_ATTR_TRANS_TIMEOUT 142
 
 /* Attributes of parameter descriptors (read from a describe). */
 #define OCI_ATTR_DATA_SIZE 1
@@ -209,6 +210,8 @@ typedef struct OCIFocbkStruct {
 #define OCI_PTYPE_COL 9
 #define OCI_PTYPE_ARG 10
 #define OCI_PTYPE_LIST 11
+#define OCI_PTYPE_TYPE_ATTR 12
+#define OCI_PTYPE_TYPE_COLL 13
 
 /* Argument modes (OCI_ATTR_IOMODE). */
 #define OCI_TYPEPARAM_IN 0
@@ -243,6 +246,18 @@ typedef struct OCIFocbkStruct {
 #define OCI_CRED_EXT 2
 #define OCI_SYSDBA 0x02
 #define OCI_SYSOPER 0x04
+
+/* Transactions of OCITransStart. */
+#define OCI_TRANS_NEW 0x00000001
+#define OCI_TRANS_JOIN 0x00000002
+#define OCI_TRANS_RESUME 0x00000004
+#define OCI_TRANS_READONLY 0x00000100
+#define OCI_TRANS_READWRITE 0x00000200
+#define OCI_TRANS_SERIALIZABLE 0x00000400
+#define OCI_TRANS_TWOPHASE 0x01000000
+
+/* Modes of OCIStmtPrepare2. */
+#define OCI_PREP2_CACHE_SEARCHONLY 0x0010
 
 /* Statement syntax of OCIStmtPrepare. */
 #define OCI_NTV_SYNTAX 1
@@ -404,6 +419,11 @@ OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
                           dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                           void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
                           dvoid** usrmempp);
+OCIAPI sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
+                             dvoid* (*malocfp)(dvoid* ctxp, size_t size),
+                             dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
+                             void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
+                             dvoid** usrmempp, ub2 charset, ub2 ncharset);
 OCIAPI sword OCIInitialize(ub4 mode, dvoid* ctxp, dvoid* (*malocfp)(dvoid* ctxp, size_t size),
                            dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                            void (*mfreefp)(dvoid* ctxp, dvoid* memptr));
@@ -435,10 +455,16 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
 OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp);
+OCIAPI sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout, ub4 flags);
+OCIAPI sword OCITransDetach(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+OCIAPI sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 
 /* Statements. */
 OCIAPI sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
                             ub4 language, ub4 mode);
+OCIAPI sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmtp, OCIError* errhp, const OraText* stmt,
+                             ub4 stmt_len, const OraText* key, ub4 key_len, ub4 language, ub4 mode);
+OCIAPI sword OCIStmtRelease(OCIStmt* stmtp, OCIError* errhp, const OraText* key, ub4 key_len, ub4 mode);
 OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters,
                             ub4 rowoff, const OCISnapshot* snap_in, OCISnapshot* snap_out,
                             ub4 mode);
@@ -555,7 +581,74 @@ OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraTe
                              ub4 fmt_length, const OraText* nls_params, ub4 nls_p_length,
                              ub4* buf_size, OraText* buf);
 
+/* Number arithmetic: exact for the four operations and integer powers (to
+ * the 40 digits of a NUMBER), through doubles for the other functions. */
+OCIAPI sword OCINumberAdd(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberSub(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMul(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberDiv(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMod(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberIntPower(OCIError* err, const OCINumber* base, const sword exp, OCINumber* result);
+OCIAPI sword OCINumberPower(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLog(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan2(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberNeg(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberAbs(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCeil(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberFloor(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberRound(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberTrunc(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberPrec(OCIError* err, const OCINumber* number, int nDigs, OCINumber* result);
+OCIAPI sword OCINumberShift(OCIError* err, const OCINumber* number, const sword nDig, OCINumber* result);
+OCIAPI sword OCINumberSign(OCIError* err, const OCINumber* number, sword* result);
+OCIAPI sword OCINumberIsZero(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI sword OCINumberIsInt(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI void OCINumberSetZero(OCIError* err, OCINumber* num);
+OCIAPI void OCINumberSetPi(OCIError* err, OCINumber* num);
+OCIAPI sword OCINumberInc(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberDec(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberSqrt(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberExp(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLn(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypTan(OCIError* err, const OCINumber* number, OCINumber* result);
+
+/* Bits of OCIDateCheck's answer. */
+#define OCI_DATE_INVALID_DAY 0x1
+#define OCI_DATE_DAY_BELOW_VALID 0x2
+#define OCI_DATE_INVALID_MONTH 0x4
+#define OCI_DATE_MONTH_BELOW_VALID 0x8
+#define OCI_DATE_INVALID_YEAR 0x10
+#define OCI_DATE_YEAR_BELOW_VALID 0x20
+#define OCI_DATE_INVALID_HOUR 0x40
+#define OCI_DATE_HOUR_BELOW_VALID 0x80
+#define OCI_DATE_INVALID_MINUTE 0x100
+#define OCI_DATE_MINUTE_BELOW_VALID 0x200
+#define OCI_DATE_INVALID_SECOND 0x400
+#define OCI_DATE_SECOND_BELOW_VALID 0x800
+#define OCI_DATE_DAY_MISSING_FROM_1582 0x1000
+#define OCI_DATE_YEAR_ZERO 0x2000
+#define OCI_DATE_INVALID_FORMAT 0x8000
+
 /* Dates. */
+OCIAPI sword OCIDateAddDays(OCIError* err, const OCIDate* date, sb4 num_days, OCIDate* result);
+OCIAPI sword OCIDateAddMonths(OCIError* err, const OCIDate* date, sb4 num_months, OCIDate* result);
+OCIAPI sword OCIDateCheck(OCIError* err, const OCIDate* date, uword* valid);
+OCIAPI sword OCIDateCompare(OCIError* err, const OCIDate* date1, const OCIDate* date2, sword* result);
+OCIAPI sword OCIDateDaysBetween(OCIError* err, const OCIDate* date1, const OCIDate* date2, sb4* num_days);
+OCIAPI sword OCIDateLastDay(OCIError* err, const OCIDate* date, OCIDate* last_day);
+OCIAPI sword OCIDateNextDay(OCIError* err, const OCIDate* date, const OraText* day_p, ub4 day_length,
+                            OCIDate* next_day);
+OCIAPI sword OCIDateSysDate(OCIError* err, OCIDate* sys_date);
+OCIAPI sword OCIDateZoneToZone(OCIError* err, const OCIDate* date1, const OraText* zon1, ub4 zon1_length,
+                               const OraText* zon2, ub4 zon2_length, OCIDate* date2);
 OCIAPI sword OCIDateAssign(OCIError* err, const OCIDate* from, OCIDate* to);
 OCIAPI sword OCIDateFromText(OCIError* err, const OraText* date_str, ub4 d_str_length,
                              const OraText* fmt, ub1 fmt_length, const OraText* lang_name,
@@ -640,10 +733,190 @@ OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub
                      sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
 OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
 OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+OCIAPI sword oexec(Cda_Def* cursor);
+OCIAPI sword ofetch(Cda_Def* cursor);
+OCIAPI sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact);
+OCIAPI sword obndrn(Cda_Def* cursor, sword sqlvnum, ub1* progv, sword progvl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword ocon(Lda_Def* lda);
+OCIAPI sword ocof(Lda_Def* lda);
+OCIAPI sword onbset(Lda_Def* lda);
+OCIAPI sword onbclr(Lda_Def* lda);
+OCIAPI sword onbtst(Lda_Def* lda);
+OCIAPI sword oopt(Cda_Def* cursor, sword rbopt, sword waitopt);
+OCIAPI void oermsg(sb2 rcode, OraText* buf);
+OCIAPI sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1* rsv1, size_t rsv1ln, ub1* rsv2, size_t rsv2ln,
+                    ub2* ovrld, ub2* pos, ub1* level, ub1* argnm, ub1* arnlen, ub4* dtype, sb2* defsup, ub1* mode,
+                    ub1* dtsiz, ub2* prec, ub2* scale, ub4* radix, ub4* spare);
+OCIAPI sword oflng(Cda_Def* cursor, sword pos, ub1* buf, sb4 bufl, sword dtype, ub4* retl, sb4 offset);
+OCIAPI sword ognfd(Lda_Def* lda, dvoid* fdp);
+OCIAPI void sqllda(Lda_Def* lda);
+OCIAPI void sqlld2(Lda_Def* lda, OraText* cname, sb4* cnlen);
 /* An OCI 7 logon data area over an OCI 8 service context, and back; an
  * area made so is given up with ologof, which leaves the session alone. */
 OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);
 OCIAPI sword OCILdaToSvcCtx(OCISvcCtx** svchpp, OCIError* errhp, Lda_Def* ldap);
+
+/* Objects, collections and REFs in the object cache.
+ *
+ * Instance layout. An instance of an object type is its attribute area
+ * plus a separate indicator structure. The attribute area holds the
+ * attributes in declaration order; each takes, by kind:
+ *   VARCHAR2, CHAR           an OCIString* (OCI_INSTANCE_POINTER_SIZE)
+ *   NUMBER                   an OCINumber inline (OCI_NUMBER_SIZE)
+ *   DATE                     an OCIDate inline (sizeof(OCIDate))
+ *   object of a FINAL type   its attribute area inline, its size rounded
+ *                            up to OCI_INSTANCE_ALIGN
+ *   object of a NOT FINAL type, collection, REF
+ *                            a pointer to the instance, OCIColl or OCIRef
+ * A string, pointer or inline object starts at an offset rounded up to
+ * OCI_INSTANCE_ALIGN (OCIInstanceAlign); numbers and dates follow the
+ * previous attribute directly. The indicator structure is an OCIInd for
+ * the whole object, then per attribute an OCIInd, or, for an inline
+ * object, that object's whole indicator structure. Collection elements are
+ * reached through OCICollGetElem: a string element as an OCIString**, a
+ * number as an OCINumber*, a date as an OCIDate*, an object as the
+ * element instance (its indicator structure as the element indicator). */
+typedef sb2 OCIInd;
+typedef struct OCIType OCIType;
+typedef struct OCIString OCIString;
+typedef struct OCIRaw OCIRaw;
+typedef struct OCIRef OCIRef;
+typedef struct OCIColl OCIColl;
+typedef OCIColl OCIArray;
+typedef OCIColl OCITable;
+typedef struct OCIIter OCIIter;
+typedef struct OCIPStream OCIPStream;
+typedef ub2 OCITypeCode;
+
+#define OCI_INSTANCE_POINTER_SIZE ((ub4)sizeof(dvoid*))
+#define OCI_INSTANCE_ALIGN ((ub4)sizeof(dvoid*))
+static inline ub4 OCIInstanceAlign(ub4 offset) {
+  return (offset + OCI_INSTANCE_ALIGN - 1) / OCI_INSTANCE_ALIGN * OCI_INSTANCE_ALIGN;
+}
+
+#define OCI_IND_NOTNULL ((OCIInd)0)
+#define OCI_IND_NULL ((OCIInd)(-1))
+
+#define OCI_TYPECODE_VARCHAR 1
+#define OCI_TYPECODE_OPAQUE 58
+#define OCI_TYPECODE_NAMEDCOLLECTION 122
+#define OCI_TYPECODE_VARRAY 247
+#define OCI_TYPECODE_TABLE 248
+
+#define OCI_TYPEGET_HEADER 0
+#define OCI_TYPEGET_ALL 1
+#define OCI_PIN_DEFAULT 1
+#define OCI_PIN_ANY 3
+#define OCI_PIN_RECENT 4
+#define OCI_PIN_LATEST 5
+#define OCI_LOCK_NONE 1
+#define OCI_LOCK_X 2
+#define OCI_OBJECTFREE_FORCE 0x0001
+#define OCI_OBJECTFREE_NONULL 0x0002
+#define OCI_OBJECTCOPY_NOREF 0x01
+#define OCI_DURATION_DEFAULT 8
+#define OCI_DTYPE_XMLSTREAM 74
+#define OCI_XMLTYPE_CREATE_OCISTRING 1
+#define OCI_XMLTYPE_CREATE_CLOB 2
+#define OCI_XMLTYPE_CREATE_BLOB 3
+
+/* Types. */
+OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, const OraText* schema_name,
+                           ub4 s_length, const OraText* type_name, ub4 t_length, const OraText* version_name,
+                           ub4 v_length, OCIDuration pin_duration, ub4 get_option, OCIType** tdo);
+
+/* Instances. `value` of OCIObjectNew is TRUE for a value instance (this
+ * library makes no other). */
+OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCITypeCode typecode, OCIType* tdo,
+                          dvoid* table, OCIDuration duration, boolean value, dvoid** instance);
+OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flags);
+OCIAPI sword OCIObjectGetInd(OCIEnv* env, OCIError* err, dvoid* instance, dvoid** null_struct);
+OCIAPI sword OCIObjectCopy(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, dvoid* source, dvoid* null_source,
+                           dvoid* target, dvoid* null_target, OCIType* tdo, OCIDuration duration, ub1 option);
+OCIAPI sword OCIObjectGetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid* null_struct, OCIType* tdo,
+                              const OraText** names, const ub4* lengths, const ub4 name_count, const ub4* indexes,
+                              const ub4 index_count, OCIInd* attr_null_status, dvoid** attr_null_struct,
+                              dvoid** attr_value, OCIType** attr_tdo);
+OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid* null_struct, OCIType* tdo,
+                              const OraText** names, const ub4* lengths, const ub4 name_count, const ub4* indexes,
+                              const ub4 index_count, const OCIInd null_status, const dvoid* attr_null_struct,
+                              const dvoid* attr_value);
+
+/* Objects of object tables, reached through REFs. A REF fetched from a
+ * query pins on the session it was fetched on: the row is read into a new
+ * instance (ORA-21700 when it is gone). OCIObjectFlush writes a pinned
+ * instance back to its row, in the session's transaction; for a value
+ * instance it does nothing. OCIObjectGetObjectRef gives a pinned
+ * instance's REF. */
+OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid* corhdl, ub4 pin_option,
+                          OCIDuration pin_duration, ub4 lock_option, dvoid** object);
+OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref);
+
+/* REFs: made with OCIObjectNew (OCI_TYPECODE_REF), defined and bound with
+ * SQLT_REF and OCIDefineObject / OCIBindObject (the type may be NULL). */
+OCIAPI sword OCIRefAssign(OCIEnv* env, OCIError* err, const OCIRef* source, OCIRef** target);
+OCIAPI void OCIRefClear(OCIEnv* env, OCIRef* ref);
+OCIAPI boolean OCIRefIsNull(OCIEnv* env, const OCIRef* ref);
+OCIAPI boolean OCIRefIsEqual(OCIEnv* env, const OCIRef* x, const OCIRef* y);
+OCIAPI sword OCIRefToHex(OCIEnv* env, OCIError* err, const OCIRef* ref, OraText* hex, ub4* hex_length);
+
+/* Strings. */
+OCIAPI sword OCIStringAssign(OCIEnv* env, OCIError* err, const OCIString* rhs, OCIString** lhs);
+OCIAPI sword OCIStringAssignText(OCIEnv* env, OCIError* err, const OraText* rhs, ub4 rhs_len, OCIString** lhs);
+OCIAPI sword OCIStringResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIString** str);
+OCIAPI ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
+OCIAPI OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
+OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs, ub4* allocsize);
+
+/* Collections: indexes run from 0. */
+OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size);
+OCIAPI sb4 OCICollMax(OCIEnv* env, const OCIColl* coll);
+OCIAPI sword OCICollGetElem(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4 index, boolean* exists,
+                            dvoid** elem, dvoid** elemind);
+OCIAPI sword OCICollAssignElem(OCIEnv* env, OCIError* err, sb4 index, const dvoid* elem, const dvoid* elemind,
+                               OCIColl* coll);
+OCIAPI sword OCICollAssign(OCIEnv* env, OCIError* err, const OCIColl* rhs, OCIColl* lhs);
+OCIAPI sword OCICollAppend(OCIEnv* env, OCIError* err, const dvoid* elem, const dvoid* elemind, OCIColl* coll);
+OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll);
+/* Nested tables: OCICollSize counts deleted elements, OCITableSize not. */
+OCIAPI sword OCITableSize(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* size);
+OCIAPI sword OCITableExists(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4 index, boolean* exists);
+OCIAPI sword OCITableDelete(OCIEnv* env, OCIError* err, sb4 index, OCITable* tbl);
+OCIAPI sword OCITableFirst(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index);
+OCIAPI sword OCITableLast(OCIEnv* env, OCIError* err, const OCITable* tbl, sb4* index);
+OCIAPI sword OCITableNext(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* next_index,
+                          boolean* exists);
+OCIAPI sword OCITablePrev(OCIEnv* env, OCIError* err, sb4 index, const OCITable* tbl, sb4* prev_index,
+                          boolean* exists);
+
+/* XMLTYPE values and the stream over their text. OCIXMLTypeCreateFromSrc
+ * takes the text from an OCIString* (OCI_XMLTYPE_CREATE_OCISTRING) or a
+ * CLOB locator (OCI_XMLTYPE_CREATE_CLOB); `ind` OCI_IND_NULL makes a NULL
+ * value; text that is no well-formed document is ORA-31011. The stream is
+ * a descriptor of type OCI_DTYPE_XMLSTREAM: opened on a value (it reads the
+ * text as it was then), read in pieces of up to *len bytes (*len gets the
+ * bytes read, 0 at the end), and closed. */
+typedef unsigned long long ub8;
+OCIAPI sword OCIXMLTypeNew(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, OraText* elname, ub4 elname_Len,
+                           OraText* schemaURL, ub4 schemaURL_Len, OCIXMLType** retInstance);
+OCIAPI sword OCIXMLTypeCreateFromSrc(OCISvcCtx* svchp, OCIError* errhp, OCIDuration dur, ub1 src_type, dvoid* src_ptr,
+                                     sb4 ind, OCIXMLType** retInstance);
+OCIAPI sword OCIPStreamFromXMLType(OCIError* errhp, dvoid* stream, OCIXMLType* doc, ub4 mode);
+OCIAPI sword OCIPStreamRead(OCIError* errhp, dvoid* stream, dvoid* bufp, ub8* len, ub4 mode);
+OCIAPI sword OCIPStreamClose(OCIError* errhp, dvoid* stream);
+
+/* Object binds and defines: after OCIBindByName/Pos or OCIDefineByPos
+ * with SQLT_NTY (or SQLT_REF), the type and the places of the instance
+ * pointer and of the indicator-structure pointer. A define whose instance
+ * pointer is NULL gets a new instance, which the caller frees. */
+OCIAPI sword OCIBindObject(OCIBind* bindp, OCIError* errhp, const OCIType* type, dvoid** pgvpp, ub4* pvszsp,
+                           dvoid** indpp, ub4* indszp);
+OCIAPI sword OCIDefineObject(OCIDefine* defnp, OCIError* errhp, const OCIType* type, dvoid** pgvpp, ub4* pvszsp,
+                             dvoid** indpp, ub4* indszp);
 
 /* Test hook of this library, no OCI call: arms a fault on the connection
  * of a service context (htype OCI_HTYPE_SVCCTX) or server handle

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "api_internal.h"
+#include "objbind.h"
 #include "ociapi.h"
 #include "session.h"
 #include "statement.h"
@@ -10,6 +11,8 @@
 using namespace ocisub;
 
 namespace {
+
+constexpr ub2 kCharsetUtf8 = 871, kCharsetAl32Utf8 = 873;
 
 // Extra user memory of a handle, kept for its lifetime.
 struct UserMemory {
@@ -81,6 +84,7 @@ std::string TextArgument(const dvoid* attributep, ub4 size) {
 
 // Attributes of a parameter descriptor; false for one its kind has not.
 bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* sizep) {
+  if (p.objType) return TypeParamAttribute(p, attrtype, attributep, sizep);
   const ColumnDesc& c = p.column;
   const OraType& t = c.type;
   bool column = p.ptype == OCI_PTYPE_COL, argument = p.ptype == OCI_PTYPE_ARG;
@@ -122,13 +126,11 @@ bool ParamAttribute(const ParamHandle& p, ub4 attrtype, dvoid* attributep, ub4* 
         Store<sb1>(attributep, sizep, static_cast<sb1>(t.IsNumber() || t.IsTimestamp() || t.IsInterval() ? t.scale : 0));
         return true;
       case OCI_ATTR_TYPE_NAME:
-        CopyText(p.typeName, attributep, sizep);
+        CopyText(c.typeName.empty() ? p.typeName : c.typeName, attributep, sizep);
         return true;
-      case OCI_ATTR_SCHEMA_NAME: {
-        static const std::string empty;
-        CopyText(empty, attributep, sizep);
+      case OCI_ATTR_SCHEMA_NAME:
+        CopyText(c.typeOwner, attributep, sizep);
         return true;
-      }
       case OCI_ATTR_CHAR_USED:
         Store<ub1>(attributep, sizep, 0);
         return true;
@@ -263,6 +265,19 @@ OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid*, dvoid* (*)(dvoid*, 
   return NewEnvironment(envhpp, mode, xtramem_sz, usrmempp);
 }
 
+// An environment whose texts are in `charset` (0: the default). Text moves
+// as UTF-8 here, so the UTF-8 sets and the default are what it takes.
+OCIAPI sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, dvoid*, dvoid* (*)(dvoid*, size_t),
+                             dvoid* (*)(dvoid*, dvoid*, size_t), void (*)(dvoid*, dvoid*), size_t xtramem_sz,
+                             dvoid** usrmempp, ub2 charset, ub2 ncharset) {
+  auto supported = [](ub2 id) { return id == 0 || id == kCharsetUtf8 || id == kCharsetAl32Utf8; };
+  if (!supported(charset) || !supported(ncharset)) {
+    if (envhpp) *envhpp = nullptr;
+    return OCI_ERROR;
+  }
+  return NewEnvironment(envhpp, mode, xtramem_sz, usrmempp);
+}
+
 OCIAPI sword OCIInitialize(ub4, dvoid*, dvoid* (*)(dvoid*, size_t), dvoid* (*)(dvoid*, dvoid*, size_t),
                            void (*)(dvoid*, dvoid*)) {
   return OCI_SUCCESS;
@@ -284,6 +299,7 @@ OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size
     case OCI_HTYPE_DESCRIBE:
     case OCI_HTYPE_SERVER:
     case OCI_HTYPE_SESSION:
+    case OCI_HTYPE_TRANS:
       break;
     default:
       return OCI_ERROR;
@@ -322,7 +338,8 @@ OCIAPI sword OCIDescriptorAlloc(const dvoid* parenth, dvoid** descpp, ub4 type, 
   *descpp = nullptr;
   EnvHandle* env = CheckHandle<EnvHandle>(parenth, OCI_HTYPE_ENV);
   if (!env) return OCI_INVALID_HANDLE;
-  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && !IsDateTimeDescriptor(type))
+  if (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE && type != OCI_DTYPE_XMLSTREAM &&
+      !IsDateTimeDescriptor(type))
     return OCI_ERROR;
   return Quiet([&] {
     Handle* h = AllocateHandle(env, type);
@@ -336,6 +353,7 @@ OCIAPI sword OCIDescriptorFree(dvoid* descp, ub4 type) {
   Handle* h = LookupHandle(descp);
   if (!h || h->type != type ||
       (type != OCI_DTYPE_ROWID && type != OCI_DTYPE_PARAM && type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE &&
+       type != OCI_DTYPE_XMLSTREAM &&
        !IsDateTimeDescriptor(type)))
     return OCI_INVALID_HANDLE;
   // The parameters of a describe belong to its handle, which frees them.
@@ -372,6 +390,10 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         if (attrtype == OCI_ATTR_SESSION) {
           Store<void*>(attributep, sizep, svc->session);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_TRANS) {
+          Store<void*>(attributep, sizep, CheckHandle<TransHandle>(svc->trans, OCI_HTYPE_TRANS));
           return OCI_SUCCESS;
         }
         break;
@@ -473,6 +495,12 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
           SessionHandle* ses = attributep ? CheckHandle<SessionHandle>(attributep, OCI_HTYPE_SESSION) : nullptr;
           if (attributep && !ses) return OCI_INVALID_HANDLE;
           svc->session = ses;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_TRANS) {
+          TransHandle* trans = attributep ? CheckHandle<TransHandle>(attributep, OCI_HTYPE_TRANS) : nullptr;
+          if (attributep && !trans) return OCI_INVALID_HANDLE;
+          svc->trans = trans;
           return OCI_SUCCESS;
         }
         if (attrtype == OCI_ATTR_CHARSET_ID) return OCI_SUCCESS;

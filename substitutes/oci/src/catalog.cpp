@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "database.h"
+#include "objtypes.h"
 #include "oraerror.h"
 #include "session.h"
 #include "sqlstatement.h"
@@ -217,6 +218,7 @@ std::optional<TableRef> FindTable(Session& session, const std::string& owner, co
     c.desc.type.scale = static_cast<int>(columns.Int(4));
     c.desc.nullable = columns.Text(5) == "Y";
     c.defaultText = columns.Text(6);
+    if (c.desc.type.IsUserType()) ObjectTypeName(session, c.desc.type.precision, c.desc.typeOwner, c.desc.typeName);
     t.columns.push_back(std::move(c));
   }
   return t;

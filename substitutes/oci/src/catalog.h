@@ -26,6 +26,7 @@ struct ColumnDesc {
   OraType type;
   bool nullable = true;
   LobOrigin lob;
+  std::string typeOwner, typeName;  // a column of a user type
 };
 
 struct CatalogColumn {

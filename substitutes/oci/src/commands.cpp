@@ -9,6 +9,7 @@
 
 #include "catalog.h"
 #include "database.h"
+#include "objtypes.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "plsql.h"
@@ -174,8 +175,19 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
   r.QualifiedName(schema, name);
   std::string owner = Owner(s, schema);
   std::string sqliteName = owner + "." + name;
-  r.Expect("(", 906);
   std::vector<NewColumn> columns;
+  // CREATE TABLE name OF type: an object table, a column per attribute.
+  std::string objectTable;
+  if (r.Accept("OF")) {
+    OraType rowType;
+    const Token& at = r.Peek();
+    if (!ParseObjectColumnType(s, r, rowType) || rowType.precision == kXmlTypeId) Raise(22303, {owner, at.upper}, at.offset);
+    for (const auto& [columnName, columnType] : ObjectTableColumns(LoadTypeById(s, rowType.precision)))
+      columns.push_back({columnName, columnType});
+    objectTable = "OF " + std::to_string(rowType.precision);
+  } else {
+    r.Expect("(", 906);
+  }
   std::vector<std::string> constraintsSql;
   struct PendingConstraint {
     std::string name;
@@ -206,103 +218,115 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
   };
   std::vector<std::pair<size_t, size_t>> deferredChecks;  // conditions naming later columns
   std::vector<std::string> deferredNames;
-  do {
-    std::string constraintName;
-    if (r.Accept("CONSTRAINT")) constraintName = r.Name();
-    if (r.At("PRIMARY") || r.At("UNIQUE") || r.At("CHECK") || r.At("FOREIGN")) {
-      if (constraintName.empty()) constraintName = NextConstraintName(s);
-      if (r.Accept("PRIMARY")) {
-        r.Expect("KEY", 905);
-        std::vector<std::string> cols = NameList(r);
-        for (const std::string& c : cols) primaryKey.insert(c);
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " PRIMARY KEY (" +
-                                 JoinNames(cols, true) + ")");
-        pending.push_back({constraintName, "P", JoinNames(cols, false), ""});
-      } else if (r.Accept("UNIQUE")) {
-        std::vector<std::string> cols = NameList(r);
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " UNIQUE (" +
-                                 JoinNames(cols, true) + ")");
-        pending.push_back({constraintName, "U", JoinNames(cols, false), ""});
-      } else if (r.Accept("CHECK")) {
-        size_t from, to;
-        conditionRange(from, to);
-        deferredChecks.push_back({from, to});
-        deferredNames.push_back(constraintName);
-        pending.push_back({constraintName, "C", "", SourceText(r.tokens, from, to, text)});
-      } else {
-        r.Expect("FOREIGN", 905);
-        r.Expect("KEY", 905);
-        std::vector<std::string> cols = NameList(r);
-        r.Expect("REFERENCES", 905);
-        ForeignKey fk = ParseReferences(s, r, cols);
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " FOREIGN KEY (" +
-                                 JoinNames(cols, true) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
-                                 JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);
-        pending.push_back({constraintName, "R", JoinNames(cols, false), ""});
+  if (objectTable.empty()) {
+    do {
+      std::string constraintName;
+      if (r.Accept("CONSTRAINT")) constraintName = r.Name();
+      if (r.At("PRIMARY") || r.At("UNIQUE") || r.At("CHECK") || r.At("FOREIGN")) {
+        if (constraintName.empty()) constraintName = NextConstraintName(s);
+        if (r.Accept("PRIMARY")) {
+          r.Expect("KEY", 905);
+          std::vector<std::string> cols = NameList(r);
+          for (const std::string& c : cols) primaryKey.insert(c);
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " PRIMARY KEY (" +
+                                   JoinNames(cols, true) + ")");
+          pending.push_back({constraintName, "P", JoinNames(cols, false), ""});
+        } else if (r.Accept("UNIQUE")) {
+          std::vector<std::string> cols = NameList(r);
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " UNIQUE (" +
+                                   JoinNames(cols, true) + ")");
+          pending.push_back({constraintName, "U", JoinNames(cols, false), ""});
+        } else if (r.Accept("CHECK")) {
+          size_t from, to;
+          conditionRange(from, to);
+          deferredChecks.push_back({from, to});
+          deferredNames.push_back(constraintName);
+          pending.push_back({constraintName, "C", "", SourceText(r.tokens, from, to, text)});
+        } else {
+          r.Expect("FOREIGN", 905);
+          r.Expect("KEY", 905);
+          std::vector<std::string> cols = NameList(r);
+          r.Expect("REFERENCES", 905);
+          ForeignKey fk = ParseReferences(s, r, cols);
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + constraintName) + " FOREIGN KEY (" +
+                                   JoinNames(cols, true) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
+                                   JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);
+          pending.push_back({constraintName, "R", JoinNames(cols, false), ""});
+        }
+        continue;
       }
-      continue;
-    }
-    if (!constraintName.empty()) r.Fail(902);
-    NewColumn c;
-    c.name = r.Name(904);
-    for (const NewColumn& other : columns)
-      if (other.name == c.name) r.Fail(957);
-    c.type = ParseColumnType(r.tokens, r.pos);
-    if (r.Accept("DEFAULT")) {
-      size_t from = r.pos;
-      int depth = 0;
-      while (!r.AtEnd() && !(depth == 0 && (r.At(",") || r.At(")") || r.At("NOT") || r.At("NULL") ||
-                                            r.At("CONSTRAINT") || r.At("PRIMARY") || r.At("UNIQUE") ||
-                                            r.At("CHECK") || r.At("REFERENCES")))) {
-        if (r.At("(")) ++depth;
-        if (r.At(")")) --depth;
-        ++r.pos;
+      if (!constraintName.empty()) r.Fail(902);
+      NewColumn c;
+      c.name = r.Name(904);
+      for (const NewColumn& other : columns)
+        if (other.name == c.name) r.Fail(957);
+      if (!ParseObjectColumnType(s, r, c.type)) c.type = ParseColumnType(r.tokens, r.pos);
+      if (r.Accept("DEFAULT")) {
+        size_t from = r.pos;
+        int depth = 0;
+        while (!r.AtEnd() && !(depth == 0 && (r.At(",") || r.At(")") || r.At("NOT") || r.At("NULL") ||
+                                              r.At("CONSTRAINT") || r.At("PRIMARY") || r.At("UNIQUE") ||
+                                              r.At("CHECK") || r.At("REFERENCES")))) {
+          if (r.At("(")) ++depth;
+          if (r.At(")")) --depth;
+          ++r.pos;
+        }
+        if (r.pos == from) r.Fail(936);
+        c.defaultText = SourceText(r.tokens, from, r.pos, text);
+        TranslateExpression(s, r.tokens, from, r.pos);  // validates it now
       }
-      if (r.pos == from) r.Fail(936);
-      c.defaultText = SourceText(r.tokens, from, r.pos, text);
-      TranslateExpression(s, r.tokens, from, r.pos);  // validates it now
-    }
-    while (true) {
-      std::string inlineName;
-      if (r.Accept("CONSTRAINT")) inlineName = r.Name();
-      if (r.Accept("NOT")) {
-        r.Expect("NULL", 908);
-        c.notNull = true;
-      } else if (r.Accept("NULL")) {
-      } else if (r.Accept("PRIMARY")) {
-        r.Expect("KEY", 905);
-        if (inlineName.empty()) inlineName = NextConstraintName(s);
-        primaryKey.insert(c.name);
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " PRIMARY KEY (" +
-                                 QuoteName(c.name) + ")");
-        pending.push_back({inlineName, "P", c.name, ""});
-      } else if (r.Accept("UNIQUE")) {
-        if (inlineName.empty()) inlineName = NextConstraintName(s);
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " UNIQUE (" + QuoteName(c.name) + ")");
-        pending.push_back({inlineName, "U", c.name, ""});
-      } else if (r.Accept("CHECK")) {
-        if (inlineName.empty()) inlineName = NextConstraintName(s);
-        size_t from, to;
-        conditionRange(from, to);
-        deferredChecks.push_back({from, to});
-        deferredNames.push_back(inlineName);
-        pending.push_back({inlineName, "C", "", SourceText(r.tokens, from, to, text)});
-      } else if (r.Accept("REFERENCES")) {
-        if (inlineName.empty()) inlineName = NextConstraintName(s);
-        ForeignKey fk = ParseReferences(s, r, {c.name});
-        constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " FOREIGN KEY (" +
-                                 QuoteName(c.name) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
-                                 JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);
-        pending.push_back({inlineName, "R", c.name, ""});
-      } else {
-        if (!inlineName.empty()) r.Fail(902);
-        break;
+      while (true) {
+        std::string inlineName;
+        if (r.Accept("CONSTRAINT")) inlineName = r.Name();
+        if (r.Accept("NOT")) {
+          r.Expect("NULL", 908);
+          c.notNull = true;
+        } else if (r.Accept("NULL")) {
+        } else if (r.Accept("PRIMARY")) {
+          r.Expect("KEY", 905);
+          if (inlineName.empty()) inlineName = NextConstraintName(s);
+          primaryKey.insert(c.name);
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " PRIMARY KEY (" +
+                                   QuoteName(c.name) + ")");
+          pending.push_back({inlineName, "P", c.name, ""});
+        } else if (r.Accept("UNIQUE")) {
+          if (inlineName.empty()) inlineName = NextConstraintName(s);
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " UNIQUE (" + QuoteName(c.name) + ")");
+          pending.push_back({inlineName, "U", c.name, ""});
+        } else if (r.Accept("CHECK")) {
+          if (inlineName.empty()) inlineName = NextConstraintName(s);
+          size_t from, to;
+          conditionRange(from, to);
+          deferredChecks.push_back({from, to});
+          deferredNames.push_back(inlineName);
+          pending.push_back({inlineName, "C", "", SourceText(r.tokens, from, to, text)});
+        } else if (r.Accept("REFERENCES")) {
+          if (inlineName.empty()) inlineName = NextConstraintName(s);
+          ForeignKey fk = ParseReferences(s, r, {c.name});
+          constraintsSql.push_back("CONSTRAINT " + QuoteName(owner + "." + inlineName) + " FOREIGN KEY (" +
+                                   QuoteName(c.name) + ") REFERENCES " + QuoteName(fk.parentSqlite) + " (" +
+                                   JoinNames(fk.parentColumns, true) + ")" + fk.onDelete);
+          pending.push_back({inlineName, "R", c.name, ""});
+        } else {
+          if (!inlineName.empty()) r.Fail(902);
+          break;
+        }
       }
-    }
-    columns.push_back(std::move(c));
-  } while (r.Accept(","));
-  r.Expect(")", 907);
+      columns.push_back(std::move(c));
+    } while (r.Accept(","));
+    r.Expect(")", 907);
+  }
   if (r.At("AS")) r.Fail(3001);
+  // Nested tables keep their elements with the row: a storage clause names nothing else.
+  while (r.Accept("NESTED")) {
+    r.Expect("TABLE", 905);
+    std::string column = r.Name(904);
+    auto it = std::find_if(columns.begin(), columns.end(), [&](const NewColumn& c) { return c.name == column; });
+    if (it == columns.end()) Raise(904, {"\"" + column + "\""});
+    r.Expect("STORE", 905);
+    r.Expect("AS", 905);
+    r.Name(903);
+  }
   r.ExpectEnd();
   if (columns.empty()) Raise(904, {"\"\""});
   for (const std::string& pk : primaryKey) {
@@ -325,7 +349,7 @@ void CreateTable(Session& s, TokenReader& r, const std::string& text) {
     for (const std::string& c : constraintsSql) sql += ", " + c;
     sql += ")";
     Exec(s, sql);
-    AddObject(s, owner, name, "TABLE", sqliteName);
+    AddObject(s, owner, name, "TABLE", sqliteName, objectTable);
     SqlStatement q(s.Db(), "INSERT INTO ora_columns VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = 0; i < columns.size(); ++i) {
       const NewColumn& c = columns[i];
@@ -604,12 +628,47 @@ void AlterSession(Session& s, TokenReader& r) {
   } while (!r.AtEnd());
 }
 
+// CREATE [OR REPLACE] TYPE: an object type, a VARRAY or a nested table. A
+// type that tables or other types use is not replaced.
+void CreateType(Session& s, TokenReader& r, bool replace) {
+  std::string schema, name;
+  TypeDefinition definition;
+  const Token& start = r.Peek();
+  ParseTypeDefinition(s, r, schema, name, definition);
+  std::string owner = Owner(s, schema);
+  RunDdl(s, [&] {
+    int64_t existing = FindObject(s, owner, name, "TYPE");
+    if (existing && !replace) Raise(955, {}, start.offset);
+    if (existing) {
+      if (TypeHasDependents(s, existing, owner, name)) Raise(2303, {}, start.offset);
+      DropObjectRows(s, owner, name, "TYPE");
+    }
+    CheckNameFree(s, owner, name);
+    AddObject(s, owner, name, "TYPE", {}, definition.Encode());
+  });
+}
+
+void DropType(Session& s, TokenReader& r) {
+  std::string schema, name;
+  const Token& start = r.Peek();
+  r.QualifiedName(schema, name);
+  std::string owner = Owner(s, schema);
+  r.ExpectEnd();
+  RunDdl(s, [&] {
+    int64_t id = FindObject(s, owner, name, "TYPE");
+    if (!id) Raise(4043, {name}, start.offset);
+    if (TypeHasDependents(s, id, owner, name)) Raise(2303, {}, start.offset);
+    DropObjectRows(s, owner, name, "TYPE");
+  });
+}
+
 void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
   if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
     RunDdl(s, [&] { DropUnit(s, tokens); });
     return;
   }
   if (r.Accept("USER")) return DropUser(s, r);
+  if (r.Accept("TYPE")) return DropType(s, r);
   if (r.Accept("DIRECTORY")) {
     RequireAdministrator(s);
     const Token& start = r.Peek();
@@ -659,6 +718,47 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
 
 }  // namespace
 
+// LOCK TABLE name, ... IN mode MODE [NOWAIT | WAIT n]. Every mode takes the
+// database's write lock until the transaction ends: this store has one
+// writer at a time, so no finer mode can be granted. NOWAIT answers
+// ORA-00054 while another session holds changes.
+void LockTable(Session& s, TokenReader& r) {
+  r.Expect("TABLE", 905);
+  do {
+    std::string schema, name;
+    const Token& start = r.Peek();
+    r.QualifiedName(schema, name);
+    std::optional<TableRef> table = FindTable(s, schema, name);
+    if (!table) Raise(942, {}, start.offset);
+    if (!table->isTable) Raise(1732, {}, start.offset);  // a view or dictionary view cannot be locked here
+  } while (r.Accept(","));
+  r.Expect("IN", 969);
+  bool valid = false;
+  if (r.Accept("ROW")) {
+    valid = r.Accept("SHARE") || r.Accept("EXCLUSIVE");
+  } else if (r.Accept("SHARE")) {
+    valid = true;
+    if (r.Accept("UPDATE")) {
+    } else if (r.Accept("ROW")) {
+      valid = r.Accept("EXCLUSIVE");
+    }
+  } else {
+    valid = r.Accept("EXCLUSIVE");
+  }
+  if (!valid || !r.Accept("MODE")) r.Fail(1737);
+  LockWait wait;
+  if (r.Accept("NOWAIT")) {
+    wait.kind = LockWait::NoWait;
+  } else if (r.Accept("WAIT")) {
+    if (r.Peek().kind != TokenKind::Number) r.Fail(30005);
+    wait.kind = LockWait::Seconds;
+    wait.seconds = std::atoi(r.Peek().text.c_str());
+    r.pos += 1;
+  }
+  r.ExpectEnd();
+  s.BeginWrite(wait);
+}
+
 int64_t NextObjectId(Session& s) {
   SqlStatement q(s.Db(), "SELECT coalesce(max(object_id), 30000) + 1 FROM ora_objects");
   q.Step();
@@ -698,6 +798,8 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       CreateUser(s, r);
     } else if (r.Accept("DIRECTORY")) {
       CreateDirectory(s, r, replace);
+    } else if (r.Accept("TYPE")) {
+      CreateType(s, r, replace);
     } else {
       r.Fail(901);
     }
@@ -737,6 +839,10 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     std::optional<TableRef> table = FindTable(s, schema, name);
     if (!table || !table->isTable) Raise(942, {}, start.offset);
     RunDdl(s, [&] { Exec(s, "DELETE FROM " + QuoteName(table->sqliteName), StatementAction::Delete, table->sqliteName); });
+    return outcome;
+  }
+  if (r.Accept("LOCK")) {
+    LockTable(s, r);
     return outcome;
   }
   if (r.Accept("COMMIT")) {

@@ -317,7 +317,7 @@ bool IsSupportedExternal(ub2 type) {
     case SQLT_AVC: case SQLT_IBFLOAT: case SQLT_IBDOUBLE: case SQLT_RDD: case SQLT_ODT:
     case SQLT_CLOB: case SQLT_BLOB: case SQLT_BFILEE:
     case SQLT_TIMESTAMP: case SQLT_TIMESTAMP_TZ: case SQLT_TIMESTAMP_LTZ: case SQLT_INTERVAL_YM:
-    case SQLT_INTERVAL_DS:
+    case SQLT_INTERVAL_DS: case SQLT_NTY: case SQLT_REF:
       return true;
     default:
       return false;

@@ -2,6 +2,7 @@
 // sequences with their numbers, and PL/SQL units with the arguments read
 // from their stored source (decoded when wrapped).
 #include "describe.h"
+#include "objbind.h"
 
 #include <cstring>
 #include <map>
@@ -354,6 +355,7 @@ void DescribeObject(Session& session, DescribeHandle& describe, const std::strin
     Raise(4043, {text});
   }
   std::string owner = schema.empty() ? session.User() : schema;
+  if (DescribeType(session, describe, owner, name, wanted)) return;
   auto kindOf = [](const std::string& type) -> ub1 {
     if (type == "TABLE") return OCI_PTYPE_TABLE;
     if (type == "VIEW") return OCI_PTYPE_VIEW;

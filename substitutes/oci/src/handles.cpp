@@ -93,10 +93,12 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_DESCRIBE: h = std::make_unique<DescribeHandle>(type, env); break;
     case OCI_HTYPE_SERVER: h = std::make_unique<ServerHandle>(type, env); break;
     case OCI_HTYPE_SESSION: h = std::make_unique<SessionHandle>(type, env); break;
+    case OCI_HTYPE_TRANS: h = std::make_unique<TransHandle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:
     case OCI_DTYPE_FILE: h = std::make_unique<LobHandle>(type, env); break;
+    case OCI_DTYPE_XMLSTREAM: h = std::make_unique<XmlStreamHandle>(type, env); break;
     case OCI_DTYPE_TIMESTAMP:
     case OCI_DTYPE_TIMESTAMP_TZ:
     case OCI_DTYPE_TIMESTAMP_LTZ: h = std::make_unique<DateTimeHandle>(type, env); break;

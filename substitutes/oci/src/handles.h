@@ -119,10 +119,20 @@ struct SessionHandle : Handle {
   ~SessionHandle() override;
 };
 
+// A transaction handle: what OCITransStart began on a service context,
+// until the transaction ends. Only local transactions exist here.
+struct TransHandle : Handle {
+  using Handle::Handle;
+  enum class State { Idle, Active, Detached, Prepared };
+  State state = State::Idle;
+  ub4 timeout = 0;  // OCI_ATTR_TRANS_TIMEOUT, kept for the caller
+};
+
 struct SvcCtxHandle : Handle {
   using Handle::Handle;
   ServerHandle* server = nullptr;
   SessionHandle* session = nullptr;
+  TransHandle* trans = nullptr;  // OCI_ATTR_TRANS; checked against the registry when used
 };
 
 struct BindHandle : Handle {
@@ -146,6 +156,10 @@ struct BindHandle : Handle {
   OCICallbackInBind inCallback = nullptr;
   void* outContext = nullptr;
   OCICallbackOutBind outCallback = nullptr;
+  // Object binds (OCIBindObject): the type and the caller's places.
+  const void* objectType = nullptr;
+  void** objectValues = nullptr;
+  void** objectIndicators = nullptr;
 
   ExternalSlot Slot(ub4 row) const;
   bool DataAtExec() const { return (mode & OCI_DATA_AT_EXEC) != 0; }
@@ -166,6 +180,10 @@ struct DefineHandle : Handle {
   ub2 charsetId = 0;
   void* context = nullptr;
   OCICallbackDefine callback = nullptr;
+  // Object defines (OCIDefineObject): the type and the caller's places.
+  const void* objectType = nullptr;
+  void** objectValues = nullptr;
+  void** objectIndicators = nullptr;
 
   ExternalSlot Slot(ub4 row) const;
 };
@@ -196,6 +214,9 @@ struct ParamHandle : Handle {
   ub2 typeCode = 0;
   std::string typeName;
   // A sequence: its numbers in the OCINumber form.
+  // A user type, its attributes and its collection element (objtypes.h).
+  const void* objType = nullptr;
+  int typeAttr = -1;  // the attribute's index; -1 the type itself
   OCINumber sequenceMin{}, sequenceMax{}, sequenceIncrement{}, sequenceCache{}, sequenceHighWater{};
   bool sequenceOrdered = false;
 };
@@ -232,6 +253,14 @@ struct LobHandle : Handle {
   // A write in pieces: where the next piece goes.
   bool writing = false;
   uint64_t writeNext = 0;
+};
+
+// A stream over the text of an XMLTYPE value (OCI_DTYPE_XMLSTREAM).
+struct XmlStreamHandle : Handle {
+  using Handle::Handle;
+  bool open = false;
+  std::string text;  // what the stream reads, taken when it was opened
+  size_t next = 0;
 };
 
 // A date-time descriptor (OCI_DTYPE_TIMESTAMP, _TZ, _LTZ).

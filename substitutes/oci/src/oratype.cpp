@@ -10,7 +10,9 @@ const char* OraType::Affinity() const {
     case OraTypeCode::IntervalDs: return "NUMERIC";
     case OraTypeCode::Raw:
     case OraTypeCode::LongRaw:
-    case OraTypeCode::Blob: return "BLOB";
+    case OraTypeCode::Blob:
+    case OraTypeCode::Object:
+    case OraTypeCode::Ref: return "BLOB";
     default: return "TEXT";
   }
 }

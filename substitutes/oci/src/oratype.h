@@ -20,6 +20,8 @@ enum class OraTypeCode : uint16_t {
   Clob = 112,  // NCLOB too, with charset form 2
   Blob = 113,
   Bfile = 114,
+  Object = 108,  // a user type: the type's object number in `precision`
+  Ref = 111,     // a REF to objects of a user type, the type's number in `precision`
   // The time stamp and interval types report their external codes, as
   // clients of this library expect them from a describe.
   Timestamp = 187,
@@ -74,6 +76,10 @@ struct OraType {
     return code == OraTypeCode::Timestamp || code == OraTypeCode::TimestampTz || code == OraTypeCode::TimestampLtz;
   }
   bool IsInterval() const { return code == OraTypeCode::IntervalYm || code == OraTypeCode::IntervalDs; }
+  bool IsObject() const { return code == OraTypeCode::Object; }
+  bool IsRef() const { return code == OraTypeCode::Ref; }
+  // A value of a user type (an object, a collection, XML) or a REF.
+  bool IsUserType() const { return IsObject() || IsRef(); }
   bool IsLob() const { return code == OraTypeCode::Clob || code == OraTypeCode::Blob || code == OraTypeCode::Bfile; }
   // SQLCS_IMPLICIT or SQLCS_NCHAR for character types, 0 for others.
   int CharsetForm() const {

@@ -1,0 +1,17 @@
+// TOraXMLField: an XMLTYPE column of an Oracle dataset, read and written as
+// its XML text.
+#pragma once
+
+#include "oracle/orafields.h"
+
+class TOraXMLField : public TOraValueField {
+  DECLARE_CLASS(TOraXMLField, TOraValueField)
+public:
+  explicit TOraXMLField(TComponent* owner);
+  bool IsBlob() const override { return true; }
+
+protected:
+  bool ObjectIsNull(TSharedObject& object) const override;
+  std::string ObjectText(TSharedObject& object) const override;
+  void ObjectSetText(TSharedObject& object, const std::string& text) override;
+};

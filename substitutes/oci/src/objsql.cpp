@@ -1,0 +1,346 @@
+// User types in SQL: the constructor of an object type or a collection
+// type, "type_name(value, ...)", which makes the stored form of the value.
+#include <sqlite3.h>
+
+#include <cstring>
+#include <functional>
+
+#include "objbind.h"
+#include "objcache.h"
+#include "objtypes.h"
+#include "oradate.h"
+#include "oraerror.h"
+#include "oranumber.h"
+#include "sqlstatement.h"
+#include "catalog.h"
+#include "session.h"
+#include "sqlfunctions.h"
+#include "translator.h"
+#include "utf8text.h"
+
+namespace ocisub {
+
+namespace {
+
+std::string TextOf(sqlite3_value* v) {
+  const unsigned char* p = sqlite3_value_text(v);
+  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+std::string BytesOf(sqlite3_value* v) {
+  const void* p = sqlite3_value_blob(v);
+  return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+OCINumber NumberValue(Session& s, sqlite3_value* v) {
+  OraNumber n;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: n = OraNumber::FromInt(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: n = OraNumber::FromDouble(sqlite3_value_double(v)); break;
+    case SQLITE_TEXT: n = OraNumber::Parse(TextOf(v), s.DecimalChar()); break;
+    default: Raise(932, {"NUMBER", "BINARY"});
+  }
+  OCINumber out{};
+  uint8_t bytes[OraNumber::kMaxBytes];
+  size_t length = n.ToBytes(bytes);
+  out.OCINumberPart[0] = static_cast<ub1>(length);
+  std::memcpy(out.OCINumberPart + 1, bytes, length);
+  return out;
+}
+
+OCIDate DateValue(Session& s, sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) Raise(932, {"DATE", "NUMBER"});
+  std::string text = TextOf(v);
+  OraDate d;
+  if (!OraDate::ParseStorage(text, d)) d = OraDate::Parse(text, s.DateFormat());
+  OCIDate out{};
+  out.OCIDateYYYY = static_cast<sb2>(d.year);
+  out.OCIDateMM = static_cast<ub1>(d.month);
+  out.OCIDateDD = static_cast<ub1>(d.day);
+  out.OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
+  out.OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
+  out.OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
+  return out;
+}
+
+// Puts one argument into the value place of an attribute or element; false
+// when the argument is NULL.
+bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIInd* ind) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return false;
+  switch (a.kind) {
+    case AttrKind::String: {
+      std::string text = sqlite3_value_type(v) == SQLITE_BLOB ? BytesOf(v) : TextOf(v);
+      if (a.type.size > 0 && Utf8CharCount(text) > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
+      AssignString(static_cast<void**>(place), text);
+      return true;
+    }
+    case AttrKind::Number: {
+      OCINumber n = NumberValue(s, v);
+      std::memcpy(place, &n, sizeof n);
+      return true;
+    }
+    case AttrKind::Date: {
+      OCIDate d = DateValue(s, v);
+      std::memcpy(place, &d, sizeof d);
+      return true;
+    }
+    case AttrKind::Object: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {a.objType->name, "CHAR"});
+      void* area = a.inlineObject ? place : *static_cast<void**>(place);
+      OCIInd* subInd = ind;
+      if (!a.inlineObject) InstanceType(area, &subInd);
+      DecodeInstance(a.objType, BytesOf(v), area, subInd);
+      return subInd[0] == OCI_IND_NOTNULL;
+    }
+    case AttrKind::Collection: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {a.objType->name, "CHAR"});
+      CollValue* c = CheckCollection(*static_cast<void**>(place));
+      if (!c) Raise(21560, {"collection"});
+      DecodeCollection(BytesOf(v), *c);
+      return true;
+    }
+    case AttrKind::Ref: {
+      if (sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {"REF", "CHAR"});
+      RefValue* ref = CheckRef(*static_cast<void**>(place));
+      if (!ref) Raise(21560, {"REF"});
+      DecodeRef(BytesOf(v), *ref);
+      if (ref->typeId != a.objType->id) Raise(932, {a.objType->name, "another type"});
+      return true;
+    }
+  }
+  return false;
+}
+
+// A new instance of `type` whose attribute i takes valueOf(i).
+void* InstanceOfValues(Session& s, const ObjType* type, const std::function<sqlite3_value*(size_t)>& valueOf) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  void* instance = NewInstance(type);
+  try {
+    OCIInd* ind = nullptr;
+    InstanceType(instance, &ind);
+    for (size_t i = 0; i < type->attrs.size(); ++i) {
+      const ObjAttr& a = type->attrs[i];
+      auto* attrInd = reinterpret_cast<OCIInd*>(reinterpret_cast<unsigned char*>(ind) + a.indOffset);
+      bool present = PutValue(s, a, valueOf(i), static_cast<unsigned char*>(instance) + a.offset, attrInd);
+      *attrInd = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+    }
+  } catch (...) {
+    FreeInstance(instance);
+    throw;
+  }
+  return instance;
+}
+
+void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  RunGuarded(ctx, [&] {
+    Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    const ObjType* type = argc > 0 ? LoadTypeById(s, sqlite3_value_int64(argv[0])) : nullptr;
+    if (!type) Raise(22303, {"?", "?"});
+    std::string out;
+    if (type->IsCollection()) {
+      CollValue* c = NewCollection(type);
+      try {
+        const ObjAttr& e = type->Element();
+        for (int i = 1; i < argc; ++i) {
+          AppendElement(*c, nullptr, nullptr);
+          CollElement& element = *c->elements.back();
+          void* place = e.kind == AttrKind::Object ? *reinterpret_cast<void**>(element.data) : element.data;
+          OCIInd* ind = &element.ind;
+          if (e.kind == AttrKind::Object) InstanceType(place, &ind);
+          bool present = PutValue(s, e, argv[i], place, ind);
+          element.ind = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+          if (e.kind == AttrKind::Object) ind[0] = element.ind;
+        }
+        out = EncodeCollection(*c);
+      } catch (...) {
+        FreeCollection(c);
+        throw;
+      }
+      FreeCollection(c);
+    } else {
+      if (argc - 1 != static_cast<int>(type->attrs.size())) Raise(2315);
+      void* instance = InstanceOfValues(s, type, [&](size_t i) { return argv[i + 1]; });
+      try {
+        OCIInd* ind = nullptr;
+        InstanceType(instance, &ind);
+        out = EncodeInstance(type, instance, ind);
+      } catch (...) {
+        FreeInstance(instance);
+        throw;
+      }
+      FreeInstance(instance);
+    }
+    sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  });
+}
+
+// ora_ref(type, table, rowid): the stored form of a REF.
+void MakeRef(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  RunGuarded(ctx, [&] {
+    RefValue ref;
+    ref.typeId = sqlite3_value_int64(argv[0]);
+    ref.table = TextOf(argv[1]);
+    ref.row = sqlite3_value_int64(argv[2]);
+    std::string out = EncodeRef(ref);
+    sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  });
+}
+
+}  // namespace
+
+bool TypeConstructorSql(Session& session, const std::string& name, const std::vector<std::string>& args,
+                        std::string& sql, OraType& type) {
+  if (name == "XMLTYPE") {
+    if (args.size() != 1) Raise(909);
+    type = OraType();
+    type.code = OraTypeCode::Object;
+    type.size = 0;
+    type.precision = static_cast<int>(kXmlTypeId);
+    type.scale = 0;
+    sql = StoreExpression(args[0], type);
+    return true;
+  }
+  const ObjType* t = LoadType(session, session.User(), name);
+  if (!t) return false;
+  if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
+  if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);
+  sql = "ora_construct(" + std::to_string(t->id);
+  for (const std::string& a : args) sql += ", " + a;
+  sql += ")";
+  type = OraType();
+  type.code = OraTypeCode::Object;
+  type.size = 0;
+  type.precision = static_cast<int>(t->id);
+  type.scale = 0;
+  return true;
+}
+
+namespace {
+
+std::string ColumnList(const ObjType* type) {
+  std::string list;
+  for (const ObjAttr& a : type->attrs) list += (list.empty() ? "" : ", ") + QuoteName(a.name);
+  return list;
+}
+
+}  // namespace
+
+void* PinRow(Session& s, const RefValue& ref) {
+  const ObjType* type = LoadTypeById(s, ref.typeId);
+  if (!type || type->IsCollection() || type->IsXml()) Raise(21700);
+  SqlStatement q;
+  if (q.Prepare(s.Db(), "SELECT " + ColumnList(type) + " FROM " + QuoteName(ref.table) + " WHERE rowid = ?") !=
+      SQLITE_OK)
+    Raise(21700);  // the object table is gone
+  sqlite3_bind_int64(q.Handle(), 1, ref.row);
+  if (!q.Step()) Raise(21700);
+  return InstanceOfValues(s, type, [&](size_t i) { return sqlite3_column_value(q.Handle(), static_cast<int>(i)); });
+}
+
+void FlushRow(Session& s, const RefValue& row, const void* instance) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  OCIInd* ind = nullptr;
+  const ObjType* type = InstanceType(instance, &ind);
+  if (!type) Raise(21560, {"object"});
+  std::vector<std::pair<std::string, OraType>> columns = ObjectTableColumns(type);
+  std::string sql = "UPDATE " + QuoteName(row.table) + " SET ";
+  for (size_t i = 0; i < columns.size(); ++i)
+    sql += (i ? ", " : "") + QuoteName(columns[i].first) + " = " + StoreExpression("?", columns[i].second);
+  sql += " WHERE rowid = ?";
+  s.BeginWrite();
+  SqlStatement q;
+  if (q.Prepare(s.Db(), sql) != SQLITE_OK) Raise(21700);
+  for (size_t i = 0; i < type->attrs.size(); ++i) {
+    const ObjAttr& a = type->attrs[i];
+    const auto* place = static_cast<const unsigned char*>(instance) + a.offset;
+    const auto* attrInd = reinterpret_cast<const OCIInd*>(reinterpret_cast<const unsigned char*>(ind) + a.indOffset);
+    int column = static_cast<int>(i + 1);
+    if (*attrInd == OCI_IND_NULL) {
+      sqlite3_bind_null(q.Handle(), column);
+      continue;
+    }
+    std::string value;
+    bool blob = false;
+    switch (a.kind) {
+      case AttrKind::String: {
+        StringValue* text = CheckString(*reinterpret_cast<void* const*>(place));
+        value = text ? text->text : std::string();
+        break;
+      }
+      case AttrKind::Number: {
+        const auto* n = reinterpret_cast<const OCINumber*>(place);
+        value = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText(s.DecimalChar());
+        break;
+      }
+      case AttrKind::Date: {
+        OCIDate d;
+        std::memcpy(&d, place, sizeof d);
+        OraDate date{d.OCIDateYYYY, d.OCIDateMM, d.OCIDateDD, d.OCIDateTime.OCITimeHH, d.OCIDateTime.OCITimeMI,
+                     d.OCIDateTime.OCITimeSS};
+        value = date.ToStorage();
+        break;
+      }
+      case AttrKind::Object: {
+        const void* sub = a.inlineObject ? static_cast<const void*>(place) : *reinterpret_cast<void* const*>(place);
+        const OCIInd* subInd = reinterpret_cast<const OCIInd*>(attrInd);
+        if (!a.inlineObject) {
+          OCIInd* own = nullptr;
+          InstanceType(sub, &own);
+          subInd = own;
+        }
+        value = EncodeInstance(a.objType, sub, subInd);
+        blob = true;
+        break;
+      }
+      case AttrKind::Collection: {
+        CollValue* c = CheckCollection(*reinterpret_cast<void* const*>(place));
+        if (!c) Raise(21560, {"collection"});
+        value = EncodeCollection(*c);
+        blob = true;
+        break;
+      }
+      case AttrKind::Ref: {
+        RefValue* r = CheckRef(*reinterpret_cast<void* const*>(place));
+        if (!r || r->table.empty()) {
+          sqlite3_bind_null(q.Handle(), column);
+          continue;
+        }
+        value = EncodeRef(*r);
+        blob = true;
+        break;
+      }
+    }
+    if (blob)
+      sqlite3_bind_blob(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    else
+      sqlite3_bind_text(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  }
+  sqlite3_bind_int64(q.Handle(), static_cast<int>(type->attrs.size() + 1), row.row);
+  int rc = sqlite3_step(q.Handle());
+  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Update, row.table);
+  if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
+}
+
+bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
+                 std::string& sql, OraType& type) {
+  int64_t typeId = ObjectTableType(session, tableObjectId);
+  if (!typeId) return false;
+  sql = "ora_ref(" + std::to_string(typeId) + ", " + QuoteText(sqliteName) + ", " + rowidSql + ")";
+  type = OraType();
+  type.code = OraTypeCode::Ref;
+  type.size = 0;
+  type.precision = static_cast<int>(typeId);
+  type.scale = 0;
+  return true;
+}
+
+void RegisterObjectFunctions(sqlite3* db, Session* session) {
+  if (sqlite3_create_function_v2(db, "ora_construct", -1, SQLITE_UTF8, session, Construct, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(db, "ora_ref", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, MakeRef, nullptr,
+                                 nullptr, nullptr) != SQLITE_OK)
+    Raise(600, {"cannot register the object functions"});
+}
+
+}  // namespace ocisub

@@ -1,0 +1,603 @@
+// User types: CREATE TYPE and the type describe, instances in the object
+// cache laid out as the public header states, collections and nested
+// tables, object binds and defines through a table, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ocitest.h"
+#include "platform/win32.h"
+
+namespace {
+
+// The object entry points, which the shared table of the tests leaves out.
+struct ObjectApi {
+  decltype(&OCITypeByName) TypeByName;
+  decltype(&OCIObjectNew) ObjectNew;
+  decltype(&OCIObjectFree) ObjectFree;
+  decltype(&OCIObjectGetInd) ObjectGetInd;
+  decltype(&OCIObjectCopy) ObjectCopy;
+  decltype(&OCIObjectGetAttr) ObjectGetAttr;
+  decltype(&OCIObjectSetAttr) ObjectSetAttr;
+  decltype(&OCIStringAssignText) StringAssignText;
+  decltype(&OCIStringPtr) StringPtr;
+  decltype(&OCIStringSize) StringSize;
+  decltype(&OCICollSize) CollSize;
+  decltype(&OCICollMax) CollMax;
+  decltype(&OCICollGetElem) CollGetElem;
+  decltype(&OCICollAssignElem) CollAssignElem;
+  decltype(&OCICollAppend) CollAppend;
+  decltype(&OCICollAssign) CollAssign;
+  decltype(&OCICollTrim) CollTrim;
+  decltype(&OCITableSize) TableSize;
+  decltype(&OCITableDelete) TableDelete;
+  decltype(&OCITableNext) TableNext;
+  decltype(&OCIBindObject) BindObject;
+  decltype(&OCIDefineObject) DefineObject;
+  decltype(&OCIXMLTypeCreateFromSrc) XMLTypeCreateFromSrc;
+  decltype(&OCIPStreamFromXMLType) PStreamFromXMLType;
+  decltype(&OCIPStreamRead) PStreamRead;
+  decltype(&OCIPStreamClose) PStreamClose;
+};
+
+template <class F>
+void Bind(HMODULE lib, F& out, const char* name) {
+  out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+  ASSERT_NE(out, nullptr) << name;
+}
+
+const ObjectApi& Obj() {
+  static ObjectApi api = [] {
+    Oci();
+    HMODULE lib = GetModuleHandleW((ProgramFolder() + L"\\oci.dll").c_str());
+    ObjectApi a{};
+    Bind(lib, a.TypeByName, "OCITypeByName");
+    Bind(lib, a.ObjectNew, "OCIObjectNew");
+    Bind(lib, a.ObjectFree, "OCIObjectFree");
+    Bind(lib, a.ObjectGetInd, "OCIObjectGetInd");
+    Bind(lib, a.ObjectCopy, "OCIObjectCopy");
+    Bind(lib, a.ObjectGetAttr, "OCIObjectGetAttr");
+    Bind(lib, a.ObjectSetAttr, "OCIObjectSetAttr");
+    Bind(lib, a.StringAssignText, "OCIStringAssignText");
+    Bind(lib, a.StringPtr, "OCIStringPtr");
+    Bind(lib, a.StringSize, "OCIStringSize");
+    Bind(lib, a.CollSize, "OCICollSize");
+    Bind(lib, a.CollMax, "OCICollMax");
+    Bind(lib, a.CollGetElem, "OCICollGetElem");
+    Bind(lib, a.CollAssignElem, "OCICollAssignElem");
+    Bind(lib, a.CollAppend, "OCICollAppend");
+    Bind(lib, a.CollAssign, "OCICollAssign");
+    Bind(lib, a.CollTrim, "OCICollTrim");
+    Bind(lib, a.TableSize, "OCITableSize");
+    Bind(lib, a.TableDelete, "OCITableDelete");
+    Bind(lib, a.TableNext, "OCITableNext");
+    Bind(lib, a.BindObject, "OCIBindObject");
+    Bind(lib, a.DefineObject, "OCIDefineObject");
+    Bind(lib, a.XMLTypeCreateFromSrc, "OCIXMLTypeCreateFromSrc");
+    Bind(lib, a.PStreamFromXMLType, "OCIPStreamFromXMLType");
+    Bind(lib, a.PStreamRead, "OCIPStreamRead");
+    Bind(lib, a.PStreamClose, "OCIPStreamClose");
+    return a;
+  }();
+  return api;
+}
+
+const OraText* T(const char* text) { return reinterpret_cast<const OraText*>(text); }
+
+class Objects : public OciTest {
+protected:
+  void SetUp() override {
+    OciTest::SetUp();
+    for (const char* ddl : {"CREATE TYPE emp_t AS OBJECT (name VARCHAR2(20), salary NUMBER(8,2), hired DATE)",
+                            "CREATE TYPE phones_t AS VARRAY(5) OF VARCHAR2(30)",
+                            "CREATE TYPE scores_t AS TABLE OF NUMBER",
+                            "CREATE TYPE team_t AS OBJECT (lead emp_t, phones phones_t)",
+                            "CREATE TYPE staff_t AS TABLE OF emp_t"})
+      ASSERT_EQ(db->Exec(ddl), OCI_SUCCESS) << ddl << ": " << db->Error();
+  }
+
+  OCIType* Type(const char* name) {
+    OCIType* tdo = nullptr;
+    EXPECT_EQ(Obj().TypeByName(db->env, db->err, db->svc, nullptr, 0, T(name), static_cast<ub4>(std::strlen(name)),
+                               nullptr, 0, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &tdo),
+              OCI_SUCCESS)
+        << db->Error();
+    return tdo;
+  }
+
+  void* New(OCIType* tdo, OCITypeCode code = OCI_TYPECODE_OBJECT) {
+    void* instance = nullptr;
+    EXPECT_EQ(Obj().ObjectNew(db->env, db->err, db->svc, code, tdo, nullptr, OCI_DURATION_SESSION, 1, &instance),
+              OCI_SUCCESS)
+        << db->Error();
+    return instance;
+  }
+
+  OCIInd* Ind(void* instance) {
+    void* ind = nullptr;
+    EXPECT_EQ(Obj().ObjectGetInd(db->env, db->err, instance, &ind), OCI_SUCCESS) << db->Error();
+    return static_cast<OCIInd*>(ind);
+  }
+
+  OCIString* Text(const std::string& text) {
+    OCIString* s = nullptr;
+    EXPECT_EQ(Obj().StringAssignText(db->env, db->err, T(text.c_str()), static_cast<ub4>(text.size()), &s),
+              OCI_SUCCESS);
+    return s;
+  }
+
+  OCINumber Number(int value) {
+    OCINumber n;
+    Oci().NumberFromInt(db->err, &value, sizeof value, OCI_NUMBER_SIGNED, &n);
+    return n;
+  }
+
+  int Int(const OCINumber* n) {
+    int v = 0;
+    Oci().NumberToInt(db->err, n, sizeof v, OCI_NUMBER_SIGNED, &v);
+    return v;
+  }
+
+  sword SetAttr(void* instance, const char* name, OCIInd null_status, const void* value) {
+    const OraText* names[] = {T(name)};
+    ub4 lengths[] = {static_cast<ub4>(std::strlen(name))};
+    return Obj().ObjectSetAttr(db->env, db->err, instance, nullptr, nullptr, names, lengths, 1, nullptr, 0,
+                               null_status, nullptr, value);
+  }
+
+  std::string Str(OCIString* s) {
+    return std::string(reinterpret_cast<const char*>(Obj().StringPtr(db->env, s)), Obj().StringSize(db->env, s));
+  }
+};
+
+// The describe reports what the Oracle layer reads of an object type, a
+// VARRAY and a nested table.
+TEST_F(Objects, DescribeReportsTypesAttributesAndElements) {
+  const OciApi& oci = Oci();
+  OCIDescribe* dsc = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&dsc), OCI_HTYPE_DESCRIBE, 0, nullptr), OCI_SUCCESS);
+  auto describe = [&](const std::string& name) -> OCIParam* {
+    EXPECT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>(name.c_str()), static_cast<ub4>(name.size()),
+                              OCI_OTYPE_NAME, OCI_DEFAULT, OCI_PTYPE_TYPE, dsc),
+              OCI_SUCCESS)
+        << name << ": " << db->Error();
+    OCIParam* p = nullptr;
+    oci.AttrGet(dsc, OCI_HTYPE_DESCRIBE, &p, nullptr, OCI_ATTR_PARAM, db->err);
+    return p;
+  };
+  auto text = [&](OCIParam* p, ub4 attr) {
+    OraText* t = nullptr;
+    ub4 n = 0;
+    oci.AttrGet(p, OCI_DTYPE_PARAM, &t, &n, attr, db->err);
+    return std::string(reinterpret_cast<char*>(t), n);
+  };
+  OCIParam* emp = describe("\"TEST\".\"EMP_T\"");
+  OCITypeCode code = 0;
+  ub2 count = 0;
+  ub1 final = 0;
+  oci.AttrGet(emp, OCI_DTYPE_PARAM, &code, nullptr, OCI_ATTR_TYPECODE, db->err);
+  oci.AttrGet(emp, OCI_DTYPE_PARAM, &count, nullptr, OCI_ATTR_NUM_TYPE_ATTRS, db->err);
+  oci.AttrGet(emp, OCI_DTYPE_PARAM, &final, nullptr, OCI_ATTR_IS_FINAL_TYPE, db->err);
+  EXPECT_EQ(code, OCI_TYPECODE_OBJECT);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(final, 1);
+  OCIParam* list = nullptr;
+  oci.AttrGet(emp, OCI_DTYPE_PARAM, &list, nullptr, OCI_ATTR_LIST_TYPE_ATTRS, db->err);
+  struct Expected {
+    const char* name;
+    ub2 dataType;
+    ub1 precision;
+    sb1 scale;
+  } expected[] = {{"NAME", 1, 0, 0}, {"SALARY", 2, 8, 2}, {"HIRED", 12, 0, 0}};
+  for (ub4 i = 0; i < 3; ++i) {
+    OCIParam* a = nullptr;
+    ASSERT_EQ(oci.ParamGet(list, OCI_DTYPE_PARAM, db->err, reinterpret_cast<void**>(&a), i + 1), OCI_SUCCESS);
+    ub2 type = 0, size = 0;
+    ub1 precision = 0;
+    sb1 scale = 0;
+    oci.AttrGet(a, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+    oci.AttrGet(a, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, db->err);
+    oci.AttrGet(a, OCI_DTYPE_PARAM, &precision, nullptr, OCI_ATTR_PRECISION, db->err);
+    oci.AttrGet(a, OCI_DTYPE_PARAM, &scale, nullptr, OCI_ATTR_SCALE, db->err);
+    EXPECT_EQ(text(a, OCI_ATTR_NAME), expected[i].name);
+    EXPECT_EQ(type, expected[i].dataType) << expected[i].name;
+    EXPECT_EQ(precision, expected[i].precision) << expected[i].name;
+    EXPECT_EQ(scale, expected[i].scale) << expected[i].name;
+    if (i == 0) {
+      EXPECT_EQ(size, 20);
+    }
+  }
+
+  OCIParam* phones = describe("PHONES_T");
+  ub2 collection = 0;
+  ub4 max = 0;
+  oci.AttrGet(phones, OCI_DTYPE_PARAM, &code, nullptr, OCI_ATTR_TYPECODE, db->err);
+  oci.AttrGet(phones, OCI_DTYPE_PARAM, &collection, nullptr, OCI_ATTR_COLLECTION_TYPECODE, db->err);
+  oci.AttrGet(phones, OCI_DTYPE_PARAM, &max, nullptr, OCI_ATTR_NUM_ELEMS, db->err);
+  EXPECT_EQ(code, OCI_TYPECODE_NAMEDCOLLECTION);
+  EXPECT_EQ(collection, OCI_TYPECODE_VARRAY);
+  EXPECT_EQ(max, 5u);
+  OCIParam* element = nullptr;
+  oci.AttrGet(phones, OCI_DTYPE_PARAM, &element, nullptr, OCI_ATTR_COLLECTION_ELEMENT, db->err);
+  ub2 type = 0, size = 0;
+  oci.AttrGet(element, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+  oci.AttrGet(element, OCI_DTYPE_PARAM, &size, nullptr, OCI_ATTR_DATA_SIZE, db->err);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(size, 30);
+
+  OCIParam* staff = describe("STAFF_T");
+  oci.AttrGet(staff, OCI_DTYPE_PARAM, &collection, nullptr, OCI_ATTR_COLLECTION_TYPECODE, db->err);
+  EXPECT_EQ(collection, OCI_TYPECODE_TABLE);
+  oci.AttrGet(staff, OCI_DTYPE_PARAM, &element, nullptr, OCI_ATTR_COLLECTION_ELEMENT, db->err);
+  oci.AttrGet(element, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+  EXPECT_EQ(type, OCI_TYPECODE_OBJECT);
+  EXPECT_EQ(text(element, OCI_ATTR_TYPE_NAME), "EMP_T");
+  EXPECT_EQ(text(element, OCI_ATTR_SCHEMA_NAME), "TEST");
+
+  // A table is no type.
+  ASSERT_EQ(db->Exec("CREATE TABLE plain (id NUMBER)"), OCI_SUCCESS);
+  EXPECT_EQ(oci.DescribeAny(db->svc, db->err, const_cast<char*>("PLAIN"), 5, OCI_OTYPE_NAME, OCI_DEFAULT,
+                            OCI_PTYPE_TYPE, dsc),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 24372);
+  oci.HandleFree(dsc, OCI_HTYPE_DESCRIBE);
+}
+
+// Attribute values sit where the header's layout puts them: a string
+// pointer at 0, the number after the pointer, the date 22 bytes on; the
+// indicators after the whole-object indicator.
+TEST_F(Objects, InstanceLayoutIsTheHeadersLayout) {
+  OCIType* tdo = Type("EMP_T");
+  void* emp = New(tdo);
+  ASSERT_NE(emp, nullptr);
+  OCIInd* ind = Ind(emp);
+  EXPECT_EQ(ind[0], OCI_IND_NOTNULL);
+  EXPECT_EQ(ind[1], OCI_IND_NULL);
+
+  OCIString* name = Text("Ann");
+  OCINumber salary = Number(1200);
+  OCIDate hired{};
+  hired.OCIDateYYYY = 2001;
+  hired.OCIDateMM = 2;
+  hired.OCIDateDD = 3;
+  ASSERT_EQ(SetAttr(emp, "NAME", OCI_IND_NOTNULL, name), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(emp, "salary", OCI_IND_NOTNULL, &salary), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(emp, "HIRED", OCI_IND_NOTNULL, &hired), OCI_SUCCESS) << db->Error();
+
+  const ub4 numberAt = OCIInstanceAlign(0) + OCI_INSTANCE_POINTER_SIZE, dateAt = numberAt + OCI_NUMBER_SIZE;
+  auto* bytes = static_cast<unsigned char*>(emp);
+  OCIString* stored = nullptr;
+  std::memcpy(&stored, bytes, sizeof stored);
+  EXPECT_EQ(Str(stored), "Ann");
+  EXPECT_EQ(Int(reinterpret_cast<OCINumber*>(bytes + numberAt)), 1200);
+  OCIDate date;
+  std::memcpy(&date, bytes + dateAt, sizeof date);
+  EXPECT_EQ(date.OCIDateYYYY, 2001);
+  EXPECT_EQ(date.OCIDateDD, 3);
+  EXPECT_EQ(ind[1], OCI_IND_NOTNULL);
+  EXPECT_EQ(ind[2], OCI_IND_NOTNULL);
+  EXPECT_EQ(ind[3], OCI_IND_NOTNULL);
+
+  // Reading through OCIObjectGetAttr gives the same places.
+  const OraText* names[] = {T("SALARY")};
+  ub4 lengths[] = {6};
+  OCIInd status = OCI_IND_NULL;
+  void* attrInd = nullptr;
+  void* value = nullptr;
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, emp, nullptr, nullptr, names, lengths, 1, nullptr, 0, &status,
+                                &attrInd, &value, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(status, OCI_IND_NOTNULL);
+  EXPECT_EQ(value, bytes + numberAt);
+  EXPECT_EQ(attrInd, &ind[2]);
+
+  // A copy is deep: changing the source's string leaves the copy's.
+  void* copy = New(tdo);
+  ASSERT_EQ(Obj().ObjectCopy(db->env, db->err, db->svc, emp, nullptr, copy, nullptr, tdo, OCI_DURATION_SESSION, 0),
+            OCI_SUCCESS);
+  ASSERT_EQ(SetAttr(emp, "NAME", OCI_IND_NOTNULL, Text("Bob")), OCI_SUCCESS);
+  std::memcpy(&stored, copy, sizeof stored);
+  EXPECT_EQ(Str(stored), "Ann");
+  EXPECT_EQ(Ind(copy)[1], OCI_IND_NOTNULL);
+
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, emp, OCI_OBJECTFREE_FORCE), OCI_SUCCESS);
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, copy, OCI_OBJECTFREE_FORCE), OCI_SUCCESS);
+  // A freed instance is refused, not followed.
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, emp, OCI_OBJECTFREE_FORCE), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  void* freedInd = nullptr;
+  EXPECT_EQ(Obj().ObjectGetInd(db->env, db->err, emp, &freedInd), OCI_ERROR);
+}
+
+// VARRAYs and nested tables: appending, assigning, reading elements,
+// deleting from a nested table and the bounds.
+TEST_F(Objects, CollectionsAndNestedTables) {
+  OCIType* phonesType = Type("PHONES_T");
+  auto* phones = static_cast<OCIColl*>(New(phonesType, OCI_TYPECODE_NAMEDCOLLECTION));
+  EXPECT_EQ(Obj().CollMax(db->env, phones), 5);
+  OCIInd notNull = OCI_IND_NOTNULL, null = OCI_IND_NULL;
+  for (const char* number : {"111", "222", "333"})
+    ASSERT_EQ(Obj().CollAppend(db->env, db->err, Text(number), &notNull, phones), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().CollAppend(db->env, db->err, Text(""), &null, phones), OCI_SUCCESS);
+  ASSERT_EQ(Obj().CollAssignElem(db->env, db->err, 1, Text("2222"), &notNull, phones), OCI_SUCCESS);
+  sb4 size = 0;
+  Obj().CollSize(db->env, db->err, phones, &size);
+  EXPECT_EQ(size, 4);
+  boolean exists = 0;
+  void* elem = nullptr;
+  void* elemInd = nullptr;
+  ASSERT_EQ(Obj().CollGetElem(db->env, db->err, phones, 1, &exists, &elem, &elemInd), OCI_SUCCESS);
+  ASSERT_TRUE(exists);
+  EXPECT_EQ(Str(*static_cast<OCIString**>(elem)), "2222");
+  ASSERT_EQ(Obj().CollGetElem(db->env, db->err, phones, 3, &exists, &elem, &elemInd), OCI_SUCCESS);
+  EXPECT_EQ(*static_cast<OCIInd*>(elemInd), OCI_IND_NULL);
+  ASSERT_EQ(Obj().CollGetElem(db->env, db->err, phones, 9, &exists, &elem, &elemInd), OCI_SUCCESS);
+  EXPECT_FALSE(exists);
+
+  // The bounds: an index past the end, and the VARRAY's limit of 5.
+  EXPECT_EQ(Obj().CollAssignElem(db->env, db->err, 4, Text("x"), &notNull, phones), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22165);
+  ASSERT_EQ(Obj().CollAppend(db->env, db->err, Text("555"), &notNull, phones), OCI_SUCCESS);
+  EXPECT_EQ(Obj().CollAppend(db->env, db->err, Text("666"), &notNull, phones), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22909);
+  Obj().CollSize(db->env, db->err, phones, &size);
+  EXPECT_EQ(size, 5);
+  ASSERT_EQ(Obj().CollTrim(db->env, db->err, 2, phones), OCI_SUCCESS);
+  Obj().CollSize(db->env, db->err, phones, &size);
+  EXPECT_EQ(size, 3);
+
+  // A copy of a whole collection.
+  auto* other = static_cast<OCIColl*>(New(phonesType, OCI_TYPECODE_NAMEDCOLLECTION));
+  ASSERT_EQ(Obj().CollAssign(db->env, db->err, phones, other), OCI_SUCCESS);
+  ASSERT_EQ(Obj().CollGetElem(db->env, db->err, other, 2, &exists, &elem, &elemInd), OCI_SUCCESS);
+  EXPECT_EQ(Str(*static_cast<OCIString**>(elem)), "333");
+
+  // A nested table: deleting from the middle leaves the indexes of the others.
+  auto* scores = static_cast<OCIColl*>(New(Type("SCORES_T"), OCI_TYPECODE_NAMEDCOLLECTION));
+  for (int v : {10, 20, 30}) {
+    OCINumber n = Number(v);
+    ASSERT_EQ(Obj().CollAppend(db->env, db->err, &n, &notNull, scores), OCI_SUCCESS);
+  }
+  ASSERT_EQ(Obj().TableDelete(db->env, db->err, 1, scores), OCI_SUCCESS);
+  EXPECT_EQ(Obj().TableDelete(db->env, db->err, 1, scores), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22160);
+  EXPECT_EQ(Obj().TableDelete(db->env, db->err, 0, phones), OCI_ERROR);  // no nested table
+  sb4 tableSize = 0;
+  Obj().TableSize(db->env, db->err, scores, &tableSize);
+  Obj().CollSize(db->env, db->err, scores, &size);
+  EXPECT_EQ(tableSize, 2);
+  EXPECT_EQ(size, 3);
+  std::vector<int> seen;
+  for (sb4 index = -1;;) {
+    sb4 next = 0;
+    ASSERT_EQ(Obj().TableNext(db->env, db->err, index, scores, &next, &exists), OCI_SUCCESS);
+    if (!exists) break;
+    Obj().CollGetElem(db->env, db->err, scores, next, &exists, &elem, &elemInd);
+    seen.push_back(Int(static_cast<OCINumber*>(elem)));
+    index = next;
+  }
+  EXPECT_EQ(seen, (std::vector<int>{10, 30}));
+}
+
+// Object, VARRAY and nested-table columns: values bound into an insert are
+// fetched back equal through object defines; NULL stays NULL.
+TEST_F(Objects, ColumnsRoundTripThroughBindsAndDefines) {
+  ASSERT_EQ(db->Exec("CREATE TABLE teams (id NUMBER, team team_t, staff staff_t, scores scores_t) "
+                     "NESTED TABLE staff STORE AS staff_nt NESTED TABLE scores STORE AS scores_nt"),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIType* teamType = Type("TEAM_T");
+  OCIType* staffType = Type("STAFF_T");
+  OCIType* scoresType = Type("SCORES_T");
+  OCIType* empType = Type("EMP_T");
+
+  void* team = New(teamType);
+  const OraText* leadName[] = {T("LEAD"), T("NAME")};
+  ub4 leadLengths[] = {4, 4};
+  ASSERT_EQ(Obj().ObjectSetAttr(db->env, db->err, team, nullptr, nullptr, leadName, leadLengths, 2, nullptr, 0,
+                                OCI_IND_NOTNULL, nullptr, Text("Іра")),
+            OCI_SUCCESS)
+      << db->Error();
+  Ind(team)[1] = OCI_IND_NOTNULL;  // the lead exists
+  const OraText* phonesName[] = {T("PHONES")};
+  ub4 phonesLength[] = {6};
+  void* phones = nullptr;
+  OCIInd status = 0;
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, team, nullptr, nullptr, phonesName, phonesLength, 1, nullptr, 0,
+                                &status, nullptr, &phones, nullptr),
+            OCI_SUCCESS);
+  OCIInd notNull = OCI_IND_NOTNULL;
+  Obj().CollAppend(db->env, db->err, Text("101"), &notNull, static_cast<OCIColl*>(phones));
+  ASSERT_EQ(SetAttr(team, "PHONES", OCI_IND_NOTNULL, nullptr), OCI_SUCCESS);
+
+  auto* staff = static_cast<OCIColl*>(New(staffType, OCI_TYPECODE_NAMEDCOLLECTION));
+  void* emp = New(empType);
+  ASSERT_EQ(SetAttr(emp, "NAME", OCI_IND_NOTNULL, Text("Bo")), OCI_SUCCESS);
+  ASSERT_EQ(Obj().CollAppend(db->env, db->err, emp, nullptr, staff), OCI_SUCCESS) << db->Error();
+  auto* scores = static_cast<OCIColl*>(New(scoresType, OCI_TYPECODE_NAMEDCOLLECTION));
+  OCINumber seven = Number(7);
+  Obj().CollAppend(db->env, db->err, &seven, &notNull, scores);
+
+  const OciApi& oci = Oci();
+  OCIStmt* insert = db->Prepare("INSERT INTO teams VALUES (1, :team, :staff, :scores)");
+  OCIBind* b[3] = {};
+  void* values[3] = {team, staff, scores};
+  OCIType* types[3] = {teamType, staffType, scoresType};
+  const char* names[3] = {":team", ":staff", ":scores"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(oci.BindByName(insert, &b[i], db->err, T(names[i]), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr,
+                             nullptr, 0, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS)
+        << db->Error();
+    ASSERT_EQ(Obj().BindObject(b[i], db->err, types[i], &values[i], nullptr, nullptr, nullptr), OCI_SUCCESS)
+        << db->Error();
+  }
+  ASSERT_EQ(oci.StmtExecute(db->svc, insert, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO teams (id) VALUES (2)"), OCI_SUCCESS);
+
+  OCIStmt* query = db->Prepare("SELECT team, staff, scores FROM teams ORDER BY id");
+  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  OCIDefine* d[3] = {};
+  void* got[3] = {};
+  void* gotInd[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(oci.DefineByPos(query, &d[i], db->err, static_cast<ub4>(i + 1), nullptr, 0, SQLT_NTY, nullptr, nullptr,
+                              nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    ASSERT_EQ(Obj().DefineObject(d[i], db->err, types[i], &got[i], nullptr, &gotInd[i], nullptr), OCI_SUCCESS);
+  }
+  // The column describes as a named type.
+  OCIParam* column = nullptr;
+  ASSERT_EQ(oci.ParamGet(query, OCI_HTYPE_STMT, db->err, reinterpret_cast<void**>(&column), 1), OCI_SUCCESS);
+  ub2 dataType = 0;
+  OraText* typeName = nullptr;
+  ub4 typeNameLength = 0;
+  oci.AttrGet(column, OCI_DTYPE_PARAM, &dataType, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+  oci.AttrGet(column, OCI_DTYPE_PARAM, &typeName, &typeNameLength, OCI_ATTR_TYPE_NAME, db->err);
+  EXPECT_EQ(dataType, SQLT_NTY);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(typeName), typeNameLength), "TEAM_T");
+
+  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  ASSERT_NE(got[0], nullptr);
+  EXPECT_NE(got[0], team);
+  OCIInd* teamInd = static_cast<OCIInd*>(gotInd[0]);
+  EXPECT_EQ(teamInd[0], OCI_IND_NOTNULL);
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, got[0], nullptr, nullptr, leadName, leadLengths, 2, nullptr, 0,
+                                &status, nullptr, &phones, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(status, OCI_IND_NOTNULL);
+  EXPECT_EQ(Str(*static_cast<OCIString**>(phones)), "Іра");
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, got[0], nullptr, nullptr, phonesName, phonesLength, 1, nullptr, 0,
+                                &status, nullptr, &phones, nullptr),
+            OCI_SUCCESS);
+  boolean exists = 0;
+  void* elem = nullptr;
+  Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(phones), 0, &exists, &elem, nullptr);
+  ASSERT_TRUE(exists);
+  EXPECT_EQ(Str(*static_cast<OCIString**>(elem)), "101");
+  sb4 size = 0;
+  Obj().CollSize(db->env, db->err, static_cast<OCIColl*>(got[1]), &size);
+  EXPECT_EQ(size, 1);
+  void* elemInd = nullptr;
+  Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(got[1]), 0, &exists, &elem, &elemInd);
+  OCIString* empName = nullptr;
+  std::memcpy(&empName, elem, sizeof empName);
+  EXPECT_EQ(Str(empName), "Bo");
+  EXPECT_EQ(static_cast<OCIInd*>(elemInd)[1], OCI_IND_NOTNULL);
+  EXPECT_EQ(static_cast<OCIInd*>(elemInd)[2], OCI_IND_NULL);
+  Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(got[2]), 0, &exists, &elem, nullptr);
+  EXPECT_EQ(Int(static_cast<OCINumber*>(elem)), 7);
+
+  // The second row's NULLs reuse the same instances, marked null.
+  void* first = got[0];
+  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(got[0], first);
+  EXPECT_EQ(static_cast<OCIInd*>(gotInd[0])[0], OCI_IND_NULL);
+  EXPECT_EQ(*static_cast<OCIInd*>(gotInd[1]), OCI_IND_NULL);
+}
+
+// Unknown types, wrong values for a typed column and types in use are
+// refused, and the stored data stays as it was.
+TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
+  OCIType* tdo = nullptr;
+  EXPECT_EQ(Obj().TypeByName(db->env, db->err, db->svc, nullptr, 0, T("NO_SUCH_T"), 9, nullptr, 0,
+                             OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &tdo),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 4043);
+  EXPECT_EQ(db->Exec("CREATE TYPE bad_t AS OBJECT (x no_such_t)"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22303);
+  EXPECT_EQ(db->Exec("CREATE TYPE emp_t AS OBJECT (x NUMBER)"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 955);
+  EXPECT_EQ(db->Exec("CREATE TYPE clob_t AS OBJECT (x CLOB)"), OCI_ERROR);
+
+  ASSERT_EQ(db->Exec("CREATE TABLE people (id NUMBER, who emp_t)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("INSERT INTO people VALUES (1, 'Ann')"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 932);
+  EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 2303);
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE TYPE emp_t AS OBJECT (x NUMBER)"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 2303);
+  // The type still describes as before; a value of another type is refused by the bind.
+  OCIType* emp = Type("EMP_T");
+  ASSERT_NE(emp, nullptr);
+  OCIStmt* insert = db->Prepare("INSERT INTO people VALUES (2, :who)");
+  OCIBind* b = nullptr;
+  void* phones = New(Type("PHONES_T"), OCI_TYPECODE_NAMEDCOLLECTION);
+  ASSERT_EQ(Oci().BindByName(insert, &b, db->err, T(":who"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                             nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, emp, &phones, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(Oci().StmtExecute(db->svc, insert, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  EXPECT_EQ(db->Rows("SELECT count(*) FROM people"), (std::vector<std::vector<std::string>>{{"0"}}));
+
+  // Once nothing uses them, types go.
+  ASSERT_EQ(db->Exec("DROP TABLE people"), OCI_SUCCESS);
+  EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);  // team_t and staff_t still use it
+  for (const char* ddl : {"DROP TYPE staff_t", "DROP TYPE team_t", "DROP TYPE emp_t"})
+    EXPECT_EQ(db->Exec(ddl), OCI_SUCCESS) << ddl << ": " << db->Error();
+  EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 4043);
+}
+
+// XMLTYPE values from strings, their stream in pieces, and the refusals:
+// text that is no document, an unknown source, a stream not opened.
+TEST_F(Objects, XmlValuesAndTheirStream) {
+  struct Case {
+    const char* text;
+    bool wellFormed;
+  } cases[] = {
+      {"<a/>", true},
+      {"<?xml version=\"1.0\"?><!-- c --><a x='1' y=\"2\">t &amp; &#65;<b/><![CDATA[<raw>]]></a>", true},
+      {"<a><b></a></b>", false},
+      {"<a x=1/>", false},
+      {"<a>&nope;</a>", false},
+      {"<a/><b/>", false},
+      {"text", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OCIXMLType* xml = nullptr;
+    sword status = Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING,
+                                              Text(c.text), OCI_IND_NOTNULL, &xml);
+    EXPECT_EQ(status, c.wellFormed ? OCI_SUCCESS : OCI_ERROR);
+    if (!c.wellFormed) {
+      EXPECT_EQ(db->ErrorCode(), 31011);
+    }
+    if (xml) Obj().ObjectFree(db->env, db->err, xml, OCI_OBJECTFREE_FORCE);
+  }
+  OCIXMLType* xml = nullptr;
+  EXPECT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, 9, Text("<a/>"), OCI_IND_NOTNULL, &xml),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  ASSERT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING,
+                                       Text("<note>hello</note>"), OCI_IND_NOTNULL, &xml),
+            OCI_SUCCESS);
+
+  void* stream = nullptr;
+  ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
+  char buffer[8];
+  ub8 length = sizeof buffer;
+  EXPECT_EQ(Obj().PStreamRead(db->err, stream, buffer, &length, 0), OCI_ERROR);  // not opened
+  ASSERT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_SUCCESS);
+  std::string read;
+  for (;;) {
+    length = 5;
+    ASSERT_EQ(Obj().PStreamRead(db->err, stream, buffer, &length, 0), OCI_SUCCESS);
+    if (length == 0) break;
+    read.append(buffer, static_cast<size_t>(length));
+  }
+  EXPECT_EQ(read, "<note>hello</note>");
+  EXPECT_EQ(Obj().PStreamClose(db->err, stream), OCI_SUCCESS);
+  EXPECT_EQ(Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM), OCI_SUCCESS);
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, xml, OCI_OBJECTFREE_FORCE), OCI_SUCCESS);
+  // A freed value opens no stream.
+  ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_ERROR);
+  Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
+}
+
+}  // namespace
