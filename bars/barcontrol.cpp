@@ -2,6 +2,7 @@
 // multi-line bar), painting through the manager's painter, the mark and
 // menu mode.
 #include "bars/barcontrol.h"
+#include "bars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
 
@@ -386,7 +387,22 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (IsAlive(this)) SetMarkState(0);
     return;
   }
+  if (button == mbLeft && InGrip(TPoint{x, y})) {
+    // The grip drags the bar; a double click toggles docked and floating.
+    TPoint screen = ClientToScreen(TPoint{x, y});
+    if (shift.Contains(ssDouble)) dxBarBeginToggleDocking(this);
+    else dxBarBeginDrag(this, screen);
+    return;
+  }
   TCustomdxBarControl::MouseDown(button, shift, x, y);
+}
+
+bool TdxBarControl::InGrip(TPoint p) const {
+  int grip = GripArea();
+  if (grip <= 0 || IsFloating()) return false;
+  int border = Painter()->GetBarBorderSize();
+  int along = IsVertical() ? p.Y : p.X;
+  return along >= border && along < border + grip;
 }
 
 void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
@@ -658,7 +674,20 @@ void TdxBarControl::WndProc(TMessage& m) {
     case WM_NCMOUSELEAVE:
       if (FCloseButtonState == 1) SetCloseButtonState(0);
       break;
+    case WM_NCLBUTTONDBLCLK:
+      if (m.WParam == HTCAPTION) {
+        dxBarBeginToggleDocking(this);
+        m.Result = 0;
+        return;
+      }
+      break;
     case WM_NCLBUTTONDOWN:
+      if (m.WParam == HTCAPTION) {
+        // Our drag, not the system's move: the bar may dock on the way.
+        dxBarBeginDrag(this, TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
+        m.Result = 0;
+        return;
+      }
       if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) {
         SetCloseButtonState(2);
         m.Result = 0;

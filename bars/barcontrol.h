@@ -141,5 +141,7 @@ private:
   int EndReserve() const;
   int TopReserve() const;
   int GripArea() const;
+  // Whether a client point lies on the grip of a docked bar.
+  bool InGrip(TPoint p) const;
   void AlignLastItem(int lineEnd);
 };
