@@ -629,6 +629,8 @@ void TdxBarControl::WndProc(TMessage& m) {
     }
     return;
   }
+  if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
+    dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
   if (!IsFloating() || Painter()->UsesSystemFrame()) {
     TCustomdxBarControl::WndProc(m);
     return;

@@ -368,3 +368,30 @@ void dxBarToggleDocking(TdxBar* bar) {
   DockInto(bar, style, dock);
   bar->SetVisible(true);
 }
+
+void dxBarKeepFloatingReachable(HWND window, WINDOWPOS& pos) {
+  if ((pos.flags & SWP_NOMOVE) && (pos.flags & SWP_NOSIZE)) return;
+  RECT current{};
+  GetWindowRect(window, &current);
+  int x = pos.flags & SWP_NOMOVE ? current.left : pos.x, y = pos.flags & SWP_NOMOVE ? current.top : pos.y;
+  int cx = pos.flags & SWP_NOSIZE ? current.right - current.left : pos.cx;
+  int cy = pos.flags & SWP_NOSIZE ? current.bottom - current.top : pos.cy;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT area{};
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST); monitor && GetMonitorInfoW(monitor, &info))
+    area = info.rcWork;
+  else
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  int nx = x, ny = y;
+  if (x + cx <= area.left) nx = area.left;
+  if (y + cy <= area.top) ny = area.top;
+  if (x >= area.right) nx = area.right - cx;
+  if (y >= area.bottom) ny = area.bottom - cy;
+  if (nx == x && ny == y) return;
+  pos.x = nx;
+  pos.y = ny;
+  pos.flags &= ~static_cast<UINT>(SWP_NOMOVE);
+}

@@ -5,6 +5,7 @@
 
 #include "bars/barmanager.h"
 #include "platform/graphics/geometry.h"
+#include "platform/win32.h"
 
 class TdxBar;
 class TdxBarControl;
@@ -41,3 +42,7 @@ void dxBarDragMove(TdxBar* bar, TPoint screen, bool ctrl, bool fromTimer);
 void dxBarToggleDocking(TdxBar* bar);
 // The same once the current message has been handled.
 void dxBarBeginToggleDocking(TdxBarControl* control);
+
+// A floating bar's window placed wholly outside the work area of the
+// monitor under the cursor comes back to the area's nearest edge.
+void dxBarKeepFloatingReachable(HWND window, WINDOWPOS& pos);

@@ -299,3 +299,39 @@ TEST(BarDrag, DoubleClicksToggleDockedAndFloating) {
   EXPECT_FALSE(f.Control()->IsFloating());
 }
 
+
+TEST(BarDrag, AFloatingBarPutOutsideTheWorkAreaComesBackToItsEdge) {
+  TDragForm f;
+  f.Bar->SetDockingStyle(dsNone);
+  PumpMessages();
+  ASSERT_TRUE(f.Control() && f.Control()->IsFloating());
+  HWND h = f.Control()->Handle();
+  RECT area{};
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
+  area = info.rcWork;
+  RECT w{};
+  GetWindowRect(h, &w);
+  int width = w.right - w.left, height = w.bottom - w.top;
+  struct TCase {
+    const char* name;
+    int x, y;
+    int wantX, wantY;
+  } cases[] = {
+      {"left of it", area.left - 5000, 100, static_cast<int>(area.left), 100},
+      {"above it", 120, area.top - 5000, 120, static_cast<int>(area.top)},
+      {"right of it", area.right + 10, 100, static_cast<int>(area.right) - width, 100},
+      {"below it", 120, area.bottom + 10, 120, static_cast<int>(area.bottom) - height},
+      {"partly inside stays", area.left - width / 2, 100, static_cast<int>(area.left) - width / 2, 100},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(h, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(h, &w);
+    EXPECT_EQ(w.left, c.wantX);
+    EXPECT_EQ(w.top, c.wantY);
+  }
+}

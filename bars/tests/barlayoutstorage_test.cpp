@@ -475,3 +475,29 @@ TEST(LayoutStorageDamage, ADamagedLayoutReachesTheApplicationWhenTheFormLoads) {
   SetApplicationExceptionHandler(previous);
   EXPECT_NE(reported.find("\"BarCount\" is not an integer"), std::string::npos) << reported;
 }
+
+TEST(LayoutStorageRegistry, ABarInAnotherFormsSiteReturnsThereWhenThatFormExists) {
+  TScratchKey key;
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  other->SetName("ToolWindow");
+  auto* site = new TdxBarDockControl(other.get());
+  site->SetName("Site");
+  site->SetParent(other.get());
+  AddRootComponent(other.get());
+  TLayoutForm stored;
+  TdxBar* bar = stored.Manager->Bars()->Add();
+  bar->SetDockControl(site);
+  bar->SetVisible(true);
+  stored.Manager->StoreLayoutInRegistry(key.Path);
+  key.Edit("\\Bar0", [](TRegistry& r) { EXPECT_EQ(r.ReadString("DockControl"), "ToolWindow.Site"); });
+
+  TLayoutForm fresh;
+  fresh.Manager->RestoreLayoutFromRegistry(key.Path);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->DockControl(), site);
+  // Without that form the bar docks by its style.
+  delete fresh.Manager->Bars()->Items(0);
+  RemoveRootComponent(other.get());
+  fresh.Manager->RestoreLayoutFromRegistry(key.Path);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->DockControl(), nullptr);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->DockingStyle(), site->DockingStyle() == dsNone ? dsTop : site->DockingStyle());
+}
