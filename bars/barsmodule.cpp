@@ -15,16 +15,19 @@
 #include "bars/bareditems.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/barmdi.h"
 #include "bars/statusbar.h"
 
 namespace {
-// A listed item kind shown by controls of class TControl.
+// An item kind shown by controls of class TControl; unlisted kinds are internal.
 template <class TItem, class TControl>
-void Register() {
+void Register(bool listed = true) {
   dxBarRegisterItem(
       &TItem::StaticClass(), &TControl::StaticClass(),
       [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* { return new TControl(parent, link); },
-      true);
+      listed);
 }
 
 // The classes form resources may name.
@@ -36,8 +39,12 @@ void InitializeBars() {
   Register<TdxBarButton, TdxBarButtonControl>();
   Register<TdxBarEdit, TdxBarEditControl>();
   Register<TdxBarCombo, TdxBarEditControl>();
+  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  // Internal: the MDI child's system menu entry of a frame's main menu.
+  Register<TSystemMenuSubItem, TSystemMenuSubItemControl>(false);
 }
 void FinalizeBars() {
+  dxBarSetCustomizingFormFactory(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})
