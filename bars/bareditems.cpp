@@ -7,7 +7,6 @@
 
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
-#include "bars/custombarcontrol.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "platform/rtl/exceptions.h"
@@ -254,9 +253,7 @@ void TdxBarCustomCombo::ListClicked() {
       control->SetDroppedDown(false);
       control->SetFocused(false);
     }
-  // An open menu of this manager closes with its chain.
-  TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
-  if (active && active->BarManager() == BarManager()) active->CloseAll();
+  if (TdxBarManager* m = BarManager()) m->HideActiveBarControl();
   if (index >= 0) SetItemIndex(index);
 }
 

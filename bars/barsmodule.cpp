@@ -13,6 +13,9 @@
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/bareditems.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/barcustomizing.h"
@@ -34,9 +37,13 @@ void Register(bool listed = true) {
 void InitializeBars() {
   dxBarInitializeLibrary();
   dxBarCreateDitherBrush();
-  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()});
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),
+                   &TdxBarPopupMenu::StaticClass()});
   // The item kinds and the controls that show them on bars.
   Register<TdxBarButton, TdxBarButtonControl>();
+  Register<TdxBarSubItem, TdxBarSubItemControl>();
+  Register<TdxBarListItem, TdxBarContainerItemControl>();
+  Register<TdxBarContainerItem, TdxBarContainerItemControl>();
   Register<TdxBarEdit, TdxBarEditControl>();
   Register<TdxBarCombo, TdxBarEditControl>();
   dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
@@ -47,7 +54,8 @@ void FinalizeBars() {
   dxBarSetCustomizingFormFactory(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
-  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),
+                     &TdxBarPopupMenu::StaticClass()})
     UnRegisterClass(cls);
   dxBarDeleteDitherBrush();
   dxBarFinalizeLibrary();
