@@ -18,6 +18,19 @@ class TCustomImageList;
 // Checked: a button held down (Down) while the mouse is elsewhere.
 enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled, Checked };
 
+// What a menu row shows; the row's control fills it for the painter.
+struct TdxBarMenuRow {
+  std::string Caption;      // accelerator marks still in
+  std::string ShortCutText; // right-aligned, may be empty
+  bool Enabled = true;
+  bool Selected = false;
+  bool Checked = false;     // a check button held down
+  bool SubMenu = false;     // a sub-item: an arrow at the right end
+  TCustomImageList* Images = nullptr;
+  int ImageIndex = -1;
+  int GlyphColumn = 0;      // width of the glyph column at the left
+};
+
 class TdxBarItemControlPainterMeta : public TObject::MetaClassType {
 public:
   using TObject::MetaClassType::MetaClassType;
@@ -52,6 +65,32 @@ public:
                          TdxBarItemState state) const;
   virtual void DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption, TdxBarItemState state) const;
   virtual int GetPressedShift() const { return 1; }
+
+  // --- Menus ------------------------------------------------------------------------------
+  // Height of the band a group separator takes between two menu rows.
+  virtual int GetMenuSeparatorHeight() const { return 10; }
+  // Pixels a menu opened from a menu row is moved up.
+  virtual int GetMenuOpenOffset() const { return 3; }
+  // Space below the last row.
+  virtual int GetMenuBottomMargin() const { return 2; }
+  // Whether a drop-down button repaints itself after its menu closes.
+  virtual bool RedrawsAfterDropDown() const { return false; }
+  // Whether menus cast a shadow.
+  virtual bool HasMenuShadow() const { return false; }
+  // The menu's background over `r` (its whole client area or a row).
+  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, int glyphColumn) const;
+  // The one-pixel border around the menu's client area.
+  virtual void DrawMenuBorder(TCanvas* canvas, const TRect& r) const;
+  // The separator above a row that begins a group, in its band `r`.
+  virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
+  // A row: background, selection, glyph (or check mark), caption with its
+  // accelerator underlined, shortcut text, and the arrow of a sub-item.
+  virtual void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarMenuRow& row) const;
+  // Width a row needs for its caption and shortcut texts.
+  virtual int GetMenuRowWidth(TCanvas* canvas, const TdxBarMenuRow& row) const;
+  virtual TColor GetMenuColor() const { return clMenu; }
+  virtual TColor GetMenuSelectionColor() const { return clHighlight; }
+  virtual TColor GetMenuSelectionTextColor() const { return clHighlightText; }
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -112,6 +151,19 @@ public:
   static TColor HotColor() { return BlendColor(-2, 30, 72); }
   static TColor PressedColor() { return BlendColor(14, 44, 40); }
   static TColor CheckedColor() { return BlendColor(11, 9, 73); }
+
+  int GetMenuSeparatorHeight() const override { return 5; }
+  int GetMenuOpenOffset() const override { return 2; }
+  bool RedrawsAfterDropDown() const override { return true; }
+  bool HasMenuShadow() const override { return true; }
+  TColor GetMenuColor() const override { return BlendColor(14, 0, 86); }
+  TColor GetMenuSelectionTextColor() const override { return clMenuText; }
+  // The glyph column in the light face colour beside a window-coloured area.
+  void FillMenuBackground(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
+  void DrawMenuBorder(TCanvas* canvas, const TRect& r) const override;
+  void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
+  // The selection: a highlight frame around the hot colour.
+  void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarMenuRow& row) const override;
 };
 class TdxBarItemControlFlatPainter : public TdxBarItemControlEnhancedPainter {
   DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlEnhancedPainter,
