@@ -12,6 +12,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "bars/barsubmenu.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/application.h"
@@ -69,6 +70,19 @@ void TdxBarItemControl::Paint(TCanvas* canvas) const { FParent->Painter()->DrawB
 
 void TdxBarItemControl::Repaint() { FParent->Invalidate(); }
 
+void TdxBarItemControl::Click(bool byMouse) {
+  TdxBarItem* item = Item();
+  if (!item || !item->Enabled()) return;
+  TdxBarControl* parent = FParent;
+  ControlClick(byMouse);
+  if (!TdxBarControl::IsAlive(parent) || !CloseMenusOnClick()) return;
+  // The chain closes before the item runs: a handler that shows a modal
+  // dialog must not find the menus still open. This control may go with it.
+  if (parent->IsMenu()) dxBarPlaySound(L"MenuCommand");
+  parent->CloseAll();
+  if (item->CanClick()) item->DirectClick();
+}
+
 namespace {
 bool HasGlyph(const TdxBarItem* item) {
   if (!item->Glyph()->Empty()) return true;
@@ -115,6 +129,10 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
 
 void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   TdxBarItemControlPainterClass painter = Parent()->Painter();
+  if (Parent()->IsMenu()) {
+    painter->DrawMenuButton(canvas, Bounds(), dxBarMenuRowOf(this));
+    return;
+  }
   TdxBarItem* item = Item();
   TdxBarItemState state = State();
   auto* button = dynamic_cast<TdxBarButton*>(item);
@@ -153,27 +171,38 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarControl) {
   p.Message<&TdxBarControl::WMMouseActivate>(WM_MOUSEACTIVATE);
 }
 
-TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar) {
+TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar), FLinks(bar->ItemLinks()) {
+  LiveBarControls().insert(this);
+}
+
+TdxBarControl::TdxBarControl(TdxBarManager* manager, TdxBarItemLinks* links)
+    : TCustomControl(nullptr), FBar(nullptr), FManager(manager), FLinks(links) {
   LiveBarControls().insert(this);
 }
 
 TdxBarControl::~TdxBarControl() {
   LiveBarControls().erase(this);
+  if (FChildBar && FChildBar->FParentBar == this) FChildBar->FParentBar = nullptr;
+  if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FHot = FPressed = nullptr;
   FItemControls.clear();
-  FBar->ControlDestroyed(this);
+  if (FBar) FBar->ControlDestroyed(this);
+}
+
+void TdxBarControl::CloseAll() {
+  if (FChildBar) FChildBar->CloseAll();
 }
 
 bool TdxBarControl::IsAlive(const TdxBarControl* control) { return LiveBarControls().count(control) != 0; }
 
-TdxBarManager* TdxBarControl::BarManager() const { return FBar->BarManager(); }
+TdxBarManager* TdxBarControl::BarManager() const { return FBar ? FBar->BarManager() : FManager; }
 
 TdxBarItemControlPainterClass TdxBarControl::Painter() const { return BarManager()->GetPainterClass(); }
 
 void TdxBarControl::RebuildItemControls() {
   FHot = FPressed = nullptr;
   FItemControls.clear();
-  TdxBarItemLinks* links = FBar->ItemLinks();
+  TdxBarItemLinks* links = FLinks;
   for (int i = 0; i < links->Count(); ++i) {
     TdxBarItemLink* link = links->Items(i);
     TdxBarItem* item = link->Item();
@@ -320,6 +349,11 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
   FPressed = control;
   FHot = control;
   Invalidate();
+  // A sub-item opens (or closes) its menu on the press.
+  if (control->CanDropDown()) {
+    FPressed = nullptr;
+    control->Click(true);
+  }
 }
 
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
@@ -337,8 +371,8 @@ void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   Invalidate();
   if (ItemAtPos({x, y}) != pressed) return;
   TdxBarItem* item = pressed->Item();
-  if (!item || !item->Enabled() || !item->CanClick()) return;
-  item->DirectClick();
+  if (!item || !item->Enabled() || pressed->CanDropDown()) return;
+  pressed->Click(true);
   // The handler may have freed this window (or its whole form).
   if (!IsAlive(this)) return;
   Invalidate();

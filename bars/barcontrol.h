@@ -33,6 +33,25 @@ public:
   // Asks the window to repaint the control.
   void Repaint();
 
+  // The selection moves onto (Activate) or off (Inactivate, `closing` when
+  // it must close at once) the control; a control that opens a menu does
+  // it here.
+  virtual void ControlActivate(bool byMouse) {}
+  virtual void ControlInactivate(bool closing) {}
+  // What a click does before the item's click: nothing for plain buttons.
+  virtual void ControlClick(bool byMouse) {}
+  // A click by mouse (press and release on it) or by keyboard (Enter, an
+  // accelerator): ControlClick, then, when the control closes menus on
+  // click, the window's menu chain closes, then the item's DirectClick.
+  void Click(bool byMouse);
+  // Whether a click closes the menu chain first (false for sub-items,
+  // which open instead).
+  virtual bool CloseMenusOnClick() const { return true; }
+  // Whether the control opens a menu when pressed on a tool bar.
+  virtual bool CanDropDown() const { return false; }
+  // A key the control handles itself while selected in a menu; whether it did.
+  virtual bool KeyDown(uint16_t key) { return false; }
+
 private:
   TdxBarControl* FParent;
   TdxBarItemLink* FItemLink;
@@ -47,17 +66,36 @@ public:
   void Paint(TCanvas* canvas) const override;
 };
 
+class TdxBarItemLinks;
+
 class TdxBarControl : public TCustomControl {
   DECLARE_CLASS(TdxBarControl, TCustomControl)
 public:
   explicit TdxBarControl(TdxBar* bar);
   ~TdxBarControl() override;
+  // nullptr for a menu window.
   TdxBar* Bar() const { return FBar; }
   TdxBarManager* BarManager() const;
   TdxBarItemControlPainterClass Painter() const;
+  // The links the window shows: its bar's, or a menu's.
+  TdxBarItemLinks* Links() const { return FLinks; }
+  virtual bool IsMenu() const { return false; }
+
+  // The menu chain: the menu this window opened and the window that opened
+  // this one (nullptr at either end).
+  TdxBarControl* ChildBar() const { return FChildBar; }
+  void SetChildBar(TdxBarControl* value) { FChildBar = value; }
+  TdxBarControl* ParentBar() const { return FParentBar; }
+  void SetParentBar(TdxBarControl* value) { FParentBar = value; }
+  // Closes the menus this window opened; a menu window closes itself and
+  // the menus above it too.
+  virtual void CloseAll();
+  // The control the keyboard and mouse select (the hot one).
+  TdxBarItemControl* SelectedControl() const { return FHot; }
+  virtual void SetSelectedControl(TdxBarItemControl* control) { SetHot(control); }
 
   // Rebuilds the item controls from the bar's visible links and lays them out.
-  void RebuildItemControls();
+  virtual void RebuildItemControls();
   int ItemControlCount() const { return static_cast<int>(FItemControls.size()); }
   TdxBarItemControl* ItemControls(int index) const { return FItemControls[index].get(); }
   TdxBarItemControl* ItemAtPos(TPoint p) const;
@@ -67,7 +105,7 @@ public:
   TSize CalcSize();
   // Places the item controls in the window's width: controls that do not
   // fit are hidden and the bar counts as truncated.
-  void LayoutItems();
+  virtual void LayoutItems();
   bool Truncated() const { return FTruncated; }
   // The quick-customization mark at the bar's end: when the bar shows it
   // and the painter offers it, or always when items did not fit.
@@ -82,6 +120,11 @@ public:
   static bool IsAlive(const TdxBarControl* control);
 
 protected:
+  // A menu window of `manager` showing `links`.
+  TdxBarControl(TdxBarManager* manager, TdxBarItemLinks* links);
+  void SetHot(TdxBarItemControl* control);
+  void SetPressedControl(TdxBarItemControl* control) { FPressed = control; }
+  std::vector<std::unique_ptr<TdxBarItemControl>>& ItemControlList() { return FItemControls; }
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -94,8 +137,11 @@ private:
   void WMMouseActivate(TMessage& m);
 
 private:
-  void SetHot(TdxBarItemControl* control);
   TdxBar* FBar;
+  TdxBarManager* FManager = nullptr;
+  TdxBarItemLinks* FLinks = nullptr;
+  TdxBarControl* FChildBar = nullptr;
+  TdxBarControl* FParentBar = nullptr;
   std::vector<std::unique_ptr<TdxBarItemControl>> FItemControls;
   std::vector<int> FSeparators;  // x positions of group separators
   bool FTruncated = false;

@@ -219,7 +219,14 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   try {
-    Click();
+    if (CanClick()) {
+      Click();
+    } else if (FEnabled) {
+      // An item that opens instead of being clicked (a sub-item) still
+      // tells the manager and its OnClick of every opening.
+      if (FBarManager) FBarManager->DoClickItem(this);
+      if (OnClick) OnClick(this);
+    }
   } catch (...) {
     ApplicationHandleException(this);
   }

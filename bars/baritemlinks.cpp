@@ -7,6 +7,8 @@
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
 #include "platform/graphics/bitmap.h"
 
 IMPLEMENT_ENUM_INFO(TdxBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
@@ -31,8 +33,8 @@ TdxBarItemLink::TdxBarItemLink(TCollection* collection)
 }
 
 TdxBarManager* TdxBarItemLink::BarManager() const {
-  TdxBar* bar = Bar();
-  return bar ? bar->BarManager() : nullptr;
+  auto* links = dynamic_cast<TdxBarItemLinks*>(Collection());
+  return links ? links->BarManager() : nullptr;
 }
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
@@ -104,9 +106,27 @@ IMPLEMENT_CLASS(TdxBarItemLinks)
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarItemLink::StaticClass()), FBar(bar) {}
 
+TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
+    : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FBar(nullptr), FOwnerComponent(owner),
+      FBarManager(manager) {}
+
 TdxBarItemLinks::~TdxBarItemLinks() {
+  // An open menu of these links goes first: its rows point at them.
+  if (FBarControl) dxBarDestroySubMenu(FBarControl);
   // The links leave their items while the collection is whole.
   Clear();
+}
+
+TdxBarManager* TdxBarItemLinks::BarManager() const {
+  if (FBar) return FBar->BarManager();
+  // A sub-item's links follow the item's manager.
+  if (auto* item = dynamic_cast<TdxBarItem*>(FOwnerComponent)) return item->BarManager();
+  return FBarManager;
+}
+
+TdxBarSubMenuControl* TdxBarItemLinks::CreateBarControl() {
+  if (FBarControl) dxBarDestroySubMenu(FBarControl);
+  return dxBarCreateSubMenu(this);
 }
 
 TdxBarItemLink* TdxBarItemLinks::Items(int index) const {
@@ -122,9 +142,38 @@ TdxBarItemLink* TdxBarItemLinks::Add(TdxBarItem* item) {
 }
 
 void TdxBarItemLinks::Update(TCollectionItem* item) {
-  TdxBarManager* manager = FBar ? FBar->BarManager() : nullptr;
+  TdxBarManager* manager = BarManager();
   if (manager && manager->IsLoading()) return;
   if (auto* link = dynamic_cast<TdxBarItemLink*>(item); link && manager && manager->OnItemLinkChange)
     manager->OnItemLinkChange(manager, link);
   if (FBar) FBar->RebuildControl();
+  if (FBarControl) dxBarRebuildSubMenu(FBarControl);
+}
+
+int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {
+  for (int i = std::max(start, 0); i < Count(); ++i) {
+    TdxBarItemLink* link = Items(i);
+    TdxBarItem* item = link->Item();
+    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
+    std::string caption = link->UserDefine().Contains(udCaption) ? link->UserCaption() : item->Caption();
+    if (dxBarAccelCharOf(caption) == static_cast<wchar_t>(key)) return i;
+  }
+  return -1;
+}
+
+bool TdxBarItemLinks::ShortCutHandler(uint16_t shortCut) const {
+  if (shortCut == 0) return false;
+  for (int i = 0; i < Count(); ++i) {
+    TdxBarItemLink* link = Items(i);
+    TdxBarItem* item = link->Item();
+    if (!item || item->Visible() != ivAlways) continue;
+    if (item->ShortCut() == shortCut && item->Enabled() && item->CanClick()) {
+      item->DirectClick();
+      return true;
+    }
+    // A sub-item's menu holds shortcuts too, at any depth.
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item); sub && sub->Enabled() && sub->IsShortCut(shortCut))
+      return true;
+  }
+  return false;
 }

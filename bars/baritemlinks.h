@@ -69,19 +69,46 @@ private:
   TdxBarItemControl* FControl = nullptr;
 };
 
+class TdxBarSubMenuControl;
+
 class TdxBarItemLinks : public TOwnedCollection {
   DECLARE_CLASS(TdxBarItemLinks, TOwnedCollection)
 public:
   explicit TdxBarItemLinks(TdxBar* bar);
+  // The links of a menu: a sub-item's or a popup menu's (`owner`), shown
+  // in a sub-menu window of `manager`'s.
+  TdxBarItemLinks(TComponent* owner, TdxBarManager* manager);
   ~TdxBarItemLinks() override;
   TdxBar* Bar() const { return FBar; }
+  // The sub-item or popup menu whose links these are; nullptr for a bar's.
+  TComponent* OwnerComponent() const { return FOwnerComponent; }
+  TdxBarManager* BarManager() const;
+  void SetBarManager(TdxBarManager* value) { FBarManager = value; }
   TdxBarItemLink* Items(int index) const;
   // A new link to `item` at the end.
   TdxBarItemLink* Add(TdxBarItem* item);
+  // The index of the first link whose item's caption holds the accelerator
+  // `key` (a letter or digit as a virtual-key code) at or after `start`,
+  // among visible links with items shown always; -1 when none.
+  int FindAccelLink(uint16_t key, int start = 0) const;
+  // Clicks the item of the first visible, enabled link whose item has the
+  // shortcut; sub-items and drop-down menus are searched in depth. Whether
+  // one took it.
+  bool ShortCutHandler(uint16_t shortCut) const;
+
+  // The menu window showing these links, while one is open.
+  TdxBarSubMenuControl* BarControl() const { return FBarControl; }
+  void SetBarControl(TdxBarSubMenuControl* value) { FBarControl = value; }
+  // A new (hidden) sub-menu window for these links; the window they have
+  // is closed first.
+  TdxBarSubMenuControl* CreateBarControl();
 
 protected:
   void Update(TCollectionItem* item) override;
 
 private:
   TdxBar* FBar;
+  TComponent* FOwnerComponent = nullptr;
+  TdxBarManager* FBarManager = nullptr;
+  TdxBarSubMenuControl* FBarControl = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bars/barmenuanimation.h"
 #include "bars/itemcontrolpainter.h"
 #include "platform/classes/component.h"
 #include "platform/classes/stringlist.h"
@@ -32,6 +33,7 @@ enum TdxBarItemVisible : uint8_t;
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
+DECLARE_ENUM_INFO(TdxBarMenuAnimations)
 enum TdxBarDockingStyle : uint8_t { dsNone, dsLeft, dsTop, dsRight, dsBottom };
 DECLARE_ENUM_INFO(TdxBarDockingStyle)
 using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
@@ -264,6 +266,20 @@ public:
 
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);
+  // The live managers of the process, in creation order.
+  static int ManagerCount();
+  static TdxBarManager* Managers(int index);
+
+  // How menus open (maNone by default).
+  TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TdxBarMenuAnimations value) { FMenuAnimations = value; }
+  // The manager's reaction to a message sent to its owner form (the
+  // call-window-procedure hook passes them on).
+  virtual void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Closes the open menu chain when one of this manager's menus is in it.
+  void HideActiveBarControl();
+  // Whether the owner form is the active one (the hook follows WM_ACTIVATE).
+  bool OwnerActive() const { return FOwnerActive; }
 
   void DefineProperties(TFiler& filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
@@ -307,4 +323,6 @@ private:
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
+  bool FOwnerActive = false;
+  TdxBarMenuAnimations FMenuAnimations = maNone;
 };

@@ -7,6 +7,9 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
@@ -24,9 +27,24 @@ void InitializeBars() {
         return new TdxBarButtonControl(parent, link);
       },
       true);
+  dxBarRegisterItem(
+      &TdxBarSubItem::StaticClass(), &TdxBarSubItemControl::StaticClass(),
+      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+        return new TdxBarSubItemControl(parent, link);
+      },
+      true);
+  for (TClass container : {&TdxBarListItem::StaticClass(), &TdxBarContainerItem::StaticClass()})
+    dxBarRegisterItem(
+        container, &TdxBarContainerItemControl::StaticClass(),
+        [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+          return new TdxBarContainerItemControl(parent, link);
+        },
+        true);
+  RegisterClasses({&TdxBarPopupMenu::StaticClass()});
 }
 void FinalizeBars() {
   dxBarClearItemRegistry();
+  UnRegisterClass(&TdxBarPopupMenu::StaticClass());
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()}) UnRegisterClass(cls);
   dxBarDeleteDitherBrush();
 }

@@ -1,0 +1,615 @@
+// The drop-down menu window: rows, placement, the active chain, keyboard
+// and mouse, container expansion and closing.
+#include "bars/barsubmenu.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include "platform/win32.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "bars/barhooks.h"
+#include "bars/barmanager.h"
+#include "bars/barmenuanimation.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barshadow.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
+#include "bars/bardrawing.h"
+#include "bars/baritemlinks.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+TdxBarControl* GActiveBarControl = nullptr;
+
+bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds().Left && c->Bounds().Bottom > c->Bounds().Top; }
+
+TdxBarPopupMenu* PopupMenuOf(const TdxBarItemLinks* links) { return dynamic_cast<TdxBarPopupMenu*>(links->OwnerComponent()); }
+TCustomdxBarSubItem* SubItemOf(const TdxBarItemLinks* links) { return dynamic_cast<TCustomdxBarSubItem*>(links->OwnerComponent()); }
+} // namespace
+
+TdxBarSoundPlayer& dxBarSoundPlayer() {
+  static TdxBarSoundPlayer player = [](const wchar_t* alias) {
+    PlaySoundW(alias, nullptr, SND_ALIAS | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC);
+  };
+  return player;
+}
+
+void dxBarPlaySound(const wchar_t* alias) {
+  if (TdxBarSoundPlayer& player = dxBarSoundPlayer()) player(alias);
+}
+
+TdxBarControl* dxBarActiveBarControl() { return GActiveBarControl; }
+
+bool dxBarIsInActiveChain(HWND window) {
+  if (!window) return false;
+  HWND parent = GetParent(window);
+  for (TdxBarControl* c = GActiveBarControl; c; c = c->ParentBar())
+    if (c->HandleAllocated() && (c->Handle() == window || c->Handle() == parent)) return true;
+  return false;
+}
+
+TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links) { return new TdxBarSubMenuControl(links); }
+void dxBarDestroySubMenu(TdxBarSubMenuControl* menu) { menu->Close(); }
+void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) {
+  if (menu->Closing() || !menu->HandleAllocated()) return;
+  menu->RebuildItemControls();
+}
+
+wchar_t dxBarAccelCharOf(const std::string& caption) {
+  std::u16string text = Utf8ToUtf16(caption);
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(text[i + 1])));
+  }
+  return 0;
+}
+
+TdxBarMenuRow dxBarMenuRowOf(const TdxBarItemControl* control) {
+  TdxBarMenuRow row;
+  const TdxBarItemLink* link = control->ItemLink();
+  const TdxBarItem* item = control->Item();
+  auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(control->Parent());
+  row.GlyphColumn = menu ? menu->GlyphColumn() : 0;
+  if (!item) return row;
+  row.Caption = link->UserDefine().Contains(udCaption) ? link->UserCaption() : item->Caption();
+  row.Enabled = item->Enabled();
+  row.Selected = control->Parent()->SelectedControl() == control;
+  if (auto* button = dynamic_cast<const TdxBarButton*>(item)) row.Checked = button->Down();
+  row.SubMenu = dynamic_cast<const TdxBarSubItemControl*>(control) != nullptr;
+  if (!row.SubMenu && item->ShortCut() != 0) row.ShortCutText = ShortCutToText(item->ShortCut());
+  row.Images = item->GetImages();
+  row.ImageIndex = item->ImageIndex();
+  return row;
+}
+
+// --- TdxBarSubMenuControl ------------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarSubMenuControl) {
+  p.Message<&TdxBarSubMenuControl::CMMouseLeave>(CM_MOUSELEAVE);
+}
+
+TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarItemLinks* links) : TdxBarControl(links->BarManager(), links) {
+  SetVisible(false);
+  SetBounds(0, 0, 0, 0);
+  links->SetBarControl(this);
+}
+
+TdxBarSubMenuControl::~TdxBarSubMenuControl() {
+  if (!FClosing) {
+    // Freed without Close (its links or its form went): the same steps,
+    // without the handlers of a user's close.
+    FClosing = true;
+    CloseUpHandler = nullptr;
+    FinishClose();
+  }
+  dxBarWaitForAnimation(this);
+  FShadow.reset();
+}
+
+int TdxBarSubMenuControl::BarSize() const {
+  if (TdxBarPopupMenu* popup = PopupMenuOf(Links())) return popup->BarSize();
+  if (TCustomdxBarSubItem* sub = SubItemOf(Links())) return sub->BarSize();
+  return 0;
+}
+
+bool TdxBarSubMenuControl::RightButtonActsAsLeft() const {
+  if (OwnerWidth == 0 && OwnerHeight == 0) return true;
+  auto* parent = dynamic_cast<const TdxBarSubMenuControl*>(ParentBar());
+  return parent && parent->RightButtonActsAsLeft();
+}
+
+void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
+  TdxBarControl::CreateParams(params);
+  params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  params.ExStyle |= WS_EX_TOPMOST;
+  params.ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
+  params.WndParent = ParentWindow();
+}
+
+void TdxBarSubMenuControl::CreateWnd() {
+  TdxBarControl::CreateWnd();
+  if (AnimateOnShow) dxBarStartMenuAnimation(this);
+}
+
+// --- Rows ----------------------------------------------------------------------------------
+
+void TdxBarSubMenuControl::RebuildItemControls() {
+  if (FExpandingContainers || FClosing) return;
+  SetHot(nullptr);
+  SetPressedControl(nullptr);
+  ItemControlList().clear();
+  CollapseContainers();
+  ExpandContainers();
+  TdxBarControl::RebuildItemControls();
+}
+
+void TdxBarSubMenuControl::ExpandContainers() {
+  TdxBarManager* manager = BarManager();
+  if (!manager || manager->IsCustomizing()) return;
+  FExpandingContainers = true;
+  TdxBarItemLinks* links = Links();
+  std::vector<TCustomdxBarContainerItem*> met;
+  try {
+    for (int i = 0; i < links->Count(); ++i) {
+      TdxBarItemLink* link = links->Items(i);
+      auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
+      if (!container || !link->Visible() || container->Visible() != ivAlways) continue;
+      bool first = std::find(met.begin(), met.end(), container) == met.end();
+      met.push_back(container);
+      bool replaced = container->ReplacesOwnLink();
+      int before = links->Count();
+      container->AddListedItemLinks(links, i + 1, link, first);
+      int added = links->Count() - before;
+      FContainerLinks.push_back({link, container, i, replaced});
+      if (replaced) {
+        link->SetCollection(nullptr);
+        i += added - 1;
+      } else {
+        i += added;
+      }
+    }
+  } catch (...) {
+    FExpandingContainers = false;
+    throw;
+  }
+  FExpandingContainers = false;
+}
+
+void TdxBarSubMenuControl::CollapseContainers() {
+  if (FContainerLinks.empty()) return;
+  FExpandingContainers = true;
+  TdxBarItemLinks* links = Links();
+  for (auto it = FContainerLinks.rbegin(); it != FContainerLinks.rend(); ++it) {
+    it->Item->DeleteListedItemLinks(links, it->Replaced ? it->Index : it->Index + 1);
+    if (it->Replaced) {
+      it->Link->SetCollection(links);
+      it->Link->SetIndex(it->Index);
+    }
+  }
+  for (const TContainerEntry& e : FContainerLinks) e.Item->SetNeedsClearing();
+  FContainerLinks.clear();
+  FExpandingContainers = false;
+}
+
+void TdxBarSubMenuControl::CalcItemRects() {
+  TCanvas* canvas = Canvas();
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarManager* manager = BarManager();
+  TdxBarPopupMenu* popup = PopupMenuOf(Links());
+  canvas->Font()->Assign(popup && popup->UseOwnFont() ? popup->Font() : manager->Font());
+  FRowHeight = std::max(canvas->TextHeight("Qq") + 8, manager->GlyphSize() + 6);
+  int left = 1 + BarSize();
+  int y = 1;
+  int width = 0;
+  FSeparators.clear();
+  bool first = true;
+  for (int i = 0; i < ItemControlCount(); ++i) {
+    TdxBarItemControl* control = ItemControls(i);
+    if (!first && control->ItemLink()->BeginGroup()) {
+      FSeparators.push_back(y);
+      y += painter->GetMenuSeparatorHeight();
+    }
+    first = false;
+    control->SetBounds(TRect{left, y, left + 1, y + FRowHeight});
+    width = std::max(width, painter->GetMenuRowWidth(canvas, dxBarMenuRowOf(control)));
+    y += FRowHeight;
+  }
+  if (ItemControlCount() == 0) width = 100;
+  width = std::max(width, std::max(OwnerWidth, 0) > 0 ? 0 : 0);
+  FMenuSize = TSize{left + width + 1, y + painter->GetMenuBottomMargin() + 1};
+  // Every row takes the menu's inner width.
+  for (int i = 0; i < ItemControlCount(); ++i) {
+    TRect r = ItemControls(i)->Bounds();
+    r.Right = FMenuSize.cx - 1;
+    ItemControls(i)->SetBounds(r);
+  }
+}
+
+void TdxBarSubMenuControl::LayoutItems() {
+  // Rows do not depend on the window's size: a menu is sized to them.
+}
+
+void TdxBarSubMenuControl::Resize() {
+  TCustomControl::Resize();
+  Invalidate();
+}
+
+TRect TdxBarSubMenuControl::CalcPosition(int left, int top, int width, int height, bool& flippedX,
+                                         bool& flippedY) const {
+  flippedX = flippedY = false;
+  TRect work = dxBarGetWorkArea({left, top});
+  // Beside the opener: room on either side of it.
+  int ownerLeft = left - OwnerWidth;
+  if (left + width > work.Right) {
+    if (OwnerWidth == 0) {
+      left = work.Right - width;
+    } else if (ownerLeft - work.Left > work.Right - left) {
+      left = ownerLeft - width;
+      flippedX = true;
+    }
+  }
+  if (left < work.Left) {
+    if (OwnerWidth == 0) {
+      left = work.Left;
+    } else if (!PrefersRight && work.Right - left > ownerLeft - work.Left) {
+      left = left + OwnerWidth + width;
+      flippedX = true;
+    }
+  }
+  if (left + width > work.Right) left = work.Right - width;
+  if (left < work.Left) left = work.Left;
+  int ownerTop = top - OwnerHeight;
+  if (top + height > work.Bottom) {
+    if (OwnerHeight != 0) {
+      if (ownerTop - work.Top > work.Bottom - top) {
+        top = ownerTop - height;
+        flippedY = true;
+      } else {
+        height = work.Bottom - top;
+      }
+    } else if (OwnerWidth != 0 || top - work.Top < height) {
+      top = work.Bottom - height;
+    } else {
+      top -= height;
+      flippedY = true;
+    }
+  }
+  if (top < work.Top) {
+    if (PrefersDown) {
+      int overlap = work.Top - top;
+      top = work.Top;
+      height = flippedY && OwnerHeight != 0 ? height - overlap : std::min(height, work.Height());
+    }
+  }
+  return TRect{left, top, left + width, top + std::max(height, 0)};
+}
+
+// --- Showing -------------------------------------------------------------------------------
+
+void TdxBarSubMenuControl::Show() {
+  if (FClosing) return;
+  if (PopupHandler) PopupHandler(this);
+  if (FClosing) return;  // the handler closed it
+  TdxBarManager* manager = BarManager();
+  // The animation of the manager of the tool bar at the top of the chain.
+  TdxBarControl* top = this;
+  while (top->ParentBar()) top = top->ParentBar();
+  TdxBarManager* animationManager = top->BarManager() ? top->BarManager() : manager;
+  FAnimationKind = dxBarChooseAnimation(animationManager->MenuAnimations());
+  bool animate = AnimateOnShow && FAnimationKind != maNone && Links()->Count() > 0 && !manager->IsCustomizing() &&
+                 !manager->ComponentState().Contains(csDesigning);
+  bool fade = animate && FAnimationKind == maFade;
+  AnimateOnShow = animate && !fade;
+  if (!ParentWindow()) {
+    HWND owner = OwnerWindow;
+    if (!owner && manager->OwnerForm()) owner = manager->OwnerForm()->Handle();
+    SetParentWindow(owner);
+  }
+  RebuildItemControls();
+  CalcItemRects();
+  TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
+  SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  GActiveBarControl = this;
+  HandleNeeded();  // an animated menu starts its worker here
+  if (fade && dxBarAnimateWindowAvailable()) {
+    dxBarAnimateWindow(Handle(), 150, AW_BLEND);
+  } else if (!AnimateOnShow) {
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  UpdateShadow();
+  dxBarPlaySound(L"MenuPopup");
+}
+
+void TdxBarSubMenuControl::UpdateShadow() {
+  if (FClosing || !HandleAllocated()) return;
+  bool want = Painter()->HasMenuShadow() && !AnimateOnShow && IsWindowVisible(Handle());
+  if (!want) {
+    if (FShadow) FShadow->SetVisible(false);
+    return;
+  }
+  if (!FShadow) FShadow = std::make_unique<TdxBarShadow>(this);
+  RECT w;
+  GetWindowRect(Handle(), &w);
+  TRect window{w.left, w.top, w.right, w.bottom};
+  // The opener's rectangle counts only where it touches the menu.
+  TRect owner = OwnerRect;
+  bool touches = !(owner.Right <= owner.Left || owner.Bottom <= owner.Top) && (owner.Bottom == window.Top || owner.Top == window.Bottom ||
+                                      owner.Right == window.Left || owner.Left == window.Right);
+  FShadow->SetRects(touches ? owner : TRect{}, window);
+  FShadow->SetVisible(true);
+}
+
+void TdxBarSubMenuControl::CloseAll() {
+  if (auto* parent = ParentBar(); parent && parent->IsMenu()) {
+    parent->CloseAll();
+    return;
+  }
+  Close();
+}
+
+void TdxBarSubMenuControl::Close() {
+  if (FClosing) return;
+  FClosing = true;
+  FinishClose();
+  if (FMessageDepth > 0) FFreePending = true;
+  else delete this;
+}
+
+void TdxBarSubMenuControl::FinishClose() {
+  dxBarWaitForAnimation(this);
+  if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(ChildBar())) child->Close();
+  TdxBarControl* parent = ParentBar();
+  if (GActiveBarControl == this) GActiveBarControl = parent && parent->IsMenu() ? parent : nullptr;
+  if (Links()->BarControl() == this) Links()->SetBarControl(nullptr);
+  if (FShadow) FShadow->SetVisible(false);
+  if (HandleAllocated()) {
+    ShowWindow(Handle(), SW_HIDE);
+    DestroyHandle();
+  }
+  SetHot(nullptr);
+  SetPressedControl(nullptr);
+  ItemControlList().clear();
+  CollapseContainers();
+  if (parent && parent->ChildBar() == this) parent->SetChildBar(nullptr);
+  SetParentBar(nullptr);
+  TdxBarSubItemControl* opener = OpenerSubItem;
+  OpenerSubItem = nullptr;
+  if (opener) opener->SubMenuClosed(this);
+  if (CloseUpHandler) {
+    auto handler = std::move(CloseUpHandler);
+    CloseUpHandler = nullptr;
+    handler(this);
+  }
+}
+
+// --- Painting ------------------------------------------------------------------------------
+
+void TdxBarSubMenuControl::Paint() {
+  if (FClosing || dxBarIsAnimating(this)) return;
+  if (dxBarAnimationPending(this)) {
+    // The worker has shown the whole menu and ended: join it.
+    dxBarWaitForAnimation(this);
+    UpdateShadow();
+  }
+  PaintMenu(Canvas());
+}
+
+void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarPopupMenu* popup = PopupMenuOf(Links());
+  canvas->Font()->Assign(popup && popup->UseOwnFont() ? popup->Font() : BarManager()->Font());
+  TRect client{0, 0, Width(), Height()};
+  TRect inner{1, 1, client.Right - 1, client.Bottom - 1};
+  int strip = BarSize();
+  painter->FillMenuBackground(canvas, TRect{inner.Left + strip, inner.Top, inner.Right, inner.Bottom}, GlyphColumn());
+  for (int y : FSeparators)
+    painter->DrawMenuSeparator(canvas, TRect{inner.Left + strip, y, inner.Right, y + painter->GetMenuSeparatorHeight()},
+                               GlyphColumn());
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (Placed(ItemControls(i)) && ItemControls(i)->Bounds().Bottom <= inner.Bottom) ItemControls(i)->Paint(canvas);
+  painter->DrawMenuBorder(canvas, client);
+  if (strip > 0) {
+    TRect side{inner.Left, inner.Top, inner.Left + strip, inner.Bottom};
+    if (TdxBarPopupMenu* owner = PopupMenuOf(Links())) owner->DoPaintBar(canvas, side);
+    else if (TCustomdxBarSubItem* sub = SubItemOf(Links())) sub->DoPaintBar(canvas, side);
+  }
+}
+
+// --- Selection and input ---------------------------------------------------------------------
+
+void TdxBarSubMenuControl::SetSelectedControl(TdxBarItemControl* control) {
+  if (SelectedControl() == control) return;
+  TdxBarControl::SetSelectedControl(control);
+}
+
+TdxBarItemControl* TdxBarSubMenuControl::FirstSelectable() const {
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (Placed(ItemControls(i))) return ItemControls(i);
+  return nullptr;
+}
+
+void TdxBarSubMenuControl::SelectNext(bool forward) {
+  int n = ItemControlCount();
+  if (n == 0) return;
+  int current = -1;
+  for (int i = 0; i < n; ++i)
+    if (ItemControls(i) == SelectedControl()) current = i;
+  for (int step = 1; step <= n; ++step) {
+    int i = current < 0 ? (forward ? step - 1 : n - step) : ((current + (forward ? step : -step)) % n + n) % n;
+    if (Placed(ItemControls(i))) {
+      SetSelectedControl(ItemControls(i));
+      return;
+    }
+  }
+}
+
+TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, bool& unique) const {
+  TdxBarItemControl* found = nullptr;
+  int count = 0;
+  int start = 0;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (ItemControls(i) == SelectedControl()) start = i + 1;
+  // The first match after the selection, round; count them all.
+  for (int k = 0; k < ItemControlCount(); ++k) {
+    TdxBarItemControl* c = ItemControls((start + k) % ItemControlCount());
+    if (!Placed(c) || !c->Item()) continue;
+    if (dxBarAccelCharOf(dxBarMenuRowOf(c).Caption) != static_cast<wchar_t>(key)) continue;
+    if (!found) found = c;
+    ++count;
+  }
+  unique = count == 1;
+  return found;
+}
+
+bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
+  TdxBarItemControl* selected = SelectedControl();
+  if (selected && selected->KeyDown(key)) return true;
+  auto* parentMenu = dynamic_cast<TdxBarSubMenuControl*>(ParentBar());
+  switch (key) {
+  case VK_DOWN:
+  case VK_TAB:
+    SelectNext(true);
+    return true;
+  case VK_UP:
+    SelectNext(false);
+    return true;
+  case VK_HOME:
+    SetSelectedControl(nullptr);
+    SelectNext(true);
+    return true;
+  case VK_END:
+    SetSelectedControl(nullptr);
+    SelectNext(false);
+    return true;
+  case VK_RETURN:
+    if (selected) selected->Click(false);
+    return true;
+  case VK_ESCAPE:
+    if (OpenerSubItem && ParentBar()) OpenerSubItem->ControlInactivate(true);
+    else Close();
+    return true;
+  case VK_LEFT:
+    if (parentMenu && OpenerSubItem) OpenerSubItem->ControlInactivate(true);
+    return true;
+  default:
+    break;
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+    bool unique = false;
+    if (TdxBarItemControl* c = ControlOfAccel(key, unique)) {
+      SetSelectedControl(c);
+      if (unique) c->Click(false);
+    }
+    return true;
+  }
+  return false;
+}
+
+void TdxBarSubMenuControl::WndProc(TMessage& message) {
+  ++FMessageDepth;
+  try {
+    switch (message.Msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      dxBarWaitForAnimation(this);
+      if (!FClosing) MenuKeyDown(static_cast<uint16_t>(message.WParam));
+      message.Result = 0;
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      message.Result = 0;
+      break;
+    case WM_GETDLGCODE:
+      message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+      break;
+    case WM_MOUSEACTIVATE:
+      message.Result = MA_NOACTIVATE;
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (RightButtonActsAsLeft()) {
+        TMessage left{message.Msg == WM_RBUTTONDOWN ? static_cast<uint32_t>(WM_LBUTTONDOWN)
+                                                    : static_cast<uint32_t>(WM_LBUTTONUP),
+                      message.WParam, message.LParam, 0};
+        TdxBarControl::WndProc(left);
+      }
+      break;
+    default:
+      TdxBarControl::WndProc(message);
+    }
+  } catch (...) {
+    if (--FMessageDepth == 0 && FFreePending) delete this;
+    throw;
+  }
+  if (--FMessageDepth == 0 && FFreePending) delete this;
+}
+
+void TdxBarSubMenuControl::MouseMove(TShiftState shift, int x, int y) {
+  TPoint p{x, y};
+  if (p.X == FLastMouse.X && p.Y == FLastMouse.Y) return;
+  FLastMouse = p;
+  dxBarWaitForAnimation(this);
+  if (FClosing) return;
+  // Over this menu, its opener stays selected in the parent menu.
+  if (auto* parent = dynamic_cast<TdxBarSubMenuControl*>(ParentBar()); parent && OpenerSubItem) {
+    parent->SetSelectedControl(OpenerSubItem);
+    // Its delayed closing is off.
+    if (TdxBarSubItemControl::PendingControl() == OpenerSubItem) OpenerSubItem->ControlActivate(false);
+  }
+  TdxBarItemControl* control = ItemAtPos(p);
+  TdxBarItemControl* old = SelectedControl();
+  if (control == old || !control) return;
+  SetSelectedControl(control);
+  if (old) old->ControlInactivate(false);
+  if (control && TdxBarControl::IsAlive(this)) control->ControlActivate(false);
+}
+
+void TdxBarSubMenuControl::CMMouseLeave(TMessage& m) {
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+  FLastMouse = {-1, -1};
+  // A row whose menu is open (or about to open) keeps the selection.
+  auto* sub = dynamic_cast<TdxBarSubItemControl*>(SelectedControl());
+  if (sub && (sub->Active() || TdxBarSubItemControl::PendingControl() == sub)) return;
+  SetSelectedControl(nullptr);
+}
+
+void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button != mbLeft) return;
+  dxBarWaitForAnimation(this);
+  TdxBarItemControl* control = ItemAtPos({x, y});
+  if (!control) return;
+  SetSelectedControl(control);
+  if (auto* sub = dynamic_cast<TdxBarSubItemControl*>(control)) {
+    sub->OpenedByMouse = true;
+    sub->Click(true);
+  } else {
+    SetPressedControl(control);
+  }
+}
+
+void TdxBarSubMenuControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button != mbLeft) return;
+  TdxBarItemControl* control = ItemAtPos({x, y});
+  SetPressedControl(nullptr);
+  if (!control || dynamic_cast<TdxBarSubItemControl*>(control)) return;
+  if (!control->Item() || !control->Item()->Enabled()) return;
+  control->Click(true);
+}

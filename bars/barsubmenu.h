@@ -1,0 +1,156 @@
+// The drop-down menu window: the window of a sub-item's or a popup menu's
+// links, a vertical list of rows with group separators and a side strip,
+// placed inside the monitor's work area beside the item that opened it,
+// nested into chains of menus that the keyboard and the mouse walk, with
+// its shadow and its opening animation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bars/barcontrol.h"
+
+class TdxBarItemLinks;
+class TdxBarItemLink;
+class TdxBarShadow;
+class TdxBarSubItemControl;
+class TCustomdxBarContainerItem;
+enum TdxBarMenuAnimations : uint8_t;
+
+class TdxBarSubMenuControl : public TdxBarControl {
+  DECLARE_CLASS(TdxBarSubMenuControl, TdxBarControl)
+public:
+  // Hidden and without a size until Show; the links know it as their window.
+  explicit TdxBarSubMenuControl(TdxBarItemLinks* links);
+  ~TdxBarSubMenuControl() override;
+  bool IsMenu() const override { return true; }
+
+  // --- Opening values ---------------------------------------------------------------------
+  // Where the menu wants to open (screen coordinates).
+  int SavedLeft = 0, SavedTop = 0;
+  // The width (height) of the item that opened the menu beside (below) it;
+  // 0 otherwise. They decide where the menu may flip to.
+  int OwnerWidth = 0, OwnerHeight = 0;
+  // The item the menu opened from, in screen coordinates (empty when none):
+  // its shadow joins the menu's.
+  TRect OwnerRect;
+  // The owner window of the popup; nullptr = the manager's form.
+  HWND OwnerWindow = nullptr;
+  bool PrefersRight = true, PrefersDown = true;
+  // The next showing animates (set by openers acting on a mouse click).
+  bool AnimateOnShow = false;
+  TdxBarSubItemControl* OpenerSubItem = nullptr;
+  // Called with the window when it is shown and when it closes.
+  std::function<void(TdxBarSubMenuControl*)> PopupHandler;
+  std::function<void(TdxBarSubMenuControl*)> CloseUpHandler;
+  // Width of the side strip (the owner's BarSize) and its painter.
+  int BarSize() const;
+  // Right clicks act as left ones in context menus and their sub-menus,
+  // not in menus dropped from a tool bar.
+  virtual bool RightButtonActsAsLeft() const;
+
+  // --- Showing and closing ------------------------------------------------------------------
+  // Fires the popup handler, picks the animation, lays the rows out,
+  // places the window in the work area and shows it without activation.
+  void Show();
+  // Once only: closes the menus it opened, tells its opener, hides and
+  // destroys the window, fires the close-up handler and frees the object
+  // (after the message being handled, when called from inside one).
+  void Close();
+  bool Closing() const { return FClosing; }
+  // With a parent menu, the whole chain of menus; at the top, this one.
+  void CloseAll() override;
+
+  // --- Layout -------------------------------------------------------------------------------
+  // Rows of the visible links from the top, the menu's client size from them.
+  void CalcItemRects();
+  TSize MenuSize() const { return FMenuSize; }
+  // Height of a row and width of the glyph column.
+  int RowHeight() const { return FRowHeight; }
+  int GlyphColumn() const { return FRowHeight; }
+  // Places a W x H menu at (left, top) inside the work area: flips beside
+  // or above the opener when there is more room there, else shifts and
+  // shrinks. Tells whether it flipped.
+  TRect CalcPosition(int left, int top, int width, int height, bool& flippedX, bool& flippedY) const;
+  bool FlippedX() const { return FFlippedX; }
+  bool FlippedY() const { return FFlippedY; }
+  TdxBarMenuAnimations AnimationKind() const { return FAnimationKind; }
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
+
+  // --- Selection --------------------------------------------------------------------------------
+  void SetSelectedControl(TdxBarItemControl* control) override;
+  // Moves the selection to the next (previous) placed control, round.
+  void SelectNext(bool forward);
+  // The first placed control; nullptr in an empty menu.
+  TdxBarItemControl* FirstSelectable() const;
+  void RebuildItemControls() override;
+  void LayoutItems() override;
+
+  // Paints the whole menu onto `canvas` (the animation's picture and tests).
+  void PaintMenu(TCanvas* canvas);
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& message) override;
+  void Paint() override;
+  void Resize() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Whether the menu handled the key.
+  bool MenuKeyDown(uint16_t key);
+
+private:
+  friend class TPublisher<TdxBarSubMenuControl>;
+  friend class TdxBarMenuAnimation;
+  void CMMouseLeave(TMessage& m);
+  void ExpandContainers();
+  void CollapseContainers();
+  void UpdateShadow();
+  void FinishClose();
+  TdxBarItemControl* ControlOfAccel(uint16_t key, bool& unique) const;
+
+  bool FClosing = false;
+  bool FFreePending = false;
+  int FMessageDepth = 0;
+  bool FExpandingContainers = false;
+  bool FFlippedX = false, FFlippedY = false;
+  bool FPainting = false;  // painting the animation's picture
+  int FRowHeight = 20;
+  TSize FMenuSize{0, 0};
+  std::vector<int> FSeparators;  // tops of separator bands
+  TPoint FLastMouse{-1, -1};
+  TdxBarMenuAnimations FAnimationKind{};
+  std::unique_ptr<TdxBarShadow> FShadow;
+  // Container links taken out while their generated links show.
+  struct TContainerEntry {
+    TdxBarItemLink* Link;
+    TCustomdxBarContainerItem* Item;
+    int Index;
+    bool Replaced;
+  };
+  std::vector<TContainerEntry> FContainerLinks;
+};
+
+// The window of the chain that takes the keyboard: the last menu opened
+// (nullptr while no menu is open).
+TdxBarControl* dxBarActiveBarControl();
+// Whether `window` (or its parent window) is a window of the active chain:
+// the active window and the windows that opened it.
+bool dxBarIsInActiveChain(HWND window);
+// What the item links call.
+TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links);
+void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);
+void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu);
+// What a menu row shows for the control (caption, shortcut, glyph, state).
+TdxBarMenuRow dxBarMenuRowOf(const TdxBarItemControl* control);
+// The character a caption's "&" marks, upper-cased; 0 when none.
+wchar_t dxBarAccelCharOf(const std::string& caption);
+
+// System sounds of menus ("MenuPopup", "MenuCommand"): played with
+// PlaySound by default; tests replace the player.
+using TdxBarSoundPlayer = std::function<void(const wchar_t* alias)>;
+TdxBarSoundPlayer& dxBarSoundPlayer();
+void dxBarPlaySound(const wchar_t* alias);
