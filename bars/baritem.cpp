@@ -219,16 +219,18 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   try {
-    if (CanClick()) {
-      Click();
-    } else if (FEnabled) {
-      // An item that opens instead of being clicked (a sub-item) still
-      // tells the manager and its OnClick of every opening.
-      if (FBarManager) FBarManager->DoClickItem(this);
-      if (OnClick) OnClick(this);
-    }
+    DoDirectClick();
   } catch (...) {
     ApplicationHandleException(this);
+  }
+}
+
+void TdxBarItem::DoDirectClick() {
+  if (CanClick()) {
+    Click();
+  } else if (FEnabled) {
+    if (FBarManager) FBarManager->DoClickItem(this);
+    if (OnClick) OnClick(this);
   }
 }
 

@@ -161,8 +161,13 @@ TdxBarListItem::TdxBarListItem(TComponent* owner)
 
 TdxBarListItem::~TdxBarListItem() {
   FItems->OnChange = nullptr;
-  SetNeedsClearing();
-  ClearItems();
+  // The generated buttons are of no use without the list item.
+  while (!FButtons.empty()) {
+    TdxBarButton* button = FButtons.back();
+    FButtons.pop_back();
+    button->OnDestroy = nullptr;
+    delete button;
+  }
 }
 
 void TdxBarListItem::SetItems(TStrings* value) { FItems->Assign(value); }
@@ -212,6 +217,9 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       if (!reuse) {
         auto* button = new TdxBarButton(owner);
         if (!button->BarManager() && manager) button->SetBarManager(manager);
+        // Their owner form may free them first (its own destruction tells
+        // no sibling).
+        button->OnDestroy = [this](TObject* sender) { std::erase(FButtons, static_cast<TdxBarButton*>(sender)); };
         FButtons.push_back(button);
         if (FShowCheck && i == FItemIndex) {
           button->SetButtonStyle(bsChecked);
@@ -251,6 +259,7 @@ void TdxBarListItem::ClearItems() {
     while (!FButtons.empty()) {
       TdxBarButton* button = FButtons.back();
       FButtons.pop_back();
+      button->OnDestroy = nullptr;
       delete button;
     }
   }
@@ -262,11 +271,11 @@ void TdxBarListItem::ListItemClick(TObject* sender) {
   DirectClick();
 }
 
-void TdxBarListItem::Click() {
+void TdxBarListItem::DoDirectClick() {
   // Opening its own drop-down on a tool bar is not a click of the list item.
   for (TdxBarItemLink* link : Links())
     if (auto* control = dynamic_cast<TdxBarSubItemControl*>(link->Control()); control && control->Active()) return;
-  TdxBarItem::Click();
+  TCustomdxBarContainerItem::DoDirectClick();
 }
 
 // --- TdxBarContainerItem -------------------------------------------------------------------------

@@ -139,8 +139,12 @@ public:
   void DeleteListedItemLinks(TdxBarItemLinks* links, int index) override;
   void ClearItems() override;
   bool HasContent() const override;
+
+protected:
   // Runs the click only while no menu of the list item's own is open.
-  void Click() override;
+  void DoDirectClick() override;
+
+public:
 
 private:
   std::unique_ptr<TStringList> FItems;
