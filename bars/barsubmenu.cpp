@@ -141,10 +141,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
   params.WndParent = ParentWindow();
 }
 
-void TdxBarSubMenuControl::CreateWnd() {
-  TdxBarControl::CreateWnd();
-  if (AnimateOnShow) dxBarStartMenuAnimation(this);
-}
+void TdxBarSubMenuControl::CreateWnd() { TdxBarControl::CreateWnd(); }
 
 // --- Rows ----------------------------------------------------------------------------------
 
@@ -325,7 +322,10 @@ void TdxBarSubMenuControl::Show() {
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
   GActiveBarControl = this;
-  HandleNeeded();  // an animated menu starts its worker here
+  // Measuring the rows made the window already: the animation starts once
+  // it is placed.
+  HandleNeeded();
+  if (AnimateOnShow) dxBarStartMenuAnimation(this);
   if (fade && dxBarAnimateWindowAvailable()) {
     dxBarAnimateWindow(Handle(), 150, AW_BLEND);
   } else if (!AnimateOnShow) {
