@@ -182,6 +182,7 @@ TdxBarControl::TdxBarControl(TdxBarManager* manager, TdxBarItemLinks* links)
 
 TdxBarControl::~TdxBarControl() {
   LiveBarControls().erase(this);
+  dxBarBarControlDestroyed(this);
   if (FChildBar && FChildBar->FParentBar == this) FChildBar->FParentBar = nullptr;
   if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FHot = FPressed = nullptr;

@@ -98,6 +98,20 @@ bool HandleAccelIn(TdxBarManager* manager, uint16_t key) {
   }
   return false;
 }
+// A lone Alt, or F10 without Shift, Ctrl and Alt, puts the main menu into
+// menu mode with nothing selected.
+bool HandleMenuKeyRelease(uint16_t key) {
+  TdxBarManager *formManager, *mainManager;
+  FindManagers(formManager, mainManager);
+  if (!mainManager || mainManager->IsCustomizing() || dxBarMenuModeBar()) return false;
+  TdxBar* main = MainMenuBar(mainManager);
+  if (!main || !main->Control()) return false;
+  bool alone = key == VK_MENU && State().AltPending && !dxBarIsAnyKeyDown();
+  bool f10 = key == VK_F10 && mainManager->UseF10ForMenu() && dxBarGetShiftState() == 0;
+  if (!alone && !f10) return false;
+  dxBarEnterMenuMode(main->Control(), nullptr);
+  return true;
+}
 } // namespace
 
 uint16_t dxBarGetShiftState() {
@@ -113,6 +127,8 @@ bool dxBarIsAnyKeyDown() {
   if (!GetKeyboardState(keys)) return false;
   for (int i = 1; i < 256; ++i) {
     if (i == VK_LBUTTON || i == VK_RBUTTON || i == VK_MBUTTON || i == VK_XBUTTON1 || i == VK_XBUTTON2) continue;
+    // The Alt being released may still show as down.
+    if (i == VK_MENU || i == VK_LMENU || i == VK_RMENU) continue;
     if (keys[i] & 0x80) return true;
   }
   return false;
@@ -146,8 +162,11 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;
         }
-        HWND window = active->Handle();
-        SendMessageW(window, release ? WM_KEYUP : WM_KEYDOWN, key, keyData);
+        if (!active->IsMenu()) {
+          if (!release) dxBarToolBarKeyDown(active, static_cast<uint16_t>(key));
+        } else {
+          SendMessageW(active->Handle(), release ? WM_KEYUP : WM_KEYDOWN, key, keyData);
+        }
         if (!dxBarActiveBarControl() || GetKeyState(static_cast<int>(key)) >= 0) s.ForwardedKey = s.ForwardedKey && !release;
         swallow = true;
       } else if (!GetCapture()) {
@@ -159,6 +178,7 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
             swallow = dxBarHandleShortCut(static_cast<uint16_t>(key));
           }
         } else {
+          swallow = HandleMenuKeyRelease(static_cast<uint16_t>(key));
           s.AltPending = false;
         }
       }
@@ -201,7 +221,8 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
         // A press outside the chain closes it, level by level.
         while (TdxBarControl* active = dxBarActiveBarControl()) {
           if (dxBarIsInActiveChain(window)) break;
-          active->CloseAll();
+          if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
+          else active->CloseAll();
           if (dxBarActiveBarControl() == active) break;  // it refused to close
         }
         if (window && !IsWindowVisible(window)) swallow = true;

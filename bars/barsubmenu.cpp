@@ -31,6 +31,7 @@
 
 namespace {
 TdxBarControl* GActiveBarControl = nullptr;
+TdxBarControl* GMenuModeBar = nullptr;
 
 bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds().Left && c->Bounds().Bottom > c->Bounds().Top; }
 
@@ -56,6 +57,103 @@ bool dxBarIsInActiveChain(HWND window) {
   HWND parent = GetParent(window);
   for (TdxBarControl* c = GActiveBarControl; c; c = c->ParentBar())
     if (c->HandleAllocated() && (c->Handle() == window || c->Handle() == parent)) return true;
+  return false;
+}
+
+void dxBarEnterMenuMode(TdxBarControl* bar, TdxBarItemControl* select) {
+  if (GActiveBarControl && GActiveBarControl != bar) GActiveBarControl->CloseAll();
+  if (GMenuModeBar && GMenuModeBar != bar) dxBarExitMenuMode();
+  GMenuModeBar = bar;
+  GActiveBarControl = bar;
+  bar->SetSelectedControl(select);
+}
+
+void dxBarExitMenuMode() {
+  TdxBarControl* bar = GMenuModeBar;
+  if (!bar) return;
+  GMenuModeBar = nullptr;
+  if (GActiveBarControl == bar) GActiveBarControl = nullptr;
+  if (TdxBarControl::IsAlive(bar)) {
+    bar->CloseAll();
+    bar->SetSelectedControl(nullptr);
+  }
+}
+
+TdxBarControl* dxBarMenuModeBar() { return GMenuModeBar; }
+
+void dxBarBarControlDestroyed(TdxBarControl* bar) {
+  if (GMenuModeBar == bar) GMenuModeBar = nullptr;
+  if (GActiveBarControl == bar) GActiveBarControl = nullptr;
+}
+
+namespace {
+// The placed controls of a bar window in order.
+std::vector<TdxBarItemControl*> PlacedControls(TdxBarControl* bar) {
+  std::vector<TdxBarItemControl*> list;
+  for (int i = 0; i < bar->ItemControlCount(); ++i)
+    if (Placed(bar->ItemControls(i))) list.push_back(bar->ItemControls(i));
+  return list;
+}
+} // namespace
+
+bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
+  std::vector<TdxBarItemControl*> controls = PlacedControls(bar);
+  TdxBarItemControl* selected = bar->SelectedControl();
+  auto index = std::find(controls.begin(), controls.end(), selected) - controls.begin();
+  bool dropped = bar->ChildBar() != nullptr;
+  auto open = [&](TdxBarItemControl* control) {
+    if (control->CloseMenusOnClick()) {
+      // A plain button: the menu mode ends before the item runs.
+      dxBarExitMenuMode();
+      control->Click(false);
+    } else {
+      control->Click(false);
+    }
+  };
+  switch (key) {
+  case VK_ESCAPE:
+    dxBarExitMenuMode();
+    return true;
+  case VK_LEFT:
+  case VK_RIGHT: {
+    if (controls.empty()) return true;
+    int n = static_cast<int>(controls.size());
+    int next = selected && index < n ? static_cast<int>(index) + (key == VK_RIGHT ? 1 : -1) : (key == VK_RIGHT ? 0 : n - 1);
+    next = (next % n + n) % n;
+    // Only the dropped menu closes: the bar stays in menu mode.
+    if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar())) child->Close();
+    GActiveBarControl = bar;
+    bar->SetSelectedControl(controls[static_cast<size_t>(next)]);
+    // With a menu dropped, the next control drops its own.
+    if (dropped && !controls[static_cast<size_t>(next)]->CloseMenusOnClick()) controls[static_cast<size_t>(next)]->Click(false);
+    return true;
+  }
+  case VK_DOWN:
+  case VK_UP:
+  case VK_RETURN:
+    if (!selected) {
+      if (!controls.empty()) bar->SetSelectedControl(controls.front());
+      return true;
+    }
+    if (key == VK_RETURN || !selected->CloseMenusOnClick()) open(selected);
+    return true;
+  default:
+    break;
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+    TdxBarItemControl* found = nullptr;
+    int count = 0;
+    for (TdxBarItemControl* c : controls)
+      if (dxBarAccelCharOf(dxBarMenuRowOf(c).Caption) == static_cast<wchar_t>(key)) {
+        if (!found) found = c;
+        ++count;
+      }
+    if (found) {
+      bar->SetSelectedControl(found);
+      if (count == 1) open(found);
+    }
+    return true;
+  }
   return false;
 }
 
@@ -356,11 +454,14 @@ void TdxBarSubMenuControl::UpdateShadow() {
 }
 
 void TdxBarSubMenuControl::CloseAll() {
-  if (auto* parent = ParentBar(); parent && parent->IsMenu()) {
+  TdxBarControl* parent = ParentBar();
+  if (parent && parent->IsMenu()) {
     parent->CloseAll();
     return;
   }
   Close();
+  // The whole chain closes: a tool bar in menu mode leaves it.
+  if (parent && parent == GMenuModeBar) dxBarExitMenuMode();
 }
 
 void TdxBarSubMenuControl::Close() {
@@ -375,7 +476,8 @@ void TdxBarSubMenuControl::FinishClose() {
   dxBarWaitForAnimation(this);
   if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(ChildBar())) child->Close();
   TdxBarControl* parent = ParentBar();
-  if (GActiveBarControl == this) GActiveBarControl = parent && parent->IsMenu() ? parent : nullptr;
+  if (GActiveBarControl == this)
+    GActiveBarControl = parent && (parent->IsMenu() || parent == GMenuModeBar) ? parent : nullptr;
   if (Links()->BarControl() == this) Links()->SetBarControl(nullptr);
   if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) {
@@ -505,7 +607,15 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
     else Close();
     return true;
   case VK_LEFT:
-    if (parentMenu && OpenerSubItem) OpenerSubItem->ControlInactivate(true);
+  case VK_RIGHT:
+    if (parentMenu) {
+      if (key == VK_LEFT && OpenerSubItem) OpenerSubItem->ControlInactivate(true);
+    } else if (ParentBar() && ParentBar() == GMenuModeBar) {
+      // The next menu of the tool bar in menu mode.
+      dxBarToolBarKeyDown(ParentBar(), key);
+    } else if (key == VK_RIGHT) {
+      return false;
+    }
     return true;
   default:
     break;

@@ -137,6 +137,16 @@ private:
 // The window of the chain that takes the keyboard: the last menu opened
 // (nullptr while no menu is open).
 TdxBarControl* dxBarActiveBarControl();
+// Menu mode of a tool bar (the main menu after Alt or F10): the keyboard
+// walks its controls and opens their menus; it ends on Escape, on a click
+// of an item or outside, or when the chain closes.
+void dxBarEnterMenuMode(TdxBarControl* bar, TdxBarItemControl* select);
+void dxBarExitMenuMode();
+TdxBarControl* dxBarMenuModeBar();
+// A bar window going: the chain forgets it.
+void dxBarBarControlDestroyed(TdxBarControl* bar);
+// A key for the tool bar in menu mode; whether it took it.
+bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key);
 // Whether `window` (or its parent window) is a window of the active chain:
 // the active window and the windows that opened it.
 bool dxBarIsInActiveChain(HWND window);

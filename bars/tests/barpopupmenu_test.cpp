@@ -518,6 +518,107 @@ TEST(BarHooks, ShortcutsOfBarsAndTheirMenusClickItems) {
                                              "item File", "click File", "closeup File"}));
 }
 
+namespace {
+// Holds keys down in the thread's keyboard state while it lives.
+struct TKeysDown {
+  BYTE Saved[256];
+  explicit TKeysDown(std::initializer_list<int> keys) {
+    GetKeyboardState(Saved);
+    BYTE now[256];
+    memcpy(now, Saved, sizeof now);
+    for (int k = 0; k < 256; ++k) now[k] &= 0x7F;
+    for (int k : keys) now[k] |= 0x80;
+    SetKeyboardState(now);
+  }
+  ~TKeysDown() { SetKeyboardState(Saved); }
+};
+LRESULT Press(uint16_t key) { return dxBarKeyboardHook(HC_ACTION, key, 1); }
+LRESULT Release(uint16_t key) { return dxBarKeyboardHook(HC_ACTION, key, static_cast<LPARAM>(0xC0000001u)); }
+} // namespace
+
+TEST(BarHooks, AloneAltAndF10PutTheMainMenuIntoMenuMode) {
+  TMenus m;
+  m.Bar->SetIsMainMenu(true);
+  SetForegroundWindow(m.Form->Handle());
+  SetActiveWindow(m.Form->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != m.Form->Handle()) GTEST_SKIP() << "the form cannot become active here";
+  TdxBarControl* bar = m.Bar->Control();
+  {
+    TKeysDown alt({VK_MENU});
+    EXPECT_EQ(Press(VK_MENU), 0);
+  }
+  EXPECT_EQ(Release(VK_MENU), 1);
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  EXPECT_EQ(dxBarActiveBarControl(), bar);
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+  // Down selects File, Down again drops its menu with New selected.
+  Press(VK_DOWN);
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  Press(VK_DOWN);
+  TdxBarSubMenuControl* file = m.File->ItemLinks()->BarControl();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->SelectedControl()->Item(), m.New);
+  EXPECT_EQ(dxBarActiveBarControl(), file);
+  // Escape closes the menu; the bar stays in menu mode; Escape again ends it.
+  Press(VK_ESCAPE);
+  EXPECT_EQ(m.File->ItemLinks()->BarControl(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), bar);
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  // F10 does the same, unless UseF10ForMenu is off or Shift is down.
+  EXPECT_EQ(Release(VK_F10), 1);
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  // Right moves on to Open; Enter clicks it and ends the menu mode.
+  Press(VK_RIGHT);
+  Press(VK_RIGHT);
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  Press(VK_RETURN);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(m.Log.back(), "click Open");
+  {
+    TKeysDown shift({VK_SHIFT});
+    EXPECT_EQ(Release(VK_F10), 0);
+  }
+  m.Manager->SetUseF10ForMenu(false);
+  EXPECT_EQ(Release(VK_F10), 0);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  // Alt with a letter runs the accelerator; its release opens nothing.
+  {
+    TKeysDown alt({VK_MENU});
+    Press(VK_MENU);
+    EXPECT_EQ(Press('F'), 1);
+  }
+  ASSERT_TRUE(m.File->ItemLinks()->BarControl());
+  m.File->ItemLinks()->BarControl()->CloseAll();
+  EXPECT_EQ(Release(VK_MENU), 0);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+}
+
+TEST(BarHooks, AnOutsideClickEndsTheMenuModeWithItsMenus) {
+  TMenus m;
+  TdxBarControl* bar = m.Bar->Control();
+  dxBarEnterMenuMode(bar, bar->ItemControls(0));
+  dxBarToolBarKeyDown(bar, VK_DOWN);
+  ASSERT_TRUE(m.File->ItemLinks()->BarControl());
+  // Right in the File menu (New takes no Right) goes on to the bar's next control.
+  TMenus::Key(m.File->ItemLinks()->BarControl(), VK_RIGHT);
+  EXPECT_EQ(m.File->ItemLinks()->BarControl(), nullptr);
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  dxBarToolBarKeyDown(bar, VK_LEFT);
+  dxBarToolBarKeyDown(bar, VK_DOWN);
+  ASSERT_TRUE(m.File->ItemLinks()->BarControl());
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = m.Form->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.File->ItemLinks()->BarControl(), nullptr);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+}
+
 TEST(BarHooks, RealKeysReachTheOpenMenu) {
   TMenus m;
   SetForegroundWindow(m.Form->Handle());
