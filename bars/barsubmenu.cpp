@@ -159,10 +159,7 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
 
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links) { return new TdxBarSubMenuControl(links); }
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu) { menu->Close(); }
-void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) {
-  if (menu->Closing() || !menu->HandleAllocated()) return;
-  menu->RebuildItemControls();
-}
+void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) { menu->RebuildLayout(); }
 
 wchar_t dxBarAccelCharOf(const std::string& caption) {
   std::u16string text = Utf8ToUtf16(caption);
@@ -325,7 +322,6 @@ void TdxBarSubMenuControl::CalcItemRects() {
     y += FRowHeight;
   }
   if (ItemControlCount() == 0) width = 100;
-  width = std::max(width, std::max(OwnerWidth, 0) > 0 ? 0 : 0);
   FMenuSize = TSize{left + width + 1, y + painter->GetMenuBottomMargin() + 1};
   // Every row takes the menu's inner width.
   for (int i = 0; i < ItemControlCount(); ++i) {
@@ -335,8 +331,97 @@ void TdxBarSubMenuControl::CalcItemRects() {
   }
 }
 
+void TdxBarSubMenuControl::LayoutRows() {
+  TdxBarItemControlPainterClass painter = Painter();
+  int left = 1 + BarSize(), right = std::max(Width(), FMenuSize.cx) - 1;
+  int limit = Height() - 1 - painter->GetMenuBottomMargin();
+  FTopIndex = std::clamp(FTopIndex, 0, std::max(ItemControlCount() - 1, 0));
+  auto layout = [&](int reserveBottom) {
+    FSeparators.clear();
+    int y = 1 + (FTopIndex > 0 ? FRowHeight : 0);
+    int fitted = 0;
+    for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
+    for (int i = FTopIndex; i < ItemControlCount(); ++i) {
+      TdxBarItemControl* control = ItemControls(i);
+      int gap = i > FTopIndex && control->ItemLink()->BeginGroup() ? painter->GetMenuSeparatorHeight() : 0;
+      if (y + gap + FRowHeight > limit - reserveBottom) break;
+      if (gap) FSeparators.push_back(y);
+      y += gap;
+      control->SetBounds(TRect{left, y, right, y + FRowHeight});
+      y += FRowHeight;
+      ++fitted;
+    }
+    return fitted;
+  };
+  int fitted = layout(0);
+  FCanScrollDown = fitted < ItemControlCount() - FTopIndex;
+  if (FCanScrollDown) layout(FRowHeight);
+}
+
+void TdxBarSubMenuControl::SetTopIndex(int value) {
+  value = std::clamp(value, 0, std::max(ItemControlCount() - 1, 0));
+  if (value == FTopIndex) return;
+  FTopIndex = value;
+  LayoutRows();
+  Invalidate();
+}
+
+TRect TdxBarSubMenuControl::UpArrowRect() const {
+  if (!CanScrollUp()) return TRect{};
+  return TRect{1 + BarSize(), 1, Width() - 1, 1 + FRowHeight};
+}
+
+TRect TdxBarSubMenuControl::DownArrowRect() const {
+  if (!CanScrollDown()) return TRect{};
+  int bottom = Height() - 1 - Painter()->GetMenuBottomMargin();
+  return TRect{1 + BarSize(), bottom - FRowHeight, Width() - 1, bottom};
+}
+
+void TdxBarSubMenuControl::ScrollIntoView(TdxBarItemControl* control) {
+  int index = -1;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (ItemControls(i) == control) index = i;
+  if (index < 0) return;
+  if (index < FTopIndex) {
+    SetTopIndex(index);
+    return;
+  }
+  while (!Placed(control) && FTopIndex < index) SetTopIndex(FTopIndex + 1);
+}
+
+void TdxBarSubMenuControl::ScrollTimer() {
+  POINT cursor;
+  GetCursorPos(&cursor);
+  TPoint p = ScreenToClient({cursor.x, cursor.y});
+  TRect zone = FScrollDirection < 0 ? UpArrowRect() : DownArrowRect();
+  bool over = p.X >= zone.Left && p.X < zone.Right && p.Y >= zone.Top && p.Y < zone.Bottom;
+  bool possible = FScrollDirection < 0 ? CanScrollUp() : CanScrollDown();
+  if (!over || !possible || FScrollDirection == 0) {
+    KillTimer(Handle(), 1);
+    FScrollDirection = 0;
+    FLastMouse = {-1, -1};
+    return;
+  }
+  SetTopIndex(FTopIndex + FScrollDirection);
+}
+
 void TdxBarSubMenuControl::LayoutItems() {
-  // Rows do not depend on the window's size: a menu is sized to them.
+  // Rows are laid out by CalcItemRects and LayoutRows: a menu is sized to them.
+}
+
+void TdxBarSubMenuControl::RebuildLayout() {
+  if (FClosing || FExpandingContainers || !HandleAllocated()) return;
+  dxBarWaitForAnimation(this);
+  TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
+  RebuildItemControls();
+  CalcItemRects();
+  TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
+  SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  LayoutRows();
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
+  UpdateShadow();
+  Invalidate();
 }
 
 void TdxBarSubMenuControl::Resize() {
@@ -419,6 +504,8 @@ void TdxBarSubMenuControl::Show() {
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FTopIndex = 0;
+  LayoutRows();
   GActiveBarControl = this;
   // Measuring the rows made the window already: the animation starts once
   // it is placed.
@@ -481,6 +568,7 @@ void TdxBarSubMenuControl::FinishClose() {
   if (Links()->BarControl() == this) Links()->SetBarControl(nullptr);
   if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) {
+    KillTimer(Handle(), 1);
     ShowWindow(Handle(), SW_HIDE);
     DestroyHandle();
   }
@@ -524,7 +612,19 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
     painter->DrawMenuSeparator(canvas, TRect{inner.Left + strip, y, inner.Right, y + painter->GetMenuSeparatorHeight()},
                                GlyphColumn());
   for (int i = 0; i < ItemControlCount(); ++i)
-    if (Placed(ItemControls(i)) && ItemControls(i)->Bounds().Bottom <= inner.Bottom) ItemControls(i)->Paint(canvas);
+    if (Placed(ItemControls(i))) ItemControls(i)->Paint(canvas);
+  // The scroll arrows: a triangle centred in each zone.
+  for (int direction : {-1, 1}) {
+    TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
+    if (zone.Right <= zone.Left) continue;
+    painter->FillMenuBackground(canvas, zone, 0);
+    canvas->Brush()->SetColor(clMenuText);
+    int cx = (zone.Left + zone.Right) / 2, cy = (zone.Top + zone.Bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+      int y = direction < 0 ? cy - 2 + i : cy + 1 - i;
+      canvas->FillRect(TRect{cx - i, y, cx + i + 1, y + 1});
+    }
+  }
   painter->DrawMenuBorder(canvas, client);
   if (strip > 0) {
     TRect side{inner.Left, inner.Top, inner.Left + strip, inner.Bottom};
@@ -537,13 +637,12 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
 
 void TdxBarSubMenuControl::SetSelectedControl(TdxBarItemControl* control) {
   if (SelectedControl() == control) return;
+  if (control && !Placed(control) && HandleAllocated()) ScrollIntoView(control);
   TdxBarControl::SetSelectedControl(control);
 }
 
 TdxBarItemControl* TdxBarSubMenuControl::FirstSelectable() const {
-  for (int i = 0; i < ItemControlCount(); ++i)
-    if (Placed(ItemControls(i))) return ItemControls(i);
-  return nullptr;
+  return ItemControlCount() > 0 ? ItemControls(0) : nullptr;
 }
 
 void TdxBarSubMenuControl::SelectNext(bool forward) {
@@ -552,13 +651,8 @@ void TdxBarSubMenuControl::SelectNext(bool forward) {
   int current = -1;
   for (int i = 0; i < n; ++i)
     if (ItemControls(i) == SelectedControl()) current = i;
-  for (int step = 1; step <= n; ++step) {
-    int i = current < 0 ? (forward ? step - 1 : n - step) : ((current + (forward ? step : -step)) % n + n) % n;
-    if (Placed(ItemControls(i))) {
-      SetSelectedControl(ItemControls(i));
-      return;
-    }
-  }
+  int i = current < 0 ? (forward ? 0 : n - 1) : ((current + (forward ? 1 : -1)) % n + n) % n;
+  SetSelectedControl(ItemControls(i));
 }
 
 TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, bool& unique) const {
@@ -570,7 +664,7 @@ TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, bool& uniq
   // The first match after the selection, round; count them all.
   for (int k = 0; k < ItemControlCount(); ++k) {
     TdxBarItemControl* c = ItemControls((start + k) % ItemControlCount());
-    if (!Placed(c) || !c->Item()) continue;
+    if (!c->Item()) continue;
     if (dxBarAccelCharOf(dxBarMenuRowOf(c).Caption) != static_cast<wchar_t>(key)) continue;
     if (!found) found = c;
     ++count;
@@ -647,6 +741,9 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
     case WM_SYSCHAR:
       message.Result = 0;
       break;
+    case WM_TIMER:
+      if (message.WParam == 1) ScrollTimer();
+      break;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
       break;
@@ -683,6 +780,18 @@ void TdxBarSubMenuControl::MouseMove(TShiftState shift, int x, int y) {
     parent->SetSelectedControl(OpenerSubItem);
     // Its delayed closing is off.
     if (TdxBarSubItemControl::PendingControl() == OpenerSubItem) OpenerSubItem->ControlActivate(false);
+  }
+  for (int direction : {-1, 1}) {
+    TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
+    if (p.X >= zone.Left && p.X < zone.Right && p.Y >= zone.Top && p.Y < zone.Bottom) {
+      // Over a scroll arrow: no selection, a row every 80 ms.
+      if (FScrollDirection == 0) {
+        SetSelectedControl(nullptr);
+        FScrollDirection = direction;
+        SetTimer(Handle(), 1, 80, nullptr);
+      }
+      return;
+    }
   }
   TdxBarItemControl* control = ItemAtPos(p);
   TdxBarItemControl* old = SelectedControl();

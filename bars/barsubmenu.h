@@ -65,6 +65,20 @@ public:
   // --- Layout -------------------------------------------------------------------------------
   // Rows of the visible links from the top, the menu's client size from them.
   void CalcItemRects();
+  // Lays the rows out from TopIndex in the window's height: rows that do
+  // not fit (and the rows under the scroll arrows) are not placed.
+  void LayoutRows();
+
+  // --- Scrolling (a menu taller than the work area) ------------------------------------------
+  int TopIndex() const { return FTopIndex; }
+  void SetTopIndex(int value);
+  bool CanScrollUp() const { return FTopIndex > 0; }
+  bool CanScrollDown() const { return FCanScrollDown; }
+  // The arrow zones at the top and bottom (empty when no arrow).
+  TRect UpArrowRect() const;
+  TRect DownArrowRect() const;
+  // Scrolls the control into the shown rows.
+  void ScrollIntoView(TdxBarItemControl* control);
   TSize MenuSize() const { return FMenuSize; }
   // Height of a row and width of the glyph column.
   int RowHeight() const { return FRowHeight; }
@@ -86,6 +100,9 @@ public:
   TdxBarItemControl* FirstSelectable() const;
   void RebuildItemControls() override;
   void LayoutItems() override;
+  // The links changed while the menu is open: rows again, the size and the
+  // place again from where it was asked to open.
+  void RebuildLayout();
 
   // Paints the whole menu onto `canvas` (the animation's picture and tests).
   void PaintMenu(TCanvas* canvas);
@@ -106,6 +123,7 @@ private:
   friend class TPublisher<TdxBarSubMenuControl>;
   friend class TdxBarMenuAnimation;
   void CMMouseLeave(TMessage& m);
+  void ScrollTimer();
   void ExpandContainers();
   void CollapseContainers();
   void UpdateShadow();
@@ -117,6 +135,9 @@ private:
   int FMessageDepth = 0;
   bool FExpandingContainers = false;
   bool FFlippedX = false, FFlippedY = false;
+  int FTopIndex = 0;
+  bool FCanScrollDown = false;
+  int FScrollDirection = 0;  // -1 up, 1 down while the scroll timer runs
   bool FPainting = false;  // painting the animation's picture
   int FRowHeight = 20;
   TSize FMenuSize{0, 0};

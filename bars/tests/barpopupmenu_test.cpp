@@ -364,6 +364,65 @@ TEST(PopupMenu, TheLoopDispatchesCommandsAndEndsCleanlyOnQuit) {
   UnregisterClassW(L"BarsCommandCounter", wc.hInstance);
 }
 
+TEST(PopupMenu, AMenuTallerThanTheWorkAreaScrolls) {
+  TMenus m;
+  for (int i = 0; i < 80; ++i) {
+    TdxBarButton* b = m.Button("Extra" + std::to_string(i), "Extra " + std::to_string(i));
+    m.Popup->ItemLinks()->Add(b);
+  }
+  m.OpenNonModal(100, 10);
+  TdxBarSubMenuControl* menu = m.Menu();
+  ASSERT_TRUE(menu);
+  TRect work = dxBarGetWorkArea({100, 10});
+  EXPECT_LE(menu->Top() + menu->Height(), work.Bottom);
+  EXPECT_FALSE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  int last = menu->ItemControlCount() - 1;
+  EXPECT_FALSE(TdxBarControl::IsPlaced(menu->ItemControls(last)));
+  // End selects the last row and scrolls it in above the down arrow.
+  TMenus::Key(menu, VK_END);
+  EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(last));
+  EXPECT_TRUE(TdxBarControl::IsPlaced(menu->ItemControls(last)));
+  EXPECT_TRUE(menu->CanScrollUp());
+  EXPECT_FALSE(menu->CanScrollDown());
+  EXPECT_LE(menu->ItemControls(last)->Bounds().Bottom, menu->Height() - 1);
+  // The row under the up arrow is not shown.
+  EXPECT_GE(menu->ItemControls(menu->TopIndex())->Bounds().Top, menu->UpArrowRect().Bottom);
+  // Home scrolls back to the top.
+  TMenus::Key(menu, VK_HOME);
+  EXPECT_EQ(menu->TopIndex(), 0);
+  EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(0));
+  // Resting on the down arrow scrolls a row every 80 ms while the cursor is there.
+  TRect down = menu->DownArrowRect();
+  TPoint centre{(down.Left + down.Right) / 2, (down.Top + down.Bottom) / 2};
+  SetCursorPos(menu->ClientToScreen(centre).X, menu->ClientToScreen(centre).Y);
+  MouseMove(menu, centre);
+  EXPECT_EQ(menu->SelectedControl(), nullptr);
+  POINT at;
+  GetCursorPos(&at);
+  if (at.x != menu->ClientToScreen(centre).X) GTEST_SKIP() << "the cursor cannot be moved here";
+  ASSERT_TRUE(PumpUntil([&] { return menu->TopIndex() >= 2; }, 2000));
+}
+
+TEST(PopupMenu, AnOpenMenuFollowsItsLinks) {
+  TMenus m;
+  m.OpenNonModal();
+  TdxBarSubMenuControl* menu = m.Menu();
+  int rows = menu->ItemControlCount();
+  int height = menu->Height();
+  TMenus::Key(menu, VK_DOWN);
+  m.Popup->ItemLinks()->Add(m.Two)->SetBeginGroup(true);
+  ASSERT_EQ(m.Menu(), menu);
+  EXPECT_EQ(menu->ItemControlCount(), rows + 1);
+  EXPECT_EQ(menu->Height(), height + menu->RowHeight() + menu->Painter()->GetMenuSeparatorHeight());
+  EXPECT_TRUE(TdxBarControl::IsPlaced(menu->ItemControls(rows)));
+  EXPECT_EQ(menu->SelectedControl()->Item(), m.New);
+  // A removed row goes at once.
+  delete m.Popup->ItemLinks()->Items(0);
+  EXPECT_EQ(menu->ItemControlCount(), rows);
+  EXPECT_EQ(menu->SelectedControl(), nullptr);
+}
+
 TEST(PopupMenu, PopupExValuesHoldForOneCallOnly) {
   TMenus m;
   TRect avoid{100, 80, 160, 100};
