@@ -7,6 +7,8 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubitemcontrol.h"
@@ -38,6 +40,13 @@ void InitializeBars() {
         container, &TdxBarContainerItemControl::StaticClass(),
         [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
           return new TdxBarContainerItemControl(parent, link);
+        },
+        true);
+  for (TClass edit : {&TdxBarEdit::StaticClass(), &TdxBarCombo::StaticClass()})
+    dxBarRegisterItem(
+        edit, &TdxBarEditControl::StaticClass(),
+        [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+          return new TdxBarEditControl(parent, link);
         },
         true);
   RegisterClasses({&TdxBarPopupMenu::StaticClass()});

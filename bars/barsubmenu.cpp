@@ -319,6 +319,9 @@ void TdxBarSubMenuControl::CalcItemRects() {
     first = false;
     control->SetBounds(TRect{left, y, left + 1, y + FRowHeight});
     width = std::max(width, painter->GetMenuRowWidth(canvas, dxBarMenuRowOf(control)));
+    // Controls that are more than a row of text (edits) measure themselves.
+    if (!dynamic_cast<TdxBarButtonControl*>(control) && !dynamic_cast<TdxBarSubItemControl*>(control))
+      width = std::max(width, GlyphColumn() + control->CalcSize(canvas).cx);
     y += FRowHeight;
   }
   if (ItemControlCount() == 0) width = 100;
