@@ -16,12 +16,30 @@ const char* const ObjectTypeProcedure = "PROCEDURE";
 const char* const ObjectTypeFunction = "FUNCTION";
 const char* const ObjectTypePackageBody = "PACKAGE BODY";
 
-std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server) {
-  return Format("%s\\%s\\%s\\%s",
-                {programFolder, FormatDateTime("yyyy-mm-dd hh_nn_ss", connectTime), server, std::string("%s")});
+namespace {
+
+// The template goes through Format once more: a "%" of the folder or the
+// alias must stand for itself.
+std::string EscapePercent(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
 }
 
-namespace {
+// Characters a file name cannot hold, or that would take it elsewhere.
+bool IsFileNameChar(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return false;
+  switch (c) {
+  case '\\': case '/': case ':': case '*': case '?': case '"': case '\'': case '<': case '>': case '|':
+    return false;
+  default:
+    return true;
+  }
+}
 
 // Windows opens these as devices whatever the folder and extension.
 bool IsDeviceName(const std::string& name) {
@@ -36,16 +54,24 @@ bool IsDeviceName(const std::string& name) {
 
 bool IsSafeUnitName(const std::string& name) {
   if (name.empty() || name == "." || name == ".." || IsDeviceName(name)) return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return false;
-    switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '\'': case '<': case '>': case '|':
-      return false;
-    default:
-      break;
-    }
-  }
+  for (unsigned char c : name)
+    if (!IsFileNameChar(c)) return false;
   return true;
+}
+
+std::string ServerFolderName(const std::string& server) {
+  if (IsSafeUnitName(server)) return server;
+  // A connect string ("host:1521/svc") or a hostile alias: one folder of
+  // its own inside the output folder, whatever it holds.
+  std::string out;
+  for (unsigned char c : server) out += IsFileNameChar(c) ? static_cast<char>(c) : '_';
+  if (!IsSafeUnitName(out)) out += '_';
+  return out;
+}
+
+std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server) {
+  return Format("%s\\%s\\%s\\%s", {EscapePercent(programFolder), FormatDateTime("yyyy-mm-dd hh_nn_ss", connectTime),
+                                   EscapePercent(ServerFolderName(server)), std::string("%s")});
 }
 
 bool IsWrappedSource(const std::vector<std::string>& rows) {

@@ -48,7 +48,8 @@ extern const char* const ObjectTypePackageBody;
 using TProtocolSink = std::function<void(int image, const std::string& text)>;
 
 // The output path template: the program's folder, the connection time as
-// "yyyy-mm-dd hh_nn_ss", the server alias and a "%s" left for the object type.
+// "yyyy-mm-dd hh_nn_ss", the server alias as one folder name and a "%s" left
+// for the object type ("%" of the folder and the alias doubled).
 std::string MakePathTemplate(const std::string& programFolder, TDateTime connectTime, const std::string& server);
 
 // False for names that cannot stand as one file name inside the output
@@ -56,6 +57,11 @@ std::string MakePathTemplate(const std::string& programFolder, TDateTime connect
 // separators, drive colons, wildcards, quotes, redirections and control
 // characters.
 bool IsSafeUnitName(const std::string& name);
+
+// The server alias as one folder name: a safe alias as it stands, else with
+// each character a file name cannot hold turned into "_" (and "_" added to
+// ".", ".." and device names).
+std::string ServerFolderName(const std::string& server);
 
 // The stored source of an already wrapped unit says so on its first row.
 bool IsWrappedSource(const std::vector<std::string>& rows);

@@ -203,7 +203,7 @@ uint16_t ExternalType(TOCICallLevel callStyle, uint16_t t, uint16_t sub) {
 
 TOCICommand::TOCICommand()
     : OwnCursor(new TOraCursor()), CurrentCursor(OwnCursor), CommandCallStyle(OCIClient().DefaultCallLevel),
-      CommandMutex(std::make_unique<TMutex>(false)) {
+      CommandMutex(std::make_unique<TCriticalSection>()) {
   FAutoCommit = true;
 }
 
@@ -751,6 +751,12 @@ void TOCICommand::Execute(int iterations) {
   EndExecute(nullptr);
 }
 
+void TOCICommand::ExecuteOnThisThread(int iterations) {
+  if (CurrentCursor->State == csExecuting) return;
+  Iterations = iterations < 1 ? 1 : iterations;
+  ExecuteBody();
+}
+
 void TOCICommand::ExecuteBody() {
   bool wasPrepared = GetPrepared();
   try {
@@ -780,17 +786,7 @@ void TOCICommand::EndExecute(std::exception_ptr error) {
   }
   FExecuting = false;
   DoAfterExecute(!error);
-  if (NonBlocking && error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      if (FConnection) Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (NonBlocking && error && FConnection) Connection()->OfferBackgroundError(error);
 }
 
 void TOCICommand::Execution() {
@@ -1134,7 +1130,15 @@ sword TOCICommand::FetchPiece(uint16_t orientation, int32_t offset) {
   OCIStmt* stmt = CurrentCursor->GetStatementHandle();
   result = orientation == OCI_FETCH_NEXT ? OCI.OCIStmtFetch(stmt, ErrorHandle, 1, orientation, OCI_DEFAULT)
                                          : OCI.OCIStmtFetch2(stmt, ErrorHandle, 1, orientation, offset, OCI_DEFAULT);
-  if (result == OCI_SUCCESS || result == OCI_NEED_DATA) return result;
+  if (result == OCI_NEED_DATA) return result;
+  if (result == OCI_SUCCESS || result == OCI_NO_DATA) {
+    // A scrollable cursor's count is the highest row reached: after the
+    // last row it is the size of the result.
+    ub4 count = 0;
+    if (OCI.OCIAttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_ROW_COUNT, ErrorHandle) == OCI_SUCCESS)
+      RowsFetched = static_cast<int32_t>(count);
+  }
+  if (result == OCI_SUCCESS) return result;
   if (result == OCI_NO_DATA) {
     if (!CurrentCursor->ScrollableCursor) EndFetch();
     return result;

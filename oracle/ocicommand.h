@@ -11,7 +11,7 @@
 #include "dataaccess/store/fielddesc.h"
 #include "oracle/ociclient.h"
 
-class TMutex;
+class TCriticalSection;
 class TOCIConnection;
 class TOraCursor;
 class TOraParamDesc;
@@ -98,6 +98,11 @@ public:
   sword FetchPiece(uint16_t orientation = OCI_FETCH_NEXT, int32_t offset = 0);
   void GetPieceInfo(void*& handle, uint8_t& direction, uint8_t& piece, uint32_t& iteration, uint32_t& index);
   void SetPieceInfo(void* handle, uint32_t type, void* buffer, uint32_t* length, uint8_t piece, int16_t* indicator);
+  // The record set's background open: marked executing for its whole run,
+  // and the statement run on the worker's own thread, whatever NonBlocking
+  // says, without a completion (the record set completes it).
+  void SetExecuting(bool value) { FExecuting = value; }
+  void ExecuteOnThisThread(int iterations);
   // Cursor data area of an OCI 7 statement.
   Cda_Def* GetCursorDataArea();
 
@@ -154,7 +159,7 @@ private:
   bool NumbersAsString = false;
   bool UnprepareAfterExecute = false;
   OCIError* ErrorHandle = nullptr;
-  std::unique_ptr<TMutex> CommandMutex;
+  std::unique_ptr<TCriticalSection> CommandMutex;
   std::shared_ptr<TWorkerRequest> WorkerThread;
 };
 

@@ -50,7 +50,7 @@ int CompareVersions(const std::string& a, const std::string& b) {
   return 0;
 }
 
-TOCIConnection::TOCIConnection() : Mutex(std::make_unique<TMutex>(false)) {
+TOCIConnection::TOCIConnection() : Mutex(std::make_unique<TCriticalSection>()) {
   FAutoCommit = true;
   const char* names[] = {"NLS_DATE_LANGUAGE", "NLS_DATE_FORMAT", "NLS_NUMERIC_CHARACTERS", "NLS_TIMESTAMP_FORMAT",
                          "NLS_TIMESTAMP_TZ_FORMAT"};
@@ -73,13 +73,24 @@ TOCIWorkers& TOCIConnection::Workers() {
 }
 
 void TOCIConnection::Lock() {
-  if (!ThreadSafety) return;
-  TWaitResult result = Mutex->WaitFor(InfiniteTimeout);
-  TARNEL_ASSERT(result == wrSignaled || result == wrAbandoned, "OCI connection lock failed");
+  if (ThreadSafety) Mutex->Acquire();
 }
 
 void TOCIConnection::Unlock() {
   if (ThreadSafety) Mutex->Release();
+}
+
+void TOCIConnection::OfferBackgroundError(std::exception_ptr error) {
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (EOraError& e) {
+    bool fail = true;
+    DoError(e, fail);
+    if (!fail) Abort();
+  } catch (...) {
+    // Other failures go on to the application's handler unchanged.
+  }
 }
 
 void TOCIConnection::CheckCallStyle() const {

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 #include "dataaccess/backend/backend.h"
 #include "oracle/ociclient.h"
 
-class TMutex;
+class TCriticalSection;
 class TOCICommand;
 class TOCIWorkers;
 
@@ -106,6 +107,10 @@ public:
   void DoError(EDAError& error, bool& fail) {
     if (OnError) OnError(error, fail);
   }
+  // The failure of a background call, on the user-interface thread: an
+  // Oracle error goes to the error event, and one that the event keeps
+  // quiet becomes the silent abort; others pass on unchanged.
+  void OfferBackgroundError(std::exception_ptr error);
   void CheckCallStyle() const;
   void RequireCallStyle8() const;
 
@@ -151,7 +156,9 @@ private:
   OCISession* SessionHandle = nullptr;
   OCIError* ErrorHandle = nullptr;
   OCIEnv* EnvironmentHandle = nullptr;
-  std::unique_ptr<TMutex> Mutex;
+  // A lock of this process's threads: taken around every OCI call, it must
+  // cost no system call while nobody else holds it.
+  std::unique_ptr<TCriticalSection> Mutex;
   std::unique_ptr<TOCIWorkers> FWorkers;
   TFailoverProc OnFailover;
   OCIFocbkStruct FailoverRecord{};

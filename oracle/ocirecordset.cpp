@@ -1,5 +1,6 @@
 // The OCI record set: describe, block and row-by-row fetch, LONG pieces,
-// value objects and the background fetch-all.
+// value objects, scrollable cursors, and the background execute and
+// fetch-all.
 #include "oracle/ocirecordset.h"
 
 #include <cstring>
@@ -66,13 +67,33 @@ int FormatLength(const std::string& formatText, bool timeStamp) {
   return length;
 }
 
-// The 7-byte Oracle DATE form as a date-time.
+// The 7-byte Oracle DATE form as the date-time a record slot holds, the
+// value the store's own conversion from milliseconds gives, worked out in
+// whole numbers without the platform's calendar calls (a fetch makes one a
+// row and column). Values EncodeDate or EncodeTime refuse are passed to
+// them for their error.
 TDateTime OracleDateToDateTime(const uint8_t* d) {
-  int year = (d[0] - 100) * 100 + (d[1] - 100);
-  TDateTime date = EncodeDate(static_cast<uint16_t>(year), d[2], d[3]);
-  TDateTime time = EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1),
-                              static_cast<uint16_t>(d[6] - 1), 0);
-  return date >= 0 ? date + time : date - time;
+  const int year = (d[0] - 100) * 100 + (d[1] - 100);
+  const int month = d[2], day = d[3];
+  static constexpr uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+    EncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+  if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60)
+    EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1), static_cast<uint16_t>(d[6] - 1), 0);
+  // Days of the proleptic Gregorian calendar from 1899-12-30, the zero of
+  // a date-time: March-based years put the leap day at a year's end.
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = int64_t(era) * 146097 + dayOfEra - 693899;
+  const int64_t time = ((int64_t(d[4] - 1) * 60 + (d[5] - 1)) * 60 + (d[6] - 1)) * 1000;
+  int64_t msecs = days * MSecsPerDay;
+  msecs = msecs >= 0 ? msecs + time : msecs - time;
+  return static_cast<double>(msecs) / MSecsPerDay;
 }
 
 int32_t Align(int32_t offset, int32_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
@@ -190,37 +211,103 @@ void TOCIRecordSet::ExecCommand() {
 
 void TOCIRecordSet::ExecuteAndFetch() {
   TOCICommand& command = Command();
-  const uint8_t kind = FCommandType;
-  try {
-    if (command.GetCursorState() != csExecuted) {
-      if (!command.GetPrepared()) InternalPrepare();
-      // Rows are fetched on this thread: the execute that brings them waits
-      // for its end even when the command would run in the background.
-      const bool nonBlocking = command.GetNonBlocking();
-      if (nonBlocking) command.SetProp(prNonBlocking, false);
-      try {
-        command.Execute(1);
-      } catch (...) {
-        if (nonBlocking) command.SetProp(prNonBlocking, true);
-        throw;
-      }
-      if (nonBlocking) command.SetProp(prNonBlocking, true);
+  command.SetExecuting(true);
+  if (!command.GetNonBlocking()) {
+    try {
+      ExecFetch(false);
+    } catch (...) {
+      EndExecFetch(std::current_exception(), false);
+      throw;
     }
-    FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
-    if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
-    if (kind != ckQuery || GetFieldCount() == 0) InitFields();
-    FEndOfCursor = false;
-    FFetchCalls = 0;
-    FreeFetchBuffer();
+    EndExecFetch(nullptr, false);
+    return;
+  }
+  try {
+    if (!command.Connection() || !command.Connection()->GetThreadSafety())
+      throw Exception("Session must be Thread Safety");
+    // The dataset makes its fields as soon as the open returns: they are
+    // described here, before the worker starts.
+    if (GetFieldCount() == 0) {
+      InitFields();
+      FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+    }
+    FFetchEvent.Reset();
+    try {
+      FFetchThread = command.Connection()->Workers().StartWorker(
+          [this](std::exception_ptr error) { EndExecFetch(error, true); }, [this] { ExecFetch(true); }, this);
+    } catch (...) {
+      FFetchEvent.Set();
+      throw;
+    }
   } catch (...) {
+    command.SetExecuting(false);
     DoAfterExecute(false);
     throw;
   }
-  if (FFetchAll)
-    FetchAll();
-  else
-    Fetch(false);
-  DoAfterExecute(true);
+}
+
+void TOCIRecordSet::ExecFetch(bool background) {
+  TOCICommand& command = Command();
+  struct TEnd {
+    TOCIRecordSet* R;
+    bool Background;
+    ~TEnd() {
+      if (!Background) return;
+      tlInFetchWorker = false;
+      R->FFetchEvent.Set();
+    }
+  } end{this, background};
+  if (background) {
+    tlInFetchWorker = true;
+    FFetchEvent.Pulse();
+  }
+  const uint8_t kind = FCommandType;
+  if (command.GetCursorState() != csExecuted) {
+    if (!command.GetPrepared()) InternalPrepare();
+    if (background)
+      command.ExecuteOnThisThread(1);
+    else
+      command.Execute(1);
+  }
+  FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+  if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
+  if (kind != ckQuery || GetFieldCount() == 0) InitFields();
+  if (CanFetchBack() && (!OCIClient().HasLevel(clOCI9) || command.GetCommandCallStyle() != clOCI8))
+    throw Exception("Need Oracle 9 Call Interface");
+  FEndOfCursor = false;
+  FFetchCalls = 0;
+  FFirstRowNo = FLastRowNo = FTotalRows = 0;
+  FFetchedBackwards = false;
+  FreeFetchBuffer();
+  // The first block: on the worker always, here unless everything is
+  // fetched at once.
+  if (background || !FFetchAll) Fetch(false);
+}
+
+void TOCIRecordSet::EndExecFetch(std::exception_ptr error, bool background) {
+  TOCICommand& command = Command();
+  if (FFetchThread) {
+    // The worker has ended: this is its completion.
+    TOCIWorkers::StopWorker(FFetchThread, false);
+    FFetchThread.reset();
+  }
+  struct TClear {
+    TOCICommand& C;
+    ~TClear() { C.SetExecuting(false); }
+  } clear{command};
+  if (!error && FFetchAll) {
+    try {
+      FetchAll();
+    } catch (...) {
+      error = std::current_exception();
+      if (!background) {
+        DoAfterExecute(false);
+        throw;
+      }
+    }
+  }
+  DoAfterExecute(!error);
+  if (background && error) command.Connection()->OfferBackgroundError(error);
 }
 
 void TOCIRecordSet::InternalClose() {
@@ -544,7 +631,9 @@ void TOCIRecordSet::AllocFetchBuffer() {
   }
   if (FColumns.empty()) return;
   FRowSize = Align(offset, 8);
-  FPiecewise = false;
+  // Scrollable cursors and Oracle Lite clients fetch a row at a time, and
+  // so do LONG columns under the OCI 7 calls, whose pieces are read per row.
+  FPiecewise = CanFetchBack() || OCIClient().IsOracleLite;
   if (Command().GetCommandCallStyle() == clOCI7)
     for (const TColumn& column : FColumns) FPiecewise = FPiecewise || column.Long;
   const int rows = FPiecewise ? 1 : std::max(FFetchRows, 1);
@@ -610,14 +699,15 @@ bool TOCIRecordSet::Fetch(bool backwards) {
   if (!tlInFetchWorker && FFetchEvent.Running()) return false;
   TOCICommand& command = Command();
   const int state = command.GetCursorState();
-  if (backwards || state < csBound || state == csFetched) return false;
+  const bool scrollable = CanFetchBack();
+  if ((backwards && !scrollable) || state < csBound || state == csFetched) return false;
   if (DoBeforeFetch()) {
     if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
     return false;
   }
   bool got = false;
   try {
-    got = FetchBlock();
+    got = scrollable ? FetchScrollRow(backwards) : FetchBlock();
   } catch (...) {
     DoAfterFetch();
     throw;
@@ -630,19 +720,16 @@ bool TOCIRecordSet::Fetch(bool backwards) {
   return got;
 }
 
-bool TOCIRecordSet::FetchBlock() {
-  TOCICommand& command = Command();
-  if (FEndOfCursor) return false;
+bool TOCIRecordSet::PrepareFetch() {
   if (FFetchBuffer.empty() && FRowSize == 0) AllocFetchBuffer();
   if (FColumns.empty()) return false;
   if (!FDefined) DefineBlock();
-  if (FPiecewise) return FetchPiecewise();
-  struct TReleaseStaged {
-    TOCIRecordSet* R;
-    ~TReleaseStaged() { R->ReleaseStaged(); }
-  } releaseStaged{this};
+  return true;
+}
+
+void TOCIRecordSet::StageValueObjects(int rows) {
   const size_t columnCount = FColumns.size();
-  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
+  for (int row = 0; row < rows; ++row) {
     char* base = FFetchBuffer.data() + static_cast<size_t>(row) * static_cast<size_t>(FRowSize);
     for (size_t c = 0; c < columnCount; ++c) {
       const TColumn& column = FColumns[c];
@@ -660,7 +747,16 @@ bool TOCIRecordSet::FetchBlock() {
       std::memcpy(base + column.ValueOffset, &handle, sizeof handle);
     }
   }
+}
+
+bool TOCIRecordSet::FetchBlock() {
+  TOCICommand& command = Command();
+  if (FEndOfCursor) return false;
+  if (!PrepareFetch()) return false;
+  if (FPiecewise) return FetchPiecewise();
+  TFetchScratch scratch{*this};
   const int rows = std::max(FFetchRows, 1);
+  StageValueObjects(rows);
   size_t longCount = 0;
   for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
   FLongValues.clear();
@@ -710,48 +806,265 @@ void TOCIRecordSet::AddRecords(int count) {
 }
 
 bool TOCIRecordSet::FetchPiecewise() {
+  TFetchScratch scratch{*this};
+  if (!FetchOneRow(OCI_FETCH_NEXT, 0)) {
+    FEndOfCursor = true;
+    return false;
+  }
+  AddRecords(1);
+  if (tlInFetchWorker) FFetchEvent.Pulse();
+  return true;
+}
+
+bool TOCIRecordSet::FetchOneRow(uint16_t orientation, int32_t offset) {
   TOCICommand& command = Command();
+  const bool oci7 = command.GetCommandCallStyle() == clOCI7;
+  const sword needData = oci7 ? -3130 : OCI_NEED_DATA;
   size_t longCount = 0;
   for (const TColumn& column : FColumns) longCount += column.Long ? 1 : 0;
-  bool got = false;
-  for (int row = 0; row < std::max(FFetchRows, 1); ++row) {
-    FLongValues.clear();
-    FLongValues.resize(longCount);
-    sword status = command.FetchPiece(OCI_FETCH_NEXT, 0);
-    while (status == -3130) {
-      void* handle = nullptr;
-      uint8_t direction = 0, piece = 0;
-      uint32_t iteration = 0, index = 0;
-      command.GetPieceInfo(handle, direction, piece, iteration, index);
-      size_t longIndex = 0;
-      bool found = false;
-      for (TColumn& column : FColumns) {
-        if (!column.Long) continue;
-        if (&column == handle) {
-          found = true;
-          break;
-        }
-        ++longIndex;
-      }
-      if (!found) throw Exception("Assertion failure (OraClasses): no field owns the piece");
-      TLongValue& value = FLongValues[longIndex];
-      value.Pieces.emplace_back(kLongPieceSize);
-      value.Lengths.push_back(kLongPieceSize);
-      command.SetPieceInfo(handle, OCI_HTYPE_DEFINE, value.Pieces.back().data(), &value.Lengths.back(), piece,
-                           &value.Indicator);
-      status = command.FetchPiece(OCI_FETCH_NEXT, 0);
-    }
-    ++FFetchCalls;
-    if (status != 0) {
-      FEndOfCursor = true;
-      break;
-    }
-    AddRecords(1);
-    got = true;
-  }
   FLongValues.clear();
-  if (got && tlInFetchWorker) FFetchEvent.Pulse();
-  return got;
+  FLongValues.resize(longCount);
+  StageValueObjects(1);
+  sword status = command.FetchPiece(orientation, offset);
+  while (status == needData) {
+    void* handle = nullptr;
+    uint8_t direction = 0, piece = 0;
+    uint32_t iteration = 0, index = 0;
+    command.GetPieceInfo(handle, direction, piece, iteration, index);
+    // The OCI 7 calls name a column by the context its define gave, the
+    // OCI 8 calls by its define handle.
+    size_t longIndex = 0;
+    bool found = false;
+    for (TColumn& column : FColumns) {
+      if (!column.Long) continue;
+      if (&column == handle || column.Define.DefineHandle == handle) {
+        found = true;
+        break;
+      }
+      ++longIndex;
+    }
+    if (!found) throw Exception("Assertion failure (OraClasses): no field owns the piece");
+    TLongValue& value = FLongValues[longIndex];
+    value.Pieces.emplace_back(kLongPieceSize);
+    value.Lengths.push_back(kLongPieceSize);
+    command.SetPieceInfo(handle, OCI_HTYPE_DEFINE, value.Pieces.back().data(), &value.Lengths.back(), piece,
+                         &value.Indicator);
+    status = command.FetchPiece(orientation, offset);
+  }
+  ++FFetchCalls;
+  return status == 0;
+}
+
+// --- Scrollable cursors -----------------------------------------------------------------------
+
+bool TOCIRecordSet::CanFetchBack() {
+  const TOraCursor* cursor = Command().GetCursor();
+  return cursor && cursor->ScrollableCursor;
+}
+
+bool TOCIRecordSet::FetchScrollRow(bool backwards) {
+  if (!PrepareFetch()) return false;
+  if (backwards ? FFirstRowNo <= 0 : FEndOfCursor && FLastRowNo >= FTotalRows) return false;
+  TFetchScratch scratch{*this};
+  // Going on from the window's last row the server is already there;
+  // otherwise the row is named by its number.
+  const bool absolute = backwards || FFetchedBackwards;
+  const bool got =
+      FetchOneRow(absolute ? OCI_FETCH_ABSOLUTE : OCI_FETCH_NEXT, backwards ? FFirstRowNo : FLastRowNo + 1);
+  FFetchedBackwards = backwards || !got;
+  if (!got) {
+    if (!backwards) {
+      FEndOfCursor = true;
+      FTotalRows = FLastRowNo;
+    }
+    return false;
+  }
+  LinkScrollRow(backwards);
+  if (tlInFetchWorker) FFetchEvent.Pulse();
+  return true;
+}
+
+void TOCIRecordSet::LinkScrollRow(bool backwards) {
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
+  // A full window gives up the row at its far end.
+  if (FirstItem() && FLastRowNo - FFirstRowNo >= std::max(FFetchRows, 1)) {
+    if (backwards) {
+      DropItem(LastItem());
+      --FLastRowNo;
+    } else {
+      DropItem(FirstItem());
+      ++FFirstRowNo;
+    }
+  }
+  PItemHeader item;
+  if (backwards) {
+    // InsertItem puts the new item before the current one.
+    PItemHeader current = CurrentItem();
+    const bool bof = FBOF, eof = FEOF;
+    SetCurrentItem(FirstItem());
+    FBOF = FEOF = false;
+    item = InsertItem();
+    SetCurrentItem(current);
+    FBOF = bof;
+    FEOF = eof;
+  } else {
+    item = AppendItem();
+  }
+  try {
+    void* record = BlockMan().GetRecordData(item);
+    InitRecord(record);
+    if (HasComplexFields()) CreateComplexFields(record, true);
+    StoreRow(0, record);
+  } catch (...) {
+    DropItem(item);
+    throw;
+  }
+  if (backwards) {
+    item->Order = FFirstRowNo--;
+  } else {
+    item->Order = ++FLastRowNo;
+  }
+  FRecordCount = std::max(FRecordCount, FLastRowNo);
+}
+
+void TOCIRecordSet::DropItem(PItemHeader item) {
+  if (HasComplexFields()) FreeComplexFields(BlockMan().GetRecordData(item), true);
+  DeleteItem(item);
+}
+
+void TOCIRecordSet::FreeAllItems() {
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
+  while (PItemHeader item = FirstItem()) DropItem(item);
+}
+
+void TOCIRecordSet::ScrollToBegin() {
+  if (FFirstRowNo != 0) {
+    FreeAllItems();
+    FFirstRowNo = FLastRowNo = 0;
+    FFetchedBackwards = true;
+  }
+  TCRRecordSet::SetToBegin();
+  FEOF = false;
+}
+
+void TOCIRecordSet::ScrollToEnd() {
+  if (!FEndOfCursor || FLastRowNo != FTotalRows) {
+    // The last row tells how many rows there are; the rows before it are
+    // read backwards from there.
+    if (PrepareFetch()) {
+      TFetchScratch scratch{*this};
+      FetchOneRow(OCI_FETCH_LAST, 0);
+    }
+    FEndOfCursor = true;
+    FTotalRows = Command().GetRowsFetched();
+    FreeAllItems();
+    FFirstRowNo = FLastRowNo = FTotalRows;
+    FFetchedBackwards = true;
+    FRecordCount = std::max(FRecordCount, FTotalRows);
+  }
+  TCRRecordSet::SetToEnd();
+  FBOF = false;
+}
+
+void TOCIRecordSet::ScrollStep(bool backwards, void* recBuf) {
+  if (backwards ? TCRRecordSet::GetBOF() : TCRRecordSet::GetEOF()) return;
+  PItemHeader current = CurrentItem();
+  PItemHeader item;
+  if (backwards) {
+    if (!current || TCRRecordSet::GetEOF()) {
+      // From the end: the window must hold the server's last row.
+      ScrollToEnd();
+      item = LastItem();
+    } else {
+      item = BlockMan().Prev(current);
+    }
+  } else if (!current || TCRRecordSet::GetBOF()) {
+    ScrollToBegin();
+    item = FirstItem();
+  } else {
+    item = BlockMan().Next(current);
+  }
+  for (;;) {
+    if (!item) {
+      if (!Fetch(backwards)) {
+        SetCurrentItem(nullptr);
+        (backwards ? FBOF : FEOF) = true;
+        return;
+      }
+      item = backwards ? FirstItem() : LastItem();
+    }
+    if (!MayOmit() || !OmitRecord(item)) break;
+    item = backwards ? BlockMan().Prev(item) : BlockMan().Next(item);
+  }
+  SetCurrentItem(item);
+  FBOF = FEOF = false;
+  if (recBuf) GetRecord(recBuf);
+}
+
+bool TOCIRecordSet::GoToRow(int32_t row) {
+  if (row < 1 || (FEndOfCursor && row > FTotalRows)) return false;
+  auto cached = [&]() -> PItemHeader {
+    for (PItemHeader item = FirstItem(); item; item = BlockMan().Next(item))
+      if (item->Order == row) return item;
+    return nullptr;
+  };
+  PItemHeader item = row > FFirstRowNo && row <= FLastRowNo ? cached() : nullptr;
+  if (!item) {
+    const int32_t half = std::max(FFetchRows, 1) / 2;
+    if (!FirstItem() || row < FFirstRowNo - half || row >= FLastRowNo + half) {
+      // Far away: the window starts again at the row.
+      FreeAllItems();
+      FFirstRowNo = FLastRowNo = row - 1;
+      FFetchedBackwards = true;
+      if (!Fetch(false)) {
+        SetCurrentItem(nullptr);
+        FBOF = false;
+        FEOF = true;
+        return false;
+      }
+    } else {
+      // Near: row by row towards it.
+      while (row <= FFirstRowNo)
+        if (!Fetch(true)) return false;
+      while (row > FLastRowNo)
+        if (!Fetch(false)) return false;
+    }
+    item = cached();
+    if (!item) return false;
+  }
+  SetCurrentItem(item);
+  FBOF = FEOF = false;
+  return true;
+}
+
+void TOCIRecordSet::SetRecNo(int32_t value) {
+  if (!CanFetchBack()) {
+    TCRRecordSet::SetRecNo(value);
+    return;
+  }
+  TReadLock lock(*this);
+  GoToRow(value);
+}
+
+void TOCIRecordSet::SetToBookmark(const TRecBookmark* bookmark) {
+  if (!CanFetchBack()) {
+    TCRRecordSet::SetToBookmark(bookmark);
+    return;
+  }
+  TReadLock lock(*this);
+  if (!bookmark->Item && bookmark->Order < 1) {
+    SetCurrentItem(nullptr);
+    return;
+  }
+  // The very item while it is still cached; else its server row.
+  auto* item = static_cast<PItemHeader>(bookmark->Item);
+  if (bookmark->RefreshIteration == static_cast<int32_t>(RefreshIteration()) && item &&
+      BlockMan().IsLiveItem(item) && item->Stamp == bookmark->Stamp) {
+    SetCurrentItem(item);
+    FBOF = FEOF = false;
+    return;
+  }
+  GoToRow(bookmark->Order);
 }
 
 void TOCIRecordSet::StoreRow(int row, void* record) {
@@ -823,12 +1136,10 @@ void TOCIRecordSet::StoreRow(int row, void* record) {
         SetNull(fieldNo, record, length == 0);
         break;
       }
-      case dtDateTime: {
-        double native = 0;
-        DateTimeToNative(OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)), &native, dtkMilliseconds);
-        PutField(fieldNo, record, &native);
+      case dtDateTime:
+        StoreSlot<TDateTime>(Slot(column.Field, record), OracleDateToDateTime(reinterpret_cast<const uint8_t*>(value)));
+        SetNull(fieldNo, record, false);
         break;
-      }
       case dtInt32:
       case dtFloat:
         // Oracle gives the value at the column's scale already: it goes
@@ -896,16 +1207,23 @@ TSharedObject* TOCIRecordSet::CreateValueObject(const TFieldDesc& field) {
   return nullptr;
 }
 
+// The sets are asked for per field of every fetched row: made once.
 TDataTypeSet TOCIRecordSet::GetBlobFieldTypes() {
-  TDataTypeSet set = TCRRecordSet::GetBlobFieldTypes();
-  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+  static const TDataTypeSet set = [this] {
+    TDataTypeSet types = TCRRecordSet::GetBlobFieldTypes();
+    types.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+    return types;
+  }();
   return set;
 }
 
 TDataTypeSet TOCIRecordSet::GetComplexFieldTypes() {
-  TDataTypeSet set = TCRRecordSet::GetComplexFieldTypes();
-  set.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
-  set.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+  static const TDataTypeSet set = [this] {
+    TDataTypeSet types = TCRRecordSet::GetComplexFieldTypes();
+    types.set(dtBLOB).set(dtCLOB).set(dtBFILE).set(dtCFILE);
+    types.set(dtTimeStamp).set(dtTimeStampTZ).set(dtTimeStampLTZ).set(dtIntervalYM).set(dtIntervalDS).set(dtNumber);
+    return types;
+  }();
   return set;
 }
 
@@ -954,7 +1272,7 @@ void TOCIRecordSet::CopyComplexFields(void* source, void* dest, bool withBlob) {
 void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
   TCRRecordSet::SetNull(fieldNo, recBuf, value);
   TFieldDesc* desc = Fields().Items(fieldNo - 1);
-  if (desc->HasParent()) return;
+  if (desc->HasParent() || !IsValueObjectType(desc->DataType)) return;
   auto* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
   if (!object) return;
   if (IsTimeStampType(desc->DataType))
@@ -1009,7 +1327,13 @@ void TOCIRecordSet::FetchAll() {
 void TOCIRecordSet::DoFetchAll() {
   TOCICommand& command = Command();
   try {
-    while (Fetch(false)) {
+    if (CanFetchBack()) {
+      // The window ends at the last row.
+      ScrollToEnd();
+      Fetch(true);
+    } else {
+      while (Fetch(false)) {
+      }
     }
   } catch (...) {
     // The statement stays open and the records fetched so far stay usable;
@@ -1039,22 +1363,21 @@ void TOCIRecordSet::EndFetchAll(std::exception_ptr error) {
     FFetchWorker.reset();
   }
   DoAfterFetchAll(!error);
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (EOraError& e) {
-      bool fail = true;
-      Command().Connection()->DoError(e, fail);
-      if (!fail) Abort();
-    } catch (...) {
-      // Other failures go on to the application's handler unchanged.
-    }
-  }
+  if (error) Command().Connection()->OfferBackgroundError(error);
 }
 
 void TOCIRecordSet::StopFetch() {
-  if (!FFetchWorker) return;
   TOCIConnection* connection = Command().Connection();
+  if (FFetchThread) {
+    // A background execute: broken, joined, its completion never delivered.
+    TOCIWorkers::StopWorker(FFetchThread, true, [connection] {
+      if (connection) connection->Break();
+    });
+    FFetchThread.reset();
+    FFetchEvent.Set();
+    Command().SetExecuting(false);
+  }
+  if (!FFetchWorker) return;
   // The running fetch is broken and the worker joined; its completion is
   // never delivered.
   TOCIWorkers::StopWorker(FFetchWorker, true, [connection] {
@@ -1066,7 +1389,19 @@ void TOCIRecordSet::StopFetch() {
   if (command.GetCursorState() == csFetchingAll) command.SetCursorState(csFetching);
 }
 
+void TOCIRecordSet::FinishExecute() {
+  if (!FFetchThread) return;
+  // The worker is joined and its completion, dropped from the message
+  // queue, runs here; what failed is raised as the queue would have.
+  std::shared_ptr<TWorkerRequest> request = FFetchThread;
+  TOCIWorkers::StopWorker(request, true);
+  FFetchThread.reset();
+  EndExecFetch(request->Error, true);
+  if (request->Error) std::rethrow_exception(request->Error);
+}
+
 void TOCIRecordSet::WaitForFetch() {
+  FinishExecute();
   while (FFetchEvent.Running()) FFetchEvent.WaitForChange(FFetchEvent.Generation());
 }
 
@@ -1074,6 +1409,8 @@ bool TOCIRecordSet::GetEOF() {
   // Asked from inside a locked operation, the answer cannot wait: the
   // worker needs the lock to add rows.
   if (FReadDepth > 0) return TCRRecordSet::GetEOF();
+  // Until a background execute has completed there is nothing to read yet.
+  if (FFetchThread) return true;
   for (;;) {
     const uint64_t seen = FFetchEvent.Generation();
     {
@@ -1093,7 +1430,10 @@ int32_t TOCIRecordSet::GetRecordCount() {
 
 void TOCIRecordSet::SetToBegin() {
   TReadLock lock(*this);
-  TCRRecordSet::SetToBegin();
+  if (CanFetchBack())
+    ScrollToBegin();
+  else
+    TCRRecordSet::SetToBegin();
 }
 
 void TOCIRecordSet::GetRecord(void* recBuf) {
@@ -1102,6 +1442,13 @@ void TOCIRecordSet::GetRecord(void* recBuf) {
 }
 
 void TOCIRecordSet::GetNextRecord(void* recBuf) {
+  // Nothing to read until a background execute has completed.
+  if (FFetchThread) return;
+  if (CanFetchBack()) {
+    TReadLock lock(*this);
+    ScrollStep(false, recBuf);
+    return;
+  }
   for (;;) {
     const uint64_t seen = FFetchEvent.Generation();
     {
@@ -1121,7 +1468,10 @@ void TOCIRecordSet::GetNextRecord(void* recBuf) {
 
 void TOCIRecordSet::GetPriorRecord(void* recBuf) {
   TReadLock lock(*this);
-  TCRRecordSet::GetPriorRecord(recBuf);
+  if (CanFetchBack())
+    ScrollStep(true, recBuf);
+  else
+    TCRRecordSet::GetPriorRecord(recBuf);
 }
 
 void TOCIRecordSet::PutRecord(void* recBuf) {
@@ -1146,8 +1496,17 @@ void TOCIRecordSet::DeleteRecord() {
 
 void TOCIRecordSet::SetToEnd() {
   WaitForFetch();
-  TReadLock lock(*this);
   const int state = Command().GetCursorState();
-  if (state >= csBound && state < csFetchingAll) FetchAll();
+  if (!CanFetchBack() && state >= csBound && state < csFetchingAll) {
+    // A non-blocking command fetches on a worker: the end waits for it,
+    // without the link lock the worker needs.
+    FetchAll();
+    WaitForFetch();
+  }
+  TReadLock lock(*this);
+  if (CanFetchBack()) {
+    ScrollToEnd();
+    return;
+  }
   TCRRecordSet::SetToEnd();
 }

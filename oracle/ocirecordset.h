@@ -3,7 +3,9 @@
 // array fetch of FetchRows rows into a fetch buffer laid out per column
 // (value, indicator and length of each row at a fixed stride), from which
 // each row becomes a record; LONG and LONG RAW values arrive in pieces
-// through the dynamic define callback.
+// through the dynamic define callback. A scrollable cursor keeps a window
+// of rows read one at a time by their server position; a non-blocking
+// open executes and fetches on a worker thread.
 #pragma once
 
 #include <atomic>
@@ -69,7 +71,20 @@ public:
   bool Fetch(bool backwards) override;
   void FetchAll() override;
   // The end is the server's last row: the rows not fetched yet come first.
+  // A scrollable cursor goes there at once and reads the rows before it as
+  // they are asked for.
   void SetToEnd() override;
+
+  // A scrollable cursor (ScrollableCursor of the command) keeps a window of
+  // FetchRows rows of the server's result, fetched one at a time by their
+  // absolute position in either direction; a record's number is its row
+  // number on the server, and a bookmark returns to the same server row.
+  bool CanFetchBack() override;
+  void SetRecNo(int32_t value) override;
+  void SetToBookmark(const TRecBookmark* bookmark) override;
+  // Server row number just before the first cached row, and of the last.
+  int32_t FirstRowNo() const { return FFirstRowNo; }
+  int32_t LastRowNo() const { return FLastRowNo; }
 
   // A non-blocking command fetches everything on a worker thread; the list
   // is read meanwhile, and at the end of the rows fetched so far the reader
@@ -87,7 +102,12 @@ public:
   void DeleteRecord() override;
   // A background fetch-all runs.
   bool Fetching() const { return FFetchEvent.Running(); }
-  // Waits for a background fetch-all to end.
+  // A non-blocking open executes and fetches its first block on a worker
+  // (FetchThread); until its completion has run on this thread the record
+  // set is at its end.
+  bool ExecutingInBackground() const { return FFetchThread != nullptr; }
+  // Completes a background execute at once (its worker joined, its
+  // completion run here) and waits for a background fetch-all to end.
   void WaitForFetch();
 
   // LOBs, files, time stamps, intervals and exact numbers live in value
@@ -133,24 +153,59 @@ private:
   void AllocFetchBuffer();
   void FreeFetchBuffer();
   void DefineBlock();
+  // The fetch buffer allocated and defined; false when there are no columns.
+  bool PrepareFetch();
+  // Value objects for the rows 0 .. rows - 1 of the fetch buffer, whose
+  // entries then hold their locators and descriptors.
+  void StageValueObjects(int rows);
   bool FetchBlock();
-  // Row by row: LONG columns under the OCI 7 calls come in pieces of one
-  // row at a time.
+  // Row by row (LONG columns under the OCI 7 calls, or an Oracle Lite
+  // client): one row a call, its LONG values in pieces.
   bool FetchPiecewise();
+  // One row into row 0 of the fetch buffer; false when the server has none.
+  bool FetchOneRow(uint16_t orientation, int32_t offset);
+  // The next row of a scrollable cursor's window, after its last row or
+  // before its first one.
+  bool FetchScrollRow(bool backwards);
+  // Row 0 of the fetch buffer becomes a record before the first or after
+  // the last cached one.
+  void LinkScrollRow(bool backwards);
+  void DropItem(PItemHeader item);
+  void FreeAllItems();
+  // A scrollable cursor's walk and its ends.
+  void ScrollStep(bool backwards, void* recBuf);
+  void ScrollToBegin();
+  void ScrollToEnd();
+  // Makes server row `row` the current record; false when there is none.
+  bool GoToRow(int32_t row);
   // Makes the rows 0 .. count - 1 of the fetch buffer records.
   void AddRecords(int count);
   void StoreRow(int row, void* record);
   // A new value object for a column of `dataType`; nullptr for other types.
   TSharedObject* CreateValueObject(const TFieldDesc& field);
   void ReleaseStaged();
+  // Releases the value objects made for the rows of a fetch and its LONG
+  // pieces when the fetch is over, whatever happened.
+  struct TFetchScratch {
+    TOCIRecordSet& R;
+    ~TFetchScratch() {
+      R.ReleaseStaged();
+      R.FLongValues.clear();
+    }
+  };
   static sb4 LongPieceCallback(dvoid* context, OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length,
                                ub1* piece, dvoid** indicator, ub2** returnCode);
   sb4 GetPieceBuffer(OCIDefine* define, ub4 iteration, dvoid** buffer, ub4** length, dvoid** indicator);
   void CheckDescribeStatus(sword status);
 
+  // The execute and first fetch, on the worker of a non-blocking open or
+  // on this thread, and its completion on this thread.
+  void ExecFetch(bool background);
+  void EndExecFetch(std::exception_ptr error, bool background);
+  void FinishExecute();
   void BackgroundFetchAll();
   void EndFetchAll(std::exception_ptr error);
-  // Stops a background fetch-all and joins its worker.
+  // Stops a background execute or fetch-all and joins its worker.
   void StopFetch();
   void DoFetchAll();
 
@@ -164,6 +219,7 @@ private:
   int FReadDepth = 0;
   TFetchSignal FFetchEvent;
   std::shared_ptr<TWorkerRequest> FFetchWorker;
+  std::shared_ptr<TWorkerRequest> FFetchThread;
   std::recursive_mutex FLinkLock;
   bool FAutoClose = false;
   bool FDeferredLobRead = false;
@@ -171,6 +227,13 @@ private:
   bool FEndOfCursor = false;
   bool FDefined = false;
   bool FPiecewise = false;
+  // Scrollable cursors: the window's ends, whether the server's position
+  // may differ from the window's end (the next forward fetch then names its
+  // row), and the rows of the result once the end has been seen.
+  int32_t FFirstRowNo = 0;
+  int32_t FLastRowNo = 0;
+  bool FFetchedBackwards = false;
+  int32_t FTotalRows = 0;
   int FFetchCalls = 0;
   std::vector<TColumn> FColumns;
   std::vector<char> FFetchBuffer;

@@ -149,8 +149,8 @@ TOraParam::TOraParam(TCollection* collection) : TDAParam(collection) {}
 TOraParam::~TOraParam() = default;
 
 int TOraParam::Size() const {
-  switch (DataType()) {
-    case ftString: case ftFixedChar: case ftWideString: return TDAParam::Size();
+  switch (static_cast<int>(DataType())) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: return TDAParam::Size();
     default: return 0;
   }
 }
@@ -284,7 +284,26 @@ void TOraParam::SetAsString(const std::string& value) {
     SetBound(true);
     return;
   }
-  TDAParam::SetAsString(value);
+  // These types keep their own type: a text is a valid value of each.
+  switch (static_cast<int>(DataType())) {
+    case ftBytes: case ftVarBytes: case ftFixedChar: SetTypedValue(DataType(), Variant(value)); return;
+    case ftFixedWideChar: SetTypedValue(ftFixedWideChar, Variant(Utf8ToWide(value))); return;
+    default: TDAParam::SetAsString(value); return;
+  }
+}
+
+void TOraParam::AssignFieldValue(TField* field, const Variant& value) {
+  auto* wide = dynamic_cast<TWideStringField*>(field);
+  if (!wide || !wide->FixedChar()) {
+    TDAParam::AssignFieldValue(field, value);
+    return;
+  }
+  SetDataType(ftFixedWideChar);
+  if (VarIsNull(value))
+    Clear();
+  else
+    SetTypedValue(ftFixedWideChar, VarIsStr(value) ? Variant(VarToWideStr(value)) : value);
+  SetBound(true);
 }
 
 int TOraParam::AsInteger() const {
@@ -705,6 +724,9 @@ void TOraDataSet::SetActive(bool value) {
 void TOraDataSet::InternalOpen() {
   if (OptionsDS()->KeepPrepared()) Prepare();
   TCustomDADataSet::InternalOpen();
+  // A scrollable cursor drops records from its window while the record
+  // buffers still show them: the buffers hold their own references.
+  SetRefCounting(OptionsDS()->ScrollableCursor());
   FRowIdField = FindField("ROWID");
   if (FRowIdField && DefaultFields()) FRowIdField->SetVisible(false);
   if (!FKeySequence.empty()) {
@@ -717,6 +739,17 @@ void TOraDataSet::InternalOpen() {
 void TOraDataSet::OpenCursor(bool infoQuery) {
   TCustomDADataSet::OpenCursor(infoQuery);
   if (OptionsDS()->FieldsOrigin() || OptionsDS()->DefaultValues()) GetFieldsInfo(OptionsDS()->DefaultValues());
+}
+
+void TOraDataSet::CloseCursor() {
+  TOCIRecordSet* recordSet = OCIRecordSet();
+  // The completion that would have given them back is dropped by the close.
+  const bool pending = recordSet && recordSet->ExecutingInBackground();
+  TCustomDADataSet::CloseCursor();
+  if (pending) {
+    EnableControls();
+    StopWait();
+  }
 }
 
 std::vector<std::string> TOraDataSet::KeyFieldNames() const {

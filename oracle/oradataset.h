@@ -48,7 +48,10 @@ public:
   bool IsObjectDataType(TFieldType dataType) const override;
   bool IsBlob() const override;
   std::string AsString() const override;
+  // Bytes, fixed char and fixed wide char parameters keep their type.
   void SetAsString(const std::string& value) override;
+  // A fixed-length wide string field makes the parameter fixed wide char.
+  void AssignFieldValue(TField* field, const Variant& value) override;
   int AsInteger() const override;
   void SetAsInteger(int value) override;
   double AsFloat() const override;
@@ -228,6 +231,9 @@ protected:
   void InternalOpen() override;
   void SetActive(bool value) override;
   void OpenCursor(bool infoQuery) override;
+  // An open whose background execute has not completed gives back the
+  // controls and the wait cursor it held.
+  void CloseCursor() override;
   void DoOnNewRecord() override;
   // Changes wait for a background fetch-all to end: the rows it adds share
   // the record store's string heap with the record being edited.

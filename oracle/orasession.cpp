@@ -81,6 +81,14 @@ void MarkFieldDefsOutOfDate(TOraSession& session) {
   for (int i = 0; i < session.DataSetCount(); ++i) session.DataSets(i)->FieldDefs()->SetUpdated(false);
 }
 
+// The direct network mode's layer. Its connections still go through the
+// client's OCI 8 calls; what it keeps is whether the mode is on, so that it
+// is finished once when the mode goes off or its last session goes.
+bool gNetLayerStarted = false;
+
+void StartNetLayer() { gNetLayerStarted = true; }
+void FinishNetLayer() { gNetLayerStarted = false; }
+
 void DisconnectQuietly(TOraSession* session) {
   try {
     session->Disconnect();
@@ -92,6 +100,8 @@ void DisconnectQuietly(TOraSession* session) {
 } // namespace
 
 bool UseDefaultSession = true;
+
+bool NetLayerStarted() { return gNetLayerStarted; }
 
 std::vector<TOraSession*> Sessions() {
   std::lock_guard<std::mutex> lock(gSessionsLock);
@@ -183,6 +193,10 @@ void TOraSessionOptions::SetNet(bool value) {
   for (TOraSession* session : Sessions()) DisconnectQuietly(session);
   UnloadClient();
   FNet = value;
+  if (value)
+    StartNetLayer();
+  else
+    FinishNetLayer();
   FSession->ApplyCallStyle();
   for (TOraSession* session : Sessions())
     if (session != FSession) session->Options()->FNet = value;
@@ -229,6 +243,7 @@ TOraSession::~TOraSession() {
   std::lock_guard<std::mutex> lock(gSessionsLock);
   gSessions.erase(std::remove(gSessions.begin(), gSessions.end(), this), gSessions.end());
   if (gDefaultSession == this) gDefaultSession = gSessions.empty() ? nullptr : gSessions.front();
+  if (gSessions.empty() && Options()->Net()) FinishNetLayer();
 }
 
 void TOraSession::CreateCRConnection() { SetCRConnection(new TOCIConnection()); }

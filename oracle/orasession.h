@@ -151,6 +151,9 @@ std::vector<TOraSession*> Sessions();
 TOraSession* DefaultSession();
 // Components without a session use DefaultSession (true after start-up).
 extern bool UseDefaultSession;
+// Whether a session switched the direct network mode (Options.Net) on and
+// the layer has not been finished since.
+bool NetLayerStarted();
 
 // The Oracle components' start-up step: the classes registered for forms,
 // UseDefaultSession on; its shut-down step disconnects every session.

@@ -2,6 +2,7 @@
 #include "oracle/orasqlmonitor.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/orafields.h"
 #include "oracle/orasession.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/typinfo.h"
@@ -50,9 +51,19 @@ std::string TOraSQLMonitor::GetParamDataType(TDAParam* param) {
     }
     return text;
   };
-  switch (type) {
+  switch (static_cast<int>(type)) {
+    case ftIntervalYM: return "INTERVAL_YM";
+    case ftIntervalDS: return "INTERVAL_DS";
+    case ftTimeStamp: return "TIMESTAMP";
+    case ftTimeStampTZ: return "TIMESTAMP_TZ";
+    case ftTimeStampLTZ: return "TIMESTAMP_LTZ";
+    case ftOraNumber: return "NUMBER";
+    case ftOraBlob: return "BLOB";
+    case ftOraClob: return "CLOB";
+    case ftBFile: return "BFILE";
+    case ftLabel: return "LABEL";
     case ftString: case ftWideString: return sized("VARCHAR");
-    case ftFixedChar: return sized("CHAR");
+    case ftFixedChar: case ftFixedWideChar: return sized("CHAR");
     case ftBlob: return "BLOB";
     case ftMemo: return "LONG";
     case ftCursor: return "CURSOR";

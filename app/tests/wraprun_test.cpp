@@ -15,6 +15,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/files.h"
+#include "platform/rtl/format.h"
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 
@@ -82,6 +83,32 @@ const std::vector<std::string> ProcedureRows(const std::string& name) {
 TEST(WrapPaths, PathTemplateNamesProgramFolderTimeAndServer) {
   TDateTime at = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);
   EXPECT_EQ(MakePathTemplate("C:\\tools", at, "odb"), "C:\\tools\\2026-03-04 05_06_07\\odb\\%s");
+}
+
+TEST(WrapPaths, TheServerFolderStaysOneFolderInsideTheOutputFolder) {
+  struct TCase {
+    const char* name;
+    std::string server;
+    std::string folder;
+  };
+  const TCase cases[] = {
+      {"alias", "odb", "odb"},
+      {"connect string", "host:1521/svc", "host_1521_svc"},
+      {"dotted alias", "orcl.world", "orcl.world"},
+      {"climbs up", "..\\..\\Windows", ".._.._Windows"},
+      {"parent", "..", ".._"},
+      {"device", "NUL", "NUL_"},
+      {"empty", "", "_"},
+      {"percent", "a%sb", "a%sb"},
+  };
+  TDateTime at = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ServerFolderName(c.server), c.folder);
+    // Filled in with the object type, the template gives the folder back.
+    EXPECT_EQ(Format(MakePathTemplate("C:\\100%", at, c.server), {std::string("PROCEDURE")}),
+              "C:\\100%\\2026-03-04 05_06_07\\" + c.folder + "\\PROCEDURE");
+  }
 }
 
 TEST(WrapPaths, UnitNamesThatAreNoPlainFileNameAreRefused) {

@@ -3,7 +3,8 @@
 // beside the raw OCI array fetch and a plain sqlite3_step loop over the same
 // database file, in the same run:
 //   oraquery_bench.exe [rows-per-fetch]
-// Prints the three times and the ratios.
+// Prints the three times and the ratios; the dataset and the raw fetch run
+// in turns so that both meet the same load.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,15 +47,21 @@ void Exec(TOraSession& session, const std::string& sql) {
   command.Execute();
 }
 
+constexpr int kRounds = 7;
+
+// The time of one run of `work`, in seconds.
+template <class F>
+double Timed(F work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return Seconds(start);
+}
+
 // The best of seven runs of `work`, in seconds: the machine is shared.
 template <class F>
 double Best(F work) {
   double best = 1e9;
-  for (int i = 0; i < 7; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, Seconds(start));
-  }
+  for (int i = 0; i < kRounds; ++i) best = std::min(best, Timed(work));
   return best;
 }
 
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
   // The dataset: opened with every row fetched into the record store.
   int queryRows = 0;
   long long querySum = 0;
-  const double querySeconds = Best([&] {
+  auto queryRun = [&] {
     TOraQuery query(nullptr);
     query.SetSession(&session);
     query.SQL()->SetText(sql);
@@ -108,7 +115,7 @@ int main(int argc, char** argv) {
     query.Open();
     queryRows = query.RecordCount();
     query.Close();
-  });
+  };
   // Reading the values back through the fields, apart.
   double scanSeconds = 0;
   {
@@ -128,7 +135,7 @@ int main(int argc, char** argv) {
   TOCIConnection& connection = *session.OCIConnection();
   int ociRows = 0;
   long long ociSum = 0;
-  const double ociSeconds = Best([&] {
+  auto ociRun = [&] {
     ociRows = 0;
     ociSum = 0;
     TOCICommand command;
@@ -165,7 +172,15 @@ int main(int argc, char** argv) {
       ociRows += got;
       if (rc != OCI_SUCCESS) break;
     }
-  });
+  };
+
+  // The dataset and the raw fetch take turns, so that both meet the same
+  // load of a shared machine; the best run of each counts.
+  double querySeconds = 1e9, ociSeconds = 1e9;
+  for (int i = 0; i < kRounds; ++i) {
+    querySeconds = std::min(querySeconds, Timed(queryRun));
+    ociSeconds = std::min(ociSeconds, Timed(ociRun));
+  }
 
   // The same rows with sqlite3_step on the same file.
   session.Disconnect();

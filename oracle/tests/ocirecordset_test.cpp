@@ -328,6 +328,8 @@ TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
     rs->SetProp(prFetchAll, true);
     rs->Command().SetProp(prNonBlocking, true);
     rs->Open();
+    // The execute runs on a worker; its completion starts the fetch-all.
+    ASSERT_TRUE(PumpUntil([&] { return !rs->ExecutingInBackground(); }));
     auto rows = ReadAll(*rs);
     ASSERT_EQ(rows.size(), 300u) << "no row lost at a block edge";
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
@@ -355,6 +357,188 @@ TEST_F(OCIRecordSet, BackgroundFetchAllIsReadWhileItRuns) {
   unsafe->Command().SetProp(prNonBlocking, true);
   EXPECT_RAISES(Exception, unsafe->Open(), "Session must be Thread Safety");
   db->SetProp(prThreadSafety, true);
+}
+
+// A scrollable cursor keeps a window of FetchRows rows and reads the rows
+// it is asked for by their position on the server, in either direction.
+TEST_F(OCIRecordSet, ScrollableCursorReadsRowsByTheirServerPosition) {
+  Numbers(60);
+  auto idOf = [](TOCIRecordSet& rs, void* buf) { return rs.GetFieldAsVariant(1, buf).AsInteger(); };
+  for (int window : {5, 1}) {
+    SCOPED_TRACE(window);
+    auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", window);
+    rs->Command().SetProp(prScrollableCursor, true);
+    rs->Open();
+    EXPECT_TRUE(rs->CanFetchBack());
+    void* buf = rs->AllocRecBuf();
+    // The end is reached by one call that reads the last row.
+    const int callsBefore = rs->FetchCalls();
+    rs->SetToEnd();
+    EXPECT_EQ(rs->FetchCalls(), callsBefore + 1);
+    EXPECT_EQ(rs->GetRecordCount(), 60);
+    std::vector<int> seen;
+    for (rs->GetPriorRecord(buf); !rs->GetBOF(); rs->GetPriorRecord(buf)) {
+      seen.push_back(idOf(*rs, buf));
+      ASSERT_EQ(rs->GetRecNo(), seen.back()) << "a record's number is its server row";
+      ASSERT_LE(rs->LastRowNo() - rs->FirstRowNo(), window) << "the window never grows";
+    }
+    ASSERT_EQ(seen.size(), 60u);
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 60 - static_cast<int>(i));
+    // Forwards again from the first row, which the window no longer holds.
+    auto rows = ReadAll(*rs);
+    ASSERT_EQ(rows.size(), 60u);
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0].AsInteger(), static_cast<int>(i + 1));
+    // Record numbers and bookmarks go back to the same server row, near
+    // the window and far from it.
+    rs->SetRecNo(30);
+    rs->GetRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 30);
+    TRecBookmark mark;
+    rs->GetBookmark(&mark);
+    for (int target : {1, 29, 32, 58}) {
+      SCOPED_TRACE(target);
+      rs->SetRecNo(target);
+      rs->GetRecord(buf);
+      EXPECT_EQ(idOf(*rs, buf), target);
+      rs->SetToBookmark(&mark);
+      rs->GetRecord(buf);
+      EXPECT_EQ(idOf(*rs, buf), 30);
+    }
+    rs->GetNextRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 31);
+    rs->SetRecNo(61);
+    rs->GetRecord(buf);
+    EXPECT_EQ(idOf(*rs, buf), 31) << "a row past the end leaves the position";
+    EXPECT_NE(rs->Command().GetCursorState(), csFetched) << "the cursor stays open at its end";
+    rs->FreeRecBuf(buf);
+  }
+}
+
+TEST_F(OCIRecordSet, ScrollableCursorOfNoRowsAndWithoutTheOci9Calls) {
+  Numbers(0);
+  auto empty = RecordSet("SELECT id FROM n", 3);
+  empty->Command().SetProp(prScrollableCursor, true);
+  empty->Open();
+  void* buf = empty->AllocRecBuf();
+  empty->SetToEnd();
+  empty->GetPriorRecord(buf);
+  EXPECT_TRUE(empty->GetBOF());
+  empty->SetToBegin();
+  empty->GetNextRecord(buf);
+  EXPECT_TRUE(empty->GetEOF());
+  EXPECT_EQ(empty->GetRecordCount(), 0);
+  empty->FreeRecBuf(buf);
+  // The OCI 7 calls cannot scroll.
+  auto old = Logon("TEST", "TEST", "test", clOCI7);
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(old->CreateRecordSet()));
+  rs->SetSQL("SELECT id FROM n");
+  rs->Command().SetProp(prScrollableCursor, true);
+  EXPECT_RAISES(Exception, rs->Open(), "Need Oracle 9 Call Interface");
+}
+
+// An Oracle Lite client fetches one row a call.
+TEST_F(OCIRecordSet, OracleLiteFetchesRowByRow) {
+  Numbers(4);
+  OCIClient().IsOracleLite = true;
+  struct TRestore {
+    ~TRestore() { OCIClient().IsOracleLite = false; }
+  } restore;
+  auto rs = RecordSet("SELECT id, name FROM n ORDER BY id", 25);
+  rs->Open();
+  EXPECT_EQ(rs->GetRecordCount(), 1);
+  EXPECT_EQ(rs->FetchCalls(), 1);
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3][1].AsString(), "row 4");
+  EXPECT_EQ(rs->FetchCalls(), 5) << "a call a row, and one that finds the end";
+  EXPECT_EQ(rs->Command().GetCursorState(), csFetched);
+}
+
+// A non-blocking open executes and fetches its first block on a worker and
+// returns at once; its completion runs on this thread with the messages.
+TEST_F(OCIRecordSet, NonBlockingOpenExecutesAndFetchesOnAWorker) {
+  Numbers(30);
+  const DWORD uiThread = GetCurrentThreadId();
+  std::vector<std::pair<bool, DWORD>> executed;
+  auto open = [&](const std::string& sql) {
+    auto rs = RecordSet(sql, 10);
+    rs->Command().SetProp(prNonBlocking, true);
+    rs->SetCallbackProp(cbRecordSetAfterExecute, TAfterExecuteProc([&](bool ok) {
+                          executed.emplace_back(ok, GetCurrentThreadId());
+                        }));
+    rs->Open();
+    return rs;
+  };
+  auto rs = open("SELECT id FROM n ORDER BY id");
+  EXPECT_TRUE(rs->ExecutingInBackground());
+  EXPECT_TRUE(rs->GetEOF()) << "nothing to read before the completion";
+  EXPECT_TRUE(rs->Command().Executing());
+  ASSERT_TRUE(PumpUntil([&] { return !executed.empty(); }));
+  EXPECT_EQ(executed[0], std::make_pair(true, uiThread));
+  EXPECT_FALSE(rs->Command().Executing());
+  EXPECT_EQ(rs->GetRecordCount(), 10) << "the worker fetched the first block";
+  EXPECT_EQ(ReadAll(*rs).size(), 30u);
+  rs->Close();
+
+  // A statement that fails on the worker: the connection's error event
+  // hears of it on this thread, the completion reports the failure, and
+  // the record set opens again.
+  std::vector<int> errors;
+  db->SetCallbackProp(cbOnError, TErrorProc([&](EDAError& e, bool& fail) {
+                        errors.push_back(e.ErrorCode());
+                        fail = false;
+                      }));
+  executed.clear();
+  auto bad = open("SELECT TO_NUMBER(name) FROM n");
+  ASSERT_TRUE(PumpUntil([&] { return !executed.empty(); }));
+  EXPECT_EQ(executed[0].first, false);
+  EXPECT_EQ(errors, std::vector<int>{1722});
+  bad->Close();
+  db->SetCallbackProp(cbOnError, TErrorProc());
+
+  // Closing while the worker runs joins it; its completion never comes.
+  executed.clear();
+  auto closed = open("SELECT id FROM n ORDER BY id");
+  closed->Close();
+  EXPECT_FALSE(closed->ExecutingInBackground());
+  int rounds = 0;
+  PumpUntil([&] { return !executed.empty() || ++rounds > 4; });
+  EXPECT_TRUE(executed.empty());
+  // The end completes a running execute at once and then reads to the end.
+  closed->Open();
+  void* buf = closed->AllocRecBuf();
+  closed->SetToEnd();
+  closed->GetPriorRecord(buf);
+  EXPECT_EQ(closed->GetFieldAsVariant(1, buf).AsInteger(), 30);
+  EXPECT_FALSE(closed->ExecutingInBackground());
+  closed->FreeRecBuf(buf);
+}
+
+// Dates reach the records as the date-times the calendar gives, on either
+// side of the date-time's zero and at the ends of the calendar.
+TEST_F(OCIRecordSet, DatesBecomeTheirDateTimes) {
+  struct Case {
+    const char* text;
+    uint16_t year, month, day, hour, minute, second;
+  } cases[] = {{"0001-01-01 00:00:00", 1, 1, 1, 0, 0, 0},       {"1582-10-04 13:14:15", 1582, 10, 4, 13, 14, 15},
+               {"1899-12-29 23:59:59", 1899, 12, 29, 23, 59, 59}, {"1899-12-30 00:00:01", 1899, 12, 30, 0, 0, 1},
+               {"1900-02-28 12:00:00", 1900, 2, 28, 12, 0, 0},    {"2000-02-29 06:07:08", 2000, 2, 29, 6, 7, 8},
+               {"2024-12-31 23:59:59", 2024, 12, 31, 23, 59, 59}, {"9999-12-31 23:59:59", 9999, 12, 31, 23, 59, 59}};
+  Exec("CREATE TABLE dts (n NUMBER(9), d DATE)");
+  int n = 0;
+  for (const Case& c : cases)
+    Exec("INSERT INTO dts VALUES (" + std::to_string(++n) + ", TO_DATE('" + c.text + "', 'YYYY-MM-DD HH24:MI:SS'))");
+  auto rs = RecordSet("SELECT d FROM dts ORDER BY n", 3);
+  rs->Open();
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    const TDateTime date = EncodeDate(c.year, c.month, c.day);
+    const TDateTime time = EncodeTime(c.hour, c.minute, c.second, 0);
+    EXPECT_EQ(rows[i][0].AsDateTime(), date >= 0 ? date + time : date - time);
+  }
 }
 
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
@@ -453,6 +637,32 @@ TEST_F(OCIRecordSetValues, RowsOfEveryBlockKeepTheirOwnValues) {
     EXPECT_EQ(pics->GetNull(1, buf), bytes.empty());
   }
   pics->FreeRecBuf(buf);
+}
+
+// Rows read backwards by a scrollable cursor get value objects of their own
+// as rows read forwards do.
+TEST_F(OCIRecordSetValues, ScrollableCursorReadsValueObjectsBackwards) {
+  db->SetProp(prEnableNumbers, true);
+  auto rs = RecordSet("SELECT id, body, at, big FROM v ORDER BY id", 2);
+  rs->Command().SetProp(prScrollableCursor, true);
+  rs->Open();
+  void* buf = rs->AllocRecBuf();
+  rs->SetToEnd();
+  std::vector<std::vector<std::string>> rows;
+  for (rs->GetPriorRecord(buf); !rs->GetBOF(); rs->GetPriorRecord(buf)) {
+    std::vector<std::string> row;
+    for (int f = 1; f <= 4; ++f) row.push_back(rs->GetNull(f, buf) ? "<null>" : rs->GetFieldAsVariant(f, buf).AsString());
+    rows.push_back(row);
+  }
+  rs->FreeRecBuf(buf);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "3");
+  EXPECT_EQ(rows[0][1], "third");
+  EXPECT_EQ(rows[0][3], "-5");
+  EXPECT_EQ(rows[1][1], "<null>");
+  EXPECT_EQ(rows[1][2], "<null>");
+  EXPECT_EQ(rows[2][1], "first text");
+  EXPECT_EQ(rows[2][3], "12345678901234567");
 }
 
 TEST_F(OCIRecordSetValues, DeferredLobsAreReadOnDemand) {

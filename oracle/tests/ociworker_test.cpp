@@ -40,19 +40,6 @@ protected:
     OraTest::TearDown();
   }
 
-  // Dispatches messages until `done` or 30 s, calling `each` every 50 ms.
-  bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each = {}) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      if (each) each();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-  }
-
   std::unique_ptr<TOCICommand> NonBlockingCommand(const std::string& sql) {
     auto command = Command(sql);
     command->SetProp(prNonBlocking, true);

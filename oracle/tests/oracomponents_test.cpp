@@ -16,12 +16,16 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/db/binaryfields.h"
+#include "platform/db/datalink.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/stringfields.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -293,7 +297,31 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   auto query = Query("SELECT id FROM people ORDER BY id");
   query->SetNonBlocking(true);
   query->Open();
+  EXPECT_TRUE(query->Eof()) << "no rows before the execute has completed";
+  ASSERT_TRUE(PumpUntil([&] { return !query->OCIRecordSet()->ExecutingInBackground(); }));
+  // The completion shows the first record as a blocking open would have.
+  EXPECT_FALSE(query->Eof());
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 1);
   EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+  query->Close();
+  // Closed before its execute completes: the worker is stopped, and the
+  // controls the open held back are free again.
+  query->Open();
+  EXPECT_TRUE(query->ControlsDisabled());
+  query->Close();
+  EXPECT_FALSE(query->ControlsDisabled());
+  int rounds = 0;
+  PumpUntil([&] { return ++rounds > 3; });
+  EXPECT_FALSE(query->Active());
+  // Going to the last record completes the execute at once.
+  query->Open();
+  query->Last();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_FALSE(query->OCIRecordSet()->ExecutingInBackground());
+  EXPECT_FALSE(query->ControlsDisabled());
+  query->Prior();
+  EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 2);
+  query->Close();
 
   // Fetching everything in the background: the walk waits for the rows
   // still coming, and the last record is the server's last.
@@ -304,6 +332,7 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   all->SetFetchAll(true);
   all->SetFetchRows(10);
   all->Open();
+  ASSERT_TRUE(PumpUntil([&] { return !all->OCIRecordSet()->ExecutingInBackground(); }));
   std::vector<std::string> values = Column(*all, "N");
   ASSERT_EQ(values.size(), 250u);
   EXPECT_EQ(values.back(), "250");
@@ -315,12 +344,77 @@ TEST_F(OraComponents, NonBlockingQueryStillOpensWithItsRows) {
   all->SQLUpdate()->SetText("UPDATE many SET n = :N WHERE n = :OLD_N");
   all->SetFetchRows(1);
   all->Open();
+  ASSERT_TRUE(PumpUntil([&] { return !all->OCIRecordSet()->ExecutingInBackground(); }));
   all->Edit();
   EXPECT_FALSE(all->OCIRecordSet()->Fetching());
   all->FieldByName("N")->SetAsInteger(1000);
   all->Post();
   EXPECT_EQ(all->RecordCount(), 250);
   all->Close();
+}
+
+// A query over a scrollable cursor moves to either end and to any record
+// by reading the server's rows where they are; it cannot be edited.
+TEST_F(OraComponents, ScrollableQueryReadsRowsWhereTheyAre) {
+  Exec("CREATE TABLE s (id NUMBER(9))");
+  for (int i = 1; i <= 40; ++i) Exec("INSERT INTO s VALUES (" + std::to_string(i) + ")");
+  auto query = Query("SELECT id FROM s ORDER BY id");
+  query->OptionsDS()->SetScrollableCursor(true);
+  query->SetFetchRows(4);
+  query->Open();
+  TField* id = query->FieldByName("ID");
+  EXPECT_FALSE(query->CanModify());
+  query->Last();
+  EXPECT_EQ(id->AsInteger(), 40);
+  EXPECT_EQ(query->RecNo(), 40);
+  EXPECT_EQ(query->RecordCount(), 40);
+  query->Prior();
+  EXPECT_EQ(id->AsInteger(), 39);
+  query->First();
+  EXPECT_EQ(id->AsInteger(), 1);
+  query->MoveBy(10);
+  EXPECT_EQ(id->AsInteger(), 11);
+  const TBookmark mark = query->GetBookmark();
+  query->Last();
+  query->GotoBookmark(mark);
+  EXPECT_EQ(id->AsInteger(), 11);
+  query->First();
+  EXPECT_TRUE(query->Locate("ID", 33, {}));
+  EXPECT_EQ(id->AsInteger(), 33);
+  EXPECT_EQ(query->RecNo(), 33);
+  query->SetRecNo(25);
+  EXPECT_EQ(id->AsInteger(), 25);
+  int count = 0, expected = 25;
+  for (; !query->Eof(); query->Next()) count += id->AsInteger() == expected++ ? 1 : 0;
+  EXPECT_EQ(count, 16);
+  for (query->Last(); !query->BOF(); query->Prior()) --expected;
+  EXPECT_EQ(expected, 1);
+
+  // A grid's window of record buffers is wider than the cursor's: the
+  // buffers keep the LOBs of rows the cursor has let go.
+  Exec("CREATE TABLE sl (id NUMBER(9), body CLOB)");
+  for (int i = 1; i <= 12; ++i) Exec("INSERT INTO sl VALUES (" + std::to_string(i) + ", 'text " + std::to_string(i) + "')");
+  auto lobs = Query("SELECT id, body FROM sl ORDER BY id");
+  lobs->OptionsDS()->SetScrollableCursor(true);
+  lobs->SetFetchRows(2);
+  TDataSource source(nullptr);
+  source.SetDataSet(lobs.get());
+  TDataLink grid;
+  grid.SetDataSource(&source);
+  grid.SetBufferCount(5);
+  lobs->Open();
+  for (int move : {0, 6, -3, 20, -20}) {
+    SCOPED_TRACE(move);
+    lobs->MoveBy(move);
+    const int active = grid.ActiveRecord();
+    for (int row = 0; row < grid.RecordCount(); ++row) {
+      grid.SetActiveRecord(row);
+      EXPECT_EQ(lobs->FieldByName("BODY")->AsString(), "text " + lobs->FieldByName("ID")->AsString());
+    }
+    grid.SetActiveRecord(active);
+  }
+  lobs->Close();
+  grid.SetDataSource(nullptr);
 }
 
 TEST_F(OraComponents, CancelledFetchKeepsTheDataSetUsable) {
@@ -483,6 +577,22 @@ TEST(OraSQLMonitor, ParameterTypesAndValues) {
     const char* value;
   } cases[] = {{text, "VARCHAR[3]", "'abc'"}, {array, "VARCHAR[10]", "<ARRAY[3]>"}, {none, "INTEGER", "<NULL>"}};
   TOraSQLMonitor monitor(nullptr);
+  // Object parameters name their object type after a colon, "unknown"
+  // while they have none; the Oracle types have names of their own.
+  struct TypeCase {
+    TFieldType type;
+    const char* name;
+  } types[] = {{ftADT, "OBJECT:unknown"},   {ftArray, "ARRAY:unknown"},     {ftReference, "Ref:unknown"},
+               {ftDataSet, "TABLE:unknown"}, {ftOraClob, "CLOB"},            {ftBFile, "BFILE"},
+               {ftTimeStampTZ, "TIMESTAMP_TZ"}, {ftIntervalDS, "INTERVAL_DS"}, {ftOraNumber, "NUMBER"},
+               {ftLabel, "LABEL"},           {ftFixedWideChar, "CHAR[0]"}};
+  for (const TypeCase& t : types) {
+    SCOPED_TRACE(t.name);
+    TOraParams typed(nullptr);
+    auto* param = static_cast<TOraParam*>(typed.Add());
+    param->SetDataType(t.type);
+    EXPECT_EQ(monitor.GetParamDataType(param), t.name);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.param->Name());
     EXPECT_EQ(monitor.GetParamDataType(c.param), c.type);
@@ -498,6 +608,39 @@ TEST(OraSQLMonitor, ParameterTypesAndValues) {
                 "This type cannot consist in table");
 }
 
+// Bytes and fixed-length texts keep their type when given a text; a fixed
+// wide string field makes its parameter fixed wide char.
+TEST(OraParam, TextsKeepTheTypesThatHoldThem) {
+  TOraParams params(nullptr);
+  auto* param = static_cast<TOraParam*>(params.Add());
+  for (TFieldType type : {ftBytes, ftVarBytes, ftFixedChar, ftFixedWideChar}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    param->SetDataType(type);
+    param->SetAsString("Grüße");
+    EXPECT_EQ(param->DataType(), type);
+    EXPECT_EQ(param->AsString(), "Grüße");
+  }
+  // A byte array is read back as its raw bytes.
+  param->SetDataType(ftVarBytes);
+  param->SetValue(BytesToVar(std::string("\x00\xFF\x41", 3)));
+  EXPECT_EQ(param->AsString(), std::string("\x00\xFF\x41", 3));
+
+  TWideStringField fixed(nullptr);
+  fixed.SetFixedChar(true);
+  param->AssignFieldValue(&fixed, Variant(std::string("abc  ")));
+  EXPECT_EQ(param->DataType(), ftFixedWideChar);
+  EXPECT_EQ(param->AsWideString(), L"abc  ");
+  param->SetSize(5);
+  EXPECT_EQ(param->Size(), 5) << "a fixed wide parameter keeps its size";
+  param->AssignFieldValue(&fixed, Null());
+  EXPECT_TRUE(param->IsNull());
+  EXPECT_EQ(param->DataType(), ftFixedWideChar);
+  // A variable-length wide field stays a wide string.
+  TWideStringField plain(nullptr);
+  param->AssignFieldValue(&plain, Variant(std::string("x")));
+  EXPECT_EQ(param->DataType(), ftWideString);
+}
+
 TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
   auto first = std::make_unique<TOraSQLMonitor>(nullptr);
   TOraSQLMonitor second(nullptr);
@@ -508,6 +651,88 @@ TEST(OraSQLMonitor, FirstMonitorIsTheInstance) {
 }
 
 } // namespace
+
+// All sessions share one client and one home: another home or the network
+// mode disconnects every session and reaches each of them.
+TEST_F(OraComponents, HomeAndNetworkModeApplyToEverySession) {
+  auto connected = [](TOraSession& s) {
+    s.SetUsername("TEST");
+    s.SetPassword("TEST");
+    s.SetServer("test");
+    s.SetConnectPrompt(false);
+    s.Connect();
+  };
+  TOraSession second(nullptr);
+  connected(second);
+  session->SetHome(OCIClient().HomeChoice);
+  EXPECT_TRUE(session->Connected()) << "the home in use changes nothing";
+  EXPECT_TRUE(second.Connected());
+
+  session->SetHome(ohHome0);
+  EXPECT_FALSE(session->Connected());
+  EXPECT_FALSE(second.Connected());
+  EXPECT_FALSE(IsClientLoaded()) << "the next connection loads the new home's client";
+  EXPECT_EQ(OCIClient().HomeChoice, ohHome0);
+  EXPECT_EQ(second.Home(), ohHome0);
+  TOraSession later(nullptr);
+  EXPECT_EQ(later.Home(), ohHome0) << "a new session takes the first one's home";
+  session->SetHome(ohDefault);
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+
+  connected(second);
+  session->Options()->SetNet(true);
+  EXPECT_FALSE(second.Connected());
+  EXPECT_TRUE(second.Options()->Net());
+  EXPECT_TRUE(NetLayerStarted());
+  EXPECT_EQ(session->OCIConnection()->GetCallStyle(), clOCI8);
+  TOraSession netSession(nullptr);
+  EXPECT_TRUE(netSession.Options()->Net());
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+  EXPECT_EQ(session->ExecSQL("begin :Result := 'net'; end;").AsString(), "net");
+  session->Options()->SetNet(false);
+  EXPECT_FALSE(NetLayerStarted());
+  EXPECT_FALSE(second.Options()->Net());
+  session->Connect();
+  EXPECT_TRUE(session->Connected());
+}
+
+// The client's failover events reach OnFailover with their states and the
+// failover type; a handler asking to retry after a failed attempt gets
+// the connection back.
+TEST_F(OraComponents, FailoverEventsReachTheSession) {
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  struct Case {
+    const char* name;
+    ub4 foType;
+    ub4 attempts;
+    std::vector<TFailoverState> states;
+    TFailoverType type;
+  } cases[] = {{"session", OCI_FO_SESSION, 0, {fsBegin, fsEnd}, ftSession},
+               {"select after a failed attempt", OCI_FO_SELECT, 1, {fsBegin, fsError, fsEnd}, ftSelect}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TFailoverState> states;
+    std::vector<TFailoverType> types;
+    session->OnFailover = [&](TObject* sender, TFailoverState state, TFailoverType type, bool& retry) {
+      EXPECT_EQ(sender, session.get());
+      states.push_back(state);
+      types.push_back(type);
+      if (state == fsError) retry = true;
+    };
+    TOCIConnection& connection = *session->OCIConnection();
+    TarnelOciFault fault{TARNEL_FAULT_FAILOVER, 3113, 0, c.attempts, c.foType};
+    ASSERT_EQ(hook(connection.GetServiceContext(), OCI_HTYPE_SVCCTX, connection.GetErrorHandle(), &fault),
+              OCI_SUCCESS);
+    EXPECT_EQ(session->ExecSQL("begin :Result := 'after'; end;").AsString(), "after");
+    EXPECT_EQ(states, c.states);
+    EXPECT_EQ(types, std::vector<TFailoverType>(c.states.size(), c.type));
+  }
+  session->OnFailover = nullptr;
+}
 
 TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
   TOraSQLMonitor monitor(nullptr);

@@ -1,6 +1,9 @@
 // The shared fixture of the tests over the OCI client.
 #include "oracle/tests/oratest.h"
 
+#include <chrono>
+#include <thread>
+
 #include "oracle/oracursor.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
@@ -92,4 +95,16 @@ TRows OraTest::Rows(const std::string& sql, int blockRows, TOCIConnection* conne
     }
   }
   return rows;
+}
+
+bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    if (each) each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }

@@ -3,6 +3,7 @@
 // user TEST on it, and connections and commands over the layer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,3 +51,7 @@ protected:
 };
 
 using TRows = std::vector<std::vector<std::string>>;
+
+// Dispatches this thread's messages (the completions of non-blocking work)
+// until `done` or 30 s, calling `each` every 50 ms; false on the timeout.
+bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& each = {});

@@ -7,6 +7,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -139,8 +140,9 @@ std::atomic<TPrinterTarget*> currentTarget{nullptr};
 
 class TRecordingJob : public TPrintJob {
 public:
-  TRecordingJob(std::shared_ptr<TRecordingPrinterTarget::TDocument> document, TPageInfo page)
-      : FDocument(std::move(document)), FPage(page) {
+  TRecordingJob(TRecordingPrinterTarget& target, std::shared_ptr<TRecordingPrinterTarget::TDocument> document,
+                TPageInfo page)
+      : FTarget(target), FDocument(std::move(document)), FPage(page) {
     StartPage();
   }
   ~TRecordingJob() override {
@@ -155,6 +157,7 @@ public:
   void EndDoc() override {
     FinishPage();
     FDocument->Ended = true;
+    FTarget.DocumentEnded(*FDocument);
   }
   void Abort() override {
     FinishPage();
@@ -183,6 +186,7 @@ private:
     FDocument->Pages.back()->SetHandle(FBitmap);
     FBitmap = nullptr;
   }
+  TRecordingPrinterTarget& FTarget;
   std::shared_ptr<TRecordingPrinterTarget::TDocument> FDocument;
   TPageInfo FPage;
   HDC FDC = nullptr;
@@ -218,7 +222,22 @@ std::unique_ptr<TPrintJob> TRecordingPrinterTarget::StartJob(const std::string& 
   document->Title = title;
   document->Orientation = orientation;
   Documents.push_back(document);
-  return std::make_unique<TRecordingJob>(document, PageInfo(printer, orientation));
+  return std::make_unique<TRecordingJob>(*this, document, PageInfo(printer, orientation));
+}
+
+TPageFilePrinterTarget::TPageFilePrinterTarget(std::string folder)
+    : TRecordingPrinterTarget({"Page files"}), FFolder(std::move(folder)) {}
+
+void TPageFilePrinterTarget::DocumentEnded(TDocument& document) {
+  ++FEndedDocuments;
+  for (size_t i = 0; i < document.Pages.size(); ++i) {
+    std::string name = FFolder + "\\" + Format("%d-page%d.bmp", {FEndedDocuments, static_cast<int>(i + 1)});
+    try {
+      document.Pages[i]->SaveToFile(name);
+    } catch (const Exception& e) {
+      throw EPrinter(Format("Cannot save the printed page '%s': %s", {name, e.Message()}));
+    }
+  }
 }
 
 // --- TPrinter ---------------------------------------------------------------------------

@@ -82,11 +82,29 @@ public:
 
   std::vector<std::shared_ptr<TDocument>> Documents;
 
+  // Called by the document's job when it ends normally (not when aborted).
+  virtual void DocumentEnded(TDocument&) {}
+
 private:
   std::vector<std::string> FPrinters;
   int FWidth;
   int FHeight;
   int FPixelsPerInch;
+};
+
+// A recording target that also saves the pages of every finished document
+// as bitmap files "<n>-page<k>.bmp" (documents and pages counted from 1) in
+// a folder, for runs driven from outside the program, where no test can
+// look into the target itself. Raises EPrinter when a page cannot be saved.
+class TPageFilePrinterTarget : public TRecordingPrinterTarget {
+public:
+  explicit TPageFilePrinterTarget(std::string folder);
+  const std::string& Folder() const { return FFolder; }
+  void DocumentEnded(TDocument& document) override;
+
+private:
+  std::string FFolder;
+  int FEndedDocuments = 0;
 };
 
 // The printer: choose one of the target's printers, then BeginDoc, draw

@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
-# Drives the wizard program with real mouse input under a virtual display:
-# connects as ODB to a copy of the demo schema, ticks units on the three
-# list steps, runs the wrapping and waits for the scripts and wrapped files
-# in the dated output folder; on the way it opens one unit in the source
-# viewer and closes it with Escape. A screenshot of each step is kept in the
-# artefact folder given as the first argument.
+# Drives the wizard program with real mouse and keyboard input under a
+# virtual display: connects as ODB to a copy of the demo schema (typing the
+# password), ticks units on the three list steps, runs the wrapping and
+# waits for the scripts and wrapped files in the dated output folder; on the
+# way it opens one unit in the source viewer, prints it (the program prints
+# into page pictures, TARNEL_PRINT_FOLDER) and closes the viewer with
+# Escape. At the end it asks the database, through the substitute's script
+# runner, whether every unit it wrapped is now stored wrapped and valid. A
+# screenshot of each step and the printed page are kept in the artefact
+# folder given as the first argument.
 #
-# Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db
+# Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db OCISQL.exe
 set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
 DEMO_DB=$3
+OCISQL=$4
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
 for tool in Xvfb import convert xdotool; do
   command -v $tool >/dev/null || { echo "drive_wizard: '$tool' is missing" >&2; exit 2; }
 done
 [ -f "$DEMO_DB" ] || { echo "drive_wizard: no demo database '$DEMO_DB'" >&2; exit 2; }
+[ -f "$OCISQL" ] || { echo "drive_wizard: no script runner '$OCISQL'" >&2; exit 2; }
 
 mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/files.txt
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/files.txt "$ARTEFACTS"/check.log
 WORK=$(mktemp -d)
 # The program writes its output folders beside itself: run a copy.
 cp "$PROGRAM" "$WORK/Tarnel.exe"
 cp "$DEMO_DB" "$WORK/odb.db"
 printf 'odb = odb.db\r\n' > "$WORK/ocialias.ini"
 export TARNEL_OCI_CONFIG="Z:${WORK//\//\\}\\ocialias.ini"
+mkdir "$WORK/prints"
+export TARNEL_PRINT_FOLDER="Z:${WORK//\//\\}\\prints"
 
 N=110
 while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
@@ -83,6 +91,11 @@ sleep 1
 shot step1
 click $NEXT
 sleep 1
+# The password is typed anew: clear the field, then type it.
+click 508 271
+xdotool key End
+for _ in $(seq 1 12); do xdotool key BackSpace; done
+xdotool type --delay 40 'qzvkrul'
 shot step2
 click $NEXT
 # The procedure list: the first row's check box frame appears.
@@ -99,6 +112,20 @@ xdotool click --repeat 2 --delay 80 1
 wait_pixel 45 300 "245,245,245"
 sleep 0.5
 shot step3-viewer
+# Print from the tool bar; the question "Друкувати ?" is answered Yes
+# (its default button) with Return.
+click 65 36
+sleep 1
+shot step3-print-question
+xdotool key Return
+PAGE="$WORK/prints/1-page1.bmp"
+for _ in $(seq 1 100); do [ -s "$PAGE" ] && break; sleep 0.1; done
+[ -s "$PAGE" ] || { shot failure; echo "drive_wizard: the viewer printed no page" >&2; exit 1; }
+sleep 0.5
+convert "$PAGE" "$ARTEFACTS/printed-page1.png"
+# The page holds text: some of it is dark.
+dark=$(convert "$PAGE" -colorspace Gray -threshold 50% -negate -format '%[fx:mean*w*h]' info:)
+[ "${dark%.*}" -gt 200 ] || { echo "drive_wizard: the printed page is blank ($dark dark pixels)" >&2; exit 1; }
 xdotool key Escape
 wait_pixel 45 300 "37,111,149"
 click $NEXT
@@ -138,4 +165,29 @@ done
 # The output folder is named by the connection time.
 basename "$(dirname "$OUT")" | grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}_[0-9]{2}_[0-9]{2}$' ||
   { echo "drive_wizard: output folder '$(dirname "$OUT")' is not named by a time stamp" >&2; exit 1; }
+
+# Every unit wrapped is now stored wrapped and valid in the database.
+CHECK="$WORK/check.sql"
+: > "$CHECK"
+while IFS= read -r file; do
+  case "$file" in *.plb) ;; *) continue ;; esac
+  kind=$(basename "$(dirname "$file")")
+  name=$(basename "$file" .plb)
+  cat >> "$CHECK" <<SQL
+DECLARE
+  n NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO n FROM user_objects o, user_source s
+   WHERE o.object_name = '$name' AND o.object_type = '$kind' AND o.status = 'VALID'
+     AND s.name = o.object_name AND s.type = o.object_type AND s.line = 1
+     AND INSTR(s.text, 'wrapped') > 0;
+  IF n <> 1 THEN
+    RAISE_APPLICATION_ERROR(-20001, '$kind $name is not stored wrapped and valid');
+  END IF;
+END;
+/
+SQL
+done < "$ARTEFACTS/files.txt"
+(cd "$WORK" && DISPLAY= "$WINE" "$OCISQL" ODB/qzvkrul@odb check.sql) >"$ARTEFACTS/check.log" 2>&1 ||
+  { cat "$ARTEFACTS/check.log" >&2; echo "drive_wizard: the database does not hold the wrapped units" >&2; exit 1; }
 echo "drive_wizard: done"

@@ -235,10 +235,16 @@ TEST(SampleFormLifetime, LeavesNoWindowsOrGdiObjectsBehind) {
   };
   makeAndFree();  // classes, fonts and libraries that stay loaded
   PumpMessages();
-  int gdi = GdiObjectCount();
   int windows = ThreadWindowCount();
+  // Device contexts the system hands out and takes back at its own pace
+  // make single GDI counts wobble under load; a leak shows as growth from
+  // one batch of rounds to the next.
+  for (int i = 0; i < 3; ++i) makeAndFree();
+  PumpMessages();
+  int gdi = GdiObjectCount();
+  ASSERT_GT(gdi, 0);
   for (int i = 0; i < 3; ++i) makeAndFree();
   PumpMessages();
   EXPECT_EQ(ThreadWindowCount(), windows);
-  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_LE(GdiObjectCount(), gdi);
 }

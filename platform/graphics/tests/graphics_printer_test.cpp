@@ -13,6 +13,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
+#include "platform/testing/tempfolder.h"
 
 TEST(Printer, PagesDrawnOnTheCanvasBecomeTheDocumentsPages) {
   TRecordingPrinterTarget target({"Office", "Draft"}, 200, 300, 150);
@@ -109,4 +110,43 @@ TEST(Printer, AnAbortedDocumentIsMarkedAndLeaksNothing) {
   EXPECT_EQ(target.Documents[0]->Pages.size(), 2u);
   target.Documents.clear();
   EXPECT_EQ(GdiObjectCount(), gdi);
+}
+
+TEST(Printer, PageFileTargetSavesEveryFinishedDocumentsPagesAndReportsAFolderItCannotWrite) {
+  TTempFolder folder;
+  TPageFilePrinterTarget target(folder.Path());
+  TServiceOverride<TPrinterTarget> use(target);
+  TPrinter printer;
+  auto printPages = [&](int pages) {
+    printer.BeginDoc();
+    for (int page = 0; page < pages; ++page) {
+      if (page > 0) printer.NewPage();
+      printer.Canvas()->Brush()->SetColor(clBlack);
+      printer.Canvas()->FillRect(Rect(0, 0, 10 * (page + 1), 10));
+    }
+  };
+  printPages(2);
+  printer.EndDoc();
+  // An aborted document leaves no files and takes no number.
+  printPages(1);
+  printer.Abort();
+  printPages(1);
+  printer.EndDoc();
+
+  const char* const expected[] = {"1-page1.bmp", "1-page2.bmp", "2-page1.bmp"};
+  for (const char* name : expected) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(FileExists(folder / name));
+  }
+  EXPECT_FALSE(FileExists(folder / "3-page1.bmp"));
+  TBitmap second;
+  second.LoadFromFile(folder / "1-page2.bmp");
+  EXPECT_EQ(second.Width(), 850);
+  EXPECT_EQ(InkBounds(second, clWhite), Rect(0, 0, 20, 10));
+
+  TPageFilePrinterTarget nowhere(folder / "missing");
+  TServiceOverride<TPrinterTarget> useNowhere(nowhere);
+  printPages(1);
+  EXPECT_TRUE(RaisesContaining<EPrinter>([&] { printer.EndDoc(); }, "Cannot save the printed page"));
+  EXPECT_FALSE(printer.Printing());
 }
