@@ -117,17 +117,24 @@ TEST(StatusBarForm, MakingAndFreeingLeaksNothing) {
   // The first round loads what stays loaded (resources, fonts, theme data).
   MakeTestForm().reset();
   int windows = ThreadWindowCount();
-  int gdi = GdiObjectCount();
   int threads = ThreadCount();
-  for (int i = 0; i < 100; ++i) {
-    auto form = MakeTestForm();
-    if (i % 25 == 0) {
-      form->Show();
-      PumpMessages();
+  auto rounds = [] {
+    for (int i = 0; i < 50; ++i) {
+      auto form = MakeTestForm();
+      if (i % 25 == 0) {
+        form->Show();
+        PumpMessages();
+      }
     }
-  }
+  };
+  // Device contexts the system takes back at its own pace make single GDI
+  // counts wobble under load; a leak shows as growth from one batch of
+  // rounds to the next.
+  rounds();
+  int gdi = GdiObjectCount();
+  rounds();
   EXPECT_EQ(ThreadWindowCount(), windows);
-  EXPECT_LE(GdiObjectCount(), gdi + 2);
+  EXPECT_LE(GdiObjectCount(), gdi);
   EXPECT_EQ(ThreadCount(), threads);
 }
 
