@@ -809,20 +809,26 @@ TEST(MenuLeaks, OpeningAndClosingMenusLeavesNoWindowGdiObjectHookOrThread) {
   }
   PumpMessages();
   int windows = ThreadWindowCount();
-  int gdi = GdiObjectCount();
   int threads = ThreadCount();
-  for (int round = 0; round < 40; ++round) {
-    TMenus m(round % 2 ? bmsFlat : bmsEnhanced);
-    m.Manager->SetMenuAnimations(round % 3 == 0 ? maSlide : maUnfold);
-    m.OpenNonModal();
-    TMenus::Key(m.Menu(), 'R');
-    MouseDown(m.Menu(), mbLeft, TMenus::RowCentre(m.Menu(), TMenus::RowOf(m.Menu(), m.Recent)));
-    if (round % 2) m.Menu()->CloseAll();
-    // else the form goes with its menus open
-  }
-  PumpMessages();
+  auto rounds = [] {
+    for (int round = 0; round < 20; ++round) {
+      TMenus m(round % 2 ? bmsFlat : bmsEnhanced);
+      m.Manager->SetMenuAnimations(round % 3 == 0 ? maSlide : maUnfold);
+      m.OpenNonModal();
+      TMenus::Key(m.Menu(), 'R');
+      MouseDown(m.Menu(), mbLeft, TMenus::RowCentre(m.Menu(), TMenus::RowOf(m.Menu(), m.Recent)));
+      if (round % 2) m.Menu()->CloseAll();
+      // else the form goes with its menus open
+    }
+    PumpMessages();
+  };
+  // Single GDI counts wobble under load (device contexts come back at the
+  // system's pace): a leak shows as growth from one batch to the next.
+  rounds();
+  int gdi = GdiObjectCount();
+  rounds();
   EXPECT_EQ(ThreadWindowCount(), windows);
-  EXPECT_LE(GdiObjectCount(), gdi + 2);
+  EXPECT_LE(GdiObjectCount(), gdi);
   EXPECT_EQ(ThreadCount(), threads);
   EXPECT_FALSE(dxBarHooksInstalled());
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
