@@ -83,12 +83,12 @@ DWORD WINAPI Worker(LPVOID) {
   return 0;
 }
 
-// The user-interface thread's end of an animation: join, free, show whole.
-void Finish(TAnimation& a) {
+// Frees what the set-up made (the worker has ended or never started) and
+// forgets the menu.
+void Release(TAnimation& a) {
   TdxBarSubMenuControl* menu = a.Menu;
-  WaitForSingleObject(a.Thread, INFINITE);
-  CloseHandle(a.Thread);
-  CloseHandle(a.StopEvent);
+  if (a.Thread) CloseHandle(a.Thread);
+  if (a.StopEvent) CloseHandle(a.StopEvent);
   SelectObject(a.Picture, a.OldBitmap);
   DeleteObject(a.Bitmap);
   DeleteDC(a.Picture);
@@ -98,7 +98,13 @@ void Finish(TAnimation& a) {
   a.Menu = nullptr;
   a.Window = nullptr;
   a.Running.store(false);
-  menu->AnimateOnShow = false;
+  if (menu) menu->AnimateOnShow = false;
+}
+
+// The user-interface thread's end of an animation: join, free, show whole.
+void Finish(TAnimation& a) {
+  WaitForSingleObject(a.Thread, INFINITE);
+  Release(a);
 }
 } // namespace
 
@@ -170,17 +176,7 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   a.Thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);
   if (!a.Thread) {
     DWORD error = GetLastError();
-    a.Running.store(false);
-    CloseHandle(a.StopEvent);
-    SelectObject(a.Picture, a.OldBitmap);
-    DeleteObject(a.Bitmap);
-    DeleteDC(a.Picture);
-    a.Thread = a.StopEvent = nullptr;
-    a.Picture = nullptr;
-    a.Bitmap = nullptr;
-    a.Menu = nullptr;
-    a.Window = nullptr;
-    menu->AnimateOnShow = false;
+    Release(a);
     SetLastError(error);
     RaiseLastOSError("CreateThread for the menu animation");
   }

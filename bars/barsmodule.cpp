@@ -18,37 +18,26 @@
 #include "bars/statusbar.h"
 
 namespace {
+// A listed item kind shown by controls of class TControl.
+template <class TItem, class TControl>
+void Register() {
+  dxBarRegisterItem(
+      &TItem::StaticClass(), &TControl::StaticClass(),
+      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* { return new TControl(parent, link); },
+      true);
+}
+
 // The classes form resources may name.
 void InitializeBars() {
   dxBarCreateDitherBrush();
   RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()});
   // The item kinds and the controls that show them on bars.
-  dxBarRegisterItem(
-      &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
-      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-        return new TdxBarButtonControl(parent, link);
-      },
-      true);
-  dxBarRegisterItem(
-      &TdxBarSubItem::StaticClass(), &TdxBarSubItemControl::StaticClass(),
-      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-        return new TdxBarSubItemControl(parent, link);
-      },
-      true);
-  for (TClass container : {&TdxBarListItem::StaticClass(), &TdxBarContainerItem::StaticClass()})
-    dxBarRegisterItem(
-        container, &TdxBarContainerItemControl::StaticClass(),
-        [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-          return new TdxBarContainerItemControl(parent, link);
-        },
-        true);
-  for (TClass edit : {&TdxBarEdit::StaticClass(), &TdxBarCombo::StaticClass()})
-    dxBarRegisterItem(
-        edit, &TdxBarEditControl::StaticClass(),
-        [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-          return new TdxBarEditControl(parent, link);
-        },
-        true);
+  Register<TdxBarButton, TdxBarButtonControl>();
+  Register<TdxBarSubItem, TdxBarSubItemControl>();
+  Register<TdxBarListItem, TdxBarContainerItemControl>();
+  Register<TdxBarContainerItem, TdxBarContainerItemControl>();
+  Register<TdxBarEdit, TdxBarEditControl>();
+  Register<TdxBarCombo, TdxBarEditControl>();
   RegisterClasses({&TdxBarPopupMenu::StaticClass()});
 }
 void FinalizeBars() {
