@@ -146,6 +146,7 @@ void TdxBarEditControl::SetFocused(bool value) {
     SetWindowTextW(FEditWindow, Utf8ToWide(edit->Text()).c_str());
     FSettingText = false;
     FLastText = Utf8ToWide(edit->Text());
+    if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit)) FLocalItemIndex = custom->ItemIndex();
     SetWindowPos(FEditWindow, HWND_TOP, FEditRect.Left, FEditRect.Top, FEditRect.Width(), FEditRect.Height(),
                  SWP_SHOWWINDOW);
     FFocused = true;
@@ -182,6 +183,7 @@ void TdxBarEditControl::SetDroppedDown(bool value) {
   TPoint anchor = beside ? TPoint{r.Right, r.Top} : TPoint{r.Left + CaptionWidth(bar->Canvas()), r.Bottom};
   anchor = bar->ClientToScreen(anchor);
   combo->DropLinkSize = TSize{r.Width(), r.Height()};
+  if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(combo)) custom->DropBoxWidth = r.Width() - CaptionWidth(bar->Canvas());
   combo->DropBeside = beside;
   combo->DropDown(anchor.X, anchor.Y);
 }
@@ -247,7 +249,31 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     }
     if (combo && FDroppedDown && combo->GetDropDownWindow() && combo->CheckKeyForDropDownWindow(key, KeyShift()))
       return SendMessageW(combo->GetDropDownWindow(), msg, key, lParam);
+    if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item());
+        custom && !FDroppedDown && (key == VK_UP || key == VK_DOWN) && KeyShift().Empty()) {
+      // A closed combo steps through its rows; nothing past either end.
+      int next = FLocalItemIndex + (key == VK_DOWN ? 1 : -1);
+      if (FLocalItemIndex < 0 && key == VK_DOWN) next = 0;
+      if (next >= 0 && next < custom->Items()->Count()) {
+        FLocalItemIndex = next;
+        FSettingText = true;
+        SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(next)).c_str());
+        FSettingText = false;
+        FLastText = Utf8ToWide(custom->Items()->Strings(next));
+        SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+      }
+      return 0;
+    }
     if (key == VK_RETURN || key == VK_TAB) {
+      // A row chosen in the open list becomes the typed text.
+      if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item()); custom && FDroppedDown) {
+        int row = custom->ListSelection();
+        if (row >= 0 && row < custom->Items()->Count()) {
+          FSettingText = true;
+          SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(row)).c_str());
+          FSettingText = false;
+        }
+      }
       SetDroppedDown(false);
       Accept();
       return 0;

@@ -51,6 +51,7 @@ private:
   bool FFocused = false;
   bool FSettingText = false;
   bool FDroppedDown = false;
+  int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;
 };

@@ -9,6 +9,7 @@
 #include "bars/bareditcontrol.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 
 // --- TdxBarWindowItem ------------------------------------------------------------------------
@@ -154,7 +155,122 @@ TdxBarCustomCombo::TdxBarCustomCombo(TComponent* owner)
   FItems->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
-TdxBarCustomCombo::~TdxBarCustomCombo() { FItems->OnChange = nullptr; }
+TdxBarCustomCombo::~TdxBarCustomCombo() {
+  FItems->OnChange = nullptr;
+  if (FListBox) {
+    SetWindowLongPtrW(FListBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FListOldProc));
+    RemovePropW(FListBox, L"dxBarCombo");
+    DestroyWindow(FListBox);
+  }
+}
+
+HWND TdxBarCustomCombo::GetDropDownWindow() {
+  if (HWND window = TCustomdxBarCombo::GetDropDownWindow()) return window;
+  if (!FListBox) {
+    // A top-level list that never takes the activation; its rows are the
+    // system's.
+    FListBox = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"LISTBOX", L"",
+                               WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 0,
+                               0, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!FListBox) return nullptr;
+    SetPropW(FListBox, L"dxBarCombo", this);
+    FListOldProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FListBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TdxBarCustomCombo::ListProc)));
+  }
+  return FListBox;
+}
+
+int TdxBarCustomCombo::ListSelection() const {
+  return FListBox ? static_cast<int>(SendMessageW(FListBox, LB_GETCURSEL, 0, 0)) : -1;
+}
+
+int TdxBarCustomCombo::GetDropDownWidth(int boxWidth) {
+  int scroll = FItems->Count() > FDropDownCount ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  int w = FDropDownWidth;
+  if (w <= 0) w = boxWidth - 4 - scroll;
+  if (HWND list = GetDropDownWindow(); list && list == FListBox) {
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    for (int i = 0; i < FItems->Count(); ++i) {
+      std::wstring text = Utf8ToWide(FItems->Strings(i));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      w = std::max(w, static_cast<int>(size.cx) + 2);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+  }
+  return w + 4 + scroll;
+}
+
+void TdxBarCustomCombo::InitDropDownWindow() {
+  HWND list = GetDropDownWindow();
+  if (!list || list != FListBox) return;
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < FItems->Count(); ++i)
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(FItems->Strings(i)).c_str()));
+  int rowHeight = FItemHeight > 0 ? FItemHeight : static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  if (FItemHeight > 0) SendMessageW(list, LB_SETITEMHEIGHT, 0, FItemHeight);
+  int rows = std::min(FItems->Count(), FDropDownCount);
+  SetWindowPos(list, nullptr, 0, 0, GetDropDownWidth(DropBoxWidth), 4 + rows * rowHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TdxBarCustomCombo::DropDown(int x, int y) {
+  TCustomdxBarCombo::DropDown(x, y);
+  SyncListBox();
+}
+
+void TdxBarCustomCombo::CloseUp() {
+  if (FListBox && GetCapture() == FListBox) ReleaseCapture();
+  TCustomdxBarCombo::CloseUp();
+}
+
+void TdxBarCustomCombo::DoCurChange() {
+  TCustomdxBarCombo::DoCurChange();
+  SyncListBox();
+}
+
+void TdxBarCustomCombo::SyncListBox() {
+  if (!FListBox || !IsWindowVisible(FListBox)) return;
+  std::string text = GetCurText();
+  int index = FItemIndex;
+  if (index < 0 || FItems->Count() == 0 || index >= FItems->Count() || FItems->Strings(index) != text)
+    index = FindItem(text);
+  if (index >= 0 && AnsiUpperCase(FItems->Strings(index)) == AnsiUpperCase(text)) {
+    SendMessageW(FListBox, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  } else {
+    SendMessageW(FListBox, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    if (index >= 0) SendMessageW(FListBox, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+  }
+}
+
+void TdxBarCustomCombo::ListClicked() {
+  int index = ListSelection();
+  // The edit and its drop-down close, then the row becomes the value.
+  for (TdxBarItemLink* link : Links())
+    if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->DroppedDown()) {
+      control->SetDroppedDown(false);
+      control->SetFocused(false);
+    }
+  if (TdxBarManager* m = BarManager()) m->HideActiveBarControl();
+  if (index >= 0) SetItemIndex(index);
+}
+
+LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* combo = static_cast<TdxBarCustomCombo*>(GetPropW(window, L"dxBarCombo"));
+  if (!combo) return DefWindowProcW(window, msg, wParam, lParam);
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  LRESULT r = CallWindowProcW(combo->FListOldProc, window, msg, wParam, lParam);
+  if (msg == WM_LBUTTONUP) {
+    try {
+      combo->ListClicked();
+    } catch (...) {
+      ApplicationHandleException(combo);
+    }
+  }
+  return r;
+}
 
 void TdxBarCustomCombo::SetItems(TStrings* value) { FItems->Assign(value); }
 

@@ -136,9 +136,32 @@ public:
   void SetText(const std::string& value) override;
   // Only Page Up, Page Down, Up and Down without modifiers go to the list.
   bool CheckKeyForDropDownWindow(uint16_t key, TShiftState shift) override;
+  // The application's window, else the combo's own list.
+  HWND GetDropDownWindow() override;
+  // The list takes the items and its size: DropDownCount rows high, as
+  // wide as DropDownWidth or the item box (and the widest row), with room
+  // for a scroll bar when there are more rows.
+  void InitDropDownWindow() override;
+  void DropDown(int x, int y) override;
+  void CloseUp() override;
+  void DoCurChange() override;
+  // The list selects the row the typed text names, or shows the closest
+  // match at its top without a selection.
+  void SyncListBox();
+  // Width of the list (without its border) for an item box `boxWidth` wide.
+  int GetDropDownWidth(int boxWidth);
+  // The list's window while it exists; its selected row.
+  HWND ListBox() const { return FListBox; }
+  int ListSelection() const;
+  // The width of the item box the list drops from (set by the control).
+  int DropBoxWidth = 0;
 
 private:
+  static LRESULT CALLBACK ListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void ItemsChanged();
+  void ListClicked();
+  HWND FListBox = nullptr;
+  WNDPROC FListOldProc = nullptr;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
   int FDropDownCount = 8;

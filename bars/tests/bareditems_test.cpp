@@ -194,3 +194,64 @@ TEST(ComboItem, F4DropsTheApplicationsWindowAndClosesItAgain) {
   control->SetFocused(false);
   DestroyWindow(list);
 }
+
+TEST(ComboItem, ItsOwnListDropsWithDropDownCountRowsAndFollowsTheTypedText) {
+  TEditBar t;
+  for (int i = 0; i < 16; ++i) t.Combo->Items()->Add("Extra " + std::to_string(i));  // 20 rows
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(IsWindowVisible(list));
+  RECT r;
+  GetWindowRect(list, &r);
+  int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(r.bottom - r.top, 4 + 8 * rowHeight);
+  // The automatic width holds the box's width and the scroll bar.
+  EXPECT_GE(r.right - r.left, t.Combo->Width() - 4 + 4);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 20);
+  // A prefix of "betamax" scrolls that row to the top without selecting
+  // it; the whole row's text (in any case) selects it.
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"betam"));
+  EXPECT_EQ(t.Combo->ListSelection(), -1);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 2);
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"BETAMAX"));
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Extra 15x"));
+  EXPECT_EQ(t.Combo->ListSelection(), -1);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 12);  // the closest row scrolled up (as far as it goes)
+  // Down goes to the list; Enter takes its row.
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Beta"));
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+  EXPECT_EQ(t.Combo->ItemIndex(), 2);
+  // A click on a row of the open list takes it too.
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  SendMessageW(list, LB_SETCURSEL, 3, 0);
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 5 + 0));
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(t.Combo->ItemIndex(), SendMessageW(list, LB_GETCURSEL, 0, 0));
+}
+
+TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
+  TEditBar t;
+  t.Combo->SetItemIndex(0);
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_UP, 1);  // row 0: nothing above
+  EXPECT_EQ(control->GetText(), "Alpha");
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(control->GetText(), "betamax");
+  EXPECT_EQ(t.Combo->ItemIndex(), 0);  // not taken before Enter
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 2);
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+}
