@@ -12,6 +12,7 @@
 #include "bars/barsubmenu.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
 
@@ -283,7 +284,50 @@ void dxBarHooksManagerRemoved() {
   s.AltPending = s.ForwardedKey = false;
 }
 
-// --- The manager's side ------------------------------------------------------------------------
+// --- The manager's side ---------------------------------------------------------------------
+
+void TdxBarManager::HandleHelp(const HELPINFO* info) {
+  if (!info || info->iContextType != HELPINFO_WINDOW || !Application) return;
+  TdxBarItemControl* control = nullptr;
+  TdxBarControl* active = dxBarActiveBarControl();
+  TdxBarControl* last = active;
+  if (active) {
+    // The selected row, else the row that opened a window of the chain.
+    for (TdxBarControl* c = active; c && !control; c = c->ParentBar()) {
+      last = c;
+      TdxBarItemControl* selected = c == active ? c->SelectedControl() : nullptr;
+      if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(c); !selected && menu && menu->OpenerSubItem)
+        selected = menu->OpenerSubItem;
+      if (c != active)
+        if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(active); menu && menu->OpenerSubItem && menu->OpenerSubItem->Parent() == c)
+          selected = menu->OpenerSubItem;
+      if (selected && selected->Item() && selected->Item()->HelpContext() != 0) control = selected;
+    }
+  } else if (auto* bar = dynamic_cast<TdxBarControl*>(FindControl(static_cast<HWND>(info->hItemHandle)))) {
+    control = bar->ItemAtPos(bar->ScreenToClient({info->MousePos.x, info->MousePos.y}));
+    if (control && (!control->Item() || control->Item()->HelpContext() == 0)) control = nullptr;
+  }
+  int32_t context = 0;
+  TPoint at{-1, -1};
+  if (control) {
+    context = control->Item()->HelpContext();
+    const TRect& r = control->Bounds();
+    at = control->Parent()->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom});
+  } else if (active && last) {
+    // No row with help in the chain: the help of the bars' manager, without
+    // a position.
+    if (TdxBarManager* m = last->BarManager()) context = m->HelpContext();
+  }
+  if (active) active->CloseAll();
+  if (dxBarMenuModeBar()) dxBarExitMenuMode();
+  if (context == 0) return;
+  if (OwnerForm()->BorderIcons().Contains(biHelp) && at.X >= 0) {
+    Application->HelpCommand(HELP_SETPOPUP_POS, PointToLParam(at));
+    Application->HelpCommand(HELP_CONTEXTPOPUP, context);
+  } else {
+    Application->HelpContext(context);
+  }
+}
 
 void TdxBarManager::HideActiveBarControl() {
   TdxBarControl* active = dxBarActiveBarControl();
@@ -329,6 +373,9 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     break;
   case WM_WININICHANGE:
     if (wParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
+    break;
+  case WM_HELP:
+    if (!ComponentState().Contains(csDesigning)) HandleHelp(reinterpret_cast<const HELPINFO*>(lParam));
     break;
   default:
     break;

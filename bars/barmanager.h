@@ -278,6 +278,10 @@ public:
   virtual void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Closes the open menu chain when one of this manager's menus is in it.
   void HideActiveBarControl();
+  // F1 over the bars: the help of the selected row (or of the row that
+  // opened the open menu) as a popup below it when the form has its help
+  // button, else as the application's help; the menus close.
+  void HandleHelp(const struct tagHELPINFO* info);
   // Whether the owner form is the active one (the hook follows WM_ACTIVATE).
   bool OwnerActive() const { return FOwnerActive; }
 

@@ -130,7 +130,9 @@ TEST(MenuAnimation, AMenuAboveItsOpenerGrowsUpwardsWithItsBottomFixed) {
     RECT r;
     GetWindowRect(menu->Handle(), &r);
     // Whatever step it is at, its bottom edge is the final one.
-    if (r.bottom - r.top < menu->Height()) EXPECT_EQ(r.bottom, menu->Top() + menu->Height());
+    if (r.bottom - r.top < menu->Height()) {
+      EXPECT_EQ(r.bottom, menu->Top() + menu->Height());
+    }
   }
   menu->Close();
   EXPECT_FALSE(dxBarAnimationPending(menu));

@@ -22,6 +22,8 @@
 #include "bars/barsubmenu.h"
 #include "bars/dockcontrol.h"
 #include "platform/classes/shortcuts.h"
+#include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -714,6 +716,46 @@ TEST(BarHooks, AreInstalledWithTheFirstManagerAndRemovedWithTheLast) {
     EXPECT_TRUE(dxBarHooksInstalled());
   }
   EXPECT_FALSE(dxBarHooksInstalled());
+}
+
+TEST(BarHooks, F1OverAnOpenMenuShowsTheHelpOfItsSelectedRow) {
+  TMenus m;
+  THelpRecorder help;
+  Application->SetHelpFile("bars.hlp");
+  m.Open->SetHelpContext(42);
+  m.Recent->SetHelpContext(7);
+  m.OpenNonModal();
+  TdxBarSubMenuControl* menu = m.Menu();
+  int open = TMenus::RowOf(menu, m.Open);
+  menu->SetSelectedControl(menu->ItemControls(open));
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = HELPINFO_WINDOW;
+  info.hItemHandle = menu->Handle();
+  m.Manager->HandleOwnerMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.Menu(), nullptr);
+  ASSERT_EQ(help.Calls.size(), 1u);
+  EXPECT_EQ(help.Calls[0].Command, static_cast<unsigned>(HELP_CONTEXT));
+  EXPECT_EQ(help.Calls[0].Data, 42u);
+  // With the form's help button: a popup below the row that opened the
+  // open sub-menu (its own rows have no help).
+  help.Calls.clear();
+  m.Form->SetBorderIcons(TBorderIcons{biSystemMenu, biHelp});
+  m.OpenNonModal();
+  TMenus::Key(m.Menu(), 'R');
+  ASSERT_TRUE(m.RecentMenu());
+  menu = m.Menu();
+  int recent = TMenus::RowOf(menu, m.Recent);
+  TPoint below = menu->ClientToScreen({(menu->ItemControls(recent)->Bounds().Left + menu->ItemControls(recent)->Bounds().Right) / 2,
+                                       menu->ItemControls(recent)->Bounds().Bottom});
+  m.Manager->HandleOwnerMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.Menu(), nullptr);
+  ASSERT_EQ(help.Calls.size(), 2u);
+  EXPECT_EQ(help.Calls[0].Command, static_cast<unsigned>(HELP_SETPOPUP_POS));
+  EXPECT_EQ(help.Calls[0].Data, static_cast<uintptr_t>(PointToLParam(below)));
+  EXPECT_EQ(help.Calls[1].Command, static_cast<unsigned>(HELP_CONTEXTPOPUP));
+  EXPECT_EQ(help.Calls[1].Data, 7u);
+  Application->SetHelpFile("");
 }
 
 TEST(BarHooks, DeactivatingTheApplicationClosesTheMenus) {
