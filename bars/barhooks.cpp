@@ -248,6 +248,9 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
       auto* msg = reinterpret_cast<CWPSTRUCT*>(message);
       TdxBarManager* manager = nullptr;
       if (auto* form = dynamic_cast<TCustomForm*>(FindControl(msg->hwnd))) manager = TdxBarManager::ManagerOfForm(form);
+      // Help asked for over an open menu goes to the form that owns it.
+      if (msg->message == WM_HELP && dxBarActiveBarControl() && dxBarIsInActiveChain(msg->hwnd))
+        manager = dxBarActiveBarControl()->BarManager();
       if (!manager && msg->message == WM_ACTIVATE)
         if (auto* parent = dynamic_cast<TCustomForm*>(FindControl(GetParent(msg->hwnd))); parent && parent->Visible())
           manager = TdxBarManager::ManagerOfForm(parent);

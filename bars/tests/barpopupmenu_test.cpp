@@ -755,6 +755,17 @@ TEST(BarHooks, F1OverAnOpenMenuShowsTheHelpOfItsSelectedRow) {
   EXPECT_EQ(help.Calls[0].Data, static_cast<uintptr_t>(PointToLParam(below)));
   EXPECT_EQ(help.Calls[1].Command, static_cast<unsigned>(HELP_CONTEXTPOPUP));
   EXPECT_EQ(help.Calls[1].Data, 7u);
+  // F1 pressed while a menu is open reaches the menu window; the hook hands
+  // it to the manager of the menu's form.
+  help.Calls.clear();
+  m.Form->SetBorderIcons(TBorderIcons{biSystemMenu});
+  m.OpenNonModal();
+  m.Menu()->SetSelectedControl(m.Menu()->ItemControls(TMenus::RowOf(m.Menu(), m.Open)));
+  info.hItemHandle = m.Menu()->Handle();
+  SendMessageW(m.Menu()->Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.Menu(), nullptr);
+  ASSERT_EQ(help.Calls.size(), 1u);
+  EXPECT_EQ(help.Calls[0].Data, 42u);
   Application->SetHelpFile("");
 }
 
