@@ -8,15 +8,11 @@
 #include <exception>
 
 #include "datacontroller/datacontroller.h"
+#include "datacontroller/datakeysort.h"
 #include "datacontroller/dcmessages.h"
+#include "datacontroller/slots_internal.h"
 
 namespace {
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
@@ -413,6 +409,22 @@ bool TcxCustomDataControllerInfo::RawSort() {
     const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
     TcxValueDef* def = entry.Field->ValueDef();
     if (entry.Field->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) return false;
+  }
+  // One key of a common type is ranked by a radix sort.
+  if (TotalSortingFieldList.GetCount() == 1) {
+    const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(0);
+    TcxValueDef* def = entry.Field->ValueDef();
+    const bool descending = entry.SortOrder == soDescending;
+    const KeyKind kind = kindOf(def->ValueTypeClass());
+    const TcxRadixKeyKind radixKinds[] = {TcxRadixKeyKind::Int32, TcxRadixKeyKind::Int64, TcxRadixKeyKind::Double,
+                                          TcxRadixKeyKind::String};
+    if (kind != KeyKind::Generic &&
+        cxRadixSortRecords(storage, def, radixKinds[static_cast<int>(kind) - 1], descending, RecordList))
+      return true;
+  }
+  for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) {
+    const TcxDataSortingFieldInfo& entry = TotalSortingFieldList.GetItem(i);
+    TcxValueDef* def = entry.Field->ValueDef();
     Key key{def->ValueTypeClass(), 1 + def->DataSize(), entry.SortOrder == soDescending ? -1 : 1,
             kindOf(def->ValueTypeClass()), {}};
     key.bytes.assign(n * key.stride, 0);
@@ -442,7 +454,7 @@ bool TcxCustomDataControllerInfo::RawSort() {
       std::vector<Entry> entries(n);
       for (size_t p = 0; p < n; ++p) {
         const uint8_t* k = &key.bytes[p * key.stride];
-        entries[p] = {k[0] != 0, k[0] ? Load<T>(k + 1) : T(), RecordList[p]};
+        entries[p] = {k[0] != 0, k[0] ? cxLoadSlot<T>(k + 1) : T(), RecordList[p]};
       }
       const bool descending = key.sign < 0;
       std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
@@ -472,10 +484,10 @@ bool TcxCustomDataControllerInfo::RawSort() {
         c = static_cast<int>(ka[0]) - static_cast<int>(kb[0]);
       } else {
         switch (key.kind) {
-          case KeyKind::Int32: c = Sign(Load<int32_t>(ka + 1), Load<int32_t>(kb + 1)); break;
-          case KeyKind::Int64: c = Sign(Load<int64_t>(ka + 1), Load<int64_t>(kb + 1)); break;
-          case KeyKind::Double: c = Sign(Load<double>(ka + 1), Load<double>(kb + 1)); break;
-          case KeyKind::String: c = CompareText(Load<const std::string*>(ka + 1), Load<const std::string*>(kb + 1)); break;
+          case KeyKind::Int32: c = Sign(cxLoadSlot<int32_t>(ka + 1), cxLoadSlot<int32_t>(kb + 1)); break;
+          case KeyKind::Int64: c = Sign(cxLoadSlot<int64_t>(ka + 1), cxLoadSlot<int64_t>(kb + 1)); break;
+          case KeyKind::Double: c = Sign(cxLoadSlot<double>(ka + 1), cxLoadSlot<double>(kb + 1)); break;
+          case KeyKind::String: c = CompareText(cxLoadSlot<const std::string*>(ka + 1), cxLoadSlot<const std::string*>(kb + 1)); break;
           default: c = key.type->Compare(ka + 1, kb + 1); break;
         }
       }
@@ -497,7 +509,30 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   if (count == 0 || levels == 0) return;
   TcxCustomDataController* dc = FDataController;
   std::vector<int> open(static_cast<size_t>(levels));   // item positions of the open groups
-  std::vector<int> reference(static_cast<size_t>(levels));
+  std::vector<int> reference(static_cast<size_t>(levels)); // list positions of their first records
+  // Levels whose values compare as stored (as the sort just compared them)
+  // are compared through their slots, read once for the whole list.
+  std::vector<std::vector<const uint8_t*>> slots(static_cast<size_t>(levels));
+  std::vector<TcxValueTypeClass> types(static_cast<size_t>(levels), nullptr);
+  if (!dc->OnCompare && !dc->IsProviderMode()) {
+    for (int l = 0; l < levels; ++l) {
+      TcxCustomDataField* f = TotalSortingFieldList.GetItem(l).Field;
+      TcxValueDef* def = f->ValueDef();
+      if (f->SortConversion != -1 || !def || def->ValueDefs()->IsInternal()) continue;
+      dc->Storage().GetPresentSlots(RecordList, def, slots[static_cast<size_t>(l)]);
+      types[static_cast<size_t>(l)] = def->ValueTypeClass();
+    }
+  }
+  auto differ = [&](int l, int a, int b) {
+    const size_t level = static_cast<size_t>(l);
+    if (types[level]) {
+      const uint8_t* sa = slots[level][static_cast<size_t>(a)];
+      const uint8_t* sb = slots[level][static_cast<size_t>(b)];
+      if (!sa || !sb) return sa != sb;
+      return types[level]->Compare(sa, sb) != 0;
+    }
+    return dc->CompareBySortingField(GetRecordListItem(a), GetRecordListItem(b), TotalSortingFieldList.GetItem(l)) != 0;
+  };
   int topCount = 0;
   auto openFrom = [&](int level, int listIndex) {
     for (int l = level; l < levels; ++l) {
@@ -506,7 +541,7 @@ void TcxCustomDataControllerInfo::BuildGroups() {
       g.Level = l;
       g.BeginIndex = l == levels - 1 ? listIndex : DataGroups.Count() + 1;
       open[static_cast<size_t>(l)] = DataGroups.AddGroup(g);
-      reference[static_cast<size_t>(l)] = GetRecordListItem(listIndex);
+      reference[static_cast<size_t>(l)] = listIndex;
     }
   };
   auto closeFrom = [&](int level, int lastListIndex) {
@@ -517,10 +552,9 @@ void TcxCustomDataControllerInfo::BuildGroups() {
   };
   openFrom(0, 0);
   for (int a = 1; a < count; ++a) {
-    int r = GetRecordListItem(a);
     int k = -1;
     for (int l = 0; l < levels; ++l) {
-      if (dc->CompareBySortingField(r, reference[static_cast<size_t>(l)], TotalSortingFieldList.GetItem(l)) != 0) {
+      if (differ(l, a, reference[static_cast<size_t>(l)])) {
         k = l;
         break;
       }
@@ -550,6 +584,15 @@ void TcxCustomDataControllerInfo::RecordsShifted(int recordIndex, int delta) {
 }
 
 int TcxCustomDataControllerInfo::GroupRowIndex(int groupIndex) const { return DataGroups.Item(groupIndex).RowIndex; }
+
+void TcxCustomDataControllerInfo::KeepExpandingStates() {
+  // A second reload before the rebuild finds the tree describing records
+  // that are gone: what was kept first stays.
+  if (!FDataController->Options().Contains(dcoSaveExpanding) || FStatesKept) return;
+  ExpandingInfo.Clear();
+  SaveStates(1 | (Selection().GetCount() > 0 ? 2 : 0));
+  FStatesKept = true;
+}
 
 void TcxCustomDataControllerInfo::SaveStates(int states) {
   if (states == ExpandingInfo.SaveStates) return;
@@ -818,7 +861,8 @@ void TcxCustomDataControllerInfo::Update() {
     dc->Provider().GroupedInGridMode = GroupingFieldList.GetCount() > 0;
     if (dc->Provider().IsGridMode() != gridModeBefore) dc->UpdateStructure();
     ExpandingFlag = false;
-    if (dc->Options().Contains(dcoSaveExpanding)) {
+    // States kept before a reload describe the records as they were.
+    if (dc->Options().Contains(dcoSaveExpanding) && !FStatesKept) {
       int states = 0;
       if (changes & (cxInfoChange::Reload | cxInfoChange::Grouping)) states |= 1;
       if (Selection().GetCount() > 0 &&
@@ -846,6 +890,7 @@ void TcxCustomDataControllerInfo::Update() {
   }
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) TotalSortingFieldList.GetItem(i).Field->SortConversion = 0;
   ExpandingInfo.Clear();
+  FStatesKept = false;
   changes |= Changes;
   if (changes & (cxInfoChange::Sorting | cxInfoChange::Expanding)) dc->RefreshSelectionCache();
   if ((changes & cxInfoChange::Summary) && !dc->IsReading() && !dc->IsDestroying()) {

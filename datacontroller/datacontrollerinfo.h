@@ -187,8 +187,12 @@ public:
   // the record list of the last rebuild and the focus keep naming the same
   // records until the next rebuild; a deleted record's entry becomes -1.
   void RecordsShifted(int recordIndex, int delta);
+  // Saves the expanded groups and selected group rows now, from the records
+  // as they are, for the rebuild after a reload that replaces them.
+  void KeepExpandingStates();
 
 private:
+  bool FStatesKept = false;
   void DoFilter();
   void DoSort();
   void BuildGroups();

@@ -24,23 +24,28 @@ TcxCustomDataField::~TcxCustomDataField() {
     TcxCustomDataFieldList* list = FFieldList;
     list->FieldDestroyed = true;
     list->DataController()->FieldRemoved(this);
-    // The first field that shares this one's definition takes it over; the
-    // others then share the new owner's.
-    TcxCustomDataField* heir = nullptr;
-    for (TcxCustomDataField* f : list->FItems) {
-      if (f == this || f->FReferenceField != this) continue;
-      if (!heir) {
-        heir = f;
-        heir->TakeOverValueDef(this);
-      } else {
-        f->FReferenceField = heir;
-      }
-    }
+    HandOverValueDef();
     auto it = std::find(list->FItems.begin(), list->FItems.end(), this);
     if (it != list->FItems.end()) list->FItems.erase(it);
     list->RecountInternal();
   }
   FreeValueDef();
+}
+
+void TcxCustomDataField::HandOverValueDef() {
+  if (!FFieldList) return;
+  // The first field that shares this one's definition takes it over; the
+  // others then share the new owner's.
+  TcxCustomDataField* heir = nullptr;
+  for (TcxCustomDataField* f : FFieldList->FItems) {
+    if (f == this || f->FReferenceField != this) continue;
+    if (!heir) {
+      heir = f;
+      heir->TakeOverValueDef(this);
+    } else {
+      f->FReferenceField = heir;
+    }
+  }
 }
 
 TcxValueDef* TcxCustomDataField::ValueDef() const { return FReferenceField ? FReferenceField->FValueDef : FValueDef; }

@@ -81,6 +81,10 @@ public:
   bool Prepared = false;
 
   virtual void TakeOverValueDef(TcxCustomDataField* source);
+  // Gives this field's definition to the first field that shares it. A
+  // descendant with more to hand over calls it from its own destructor,
+  // while TakeOverValueDef still sees the whole object.
+  void HandOverValueDef();
   virtual void ComponentRemoved(TComponent* component) {}
   virtual bool CanEditValue(int valueKind);
   virtual bool IsInternalField() { return FIsInternal; }

@@ -365,6 +365,18 @@ void TcxDataStorage::CopySlot(int recordIndex, TcxValueDef* valueDef, void* out)
   std::memcpy(out, buffer + def->Offset() + 1, def->DataSize());
 }
 
+void TcxDataStorage::GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef,
+                                     std::vector<const uint8_t*>& slots) {
+  CheckStructure();
+  slots.assign(records.size(), nullptr);
+  if (!valueDef || valueDef->ValueDefs()->IsInternal() || !SlotStored(valueDef)) return;
+  const size_t offset = valueDef->Offset();
+  for (size_t p = 0; p < records.size(); ++p) {
+    const uint8_t* buffer = Buffer(records[p]);
+    if (buffer && buffer[offset]) slots[p] = buffer + offset + 1;
+  }
+}
+
 int TcxDataStorage::CompareRecords(int recordIndex1, int recordIndex2, TcxValueDef* valueDef) {
   CheckStructure();
   uint8_t* b1 = Buffer(recordIndex1);

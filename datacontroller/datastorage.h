@@ -170,6 +170,10 @@ public:
   // takes it) to `out`; the copy is valid while the record keeps the value.
   void CopySlot(int recordIndex, TcxValueDef* valueDef, void* out);
   bool HasRecordBuffer(int recordIndex) const;
+  // For bulk readers such as the sort: per record of `records` (normal
+  // records), the slot of its present value of `valueDef` (DataSize bytes, as
+  // the type's Compare takes them), or nullptr for a null.
+  void GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef, std::vector<const uint8_t*>& slots);
 
   void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);
   void ForEachValueDef(int recordIndex, void* data, const TcxValueDefProc& proc, TObject* controller,

@@ -60,6 +60,7 @@ TField* TcxDBDataField::Field() const {
 }
 
 TcxDBDataField::~TcxDBDataField() {
+  HandOverValueDef();
   if (FParentField) FParentField->RemoveSubField(this);
   ClearSubFields();
 }
@@ -105,12 +106,27 @@ bool TcxDBDataField::IsLookup() const {
   return f && f->FieldKind() == fkLookup;
 }
 
+void TcxDBDataField::TakeOverValueDef(TcxCustomDataField* source) {
+  TcxCustomDataField::TakeOverValueDef(source);
+  auto* other = dynamic_cast<TcxDBDataField*>(source);
+  if (!other) return;
+  FField = other->FField;
+  other->FField = nullptr;
+  FSubFields.swap(other->FSubFields);
+  for (TcxDBDataField* sub : FSubFields) sub->FParentField = this;
+}
+
 void TcxDBDataField::ComponentRemoved(TComponent* component) {
   if (ReferenceField()) return;
   TcxCustomDataField::ComponentRemoved(component);
   if (!FField || component != FField) return;
   FField = nullptr;
   auto* dc = dynamic_cast<TcxDBDataController*>(GetDataController());
+  if (dc) {
+    TcxDBDataProvider& p = dc->DBProvider();
+    TDataSet* ds = p.DataSet();
+    if (p.FInFirst && p.DataLink().Active() && ds && !ds->Active()) p.FieldsChanged = true;
+  }
   if (dc && !dc->IsDestroying() && dc->DBProvider().DataChangedLockCount() == 0) dc->LayoutChanged();
 }
 
@@ -253,6 +269,7 @@ bool TcxDBDataProvider::IsSyncMode() {
   if (DataController()->IsDetailMode()) {
     const TcxDBDataModeController& m = DBDataController()->DataModeController();
     if (!m.DetailInSyncMode) return false;
+    if (m.DetailInSQLMode && !FDetailPositioned) return false;
     if (!IsKeyNavigation() && !IsGridMode()) return false;
   }
   return true;
@@ -278,11 +295,7 @@ bool TcxDBDataProvider::IsEOF() {
   if (VarIsEmpty(dc->MasterKeyValues) || ds->Eof()) return true;
   if (IsEditing()) return false;
   // The cursor left the detail range.
-  std::vector<TField*> fields = dc->GetDetailKeyFields();
-  if (fields.empty()) return false;
-  Variant values;
-  cxGetFieldValues(ds, fields, values);
-  return !cxVarEquals(values, dc->MasterKeyValues);
+  return !dc->IsMasterDataSetRecord();
 }
 
 bool TcxDBDataProvider::IsEditing() {
@@ -300,17 +313,45 @@ void TcxDBDataProvider::RecordLoaded(int recordIndex) {
 }
 
 void TcxDBDataProvider::First() {
-  TcxCustomDataProvider::First();
-  TDataSet* ds = DataSet();
-  if (!ds) return;
-  TcxDBDataController* dc = DBDataController();
-  if (!dc->IsDetailMode() || IsGridMode()) {
-    ds->First();
-  } else if (!VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
-    bool reOpened = false;
-    dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
-    if (reOpened) BeginLoadRecords();
+  // A detail query re-opened here takes its default fields with it: the
+  // fields that go meanwhile mark the structure changed (FieldsChanged).
+  FInFirst = true;
+  try {
+    TcxCustomDataProvider::First();
+    TDataSet* ds = DataSet();
+    TcxDBDataController* dc = DBDataController();
+    if (ds && (!dc->IsDetailMode() || IsGridMode())) {
+      ds->First();
+    } else if (ds && !VarIsEmpty(dc->MasterKeyValues) && !dc->EffectiveDetailKeyFieldNames().empty()) {
+      bool reOpened = false;
+      dc->DataModeController().DetailFirst(dc->EffectiveDetailKeyFieldNames(), dc->MasterKeyValues, reOpened);
+      if (reOpened) BeginLoadRecords();
+      SetDetailPositioned();
+    }
+  } catch (...) {
+    FInFirst = false;
+    throw;
   }
+  FInFirst = false;
+}
+
+void TcxDBDataProvider::SetDetailPositioned() {
+  TcxCustomDataController* dc = DataController();
+  for (TcxDBDataProvider* p : ProvidersOf(DataSet())) {
+    TcxDBDataController* other = p->DBDataController();
+    if (p == this || other->GetDetailMode() != 2 || other->GetMasterRelation() != dc->GetMasterRelation()) continue;
+    p->FDetailPositioned = false;
+    // Focusing during the hand-over must not move the dataset.
+    other->FDetailReset = true;
+    try {
+      other->ChangeFocusedRecordIndex(-1);
+    } catch (...) {
+      other->FDetailReset = false;
+      throw;
+    }
+    other->FDetailReset = false;
+  }
+  FDetailPositioned = true;
 }
 
 void TcxDBDataProvider::Prior() {
@@ -443,6 +484,10 @@ void TcxDBDataProvider::GetGridModeValue(int recordIndex, TcxCustomDataField* fi
 
 int TcxDBDataProvider::GetDataSetRecordIndex() {
   if (!FInGridModeReload && IsInserting()) return EditingRecordIndex();
+  // The window reloads around the record the new-item row inserts (the
+  // dataset announces the change before it enters insert state): the
+  // new-item row's record stands for it, not a buffer row.
+  if (FInGridModeReload && DataController()->IsNewItemRowEditing()) return DataController()->GetNewItemRecordIndex();
   return CurrentRecordIndex;
 }
 
@@ -494,7 +539,13 @@ void TcxDBDataProvider::LayoutChanged() {
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
-  if (IsEditing()) DBDataController()->UpdateEditingRecord();
+  TcxDBDataController* dc = DBDataController();
+  // Every clone of a shared detail dataset enters the edit with it; a clone
+  // takes the record only when it is one of its master's (its own edit).
+  // Another clone's record would overwrite its focused one, whichever of the
+  // two last positioned the dataset.
+  bool foreign = dc->IsDetailMode() && IsSyncMode() && !dc->IsMasterDataSetRecord();
+  if (IsEditing() && !foreign) dc->UpdateEditingRecord();
   ClearChanged();
 }
 
@@ -818,25 +869,40 @@ void TcxDBDataProvider::UpdateEditedRecord() {
     return;
   }
   if (a < 0 && InsertedRecordIndex != -1) a = InsertedRecordIndex;
-  if (a < 0 || a >= dc->GetRecordCount()) {
+  // The new-item row's record before it got a record of its own has no key yet.
+  const bool newItemRecord = a < 0;
+  if (a >= dc->GetRecordCount() || (newItemRecord && !WasInserting)) {
     FChangedByOther = false;
     return;
   }
   std::vector<TField*> keyFields;
   for (TcxDBDataField* f : dc->KeyFields()) keyFields.push_back(f->Field());
-  Variant k = dc->GetRecordKeyValue(a);
+  Variant k = newItemRecord ? Null() : dc->GetRecordKeyValue(a);
   Variant d;
   if (std::find(keyFields.begin(), keyFields.end(), nullptr) == keyFields.end()) cxGetFieldValues(ds, keyFields, d);
-  bool sameKey = true;
-  if (VarIsArray(k) && VarIsArray(d)) {
+  bool sameKey = !newItemRecord;
+  if (sameKey && VarIsArray(k) && VarIsArray(d)) {
     for (int i = VarArrayLowBound(k, 1); i <= VarArrayHighBound(k, 1) && sameKey; ++i)
       sameKey = cxVarEquals(VarArrayGet(k, {i}), VarArrayGet(d, {i}));
-  } else {
+  } else if (sameKey) {
     sameKey = cxVarEquals(k, d);
   }
-  if (sameKey || (WasInserting && VarIsNull(k) && dc->FindRecordIndexByKey(d) == -1)) {
+  // A new record whose key the server assigns on post (a single
+  // auto-increment key field) arrives with a key nobody here holds.
+  const bool serverKey = WasInserting && VarIsNull(k) && keyFields.size() == 1 && keyFields[0] &&
+                         keyFields[0]->DataType() == ftAutoInc && dc->FindRecordIndexByKey(d) == -1;
+  if (sameKey) {
     dc->ReadRecordFromDataSet(a);
-  } else {
+  } else if (serverKey) {
+    if (dc->IsNewItemRowEditing() || newItemRecord) {
+      if (InsertedRecordIndex == -1) {
+        InsertedRecordIndex = dc->InternalAppendRecord();
+        dc->UpdateRecordFromReader(EditedRecordIndex, InsertedRecordIndex);
+      }
+      a = InsertedRecordIndex;
+    }
+    dc->ReadRecordFromDataSet(a);
+  } else if (!newItemRecord) {
     int b = dc->FindRecordIndexByKey(k);
     if (b == -1 || b == a) {
       // The record no longer belongs to what this controller shows.
@@ -936,6 +1002,8 @@ void TcxDBDataProvider::LinkDataSetChanged() {
     ResetEditingInfo();
     return;
   }
+  // A new record of the shared dataset belongs to the clone that owns its position.
+  if (dc->IsDetailMode() && !FDetailPositioned) return;
   // Another user of the dataset began a new record: show it here too.
   if (DataSet()->State() == dsInsert && !FInsertingThroughProvider && !TcxCustomDataProvider::IsEditing() &&
       dc->DataModeController().SyncInsert) {
@@ -1469,6 +1537,14 @@ void TcxDBDataController::ChangeFieldName(int itemIndex, const std::string& fiel
   if (!f || f->FieldName() == fieldName) return;
   f->SetFieldName(fieldName);
   f->SetField(nullptr);
+  f->ClearSubFields();
+  if (cxIsMultipleFieldNames(fieldName)) {
+    // A name list stands for its fields: each becomes a subfield.
+    f->SetReferenceField(nullptr);
+    SetSubFieldNames(f, fieldName);
+    LayoutChanged();
+    return;
+  }
   // Items of one dataset field share one stored value.
   TcxDBDataField* same = nullptr;
   for (int i = 0; i < GetItemCount() && !same && !fieldName.empty(); ++i) {
@@ -1492,28 +1568,45 @@ void TcxDBDataController::BindDataField(TcxDBDataField* field) {
   bool changed = bound != field->Field();
   if (changed && bound) bound->FreeNotification(&Notifier());
   field->SetField(bound);
-  if (changed) field->ClearSubFields();
+  // A name list keeps its subfields: they bind by their own names.
+  if (changed && !cxIsMultipleFieldNames(field->FieldName())) field->ClearSubFields();
   // A lookup field's key fields give its grouping and filter values.
-  if (changed && bound && bound->FieldKind() == fkLookup && !bound->KeyFields().empty()) {
-    std::vector<std::string> names;
-    cxGetFieldNames(bound->KeyFields(), names);
-    for (const std::string& name : names) {
+  if (changed && bound && bound->FieldKind() == fkLookup && !bound->KeyFields().empty())
+    SetSubFieldNames(field, bound->KeyFields());
+  if (!bound) return;
+  // The value type follows the dataset field's; fields whose texts the
+  // dataset formats keep those texts beside their values.
+  bool defaultText = !field->IsInternal() && GetItemValueKind(field->GetIndex()) == 1;
+  bool textStored = cxFieldNeedsDisplayText(bound, defaultText);
+  TcxValueTypeClass type = GetValueTypeClassByField(bound);
+  bool typeChanged = field->ValueTypeClass() != type;
+  if (!typeChanged && field->TextStored() == textStored) return;
+  field->BeginRecreateValueDef();
+  field->SetValueTypeClass(type);
+  field->SetTextStored(textStored);
+  field->EndRecreateValueDef();
+  // The items sharing the field follow its type.
+  if (typeChanged)
+    for (int i = 0; i < GetItemCount(); ++i)
+      if (Fields().GetItem(i) == field || Fields().GetItem(i)->ReferenceField() == field) DoValueTypeClassChanged(i);
+}
+
+void TcxDBDataController::SetSubFieldNames(TcxDBDataField* field, const std::string& names) {
+  std::vector<std::string> list;
+  cxGetFieldNames(names, list);
+  BeginUpdate();
+  try {
+    for (const std::string& name : list) {
       auto* sub = static_cast<TcxDBDataField*>(AddInternalField());
       sub->SetFieldName(name);
       field->AddSubField(sub);
       BindDataField(sub);
     }
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  if (bound) {
-    // The value type follows the dataset field's.
-    TcxValueTypeClass type = GetValueTypeClassByField(bound);
-    if (field->ValueTypeClass() != type) {
-      field->SetValueTypeClass(type);
-      // The items sharing the field follow its type.
-      for (int i = 0; i < GetItemCount(); ++i)
-        if (Fields().GetItem(i) == field || Fields().GetItem(i)->ReferenceField() == field) DoValueTypeClassChanged(i);
-    }
-  }
+  EndUpdate();
 }
 
 void TcxDBDataController::UnbindFields() {
@@ -1554,8 +1647,8 @@ bool TcxDBDataController::CanFocusRecord(int recordIndex) {
   bool result = true;
   p.BeginLocate();
   try {
-    if (IsDetailMode() && FDataModeController.DetailInSyncMode) SyncDetailSQL();
-    if (!p.IsSyncMode()) {
+    if (IsDetailMode() && FDataModeController.DetailInSyncMode && !FDetailReset) SyncDetailSQL();
+    if (FDetailReset || !p.IsSyncMode()) {
       result = TcxCustomDataController::CanFocusRecord(recordIndex);
     } else if (recordIndex < 0) {
       result = false;
@@ -1666,7 +1759,8 @@ void TcxDBDataController::SyncFocusWithDataSet() {
     return;
   }
   if (FSyncingFocus || p.LocateLockCount() > 0 || !p.IsActive()) return;
-  int r = p.CurrentRecordIndex;
+  // The new-item row keeps its focus while the window reloads around it.
+  int r = p.GetDataSetRecordIndex();
   if (p.IsKeyNavigation()) {
     r = LocateByKeyFields([this](std::vector<TcxCustomDataField*>& fields) {
       fields.assign(FKeyFields.begin(), FKeyFields.end());
@@ -2029,12 +2123,16 @@ void TcxDBDataController::InternalSetMasterRelation(TcxCustomDataRelation* relat
 bool TcxDBDataController::IsDetailOutOfSync() {
   if (!IsDetailMode() || !FDataModeController.DetailInSQLMode) return false;
   if (!FDataModeController.DetailInSyncMode) return true;
-  if (VarIsEmpty(MasterKeyValues)) return false;
+  if (DBProvider().DetailPositioned() || VarIsEmpty(MasterKeyValues)) return false;
+  return !IsMasterDataSetRecord();
+}
+
+bool TcxDBDataController::IsMasterDataSetRecord() {
   std::vector<TField*> fields = GetDetailKeyFields();
-  if (fields.empty()) return false;
+  if (fields.empty() || VarIsEmpty(MasterKeyValues)) return true;
   Variant values;
   cxGetFieldValues(GetDataSet(), fields, values);
-  return !cxVarEquals(values, MasterKeyValues);
+  return cxVarEquals(values, MasterKeyValues);
 }
 
 void TcxDBDataController::SyncDetailSQL() {

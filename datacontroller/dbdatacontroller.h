@@ -34,11 +34,14 @@ public:
   TField* Field() const;
   void SetField(TField* value) { FField = value; }
   bool IsInternalField() override;
+  // The heir of a shared definition takes the dataset field and subfields too.
+  void TakeOverValueDef(TcxCustomDataField* source) override;
   // A bound dataset field that goes away leaves the field unbound.
   void ComponentRemoved(TComponent* component) override;
   ~TcxDBDataField() override;
 
-  // A lookup field's key fields, as internal fields of the controller.
+  // A lookup field's key fields, or the fields a name list names, as
+  // internal fields of the controller.
   const std::vector<TcxDBDataField*>& SubFields() const;
   TcxDBDataField* ParentField() const { return FParentField; }
   // Raises EcxInvalidDataControllerOperation for a subfield of another field.
@@ -209,6 +212,12 @@ public:
   // Whether a master record has detail records, asked for its expand button.
   bool SourceHasDetailChildren(int recordIndex, int relationIndex) override;
 
+  // Whether this detail clone owns the shared dataset's position.
+  bool DetailPositioned() const { return FDetailPositioned; }
+  // Takes the shared dataset's position for this clone: every other clone
+  // of the same relation loses the mark and its focused record.
+  void SetDetailPositioned();
+
   // Marks every provider of this dataset (patterns aside) as changed by
   // another one: its next move reloads instead of merely scrolling.
   void MarkDataSetChanged();
@@ -220,6 +229,7 @@ public:
 private:
   friend class TcxDBDataLink;
   friend class TcxDBDataController;
+  friend class TcxDBDataField;
   void LinkDataSetChanged();
   void LinkEditingChanged();
   void DoDataSetOperation(bool append);
@@ -228,9 +238,11 @@ private:
 
   std::unique_ptr<TcxDBDataLink> FDataLink;
   bool FInActiveChange = false;
+  bool FInFirst = false;
   bool FInGridModeReload = false;
   bool FNotifyingDependents = false;
   bool FChangedByOther = false;
+  bool FDetailPositioned = false;
   std::vector<TcxDBDataProvider*> FDependents;
   // Position kept over a reload.
   std::string FSavedBookmark;
@@ -460,6 +472,9 @@ public:
   // A detail in SQL mode whose dataset no longer holds this clone's master
   // key values: its dataset changes are not its own.
   bool IsDetailOutOfSync();
+  // Whether the dataset's current record is one of this detail's master
+  // record (true when nothing links the two).
+  bool IsMasterDataSetRecord();
   // Re-opens a detail query for this clone's master key values unless it
   // holds them already.
   void SyncDetailSQL();
@@ -508,6 +523,8 @@ private:
   friend class TcxDBDataProvider;
   friend class TcxDBDataSummaryItem;
   void BindDataField(TcxDBDataField* field);
+  // Gives the field internal subfields, one per name.
+  void SetSubFieldNames(TcxDBDataField* field, const std::string& names);
   void ClearKeyFields();
 
   TcxDBDataModeController FDataModeController{this};
@@ -519,5 +536,6 @@ private:
   bool FSyncingFocus = false;
   bool FInCheckBrowseMode = false;
   bool FLocatingDetail = false;
+  bool FDetailReset = false;
   bool FPositioningMaster = false;
 };

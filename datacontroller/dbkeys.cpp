@@ -84,6 +84,8 @@ void TcxSelectedKeys::DoSave() {
     if (item.Level == -1 || item.RecordIndex < 0 || item.RecordIndex >= dc->GetRecordCount()) continue;
     Add(dc->GetRecordKeyValue(item.RecordIndex), i);
   }
+  // Expanded groups and selected group rows are read before the reload too.
+  dc->Info().KeepExpandingStates();
 }
 
 void TcxSelectedKeys::DoRestore() {

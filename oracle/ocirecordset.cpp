@@ -11,6 +11,7 @@
 #include "oracle/ociconnection.h"
 #include "oracle/ociworker.h"
 #include "oracle/oracursor.h"
+#include "oracle/oraparamdesc.h"
 #include "oracle/oraerror.h"
 #include "oracle/orainterval.h"
 #include "oracle/oralob.h"
@@ -185,14 +186,48 @@ bool TOCIRecordSet::GetProp(int prop, Variant& value) {
 // --- Statement --------------------------------------------------------------------------------
 
 void TOCIRecordSet::InternalPrepare() {
-  Command().Prepare();
-  FCommandType = Command().ReturnsRows() ? ckQuery : ckExecuted;
+  if (Command().IsOwnCursor()) Command().Prepare();
+  FindResultCursor();
+  FCommandType = DetectCommandType();
 }
 
 void TOCIRecordSet::InternalUnPrepare() {
   TOCICommand& command = Command();
+  ReleaseResultCursor();
   if (command.GetCursorState() != csInactive) command.UnPrepare();
   FCommandType = ckNone;
+}
+
+void TOCIRecordSet::FindResultCursor() {
+  TOCICommand& command = Command();
+  FResultCursor = command.GetCursor();
+  if (!command.IsOwnCursor() || command.GetStatementKind() != skPlSql) return;
+  FResultCursor = nullptr;
+  for (int i = 0; i < command.Params().Count(); ++i) {
+    auto* param = static_cast<TOraParamDesc*>(command.Params().Items(i));
+    if (param->GetDataType() == dtCursor) {
+      FResultCursor = param->GetCursor();
+      return;
+    }
+  }
+}
+
+uint8_t TOCIRecordSet::DetectCommandType() {
+  TOCICommand& command = Command();
+  if (command.IsOwnCursor() && command.GetStatementKind() == skPlSql && FResultCursor) return ckQuery;
+  return command.ReturnsRows() ? ckQuery : ckExecuted;
+}
+
+void TOCIRecordSet::ReleaseResultCursor() {
+  TOCICommand& command = Command();
+  if (command.IsOwnCursor()) return;
+  // The cursor's statement is released (its handle goes with its last
+  // holder); the command is on its own statement again whatever happens.
+  struct TBack {
+    TOCICommand& C;
+    ~TBack() { C.SetCursor(nullptr); }
+  } back{command};
+  if (command.GetCursorState() != csInactive) command.UnPrepare();
 }
 
 void TOCIRecordSet::ExecCommand() {
@@ -201,7 +236,8 @@ void TOCIRecordSet::ExecCommand() {
   if (prepareHere) command.Prepare();
   try {
     TCRRecordSet::ExecCommand();
-    FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+    FindResultCursor();
+    FCommandType = DetectCommandType();
   } catch (...) {
     if (prepareHere && FCommandType != ckQuery && !command.GetNonBlocking()) command.UnPrepare();
     throw;
@@ -229,7 +265,7 @@ void TOCIRecordSet::ExecuteAndFetch() {
     // described here, before the worker starts.
     if (GetFieldCount() == 0) {
       InitFields();
-      FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+      FCommandType = DetectCommandType();
     }
     FFetchEvent.Reset();
     try {
@@ -262,16 +298,19 @@ void TOCIRecordSet::ExecFetch(bool background) {
     FFetchEvent.Pulse();
   }
   const uint8_t kind = FCommandType;
-  if (command.GetCursorState() != csExecuted) {
+  if (command.IsOwnCursor() && command.GetCursorState() != csExecuted) {
     if (!command.GetPrepared()) InternalPrepare();
     if (background)
       command.ExecuteOnThisThread(1);
     else
       command.Execute(1);
   }
-  FCommandType = command.ReturnsRows() ? ckQuery : ckExecuted;
+  FindResultCursor();
+  FCommandType = DetectCommandType();
   if (FCommandType != ckQuery) throw Exception("SQL statement doesn't return rows");
   if (kind != ckQuery || GetFieldCount() == 0) InitFields();
+  // The rows are read from the block's cursor.
+  if (FResultCursor && command.GetCursor() != FResultCursor) command.SetCursor(FResultCursor);
   if (CanFetchBack() && (!OCIClient().HasLevel(clOCI9) || command.GetCommandCallStyle() != clOCI8))
     throw Exception("Need Oracle 9 Call Interface");
   FEndOfCursor = false;
@@ -313,6 +352,7 @@ void TOCIRecordSet::EndExecFetch(std::exception_ptr error, bool background) {
 void TOCIRecordSet::InternalClose() {
   StopFetch();
   TOCICommand& command = Command();
+  ReleaseResultCursor();
   if (command.GetCursorState() > csPrepared) command.SetCursorState(csPrepared);
   FEndOfCursor = false;
   FreeFetchBuffer();
@@ -329,11 +369,45 @@ void TOCIRecordSet::CheckDescribeStatus(sword status) {
 void TOCIRecordSet::InternalInitFields() {
   TOCICommand& command = Command();
   const int stateBefore = command.GetCursorState();
+  TOraCursor* const cursorBefore = command.GetCursor();
+  const bool ownBefore = command.IsOwnCursor();
   const bool wasActive = stateBefore != csInactive;
-  if (!wasActive) command.Prepare();
-  TOCIConnection& connection = *command.Connection();
+  // Put the command back as it was: on the cursor it was on, in its state;
+  // a statement prepared only for this describe is released again.
+  auto restore = [&] {
+    if (!ownBefore || wasActive) {
+      if (command.GetCursor() != cursorBefore) command.SetCursor(cursorBefore);
+      if (command.GetCursorState() != stateBefore) command.SetCursorState(stateBefore);
+    } else {
+      if (!command.IsOwnCursor()) command.SetCursor(nullptr);
+      command.UnPrepare();
+    }
+  };
   try {
-    if (command.ReturnsRows()) {
+    bool describe = false;
+    if (ownBefore) {
+      if (!wasActive) command.Prepare();
+      FindResultCursor();
+      if (command.GetStatementKind() == skPlSql && FResultCursor) {
+        // A block's cursor has columns only once the block has opened it.
+        if (command.GetCursorState() < csExecuted) {
+          if (command.GetNonBlocking())
+            command.ExecuteOnThisThread(1);
+          else
+            command.Execute(1);
+        }
+        command.SetCursor(FResultCursor);
+        describe = true;
+      } else {
+        describe = command.ReturnsRows();
+      }
+    } else {
+      FindResultCursor();
+      if (command.GetCursorState() < csExecuted) throw Exception("Cursor must be opened");
+      describe = true;
+    }
+    if (describe) {
+      TOCIConnection& connection = *command.Connection();
       connection.Lock();
       struct TUnlock {
         TOCIConnection& C;
@@ -354,10 +428,14 @@ void TOCIRecordSet::InternalInitFields() {
       }
     }
   } catch (...) {
-    if (!wasActive) command.UnPrepare();
+    try {
+      restore();
+    } catch (...) {
+      // The describe's own failure is the one to report.
+    }
     throw;
   }
-  if (!wasActive) command.UnPrepare();
+  restore();
 }
 
 void TOCIRecordSet::DescribeColumn8(TOCIConnection& connection, OCIStmt* stmt, ub4 position) {

@@ -65,6 +65,11 @@ public:
   void InternalPrepare() override;
   void InternalUnPrepare() override;
   void InternalInitFields() override;
+  // The cursor whose rows are read: the command's current cursor, or for a
+  // PL/SQL block on the command's own cursor the first cursor parameter's
+  // (nullptr when the block has none).
+  void FindResultCursor();
+  TOraCursor* ResultCursor() const { return FResultCursor; }
   void InternalClose() override;
   void ExecuteAndFetch() override;
   void ExecCommand() override;
@@ -128,6 +133,12 @@ public:
   int FetchCalls() const { return FFetchCalls; }
 
 private:
+  // The command kind: rows from a SELECT, a foreign cursor already executed
+  // or a PL/SQL block with a result cursor; none from anything else.
+  uint8_t DetectCommandType();
+  // Gives a foreign result cursor back: its statement released, the
+  // command on its own cursor again.
+  void ReleaseResultCursor();
   // Where one column's values lie in a row of the fetch buffer.
   struct TColumn {
     TOCIFieldDesc* Field = nullptr;  // the record's descriptor
@@ -221,6 +232,8 @@ private:
   std::shared_ptr<TWorkerRequest> FFetchWorker;
   std::shared_ptr<TWorkerRequest> FFetchThread;
   std::recursive_mutex FLinkLock;
+  // Held by its parameter; the command holds it too while it reads it.
+  TOraCursor* FResultCursor = nullptr;
   bool FAutoClose = false;
   bool FDeferredLobRead = false;
   bool FFieldsAsString = false;

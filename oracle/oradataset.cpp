@@ -750,6 +750,8 @@ void TOraDataSet::CloseCursor() {
     EnableControls();
     StopWait();
   }
+  // A block may open a cursor of other columns next time: describe anew.
+  if (recordSet && recordSet->Command().GetStatementKind() == skPlSql) FieldDefs()->SetUpdated(false);
 }
 
 std::vector<std::string> TOraDataSet::KeyFieldNames() const {

@@ -88,32 +88,39 @@ int main() {
   dc.EndUpdate();
   std::printf("%-44s %9.3f s\n", "loading 1,000,000 records", Seconds(t));
 
+  // Each pair runs a few times, the best time of each side counting: the
+  // machine is shared, and one slow round says nothing of either side.
+  const int rounds = 3;
   const char* names[] = {"sort by integer", "sort by string", "sort by float", "sort by date"};
   for (int item = 0; item < 4; ++item) {
-    t = Clock::now();
-    dc.ChangeSorting(item, soAscending);
-    double ours = Seconds(t);
-    t = Clock::now();
-    std::vector<std::pair<int, int>> intKeys;
-    std::vector<std::pair<std::string, int>> stringKeys;
-    std::vector<std::pair<double, int>> floatKeys;
-    switch (item) {
-      case 0:
-        for (int i = 0; i < count; ++i) intKeys.emplace_back(ints[static_cast<size_t>(i)], i);
-        std::stable_sort(intKeys.begin(), intKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        break;
-      case 1:
-        for (int i = 0; i < count; ++i) stringKeys.emplace_back(strings[static_cast<size_t>(i)], i);
-        std::stable_sort(stringKeys.begin(), stringKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        break;
-      default:
-        for (int i = 0; i < count; ++i)
-          floatKeys.emplace_back(item == 2 ? floats[static_cast<size_t>(i)] : dates[static_cast<size_t>(i)], i);
-        std::stable_sort(floatKeys.begin(), floatKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        break;
+    double ours = 1e9, baseline = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+      t = Clock::now();
+      dc.ChangeSorting(item, soAscending);
+      ours = std::min(ours, Seconds(t));
+      dc.ChangeSorting(item, soNone);
+      t = Clock::now();
+      std::vector<std::pair<int, int>> intKeys;
+      std::vector<std::pair<std::string, int>> stringKeys;
+      std::vector<std::pair<double, int>> floatKeys;
+      switch (item) {
+        case 0:
+          for (int i = 0; i < count; ++i) intKeys.emplace_back(ints[static_cast<size_t>(i)], i);
+          std::stable_sort(intKeys.begin(), intKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
+          break;
+        case 1:
+          for (int i = 0; i < count; ++i) stringKeys.emplace_back(strings[static_cast<size_t>(i)], i);
+          std::stable_sort(stringKeys.begin(), stringKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
+          break;
+        default:
+          for (int i = 0; i < count; ++i)
+            floatKeys.emplace_back(item == 2 ? floats[static_cast<size_t>(i)] : dates[static_cast<size_t>(i)], i);
+          std::stable_sort(floatKeys.begin(), floatKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
+          break;
+      }
+      baseline = std::min(baseline, Seconds(t));
     }
-    Report(names[item], ours, Seconds(t));
-    dc.ChangeSorting(item, soNone);
+    Report(names[item], ours, baseline);
   }
 
   t = Clock::now();

@@ -38,6 +38,12 @@ void CheckInvariants(TcxDataController& dc, int countSummaryIndex) {
     if (item.Level != -1 && dc.GetRowInfo(item.RowIndex).RecordIndex != item.RecordIndex)
       Broken("selected row shows another record");
   }
+  // The filtered records stand in sort order, ties by record index.
+  if (dc.Info().TotalSortingFieldList.GetCount() > 0) {
+    const std::vector<int>& list = dc.Info().RecordList;
+    for (size_t i = 1; i < list.size(); ++i)
+      if (dc.Info().Compare(list[i - 1], list[i]) >= 0) Broken("records out of sort order");
+  }
   if (dc.IsBookmarkAvailable() && dc.Bookmark() >= dc.GetRecordCount()) Broken("bookmark beyond the records");
   if (!dc.IsEditing() && dc.GetSelection().GetCount() > 0 && dc.IsSingleSelect()) Broken("single select with entries");
   Variant count;
@@ -95,7 +101,25 @@ int main(int argc, char** argv) {
             break;
           case 11: dc.ChangeIncrementalFilterText(1, next() % 2 ? std::string(1, static_cast<char>('a' + next() % 8)) : ""); break;
           case 12: dc.Edit(); dc.SetEditValue(item, value(item), 0); if (next() % 2) dc.CancelEdit(); else dc.Post(); break;
-          case 13: dc.SetRecordCount(next() % 12); break;
+          case 13: {
+            // Now and then enough records for the sort's bucket passes.
+            int count = next() % 13;
+            if (count < 12) {
+              dc.SetRecordCount(count);
+              break;
+            }
+            int seed = next();
+            dc.BeginUpdate();
+            dc.SetRecordCount(300);
+            for (int r = 0; r < 300; ++r) {
+              int v = (r * 7 + seed) % 9;
+              dc.SetValue(r, 0, v == 8 ? Null() : Variant(v - 4));
+              dc.SetValue(r, 1, v == 8 ? Null() : Variant(std::string(static_cast<size_t>(r % 3), 'x') + char('a' + v)));
+              dc.SetValue(r, 2, Variant(r % 5));
+            }
+            dc.EndUpdate();
+            break;
+          }
           case 14: dc.Search().Locate(1, std::string(1, static_cast<char>('a' + next() % 8))); break;
           case 15: dc.BeginUpdate(); ++locks; break;
           case 16: if (locks > 0) { --locks; dc.EndUpdate(); } break;

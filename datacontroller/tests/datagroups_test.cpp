@@ -1,6 +1,10 @@
 // Sorting, grouping, the group tree, focus, expanding and selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+
 #include "datacontroller/dcmessages.h"
 #include "datacontroller/tests/controllertesting.h"
 #include "platform/testing/raises.h"
@@ -185,6 +189,90 @@ TEST(Sorting, TextKeysWithBlanksAgreeWithTheComparisonChain) {
     t.dc.ChangeSorting(1, soAscending);
     EXPECT_EQ(t.RowRecords(), (std::vector<int>{0, 3, 2, 1}));
     t.dc.ClearSorting(false);
+  }
+}
+
+// One stored key of a common type is ranked by a radix sort; its order must
+// be the comparison chain's: nulls first, then values, ties by record index,
+// everything but the tie reversed when descending.
+TEST(Sorting, OneStoredKeyOrdersAsTheComparisonChain) {
+  auto number = [](const Variant& v) { return v.AsDouble(); };
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+    std::function<Variant(int)> value;
+    bool text;
+  } cases[] = {
+      {"integers", TcxIntegerValueType::Instance(), [](int k) { return Variant(k - 500); }, false},
+      {"large integers", TcxLargeIntValueType::Instance(),
+       [](int k) { return Variant(static_cast<int64_t>(k - 500) * 10000000000LL); }, false},
+      {"floats with a negative zero", TcxFloatValueType::Instance(),
+       [](int k) { return Variant(k % 5 == 0 ? (k % 2 ? -0.0 : 0.0) : (k - 500) / 8.0); }, false},
+      {"dates", TcxDateTimeValueType::Instance(), [](int k) { return VarFromDateTime(40000.0 + k / 4.0); }, false},
+      {"texts sharing their first bytes", TcxStringValueType::Instance(),
+       [](int k) { return Variant("prefix" + std::to_string(k % 37) + std::string(static_cast<size_t>(k % 3), 'x')); },
+       true},
+      {"short texts, zero bytes and high bytes", TcxStringValueType::Instance(),
+       [](int k) {
+         const std::string pieces[] = {"", "a", std::string("a\0", 2), "ab", "\xc3\xa9", std::string("a\0b", 3),
+                                       "abcdefgh", "abcdefgh\x01", "abcdefghabcdefghz", "abcdefghabcdefgh"};
+         return Variant(pieces[k % 10]);
+       },
+       true},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({c.type});
+    const int count = 2000;
+    t.dc.SetRecordCount(count);
+    std::vector<Variant> values(count);
+    for (int r = 0; r < count; ++r) {
+      int k = static_cast<int>(random() % 1000);
+      if (k % 10 == 3) continue; // a null
+      values[static_cast<size_t>(r)] = c.value(k);
+      t.dc.SetValue(r, 0, values[static_cast<size_t>(r)]);
+    }
+    auto compare = [&](int a, int b) {
+      const Variant &va = values[static_cast<size_t>(a)], &vb = values[static_cast<size_t>(b)];
+      if (VarIsEmpty(va) || VarIsEmpty(vb)) return static_cast<int>(!VarIsEmpty(va)) - static_cast<int>(!VarIsEmpty(vb));
+      if (c.text) {
+        int d = VarToStr(va).compare(VarToStr(vb));
+        return d < 0 ? -1 : d > 0 ? 1 : 0;
+      }
+      return number(va) < number(vb) ? -1 : number(vb) < number(va) ? 1 : 0;
+    };
+    auto expected = [&](bool descending) {
+      std::vector<int> order(count);
+      for (int r = 0; r < count; ++r) order[static_cast<size_t>(r)] = r;
+      std::sort(order.begin(), order.end(), [&](int a, int b) {
+        int d = compare(a, b);
+        if (descending) d = -d;
+        return d != 0 ? d < 0 : a < b;
+      });
+      return order;
+    };
+    // The second and third sorts start from the order the one before left.
+    for (TcxDataSortOrder order : {soAscending, soDescending, soAscending}) {
+      t.dc.ChangeSorting(0, order);
+      EXPECT_EQ(t.RowRecords(), expected(order == soDescending));
+    }
+    // Grouped, each run of equal values is one group.
+    std::vector<int> sorted = expected(false);
+    int groups = 1;
+    for (size_t i = 1; i < sorted.size(); ++i)
+      if (compare(sorted[i - 1], sorted[i]) != 0) ++groups;
+    t.dc.Groups().ChangeGrouping(0, 0);
+    EXPECT_EQ(t.dc.GetRowCount(), groups);
+    int first = 0;
+    for (int row = 0; row < t.dc.GetRowCount(); ++row) {
+      int children = t.dc.Groups().GetChildCount(row);
+      int record = t.dc.GetRowInfo(row).RecordIndex;
+      ASSERT_LT(static_cast<size_t>(first), sorted.size());
+      EXPECT_EQ(compare(record, sorted[static_cast<size_t>(first)]), 0);
+      first += children;
+    }
+    EXPECT_EQ(first, count);
   }
 }
 

@@ -1,9 +1,15 @@
 // Dataset adapters, the SQL null operators and the field routines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "datacontroller/dbadapters.h"
+#include "datacontroller/variants.h"
+#include "platform/db/dberrors.h"
 #include "datacontroller/dbfieldaccess.h"
 #include "datacontroller/filtercriteria.h"
+#include "datacontroller/tests/dbtesting.h"
 #include "datacontroller/tests/filtertesting.h"
 #include "platform/db/numericfields.h"
 #include "platform/db/tests/db_testdataset.h"
@@ -103,6 +109,52 @@ TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {
   EXPECT_EQ(detail.FieldByName("MASTER_ID")->Value().AsInteger(), 2);
   adapter->DetailFirst(&detail, "MASTER_ID", reOpened, true, Variant(1)); // no parameters: nothing happens
   EXPECT_FALSE(reOpened);
+}
+
+TEST(DBAdapters, ADetailQueryIsReopenedOnlyForOtherParameterValues) {
+  TTestLinesQuery query(nullptr, {"ORDER_ID", "KIND"});
+  query.Params()->SetParamValues("ORDER_ID;KIND", VarArrayOf({Variant(1), Variant("x")}));
+  query.Open();
+  int index = -1;
+  ASSERT_TRUE(cxGetDetailFilterAdapters().Find(query.ClassType(), index));
+  auto* adapter = dynamic_cast<TcxDBProviderDetailFilterAdapter*>(cxGetDetailFilterAdapters().Items(index));
+  ASSERT_NE(adapter, nullptr);
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    Variant values;
+    bool current;
+    int opens;
+    Names rows;
+  } cases[] = {
+      {"the values it holds", VarArrayOf({Variant(1), Variant("x")}), true, 0, {"a"}},
+      {"another order", VarArrayOf({Variant(2), Variant("x")}), false, 1, {"c", "d"}},
+      {"another kind", VarArrayOf({Variant(1), Variant("y")}), false, 1, {"b"}},
+      {"no such lines", VarArrayOf({Variant(3), Variant("x")}), false, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    query.Params()->SetParamValues("ORDER_ID;KIND", VarArrayOf({Variant(1), Variant("x")}));
+    query.Close();
+    query.Open();
+    query.Last();
+    query.Opens = 0;
+    EXPECT_EQ(adapter->IsCurrentQuery(&query, "ORDER_ID;KIND", c.values), c.current);
+    bool reOpened = false;
+    adapter->DetailFirst(&query, "ORDER_ID; KIND", reOpened, true, c.values);
+    EXPECT_EQ(reOpened, !c.current);
+    EXPECT_EQ(query.Opens, c.opens);
+    // Either way the query stands on its first record, with its controls enabled.
+    EXPECT_TRUE(query.BOF() || query.IsEmpty());
+    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_TRUE(adapter->IsCurrentQuery(&query, "ORDER_ID;KIND", c.values));
+    EXPECT_EQ(query.Names(), c.rows);
+  }
+  // One parameter takes a single value.
+  EXPECT_TRUE(adapter->IsCurrentQuery(&query, "ORDER_ID", Variant(3)));
+  EXPECT_FALSE(adapter->IsCurrentQuery(&query, "ORDER_ID", Variant(2)));
+  // An unknown parameter is the dataset's error.
+  EXPECT_THROW(adapter->IsCurrentQuery(&query, "MISSING", Variant(1)), EDatabaseError);
 }
 
 TEST(DBFieldRoutines, FieldNameLists) {

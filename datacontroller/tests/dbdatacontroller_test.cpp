@@ -10,6 +10,7 @@
 
 #include "datacontroller/dbdatacontroller.h"
 #include "datacontroller/dcmessages.h"
+#include "datacontroller/tests/dbtesting.h"
 #include "platform/db/datalink.h"
 #include "platform/db/field.h"
 #include "platform/db/numericfields.h"
@@ -42,12 +43,7 @@ struct TDBFixture {
     Bind(dc);
   }
   void Bind(TcxDBDataController& controller) {
-    for (const char* name : {"ID", "TEXT"}) {
-      items.push_back(std::make_unique<TObject>());
-      controller.AddItem(items.back().get());
-      controller.ChangeFieldName(controller.GetItemCount() - 1, name);
-    }
-    controller.SetDataSource(&source);
+    for (auto& item : BindFieldItems(controller, {"ID", "TEXT"}, &source)) items.push_back(std::move(item));
   }
   int FocusedID() {
     int r = dc.GetFocusedRecordIndex();
@@ -113,6 +109,32 @@ TEST(DBDataController, AnItemNamingNoDataSetFieldStaysEmpty) {
   EXPECT_EQ(f.dc.GetItemField(1), nullptr);
   EXPECT_TRUE(VarIsNull(f.dc.GetValue(0, 1)));
   EXPECT_EQ((f.dc.GetValue(1, 0)).AsInteger(), 2);
+}
+
+TEST(DBDataController, NoticesWaitWhileTheOwnerLoads) {
+  TComponent owner(nullptr);
+  owner.SetComponentStateFlag(csLoading, true);
+  TTestDataSet ds(nullptr);
+  ds.AddDef("ID", ftInteger);
+  for (int i = 1; i <= 3; ++i) ds.AddRow({i});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(&owner);
+  int notices = 0;
+  dc.OnDataChanged = [&](TObject*) { ++notices; };
+  auto items = BindFieldItems(dc, {"ID"}, &source);
+  ds.Open();
+  ds.AddRow({4});
+  ds.Refresh();
+  EXPECT_EQ(notices, 0);
+  // Loading ends: the controller reloads once and tells what waited.
+  owner.SetComponentStateFlag(csLoading, false);
+  dc.Loaded();
+  EXPECT_EQ(dc.GetRecordCount(), 4);
+  EXPECT_EQ(notices, 2); // the reload's and the one that waited
+  ds.Refresh();
+  EXPECT_EQ(notices, 3);
+  dc.SetDataSource(nullptr);
 }
 
 TEST(DBDataController, KeysIdentifyRecordsAndLocateMovesTheDataSet) {
@@ -183,6 +205,50 @@ TEST(DBDataController, GridModeHoldsOnlyTheBufferedWindow) {
   int first = f.DataSetID();
   f.dc.Scroll(-1);
   EXPECT_EQ(f.DataSetID(), first - 1);
+}
+
+TEST(DBDataController, GridModeReloadWhileTheNewItemRowInsertsKeepsItsRecordFocused) {
+  TDBFixture f(20);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  f.ds->Open();
+  f.dc.SetNewItemRow(true);
+  f.dc.SetNewItemRowFocused(true);
+  ASSERT_TRUE(f.dc.IsNewItemRowEditing());
+  std::vector<int> seen;
+  f.dc.OnDataChanged = [&](TObject*) {
+    if (f.ds->State() == dsInsert) seen.push_back(f.dc.GetFocusedDataRecordIndex());
+  };
+  // The first value starts the insert; the window reloads around it.
+  ASSERT_TRUE(f.dc.SetEditValue(1, Variant("new"), 0));
+  ASSERT_EQ(f.ds->State(), dsInsert);
+  EXPECT_TRUE(f.dc.IsNewItemRowEditing());
+  ASSERT_FALSE(seen.empty());
+  for (int r : seen) EXPECT_EQ(r, f.dc.GetNewItemRecordIndex());
+  f.dc.OnDataChanged = nullptr;
+  f.dc.Cancel();
+}
+
+TEST(DBDataController, GridModeScrollKeepsDetailsOnlyWhileADetailControllerShowsThem) {
+  TDBFixture f(30);
+  f.dc.DataModeController().SetGridMode(true);
+  f.dc.DataModeController().SetGridModeBufferCount(10);
+  TObject relationItem;
+  TcxCustomDataRelation* relation = f.dc.GetRelations().Add(&relationItem);
+  TcxDataController detail(nullptr);
+  detail.SetMasterRelation(relation, true);
+  f.ds->Open();
+  f.dc.ChangeDetailExpanding(2, true);
+  ASSERT_TRUE(f.dc.GetDetailExpanding(2));
+  // Expanding in grid mode makes the record the dataset's current one.
+  EXPECT_EQ(f.dc.GetFocusedRecordIndex(), 2);
+  f.ds->MoveBy(15);
+  EXPECT_TRUE(f.dc.GetDetailExpanding(2));
+  // Without a detail controller nothing shows them.
+  detail.SetMasterRelation(nullptr, false);
+  EXPECT_FALSE(f.dc.GetDetailExpanding(2));
+  f.ds->MoveBy(-15);
+  EXPECT_FALSE(f.dc.GetDetailExpanding(2));
 }
 
 TEST(DBDataController, GridModeLocatesAKeyOutsideTheWindowInTheDataSet) {
@@ -301,6 +367,69 @@ TEST(DBDataController, SmartRefreshRereadsOnlyThePostedRecord) {
   }
 }
 
+// Numbers a new record as it stores it, unseen by the controller.
+class TServerKeyDataSet : public TTestDataSet {
+public:
+  using TTestDataSet::TTestDataSet;
+
+protected:
+  void InternalPost() override {
+    if (State() == dsInsert) {
+      int32_t id = 100;
+      SetFieldData(FieldByName("ID"), &id);
+    }
+    TTestDataSet::InternalPost();
+  }
+};
+
+TEST(DBDataController, SmartRefreshKeepsANewRecordWithTheKeyTheServerAssigned) {
+  struct Case {
+    const char* name;
+    TFieldType keyType;
+    bool newItemRow;
+    bool kept;
+  } cases[] = {
+      {"appended, auto-increment key", ftAutoInc, false, true},
+      {"new-item row, auto-increment key", ftAutoInc, true, true},
+      // Any other key filled in on post is a key nobody asked for: the record
+      // goes until the next reload.
+      {"new-item row, plain key", ftInteger, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TServerKeyDataSet ds(nullptr);
+    ds.AddDef("ID", c.keyType);
+    ds.AddDef("TEXT", ftString, 10);
+    for (int i = 1; i <= 3; ++i) ds.AddRow({i, "r" + IntToStr(i)});
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    TCountingController dc(nullptr);
+    dc.SetKeyFieldNames("ID");
+    dc.DataModeController().SetSmartRefresh(true);
+    auto items = BindFieldItems(dc, {"ID", "TEXT"}, &source);
+    ds.Open();
+    dc.Loads = 0;
+    if (c.newItemRow) {
+      dc.SetNewItemRow(true);
+      dc.SetNewItemRowFocused(true);
+    } else {
+      dc.Append();
+    }
+    ASSERT_TRUE(dc.SetEditValue(1, Variant("new"), 0));
+    dc.Post();
+    ASSERT_EQ(ds.RowCount(), 4);
+    EXPECT_TRUE(ds.Locate("ID", 100, TLocateOptions()));
+    EXPECT_EQ(dc.Loads, 0);
+    ASSERT_EQ(dc.GetRecordCount(), c.kept ? 4 : 3);
+    int r = dc.FindRecordIndexByKey(100);
+    EXPECT_EQ(r, c.kept ? 3 : -1);
+    if (r != -1) {
+      EXPECT_EQ(dc.GetDisplayText(r, 1), "new");
+    }
+    dc.SetDataSource(nullptr);
+  }
+}
+
 TEST(DBDataController, SmartRefreshDeletesWithoutAReload) {
   TDBFixture f(4);
   f.dc.SetKeyFieldNames("ID");
@@ -348,6 +477,55 @@ TEST(DBDataController, SelectedRecordsAreKeptByKeyOverAReload) {
   int row = f.dc.GetSelectedRowIndex(0);
   ASSERT_EQ(row, 2);
   EXPECT_EQ(f.dc.GetValue(f.dc.GetRowInfo(row).RecordIndex, 0).AsInteger(), 4);
+}
+
+TEST(DBDataController, AReloadKeepsExpandedGroupsAndSelectedGroupRowsBesideSelectedKeys) {
+  TTestDataSet ds(nullptr);
+  ds.AddDef("ID", ftInteger);
+  ds.AddDef("G", ftString, 5);
+  // Groups a (IDs 1, 2), b (3), c (4, 5).
+  for (auto [id, g] : std::vector<std::pair<int, const char*>>{{1, "a"}, {2, "a"}, {3, "b"}, {4, "c"}, {5, "c"}})
+    ds.AddRow({id, g});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(nullptr);
+  dc.SetKeyFieldNames("ID");
+  dc.SetMultiSelect(true);
+  auto items = BindFieldItems(dc, {"ID", "G"}, &source);
+  ds.Open();
+  dc.Groups().ChangeGrouping(1, 0);
+  ASSERT_EQ(dc.GetRowCount(), 3);
+  dc.ChangeExpanding(1, true, false); // b: rows a, b, 3, c
+  ASSERT_EQ(dc.GetRowCount(), 4);
+  dc.ChangeRowSelection(0, true); // the group row a
+  dc.ChangeRowSelection(2, true); // ID 3
+  // The cursor stays in the expanded group, where the focus follows it.
+  ASSERT_TRUE(ds.Locate("ID", 3, TLocateOptions()));
+  auto rows = [&] {
+    std::vector<std::string> result;
+    for (int row = 0; row < dc.GetRowCount(); ++row) {
+      TcxRowInfo info = dc.GetRowInfo(row);
+      std::string text = info.Level == 0 ? "group " + dc.GetDisplayText(info.RecordIndex, 1)
+                                         : IntToStr(dc.GetValue(info.RecordIndex, 0).AsInteger());
+      result.push_back(text + (dc.IsRowSelected(row) ? "*" : ""));
+    }
+    return result;
+  };
+  using Rows = std::vector<std::string>;
+  // Another user adds a record: the whole dataset reloads.
+  ds.AddRow({6, "a"});
+  ds.Refresh();
+  ASSERT_EQ(dc.GetRecordCount(), 6);
+  EXPECT_EQ(rows(), (Rows{"group a*", "group b", "3*", "group c"}));
+
+  // A record deleted before them shifts the records: the expanded groups
+  // are found again by the values they had before the reload, not by their
+  // old first record indexes (b's now a record of c).
+  ASSERT_TRUE(ds.Locate("ID", 2, TLocateOptions())); // the focus expands a
+  ds.Delete();
+  ASSERT_EQ(dc.GetRecordCount(), 5);
+  EXPECT_EQ(rows(), (Rows{"group a*", "1", "6", "group b", "3*", "group c"}));
+  dc.SetDataSource(nullptr);
 }
 
 TEST(DBDataController, WithoutKeysAReloadDropsSelectionBeyondTheRecords) {
@@ -450,31 +628,55 @@ TEST(DBDataController, TheFilterGoesToTheDataSetOrToABeforeChangeHandler) {
   }
 }
 
-// Orders 1..3 as the master; the lines of all orders, sorted by order, as
+class TTestNamesQuery : public TTestDataSet {
+  DECLARE_CLASS(TTestNamesQuery, TTestDataSet)
+public:
+  using TTestDataSet::TTestDataSet;
+};
+IMPLEMENT_CLASS(TTestNamesQuery)
+
+TEST(DBDataController, AQueryFiltersNullsWithIs) {
+  struct Case {
+    const char* name;
+    bool query;
+    TcxFilterOperatorKind kind;
+    const char* filter;
+  } cases[] = {
+      {"null on a query", true, fokEqual, "(TEXT IS NULL)"},
+      {"not null on a query", true, fokNotEqual, "(TEXT IS NOT NULL)"},
+      {"null on a table", false, fokEqual, "(TEXT = NULL)"},
+      {"not null on a table", false, fokNotEqual, "(TEXT <> NULL)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TTestDataSet> ds =
+        c.query ? std::make_unique<TTestNamesQuery>(nullptr) : std::make_unique<TTestDataSet>(nullptr);
+    ds->AddDef("ID", ftInteger);
+    ds->AddDef("TEXT", ftString, 10);
+    ds->AddRow({1, "a"});
+    ds->AddRow({2, Null()});
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TcxDBDataController dc(nullptr);
+    auto items = BindFieldItems(dc, {"ID", "TEXT"}, &source);
+    ds->Open();
+    TcxDBDataFilterCriteria& filter = dc.DBFilter();
+    filter.SetAutoDataSetFilter(true);
+    filter.AddItem(nullptr, items[1].get(), c.kind, Null());
+    EXPECT_FALSE(ds->Filtered());
+    filter.SetActive(true);
+    EXPECT_EQ(ds->Filter(), c.filter);
+    EXPECT_TRUE(ds->Filtered());
+    filter.SetActive(false);
+    EXPECT_FALSE(ds->Filtered());
+    dc.SetDataSource(nullptr);
+  }
+}
+
+// Orders 1..3 as the master, whose detail links each own a clone of the
+// pattern; the lines of all orders, sorted by order, as
 // one detail dataset that every clone shares.
 struct TOrderLines {
-  // A master whose link objects each own a clone of the pattern detail.
-  class TMaster : public TcxDBDataController {
-  public:
-    struct TLink : TObject {
-      std::unique_ptr<TcxDBDataController> Clone;
-    };
-    using TcxDBDataController::TcxDBDataController;
-    TOrderLines* Owner = nullptr;
-    TObject* CreateDetailLinkObject(TcxCustomDataRelation* relation, int recordIndex) override {
-      auto* link = new TLink;
-      link->Clone = std::make_unique<TcxDBDataController>(nullptr);
-      Owner->BindLines(*link->Clone);
-      link->Clone->DataModeController().Assign(&Owner->pattern.DataModeController());
-      link->Clone->InternalSetMasterRelation(relation, recordIndex);
-      return link;
-    }
-    TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* linkObject) override {
-      auto* link = dynamic_cast<TLink*>(linkObject);
-      return link ? link->Clone.get() : nullptr;
-    }
-  };
-
   TOrderLines() {
     orders.AddDef("ID", ftInteger);
     for (int i = 1; i <= 3; ++i) orders.AddRow({i});
@@ -485,7 +687,8 @@ struct TOrderLines {
       lines.AddRow({order, name});
     orderSource.SetDataSet(&orders);
     lineSource.SetDataSet(&lines);
-    master.Owner = this;
+    master.Pattern = &pattern;
+    master.BindDetail = [this](TcxDBDataController& dc) { BindLines(dc); };
     master.AddItem(&orderItem);
     master.ChangeFieldName(0, "ID");
     master.SetDataSource(&orderSource);
@@ -513,7 +716,7 @@ struct TOrderLines {
   TObject orderItem, linesItem, nameItem;
   TTestDataSet orders{nullptr}, lines{nullptr};
   TDataSource orderSource{nullptr}, lineSource{nullptr};
-  TMaster master{nullptr};
+  TCloningMaster master{nullptr};
   TcxDBDataController pattern{nullptr};
   TcxCustomDataRelation* relation = nullptr;
 };
@@ -596,6 +799,79 @@ TEST(DBDataController, ItemsOfOneDataSetFieldShareTheirValues) {
   f.dc.ChangeFieldName(2, "TEXT");
   EXPECT_EQ(f.dc.Fields().GetItem(2)->ReferenceField(), f.dc.Fields().GetItem(1));
   EXPECT_EQ(f.dc.GetDisplayText(1, 2), "r2");
+
+  // The owner of the shared definition goes: the other item takes it over,
+  // binding and values included.
+  f.dc.RemoveItem(f.items[1].get());
+  ASSERT_EQ(f.dc.GetItemCount(), 2);
+  EXPECT_EQ(f.dc.Fields().GetItem(1)->ReferenceField(), nullptr);
+  EXPECT_EQ(f.dc.GetItemField(1), f.ds->FieldByName("TEXT"));
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
+  f.ds->Refresh();
+  EXPECT_EQ(f.dc.GetDisplayText(1, 1), "r2");
+}
+
+TEST(DBDataController, AnItemNamingSeveralFieldsGetsASubfieldForEach) {
+  TDBFixture f(3);
+  f.dc.ChangeFieldName(1, "ID; TEXT");
+  f.ds->Open();
+  auto* field = dynamic_cast<TcxDBDataField*>(f.dc.Fields().GetItem(1));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Field(), nullptr);
+  auto bound = [&] {
+    std::vector<TField*> fields;
+    for (TcxDBDataField* sub : field->SubFields()) fields.push_back(sub->Field());
+    return fields;
+  };
+  EXPECT_EQ(bound(), (std::vector<TField*>{f.ds->FieldByName("ID"), f.ds->FieldByName("TEXT")}));
+  for (TcxDBDataField* sub : field->SubFields()) EXPECT_TRUE(sub->IsInternal());
+  // Default fields die with a close and come back on open.
+  f.ds->Close();
+  EXPECT_EQ(bound(), (std::vector<TField*>{nullptr, nullptr}));
+  f.ds->Open();
+  EXPECT_EQ(bound(), (std::vector<TField*>{f.ds->FieldByName("ID"), f.ds->FieldByName("TEXT")}));
+  // One name again: the subfields go.
+  int fields = f.dc.Fields().GetCount();
+  f.dc.ChangeFieldName(1, "TEXT");
+  EXPECT_TRUE(field->SubFields().empty());
+  EXPECT_EQ(f.dc.Fields().GetCount(), fields - 2);
+  EXPECT_EQ(f.dc.GetDisplayText(2, 1), "r3");
+}
+
+TEST(DBDataController, FieldsTheDataSetFormatsKeepTheirTexts) {
+  TComponent form(nullptr);
+  TTestDataSet ds(nullptr);
+  for (const char* name : {"PLAIN", "FORMATTED", "MONEY"}) ds.AddDef(name, ftFloat);
+  auto* plain = new TFloatField(&form);
+  plain->SetFieldName("PLAIN");
+  plain->SetDataSet(&ds);
+  auto* formatted = new TFloatField(&form);
+  formatted->SetFieldName("FORMATTED");
+  formatted->SetDisplayFormat("0.00");
+  formatted->SetDataSet(&ds);
+  auto* money = new TFloatField(&form);
+  money->SetFieldName("MONEY");
+  money->SetCurrency(true);
+  money->SetDataSet(&ds);
+  ds.AddRow({1.5, 1.5, 1.5});
+  TDataSource source(nullptr);
+  source.SetDataSet(&ds);
+  TcxDBDataController dc(nullptr);
+  const char* names[] = {"PLAIN", "FORMATTED", "MONEY"};
+  auto items = BindFieldItems(dc, {names[0], names[1], names[2]}, &source);
+  ds.Open();
+  struct Case {
+    const char* name;
+    bool textStored;
+  } cases[] = {{"PLAIN", false}, {"FORMATTED", true}, {"MONEY", true}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(dc.GetItemTextStored(i), cases[i].textStored);
+    EXPECT_EQ(dc.GetDisplayText(0, i), ds.FieldByName(names[i])->DisplayText());
+    EXPECT_DOUBLE_EQ(dc.GetValue(0, i).AsDouble(), 1.5);
+  }
+  EXPECT_EQ(dc.GetDisplayText(0, 1), "1.50");
+  ds.Close();
 }
 
 TEST(DBDataController, ASummaryItemMayNameTheDataSetFieldItSums) {
@@ -823,14 +1099,146 @@ TEST(DBDataController, ADetailQueryReopensOnlyForNewMasterValues) {
   EXPECT_EQ(reopened.size(), loads);
   EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "d");
 
-  // The dataset shows another master's rows: the clone hears none of its changes.
+  // Another clone takes the dataset: this one hears none of its changes.
+  EXPECT_TRUE(clone->DBProvider().DetailPositioned());
+  EXPECT_FALSE(clone->IsDetailOutOfSync());
+  ASSERT_NE(t.master.GetDetailDataController(0, 0), nullptr);
+  EXPECT_FALSE(clone->DBProvider().DetailPositioned());
+  EXPECT_FALSE(clone->DBProvider().IsSyncMode());
   t.lines.First();
   EXPECT_TRUE(clone->IsDetailOutOfSync());
   current = false;
   EXPECT_TRUE(clone->ChangeFocusedRowIndex(2));
   EXPECT_GT(reopened.size(), loads);
   EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "e");
+  EXPECT_TRUE(clone->DBProvider().DetailPositioned());
   EXPECT_FALSE(clone->IsDetailOutOfSync());
+}
+
+TEST(DBDataController, ACloneTakingTheSharedDetailDataSetTakesTheOthersFocus) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  // The shared dataset stands in for a query re-opened per master.
+  TcxDBDataModeController& mode = t.pattern.DataModeController();
+  mode.DetailInSQLMode = true;
+  mode.OnDetailIsCurrentQuery = [](TcxDBDataModeController*, TDataSet*, const std::string&, const Variant&) {
+    return false;
+  };
+  mode.OnDetailFirst = [](TcxDBDataModeController*, TDataSet* ds, const std::string& names, const Variant& values,
+                          bool& reopen) {
+    ds->Locate(names, values, TLocateOptions());
+    reopen = true;
+  };
+  auto* first = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->DBProvider().DetailPositioned());
+  ASSERT_TRUE(first->ChangeFocusedRowIndex(1));
+  ASSERT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "b");
+
+  auto* second = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->DBProvider().DetailPositioned());
+  EXPECT_FALSE(first->DBProvider().DetailPositioned());
+  // The first clone lost its focus and no longer follows the dataset.
+  EXPECT_EQ(first->GetFocusedRecordIndex(), -1);
+  EXPECT_FALSE(first->DBProvider().IsSyncMode());
+  EXPECT_EQ(VarToStr(t.lines.FieldByName("NAME")->Value()), "c");
+  // The pattern keeps out of it.
+  EXPECT_FALSE(t.pattern.DBProvider().DetailPositioned());
+
+  // An edit through the dataset reaches the clone that edits only.
+  ASSERT_TRUE(second->ChangeFocusedRowIndex(0));
+  second->Edit();
+  t.lines.FieldByName("NAME")->SetValue(Variant("cc"));
+  EXPECT_EQ(second->GetDisplayText(0, 0), "cc");
+  EXPECT_EQ(first->GetDisplayText(0, 0), "a");
+  second->Cancel();
+}
+
+TEST(DBDataController, ACloneWithoutTheSharedPositionShowsItsOwnEditWhileItRuns) {
+  TOrderLines t;
+  t.lineKeys = "NAME";
+  auto* first = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(0, 0));
+  auto* second = dynamic_cast<TcxDBDataController*>(t.master.GetDetailDataController(1, 0));
+  ASSERT_TRUE(first && second);
+  ASSERT_FALSE(first->DBProvider().DetailPositioned());
+  ASSERT_TRUE(first->ChangeFocusedRowIndex(1));
+  ASSERT_EQ(t.lines.FieldByName("NAME")->AsString(), "b");
+  ASSERT_TRUE(first->SetEditValue(0, Variant("bb"), 0));
+  EXPECT_EQ(first->GetDisplayText(1, 0), "bb");
+  EXPECT_EQ(t.Names(second), (std::vector<std::string>{"c", "d", "e"}));
+  first->Post();
+  EXPECT_EQ(VarToStr(t.lines.RowValue(1, "NAME")), "bb");
+  EXPECT_EQ(first->GetDisplayText(1, 0), "bb");
+}
+
+TEST(DBDataController, ADetailQueryInSQLModeIsReopenedThroughItsParameters) {
+  TTestDataSet orders(nullptr);
+  orders.AddDef("ID", ftInteger);
+  orders.AddRow({1});
+  orders.AddRow({2});
+  TTestLinesQuery lines(nullptr, {"ORDER_ID"});
+  lines.Params()->ParamByName("ORDER_ID")->SetValue(Variant(1));
+  TDataSource orderSource(nullptr), lineSource(nullptr);
+  orderSource.SetDataSet(&orders);
+  lineSource.SetDataSet(&lines);
+  TObject orderItem, linesItem, nameItem;
+  TcxDBDataController pattern(nullptr);
+  auto bindLines = [&](TcxDBDataController& dc) {
+    dc.AddItem(&nameItem);
+    dc.ChangeFieldName(0, "NAME");
+    dc.SetDetailKeyFieldNames("ORDER_ID");
+    dc.SetMasterKeyFieldNames("ID");
+    dc.SetKeyFieldNames("NAME");
+    dc.SetDataSource(&lineSource);
+  };
+  TCloningMaster master(nullptr);
+  master.Pattern = &pattern;
+  master.BindDetail = bindLines;
+  master.AddItem(&orderItem);
+  master.ChangeFieldName(0, "ID");
+  master.SetDataSource(&orderSource);
+  TcxCustomDataRelation* relation = master.GetRelations().Add(&linesItem);
+  bindLines(pattern);
+  pattern.DataModeController().DetailInSQLMode = true;
+  pattern.SetMasterRelation(relation, true);
+  orders.Open();
+  lines.Open();
+  lines.Opens = 0;
+  auto names = [](TcxCustomDataController* dc) {
+    std::vector<std::string> result;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) result.push_back(dc->GetDisplayText(r, 0));
+    return result;
+  };
+  auto current = [&] { return lines.FieldByName("NAME")->AsString(); };
+  using Names = std::vector<std::string>;
+
+  // The clone of order 2 re-opens the query for its order.
+  auto* second = dynamic_cast<TcxDBDataController*>(master.GetDetailDataController(1, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(names(second), (Names{"c", "d"}));
+  EXPECT_EQ(lines.Opens, 1);
+  EXPECT_EQ(lines.Params()->ParamByName("ORDER_ID")->Value().AsInteger(), 2);
+  // Its parameters hold the order already: moving re-opens nothing.
+  EXPECT_TRUE(second->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(current(), "d");
+  EXPECT_EQ(lines.Opens, 1);
+
+  // The clone of order 1 takes the query over.
+  auto* first = dynamic_cast<TcxDBDataController*>(master.GetDetailDataController(0, 0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(names(first), (Names{"a", "b"}));
+  EXPECT_EQ(lines.Opens, 2);
+  EXPECT_EQ(lines.Names(), (Names{"a", "b"}));
+  EXPECT_EQ(second->GetFocusedRecordIndex(), -1);
+  EXPECT_TRUE(first->DBProvider().DetailPositioned());
+  EXPECT_FALSE(second->DBProvider().DetailPositioned());
+  EXPECT_FALSE(second->DBProvider().IsSyncMode());
+  // Within its own order the query stays open.
+  EXPECT_TRUE(first->ChangeFocusedRowIndex(1));
+  EXPECT_EQ(current(), "b");
+  EXPECT_EQ(lines.Opens, 2);
+  pattern.SetMasterRelation(nullptr, false);
 }
 
 TEST(DBDataController, MovingInADetailPostsTheMastersPendingEditFirst) {

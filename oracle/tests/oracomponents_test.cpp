@@ -268,6 +268,42 @@ TEST_F(OraComponents, QueryWritesChangesWithItsOwnStatements) {
 }
 
 // Asks for the server's count directly.
+TEST_F(OraComponents, BlockOpeningACursorIsReadAsAQuery) {
+  People();
+  auto query = Query(
+      "BEGIN\n"
+      "  IF :KIND = 1 THEN OPEN :CUR FOR SELECT id, name FROM people WHERE id >= :LOW ORDER BY id;\n"
+      "  ELSE OPEN :CUR FOR SELECT name FROM people WHERE id < :LOW ORDER BY name DESC; END IF;\n"
+      "END;");
+  query->ParamByName("CUR")->SetDataType(ftCursor);
+  query->ParamByName("CUR")->SetParamType(ptOutput);
+  query->ParamByName("KIND")->SetAsInteger(1);
+  query->ParamByName("LOW")->SetAsInteger(2);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    query->Open();
+    ASSERT_EQ(query->FieldCount(), 2);
+    EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Bob", "Cid"}));
+    query->Close();
+  }
+  // The same block opens a cursor of other columns: they are described anew.
+  query->ParamByName("KIND")->SetAsInteger(2);
+  query->ParamByName("LOW")->SetAsInteger(3);
+  query->Open();
+  ASSERT_EQ(query->FieldCount(), 1);
+  EXPECT_EQ(Column(*query, "NAME"), (std::vector<std::string>{"Bob", "Ann"}));
+  query->Close();
+
+  // A block without a cursor gives no rows to open.
+  auto plain = Query("BEGIN UPDATE people SET name = name WHERE id = 0; END;");
+  EXPECT_THROW(plain->Open(), Exception);
+  EXPECT_FALSE(plain->Active());
+  plain->Execute();
+  auto after = Query("SELECT name FROM people ORDER BY id");
+  after->Open();
+  EXPECT_EQ(Column(*after, "NAME"), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+}
+
 class TCountingQuery : public TOraQuery {
 public:
   using TOraQuery::TOraQuery;

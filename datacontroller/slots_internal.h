@@ -1,0 +1,13 @@
+// Reading values out of storage slots, for the sorts that rank them.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// The value a slot holds, read whatever its alignment.
+template <class T>
+T cxLoadSlot(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
