@@ -263,6 +263,11 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
   return CallNextHookEx(s.CallWndProc, code, flag, message);
 }
 
+bool& dxBarFollowActivation() {
+  static bool follow = true;
+  return follow;
+}
+
 bool dxBarHooksInstalled() {
   const THookState& s = State();
   return s.Keyboard || s.Mouse || s.CallWndProc;
@@ -346,6 +351,7 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
   if (IsDestroying()) return;
   switch (message) {
   case WM_ACTIVATE: {
+    if (!dxBarFollowActivation()) break;
     bool active = (wParam & 0xFFFF) != 0;
     // Losing the activation to a window of our own menus is no loss.
     if (!active && lParam && dxBarIsInActiveChain(reinterpret_cast<HWND>(lParam))) return;
@@ -357,7 +363,7 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     break;
   }
   case WM_ACTIVATEAPP:
-    if (wParam == 0) {
+    if (wParam == 0 && dxBarFollowActivation()) {
       FOwnerActive = false;
       HideActiveBarControl();
     }

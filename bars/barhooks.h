@@ -16,6 +16,11 @@ void dxBarHooksManagerAdded();
 void dxBarHooksManagerRemoved();
 // Whether the three hooks are installed now.
 bool dxBarHooksInstalled();
+// Whether the managers close their menus when the owner form or the
+// application loses the activation (true). Tests that run beside other
+// programs on one desktop turn it off: those programs take the activation
+// at any time.
+bool& dxBarFollowActivation();
 
 // The hook procedures, callable directly (tests, edit controls passing a
 // system key on).

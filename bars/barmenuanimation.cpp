@@ -182,24 +182,39 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   }
 }
 
+bool dxBarAnimationFinished(const TdxBarSubMenuControl* menu) {
+  TAnimation& a = Current();
+  return menu && a.Menu == menu && a.Thread && WaitForSingleObject(a.Thread, 0) == WAIT_OBJECT_0;
+}
+
 void dxBarWaitForAnimation(TdxBarSubMenuControl* menu) {
   TAnimation& a = Current();
   if (!menu || a.Menu != menu) return;
   a.Stop.store(true);
   SetEvent(a.StopEvent);
   // The worker's SetWindowPos and DC calls wait for this thread: serve the
-  // messages they send while waiting for its end.
+  // messages they send while waiting for its end. A message served here may
+  // close the menu, which waits for the worker itself and joins it: then
+  // there is nothing left to do here.
   for (;;) {
-    DWORD r = MsgWaitForMultipleObjects(1, &a.Thread, FALSE, INFINITE, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) break;
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (a.Menu != menu) return;
+    // Messages sent before the wait began count too (MWMO_INPUTAVAILABLE);
+    // the wait wakes now and then to look again.
+    DWORD r = MsgWaitForMultipleObjectsEx(1, &a.Thread, 50, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
   }
+  RECT final{a.FinalLeft, a.FinalTop, a.FinalLeft + a.Width, a.FinalTop + a.Height};
   {
     std::lock_guard<std::mutex> guard(Lock());
     Finish(a);
   }
   if (menu->HandleAllocated() && !menu->Closing()) {
+    // The whole menu at its place, set by its own thread: the worker's last
+    // move may still be on its way when it was stopped.
+    SetWindowPos(menu->Handle(), nullptr, final.left, final.top, final.right - final.left, final.bottom - final.top,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
     InvalidateRect(menu->Handle(), nullptr, FALSE);
     UpdateWindow(menu->Handle());
   }

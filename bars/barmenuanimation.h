@@ -30,6 +30,8 @@ void dxBarWaitForAnimation(TdxBarSubMenuControl* menu);
 bool dxBarIsAnimating(const TdxBarSubMenuControl* menu);
 // Whether this menu's animation still waits to be joined (running or done).
 bool dxBarAnimationPending(const TdxBarSubMenuControl* menu);
+// Whether its worker has ended (joining it will not wait).
+bool dxBarAnimationFinished(const TdxBarSubMenuControl* menu);
 // The steps the worker makes for a W x H menu of the kind: distance div step.
 int dxBarAnimationStepCount(TdxBarMenuAnimations kind, int width, int height);
 // The menu's visible client size at step i (1-based).

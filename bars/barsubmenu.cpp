@@ -572,6 +572,7 @@ void TdxBarSubMenuControl::FinishClose() {
   if (FShadow) FShadow->SetVisible(false);
   if (HandleAllocated()) {
     KillTimer(Handle(), 1);
+    KillTimer(Handle(), 2);
     ShowWindow(Handle(), SW_HIDE);
     DestroyHandle();
   }
@@ -596,6 +597,11 @@ void TdxBarSubMenuControl::FinishClose() {
 void TdxBarSubMenuControl::Paint() {
   if (FClosing || dxBarIsAnimating(this)) return;
   if (dxBarAnimationPending(this)) {
+    if (!dxBarAnimationFinished(this)) {
+      // The worker is making its last move: look again shortly.
+      SetTimer(Handle(), 2, 10, nullptr);
+      return;
+    }
     // The worker has shown the whole menu and ended: join it.
     dxBarWaitForAnimation(this);
     UpdateShadow();
@@ -746,6 +752,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       break;
     case WM_TIMER:
       if (message.WParam == 1) ScrollTimer();
+      if (message.WParam == 2 && !dxBarIsAnimating(this) && (!dxBarAnimationPending(this) || dxBarAnimationFinished(this))) {
+        KillTimer(Handle(), 2);
+        Invalidate();
+      }
       break;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;

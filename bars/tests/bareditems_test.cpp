@@ -11,6 +11,7 @@
 #include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/bareditems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -27,6 +28,8 @@ struct TEditBar {
   TdxBar* Bar = nullptr;
   std::vector<std::string> Log;
   TEditBar() {
+    // Other programs on the desktop may take the activation at any time.
+    dxBarFollowActivation() = false;
     Form->SetBounds(30, 30, 500, 200);
     Form->Show();
     Manager = new TdxBarManager(Form.get());
@@ -46,6 +49,7 @@ struct TEditBar {
     Bar->SetVisible(true);
     PumpMessages();
   }
+  ~TEditBar() { dxBarFollowActivation() = true; }
   TdxBarEditControl* Control(int i) const { return dynamic_cast<TdxBarEditControl*>(Bar->Control()->ItemControls(i)); }
   void Open(TdxBarEditControl* control) {
     TdxBarControl* window = Bar->Control();

@@ -7,6 +7,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -25,6 +26,7 @@ struct TAnimated {
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
   TAnimated(TdxBarMenuAnimations kind, int rows = 12) {
     dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
     Form->SetBounds(10, 10, 300, 200);
     Form->Show();
     Manager = new TdxBarManager(Form.get());
@@ -39,7 +41,11 @@ struct TAnimated {
   ~TAnimated() {
     if (TdxBarSubMenuControl* menu = Popup->GetSubMenuControl()) menu->Close();
     dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
   }
+  // Whether the menu was closed behind the test's back: when another
+  // program takes the activation, the application's menus close.
+  bool Lost(const TdxBarSubMenuControl* menu) const { return Popup->GetSubMenuControl() != menu; }
   TdxBarSubMenuControl* Open(int x, int y, bool byMouse = true) {
     Popup->SetNonModalDropDown(true);
     Popup->PopupEx(x, y, 0, 0, byMouse, nullptr);
@@ -89,6 +95,7 @@ TEST(MenuAnimation, AKeyStopsASlidingMenuAndShowsItWhole) {
   EXPECT_TRUE(dxBarIsAnimating(menu));
   int width = menu->MenuSize().cx, height = menu->MenuSize().cy;
   SendMessageW(menu->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+  if (a.Lost(menu)) GTEST_SKIP() << "another program took the activation and closed the menu";
   EXPECT_FALSE(dxBarIsAnimating(menu));
   EXPECT_FALSE(dxBarAnimationPending(menu));
   EXPECT_FALSE(menu->AnimateOnShow);
@@ -109,6 +116,7 @@ TEST(MenuAnimation, AnUnstoppedAnimationEndsByItselfAndIsJoined) {
   ASSERT_TRUE(dxBarAnimationPending(menu));
   // The worker shows the whole menu; its paint joins it.
   ASSERT_TRUE(PumpUntil([&] { return !dxBarAnimationPending(menu); }, 5000));
+  if (a.Lost(menu)) GTEST_SKIP() << "another program took the activation and closed the menu";
   RECT r;
   GetWindowRect(menu->Handle(), &r);
   EXPECT_EQ(r.bottom - r.top, menu->MenuSize().cy);

@@ -9,6 +9,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -34,6 +35,7 @@ struct TItems {
 
   TItems() {
     dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
     Form->SetBounds(40, 40, 300, 200);
     Form->Show();
     Manager = new TdxBarManager(Form.get());
@@ -52,6 +54,7 @@ struct TItems {
   ~TItems() {
     if (TdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
     dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
   }
   TdxBarSubMenuControl* Open() {
     Popup->SetNonModalDropDown(true);
