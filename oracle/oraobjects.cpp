@@ -351,6 +351,7 @@ TOraObject::TOraObject(TOraType* objectType) {
 
 TOraObject::~TOraObject() {
   TOraObject::FreeObject(true);
+  if (FObjectRef) OCI.OCIObjectFree(FEnv, Err(), FObjectRef, OCI_OBJECTFREE_FORCE);
 }
 
 void TOraObject::SetObjectType(TOraType* value) {
@@ -646,6 +647,39 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
 void TOraObject::Flush() {
   CheckAlloc(true);
   Check(OCI.OCIObjectFlush(FEnv, Err(), FInstance));
+}
+
+void TOraObject::MarkDelete() {
+  CheckAlloc(true);
+  Check(OCI.OCIObjectMarkDelete(FEnv, Err(), FInstance));
+}
+
+OCIRef* TOraObject::GetOCIRef() {
+  CheckAlloc(true);
+  if (!FObjectRef) {
+    CheckSvcCtx();
+    void* ref = nullptr;
+    Check(OCI.OCIObjectNew(FEnv, Err(), FSvcCtx, OCI_TYPECODE_REF, nullptr, nullptr, OCI_DURATION_SESSION, 1, &ref));
+    FObjectRef = static_cast<OCIRef*>(ref);
+  }
+  Check(OCI.OCIObjectGetObjectRef(FEnv, Err(), FInstance, FObjectRef));
+  return FObjectRef;
+}
+
+void TOraObject::Pin() {
+  CheckAlloc(true);
+  OCIRef* ref = GetOCIRef();
+  void* instance = nullptr;
+  Check(OCI.OCIObjectPin(FEnv, Err(), ref, nullptr, OCI_PIN_LATEST, OCI_DURATION_SESSION, OCI_LOCK_NONE, &instance));
+  void* indicator = nullptr;
+  try {
+    Check(OCI.OCIObjectGetInd(FEnv, Err(), instance, &indicator));
+  } catch (...) {
+    OCI.OCIObjectFree(FEnv, Err(), instance, OCI_OBJECTFREE_FORCE);
+    throw;
+  }
+  SetInstance(instance, static_cast<OCIInd*>(indicator));
+  FNativeInstance = true;
 }
 
 bool TOraObject::GetAttrIsNull(std::string_view path) {

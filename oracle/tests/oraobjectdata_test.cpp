@@ -146,6 +146,8 @@ TEST_F(OraObjectData, XmlColumnsShowTheirText) {
   EXPECT_TRUE(doc->IsBlob());
   EXPECT_EQ(doc->AsString(), "<note>hi</note>");
   query->Edit();
+  EXPECT_RAISES(EPropertyError, doc->SetText("<note>text</note>"), "Property Text is read-only in field DOC");
+  EXPECT_EQ(doc->AsString(), "<note>hi</note>");
   doc->SetAsString("<note lang=\"uk\">привіт</note>");
   query->Post();
   query->Next();
@@ -223,9 +225,13 @@ TEST_F(OraObjectData, NestedTableColumnsOpenAsNestedDataSets) {
   kids->Next();
   kids->Edit();
   kids->FieldByName("ELEMENT")->SetAsString("Bo");
+  auto* oraKids = dynamic_cast<TOraDataSetField*>(kidsField);
+  ASSERT_NE(oraKids, nullptr);
+  EXPECT_FALSE(oraKids->ChangedByNested());
   kids->Post();
   EXPECT_EQ(query->State(), dsEdit);
   EXPECT_TRUE(query->Modified());
+  EXPECT_TRUE(oraKids->ChangedByNested());
   kids->Append();
   kids->FieldByName("ELEMENT")->SetAsString("Dan");
   kids->Post();
@@ -233,6 +239,7 @@ TEST_F(OraObjectData, NestedTableColumnsOpenAsNestedDataSets) {
   kids->Delete();
   EXPECT_EQ(names(), (std::vector<std::string>{"Bo", "Cid", "Dan"}));
   query->Post();
+  EXPECT_FALSE(oraKids->ChangedByNested()) << "the parent's post frees its buffers";
 
   // The next parent record has no collection: no rows.
   query->Next();

@@ -903,16 +903,36 @@ OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     RefValue row;
+    bool deleting = false;
     {
       std::lock_guard<std::recursive_mutex> lock(CacheMutex());
       InstanceOrRaise(object, nullptr);
       auto it = PinnedRows().find(object);
       if (it == PinnedRows().end()) return OCI_SUCCESS;  // a value instance has no row to write
       row = it->second;
+      deleting = RowsMarkedForDelete().count(object) != 0;
     }
     Session& session = SessionOf(static_cast<const OCISvcCtx*>(row.svc));
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
-    FlushRow(session, row, object);
+    if (!deleting) {
+      FlushRow(session, row, object);
+      return OCI_SUCCESS;
+    }
+    DeleteRow(session, row);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    // The instance stays until it is freed, but no longer stands for a row.
+    PinnedRows().erase(object);
+    RowsMarkedForDelete().erase(object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectMarkDelete(OCIEnv* env, OCIError* err, dvoid* object) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(object, nullptr);
+    // Only an object of an object table can be deleted.
+    if (PinnedRows().find(object) == PinnedRows().end()) Raise(21560, {"object"});
+    RowsMarkedForDelete().insert(object);
     return OCI_SUCCESS;
   });
 }

@@ -41,6 +41,8 @@ bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sql
 // (ORA-21700 when the row is gone), and the instance written back.
 void* PinRow(Session& session, const RefValue& ref);
 void FlushRow(Session& session, const RefValue& row, const void* instance);
+// Deletes a pinned object's row (ORA-21700 when it is gone already).
+void DeleteRow(Session& session, const RefValue& row);
 // The SQL functions the constructors and REFs use.
 void RegisterObjectFunctions(sqlite3* db, Session* session);
 

@@ -361,9 +361,15 @@ std::unordered_map<const void*, RefValue>& PinnedRows() {
   return *rows;
 }
 
+std::unordered_set<const void*>& RowsMarkedForDelete() {
+  static auto* rows = new std::unordered_set<const void*>;
+  return *rows;
+}
+
 void FreeInstance(void* p) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   PinnedRows().erase(p);
+  RowsMarkedForDelete().erase(p);
   auto it = TheCache().instances.find(p);
   if (it == TheCache().instances.end()) return;
   InstanceRecord record = it->second;

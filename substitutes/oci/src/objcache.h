@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ociapi.h"
@@ -95,6 +96,8 @@ void FreeRef(RefValue* r);
 // Where pinned instances came from (their object table and row), by
 // instance; under the cache's lock. Freeing an instance drops its entry.
 std::unordered_map<const void*, RefValue>& PinnedRows();
+// Pinned instances marked for delete: their flush deletes the row.
+std::unordered_set<const void*>& RowsMarkedForDelete();
 
 // The stored form of an instance (with its indicator structure) or of a
 // collection: bytes that name the type, then the values. Decoding checks

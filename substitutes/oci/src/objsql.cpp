@@ -322,6 +322,16 @@ void FlushRow(Session& s, const RefValue& row, const void* instance) {
   if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
 }
 
+void DeleteRow(Session& s, const RefValue& row) {
+  s.BeginWrite();
+  SqlStatement q;
+  if (q.Prepare(s.Db(), "DELETE FROM " + QuoteName(row.table) + " WHERE rowid = ?") != SQLITE_OK) Raise(21700);
+  sqlite3_bind_int64(q.Handle(), 1, row.row);
+  int rc = sqlite3_step(q.Handle());
+  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Delete, row.table);
+  if (sqlite3_changes(s.Db()) == 0) Raise(21700);
+}
+
 bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
                  std::string& sql, OraType& type) {
   int64_t typeId = ObjectTableType(session, tableObjectId);
