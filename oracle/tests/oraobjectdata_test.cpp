@@ -200,6 +200,30 @@ TEST_F(OraObjectData, ReferenceColumnsShowTheirObjects) {
   EXPECT_EQ(target->RecordCount(), 0);
 }
 
+// VALUE of an object-table row and DEREF of a REF are object fields with
+// their attribute children; attributes reached through an alias or a REF
+// are plain fields.
+TEST_F(OraObjectData, ValueDerefAndAttributePathsInQueries) {
+  for (const char* sql : {"CREATE TYPE emp_t AS OBJECT (name VARCHAR2(20), home addr_t)", "CREATE TABLE emps OF emp_t",
+                          "INSERT INTO emps VALUES ('Ann', addr_t('Lviv', 79000))",
+                          "CREATE TABLE depts (id NUMBER(9) PRIMARY KEY, boss REF emp_t)",
+                          "INSERT INTO depts SELECT 1, REF(e) FROM emps e", "INSERT INTO depts VALUES (2, NULL)"})
+    Exec(sql);
+  auto query = Query("SELECT d.id, DEREF(d.boss) AS boss, d.boss.home.city AS city FROM depts d ORDER BY d.id");
+  query->Open();
+  EXPECT_EQ(query->FieldByName("BOSS")->DataType(), ftADT);
+  EXPECT_EQ(query->FieldByName("BOSS.NAME")->AsString(), "Ann");
+  EXPECT_EQ(query->FieldByName("BOSS.HOME.ZIP")->AsInteger(), 79000);
+  EXPECT_EQ(query->FieldByName("CITY")->AsString(), "Lviv");
+  query->Next();
+  EXPECT_TRUE(query->FieldByName("BOSS")->IsNull());
+  EXPECT_TRUE(query->FieldByName("CITY")->IsNull());
+
+  auto values = Query("SELECT VALUE(e) AS e FROM emps e");
+  values->Open();
+  EXPECT_EQ(values->FieldByName("E.HOME.CITY")->AsString(), "Lviv");
+}
+
 // A nested-table column is a dataset field whose nested dataset shows the
 // elements of the parent's current record; its edits make the parent's
 // record modified and go to the server with the parent's post.

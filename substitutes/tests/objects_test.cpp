@@ -542,6 +542,63 @@ TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
   EXPECT_EQ(db->ErrorCode(), 4043);
 }
 
+// In queries: attributes of object columns through an alias (p.addr.city),
+// VALUE(alias) of an object-table row and DEREF of a REF, which gives NULL
+// for a NULL REF and for one whose row is gone; and their refusals.
+TEST_F(Objects, AttributesValueAndDerefInQueries) {
+  using Rows = std::vector<std::vector<std::string>>;
+  for (const char* sql :
+       {"CREATE TYPE addr_t AS OBJECT (city VARCHAR2(30), zip NUMBER(5))",
+        "CREATE TYPE person_t AS OBJECT (name VARCHAR2(20), addr addr_t, born DATE)",
+        "CREATE TABLE people OF person_t",
+        "INSERT INTO people VALUES ('Ann', addr_t('Lviv', 79000), TO_DATE('2000-01-02', 'YYYY-MM-DD'))",
+        "INSERT INTO people VALUES ('Bob', NULL, NULL)", "INSERT INTO people VALUES ('Cid', addr_t(NULL, 1), NULL)",
+        "CREATE TABLE owners (id NUMBER, who REF person_t)",
+        "INSERT INTO owners SELECT 1, REF(p) FROM people p WHERE p.name = 'Ann'",
+        "INSERT INTO owners SELECT 2, REF(p) FROM people p WHERE p.name = 'Bob'",
+        "INSERT INTO owners SELECT 3, REF(p) FROM people p WHERE p.name = 'Cid'", "INSERT INTO owners VALUES (4, NULL)",
+        "CREATE TABLE copies (id NUMBER, p person_t)"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+
+  EXPECT_EQ(db->Rows("SELECT p.name, p.addr.city, p.addr.zip + 1, TO_CHAR(p.born, 'DD.MM.YYYY') FROM people p "
+                     "ORDER BY p.name"),
+            (Rows{{"Ann", "Lviv", "79001", "02.01.2000"}, {"Bob", "<null>", "<null>", "<null>"},
+                  {"Cid", "<null>", "2", "<null>"}}));
+  EXPECT_EQ(db->Rows("SELECT p.name FROM people p WHERE p.addr.city = 'Lviv'"), (Rows{{"Ann"}}));
+  EXPECT_EQ(db->Rows("SELECT o.id, o.who.name, o.who.addr.city FROM owners o ORDER BY o.id"),
+            (Rows{{"1", "Ann", "Lviv"}, {"2", "Bob", "<null>"}, {"3", "Cid", "<null>"}, {"4", "<null>", "<null>"}}));
+
+  ASSERT_EQ(db->Exec("DELETE FROM people p WHERE p.name = 'Cid'"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO copies SELECT o.id, DEREF(o.who) FROM owners o"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO copies SELECT 5, VALUE(p) FROM people p WHERE p.name = 'Ann'"), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT c.id, c.p.name, c.p.addr.city FROM copies c ORDER BY c.id"),
+            (Rows{{"1", "Ann", "Lviv"},
+                  {"2", "Bob", "<null>"},
+                  {"3", "<null>", "<null>"},
+                  {"4", "<null>", "<null>"},
+                  {"5", "Ann", "Lviv"}}));
+
+  struct Refusal {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  } refusals[] = {
+      {"unknown attribute", "SELECT p.addr.nope FROM people p", 904},
+      {"a step through a string", "SELECT p.name.first FROM people p", 904},
+      {"attributes need an alias", "SELECT addr.city FROM people", 904},
+      {"VALUE of a relational table", "SELECT VALUE(o) FROM owners o", 22806},
+      {"DEREF of a number", "SELECT DEREF(o.id) FROM owners o", 22806},
+      {"DEREF of two values", "SELECT DEREF(o.who, o.who) FROM owners o", 909},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(db->Exec(r.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT count(*) FROM copies"), (Rows{{"5"}}));
+}
+
 // XMLTYPE values from strings, their stream in pieces, and the refusals:
 // text that is no document, an unknown source, a stream not opened.
 TEST_F(Objects, XmlValuesAndTheirStream) {
