@@ -538,6 +538,18 @@ void TOraObject::GetAttribute(std::string_view path, void*& value, OCIInd*& indi
   }
 }
 
+namespace {
+
+// A VARRAY is refused before it grows past its limit: no null elements
+// are left behind by a failed assignment.
+void CheckVarrayIndex(TObjectType* type, int32_t index) {
+  if (type && type->DataType == dtArray && type->Size > 0 && index >= type->Size)
+    RaiseError("Index " + std::to_string(index) + " is beyond the maximum size " + std::to_string(type->Size) +
+               " of " + type->Name);
+}
+
+}  // namespace
+
 void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd indicator) {
   CheckAlloc(true);
   PathReader reader(path);
@@ -553,6 +565,7 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
       auto* collection = static_cast<OCIColl*>(instance);
       sb4 size = 0;
       Check(OCI.OCICollSize(FEnv, Err(), collection, &size));
+      if (size <= index) CheckVarrayIndex(type, index);
       while (size <= index) {
         AppendNullElement(FEnv, collection, element);
         ++size;
@@ -1024,11 +1037,7 @@ void TOraArray::SetSize(int32_t count) { ExtendTo(count - 1); }
 
 void TOraArray::EnsureIndex(int32_t index) {
   if (index < 0) RaiseError("Invalid index " + std::to_string(index));
-  // A VARRAY is refused before it grows: no null elements are left behind.
-  TObjectType* type = ObjectType();
-  if (type && type->DataType == dtArray && type->Size > 0 && index >= type->Size)
-    RaiseError("Index " + std::to_string(index) + " is beyond the maximum size " + std::to_string(type->Size) +
-               " of " + type->Name);
+  CheckVarrayIndex(ObjectType(), index);
   if (index >= GetSize()) SetSize(index + 1);
 }
 

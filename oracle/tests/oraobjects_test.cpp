@@ -203,6 +203,13 @@ TEST_F(OraObjects, AttributesByPath) {
   EXPECT_RAISES(EConvertError, person->GetAttrAsDateTime("NAME"), "Cannot convert type to OCIDate");
   EXPECT_RAISES(EConvertError, person->GetAttrAsObject("NAME"), "Cannot convert type to Object");
   EXPECT_RAISES(EConvertError, person->GetAttrAsObject("PHONES"), "Cannot convert type to Object");
+  // An element past a VARRAY's limit is refused through a path too, and the
+  // collection keeps the elements it had.
+  int32_t phonesBefore = person->GetAttrAsArray("PHONES")->GetSize();
+  EXPECT_RAISES(Exception, person->SetAttrAsString("PHONES[10]", "eleven"),
+                "Index 10 is beyond the maximum size 10 of TEST.PHONES_T");
+  EXPECT_EQ(person->GetAttrAsArray("PHONES")->GetSize(), phonesBefore);
+  EXPECT_RAISES(Exception, person->SetAttrAsString("PHONES[-1]", "x"), "Invalid attribute name");
 }
 
 // VARRAYs and nested tables as value objects.
