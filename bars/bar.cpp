@@ -2,12 +2,15 @@
 // manager loads, showing a bar's window in its dock site, the edge sites.
 #include "bars/bar.h"
 
+#include <algorithm>
+
 #include "platform/rtl/typinfo.h"
 
 #include "bars/barcontrol.h"
 #include "bars/baritemlinks.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/win32.h"
 #include "platform/graphics/font.h"
 
 IMPLEMENT_ENUM_INFO(TdxBarBorderStyle, "bbsNone", "bbsSingle")
@@ -144,7 +147,15 @@ void TdxBar::SetDockControl(TdxBarDockControl* value) {
 
 void TdxBar::SetDockedLeft(int value) {
   FDockedLeft = value < 0 ? 0 : value;
-  if (FControl && !ManagerLoading(this)) static_cast<TdxDockControl*>(FControl->Parent())->UpdateDock();
+  if (!FControl || ManagerLoading(this)) return;
+  if (auto* dock = dynamic_cast<TdxDockControl*>(FControl->Parent())) dock->UpdateDock();
+}
+
+void TdxBar::SetAlphaBlendValue(int value) {
+  value = std::clamp(value, 0, 255);
+  if (FAlphaBlendValue == value) return;
+  FAlphaBlendValue = value;
+  if (FControl) FControl->ApplyAlphaBlend();
 }
 
 void TdxBar::SetDockedTop(int value) { FDockedTop = value < 0 ? 0 : value; }
@@ -179,9 +190,49 @@ void TdxBar::RestoreAfterLoad() {
   UpdateShowing();
 }
 
+namespace {
+// A form that is going takes its windows first: its bars must not lay out
+// (measuring text would ask windows it no longer has for a device).
+bool FormGoing(const TdxBar* bar) {
+  TdxBarManager* m = bar->BarManager();
+  if (!m || m->IsDestroying()) return true;
+  TCustomForm* form = m->OwnerForm();
+  return form && form->ComponentState().Contains(csDestroying);
+}
+} // namespace
+
 void TdxBar::UpdateShowing() {
   TdxDockControl* dock = RealDockControl();
-  bool show = FVisible && dock && !(BarManager() && BarManager()->IsDestroying());
+  bool alive = !FormGoing(this);
+  // Without a dock site a visible bar floats in a window of its own.
+  bool floating = FVisible && !dock && FDockingStyle == dsNone && !FDockControl && alive;
+  bool show = FVisible && dock && alive;
+  if (FControl && FControl->IsFloating() && !floating) {
+    TdxBarControl* control = FControl;
+    FControl = nullptr;
+    delete control;
+  }
+  if (floating) {
+    if (FControl && !FControl->IsFloating()) {
+      // Leaving its dock site: the docked window goes.
+      TdxBarControl* control = FControl;
+      FControl = nullptr;
+      if (auto* old = dynamic_cast<TdxDockControl*>(control->Parent())) {
+        old->RemoveBarControl(control);
+        old->UpdateDock();
+      }
+      delete control;
+    }
+    if (!FControl) {
+      FControl = new TdxBarControl(this);
+      FControl->RebuildItemControls();
+      FControl->UpdateFloatingBounds();
+    }
+    // A window without a parent is shown here, without taking activation.
+    FControl->HandleNeeded();
+    ShowWindow(FControl->Handle(), SW_SHOWNOACTIVATE);
+    return;
+  }
   if (FControl && (!show || FControl->Parent() != dock)) {
     TdxBarControl* control = FControl;
     FControl = nullptr;
@@ -200,8 +251,12 @@ void TdxBar::UpdateShowing() {
 }
 
 void TdxBar::RebuildControl() {
-  if (!FControl) return;
+  if (!FControl || FormGoing(this)) return;
   FControl->RebuildItemControls();
+  if (FControl->IsFloating()) {
+    FControl->UpdateFloatingBounds();
+    return;
+  }
   if (auto* dock = dynamic_cast<TdxDockControl*>(FControl->Parent())) dock->UpdateDock();
 }
 

@@ -92,7 +92,8 @@ public:
   bool UseRestSpace() const { return FUseRestSpace; }
   void SetUseRestSpace(bool value) { FUseRestSpace = value; }
   int AlphaBlendValue() const { return FAlphaBlendValue; }
-  void SetAlphaBlendValue(int value) { FAlphaBlendValue = std::clamp(value, 0, 255); }
+  // Below 255 a floating bar's window is translucent.
+  void SetAlphaBlendValue(int value);
   // Where the bar goes when docked again; a site of another manager is ignored.
   TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
   void SetDockedDockControl(TdxBarDockControl* value);

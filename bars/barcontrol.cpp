@@ -1,187 +1,67 @@
-// The docked tool bar window: item-control layout, painting through the
-// manager's painter, hot tracking, pressing and clicks.
+// The docked tool bar window: item-control layout (one row, or rows for a
+// multi-line bar), painting through the manager's painter, the mark and
+// menu mode.
 #include "bars/barcontrol.h"
 
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
-#include <set>
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
+#include "bars/barbackgrounds.h"
 #include "bars/barmanager.h"
+#include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
-#include "bars/itemcontrolregistry.h"
-#include "platform/controls/application.h"
-#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/graphicsobject.h"
-#include "platform/graphics/font.h"
-#include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
 
 namespace {
-// Bar windows alive now: after a click handler returns, a window checks it
-// is still here before it touches itself again.
-std::set<const TdxBarControl*>& LiveBarControls() {
-  static std::set<const TdxBarControl*> live;
-  return live;
-}
-constexpr int CaptionIndent = 4;
-
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
-} // namespace
 
-// --- TdxBarItemControl ---------------------------------------------------------------------
-
-IMPLEMENT_CLASS(TdxBarItemControl)
-IMPLEMENT_CLASS(TdxBarButtonControl)
-
-TdxBarItemControl::TdxBarItemControl(TdxBarControl* parent, TdxBarItemLink* link)
-    : FParent(parent), FItemLink(link) {
-  link->SetControl(this);
-}
-
-TdxBarItemControl::~TdxBarItemControl() {
-  if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
-}
-
-TdxBarItem* TdxBarItemControl::Item() const { return FItemLink->Item(); }
-
-TdxBarItemState TdxBarItemControl::State() const {
-  if (!Item() || !Item()->Enabled()) return TdxBarItemState::Disabled;
-  if (FParent->PressedControl() == this)
-    return FParent->HotControl() == this ? TdxBarItemState::Pressed : TdxBarItemState::Hot;
-  if (FParent->HotControl() == this && !FParent->PressedControl()) return TdxBarItemState::Hot;
-  return TdxBarItemState::Normal;
-}
-
-TSize TdxBarItemControl::CalcSize(TCanvas*) const {
-  TdxBarManager* m = FParent->BarManager();
-  return {m->ButtonWidth(), m->ButtonHeight()};
-}
-
-void TdxBarItemControl::Paint(TCanvas* canvas) const { FParent->Painter()->DrawButtonBackground(canvas, FBounds, State()); }
-
-void TdxBarItemControl::Repaint() { FParent->Invalidate(); }
-
-namespace {
-bool HasGlyph(const TdxBarItem* item) {
-  if (!item->Glyph()->Empty()) return true;
-  TCustomImageList* images = item->GetImages();
-  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
-}
-
-// The list a glyph comes from: hot items from HotImages and disabled ones
-// from DisabledImages when those hold the image, else Images.
-TCustomImageList* GlyphImages(const TdxBarItem* item, TdxBarItemState state) {
-  TdxBarManager* m = item->BarManager();
-  auto holds = [item](TCustomImageList* list) { return list && item->ImageIndex() < list->Count(); };
-  if (m && (state == TdxBarItemState::Hot || state == TdxBarItemState::Pressed) && holds(m->HotImages()))
-    return m->HotImages();
-  if (m && state == TdxBarItemState::Disabled && holds(m->DisabledImages())) return m->DisabledImages();
-  return item->GetImages();
-}
-
-// What a link shows: its own caption, paint style and width where the user
-// set them on this link, else the item's.
-std::string CaptionOf(const TdxBarItemLink* link) {
-  return link->UserDefine().Contains(udCaption) ? link->UserCaption() : link->Item()->Caption();
-}
-
-bool ShowsCaption(const TdxBarItemLink* link) {
-  auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
-  TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
-                           : button                                   ? button->PaintStyle()
-                                                                      : psStandard;
-  return style == psCaption || style == psCaptionGlyph || !HasGlyph(link->Item());
+TdxBarControl::TMarkShower& MarkShower() {
+  static TdxBarControl::TMarkShower shower;
+  return shower;
 }
 } // namespace
 
-TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
-  TdxBarManager* m = Parent()->BarManager();
-  TdxBarItem* item = Item();
-  int width = HasGlyph(item) ? m->ButtonWidth() : CaptionIndent;
-  std::string caption = dxBarStripAccelChars(CaptionOf(ItemLink()));
-  if (ShowsCaption(ItemLink()) && !caption.empty()) width += canvas->TextWidth(caption) + CaptionIndent;
-  if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
-    width = std::max(width, ItemLink()->UserWidth());
-  return {std::max(width, m->ButtonWidth()), m->ButtonHeight()};
-}
+IMPLEMENT_CLASS(TdxBarControl)
 
-void TdxBarButtonControl::Paint(TCanvas* canvas) const {
-  TdxBarItemControlPainterClass painter = Parent()->Painter();
-  TdxBarItem* item = Item();
-  TdxBarItemState state = State();
-  auto* button = dynamic_cast<TdxBarButton*>(item);
-  if (button && button->Down() && state == TdxBarItemState::Normal) state = TdxBarItemState::Checked;
-  else if (button && button->Down() && state == TdxBarItemState::Hot) state = TdxBarItemState::Pressed;
-  painter->DrawButtonBackground(canvas, Bounds(), state);
-  TRect rest = Bounds();
-  if (HasGlyph(item)) {
-    TdxBarManager* m = Parent()->BarManager();
-    TRect glyph{rest.Left, rest.Top, rest.Left + m->ButtonWidth(), rest.Bottom};
-    if (!item->Glyph()->Empty()) {
-      // The item's own glyph, centred, moved with the pressed state.
-      TBitmap* own = item->Glyph();
-      int shift = state == TdxBarItemState::Pressed || state == TdxBarItemState::Checked ? painter->GetPressedShift() : 0;
-      canvas->Draw(glyph.Left + (glyph.Width() - own->Width()) / 2 + shift,
-                   glyph.Top + (glyph.Height() - own->Height()) / 2 + shift, own);
-      rest.Left = glyph.Right;
-      if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
-      return;
-    }
-    TCustomImageList* list = GlyphImages(item, state);
-    // A list of disabled glyphs already shows them disabled.
-    bool ownDisabled = state == TdxBarItemState::Disabled && list != item->GetImages();
-    painter->DrawGlyph(canvas, glyph, list, item->ImageIndex(), ownDisabled ? TdxBarItemState::Normal : state);
-    rest.Left = glyph.Right;
-  } else {
-    rest.Left += CaptionIndent;
-  }
-  if (ShowsCaption(ItemLink())) painter->DrawCaption(canvas, rest, dxBarStripAccelChars(CaptionOf(ItemLink())), state);
-}
-
-// --- TdxBarControl -------------------------------------------------------------------------
-
-IMPLEMENT_PUBLISHED_CLASS(TdxBarControl) {
-  p.Message<&TdxBarControl::CMMouseLeave>(CM_MOUSELEAVE);
-  p.Message<&TdxBarControl::WMMouseActivate>(WM_MOUSEACTIVATE);
-}
-
-TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomControl(nullptr), FBar(bar) {
-  LiveBarControls().insert(this);
+TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager()), FBar(bar) {
+  SetItemLinks(bar->ItemLinks());
 }
 
 TdxBarControl::~TdxBarControl() {
-  LiveBarControls().erase(this);
-  FHot = FPressed = nullptr;
-  FItemControls.clear();
+  if (Active()) CloseAll();
+  DestroyControls();
   FBar->ControlDestroyed(this);
 }
 
-bool TdxBarControl::IsAlive(const TdxBarControl* control) { return LiveBarControls().count(control) != 0; }
+void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move(shower); }
 
-TdxBarManager* TdxBarControl::BarManager() const { return FBar->BarManager(); }
+TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
-TdxBarItemControlPainterClass TdxBarControl::Painter() const { return BarManager()->GetPainterClass(); }
+bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrounds()->Bar()->Empty(); }
 
 void TdxBarControl::RebuildItemControls() {
-  FHot = FPressed = nullptr;
-  FItemControls.clear();
-  TdxBarItemLinks* links = FBar->ItemLinks();
-  for (int i = 0; i < links->Count(); ++i) {
-    TdxBarItemLink* link = links->Items(i);
-    TdxBarItem* item = link->Item();
-    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
-    // An item kind without a registered control has no place on a bar.
-    if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
-  }
+  CreateControls();
   LayoutItems();
+  Invalidate();
+}
+
+void TdxBarControl::RebuildLayout() {
+  if (IsFloating()) {
+    UpdateFloatingBounds();
+    Invalidate();
+    return;
+  }
+  if (auto* dock = dynamic_cast<TdxDockControl*>(Parent())) dock->UpdateDock();
+  else LayoutItems();
   Invalidate();
 }
 
@@ -190,70 +70,126 @@ bool TdxBarControl::IsVertical() const {
   return dock && dock->Vertical();
 }
 
-TSize TdxBarControl::CalcSize() {
+TSize TdxBarControl::CalcSize() { return CalcSize(0); }
+
+TSize TdxBarControl::CalcSize(int maxLength) {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
+  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Along the bar: grip, items and separators, the mark; across: the
   // thickest item.
-  int along = border + painter->GetGripAreaSize();
-  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  int start = border + GripArea();
+  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
+  int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  int rows = 1;
+  bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
-    if (i > 0 && FItemControls[i]->ItemLink()->BeginGroup()) along += painter->GetSeparatorSize();
     TSize size = FItemControls[i]->CalcSize(Canvas());
-    along += vertical ? size.cy : size.cx;
+    int length = vertical ? size.cy : size.cx;
+    int separator = i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
+    if (wrap && along > start && along + separator + length + end > maxLength) {
+      ++rows;
+      along = start;
+      separator = 0;
+    }
+    along += separator + length;
+    longest = std::max(longest, along);
     across = std::max(across, vertical ? size.cx : size.cy);
   }
-  bool mark = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  if (mark) along += TdxBarItemControlPainterMeta::MarkSize;
-  along += border;
-  across += 2 * border;
-  return vertical ? TSize{across, along} : TSize{along, across};
+  longest += end;
+  int thickness = rows * across + 2 * border + TopReserve();
+  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
 }
 
 void TdxBarControl::LayoutItems() {
   TdxBarItemControlPainterClass painter = Painter();
   TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : m->Font());
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   int border = painter->GetBarBorderSize();
-  int pos = border + painter->GetGripAreaSize();
+  int start = border + GripArea();
   int length = vertical ? Height() : Width();
+  bool markByStyle =
+      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize, pos);
-  int fullEnd = std::max(length - border, pos);
-  bool markByStyle = FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
+  int fullEnd = std::max(length - border - EndReserve(), start);
   FSeparators.clear();
+  FSeparatorRows.clear();
   FTruncated = false;
+  FRowCount = 1;
   std::vector<TSize> sizes;
-  int total = pos;
+  int total = start, thickness = vertical ? m->ButtonWidth() : m->ButtonHeight();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
     total += (vertical ? sizes.back().cy : sizes.back().cx) +
-             (i > 0 && FItemControls[i]->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0);
+             (i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0);
+    thickness = std::max(thickness, vertical ? sizes.back().cx : sizes.back().cy);
   }
+  FRowThickness = thickness;
+  bool wrap = FBar->MultiLine() && !vertical;
   int limit = markByStyle || total > fullEnd ? end : fullEnd;
+  if (wrap) limit = markByStyle ? end : fullEnd;
+  int pos = start, rowTop = border + TopReserve();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
-    int separator = i > 0 && control->ItemLink()->BeginGroup() ? painter->GetSeparatorSize() : 0;
+    int separator = i > 0 && control->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
     int size = vertical ? sizes[i].cy : sizes[i].cx;
-    if (FTruncated || pos + separator + size > limit) {
+    if (wrap && pos > start && pos + separator + size > limit) {
+      // The next row; a group separator at a row's start is not drawn.
+      ++FRowCount;
+      rowTop += thickness;
+      pos = start;
+      separator = 0;
+    }
+    if (FTruncated || (!wrap && pos + separator + size > limit)) {
       FTruncated = true;
       control->SetBounds(TRect{});
       continue;
     }
     if (separator) {
       FSeparators.push_back(pos);
+      FSeparatorRows.push_back(rowTop);
       pos += separator;
     }
     // Down a vertical bar every item takes the bar's inner width.
     if (vertical) control->SetBounds(TRect{border, pos, std::max(Width() - border, border + sizes[i].cx), pos + size});
-    else control->SetBounds(TRect{pos, border, pos + size, border + sizes[i].cy});
+    else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
     pos += size;
   }
+  AlignLastItem(limit);
+}
+
+// Only the last placed item may be aligned: centred, at the end, or
+// stretched to the end of its line.
+void TdxBarControl::AlignLastItem(int lineEnd) {
+  TdxBarItemControl* last = nullptr;
+  for (const auto& control : FItemControls)
+    if (IsPlaced(control.get())) last = control.get();
+  if (!last || !last->Item()) return;
+  TdxBarItemAlign align = last->Item()->Align();
+  if (align == iaLeft) return;
+  bool vertical = IsVertical();
+  TRect r = last->Bounds();
+  int farEdge = vertical ? r.Bottom : r.Right;
+  int room = lineEnd - farEdge;
+  if (room <= 0) return;
+  int shift = align == iaCenter ? room / 2 : align == iaRight ? room : 0;
+  if (align == iaClient) {
+    if (vertical) r.Bottom = lineEnd;
+    else r.Right = lineEnd;
+  } else if (vertical) {
+    r = TRect{r.Left, r.Top + shift, r.Right, r.Bottom + shift};
+  } else {
+    r = TRect{r.Left + shift, r.Top, r.Right + shift, r.Bottom};
+  }
+  last->SetBounds(r);
 }
 
 bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
@@ -262,14 +198,30 @@ bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
 }
 
 bool TdxBarControl::HasMarkButton() const {
-  return FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
+  return !IsFloating() && FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
+}
+
+int TdxBarControl::GripArea() const {
+  // A floating bar is moved by its caption; a bar without border has none.
+  return IsFloating() || FBar->BorderStyle() == bbsNone ? 0 : Painter()->GetGripAreaSize();
 }
 
 TRect TdxBarControl::MarkRect() {
   int border = Painter()->GetBarBorderSize();
-  int mark = TdxBarItemControlPainterMeta::MarkSize;
-  if (IsVertical()) return TRect{border, Height() - border - mark, Width() - border, Height() - border};
-  return TRect{Width() - border - mark, border, Width() - border, Height() - border};
+  // Before the size grip of a bar used as a status bar.
+  int grip = ActsAsStatusBar() && FBar->SizeGrip() ? Painter()->GetSizeGripSize().cx : 0;
+  TRect client{border, border + TopReserve(), Width() - border - grip, Height() - border};
+  return Painter()->GetMarkRect(client, IsVertical());
+}
+
+void TdxBarControl::SetMarkState(int value) {
+  if (MarkState() == value) return;
+  TCustomdxBarControl::SetMarkState(value);
+  if (HandleAllocated()) {
+    TRect r = MarkRect();
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(Handle(), &rc, FALSE);
+  }
 }
 
 void TdxBarControl::Resize() {
@@ -285,69 +237,399 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
 }
 
 void TdxBarControl::Paint() {
+  if (FControlsBusy) return;
   TdxBarItemControlPainterClass painter = Painter();
   TCanvas* canvas = Canvas();
-  canvas->Font()->Assign(FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font());
+  canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
-  painter->DrawBarBackground(canvas, client);
-  painter->DrawBarFrame(canvas, client);
-  int border = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize(), gap = painter->GetSeparatorSize();
+  // The manager's background bitmap, tiled, replaces the bar colour.
+  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  if (background->Empty()) painter->DrawBarBackground(canvas, client);
+  else dxBarTileBitmap(canvas->Handle(), client, client, background);
+  if (FBar->BorderStyle() == bbsSingle || IsFloating()) painter->DrawBarFrame(canvas, client);
+  int border = painter->GetBarBorderSize(), grip = GripArea(), gap = painter->GetSeparatorSize();
   // The painters tell a bar's direction from the shape of the area: wider
   // than high is across a vertical bar.
   if (IsVertical()) {
     painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
     for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
-  } else {
+  } else if (grip > 0) {
     painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
-    for (int x : FSeparators) painter->DrawSeparator(canvas, TRect{x, border, x + gap, client.Bottom - border});
   }
+  if (!IsVertical()) {
+    for (size_t i = 0; i < FSeparators.size(); ++i) {
+      int top = FRowCount > 1 ? FSeparatorRows[i] : border;
+      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom - border;
+      painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
+    }
+  }
+  if (int strip = TopReserve()) painter->DrawStatusTopBorder(canvas, TRect{0, 0, client.Right, strip});
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
-  if (HasMarkButton()) painter->DrawMark(canvas, MarkRect(), FTruncated);
+  if (HasCloseButton())
+    painter->DrawMDIButton(canvas, GetCaptionButtonRect(), TdxBarMDIButton::Close, true, FCaptionButtonState >= 1,
+                           FCaptionButtonState == 2);
+  if (HasSizeGrip()) painter->DrawStatusSizeGrip(canvas, GetSizeGripRect());
+  if (HasMarkButton()) {
+    TRect mark = MarkRect();
+    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawMarkInState(canvas, mark, FTruncated, IsVertical(), MarkState());
+  }
 }
 
-void TdxBarControl::SetHot(TdxBarItemControl* control) {
-  if (FHot == control) return;
-  FHot = control;
-  Invalidate();
+// --- Mouse and the mark --------------------------------------------------------------------
+
+// --- Status-bar use and the close button ------------------------------------------------------
+
+bool TdxBarControl::ActsAsStatusBar() const {
+  return !IsFloating() && FBar->BorderStyle() == bbsNone && FBar->DockingStyle() == dsBottom && FBar->WholeRow();
+}
+
+int TdxBarControl::TopReserve() const { return ActsAsStatusBar() ? Painter()->GetStatusTopBorder() : 0; }
+
+int TdxBarControl::EndReserve() const {
+  int reserve = 0;
+  if (HasCloseButton()) reserve += GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  if (ActsAsStatusBar() && FBar->SizeGrip()) reserve += Painter()->GetSizeGripSize().cx;
+  return reserve;
+}
+
+bool TdxBarControl::HasSizeGrip() {
+  if (!ActsAsStatusBar() || !FBar->SizeGrip() || !HandleAllocated()) return false;
+  TCustomForm* form = BarManager()->OwnerForm();
+  if (!form || !form->HandleAllocated() || form->WindowState() == wsMaximized) return false;
+  TPoint corner = form->ScreenToClient(ClientToScreen(TPoint{Width(), Height()}));
+  return corner.X == form->ClientWidth() && corner.Y == form->ClientHeight();
+}
+
+TRect TdxBarControl::GetSizeGripRect() {
+  TSize grip = Painter()->GetSizeGripSize();
+  return TRect{Width() - grip.cx, Height() - grip.cy, Width(), Height()};
+}
+
+bool TdxBarControl::HasCloseButton() const {
+  return !IsFloating() && FBar->IsMainMenu() && BarManager()->ShowCloseButton();
+}
+
+TRect TdxBarControl::GetCaptionButtonRect() {
+  if (!HasCloseButton()) return {};
+  int w = GetSystemMetrics(SM_CXMENUSIZE) - 2, h = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+  int border = Painter()->GetBarBorderSize();
+  int end = (IsVertical() ? Height() : Width()) - border - (HasMarkButton() ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  if (IsVertical()) {
+    int left = (Width() - w) / 2;
+    return TRect{left, end - h, left + w, end};
+  }
+  int top = (Height() - h) / 2;
+  return TRect{end - w, top, end, top + h};
 }
 
 void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft) return;
-  TdxBarItemControl* control = ItemAtPos({x, y});
-  if (!control || control->State() == TdxBarItemState::Disabled) return;
-  FPressed = control;
-  FHot = control;
-  Invalidate();
+  if (button == mbLeft && HasCloseButton() && Contains(GetCaptionButtonRect(), TPoint{x, y})) {
+    if (Active()) CloseAll();
+    FCaptionButtonState = 2;
+    Invalidate();
+    return;
+  }
+  if (button == mbLeft && !SwallowClick() && HasMarkButton() && Contains(MarkRect(), TPoint{x, y})) {
+    if (Active()) CloseAll();
+    SetHotControl(nullptr);
+    SetMarkState(2);
+    TRect r = MarkRect();
+    if (HandleAllocated()) {
+      TPoint origin = ClientToScreen(TPoint{0, 0});
+      r = TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+    }
+    // The popup runs its own loop; the bar may be gone when it returns.
+    if (MarkShower()) MarkShower()(this, r);
+    if (IsAlive(this)) SetMarkState(0);
+    return;
+  }
+  TCustomdxBarControl::MouseDown(button, shift, x, y);
+}
+
+void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
+  // A press on the arrow part of a drop-down button opens its menu.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
+    button->SetArrowPressed(button->IsDropDown() && Contains(button->ArrowRect(), FPressPoint));
+  }
+  TCustomdxBarControl::ControlPressed(control);
 }
 
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
-  TCustomControl::MouseMove(shift, x, y);
-  TdxBarItemControl* control = ItemAtPos({x, y});
-  if (control && control->State() == TdxBarItemState::Disabled && !FPressed) control = nullptr;
-  SetHot(control);
+  if (HasCloseButton() && FCaptionButtonState != 2) {
+    int state = Contains(GetCaptionButtonRect(), TPoint{x, y}) ? 1 : 0;
+    if (state != FCaptionButtonState) {
+      FCaptionButtonState = state;
+      Invalidate();
+    }
+  }
+  if (HasMarkButton() && MarkState() != 2) SetMarkState(Contains(MarkRect(), TPoint{x, y}) ? 1 : 0);
+  TCustomdxBarControl::MouseMove(shift, x, y);
 }
 
 void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseUp(button, shift, x, y);
-  if (button != mbLeft || !FPressed) return;
-  TdxBarItemControl* pressed = FPressed;
-  FPressed = nullptr;
-  Invalidate();
-  if (ItemAtPos({x, y}) != pressed) return;
-  TdxBarItem* item = pressed->Item();
-  if (!item || !item->Enabled() || !item->CanClick()) return;
-  item->DirectClick();
-  // The handler may have freed this window (or its whole form).
-  if (!IsAlive(this)) return;
-  Invalidate();
+  if (button == mbLeft && FCaptionButtonState == 2) {
+    FCaptionButtonState = 0;
+    Invalidate();
+    // Released over the button: the manager hears of the click.
+    if (Contains(GetCaptionButtonRect(), TPoint{x, y}) && BarManager()->OnCloseButtonClick)
+      BarManager()->OnCloseButtonClick(BarManager());
+    return;
+  }
+  TCustomdxBarControl::MouseUp(button, shift, x, y);
 }
 
-// A click on a bar leaves the active window active.
-void TdxBarControl::WMMouseActivate(TMessage& m) { m.Result = MA_NOACTIVATE; }
+void TdxBarControl::MouseLeft() {
+  if (FCaptionButtonState == 1) {
+    FCaptionButtonState = 0;
+    Invalidate();
+  }
+  if (MarkState() == 1) SetMarkState(0);
+  TCustomdxBarControl::MouseLeft();
+}
 
-void TdxBarControl::CMMouseLeave(TMessage& m) {
-  DispatchFrom(&TCustomControl::StaticClass(), m);
-  if (!FPressed) SetHot(nullptr);
+void TdxBarControl::PressedOutside() {
+  if (Active()) CloseAll();
+}
+
+// --- Menu mode -----------------------------------------------------------------------------
+
+void TdxBarControl::EnterMenuMode() {
+  SetActive(true);
+  SelectControl(FirstSelectable());
+}
+
+bool TdxBarControl::FocusNextBar(bool forward) {
+  TdxBars* bars = BarManager()->Bars();
+  int n = bars->Count(), start = FBar->Index();
+  for (int step = 1; step < n; ++step) {
+    TdxBar* bar = bars->Items(((start + (forward ? step : -step)) % n + n) % n);
+    TdxBarControl* control = bar->Control();
+    if (!control || !control->FirstSelectable()) continue;
+    CloseAll();
+    control->EnterMenuMode();
+    return true;
+  }
+  return false;
+}
+
+bool TdxBarControl::NavigationKey(uint16_t key, TShiftState shift) {
+  if (key == VK_TAB && shift.Contains(ssCtrl)) {
+    FocusNextBar(!shift.Contains(ssShift));
+    return true;
+  }
+  return TCustomdxBarControl::NavigationKey(key, shift);
+}
+
+// --- Floating ------------------------------------------------------------------------------
+
+namespace {
+// The close button's own hit code (the painter draws the button itself).
+constexpr int HitCloseButton = 20;
+} // namespace
+
+void TdxBarControl::CreateParams(TCreateParams& params) {
+  TCustomdxBarControl::CreateParams(params);
+  if (!IsFloating()) return;
+  // A popup owned by the manager's form; the painter's frame unless it
+  // leaves the frame to the system.
+  params.Style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_THICKFRAME;
+  if (Painter()->UsesSystemFrame()) params.Style |= WS_CAPTION | WS_SYSMENU;
+  params.ExStyle = WS_EX_TOOLWINDOW;
+  params.Caption = FBar->Caption();
+  // Owned by the manager's form: above it, and going with it.
+  if (TCustomForm* form = BarManager()->OwnerForm()) params.WndParent = form->Handle();
+}
+
+void TdxBarControl::CreateWnd() {
+  TCustomdxBarControl::CreateWnd();
+  // The frame sizes are asked for again now that our window procedure
+  // answers them.
+  if (IsFloating())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ApplyAlphaBlend();
+}
+
+void TdxBarControl::ApplyAlphaBlend() {
+  if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
+}
+
+TRect TdxBarControl::FloatingMargins() const {
+  if (!IsFloating()) return {};
+  TdxBarItemControlPainterClass painter = Painter();
+  if (painter->UsesSystemFrame()) {
+    // The system's tool-window frame and small caption.
+    int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+    return TRect{fx, fy + GetSystemMetrics(SM_CYSMCAPTION), fx, fy};
+  }
+  int fx = painter->GetFloatingFrameWidth(), fy = painter->GetFloatingFrameHeight();
+  int side = painter->GetFloatingBorderSize();
+  return TRect{fx + side, fy + painter->GetCaptionHeight() + painter->GetCaptionTopBorder(), fx + side,
+               fy + painter->GetCaptionBottomBorder()};
+}
+
+TRect TdxBarControl::GetCaptionRect() const {
+  TdxBarItemControlPainterClass painter = Painter();
+  int fx = painter->GetFloatingFrameWidth(), fy = painter->GetFloatingFrameHeight();
+  return TRect{fx, fy, Width() - fx, fy + painter->GetCaptionHeight()};
+}
+
+bool TdxBarControl::CanClose() const { return FBar->AllowClose() && !FBar->IsMainMenu() && HasCaption(); }
+
+TRect TdxBarControl::GetCloseButtonRect() const {
+  if (!CanClose()) return {};
+  TRect caption = GetCaptionRect();
+  int side = caption.Height();
+  TRect square{caption.Right - side, caption.Top, caption.Right, caption.Bottom};
+  TSize size = Painter()->GetCloseButtonSize();
+  int w = std::min<int>(size.cx, side), h = std::min<int>(size.cy, side);
+  int left = square.Left + (side - w) / 2, top = square.Top + (side - h) / 2;
+  return TRect{left, top, left + w, top + h};
+}
+
+void TdxBarControl::PaintFrame(TCanvas* canvas) {
+  if (!IsFloating()) return;
+  TdxBarItemControlPainterClass painter = Painter();
+  TRect window{0, 0, Width(), Height()};
+  TRect margins = FloatingMargins();
+  TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
+  // The ring between the frame and the client area takes the bar colour.
+  canvas->Brush()->SetColor(painter->GetToolbarColor(FBar->IsMainMenu()));
+  canvas->FillRect(TRect{0, 0, Width(), client.Top});
+  canvas->FillRect(TRect{0, client.Bottom, Width(), Height()});
+  canvas->FillRect(TRect{0, client.Top, client.Left, client.Bottom});
+  canvas->FillRect(TRect{client.Right, client.Top, Width(), client.Bottom});
+  painter->DrawFloatingFrame(canvas, window);
+  TRect caption = GetCaptionRect();
+  if (CanClose()) caption.Right = GetCloseButtonRect().Left - 1;
+  canvas->Font()->Assign(BarFont());
+  painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
+  if (CanClose()) {
+    TRect close = GetCloseButtonRect();
+    painter->DrawCloseButton(canvas, close, FCloseButtonState >= 1, FCloseButtonState == 2);
+  }
+}
+
+void TdxBarControl::SetCloseButtonState(int value) {
+  if (FCloseButtonState == value) return;
+  FCloseButtonState = value;
+  if (!HandleAllocated() || !IsFloating() || Painter()->UsesSystemFrame()) return;
+  HDC dc = GetWindowDC(Handle());
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  TRect close = GetCloseButtonRect();
+  Painter()->DrawCloseButton(&canvas, close, value >= 1, value == 2);
+  canvas.SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
+}
+
+int TdxBarControl::FloatingHitTest(TPoint p) const {
+  if (!IsFloating()) return HTCLIENT;
+  TRect margins = FloatingMargins();
+  TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
+  if (Contains(client, p)) return HTCLIENT;
+  if (CanClose() && Contains(GetCloseButtonRect(), p)) return HTCLOSE;
+  int fx = Painter()->GetFloatingFrameWidth(), fy = Painter()->GetFloatingFrameHeight();
+  // Sized by its edges only: the corners count as the nearer edge.
+  if (p.Y < fy) return HTTOP;
+  if (p.Y >= Height() - fy) return HTBOTTOM;
+  if (p.X < fx) return HTLEFT;
+  if (p.X >= Width() - fx) return HTRIGHT;
+  return HTCAPTION;
+}
+
+void TdxBarControl::CloseBar() {
+  TdxBar* bar = FBar;
+  TdxBarManager* manager = BarManager();
+  CloseAll();
+  if (!IsAlive(this)) return;
+  // The window goes with the bar's visibility.
+  bar->SetVisible(false);
+  if (manager->OnBarClose) manager->OnBarClose(manager, bar);
+}
+
+void TdxBarControl::UpdateFloatingBounds() {
+  if (!IsFloating()) return;
+  TRect margins = FloatingMargins();
+  TSize size = CalcSize();
+  int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
+  SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
+            height + margins.Top + margins.Bottom);
+  LayoutItems();
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+void TdxBarControl::WndProc(TMessage& m) {
+  if (m.Msg == WM_NCHITTEST && !IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    // The size grip of a bar used as a status bar sizes the form.
+    if (HasSizeGrip()) {
+      TPoint p = ScreenToClient(TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
+      if (Contains(GetSizeGripRect(), p)) m.Result = HTBOTTOMRIGHT;
+    }
+    return;
+  }
+  if (!IsFloating() || Painter()->UsesSystemFrame()) {
+    TCustomdxBarControl::WndProc(m);
+    return;
+  }
+  switch (m.Msg) {
+    case WM_NCCALCSIZE: {
+      auto* rect = reinterpret_cast<RECT*>(m.LParam);
+      TRect margins = FloatingMargins();
+      rect->left += margins.Left;
+      rect->top += margins.Top;
+      rect->right -= margins.Right;
+      rect->bottom -= margins.Bottom;
+      m.Result = 0;
+      return;
+    }
+    case WM_NCPAINT: {
+      HDC dc = GetWindowDC(Handle());
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      PaintFrame(&canvas);
+      canvas.SetHandle(nullptr);
+      ReleaseDC(Handle(), dc);
+      m.Result = 0;
+      return;
+    }
+    case WM_NCACTIVATE:
+      // Always drawn as active; the frame is ours.
+      m.Result = 1;
+      return;
+    case WM_NCHITTEST: {
+      RECT r{};
+      GetWindowRect(Handle(), &r);
+      TPoint p{static_cast<int16_t>(LOWORD(m.LParam)) - r.left, static_cast<int16_t>(HIWORD(m.LParam)) - r.top};
+      int hit = FloatingHitTest(p);
+      // The close button is ours: the system must not draw its own.
+      m.Result = hit == HTCLOSE ? HitCloseButton : hit;
+      return;
+    }
+    case WM_NCMOUSEMOVE:
+      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2)
+        SetCloseButtonState(m.WParam == static_cast<uintptr_t>(HitCloseButton) ? 1 : 0);
+      break;
+    case WM_NCMOUSELEAVE:
+      if (FCloseButtonState == 1) SetCloseButtonState(0);
+      break;
+    case WM_NCLBUTTONDOWN:
+      if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) {
+        SetCloseButtonState(2);
+        m.Result = 0;
+        return;
+      }
+      break;
+    case WM_NCLBUTTONUP:
+      if (FCloseButtonState == 2) {
+        SetCloseButtonState(0);
+        if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) CloseBar();
+        m.Result = 0;
+        return;
+      }
+      break;
+  }
+  TCustomdxBarControl::WndProc(m);
 }

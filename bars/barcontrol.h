@@ -1,104 +1,135 @@
-// The tool bar window of a docked bar and its item controls: one control
-// per visible link, laid out in a row after the grip, drawn through the
-// manager's painter, hot-tracked and pressed by the mouse.
+// The tool bar window of a docked bar: one item control per shown link,
+// laid out in a row (or in rows, for a multi-line bar) after the grip,
+// drawn through the manager's painter, with the mark at its end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "bars/itemcontrolpainter.h"
-#include "platform/controls/wincontrol.h"
+#include "bars/custombarcontrol.h"
+#include "bars/itemcontrol.h"
 
 class TdxBar;
-class TdxBarControl;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarManager;
 
-// The drawn part of one link on a bar window. Not a window.
-class TdxBarItemControl : public TObject {
-  DECLARE_CLASS(TdxBarItemControl, TObject)
-public:
-  TdxBarItemControl(TdxBarControl* parent, TdxBarItemLink* link);
-  ~TdxBarItemControl() override;
-  TdxBarControl* Parent() const { return FParent; }
-  TdxBarItemLink* ItemLink() const { return FItemLink; }
-  TdxBarItem* Item() const;
-  const TRect& Bounds() const { return FBounds; }
-  void SetBounds(const TRect& r) { FBounds = r; }
-  TdxBarItemState State() const;
-  // The size the control wants on a horizontal bar.
-  virtual TSize CalcSize(TCanvas* canvas) const;
-  virtual void Paint(TCanvas* canvas) const;
-  // Asks the window to repaint the control.
-  void Repaint();
-
-private:
-  TdxBarControl* FParent;
-  TdxBarItemLink* FItemLink;
-  TRect FBounds;
-};
-
-class TdxBarButtonControl : public TdxBarItemControl {
-  DECLARE_CLASS(TdxBarButtonControl, TdxBarItemControl)
-public:
-  using TdxBarItemControl::TdxBarItemControl;
-  TSize CalcSize(TCanvas* canvas) const override;
-  void Paint(TCanvas* canvas) const override;
-};
-
-class TdxBarControl : public TCustomControl {
-  DECLARE_CLASS(TdxBarControl, TCustomControl)
+class TdxBarControl : public TCustomdxBarControl {
+  DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
 public:
   explicit TdxBarControl(TdxBar* bar);
   ~TdxBarControl() override;
   TdxBar* Bar() const { return FBar; }
-  TdxBarManager* BarManager() const;
-  TdxBarItemControlPainterClass Painter() const;
 
   // Rebuilds the item controls from the bar's visible links and lays them out.
   void RebuildItemControls();
-  int ItemControlCount() const { return static_cast<int>(FItemControls.size()); }
-  TdxBarItemControl* ItemControls(int index) const { return FItemControls[index].get(); }
-  TdxBarItemControl* ItemAtPos(TPoint p) const;
+  void RebuildLayout() override;
+  TdxBarItemControl* ItemAtPos(TPoint p) const override;
   // Docked in a left or right site: items run downwards.
-  bool IsVertical() const;
-  // The size the bar wants in its site.
+  bool IsVertical() const override;
+  int DrawMode() const override { return IsVertical() ? 2 : 0; }
+  TFont* BarFont() const override;
+  bool HasBackgroundBitmap() const override;
+  // The size the bar wants in its site; a multi-line bar breaks its items
+  // into rows no longer than `maxLength` (0: one row).
   TSize CalcSize();
-  // Places the item controls in the window's width: controls that do not
-  // fit are hidden and the bar counts as truncated.
+  TSize CalcSize(int maxLength);
+  // Places the item controls in the window: a multi-line bar wraps them
+  // into rows; otherwise controls that do not fit are hidden and the bar
+  // counts as truncated.
   void LayoutItems();
   bool Truncated() const { return FTruncated; }
+  // The number of item rows (more than one only for multi-line bars).
+  int RowCount() const { return FRowCount; }
   // The quick-customization mark at the bar's end: when the bar shows it
   // and the painter offers it, or always when items did not fit.
-  bool HasMarkButton() const;
+  bool HasMarkButton() const override;
   TRect MarkRect();
+  void SetMarkState(int value) override;
   // Whether a control is placed (not hidden for want of room).
   static bool IsPlaced(const TdxBarItemControl* control);
-  TdxBarItemControl* HotControl() const { return FHot; }
-  TdxBarItemControl* PressedControl() const { return FPressed; }
+  TdxBarItemControl* HotControl() const { return SelectedControl(); }
+  // What a press on the mark opens (the quick-customizing popup lives with
+  // the menus); without one the mark only shows its state.
+  using TMarkShower = std::function<void(TdxBarControl* control, TRect markScreenRect)>;
+  static void SetMarkShower(TMarkShower shower);
+  // Menu mode: the bar takes the keyboard with its first item selected.
+  void EnterMenuMode();
+  // Ctrl+Tab: menu mode moves to the next (previous) bar with a window and
+  // a selectable item; false when there is none.
+  bool FocusNextBar(bool forward);
+  bool NavigationKey(uint16_t key, TShiftState shift) override;
 
-  // Whether a bar window is still alive: a click handler may free the form.
-  static bool IsAlive(const TdxBarControl* control);
+  // --- Status-bar use and the main menu's close button ------------------------------------
+  // A bar without border, docked at the bottom and taking its whole row
+  // acts as a status bar: a top strip, and a size grip at the form's
+  // bottom-right corner.
+  bool ActsAsStatusBar() const;
+  bool HasSizeGrip();
+  TRect GetSizeGripRect();
+  // The main-menu bar shows a close button at its end when the manager's
+  // ShowCloseButton is set; a click fires the manager's OnCloseButtonClick.
+  bool HasCloseButton() const;
+  TRect GetCaptionButtonRect();
+  // 0 normal, 1 hot, 2 pressed.
+  int CaptionButtonState() const { return FCaptionButtonState; }
+
+  // --- Floating -------------------------------------------------------------------------
+  // A bar without a dock site floats in a window of its own: a frame, a
+  // caption with the bar's caption and a close button (when the bar may be
+  // closed), drawn by the painter unless it uses the system's frame.
+  bool IsFloating() const { return Parent() == nullptr; }
+  bool HasCaption() const { return IsFloating(); }
+  // The frame's widths around the client area: left, top, right, bottom.
+  TRect FloatingMargins() const;
+  // The caption band and the close button, in window coordinates.
+  TRect GetCaptionRect() const;
+  TRect GetCloseButtonRect() const;
+  bool CanClose() const;
+  // 0 normal, 1 hot, 2 pressed.
+  int CloseButtonState() const { return FCloseButtonState; }
+  void SetCloseButtonState(int value);
+  // Paints the frame, caption and close button on a canvas whose origin is
+  // the window's top-left corner.
+  void PaintFrame(TCanvas* canvas);
+  // The window's own hit-test answer for a point in window coordinates:
+  // HTCLOSE, HTCAPTION, an edge or HTCLIENT.
+  int FloatingHitTest(TPoint windowPoint) const;
+  // Closes the bar as its close button does: hidden, OnBarClose fired.
+  void CloseBar();
+  // Places the floating window at the bar's float position and size.
+  void UpdateFloatingBounds();
+  // A floating window takes the bar's AlphaBlendValue; a docked child
+  // window cannot be layered and stays opaque.
+  void ApplyAlphaBlend() override;
 
 protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& message) override;
   void Paint() override;
   void Resize() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void ControlPressed(TdxBarItemControl* control) override;
+  void MouseLeft() override;
+  void PressedOutside() override;
 
 private:
-  friend class TPublisher<TdxBarControl>;
-  void CMMouseLeave(TMessage& m);
-  void WMMouseActivate(TMessage& m);
-
-private:
-  void SetHot(TdxBarItemControl* control);
   TdxBar* FBar;
-  std::vector<std::unique_ptr<TdxBarItemControl>> FItemControls;
-  std::vector<int> FSeparators;  // x positions of group separators
+  std::vector<int> FSeparators;  // positions of group separators along the bar
+  std::vector<int> FSeparatorRows;  // the row offset of each separator
+  int FRowCount = 1;
+  int FRowThickness = 0;
   bool FTruncated = false;
-  TdxBarItemControl* FHot = nullptr;
-  TdxBarItemControl* FPressed = nullptr;
+  int FCloseButtonState = 0;
+  int FCaptionButtonState = 0;
+  // Room the close button and the size grip take at the bar's end, and the
+  // status strip at its top.
+  int EndReserve() const;
+  int TopReserve() const;
+  int GripArea() const;
+  void AlignLastItem(int lineEnd);
 };

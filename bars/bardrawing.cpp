@@ -7,6 +7,9 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/imagelist.h"
+#include <utility>
+#include <vector>
 #include "platform/rtl/strings.h"
 
 std::string dxBarStripAccelChars(const std::string& text) {
@@ -190,4 +193,56 @@ TRect dxBarGetWorkArea(TPoint p) {
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   return TRect{work.left, work.top, work.right, work.bottom};
+}
+
+// --- Glyph effects -------------------------------------------------------------------------
+
+namespace {
+int ScreenBits() {
+  HDC dc = GetDC(nullptr);
+  int bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  ReleaseDC(nullptr, dc);
+  return bits;
+}
+} // namespace
+
+void dxBarDrawImageEffect(TCanvas* canvas, TCustomImageList* images, int index, int x, int y,
+                          TdxBarGlyphEffect effect, TColor back) {
+  if (!images || index < 0 || index >= images->Count()) return;
+  if (effect == TdxBarGlyphEffect::None || (effect == TdxBarGlyphEffect::Faded && ScreenBits() <= 8)) {
+    images->Draw(canvas, x, y, index, true);
+    return;
+  }
+  // The image drawn over black and over white: a pixel that differs
+  // between the two is (partly) transparent and is left out.
+  int w = images->Width(), h = images->Height();
+  TBitmap onBlack, onWhite;
+  onBlack.SetSize(w, h);
+  onWhite.SetSize(w, h);
+  onBlack.Canvas()->Brush()->SetColor(RGBToColor(0, 0, 0));
+  onBlack.Canvas()->FillRect(TRect{0, 0, w, h});
+  onWhite.Canvas()->Brush()->SetColor(RGBToColor(255, 255, 255));
+  onWhite.Canvas()->FillRect(TRect{0, 0, w, h});
+  images->Draw(onBlack.Canvas(), 0, 0, index, true);
+  images->Draw(onWhite.Canvas(), 0, 0, index, true);
+  TColor ground = ColorToRGB(back);
+  auto fade = [ground](TColor c) {
+    auto mix = [](int a, int b) { return static_cast<uint8_t>((a * 2 + b) / 3); };
+    return RGBToColor(mix(GetRValue(c), GetRValue(ground)), mix(GetGValue(c), GetGValue(ground)),
+                      mix(GetBValue(c), GetBValue(ground)));
+  };
+  // The raised glyph's shadow: the ground darkened by half.
+  TColor shadow = RGBToColor(GetRValue(ground) / 2, GetGValue(ground) / 2, GetBValue(ground) / 2);
+  std::vector<std::pair<TPoint, TColor>> opaque;
+  for (int py = 0; py < h; ++py)
+    for (int px = 0; px < w; ++px) {
+      TColor c = onBlack.Canvas()->Pixels(px, py);
+      if (c == onWhite.Canvas()->Pixels(px, py)) opaque.push_back({TPoint{px, py}, c});
+    }
+  if (effect == TdxBarGlyphEffect::Raised) {
+    for (const auto& [p, c] : opaque) canvas->SetPixels(x + p.X + 1, y + p.Y + 1, shadow);
+    for (const auto& [p, c] : opaque) canvas->SetPixels(x + p.X - 1, y + p.Y - 1, c);
+    return;
+  }
+  for (const auto& [p, c] : opaque) canvas->SetPixels(x + p.X, y + p.Y, fade(c));
 }

@@ -10,6 +10,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "platform/controls/actions.h"
+#include "platform/controls/control.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -142,9 +143,24 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   FFromAction = now;
 }
 
+std::string TdxBarItem::GetHintFromCaption(const std::string& caption) {
+  std::string hint = caption;
+  if (size_t amp = hint.find('&'); amp != std::string::npos) hint.erase(amp, 1);
+  if (size_t dots = hint.find("..."); dots != std::string::npos) hint.erase(dots, 3);
+  return hint;
+}
+
 void TdxBarItem::SetCaption(const std::string& value) {
   if (FCaption == value) return;
+  // The hint follows the caption while it is empty or still the caption's.
+  bool follows = HintFollowsCaption() && (FHint.empty() || GetShortHint(FHint) == GetHintFromCaption(FCaption));
   FCaption = value;
+  if (ComponentState().Contains(csLoading)) return;
+  if (follows) {
+    size_t bar = FHint.find('|');
+    FHint = bar == std::string::npos ? GetHintFromCaption(value)
+                                     : GetHintFromCaption(value) + "|" + GetLongHint(FHint);
+  }
   UpdateBars();
 }
 
@@ -291,4 +307,29 @@ void TdxBarButton::Click() {
     else if (FGroupIndex == 0 || FAllowAllUp) SetDown(false);
   }
   TdxBarItem::Click();
+}
+
+namespace {
+TdxBarButton::TDropDownShower& DropDownShower() {
+  static TdxBarButton::TDropDownShower shower;
+  return shower;
+}
+} // namespace
+
+void TdxBarButton::SetDropDownShower(TDropDownShower shower) { DropDownShower() = std::move(shower); }
+
+void TdxBarButton::SetDropDownMenu(TComponent* value) {
+  if (FDropDownMenu == value) return;
+  FDropDownMenu = value;
+  if (value) value->FreeNotification(this);
+}
+
+bool TdxBarButton::DropDown(TdxBarItemControl* control, TPoint at, bool byMouse) {
+  if (!FDropDownMenu || !DropDownShower()) return false;
+  return DropDownShower()(this, control, at, byMouse);
+}
+
+void TdxBarButton::Notification(TComponent* component, TOperation operation) {
+  TdxBarItem::Notification(component, operation);
+  if (operation == opRemove && component == FDropDownMenu) FDropDownMenu = nullptr;
 }

@@ -2,6 +2,7 @@
 // item links, bound to an action or handled by OnClick; the button item.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +10,13 @@
 #include "platform/classes/basicaction.h"
 #include "platform/classes/component.h"
 #include "platform/classes/shortcuts.h"
+#include "platform/graphics/geometry.h"
 #include "platform/rtl/event.h"
 
 class TdxBarManager;
 class TdxBarItem;
 class TdxBarItemLink;
+class TdxBarItemControl;
 class TCustomImageList;
 class TBitmap;
 
@@ -62,6 +65,8 @@ public:
   void SetDescription(const std::string& value) { FDescription = value; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
+  // Follows the caption (without its first "&" and "...") while it is
+  // empty or still equal to the old caption's; see HintFollowsCaption.
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& value) { FHint = value; }
   TdxBarItemAlign Align() const { return FAlign; }
@@ -83,6 +88,9 @@ public:
 
   // The manager's image list.
   TCustomImageList* GetImages() const;
+  // Sub-items keep their hints apart from their captions.
+  virtual bool HintFollowsCaption() const { return true; }
+  static std::string GetHintFromCaption(const std::string& caption);
   virtual bool CanClick() const { return true; }
   // The manager hears of the click first, then OnClick runs, or else the
   // action executes.
@@ -163,10 +171,20 @@ public:
   void SetLowered(bool value);
   // A checked button toggles Down (within its group) before the click runs.
   void Click() override;
+  // The menu the arrow part of a bsDropDown button opens.
+  TComponent* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(TComponent* value);
+  // Opens the drop-down menu at `at` (screen) for the control; false when
+  // nothing opened. The menu windows' module installs the shower.
+  virtual bool DropDown(TdxBarItemControl* control, TPoint at, bool byMouse);
+  using TDropDownShower = std::function<bool(TdxBarButton* button, TdxBarItemControl* control, TPoint at, bool byMouse)>;
+  static void SetDropDownShower(TDropDownShower shower);
+  void Notification(TComponent* component, TOperation operation) override;
 
 private:
   TdxBarPaintStyle FPaintStyle = psStandard;
   TdxBarButtonStyle FButtonStyle = bsDefault;
   bool FDown = false, FDropDownEnabled = true, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
   int FGroupIndex = 0;
+  TComponent* FDropDownMenu = nullptr;
 };

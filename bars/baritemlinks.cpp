@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/win32.h"
 
 IMPLEMENT_ENUM_INFO(TdxBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
 
@@ -31,8 +32,62 @@ TdxBarItemLink::TdxBarItemLink(TCollection* collection)
 }
 
 TdxBarManager* TdxBarItemLink::BarManager() const {
-  TdxBar* bar = Bar();
-  return bar ? bar->BarManager() : nullptr;
+  TdxBarItemLinks* links = ItemLinks();
+  return links ? links->BarManager() : nullptr;
+}
+
+TdxBarItemLinks* TdxBarItemLink::ItemLinks() const { return dynamic_cast<TdxBarItemLinks*>(Collection()); }
+
+TCustomdxBarControl* TdxBarItemLink::BarControl() const {
+  TdxBarItemLinks* links = ItemLinks();
+  return links ? links->BarControl() : nullptr;
+}
+
+std::string TdxBarItemLink::GetCaption() const {
+  return FUserDefine.Contains(udCaption) || !FItem ? FUserCaption : FItem->Caption();
+}
+
+bool TdxBarItemLink::CanVisible() const { return FItem && FItem->Visible() == ivAlways && FVisible; }
+
+bool TdxBarItemLink::GetBeginGroup() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links || !CanVisible()) return FBeginGroup;
+  // Walk back to the previous shown link; a hidden link's separator counts.
+  bool group = FBeginGroup;
+  for (int i = Index() - 1; i >= 0; --i) {
+    TdxBarItemLink* before = links->Items(i);
+    if (before->CanVisible()) return group;
+    if (before->FItem && before->FBeginGroup) group = true;
+  }
+  return false;
+}
+
+bool TdxBarItemLink::IsAccel(uint16_t key, TShiftState shift) const {
+  // The character after the last single "&".
+  std::string caption = GetCaption();
+  char accel = 0;
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    accel = caption[i + 1];
+  }
+  if (!accel) return false;
+  shift.Exclude(ssAlt);
+  if (accel >= '0' && accel <= '9') return key == static_cast<uint16_t>(accel) && shift.Empty();
+  if (accel >= 'A' && accel <= 'Z') shift.Exclude(ssShift);
+  char lower = static_cast<char>(accel >= 'A' && accel <= 'Z' ? accel - 'A' + 'a' : accel);
+  SHORT scan = VkKeyScanA(lower);
+  if (scan == -1 || LOBYTE(scan) != key) return false;
+  bool wantShift = (HIBYTE(scan) & 1) != 0, wantCtrl = (HIBYTE(scan) & 2) != 0;
+  return wantShift == shift.Contains(ssShift) && wantCtrl == shift.Contains(ssCtrl);
+}
+
+void TdxBarItemLink::MakeRecent(bool count) {
+  if (!CanVisible()) return;
+  if (count) ++FUseCount;
 }
 
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
@@ -72,7 +127,7 @@ TdxBarItemLink::~TdxBarItemLink() {
 }
 
 TdxBar* TdxBarItemLink::Bar() const {
-  auto* links = dynamic_cast<TdxBarItemLinks*>(Collection());
+  TdxBarItemLinks* links = ItemLinks();
   return links ? links->Bar() : nullptr;
 }
 
@@ -104,6 +159,41 @@ IMPLEMENT_CLASS(TdxBarItemLinks)
 
 TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarItemLink::StaticClass()), FBar(bar) {}
 
+TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
+    : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
+
+TdxBarManager* TdxBarItemLinks::BarManager() const { return FBar ? FBar->BarManager() : FBarManager; }
+
+int TdxBarItemLinks::GetShownCount() const {
+  int n = 0;
+  for (int i = 0; i < Count(); ++i) n += Items(i)->CanVisible() ? 1 : 0;
+  return n;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetShownItem(int index) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->CanVisible() && index-- == 0) return Items(i);
+  return nullptr;
+}
+
+void TdxBarItemLinks::UpdateActions() const {
+  for (int i = 0; i < Count(); ++i)
+    if (TdxBarItem* item = Items(i)->Item(); item && item->Action()) item->Action()->Update();
+}
+
+bool TdxBarItemLinks::ShortCutHandler(TShortCut shortCut) const {
+  if (shortCut == 0) return false;
+  UpdateActions();
+  for (int i = 0; i < Count(); ++i) {
+    TdxBarItem* item = Items(i)->Item();
+    if (!item || item->Visible() != ivAlways || !item->Enabled() || !item->CanClick()) continue;
+    if (item->ShortCut() != shortCut) continue;
+    item->Click();
+    return true;
+  }
+  return false;
+}
+
 TdxBarItemLinks::~TdxBarItemLinks() {
   // The links leave their items while the collection is whole.
   Clear();
@@ -122,9 +212,10 @@ TdxBarItemLink* TdxBarItemLinks::Add(TdxBarItem* item) {
 }
 
 void TdxBarItemLinks::Update(TCollectionItem* item) {
-  TdxBarManager* manager = FBar ? FBar->BarManager() : nullptr;
+  TdxBarManager* manager = BarManager();
   if (manager && manager->IsLoading()) return;
   if (auto* link = dynamic_cast<TdxBarItemLink*>(item); link && manager && manager->OnItemLinkChange)
     manager->OnItemLinkChange(manager, link);
   if (FBar) FBar->RebuildControl();
+  if (OnChange) OnChange(this);
 }

@@ -2,11 +2,15 @@
 // with its own visibility and group start; the collection of a bar's links.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bars/baritem.h"
 #include "platform/classes/collection.h"
+#include "platform/classes/shiftstate.h"
+#include "platform/classes/shortcuts.h"
 #include "platform/rtl/sets.h"
 
 class TBitmap;
@@ -19,6 +23,8 @@ class TdxBar;
 class TdxBarItem;
 class TdxBarItemControl;
 class TdxBarManager;
+class TCustomdxBarControl;
+class TdxBarItemLinks;
 
 class TdxBarItemLink : public TCollectionItem {
   DECLARE_CLASS(TdxBarItemLink, TCollectionItem)
@@ -53,7 +59,26 @@ public:
   void SetControl(TdxBarItemControl* value) { FControl = value; }
   TdxBar* Bar() const;
   TdxBarManager* BarManager() const;
+  TdxBarItemLinks* ItemLinks() const;
+  // The window showing the link's collection, or nullptr.
+  TCustomdxBarControl* BarControl() const;
   std::string GetDisplayName() const override;
+  // The caption shown: the user's when udCaption is set (or without an
+  // item), else the item's.
+  std::string GetCaption() const;
+  // The item is shown (its visibility is ivAlways) and the link is Visible.
+  bool CanVisible() const;
+  // Group start as drawn: never on the first shown link; a hidden link's
+  // separator passes to the next shown one.
+  bool GetBeginGroup() const;
+  // Whether the caption's accelerator is the key: letters match with or
+  // without Shift for an upper-case accelerator, digits only alone.
+  bool IsAccel(uint16_t key, TShiftState shift) const;
+  // Uses counted for personalized menus; a use moves the link to the top
+  // of its collection's recent order.
+  int UseCount() const { return FUseCount; }
+  void SetUseCount(int value) { FUseCount = value < 0 ? 0 : value; }
+  void MakeRecent(bool count);
 
 private:
   friend class TdxBarItem;
@@ -66,6 +91,7 @@ private:
   std::unique_ptr<TBitmap> FUserGlyph;
   TdxBarPaintStyle FUserPaintStyle = psStandard;
   int FUserWidth = 0;
+  int FUseCount = 0;
   TdxBarItemControl* FControl = nullptr;
 };
 
@@ -73,15 +99,40 @@ class TdxBarItemLinks : public TOwnedCollection {
   DECLARE_CLASS(TdxBarItemLinks, TOwnedCollection)
 public:
   explicit TdxBarItemLinks(TdxBar* bar);
+  // The links of another owner (a popup menu, a sub-item, an internal
+  // popup), shown in windows of `manager`.
+  TdxBarItemLinks(TComponent* owner, TdxBarManager* manager);
   ~TdxBarItemLinks() override;
+  // The bar owning the links, or nullptr for other owners.
   TdxBar* Bar() const { return FBar; }
+  // The sub-item or popup menu whose links these are; nullptr for a bar's.
+  TComponent* OwnerComponent() const { return FOwnerComponent; }
+  TdxBarManager* BarManager() const;
+  void SetBarManager(TdxBarManager* value) { FBarManager = value; }
   TdxBarItemLink* Items(int index) const;
   // A new link to `item` at the end.
   TdxBarItemLink* Add(TdxBarItem* item);
+  // The window that shows the links while it exists.
+  TCustomdxBarControl* BarControl() const { return FBarControl; }
+  void SetBarControl(TCustomdxBarControl* value) { FBarControl = value; }
+  // The links a window shows, in order.
+  int GetShownCount() const;
+  TdxBarItemLink* GetShownItem(int index) const;
+  // Every link's item takes its action's current state.
+  void UpdateActions() const;
+  // Runs the first available, enabled item whose shortcut it is; true when
+  // one ran. Links hidden by Visible still answer.
+  bool ShortCutHandler(TShortCut shortCut) const;
+  // The owner's reaction to changes of the links (a bar rebuilds its
+  // window; other owners install their own).
+  std::function<void(TdxBarItemLinks*)> OnChange;
 
 protected:
   void Update(TCollectionItem* item) override;
 
 private:
-  TdxBar* FBar;
+  TdxBar* FBar = nullptr;
+  TComponent* FOwnerComponent = nullptr;
+  TdxBarManager* FBarManager = nullptr;
+  TCustomdxBarControl* FBarControl = nullptr;
 };

@@ -2,6 +2,10 @@
 // and painter choice, items and dock sites.
 #include "bars/barmanager.h"
 
+#include "bars/barbackgrounds.h"
+#include "bars/bargroup.h"
+#include "bars/barhint.h"
+
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
@@ -186,6 +190,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("AutoDockColor", &M::AutoDockColor, &M::SetAutoDockColor).Default(true);
   p.Property("AutoHideEmptyBars", &M::AutoHideEmptyBars, &M::SetAutoHideEmptyBars).Default(false);
   p.Property("Scaled", &M::Scaled, &M::SetScaled).Default(true);
+  p.Property("Backgrounds", &M::Backgrounds, &M::SetBackgrounds);
   p.Property("Bars", &M::Bars, &M::SetBars);
   p.Property("ButtonArrowWidth", &M::ButtonArrowWidth, &M::SetButtonArrowWidth).Default(11);
   p.Property("CanCustomize", &M::CanCustomize, &M::SetCanCustomize).Default(true);
@@ -259,16 +264,20 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   };
   FBars = std::make_unique<TdxBars>(this);
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
+  FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
   StyleChanged();
 }
 
 TdxBarManager::~TdxBarManager() {
   if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
   SetComponentStateFlag(csDestroying, true);
+  dxBarHintManagerGone(this);
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
   FPopupMenuLinks.reset();
   FBars.reset();
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
+  // Groups stay with their form; they only forget the manager.
+  for (TdxBarGroup* group : std::vector<TdxBarGroup*>(FGroups)) group->SetBarManager(nullptr);
   auto& list = ManagerList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -283,6 +292,7 @@ TdxBarManager* TdxBarManager::ManagerOfForm(const TCustomForm* form) {
 }
 
 void TdxBarManager::SetBars(TdxBars* value) { FBars->Assign(value); }
+void TdxBarManager::SetBackgrounds(TdxBarBackgrounds* value) { FBackgrounds->Assign(value); }
 void TdxBarManager::SetPopupMenuLinks(TdxBarPopupMenuLinks* value) { FPopupMenuLinks->Assign(value); }
 void TdxBarManager::SetCategories(TStrings* value) { FCategories->Assign(value); }
 void TdxBarManager::SetFont(TFont* value) { FFont->Assign(value); }
@@ -566,6 +576,26 @@ void TdxBarManager::AddItem(TdxBarItem* item) {
 
 void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
 
+void TdxBarManager::RequestHint(bool show, const std::string* text) { dxBarRequestHint(this, show, text); }
+
+void TdxBarManager::AddGroup(TdxBarGroup* group) {
+  if (std::find(FGroups.begin(), FGroups.end(), group) == FGroups.end()) FGroups.push_back(group);
+}
+
+void TdxBarManager::RemoveGroup(TdxBarGroup* group) { std::erase(FGroups, group); }
+
+int TdxBarManager::IndexOfGroup(const TdxBarGroup* group) const {
+  auto it = std::find(FGroups.begin(), FGroups.end(), group);
+  return it == FGroups.end() ? -1 : static_cast<int>(it - FGroups.begin());
+}
+
+void TdxBarManager::MoveGroup(TdxBarGroup* group, int index) {
+  int from = IndexOfGroup(group);
+  if (from < 0 || index < 0 || index >= GroupCount() || index == from) return;
+  FGroups.erase(FGroups.begin() + from);
+  FGroups.insert(FGroups.begin() + index, group);
+}
+
 void TdxBarManager::AddDockControl(TdxDockControl* dock) {
   if (std::find(FDockControls.begin(), FDockControls.end(), dock) != FDockControls.end()) return;
   FDockControls.push_back(dock);
@@ -608,6 +638,8 @@ bool TdxBarManager::DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockCont
 void TdxBarManager::GetChildren(const TGetChildProc& proc, TComponent* root) {
   for (TdxBarItem* item : FItems)
     if (item->Owner() == root && item->Category() >= 0) proc(item);
+  for (TdxBarGroup* group : FGroups)
+    if (group->Owner() == root) proc(group);
 }
 
 void TdxBarManager::SetLockUpdate(bool value) {

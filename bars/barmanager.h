@@ -25,6 +25,9 @@ class TdxBarManager;
 class TdxBarDockControl;
 class TdxBars;
 class TdxBarItem;
+class TdxBarGroup;
+class TdxBarBackgrounds;
+class TdxBarItemControl;
 class TdxDockControl;
 class TdxBarPopupMenuLinks;
 
@@ -93,6 +96,8 @@ public:
   void SetBars(TdxBars* value);
   TdxBarManagerCategories* Categories() const { return FCategories.get(); }
   void SetCategories(TStrings* value);
+  TdxBarBackgrounds* Backgrounds() const { return FBackgrounds.get(); }
+  void SetBackgrounds(TdxBarBackgrounds* value);
   TdxBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks.get(); }
   void SetPopupMenuLinks(TdxBarPopupMenuLinks* value);
   TFont* Font() const { return FFont.get(); }
@@ -221,6 +226,24 @@ public:
   void AddItem(TdxBarItem* item);
   void RemoveItem(TdxBarItem* item);
 
+  // --- Hints ----------------------------------------------------------------------------
+  // The item control the mouse or keyboard last selected in one of the
+  // manager's bar windows (nullptr when none); its hint is the one shown.
+  TdxBarItemControl* SelectedItemControl() const { return FSelectedItemControl; }
+  void SetSelectedItemControl(TdxBarItemControl* value) { FSelectedItemControl = value; }
+  // See dxBarRequestHint: show the selected item's hint after the delay,
+  // or hide it.
+  void RequestHint(bool show, const std::string* text = nullptr);
+
+  // --- Groups ---------------------------------------------------------------------------
+  int GroupCount() const { return static_cast<int>(FGroups.size()); }
+  TdxBarGroup* Groups(int index) const { return FGroups.at(index); }
+  int IndexOfGroup(const TdxBarGroup* group) const;
+  void MoveGroup(TdxBarGroup* group, int index);
+  // Called by groups as they join and leave the manager.
+  void AddGroup(TdxBarGroup* group);
+  void RemoveGroup(TdxBarGroup* group);
+
   // --- Dock sites -----------------------------------------------------------------------
   int GetDockControlCount() const { return static_cast<int>(FDockControls.size()); }
   TdxDockControl* GetDockControl(int index) const { return FDockControls[index]; }
@@ -257,6 +280,10 @@ public:
   // (not while the manager goes) and their changes.
   TdxBarEvent OnBarAdd;
   TdxBarEvent OnBarDelete;
+  // A floating bar's close button hid the bar.
+  TdxBarEvent OnBarClose;
+  // The close button of the main-menu bar (ShowCloseButton) was clicked.
+  TNotifyEvent OnCloseButtonClick;
   TdxBarVisibleChangeEvent OnBarVisibleChange;
   TdxBarItemLinkEvent OnItemLinkAdd;
   TdxBarItemLinkEvent OnItemLinkChange;
@@ -290,9 +317,12 @@ private:
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
   std::unique_ptr<TdxBarManagerCategories> FCategories;
   std::vector<TdxBarItem*> FItems;
+  std::vector<TdxBarGroup*> FGroups;
+  TdxBarItemControl* FSelectedItemControl = nullptr;
   std::vector<TdxDockControl*> FDockControls;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
+  std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
   std::unique_ptr<TChangeLink> FImagesLink;

@@ -7,6 +7,9 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/bargroup.h"
+#include "bars/barhint.h"
+#include "bars/barlibrary.h"
 #include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
@@ -15,20 +18,24 @@
 namespace {
 // The classes form resources may name.
 void InitializeBars() {
+  dxBarInitializeLibrary();
   dxBarCreateDitherBrush();
-  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()});
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()});
   // The item kinds and the controls that show them on bars.
   dxBarRegisterItem(
       &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
-      [](TdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
         return new TdxBarButtonControl(parent, link);
       },
       true);
 }
 void FinalizeBars() {
+  dxBarFreeHints();
   dxBarClearItemRegistry();
-  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass()}) UnRegisterClass(cls);
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})
+    UnRegisterClass(cls);
   dxBarDeleteDitherBrush();
+  dxBarFinalizeLibrary();
 }
 void InitializeStatusBar() { dxInitializeStatusBar(); }
 void FinalizeStatusBar() { dxFinalizeStatusBar(); }

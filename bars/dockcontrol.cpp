@@ -64,7 +64,8 @@ void TdxDockControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TdxDockControl::UpdateDock() {
-  if (FUpdating || (FBarManager && FBarManager->IsLoading())) return;
+  // A site taken off its form (the form is going) places nothing.
+  if (FUpdating || !Parent() || (FBarManager && FBarManager->IsLoading())) return;
   FUpdating = true;
   struct TDone {
     bool& Flag;
@@ -80,8 +81,10 @@ void TdxDockControl::UpdateDock() {
   int offset = 0, rowThickness = 0, pos = 0, row = -1;
   bool rowClosed = false;
   for (TdxBarControl* control : controls) {
-    TSize size = control->CalcSize();
     TdxBar* bar = control->Bar();
+    // A multi-line bar breaks its items into rows as long as the room left.
+    int roomFromStart = (Vertical() ? ClientHeight() : ClientWidth()) - std::max(pos, bar->DockedLeft());
+    TSize size = control->CalcSize(bar->MultiLine() ? std::max(roomFromStart, 0) : 0);
     if (row >= 0 && (bar->Row() != row || rowClosed || bar->OneOnRow())) {
       offset += rowThickness;
       rowThickness = 0;

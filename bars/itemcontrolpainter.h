@@ -10,13 +10,44 @@
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/rtl/object.h"
+#include "platform/win32.h"
 
+class TBitmap;
 class TCanvas;
 class TCustomImageList;
 
 // How an item control is drawn at the moment.
 // Checked: a button held down (Down) while the mouse is elsewhere.
 enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled, Checked };
+
+// What an item control tells the painter about the item it draws.
+struct TdxBarItemDrawInfo {
+  bool Enabled = true;
+  // The bar's selected item (hot by mouse or chosen by keyboard).
+  bool Selected = false;
+  // The left button held on it, or its click running.
+  bool Pressed = false;
+  // A button with Down set, or a drop-down whose menu is open.
+  bool Down = false;
+  bool RarelyUsed = false;
+  // A drop-down button or sub-item whose menu is open: the menu joins it.
+  bool OpensMenu = false;
+  // The image keeps its own colours when disabled (it comes from the
+  // manager's list of disabled images).
+  bool StateImage = false;
+  // The bar tiles a background bitmap: idle items leave it showing.
+  bool Backdrop = false;
+  // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
+  int Kind = 0;
+  bool InMenu() const { return Kind == 1; }
+  bool Idle() const { return !Selected && !Pressed && !Down; }
+  static TdxBarItemDrawInfo FromState(TdxBarItemState state);
+};
+
+// The four edge kinds of DrawStyledBorder.
+enum class TdxBarBorderKind : uint8_t { Flat, Raised, Sunken, Etched };
+// The buttons of a merged child window.
+enum class TdxBarMDIButton : uint8_t { Minimize, Restore, Close };
 
 class TdxBarItemControlPainterMeta : public TObject::MetaClassType {
 public:
@@ -52,6 +83,237 @@ public:
                          TdxBarItemState state) const;
   virtual void DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption, TdxBarItemState state) const;
   virtual int GetPressedShift() const { return 1; }
+
+  // --- Metrics and answers of each look ---------------------------------------------------
+  virtual int GetDownGlyphShift() const { return 0; }
+  virtual int GetPressedGlyphShift() const { return 0; }
+  virtual int GetLoweredFrameWidth() const { return 0; }
+  // Caption indent of an item in a menu of text size `textSize` (0 on a bar).
+  virtual int GetMenuCaptionIndent(int textSize, bool inMenu) const { return inMenu ? textSize + 1 : 0; }
+  // The arrow part of a drop-down button: the manager's width, doubled for
+  // large icons, an even product made odd.
+  virtual int GetButtonArrowWidth(int buttonArrowWidth, bool largeIcons) const;
+  virtual int GetLargeButtonArrowWidth(int largeButtonArrowWidth) const { return largeButtonArrowWidth; }
+  virtual int GetGripOffset() const { return 0; }
+  virtual int GetGripWidth() const { return 3; }
+  virtual int GetSeparatorMargin() const { return 2; }
+  virtual int GetMenuSeparatorIndent() const { return 0; }
+  virtual int GetMenuSeparatorHeight() const { return 10; }
+  virtual int GetMenuTextOffset() const { return 1; }
+  virtual int GetMenuBottomMargin() const { return 2; }
+  virtual int GetMenuOpenOffset() const { return 3; }
+  virtual int GetMenuCaptionHeight(int h) const { return h + 3; }
+  virtual int GetNominalMenuGlyphSize() const { return 19; }
+  virtual int GetExpandGlyphSize(int expandButtonHeight) const { return (expandButtonHeight - 6) / 2; }
+  virtual int AdjustMenuGlyphColumn(int width) const { return width; }
+  virtual int AdjustMenuButtonWidth(int width) const { return width; }
+  virtual int GetEditHeightMargin() const { return 6; }
+  int GetEditHeight(int textHeight) const { return textHeight + GetEditHeightMargin(); }
+  virtual int GetEditTextWidth(int textWidth) const { return textWidth + 6; }
+  virtual int GetComboButtonWidth(int digitWidth) const { return 2 * digitWidth - 1; }
+  virtual int ComboTextBorder() const { return 1; }
+  virtual int GetDropDownBorderWidth() const { return 0; }
+  // From the bar font's Height (negative for character heights).
+  virtual int GetSubItemTextIndent(int fontHeight, bool mainMenu) const;
+  virtual int GetFloatingFrameWidth() const;
+  virtual int GetFloatingFrameHeight() const;
+  virtual int GetFloatingBorderSize() const { return 0; }
+  virtual int GetCaptionTopBorder() const { return 0; }
+  virtual int GetCaptionBottomBorder() const { return 0; }
+  virtual int GetPanelHeaderIndent() const { return 0; }
+  virtual bool IsMarkSmall(const TRect& r) const { return r.Height() < 17; }
+  virtual bool ShowsDownAsSelected() const { return false; }
+  virtual bool RedrawsAfterDropDown() const { return false; }
+  virtual bool JoinsSubMenuToItem() const { return false; }
+  virtual bool TracksCaptionButtons() const { return false; }
+  virtual bool DrawsFlatDropDown() const { return false; }
+  virtual bool AlignsQuickPopupLeft() const { return false; }
+  virtual bool UsesSystemFrame() const { return false; }
+  virtual bool UsesSystemCloseButton() const { return false; }
+  virtual bool SpacesRarelyUsedRuns() const { return false; }
+  virtual bool KeepsRarelyUsedBackground() const { return false; }
+  virtual bool HasGradientBackground() const { return false; }
+  // Whether a bar window gets a drop shadow: floating bars and menus (the
+  // popup kinds) or docked bars.
+  virtual bool HasShadow(bool popup) const { return false; }
+  virtual bool KeepsSubItemTextOnPress() const { return false; }
+  virtual bool FillsCaption() const { return false; }
+  virtual TColor GetCaptionColor(bool active) const { return active ? clActiveCaption : clInactiveCaption; }
+  virtual TColor GetCaptionTextColor() const { return clCaptionText; }
+  virtual TColor GetCaptionGlyphColor(bool hot, bool pressed) const { return clCaptionText; }
+  virtual TColor GetHighlightColor() const { return clHighlight; }
+  virtual TColor GetPopupColor() const { return clBtnFace; }
+  virtual int GetPopupItemHeight() const { return 12; }
+  virtual int GetMenuContentIndent() const { return 0; }
+  // The small caption's height from the system metrics, and the close
+  // button's square in it.
+  virtual int GetCaptionHeight() const;
+  virtual TSize GetCloseButtonSize() const;
+
+  // --- Colours (the painters fill with solid colours they pick per state) -------------
+  // Toolbars: button face for a main menu or a bar used as status bar.
+  virtual TColor GetToolbarColor(bool mainMenuOrStatus) const { return GetBarColor(); }
+  virtual TColor GetMenuColor() const { return clBtnFace; }
+  virtual TColor GetSelectedColor() const { return clHighlight; }
+  virtual TColor GetCheckedColor() const { return clBtnHighlight; }
+  virtual TColor GetCheckedSelectedColor() const { return clBtnFace; }
+  // Text colour and background of an item for its state (edit and combo
+  // items and captions).
+  virtual void GetTextColors(const TdxBarItemDrawInfo& info, TColor& text, TColor& back) const;
+  virtual void GetEditColors(bool enabled, TColor& text, TColor& back) const;
+  // Behind an item's glyph for its state.
+  virtual TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const;
+
+  // --- Item drawing ------------------------------------------------------------------------
+  // The frame of a glyph box for the item's state.
+  virtual void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const;
+  // A check mark at (x, y) in scale 1 or 2.
+  virtual void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const;
+  // A whole glyph box: background, frame, then the image (from the list,
+  // else the bitmap) or a check mark when the item has neither and is down.
+  virtual void DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                            TCustomImageList* images, int index, TBitmap* glyph) const;
+  // An arrow fitted to the rectangle, or of `size` pixels' depth centred in it.
+  virtual void DrawArrowInRect(TCanvas* canvas, const TRect& r, bool down, bool enabled, bool selected) const;
+  virtual void DrawArrowSized(TCanvas* canvas, const TRect& r, bool down, bool enabled, bool selected,
+                              int size) const;
+  // A filled triangle pointing down, `width` wide (made odd) with its top
+  // edge at (x, y).
+  void DrawDownTriangle(TCanvas* canvas, int x, int y, int width, TColor color) const;
+  // A caption with its accelerator underlined, left-aligned (or centred),
+  // optionally turned for a vertical bar; disabled captions are embossed
+  // (grey when `plain`).
+  virtual void DrawCaptionEx(TCanvas* canvas, const TRect& r, const std::string& caption,
+                             const TdxBarItemDrawInfo& info, bool centered, bool vertical, bool plain) const;
+  // The frame of a Lowered button; `r` shrinks by GetLoweredFrameWidth.
+  virtual void DrawLoweredFrame(TCanvas* canvas, TRect& r) const;
+  // `width` rings of the kind; `r` shrinks by them.
+  virtual void DrawStyledBorder(TCanvas* canvas, TRect& r, TdxBarBorderKind kind, int width) const;
+  virtual void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const;
+  // The arrow part of a drop-down button.
+  virtual void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                                   bool dropDownEnabled) const;
+  // A button row in a menu: glyph column, gap, selection and caption.
+  virtual void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool showGlyph,
+                              TCustomImageList* images, int index, TBitmap* glyph, const std::string& caption) const;
+  // A combo item's drop-down button at the right of `r`; returns its
+  // rectangle.
+  virtual TRect DrawComboButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                                int buttonWidth) const;
+  // An edit item: its frame (`r` shrinks), its box and its text.
+  virtual void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const;
+  virtual void DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const;
+  virtual void DrawEditText(TCanvas* canvas, const TRect& r, const std::string& text,
+                            const TdxBarItemDrawInfo& info) const;
+  // The caption in front of an edit box, `width` wide.
+  virtual void DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
+                               const TdxBarItemDrawInfo& info) const;
+  virtual void DrawEllipsisButton(TCanvas* canvas, const TRect& r, bool selected, bool pressed, bool enabled) const;
+  // The edit window's style bits, its margins, selecting its text (with a
+  // change notification first when asked, for the flat look).
+  virtual unsigned GetEditWindowStyle() const;
+  virtual void InitEditWindow(HWND edit) const {}
+  virtual void SelectEditText(HWND edit, bool notify) const;
+  // One line of a combo item's drop-down list.
+  virtual void DrawComboListItem(TCanvas* canvas, const TRect& r, const std::string& text, bool selected) const;
+  virtual void AdjustListItemTextRect(TRect& r) const {}
+  // The non-client border of a combo item's drop-down list.
+  virtual void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {}
+  // Resizable drop-down windows: the strip's height, the client rectangle
+  // left inside the strip (the strip's corner out), and the frame, grip
+  // and close button, flat in the looks that draw flat drop-downs.
+  int GetDropDownGripHeight() const;
+  void AdjustDropDownClientRect(TRect& client, const TRect& ownerRect, const TRect& windowRect,
+                                uint8_t& corner) const;
+  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+                             TRect& closeButtonRect, bool closeHot, bool closePressed) const;
+  // How far a caption and an arrow move for a button's down and pressed
+  // states.
+  virtual void ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const {}
+  virtual void ShiftArrowWhenPressed(TRect& r, bool pressed) const {}
+  // The arrow colour and fill of a combo item's button for its state.
+  virtual void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const;
+  // Where the mouse counts as over a docked bar's mark.
+  virtual TRect GetMarkHotRect(const TRect& client, bool vertical) const { return GetMarkRect(client, vertical); }
+  // The left edge of a floating bar's caption text.
+  virtual int GetCaptionTextStart(const TRect& caption) const { return caption.Left + 2; }
+  // Outlines of styled borders and menu separator lines.
+  virtual TColor GetBorderColor() const { return clBtnShadow; }
+  virtual TColor GetMenuSeparatorColor() const { return clBtnShadow; }
+  // An item whose menu is open, framed so that the menu (`menu`, in the
+  // item's coordinates) joins it: the touching edge is left open.
+  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const;
+
+  // --- Small items ---------------------------------------------------------------------------
+  // A ring or fill in the colour (the item's background).
+  void FillItemBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  void FrameItemBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // Text centred in button colours, moved by `offset` right and down.
+  virtual void DrawCenteredText(TCanvas* canvas, const TRect& r, const std::string& text, int offset,
+                                bool opaque) const;
+  // One dot of a disabled ellipsis.
+  virtual void DrawDisabledDot(TCanvas* canvas, int x, int y) const;
+  virtual void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
+                              bool enabled) const;
+  // One half of a spin button with its triangle.
+  virtual void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,
+                              bool enabled) const;
+  // A progress bar, solid or in blocks, filled to `percent`.
+  virtual void DrawProgress(TCanvas* canvas, const TRect& r, int percent, bool solid, TColor color) const;
+  virtual TColor GetPanelHeaderColor() const { return clBtnShadow; }
+  virtual void DrawPanelHeader(TCanvas* canvas, const TRect& r, const std::string& caption, bool selected) const;
+  // Fills the one-pixel columns at both ends of a button and narrows it.
+  virtual void DrawButtonSides(TCanvas* canvas, TRect& r, TColor color) const;
+
+  // --- Sub-items and quick customizing --------------------------------------------------------
+  // What a sub-item control reports for its size and drawing.
+  struct TSubItemMetrics {
+    int TextSize = 19;      // the window's item text height
+    int ButtonWidth = 23, ButtonHeight = 22;
+    int FontHeight = -11;   // the bar font's Height
+    int CaptionWidth = 0;   // without accelerator marks
+    bool HasGlyph = false, ShowCaption = true, MainMenu = false, Rotated = false;
+  };
+  virtual int GetSubItemHeight(const TSubItemMetrics& m, bool inMenu) const;
+  virtual int GetSubItemWidth(const TSubItemMetrics& m, bool inMenu) const;
+  // The sub-item: a menu row with its right arrow, or a glyph box, caption
+  // and down arrow on a bar (none on a main menu).
+  virtual void DrawSubItem(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, const TSubItemMetrics& m,
+                           const std::string& caption, TCustomImageList* images, int index) const;
+  // A quick-customizing row: the check box at its left (`check` out), the
+  // left edge of the button part returned; the selection over both after.
+  virtual int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const;
+  virtual void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const {}
+  virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
+
+  // --- Bars, marks, floating frames ---------------------------------------------------------
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // The mark at the end of a docked bar in its state (0 idle, 1 hot, 2 open).
+  virtual void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const;
+  virtual void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const;
+  virtual void DrawMarkChevron(TCanvas* canvas, const TRect& r, int a, bool vertical) const;
+  void DrawMarkInState(TCanvas* canvas, const TRect& r, bool truncated, bool vertical, int state) const;
+  // The mark's rectangle on a docked bar's client area.
+  virtual TRect GetMarkRect(const TRect& client, bool vertical) const;
+  // The frame of a floating bar (window coordinates), its caption band and
+  // caption buttons.
+  virtual void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active) const;
+  virtual void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
+  virtual void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
+  virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
+  // One of the minimize, restore and close buttons of a merged child window.
+  virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
+                             bool pressed) const;
+  virtual void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const;
+  // A bar used as a status bar: the strip above its items and its grip.
+  virtual int GetStatusTopBorder() const { return 2; }
+  virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
+  virtual TSize GetSizeGripSize() const;
+
+  // --- Menus -----------------------------------------------------------------------------------
+  virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
+  virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -67,6 +329,45 @@ public:
   // Two raised strokes after a two-pixel offset: 2 + 3 + 3 + 1.
   int GetGripAreaSize() const override { return 9; }
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
+  int GetDownGlyphShift() const override { return 1; }
+  int GetPressedGlyphShift() const override { return 1; }
+  int GetLoweredFrameWidth() const override { return 1; }
+  int GetGripOffset() const override { return 2; }
+  int GetMenuSeparatorIndent() const override { return 2; }
+  int GetMenuTextOffset() const override { return 2; }
+  int GetDropDownBorderWidth() const override { return 2; }
+  int GetFloatingBorderSize() const override { return 4; }
+  int GetCaptionTopBorder() const override { return 2; }
+  int GetCaptionBottomBorder() const override { return 1; }
+  bool IsMarkSmall(const TRect&) const override { return false; }
+  bool UsesSystemFrame() const override { return true; }
+  bool UsesSystemCloseButton() const override { return true; }
+  bool SpacesRarelyUsedRuns() const override { return true; }
+  // Down items: button face when selected too, else the dither pattern
+  // (drawn by DrawGlyphBox); a selected check box in a menu: highlight.
+  TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;
+  // Raised when selected, sunken when pressed or down.
+  void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const override;
+  void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
+  void DrawLoweredFrame(TCanvas* canvas, TRect& r) const override;
+  void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
+  void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                           bool dropDownEnabled) const override;
+  // 11 x 9 in the top right corner (9 x 11 at the bottom of a vertical bar).
+  TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  void DrawMarkChevron(TCanvas* canvas, const TRect& r, int a, bool vertical) const override;
+  void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
+  void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
+  void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
+                     bool pressed) const override;
+  // A raised edge; margins of two pixels in the edit window.
+  void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  void InitEditWindow(HWND edit) const override;
+  // The dot one pixel right and down in highlight, then in shadow.
+  void DrawDisabledDot(TCanvas* canvas, int x, int y) const override;
+  // One pixel right and down when down, one more when pressed.
+  void ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const override;
+  void ShiftArrowWhenPressed(TRect& r, bool pressed) const override;
 };
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
   DECLARE_CLASS_META(TdxBarItemControlStandardPainter, TdxBarItemControlPainter, TdxBarItemControlStandardPainterMeta)
@@ -81,6 +382,15 @@ public:
   // One slim grip stroke one pixel from the start.
   int GetGripAreaSize() const override { return 6; }
   void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
+  int GetGripOffset() const override { return 1; }
+  int GetMenuSeparatorIndent() const override { return 12; }
+  // The right 11 columns over the full height (bottom 11 rows when vertical).
+  TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // Raised when hot, sunken when open, else a frame in the bar colour.
+  void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
+  // The quick-customizing triangle, then the chevrons when items are hidden.
+  void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
+  void DrawMarkChevron(TCanvas* canvas, const TRect& r, int a, bool vertical) const override;
 };
 class TdxBarItemControlEnhancedPainter : public TdxBarItemControlStandardPainter {
   DECLARE_CLASS_META(TdxBarItemControlEnhancedPainter, TdxBarItemControlStandardPainter,
@@ -89,9 +399,103 @@ class TdxBarItemControlEnhancedPainter : public TdxBarItemControlStandardPainter
 
 // Single-colour frames with blended fills for hot and pressed buttons,
 // a flat bar without 3-D frame and a dotted grip.
-class TdxBarItemControlFlatPainterMeta : public TdxBarItemControlEnhancedPainterMeta {
+class TdxBarItemControlFlatPainterMeta : public TdxBarItemControlPainterMeta {
 public:
-  using TdxBarItemControlEnhancedPainterMeta::TdxBarItemControlEnhancedPainterMeta;
+  using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  bool SupportsQuickCustomizing() const override { return true; }
+  int GetLoweredFrameWidth() const override { return 1; }
+  int GetMenuCaptionIndent(int textSize, bool inMenu) const override { return inMenu ? textSize + 3 : 0; }
+  int GetButtonArrowWidth(int buttonArrowWidth, bool largeIcons) const override;
+  int GetLargeButtonArrowWidth(int w) const override { return w - 1; }
+  int GetGripOffset() const override { return 1; }
+  int GetMenuSeparatorIndent() const override { return 8; }
+  int GetMenuSeparatorHeight() const override { return 5; }
+  int GetMenuOpenOffset() const override { return 2; }
+  int GetMenuCaptionHeight(int h) const override { return h + 1; }
+  int GetNominalMenuGlyphSize() const override { return 20; }
+  int GetExpandGlyphSize(int h) const override { return (h - 4) / 2; }
+  int AdjustMenuGlyphColumn(int width) const override { return width + 2; }
+  int AdjustMenuButtonWidth(int width) const override { return width + 9; }
+  int GetEditHeightMargin() const override { return 7; }
+  int GetEditTextWidth(int textWidth) const override { return textWidth + 11; }
+  int GetDropDownBorderWidth() const override { return 2; }
+  int GetSubItemTextIndent(int fontHeight, bool mainMenu) const override;
+  int GetPanelHeaderIndent() const override { return 9; }
+  bool ShowsDownAsSelected() const override { return true; }
+  bool RedrawsAfterDropDown() const override { return true; }
+  bool JoinsSubMenuToItem() const override { return true; }
+  bool TracksCaptionButtons() const override { return true; }
+  bool DrawsFlatDropDown() const override { return true; }
+  bool AlignsQuickPopupLeft() const override { return true; }
+  bool HasShadow(bool popup) const override { return popup; }
+  TColor GetCaptionColor(bool) const override { return clInactiveCaption; }
+  TColor GetCaptionGlyphColor(bool hot, bool pressed) const override {
+    return hot || pressed ? clBtnText : clCaptionText;
+  }
+  TColor GetToolbarColor(bool mainMenuOrStatus) const override {
+    return mainMenuOrStatus ? clBtnFace : LightFaceColor();
+  }
+  TColor GetMenuColor() const override { return clWindow; }
+  TColor GetSelectedColor() const override { return HotColor(); }
+  TColor GetCheckedColor() const override { return CheckedColor(); }
+  TColor GetCheckedSelectedColor() const override { return PressedColor(); }
+  void GetTextColors(const TdxBarItemDrawInfo& info, TColor& text, TColor& back) const override;
+  TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;
+  // A selection frame for down and selected items (outside menus).
+  void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const override;
+  // Selected glyphs raised over their shadow, idle ones faded.
+  void DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, TCustomImageList* images,
+                    int index, TBitmap* glyph) const override;
+  void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
+  void DrawLoweredFrame(TCanvas* canvas, TRect& r) const override;
+  void DrawStyledBorder(TCanvas* canvas, TRect& r, TdxBarBorderKind kind, int width) const override;
+  void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
+  void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                           bool dropDownEnabled) const override;
+  void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool showGlyph,
+                      TCustomImageList* images, int index, TBitmap* glyph,
+                      const std::string& caption) const override;
+  TRect DrawComboButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                        int buttonWidth) const override;
+  void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
+  void DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const override;
+  TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
+  // The enhanced look's triangle and chevrons.
+  void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
+  void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
+  void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
+  void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
+  void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
+                     bool pressed) const override;
+  void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
+  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // A shadow frame with a window-coloured one inside.
+  void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const override;
+  // The caption text ends at the mark, two pixels in.
+  int GetCaptionTextStart(const TRect& caption) const override { return caption.Left + 2; }
+  // An outline in the dark shadow colour with the edge toward the menu
+  // filled with the bar colour.
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
+  unsigned GetEditWindowStyle() const override;
+  void InitEditWindow(HWND edit) const override;
+  void SelectEditText(HWND edit, bool notify) const override;
+  void AdjustListItemTextRect(TRect& r) const override { r.Top += 2; }
+  void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
+                      bool enabled) const override;
+  void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,
+                      bool enabled) const override;
+  void DrawPanelHeader(TCanvas* canvas, const TRect& r, const std::string& caption, bool selected) const override;
+  int GetSubItemHeight(const TSubItemMetrics& m, bool inMenu) const override;
+  int GetSubItemWidth(const TSubItemMetrics& m, bool inMenu) const override;
+  int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const override;
+  void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
+  TColor GetQuickCustomizingColor() const override { return clWindow; }
+  // The one-pixel highlight frame of selected items.
+  void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
+  // Outlines: button shadow darkened to 80 percent.
+  static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }
   int GetSeparatorSize() const override { return 5; }
   TColor GetBarColor() const override { return LightFaceColor(); }
@@ -113,7 +517,7 @@ public:
   static TColor PressedColor() { return BlendColor(14, 44, 40); }
   static TColor CheckedColor() { return BlendColor(11, 9, 73); }
 };
-class TdxBarItemControlFlatPainter : public TdxBarItemControlEnhancedPainter {
-  DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlEnhancedPainter,
+class TdxBarItemControlFlatPainter : public TdxBarItemControlPainter {
+  DECLARE_CLASS_META(TdxBarItemControlFlatPainter, TdxBarItemControlPainter,
                      TdxBarItemControlFlatPainterMeta)
 };

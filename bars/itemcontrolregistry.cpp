@@ -45,7 +45,7 @@ TClass dxBarGetItemControlClass(TClass itemClass) {
   return e ? e->ControlClass : nullptr;
 }
 
-TdxBarItemControl* dxBarCreateItemControl(TdxBarControl* parent, TdxBarItemLink* link) {
+TdxBarItemControl* dxBarCreateItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link) {
   if (!link->Item()) return nullptr;
   const TEntry* e = Find(link->Item()->ClassType());
   return e ? e->Create(parent, link) : nullptr;

@@ -5,11 +5,11 @@
 
 #include "platform/rtl/object.h"
 
-class TdxBarControl;
+class TCustomdxBarControl;
 class TdxBarItemControl;
 class TdxBarItemLink;
 
-using TdxBarItemControlFactory = TdxBarItemControl* (*)(TdxBarControl* parent, TdxBarItemLink* link);
+using TdxBarItemControlFactory = TdxBarItemControl* (*)(TCustomdxBarControl* parent, TdxBarItemLink* link);
 
 // Adds an entry and registers the item class for form streams.
 void dxBarRegisterItem(TClass itemClass, TClass controlClass, TdxBarItemControlFactory create, bool listed);
@@ -19,7 +19,7 @@ void dxBarUnregisterItem(TClass itemClass);
 // nullptr when it has no entry.
 TClass dxBarGetItemControlClass(TClass itemClass);
 // A new control for the link's item, or nullptr when its class has no entry.
-TdxBarItemControl* dxBarCreateItemControl(TdxBarControl* parent, TdxBarItemLink* link);
+TdxBarItemControl* dxBarCreateItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link);
 // The listed entries only.
 int dxBarGetItemClassCount();
 // nullptr outside 0..count-1.

@@ -144,6 +144,16 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 } // namespace
 
+namespace {
+// The flat look fades idle glyphs a third of the way to the bar colour.
+TColor FlatIdle(TColor glyph) {
+  TColor bar = TdxBarItemControlFlatPainterMeta::LightFaceColor();
+  auto mix = [](int a, int b) { return static_cast<uint8_t>((a * 2 + b) / 3); };
+  return RGBToColor(mix(GetRValue(glyph), GetRValue(bar)), mix(GetGValue(glyph), GetGValue(bar)),
+                    mix(GetBValue(glyph), GetBValue(bar)));
+}
+} // namespace
+
 TEST(BarManager, ViewerBarDocksAtTheTopWithItsButtonsInOrder) {
   TImageOwner images;
   TViewer viewer;
@@ -458,7 +468,8 @@ TEST(BarManager, ViewerBarPaintsInEachStyle) {
     // The exit button shows image 9 of the wizard's list; the print button,
     // without an image, shows only its caption.
     TRect exit = control->ItemControls(1)->Bounds();
-    EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 16 * 16);
+    TColor glyph = c.style == bmsFlat ? FlatIdle(TImageOwner::ColorOf(9)) : TImageOwner::ColorOf(9);
+    EXPECT_EQ(CountColor(*picture, exit, glyph), 16 * 16);
     EXPECT_GT(CountColor(*picture, exit, ColorToRGB(clBtnText)), 5) << "caption beside the glyph";
     TRect print = control->ItemControls(0)->Bounds();
     EXPECT_GT(CountColor(*picture, print, ColorToRGB(clBtnText)), 5);
@@ -848,7 +859,7 @@ TEST(BarManager, BarsDockedLeftRunDownwards) {
   EXPECT_EQ(control->MarkRect().Bottom, control->Height() - 2) << "the mark at the bottom";
   auto picture = RenderControl(control);
   SaveForLooking(*picture, "viewerbar_left");
-  EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 16 * 16);
+  EXPECT_EQ(CountColor(*picture, exit, FlatIdle(TImageOwner::ColorOf(9))), 16 * 16);
 }
 
 TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
@@ -916,5 +927,30 @@ TEST(BarManager, StreamedStateWaitsForLoadedAndNotUnderThePaintLock) {
     EXPECT_EQ(bar->Visible(), !locked);
     EXPECT_EQ(bar->Control() != nullptr, !locked);
     manager->SetLockUpdate(false);
+  }
+}
+
+TEST(BarManager, HintsFollowCaptions) {
+  TImageOwner images;
+  TViewer viewer;
+  // Captions read with a form leave the hints as the form has them.
+  EXPECT_EQ(viewer.Manager->FindItemByName("dxBarButtonExit")->Hint(), "");
+  auto* item = new TdxBarButton(viewer.Form.get());
+  struct TStep {
+    const char* name;
+    const char* hintBefore;  // nullptr: leave the hint as it is
+    const char* caption;
+    const char* hint;
+  } steps[] = {
+      {"empty hint follows", "", "&Open...", "Open"},
+      {"a hint that is the caption's follows", nullptr, "&Save", "Save"},
+      {"the long part stays", "Save|Writes the file", "Save &as...", "Save as|Writes the file"},
+      {"an own hint stays", "Keeps the work", "&Store", "Keeps the work"},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.hintBefore) item->SetHint(s.hintBefore);
+    item->SetCaption(s.caption);
+    EXPECT_EQ(item->Hint(), s.hint);
   }
 }

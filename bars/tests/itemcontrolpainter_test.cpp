@@ -1,5 +1,6 @@
-// The item-control painters at pixels on memory bitmaps: button faces in
-// each state, grips and separators, glyphs from an image list.
+// The item-control painters at pixels on memory bitmaps: metrics of each
+// look, button faces and glyph boxes in each state, grips and separators,
+// captions, drop-down parts, marks, menu rows, floating frames.
 #include <gtest/gtest.h>
 
 #include "bars/bardrawing.h"
@@ -184,4 +185,366 @@ TEST(ItemControlPainter, MarkShowsTheArrowAndChevronsOnlyWhenItemsAreHidden) {
       EXPECT_EQ(upper, 0);
     }
   }
+}
+
+TEST(ItemControlPainter, MetricsOfEachLook) {
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    int arrow, largeArrow, arrowLargeIcons, gripOffset, gripArea, menuSeparatorIndent, editHeight13, editText50;
+    int subItemIndent, lowered;
+    bool quick, systemFrame, downAsSelected;
+  } cases[] = {
+      {"standard", Standard(), 11, 13, 23, 2, 9, 2, 19, 56, 5, 1, false, true, false},
+      {"enhanced", Enhanced(), 11, 13, 23, 1, 6, 12, 19, 56, 5, 1, true, true, false},
+      {"flat", Flat(), 10, 12, 22, 1, 6, 8, 20, 61, 5, 1, true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.painter->GetButtonArrowWidth(11, false), c.arrow);
+    EXPECT_EQ(c.painter->GetLargeButtonArrowWidth(13), c.largeArrow);
+    // An even product is made odd: 22 becomes 23.
+    EXPECT_EQ(c.painter->GetButtonArrowWidth(11, true), c.arrowLargeIcons);
+    EXPECT_EQ(c.painter->GetGripOffset(), c.gripOffset);
+    EXPECT_EQ(c.painter->GetGripAreaSize(), c.gripArea);
+    EXPECT_EQ(c.painter->GetMenuSeparatorIndent(), c.menuSeparatorIndent);
+    EXPECT_EQ(c.painter->GetEditHeight(13), c.editHeight13);
+    EXPECT_EQ(c.painter->GetEditTextWidth(50), c.editText50);
+    EXPECT_EQ(c.painter->GetSubItemTextIndent(-11, false), c.subItemIndent);
+    EXPECT_EQ(c.painter->GetLoweredFrameWidth(), c.lowered);
+    EXPECT_EQ(c.painter->SupportsQuickCustomizing(), c.quick);
+    EXPECT_EQ(c.painter->UsesSystemFrame(), c.systemFrame);
+    EXPECT_EQ(c.painter->ShowsDownAsSelected(), c.downAsSelected);
+    EXPECT_EQ(c.painter->GetButtonWidthMargin() + 16, 23);
+    EXPECT_EQ(c.painter->GetButtonHeightMargin() + 16, 22);
+  }
+  EXPECT_EQ(Flat()->GetSubItemTextIndent(-11, true), 8) << "on a main menu";
+  EXPECT_EQ(Flat()->GetMenuCaptionIndent(20, true), 23);
+  EXPECT_EQ(Standard()->GetMenuCaptionIndent(20, true), 21);
+  EXPECT_EQ(Standard()->GetMenuCaptionIndent(20, false), 0);
+}
+
+namespace {
+TImageList& RedGlyphs() {
+  static TImageList* images = [] {
+    auto* list = new TImageList(nullptr);
+    auto glyph = MakeBitmap(16, 16, RGBToColor(200, 0, 0), pf24bit);
+    list->AddMasked(glyph.get(), clFuchsia);
+    return list;
+  }();
+  return *images;
+}
+} // namespace
+
+TEST(ItemControlPainter, GlyphBoxesInEachState) {
+  TColor red = RGBToColor(200, 0, 0), light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+  TColor highlight = ColorToRGB(clHighlight);
+  TdxBarItemDrawInfo idle, hot, pressed, down;
+  hot.Selected = true;
+  pressed.Selected = pressed.Pressed = true;
+  down.Down = true;
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    TdxBarItemDrawInfo info;
+    TColor topLeft, bottomRight;
+    TPoint glyphAt;  // the glyph's top-left pixel
+  } cases[] = {
+      {"standard hot raised", Standard(), hot, light, shadow, {3, 3}},
+      {"standard pressed sunken and shifted", Standard(), pressed, shadow, light, {4, 4}},
+      {"standard down shifted", Standard(), down, shadow, light, {4, 4}},
+      {"flat hot frame", Flat(), hot, highlight, highlight, {2, 2}},
+      {"flat pressed frame, not shifted", Flat(), pressed, highlight, highlight, {3, 3}},
+      {"flat down frame", Flat(), down, highlight, highlight, {3, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = MakeBitmap(22, 22, Ground);
+    c.painter->DrawGlyphBox(bitmap->Canvas(), TRect{0, 0, 22, 22}, c.info, &RedGlyphs(), 0, nullptr);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), c.topLeft);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(21, 21), c.bottomRight);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(c.glyphAt.X, c.glyphAt.Y), red);
+    EXPECT_EQ(CountPixels(*bitmap, Ground), 0);
+  }
+  // The flat look raises a hot glyph over its shadow and fades an idle one.
+  auto raised = MakeBitmap(22, 22, Ground);
+  Flat()->DrawGlyphBox(raised->Canvas(), TRect{0, 0, 22, 22}, hot, &RedGlyphs(), 0, nullptr);
+  EXPECT_EQ(CountPixels(*raised, red), 16 * 16);
+  EXPECT_NE(raised->Canvas()->Pixels(18, 18), TdxBarItemControlFlatPainterMeta::HotColor()) << "the shadow";
+  auto faded = MakeBitmap(22, 22, Ground);
+  Flat()->DrawGlyphBox(faded->Canvas(), TRect{0, 0, 22, 22}, idle, &RedGlyphs(), 0, nullptr);
+  EXPECT_EQ(CountPixels(*faded, red), 0);
+  TColor f = faded->Canvas()->Pixels(10, 10);
+  EXPECT_GT(GetRValue(f), 200 * 2 / 3) << "between the glyph and the bar";
+  EXPECT_GT(GetGValue(f), 0);
+}
+
+TEST(ItemControlPainter, ADownItemWithoutAGlyphShowsACheckMarkInMenusOnly) {
+  TdxBarItemDrawInfo down;
+  down.Down = true;
+  for (const TdxBarItemControlPainterMeta* painter : {Standard(), Flat()}) {
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(kind == 1 ? "menu" : "bar");
+      down.Kind = kind;
+      auto bitmap = MakeBitmap(22, 22, Ground);
+      painter->DrawGlyphBox(bitmap->Canvas(), TRect{0, 0, 22, 22}, down, nullptr, -1, nullptr);
+      int black = CountColor(*bitmap, TRect{5, 5, 17, 17}, RGBToColor(0, 0, 0));
+      if (kind == 1) {
+        EXPECT_GT(black, 8) << "black strokes";
+      } else {
+        EXPECT_EQ(black, 0);
+      }
+    }
+  }
+}
+
+TEST(ItemControlPainter, DisabledCaptionsAreEmbossed) {
+  TdxBarItemDrawInfo disabled;
+  disabled.Enabled = false;
+  auto bitmap = MakeBitmap(60, 22, ColorToRGB(clBtnFace));
+  Standard()->DrawCaptionEx(bitmap->Canvas(), TRect{2, 0, 60, 22}, "&Print", disabled, false, false, false);
+  EXPECT_GT(CountPixels(*bitmap, ColorToRGB(clBtnHighlight)), 5);
+  EXPECT_GT(CountPixels(*bitmap, ColorToRGB(clBtnShadow)), 5);
+  // Plain (the flat menus): grey only.
+  auto plain = MakeBitmap(60, 22, ColorToRGB(clBtnFace));
+  Flat()->DrawCaptionEx(plain->Canvas(), TRect{2, 0, 60, 22}, "&Print", disabled, false, false, true);
+  EXPECT_EQ(CountPixels(*plain, ColorToRGB(clBtnHighlight)), 0);
+  EXPECT_GT(CountPixels(*plain, ColorToRGB(clGrayText)), 5);
+  // The accelerator is underlined: a row of text-coloured pixels under "P".
+  TdxBarItemDrawInfo enabled;
+  auto underlined = MakeBitmap(60, 22, ColorToRGB(clBtnFace));
+  Flat()->DrawCaptionEx(underlined->Canvas(), TRect{2, 0, 60, 22}, "&Print", enabled, false, false, false);
+  auto bare = MakeBitmap(60, 22, ColorToRGB(clBtnFace));
+  Flat()->DrawCaptionEx(bare->Canvas(), TRect{2, 0, 60, 22}, "Print", enabled, false, false, false);
+  EXPECT_GT(CountPixels(*underlined, ColorToRGB(clBtnText)), CountPixels(*bare, ColorToRGB(clBtnText)));
+}
+
+TEST(ItemControlPainter, DropDownArrowPartsAndComboButtons) {
+  TColor text = ColorToRGB(clBtnText);
+  TdxBarItemDrawInfo idle, hot;
+  hot.Selected = true;
+  for (const TdxBarItemControlPainterMeta* painter : {Standard(), Flat()}) {
+    auto bitmap = MakeBitmap(11, 22, Ground);
+    painter->DrawButtonArrowPart(bitmap->Canvas(), TRect{1, 0, 11, 22}, hot, false, true);
+    EXPECT_GE(CountPixels(*bitmap, text), 3) << "the arrow";
+    auto disabled = MakeBitmap(11, 22, Ground);
+    painter->DrawButtonArrowPart(disabled->Canvas(), TRect{1, 0, 11, 22}, idle, false, false);
+    EXPECT_EQ(CountPixels(*disabled, text), 0) << "a disabled drop-down has no black arrow";
+  }
+  auto combo = MakeBitmap(60, 20, Ground);
+  TRect button = Standard()->DrawComboButton(combo->Canvas(), TRect{0, 0, 60, 20}, idle, false, 13);
+  EXPECT_EQ(button, (TRect{47, 0, 60, 20}));
+  // The triangle: seven pixels wide (half of 13, made odd), centred.
+  EXPECT_EQ(CountColor(*combo, button, text), 7 + 5 + 3 + 1);
+  EXPECT_EQ(CountColor(*combo, TRect{0, 0, 47, 20}, Ground), 47 * 20) << "nothing left of the button";
+}
+
+TEST(ItemControlPainter, MarksInTheirThreeStates) {
+  TColor light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+  TRect mark{0, 0, 11, 22};
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    int state;
+    TColor corner;
+  } cases[] = {
+      {"enhanced idle", Enhanced(), 0, ColorToRGB(clBtnFace)},
+      {"enhanced hot raised", Enhanced(), 1, light},
+      {"enhanced open sunken", Enhanced(), 2, shadow},
+      {"flat hot frame", Flat(), 1, ColorToRGB(clHighlight)},
+      {"flat open outline", Flat(), 2, TdxBarItemControlFlatPainterMeta::DarkShadowColor()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = MakeBitmap(11, 22, Ground);
+    c.painter->DrawMarkInState(bitmap->Canvas(), mark, false, false, c.state);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), c.corner);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(5, 17), ColorToRGB(clBtnText)) << "the triangle";
+  }
+  EXPECT_EQ(Standard()->GetMarkRect(TRect{0, 0, 100, 22}, false), (TRect{89, 0, 100, 9}));
+  EXPECT_EQ(Flat()->GetMarkRect(TRect{0, 0, 100, 22}, false), (TRect{89, 0, 100, 22}));
+  EXPECT_EQ(Flat()->GetMarkRect(TRect{0, 0, 22, 100}, true), (TRect{0, 89, 22, 100}));
+}
+
+TEST(ItemControlPainter, MenuRowsSeparatorsAndMergedChildButtons) {
+  TdxBarItemDrawInfo row, selected;
+  row.Kind = selected.Kind = 1;
+  selected.Selected = true;
+  // A selected standard row: the highlight after its glyph column.
+  auto standard = MakeBitmap(120, 20, Ground);
+  Standard()->DrawMenuButton(standard->Canvas(), TRect{0, 0, 120, 20}, selected, true, &RedGlyphs(), 0, nullptr,
+                             "&Open");
+  EXPECT_EQ(standard->Canvas()->Pixels(100, 10), ColorToRGB(clHighlight));
+  EXPECT_GT(CountPixels(*standard, ColorToRGB(clHighlightText)), 5);
+  EXPECT_EQ(CountPixels(*standard, RGBToColor(200, 0, 0)), 256);
+  // The flat row: a light glyph band, the menu colour, a framed selection.
+  auto flat = MakeBitmap(120, 20, Ground);
+  Flat()->DrawMenuButton(flat->Canvas(), TRect{0, 0, 120, 20}, row, false, nullptr, -1, nullptr, "Open");
+  EXPECT_EQ(flat->Canvas()->Pixels(5, 10), TdxBarItemControlFlatPainterMeta::LightFaceColor());
+  EXPECT_EQ(flat->Canvas()->Pixels(100, 10), ColorToRGB(clWindow));
+  Flat()->DrawMenuButton(flat->Canvas(), TRect{0, 0, 120, 20}, selected, false, nullptr, -1, nullptr, "Open");
+  EXPECT_EQ(flat->Canvas()->Pixels(0, 0), ColorToRGB(clHighlight));
+  EXPECT_EQ(flat->Canvas()->Pixels(100, 10), TdxBarItemControlFlatPainterMeta::HotColor());
+  // A flat separator: one shadow line at the band's middle row, 8 pixels
+  // after the glyph band.
+  auto separator = MakeBitmap(120, 5, Ground);
+  Flat()->DrawMenuSeparator(separator->Canvas(), TRect{0, 0, 120, 5}, 22);
+  EXPECT_EQ(InkBounds(*separator, ColorToRGB(clWindow)).Top, 0);
+  EXPECT_EQ(CountColor(*separator, TRect{0, 2, 120, 3}, ColorToRGB(clBtnShadow)), 120 - 30);
+  EXPECT_EQ(separator->Canvas()->Pixels(5, 2), TdxBarItemControlFlatPainterMeta::LightFaceColor());
+  // Merged child buttons: the flat hot button gets a selection frame.
+  for (TdxBarMDIButton kind : {TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore, TdxBarMDIButton::Close}) {
+    auto button = MakeBitmap(16, 14, Ground);
+    Flat()->DrawMDIButton(button->Canvas(), TRect{0, 0, 16, 14}, kind, true, true, false);
+    EXPECT_EQ(button->Canvas()->Pixels(0, 0), ColorToRGB(clHighlight));
+    EXPECT_EQ(button->Canvas()->Pixels(15, 13), ColorToRGB(clHighlight));
+    EXPECT_EQ(CountPixels(*button, Ground), 0);
+    auto standard = MakeBitmap(16, 14, Ground);
+    Standard()->DrawMDIButton(standard->Canvas(), TRect{0, 0, 16, 14}, kind, true, false, false);
+    EXPECT_EQ(CountPixels(*standard, Ground), 0) << "the system's caption button";
+  }
+}
+
+TEST(ItemControlPainter, FloatingFramesAndCloseButtons) {
+  auto flat = MakeBitmap(80, 40, Ground);
+  Flat()->DrawFloatingFrame(flat->Canvas(), TRect{0, 0, 80, 40});
+  EXPECT_EQ(flat->Canvas()->Pixels(0, 0), TdxBarItemControlFlatPainterMeta::DarkShadowColor());
+  EXPECT_EQ(flat->Canvas()->Pixels(1, 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(flat->Canvas()->Pixels(40, 20), Ground) << "only the frame";
+  auto standard = MakeBitmap(80, 40, Ground);
+  Standard()->DrawFloatingFrame(standard->Canvas(), TRect{0, 0, 80, 40});
+  EXPECT_EQ(standard->Canvas()->Pixels(79, 39), ColorToRGB(cl3DDkShadow)) << "a raised edge";
+  // The flat close button: a two-pixel cross in the caption text colour,
+  // hot: in button text over the hot fill inside a selection frame.
+  auto close = MakeBitmap(14, 14, Ground);
+  Flat()->DrawCloseButton(close->Canvas(), TRect{0, 0, 14, 14}, false, false);
+  EXPECT_GT(CountPixels(*close, ColorToRGB(clCaptionText)), 8);
+  Flat()->DrawCloseButton(close->Canvas(), TRect{0, 0, 14, 14}, true, false);
+  EXPECT_EQ(close->Canvas()->Pixels(0, 0), ColorToRGB(clHighlight));
+  EXPECT_GT(CountPixels(*close, ColorToRGB(clBtnText)), 8);
+}
+
+TEST(ItemControlPainter, SubItemSizes) {
+  TdxBarItemControlPainterMeta::TSubItemMetrics m;
+  m.TextSize = 19;
+  m.CaptionWidth = 40;
+  struct TCase {
+    const char* name;
+    bool glyph, showCaption, mainMenu, inMenu;
+    int width, height;
+  } cases[] = {
+      // Caption only: twice the indent (5 for Height -11) and half the
+      // text size for the arrow.
+      {"caption", false, true, false, false, 40 + 10 + 9, 19},
+      {"glyph and caption", true, true, false, false, 40 + 23 + 4 + 9, 22},
+      {"glyph only", true, false, false, false, 23 + 9, 22},
+      {"on a main menu", false, true, true, false, 40 + 10, 19},
+      {"in a menu", false, true, false, true, 40 + 2 * 19 + 3, 19},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.HasGlyph = c.glyph;
+    m.ShowCaption = c.showCaption;
+    m.MainMenu = c.mainMenu;
+    EXPECT_EQ(Standard()->GetSubItemWidth(m, c.inMenu), c.width);
+    EXPECT_EQ(Standard()->GetSubItemHeight(m, c.inMenu), c.height);
+  }
+  m.HasGlyph = false;
+  m.ShowCaption = true;
+  m.MainMenu = false;
+  EXPECT_EQ(Flat()->GetSubItemWidth(m, true), 40 + 2 * 19 + 3 + 9);
+  EXPECT_EQ(Flat()->GetSubItemHeight(m, true), 21);
+  // A sub-item on a bar draws its caption and a down arrow at its end.
+  TdxBarItemDrawInfo info;
+  auto bitmap = MakeBitmap(70, 22, Ground);
+  Standard()->DrawSubItem(bitmap->Canvas(), TRect{0, 0, 70, 22}, info, m, "&File", nullptr, -1);
+  EXPECT_GT(CountColor(*bitmap, TRect{0, 0, 50, 22}, ColorToRGB(clBtnText)), 5);
+  EXPECT_GT(CountColor(*bitmap, TRect{55, 0, 70, 22}, ColorToRGB(clBtnText)), 2) << "the arrow";
+}
+
+TEST(ItemControlPainter, SmallItems) {
+  // A progress bar fills its share of the inside, solid or in blocks.
+  TColor blue = RGBToColor(0, 0, 200);
+  auto solid = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(solid->Canvas(), TRect{0, 0, 102, 10}, 50, true, blue);
+  EXPECT_EQ(CountColor(*solid, TRect{1, 1, 101, 9}, blue), 50 * 8);
+  auto blocks = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(blocks->Canvas(), TRect{0, 0, 102, 10}, 50, false, blue);
+  EXPECT_GT(CountPixels(*blocks, blue), 0);
+  EXPECT_LT(CountPixels(*blocks, blue), 50 * 8) << "gaps between blocks";
+  auto over = MakeBitmap(102, 10, Ground);
+  Standard()->DrawProgress(over->Canvas(), TRect{0, 0, 102, 10}, 250, true, blue);
+  EXPECT_EQ(CountPixels(*over, blue), 100 * 8) << "clamped to 100 percent";
+  auto empty = MakeBitmap(10, 10, Ground);
+  Standard()->DrawProgress(empty->Canvas(), TRect{0, 0, 2, 2}, 50, false, blue);
+  EXPECT_EQ(CountPixels(*empty, blue), 0);
+  // Spin halves: the up triangle is widest at its bottom row.
+  auto spin = MakeBitmap(15, 9, Ground);
+  Flat()->DrawSpinButton(spin->Canvas(), TRect{0, 0, 15, 9}, true, false, false, true);
+  TRect ink = InkBounds(*spin, TdxBarItemControlFlatPainterMeta::LightFaceColor());
+  EXPECT_GT(CountColor(*spin, TRect{0, ink.Bottom - 1, 15, ink.Bottom}, ColorToRGB(clBtnText)),
+            CountColor(*spin, TRect{0, ink.Top, 15, ink.Top + 1}, ColorToRGB(clBtnText)));
+  // Button sides narrow the button by one pixel each side.
+  auto sides = MakeBitmap(20, 10, Ground);
+  TRect r{0, 0, 20, 10};
+  Flat()->DrawButtonSides(sides->Canvas(), r, clBtnShadow);
+  EXPECT_EQ(r, (TRect{1, 0, 19, 10}));
+  EXPECT_EQ(sides->Canvas()->Pixels(19, 5), ColorToRGB(clBtnShadow));
+  // The flat quick-customizing row: a square check box, the button after it.
+  auto row = MakeBitmap(100, 20, Ground);
+  TRect check;
+  int buttonLeft = Flat()->PrepareQuickCheckBox(row->Canvas(), TRect{0, 0, 100, 20}, false, check);
+  EXPECT_EQ(check, (TRect{1, 1, 19, 19}));
+  EXPECT_EQ(buttonLeft, 20);
+  EXPECT_EQ(Standard()->PrepareQuickCheckBox(row->Canvas(), TRect{0, 0, 100, 20}, false, check), 20);
+  EXPECT_EQ(Flat()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL | ES_MULTILINE));
+  EXPECT_EQ(Standard()->GetEditWindowStyle(), static_cast<unsigned>(ES_AUTOHSCROLL));
+}
+
+TEST(ItemControlPainter, JoinedItemsShiftsAndDropDownStrips) {
+  // The flat look leaves the item's edge toward its open menu unframed.
+  TColor dark = TdxBarItemControlFlatPainterMeta::DarkShadowColor();
+  auto bitmap = MakeBitmap(30, 22, Ground);
+  Flat()->DrawJoinedItemFrame(bitmap->Canvas(), TRect{0, 0, 30, 22}, TRect{0, 22, 120, 200});
+  EXPECT_EQ(bitmap->Canvas()->Pixels(15, 0), dark);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(15, 21), TdxBarItemControlFlatPainterMeta::LightFaceColor()) << "open below";
+  EXPECT_EQ(bitmap->Canvas()->Pixels(0, 21), dark) << "the corner stays";
+  auto side = MakeBitmap(30, 22, Ground);
+  Flat()->DrawJoinedItemFrame(side->Canvas(), TRect{0, 0, 30, 22}, TRect{30, 0, 150, 100});
+  EXPECT_EQ(side->Canvas()->Pixels(29, 10), TdxBarItemControlFlatPainterMeta::LightFaceColor()) << "open right";
+  // Captions move with the standard look only.
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    bool down, pressed;
+    int shift;
+  } cases[] = {
+      {"standard down", Standard(), true, false, 1},
+      {"standard down and pressed", Standard(), true, true, 2},
+      {"standard idle", Standard(), false, false, 0},
+      {"flat down and pressed", Flat(), true, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRect r{10, 10, 50, 30};
+    c.painter->ShiftCaptionWhenDown(r, c.down, c.pressed);
+    EXPECT_EQ(r.Left, 10 + c.shift);
+    EXPECT_EQ(r.Top, 10 + c.shift);
+  }
+  // A disabled flat combo button's arrow is button shadow.
+  TdxBarItemDrawInfo disabled;
+  disabled.Enabled = false;
+  TColor arrow, back;
+  Flat()->GetComboButtonColors(disabled, arrow, back);
+  EXPECT_EQ(arrow, clBtnShadow);
+  // A drop-down opening above its owner puts its strip at the top.
+  uint8_t corner = 9;
+  TRect client{0, 0, 200, 150};
+  Flat()->AdjustDropDownClientRect(client, TRect{0, 300, 100, 320}, TRect{0, 150, 200, 300}, corner);
+  EXPECT_LT(corner, 2);
+  EXPECT_EQ(client.Top, Flat()->GetDropDownGripHeight());
+  client = TRect{0, 0, 200, 150};
+  Flat()->AdjustDropDownClientRect(client, TRect{0, 0, 100, 20}, TRect{0, 20, 200, 170}, corner);
+  EXPECT_GE(corner, 2);
+  EXPECT_EQ(client.Bottom, 150 - Flat()->GetDropDownGripHeight());
 }

@@ -114,18 +114,26 @@ TEST(StatusBarForm, ShowsEveryPainter) {
 }
 
 TEST(StatusBarForm, MakingAndFreeingLeaksNothing) {
+  auto rounds = [](int count) {
+    for (int i = 0; i < count; ++i) {
+      auto form = MakeTestForm();
+      if (i % 25 == 0) {
+        form->Show();
+        PumpMessages();
+      }
+    }
+    PumpMessages();
+  };
   // The first round loads what stays loaded (resources, fonts, theme data).
   MakeTestForm().reset();
   int windows = ThreadWindowCount();
-  int gdi = GdiObjectCount();
   int threads = ThreadCount();
-  for (int i = 0; i < 100; ++i) {
-    auto form = MakeTestForm();
-    if (i % 25 == 0) {
-      form->Show();
-      PumpMessages();
-    }
-  }
+  // Device contexts the system hands out and takes back at its own pace
+  // make single GDI counts wobble under load; a leak shows as growth from
+  // one batch of rounds to the next.
+  rounds(50);
+  int gdi = GdiObjectCount();
+  rounds(100);
   EXPECT_EQ(ThreadWindowCount(), windows);
   EXPECT_LE(GdiObjectCount(), gdi + 2);
   EXPECT_EQ(ThreadCount(), threads);

@@ -474,7 +474,21 @@ void TReader::ReadCollection(TCollection* collection) {
   auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
   collection->BeginUpdate();
   TScopeExit endUpdate([collection]() noexcept { collection->EndUpdate(); });
-  if (!EndOfList()) collection->Clear();
+  if (!EndOfList()) {
+    // A collection read again (a property given twice) frees the items of
+    // the first reading: references still waiting to be fixed up in them,
+    // or in objects they own, go with them.
+    std::vector<TPersistent*> items;
+    for (int i = 0; i < collection->Count(); ++i) items.push_back(collection->Items(i));
+    auto inOldItem = [&items](TPersistent* instance) {
+      for (int depth = 0; instance && depth < 64; ++depth, instance = instance->GetOwner())
+        if (std::find(items.begin(), items.end(), instance) != items.end()) return true;
+      return false;
+    };
+    if (!items.empty())
+      std::erase_if(FState->Fixups, [&](const TFixup& f) { return inOldItem(f.Instance); });
+    collection->Clear();
+  }
   while (!EndOfList()) {
     if (IsIntegerTag(NextValue())) ReadInt64();  // item order, kept for descendants
     TCollectionItem* item = collection->Add();

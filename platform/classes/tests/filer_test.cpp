@@ -3,6 +3,8 @@
 // Loaded order, and failures that leave nothing half-built.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstring>
 
 #include "platform/classes/collection.h"
@@ -45,9 +47,23 @@ public:
 class TTestColumn : public TCollectionItem {
   DECLARE_CLASS(TTestColumn, TCollectionItem)
 public:
-  using TCollectionItem::TCollectionItem;
+  explicit TTestColumn(TCollection* collection) : TCollectionItem(collection) { Live().insert(this); }
+  ~TTestColumn() override { Live().erase(this); }
   std::string Caption;
   int Width = 64;
+  // A reference that may be read before its target; setting it on a
+  // column already freed is counted.
+  TComponent* Target = nullptr;
+  TComponent* GetTarget() const { return Target; }
+  void SetTarget(TComponent* v) {
+    if (!Live().count(this)) ++DeadWrites;
+    else Target = v;
+  }
+  static std::set<const TTestColumn*>& Live() {
+    static std::set<const TTestColumn*> live;
+    return live;
+  }
+  static inline int DeadWrites = 0;
 };
 
 // What a typed reference property points at; reading one into a property
@@ -187,6 +203,7 @@ IMPLEMENT_PUBLISHED_CLASS(TTestFont) {
 IMPLEMENT_PUBLISHED_CLASS(TTestColumn) {
   p.Property("Caption", &TTestColumn::Caption);
   p.Property("Width", &TTestColumn::Width).Default(64);
+  p.Property("Target", &TTestColumn::GetTarget, &TTestColumn::SetTarget);
 }
 
 IMPLEMENT_PUBLISHED_CLASS(TTestItem) {
@@ -643,4 +660,21 @@ TEST_F(StreamingTest, WriterOutputHasTheTextFormLayout) {
       "  end\r\n"
       "end\r\n";
   EXPECT_EQ(WriteComponentText(&form), expected);
+}
+
+TEST_F(StreamingTest, ACollectionReadTwiceDropsTheFirstItemsWaitingReferences) {
+  // The first reading's items refer forward to a component read later;
+  // the second reading frees them before the references are fixed up.
+  TTestForm form(nullptr);
+  ReadComponentText("object F: TTestForm\n"
+                    "  Columns = <\n    item\n      Target = Later\n    end\n"
+                    "    item\n      Target = Later\n    end\n    item\n      Target = Later\n    end>\n"
+                    "  Columns = <\n    item\n      Caption = 'Second'\n      Target = Later\n    end>\n"
+                    "  object Later: TTestItem\n  end\nend\n",
+                    &form);
+  EXPECT_EQ(TTestColumn::DeadWrites, 0) << "a reference was set on a freed item";
+  ASSERT_EQ(form.Columns()->Count(), 1);
+  auto* column = static_cast<TTestColumn*>(form.Columns()->Items(0));
+  EXPECT_EQ(column->Caption, "Second");
+  EXPECT_EQ(column->Target, form.FindComponent("Later"));
 }

@@ -363,10 +363,37 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (name == "CAST") return ParseCast(scope);
   if (name == "EXTRACT") Fail(3001);
 
-  bool star = false, distinct = false;
-  std::vector<Expr> args = ParseArgs(scope, star, distinct);
+  // Functions that exist only over a window of rows.
+  struct Analytic {
+    size_t minArgs, maxArgs;
+    bool typedByArgument;
+  };
+  static const std::map<std::string, Analytic> analytic = {
+      {"ROW_NUMBER", {0, 0, false}}, {"RANK", {0, 0, false}},        {"DENSE_RANK", {0, 0, false}},
+      {"PERCENT_RANK", {0, 0, false}}, {"CUME_DIST", {0, 0, false}}, {"NTILE", {1, 1, false}},
+      {"LAG", {1, 3, true}},          {"LEAD", {1, 3, true}},        {"FIRST_VALUE", {1, 1, true}},
+      {"LAST_VALUE", {1, 1, true}}};
+  auto window = analytic.find(name);
   auto found = SqlFunctions().find(name);
   bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
+  bool star = false, distinct = false;
+  std::vector<Expr> args;
+  {
+    // No window inside the arguments of a window or an aggregate.
+    FlagScope noAnalytic(FAnalyticAllowed, FAnalyticAllowed && window == analytic.end() && !aggregate);
+    args = ParseArgs(scope, star, distinct);
+  }
+  if (window != analytic.end()) {
+    if (star || distinct) FailAt(start, 936);
+    if (args.size() < window->second.minArgs || args.size() > window->second.maxArgs) FailAt(start, 909);
+    if (!At("OVER")) Fail(30484);
+    Expr e;
+    std::vector<std::string> sqls;
+    for (const Expr& a : args) sqls.push_back(Sql(a));
+    e.sql = ToLower(name) + "(" + Join(sqls, ", ") + ")" + ParseOver(scope);
+    e.type = window->second.typedByArgument ? args[0].type : OraType::Number();
+    return e;
+  }
   if ((star || distinct) && !aggregate) FailAt(start, 936);
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
@@ -384,7 +411,71 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   }
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
-  return function.build(*this, CallArgs{name, args, start, star, distinct});
+  Expr e = function.build(*this, CallArgs{name, args, start, star, distinct});
+  if (aggregate && At("OVER")) {
+    if (distinct) Fail(3001);  // a window over distinct values
+    e.sql += ParseOver(scope);
+  }
+  return e;
+}
+
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS | RANGE frame]) of an
+// analytic function, with Oracle's order of NULLs.
+std::string SqlParser::ParseOver(Scope* scope) {
+  if (!FAnalyticAllowed) Fail(30483);
+  FlagScope noAnalytic(FAnalyticAllowed, false);
+  Expect("OVER", 30484);
+  Expect("(", 906);
+  std::string sql = " OVER (";
+  if (Accept("PARTITION")) {
+    Expect("BY", 924);
+    std::vector<std::string> keys;
+    do keys.push_back(Sql(ParseExpr(scope)));
+    while (Accept(","));
+    sql += "PARTITION BY " + Join(keys, ", ");
+  }
+  bool ordered = false;
+  if (Accept("ORDER")) {
+    Expect("BY", 924);
+    std::vector<std::string> keys;
+    do {
+      std::string key = Sql(ParseExpr(scope));
+      keys.push_back(key + SortDirection());
+    } while (Accept(","));
+    sql += std::string(sql.size() > 7 ? " " : "") + "ORDER BY " + Join(keys, ", ");
+    ordered = true;
+  }
+  if (At("ROWS") || At("RANGE")) {
+    if (!ordered) Fail(30485);
+    std::string unit = Peek().upper;
+    ++FPos;
+    auto bound = [&]() -> std::string {
+      if (Accept("UNBOUNDED")) {
+        if (Accept("PRECEDING")) return "UNBOUNDED PRECEDING";
+        Expect("FOLLOWING", 905);
+        return "UNBOUNDED FOLLOWING";
+      }
+      if (Accept("CURRENT")) {
+        Expect("ROW", 905);
+        return "CURRENT ROW";
+      }
+      Expr offset = ParseAdditive(scope);
+      if (!offset.type.typeUnknown && !offset.type.IsNumber()) Fail(932, {"NUMBER", "CHAR"});
+      if (Accept("PRECEDING")) return Sql(offset) + " PRECEDING";
+      Expect("FOLLOWING", 905);
+      return Sql(offset) + " FOLLOWING";
+    };
+    sql += " " + unit + " ";
+    if (Accept("BETWEEN")) {
+      std::string low = bound();
+      Expect("AND", 905);
+      sql += "BETWEEN " + low + " AND " + bound();
+    } else {
+      sql += bound();
+    }
+  }
+  Expect(")", 907);
+  return sql + ")";
 }
 
 Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start) {

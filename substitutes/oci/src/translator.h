@@ -18,7 +18,7 @@
 
 namespace ocisub {
 
-enum class SqlKind { Query, Insert, Update, Delete };
+enum class SqlKind { Query, Insert, Update, Delete, Merge };
 
 struct SqlTranslation {
   SqlKind kind = SqlKind::Query;
@@ -34,6 +34,10 @@ struct SqlTranslation {
   // row's rowid, then one column per value.
   std::vector<ColumnDesc> returning;
   std::vector<std::string> returningBinds;
+  // MERGE: `sql` is empty; its steps run in this order on the same binds.
+  std::string mergeCheck;   // a row when a target row matches twice (ORA-30926)
+  std::string mergeUpdate;  // WHEN MATCHED
+  std::string mergeInsert;  // WHEN NOT MATCHED
 };
 
 // What a PL/SQL block gives the SQL inside it: its variables as binds with

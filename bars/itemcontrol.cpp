@@ -1,0 +1,345 @@
+// Item controls: state, sizes, painting through the painter, clicks with
+// the click lock, and the drop-down part of buttons.
+#include "bars/itemcontrol.h"
+
+#include "platform/rtl/typinfo.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/bardrawing.h"
+#include "bars/barmanager.h"
+#include "bars/barwindows.h"
+#include "bars/custombarcontrol.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
+
+namespace {
+constexpr int CaptionIndent = 4;
+
+TdxBarPaintStyle PaintStyleOf(const TdxBarItemLink* link) {
+  auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
+  return link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
+         : button                                   ? button->PaintStyle()
+                                                    : psStandard;
+}
+} // namespace
+
+// --- TdxBarItemControl ---------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TdxBarItemControl)
+IMPLEMENT_CLASS(TdxBarButtonControl)
+
+TdxBarItemControl::TdxBarItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link)
+    : FParent(parent), FItemLink(link) {
+  link->SetControl(this);
+}
+
+TdxBarItemControl::~TdxBarItemControl() {
+  if (BarManager()->SelectedItemControl() == this) BarManager()->SetSelectedItemControl(nullptr);
+  if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
+}
+
+TdxBarItem* TdxBarItemControl::Item() const { return FItemLink->Item(); }
+TdxBarManager* TdxBarItemControl::BarManager() const { return FParent->BarManager(); }
+TdxBarItemControlPainterClass TdxBarItemControl::Painter() const { return FParent->Painter(); }
+
+std::string TdxBarItemControl::GetCaption() const { return FItemLink->GetCaption(); }
+bool TdxBarItemControl::GetEnabled() const { return Item() && Item()->Enabled(); }
+TBitmap* TdxBarItemControl::GetGlyph() const {
+  return FItemLink->UserDefine().Contains(udGlyph) || !Item() ? FItemLink->UserGlyph() : Item()->Glyph();
+}
+int TdxBarItemControl::GetImageIndex() const { return Item() ? Item()->ImageIndex() : -1; }
+TCustomImageList* TdxBarItemControl::GetImages() const {
+  TdxBarManager* m = BarManager();
+  if (!GetEnabled() && m->DisabledImages()) return m->DisabledImages();
+  return m->Images();
+}
+std::string TdxBarItemControl::GetHint() const { return Item() ? Item()->Hint() : std::string(); }
+TShortCut TdxBarItemControl::GetShortCut() const { return Item() ? Item()->ShortCut() : 0; }
+
+bool TdxBarItemControl::HasImage() const {
+  TCustomImageList* images = BarManager()->Images();
+  int index = GetImageIndex();
+  return images && index >= 0 && index < images->Count();
+}
+
+bool TdxBarItemControl::HasGlyph() const {
+  TBitmap* glyph = GetGlyph();
+  return (glyph && !glyph->Empty()) || HasImage();
+}
+
+bool TdxBarItemControl::IsSelected() const {
+  return FParent->SelectedControl() == this && (GetEnabled() || !FMouseSelected);
+}
+
+TdxBarItemState TdxBarItemControl::State() const {
+  if (!GetEnabled()) return TdxBarItemState::Disabled;
+  if (FClickLocked) return TdxBarItemState::Pressed;
+  if (FParent->PressedControl() == this)
+    return FParent->SelectedControl() == this ? TdxBarItemState::Pressed : TdxBarItemState::Hot;
+  if (FParent->SelectedControl() == this && !FParent->PressedControl()) return TdxBarItemState::Hot;
+  return TdxBarItemState::Normal;
+}
+
+TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
+  TdxBarItemDrawInfo info;
+  TdxBarItemState state = State();
+  info.Enabled = GetEnabled();
+  info.Selected = IsDrawnSelected() || state == TdxBarItemState::Pressed;
+  info.Pressed = state == TdxBarItemState::Pressed;
+  info.Kind = FParent->DrawMode();
+  info.Backdrop = FParent->HasBackgroundBitmap();
+  if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
+  if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
+    info.Down = true;
+    info.OpensMenu = true;
+  }
+  return info;
+}
+
+TSize TdxBarItemControl::CalcSize(TCanvas*) const {
+  TdxBarManager* m = BarManager();
+  return {m->ButtonWidth(), m->ButtonHeight()};
+}
+
+void TdxBarItemControl::Paint(TCanvas* canvas) const { Painter()->DrawButtonBackground(canvas, FBounds, State()); }
+
+void TdxBarItemControl::Repaint() { FParent->DrawItem(this); }
+
+void TdxBarItemControl::SetClickLocked(bool value) {
+  if (FClickLocked == value) return;
+  FClickLocked = value;
+  Changed();
+}
+
+void TdxBarItemControl::Changed() {
+  if (!FClickLocked) Repaint();
+}
+
+void TdxBarItemControl::CaptionChanged() { FParent->RebuildLayout(); }
+
+void TdxBarItemControl::EnabledChanged() {
+  if (!GetEnabled() && FParent->SelectedControl() == this) FParent->SetSelectedControl(nullptr);
+  Repaint();
+}
+
+bool TdxBarItemControl::UnclickAfterDoing() const {
+  auto* button = dynamic_cast<const TdxBarButton*>(Item());
+  return !button || button->UnclickAfterDoing();
+}
+
+void TdxBarItemControl::Click(bool byMouse) {
+  if (!GetEnabled()) return;
+  TCustomdxBarControl* parent = FParent;
+  ControlClick(byMouse);
+  if (TCustomdxBarControl::IsAlive(parent) && parent->HasControl(this)) DoClick();
+}
+
+void TdxBarItemControl::DoClick() {
+  TCustomdxBarControl* parent = FParent;
+  TdxBarItem* item = Item();
+  if (!item) return;
+  bool canClick = CanClick() && item->CanClick();
+  bool closeMenus = CloseMenusOnClick();
+  if (closeMenus) FItemLink->MakeRecent(true);
+  // The pressed look stays while the handler runs.
+  bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());
+  if (lock) SetClickLocked(true);
+  if (closeMenus) parent->CloseAll();
+  // The handler may free this control, its window or the whole form.
+  if (canClick) item->DirectClick();
+  if (lock && TCustomdxBarControl::IsAlive(parent) && parent->HasControl(this)) SetClickLocked(false);
+}
+
+// --- TdxBarButtonControl -------------------------------------------------------------------
+
+bool TdxBarButtonControl::IsDropDown() const {
+  auto* button = dynamic_cast<const TdxBarButton*>(Item());
+  return button && button->ButtonStyle() == bsDropDown;
+}
+
+int TdxBarButtonControl::GetArrowWidth() const {
+  TdxBarManager* m = BarManager();
+  if (Parent()->IsMenuWindow()) return Parent()->TextSize() / 4 * 3 + 1;
+  return Painter()->GetButtonArrowWidth(m->ButtonArrowWidth(), m->LargeIcons());
+}
+
+TRect TdxBarButtonControl::ArrowRect() const {
+  if (!IsDropDown()) return TRect{};
+  const TRect& b = Bounds();
+  return TRect{b.Right - GetArrowWidth(), b.Top, b.Right, b.Bottom};
+}
+
+TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
+  TdxBarManager* m = BarManager();
+  TdxBarItemControlPainterClass painter = Painter();
+  std::string caption = dxBarStripAccelChars(GetCaption());
+  int lowered = 0;
+  if (auto* button = dynamic_cast<const TdxBarButton*>(Item()); button && button->Lowered())
+    lowered = 2 * painter->GetLoweredFrameWidth();
+  if (Parent()->IsMenuWindow()) {
+    // A menu row: glyph column, caption, shortcut text.
+    int text = Parent()->TextSize();
+    int width = canvas->TextWidth(caption) + 2 * text + 6;
+    if (TShortCut sc = GetShortCut()) width += canvas->TextWidth(ShortCutToText(sc)) + text - 6;
+    if (IsDropDown()) width += GetArrowWidth();
+    return {painter->AdjustMenuButtonWidth(width) + lowered, painter->AdjustMenuGlyphColumn(text) + lowered};
+  }
+  TdxBarPaintStyle style = PaintStyleOf(ItemLink());
+  bool glyph = HasGlyph();
+  if (style == psStandard && !glyph) style = psCaption;
+  int width = m->ButtonWidth(), height = m->ButtonHeight();
+  if (style == psCaption || style == psCaptionGlyph) {
+    height = std::max(height, Parent()->TextSize());
+    int captionWidth = caption.empty() ? 0 : canvas->TextWidth(caption);
+    width = style == psCaption ? captionWidth + 2 * CaptionIndent : captionWidth + m->ButtonWidth() + CaptionIndent;
+    width = std::max(width, m->ButtonWidth());
+  }
+  if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
+    width = std::max(width, ItemLink()->UserWidth());
+  if (IsDropDown()) width += GetArrowWidth();
+  return {width + lowered, height + lowered};
+}
+
+void TdxBarButtonControl::Paint(TCanvas* canvas) const {
+  TdxBarItemControlPainterClass painter = Painter();
+  TRect r = Bounds();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  if (button && button->Lowered()) painter->DrawLoweredFrame(canvas, r);
+  TdxBarItemDrawInfo info = DrawInfo();
+  TCustomImageList* images = GetImages();
+  // A disabled list already shows its glyphs disabled; a hot one replaces
+  // the glyph of the selected item.
+  info.StateImage = !info.Enabled && images && images == BarManager()->DisabledImages();
+  TCustomImageList* hot = BarManager()->HotImages();
+  if (info.Selected && info.Enabled && hot && GetImageIndex() >= 0 && GetImageIndex() < hot->Count()) images = hot;
+  TBitmap* glyph = GetGlyph();
+  if (Parent()->IsMenuWindow()) {
+    TdxBarPaintStyle style = PaintStyleOf(ItemLink());
+    bool showGlyph = style != psCaption && style != psCaptionInMenu;
+    TRect row = r;
+    if (IsDropDown()) row.Right -= GetArrowWidth();
+    painter->DrawMenuButton(canvas, row, info, showGlyph, images, GetImageIndex(), glyph, GetCaption());
+    if (TShortCut sc = GetShortCut()) {
+      TRect text{row.Left, row.Top, row.Right - (row.Height() + 5), row.Bottom};
+      canvas->Brush()->SetStyle(bsClear);
+      canvas->Font()->SetColor(info.Selected && !painter->ShowsDownAsSelected() ? clHighlightText : clBtnText);
+      canvas->DrawText(ShortCutToText(sc), text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+      canvas->Brush()->SetStyle(bsSolid);
+    }
+    if (IsDropDown())
+      painter->DrawButtonArrowPart(canvas, TRect{row.Right, r.Top, r.Right, r.Bottom}, info, FDroppedDown,
+                                   button->DropDownEnabled());
+    return;
+  }
+  // Tool bar: the face and glyph through the state, the caption after it,
+  // the arrow part of a drop-down button at the right.
+  TRect face = r;
+  if (IsDropDown()) face.Right -= GetArrowWidth();
+  TdxBarItemDrawInfo faceInfo = info;
+  if (IsDropDown() && FArrowPressed) faceInfo.Pressed = false;
+  TdxBarPaintStyle style = PaintStyleOf(ItemLink());
+  bool hasGlyph = HasGlyph();
+  if (style == psStandard && !hasGlyph) style = psCaption;
+  TdxBarManager* m = BarManager();
+  TRect glyphRect = style == psCaption ? face : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
+  if (style != psCaption) {
+    // The state fill spans the whole face; the glyph sits in its box.
+    if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
+    painter->DrawGlyphBox(canvas, glyphRect, faceInfo, images, GetImageIndex(), glyph);
+    if (style == psCaptionGlyph) {
+      TRect frame = face;
+      painter->DrawGlyphFrame(canvas, frame, faceInfo, false);
+    }
+  } else {
+    painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
+  }
+  if (style == psCaption || style == psCaptionGlyph) {
+    TRect text = face;
+    text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
+    painter->ShiftCaptionWhenDown(text, faceInfo.Down, faceInfo.Pressed);
+    painter->DrawCaptionEx(canvas, text, GetCaption(), faceInfo, false, Parent()->DrawMode() == 2,
+                           painter->ShowsDownAsSelected());
+  }
+  if (IsDropDown()) {
+    TdxBarItemDrawInfo arrowInfo = info;
+    arrowInfo.Pressed = FArrowPressed && info.Pressed;
+    painter->DrawButtonArrowPart(canvas, TRect{face.Right, r.Top, r.Right, r.Bottom}, arrowInfo, FDroppedDown,
+                                 button->DropDownEnabled());
+  }
+}
+
+bool TdxBarButtonControl::IsDrawnSelected() const {
+  return (IsSelected() && !Parent()->IsCustomizing()) || ClickLocked();
+}
+
+bool TdxBarButtonControl::WantsKey(uint16_t key) const {
+  if (!IsDropDown()) return false;
+  if (Parent()->IsMenuWindow()) return key == VK_RIGHT;
+  return key == VK_UP || key == VK_DOWN;
+}
+
+void TdxBarButtonControl::KeyDown(uint16_t key) {
+  if (key == VK_UP || key == VK_RIGHT || key == VK_DOWN) DropDown(false);
+}
+
+bool TdxBarButtonControl::CloseMenusOnClick() const {
+  auto* button = dynamic_cast<const TdxBarButton*>(Item());
+  return !Parent()->IsMenuWindow() || !button || button->CloseSubMenuOnClick();
+}
+
+void TdxBarButtonControl::ControlClick(bool byMouse) {
+  if (IsDropDown() && FArrowPressed && byMouse) {
+    FArrowPressed = false;
+    FArrowClicked = true;
+    DropDown(true);
+    return;
+  }
+  Repaint();
+}
+
+void TdxBarButtonControl::DoClick() {
+  // A checked button's item toggles Down (within its group) in its Click.
+  if (std::exchange(FArrowClicked, false) || FDroppedDown) return;
+  if (Parent()->IsMenuWindow()) dxBarPlaySound(TdxBarSound::MenuCommand);
+  ControlInactivate(true);
+  TdxBarItemControl::DoClick();
+}
+
+void TdxBarButtonControl::ControlInactivate(bool closing) {
+  TdxBarItemControl::ControlInactivate(closing);
+  if (FDroppedDown) CloseUp();
+}
+
+void TdxBarButtonControl::DropDown(bool byMouse) {
+  auto* button = dynamic_cast<TdxBarButton*>(Item());
+  if (FDroppedDown || !GetEnabled() || !button || !button->DropDownEnabled()) return;
+  FDroppedDown = true;
+  if (!Active()) ControlActivate(byMouse);
+  Repaint();
+  // The anchor: below the button, or right of it in a menu or down a
+  // vertical bar, in screen coordinates.
+  TRect r = Parent()->GetItemScreenRect(this);
+  bool side = Parent()->IsMenuWindow() || Parent()->IsVertical();
+  TPoint at = side ? TPoint{r.Right, r.Top - (Parent()->IsMenuWindow() ? Painter()->GetMenuOpenOffset() : 0)}
+                   : TPoint{r.Left, r.Bottom};
+  TCustomdxBarControl* parent = Parent();
+  bool shown = button->DropDown(this, at, byMouse);
+  if (!TCustomdxBarControl::IsAlive(parent) || !parent->HasControl(this)) return;
+  // Nothing opened: the button is up again.
+  if (!shown) CloseUp();
+  else if (Painter()->RedrawsAfterDropDown()) Repaint();
+}
+
+void TdxBarButtonControl::CloseUp() {
+  if (!FDroppedDown) return;
+  FDroppedDown = false;
+  Repaint();
+}

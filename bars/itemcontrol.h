@@ -1,0 +1,140 @@
+// Item controls: the view of one item link while a bar window (a tool bar
+// or a menu) shows it. The control decides which state to draw, the
+// manager's painter how; the button control shows button items.
+#pragma once
+
+#include <string>
+
+#include "bars/itemcontrolpainter.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/rtl/object.h"
+
+class TBitmap;
+class TCanvas;
+class TCustomImageList;
+class TCustomdxBarControl;
+class TdxBarControl;
+class TdxBarItem;
+class TdxBarItemLink;
+class TdxBarManager;
+
+// The drawn part of one link on a bar window. Not a window. The window
+// owns it; the link points at it while it lives.
+class TdxBarItemControl : public TObject {
+  DECLARE_CLASS(TdxBarItemControl, TObject)
+public:
+  TdxBarItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link);
+  ~TdxBarItemControl() override;
+  TCustomdxBarControl* Parent() const { return FParent; }
+  TdxBarItemLink* ItemLink() const { return FItemLink; }
+  TdxBarItem* Item() const;
+  TdxBarManager* BarManager() const;
+  TdxBarItemControlPainterClass Painter() const;
+  const TRect& Bounds() const { return FBounds; }
+  void SetBounds(const TRect& r) { FBounds = r; }
+  // The state the control is drawn in now.
+  TdxBarItemState State() const;
+  // The same state as the painters' item flags.
+  TdxBarItemDrawInfo DrawInfo() const;
+  // The size the control wants: along a horizontal bar (cx) and across it
+  // (cy); in a menu its row.
+  virtual TSize CalcSize(TCanvas* canvas) const;
+  virtual void Paint(TCanvas* canvas) const;
+  // Asks the window to repaint the control.
+  void Repaint();
+
+  // --- What the control shows -------------------------------------------------------
+  virtual std::string GetCaption() const;
+  virtual bool GetEnabled() const;
+  virtual TBitmap* GetGlyph() const;
+  virtual int GetImageIndex() const;
+  // The disabled list for a disabled control when there is one.
+  virtual TCustomImageList* GetImages() const;
+  virtual std::string GetHint() const;
+  virtual TShortCut GetShortCut() const;
+  bool HasImage() const;
+  bool HasGlyph() const;
+  // The window's selected control, drawn selected when enabled or chosen
+  // by keyboard.
+  bool IsSelected() const;
+  virtual bool IsDrawnSelected() const { return IsSelected(); }
+
+  // --- Behaviour ----------------------------------------------------------------------
+  virtual bool CanClick() const { return true; }
+  virtual bool CanSelectByKeyboard() const { return true; }
+  virtual bool CanSelectByMouse() const { return CanSelectByKeyboard(); }
+  bool IsClickable() const { return CanSelectByKeyboard() || CanClick(); }
+  // Whether a press should keep the mouse captured on this control.
+  virtual bool CanBePressed() const { return false; }
+  virtual bool CloseMenusOnClick() const { return true; }
+  virtual bool WantsDoubleClick() const { return false; }
+  virtual bool WantsKey(uint16_t /*key*/) const { return false; }
+  virtual void KeyDown(uint16_t /*key*/) {}
+  // The click of a mouse release or of Enter: ControlClick, then, while the
+  // window still shows the control, DoClick.
+  virtual void Click(bool byMouse);
+  virtual void ControlClick(bool /*byMouse*/) {}
+  // Runs the item: closes the menu chain, locks the pressed look while the
+  // handler runs, and re-checks the window afterwards.
+  virtual void DoClick();
+  virtual void ControlActivate(bool /*byMouse*/) { FActive = true; }
+  virtual void ControlInactivate(bool /*closing*/) { FActive = false; }
+  // The menu window this control has open, if any.
+  virtual TCustomdxBarControl* GetChildMenuControl() const { return nullptr; }
+  bool Active() const { return FActive; }
+  bool ClickLocked() const { return FClickLocked; }
+  void SetClickLocked(bool value);
+  bool MouseSelected() const { return FMouseSelected; }
+  void SetMouseSelected(bool value) { FMouseSelected = value; }
+  // Whether the window redraws only the rectangle on selection changes.
+  bool UnclickAfterDoing() const;
+
+  // Items and links report their changes.
+  virtual void CaptionChanged();
+  virtual void EnabledChanged();
+  virtual void GlyphChanged() { Repaint(); }
+  virtual void Changed();
+
+private:
+  TCustomdxBarControl* FParent;
+  TdxBarItemLink* FItemLink;
+  TRect FBounds;
+  bool FActive = false;
+  bool FClickLocked = false;
+  bool FMouseSelected = false;
+};
+
+class TdxBarButtonControl : public TdxBarItemControl {
+  DECLARE_CLASS(TdxBarButtonControl, TdxBarItemControl)
+public:
+  using TdxBarItemControl::TdxBarItemControl;
+  TSize CalcSize(TCanvas* canvas) const override;
+  void Paint(TCanvas* canvas) const override;
+  bool IsDrawnSelected() const override;
+  bool WantsKey(uint16_t key) const override;
+  void KeyDown(uint16_t key) override;
+  bool CloseMenusOnClick() const override;
+  bool CanBePressed() const override { return !FDroppedDown; }
+  void ControlClick(bool byMouse) override;
+  void DoClick() override;
+  void ControlInactivate(bool closing) override;
+
+  // The drop-down part of a bsDropDown button: the rightmost arrow width.
+  int GetArrowWidth() const;
+  TRect ArrowRect() const;
+  bool IsDropDown() const;
+  bool DroppedDown() const { return FDroppedDown; }
+  // Opens the button's drop-down (its handler shows whatever menu it has);
+  // nothing when disabled, when the drop-down is off or already open.
+  void DropDown(bool byMouse);
+  void CloseUp();
+  // The press went down on the arrow part.
+  bool ArrowPressed() const { return FArrowPressed; }
+  void SetArrowPressed(bool value) { FArrowPressed = value; }
+
+private:
+  bool FDroppedDown = false;
+  bool FArrowPressed = false;
+  // The click opened the drop-down: the item itself does not run.
+  bool FArrowClicked = false;
+};

@@ -1,0 +1,584 @@
+// The bar windows driven by mouse and key messages: selection, pressing
+// and the click lock, menu mode and accelerators, drop-down buttons, the
+// mark, multi-line and floating bars; the shared window routines.
+#include <gtest/gtest.h>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/bargroup.h"
+#include "bars/barwindows.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/win32.h"
+
+#include <tlhelp32.h>
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+// A form with a manager, an image list of four coloured glyphs and one bar
+// docked at the top holding the buttons added to it.
+struct TBarForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TImageList* Images = nullptr;
+  TdxBar* Bar = nullptr;
+
+  static TColor ColorOf(int i) { return RGBToColor(static_cast<uint8_t>(40 * i + 20), 90, 160); }
+
+  explicit TBarForm(TdxBarManagerStyle style = bmsFlat) {
+    Form->SetBounds(0, 0, 600, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(style);
+    Images = new TImageList(Form.get());
+    for (int i = 0; i < 4; ++i) {
+      auto bitmap = MakeBitmap(16, 16, ColorOf(i), pf24bit);
+      Images->AddMasked(bitmap.get(), clFuchsia);
+    }
+    Manager->SetImages(Images);
+    Bar = AddBar("Main", dsTop);
+  }
+  TdxBar* AddBar(const std::string& caption, TdxBarDockingStyle side) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetDockingStyle(side);
+    bar->SetVisible(true);
+    return bar;
+  }
+  TdxBarButton* AddButton(const std::string& caption, int image = -1, TdxBar* bar = nullptr) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
+    button->SetImageIndex(image);
+    (bar ? bar : Bar)->ItemLinks()->Add(button);
+    return button;
+  }
+  TdxBarControl* Control(TdxBar* bar = nullptr) const { return (bar ? bar : Bar)->Control(); }
+  TdxBarItemControl* ItemControl(int i, TdxBar* bar = nullptr) const { return Control(bar)->ItemControls(i); }
+  static TPoint Inside(const TdxBarItemControl* c) { return {c->Bounds().Left + 3, c->Bounds().Top + 3}; }
+};
+
+void SendKey(TWinControl* control, uint16_t key) {
+  SendMessageW(control->Handle(), WM_KEYDOWN, key, 0);
+  PumpMessages();
+}
+} // namespace
+
+TEST(BarControl, ClickLockHoldsThePressedLookWhileTheHandlerRuns) {
+  TBarForm f;
+  TdxBarButton* open = f.AddButton("Open", 0);
+  f.AddButton("Save", 1);
+  f.Form->Show();
+  TdxBarItemControl* c = f.ItemControl(0);
+  TdxBarItemState during = TdxBarItemState::Normal;
+  bool lockedDuring = false;
+  open->OnClick = [&](TObject*) {
+    during = c->State();
+    lockedDuring = c->ClickLocked();
+  };
+  MouseMove(f.Control(), TBarForm::Inside(c));
+  MouseDown(f.Control(), mbLeft, TBarForm::Inside(c));
+  MouseUp(f.Control(), mbLeft, TBarForm::Inside(c));
+  EXPECT_TRUE(lockedDuring);
+  EXPECT_EQ(during, TdxBarItemState::Pressed);
+  EXPECT_FALSE(c->ClickLocked());
+  EXPECT_NE(c->State(), TdxBarItemState::Pressed) << "released when the handler is done";
+  // With UnclickAfterDoing off nothing is locked.
+  open->SetUnclickAfterDoing(false);
+  MouseDown(f.Control(), mbLeft, TBarForm::Inside(c));
+  MouseUp(f.Control(), mbLeft, TBarForm::Inside(c));
+  EXPECT_FALSE(lockedDuring);
+}
+
+TEST(BarControl, CheckedButtonsToggleDownWithinTheirGroup) {
+  TBarForm f;
+  TdxBarButton* left = f.AddButton("Left", 0);
+  TdxBarButton* right = f.AddButton("Right", 1);
+  for (TdxBarButton* b : {left, right}) {
+    b->SetButtonStyle(bsChecked);
+    b->SetGroupIndex(1);
+  }
+  f.Form->Show();
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_TRUE(left->Down());
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(1)));
+  EXPECT_FALSE(left->Down());
+  EXPECT_TRUE(right->Down());
+  // Down shows in the painter's checked colour while the mouse is away.
+  MouseMove(f.Control(), TPoint{2, 3});  // over the grip
+  auto picture = RenderControl(f.Control());
+  SaveForLooking(*picture, "checkedbuttons");
+  TRect box = f.ItemControl(1)->Bounds();
+  EXPECT_GT(CountColor(*picture, box, TdxBarItemControlFlatPainterMeta::CheckedColor()), 100);
+}
+
+TEST(BarControl, KeyboardNavigationInMenuMode) {
+  TBarForm f;
+  int opened = 0, saved = 0, savedAll = 0;
+  f.AddButton("&Open", 0)->OnClick = [&](TObject*) { ++opened; };
+  f.AddButton("&Save", 1)->OnClick = [&](TObject*) { ++saved; };
+  f.AddButton("Save &all", 2)->OnClick = [&](TObject*) { ++savedAll; };
+  f.AddButton("&Spare", 3);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  bar->EnterMenuMode();
+  EXPECT_TRUE(bar->Active());
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), bar);
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(0));
+  struct TStep {
+    const char* name;
+    uint16_t key;
+    int selected;
+  } steps[] = {
+      {"right", VK_RIGHT, 1}, {"end", VK_END, 3},  {"right wraps", VK_RIGHT, 0},
+      {"left wraps", VK_LEFT, 3}, {"home", VK_HOME, 0}, {"tab", VK_TAB, 1},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.name);
+    SendKey(bar, s.key);
+    EXPECT_EQ(bar->SelectedControl(), f.ItemControl(s.selected));
+  }
+  // A letter that marks one item runs it; "S" marks two ("&Save" and
+  // "&Spare"), so it only selects, alternating.
+  SendKey(bar, 'A');
+  EXPECT_EQ(savedAll, 1);
+  EXPECT_FALSE(bar->Active()) << "running an item closes menu mode";
+  bar->EnterMenuMode();
+  SendKey(bar, 'O');
+  EXPECT_EQ(opened, 1);
+  bar->EnterMenuMode();
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(1));
+  EXPECT_EQ(saved, 0) << "selected only";
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(3));
+  SendKey(bar, 'S');
+  EXPECT_EQ(bar->SelectedControl(), f.ItemControl(1));
+  SendKey(bar, VK_RETURN);
+  EXPECT_EQ(saved, 1);
+  bar->EnterMenuMode();
+  SendKey(bar, VK_ESCAPE);
+  EXPECT_FALSE(bar->Active());
+  EXPECT_EQ(bar->SelectedControl(), nullptr);
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(BarControl, AcceleratorRules) {
+  TBarForm f;
+  TdxBarButton* b = f.AddButton("x");
+  TdxBarItemLink* link = f.Bar->ItemLinks()->Items(0);
+  struct TCase {
+    const char* name;
+    const char* caption;
+    uint16_t key;
+    TShiftState shift;
+    bool match;
+  } cases[] = {
+      {"lower letter", "&open", 'O', {}, true},
+      {"upper letter with shift", "&Open", 'O', {ssShift}, true},
+      {"upper letter without", "&Open", 'O', {}, true},
+      {"lower letter with shift", "&open", 'O', {ssShift}, false},
+      {"alt ignored", "&open", 'O', {ssAlt}, true},
+      {"digit alone", "Page &2", '2', {}, true},
+      {"digit with shift", "Page &2", '2', {ssShift}, false},
+      {"doubled ampersand", "Save && close", 'C', {}, false},
+      {"last single ampersand", "&a && &b", 'B', {}, true},
+      {"other letter", "&Open", 'P', {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->SetCaption(c.caption);
+    EXPECT_EQ(link->IsAccel(c.key, c.shift), c.match);
+  }
+}
+
+TEST(BarControl, VerticalBarsTurnTheArrowsAndCtrlTabMovesToTheNextBar) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  TdxBar* empty = f.AddBar("Empty", dsBottom);
+  (void)empty;
+  f.AddButton("A", 0, side);
+  f.AddButton("B", 1, side);
+  f.Form->Show();
+  TdxBarControl* top = f.Control();
+  TdxBarControl* left = f.Control(side);
+  ASSERT_TRUE(left->IsVertical());
+  top->EnterMenuMode();
+  top->NavigationKey(VK_TAB, TShiftState{ssCtrl});
+  EXPECT_FALSE(top->Active());
+  EXPECT_TRUE(left->Active()) << "the bottom bar has no item and is skipped";
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(0, side));
+  SendKey(left, VK_DOWN);
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(1, side));
+  SendKey(left, VK_UP);
+  EXPECT_EQ(left->SelectedControl(), f.ItemControl(0, side));
+  left->CloseAll();
+}
+
+TEST(BarControl, DropDownButtonsOpenFromTheirArrowPart) {
+  TBarForm f;
+  TdxBarButton* button = f.AddButton("Recent", 0);
+  button->SetButtonStyle(bsDropDown);
+  TComponent menu(nullptr);
+  button->SetDropDownMenu(&menu);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  TPoint anchor{-1, -1};
+  bool droppedWhileShown = false;
+  auto* control = static_cast<TdxBarButtonControl*>(nullptr);
+  TdxBarButton::SetDropDownShower([&](TdxBarButton*, TdxBarItemControl* c, TPoint at, bool byMouse) {
+    anchor = at;
+    droppedWhileShown = static_cast<TdxBarButtonControl*>(c)->DroppedDown() && byMouse;
+    return false;
+  });
+  f.Form->Show();
+  control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  TRect arrow = control->ArrowRect();
+  ASSERT_EQ(arrow.Width(), 10) << "the flat painter's arrow part";
+  EXPECT_EQ(control->Bounds().Width(), f.Manager->ButtonWidth() + 10);
+  MouseClick(f.Control(), TPoint{arrow.Left + 4, arrow.Top + 4});
+  EXPECT_TRUE(droppedWhileShown);
+  TRect screen = f.Control()->GetItemScreenRect(control);
+  EXPECT_EQ(anchor.X, screen.Left);
+  EXPECT_EQ(anchor.Y, screen.Bottom) << "below the button";
+  EXPECT_FALSE(control->DroppedDown()) << "nothing opened: up again";
+  EXPECT_EQ(clicks, 0);
+  MouseClick(f.Control(), TBarForm::Inside(control));
+  EXPECT_EQ(clicks, 1) << "the face runs the item";
+  // The keyboard opens it too; a default button wants no keys.
+  anchor = {-1, -1};
+  f.Control()->EnterMenuMode();
+  SendKey(f.Control(), VK_DOWN);
+  EXPECT_NE(anchor.X, -1);
+  f.Control()->CloseAll();
+  button->SetButtonStyle(bsDefault);
+  EXPECT_FALSE(f.ItemControl(0)->WantsKey(VK_DOWN));
+  TdxBarButton::SetDropDownShower(nullptr);
+}
+
+TEST(BarControl, MultiLineBarsWrapInsteadOfHiding) {
+  TBarForm f;
+  for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
+  f.Form->SetBounds(0, 0, 200, 300);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  EXPECT_TRUE(bar->Truncated()) << "one line cuts the items off";
+  int oneLine = bar->Height();
+  f.Bar->SetMultiLine(true);
+  PumpMessages();
+  bar = f.Control();
+  EXPECT_FALSE(bar->Truncated());
+  EXPECT_GT(bar->RowCount(), 1);
+  EXPECT_EQ(bar->Height(), oneLine + (bar->RowCount() - 1) * f.Manager->ButtonHeight());
+  for (int i = 0; i < bar->ItemControlCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(TdxBarControl::IsPlaced(bar->ItemControls(i)));
+    EXPECT_LE(bar->ItemControls(i)->Bounds().Right, bar->Width());
+  }
+  EXPECT_EQ(f.Manager->Bars()->DockControls(dsTop)->Height(), bar->Height());
+}
+
+TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->HasMarkButton());
+  TRect mark = bar->MarkRect();
+  EXPECT_EQ(mark.Width(), 11);
+  int stateWhileOpen = -1;
+  TRect shownAt;
+  TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
+    stateWhileOpen = c->MarkState();
+    shownAt = r;
+  });
+  MouseMove(bar, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(bar->MarkState(), 1);
+  auto picture = RenderControl(bar);
+  EXPECT_EQ(picture->Canvas()->Pixels(mark.Left, mark.Top), ColorToRGB(clHighlight)) << "flat hot frame";
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(bar->MarkState(), 0);
+  MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(stateWhileOpen, 2);
+  EXPECT_EQ(shownAt.Width(), 11);
+  EXPECT_EQ(bar->MarkState(), 0);
+  TdxBarControl::SetMarkShower(nullptr);
+}
+
+TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.AddButton("Two", 1);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->IsFloating());
+  EXPECT_TRUE(IsWindowVisible(bar->Handle()));
+  EXPECT_EQ(GetWindow(bar->Handle(), GW_OWNER), f.Form->Handle()) << "owned by the manager's form";
+  EXPECT_EQ(bar->Left(), 300);
+  EXPECT_EQ(bar->Top(), 200);
+  TRect margins = bar->FloatingMargins();
+  EXPECT_EQ(bar->ClientWidth(), bar->Width() - margins.Left - margins.Right);
+  TRect close = bar->GetCloseButtonRect();
+  ASSERT_GT(close.Width(), 0);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{close.Left + 2, close.Top + 2}), HTCLOSE);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->Width() / 2, margins.Top - 3}), HTCAPTION);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{0, bar->Height() / 2}), HTLEFT);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{margins.Left + 1, margins.Top + 1}), HTCLIENT);
+  // The painter's frame: the flat look's dark outline and caption band.
+  TBitmap frame;
+  frame.SetSize(bar->Width(), bar->Height());
+  bar->PaintFrame(frame.Canvas());
+  SaveForLooking(frame, "floatingbar_frame");
+  EXPECT_EQ(frame.Canvas()->Pixels(0, 0), TdxBarItemControlFlatPainterMeta::DarkShadowColor());
+  TRect caption = bar->GetCaptionRect();
+  EXPECT_EQ(frame.Canvas()->Pixels(caption.Left + 1, caption.Top + 1), ColorToRGB(clInactiveCaption));
+  // The close button hides the bar and tells the manager.
+  TdxBar* closed = nullptr;
+  f.Manager->OnBarClose = [&](TObject*, TdxBar* b) { closed = b; };
+  SendMessageW(bar->Handle(), WM_NCLBUTTONDOWN, 20, 0);
+  EXPECT_EQ(bar->CloseButtonState(), 2);
+  SendMessageW(bar->Handle(), WM_NCLBUTTONUP, 20, 0);
+  EXPECT_EQ(closed, f.Bar);
+  EXPECT_FALSE(f.Bar->Visible());
+  EXPECT_EQ(f.Bar->Control(), nullptr);
+  EXPECT_FALSE(TCustomdxBarControl::IsAlive(bar));
+  // Docking it again brings back a docked window.
+  f.Bar->SetVisible(true);
+  f.Bar->SetDockingStyle(dsTop);
+  ASSERT_TRUE(f.Control());
+  EXPECT_FALSE(f.Control()->IsFloating());
+}
+
+namespace {
+// Threads of this process now.
+int ThreadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  CloseHandle(snapshot);
+  return count;
+}
+
+// A form with every kind of bar this library shows: a docked bar with a
+// drop-down, a checked and a disabled button, a vertical bar, a multi-line
+// bar, a floating bar and a group.
+void MakeAndFreeRichForm(bool show) {
+  TBarForm f;
+  TdxBarButton* drop = f.AddButton("Recent", 0);
+  drop->SetButtonStyle(bsDropDown);
+  f.AddButton("Bold", 1)->SetButtonStyle(bsChecked);
+  f.AddButton("Off", 2)->SetEnabled(false);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  f.AddButton("A", 0, side);
+  TdxBar* lines = f.AddBar("Lines", dsBottom);
+  lines->SetMultiLine(true);
+  for (int i = 0; i < 6; ++i) f.AddButton("Line item", i % 4, lines);
+  TdxBar* floating = f.AddBar("Floating", dsNone);
+  f.AddButton("F", 3, floating);
+  TdxBarGroup* group = dxBarCreateGroup(f.Manager);
+  group->Add(drop);
+  if (!show) return;
+  f.Form->Show();
+  f.Control()->EnterMenuMode();
+  MouseMove(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+}
+} // namespace
+
+TEST(BarControl, ThousandFormsWithBarsLeakNothing) {
+  // A first batch loads what stays loaded; a leak shows as growth from it.
+  for (int i = 0; i < 50; ++i) MakeAndFreeRichForm(i % 25 == 0);
+  PumpMessages();
+  int windows = ThreadWindowCount(), gdi = GdiObjectCount(), threads = ThreadCount();
+  int alive = TCustomdxBarControl::AliveCount();
+  for (int i = 0; i < 1000; ++i) MakeAndFreeRichForm(i % 50 == 0);
+  PumpMessages();
+  EXPECT_EQ(ThreadWindowCount(), windows);
+  EXPECT_LE(GdiObjectCount(), gdi + 2);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive);
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(BarWindows, RootLookupsFollowTheChain) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  f.AddButton("Two", 1, side);
+  f.Form->Show();
+  TdxBarControl* top = f.Control();
+  TdxBarControl* left = f.Control(side);
+  EXPECT_EQ(dxBarGetRootBarControl(top), top);
+  // A window opened from an item of the top bar ends its chain there.
+  left->SetParentBar(top);
+  EXPECT_EQ(dxBarGetRootBarControl(left), top);
+  EXPECT_EQ(dxBarGetRootToolbar(left), top);
+  EXPECT_EQ(dxBarGetItemControlToolbar(f.ItemControl(0, side)), top);
+  EXPECT_EQ(dxBarGetItemControlRoot(nullptr), nullptr);
+  left->SetParentBar(nullptr);
+  EXPECT_TRUE(dxBarIsVerticalToolbar(left));
+  EXPECT_TRUE(dxBarIsRotatedToolbar(left));
+  EXPECT_FALSE(dxBarIsVerticalToolbar(top));
+  EXPECT_EQ(dxBarFindControl(top->Handle()), top);
+}
+
+TEST(BarWindows, EmulatedMouseTrackingSendsTheLeave) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  ASSERT_EQ(bar->SelectedControl(), f.ItemControl(0));
+  dxBarSetMouseTrackingEmulated(true);
+  SetCursorPos(2000, 2000);  // nowhere near the bar
+  dxBarBeginMouseTracking(bar->Handle());
+  EXPECT_TRUE(dxBarIsMouseTracked(bar->Handle()));
+  dxBarMouseTrackingTick();
+  EXPECT_FALSE(dxBarIsMouseTracked(bar->Handle()));
+  PumpMessages();
+  EXPECT_EQ(bar->SelectedControl(), nullptr) << "the leave cleared the hot item";
+  dxBarSetMouseTrackingEmulated(false);
+}
+
+TEST(BarWindows, PumpingKeepsAQuitRequest) {
+  PostQuitMessage(3);
+  PostMessageW(nullptr, WM_NULL, 0, 0);
+  dxBarPumpMouseMessages();
+  dxBarPumpPaintMessages();
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) quit = msg.wParam == 3;
+  EXPECT_TRUE(quit);
+}
+
+TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  HWND window = f.Control()->Handle();
+  f.Bar->SetAlphaBlendValue(128);
+  EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) EXPECT_EQ(alpha, 128);
+  f.Bar->SetAlphaBlendValue(255);
+  EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  // A tiny font scaled to the icon-title height is never under 11 pixels.
+  LOGFONTW lf{};
+  lf.lfHeight = -8;
+  wcscpy(lf.lfFaceName, L"Tahoma");
+  HFONT tiny = CreateFontIndirectW(&lf);
+  HFONT copy = nullptr;
+  dxBarCreateScaledFont(tiny, copy, false);
+  LOGFONTW read{};
+  GetObjectW(copy, sizeof read, &read);
+  EXPECT_EQ(read.lfHeight, -8);
+  dxBarCreateScaledFont(tiny, copy, true);
+  GetObjectW(copy, sizeof read, &read);
+  EXPECT_LE(read.lfHeight, -11);
+  DeleteObject(copy);
+  DeleteObject(tiny);
+}
+
+TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
+  TBarForm f;
+  TdxBar* status = f.AddBar("Status", dsBottom);
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  f.AddButton("Ready", -1, status);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  EXPECT_FALSE(f.Control()->ActsAsStatusBar());
+  EXPECT_EQ(bar->Width(), f.Form->ClientWidth()) << "the whole row";
+  ASSERT_TRUE(bar->HasSizeGrip());
+  auto picture = RenderControl(bar);
+  SaveForLooking(*picture, "statusbar_bar");
+  EXPECT_EQ(picture->Canvas()->Pixels(bar->Width() / 2, 0), ColorToRGB(clBtnFace)) << "the top strip";
+  EXPECT_GE(f.ItemControl(0, status)->Bounds().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  TRect grip = bar->GetSizeGripRect();
+  EXPECT_LE(f.ItemControl(0, status)->Bounds().Right, grip.Left);
+  TPoint corner = bar->ClientToScreen(TPoint{grip.Right - 2, grip.Bottom - 2});
+  EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)), HTBOTTOMRIGHT);
+  // Maximised, the form has no grip.
+  f.Form->SetWindowState(wsMaximized);
+  PumpMessages();
+  EXPECT_FALSE(bar->HasSizeGrip());
+}
+
+TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
+  TBarForm f;
+  f.AddButton("File", -1);
+  f.Bar->SetIsMainMenu(true);
+  f.Manager->SetShowCloseButton(true);
+  int clicks = 0;
+  f.Manager->OnCloseButtonClick = [&](TObject*) { ++clicks; };
+  f.Form->Show();
+  f.Bar->RebuildControl();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->HasCloseButton());
+  TRect button = bar->GetCaptionButtonRect();
+  ASSERT_GT(button.Width(), 0);
+  EXPECT_LE(f.ItemControl(0)->Bounds().Right, button.Left) << "items leave it room";
+  TPoint inside{button.Left + 3, button.Top + 3};
+  MouseMove(bar, inside);
+  EXPECT_EQ(bar->CaptionButtonState(), 1);
+  MouseDown(bar, mbLeft, inside);
+  EXPECT_EQ(bar->CaptionButtonState(), 2);
+  MouseUp(bar, mbLeft, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(clicks, 0) << "released elsewhere";
+  MouseDown(bar, mbLeft, inside);
+  MouseUp(bar, mbLeft, inside);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(bar->CaptionButtonState(), 0);
+}
+
+TEST(BarControl, TheLastItemMayBeAligned) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  TdxBarButton* last = f.AddButton("Two", 1);
+  f.Form->Show();
+  TdxBarControl* bar = f.Control();
+  int border = f.Manager->GetPainterClass()->GetBarBorderSize();
+  int lineEnd = bar->Width() - border - TdxBarItemControlPainterMeta::MarkSize;
+  int width = f.ItemControl(1)->Bounds().Width();
+  int start = f.ItemControl(1)->Bounds().Left;
+  struct TCase {
+    const char* name;
+    TdxBarItemAlign align;
+    int left, right;
+  } cases[] = {
+      {"left", iaLeft, start, start + width},
+      {"right", iaRight, lineEnd - width, lineEnd},
+      {"centre", iaCenter, start + (lineEnd - start - width) / 2, start + (lineEnd - start - width) / 2 + width},
+      {"client", iaClient, start, lineEnd},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    last->SetAlign(c.align);
+    TRect r = f.ItemControl(1)->Bounds();
+    EXPECT_EQ(r.Left, c.left);
+    EXPECT_EQ(r.Right, c.right);
+  }
+  // Only the last placed item moves.
+  f.Bar->ItemLinks()->Items(0)->Item()->SetAlign(iaRight);
+  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, f.Manager->GetPainterClass()->GetGripAreaSize() + border);
+}

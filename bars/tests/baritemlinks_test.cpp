@@ -1,0 +1,241 @@
+// Item links: effective group starts, the shown links, shortcuts, and the
+// links of an owner other than a bar.
+#include <gtest/gtest.h>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "platform/classes/filer.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+struct TLinksForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = new TdxBarManager(Form.get());
+  TdxBarButton* Button(const std::string& caption) {
+    auto* b = new TdxBarButton(Form.get());
+    b->SetBarManager(Manager);
+    b->SetCaption(caption);
+    return b;
+  }
+};
+} // namespace
+
+TEST(BarItemLinks, GroupStartsAndShownLinks) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarItemLinks* links = bar->ItemLinks();
+  TdxBarItemLink* a = links->Add(f.Button("A"));
+  TdxBarItemLink* b = links->Add(f.Button("B"));
+  TdxBarItemLink* c = links->Add(f.Button("C"));
+  a->SetBeginGroup(true);
+  b->SetBeginGroup(true);
+  EXPECT_FALSE(a->GetBeginGroup()) << "never on the first shown link";
+  EXPECT_TRUE(b->GetBeginGroup());
+  EXPECT_FALSE(c->GetBeginGroup());
+  // Hiding a link that begins a group hands its separator on.
+  b->SetVisible(false);
+  EXPECT_TRUE(c->GetBeginGroup());
+  EXPECT_EQ(links->GetShownCount(), 2);
+  EXPECT_EQ(links->GetShownItem(1), c);
+  EXPECT_EQ(links->GetShownItem(2), nullptr);
+  c->Item()->SetVisible(ivNever);
+  EXPECT_EQ(links->GetShownCount(), 1);
+  // The user's caption wins only while udCaption is set.
+  a->SetUserCaption("Mine");
+  EXPECT_EQ(a->GetCaption(), "A");
+  a->SetUserDefine(TdxBarUserDefines{udCaption});
+  EXPECT_EQ(a->GetCaption(), "Mine");
+}
+
+TEST(BarItemLinks, ShortcutsRunTheFirstAvailableEnabledItem) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarButton* off = f.Button("Off");
+  TdxBarButton* on = f.Button("On");
+  TdxBarButton* hidden = f.Button("Hidden");
+  int runs[3] = {};
+  off->OnClick = [&](TObject*) { ++runs[0]; };
+  on->OnClick = [&](TObject*) { ++runs[1]; };
+  hidden->OnClick = [&](TObject*) { ++runs[2]; };
+  TShortCut ctrlS = ShortCut('S', TShiftState{ssCtrl});
+  for (TdxBarButton* b : {hidden, off, on}) {
+    b->SetShortCut(ctrlS);
+    bar->ItemLinks()->Add(b);
+  }
+  hidden->SetVisible(ivNever);
+  off->SetEnabled(false);
+  // A link hidden by its own Visible still answers.
+  bar->ItemLinks()->Items(2)->SetVisible(false);
+  EXPECT_TRUE(bar->ItemLinks()->ShortCutHandler(ctrlS));
+  EXPECT_EQ(runs[0], 0);
+  EXPECT_EQ(runs[1], 1);
+  EXPECT_EQ(runs[2], 0);
+  EXPECT_FALSE(bar->ItemLinks()->ShortCutHandler(ShortCut('Q', TShiftState{ssCtrl})));
+  EXPECT_FALSE(bar->ItemLinks()->ShortCutHandler(0));
+}
+
+TEST(BarItemLinks, LinksOfAnotherOwner) {
+  TLinksForm f;
+  TComponent owner(f.Form.get());
+  TdxBarItemLinks links(&owner, f.Manager);
+  EXPECT_EQ(links.Bar(), nullptr);
+  EXPECT_EQ(links.OwnerComponent(), &owner);
+  EXPECT_EQ(links.BarManager(), f.Manager);
+  int changes = 0;
+  links.OnChange = [&](TdxBarItemLinks*) { ++changes; };
+  TdxBarItemLink* link = links.Add(f.Button("Menu item"));
+  EXPECT_EQ(link->BarManager(), f.Manager);
+  EXPECT_EQ(link->Bar(), nullptr);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(link->BarControl(), nullptr);
+}
+
+TEST(BarItemLinks, ABarGivenItsLinksTwiceKeepsTheSecondList) {
+  // The links refer to items read later; the second list frees the first
+  // one's links before those references are resolved (found by fuzzing).
+  const char* text = R"(object F: TForm
+  object dxBarManager1: TdxBarManager
+    Bars = <
+      item
+        Caption = 'Main'
+        ItemLinks = <
+          item
+            Item = One
+          end
+          item
+            Item = Two
+          end>
+        ItemLinks = <
+          item
+            Item = Two
+          end>
+      end>
+    object One: TdxBarButton
+      Caption = 'One'
+    end
+    object Two: TdxBarButton
+      Caption = 'Two'
+    end
+  end
+end
+)";
+  TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+  ReadComponentText(text, form.get());
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("dxBarManager1"));
+  TdxBarItemLinks* links = manager->Bars()->Items(0)->ItemLinks();
+  ASSERT_EQ(links->Count(), 1);
+  EXPECT_EQ(links->Items(0)->Item(), form->FindComponent("Two"));
+  EXPECT_TRUE(manager->FindItemByName("One")->Links().empty());
+}
+
+TEST(BarItemLinks, FreeingAFormWhoseBarsChangeMeanwhileLaysNothingOut) {
+  // Found by fuzzing: the form takes its dock sites off first, then frees
+  // the items, whose links changing made a bar measure text through a
+  // window of a site without a form.
+  const char* text = R"FORM(object RichForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 260
+  Caption = 'Rich bars'
+  object dxBarManager1: TdxBarManager
+    Bars = <
+      item
+        Caption = 'Main'
+        DockingStyle = dsTop
+        ItemLinks = <
+          item
+            Item = dxBarButton1
+            Visible = True
+          end
+          item
+            BeginGroup = True
+            Item = dxBarButton2
+            Visible = True
+          end>
+        MultiLine = True
+        Name = 'Main'
+        Visible = True
+        WholeRow = True
+      end
+      item
+        Caption = 'Floating'
+        DockingStyle = dsNone
+        FloatLeft = 100
+        FloatTop = 100
+        FloatClientWidth = 60
+        FloatClientHeight = 24
+        AlphaBlendValue = 200
+        ItemLinks = <
+          item
+            Item = dxBarButton2
+            Visible = True
+          end>
+        Name = 'Floating'
+        Visible = True
+      end
+      item
+        BorderStyle = bbsNone
+        Caption = 'Status'
+        DockingStyle = dsBottom
+        ItemLinks = <
+          item
+            Item = dxBarButton1
+            UserCaption = 'Ready'
+            UserDefine = [udCaption]
+            Visible = True
+          end>
+        Name = 'Status'
+              DockedLeft = 0
+        DockedTop = 0
+        DockingStyle = dsTop
+        FloatLeft = 276
+        FloatTop = 213
+        FloatClientWidth = 23
+        FloatClientHeight = 22
+        Visible = True
+        WholeRow = True
+      end>
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    ShowCloseButton = True
+    Style = bmsFlat
+    DockControlHeights = (
+      0
+      0
+      26
+      0)
+    object dxBarButton1: TdxBarButton
+      Caption = '&Open'
+      Category = 0
+      Hint = 'Open|Opens a file'
+    end
+    object dxBarButton2: TdxBarButton
+      Align = iaRight
+      ButtonStyle = bsDropDown
+      Caption = '&Recent'
+      Category = 0
+    end
+    object Group1: TdxBarGroup
+      Enabled = False
+      Items = (
+        'dxBarButton1'
+        'dxBarButton2')
+    end
+  end
+end
+)FORM";
+  for (int round = 0; round < 2; ++round) {
+    TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+    ReadComponentText(text, form.get());
+    form->Show();
+    form.reset();
+  }
+  SUCCEED() << "freed without an exception leaving a destructor";
+}
