@@ -38,6 +38,9 @@ struct ObjectApi {
   decltype(&OCIPStreamFromXMLType) PStreamFromXMLType;
   decltype(&OCIPStreamRead) PStreamRead;
   decltype(&OCIPStreamClose) PStreamClose;
+  decltype(&OCIRawAssignBytes) RawAssignBytes;
+  decltype(&OCIRawPtr) RawPtr;
+  decltype(&OCIRawSize) RawSize;
 };
 
 template <class F>
@@ -77,6 +80,9 @@ const ObjectApi& Obj() {
     Bind(lib, a.PStreamFromXMLType, "OCIPStreamFromXMLType");
     Bind(lib, a.PStreamRead, "OCIPStreamRead");
     Bind(lib, a.PStreamClose, "OCIPStreamClose");
+    Bind(lib, a.RawAssignBytes, "OCIRawAssignBytes");
+    Bind(lib, a.RawPtr, "OCIRawPtr");
+    Bind(lib, a.RawSize, "OCIRawSize");
     return a;
   }();
   return api;
@@ -597,6 +603,73 @@ TEST_F(Objects, AttributesValueAndDerefInQueries) {
     EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
   }
   EXPECT_EQ(db->Rows("SELECT count(*) FROM copies"), (Rows{{"5"}}));
+}
+
+// RAW attributes: hex texts in the constructor, bytes through OCIRaw in an
+// instance, bound and defined, read back in SQL; too long and malformed
+// values are refused and nothing is stored.
+TEST_F(Objects, RawAttributesKeepTheirBytes) {
+  using Rows = std::vector<std::vector<std::string>>;
+  for (const char* sql : {"CREATE TYPE tagged_t AS OBJECT (tag VARCHAR2(10), data RAW(4))",
+                          "CREATE TABLE things (id NUMBER, t tagged_t)",
+                          "INSERT INTO things VALUES (1, tagged_t('a', '0A0b'))",
+                          "INSERT INTO things VALUES (2, tagged_t('b', NULL))"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+
+  OCIType* tagged = Type("TAGGED_T");
+  void* thing = New(tagged);
+  const ub1 bytes[] = {0x00, 0xFF, 0x10};
+  OCIRaw* raw = nullptr;
+  ASSERT_EQ(Obj().RawAssignBytes(db->env, db->err, bytes, sizeof bytes, &raw), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(thing, "DATA", OCI_IND_NOTNULL, raw), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(thing, "TAG", OCI_IND_NOTNULL, Text("c")), OCI_SUCCESS) << db->Error();
+  OCIStmt* insert = db->Prepare("INSERT INTO things VALUES (3, :t)");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(Oci().BindByName(insert, &b, db->err, T(":t"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                             nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, tagged, &thing, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Oci().StmtExecute(db->svc, insert, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT x.id, x.t.tag, RAWTOHEX(x.t.data) FROM things x ORDER BY x.id"),
+            (Rows{{"1", "a", "0A0B"}, {"2", "b", "<null>"}, {"3", "c", "00FF10"}}));
+
+  // Defined into an instance, the attribute is an OCIRaw with the bytes.
+  OCIStmt* query = db->Prepare("SELECT t FROM things WHERE id = 1");
+  ASSERT_EQ(Oci().StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  OCIDefine* d = nullptr;
+  void* got = nullptr;
+  ASSERT_EQ(Oci().DefineByPos(query, &d, db->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().DefineObject(d, db->err, tagged, &got, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  const OraText* dataName[] = {T("DATA")};
+  ub4 dataLength[] = {4};
+  OCIInd status = OCI_IND_NULL;
+  void* value = nullptr;
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, got, nullptr, nullptr, dataName, dataLength, 1, nullptr, 0, &status,
+                                nullptr, &value, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(status, OCI_IND_NOTNULL);
+  OCIRaw* fetched = *static_cast<OCIRaw**>(value);
+  ASSERT_EQ(Obj().RawSize(db->env, fetched), 2u);
+  EXPECT_EQ(Obj().RawPtr(db->env, fetched)[0], 0x0A);
+  EXPECT_EQ(Obj().RawPtr(db->env, fetched)[1], 0x0B);
+
+  struct Refusal {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  } refusals[] = {
+      {"five bytes in RAW(4)", "INSERT INTO things VALUES (4, tagged_t('d', '0102030405'))", 1401},
+      {"not hex", "INSERT INTO things VALUES (4, tagged_t('d', '0G'))", 1465},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(db->Exec(r.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT count(*) FROM things"), (Rows{{"3"}}));
 }
 
 // XMLTYPE values from strings, their stream in pieces, and the refusals:

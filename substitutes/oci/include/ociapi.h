@@ -875,6 +875,12 @@ OCIAPI ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
 OCIAPI OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
 OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs, ub4* allocsize);
 
+/* RAW values (RAW attributes and elements): bytes behind a pointer, kept as
+ * the strings are. */
+OCIAPI sword OCIRawAssignBytes(OCIEnv* env, OCIError* err, const ub1* rhs, ub4 rhs_len, OCIRaw** lhs);
+OCIAPI ub1* OCIRawPtr(OCIEnv* env, const OCIRaw* raw);
+OCIAPI ub4 OCIRawSize(OCIEnv* env, const OCIRaw* raw);
+
 /* Collections: indexes run from 0. */
 OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size);
 OCIAPI sb4 OCICollMax(OCIEnv* env, const OCIColl* coll);

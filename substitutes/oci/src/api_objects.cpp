@@ -632,6 +632,20 @@ OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs,
   });
 }
 
+// --- RAW values --------------------------------------------------------------
+
+OCIAPI sword OCIRawAssignBytes(OCIEnv* env, OCIError* err, const ub1* rhs, ub4 rhs_len, OCIRaw** lhs) {
+  return OCIStringAssignText(env, err, rhs, rhs_len, reinterpret_cast<OCIString**>(lhs));
+}
+
+OCIAPI ub1* OCIRawPtr(OCIEnv* env, const OCIRaw* raw) {
+  return OCIStringPtr(env, reinterpret_cast<const OCIString*>(raw));
+}
+
+OCIAPI ub4 OCIRawSize(OCIEnv* env, const OCIRaw* raw) {
+  return OCIStringSize(env, reinterpret_cast<const OCIString*>(raw));
+}
+
 // --- collections ---------------------------------------------------------------
 
 OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size) {

@@ -69,8 +69,12 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
   if (sqlite3_value_type(v) == SQLITE_NULL) return false;
   switch (a.kind) {
     case AttrKind::String: {
+      // RAW values come stored (the constructor converts hex texts first).
+      bool raw = a.type.code == OraTypeCode::Raw;
+      if (raw && sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {"BINARY", "CHAR"});
       std::string text = sqlite3_value_type(v) == SQLITE_BLOB ? BytesOf(v) : TextOf(v);
-      if (a.type.size > 0 && Utf8CharCount(text) > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
+      size_t length = raw ? text.size() : Utf8CharCount(text);
+      if (a.type.size > 0 && length > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
       AssignString(static_cast<void**>(place), text);
       return true;
     }
@@ -206,7 +210,12 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
   if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);
   sql = "ora_construct(" + std::to_string(t->id);
-  for (const std::string& a : args) sql += ", " + a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    // A RAW attribute takes a hex text as a RAW column does.
+    const ObjAttr& a = t->IsCollection() ? t->Element() : t->attrs[i];
+    sql += ", " + (a.type.code == OraTypeCode::Raw && a.kind == AttrKind::String ? StoreExpression(args[i], a.type)
+                                                                                 : args[i]);
+  }
   sql += ")";
   type = OraType();
   type.code = OraTypeCode::Object;
@@ -238,6 +247,7 @@ bool StoredAttribute(Session& s, const ObjAttr& a, const unsigned char* place, c
     case AttrKind::String: {
       StringValue* text = CheckString(*reinterpret_cast<void* const*>(place));
       value = text ? text->text : std::string();
+      blob = a.type.code == OraTypeCode::Raw;
       break;
     }
     case AttrKind::Number: {
