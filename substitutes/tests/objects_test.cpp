@@ -672,6 +672,87 @@ TEST_F(Objects, RawAttributesKeepTheirBytes) {
   EXPECT_EQ(db->Rows("SELECT count(*) FROM things"), (Rows{{"3"}}));
 }
 
+// Collections of collections: made by nested constructors, fetched with
+// their inner collections as elements, changed and written back whole; an
+// inner VARRAY keeps its limit.
+TEST_F(Objects, CollectionsOfCollections) {
+  for (const char* sql : {"CREATE TYPE row_t AS VARRAY(3) OF NUMBER", "CREATE TYPE grid_t AS TABLE OF row_t",
+                          "CREATE TABLE grids (id NUMBER, g grid_t) NESTED TABLE g STORE AS grid_nt",
+                          "INSERT INTO grids VALUES (1, grid_t(row_t(1, 2), row_t(3), NULL))"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  EXPECT_EQ(db->Exec("INSERT INTO grids VALUES (2, grid_t(row_t(1, 2, 3, 4)))"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22909);
+  OCIType* gridType = Type("GRID_T");
+  OCIType* rowType = Type("ROW_T");
+
+  // The grid as lists of numbers; a null row is "-".
+  auto read = [&](void* grid) {
+    std::vector<std::string> rows;
+    sb4 size = 0;
+    Obj().CollSize(db->env, db->err, static_cast<OCIColl*>(grid), &size);
+    for (sb4 i = 0; i < size; ++i) {
+      boolean exists = 0;
+      void* elem = nullptr;
+      void* ind = nullptr;
+      EXPECT_EQ(Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(grid), i, &exists, &elem, &ind), OCI_SUCCESS);
+      if (*static_cast<OCIInd*>(ind) != OCI_IND_NOTNULL) {
+        rows.push_back("-");
+        continue;
+      }
+      std::string row;
+      sb4 count = 0;
+      Obj().CollSize(db->env, db->err, static_cast<OCIColl*>(elem), &count);
+      for (sb4 j = 0; j < count; ++j) {
+        void* number = nullptr;
+        Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(elem), j, &exists, &number, nullptr);
+        row += (j ? "," : "") + std::to_string(Int(static_cast<OCINumber*>(number)));
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  auto fetch = [&] {
+    OCIStmt* query = db->Prepare("SELECT g FROM grids WHERE id = 1");
+    EXPECT_EQ(Oci().StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    OCIDefine* d = nullptr;
+    void* grid = nullptr;
+    Oci().DefineByPos(query, &d, db->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    Obj().DefineObject(d, db->err, gridType, &grid, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Oci().StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    return grid;
+  };
+  void* grid = fetch();
+  EXPECT_EQ(read(grid), (std::vector<std::string>{"1,2", "3", "-"}));
+
+  // A new row appended, the first one replaced, the inner limit kept.
+  auto* row = static_cast<OCIColl*>(New(rowType, OCI_TYPECODE_NAMEDCOLLECTION));
+  OCIInd notNull = OCI_IND_NOTNULL;
+  for (int v : {7, 8, 9}) {
+    OCINumber n = Number(v);
+    ASSERT_EQ(Obj().CollAppend(db->env, db->err, &n, &notNull, row), OCI_SUCCESS) << db->Error();
+  }
+  OCINumber ten = Number(10);
+  EXPECT_EQ(Obj().CollAppend(db->env, db->err, &ten, &notNull, row), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22909);
+  auto* target = static_cast<OCIColl*>(grid);
+  ASSERT_EQ(Obj().CollAppend(db->env, db->err, row, &notNull, target), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().CollAssignElem(db->env, db->err, 0, row, &notNull, target), OCI_SUCCESS) << db->Error();
+  void* phones = New(Type("PHONES_T"), OCI_TYPECODE_NAMEDCOLLECTION);
+  EXPECT_EQ(Obj().CollAppend(db->env, db->err, phones, &notNull, target), OCI_ERROR) << "a row of another type";
+  EXPECT_EQ(db->ErrorCode(), 932);
+  EXPECT_EQ(read(grid), (std::vector<std::string>{"7,8,9", "3", "-", "7,8,9"}));
+
+  OCIStmt* update = db->Prepare("UPDATE grids SET g = :g WHERE id = 1");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(Oci().BindByName(update, &b, db->err, T(":g"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                             nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, gridType, &grid, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtExecute(db->svc, update, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(read(fetch()), (std::vector<std::string>{"7,8,9", "3", "-", "7,8,9"}));
+}
+
 // XMLTYPE values from strings, their stream in pieces, and the refusals:
 // text that is no document, an unknown source, a stream not opened.
 TEST_F(Objects, XmlValuesAndTheirStream) {

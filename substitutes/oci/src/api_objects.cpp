@@ -713,13 +713,10 @@ OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll
     CollValue& c = Collection(coll, "coll");
     if (trim_num < 0 || static_cast<size_t>(trim_num) > c.elements.size())
       Raise(22165, {std::to_string(trim_num), "0", std::to_string(c.elements.size())});
-    const ObjAttr& e = c.type->Element();
     for (sb4 i = 0; i < trim_num; ++i) {
       std::unique_ptr<CollElement> last = std::move(c.elements.back());
       c.elements.pop_back();
-      void* held = *reinterpret_cast<void**>(last->data);
-      if (e.kind == AttrKind::String) FreeString(CheckString(held));
-      if (e.kind == AttrKind::Object) FreeInstance(held);
+      FreeElementValue(c, *last);
     }
     return OCI_SUCCESS;
   });

@@ -24,7 +24,8 @@ struct StringValue {
 
 // One element of a collection. `data` holds the element as OCICollGetElem
 // hands it out: an OCIString* (strings), an OCINumber, an OCIDate, or an
-// instance pointer (objects, whose indicator is the instance's).
+// instance pointer (objects, whose indicator is the instance's), or a
+// collection pointer (collections of collections).
 struct CollElement {
   alignas(alignof(void*)) unsigned char data[OCI_NUMBER_SIZE + 2] = {};
   OCIInd ind = OCI_IND_NULL;
@@ -73,6 +74,9 @@ void AssignString(void** slot, const std::string& text);
 
 // Collections.
 CollValue* NewCollection(const ObjType* type);
+// Frees what an element of a collection of `c`'s type holds behind its
+// pointer (a string, an object or a collection).
+void FreeElementValue(const CollValue& c, CollElement& element);
 CollValue* CheckCollection(const void* p);
 void FreeCollection(CollValue* c);
 void CopyCollection(const CollValue& from, CollValue& to);
