@@ -89,7 +89,10 @@ TEST(MenuAnimation, RandomPicksEachKind) {
 }
 
 TEST(MenuAnimation, AKeyStopsASlidingMenuAndShowsItWhole) {
-  TAnimated a(maSlide, 30);
+  // Rows enough for a long slide, and a menu that still fits the 800x500
+  // screen a GUI test of the same prefix may leave behind (a taller one is
+  // cut to the work area and scrolls).
+  TAnimated a(maSlide, 24);
   TdxBarSubMenuControl* menu = a.Open(40, 40);
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->AnimationKind(), maSlide);
