@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ociapi.h"
+#include "ocidate.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
@@ -30,20 +31,14 @@ inline void WriteNumber(const OraNumber& value, OCINumber* out) {
 
 inline OraDate ReadDate(const OCIDate* d) {
   if (!d) Raise(1084);
-  OraDate out{d->OCIDateYYYY, d->OCIDateMM, d->OCIDateDD, d->OCIDateTime.OCITimeHH, d->OCIDateTime.OCITimeMI,
-              d->OCIDateTime.OCITimeSS};
+  OraDate out = FromOCIDate(*d);
   out.Validate();
   return out;
 }
 
 inline void WriteDate(const OraDate& d, OCIDate* out) {
   if (!out) Raise(1084);
-  out->OCIDateYYYY = static_cast<sb2>(d.year);
-  out->OCIDateMM = static_cast<ub1>(d.month);
-  out->OCIDateDD = static_cast<ub1>(d.day);
-  out->OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
-  out->OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
-  out->OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
+  *out = ToOCIDate(d);
 }
 
 }  // namespace ocisub

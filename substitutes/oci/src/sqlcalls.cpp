@@ -23,9 +23,17 @@ std::vector<Expr> SqlParser::ParseArgs(Scope* scope, bool& star, bool& distinct)
     Expect(")", 907);
     return args;
   }
-  do args.push_back(ParseExpr(scope));
-  while (Accept(","));
+  std::vector<std::string> names;
+  do {
+    names.emplace_back();
+    if (Peek().IsWord() && Peek(1).Is("=>")) {
+      names.back() = Peek().kind == TokenKind::QuotedIdentifier ? Peek().text : Peek().upper;
+      FPos += 2;
+    }
+    args.push_back(ParseExpr(scope));
+  } while (Accept(","));
   Expect(")", 907);
+  FArgNames = std::move(names);
   return args;
 }
 
@@ -334,9 +342,14 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       size_t mark = FPos;
       bool star = false, distinct = false;
       std::vector<Expr> args = ParseArgs(scope, star, distinct);
-      if (FindStoredFunction(FSession, qualifier, name, stored, args.size())) {
+      std::vector<std::string> names = FArgNames;
+      if (FBlockNames)
+        if (auto local = FBlockNames->functions.find(qualifier + "." + name); local != FBlockNames->functions.end())
+          return StoredFunctionCall(LocalCall(local->second), args, start, names);
+      std::vector<OraType> types = ArgTypes(args);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types)) {
         if (star || distinct) FailAt(start, 936);
-        return StoredFunctionCall(stored, args, start);
+        return StoredFunctionCall(stored, args, start, names);
       }
       FPos = mark;
     }
@@ -367,6 +380,13 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
     FlagScope noAnalytic(FAnalyticAllowed, FAnalyticAllowed && window == analytic.end() && !aggregate);
     args = ParseArgs(scope, star, distinct);
   }
+  std::vector<std::string> names = FArgNames;
+  if (FBlockNames)
+    if (auto local = FBlockNames->functions.find(name); local != FBlockNames->functions.end())
+      return StoredFunctionCall(LocalCall(local->second), args, start, names);
+  bool byName = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
+  // Only stored functions take arguments by name.
+  if (byName && found != SqlFunctions().end()) FailAt(start, 907);
   if (window != analytic.end()) {
     if (star || distinct) FailAt(start, 936);
     if (args.size() < window->second.minArgs || args.size() > window->second.maxArgs) FailAt(start, 909);
@@ -382,10 +402,12 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
     StoredFunction stored;
+    std::vector<OraType> types = ArgTypes(args);
     if ((FBlockNames && !FBlockNames->package.empty() &&
-         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types)) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
-      return StoredFunctionCall(stored, args, start);
+      return StoredFunctionCall(stored, args, start, names);
+    if (byName) FailAt(start, 907);
     // The constructor of a user type.
     std::vector<std::string> argSql;
     for (const Expr& arg : args) argSql.push_back(Sql(arg));
@@ -462,12 +484,58 @@ std::string SqlParser::ParseOver(Scope* scope) {
   return sql + ")";
 }
 
-Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start) {
-  if (args.size() < stored.minArgs || args.size() > stored.maxArgs)
-    FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"});
+std::vector<OraType> SqlParser::ArgTypes(const std::vector<Expr>& args) {
+  std::vector<OraType> types;
+  for (const Expr& arg : args) types.push_back(arg.type);
+  return types;
+}
+
+StoredFunction SqlParser::LocalCall(const LocalFunction& local) {
+  StoredFunction f;
+  f.owner = local.target.substr(0, 1);
+  f.name = local.target.substr(2);
+  f.result = local.result;
+  f.minArgs = local.minArgs;
+  f.maxArgs = local.maxArgs;
+  f.params = local.params;
+  f.defaults = local.defaults;
+  return f;
+}
+
+Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
+                                   const std::vector<std::string>& names) {
+  auto wrong = [&] { FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"}); };
+  bool named = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
+  if (!named) {
+    if (args.size() < stored.minArgs || args.size() > stored.maxArgs) wrong();
+    Expr e;
+    e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
+    for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+    e.sql += ")";
+    e.type = stored.result;
+    return e;
+  }
+  // Arguments by name go to their parameters; "!" and a mark per parameter
+  // (1 given, 0 its default) tell the call which ones came.
+  std::vector<const Expr*> given(stored.params.size(), nullptr);
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t index = k;
+    if (k < names.size() && !names[k].empty())
+      index = static_cast<size_t>(std::find(stored.params.begin(), stored.params.end(), names[k]) - stored.params.begin());
+    else if (k > 0 && !names[k - 1].empty())
+      FailAt(start, 6553, {"312", "a positional parameter association may not follow a named association"});
+    if (index >= given.size() || given[index]) wrong();
+    given[index] = &args[k];
+  }
+  std::string mask;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (!given[i] && !stored.defaults[i]) wrong();
+    mask += given[i] ? '1' : '0';
+  }
   Expr e;
-  e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
-  for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+  e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name + "!" + mask);
+  for (const Expr* arg : given)
+    if (arg) e.sql += ", " + Sql(*arg);
   e.sql += ")";
   e.type = stored.result;
   return e;

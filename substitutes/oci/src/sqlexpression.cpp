@@ -677,6 +677,10 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
   }
   // A stored function called without arguments or parentheses.
+  if (parts.size() <= 2 && FBlockNames)
+    if (auto local = FBlockNames->functions.find(qualifier.empty() ? column : qualifier + "." + column);
+        local != FBlockNames->functions.end())
+      return StoredFunctionCall(LocalCall(local->second), {}, start);
   if (parts.size() <= 2) {
     StoredFunction stored;
     bool found = FBlockNames && !FBlockNames->package.empty() && qualifier.empty() &&

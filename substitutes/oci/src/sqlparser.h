@@ -200,10 +200,18 @@ public:
 
   // ---- function calls (sqlcalls.cpp) ----
   Expr ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start);
+  // Named arguments ("name => value", of stored functions) leave their
+  // names in FArgNames, "" for each positional one.
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct);
   Expr ParseTrim(Scope* scope);
   // ora_plsql_call of a stored function (plsqlrun.h).
-  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start);
+  // The types of a call's arguments, for choosing among overloads.
+  static std::vector<OraType> ArgTypes(const std::vector<Expr>& args);
+  // A local function of the block as a stored function's call.
+  static StoredFunction LocalCall(const LocalFunction& local);
+  // `names` of the arguments as ParseArgs left them (empty: by position).
+  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
+                          const std::vector<std::string>& names = {});
   Expr ParseCast(Scope* scope);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);
@@ -264,6 +272,7 @@ private:
   bool FInConnectBy = false;  // reading a CONNECT BY condition
   bool FLobLocators = true;
   const BlockNames* FBlockNames = nullptr;
+  std::vector<std::string> FArgNames;  // of the last ParseArgs
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };

@@ -43,10 +43,21 @@ struct SqlTranslation {
 // What a PL/SQL block gives the SQL inside it: its variables as binds with
 // their declared types. A name that no column of the statement has may
 // name a variable (or record.field).
+// A function declared in a block, as SQL inside the block calls it.
+struct LocalFunction {
+  std::string target;  // what ora_plsql_call takes for it
+  OraType result;
+  size_t minArgs = 0;
+  size_t maxArgs = 0;
+  std::vector<std::string> params;  // parameter names, for named arguments
+  std::vector<bool> defaults;
+};
+
 struct BlockNames {
   std::map<std::string, std::string> variables;  // name -> bind name
   std::map<std::string, OraType> types;          // bind name -> type
   std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
+  std::map<std::string, LocalFunction> functions;  // the block's own functions, which hide all others
 };
 
 // Translates the query or DML statement in tokens [begin, end). `allowInto`
