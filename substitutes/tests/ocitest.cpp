@@ -146,44 +146,47 @@ const OciApi& Oci() {
   return api;
 }
 
+namespace {
+
+// Removes `folder` with everything below it.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = folder + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
+      else DeleteFileW(path.c_str());
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
 TempServer::TempServer() {
   static std::atomic<int> counter{0};
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  FFolder = std::wstring(temp) + L"ocitest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
-  CreateDirectoryW(FFolder.c_str(), nullptr);
+  // Folders are named by process id, which a later run can get again: a
+  // folder a killed run left behind is cleared, and one that cannot be
+  // (still in use) is passed over for the next name.
+  for (int attempt = 0;; ++attempt) {
+    FFolder = std::wstring(temp) + L"ocitest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++counter);
+    if (GetFileAttributesW(FFolder.c_str()) != INVALID_FILE_ATTRIBUTES) RemoveTree(FFolder);
+    if (CreateDirectoryW(FFolder.c_str(), nullptr) || attempt == 100) break;
+  }
   WriteFile(L"ocialias.ini", "# aliases of the test server\ntest = test.db\nodb = odb.db\n");
   SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (FFolder + L"\\ocialias.ini").c_str());
 }
 
 TempServer::~TempServer() {
   SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", nullptr);
-  // Everything below the folder, one level of subfolders included.
-  std::vector<std::wstring> folders = {FFolder};
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((FFolder + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = FFolder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        WIN32_FIND_DATAW inner;
-        HANDLE f2 = FindFirstFileW((path + L"\\*").c_str(), &inner);
-        if (f2 != INVALID_HANDLE_VALUE) {
-          do DeleteFileW((path + L"\\" + inner.cFileName).c_str());
-          while (FindNextFileW(f2, &inner));
-          FindClose(f2);
-        }
-        RemoveDirectoryW(path.c_str());
-      } else {
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(FFolder.c_str());
+  RemoveTree(FFolder);
 }
 
 void TempServer::WriteFile(const std::wstring& name, const std::string& content) const {

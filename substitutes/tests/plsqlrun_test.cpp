@@ -551,7 +551,7 @@ TEST_F(Programs, BreakEndsAnEndlessLoop) {
       done = true;
     });
     OCIError* err = nullptr;
-    oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr);
+    EXPECT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr), OCI_SUCCESS);
     while (!done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);

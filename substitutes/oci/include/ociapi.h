@@ -391,6 +391,9 @@ typedef struct OCIFocbkStruct {
 #define OCI_DURATION_TRANS 11
 #define OCI_DURATION_CALL 12
 #define OCI_FILE_READONLY 1
+/* Flags of OCILobFlushBuffer. */
+#define OCI_LOB_BUFFER_FREE 1
+#define OCI_LOB_BUFFER_NOFREE 2
 #define OCI_LOB_READONLY 1
 #define OCI_LOB_READWRITE 2
 
@@ -449,6 +452,12 @@ OCIAPI sword OCIServerAttach(OCIServer* srvhp, OCIError* errhp, const OraText* d
 OCIAPI sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4 mode);
 OCIAPI sword OCIServerVersion(dvoid* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz,
                               ub1 hndltype);
+/* Changes a user's password; with OCI_AUTH the service context's session
+   (set, not yet begun) is then begun with the new password. */
+#define OCI_AUTH 0x08
+OCIAPI sword OCIPasswordChange(OCISvcCtx* svchp, OCIError* errhp, const OraText* user_name, ub4 usernm_len,
+                               const OraText* opasswd, ub4 opasswd_len, const OraText* npasswd, ub4 npasswd_len,
+                               ub4 mode);
 OCIAPI sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 credt,
                              ub4 mode);
 OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mode);
@@ -506,6 +515,8 @@ OCIAPI sword OCIDateTimeGetTime(dvoid* hndl, OCIError* err, OCIDateTime* datetim
                                 ub4* fsec);
 OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, sb1* hour,
                                           sb1* min);
+OCIAPI sword OCIDateTimeGetTimeZoneName(dvoid* hndl, OCIError* err, const OCIDateTime* datetime, ub1* buf,
+                                          ub4* buflen);
 OCIAPI sword OCIDateTimeToText(dvoid* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
                                ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
                                ub4* buf_size, OraText* buf);
@@ -558,6 +569,17 @@ OCIAPI sword OCILobFileGetName(OCIEnv* envhp, OCIError* errhp, const OCILobLocat
                                ub2* d_length, OraText* filename, ub2* f_length);
 OCIAPI sword OCILobFileSetName(OCIEnv* envhp, OCIError* errhp, OCILobLocator** filepp, const OraText* dir_alias,
                                ub2 d_length, const OraText* filename, ub2 f_length);
+OCIAPI sword OCILobAppend(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_locp);
+OCIAPI sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* src_locp, OCILobLocator** dst_locpp);
+OCIAPI sword OCILobCopy(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_locp,
+                        ub4 amount, ub4 dst_offset, ub4 src_offset);
+OCIAPI sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amount, ub4 offset);
+OCIAPI sword OCILobIsEqual(OCIEnv* envhp, const OCILobLocator* x, const OCILobLocator* y, boolean* is_equal);
+OCIAPI sword OCILobLoadFromFile(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_filep,
+                                ub4 amount, ub4 dst_offset, ub4 src_offset);
+OCIAPI sword OCILobEnableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobDisableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
+OCIAPI sword OCILobFlushBuffer(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 flag);
 
 /* ROWIDs. */
 OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);

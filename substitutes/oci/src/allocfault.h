@@ -6,7 +6,8 @@
 
 namespace ocisub {
 
-// The calling thread's next `count` allocations inside the library fail.
+// The calling thread's next `count` allocations inside the library fail
+// (one thread at a time: arming takes them from any other thread).
 void ArmAllocationFaults(unsigned count);
 
 // Whether the calling thread's next allocation is to fail (uses one up).

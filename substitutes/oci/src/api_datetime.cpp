@@ -1,5 +1,6 @@
 // Exported: OCIDateTime and OCIInterval functions.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "api_internal.h"
@@ -110,6 +111,23 @@ OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid*, OCIError* err, const OCIDateTi
     if (!hour || !min) Raise(1084);
     *hour = static_cast<sb1>(t.zone / 60);
     *min = static_cast<sb1>(t.zone % 60);
+    return OCI_SUCCESS;
+  });
+}
+
+// Values carry their zone as an offset, so the name is the offset's text
+// ("+05:30", "-08:00").
+OCIAPI sword OCIDateTimeGetTimeZoneName(dvoid*, OCIError* err, const OCIDateTime* datetime, ub1* buf, ub4* buflen) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& t = DateTime(datetime).value;
+    if (!buf || !buflen) Raise(1084);
+    int minutes = t.zone < 0 ? -t.zone : t.zone;
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%c%02d:%02d", t.zone < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    if (static_cast<ub4>(n) > *buflen) Raise(1877);
+    std::memcpy(buf, text, static_cast<size_t>(n));
+    if (static_cast<ub4>(n) < *buflen) buf[n] = 0;
+    *buflen = static_cast<ub4>(n);
     return OCI_SUCCESS;
   });
 }

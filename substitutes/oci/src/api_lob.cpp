@@ -82,6 +82,56 @@ LobHandle& FileLocator(const void* p) {
   return *lob;
 }
 
+// An internal LOB a call reads from or writes to (ORA-22275 for a file or
+// a locator that refers to nothing).
+LobHandle& InternalLocator(LobHandle* lob) {
+  if (lob->type != OCI_DTYPE_LOB || lob->state == LobHandle::State::Fresh || lob->state == LobHandle::State::File)
+    Raise(22275);
+  return *lob;
+}
+
+// Both ends of a copy hold the same kind: BLOB to BLOB, CLOB to CLOB.
+void CheckSameKind(const LobHandle& dst, const LobHandle& src) {
+  if (dst.binary != src.binary) Raise(932, {dst.binary ? "BLOB" : "CLOB", src.binary ? "BLOB" : "CLOB"});
+}
+
+// `value`'s units [start, start + count) put at `position` of `lob`'s value;
+// a gap before it is filled with zero bytes or spaces, as a write leaves.
+// Units count bytes of a BLOB and characters of a CLOB; `value` is bytes or
+// UTF-8 text the same way.
+void PutUnits(LobHandle& lob, Session& session, uint64_t position, const std::string& value, uint64_t start,
+              uint64_t count) {
+  std::string target = LobValue(lob, session);
+  if (lob.binary) {
+    std::string piece = value.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    if (target.size() < position) target.resize(static_cast<size_t>(position), '\0');
+    target.replace(static_cast<size_t>(position),
+                   std::min(piece.size(), target.size() - static_cast<size_t>(position)), piece);
+  } else {
+    std::wstring piece = Utf8ToWideText(value).substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    std::wstring text = Utf8ToWideText(target);
+    if (text.size() < position) text.resize(static_cast<size_t>(position), L' ');
+    text.replace(static_cast<size_t>(position), std::min(piece.size(), text.size() - static_cast<size_t>(position)),
+                 piece);
+    target = WideToUtf8Text(text);
+  }
+  StoreLobValue(lob, session, target);
+}
+
+// The buffering calls' common part: a live internal LOB of a session.
+template <typename Step>
+sword OnBufferedLob(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, Step step) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    ServerSession(svc);
+    step(InternalLocator(lob));
+    return OCI_SUCCESS;
+  });
+}
+
+
 }  // namespace
 
 extern "C" {
@@ -435,6 +485,150 @@ OCIAPI sword OCILobFileIsOpen(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* 
     ServerSession(svc);
     *flag = lob.open;
     return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobAssign(OCIEnv* envhp, OCIError* errhp, const OCILobLocator* src_locp, OCILobLocator** dst_locpp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    LobHandle* src = Locator(src_locp);
+    if (!src) return OCI_INVALID_HANDLE;
+    if (!dst_locpp) Raise(1084);
+    LobHandle* dst = nullptr;
+    if (*dst_locpp) {
+      dst = Locator(*dst_locpp);
+      if (!dst) return OCI_INVALID_HANDLE;
+      if (dst->type != src->type) Raise(22275);
+    } else {
+      // A null locator is allocated here, as OCIDescriptorAlloc would.
+      EnvHandle* env = CheckHandle<EnvHandle>(envhp, OCI_HTYPE_ENV);
+      if (!env) return OCI_INVALID_HANDLE;
+      dst = static_cast<LobHandle*>(AllocateHandle(env, src->type));
+      *dst_locpp = reinterpret_cast<OCILobLocator*>(dst);
+    }
+    if (dst == src) return OCI_SUCCESS;
+    // A temporary LOB's value is copied: the two are separate LOBs from here
+    // on. Any other locator then refers to what the source refers to.
+    LobHandle copy = *src;
+    copy.env = dst->env;
+    copy.open = false;
+    copy.streaming = copy.writing = copy.buffering = false;
+    *dst = copy;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobIsEqual(OCIEnv*, const OCILobLocator* x, const OCILobLocator* y, boolean* is_equal) {
+  LobHandle* a = Locator(x);
+  LobHandle* b = Locator(y);
+  if (!a || !b) return OCI_INVALID_HANDLE;
+  if (!is_equal) return OCI_ERROR;
+  bool same = a == b;
+  if (!same && a->state == b->state && a->binary == b->binary) {
+    if (a->state == LobHandle::State::Row)
+      same = a->database == b->database && a->table == b->table && a->column == b->column && a->rowid == b->rowid;
+    else if (a->state == LobHandle::State::File)
+      same = a->directory == b->directory && a->fileName == b->fileName;
+  }
+  *is_equal = same;
+  return OCI_SUCCESS;
+}
+
+OCIAPI sword OCILobAppend(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_locp) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* dst = Locator(dst_locp);
+    LobHandle* src = Locator(src_locp);
+    if (!svc || !dst || !src) return OCI_INVALID_HANDLE;
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    CheckSameKind(InternalLocator(dst), InternalLocator(src));
+    dst->streaming = dst->writing = false;
+    std::string added = LobValue(*src, session);
+    PutUnits(*dst, session, LobUnits(*dst, LobValue(*dst, session)), added, 0, LobUnits(*src, added));
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobCopy(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_locp,
+                        ub4 amount, ub4 dst_offset, ub4 src_offset) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* dst = Locator(dst_locp);
+    LobHandle* src = Locator(src_locp);
+    if (!svc || !dst || !src) return OCI_INVALID_HANDLE;
+    if (amount == 0 || dst_offset == 0 || src_offset == 0) Raise(24801);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    CheckSameKind(InternalLocator(dst), InternalLocator(src));
+    dst->streaming = dst->writing = false;
+    // An amount past the source's end copies up to its end.
+    std::string from = LobValue(*src, session);
+    uint64_t total = LobUnits(*src, from);
+    uint64_t start = src_offset - 1;
+    uint64_t count = start >= total ? 0 : std::min<uint64_t>(amount, total - start);
+    if (count > 0) PutUnits(*dst, session, dst_offset - 1, from, start, count);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobLoadFromFile(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* dst_locp, OCILobLocator* src_filep,
+                                ub4 amount, ub4 dst_offset, ub4 src_offset) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* dst = Locator(dst_locp);
+    if (!svc || !dst || !Locator(src_filep)) return OCI_INVALID_HANDLE;
+    LobHandle& file = FileLocator(src_filep);
+    if (amount == 0 || dst_offset == 0 || src_offset == 0) Raise(24801);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    InternalLocator(dst);
+    dst->streaming = dst->writing = false;
+    // The file's bytes go in unchanged: a CLOB takes them as text of the
+    // database character set. The whole amount must be there.
+    std::string bytes = LobValue(file, session);
+    if (static_cast<uint64_t>(src_offset) - 1 + amount > bytes.size()) Raise(22993);
+    std::string piece = bytes.substr(src_offset - 1, amount);
+    PutUnits(*dst, session, dst_offset - 1, piece, 0, dst->binary ? piece.size() : Utf8ToWideText(piece).size());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobErase(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4* amount, ub4 offset) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    LobHandle* lob = Locator(locp);
+    if (!svc || !lob) return OCI_INVALID_HANDLE;
+    if (!amount) Raise(1084);
+    if (offset == 0) Raise(24801);
+    Session& session = ServerSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+    InternalLocator(lob);
+    lob->streaming = lob->writing = false;
+    // Erased units become zero bytes or spaces; the length stays. The
+    // amount comes back as what was erased, which stops at the end.
+    uint64_t total = LobUnits(*lob, LobValue(*lob, session));
+    uint64_t start = offset - 1;
+    uint64_t count = start >= total ? 0 : std::min<uint64_t>(*amount, total - start);
+    if (count > 0) {
+      std::string blank = lob->binary ? std::string(static_cast<size_t>(count), '\0') : std::string(static_cast<size_t>(count), ' ');
+      PutUnits(*lob, session, start, blank, 0, count);
+    }
+    *amount = static_cast<ub4>(count);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCILobEnableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  return OnBufferedLob(svchp, errhp, locp, [](LobHandle& lob) { lob.buffering = true; });
+}
+
+OCIAPI sword OCILobDisableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp) {
+  return OnBufferedLob(svchp, errhp, locp, [](LobHandle& lob) { lob.buffering = false; });
+}
+
+OCIAPI sword OCILobFlushBuffer(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 flag) {
+  return OnBufferedLob(svchp, errhp, locp, [&](LobHandle&) {
+    if (flag != OCI_LOB_BUFFER_FREE && flag != OCI_LOB_BUFFER_NOFREE) Raise(24801);
   });
 }
 

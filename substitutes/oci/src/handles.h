@@ -253,6 +253,9 @@ struct LobHandle : Handle {
   // A write in pieces: where the next piece goes.
   bool writing = false;
   uint64_t writeNext = 0;
+  // OCILobEnableBuffering: writes still go straight through, so a flush
+  // finds nothing left to write.
+  bool buffering = false;
 };
 
 // A stream over the text of an XMLTYPE value (OCI_DTYPE_XMLSTREAM).

@@ -196,6 +196,7 @@ const std::map<int, const char*>& OraTexts() {
       {22922, "nonexistent LOB value"},
       {22926, "specified trim length is greater than current LOB value's length"},
       {22990, "LOB locators cannot span transactions"},
+      {22993, "specified input amount is greater than actual source amount"},
       {24369, "required callbacks not registered for one or more of the bind handles"},
       {24372, "invalid object for describe"},
       {24801, "illegal parameter value in OCI lob function"},

@@ -1,6 +1,7 @@
 // The PL/SQL runtime: walks the compiled tree, evaluates expressions
 // through SQLite, keeps cursors, handlers and the error stack.
 #include "plsqlinterpreter.h"
+#include "threadslot.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +17,10 @@ namespace {
 // How deep stored units may call each other (SQL calling functions
 // included) before the call fails instead of exhausting the stack.
 constexpr int kMaxCallDepth = 50;
-thread_local int tCallDepth = 0;
+int& CallDepth() {
+  static ThreadSlot<int> depth;
+  return depth.Get();
+}
 
 }  // namespace
 
@@ -60,8 +64,8 @@ uint64_t Interpreter::NextSerial() {
 }
 
 std::vector<Interpreter*>& Interpreter::RunningCode() {
-  thread_local std::vector<Interpreter*> running;
-  return running;
+  static ThreadSlot<std::vector<Interpreter*>> running;
+  return running.Get();
 }
 
 std::string Interpreter::LocalFunctionTarget(int index) const {
@@ -112,7 +116,7 @@ Value Interpreter::CollectionCall(int slot, const std::string& method, const std
 
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
   if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
-  if (tCallDepth >= kMaxCallDepth)
+  if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
   // The subprogram's variables of a call still running (recursion) wait aside.
@@ -122,11 +126,11 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
     std::vector<Value> saved;
     Value result;
     Frame(Interpreter& code, LocalSub& s) : self(code), sub(s), result(std::move(code.FResult)) {
-      ++tCallDepth;
+      ++CallDepth();
       for (int i = sub.first; i < sub.last; ++i) saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
     }
     ~Frame() {
-      --tCallDepth;
+      --CallDepth();
       for (int i = sub.first; i < sub.last; ++i)
         self.FVars[static_cast<size_t>(i)].value = std::move(saved[static_cast<size_t>(i - sub.first)]);
       self.FResult = std::move(result);
@@ -157,12 +161,12 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
 }
 
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
-  if (tCallDepth >= kMaxCallDepth)
+  if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
   struct DepthGuard {
-    DepthGuard() { ++tCallDepth; }
-    ~DepthGuard() { --tCallDepth; }
+    DepthGuard() { ++CallDepth(); }
+    ~DepthGuard() { --CallDepth(); }
   } depth;
   Running running(this);
   // Compiled code runs again and again: what the last run left goes.
@@ -193,8 +197,8 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
 }
 
 std::vector<std::string>& Interpreter::Stack() {
-  thread_local std::vector<std::string> stack;
-  return stack;
+  static ThreadSlot<std::vector<std::string>> stack;
+  return stack.Get();
 }
 
 std::string Interpreter::StackText() {

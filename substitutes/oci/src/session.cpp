@@ -246,6 +246,14 @@ void Session::Reconnect() {
   FCurrVal.clear();
 }
 
+void Session::ChangePassword(const std::string& password) {
+  RunChange(LockWait{}, [&] {
+    SqlStatement q(FDb, "UPDATE ora_users SET password = ? WHERE user_id = ?");
+    q.Bind(1, ToUpperAscii(password)).Bind(2, static_cast<int64_t>(FUserId)).Run();
+  });
+  Commit();
+}
+
 void Session::Interrupt() {
   FBreak = true;
   sqlite3_interrupt(FDb);

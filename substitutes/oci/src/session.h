@@ -66,6 +66,9 @@ public:
   bool InWriteTransaction() const { return FWriteTransaction; }
   void Commit();
   void Rollback();
+  // Stores a new password for the session's user (stored upper case, as
+  // ALTER USER ... IDENTIFIED BY does), committed at once.
+  void ChangePassword(const std::string& password);
   void Savepoint(const std::string& name);
   // ORA-01086 for a name not set in the current transaction.
   void RollbackToSavepoint(const std::string& name);
