@@ -384,6 +384,15 @@ TEST_F(OraObjectData, LobTimeStampAndIntervalAttributes) {
   // same values, and an edit of one posts back.
   EXPECT_EQ(check->FieldByName("D.AT")->AsString(), atText);
   EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), spanText);
+  check->SQLUpdate()->SetText("UPDATE docs SET d = :D WHERE id = :OLD_ID");
+  check->Edit();
+  check->FieldByName("D.SPAN")->SetAsString("+02 00:00:00.000000");
+  check->Post();
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), "+02 00:00:00.000000");
+  EXPECT_EQ(check->FieldByName("D.AT")->AsString(), atText);
+  EXPECT_EQ(StoredObject(*check, "D")->GetAttrAsLob("BODY")->GetAsString(), first + second);
   check->Close();
 
   // A failed change leaves the object as it was: a locator that refers to
