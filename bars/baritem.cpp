@@ -237,9 +237,18 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   try {
-    Click();
+    DoDirectClick();
   } catch (...) {
     ApplicationHandleException(this);
+  }
+}
+
+void TdxBarItem::DoDirectClick() {
+  if (CanClick()) {
+    Click();
+  } else if (FEnabled) {
+    if (FBarManager) FBarManager->DoClickItem(this);
+    if (OnClick) OnClick(this);
   }
 }
 
