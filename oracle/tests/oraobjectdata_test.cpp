@@ -18,6 +18,7 @@
 #include "platform/db/objectfields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -325,8 +326,9 @@ TEST_F(OraObjectData, NestedDataSetOverACollectionValue) {
 
 // LOB, time-stamp and interval attributes: written through the object's
 // children (the CLOB in pieces), posted through an object parameter and
-// read back equal; the wrong getter, a locator that refers to nothing and
-// a bad time stamp are refused, and the stored row keeps its value.
+// read back equal, also after an edit of a child field; the wrong getter,
+// a locator that refers to nothing, a bad time stamp and a LOB write that
+// fails are refused, and the stored row keeps its value.
 TEST_F(OraObjectData, LobTimeStampAndIntervalAttributes) {
   Exec("CREATE TYPE doc_t AS OBJECT (body CLOB, pic BLOB, at TIMESTAMP, span INTERVAL DAY TO SECOND)");
   Exec("CREATE TABLE docs (id NUMBER(9) PRIMARY KEY, d doc_t)");
@@ -413,6 +415,15 @@ TEST_F(OraObjectData, LobTimeStampAndIntervalAttributes) {
   update.Params()->ParamByName("D")->AsObject();
   update.Params()->ParamByName("D")->SetValueObject(doc);
   update.Execute();
+
+  // A LOB child whose write fails: the statement fails, the row keeps its value.
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  body->SetAsString("lost");
+  TarnelOciFault fault{TARNEL_FAULT_FAIL, 1013, 1, 0, 0};
+  ASSERT_EQ(hook(svc, OCI_HTYPE_SVCCTX, session->OCIConnection()->GetErrorHandle(), &fault), OCI_SUCCESS);
+  EXPECT_THROW(update.Execute(), EOraError);
   doc->Release();
   check->Open();
   stored = StoredObject(*check, "D");
