@@ -479,6 +479,11 @@ void TOCICommand::BindParams() {
   for (int i = 0; i < FParams.Count(); ++i) {
     auto& p = *static_cast<TOraParamDesc*>(FParams.Items(i));
     uint16_t t = p.GetDataType();
+    // LOB attributes written through an object's children reach the server
+    // (and make the object not null) before the object is bound.
+    if (auto* object = t == dtObject ? dynamic_cast<TOraObject*>(p.GetValueObject()) : nullptr)
+      if (object->GetInstance() && object->GetObjectType() && object->GetObjectType()->DataType == dtObject)
+        object->WriteLobs();
     p.SyncNullFromValue();
     if (t == dtUnknown && !p.GetNull())
       throw Exception(Format("Unknown type of parameter %s.", {p.GetName()}));

@@ -101,8 +101,14 @@ TSharedObject* FieldValueObject(const TField& field) {
   TRecordBuffer buffer = dataSet->GetActiveRecBuf();
   if (!buffer || field.FieldNo() > dataSet->Data()->GetFieldCount()) return nullptr;
   TFieldDesc* desc = dataSet->Data()->Fields().Items(field.FieldNo() - 1);
-  if (desc->HasParent()) return nullptr;
   TSharedObject* object = nullptr;
+  if (desc->HasParent()) {
+    // An attribute of an object column: its object hands out the value
+    // object (a time stamp, an interval) as a child; null gives none.
+    bool isNull = true;
+    dataSet->Data()->GetField(field.FieldNo(), buffer, isNull, &object);
+    return isNull ? nullptr : object;
+  }
   std::memcpy(&object, buffer + desc->Offset, sizeof object);
   return object;
 }

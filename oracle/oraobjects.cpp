@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "oracle/ociclient.h"
 #include "oracle/oracursor.h"
 #include "oracle/oraerror.h"
+#include "oracle/orainterval.h"
 #include "oracle/oralob.h"
+#include "oracle/oratimestamp.h"
 #include "oracle/oravalues_internal.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scopeexit.h"
@@ -429,6 +432,7 @@ void TOraObject::FreeChildren() {
         object->FInstance = nullptr;
         object->FIndicator = nullptr;
       }
+      DetachValueChild(child);
       child->Release();
     }
 }
@@ -456,7 +460,44 @@ void TOraObject::SetInstance(void* instance, OCIInd* indicator) {
       object->FInstance = nullptr;
       object->FIndicator = nullptr;
       if (FInstance) AllocChildObject(object);
+    } else if (FObjects[i]) {
+      DetachValueChild(FObjects[i]);
+      if (FInstance) AttachValueChild(FObjects[i], GetObjectType()->GetAttribute(static_cast<int>(i)));
     }
+  }
+}
+
+// A LOB, time-stamp or interval child uses its attribute's locator or
+// descriptor, which lives in the instance: it lets go of it before the
+// instance goes.
+void TOraObject::DetachValueChild(TSharedObject* child) {
+  if (auto* lob = dynamic_cast<TOraLob*>(child)) {
+    if (!lob->OwnLocator()) lob->SetLocator(nullptr);
+  } else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(child)) {
+    stamp->SetOCIDateTime(nullptr);
+  } else if (auto* interval = dynamic_cast<TOraInterval*>(child)) {
+    interval->SetOCIInterval(nullptr);
+  }
+}
+
+// Points a value child at its attribute in the present instance; a LOB
+// child reads the value at once unless the attribute is null.
+void TOraObject::AttachValueChild(TSharedObject* child, TAttribute* attribute) {
+  void* value = nullptr;
+  OCIInd* indicator = nullptr;
+  bool isNull = true;
+  GetAttribute(attribute->Name, value, indicator, isNull);
+  void* slot = value ? *static_cast<void**>(value) : nullptr;
+  if (auto* lob = dynamic_cast<TOraLob*>(child)) {
+    lob->SetLocator(static_cast<OCILobLocator*>(slot));
+    if (isNull || !slot) lob->Clear();
+    else lob->ReadLob();
+  } else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(child)) {
+    stamp->SetOCIDateTime(static_cast<OCIDateTime*>(slot));
+    stamp->SetIsNull(isNull);
+  } else if (auto* interval = dynamic_cast<TOraInterval*>(child)) {
+    interval->SetOCIInterval(static_cast<OCIInterval*>(slot));
+    interval->SetIsNull(isNull);
   }
 }
 
@@ -843,6 +884,29 @@ TSharedObject* TOraObject::GetAttrAsChild(std::string_view path) {
     FObjects[index] = ref;
     return ref;
   }
+  TSharedObject* value = nullptr;
+  switch (attribute->DataType) {
+    case dtBLOB:
+    case dtCLOB: value = new TOraLob(FSvcCtx); break;
+    case dtTimeStamp:
+    case dtTimeStampTZ:
+    case dtTimeStampLTZ: value = new TOraTimeStamp(attribute->DataType); break;
+    case dtIntervalYM:
+    case dtIntervalDS: value = new TOraInterval(attribute->DataType); break;
+    default: break;
+  }
+  if (value) {
+    try {
+      AttachValueChild(value, attribute);
+    } catch (...) {
+      DetachValueChild(value);
+      value->Release();
+      throw;
+    }
+    if (FObjects.size() <= index) FObjects.resize(index + 1, nullptr);
+    FObjects[index] = value;
+    return value;
+  }
   TOraObject* child = nullptr;
   switch (attribute->DataType) {
     case dtObject: child = new TOraObject(type); break;
@@ -864,6 +928,53 @@ TOraObject* TOraObject::GetAttrAsObject(std::string_view path) {
   auto* object = dynamic_cast<TOraObject*>(GetAttrAsChild(path));
   if (!object || object->GetObjectType()->DataType != dtObject) throw EConvertError("Cannot convert type to Object");
   return object;
+}
+
+TOraLob* TOraObject::GetAttrAsLob(std::string_view path) {
+  auto* lob = dynamic_cast<TOraLob*>(GetAttrAsChild(path));
+  if (!lob) throw EConvertError("Cannot convert type to Lob");
+  return lob;
+}
+
+TOraTimeStamp* TOraObject::GetAttrAsTimeStamp(std::string_view path) {
+  auto* stamp = dynamic_cast<TOraTimeStamp*>(GetAttrAsChild(path));
+  if (!stamp) throw EConvertError("Cannot convert type to TimeStamp");
+  return stamp;
+}
+
+TOraInterval* TOraObject::GetAttrAsInterval(std::string_view path) {
+  auto* interval = dynamic_cast<TOraInterval*>(GetAttrAsChild(path));
+  if (!interval) throw EConvertError("Cannot convert type to Interval");
+  return interval;
+}
+
+void TOraObject::WriteLobs() {
+  if (!OCIClient().HasLevel(clOCI8i)) return;
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    TSharedObject* child = FObjects[i];
+    if (!child) continue;
+    const std::string& name = GetObjectType()->GetAttribute(static_cast<int>(i))->Name;
+    if (auto* object = dynamic_cast<TOraObject*>(child)) {
+      if (!dynamic_cast<TOraRef*>(object) && object->GetObjectType() && object->GetObjectType()->DataType == dtObject)
+        object->WriteLobs();
+    } else if (auto* lob = dynamic_cast<TOraLob*>(child)) {
+      // A temporary of the attribute's own kind: a CLOB's text keeps its
+      // character semantics. The attribute changes only once the whole
+      // value is on the server.
+      TOraLob staged(FSvcCtx);
+      staged.CreateTemporary(GetObjectType()->GetAttribute(static_cast<int>(i))->DataType == dtBLOB
+                                 ? TOraLob::ltBlob
+                                 : lob->GetCharsetForm() == SQLCS_NCHAR ? TOraLob::ltNClob : TOraLob::ltClob);
+      if (lob->IsUnicode()) staged.SetAsWideString(lob->GetAsWideString());
+      else staged.SetAsString(lob->GetAsString());
+      staged.WriteLob();
+      SetAttribute(name, staged.GetLocator(), OCI_IND_NOTNULL);
+    } else if (auto* stamp = dynamic_cast<TOraTimeStamp*>(child)) {
+      SetAttrIsNull(name, stamp->GetIsNull());
+    } else if (auto* interval = dynamic_cast<TOraInterval*>(child)) {
+      SetAttrIsNull(name, interval->GetIsNull());
+    }
+  }
 }
 
 TOraArray* TOraObject::GetAttrAsArray(std::string_view path) {
@@ -903,7 +1014,14 @@ void TOraObject::GetAttributeValue(std::string_view name, void* dest, bool& isNu
     case dtObject:
     case dtArray:
     case dtTable:
-    case dtReference: {
+    case dtReference:
+    case dtBLOB:
+    case dtCLOB:
+    case dtTimeStamp:
+    case dtTimeStampTZ:
+    case dtTimeStampLTZ:
+    case dtIntervalYM:
+    case dtIntervalDS: {
       TSharedObject* child = GetAttrAsChild(name);
       std::memcpy(dest, &child, sizeof child);
       break;
@@ -938,6 +1056,21 @@ void TOraObject::SetAttributeValue(std::string_view name, const void* source) {
       double v;
       std::memcpy(&v, source, sizeof v);
       SetAttrAsDateTime(name, DateTimeOfMSecs(v));
+      break;
+    }
+    case dtTimeStamp:
+    case dtTimeStampTZ:
+    case dtTimeStampLTZ:
+    case dtIntervalYM:
+    case dtIntervalDS: {
+      // The attribute's own child, changed in place (its descriptor is the
+      // attribute's): only the null state is left to pass on.
+      TSharedObject* child = nullptr;
+      std::memcpy(&child, source, sizeof child);
+      if (!child || child != GetAttrAsChild(name)) RaiseError("Unknown data type.");
+      auto* stamp = dynamic_cast<TOraTimeStamp*>(child);
+      auto* interval = dynamic_cast<TOraInterval*>(child);
+      SetAttrIsNull(name, stamp ? stamp->GetIsNull() : interval->GetIsNull());
       break;
     }
     default: RaiseError("Unknown data type.");

@@ -137,6 +137,16 @@ public:
   TSharedObject* GetAttrAsChild(std::string_view path);
   TOraObject* GetAttrAsObject(std::string_view path);
   class TOraArray* GetAttrAsArray(std::string_view path);
+  // LOB, time-stamp and interval attributes as children over the
+  // attribute's own locator or descriptor (a LOB child is read at once).
+  class TOraLob* GetAttrAsLob(std::string_view path);
+  class TOraTimeStamp* GetAttrAsTimeStamp(std::string_view path);
+  class TOraInterval* GetAttrAsInterval(std::string_view path);
+  // Before the object is bound: the cached value of every LOB child goes to
+  // the server in a fresh temporary LOB, which becomes the attribute's
+  // value; nested objects do the same, and time-stamp and interval children
+  // pass their null state to their attributes.
+  void WriteLobs();
 
 protected:
   // The attribute at `path` with its data type checked against `accepted`.
@@ -144,6 +154,8 @@ protected:
                                const char* target);
   OCIEnv* Env() const { return FEnv; }
   void FreeChildren();
+  void DetachValueChild(TSharedObject* child);
+  void AttachValueChild(TSharedObject* child, TAttribute* attribute);
 
   OCISvcCtx* FSvcCtx = nullptr;
   OCIEnv* FEnv = nullptr;

@@ -3,10 +3,14 @@
 // again, and nested datasets over nested tables.
 #include "oracle/tests/oratest.h"
 
+#include "oracle/ociclient.h"
 #include "oracle/oradataset.h"
 #include "oracle/oranestedtable.h"
 #include "oracle/orafields.h"
+#include "oracle/orainterval.h"
+#include "oracle/oralob.h"
 #include "oracle/oraobjects.h"
+#include "oracle/oratimestamp.h"
 #include "oracle/orasession.h"
 #include "platform/classes/stringlist.h"
 #include "platform/db/dberrors.h"
@@ -14,6 +18,7 @@
 #include "platform/db/objectfields.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -30,6 +35,12 @@ protected:
                             "kids_t('Ann', 'Bob', 'Cid'))",
                             "INSERT INTO folks VALUES (2, NULL, NULL, NULL)"})
       Exec(sql);
+  }
+  // The object a record's object field holds.
+  static TOraObject* StoredObject(TDataSet& dataSet, const char* name) {
+    TDBObject* object = nullptr;
+    if (!dataSet.GetFieldData(dataSet.FieldByName(name), &object)) return nullptr;
+    return dynamic_cast<TOraObject*>(object);
   }
   // A query in object view: object fields with their children.
   std::unique_ptr<TOraQuery> Query(const std::string& sql) {
@@ -311,6 +322,114 @@ TEST_F(OraObjectData, NestedDataSetOverACollectionValue) {
   EXPECT_EQ(pets->GetItemAsObject(1)->GetAttrAsInteger("LEGS"), 2);
   alone.Close();
   pets->Release();
+}
+
+// LOB, time-stamp and interval attributes: written through the object's
+// children (the CLOB in pieces), posted through an object parameter and
+// read back equal, also after an edit of a child field; the wrong getter,
+// a locator that refers to nothing, a bad time stamp and a LOB write that
+// fails are refused, and the stored row keeps its value.
+TEST_F(OraObjectData, LobTimeStampAndIntervalAttributes) {
+  Exec("CREATE TYPE doc_t AS OBJECT (body CLOB, pic BLOB, at TIMESTAMP, span INTERVAL DAY TO SECOND)");
+  Exec("CREATE TABLE docs (id NUMBER(9) PRIMARY KEY, d doc_t)");
+  OCISvcCtx* svc = session->OCIConnection()->GetServiceContext();
+  TOraType* docType = AcquireOraType(svc, "DOC_T");
+  auto* doc = new TOraObject(docType);
+  docType->Release();
+  doc->SetSvcCtxAndAlloc(svc);
+  const std::string first = "Grüße, ", second = "world";
+  TOraLob* body = doc->GetAttrAsLob("BODY");
+  EXPECT_EQ(doc->GetAttrAsLob("body"), body);  // one child per attribute
+  body->Write(0, static_cast<uint32_t>(first.size()), first.data());
+  body->Write(static_cast<uint32_t>(first.size()), static_cast<uint32_t>(second.size()), second.data());
+  const std::string bytes("\x00\x01\xFF", 3);
+  doc->GetAttrAsLob("PIC")->SetAsString(bytes);
+  TOraTimeStamp* at = doc->GetAttrAsTimeStamp("AT");
+  EXPECT_TRUE(at->GetIsNull());
+  at->Construct(1999, 12, 31, 8, 30, 5, 123456000, "");
+  TOraInterval* span = doc->GetAttrAsInterval("SPAN");
+  span->SetAsString("-1 02:03:04.5");
+  const std::string atText = at->GetAsString(), spanText = span->GetAsString();
+
+  struct Mismatch {
+    const char* name;
+    std::function<void()> call;
+    const char* message;
+  } mismatches[] = {{"LOB of a time stamp", [&] { doc->GetAttrAsLob("AT"); }, "Cannot convert type to Lob"},
+                    {"time stamp of a LOB", [&] { doc->GetAttrAsTimeStamp("BODY"); }, "Cannot convert type to TimeStamp"},
+                    {"interval of a time stamp", [&] { doc->GetAttrAsInterval("AT"); }, "Cannot convert type to Interval"},
+                    {"object of a LOB", [&] { doc->GetAttrAsObject("PIC"); }, "Cannot convert type to Object"}};
+  for (const Mismatch& c : mismatches) {
+    SCOPED_TRACE(c.name);
+    EXPECT_RAISES(EConvertError, c.call(), c.message);
+  }
+
+  TOraSQL insert(nullptr);
+  insert.SetSession(session.get());
+  insert.SetAutoCommit(true);
+  insert.SQL()->SetText("INSERT INTO docs (id, d) VALUES (1, :D)");
+  EXPECT_EQ(insert.Params()->ParamByName("D")->AsObject(), nullptr);  // typed as an object
+  insert.Params()->ParamByName("D")->SetValueObject(doc);
+  ASSERT_NO_THROW(insert.Execute());
+  EXPECT_FALSE(doc->GetIsNull());  // written children made it a value
+
+  auto check = Query("SELECT id, d FROM docs");
+  ASSERT_NO_THROW(check->Open());
+  TOraObject* stored = StoredObject(*check, "D");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetAttrAsLob("BODY")->GetAsString(), first + second);
+  EXPECT_EQ(stored->GetAttrAsLob("PIC")->GetAsString(), bytes);
+  EXPECT_FALSE(stored->GetAttrAsTimeStamp("AT")->GetIsNull());
+  EXPECT_EQ(stored->GetAttrAsTimeStamp("AT")->GetAsString(), atText);
+  EXPECT_EQ(stored->GetAttrAsInterval("SPAN")->GetAsString(), spanText);
+  // The dataset's child fields of the time stamp and the interval show the
+  // same values, and an edit of one posts back.
+  EXPECT_EQ(check->FieldByName("D.AT")->AsString(), atText);
+  EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), spanText);
+  check->SQLUpdate()->SetText("UPDATE docs SET d = :D WHERE id = :OLD_ID");
+  check->Edit();
+  check->FieldByName("D.SPAN")->SetAsString("+02 00:00:00.000000");
+  check->Post();
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), "+02 00:00:00.000000");
+  EXPECT_EQ(check->FieldByName("D.AT")->AsString(), atText);
+  EXPECT_EQ(StoredObject(*check, "D")->GetAttrAsLob("BODY")->GetAsString(), first + second);
+  check->Close();
+
+  // A failed change leaves the object as it was: a locator that refers to
+  // nothing, a time stamp OCI cannot read.
+  OCILobLocator* fresh = nullptr;
+  ASSERT_EQ(OCI.OCIDescriptorAlloc(OCIClient().SharedEnvironmentHandle, reinterpret_cast<void**>(&fresh), OCI_DTYPE_LOB, 0, nullptr),
+            OCI_SUCCESS);
+  EXPECT_TRUE(RaisesWith<EOraError>([&] { doc->SetAttribute("BODY", fresh, OCI_IND_NOTNULL); },
+                                    [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 22275); }));
+  OCI.OCIDescriptorFree(fresh, OCI_DTYPE_LOB);
+  EXPECT_THROW(at->SetAsString("not a time"), EOraError);
+  EXPECT_EQ(at->GetAsString(), atText);
+
+  TOraSQL update(nullptr);
+  update.SetSession(session.get());
+  update.SetAutoCommit(true);
+  update.SQL()->SetText("UPDATE docs SET d = :D WHERE id = 1");
+  update.Params()->ParamByName("D")->AsObject();
+  update.Params()->ParamByName("D")->SetValueObject(doc);
+  update.Execute();
+
+  // A LOB child whose write fails: the statement fails, the row keeps its value.
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  body->SetAsString("lost");
+  TarnelOciFault fault{TARNEL_FAULT_FAIL, 1013, 1, 0, 0};
+  ASSERT_EQ(hook(svc, OCI_HTYPE_SVCCTX, session->OCIConnection()->GetErrorHandle(), &fault), OCI_SUCCESS);
+  EXPECT_THROW(update.Execute(), EOraError);
+  doc->Release();
+  check->Open();
+  stored = StoredObject(*check, "D");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetAttrAsLob("BODY")->GetAsString(), first + second);
+  EXPECT_EQ(stored->GetAttrAsTimeStamp("AT")->GetAsString(), atText);
 }
 
 }  // namespace

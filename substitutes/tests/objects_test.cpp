@@ -516,7 +516,8 @@ TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
   EXPECT_EQ(db->ErrorCode(), 22303);
   EXPECT_EQ(db->Exec("CREATE TYPE emp_t AS OBJECT (x NUMBER)"), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 955);
-  EXPECT_EQ(db->Exec("CREATE TYPE clob_t AS OBJECT (x CLOB)"), OCI_ERROR);
+  EXPECT_EQ(db->Exec("CREATE TYPE clobs_t AS TABLE OF CLOB"), OCI_ERROR);  // descriptors only as attributes
+  EXPECT_EQ(db->ErrorCode(), 902);
 
   ASSERT_EQ(db->Exec("CREATE TABLE people (id NUMBER, who emp_t)"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Exec("INSERT INTO people VALUES (1, 'Ann')"), OCI_ERROR);
@@ -546,6 +547,165 @@ TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
     EXPECT_EQ(db->Exec(ddl), OCI_SUCCESS) << ddl << ": " << db->Error();
   EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 4043);
+}
+
+// LOB, time-stamp and interval attributes: pointer-sized descriptor slots
+// owned by the instance, typed as a 9.2 client reports them, stored with
+// the row and defined back equal; a locator that refers to nothing is
+// refused and leaves the instance as it was.
+TEST_F(Objects, LobTimeStampAndIntervalAttributes) {
+  ASSERT_EQ(db->Exec("CREATE TYPE doc_t AS OBJECT (id NUMBER, body CLOB, pic BLOB, at TIMESTAMP, span INTERVAL DAY "
+                     "TO SECOND)"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE docs (id NUMBER, d doc_t)"), OCI_SUCCESS) << db->Error();
+  OCIType* doc = Type("DOC_T");
+  ASSERT_NE(doc, nullptr);
+  {
+    OCIDescribe* dsc = nullptr;
+    ASSERT_EQ(Oci().HandleAlloc(db->env, reinterpret_cast<void**>(&dsc), OCI_HTYPE_DESCRIBE, 0, nullptr), OCI_SUCCESS);
+    ASSERT_EQ(Oci().DescribeAny(db->svc, db->err, const_cast<char*>("DOC_T"), 5, OCI_OTYPE_NAME, OCI_DEFAULT,
+                                OCI_PTYPE_TYPE, dsc),
+              OCI_SUCCESS)
+        << db->Error();
+    OCIParam* p = nullptr;
+    OCIParam* list = nullptr;
+    Oci().AttrGet(dsc, OCI_HTYPE_DESCRIBE, &p, nullptr, OCI_ATTR_PARAM, db->err);
+    Oci().AttrGet(p, OCI_DTYPE_PARAM, &list, nullptr, OCI_ATTR_LIST_TYPE_ATTRS, db->err);
+    const ub2 codes[] = {OCI_TYPECODE_NUMBER, OCI_TYPECODE_CLOB, OCI_TYPECODE_BLOB, SQLT_TIMESTAMP, SQLT_INTERVAL_DS};
+    for (ub4 i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      OCIParam* a = nullptr;
+      ASSERT_EQ(Oci().ParamGet(list, OCI_DTYPE_PARAM, db->err, reinterpret_cast<void**>(&a), i + 1), OCI_SUCCESS);
+      ub2 type = 0;
+      OCITypeCode code = 0;
+      Oci().AttrGet(a, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, db->err);
+      Oci().AttrGet(a, OCI_DTYPE_PARAM, &code, nullptr, OCI_ATTR_TYPECODE, db->err);
+      EXPECT_EQ(type, codes[i]);
+      EXPECT_EQ(code, codes[i]);
+    }
+    Oci().HandleFree(dsc, OCI_HTYPE_DESCRIBE);
+  }
+  void* value = New(doc);
+  auto slot = [&](const char* name) {
+    const OraText* names[] = {T(name)};
+    ub4 lengths[] = {static_cast<ub4>(std::strlen(name))};
+    OCIInd status = OCI_IND_NOTNULL;
+    void* place = nullptr;
+    EXPECT_EQ(Obj().ObjectGetAttr(db->env, db->err, value, nullptr, nullptr, names, lengths, 1, nullptr, 0, &status,
+                                  nullptr, &place, nullptr),
+              OCI_SUCCESS)
+        << db->Error();
+    return place;
+  };
+  // The slots sit pointer-aligned after the inline number, each a descriptor.
+  auto* area = static_cast<unsigned char*>(value);
+  EXPECT_EQ(static_cast<unsigned char*>(slot("BODY")) - area, static_cast<ptrdiff_t>(OCIInstanceAlign(OCI_NUMBER_SIZE)));
+  EXPECT_EQ(static_cast<unsigned char*>(slot("SPAN")) - static_cast<unsigned char*>(slot("AT")),
+            static_cast<ptrdiff_t>(OCI_INSTANCE_POINTER_SIZE));
+  ASSERT_NE(*static_cast<void**>(slot("BODY")), nullptr);
+
+  auto& oci = Oci();
+  auto descriptor = [&](ub4 type) {
+    void* p = nullptr;
+    EXPECT_EQ(oci.DescriptorAlloc(db->env, &p, type, 0, nullptr), OCI_SUCCESS);
+    return p;
+  };
+  auto* text = static_cast<OCILobLocator*>(descriptor(OCI_DTYPE_LOB));
+  auto* bytes = static_cast<OCILobLocator*>(descriptor(OCI_DTYPE_LOB));
+  ASSERT_EQ(oci.LobCreateTemporary(db->svc, db->err, text, 0, SQLCS_IMPLICIT, OCI_TEMP_CLOB, FALSE,
+                                   OCI_DURATION_SESSION),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.LobCreateTemporary(db->svc, db->err, bytes, 0, 0, OCI_TEMP_BLOB, FALSE, OCI_DURATION_SESSION),
+            OCI_SUCCESS);
+  std::string body = "Grüße";
+  ub4 amount = static_cast<ub4>(body.size());
+  ASSERT_EQ(oci.LobWrite(db->svc, db->err, text, &amount, 1, body.data(), amount, OCI_ONE_PIECE, nullptr, nullptr, 0,
+                         0),
+            OCI_SUCCESS)
+      << db->Error();
+  char pic[] = {0, 1, 2, '\xFF'};
+  amount = sizeof pic;
+  ASSERT_EQ(oci.LobWrite(db->svc, db->err, bytes, &amount, 1, pic, amount, OCI_ONE_PIECE, nullptr, nullptr, 0, 0),
+            OCI_SUCCESS)
+      << db->Error();
+  void* at = descriptor(OCI_DTYPE_TIMESTAMP);
+  ASSERT_EQ(oci.DateTimeConstruct(db->env, db->err, static_cast<OCIDateTime*>(at), 1999, 12, 31, 8, 30, 0, 123456000,
+                                  nullptr, 0),
+            OCI_SUCCESS);
+  void* span = descriptor(OCI_DTYPE_INTERVAL_DS);
+  ASSERT_EQ(oci.IntervalFromText(db->env, db->err, T("-1 02:03:04.5"), 13, static_cast<OCIInterval*>(span)),
+            OCI_SUCCESS)
+      << db->Error();
+  OCINumber id = Number(7);
+  ASSERT_EQ(SetAttr(value, "ID", OCI_IND_NOTNULL, &id), OCI_SUCCESS);
+  ASSERT_EQ(SetAttr(value, "BODY", OCI_IND_NOTNULL, text), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(value, "PIC", OCI_IND_NOTNULL, bytes), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(value, "AT", OCI_IND_NOTNULL, at), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(value, "SPAN", OCI_IND_NOTNULL, span), OCI_SUCCESS) << db->Error();
+
+  // Refusals: a locator that refers to nothing, a BLOB into a CLOB, an
+  // interval of the other kind; the attribute keeps its value.
+  void* fresh = descriptor(OCI_DTYPE_LOB);
+  void* yearMonth = descriptor(OCI_DTYPE_INTERVAL_YM);
+  struct Refusal {
+    const char* name;
+    const char* attr;
+    const void* value;
+    int code;
+  } refusals[] = {{"fresh locator", "BODY", fresh, 22275},
+                  {"BLOB into CLOB", "BODY", bytes, 932},
+                  {"year-month into day-second", "SPAN", yearMonth, 932},
+                  {"no descriptor", "AT", &id, 21560}};
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SetAttr(value, c.attr, OCI_IND_NOTNULL, c.value), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), c.code);
+  }
+
+  OCIStmt* insert = db->Prepare("INSERT INTO docs VALUES (1, :d)");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(oci.BindByName(insert, &b, db->err, T(":d"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                           nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, doc, &value, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(oci.StmtExecute(db->svc, insert, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+
+  OCIStmt* query = db->Prepare("SELECT d FROM docs WHERE id = 1");
+  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  OCIDefine* d = nullptr;
+  void* got = nullptr;
+  ASSERT_EQ(oci.DefineByPos(query, &d, db->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().DefineObject(d, db->err, doc, &got, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(oci.StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  value = got;
+  char buffer[64] = {};
+  amount = 0;
+  auto* gotText = *static_cast<OCILobLocator**>(slot("BODY"));
+  ASSERT_EQ(oci.LobRead(db->svc, db->err, gotText, &amount, 1, buffer, sizeof buffer, nullptr, nullptr, 0, 0),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(std::string(buffer, amount), body);
+  amount = 0;
+  auto* gotBytes = *static_cast<OCILobLocator**>(slot("PIC"));
+  ASSERT_EQ(oci.LobRead(db->svc, db->err, gotBytes, &amount, 1, buffer, sizeof buffer, nullptr, nullptr, 0, 0),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(std::string(buffer, amount), std::string(pic, sizeof pic));
+  ub4 nanos = 0;
+  ub1 hour = 0, minute = 0, second = 0;
+  ASSERT_EQ(oci.DateTimeGetTime(db->env, db->err, *static_cast<OCIDateTime**>(slot("AT")), &hour, &minute, &second,
+                                &nanos),
+            OCI_SUCCESS);
+  EXPECT_EQ(std::vector<int>({hour, minute, second}), std::vector<int>({8, 30, 0}));
+  EXPECT_EQ(nanos, 123456000u);
+  sb4 days = 0, hours = 0, minutes = 0, seconds = 0, fraction = 0;
+  ASSERT_EQ(oci.IntervalGetDaySecond(db->env, db->err, &days, &hours, &minutes, &seconds, &fraction,
+                                     *static_cast<OCIInterval**>(slot("SPAN"))),
+            OCI_SUCCESS);
+  EXPECT_EQ(std::vector<int>({days, hours, minutes, seconds, fraction}), std::vector<int>({-1, -2, -3, -4, -500000000}));
 }
 
 // In queries: attributes of object columns through an alias (p.addr.city),

@@ -567,6 +567,12 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
           *to = *from;
         }
         break;
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval:
+        // The caller's descriptor is copied into the instance's own.
+        if (attr_value) AssignSlotDescriptor(a, attr_value, *reinterpret_cast<void**>(place.value));
+        break;
     }
     *attrInd = null_status;
     return OCI_SUCCESS;

@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "handles.h"
 #include "oraerror.h"
 
 namespace ocisub {
@@ -65,6 +66,9 @@ void InitMembers(const ObjType* type, void* area, OCIInd* ind) {
         break;
       case AttrKind::Collection: Slot(area, a.offset) = NewCollection(a.objType); break;
       case AttrKind::Ref: Slot(area, a.offset) = NewRef(); break;
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval: Slot(area, a.offset) = NewSlotDescriptor(a); break;
       default: break;
     }
   }
@@ -80,6 +84,9 @@ void FreeMembers(const ObjType* type, void* area) {
         break;
       case AttrKind::Collection: FreeCollection(CheckCollection(SlotValue(area, a.offset))); break;
       case AttrKind::Ref: FreeRef(CheckRef(SlotValue(area, a.offset))); break;
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval: FreeSlotDescriptor(SlotValue(area, a.offset)); break;
       default: continue;
     }
     if (!(a.kind == AttrKind::Object && a.inlineObject)) Slot(area, a.offset) = nullptr;
@@ -120,8 +127,66 @@ void CopyValues(const ObjType* type, const void* from, void* to) {
         if (source && target) *target = *source;
         break;
       }
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval: AssignSlotDescriptor(a, SlotValue(from, a.offset), SlotValue(to, a.offset)); break;
     }
   }
+}
+
+// --- descriptor slots --------------------------------------------------------
+
+Handle* SlotHandle(const ObjAttr& a, const void* p) {
+  Handle* h = LookupHandle(p);
+  ub4 expected = a.kind == AttrKind::Lob ? OCI_DTYPE_LOB
+                 : a.kind == AttrKind::DateTime
+                     ? (a.type.code == OraTypeCode::TimestampTz    ? OCI_DTYPE_TIMESTAMP_TZ
+                        : a.type.code == OraTypeCode::TimestampLtz ? OCI_DTYPE_TIMESTAMP_LTZ
+                                                                   : OCI_DTYPE_TIMESTAMP)
+                     : (a.type.code == OraTypeCode::IntervalYm ? OCI_DTYPE_INTERVAL_YM : OCI_DTYPE_INTERVAL_DS);
+  if (!h) Raise(a.kind == AttrKind::Lob ? 22275 : 21560, {a.name});
+  if (h->type != expected) Raise(932, {a.name, "another descriptor"});
+  return h;
+}
+
+// The value of a slot's descriptor as the stored form keeps it: the bytes
+// or UTF-8 text of a LOB, the stored text of a time stamp, the months or
+// nanoseconds of an interval.
+std::string DescriptorImage(const ObjAttr& a, const void* p) {
+  Handle* h = SlotHandle(a, p);
+  if (a.kind == AttrKind::Lob) {
+    const auto& lob = *static_cast<const LobHandle*>(h);
+    if (lob.state == LobHandle::State::Fresh || lob.state == LobHandle::State::Row ||
+        lob.state == LobHandle::State::File)
+      Raise(22275, {a.name});
+    return lob.state == LobHandle::State::Empty ? std::string() : lob.data;
+  }
+  if (a.kind == AttrKind::DateTime) return static_cast<const DateTimeHandle*>(h)->value.ToStorage(a.type.code);
+  const OraInterval& v = static_cast<const IntervalHandle*>(h)->value;
+  int64_t amount = v.yearMonth ? v.months : v.nanos;
+  return std::string(reinterpret_cast<const char*>(&amount), sizeof amount);
+}
+
+void SetDescriptorImage(const ObjAttr& a, void* p, const std::string& image) {
+  Handle* h = SlotHandle(a, p);
+  if (a.kind == AttrKind::Lob) {
+    auto& lob = *static_cast<LobHandle*>(h);
+    lob.state = LobHandle::State::Value;
+    lob.binary = a.type.code == OraTypeCode::Blob;
+    lob.data = image;
+    return;
+  }
+  if (a.kind == AttrKind::DateTime) {
+    OraTimestamp value;
+    if (!OraTimestamp::ParseStorage(image, value)) Raise(21560, {"stored object"});
+    static_cast<DateTimeHandle*>(h)->value = value;
+    return;
+  }
+  if (image.size() != sizeof(int64_t)) Raise(21560, {"stored object"});
+  int64_t amount = 0;
+  std::memcpy(&amount, image.data(), sizeof amount);
+  OraInterval& v = static_cast<IntervalHandle*>(h)->value;
+  (v.yearMonth ? v.months : v.nanos) = amount;
 }
 
 // --- stored form -------------------------------------------------------------
@@ -141,6 +206,10 @@ public:
     if (!s) return;
     Put<ub4>(static_cast<ub4>(s->text.size()));
     Bytes(s->text.data(), s->text.size());
+  }
+  void Blob(const std::string& bytes) {
+    Put<ub4>(static_cast<ub4>(bytes.size()));
+    Bytes(bytes.data(), bytes.size());
   }
 };
 
@@ -164,6 +233,10 @@ public:
     ub4 n = Get<ub4>();
     const unsigned char* p = Take(n);
     AssignString(slot, std::string(reinterpret_cast<const char*>(p), n));
+  }
+  std::string Blob() {
+    ub4 n = Get<ub4>();
+    return std::string(reinterpret_cast<const char*>(Take(n)), n);
   }
   bool AtEnd() const { return FAt == FBytes.size(); }
 
@@ -207,6 +280,9 @@ void WriteValues(Writer& w, const ObjType* type, const void* area) {
         w.Put<int64_t>(ref ? ref->row : 0);
         break;
       }
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval: w.Blob(DescriptorImage(a, SlotValue(area, a.offset))); break;
     }
   }
 }
@@ -245,6 +321,9 @@ void ReadValues(Reader& r, const ObjType* type, void* area) {
         }
         break;
       }
+      case AttrKind::Lob:
+      case AttrKind::DateTime:
+      case AttrKind::Interval: SetDescriptorImage(a, SlotValue(area, a.offset), r.Blob()); break;
     }
   }
 }
@@ -697,6 +776,56 @@ int64_t StoredTypeId(const std::string& bytes) {
   int64_t id;
   std::memcpy(&id, bytes.data() + sizeof kMagic, sizeof id);
   return id;
+}
+
+void* NewSlotDescriptor(const ObjAttr& a) {
+  std::unique_ptr<Handle> h;
+  switch (a.kind) {
+    case AttrKind::Lob: {
+      auto lob = std::make_unique<LobHandle>(OCI_DTYPE_LOB, nullptr);
+      lob->state = LobHandle::State::Empty;
+      lob->binary = a.type.code == OraTypeCode::Blob;
+      h = std::move(lob);
+      break;
+    }
+    case AttrKind::DateTime: {
+      ub4 type = a.type.code == OraTypeCode::TimestampTz    ? OCI_DTYPE_TIMESTAMP_TZ
+                 : a.type.code == OraTypeCode::TimestampLtz ? OCI_DTYPE_TIMESTAMP_LTZ
+                                                            : OCI_DTYPE_TIMESTAMP;
+      h = std::make_unique<DateTimeHandle>(type, nullptr);
+      break;
+    }
+    default:
+      h = std::make_unique<IntervalHandle>(
+          a.type.code == OraTypeCode::IntervalYm ? OCI_DTYPE_INTERVAL_YM : OCI_DTYPE_INTERVAL_DS, nullptr);
+      break;
+  }
+  RegisterHandle(h.get());
+  return h.release();
+}
+
+void FreeSlotDescriptor(void* p) {
+  Handle* h = LookupHandle(p);
+  if (!h || h->env) return;  // only the instance's own descriptors
+  UnregisterHandle(h);
+  delete h;
+}
+
+void AssignSlotDescriptor(const ObjAttr& a, const void* from, void* to) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (from == to) return;
+  Handle* source = LookupHandle(from);
+  if (!source) Raise(a.kind == AttrKind::Lob ? 22275 : 21560, {a.name});
+  if (a.kind == AttrKind::Lob && source->type == OCI_DTYPE_LOB &&
+      static_cast<LobHandle*>(source)->binary != (a.type.code == OraTypeCode::Blob))
+    Raise(932, {a.type.code == OraTypeCode::Blob ? "BLOB" : "CLOB", "another LOB"});
+  if (a.kind == AttrKind::DateTime && (source->type == OCI_DTYPE_TIMESTAMP || source->type == OCI_DTYPE_TIMESTAMP_TZ ||
+                                       source->type == OCI_DTYPE_TIMESTAMP_LTZ)) {
+    // Any time stamp converts to the attribute's kind, as a bind would.
+    static_cast<DateTimeHandle*>(SlotHandle(a, to))->value = static_cast<DateTimeHandle*>(source)->value;
+    return;
+  }
+  SetDescriptorImage(a, to, DescriptorImage(a, from));
 }
 
 }  // namespace ocisub

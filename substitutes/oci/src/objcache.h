@@ -103,6 +103,18 @@ std::unordered_map<const void*, RefValue>& PinnedRows();
 // Pinned instances marked for delete: their flush deletes the row.
 std::unordered_set<const void*>& RowsMarkedForDelete();
 
+// The descriptor in the slot of a Lob, DateTime or Interval attribute: made
+// with its instance, owned and freed by it (not by an environment). A LOB
+// slot starts as an empty LOB; what is written to it is kept with the
+// instance and stored with it, and reads back as a read-only value.
+void* NewSlotDescriptor(const ObjAttr& a);
+void FreeSlotDescriptor(void* p);
+// Copies the value of descriptor `from` into slot descriptor `to`: ORA-22275
+// for a LOB locator that refers to nothing or to a stored row (whose value
+// this cache cannot read), ORA-00932 for a descriptor of another kind. On
+// failure `to` keeps its value.
+void AssignSlotDescriptor(const ObjAttr& a, const void* from, void* to);
+
 // The stored form of an instance (with its indicator structure) or of a
 // collection: bytes that name the type, then the values. Decoding checks
 // the type and every length against the bytes present (ORA-21560).

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "objbind.h"
+#include "handles.h"
 #include "objcache.h"
 #include "objtypes.h"
 #include "ocidate.h"
@@ -105,6 +106,21 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
       if (ref->typeId != a.objType->id) Raise(932, {a.objType->name, "another type"});
       return true;
     }
+    case AttrKind::Lob: {
+      auto* lob = static_cast<LobHandle*>(LookupHandle(*static_cast<void**>(place)));
+      if (!lob || lob->type != OCI_DTYPE_LOB) Raise(22275, {a.name});
+      lob->state = LobHandle::State::Value;
+      lob->data = sqlite3_value_type(v) == SQLITE_BLOB ? BytesOf(v) : TextOf(v);
+      return true;
+    }
+    case AttrKind::DateTime: {
+      auto* dt = static_cast<DateTimeHandle*>(LookupHandle(*static_cast<void**>(place)));
+      OraTimestamp value;
+      if (!dt || !OraTimestamp::ParseStorage(TextOf(v), value)) Raise(932, {"TIMESTAMP", "CHAR"});
+      dt->value = value;
+      return true;
+    }
+    case AttrKind::Interval: Raise(932, {"INTERVAL", "CHAR"});
   }
   return false;
 }
@@ -281,6 +297,20 @@ bool StoredAttribute(Session& s, const ObjAttr& a, const unsigned char* place, c
       blob = true;
       break;
     }
+    case AttrKind::Lob: {
+      auto* lob = static_cast<const LobHandle*>(LookupHandle(*reinterpret_cast<void* const*>(place)));
+      if (!lob || lob->type != OCI_DTYPE_LOB) Raise(22275, {a.name});
+      value = lob->data;
+      blob = lob->binary;
+      break;
+    }
+    case AttrKind::DateTime: {
+      auto* dt = static_cast<const DateTimeHandle*>(LookupHandle(*reinterpret_cast<void* const*>(place)));
+      if (!dt) Raise(21560, {a.name});
+      value = dt->value.ToStorage(a.type.code);
+      break;
+    }
+    case AttrKind::Interval: Raise(932, {"INTERVAL", "CHAR"});
   }
   return true;
 }

@@ -47,8 +47,14 @@ bool AttributeTypeAllowed(const OraType& t) {
          t.code == OraTypeCode::Date || t.code == OraTypeCode::Raw;
 }
 
+// Built-in types only an object attribute may have: their values live in
+// descriptors, which collection elements do not carry.
+bool DescriptorTypeAllowed(const OraType& t) {
+  return t.code == OraTypeCode::Clob || t.code == OraTypeCode::Blob || t.IsTimestamp() || t.IsInterval();
+}
+
 // A type name at `r`: [schema.]name of an existing type, or a built-in type.
-TypeAttrDef ParseAttrType(Session& s, TokenReader& r) {
+TypeAttrDef ParseAttrType(Session& s, TokenReader& r, bool objectAttribute) {
   TypeAttrDef a;
   const Token& start = r.Peek();
   if (r.Accept("REF")) {
@@ -79,7 +85,8 @@ TypeAttrDef ParseAttrType(Session& s, TokenReader& r) {
     }
     Raise(22303, {owner, name}, start.offset);
   }
-  if (!AttributeTypeAllowed(a.type)) Raise(902, {}, start.offset);
+  if (!AttributeTypeAllowed(a.type) && !(objectAttribute && DescriptorTypeAllowed(a.type)))
+    Raise(902, {}, start.offset);
   return a;
 }
 
@@ -195,6 +202,12 @@ const ObjType* Load(Session& s, SqlStatement& q, int depth) {
         a.inlineObject = a.objType->final;
         a.oraType = a.typeCode = OCI_TYPECODE_OBJECT;
       }
+    } else if (d.type.code == OraTypeCode::Clob || d.type.code == OraTypeCode::Blob) {
+      a.kind = AttrKind::Lob;
+      a.oraType = a.typeCode = d.type.code == OraTypeCode::Blob ? OCI_TYPECODE_BLOB : OCI_TYPECODE_CLOB;
+    } else if (d.type.IsTimestamp() || d.type.IsInterval()) {
+      a.kind = d.type.IsTimestamp() ? AttrKind::DateTime : AttrKind::Interval;
+      a.oraType = a.typeCode = static_cast<ub2>(d.type.code);  // 187..190, 232 as the SQLT codes
     } else if (d.type.IsNumber()) {
       a.kind = AttrKind::Number;
       a.oraType = a.typeCode = OCI_TYPECODE_NUMBER;
@@ -272,7 +285,7 @@ void ParseTypeDefinition(Session& s, TokenReader& r, std::string& schema, std::s
       std::string attrName = r.Name(904);
       for (const TypeAttrDef& other : d.attrs)
         if (other.name == attrName) Raise(957, {}, at.offset);
-      TypeAttrDef a = ParseAttrType(s, r);
+      TypeAttrDef a = ParseAttrType(s, r, true);
       a.name = attrName;
       d.attrs.push_back(std::move(a));
     } while (r.Accept(","));
@@ -298,7 +311,7 @@ void ParseTypeDefinition(Session& s, TokenReader& r, std::string& schema, std::s
       d.kind = TypeDefinition::Kind::Table;
     }
     r.Expect("OF", 905);
-    TypeAttrDef e = ParseAttrType(s, r);
+    TypeAttrDef e = ParseAttrType(s, r, false);
     e.name = "ELEMENT";
     d.attrs.push_back(std::move(e));
     if (r.Accept("NOT")) r.Expect("NULL", 905);

@@ -44,7 +44,9 @@ void ParseTypeDefinition(Session& session, TokenReader& r, std::string& schema, 
 
 struct ObjType;
 
-enum class AttrKind : uint8_t { String, Number, Date, Object, Collection, Ref };
+// Lob, DateTime and Interval attributes keep a descriptor of the instance's
+// own (OCILobLocator*, OCIDateTime*, OCIInterval*) in a pointer-sized slot.
+enum class AttrKind : uint8_t { String, Number, Date, Object, Collection, Ref, Lob, DateTime, Interval };
 
 // An attribute with its place in an instance and in its indicator structure.
 struct ObjAttr {
