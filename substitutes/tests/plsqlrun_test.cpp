@@ -147,6 +147,23 @@ TEST_F(Programs, SqlInsideBlocks) {
        "DECLARE v NUMBER := 4; r VARCHAR2(20); BEGIN INSERT INTO emp VALUES (v, 'Di' || v, 10) RETURNING name INTO r;\n"
        "DBMS_OUTPUT.PUT_LINE(r); ROLLBACK; END;",
        {"Di4"}},
+      {"MERGE with variables updates or inserts and counts its rows",
+       "DECLARE k NUMBER := 2; nm VARCHAR2(20) := 'Bee'; n NUMBER; BEGIN\n"
+       "  FOR i IN 1..2 LOOP\n"
+       "    MERGE INTO emp e USING (SELECT k AS id, nm AS name FROM dual) s ON (e.id = s.id)\n"
+       "      WHEN MATCHED THEN UPDATE SET e.name = s.name WHEN NOT MATCHED THEN INSERT (id, name, sal) VALUES (s.id, s.name, 0);\n"
+       "    DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); k := 7; nm := 'Ed';\n"
+       "  END LOOP;\n"
+       "  SELECT COUNT(*) INTO n FROM emp WHERE name IN ('Bee', 'Ed'); DBMS_OUTPUT.PUT_LINE(n); ROLLBACK; END;",
+       {"1", "1", "2"}},
+      {"a MERGE matching a target row twice fails with its line",
+       "BEGIN\n  MERGE INTO emp e USING (SELECT 1 AS id FROM dual UNION ALL SELECT 1 FROM dual) s ON (e.id = s.id)\n"
+       "  WHEN MATCHED THEN UPDATE SET e.sal = 0; END;",
+       {"ORA-30926: unable to get a stable set of rows in the source tables\nORA-06512: at line 2"}},
+      {"LOCK TABLE inside a block, then DML in the same transaction",
+       "BEGIN LOCK TABLE emp IN EXCLUSIVE MODE NOWAIT; UPDATE emp SET sal = 1 WHERE id = 1; "
+       "DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); ROLLBACK; END;",
+       {"1"}},
   });
 }
 
@@ -425,6 +442,12 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"TRUE into a number", "DECLARE n NUMBER; BEGIN DELETE FROM emp; n := TRUE; END;", "PLS-00382"},
       {"text into a BOOLEAN", "DECLARE b BOOLEAN := 'yes'; BEGIN DELETE FROM emp; END;", "PLS-00382"},
       {"a BOOLEAN into text", "DECLARE b BOOLEAN; s VARCHAR2(5); BEGIN DELETE FROM emp; s := b; END;", "PLS-00382"},
+      {"LOCK TABLE of a missing table", "BEGIN DELETE FROM emp;\n  LOCK TABLE nowhere IN SHARE MODE; END;",
+       "line 2, column 14:\nPL/SQL: ORA-00942: table or view does not exist"},
+      {"LOCK TABLE in no mode", "BEGIN DELETE FROM emp; LOCK TABLE emp IN SOME MODE; END;", "PL/SQL: ORA-01737"},
+      {"MERGE into a missing table", "DECLARE k NUMBER := 1; BEGIN DELETE FROM emp;\n"
+       "  MERGE INTO nowhere t USING dual ON (t.id = k) WHEN MATCHED THEN UPDATE SET t.a = 1; END;",
+       "PL/SQL: ORA-00942: table or view does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -693,6 +716,31 @@ TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
 
 // Stored units are compiled once per session and run again from then on:
 // code compiled before a change must not run after it.
+// A stored procedure locking and merging: compiled VALID, run from two
+// calls; one naming a missing table compiles INVALID with the server's lines.
+TEST_F(StoredUnits, MergeAndLockTableInsideUnits) {
+  using Rows = std::vector<std::vector<std::string>>;
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE upsert (p_id NUMBER, p_name VARCHAR2) IS\n"
+                     "BEGIN\n"
+                     "  LOCK TABLE emp IN ROW EXCLUSIVE MODE;\n"
+                     "  MERGE INTO emp e USING (SELECT p_id AS id FROM dual) s ON (e.id = s.id)\n"
+                     "    WHEN MATCHED THEN UPDATE SET e.name = p_name\n"
+                     "    WHEN NOT MATCHED THEN INSERT (id, name) VALUES (s.id, p_name);\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN upsert(1, 'Ann'); upsert(8, 'Hal'); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id, name FROM emp WHERE id IN (1, 8) ORDER BY id"), (Rows{{"1", "Ann"}, {"8", "Hal"}}));
+  ASSERT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE lock_none IS\nBEGIN\n  LOCK TABLE nowhere IN EXCLUSIVE MODE;\nEND;"),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'LOCK_NONE' ORDER BY sequence"),
+            (Rows{{"3", "14", "PL/SQL: ORA-00942: table or view does not exist"},
+                  {"3", "14", "PL/SQL: SQL Statement ignored"}}));
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'LOCK_NONE'"), (Rows{{"INVALID"}}));
+}
+
 TEST_F(StoredUnits, CompiledCodeFollowsChanges) {
   ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
                      "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),

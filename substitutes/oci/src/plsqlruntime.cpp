@@ -2,6 +2,8 @@
 // through SQLite, keeps cursors, handlers and the error stack.
 #include "plsqlinterpreter.h"
 
+#include "commands.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -452,7 +454,13 @@ Flow Interpreter::ExecOne(Node& n) {
       SelectInto(n.sql);
       return Flow::Next;
     case Op::Dml:
-      Change(n.sql);
+      if (n.sql.kind == SqlKind::Merge)
+        Merge(n.sql);
+      else
+        Change(n.sql);
+      return Flow::Next;
+    case Op::Command:
+      ExecuteCommand(FSession, n.tokens, std::string());
       return Flow::Next;
     case Op::Raise:
       if (!n.target.empty()) {
@@ -788,6 +796,30 @@ void Interpreter::Change(const SqlTranslation& sql) {
     FRowCount = sqlite3_changes(FSession.Db());
     if (returned == 0)
       for (size_t i = 0; i < sql.returning.size(); ++i) Store(sql.returningBinds[i], CellView{}, sql.returning[i].type);
+  });
+}
+
+// MERGE: its check, UPDATE and INSERT in turn, as one statement; each step
+// names only some of the statement's variables.
+void Interpreter::Merge(const SqlTranslation& sql) {
+  FSession.RunChange(LockWait{}, [&] {
+    int64_t changed = 0;
+    for (const std::string* text : {&sql.mergeCheck, &sql.mergeUpdate, &sql.mergeInsert}) {
+      if (text->empty()) continue;
+      SqlStatement statement;
+      int rc = statement.Prepare(FSession.Db(), *text);
+      if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+      sqlite3_stmt* q = statement.Handle();
+      int last = sqlite3_bind_parameter_count(q);
+      for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
+        Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      rc = sqlite3_step(q);
+      bool check = text == &sql.mergeCheck;
+      if (check && rc == SQLITE_ROW) Raise(30926);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) FSession.RaiseSqlite(rc, StatementAction::Update, sql.targetTable);
+      if (!check) changed += sqlite3_changes(FSession.Db());
+    }
+    FRowCount = changed;
   });
 }
 
