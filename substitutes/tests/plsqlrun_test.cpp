@@ -560,6 +560,53 @@ TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
   EXPECT_EQ(Lines().size(), 20u);
 }
 
+// GET_LINES into a host array bound as a PL/SQL table: as many lines as
+// asked for and the array holds, their count in the current element count;
+// an array too small for the lines asked for fails and loses none.
+TEST_F(Programs, GetLinesIntoAHostArray) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE; FOR i IN 1..6 LOOP DBMS_OUTPUT.PUT_LINE(CASE WHEN i <> 2 THEN 'line ' || i END); "
+                     "END LOOP; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINES(:lines, :n); END;");
+  char lines[3][16] = {};
+  sb2 indicators[3] = {};
+  ub2 lengths[3] = {};
+  ub4 current = 3;
+  int32_t count = 0;
+  OCIBind* b1 = nullptr;
+  OCIBind* b2 = nullptr;
+  ASSERT_EQ(oci.BindByPos(stmt, &b1, db->err, 1, lines, sizeof lines[0], SQLT_STR, indicators, lengths, nullptr, 3, &current,
+                          OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.BindArrayOfStruct(b1, db->err, sizeof lines[0], sizeof(sb2), sizeof(ub2), 0), OCI_SUCCESS);
+  ASSERT_EQ(oci.BindByPos(stmt, &b2, db->err, 2, &count, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  auto fetch = [&](int32_t wanted) {
+    count = wanted;
+    current = 3;
+    std::vector<std::string> got;
+    if (oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) return
+        std::vector<std::string>{db->Error()};
+    EXPECT_EQ(current, static_cast<ub4>(count));
+    for (ub4 i = 0; i < current; ++i) got.push_back(indicators[i] == -1 ? "<null>" : lines[i]);
+    return got;
+  };
+  using Lines_ = std::vector<std::string>;
+  EXPECT_EQ(fetch(2), (Lines_{"line 1", "<null>"}));
+  EXPECT_EQ(fetch(4), (Lines_{"ORA-06513: PL/SQL: index for PL/SQL table out of range for host language array\n"
+                              "ORA-06512: at line 1"}));
+  EXPECT_EQ(fetch(3), (Lines_{"line 3", "line 4", "line 5"}));
+  EXPECT_EQ(fetch(3), (Lines_{"line 6"}));
+  EXPECT_EQ(fetch(3), Lines_{});
+  EXPECT_EQ(Lines(), Lines_{});
+
+  // A plain bind is no PL/SQL table.
+  EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.GET_LINES(:lines, :n); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
+}
+
 TEST_F(Programs, BreakEndsAnEndlessLoop) {
   const OciApi& oci = Oci();
   for (const char* program : {"BEGIN LOOP NULL; END LOOP; END;",

@@ -1483,9 +1483,14 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     node.op = b.op;
     if (b.op == Op::GetLines) {
       // GET_LINES(table, count): the lines go into a PL/SQL table of text.
+      // GET_LINES(:lines, count): into a host array bound as a PL/SQL table.
       auto [a, z] = args[0];
-      node.slot = z == a + 1 ? CollectionAt(a) : -1;
-      if (node.slot < 0) CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+      if (z == a + 1 && FTokens[a].kind == TokenKind::Bind && FContext.IsTableBound(FTokens[a].upper))
+        node.target = FTokens[a].upper;
+      else
+        node.slot = z == a + 1 ? CollectionAt(a) : -1;
+      if (node.slot < 0 && node.target.empty())
+        CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
     }
     if (b.op == Op::GetLine || b.op == Op::GetLines) {
       for (const auto& [a, z] : args) {

@@ -609,13 +609,19 @@ Flow Interpreter::ExecOne(Node& n) {
       Value wanted = Input(n.outputs[0]);
       int64_t most = wanted.kind == Value::Integer ? wanted.i : wanted.kind == Value::Real ? static_cast<int64_t>(wanted.d) : 0;
       Session::ServerOutput& out = FSession.Output();
-      std::map<int64_t, Value>& lines = Var(n.slot).elements;
-      lines.clear();
-      int64_t got = 0;
-      while (got < most && out.read < out.lines.size()) {
-        out.bytes -= std::min(out.bytes, out.lines[out.read].size());
-        lines[++got] = Value::OfText(out.lines[out.read++]);
+      std::vector<Value> lines;
+      while (static_cast<int64_t>(lines.size()) < most && out.read + lines.size() < out.lines.size())
+        lines.push_back(Value::OfText(out.lines[out.read + lines.size()]));
+      if (!n.target.empty()) {
+        // The host array takes them first: lines it cannot hold stay waiting.
+        FContext.OutputTable(n.target, lines, OraType::Varchar2(32767));
+      } else {
+        std::map<int64_t, Value>& elements = Var(n.slot).elements;
+        elements.clear();
+        for (size_t i = 0; i < lines.size(); ++i) elements[static_cast<int64_t>(i + 1)] = lines[i];
       }
+      for (size_t i = 0; i < lines.size(); ++i) out.bytes -= std::min(out.bytes, out.lines[out.read++].size());
+      int64_t got = static_cast<int64_t>(lines.size());
       if (out.read >= out.lines.size()) {
         out.lines.clear();
         out.read = 0;
