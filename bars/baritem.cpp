@@ -7,6 +7,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "platform/controls/actions.h"
@@ -75,6 +76,7 @@ TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner), FGlyph(std::make_
 }
 
 TdxBarItem::~TdxBarItem() {
+  dxBarForgetTemporaryItem(this);
   if (OnDestroy) OnDestroy(this);
   FActionLink.reset();
   // Links showing the item go with it.
@@ -235,9 +237,18 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   try {
-    Click();
+    DoDirectClick();
   } catch (...) {
     ApplicationHandleException(this);
+  }
+}
+
+void TdxBarItem::DoDirectClick() {
+  if (CanClick()) {
+    Click();
+  } else if (FEnabled) {
+    if (FBarManager) FBarManager->DoClickItem(this);
+    if (OnClick) OnClick(this);
   }
 }
 

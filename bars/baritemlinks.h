@@ -95,6 +95,8 @@ private:
   TdxBarItemControl* FControl = nullptr;
 };
 
+class TdxBarSubMenuControl;
+
 class TdxBarItemLinks : public TOwnedCollection {
   DECLARE_CLASS(TdxBarItemLinks, TOwnedCollection)
 public:
@@ -115,6 +117,8 @@ public:
   // The window that shows the links while it exists.
   TCustomdxBarControl* BarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* value) { FBarControl = value; }
+  // The window when it is a drop-down menu window, else nullptr.
+  TdxBarSubMenuControl* SubMenuControl() const;
   // The links a window shows, in order.
   int GetShownCount() const;
   TdxBarItemLink* GetShownItem(int index) const;
@@ -126,6 +130,13 @@ public:
   // The owner's reaction to changes of the links (a bar rebuilds its
   // window; other owners install their own).
   std::function<void(TdxBarItemLinks*)> OnChange;
+  // The index of the first link whose item's caption holds the accelerator
+  // `key` (a letter or digit as a virtual-key code) at or after `start`,
+  // among visible links with items shown always; -1 when none.
+  int FindAccelLink(uint16_t key, int start = 0) const;
+  // A new (hidden) sub-menu window for these links; the window they have
+  // is closed first.
+  TdxBarSubMenuControl* CreateBarControl();
 
 protected:
   void Update(TCollectionItem* item) override;

@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 
 #include "bars/barbackgrounds.h"
+#include "bars/barcustomizing.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
 
@@ -14,7 +15,11 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barpopupmenulinks.h"
+#include "bars/barhooks.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolpainteroffice11.h"
+#include "bars/itemcontrolpainterxp.h"
+#include "bars/statusbaroffice11.h"
 #include "lookandfeel/cxresources.h"
 #include "lookandfeel/lookandfeel.h"
 #include "lookandfeel/thememanager.h"
@@ -36,6 +41,7 @@ RESOURCESTRING(dxSBAR_DEFAULTCATEGORYNAME, "Default")
 IMPLEMENT_ENUM_INFO(TdxBarManagerStyle, "bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
                     "bmsUseLookAndFeel")
 IMPLEMENT_ENUM_INFO(TdxBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
+IMPLEMENT_ENUM_INFO(TdxBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide", "maFade")
 
 namespace {
 // Every live manager, in creation order.
@@ -214,6 +220,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
   p.Property("MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst)
       .Default(true);
+  p.Property("MenuAnimations", &M::MenuAnimations, &M::SetMenuAnimations).Default(maNone);
   p.Property("MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);
   p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking).Default(TdxBarDockingStyles{});
   p.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
@@ -253,6 +260,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   FOwnerForm = form;
   ManagerList().push_back(this);
   FRegistered = true;
+  dxBarHooksManagerAdded();
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -270,16 +278,27 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
 
 TdxBarManager::~TdxBarManager() {
   if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
+  // Its customizing window goes first: it holds the manager.
+  if (FIsCustomizing) SetCustomizingMode(false);
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
+  HideActiveBarControl();
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
   FPopupMenuLinks.reset();
   FBars.reset();
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
   // Groups stay with their form; they only forget the manager.
   for (TdxBarGroup* group : std::vector<TdxBarGroup*>(FGroups)) group->SetBarManager(nullptr);
+  if (FOffice11ColorsRef) dxOffice11ReleaseColorsRef();
   auto& list = ManagerList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  dxBarHooksManagerRemoved();
+}
+
+int TdxBarManager::ManagerCount() { return static_cast<int>(ManagerList().size()); }
+
+TdxBarManager* TdxBarManager::Managers(int index) {
+  return index >= 0 && index < ManagerCount() ? ManagerList()[static_cast<size_t>(index)] : nullptr;
 }
 
 bool TdxBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }
@@ -433,7 +452,20 @@ void TdxBarManager::StyleChanged() {
   switch (GetEffectiveStyle()) {
     case bmsStandard: FPainterClass = &TdxBarItemControlStandardPainter::StaticClass(); break;
     case bmsFlat: FPainterClass = &TdxBarItemControlFlatPainter::StaticClass(); break;
+    case bmsXP:
+      FPainterClass = dxThemesAvailable() ? static_cast<TdxBarItemControlPainterClass>(
+                                                &TdxBarItemControlXPPainter::StaticClass())
+                                          : &TdxBarItemControlEnhancedPainter::StaticClass();
+      break;
+    case bmsOffice11: FPainterClass = &TdxBarItemControlOffice11Painter::StaticClass(); break;
     default: FPainterClass = &TdxBarItemControlEnhancedPainter::StaticClass(); break;
+  }
+  // The Office11 painter draws with the scheme's brushes: hold them while it is ours.
+  bool office11 = FPainterClass == &TdxBarItemControlOffice11Painter::StaticClass();
+  if (office11 != FOffice11ColorsRef) {
+    FOffice11ColorsRef = office11;
+    if (office11) dxOffice11AddColorsRef();
+    else dxOffice11ReleaseColorsRef();
   }
   FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
   FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
@@ -668,6 +700,16 @@ void TdxBarManager::Loaded() {
       SetCategoryItemsVisible(i, record->LoadedItemsVisible);
     }
   for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
+  // The user's layout wins over the form's; a damaged one is reported to
+  // the application and the form still opens.
+  // The design-time copy that resets read holds the form's own layout.
+  if (dxBarIsReadingDesignTimeForm()) return;
+  try {
+    if (FStoreInRegistry) RestoreLayoutFromRegistry(FRegistryPath);
+    if (FStoreInIniFile) RestoreLayoutFromIni(FIniFileName);
+  } catch (const Exception&) {
+    ApplicationHandleException(this);
+  }
 }
 
 void TdxBarManager::Notification(TComponent* component, TOperation operation) {

@@ -51,6 +51,9 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   if (FActive) SetActive(false);
   if (ActiveHead == this) ActiveHead = nullptr;
   LiveBarControls().erase(this);
+  // The neighbours in the chain forget this window.
+  if (FChildBar && IsAlive(FChildBar) && FChildBar->FParentBar == this) FChildBar->FParentBar = nullptr;
+  if (FParentBar && IsAlive(FParentBar) && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FSelectedControl = FPressedControl = nullptr;
   FControlsBusy = true;
   FItemControls.clear();
@@ -245,6 +248,9 @@ void TCustomdxBarControl::SetActive(bool value) {
 }
 
 void TCustomdxBarControl::CloseAll() {
+  // A menu this window opened closes first.
+  if (FChildBar && IsAlive(FChildBar) && FChildBar->FParentBar == this) FChildBar->CloseWindow();
+  if (!IsAlive(this)) return;
   SetActive(false);
   if (!IsAlive(this)) return;
   if (FParentBar && IsAlive(FParentBar)) FParentBar->CloseAll();
@@ -328,8 +334,12 @@ void TCustomdxBarControl::ControlPressed(TdxBarItemControl* control) {
   SelectControl(control);
   if (!IsAlive(this) || !HasControl(control)) return;
   control->SetMouseSelected(true);
-  FPressedControl = control;
   DrawItem(control);
+  if (control->OpensOnPress()) {
+    control->Click(true);
+    return;
+  }
+  FPressedControl = control;
 }
 
 void TCustomdxBarControl::ControlReleased(TdxBarItemControl* control, bool over) {
@@ -342,6 +352,11 @@ void TCustomdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
   if (button != mbLeft || FSwallowClick || FItemControls.empty()) return;
   FPressPoint = TPoint{x, y};
   TdxBarItemControl* control = ItemAtPos({x, y});
+  if (IsCustomizing()) {
+    // While customizing, a press picks the link up: it is dragged, not run.
+    if (control && control->Item()) BarManager()->DragItem(control->Item(), control->ItemLink());
+    return;
+  }
   if (control && (!control->GetEnabled() || !control->IsClickable())) control = nullptr;
   if (!control) {
     PressedOutside();
