@@ -331,7 +331,8 @@ int main(int argc, char** argv) {
                        "departments", "emp_id", "salary", "user_objects", "user_source", "wrapped", "\n",
                        "\xD0\x87", "99999999999999999999999999999999999999", "1e125", "-0", "%ROWTYPE", "%TYPE",
                        "TYPE r IS RECORD (", "PROCEDURE p IS BEGIN ", "FUNCTION f RETURN NUMBER IS BEGIN RETURN ",
-                       " EXCEPTION ", "RAISE ", "errs.bad_input", "FETCH ", "OPEN ", " LOOP ", "END LOOP;"};
+                       " EXCEPTION ", "RAISE ", "errs.bad_input", "FETCH ", "OPEN ", " LOOP ", "END LOOP;",
+                       "MERGE INTO ", " USING ", " WHEN MATCHED THEN ", "LOCK TABLE ", " IN EXCLUSIVE MODE NOWAIT"};
   target.Dictionary.push_back(std::string(1, '\0'));
   target.Run = [](const std::string& input) {
     static bool started = false;

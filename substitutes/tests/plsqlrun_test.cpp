@@ -147,6 +147,23 @@ TEST_F(Programs, SqlInsideBlocks) {
        "DECLARE v NUMBER := 4; r VARCHAR2(20); BEGIN INSERT INTO emp VALUES (v, 'Di' || v, 10) RETURNING name INTO r;\n"
        "DBMS_OUTPUT.PUT_LINE(r); ROLLBACK; END;",
        {"Di4"}},
+      {"MERGE with variables updates or inserts and counts its rows",
+       "DECLARE k NUMBER := 2; nm VARCHAR2(20) := 'Bee'; n NUMBER; BEGIN\n"
+       "  FOR i IN 1..2 LOOP\n"
+       "    MERGE INTO emp e USING (SELECT k AS id, nm AS name FROM dual) s ON (e.id = s.id)\n"
+       "      WHEN MATCHED THEN UPDATE SET e.name = s.name WHEN NOT MATCHED THEN INSERT (id, name, sal) VALUES (s.id, s.name, 0);\n"
+       "    DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); k := 7; nm := 'Ed';\n"
+       "  END LOOP;\n"
+       "  SELECT COUNT(*) INTO n FROM emp WHERE name IN ('Bee', 'Ed'); DBMS_OUTPUT.PUT_LINE(n); ROLLBACK; END;",
+       {"1", "1", "2"}},
+      {"a MERGE matching a target row twice fails with its line",
+       "BEGIN\n  MERGE INTO emp e USING (SELECT 1 AS id FROM dual UNION ALL SELECT 1 FROM dual) s ON (e.id = s.id)\n"
+       "  WHEN MATCHED THEN UPDATE SET e.sal = 0; END;",
+       {"ORA-30926: unable to get a stable set of rows in the source tables\nORA-06512: at line 2"}},
+      {"LOCK TABLE inside a block, then DML in the same transaction",
+       "BEGIN LOCK TABLE emp IN EXCLUSIVE MODE NOWAIT; UPDATE emp SET sal = 1 WHERE id = 1; "
+       "DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); ROLLBACK; END;",
+       {"1"}},
   });
 }
 
@@ -425,6 +442,12 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"TRUE into a number", "DECLARE n NUMBER; BEGIN DELETE FROM emp; n := TRUE; END;", "PLS-00382"},
       {"text into a BOOLEAN", "DECLARE b BOOLEAN := 'yes'; BEGIN DELETE FROM emp; END;", "PLS-00382"},
       {"a BOOLEAN into text", "DECLARE b BOOLEAN; s VARCHAR2(5); BEGIN DELETE FROM emp; s := b; END;", "PLS-00382"},
+      {"LOCK TABLE of a missing table", "BEGIN DELETE FROM emp;\n  LOCK TABLE nowhere IN SHARE MODE; END;",
+       "line 2, column 14:\nPL/SQL: ORA-00942: table or view does not exist"},
+      {"LOCK TABLE in no mode", "BEGIN DELETE FROM emp; LOCK TABLE emp IN SOME MODE; END;", "PL/SQL: ORA-01737"},
+      {"MERGE into a missing table", "DECLARE k NUMBER := 1; BEGIN DELETE FROM emp;\n"
+       "  MERGE INTO nowhere t USING dual ON (t.id = k) WHEN MATCHED THEN UPDATE SET t.a = 1; END;",
+       "PL/SQL: ORA-00942: table or view does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -535,6 +558,53 @@ TEST_F(Programs, OutputIsPerSessionAndOffUntilEnabled) {
   EXPECT_EQ(db->Exec("BEGIN LOOP DBMS_OUTPUT.PUT_LINE(RPAD('x', 100, 'x')); END LOOP; END;"), OCI_ERROR);
   EXPECT_EQ(db->Error(), "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1");
   EXPECT_EQ(Lines().size(), 20u);
+}
+
+// GET_LINES into a host array bound as a PL/SQL table: as many lines as
+// asked for and the array holds, their count in the current element count;
+// an array too small for the lines asked for fails and loses none.
+TEST_F(Programs, GetLinesIntoAHostArray) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE; FOR i IN 1..6 LOOP DBMS_OUTPUT.PUT_LINE(CASE WHEN i <> 2 THEN 'line ' || i END); "
+                     "END LOOP; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINES(:lines, :n); END;");
+  char lines[3][16] = {};
+  sb2 indicators[3] = {};
+  ub2 lengths[3] = {};
+  ub4 current = 3;
+  int32_t count = 0;
+  OCIBind* b1 = nullptr;
+  OCIBind* b2 = nullptr;
+  ASSERT_EQ(oci.BindByPos(stmt, &b1, db->err, 1, lines, sizeof lines[0], SQLT_STR, indicators, lengths, nullptr, 3, &current,
+                          OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(oci.BindArrayOfStruct(b1, db->err, sizeof lines[0], sizeof(sb2), sizeof(ub2), 0), OCI_SUCCESS);
+  ASSERT_EQ(oci.BindByPos(stmt, &b2, db->err, 2, &count, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  auto fetch = [&](int32_t wanted) {
+    count = wanted;
+    current = 3;
+    std::vector<std::string> got;
+    if (oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT) != OCI_SUCCESS) return
+        std::vector<std::string>{db->Error()};
+    EXPECT_EQ(current, static_cast<ub4>(count));
+    for (ub4 i = 0; i < current; ++i) got.push_back(indicators[i] == -1 ? "<null>" : lines[i]);
+    return got;
+  };
+  using Lines_ = std::vector<std::string>;
+  EXPECT_EQ(fetch(2), (Lines_{"line 1", "<null>"}));
+  EXPECT_EQ(fetch(4), (Lines_{"ORA-06513: PL/SQL: index for PL/SQL table out of range for host language array\n"
+                              "ORA-06512: at line 1"}));
+  EXPECT_EQ(fetch(3), (Lines_{"line 3", "line 4", "line 5"}));
+  EXPECT_EQ(fetch(3), (Lines_{"line 6"}));
+  EXPECT_EQ(fetch(3), Lines_{});
+  EXPECT_EQ(Lines(), Lines_{});
+
+  // A plain bind is no PL/SQL table.
+  EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.GET_LINES(:lines, :n); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
 }
 
 TEST_F(Programs, BreakEndsAnEndlessLoop) {
@@ -693,6 +763,31 @@ TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
 
 // Stored units are compiled once per session and run again from then on:
 // code compiled before a change must not run after it.
+// A stored procedure locking and merging: compiled VALID, run from two
+// calls; one naming a missing table compiles INVALID with the server's lines.
+TEST_F(StoredUnits, MergeAndLockTableInsideUnits) {
+  using Rows = std::vector<std::vector<std::string>>;
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE upsert (p_id NUMBER, p_name VARCHAR2) IS\n"
+                     "BEGIN\n"
+                     "  LOCK TABLE emp IN ROW EXCLUSIVE MODE;\n"
+                     "  MERGE INTO emp e USING (SELECT p_id AS id FROM dual) s ON (e.id = s.id)\n"
+                     "    WHEN MATCHED THEN UPDATE SET e.name = p_name\n"
+                     "    WHEN NOT MATCHED THEN INSERT (id, name) VALUES (s.id, p_name);\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN upsert(1, 'Ann'); upsert(8, 'Hal'); END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id, name FROM emp WHERE id IN (1, 8) ORDER BY id"), (Rows{{"1", "Ann"}, {"8", "Hal"}}));
+  ASSERT_EQ(db->Exec("ROLLBACK"), OCI_SUCCESS);
+
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE lock_none IS\nBEGIN\n  LOCK TABLE nowhere IN EXCLUSIVE MODE;\nEND;"),
+            OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'LOCK_NONE' ORDER BY sequence"),
+            (Rows{{"3", "14", "PL/SQL: ORA-00942: table or view does not exist"},
+                  {"3", "14", "PL/SQL: SQL Statement ignored"}}));
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'LOCK_NONE'"), (Rows{{"INVALID"}}));
+}
+
 TEST_F(StoredUnits, CompiledCodeFollowsChanges) {
   ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
                      "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),

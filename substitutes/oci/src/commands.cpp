@@ -721,8 +721,9 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
 // LOCK TABLE name, ... IN mode MODE [NOWAIT | WAIT n]. Every mode takes the
 // database's write lock until the transaction ends: this store has one
 // writer at a time, so no finer mode can be granted. NOWAIT answers
-// ORA-00054 while another session holds changes.
-void LockTable(Session& s, TokenReader& r) {
+// ORA-00054 while another session holds changes. Reads the statement and
+// answers how to wait for the lock.
+LockWait ReadLockTable(Session& s, TokenReader& r) {
   r.Expect("TABLE", 905);
   do {
     std::string schema, name;
@@ -756,7 +757,13 @@ void LockTable(Session& s, TokenReader& r) {
     r.pos += 1;
   }
   r.ExpectEnd();
-  s.BeginWrite(wait);
+  return wait;
+}
+
+void CheckLockTable(Session& session, const std::vector<Token>& tokens) {
+  TokenReader r(tokens);
+  r.Expect("LOCK", 900);
+  ReadLockTable(session, r);
 }
 
 int64_t NextObjectId(Session& s) {
@@ -842,7 +849,7 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     return outcome;
   }
   if (r.Accept("LOCK")) {
-    LockTable(s, r);
+    s.BeginWrite(ReadLockTable(s, r));
     return outcome;
   }
   if (r.Accept("COMMIT")) {

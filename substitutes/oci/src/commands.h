@@ -20,6 +20,10 @@ struct CommandOutcome {
 
 CommandOutcome ExecuteCommand(Session& session, const std::vector<Token>& tokens, const std::string& text);
 
+// LOCK TABLE checked as running it would check it (its tables, its mode),
+// without taking the lock: a PL/SQL unit's compile.
+void CheckLockTable(Session& session, const std::vector<Token>& tokens);
+
 // Allocates the next object number of the database.
 int64_t NextObjectId(Session& session);
 // The "timestamp" text of user_objects for now.

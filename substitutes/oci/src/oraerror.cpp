@@ -123,6 +123,7 @@ const std::map<int, const char*>& OraTexts() {
       {4043, "object %s does not exist"},
       {4063, "%s has errors"},
       {6502, "PL/SQL: numeric or value error%s"},
+      {6513, "PL/SQL: index for PL/SQL table out of range for host language array"},
       {6550, "line %s, column %s:\n%s"},
       {6553, "PLS-%s: %s"},
       {8002, "sequence %s.CURRVAL is not yet defined in this session"},

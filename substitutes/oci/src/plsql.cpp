@@ -333,6 +333,7 @@ private:
     int depth = 0, caseDepth = 0;
     bool checkOperands = statement && (IsOperand(Peek()) || At("RETURN"));
     bool afterAssign = At("RETURN");
+    bool merge = At("MERGE");  // WHEN MATCHED THEN ...
     const Token* previous = nullptr;
     while (true) {
       const Token& t = Peek();
@@ -348,7 +349,8 @@ private:
         ++caseDepth;
       } else if (depth == 0 && caseDepth == 0 &&
                  (t.Is("BEGIN") || t.Is("DECLARE") || t.Is("ELSIF") || t.Is("EXCEPTION") || t.Is("END") ||
-                  t.Is("ELSE") || t.Is("THEN") || t.Is("LOOP") || t.Is("PROCEDURE") || t.Is("FUNCTION"))) {
+                  t.Is("ELSE") || (t.Is("THEN") && !merge) || t.Is("LOOP") || t.Is("PROCEDURE") ||
+                  t.Is("FUNCTION"))) {
         Unexpected(t, kExpectOperator);
       } else if (t.Is("END") && caseDepth > 0) {
         --caseDepth;

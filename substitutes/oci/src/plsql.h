@@ -12,6 +12,7 @@
 #include "convert.h"
 #include "lexer.h"
 #include "lob.h"
+#include "oraerror.h"
 #include "translator.h"
 
 namespace ocisub {
@@ -34,6 +35,12 @@ public:
   // variables and binds).
   virtual void OpenCursor(const std::string& name, const SqlTranslation& query,
                           const std::function<Value(const std::string&)>& input) = 0;
+  // Whether :name is bound as a PL/SQL table (an array bind with its
+  // largest element count and its current count).
+  virtual bool IsTableBound(const std::string&) { return false; }
+  // Stores a PL/SQL table's elements into :name bound as one: ORA-06513
+  // when they outnumber its elements; the current count becomes theirs.
+  virtual void OutputTable(const std::string&, const std::vector<Value>&, const OraType&) { Raise(1008); }
 };
 
 struct UnitOutcome {

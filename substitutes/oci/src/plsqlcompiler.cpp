@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "catalog.h"
+#include "commands.h"
 
 namespace ocisub {
 namespace pl {
@@ -1384,7 +1385,22 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
     return;
   }
-  if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
+  if (first.Is("LOCK") && from + 1 < to && FTokens[from + 1].Is("TABLE")) {
+    // Run by the command layer when reached, as a client's LOCK TABLE.
+    node.op = Op::Command;
+    node.tokens.assign(FTokens.begin() + static_cast<std::ptrdiff_t>(from), FTokens.begin() + static_cast<std::ptrdiff_t>(to));
+    Token end;
+    end.offset = FTokens[to].offset;
+    node.tokens.push_back(end);
+    try {
+      CheckLockTable(FSession, node.tokens);
+    } catch (const OraError& e) {
+      const Token& at = e.Offset() >= 0 ? TokenAt(FTokens, e.Offset(), from) : first;
+      CompileFailure(at, "PL/SQL: " + e.Message(), "PL/SQL: SQL Statement ignored");
+    }
+    return;
+  }
+  if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
     node.op = Op::Dml;
     node.sql = Translate(from, to, false);
     CheckTargets(first, node.sql.returningBinds);
@@ -1467,9 +1483,14 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     node.op = b.op;
     if (b.op == Op::GetLines) {
       // GET_LINES(table, count): the lines go into a PL/SQL table of text.
+      // GET_LINES(:lines, count): into a host array bound as a PL/SQL table.
       auto [a, z] = args[0];
-      node.slot = z == a + 1 ? CollectionAt(a) : -1;
-      if (node.slot < 0) CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
+      if (z == a + 1 && FTokens[a].kind == TokenKind::Bind && FContext.IsTableBound(FTokens[a].upper))
+        node.target = FTokens[a].upper;
+      else
+        node.slot = z == a + 1 ? CollectionAt(a) : -1;
+      if (node.slot < 0 && node.target.empty())
+        CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to 'GET_LINES'");
     }
     if (b.op == Op::GetLine || b.op == Op::GetLines) {
       for (const auto& [a, z] : args) {

@@ -104,7 +104,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines
+  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines, Command
 };
 
 struct Handler {
@@ -136,6 +136,7 @@ struct Node {
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied
+  std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -549,6 +550,7 @@ private:
   void SelectInto(const SqlTranslation& sql);
 
   void Change(const SqlTranslation& sql);
+  void Merge(const SqlTranslation& sql);
 
   Session& FSession;
   const std::vector<Token>& FTokens;

@@ -3,6 +3,8 @@
 #include "plsqlinterpreter.h"
 #include "threadslot.h"
 
+#include "commands.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -456,7 +458,13 @@ Flow Interpreter::ExecOne(Node& n) {
       SelectInto(n.sql);
       return Flow::Next;
     case Op::Dml:
-      Change(n.sql);
+      if (n.sql.kind == SqlKind::Merge)
+        Merge(n.sql);
+      else
+        Change(n.sql);
+      return Flow::Next;
+    case Op::Command:
+      ExecuteCommand(FSession, n.tokens, std::string());
       return Flow::Next;
     case Op::Raise:
       if (!n.target.empty()) {
@@ -605,13 +613,19 @@ Flow Interpreter::ExecOne(Node& n) {
       Value wanted = Input(n.outputs[0]);
       int64_t most = wanted.kind == Value::Integer ? wanted.i : wanted.kind == Value::Real ? static_cast<int64_t>(wanted.d) : 0;
       Session::ServerOutput& out = FSession.Output();
-      std::map<int64_t, Value>& lines = Var(n.slot).elements;
-      lines.clear();
-      int64_t got = 0;
-      while (got < most && out.read < out.lines.size()) {
-        out.bytes -= std::min(out.bytes, out.lines[out.read].size());
-        lines[++got] = Value::OfText(out.lines[out.read++]);
+      std::vector<Value> lines;
+      while (static_cast<int64_t>(lines.size()) < most && out.read + lines.size() < out.lines.size())
+        lines.push_back(Value::OfText(out.lines[out.read + lines.size()]));
+      if (!n.target.empty()) {
+        // The host array takes them first: lines it cannot hold stay waiting.
+        FContext.OutputTable(n.target, lines, OraType::Varchar2(32767));
+      } else {
+        std::map<int64_t, Value>& elements = Var(n.slot).elements;
+        elements.clear();
+        for (size_t i = 0; i < lines.size(); ++i) elements[static_cast<int64_t>(i + 1)] = lines[i];
       }
+      for (size_t i = 0; i < lines.size(); ++i) out.bytes -= std::min(out.bytes, out.lines[out.read++].size());
+      int64_t got = static_cast<int64_t>(lines.size());
       if (out.read >= out.lines.size()) {
         out.lines.clear();
         out.read = 0;
@@ -792,6 +806,30 @@ void Interpreter::Change(const SqlTranslation& sql) {
     FRowCount = sqlite3_changes(FSession.Db());
     if (returned == 0)
       for (size_t i = 0; i < sql.returning.size(); ++i) Store(sql.returningBinds[i], CellView{}, sql.returning[i].type);
+  });
+}
+
+// MERGE: its check, UPDATE and INSERT in turn, as one statement; each step
+// names only some of the statement's variables.
+void Interpreter::Merge(const SqlTranslation& sql) {
+  FSession.RunChange(LockWait{}, [&] {
+    int64_t changed = 0;
+    for (const std::string* text : {&sql.mergeCheck, &sql.mergeUpdate, &sql.mergeInsert}) {
+      if (text->empty()) continue;
+      SqlStatement statement;
+      int rc = statement.Prepare(FSession.Db(), *text);
+      if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+      sqlite3_stmt* q = statement.Handle();
+      int last = sqlite3_bind_parameter_count(q);
+      for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
+        Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      rc = sqlite3_step(q);
+      bool check = text == &sql.mergeCheck;
+      if (check && rc == SQLITE_ROW) Raise(30926);
+      if (rc != SQLITE_DONE && rc != SQLITE_ROW) FSession.RaiseSqlite(rc, StatementAction::Update, sql.targetTable);
+      if (!check) changed += sqlite3_changes(FSession.Db());
+    }
+    FRowCount = changed;
   });
 }
 

@@ -208,6 +208,20 @@ public:
     if (rc == 1406) Raise(6502, {": character string buffer too small"});
     if (rc == 1405) Raise(1405);
   }
+  bool IsTableBound(const std::string& name) override {
+    BindHandle* b = Find(name);
+    return b && b->maxArray > 0 && !b->DataAtExec();
+  }
+  void OutputTable(const std::string& name, const std::vector<Value>& elements, const OraType& type) override {
+    BindHandle* b = Find(name);
+    if (!b) Raise(1008);
+    if (elements.size() > b->maxArray) Raise(6513);
+    for (size_t i = 0; i < elements.size(); ++i) {
+      int rc = WriteExternal(CellView::Of(elements[i]), type, b->Slot(static_cast<ub4>(i)), FSession);
+      if (rc == 1406) Raise(6502, {": character string buffer too small"});
+    }
+    if (b->currentCount) *b->currentCount = static_cast<ub4>(elements.size());
+  }
   void OpenCursor(const std::string& name, const SqlTranslation& query,
                   const std::function<Value(const std::string&)>& input) override {
     BindHandle* b = Find(name);
