@@ -2,6 +2,7 @@
 // multi-line bar), painting through the manager's painter, the mark and
 // menu mode.
 #include "bars/barcontrol.h"
+#include "bars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
 
@@ -286,9 +287,12 @@ void TdxBarControl::Paint() {
   if (int strip = TopReserve()) painter->DrawStatusTopBorder(canvas, TRect{0, 0, client.Right, strip});
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
-  if (HasCloseButton())
-    painter->DrawMDIButton(canvas, GetCaptionButtonRect(), TdxBarMDIButton::Close, true, FCaptionButtonState >= 1,
-                           FCaptionButtonState == 2);
+  std::vector<TdxBarMDIButton> buttons = CaptionButtons();
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+    bool current = i == FCaptionButtonIndex;
+    painter->DrawMDIButton(canvas, GetCaptionButtonRect(i), buttons[i], true, current && FCaptionButtonState >= 1,
+                           current && FCaptionButtonState == 2);
+  }
   if (HasSizeGrip()) painter->DrawStatusSizeGrip(canvas, GetSizeGripRect());
   if (HasMarkButton()) {
     TRect mark = MarkRect();
@@ -308,7 +312,7 @@ int TdxBarControl::TopReserve() const { return ActsAsStatusBar() ? Painter()->Ge
 
 int TdxBarControl::EndReserve() const {
   int reserve = 0;
-  if (HasCloseButton()) reserve += GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  reserve += static_cast<int>(CaptionButtons().size()) * (GetSystemMetrics(SM_CXMENUSIZE) - 2);
   if (ActsAsStatusBar() && FBar->SizeGrip()) reserve += Painter()->GetSizeGripSize().cx;
   return reserve;
 }
@@ -326,26 +330,65 @@ TRect TdxBarControl::GetSizeGripRect() {
   return TRect{Width() - grip.cx, Height() - grip.cy, Width(), Height()};
 }
 
+namespace {
+bool ShowsMaximisedMDIChild(const TdxBar* bar) {
+  HWND child = bar->BarManager()->MergedMDIChild();
+  return bar->IsMainMenu() && child && IsWindow(child) && IsZoomed(child);
+}
+} // namespace
+
 bool TdxBarControl::HasCloseButton() const {
-  return !IsFloating() && FBar->IsMainMenu() && BarManager()->ShowCloseButton();
+  return !IsFloating() && FBar->IsMainMenu() && (BarManager()->ShowCloseButton() || ShowsMaximisedMDIChild(FBar));
 }
 
-TRect TdxBarControl::GetCaptionButtonRect() {
+std::vector<TdxBarMDIButton> TdxBarControl::CaptionButtons() const {
   if (!HasCloseButton()) return {};
+  if (ShowsMaximisedMDIChild(FBar)) return {TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore, TdxBarMDIButton::Close};
+  return {TdxBarMDIButton::Close};
+}
+
+TRect TdxBarControl::GetCaptionButtonRect() { return GetCaptionButtonRect(static_cast<int>(CaptionButtons().size()) - 1); }
+
+TRect TdxBarControl::GetCaptionButtonRect(int index) {
+  int count = static_cast<int>(CaptionButtons().size());
+  if (index < 0 || index >= count) return {};
   int w = GetSystemMetrics(SM_CXMENUSIZE) - 2, h = GetSystemMetrics(SM_CYMENUSIZE) - 4;
   int border = Painter()->GetBarBorderSize();
   int end = (IsVertical() ? Height() : Width()) - border - (HasMarkButton() ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  // Buttons run towards the end, the last one (Close) at it.
+  int behind = count - 1 - index;
   if (IsVertical()) {
     int left = (Width() - w) / 2;
-    return TRect{left, end - h, left + w, end};
+    return TRect{left, end - h * (behind + 1), left + w, end - h * behind};
   }
   int top = (Height() - h) / 2;
-  return TRect{end - w, top, end, top + h};
+  return TRect{end - w * (behind + 1), top, end - w * behind, top + h};
+}
+
+int TdxBarControl::CaptionButtonAt(TPoint p) {
+  for (int i = 0, n = static_cast<int>(CaptionButtons().size()); i < n; ++i)
+    if (Contains(GetCaptionButtonRect(i), p)) return i;
+  return -1;
+}
+
+void TdxBarControl::CaptionButtonClick(int index) {
+  std::vector<TdxBarMDIButton> buttons = CaptionButtons();
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return;
+  TdxBarManager* manager = BarManager();
+  if (buttons.size() == 1) {
+    if (manager->OnCloseButtonClick) manager->OnCloseButtonClick(manager);
+    return;
+  }
+  static const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+  SendMessageW(manager->MergedMDIChild(), WM_SYSCOMMAND, commands[static_cast<int>(buttons[index])], 0);
+  // The frame's menu follows the child's new state at once.
+  manager->UpdateMDIChildMenu();
 }
 
 void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft && HasCloseButton() && Contains(GetCaptionButtonRect(), TPoint{x, y})) {
+  if (int hit = button == mbLeft ? CaptionButtonAt(TPoint{x, y}) : -1; hit >= 0) {
     if (Active()) CloseAll();
+    FCaptionButtonIndex = hit;
     FCaptionButtonState = 2;
     Invalidate();
     return;
@@ -364,7 +407,22 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (IsAlive(this)) SetMarkState(0);
     return;
   }
+  if (button == mbLeft && InGrip(TPoint{x, y})) {
+    // The grip drags the bar; a double click toggles docked and floating.
+    TPoint screen = ClientToScreen(TPoint{x, y});
+    if (shift.Contains(ssDouble)) dxBarBeginToggleDocking(this);
+    else dxBarBeginDrag(this, screen);
+    return;
+  }
   TCustomdxBarControl::MouseDown(button, shift, x, y);
+}
+
+bool TdxBarControl::InGrip(TPoint p) const {
+  int grip = GripArea();
+  if (grip <= 0 || IsFloating()) return false;
+  int border = Painter()->GetBarBorderSize();
+  int along = IsVertical() ? p.Y : p.X;
+  return along >= border && along < border + grip;
 }
 
 void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
@@ -377,9 +435,11 @@ void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
 
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
   if (HasCloseButton() && FCaptionButtonState != 2) {
-    int state = Contains(GetCaptionButtonRect(), TPoint{x, y}) ? 1 : 0;
-    if (state != FCaptionButtonState) {
+    int hit = CaptionButtonAt(TPoint{x, y});
+    int state = hit >= 0 ? 1 : 0;
+    if (state != FCaptionButtonState || (hit >= 0 && hit != FCaptionButtonIndex)) {
       FCaptionButtonState = state;
+      if (hit >= 0) FCaptionButtonIndex = hit;
       Invalidate();
     }
   }
@@ -391,9 +451,8 @@ void TdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y
   if (button == mbLeft && FCaptionButtonState == 2) {
     FCaptionButtonState = 0;
     Invalidate();
-    // Released over the button: the manager hears of the click.
-    if (Contains(GetCaptionButtonRect(), TPoint{x, y}) && BarManager()->OnCloseButtonClick)
-      BarManager()->OnCloseButtonClick(BarManager());
+    // Released over the pressed button: it runs.
+    if (CaptionButtonAt(TPoint{x, y}) == FCaptionButtonIndex) CaptionButtonClick(FCaptionButtonIndex);
     return;
   }
   TCustomdxBarControl::MouseUp(button, shift, x, y);
@@ -590,6 +649,8 @@ void TdxBarControl::WndProc(TMessage& m) {
     }
     return;
   }
+  if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
+    dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
   if (!IsFloating() || Painter()->UsesSystemFrame()) {
     TCustomdxBarControl::WndProc(m);
     return;
@@ -635,7 +696,20 @@ void TdxBarControl::WndProc(TMessage& m) {
     case WM_NCMOUSELEAVE:
       if (FCloseButtonState == 1) SetCloseButtonState(0);
       break;
+    case WM_NCLBUTTONDBLCLK:
+      if (m.WParam == HTCAPTION) {
+        dxBarBeginToggleDocking(this);
+        m.Result = 0;
+        return;
+      }
+      break;
     case WM_NCLBUTTONDOWN:
+      if (m.WParam == HTCAPTION) {
+        // Our drag, not the system's move: the bar may dock on the way.
+        dxBarBeginDrag(this, TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
+        m.Result = 0;
+        return;
+      }
       if (m.WParam == static_cast<uintptr_t>(HitCloseButton)) {
         SetCloseButtonState(2);
         m.Result = 0;

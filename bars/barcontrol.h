@@ -72,6 +72,13 @@ public:
   // ShowCloseButton is set; a click fires the manager's OnCloseButtonClick.
   bool HasCloseButton() const;
   TRect GetCaptionButtonRect();
+  // While the frame shows a maximised MDI child's menu, the main-menu bar
+  // ends with that child's minimise, restore and close buttons instead;
+  // each sends its system command to the child.
+  std::vector<TdxBarMDIButton> CaptionButtons() const;
+  TRect GetCaptionButtonRect(int index);
+  // The caption button the state applies to (the last one is Close).
+  int CaptionButtonIndex() const { return FCaptionButtonIndex; }
   // 0 normal, 1 hot, 2 pressed.
   int CaptionButtonState() const { return FCaptionButtonState; }
 
@@ -126,10 +133,15 @@ private:
   bool FTruncated = false;
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
+  int FCaptionButtonIndex = 0;
+  int CaptionButtonAt(TPoint p);
+  void CaptionButtonClick(int index);
   // Room the close button and the size grip take at the bar's end, and the
   // status strip at its top.
   int EndReserve() const;
   int TopReserve() const;
   int GripArea() const;
+  // Whether a client point lies on the grip of a docked bar.
+  bool InGrip(TPoint p) const;
   void AlignLastItem(int lineEnd);
 };

@@ -7,6 +7,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrol.h"
@@ -77,6 +78,7 @@ TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner), FGlyph(std::make_
 
 TdxBarItem::~TdxBarItem() {
   if (FDestroyedFlag) *FDestroyedFlag = true;
+  dxBarForgetTemporaryItem(this);
   if (OnDestroy) OnDestroy(this);
   FActionLink.reset();
   // Links showing the item go with it.

@@ -49,7 +49,12 @@ std::string TdxBarItemLink::GetCaption() const {
   return FUserDefine.Contains(udCaption) || !FItem ? FUserCaption : FItem->Caption();
 }
 
-bool TdxBarItemLink::CanVisible() const { return FItem && FItem->Visible() == ivAlways && FVisible; }
+bool TdxBarItemLink::CanVisible() const {
+  if (!FItem || !FVisible) return false;
+  // Items shown only while customizing show while the manager customizes.
+  if (FItem->Visible() == ivInCustomizing) return FItem->BarManager() && FItem->BarManager()->IsCustomizing();
+  return FItem->Visible() == ivAlways;
+}
 
 bool TdxBarItemLink::GetBeginGroup() const {
   TdxBarItemLinks* links = ItemLinks();

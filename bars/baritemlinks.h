@@ -162,6 +162,8 @@ public:
   // Start state of every link after loading, then the use counts and recent
   // positions read from a stored layout.
   void RestoreAfterLoad();
+  // Moves the links with a pending recent position there, lowest first.
+  void ApplyPendingRecentState();
   // Takes the MostRecentlyUsed flags of `links` position by position and
   // starts over from them.
   void AssignRecentState(const TdxBarItemLinks* links);

@@ -220,6 +220,10 @@ void TdxBarItemLinks::RestoreRecentItemCount() { FRecentItemCount = FPrevRecentI
 void TdxBarItemLinks::RestoreAfterLoad() {
   for (int i = Count() - 1; i >= 0; --i)
     if (Items(i)->Item()) Items(i)->InitRecentState();
+  ApplyPendingRecentState();
+}
+
+void TdxBarItemLinks::ApplyPendingRecentState() {
   for (int p = 0; p < Count(); ++p)
     for (int i = 0; i < Count(); ++i) {
       TdxBarItemLink* link = Items(i);

@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 
 #include "bars/barbackgrounds.h"
+#include "bars/barcustomizing.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
 
@@ -15,6 +16,9 @@
 #include "bars/baritemlinks.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolpainteroffice11.h"
+#include "bars/itemcontrolpainterxp.h"
+#include "bars/statusbaroffice11.h"
 #include "lookandfeel/cxresources.h"
 #include "lookandfeel/lookandfeel.h"
 #include "lookandfeel/thememanager.h"
@@ -270,6 +274,8 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
 
 TdxBarManager::~TdxBarManager() {
   if (!FRegistered) return;  // the constructor refused the owner: nothing of ours exists
+  // Its customizing window goes first: it holds the manager.
+  if (FIsCustomizing) SetCustomizingMode(false);
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
@@ -278,6 +284,7 @@ TdxBarManager::~TdxBarManager() {
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
   // Groups stay with their form; they only forget the manager.
   for (TdxBarGroup* group : std::vector<TdxBarGroup*>(FGroups)) group->SetBarManager(nullptr);
+  if (FOffice11ColorsRef) dxOffice11ReleaseColorsRef();
   auto& list = ManagerList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -433,7 +440,20 @@ void TdxBarManager::StyleChanged() {
   switch (GetEffectiveStyle()) {
     case bmsStandard: FPainterClass = &TdxBarItemControlStandardPainter::StaticClass(); break;
     case bmsFlat: FPainterClass = &TdxBarItemControlFlatPainter::StaticClass(); break;
+    case bmsXP:
+      FPainterClass = dxThemesAvailable() ? static_cast<TdxBarItemControlPainterClass>(
+                                                &TdxBarItemControlXPPainter::StaticClass())
+                                          : &TdxBarItemControlEnhancedPainter::StaticClass();
+      break;
+    case bmsOffice11: FPainterClass = &TdxBarItemControlOffice11Painter::StaticClass(); break;
     default: FPainterClass = &TdxBarItemControlEnhancedPainter::StaticClass(); break;
+  }
+  // The Office11 painter draws with the scheme's brushes: hold them while it is ours.
+  bool office11 = FPainterClass == &TdxBarItemControlOffice11Painter::StaticClass();
+  if (office11 != FOffice11ColorsRef) {
+    FOffice11ColorsRef = office11;
+    if (office11) dxOffice11AddColorsRef();
+    else dxOffice11ReleaseColorsRef();
   }
   FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
   FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
@@ -668,6 +688,16 @@ void TdxBarManager::Loaded() {
       SetCategoryItemsVisible(i, record->LoadedItemsVisible);
     }
   for (TdxDockControl* dock : FDockControls) dock->UpdateDock();
+  // The user's layout wins over the form's; a damaged one is reported to
+  // the application and the form still opens.
+  // The design-time copy that resets read holds the form's own layout.
+  if (dxBarIsReadingDesignTimeForm()) return;
+  try {
+    if (FStoreInRegistry) RestoreLayoutFromRegistry(FRegistryPath);
+    if (FStoreInIniFile) RestoreLayoutFromIni(FIniFileName);
+  } catch (const Exception&) {
+    ApplicationHandleException(this);
+  }
 }
 
 void TdxBarManager::Notification(TComponent* component, TOperation operation) {

@@ -13,6 +13,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/event.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/sets.h"
 
 class TCustomForm;
@@ -30,8 +31,12 @@ class TdxBarBackgrounds;
 class TdxBarItemControl;
 class TdxDockControl;
 class TdxBarPopupMenuLinks;
+class TdxBarItemLinks;
 
 enum TdxBarItemVisible : uint8_t;
+
+// A stored bar layout that could not be restored whole.
+DECLARE_EXCEPTION(EdxBarLayoutError, Exception)
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
@@ -75,6 +80,8 @@ class TdxBarItemLink;
 using TdxBarEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarVisibleChangeEvent = TEventHandler<void(TObject* Sender, TdxBar* ABar)>;
 using TdxBarItemLinkEvent = TEventHandler<void(TObject* Sender, TdxBarItemLink* AItemLink)>;
+using TdxBarShowPopupEvent = TEventHandler<void(TdxBarManager* Sender, TdxBarItemLinks* PopupItemLinks)>;
+using TdxBarMenuMergeEvent = TEventHandler<void(TdxBarManager* Sender, TdxBarManager* ChildBarManager, bool AddItems)>;
 using TdxBarCanDockingEvent =
     TEventHandler<void(TdxBar* Sender, TdxBarDockingStyle Style, TdxDockControl* DockControl, bool& CanDocking)>;
 
@@ -89,7 +96,7 @@ public:
   TCustomForm* OwnerForm() const { return FOwnerForm; }
   bool IsLoading() const;
   bool IsDestroying() const;
-  bool IsCustomizing() const { return false; }
+  bool IsCustomizing() const { return FIsCustomizing; }
 
   // --- Published properties -------------------------------------------------------
   TdxBars* Bars() const { return FBars.get(); }
@@ -197,6 +204,23 @@ public:
   int DockControlHeight(TdxBarDockingStyle side) const;
   void SetDockControlHeight(TdxBarDockingStyle side, int value);
 
+  // --- Layout storage -------------------------------------------------------------------
+  // The user's bar layout (bars, their docking and links, sub-item links,
+  // six options) under a registry key of the current user or in sections
+  // of an ini file named after the form and the manager. An empty path or
+  // file name, or a key that does not exist, does nothing. Storing removes
+  // only what an earlier store wrote there (values, "Bar<n>" and
+  // "SubItem_<name>" keys, or this manager's sections).
+  // Restoring reads the whole layout first: a stored bar count out of
+  // range or of the wrong type applies nothing; a bar whose record is
+  // incomplete, of the wrong types or with a link count out of range is
+  // left as it was (shown) while the other bars are restored. Either way
+  // EdxBarLayoutError follows, naming every faulty value and its place.
+  void StoreLayoutInRegistry(const std::string& path);
+  void RestoreLayoutFromRegistry(const std::string& path);
+  void StoreLayoutInIni(const std::string& fileName);
+  void RestoreLayoutFromIni(const std::string& fileName);
+
   // --- Categories ---------------------------------------------------------------------
   // ivAlways (and visible) for a category without a record; ivNever (and
   // hidden) for an index outside the list.
@@ -292,6 +316,56 @@ public:
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);
 
+  // --- Customizing (barcustomizing.h) -----------------------------------------------------
+  // Switches the run-time customizing mode: bar windows rebuild their item
+  // controls (items hidden outside customizing show), the customizing form
+  // opens or closes. Nothing when the mode has that value already, or when
+  // switching on while a customizing form is open.
+  void SetCustomizingMode(bool on);
+  TNotifyEvent OnShowCustomizingForm;
+  TNotifyEvent OnHideCustomizingForm;
+  // The modal drag of an item (link nullptr: from the customizing form) or
+  // of a link of a bar; returns when the drag ends (left button released,
+  // Escape, capture lost, quit).
+  void DragItem(TdxBarItem* item, TdxBarItemLink* link);
+  bool Dragging() const { return FDragging; }
+  // The tool bar list popup: a check entry per bar that may be closed and
+  // is not Hidden, then "&Customize..." (when CanCustomize).
+  void FillToolbarsPopup(TdxBarItemLinks* links);
+  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // See the filled links of the tool bar list and of a link's customizing
+  // popup before they show.
+  TdxBarShowPopupEvent OnShowToolbarsPopup;
+  TdxBarShowPopupEvent OnShowCustomizingPopup;
+  // Tag 1000 switches customizing on; any other toggles that bar's Visible.
+  void ToolbarsPopupItemClick(TObject* sender);
+  // A new form (no owner) holding a copy of the manager as the owner
+  // form's own form resource defines it, or nullptr without one; the
+  // caller frees it. Errors of the read pass on.
+  TCustomForm* ReadDesignTimeForm();
+  // Usage data (recent-use state of links) back to the design-time state.
+  void ResetUsageData();
+  // The customizing form and quick-customizing popup offer resets.
+  bool CanReset() const;
+
+  // --- Multiple documents (barmdi.h) ------------------------------------------------------
+  // The first bar that is the main menu, or nullptr.
+  TdxBar* MainMenuBar() const;
+  // The owner form's active MDI child window (nullptr for none or for a
+  // form without an MDI client window).
+  HWND GetActiveMDIChild() const;
+  // Follows the active MDI child: unmerges the one merged before, merges
+  // the active one, and shows its system menu while it is maximised.
+  void UpdateMDIChildMenu();
+  HWND MergedMDIChild() const { return FMergedMDIChild; }
+  // When assigned, it merges (AddItems true) instead of the manager's
+  // copying of the child's main-menu links; on unmerging the manager still
+  // removes every link of the child's items first.
+  TdxBarMenuMergeEvent OnMenuMerge;
+  // The Visible of the merged child's main-menu bar before it was hidden.
+  bool SavedChildMainMenuVisible() const { return FSavedChildMainMenuVisible; }
+  void SetSavedChildMainMenuVisible(bool value) { FSavedChildMainMenuVisible = value; }
+
   void DefineProperties(TFiler& filer) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Loaded() override;
@@ -337,4 +411,10 @@ private:
   int FButtonHeight = 22;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
+  bool FIsCustomizing = false;
+  bool FDragging = false;
+  HWND FMergedMDIChild = nullptr;
+  bool FMDIChildMaximized = false;
+  bool FSavedChildMainMenuVisible = true;
+  bool FOffice11ColorsRef = false;
 };

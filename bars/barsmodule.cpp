@@ -13,6 +13,9 @@
 #include "bars/bardrawing.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/barmdi.h"
 #include "bars/statusbar.h"
 
 namespace {
@@ -28,8 +31,17 @@ void InitializeBars() {
         return new TdxBarButtonControl(parent, link);
       },
       true);
+  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  // Internal: the MDI child's system menu entry of a frame's main menu.
+  dxBarRegisterItem(
+      &TSystemMenuSubItem::StaticClass(), &TSystemMenuSubItemControl::StaticClass(),
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+        return new TSystemMenuSubItemControl(parent, link);
+      },
+      false);
 }
 void FinalizeBars() {
+  dxBarSetCustomizingFormFactory(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})

@@ -344,6 +344,11 @@ void TCustomdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
   if (button != mbLeft || FSwallowClick || FItemControls.empty()) return;
   FPressPoint = TPoint{x, y};
   TdxBarItemControl* control = ItemAtPos({x, y});
+  if (IsCustomizing()) {
+    // While customizing, a press picks the link up: it is dragged, not run.
+    if (control && control->Item()) BarManager()->DragItem(control->Item(), control->ItemLink());
+    return;
+  }
   if (control && (!control->GetEnabled() || !control->IsClickable())) control = nullptr;
   if (!control) {
     PressedOutside();

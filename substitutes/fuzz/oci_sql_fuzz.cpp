@@ -329,7 +329,9 @@ int main(int argc, char** argv) {
                        "CREATE OR REPLACE PROCEDURE ", "CREATE TABLE ", "DROP ", "COMMIT", "ROLLBACK",
                        "FOR UPDATE", "TIMESTAMP '", "INTERVAL '", " DAY TO SECOND", "EMPTY_CLOB()", "employees",
                        "departments", "emp_id", "salary", "user_objects", "user_source", "wrapped", "\n",
-                       "\xD0\x87", "99999999999999999999999999999999999999", "1e125", "-0"};
+                       "\xD0\x87", "99999999999999999999999999999999999999", "1e125", "-0", "%ROWTYPE", "%TYPE",
+                       "TYPE r IS RECORD (", "PROCEDURE p IS BEGIN ", "FUNCTION f RETURN NUMBER IS BEGIN RETURN ",
+                       " EXCEPTION ", "RAISE ", "errs.bad_input", "FETCH ", "OPEN ", " LOOP ", "END LOOP;"};
   target.Dictionary.push_back(std::string(1, '\0'));
   target.Run = [](const std::string& input) {
     static bool started = false;

@@ -2,11 +2,14 @@
 // the OCI library found beside this program. In a ".sql" script a PL/SQL
 // unit or block ends with a line holding only "/", any other statement with
 // ";" at the end of a line; "--" lines between statements are comments. A
-// ".plb" file is one statement (a wrapped unit). The first failing
-// statement stops the run (exit code 1); a unit that compiles with errors
-// is reported and the run goes on. Everything is committed at the end.
+// ".plb" file is one statement (a wrapped unit); "-" reads a script from
+// the standard input. A query prints its rows as a table on the standard
+// output. The first failing statement stops the run (exit code 1); a unit
+// that compiles with errors is reported and the run goes on. Everything is
+// committed at the end.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +32,10 @@ struct Oci {
   decltype(&OCITransCommit) TransCommit;
   decltype(&OCITransRollback) TransRollback;
   decltype(&OCIErrorGet) ErrorGet;
+  decltype(&OCIAttrGet) AttrGet;
+  decltype(&OCIParamGet) ParamGet;
+  decltype(&OCIDefineByPos) DefineByPos;
+  decltype(&OCIStmtFetch) StmtFetch;
 };
 
 template <class F>
@@ -61,6 +68,12 @@ std::wstring Widen(const std::string& s) {
 }
 
 bool ReadFileText(const std::string& path, std::string& out) {
+  if (path == "-") {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) out.append(buffer, n);
+    return true;
+  }
   HANDLE f = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return false;
   char buffer[65536];
@@ -96,6 +109,72 @@ struct Statement {
   int line;
   std::string text;
 };
+
+// Characters of a UTF-8 text, for lining up columns.
+size_t Width(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Fetches the rows of an executed query and prints them under their column
+// names, each column as wide as its widest value (values beyond 4,000
+// bytes are cut; LOB columns show their length-limited text the same way).
+bool PrintRows(const Oci& oci, OCIStmt* stmt, OCIError* err) {
+  ub4 count = 0;
+  oci.AttrGet(stmt, OCI_HTYPE_STMT, &count, nullptr, OCI_ATTR_PARAM_COUNT, err);
+  constexpr sb4 kValueSize = 4001;
+  std::vector<std::string> names(count);
+  std::vector<std::vector<char>> buffers(count, std::vector<char>(kValueSize));
+  std::vector<sb2> indicators(count);
+  std::vector<bool> numeric(count);
+  for (ub4 i = 0; i < count; ++i) {
+    OCIParam* param = nullptr;
+    oci.ParamGet(stmt, OCI_HTYPE_STMT, err, reinterpret_cast<void**>(&param), i + 1);
+    OraText* name = nullptr;
+    ub4 length = 0;
+    ub2 type = 0;
+    oci.AttrGet(param, OCI_DTYPE_PARAM, &name, &length, OCI_ATTR_NAME, err);
+    oci.AttrGet(param, OCI_DTYPE_PARAM, &type, nullptr, OCI_ATTR_DATA_TYPE, err);
+    names[i].assign(reinterpret_cast<const char*>(name), length);
+    numeric[i] = type == SQLT_NUM;
+    OCIDefine* define = nullptr;
+    if (oci.DefineByPos(stmt, &define, err, i + 1, buffers[i].data(), kValueSize, SQLT_STR, &indicators[i], nullptr,
+                        nullptr, OCI_DEFAULT) != OCI_SUCCESS)
+      return false;
+  }
+  std::vector<std::vector<std::string>> rows;
+  while (true) {
+    sword rc = oci.StmtFetch(stmt, err, 1, OCI_FETCH_NEXT, OCI_DEFAULT);
+    if (rc == OCI_NO_DATA) break;
+    if (rc != OCI_SUCCESS && rc != OCI_SUCCESS_WITH_INFO) return false;
+    std::vector<std::string> row(count);
+    for (ub4 i = 0; i < count; ++i) row[i] = indicators[i] == -1 ? "" : std::string(buffers[i].data());
+    rows.push_back(std::move(row));
+  }
+  std::vector<size_t> widths(count);
+  for (ub4 i = 0; i < count; ++i) {
+    widths[i] = Width(names[i]);
+    for (const auto& row : rows) widths[i] = std::max(widths[i], Width(row[i]));
+  }
+  auto line = [&](const std::vector<std::string>& cells) {
+    std::string out;
+    for (ub4 i = 0; i < count; ++i) {
+      std::string pad(widths[i] - Width(cells[i]), ' ');
+      out += (i ? " " : "") + (numeric[i] ? pad + cells[i] : cells[i] + (i + 1 < count ? pad : ""));
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    std::printf("%s\n", out.c_str());
+  };
+  line(names);
+  std::vector<std::string> rules(count);
+  for (ub4 i = 0; i < count; ++i) rules[i].assign(widths[i], '-');
+  line(rules);
+  for (const auto& row : rows) line(row);
+  std::printf("\n%zu row%s selected.\n\n", rows.size(), rows.size() == 1 ? "" : "s");
+  std::fflush(stdout);
+  return true;
+}
 
 std::vector<Statement> Split(const std::string& script, bool wholeFile) {
   std::vector<std::string> lines;
@@ -169,7 +248,10 @@ int main(int argc, char** argv) {
       !Bind(lib, "OCIServerAttach", oci.ServerAttach) || !Bind(lib, "OCIServerDetach", oci.ServerDetach) ||
       !Bind(lib, "OCISessionBegin", oci.SessionBegin) || !Bind(lib, "OCISessionEnd", oci.SessionEnd) ||
       !Bind(lib, "OCIStmtPrepare", oci.StmtPrepare) || !Bind(lib, "OCIStmtExecute", oci.StmtExecute) ||
-      !Bind(lib, "OCITransCommit", oci.TransCommit) || !Bind(lib, "OCITransRollback", oci.TransRollback) || !Bind(lib, "OCIErrorGet", oci.ErrorGet)) {
+      !Bind(lib, "OCITransCommit", oci.TransCommit) || !Bind(lib, "OCITransRollback", oci.TransRollback) ||
+      !Bind(lib, "OCIErrorGet", oci.ErrorGet) || !Bind(lib, "OCIAttrGet", oci.AttrGet) ||
+      !Bind(lib, "OCIParamGet", oci.ParamGet) || !Bind(lib, "OCIDefineByPos", oci.DefineByPos) ||
+      !Bind(lib, "OCIStmtFetch", oci.StmtFetch)) {
     std::fputs("ocisql: cannot load oci.dll\n", stderr);
     return 2;
   }
@@ -204,16 +286,20 @@ int main(int argc, char** argv) {
       status = 2;
       break;
     }
-    bool wrapped = Upper(path).size() > 4 && Upper(path).compare(path.size() - 4, 4, ".PLB") == 0;
+    bool wrapped = path != "-" && Upper(path).size() > 4 && Upper(path).compare(path.size() - 4, 4, ".PLB") == 0;
     for (const Statement& s : Split(script, wrapped)) {
       OCIStmt* stmt = nullptr;
       oci.HandleAlloc(env, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
       sword rc = oci.StmtPrepare(stmt, err, reinterpret_cast<const OraText*>(s.text.c_str()),
                                  static_cast<ub4>(s.text.size()), OCI_NTV_SYNTAX, OCI_DEFAULT);
+      bool query = false;
       if (rc == OCI_SUCCESS) {
-        bool query = Upper(Trim(s.text)).rfind("SELECT", 0) == 0;
+        ub2 type = 0;
+        oci.AttrGet(stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE, err);
+        query = type == OCI_STMT_SELECT;
         rc = oci.StmtExecute(svc, stmt, err, query ? 0 : 1, 0, nullptr, nullptr, OCI_DEFAULT);
       }
+      if (rc == OCI_SUCCESS && query && !PrintRows(oci, stmt, err)) rc = OCI_ERROR;
       if (rc == OCI_SUCCESS_WITH_INFO) {
         std::fprintf(stderr, "%s:%d: warning: %s\n", path.c_str(), s.line, ErrorText(oci, err).c_str());
       } else if (rc != OCI_SUCCESS) {

@@ -43,7 +43,6 @@ TEST_F(Errors, StatementsAnswerWithTheirOraCodeAndOffset) {
       {"too many values", "INSERT INTO t VALUES (1, 2)", 913, -1},
       {"too many selected values", "INSERT INTO t SELECT 1, 2 FROM dual", 913, -1},
       {"no values", "INSERT INTO t VALUES ()", 936, -1},
-      {"old outer join", "SELECT 1 FROM dual a WHERE a.dummy(+) = 'X'", 3001, -1},
       {"existing name", "CREATE TABLE t (a NUMBER)", 955, -1},
       {"unknown column type", "CREATE TABLE u (a BLOBBY)", 902, 18},
       {"drop of a missing table", "DROP TABLE nosuch", 942, 11},

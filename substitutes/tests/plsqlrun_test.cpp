@@ -238,6 +238,144 @@ TEST_F(Programs, Cursors) {
   });
 }
 
+TEST_F(Programs, Records) {
+  RunCases({
+      {"a table's %ROWTYPE filled by SELECT *, its fields in expressions and SQL",
+       "DECLARE r emp%ROWTYPE; BEGIN SELECT * INTO r FROM emp WHERE id = 2; DBMS_OUTPUT.PUT_LINE(r.name || ' ' || r.sal);\n"
+       "r.sal := r.sal + 1; UPDATE emp SET sal = r.sal WHERE id = r.id; SELECT sal INTO r.sal FROM emp WHERE id = 2;\n"
+       "DBMS_OUTPUT.PUT_LINE(r.sal); ROLLBACK; END;",
+       {"Bo 1500", "1501"}},
+      {"a cursor's %ROWTYPE filled by FETCH",
+       "DECLARE CURSOR c IS SELECT id, name FROM emp ORDER BY id DESC; r c%ROWTYPE; BEGIN OPEN c;\n"
+       "LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; DBMS_OUTPUT.PUT(r.id || r.name || ' '); END LOOP; CLOSE c;\n"
+       "DBMS_OUTPUT.NEW_LINE; END;",
+       {"3Cy 2Bo 1Ada "}},
+      {"a record TYPE with defaults and NOT NULL, records copied whole",
+       "DECLARE TYPE pair IS RECORD (a NUMBER := 1, b VARCHAR2(5) NOT NULL := 'x'); p pair; q pair; s p%TYPE;\n"
+       "BEGIN p.a := p.a + 1; q := p; p.b := 'y'; s := q; DBMS_OUTPUT.PUT_LINE(s.a || s.b || p.a || p.b);\n"
+       "p.b := NULL; END;",
+       {"2x2y", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 3"}},
+      {"a cursor FOR loop's record copied into a declared one",
+       "DECLARE last emp%ROWTYPE; BEGIN FOR r IN (SELECT * FROM emp ORDER BY sal) LOOP last := r; END LOOP;\n"
+       "DBMS_OUTPUT.PUT_LINE(last.name); END;",
+       {"Cy"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a field the record lacks", "DECLARE r emp%ROWTYPE; BEGIN r.nope := 1; END;", "PLS-00302: component 'NOPE' must be declared"},
+      {"the row of an unknown table", "DECLARE r nosuch%ROWTYPE; BEGIN NULL; END;", "PLS-00201: identifier 'NOSUCH'"},
+      {"a number into a record", "DECLARE r emp%ROWTYPE; BEGIN r := 1; END;", "PLS-00382: expression is of wrong type"},
+      {"too few columns for a record", "DECLARE r emp%ROWTYPE; BEGIN SELECT id INTO r FROM emp WHERE id = 1; END;",
+       "ORA-00913: too many values"},
+      {"a nested table type", "DECLARE TYPE list IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a field twice", "DECLARE TYPE t IS RECORD (a NUMBER, a NUMBER); BEGIN NULL; END;", "PLS-00410"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
+TEST_F(Programs, TablesIndexedByIntegers) {
+  RunCases({
+      {"elements, DELETE and the methods, in expressions and SQL",
+       "DECLARE TYPE nums IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; t nums; s NUMBER := 0; i PLS_INTEGER; nm VARCHAR2(20);\n"
+       "BEGIN FOR k IN 1..5 LOOP t(k * 10) := k * k; END LOOP; t.DELETE(30);\n"
+       "  i := t.FIRST; WHILE i IS NOT NULL LOOP s := s + t(i); i := t.NEXT(i); END LOOP;\n"
+       "  SELECT name INTO nm FROM emp WHERE sal = t(10) * 1000;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.FIRST || '-' || t.LAST || ' ' || s || ' ' || nm);\n"
+       "  IF t.EXISTS(20) AND NOT t.EXISTS(30) THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF;\n"
+       "  t.DELETE; DBMS_OUTPUT.PUT_LINE(t.COUNT);\n"
+       "  DBMS_OUTPUT.PUT_LINE(t(99)); END;",
+       {"4 10-50 46 Ada", "yes", "0", "ORA-01403: no data found\nORA-06512: at line 8"}},
+      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked",
+       "DECLARE lines DBMS_OUTPUT.CHARARR; n INTEGER := 2; BEGIN\n"
+       "  DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b'); DBMS_OUTPUT.PUT_LINE('c');\n"
+       "  DBMS_OUTPUT.GET_LINES(lines, n); DBMS_OUTPUT.PUT_LINE(n || lines(1) || lines(2) || lines.COUNT); END;",
+       {"c", "2ab2"}},
+      {"a table of a block starts empty at each run of the block",
+       "BEGIN FOR k IN 1..2 LOOP DECLARE TYPE t_t IS TABLE OF VARCHAR2(5) INDEX BY PLS_INTEGER; t t_t; BEGIN\n"
+       "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",
+       {"1", "1"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a nested table", "DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a VARRAY", "DECLARE TYPE t IS VARRAY(3) OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a table with no index", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; v t; n NUMBER; BEGIN n := v; END;",
+       "wrong number or types of arguments in call to 'V'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
+TEST_F(Programs, LocalSubprograms) {
+  RunCases({
+      {"a procedure that sees the block's variables, with OUT parameters by position and name",
+       "DECLARE total NUMBER := 0; d NUMBER;\n"
+       "  PROCEDURE add (n NUMBER, doubled OUT NUMBER) IS BEGIN total := total + n; doubled := n * 2; END add;\n"
+       "BEGIN add(5, d); add(doubled => d, n => 7); DBMS_OUTPUT.PUT_LINE(total || ' ' || d); END;",
+       {"12 14"}},
+      {"a recursive function in expressions and in SQL",
+       "DECLARE FUNCTION fib (n PLS_INTEGER) RETURN PLS_INTEGER IS BEGIN IF n < 2 THEN RETURN n; END IF;\n"
+       "  RETURN fib(n - 1) + fib(n - 2); END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(fib(10)); FOR r IN (SELECT fib(id + 5) f FROM emp ORDER BY id) LOOP\n"
+       "  DBMS_OUTPUT.PUT(r.f || ' '); END LOOP; DBMS_OUTPUT.NEW_LINE; END;",
+       {"55", "8 13 21 "}},
+      {"a forward declaration for functions calling each other",
+       "DECLARE FUNCTION odd (n NUMBER) RETURN BOOLEAN;\n"
+       "  FUNCTION even (n NUMBER) RETURN BOOLEAN IS BEGIN IF n = 0 THEN RETURN TRUE; END IF; RETURN odd(n - 1); END;\n"
+       "  FUNCTION odd (n NUMBER) RETURN BOOLEAN IS BEGIN IF n = 0 THEN RETURN FALSE; END IF; RETURN even(n - 1); END;\n"
+       "BEGIN IF even(10) AND odd(7) AND NOT odd(4) THEN DBMS_OUTPUT.PUT_LINE('yes'); END IF; END;",
+       {"yes"}},
+      {"a default and a local variable kept apart in each call",
+       "DECLARE FUNCTION label (n NUMBER, p VARCHAR2 DEFAULT '#') RETURN VARCHAR2 IS s VARCHAR2(20) := p; BEGIN\n"
+       "  IF n > 0 THEN s := s || label(n - 1, p); END IF; RETURN s || n; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(label(2)); DBMS_OUTPUT.PUT_LINE(label(1, '*')); END;",
+       {"###012", "**01"}},
+      {"an error inside with a line for each call",
+       "DECLARE\n  PROCEDURE fail IS\n  BEGIN\n    RAISE NO_DATA_FOUND;\n  END;\nBEGIN\n  fail;\nEND;",
+       {"ORA-01403: no data found\nORA-06512: at line 4\nORA-06512: at line 7"}},
+      {"recursion without end",
+       "DECLARE PROCEDURE deeper (n NUMBER) IS BEGIN deeper(n + 1); END; BEGIN deeper(1); "
+       "EXCEPTION WHEN STORAGE_ERROR THEN DBMS_OUTPUT.PUT_LINE('stopped'); END;",
+       {"stopped"}},
+  });
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a function called as a procedure", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; BEGIN f; END;", "PLS-00221"},
+      {"too many arguments", "DECLARE PROCEDURE p (a NUMBER) IS BEGIN NULL; END; BEGIN p(1, 2); END;", "PLS-00306"},
+      {"a name declared twice", "DECLARE PROCEDURE p IS BEGIN NULL; END; PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;",
+       "PLS-00305"},
+      {"RETURN without a value in a function", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN; END; BEGIN NULL; END;",
+       "PLS-00503"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
 TEST_F(Programs, SavepointsInsideABlock) {
   ASSERT_EQ(db->Exec("BEGIN DELETE FROM emp WHERE id = 1; SAVEPOINT one; DELETE FROM emp WHERE id = 2; "
                      "ROLLBACK TO SAVEPOINT one; COMMIT; END;"),
@@ -282,6 +420,11 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"a VARCHAR2 without its length", "DECLARE s VARCHAR2; BEGIN NULL; END;", "PLS-00215"},
       {"an unknown table", "DECLARE n NUMBER; BEGIN SELECT x INTO n FROM nosuch; END;",
        "PL/SQL: ORA-00942: table or view does not exist"},
+      {"a number as a condition", "DECLARE n NUMBER := 1; BEGIN DELETE FROM emp; IF n THEN NULL; END IF; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"TRUE into a number", "DECLARE n NUMBER; BEGIN DELETE FROM emp; n := TRUE; END;", "PLS-00382"},
+      {"text into a BOOLEAN", "DECLARE b BOOLEAN := 'yes'; BEGIN DELETE FROM emp; END;", "PLS-00382"},
+      {"a BOOLEAN into text", "DECLARE b BOOLEAN; s VARCHAR2(5); BEGIN DELETE FROM emp; s := b; END;", "PLS-00382"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -520,6 +663,68 @@ TEST_F(StoredUnits, FunctionsInSql) {
   EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
 }
 
+TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
+  RunCases({
+      {"stored and local functions with named arguments and defaults",
+       "DECLARE FUNCTION f (a NUMBER, b NUMBER DEFAULT 10) RETURN NUMBER IS BEGIN RETURN a - b; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(label(p_prefix => 'Dr ', p_id => 1) || ' ' || label(p_id => 2));\n"
+       "DBMS_OUTPUT.PUT_LINE(f(b => 1, a => 5) || ' ' || f(a => 5) || ' ' || f(7, b => 2)); END;",
+       {"Dr Ada #Bo", "4 -5 5"}},
+  });
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(db->Rows("SELECT label(p_id => id, p_prefix => '*') FROM emp WHERE id = 3"), (Rows{{"*Cy"}})) << db->Error();
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"an unknown name", "SELECT label(p_nope => 1) FROM dual", "wrong number or types of arguments in call to 'LABEL'"},
+      {"a parameter without its default left out", "SELECT label(p_prefix => 'x') FROM dual", "wrong number or types"},
+      {"a positional argument after a named one", "SELECT label(p_id => 1, 'x') FROM dual", "PLS-312"},
+      {"a built-in function", "SELECT UPPER(s => 'a') FROM dual", "ORA-00907"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(c.sql), (Rows{}));
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
+// Stored units are compiled once per session and run again from then on:
+// code compiled before a change must not run after it.
+TEST_F(StoredUnits, CompiledCodeFollowsChanges) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
+                     "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  Connection other("TEST", "TEST");
+  using Rows = std::vector<std::vector<std::string>>;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(db->Rows("SELECT pick FROM emp WHERE id < 3"), (Rows{{"5"}, {"5"}})) << db->Error();
+  EXPECT_EQ(other.Rows("SELECT pick FROM dual"), (Rows{{"5"}})) << other.Error();
+
+  // Replaced in another session: both sessions run the new text.
+  ASSERT_EQ(other.Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS BEGIN RETURN 6; END;"), OCI_SUCCESS)
+      << other.Error();
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"6"}})) << db->Error();
+  EXPECT_EQ(other.Rows("SELECT pick FROM dual"), (Rows{{"6"}})) << other.Error();
+
+  // A table it reads gets a column of a variable's name: the column wins.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION pick RETURN NUMBER IS bonus NUMBER := 5; x NUMBER;\n"
+                     "BEGIN SELECT bonus INTO x FROM emp WHERE id = 1; RETURN x; END;"),
+            OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"5"}})) << db->Error();
+  ASSERT_EQ(db->Exec("DROP TABLE emp"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER, bonus NUMBER)"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (1, 7)"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT pick FROM dual"), (Rows{{"7"}})) << db->Error();
+
+  // Dropped: a call fails, and nothing compiled before runs.
+  ASSERT_EQ(db->Exec("DROP FUNCTION fact"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.PUT_LINE(fact(3)); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
+}
+
 }  // namespace
 
 namespace {
@@ -589,6 +794,92 @@ TEST_F(Packages, StateLivesPerSession) {
   ASSERT_EQ(db->Exec(changed), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT counter.current_value() FROM dual"), (std::vector<std::vector<std::string>>{{"200000"}}))
       << db->Error();
+}
+
+TEST_F(Packages, ExceptionsAreCaughtByTheirPackagedNames) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE errs IS bad_input EXCEPTION; too_big EXCEPTION;\n"
+                     "PRAGMA EXCEPTION_INIT(too_big, -20100); PROCEDURE check_value (n NUMBER); END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY errs IS PROCEDURE check_value (n NUMBER) IS BEGIN\n"
+                     "IF n < 0 THEN RAISE bad_input; END IF; IF n > 9 THEN RAISE_APPLICATION_ERROR(-20100, 'too big'); END IF;\n"
+                     "END; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"raised inside the package", "BEGIN errs.check_value(-1); EXCEPTION WHEN errs.bad_input THEN DBMS_OUTPUT.PUT_LINE('bad'); END;",
+       {"bad"}},
+      {"a packaged name of an ORA number",
+       "BEGIN errs.check_value(10); EXCEPTION WHEN errs.bad_input THEN NULL; WHEN errs.too_big THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20100: too big"}},
+      {"raised outside it",
+       "BEGIN RAISE errs.bad_input; EXCEPTION WHEN errs.too_big OR errs.bad_input THEN DBMS_OUTPUT.PUT_LINE('own'); END;",
+       {"own"}},
+      {"a block's own exception is not the package's",
+       "DECLARE bad_input EXCEPTION; BEGIN errs.check_value(-1); EXCEPTION WHEN bad_input THEN DBMS_OUTPUT.PUT_LINE('mine'); END;",
+       {"ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at \"TEST.ERRS\", line 2\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(Packages, OverloadsByTheTypesOfTheirArguments) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE fmt IS\n"
+                     "  FUNCTION show (n NUMBER) RETURN VARCHAR2; FUNCTION show (s VARCHAR2) RETURN VARCHAR2;\n"
+                     "  FUNCTION show (d DATE) RETURN VARCHAR2; PROCEDURE put (n NUMBER); PROCEDURE put (s VARCHAR2);\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY fmt IS\n"
+                     "  FUNCTION show (n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'number ' || n; END;\n"
+                     "  FUNCTION show (s VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN 'text ' || s; END;\n"
+                     "  FUNCTION show (d DATE) RETURN VARCHAR2 IS BEGIN RETURN 'date ' || TO_CHAR(d, 'YYYY'); END;\n"
+                     "  PROCEDURE put (n NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('n' || n); END;\n"
+                     "  PROCEDURE put (s VARCHAR2) IS BEGIN DBMS_OUTPUT.PUT_LINE('s' || s); END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"functions and procedures chosen by their arguments",
+       "DECLARE d DATE := DATE '2024-05-01'; BEGIN DBMS_OUTPUT.PUT_LINE(fmt.show(1)); DBMS_OUTPUT.PUT_LINE(fmt.show('a'));\n"
+       "DBMS_OUTPUT.PUT_LINE(fmt.show(d)); fmt.put(2); fmt.put('b'); fmt.put(s => 'c'); END;",
+       {"number 1", "text a", "date 2024", "n2", "sb", "sc"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT fmt.show(id), fmt.show(name) FROM emp WHERE id = 1"),
+            (std::vector<std::vector<std::string>>{{"number 1", "text Ada"}}))
+      << db->Error();
+}
+
+TEST_F(Packages, CursorsStayOpenAcrossCalls) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE feed IS\n"
+                     "  min_sal NUMBER := 1200;\n"
+                     "  CURSOR rich IS SELECT name FROM emp WHERE sal > min_sal ORDER BY id;\n"
+                     "  FUNCTION next_name RETURN VARCHAR2;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY feed IS\n"
+                     "  CURSOR everyone IS SELECT COUNT(*) n FROM emp;\n"
+                     "  FUNCTION next_name RETURN VARCHAR2 IS n VARCHAR2(20); c NUMBER; BEGIN\n"
+                     "    IF NOT rich%ISOPEN THEN OPEN rich; END IF;\n"
+                     "    FETCH rich INTO n;\n"
+                     "    IF rich%NOTFOUND THEN CLOSE rich; RETURN 'end'; END IF;\n"
+                     "    FOR r IN everyone LOOP c := r.n; END LOOP;\n"
+                     "    RETURN n || '/' || c;\n"
+                     "  END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"a package's cursor fetched from one call to the next",
+       "BEGIN FOR i IN 1..3 LOOP DBMS_OUTPUT.PUT_LINE(feed.next_name); END LOOP; END;", {"Bo/3", "Cy/3", "end"}},
+      {"opened and read from outside with the package's variable",
+       "DECLARE n VARCHAR2(20); BEGIN feed.min_sal := 1600; OPEN feed.rich; FETCH feed.rich INTO n;\n"
+       "DBMS_OUTPUT.PUT_LINE(n || ' ' || feed.rich%ROWCOUNT); CLOSE feed.rich;\n"
+       "FOR r IN feed.rich LOOP DBMS_OUTPUT.PUT_LINE(r.name); END LOOP; END;",
+       {"Cy 1", "Cy"}},
+      {"still open at the next block", "BEGIN OPEN feed.rich; END;", {}},
+      {"so a second OPEN fails", "BEGIN OPEN feed.rich; END;",
+       {"ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1"}},
+  });
 }
 
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {

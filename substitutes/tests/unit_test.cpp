@@ -3,12 +3,19 @@
 // user_errors (replace, recompile, drop, name conflicts, wrapped units).
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "ocitest.h"
 
 namespace {
 
 using Units = OciTest;
 using Table = std::vector<std::vector<std::string>>;
+
+std::string ToUpper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 TEST_F(Units, CompilerVerdicts) {
   ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS\n  PROCEDURE run;\nEND tools;"), OCI_SUCCESS) << db->Error();
@@ -85,6 +92,85 @@ TEST_F(Units, CompilerVerdicts) {
     EXPECT_EQ(errors[0][2].rfind(c.text, 0), 0u) << errors[0][2];
     EXPECT_EQ(status_, (Table{{"INVALID"}}));
   }
+}
+
+// Beyond its structure a procedure or function is compiled when it is
+// created: names, calls and SQL that would fail when it runs make it
+// INVALID with the server's lines in user_errors.
+TEST_F(Units, MeaningFaults) {
+  struct Case {
+    const char* name;
+    const char* unit;  // CREATE OR REPLACE is put in front
+    Table errors;      // line, position, text; none: VALID
+  };
+  const Case cases[] = {
+      {"an undeclared name", "PROCEDURE m1 IS\nBEGIN\n  x := 1;\nEND;",
+       {{"3", "3", "PLS-00201: identifier 'X' must be declared"}, {"3", "3", "PL/SQL: Statement ignored"}}},
+      {"a wrong argument count", "PROCEDURE m2 IS\nBEGIN\n  NULL;\n  DBMS_OUTPUT.PUT_LINE('a', 'b');\nEND;",
+       {{"4", "3", "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+        {"4", "3", "PL/SQL: Statement ignored"}}},
+      {"an unknown table", "FUNCTION m3 RETURN NUMBER IS n NUMBER;\nBEGIN\n  SELECT a INTO n FROM nosuch;\n  RETURN n;\nEND;",
+       {{"3", "24", "PL/SQL: ORA-00942: table or view does not exist"}, {"3", "24", "PL/SQL: SQL Statement ignored"}}},
+      {"a function calling itself", "FUNCTION m4 (n NUMBER) RETURN NUMBER IS\nBEGIN\n  IF n < 1 THEN RETURN 0; END IF;\n"
+       "  RETURN m4(n - 1) + 1;\nEND;", {}},
+      {"an unknown procedure", "PROCEDURE m5 IS\nBEGIN\n  nosuch(1);\nEND;",
+       {{"3", "3", "PLS-00201: identifier 'NOSUCH' must be declared"}, {"3", "3", "PL/SQL: Statement ignored"}}},
+      {"a type mismatch", "PROCEDURE m6 IS\n  b BOOLEAN;\nBEGIN\n  b := 1;\nEND;",
+       {{"4", "8", "PLS-00382: expression is of wrong type"}, {"4", "8", "PL/SQL: Statement ignored"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sword status = db->Exec(std::string("CREATE OR REPLACE ") + c.unit);
+    std::string unit = c.unit;
+    std::string name = unit.substr(unit.find(' ') + 1, 2);  // "m1" ...
+    Table errors = db->Rows("SELECT line, position, text FROM user_errors WHERE name = '" + ToUpper(name) + "' ORDER BY sequence");
+    EXPECT_EQ(status, c.errors.empty() ? OCI_SUCCESS : OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = '" + ToUpper(name) + "'"),
+              (Table{{c.errors.empty() ? "VALID" : "INVALID"}}));
+  }
+}
+
+// A unit that could not compile when it was created (its table came later),
+// or one whose callee changed, turns VALID again on its first call.
+TEST_F(Units, InvalidUnitsCompileAgainOnFirstUse) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION total RETURN NUMBER IS n NUMBER;\n"
+                     "BEGIN SELECT SUM(a) INTO n FROM later; RETURN n; END;"),
+            OCI_SUCCESS_WITH_INFO);
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE show_total (r OUT NUMBER) IS BEGIN r := total * 2; END;"), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT total FROM dual"), (Table{}));
+  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE later (a NUMBER)"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("INSERT INTO later VALUES (21)"), OCI_SUCCESS);
+  ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT total FROM dual"), (Table{{"21"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT object_name, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1"),
+            (Table{{"SHOW_TOTAL", "VALID"}, {"TOTAL", "VALID"}}));
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_errors"), (Table{{"0"}}));
+
+  // Replacing the function leaves its caller INVALID until it runs.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION total RETURN NUMBER IS BEGIN RETURN 5; END;"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"INVALID"}}));
+  EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); IF r <> 10 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"VALID"}}));
+
+  // Another session holding changes: the unit runs at once, its status waits.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION total RETURN NUMBER IS BEGIN RETURN 6; END;"), OCI_SUCCESS);
+  Connection other("TEST", "TEST");
+  ASSERT_EQ(other.Exec("INSERT INTO later VALUES (1)"), OCI_SUCCESS) << other.Error();
+  EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); IF r <> 12 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"INVALID"}}));
+  ASSERT_EQ(other.Exec("ROLLBACK"), OCI_SUCCESS);
+
+  // Dropping it: the caller no longer compiles and does not run.
+  ASSERT_EQ(db->Exec("DROP FUNCTION total"), OCI_SUCCESS);
+  EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); END;"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
 }
 
 TEST_F(Units, LifeOfAUnit) {

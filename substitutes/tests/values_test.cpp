@@ -339,7 +339,7 @@ TEST_F(OracleValues, FormatModelsAndSessionFormats) {
       {"grouped number", "TO_CHAR(1234.5, '9,999.99')", " 1,234.50"},
       {"fill-mode number", "TO_CHAR(1234.5, 'FM9990.00')", "1234.50"},
       {"leading zeros", "TO_CHAR(42, '0000')", " 0042"},
-      {"negative number", "TO_CHAR(-42.5, '990.9')", "-42.5"},
+      {"negative number", "TO_CHAR(-42.5, '990.9')", " -42.5"},  // the sign's place is always there
       {"too small a model", "TO_CHAR(1234, '999')", "####"},
       {"default number text", "TO_CHAR(1/4)", ".25"},
       {"exact division", "7/2", "3.5"},

@@ -138,6 +138,7 @@ typedef struct OCIFocbkStruct {
 #define OCI_ATTR_SERVER_STATUS 143
 #define OCI_ATTR_CURRENT_POSITION 164
 #define OCI_ATTR_STMTCACHESIZE 176
+#define OCI_ATTR_TRANS_TIMEOUT 142
 
 /* Attributes of parameter descriptors (read from a describe). */
 #define OCI_ATTR_DATA_SIZE 1
@@ -245,6 +246,18 @@ typedef struct OCIFocbkStruct {
 #define OCI_CRED_EXT 2
 #define OCI_SYSDBA 0x02
 #define OCI_SYSOPER 0x04
+
+/* Transactions of OCITransStart. */
+#define OCI_TRANS_NEW 0x00000001
+#define OCI_TRANS_JOIN 0x00000002
+#define OCI_TRANS_RESUME 0x00000004
+#define OCI_TRANS_READONLY 0x00000100
+#define OCI_TRANS_READWRITE 0x00000200
+#define OCI_TRANS_SERIALIZABLE 0x00000400
+#define OCI_TRANS_TWOPHASE 0x01000000
+
+/* Modes of OCIStmtPrepare2. */
+#define OCI_PREP2_CACHE_SEARCHONLY 0x0010
 
 /* Statement syntax of OCIStmtPrepare. */
 #define OCI_NTV_SYNTAX 1
@@ -406,6 +419,11 @@ OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
                           dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                           void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
                           dvoid** usrmempp);
+OCIAPI sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, dvoid* ctxp,
+                             dvoid* (*malocfp)(dvoid* ctxp, size_t size),
+                             dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
+                             void (*mfreefp)(dvoid* ctxp, dvoid* memptr), size_t xtramem_sz,
+                             dvoid** usrmempp, ub2 charset, ub2 ncharset);
 OCIAPI sword OCIInitialize(ub4 mode, dvoid* ctxp, dvoid* (*malocfp)(dvoid* ctxp, size_t size),
                            dvoid* (*ralocfp)(dvoid* ctxp, dvoid* memptr, size_t newsize),
                            void (*mfreefp)(dvoid* ctxp, dvoid* memptr));
@@ -437,10 +455,16 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
 OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp);
+OCIAPI sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout, ub4 flags);
+OCIAPI sword OCITransDetach(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
+OCIAPI sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4 flags);
 
 /* Statements. */
 OCIAPI sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
                             ub4 language, ub4 mode);
+OCIAPI sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmtp, OCIError* errhp, const OraText* stmt,
+                             ub4 stmt_len, const OraText* key, ub4 key_len, ub4 language, ub4 mode);
+OCIAPI sword OCIStmtRelease(OCIStmt* stmtp, OCIError* errhp, const OraText* key, ub4 key_len, ub4 mode);
 OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters,
                             ub4 rowoff, const OCISnapshot* snap_in, OCISnapshot* snap_out,
                             ub4 mode);
@@ -557,7 +581,74 @@ OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraTe
                              ub4 fmt_length, const OraText* nls_params, ub4 nls_p_length,
                              ub4* buf_size, OraText* buf);
 
+/* Number arithmetic: exact for the four operations and integer powers (to
+ * the 40 digits of a NUMBER), through doubles for the other functions. */
+OCIAPI sword OCINumberAdd(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberSub(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMul(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberDiv(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberMod(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberIntPower(OCIError* err, const OCINumber* base, const sword exp, OCINumber* result);
+OCIAPI sword OCINumberPower(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLog(OCIError* err, const OCINumber* base, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan2(OCIError* err, const OCINumber* number1, const OCINumber* number2, OCINumber* result);
+OCIAPI sword OCINumberNeg(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberAbs(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCeil(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberFloor(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberRound(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberTrunc(OCIError* err, const OCINumber* number, sword decplace, OCINumber* result);
+OCIAPI sword OCINumberPrec(OCIError* err, const OCINumber* number, int nDigs, OCINumber* result);
+OCIAPI sword OCINumberShift(OCIError* err, const OCINumber* number, const sword nDig, OCINumber* result);
+OCIAPI sword OCINumberSign(OCIError* err, const OCINumber* number, sword* result);
+OCIAPI sword OCINumberIsZero(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI sword OCINumberIsInt(OCIError* err, const OCINumber* number, boolean* result);
+OCIAPI void OCINumberSetZero(OCIError* err, OCINumber* num);
+OCIAPI void OCINumberSetPi(OCIError* err, OCINumber* num);
+OCIAPI sword OCINumberInc(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberDec(OCIError* err, OCINumber* number);
+OCIAPI sword OCINumberSqrt(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberExp(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberLn(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberArcTan(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypSin(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypCos(OCIError* err, const OCINumber* number, OCINumber* result);
+OCIAPI sword OCINumberHypTan(OCIError* err, const OCINumber* number, OCINumber* result);
+
+/* Bits of OCIDateCheck's answer. */
+#define OCI_DATE_INVALID_DAY 0x1
+#define OCI_DATE_DAY_BELOW_VALID 0x2
+#define OCI_DATE_INVALID_MONTH 0x4
+#define OCI_DATE_MONTH_BELOW_VALID 0x8
+#define OCI_DATE_INVALID_YEAR 0x10
+#define OCI_DATE_YEAR_BELOW_VALID 0x20
+#define OCI_DATE_INVALID_HOUR 0x40
+#define OCI_DATE_HOUR_BELOW_VALID 0x80
+#define OCI_DATE_INVALID_MINUTE 0x100
+#define OCI_DATE_MINUTE_BELOW_VALID 0x200
+#define OCI_DATE_INVALID_SECOND 0x400
+#define OCI_DATE_SECOND_BELOW_VALID 0x800
+#define OCI_DATE_DAY_MISSING_FROM_1582 0x1000
+#define OCI_DATE_YEAR_ZERO 0x2000
+#define OCI_DATE_INVALID_FORMAT 0x8000
+
 /* Dates. */
+OCIAPI sword OCIDateAddDays(OCIError* err, const OCIDate* date, sb4 num_days, OCIDate* result);
+OCIAPI sword OCIDateAddMonths(OCIError* err, const OCIDate* date, sb4 num_months, OCIDate* result);
+OCIAPI sword OCIDateCheck(OCIError* err, const OCIDate* date, uword* valid);
+OCIAPI sword OCIDateCompare(OCIError* err, const OCIDate* date1, const OCIDate* date2, sword* result);
+OCIAPI sword OCIDateDaysBetween(OCIError* err, const OCIDate* date1, const OCIDate* date2, sb4* num_days);
+OCIAPI sword OCIDateLastDay(OCIError* err, const OCIDate* date, OCIDate* last_day);
+OCIAPI sword OCIDateNextDay(OCIError* err, const OCIDate* date, const OraText* day_p, ub4 day_length,
+                            OCIDate* next_day);
+OCIAPI sword OCIDateSysDate(OCIError* err, OCIDate* sys_date);
+OCIAPI sword OCIDateZoneToZone(OCIError* err, const OCIDate* date1, const OraText* zon1, ub4 zon1_length,
+                               const OraText* zon2, ub4 zon2_length, OCIDate* date2);
 OCIAPI sword OCIDateAssign(OCIError* err, const OCIDate* from, OCIDate* to);
 OCIAPI sword OCIDateFromText(OCIError* err, const OraText* date_str, ub4 d_str_length,
                              const OraText* fmt, ub1 fmt_length, const OraText* lang_name,
@@ -642,6 +733,25 @@ OCIAPI sword obindps(Cda_Def* cursor, ub1 opcode, OraText* sqlvar, sb4 sqlvl, ub
                      sb4 rc_skip, ub4 maxsiz, ub4* cursiz, OraText* fmt, sb4 fmtl, sword fmtt);
 OCIAPI sword ogetpi(Cda_Def* cursor, ub1* piecep, dvoid** ctxpp, ub4* iterp, ub4* indexp);
 OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp);
+OCIAPI sword oexec(Cda_Def* cursor);
+OCIAPI sword ofetch(Cda_Def* cursor);
+OCIAPI sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword exact);
+OCIAPI sword obndrn(Cda_Def* cursor, sword sqlvnum, ub1* progv, sword progvl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt);
+OCIAPI sword ocon(Lda_Def* lda);
+OCIAPI sword ocof(Lda_Def* lda);
+OCIAPI sword onbset(Lda_Def* lda);
+OCIAPI sword onbclr(Lda_Def* lda);
+OCIAPI sword onbtst(Lda_Def* lda);
+OCIAPI sword oopt(Cda_Def* cursor, sword rbopt, sword waitopt);
+OCIAPI void oermsg(sb2 rcode, OraText* buf);
+OCIAPI sword odessp(Lda_Def* lda, OraText* objnam, size_t onlen, ub1* rsv1, size_t rsv1ln, ub1* rsv2, size_t rsv2ln,
+                    ub2* ovrld, ub2* pos, ub1* level, ub1* argnm, ub1* arnlen, ub4* dtype, sb2* defsup, ub1* mode,
+                    ub1* dtsiz, ub2* prec, ub2* scale, ub4* radix, ub4* spare);
+OCIAPI sword oflng(Cda_Def* cursor, sword pos, ub1* buf, sb4 bufl, sword dtype, ub4* retl, sb4 offset);
+OCIAPI sword ognfd(Lda_Def* lda, dvoid* fdp);
+OCIAPI void sqllda(Lda_Def* lda);
+OCIAPI void sqlld2(Lda_Def* lda, OraText* cname, sb4* cnlen);
 /* An OCI 7 logon data area over an OCI 8 service context, and back; an
  * area made so is given up with ologof, which leaves the session alone. */
 OCIAPI sword OCISvcCtxToLda(OCISvcCtx* svchp, OCIError* errhp, Lda_Def* ldap);

@@ -12,6 +12,8 @@ using namespace ocisub;
 
 namespace {
 
+constexpr ub2 kCharsetUtf8 = 871, kCharsetAl32Utf8 = 873;
+
 // Extra user memory of a handle, kept for its lifetime.
 struct UserMemory {
   Handle* owner;
@@ -263,6 +265,19 @@ OCIAPI sword OCIEnvCreate(OCIEnv** envhpp, ub4 mode, dvoid*, dvoid* (*)(dvoid*, 
   return NewEnvironment(envhpp, mode, xtramem_sz, usrmempp);
 }
 
+// An environment whose texts are in `charset` (0: the default). Text moves
+// as UTF-8 here, so the UTF-8 sets and the default are what it takes.
+OCIAPI sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, dvoid*, dvoid* (*)(dvoid*, size_t),
+                             dvoid* (*)(dvoid*, dvoid*, size_t), void (*)(dvoid*, dvoid*), size_t xtramem_sz,
+                             dvoid** usrmempp, ub2 charset, ub2 ncharset) {
+  auto supported = [](ub2 id) { return id == 0 || id == kCharsetUtf8 || id == kCharsetAl32Utf8; };
+  if (!supported(charset) || !supported(ncharset)) {
+    if (envhpp) *envhpp = nullptr;
+    return OCI_ERROR;
+  }
+  return NewEnvironment(envhpp, mode, xtramem_sz, usrmempp);
+}
+
 OCIAPI sword OCIInitialize(ub4, dvoid*, dvoid* (*)(dvoid*, size_t), dvoid* (*)(dvoid*, dvoid*, size_t),
                            void (*)(dvoid*, dvoid*)) {
   return OCI_SUCCESS;
@@ -284,6 +299,7 @@ OCIAPI sword OCIHandleAlloc(const dvoid* parenth, dvoid** hndlpp, ub4 type, size
     case OCI_HTYPE_DESCRIBE:
     case OCI_HTYPE_SERVER:
     case OCI_HTYPE_SESSION:
+    case OCI_HTYPE_TRANS:
       break;
     default:
       return OCI_ERROR;
@@ -374,6 +390,10 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
         }
         if (attrtype == OCI_ATTR_SESSION) {
           Store<void*>(attributep, sizep, svc->session);
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_TRANS) {
+          Store<void*>(attributep, sizep, CheckHandle<TransHandle>(svc->trans, OCI_HTYPE_TRANS));
           return OCI_SUCCESS;
         }
         break;
@@ -475,6 +495,12 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
           SessionHandle* ses = attributep ? CheckHandle<SessionHandle>(attributep, OCI_HTYPE_SESSION) : nullptr;
           if (attributep && !ses) return OCI_INVALID_HANDLE;
           svc->session = ses;
+          return OCI_SUCCESS;
+        }
+        if (attrtype == OCI_ATTR_TRANS) {
+          TransHandle* trans = attributep ? CheckHandle<TransHandle>(attributep, OCI_HTYPE_TRANS) : nullptr;
+          if (attributep && !trans) return OCI_INVALID_HANDLE;
+          svc->trans = trans;
           return OCI_SUCCESS;
         }
         if (attrtype == OCI_ATTR_CHARSET_ID) return OCI_SUCCESS;

@@ -31,11 +31,12 @@ void Report(ErrorHandle& err, sb4 code, MakeText&& makeText) noexcept {
 // Runs `body(ErrorHandle&)`, which returns the status. An invalid error
 // handle gives OCI_INVALID_HANDLE without running anything. No exception
 // leaves: a failure becomes OCI_ERROR with its record on the error handle.
+// A successful call leaves the handle's record alone: a client may read the
+// last failure after later calls succeeded, as with a 9.2 client.
 template <class Body>
 sword Guarded(const void* errhp, Body&& body) {
   ErrorHandle* err = CheckHandle<ErrorHandle>(errhp, OCI_HTYPE_ERROR);
   if (!err) return OCI_INVALID_HANDLE;
-  err->Clear();
   try {
     return body(*err);
   } catch (const OraError& e) {

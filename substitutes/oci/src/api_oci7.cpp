@@ -28,6 +28,8 @@ struct Logon {
   OCISvcCtx* svc = nullptr;
   OCISession* ses = nullptr;
   bool owned = false;  // made by olog; else it names another's service context
+  bool autoCommit = false;   // ocon: each successful oexn commits
+  bool nonBlocking = false;  // onbset; calls here complete before they return all the same
   sb4 lastCode = 0;
   std::string lastMessage;
   std::vector<struct Cursor*> cursors;  // opened on it, closed with it
@@ -537,6 +539,8 @@ OCIAPI sword oexn(Cda_Def* cursor, sword iters, sword rowoff) {
     OCIAttrGet(c->stmt, OCI_HTYPE_STMT, &rows, nullptr, OCI_ATTR_ROW_COUNT, err);
     cursor->rpc = rows;
     FillRowid(cursor, *c);
+    if (c->logon->autoCommit && !c->query && OCITransCommit(c->logon->svc, err, OCI_DEFAULT) != OCI_SUCCESS)
+      return Failed(cursor, c->logon, err);
     return 0;
   });
 }
@@ -716,5 +720,112 @@ OCIAPI sword osetpi(Cda_Def* cursor, ub1 piece, dvoid* bufp, ub4* lenp) {
     return 0;
   });
 }
+
+OCIAPI sword oexec(Cda_Def* cursor) { return oexn(cursor, 1, 0); }
+
+OCIAPI sword ofetch(Cda_Def* cursor) { return ofen(cursor, 1); }
+
+OCIAPI sword oexfet(Cda_Def* cursor, ub4 nrows, sword cancel, sword) {
+  sword status = oexn(cursor, 1, 0);
+  if (status != 0) return status;
+  status = ofen(cursor, static_cast<sword>(nrows));
+  if (cancel && (status == 0 || status == 4)) {
+    sword rc = cursor->rc;
+    sword v2 = cursor->v2_rc;
+    ocan(cursor);
+    cursor->rc = static_cast<ub2>(rc);  // the fetch's outcome stays what the caller sees
+    cursor->v2_rc = static_cast<sb2>(v2);
+  }
+  return status;
+}
+
+OCIAPI sword obndrn(Cda_Def* cursor, sword sqlvnum, ub1* progv, sword progvl, sword ftype, sword scale, sb2* indp,
+                    OraText* fmt, sword fmtl, sword fmtt) {
+  std::string name = ":" + std::to_string(sqlvnum);
+  return obndrv(cursor, reinterpret_cast<OraText*>(name.data()), static_cast<sword>(name.size()), progv, progvl, ftype,
+                scale, indp, fmt, fmtl, fmtt);
+}
+
+// Sets a flag of a logon: auto-commit (ocon, ocof) or non-blocking mode
+// (onbset, onbclr). Every call here completes before it returns, so the
+// mode only changes what onbtst answers (ORA-03128 while blocking).
+static sword SetLogonFlag(Lda_Def* lda, bool Logon::*flag, bool on) {
+  return Area7(lda, [&]() -> sword {
+    Logon* logon = StateOf<Logon>(lda);
+    if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
+    ClearStatus(lda);
+    logon->*flag = on;
+    return 0;
+  });
+}
+
+OCIAPI sword ocon(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::autoCommit, true); }
+
+OCIAPI sword ocof(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::autoCommit, false); }
+
+OCIAPI sword onbset(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::nonBlocking, true); }
+
+OCIAPI sword onbclr(Lda_Def* lda) { return SetLogonFlag(lda, &Logon::nonBlocking, false); }
+
+OCIAPI sword onbtst(Lda_Def* lda) {
+  return Area7(lda, [&]() -> sword {
+    Logon* logon = StateOf<Logon>(lda);
+    if (!logon || !logon->svc) return lda ? Refused(lda, logon, kNotLoggedOn, -kNotLoggedOn) : -kNotLoggedOn;
+    ClearStatus(lda);
+    return logon->nonBlocking ? 0 : Refused(lda, logon, 3128, -3128);
+  });
+}
+
+// Rollback and wait options of a cursor: accepted, as every statement here
+// already rolls back alone and waits as its own lock options say.
+OCIAPI sword oopt(Cda_Def* cursor, sword, sword) {
+  return Area7(cursor, [&]() -> sword {
+    if (!StateOf<Cursor>(cursor)) return cursor ? Refused(cursor, nullptr, kInvalidCursor, -kInvalidCursor) : -kInvalidCursor;
+    ClearStatus(cursor);
+    return 0;
+  });
+}
+
+// The message of an ORA number, at most 512 bytes with its terminator.
+OCIAPI void oermsg(sb2 rcode, OraText* buf) {
+  if (!buf) return;
+  try {
+    std::string text = OraMessage(rcode < 0 ? -rcode : rcode);
+    size_t n = text.size() < 511 ? text.size() : 511;
+    std::memcpy(buf, text.data(), n);
+    buf[n] = 0;
+  } catch (...) {
+    buf[0] = 0;  // without memory for a message there is none to give
+  }
+}
+
+// Calls of features this library does not offer: describing stored
+// procedures the OCI 7 way (OCIDescribeAny does that), LONG fetches by
+// offset and file descriptors of a connection. ORA-03001 in the area.
+static sword Unoffered(Cda_Def* area) {
+  return Area7(area, [&]() -> sword {
+    if (area) return Refused(area, LogonOfArea(area), 3001, -3001);
+    return -3001;
+  });
+}
+
+OCIAPI sword odessp(Lda_Def* lda, OraText*, size_t, ub1*, size_t, ub1*, size_t, ub2*, ub2*, ub1*, ub1*, ub1*, ub4*,
+                    sb2*, ub1*, ub1*, ub2*, ub2*, ub4*, ub4*) {
+  return Unoffered(lda);
+}
+
+OCIAPI sword oflng(Cda_Def* cursor, sword, ub1*, sb4, sword, ub4*, sb4) { return Unoffered(cursor); }
+
+OCIAPI sword ognfd(Lda_Def* lda, dvoid*) { return Unoffered(lda); }
+
+// The logon data area of a precompiled program's connection: there is no
+// precompiler run time here, so the area tells "not logged on".
+OCIAPI void sqllda(Lda_Def* lda) {
+  if (!lda) return;
+  lda->rc = kNotLoggedOn;
+  lda->v2_rc = -kNotLoggedOn;
+}
+
+OCIAPI void sqlld2(Lda_Def* lda, OraText*, sb4*) { sqllda(lda); }
 
 }  // extern "C"

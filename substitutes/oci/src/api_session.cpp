@@ -16,6 +16,14 @@ Session& ActiveSession(SvcCtxHandle* svc) {
   return *svc->session->session;
 }
 
+// The transaction handle of a service context, if it has a live one.
+TransHandle* TransOf(SvcCtxHandle* svc) { return CheckHandle<TransHandle>(svc->trans, OCI_HTYPE_TRANS); }
+
+// A transaction ended: its handle can start the next.
+void EndTransaction(SvcCtxHandle* svc) {
+  if (TransHandle* trans = TransOf(svc)) trans->state = TransHandle::State::Idle;
+}
+
 }  // namespace
 
 extern "C" {
@@ -132,6 +140,7 @@ OCIAPI sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     Session& s = ActiveSession(svc);
     std::lock_guard<std::recursive_mutex> lock(s.Mutex());
     s.Commit();
+    EndTransaction(svc);
     return OCI_SUCCESS;
   });
 }
@@ -144,6 +153,67 @@ OCIAPI sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4) {
     Session& s = ActiveSession(svc);
     std::lock_guard<std::recursive_mutex> lock(s.Mutex());
     s.Rollback();
+    EndTransaction(svc);
+    return OCI_SUCCESS;
+  });
+}
+
+// Local transactions through the transaction handle of the service context
+// (OCI_ATTR_TRANS). A new one cannot start while the session holds
+// uncommitted changes (ORA-24776); a detached one stays the session's
+// pending work until it is resumed and ended (the store has one writer per
+// session, so no other session can take it over); prepare reports a
+// transaction without changes as read-only (ORA-24767, with info).
+OCIAPI sword OCITransStart(OCISvcCtx* svchp, OCIError* errhp, uword timeout, ub4 flags) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    TransHandle* trans = TransOf(svc);
+    if (!trans) Raise(24756);
+    EnterServerCall(svc->server, svc);
+    Session& s = ActiveSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(s.Mutex());
+    if (flags & OCI_TRANS_RESUME) {
+      if (trans->state != TransHandle::State::Detached) Raise(24756);
+    } else if (trans->state == TransHandle::State::Active || trans->state == TransHandle::State::Prepared ||
+               s.InWriteTransaction()) {
+      Raise(24776);
+    }
+    trans->state = TransHandle::State::Active;
+    trans->timeout = timeout;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCITransDetach(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    TransHandle* trans = TransOf(svc);
+    if (!trans || trans->state != TransHandle::State::Active) Raise(24756);
+    EnterServerCall(svc->server, svc);
+    ActiveSession(svc);
+    trans->state = TransHandle::State::Detached;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4) {
+  return Guarded(errhp, [&](ErrorHandle& err) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc) return OCI_INVALID_HANDLE;
+    TransHandle* trans = TransOf(svc);
+    EnterServerCall(svc->server, svc);
+    Session& s = ActiveSession(svc);
+    std::lock_guard<std::recursive_mutex> lock(s.Mutex());
+    if (trans) {
+      if (trans->state != TransHandle::State::Active) Raise(24756);
+      trans->state = TransHandle::State::Prepared;
+    }
+    if (!s.InWriteTransaction()) {
+      Report(err, 24767, [] { return OraMessage(24767); });
+      return OCI_SUCCESS_WITH_INFO;
+    }
     return OCI_SUCCESS;
   });
 }

@@ -94,6 +94,38 @@ OCIAPI sword OCIStmtPrepare(OCIStmt* stmtp, OCIError* errhp, const OraText* stmt
   });
 }
 
+// A statement handle of the service context's environment, prepared; freed
+// with OCIStmtRelease. There is no statement cache: a key is taken and
+// ignored, except that a search of the cache alone finds nothing (ORA-24431).
+OCIAPI sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmtpp, OCIError* errhp, const OraText* stmt, ub4 stmt_len,
+                             const OraText*, ub4, ub4, ub4 mode) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    SvcCtxHandle* svc = CheckHandle<SvcCtxHandle>(svchp, OCI_HTYPE_SVCCTX);
+    if (!svc || !stmtpp) return OCI_INVALID_HANDLE;
+    *stmtpp = nullptr;
+    if (mode & OCI_PREP2_CACHE_SEARCHONLY) Raise(24431);
+    if (!stmt) Raise(1084);
+    Handle* h = AllocateHandle(svc->env, OCI_HTYPE_STMT);
+    try {
+      PrepareStatement(*static_cast<StmtHandle*>(h), std::string(reinterpret_cast<const char*>(stmt), stmt_len));
+    } catch (...) {
+      FreeHandle(h);
+      throw;
+    }
+    *stmtpp = reinterpret_cast<OCIStmt*>(h);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIStmtRelease(OCIStmt* stmtp, OCIError* errhp, const OraText*, ub4, ub4) {
+  return Guarded(errhp, [&](ErrorHandle&) -> sword {
+    StmtHandle* st = CheckHandle<StmtHandle>(stmtp, OCI_HTYPE_STMT);
+    if (!st) return OCI_INVALID_HANDLE;
+    FreeHandle(st);
+    return OCI_SUCCESS;
+  });
+}
+
 OCIAPI sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iters, ub4 rowoff,
                             const OCISnapshot*, OCISnapshot*, ub4 mode) {
   return Guarded(errhp, [&](ErrorHandle& err) -> sword {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "api_internal.h"
+#include "api_values_internal.h"
 #include "ociapi.h"
 #include "oradate.h"
 #include "oranumber.h"
@@ -10,30 +11,6 @@
 using namespace ocisub;
 
 namespace {
-
-OraNumber Read(const OCINumber* n) {
-  if (!n) Raise(22060, {"1"});
-  ub1 length = n->OCINumberPart[0];
-  if (length == 0 || length > OraNumber::kMaxBytes) Raise(22060, {"1"});
-  return OraNumber::FromBytes(n->OCINumberPart + 1, length);
-}
-
-void Write(const OraNumber& value, OCINumber* out) {
-  if (!out) Raise(22060, {"2"});
-  uint8_t bytes[OraNumber::kMaxBytes];
-  size_t length = value.ToBytes(bytes);
-  std::memset(out->OCINumberPart, 0, sizeof out->OCINumberPart);
-  out->OCINumberPart[0] = static_cast<ub1>(length);
-  std::memcpy(out->OCINumberPart + 1, bytes, length);
-}
-
-OraDate ReadDate(const OCIDate* d) {
-  if (!d) Raise(1084);
-  OraDate out{d->OCIDateYYYY, d->OCIDateMM, d->OCIDateDD, d->OCIDateTime.OCITimeHH, d->OCIDateTime.OCITimeMI,
-              d->OCIDateTime.OCITimeSS};
-  out.Validate();
-  return out;
-}
 
 // NLS_NUMERIC_CHARACTERS='dg' of an nls_params text, else ".,".
 void NumericCharacters(const OraText* nls, ub4 length, char& decimal, char& group) {
@@ -62,7 +39,7 @@ extern "C" {
 
 OCIAPI sword OCINumberAssign(OCIError* err, const OCINumber* from, OCINumber* to) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
-    Write(Read(from), to);
+    WriteNumber(ReadNumber(from), to);
     return OCI_SUCCESS;
   });
 }
@@ -70,7 +47,7 @@ OCIAPI sword OCINumberAssign(OCIError* err, const OCINumber* from, OCINumber* to
 OCIAPI sword OCINumberCmp(OCIError* err, const OCINumber* number1, const OCINumber* number2, sword* result) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!result) Raise(1084);
-    *result = Read(number1).Compare(Read(number2));
+    *result = ReadNumber(number1).Compare(ReadNumber(number2));
     return OCI_SUCCESS;
   });
 }
@@ -104,7 +81,7 @@ OCIAPI sword OCINumberFromInt(OCIError* err, const dvoid* inum, uword inum_lengt
       }
       default: Raise(22057);
     }
-    Write(n, number);
+    WriteNumber(n, number);
     return OCI_SUCCESS;
   });
 }
@@ -113,7 +90,7 @@ OCIAPI sword OCINumberToInt(OCIError* err, const OCINumber* number, uword rsl_le
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!rsl) Raise(22060, {"2"});
     if (rsl_flag != OCI_NUMBER_SIGNED && rsl_flag != OCI_NUMBER_UNSIGNED) Raise(22057);
-    OraNumber n = Read(number).Truncated(0);
+    OraNumber n = ReadNumber(number).Truncated(0);
     if (rsl_flag == OCI_NUMBER_UNSIGNED) {
       uint64_t u = 0;
       if (!n.ToUInt64(u)) Raise(n.IsNegative() ? 22054 : 22053);
@@ -153,7 +130,7 @@ OCIAPI sword OCINumberFromReal(OCIError* err, const dvoid* rnum, uword rnum_leng
     } else {
       Raise(22057);
     }
-    Write(OraNumber::FromDouble(d), number);
+    WriteNumber(OraNumber::FromDouble(d), number);
     return OCI_SUCCESS;
   });
 }
@@ -161,7 +138,7 @@ OCIAPI sword OCINumberFromReal(OCIError* err, const dvoid* rnum, uword rnum_leng
 OCIAPI sword OCINumberToReal(OCIError* err, const OCINumber* number, uword rsl_length, dvoid* rsl) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!rsl) Raise(22060, {"2"});
-    double d = Read(number).ToDouble();
+    double d = ReadNumber(number).ToDouble();
     if (rsl_length == sizeof(float)) {
       float f = static_cast<float>(d);
       std::memcpy(rsl, &f, sizeof f);
@@ -189,7 +166,7 @@ OCIAPI sword OCINumberFromText(OCIError* err, const OraText* str, ub4 str_length
       if (e.Code() != 1722) throw;
       Raise(22062, {text});
     }
-    Write(n, number);
+    WriteNumber(n, number);
     return OCI_SUCCESS;
   });
 }
@@ -200,7 +177,7 @@ OCIAPI sword OCINumberToText(OCIError* err, const OCINumber* number, const OraTe
     if (!buf_size || !buf) Raise(22060, {"2"});
     char decimal, group;
     NumericCharacters(nls_params, nls_p_length, decimal, group);
-    OraNumber n = Read(number);
+    OraNumber n = ReadNumber(number);
     std::string model = fmt ? ToUpperAscii(std::string(reinterpret_cast<const char*>(fmt), fmt_length)) : "";
     // The text-minimum models give the shortest text, as without a model.
     bool minimum = model.empty() || model == "TM" || model == "TM9";
@@ -226,13 +203,7 @@ OCIAPI sword OCIDateFromText(OCIError* err, const OraText* date_str, ub4 d_str_l
     if (!date_str || !date) Raise(1084);
     LanguageOf(lang_name, lang_length);
     std::string model = fmt && fmt_length ? std::string(reinterpret_cast<const char*>(fmt), fmt_length) : "DD-MON-YY";
-    OraDate d = OraDate::Parse(std::string(reinterpret_cast<const char*>(date_str), d_str_length), model);
-    date->OCIDateYYYY = static_cast<sb2>(d.year);
-    date->OCIDateMM = static_cast<ub1>(d.month);
-    date->OCIDateDD = static_cast<ub1>(d.day);
-    date->OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
-    date->OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
-    date->OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
+    WriteDate(OraDate::Parse(std::string(reinterpret_cast<const char*>(date_str), d_str_length), model), date);
     return OCI_SUCCESS;
   });
 }

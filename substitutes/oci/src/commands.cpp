@@ -718,6 +718,47 @@ void Drop(Session& s, TokenReader& r, const std::vector<Token>& tokens) {
 
 }  // namespace
 
+// LOCK TABLE name, ... IN mode MODE [NOWAIT | WAIT n]. Every mode takes the
+// database's write lock until the transaction ends: this store has one
+// writer at a time, so no finer mode can be granted. NOWAIT answers
+// ORA-00054 while another session holds changes.
+void LockTable(Session& s, TokenReader& r) {
+  r.Expect("TABLE", 905);
+  do {
+    std::string schema, name;
+    const Token& start = r.Peek();
+    r.QualifiedName(schema, name);
+    std::optional<TableRef> table = FindTable(s, schema, name);
+    if (!table) Raise(942, {}, start.offset);
+    if (!table->isTable) Raise(1732, {}, start.offset);  // a view or dictionary view cannot be locked here
+  } while (r.Accept(","));
+  r.Expect("IN", 969);
+  bool valid = false;
+  if (r.Accept("ROW")) {
+    valid = r.Accept("SHARE") || r.Accept("EXCLUSIVE");
+  } else if (r.Accept("SHARE")) {
+    valid = true;
+    if (r.Accept("UPDATE")) {
+    } else if (r.Accept("ROW")) {
+      valid = r.Accept("EXCLUSIVE");
+    }
+  } else {
+    valid = r.Accept("EXCLUSIVE");
+  }
+  if (!valid || !r.Accept("MODE")) r.Fail(1737);
+  LockWait wait;
+  if (r.Accept("NOWAIT")) {
+    wait.kind = LockWait::NoWait;
+  } else if (r.Accept("WAIT")) {
+    if (r.Peek().kind != TokenKind::Number) r.Fail(30005);
+    wait.kind = LockWait::Seconds;
+    wait.seconds = std::atoi(r.Peek().text.c_str());
+    r.pos += 1;
+  }
+  r.ExpectEnd();
+  s.BeginWrite(wait);
+}
+
 int64_t NextObjectId(Session& s) {
   SqlStatement q(s.Db(), "SELECT coalesce(max(object_id), 30000) + 1 FROM ora_objects");
   q.Step();
@@ -798,6 +839,10 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
     std::optional<TableRef> table = FindTable(s, schema, name);
     if (!table || !table->isTable) Raise(942, {}, start.offset);
     RunDdl(s, [&] { Exec(s, "DELETE FROM " + QuoteName(table->sqliteName), StatementAction::Delete, table->sqliteName); });
+    return outcome;
+  }
+  if (r.Accept("LOCK")) {
+    LockTable(s, r);
     return outcome;
   }
   if (r.Accept("COMMIT")) {

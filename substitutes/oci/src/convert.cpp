@@ -8,6 +8,7 @@
 #include "datetimetext.h"
 #include "handles.h"
 #include "lob.h"
+#include "ocidate.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
@@ -487,9 +488,9 @@ Value ReadExternal(const ExternalSlot& slot, long long length, Session& session)
     case SQLT_DAT:
       return Value::OfText(OraDate::FromBytes(reinterpret_cast<const uint8_t*>(p)).ToStorage());
     case SQLT_ODT: {
-      const OCIDate* d = reinterpret_cast<const OCIDate*>(p);
-      OraDate date{d->OCIDateYYYY, d->OCIDateMM, d->OCIDateDD, d->OCIDateTime.OCITimeHH, d->OCIDateTime.OCITimeMI,
-                   d->OCIDateTime.OCITimeSS};
+      OCIDate d;
+      std::memcpy(&d, p, sizeof d);
+      OraDate date = FromOCIDate(d);
       date.Validate();
       return Value::OfText(date.ToStorage());
     }
@@ -661,15 +662,7 @@ int WriteExternal(const CellView& c, const OraType& type, const ExternalSlot& sl
     }
     case SQLT_ODT: {
       if (static_cast<size_t>(slot.size) < sizeof(OCIDate)) Raise(3115);
-      OraDate d = DateOfCell(c, session);
-      OCIDate out{};
-      out.OCIDateYYYY = static_cast<sb2>(d.year);
-      out.OCIDateMM = static_cast<ub1>(d.month);
-      out.OCIDateDD = static_cast<ub1>(d.day);
-      out.OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
-      out.OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
-      out.OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
-      Put(slot, out);
+      Put(slot, ToOCIDate(DateOfCell(c, session)));
       return 0;
     }
     case SQLT_RDD: {

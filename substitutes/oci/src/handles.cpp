@@ -93,6 +93,7 @@ Handle* AllocateHandle(EnvHandle* env, ub4 type) {
     case OCI_HTYPE_DESCRIBE: h = std::make_unique<DescribeHandle>(type, env); break;
     case OCI_HTYPE_SERVER: h = std::make_unique<ServerHandle>(type, env); break;
     case OCI_HTYPE_SESSION: h = std::make_unique<SessionHandle>(type, env); break;
+    case OCI_HTYPE_TRANS: h = std::make_unique<TransHandle>(type, env); break;
     case OCI_DTYPE_PARAM: h = std::make_unique<ParamHandle>(type, env); break;
     case OCI_DTYPE_ROWID: h = std::make_unique<RowidHandle>(type, env); break;
     case OCI_DTYPE_LOB:

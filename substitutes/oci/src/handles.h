@@ -119,10 +119,20 @@ struct SessionHandle : Handle {
   ~SessionHandle() override;
 };
 
+// A transaction handle: what OCITransStart began on a service context,
+// until the transaction ends. Only local transactions exist here.
+struct TransHandle : Handle {
+  using Handle::Handle;
+  enum class State { Idle, Active, Detached, Prepared };
+  State state = State::Idle;
+  ub4 timeout = 0;  // OCI_ATTR_TRANS_TIMEOUT, kept for the caller
+};
+
 struct SvcCtxHandle : Handle {
   using Handle::Handle;
   ServerHandle* server = nullptr;
   SessionHandle* session = nullptr;
+  TransHandle* trans = nullptr;  // OCI_ATTR_TRANS; checked against the registry when used
 };
 
 struct BindHandle : Handle {

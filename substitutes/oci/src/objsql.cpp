@@ -8,6 +8,7 @@
 #include "objbind.h"
 #include "objcache.h"
 #include "objtypes.h"
+#include "ocidate.h"
 #include "oradate.h"
 #include "oraerror.h"
 #include "oranumber.h"
@@ -53,14 +54,7 @@ OCIDate DateValue(Session& s, sqlite3_value* v) {
   std::string text = TextOf(v);
   OraDate d;
   if (!OraDate::ParseStorage(text, d)) d = OraDate::Parse(text, s.DateFormat());
-  OCIDate out{};
-  out.OCIDateYYYY = static_cast<sb2>(d.year);
-  out.OCIDateMM = static_cast<ub1>(d.month);
-  out.OCIDateDD = static_cast<ub1>(d.day);
-  out.OCIDateTime.OCITimeHH = static_cast<ub1>(d.hour);
-  out.OCIDateTime.OCITimeMI = static_cast<ub1>(d.minute);
-  out.OCIDateTime.OCITimeSS = static_cast<ub1>(d.second);
-  return out;
+  return ToOCIDate(d);
 }
 
 // Puts one argument into the value place of an attribute or element; false
@@ -276,9 +270,7 @@ void FlushRow(Session& s, const RefValue& row, const void* instance) {
       case AttrKind::Date: {
         OCIDate d;
         std::memcpy(&d, place, sizeof d);
-        OraDate date{d.OCIDateYYYY, d.OCIDateMM, d.OCIDateDD, d.OCIDateTime.OCITimeHH, d.OCIDateTime.OCITimeMI,
-                     d.OCIDateTime.OCITimeSS};
-        value = date.ToStorage();
+        value = FromOCIDate(d).ToStorage();
         break;
       }
       case AttrKind::Object: {

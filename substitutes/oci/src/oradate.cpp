@@ -69,7 +69,8 @@ std::string CaseLike(std::string_view element, std::string name) {
   bool secondUpper = element.size() > 1 && element[1] >= 'A' && element[1] <= 'Z';
   for (size_t i = 0; i < name.size(); ++i) {
     char& c = name[i];
-    bool upper = i == 0 ? firstUpper : (firstUpper && secondUpper);
+    bool wordStart = i == 0 || name[i - 1] == ' ' || name[i - 1] == '-';
+    bool upper = wordStart ? firstUpper : (firstUpper && secondUpper);
     if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return name;
@@ -80,9 +81,11 @@ struct Element {
   enum Kind { Text, Code } kind;
   std::string code;      // upper case
   std::string original;  // as written
+  std::string suffix;    // TH, SP, SPTH or THSP after a number, as written
 };
 
-const char* const kCodes[] = {"SYYYY", "YYYY", "RRRR", "SSSSS", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.",
+const char* const kCodes[] = {"SYEAR", "YEAR", "IYYY", "IYY", "IW", "IY", "I",
+                              "SYYYY", "YYYY", "RRRR", "SSSSS", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.",
                               "TZH",   "TZM",  "TZR",  "TZD",   "FF",    "X",
                               "HH24",  "HH12", "YYY",  "DDD",   "MON",   "DAY",  "SCC",  "YY",   "RR",
                               "MM",    "DD",   "DY",   "HH",    "MI",    "SS",   "AM",   "PM",   "AD",
@@ -114,8 +117,17 @@ std::vector<Element> SplitModel(std::string_view model) {
         size_t length = cv.size();
         // FF1 .. FF9: fractional seconds with their digits.
         if (cv == "FF" && i + 2 < model.size() && model[i + 2] >= '1' && model[i + 2] <= '9') ++length;
-        out.push_back({Element::Code, Upper(model.substr(i, length)), std::string(model.substr(i, length))});
+        out.push_back({Element::Code, Upper(model.substr(i, length)), std::string(model.substr(i, length)), {}});
         i += length;
+        // A number may be spelled (SP) or given its ordinal ending (TH).
+        for (const char* suffix : {"SPTH", "THSP", "SP", "TH"}) {
+          std::string_view sv(suffix);
+          if (Upper(model.substr(i, sv.size())) == sv) {
+            out.back().suffix = std::string(model.substr(i, sv.size()));
+            i += sv.size();
+            break;
+          }
+        }
         found = true;
         break;
       }
@@ -123,6 +135,53 @@ std::vector<Element> SplitModel(std::string_view model) {
     if (!found) Raise(1821);
   }
   return out;
+}
+
+// A number in English words, upper case: "TWENTY-FOUR", "ONE HUNDRED TWELVE".
+std::string Spelled(int64_t n) {
+  static const char* const ones[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
+                                     "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
+                                     "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+  static const char* const tens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+  if (n < 0) return "MINUS " + Spelled(-n);
+  if (n < 20) return ones[n];
+  if (n < 100) return std::string(tens[n / 10]) + (n % 10 ? std::string("-") + ones[n % 10] : "");
+  if (n < 1000) return Spelled(n / 100) + " HUNDRED" + (n % 100 ? " " + Spelled(n % 100) : "");
+  if (n < 1000000) return Spelled(n / 1000) + " THOUSAND" + (n % 1000 ? " " + Spelled(n % 1000) : "");
+  return Spelled(n / 1000000) + " MILLION" + (n % 1000000 ? " " + Spelled(n % 1000000) : "");
+}
+
+// The ordinal of spelled words: "TWENTY-FOUR" gives "TWENTY-FOURTH".
+std::string OrdinalWords(std::string words) {
+  static const struct {
+    const char* word;
+    const char* ordinal;
+  } irregular[] = {{"ONE", "FIRST"}, {"TWO", "SECOND"}, {"THREE", "THIRD"}, {"FIVE", "FIFTH"},
+                   {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"}};
+  size_t start = words.find_last_of(" -");
+  start = start == std::string::npos ? 0 : start + 1;
+  std::string last = words.substr(start);
+  words.resize(start);
+  for (const auto& w : irregular)
+    if (last == w.word) return words + w.ordinal;
+  if (last.back() == 'Y') return words + last.substr(0, last.size() - 1) + "IETH";
+  return words + last + "TH";
+}
+
+// "st", "nd", "rd" or "th" of a number.
+std::string OrdinalEnding(int64_t n) {
+  int64_t lastTwo = n % 100, last = n % 10;
+  if (lastTwo >= 11 && lastTwo <= 13) return "TH";
+  return last == 1 ? "ST" : last == 2 ? "ND" : last == 3 ? "RD" : "TH";
+}
+
+// A year in words as it is said: "TWENTY TWENTY-FOUR", "TWO THOUSAND FIVE".
+std::string SpelledYear(int year) {
+  int hi = year / 100, lo = year % 100;
+  if (hi == 0) return Spelled(year);
+  if (lo == 0) return hi % 10 == 0 ? Spelled(year) : Spelled(hi) + " HUNDRED";
+  if (hi % 10 == 0 && lo < 10) return Spelled(year);
+  return Spelled(hi) + " " + Spelled(lo);
 }
 
 std::string Number(int64_t value, int width, bool fill) {
@@ -347,43 +406,70 @@ std::string FormatDateTime(const DateTimeParts& value, std::string_view model, i
       else if (c == "TZR") out += sign + Number(z / 60, 2, true) + ":" + Number(z % 60, 2, true);
       continue;
     }
+    // A number, spelled or with its ordinal ending when the model says so.
+    auto number = [&](int64_t v, int width) {
+      std::string suffix = Upper(e.suffix);
+      if (suffix.empty()) return Number(v, width, fill);
+      if (suffix.find("SP") != std::string::npos) {
+        std::string words = Spelled(v);
+        return CaseLike(e.original, suffix.find("TH") != std::string::npos ? OrdinalWords(words) : words);
+      }
+      return Number(v, width, fill) + CaseLike(e.suffix, OrdinalEnding(v));
+    };
+    // The ISO year and week: weeks start on Monday, and week 1 holds the
+    // year's first Thursday.
+    auto isoWeek = [&](int& isoYear) {
+      int64_t isoDay = (DayOfWeek() + 5) % 7 + 1;  // Monday 1 .. Sunday 7
+      int64_t thursday = DayNumber() - isoDay + 4;
+      isoYear = OraDate::FromDayNumber(thursday).year;
+      return (thursday - OraDate{isoYear, 1, 1}.DayNumber()) / 7 + 1;
+    };
+    int isoYear = 0;
     if (c == "FM") fill = !fill;
     else if (c == "FX") {
-    } else if (c == "YYYY") out += Number(absYear, 4, fill);
-    else if (c == "SYYYY") out += (year < 0 ? "-" : " ") + Number(absYear, 4, fill);
-    else if (c == "RRRR") out += Number(absYear, 4, fill);
-    else if (c == "YYY") out += Number(absYear % 1000, 3, fill);
-    else if (c == "YY" || c == "RR") out += Number(absYear % 100, 2, fill);
-    else if (c == "Y") out += Number(absYear % 10, 1, fill);
-    else if (c == "CC" || c == "SCC") out += (c == "SCC" && year < 0 ? "-" : "") + Number((absYear + 99) / 100, 2, fill);
-    else if (c == "MM") out += Number(month, 2, fill);
+    } else if (c == "YEAR" || c == "SYEAR") {
+      out += (c == "SYEAR" && year < 0 ? "-" : "") + CaseLike(e.original, SpelledYear(absYear));
+    } else if (c == "YYYY") out += number(absYear, 4);
+    else if (c == "SYYYY") out += (year < 0 ? "-" : " ") + number(absYear, 4);
+    else if (c == "RRRR") out += number(absYear, 4);
+    else if (c == "YYY") out += number(absYear % 1000, 3);
+    else if (c == "YY" || c == "RR") out += number(absYear % 100, 2);
+    else if (c == "Y") out += number(absYear % 10, 1);
+    else if (c == "IW") out += number(isoWeek(isoYear), 2);
+    else if (c == "IYYY" || c == "IYY" || c == "IY" || c == "I") {
+      isoWeek(isoYear);
+      static const int moduli[] = {10, 100, 1000, 10000};
+      int digits = static_cast<int>(c.size());
+      out += number(isoYear % moduli[digits - 1], digits);
+    } else if (c == "CC" || c == "SCC") out += (c == "SCC" && year < 0 ? "-" : "") + number((absYear + 99) / 100, 2);
+    else if (c == "MM") out += number(month, 2);
     else if (c == "MON") out += CaseLike(e.original, std::string(kMonths[month - 1]).substr(0, 3));
     else if (c == "MONTH") {
       std::string name = CaseLike(e.original, kMonths[month - 1]);
       if (fill) name.resize(9, ' ');
       out += name;
     } else if (c == "RM") out += CaseLike(e.original, kRoman[month - 1]);
-    else if (c == "DD") out += Number(day, 2, fill);
-    else if (c == "DDD") out += Number(DayNumber() - OraDate{year, 1, 1}.DayNumber() + 1, 3, fill);
-    else if (c == "D") out += Number(DayOfWeek(), 1, fill);
+    else if (c == "DD") out += number(day, 2);
+    else if (c == "DDD") out += number(DayNumber() - OraDate{year, 1, 1}.DayNumber() + 1, 3);
+    else if (c == "D") out += number(DayOfWeek(), 1);
     else if (c == "DY") out += CaseLike(e.original, std::string(kDays[DayOfWeek() - 1]).substr(0, 3));
     else if (c == "DAY") {
       std::string name = CaseLike(e.original, kDays[DayOfWeek() - 1]);
       if (fill) name.resize(9, ' ');
       out += name;
-    } else if (c == "HH" || c == "HH12") out += Number(hour % 12 == 0 ? 12 : hour % 12, 2, fill);
-    else if (c == "HH24") out += Number(hour, 2, fill);
-    else if (c == "MI") out += Number(minute, 2, fill);
-    else if (c == "SS") out += Number(second, 2, fill);
-    else if (c == "SSSSS") out += Number(hour * 3600 + minute * 60 + second, 5, fill);
+    } else if (c == "HH" || c == "HH12") out += number(hour % 12 == 0 ? 12 : hour % 12, 2);
+    else if (c == "HH24") out += number(hour, 2);
+    else if (c == "MI") out += number(minute, 2);
+    else if (c == "SS") out += number(second, 2);
+    else if (c == "SSSSS") out += number(hour * 3600 + minute * 60 + second, 5);
     else if (c == "AM" || c == "PM") out += CaseLike(e.original, hour < 12 ? "AM" : "PM");
     else if (c == "A.M." || c == "P.M.") out += CaseLike(e.original, hour < 12 ? "A.M." : "P.M.");
     else if (c == "AD" || c == "BC") out += CaseLike(e.original, year < 0 ? "BC" : "AD");
     else if (c == "A.D." || c == "B.C.") out += CaseLike(e.original, year < 0 ? "B.C." : "A.D.");
-    else if (c == "Q") out += Number((month - 1) / 3 + 1, 1, fill);
-    else if (c == "J") out += Number(JulianDay(d), 7, fill);
-    else if (c == "WW") out += Number((DayNumber() - OraDate{year, 1, 1}.DayNumber()) / 7 + 1, 2, fill);
-    else if (c == "W") out += Number((day - 1) / 7 + 1, 1, fill);
+    else if (c == "Q") out += number((month - 1) / 3 + 1, 1);
+    else if (c == "J") out += number(JulianDay(d), 7);
+    else if (c == "WW") out += number((DayNumber() - OraDate{year, 1, 1}.DayNumber()) / 7 + 1, 2);
+    else if (c == "W") out += number((day - 1) / 7 + 1, 1);
   }
   return out;
 }
@@ -411,6 +497,9 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
       ++i;
     }
   };
+  // FX: the text matches the model exactly (punctuation, and every number
+  // as many digits as its element has, unless FM says otherwise).
+  bool exact = false, fillMode = false;
   auto readNumber = [&](int maxDigits, bool allowSign = false) -> int64_t {
     bool negative = false;
     if (allowSign && i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -419,6 +508,7 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
     while (i < text.size() && i - start < static_cast<size_t>(maxDigits) && text[i] >= '0' && text[i] <= '9')
       value = value * 10 + (text[i++] - '0');
     if (i == start) Raise(1858);
+    if (exact && !fillMode && i - start != static_cast<size_t>(maxDigits)) Raise(1862);
     return negative ? -value : value;
   };
   auto readName = [&](const char* const* names, int count, bool allowAbbrev) -> int {
@@ -448,7 +538,10 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
       bool punctuation = e.original.size() == 1 && std::string_view("-/,.;: ").find(e.original[0]) != std::string_view::npos;
       // Before a zone only blanks are passed over: its sign is its own.
       bool beforeZone = k + 1 < elements.size() && (elements[k + 1].code == "TZH" || elements[k + 1].code == "TZR");
-      if (punctuation && beforeZone) {
+      if (punctuation && exact) {
+        if (i >= text.size() || text[i] != e.original[0]) Raise(1861);
+        ++i;
+      } else if (punctuation && beforeZone) {
         while (i < text.size() && text[i] == ' ') ++i;
       } else if (punctuation) {
         skipSeparators();
@@ -460,7 +553,16 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
       continue;
     }
     const std::string& c = e.code;
-    if (c == "FM" || c == "FX") continue;
+    if (c == "FM") {
+      fillMode = !fillMode;
+      continue;
+    }
+    if (c == "FX") {
+      exact = !exact;
+      continue;
+    }
+    // Spelled numbers and years are not read back.
+    if (Upper(e.suffix).find("SP") != std::string::npos || c == "YEAR" || c == "SYEAR") Raise(1821);
     bool zoned = c == "TZH" || c == "TZM" || c == "TZR" || c == "TZD";
     if ((c.rfind("FF", 0) == 0 || c == "X" || zoned) && !timestamp) Raise(1821);
     if (c == "X") {
@@ -489,7 +591,7 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
     }
     if (c == "SYYYY") {
       while (i < text.size() && text[i] == ' ') ++i;  // the sign is the value's
-    } else {
+    } else if (!exact) {
       skipSeparators();
     }
     if (i >= text.size()) break;  // the rest keeps its defaults
@@ -570,7 +672,15 @@ DateTimeParts ParseDateTime(std::string_view text, std::string_view model, bool 
       zoneMinutes = static_cast<int>(readNumber(2));
       result.hasZone = true;
     } else if (c == "J") julian = readNumber(7);
-    else if (c == "Q" || c == "W" || c == "WW" || c == "CC" || c == "SCC") readNumber(2);
+    else if (c == "Q" || c == "W") readNumber(1);
+    else if (c == "WW" || c == "IW" || c == "CC" || c == "SCC") readNumber(2);
+    else if (c == "IYYY" || c == "IYY" || c == "IY" || c == "I") readNumber(static_cast<int>(c.size()));
+    // "5th": the ordinal ending after a number.
+    if (!e.suffix.empty() && i + 2 <= text.size()) {
+      std::string ending = Upper(text.substr(i, 2));
+      if (ending == "ST" || ending == "ND" || ending == "RD" || ending == "TH") i += 2;
+      else if (exact) Raise(1861);
+    }
   }
   skipSeparators();
   if (i < text.size()) Raise(1830);

@@ -403,6 +403,18 @@ std::string TrimEnd(std::string s) {
   return s;
 }
 
+// A unit changed or went: the procedures and functions whose text names it
+// turn INVALID and compile again when they are next called.
+void InvalidateDependants(Session& s, const std::string& owner, const std::string& name, const std::string& type) {
+  SqlStatement q(s.Db(),
+                 "UPDATE ora_objects SET status = 'INVALID' WHERE object_type IN ('PROCEDURE', 'FUNCTION') "
+                 "AND status = 'VALID' AND NOT (owner = ? AND object_name = ? AND object_type = ?) AND EXISTS "
+                 "(SELECT 1 FROM ora_source src WHERE src.owner = ora_objects.owner AND src.name = ora_objects.object_name "
+                 "AND src.type = ora_objects.object_type AND instr(upper(src.text), ?) > 0)");
+  q.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, name).Run();
+  StoredUnitsChanged();
+}
+
 void SaveUnit(Session& s, const std::string& owner, const std::string& name, const std::string& type,
               const std::string& stored, const std::vector<CompileError>& errors) {
   SqlStatement delSource(s.Db(), "DELETE FROM ora_source WHERE owner = ? AND name = ? AND type = ?");
@@ -437,6 +449,7 @@ void SaveUnit(Session& s, const std::string& owner, const std::string& name, con
     insert.Bind(1, NextObjectId(s)).Bind(2, owner).Bind(3, name).Bind(4, type).Bind(5, now).Bind(6, now);
     insert.Bind(7, ObjectTimestamp()).Bind(8, status).Run();
   }
+  InvalidateDependants(s, owner, name, type);
 }
 
 std::string OwnerFor(Session& s, const std::string& schema) {
@@ -665,6 +678,11 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
     if (other.Step()) Raise(955);
   }
   SaveUnit(s, owner, name, kind, stored, errors);
+  // The meaning is checked with the unit stored, so that it may call itself.
+  if (errors.empty() && (kind == "PROCEDURE" || kind == "FUNCTION")) {
+    errors = CheckUnitMeaning(s, owner, source);
+    if (!errors.empty()) SaveUnit(s, owner, name, kind, stored, errors);
+  }
   return {!errors.empty()};
 }
 
@@ -690,6 +708,7 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
     SqlStatement q(s.Db(), "DELETE FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
+  InvalidateDependants(s, owner, name, kind);
 }
 
 std::vector<std::string> DistinctBindNames(const std::vector<Token>& tokens) {

@@ -34,15 +34,31 @@ struct StoredFunction {
   OraType result;
   size_t minArgs = 0;
   size_t maxArgs = 0;
+  // Its parameters' names, and which have defaults, for named arguments
+  // (empty when unknown).
+  std::vector<std::string> params;
+  std::vector<bool> defaults;
 };
 // Whether `name` (of `schema` or of the package `schema` names, or of the
 // session's user when empty) is a stored function; of a package's
-// overloads the first that takes `argCount` arguments.
+// overloads taking `argCount` arguments the one whose parameters the
+// argument types (when given) fit best, else the first.
 bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
-                        size_t argCount = 0);
+                        size_t argCount = 0, const std::vector<OraType>* argTypes = nullptr);
 
 // ora_plsql_call('OWNER.NAME', args...) on a session's connection: runs
 // the stored function (the translation of a stored function's call).
 void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
+
+// The compiler's verdict on a stored procedure's or function's source
+// (from its PROCEDURE or FUNCTION keyword) beyond its structure: names,
+// calls and SQL resolved as they would be when it runs. Each fault gives
+// the lines a server gives, the PLS or ORA message and the statement
+// ignored. What this library does not run (PLS-00999) is no fault here.
+std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source);
+
+// Stored units were created, replaced or dropped: every session compiles
+// what it runs anew.
+void StoredUnitsChanged();
 
 }  // namespace ocisub

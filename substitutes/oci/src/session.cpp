@@ -76,6 +76,7 @@ Session::Session(std::shared_ptr<Database> database, const std::string& user, co
 }
 
 Session::~Session() {
+  FPlsqlUnits.reset();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
 }
@@ -229,6 +230,10 @@ void Session::Reconnect() {
     sqlite3_close(fresh);
     throw;
   }
+  // Compiled units and package cursors hold statements of the old
+  // connection; a fresh server session has no package state either.
+  FPlsqlUnits.reset();
+  FPackages.clear();
   if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(FDb);
   FDb = fresh;

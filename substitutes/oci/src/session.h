@@ -20,6 +20,7 @@ struct sqlite3;
 namespace ocisub {
 
 struct PackageState;
+struct PlsqlUnitCache;
 
 // How long a statement waits for another session's transaction.
 struct LockWait {
@@ -116,6 +117,9 @@ public:
   // The packages this session has used, by "OWNER.NAME": their variables
   // live as long as the session (or until the package changes).
   std::map<std::string, std::shared_ptr<PackageState>>& Packages() { return FPackages; }
+  // Stored units compiled for this session (their statements are prepared
+  // on its connection), kept between calls.
+  std::shared_ptr<PlsqlUnitCache>& PlsqlUnits() { return FPlsqlUnits; }
 
   // The ORA error for a failed SQLite call on this connection; `table` is
   // the changed table ("OWNER.NAME") when known, to name constraints.
@@ -149,6 +153,7 @@ private:
   std::atomic<bool> FBreak{false};
   ServerOutput FOutput;
   std::map<std::string, std::shared_ptr<PackageState>> FPackages;
+  std::shared_ptr<PlsqlUnitCache> FPlsqlUnits;
 };
 
 }  // namespace ocisub

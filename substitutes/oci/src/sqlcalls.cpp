@@ -23,9 +23,17 @@ std::vector<Expr> SqlParser::ParseArgs(Scope* scope, bool& star, bool& distinct)
     Expect(")", 907);
     return args;
   }
-  do args.push_back(ParseExpr(scope));
-  while (Accept(","));
+  std::vector<std::string> names;
+  do {
+    names.emplace_back();
+    if (Peek().IsWord() && Peek(1).Is("=>")) {
+      names.back() = Peek().kind == TokenKind::QuotedIdentifier ? Peek().text : Peek().upper;
+      FPos += 2;
+    }
+    args.push_back(ParseExpr(scope));
+  } while (Accept(","));
   Expect(")", 907);
+  FArgNames = std::move(names);
   return args;
 }
 
@@ -334,9 +342,14 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
       size_t mark = FPos;
       bool star = false, distinct = false;
       std::vector<Expr> args = ParseArgs(scope, star, distinct);
-      if (FindStoredFunction(FSession, qualifier, name, stored, args.size())) {
+      std::vector<std::string> names = FArgNames;
+      if (FBlockNames)
+        if (auto local = FBlockNames->functions.find(qualifier + "." + name); local != FBlockNames->functions.end())
+          return StoredFunctionCall(LocalCall(local->second), args, start, names);
+      std::vector<OraType> types = ArgTypes(args);
+      if (FindStoredFunction(FSession, qualifier, name, stored, args.size(), &types)) {
         if (star || distinct) FailAt(start, 936);
-        return StoredFunctionCall(stored, args, start);
+        return StoredFunctionCall(stored, args, start, names);
       }
       FPos = mark;
     }
@@ -347,18 +360,54 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   if (name == "CAST") return ParseCast(scope);
   if (name == "EXTRACT") Fail(3001);
 
-  bool star = false, distinct = false;
-  std::vector<Expr> args = ParseArgs(scope, star, distinct);
+  // Functions that exist only over a window of rows.
+  struct Analytic {
+    size_t minArgs, maxArgs;
+    bool typedByArgument;
+  };
+  static const std::map<std::string, Analytic> analytic = {
+      {"ROW_NUMBER", {0, 0, false}}, {"RANK", {0, 0, false}},        {"DENSE_RANK", {0, 0, false}},
+      {"PERCENT_RANK", {0, 0, false}}, {"CUME_DIST", {0, 0, false}}, {"NTILE", {1, 1, false}},
+      {"LAG", {1, 3, true}},          {"LEAD", {1, 3, true}},        {"FIRST_VALUE", {1, 1, true}},
+      {"LAST_VALUE", {1, 1, true}}};
+  auto window = analytic.find(name);
   auto found = SqlFunctions().find(name);
   bool aggregate = found != SqlFunctions().end() && found->second.aggregate;
+  bool star = false, distinct = false;
+  std::vector<Expr> args;
+  {
+    // No window inside the arguments of a window or an aggregate.
+    FlagScope noAnalytic(FAnalyticAllowed, FAnalyticAllowed && window == analytic.end() && !aggregate);
+    args = ParseArgs(scope, star, distinct);
+  }
+  std::vector<std::string> names = FArgNames;
+  if (FBlockNames)
+    if (auto local = FBlockNames->functions.find(name); local != FBlockNames->functions.end())
+      return StoredFunctionCall(LocalCall(local->second), args, start, names);
+  bool byName = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
+  // Only stored functions take arguments by name.
+  if (byName && found != SqlFunctions().end()) FailAt(start, 907);
+  if (window != analytic.end()) {
+    if (star || distinct) FailAt(start, 936);
+    if (args.size() < window->second.minArgs || args.size() > window->second.maxArgs) FailAt(start, 909);
+    if (!At("OVER")) Fail(30484);
+    Expr e;
+    std::vector<std::string> sqls;
+    for (const Expr& a : args) sqls.push_back(Sql(a));
+    e.sql = ToLower(name) + "(" + Join(sqls, ", ") + ")" + ParseOver(scope);
+    e.type = window->second.typedByArgument ? args[0].type : OraType::Number();
+    return e;
+  }
   if ((star || distinct) && !aggregate) FailAt(start, 936);
   if (found == SqlFunctions().end()) {
     // A function of the package around the code, or a stored function of the schema.
     StoredFunction stored;
+    std::vector<OraType> types = ArgTypes(args);
     if ((FBlockNames && !FBlockNames->package.empty() &&
-         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size())) ||
+         FindStoredFunction(FSession, FBlockNames->package, name, stored, args.size(), &types)) ||
         FindStoredFunction(FSession, "", name, stored, args.size()))
-      return StoredFunctionCall(stored, args, start);
+      return StoredFunctionCall(stored, args, start, names);
+    if (byName) FailAt(start, 907);
     // The constructor of a user type.
     std::vector<std::string> argSql;
     for (const Expr& arg : args) argSql.push_back(Sql(arg));
@@ -368,15 +417,125 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
   }
   const SqlFunction& function = found->second;
   if (!star && (args.size() < function.minArgs || args.size() > function.maxArgs)) FailAt(start, 909);
-  return function.build(*this, CallArgs{name, args, start, star, distinct});
+  Expr e = function.build(*this, CallArgs{name, args, start, star, distinct});
+  if (aggregate && At("OVER")) {
+    if (distinct) Fail(3001);  // a window over distinct values
+    e.sql += ParseOver(scope);
+  }
+  return e;
 }
 
-Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start) {
-  if (args.size() < stored.minArgs || args.size() > stored.maxArgs)
-    FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"});
+// OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS | RANGE frame]) of an
+// analytic function, with Oracle's order of NULLs.
+std::string SqlParser::ParseOver(Scope* scope) {
+  if (!FAnalyticAllowed) Fail(30483);
+  FlagScope noAnalytic(FAnalyticAllowed, false);
+  Expect("OVER", 30484);
+  Expect("(", 906);
+  std::string sql = " OVER (";
+  if (Accept("PARTITION")) {
+    Expect("BY", 924);
+    std::vector<std::string> keys;
+    do keys.push_back(Sql(ParseExpr(scope)));
+    while (Accept(","));
+    sql += "PARTITION BY " + Join(keys, ", ");
+  }
+  bool ordered = false;
+  if (Accept("ORDER")) {
+    Expect("BY", 924);
+    std::vector<std::string> keys;
+    do {
+      std::string key = Sql(ParseExpr(scope));
+      keys.push_back(key + SortDirection());
+    } while (Accept(","));
+    sql += std::string(sql.size() > 7 ? " " : "") + "ORDER BY " + Join(keys, ", ");
+    ordered = true;
+  }
+  if (At("ROWS") || At("RANGE")) {
+    if (!ordered) Fail(30485);
+    std::string unit = Peek().upper;
+    ++FPos;
+    auto bound = [&]() -> std::string {
+      if (Accept("UNBOUNDED")) {
+        if (Accept("PRECEDING")) return "UNBOUNDED PRECEDING";
+        Expect("FOLLOWING", 905);
+        return "UNBOUNDED FOLLOWING";
+      }
+      if (Accept("CURRENT")) {
+        Expect("ROW", 905);
+        return "CURRENT ROW";
+      }
+      Expr offset = ParseAdditive(scope);
+      if (!offset.type.typeUnknown && !offset.type.IsNumber()) Fail(932, {"NUMBER", "CHAR"});
+      if (Accept("PRECEDING")) return Sql(offset) + " PRECEDING";
+      Expect("FOLLOWING", 905);
+      return Sql(offset) + " FOLLOWING";
+    };
+    sql += " " + unit + " ";
+    if (Accept("BETWEEN")) {
+      std::string low = bound();
+      Expect("AND", 905);
+      sql += "BETWEEN " + low + " AND " + bound();
+    } else {
+      sql += bound();
+    }
+  }
+  Expect(")", 907);
+  return sql + ")";
+}
+
+std::vector<OraType> SqlParser::ArgTypes(const std::vector<Expr>& args) {
+  std::vector<OraType> types;
+  for (const Expr& arg : args) types.push_back(arg.type);
+  return types;
+}
+
+StoredFunction SqlParser::LocalCall(const LocalFunction& local) {
+  StoredFunction f;
+  f.owner = local.target.substr(0, 1);
+  f.name = local.target.substr(2);
+  f.result = local.result;
+  f.minArgs = local.minArgs;
+  f.maxArgs = local.maxArgs;
+  f.params = local.params;
+  f.defaults = local.defaults;
+  return f;
+}
+
+Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
+                                   const std::vector<std::string>& names) {
+  auto wrong = [&] { FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"}); };
+  bool named = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
+  if (!named) {
+    if (args.size() < stored.minArgs || args.size() > stored.maxArgs) wrong();
+    Expr e;
+    e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
+    for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+    e.sql += ")";
+    e.type = stored.result;
+    return e;
+  }
+  // Arguments by name go to their parameters; "!" and a mark per parameter
+  // (1 given, 0 its default) tell the call which ones came.
+  std::vector<const Expr*> given(stored.params.size(), nullptr);
+  for (size_t k = 0; k < args.size(); ++k) {
+    size_t index = k;
+    if (k < names.size() && !names[k].empty())
+      index = static_cast<size_t>(std::find(stored.params.begin(), stored.params.end(), names[k]) - stored.params.begin());
+    else if (k > 0 && !names[k - 1].empty())
+      FailAt(start, 6553, {"312", "a positional parameter association may not follow a named association"});
+    if (index >= given.size() || given[index]) wrong();
+    given[index] = &args[k];
+  }
+  std::string mask;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (!given[i] && !stored.defaults[i]) wrong();
+    mask += given[i] ? '1' : '0';
+  }
   Expr e;
-  e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name);
-  for (const Expr& arg : args) e.sql += ", " + Sql(arg);
+  e.sql = "ora_plsql_call(" + QuoteText(stored.owner + "." + stored.name + "!" + mask);
+  for (const Expr* arg : given)
+    if (arg) e.sql += ", " + Sql(*arg);
   e.sql += ")";
   e.type = stored.result;
   return e;

@@ -19,8 +19,6 @@ Expr SqlParser::Boolean(std::string sql) {
   return e;
 }
 
-namespace {
-
 // Operands joined by AND or OR as a balanced tree: a long chain (a client's
 // list of keys OR'ed together) nests only as deep as its logarithm, well
 // within what SQLite's parser and expression depth take.
@@ -29,8 +27,6 @@ std::string BalancedChain(const std::vector<std::string>& operands, size_t from,
   size_t middle = from + (to - from) / 2;
   return "(" + BalancedChain(operands, from, middle, op) + op + BalancedChain(operands, middle, to, op) + ")";
 }
-
-}  // namespace
 
 Expr SqlParser::ParseOr(Scope* scope) {
   Expr first = ParseAnd(scope);
@@ -400,7 +396,37 @@ Expr SqlParser::ParsePrimary(Scope* scope) {
       e.nullable = false;
       return e;
     }
-    if (w == "ROWNUM" || w == "LEVEL" || w == "PRIOR") Fail(3001);
+    if (w == "ROWNUM" && !Peek(1).Is(".") && !Peek(1).Is("(")) {
+      // The number of a row among those the block's WHERE lets through,
+      // given before any sorting or grouping.
+      if (!scope || !scope->selectBlock) Fail(3001);
+      if (scope->rownumSql.empty() && !FAnalyticAllowed) Fail(3001);
+      ++FPos;
+      ++scope->rownumUses;
+      e.sql = scope->rownumSql.empty() ? "row_number() OVER ()" : scope->rownumSql;
+      e.type = OraType::Number();
+      e.nullable = false;
+      e.name = "ROWNUM";
+      return e;
+    }
+    if (w == "LEVEL" && !Peek(1).Is(".") && !Peek(1).Is("(")) {
+      Scope* block = scope;
+      while (block && block->levelSql.empty()) block = block->outer;
+      if (!block) Fail(1788);
+      ++FPos;
+      e.sql = FPrior ? "(" + block->levelSql + " - 1)" : block->levelSql;
+      e.type = OraType::Number();
+      e.nullable = false;
+      e.name = "LEVEL";
+      return e;
+    }
+    if (w == "PRIOR") {
+      // The parent row's value, inside CONNECT BY.
+      if (!FInConnectBy || FPrior) Fail(976);
+      ++FPos;
+      FlagScope prior(FPrior, true);
+      return ParseUnary(scope);
+    }
     if (ReservedWords().count(w) && w != "DEFAULT") Fail(936);
   }
   return ParseNameExpression(scope);
@@ -548,10 +574,9 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     partTokens.push_back(&Peek());
     parts.push_back(Name());
   }
-  if (At("(")) {
-    if (Peek(1).Is("+") && Peek(2).Is(")")) Fail(3001);
-    return ParseFunction(scope, parts, start);
-  }
+  // col(+): the old outer-join mark of a column in a WHERE condition.
+  bool outerMark = At("(") && Peek(1).Is("+") && Peek(2).Is(")");
+  if (At("(") && !outerMark) return ParseFunction(scope, parts, start);
   if (IsTransactionIdFunction(parts)) return Call("ora_local_transaction_id", {}, OraType::Varchar2(200));
   const std::string& lastPart = parts.back();
   bool lastQuoted = partTokens.back()->kind == TokenKind::QuotedIdentifier;
@@ -581,7 +606,7 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
         Expr e;
         e.isRowid = true;
         e.rowidObject = found->objectId;
-        e.rowidSql = found->alias.empty() ? std::string("rowid") : QuoteName(found->alias) + ".rowid";
+        e.rowidSql = RowidRef(*found);
         e.type = OraType::Rowid();
         e.nullable = false;
         e.name = "ROWID";
@@ -606,8 +631,18 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
         }
     }
     if (foundColumn) {
+      if (outerMark) {
+        // Only the block's own items, one of them per condition.
+        if (!FOuterJoinScope) FailAt(start, 30563);
+        const std::vector<FromItem>& items = FOuterJoinScope->items;
+        if (foundItem < items.data() || foundItem >= items.data() + items.size()) FailAt(start, 30563);
+        long index = static_cast<long>(foundItem - items.data());
+        if (FOuterJoined >= 0 && FOuterJoined != index) FailAt(start, 1468);
+        FOuterJoined = index;
+        FPos += 3;
+      }
       Expr e;
-      e.sql = foundItem->alias.empty() ? QuoteName(column) : QuoteName(foundItem->alias) + "." + QuoteName(column);
+      e.sql = ColumnRef(*foundItem, column);
       e.type = foundColumn->type;
       e.nullable = foundColumn->nullable;
       e.isColumn = true;
@@ -642,6 +677,10 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
   }
   // A stored function called without arguments or parentheses.
+  if (parts.size() <= 2 && FBlockNames)
+    if (auto local = FBlockNames->functions.find(qualifier.empty() ? column : qualifier + "." + column);
+        local != FBlockNames->functions.end())
+      return StoredFunctionCall(LocalCall(local->second), {}, start);
   if (parts.size() <= 2) {
     StoredFunction stored;
     bool found = FBlockNames && !FBlockNames->package.empty() && qualifier.empty() &&

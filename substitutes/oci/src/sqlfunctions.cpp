@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -772,6 +773,37 @@ void Divide(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// ora_connect_step(path, n, mode): whether row n may follow the rows of
+// `path` ("/n1/n2/.../", ten digits each) in a hierarchy. Mode 0: a row
+// already on its path is a loop (ORA-01436); 1 (NOCYCLE): it is left out;
+// 2: no PRIOR, no loops to tell. A hierarchy ends with ORA-30009 past
+// kMaxHierarchyRows rows, whatever its condition.
+constexpr int64_t kMaxHierarchyRows = 1000000;
+
+void ConnectStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    // The count lives as long as the statement's run (its mode is a constant).
+    auto* count = static_cast<int64_t*>(sqlite3_get_auxdata(ctx, 2));
+    if (!count) {
+      count = new int64_t(0);
+      sqlite3_set_auxdata(ctx, 2, count, [](void* p) { delete static_cast<int64_t*>(p); });
+      count = static_cast<int64_t*>(sqlite3_get_auxdata(ctx, 2));
+    }
+    if (count && ++*count > kMaxHierarchyRows) Raise(30009);
+    int mode = sqlite3_value_int(argv[2]);
+    if (mode != 2) {
+      const char* path = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+      char key[32];
+      std::snprintf(key, sizeof key, "/%010lld/", static_cast<long long>(sqlite3_value_int64(argv[1])));
+      if (path && std::strstr(path, key)) {
+        if (mode == 0) Raise(1436);
+        return sqlite3_result_int(ctx, 0);
+      }
+    }
+    sqlite3_result_int(ctx, 1);
+  });
+}
+
 void Mod(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
@@ -990,6 +1022,7 @@ const Registration kFunctions[] = {
     {"ora_trunc_number", -1, RoundNumber<false>, false},
     {"ora_div", 2, Divide, false},
     {"ora_mod", 2, Mod, false},
+    {"ora_connect_step", 3, ConnectStep, false},
     {"ora_abs", 1, Math1<0>, false},
     {"ora_sign", 1, Math1<1>, false},
     {"ora_floor", 1, Math1<2>, false},
@@ -1063,132 +1096,6 @@ bool DecodeRowid(std::string_view text, int64_t& objectId, int64_t& rowid) {
   objectId = static_cast<int64_t>(parts[0]);
   rowid = static_cast<int64_t>(((parts[1] - 1) << 48) | (parts[2] << 16) | parts[3]);
   return true;
-}
-
-std::string FormatNumber(const OraNumber& value, std::string_view model, char decimal, char group) {
-  std::string m = ToUpperAscii(model);
-  bool fm = false;
-  if (m.rfind("FM", 0) == 0) {
-    fm = true;
-    m.erase(0, 2);
-  }
-  bool hex = m.find('X') != std::string::npos;
-  if (hex) {
-    uint64_t u = 0;
-    if (value.IsNegative() || !value.ToUInt64(u)) return std::string(m.size() + 1, '#');
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, model.find('x') != std::string_view::npos ? "%llx" : "%llX",
-                  static_cast<unsigned long long>(u));
-    std::string digits = buffer;
-    if (digits.size() > m.size()) return std::string(m.size() + 1, '#');
-    if (m[0] == '0') digits.insert(0, m.size() - digits.size(), '0');
-    else if (!fm) digits.insert(0, m.size() - digits.size(), ' ');
-    return digits;
-  }
-  bool leadingSign = !m.empty() && m[0] == 'S', trailingSign = false, trailingMinus = false, dollar = false;
-  if (leadingSign) m.erase(0, 1);
-  if (!m.empty() && m.back() == 'S') {
-    trailingSign = true;
-    m.pop_back();
-  } else if (m.size() >= 2 && m.compare(m.size() - 2, 2, "MI") == 0) {
-    trailingMinus = true;
-    m.resize(m.size() - 2);
-  }
-  std::string pattern;
-  for (char c : m) {
-    if (c == '$') dollar = true;
-    else if (c == '9' || c == '0' || c == ',' || c == 'G' || c == '.' || c == 'D') pattern += c;
-    else Raise(1481);
-  }
-  size_t point = pattern.find_first_of(".D");
-  std::string intPattern = pattern.substr(0, point);
-  std::string fracPattern = point == std::string::npos ? "" : pattern.substr(point + 1);
-  int fracDigits = 0;
-  for (char c : fracPattern)
-    if (c == '9' || c == '0') ++fracDigits;
-  OraNumber rounded = value.Rounded(fracDigits);
-  std::string text = (rounded.IsNegative() ? rounded.Negated() : rounded).ToText('.');
-  size_t dot = text.find('.');
-  std::string intDigits = dot == std::string::npos ? text : text.substr(0, dot);
-  std::string fracText = dot == std::string::npos ? "" : text.substr(dot + 1);
-  if (intDigits.empty()) intDigits = "0";
-  if (intDigits == "0") intDigits.clear();
-  fracText.resize(static_cast<size_t>(fracDigits), '0');
-  int intSlots = 0;
-  for (char c : intPattern)
-    if (c == '9' || c == '0') ++intSlots;
-  if (static_cast<int>(intDigits.size()) > intSlots) return std::string(model.size() + 1, '#');
-  // Fill the integer pattern from the right.
-  std::string out;
-  int di = static_cast<int>(intDigits.size()) - 1;
-  size_t firstZero = intPattern.find('0');
-  for (int pi = static_cast<int>(intPattern.size()) - 1; pi >= 0; --pi) {
-    char c = intPattern[static_cast<size_t>(pi)];
-    bool zeroForced = firstZero != std::string::npos && static_cast<size_t>(pi) >= firstZero;
-    if (c == '9' || c == '0') {
-      if (di >= 0) out.insert(out.begin(), intDigits[static_cast<size_t>(di--)]);
-      else if (zeroForced) out.insert(out.begin(), '0');
-      else out.insert(out.begin(), ' ');
-    } else {  // group separator: shown only between digits
-      bool digitsLeft = di >= 0 || (firstZero != std::string::npos && static_cast<size_t>(pi) > firstZero);
-      out.insert(out.begin(), digitsLeft ? (c == 'G' ? group : ',') : ' ');
-    }
-  }
-  if (point != std::string::npos) {
-    out += pattern[point] == 'D' ? decimal : '.';
-    out += fracText;
-  }
-  if (intDigits.empty() && fracDigits == 0 && firstZero == std::string::npos) {
-    if (!out.empty() && out.back() == ' ') out.back() = '0';
-  }
-  std::string sign = rounded.IsNegative() ? "-" : (leadingSign || trailingSign ? "+" : "");
-  if (dollar) out.insert(out.find_first_not_of(' ') == std::string::npos ? out.size() : out.find_first_not_of(' '), "$");
-  if (trailingSign) out += sign;
-  else if (trailingMinus) out += rounded.IsNegative() ? "-" : " ";
-  else {
-    size_t firstNonBlank = out.find_first_not_of(' ');
-    if (firstNonBlank == std::string::npos) firstNonBlank = out.size();
-    if (!leadingSign && sign.empty()) sign = " ";
-    out.insert(firstNonBlank, sign);
-    if (firstNonBlank > 0 && !fm) out.erase(0, 1);  // the sign takes a blank's place
-  }
-  if (fm) {
-    size_t first = out.find_first_not_of(' ');
-    out = first == std::string::npos ? "" : out.substr(first);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-  }
-  return out;
-}
-
-OraNumber ParseNumber(std::string_view text, std::string_view model, char decimal, char group) {
-  std::string m = ToUpperAscii(model);
-  bool groups = m.find(',') != std::string::npos || m.find('G') != std::string::npos;
-  bool useNlsDecimal = m.find('D') != std::string::npos;
-  if (m.find('X') != std::string::npos) {
-    uint64_t value = 0;
-    std::string t(text);
-    for (char c : t) {
-      int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-      if (v < 0) Raise(1722);
-      value = value * 16 + static_cast<uint64_t>(v);
-    }
-    return OraNumber::FromUInt(value);
-  }
-  std::string cleaned;
-  bool trailingMinus = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '$' || c == ' ') continue;
-    if (groups && c == (m.find('G') != std::string::npos ? group : ',')) continue;
-    if (c == '-' && i + 1 == text.size() && i > 0) {
-      trailingMinus = true;
-      continue;
-    }
-    if (useNlsDecimal && c == decimal) c = '.';
-    cleaned += c;
-  }
-  OraNumber n = OraNumber::Parse(cleaned, '.');
-  return trailingMinus ? n.Negated() : n;
 }
 
 }  // namespace ocisub

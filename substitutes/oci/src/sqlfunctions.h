@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "numberformat.h"
+
 struct sqlite3;
 struct sqlite3_value;
 
@@ -26,12 +28,6 @@ void RegisterFunctions(sqlite3* db, Session* session);
 // error that the statement layer turns back into it.
 void RunGuarded(sqlite3_context* ctx, const std::function<void()>& body);
 
-// Number formatting with an Oracle number format model ("999G990D00",
-// "FM9999", "0000"); the value does not fit: a field of "#".
-std::string FormatNumber(const OraNumber& value, std::string_view model, char decimal, char group);
-// TO_NUMBER with a format model: separators and currency signs of the
-// model are skipped.
-OraNumber ParseNumber(std::string_view text, std::string_view model, char decimal, char group);
 
 // ROWID text of a row: the table's object number and SQLite's rowid in the
 // extended 18-character form.

@@ -52,6 +52,9 @@ SqlTranslation SqlParser::Statement(bool allowInto) {
   } else if (At("DELETE")) {
     out.kind = SqlKind::Delete;
     out.sql = ParseDelete(out);
+  } else if (At("MERGE")) {
+    out.kind = SqlKind::Merge;
+    ParseMerge(out);
   } else {
     Fail(900);
   }

@@ -6,6 +6,7 @@
 // functions) and sqldml.cpp (INSERT, UPDATE, DELETE).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +53,24 @@ struct FromItem {
   int64_t objectId = 0;
   bool hasRowid = false;
   std::string sqliteName;  // of a stored table
+  // While set, the item's columns are read from this derived table, which
+  // brings them as "ALIAS.COLUMN" (the rows a block numbers for ROWNUM).
+  std::string via;
+  bool hierarchical = false;  // the row source of CONNECT BY: PRIOR reads the parent row
+};
+
+// One comma-separated part of a FROM list and the items it brings.
+struct FromPart {
+  std::string sql;
+  size_t firstItem = 0;
+  size_t itemCount = 0;
+};
+
+// The conditions of a WHERE clause, sorted by where they apply.
+struct WhereParts {
+  std::vector<std::string> rows;                          // on the rows of the FROM clause
+  std::vector<std::string> numbered;                      // those with ROWNUM: on the numbered rows
+  std::map<size_t, std::vector<std::string>> outerJoins;  // item index -> its (+) conditions
 };
 
 // The names one query block sees: its FROM items, then those of the
@@ -61,7 +80,13 @@ struct Scope {
   std::vector<FromItem> items;
   Scope* outer = nullptr;
   std::vector<ColumnDesc> selectList;  // ORDER BY may name its aliases
+  bool selectBlock = false;  // a query block: ROWNUM counts its rows
+  std::string rownumSql;     // what ROWNUM reads when the block numbers its rows first
+  int rownumUses = 0;
+  std::string levelSql;      // what LEVEL reads in a hierarchical block
 };
+
+std::string BalancedChain(const std::vector<std::string>& operands, size_t from, size_t to, const char* op);
 
 struct Query {
   std::string sql;
@@ -71,6 +96,8 @@ struct Query {
   // added as hidden result columns where the select list ends in `sql`.
   std::vector<std::pair<size_t, std::string>> lobRowids;
   size_t listEnd = 0;
+  // A hierarchical block: the order its rows come in unless ORDER BY says otherwise.
+  std::string hierarchyOrder;
 };
 
 std::string Join(const std::vector<std::string>& parts, const char* separator);
@@ -130,12 +157,23 @@ public:
   Query ParseQueryTerm(Scope* outer, bool top);
   std::string ParseOrderBy(Scope* outer, const Query& first, bool compound);
   size_t FindClause(size_t from, const char* word) const;
+  size_t ScanClauses(size_t from, const std::function<int(size_t)>& found) const;
+  std::string SortDirection();
   Query ParseSelectBlock(Scope* outer, bool top);
-  static std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc);
+  std::string LobOriginOf(const FromItem* item, const std::string& column, ColumnDesc& desc) const;
   void ParseSelectItem(Scope* scope, std::vector<std::string>& items, std::vector<ColumnDesc>& columns,
                        std::vector<std::string>& rowidSqls);
   std::string ExpressionName(size_t from, size_t to) const;
-  std::string ParseFromList(Scope* scope);
+  std::string ParseFromList(Scope* scope, std::vector<FromPart>* parts = nullptr);
+  bool RownumInWhere(size_t from) const;
+  size_t BlockClause(size_t from, std::string_view word, std::string_view next) const;
+  std::string Hierarchy(Scope* scope, const std::string& from, size_t startAt, size_t connectAt, Query& q);
+  void ParseWhere(Scope* scope, bool numbered, WhereParts& out);
+  std::string OuterJoinedFrom(Scope* scope, const std::vector<FromPart>& parts, WhereParts& where);
+  std::string NumberedSource(Scope* scope, const std::string& from, WhereParts& where);
+  std::string ParseOver(Scope* scope);
+  std::string ColumnRef(const FromItem& item, const std::string& column) const;
+  std::string RowidRef(const FromItem& item) const;
   std::string ParseJoinedTable(Scope* scope);
   std::string ParseTableRef(Scope* scope);
 
@@ -162,10 +200,18 @@ public:
 
   // ---- function calls (sqlcalls.cpp) ----
   Expr ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start);
+  // Named arguments ("name => value", of stored functions) leave their
+  // names in FArgNames, "" for each positional one.
   std::vector<Expr> ParseArgs(Scope* scope, bool& star, bool& distinct);
   Expr ParseTrim(Scope* scope);
   // ora_plsql_call of a stored function (plsqlrun.h).
-  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start);
+  // The types of a call's arguments, for choosing among overloads.
+  static std::vector<OraType> ArgTypes(const std::vector<Expr>& args);
+  // A local function of the block as a stored function's call.
+  static StoredFunction LocalCall(const LocalFunction& local);
+  // `names` of the arguments as ParseArgs left them (empty: by position).
+  Expr StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
+                          const std::vector<std::string>& names = {});
   Expr ParseCast(Scope* scope);
   Expr Call(const std::string& fn, const std::vector<Expr>& args, OraType type, bool textArgs = false);
   static Expr Literal(int value);
@@ -179,8 +225,19 @@ public:
   std::string ParseInsert(SqlTranslation& out);
   std::string ParseUpdate(SqlTranslation& out);
   std::string ParseDelete(SqlTranslation& out);
+  void ParseMerge(SqlTranslation& out);
+  std::vector<size_t> ParseColumnList(const TableRef& table);
+  std::string ParseSetItem(const TableRef& table, Scope* scope,
+                           const std::function<void(const Token&, const std::string&)>& check = {});
 
 private:
+  // Sets a flag for as long as it lives.
+  struct FlagScope {
+    FlagScope(bool& flag, bool value) : target(flag), old(flag) { flag = value; }
+    ~FlagScope() { target = old; }
+    bool& target;
+    bool old;
+  };
   // One level of nesting for as long as it lives.
   struct Depth {
     explicit Depth(SqlParser& parser) : owner(parser) {
@@ -204,8 +261,18 @@ private:
   bool FPlsql = false;  // an expression of a PL/SQL block
   int FDepth = 0;
   bool FForUpdate = false;
+  // Analytic functions (and ROWNUM outside WHERE) belong to select lists
+  // and ORDER BY only.
+  bool FAnalyticAllowed = false;
+  // Inside the conditions of a WHERE clause: the scope whose items a (+)
+  // may mark, and the item the condition being read outer-joins.
+  Scope* FOuterJoinScope = nullptr;
+  long FOuterJoined = -1;
+  bool FPrior = false;        // reading the operand of PRIOR
+  bool FInConnectBy = false;  // reading a CONNECT BY condition
   bool FLobLocators = true;
   const BlockNames* FBlockNames = nullptr;
+  std::vector<std::string> FArgNames;  // of the last ParseArgs
   LockWait FLockWait;
   std::vector<std::string> FIntoBinds;
 };

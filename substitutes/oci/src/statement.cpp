@@ -19,7 +19,7 @@ namespace ocisub {
 namespace {
 
 // Oracle's SQL function codes (OCI_ATTR_SQLFNCODE) of the statements here.
-constexpr ub2 kFnInsert = 3, kFnSelect = 4, kFnUpdate = 5, kFnDelete = 9, kFnPlsql = 34;
+constexpr ub2 kFnInsert = 3, kFnSelect = 4, kFnUpdate = 5, kFnDelete = 9, kFnPlsql = 34, kFnMerge = 189;
 
 bool IsQueryStart(const std::vector<Token>& t) {
   size_t i = 0;
@@ -307,8 +307,41 @@ void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_st
   }
 }
 
+// MERGE: its check, UPDATE and INSERT in turn for each row of the binds, as
+// one statement: a failure undoes all of them.
+CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation& t, ub4 iters, ub4 rowoff) {
+  st.sqlFunctionCode = kFnMerge;
+  ub4 count = 0;
+  session.RunChange(LockWait{}, [&] {
+    std::vector<std::pair<SqlStatement, bool>> steps;  // statement, counts its changes
+    for (const std::string* sql : {&t.mergeCheck, &t.mergeUpdate, &t.mergeInsert})
+      if (!sql->empty()) steps.emplace_back(PrepareSqlite(session, *sql), sql != &t.mergeCheck);
+    for (ub4 row = rowoff; row < rowoff + iters; ++row) {
+      for (auto& [statement, counts] : steps) {
+        sqlite3_stmt* q = statement.Handle();
+        sqlite3_reset(q);
+        // Each step names only some of the statement's binds.
+        int last = sqlite3_bind_parameter_count(q);
+        for (size_t i = 0; i < t.params.size() && static_cast<int>(i) < last; ++i) {
+          BindHandle* b = FindBind(st, t.params[i], i);
+          if (!b) Raise(1008);
+          ReadBind(*b, row, session).BindTo(q, static_cast<int>(i + 1));
+        }
+        int rc = sqlite3_step(q);
+        if (!counts && rc == SQLITE_ROW) Raise(30926);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) session.RaiseSqlite(rc, StatementAction::Update, t.targetTable);
+        if (counts) count += static_cast<ub4>(sqlite3_changes(session.Db()));
+      }
+    }
+  });
+  st.rowCount = count;
+  st.hasRowid = false;
+  return {};
+}
+
 CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) {
   const SqlTranslation& t = Translation(st, session);
+  if (t.kind == SqlKind::Merge) return ExecuteMerge(st, session, t, iters, rowoff);
   StatementAction action = t.kind == SqlKind::Insert   ? StatementAction::Insert
                            : t.kind == SqlKind::Update ? StatementAction::Update
                                                        : StatementAction::Delete;
@@ -448,7 +481,7 @@ CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mod
     st.described = true;
     if (mode & OCI_DESCRIBE_ONLY) return outcome;
     const Token& first = st.tokens[0];
-    if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE")) {
+    if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
       if (iters == 0) Raise(24333);
       outcome = ExecuteDml(st, session, iters, rowoff);
     } else if (first.Is("BEGIN") || first.Is("DECLARE")) {

@@ -18,7 +18,7 @@
 
 namespace ocisub {
 
-enum class SqlKind { Query, Insert, Update, Delete };
+enum class SqlKind { Query, Insert, Update, Delete, Merge };
 
 struct SqlTranslation {
   SqlKind kind = SqlKind::Query;
@@ -34,15 +34,30 @@ struct SqlTranslation {
   // row's rowid, then one column per value.
   std::vector<ColumnDesc> returning;
   std::vector<std::string> returningBinds;
+  // MERGE: `sql` is empty; its steps run in this order on the same binds.
+  std::string mergeCheck;   // a row when a target row matches twice (ORA-30926)
+  std::string mergeUpdate;  // WHEN MATCHED
+  std::string mergeInsert;  // WHEN NOT MATCHED
 };
 
 // What a PL/SQL block gives the SQL inside it: its variables as binds with
 // their declared types. A name that no column of the statement has may
 // name a variable (or record.field).
+// A function declared in a block, as SQL inside the block calls it.
+struct LocalFunction {
+  std::string target;  // what ora_plsql_call takes for it
+  OraType result;
+  size_t minArgs = 0;
+  size_t maxArgs = 0;
+  std::vector<std::string> params;  // parameter names, for named arguments
+  std::vector<bool> defaults;
+};
+
 struct BlockNames {
   std::map<std::string, std::string> variables;  // name -> bind name
   std::map<std::string, OraType> types;          // bind name -> type
   std::string package;  // "OWNER.PACKAGE" of code inside a package: its functions go by their own names
+  std::map<std::string, LocalFunction> functions;  // the block's own functions, which hide all others
 };
 
 // Translates the query or DML statement in tokens [begin, end). `allowInto`

@@ -1,0 +1,106 @@
+// Customizing at run time: the manager's customizing mode, dragging an
+// item (from the customizing form) or a link (between bars) with its
+// insertion mark and drop rules, the tool bar list popup with its
+// "&Customize..." entry, and resetting usage data from the owner form's
+// own form resource.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/win32.h"
+
+class TCustomdxBarControl;
+class TCustomForm;
+class TdxBar;
+class TdxBarItem;
+class TdxBarItemControl;
+class TdxBarItemLink;
+class TdxBarItemLinks;
+class TdxBarManager;
+
+// An item the customizing tools could not add.
+DECLARE_EXCEPTION(EdxBarItemAddError, Exception)
+
+// Where a drop at a point of a bar window would go: the item control at or
+// before the point, whether the point is on the group separator before it,
+// in its first half, and whether the window runs its items downwards.
+struct TdxBarDropPlace {
+  TCustomdxBarControl* Window = nullptr;
+  TdxBarItemControl* Control = nullptr;
+  bool OnSeparator = false;
+  bool FirstHalf = false;
+  bool Vertical = false;
+  bool operator==(const TdxBarDropPlace&) const = default;
+};
+
+// The drop place at a client point of a window (Control nullptr over
+// empty room: past the last item of a window with links, or anywhere in
+// a window without links).
+TdxBarDropPlace dxBarItemAtPosForDrop(TCustomdxBarControl* window, TPoint client);
+// Whether dropping `dragged` (nullptr: a new item) there changes anything,
+// which is when the insertion mark shows.
+bool dxBarCanDrop(const TdxBarDropPlace& place, const TdxBarItemLink* dragged, bool ctrl);
+// The six segments of the insertion mark for a control at `r` (each a
+// pair of points), on the side `atStart` names.
+std::vector<std::pair<TPoint, TPoint>> dxBarInsertionMarkSegments(const TRect& r, bool vertical, bool atStart);
+
+// The outcome of one drag, applied by dxBarApplyDrop. `place.Window`
+// nullptr: dropped outside every bar. `delta` is the cursor's offset from
+// the grab point along the window's direction (for a link let go on its
+// own place).
+struct TdxBarDropResult {
+  TdxBarItemLink* NewLink = nullptr;
+  bool Deleted = false;
+  bool GroupChanged = false;
+};
+TdxBarDropResult dxBarApplyDrop(TdxBarManager* manager, TdxBarItem* item, TdxBarItemLink* dragged,
+                                const TdxBarDropPlace& place, bool ctrl, int delta);
+
+// The design-time block of the manager taken from a form text: the form's
+// size lines and the manager's object block, without event assignments of
+// the owner form ("OnClick = Button1Click"), inside "object TempForm:
+// TdxBarTempForm". Empty when the text has no block of that manager.
+std::string dxBarDesignTimeFormText(const std::string& formText, const std::string& managerName,
+                                    const std::string& managerClass);
+
+// True while ReadDesignTimeForm reads its copy: the copy's manager then
+// restores no stored layout in Loaded (it is to hold the form's own).
+bool dxBarIsReadingDesignTimeForm();
+
+// The open customizing form, or nullptr (barcustomizingform.h shows it).
+TCustomForm* dxBarGetCustomizingForm();
+// Opens or closes the customizing form of a manager (SetCustomizingMode
+// calls it). Only one exists in the process.
+void dxBarShowCustomizingForm(TdxBarManager* manager, bool show);
+// Makes the customizing form (set by the form's unit at start-up, so that
+// the manager need not know it).
+using TdxBarCustomizingFormFactory = TCustomForm* (*)(TdxBarManager* manager);
+void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory);
+// The form tells it is going.
+void dxBarCustomizingFormDestroyed(TCustomForm* form);
+
+// --- Adding items ----------------------------------------------------------------------
+
+// The item class name without its first letter followed by the smallest
+// number 1, 2, ... no item of the manager has as its name (any case).
+std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::string& className);
+// Makes an item of `itemClass` owned by the manager's owner form, named,
+// in `category`, with `caption`. When a step fails the half-made item is
+// freed and EdxBarItemAddError tells what failed, with the name and class.
+TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
+                            int category, const std::string& caption);
+
+// --- The customizing popup of a link ---------------------------------------------------
+
+// The run-time entries of a link's context menu while customizing, as
+// temporary items with Tag = entry number: 0 "&Reset" (user settings
+// dropped), 1 "&Delete", 3..6 the paint styles "Defa&ult style", "&Text
+// Only (Always)", "Text &Only (in Menus)", "Image &and Text" (one of them
+// down; enabled for buttons), 7 "Begin a &Group" (down when the link
+// begins one; disabled for the first link).
+void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links);
+// What an entry does to the link.
+void dxBarCustomizingPopupCommand(TdxBarItemLink* link, int tag);

@@ -1,0 +1,417 @@
+// The customizing window, its name dialog and the command list painters.
+#include "bars/barcustomizingform.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingformpainters.h"
+#include "bars/barnameeditor.h"
+#include "bars/bardrawing.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/label.h"
+#include "platform/controls/notebook.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
+
+namespace {
+std::string StripAmpersands(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+} // namespace
+
+// --- The customizing window --------------------------------------------------------------
+
+IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
+  p.Method("FormClose", &TdxBarCustomizingForm::FormClose);
+  p.Method("TabClick", &TdxBarCustomizingForm::TabClick);
+  p.Method("BCloseClick", &TdxBarCustomizingForm::BCloseClick);
+  p.Method("LToolbarsClick", &TdxBarCustomizingForm::LToolbarsClick);
+  p.Method("LToolbarsDblClick", &TdxBarCustomizingForm::LToolbarsDblClick);
+  p.Method("LToolbarsDrawItem", &TdxBarCustomizingForm::LToolbarsDrawItem);
+  p.Method("LToolbarsKeyDown", &TdxBarCustomizingForm::LToolbarsKeyDown);
+  p.Method("LToolbarsMouseDown", &TdxBarCustomizingForm::LToolbarsMouseDown);
+  p.Method("BNewClick", &TdxBarCustomizingForm::BNewClick);
+  p.Method("BRenameClick", &TdxBarCustomizingForm::BRenameClick);
+  p.Method("BDeleteClick", &TdxBarCustomizingForm::BDeleteClick);
+  p.Method("BResetClick", &TdxBarCustomizingForm::BResetClick);
+  p.Method("LCategoriesClick", &TdxBarCustomizingForm::LCategoriesClick);
+  p.Method("LCommandsClick", &TdxBarCustomizingForm::LCommandsClick);
+  p.Method("LCommandsDrawItem", &TdxBarCustomizingForm::LCommandsDrawItem);
+  p.Method("LCommandsMouseDown", &TdxBarCustomizingForm::LCommandsMouseDown);
+  p.Method("OptionClick", &TdxBarCustomizingForm::OptionClick);
+  p.Method("BResetUsageDataClick", &TdxBarCustomizingForm::BResetUsageDataClick);
+}
+
+namespace {
+TdxBarCustomizingForm::TConfirmProc& ConfirmProc() {
+  static TdxBarCustomizingForm::TConfirmProc proc;
+  return proc;
+}
+
+bool Confirm(TCustomForm* form, const std::string& text) {
+  if (ConfirmProc()) return ConfirmProc()(text);
+  std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
+  return MessageBoxW(form->Handle(), wide.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+} // namespace
+
+TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager) { return TdxBarCustomizingForm::CreateFor(manager); }
+
+void TdxBarCustomizingForm::SetConfirmProc(TConfirmProc proc) { ConfirmProc() = std::move(proc); }
+
+TdxBarCustomizingForm::TdxBarCustomizingForm(TComponent* owner) : TForm(owner) {}
+
+TdxBarCustomizingForm::~TdxBarCustomizingForm() {
+  dxBarCustomizingFormDestroyed(this);
+  if (FBarManager && FBarManager->IsCustomizing()) FBarManager->SetCustomizingMode(false);
+}
+
+TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) {
+  auto* form = TCustomForm::Create<TdxBarCustomizingForm>(nullptr);
+  form->FBarManager = manager;
+  form->Font()->SetName(manager->Font()->Name());
+  form->Font()->SetCharset(manager->Font()->Charset());
+  // Bars the owner form's resource makes keep their names.
+  if (std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()}) {
+    if (TdxBarManager* copy = TdxBarManager::ManagerOfForm(design.get()))
+      for (int i = 0; i < copy->Bars()->Count(); ++i)
+        if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
+  }
+  form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
+  form->RefreshToolbars();
+  form->RefreshCommands();
+  form->UpdateOptions();
+  form->ShowPage(0);
+  return form;
+}
+
+TListBox* TdxBarCustomizingForm::ToolbarList() const { return dynamic_cast<TListBox*>(FindComponent("LToolbars")); }
+TListBox* TdxBarCustomizingForm::CategoryList() const { return dynamic_cast<TListBox*>(FindComponent("LCategories")); }
+TListBox* TdxBarCustomizingForm::CommandList() const { return dynamic_cast<TListBox*>(FindComponent("LCommands")); }
+TButton* TdxBarCustomizingForm::Button(const std::string& name) const {
+  return dynamic_cast<TButton*>(FindComponent(name));
+}
+TCheckBox* TdxBarCustomizingForm::Option(const std::string& name) const {
+  return dynamic_cast<TCheckBox*>(FindComponent(name));
+}
+
+TdxBar* TdxBarCustomizingForm::BarOfEntry(int index) const {
+  TListBox* list = ToolbarList();
+  if (index < 0 || index >= list->Items()->Count()) return nullptr;
+  return static_cast<TdxBar*>(list->Items()->Objects(index));
+}
+
+TdxBarItem* TdxBarCustomizingForm::CommandOfEntry(int index) const {
+  TListBox* list = CommandList();
+  if (index < 0 || index >= list->Items()->Count()) return nullptr;
+  return static_cast<TdxBarItem*>(list->Items()->Objects(index));
+}
+
+void TdxBarCustomizingForm::ShowPage(int index) {
+  auto* book = dynamic_cast<TNotebook*>(FindComponent("Notebook"));
+  book->SetPageIndex(std::clamp(index, 0, book->PageCount() - 1));
+  if (index == 0) UpdateBarButtons();
+}
+
+void TdxBarCustomizingForm::TabClick(TObject* Sender) {
+  if (Sender == FindComponent("TabToolbars")) ShowPage(0);
+  else if (Sender == FindComponent("TabCommands")) ShowPage(1);
+  else ShowPage(2);
+}
+
+void TdxBarCustomizingForm::CreateParams(TCreateParams& params) {
+  TForm::CreateParams(params);
+  params.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME;
+  params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+  params.ClassStyle |= CS_OWNDC | CS_SAVEBITS;
+  TCustomForm* owner = FBarManager ? FBarManager->OwnerForm() : nullptr;
+  if (owner && owner->HandleAllocated()) params.WndParent = owner->Handle();
+}
+
+void TdxBarCustomizingForm::WndProc(TMessage& message) {
+  TForm::WndProc(message);
+  if (message.Msg != WM_NCACTIVATE && message.Msg != WM_ACTIVATE) return;
+  TCustomForm* owner = FBarManager ? FBarManager->OwnerForm() : nullptr;
+  if (!owner || !owner->HandleAllocated()) return;
+  // The window being activated in place of this one may be the owner.
+  if (message.Msg == WM_ACTIVATE && reinterpret_cast<HWND>(message.LParam) == owner->Handle()) return;
+  if (message.Msg == WM_NCACTIVATE) SendMessageW(owner->Handle(), WM_NCACTIVATE, message.WParam, 0);
+  if (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE) {
+    // Coming back: the page shows what changed meanwhile.
+    RefreshToolbars();
+  }
+}
+
+void TdxBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
+
+void TdxBarCustomizingForm::BCloseClick(TObject*) { Close(); }
+
+// --- Tool bars ---
+
+void TdxBarCustomizingForm::RefreshToolbars() {
+  TListBox* list = ToolbarList();
+  TdxBar* selected = BarOfEntry(list->ItemIndex());
+  list->Items()->Clear();
+  int firstVisible = -1;
+  for (int i = 0; i < FBarManager->Bars()->Count(); ++i) {
+    TdxBar* bar = FBarManager->Bars()->Items(i);
+    if (bar->Hidden()) continue;
+    int at = list->Items()->AddObject(bar->Caption(), bar);
+    if (bar->Visible() && firstVisible < 0) firstVisible = at;
+  }
+  int keep = -1;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (BarOfEntry(i) == selected) keep = i;
+  list->SetItemIndex(keep >= 0 ? keep : firstVisible);
+  UpdateBarButtons();
+}
+
+void TdxBarCustomizingForm::UpdateBarButtons() {
+  TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
+  bool rename = bar && std::find(FDesignBars.begin(), FDesignBars.end(), bar) == FDesignBars.end();
+  Button("BRename")->SetEnabled(rename);
+  Button("BDelete")->SetEnabled(rename && bar->AllowClose() && !bar->IsMainMenu());
+  Button("BReset")->SetVisible(FBarManager->CanReset());
+  Button("BReset")->SetEnabled(bar && bar->AllowReset());
+}
+
+void TdxBarCustomizingForm::ToggleBar(int index) {
+  TdxBar* bar = BarOfEntry(index);
+  if (!bar) return;
+  if (!bar->AllowClose() || bar->IsMainMenu()) {
+    MessageBeep(0);
+    return;
+  }
+  bar->SetVisible(!bar->Visible());
+  ToolbarList()->Invalidate();
+}
+
+void TdxBarCustomizingForm::LToolbarsClick(TObject*) { UpdateBarButtons(); }
+
+void TdxBarCustomizingForm::LToolbarsDblClick(TObject*) { ToggleBar(ToolbarList()->ItemIndex()); }
+
+void TdxBarCustomizingForm::LToolbarsKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_SPACE) {
+    ToggleBar(ToolbarList()->ItemIndex());
+    Key = 0;
+  }
+}
+
+void TdxBarCustomizingForm::LToolbarsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbLeft) return;
+  TListBox* list = ToolbarList();
+  int index = list->ItemAtPos(TPoint{X, Y}, true);
+  if (index < 0) return;
+  TRect r = list->ItemRect(index);
+  if (X < r.Left + r.Height()) ToggleBar(index);
+}
+
+void TdxBarCustomizingForm::LToolbarsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TListBox* list = ToolbarList();
+  TCanvas* canvas = list->Canvas();
+  TdxBar* bar = BarOfEntry(Index);
+  if (!bar) return;
+  TRect box{Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Bottom};
+  dxBarCustomizingFormFill(canvas, box, clWindow);
+  TRect check{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1};
+  UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+  if (bar->Visible()) state |= DFCS_CHECKED;
+  if (!bar->AllowClose() || bar->IsMainMenu()) state |= DFCS_INACTIVE;
+  DrawFrameControl(canvas->Handle(), reinterpret_cast<RECT*>(&check), DFC_BUTTON, state);
+  bool selected = State.Contains(odSelected);
+  TRect text{box.Right + 2, Rect.Top, Rect.Right, Rect.Bottom};
+  dxBarCustomizingFormFill(canvas, text, selected ? clHighlight : clWindow);
+  canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+  dxBarCustomizingFormDrawText(canvas, TRect{text.Left + 2, text.Top, text.Right, text.Bottom}, bar->Caption());
+}
+
+void TdxBarCustomizingForm::BNewClick(TObject*) {
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = "Custom " + std::to_string(n);
+    if (!FBarManager->FindBarByCaption(name)) break;
+  }
+  if (!dxBarShowNameEditor(name, 0, 0, nullptr, FBarManager)) return;
+  TdxBar* bar = FBarManager->Bars()->Add();
+  bar->SetCaption(name);
+  bar->SetName(name);
+  // Floating beside the window: left of it, or right when there is no room.
+  HMONITOR monitor = MonitorFromPoint(POINT{Left(), Top()}, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(monitor, &info);
+  int left = Left() - 50;
+  if (left < info.rcWork.left) left = Left() + Width() + 10;
+  int top = Top() < info.rcWork.top ? info.rcWork.top + 10 : Top();
+  bar->SetFloatLeft(left);
+  bar->SetFloatTop(top);
+  bar->SetDockingStyle(dsNone);
+  bar->SetVisible(true);
+  RefreshToolbars();
+  for (int i = 0; i < ToolbarList()->Items()->Count(); ++i)
+    if (BarOfEntry(i) == bar) ToolbarList()->SetItemIndex(i);
+  UpdateBarButtons();
+}
+
+void TdxBarCustomizingForm::BRenameClick(TObject*) {
+  TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
+  if (!bar) return;
+  std::string name = bar->Caption();
+  if (!dxBarShowNameEditor(name, 0, 1, bar, FBarManager)) return;
+  bar->SetCaption(name);
+  RefreshToolbars();
+}
+
+void TdxBarCustomizingForm::BDeleteClick(TObject*) {
+  TListBox* list = ToolbarList();
+  int index = list->ItemIndex();
+  TdxBar* bar = BarOfEntry(index);
+  if (!bar || !Confirm(this, "Are you sure you want to delete the '" + list->Items()->Strings(index) + "' toolbar?"))
+    return;
+  list->Items()->Delete(index);
+  list->SetItemIndex(std::min(index, list->Items()->Count() - 1));
+  bar->SetIndex(FBarManager->Bars()->Count() - 1);
+  delete bar;
+  UpdateBarButtons();
+}
+
+void TdxBarCustomizingForm::BResetClick(TObject*) {
+  TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
+  if (!bar ||
+      !Confirm(this, "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
+    return;
+  std::unique_ptr<TCustomForm> design{FBarManager->ReadDesignTimeForm()};
+  TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;
+  TdxBar* original = copy ? dxBarFindBarByName(copy, bar->Name()) : nullptr;
+  if (!original) return;
+  bar->ItemLinks()->Clear();
+  for (int i = 0; i < original->ItemLinks()->Count(); ++i) {
+    TdxBarItemLink* link = original->ItemLinks()->Items(i);
+    TdxBarItem* item = link->Item() ? FBarManager->FindItemByName(link->Item()->Name()) : nullptr;
+    if (!item) continue;
+    TdxBarItemLink* copyLink = bar->ItemLinks()->Add(item);
+    copyLink->SetBeginGroup(link->BeginGroup());
+    copyLink->SetVisible(link->Visible());
+  }
+}
+
+// --- Commands ---
+
+void TdxBarCustomizingForm::RefreshCommands() {
+  TListBox* categories = CategoryList();
+  categories->Items()->Clear();
+  for (int n = 0;; ++n) {
+    int category = FBarManager->GetCategoryByVisibleIndex(n);
+    if (category < 0) break;
+    categories->Items()->Add(FBarManager->Categories()->Strings(category));
+  }
+  if (categories->Items()->Count() > 0) categories->SetItemIndex(0);
+  LCategoriesClick(categories);
+  CommandList()->SetColor(FBarManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
+}
+
+void TdxBarCustomizingForm::LCategoriesClick(TObject*) {
+  TListBox* commands = CommandList();
+  commands->Items()->Clear();
+  int category = FBarManager->GetCategoryByVisibleIndex(CategoryList()->ItemIndex());
+  std::vector<TdxBarItem*> items;
+  if (category >= 0) FBarManager->CollectCategoryItems(category, items);
+  for (TdxBarItem* item : items)
+    if (item->Visible() != ivNever) commands->Items()->AddObject(item->Caption(), item);
+  if (auto* label = dynamic_cast<TLabel*>(FindComponent("LabelDescription"))) label->SetCaption("");
+}
+
+void TdxBarCustomizingForm::LCommandsClick(TObject*) {
+  FBarManager->SetSelectedItemControl(nullptr);
+  TdxBarItem* item = CommandOfEntry(CommandList()->ItemIndex());
+  if (auto* label = dynamic_cast<TLabel*>(FindComponent("LabelDescription")))
+    label->SetCaption(item ? item->Description() : "");
+}
+
+void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TdxBarItem* item = CommandOfEntry(Index);
+  if (!item) return;
+  TCanvas* canvas = CommandList()->Canvas();
+  TdxBarCustomizingFormPainterClass painter = dxBarCustomizingFormPainterFor(FBarManager);
+  bool selected = State.Contains(odSelected);
+  painter->DrawButtonItem(canvas, Rect, selected, StripAmpersands(item->Caption()), item);
+  if (State.Contains(odFocused)) painter->DrawFocusRect(canvas, Rect, item);
+}
+
+void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbLeft) return;
+  TListBox* list = CommandList();
+  int index = list->ItemAtPos(TPoint{X, Y}, true);
+  if (index < 0) return;
+  list->SetItemIndex(index);
+  LCommandsClick(list);
+  TdxBarItem* item = CommandOfEntry(index);
+  POINT screen{X, Y};
+  ::ClientToScreen(list->Handle(), &screen);
+  // The platform's drag detection: the press becomes a drag once the mouse
+  // leaves the drag rectangle with the button down.
+  if (item && DragDetect(list->Handle(), screen)) FBarManager->DragItem(item, nullptr);
+}
+
+// --- Options ---
+
+void TdxBarCustomizingForm::UpdateOptions() {
+  FUpdatingOptions = true;
+  Option("CBMenusShowRecentItemsFirst")->SetChecked(FBarManager->MenusShowRecentItemsFirst());
+  Option("CBShowFullMenusAfterDelay")->SetChecked(FBarManager->ShowFullMenusAfterDelay());
+  Option("CBShowFullMenusAfterDelay")->SetEnabled(FBarManager->MenusShowRecentItemsFirst());
+  Option("CBLargeIcons")->SetChecked(FBarManager->LargeIcons());
+  Option("CBShowHint")->SetChecked(FBarManager->ShowHint());
+  Option("CBShowShortCutInHint")->SetChecked(FBarManager->ShowShortCutInHint());
+  Option("CBShowShortCutInHint")->SetEnabled(FBarManager->ShowHint());
+  bool personal = FBarManager->GetEffectiveStyle() != bmsStandard;
+  for (const char* name : {"CBMenusShowRecentItemsFirst", "CBShowFullMenusAfterDelay"})
+    Option(name)->SetVisible(personal);
+  Button("BResetUsageData")->SetVisible(personal);
+  FUpdatingOptions = false;
+}
+
+void TdxBarCustomizingForm::OptionClick(TObject* Sender) {
+  if (FUpdatingOptions) return;
+  auto* box = dynamic_cast<TCheckBox*>(Sender);
+  if (!box) return;
+  const std::string& name = box->Name();
+  if (name == "CBMenusShowRecentItemsFirst") FBarManager->SetMenusShowRecentItemsFirst(box->Checked());
+  else if (name == "CBShowFullMenusAfterDelay") FBarManager->SetShowFullMenusAfterDelay(box->Checked());
+  else if (name == "CBLargeIcons") FBarManager->SetLargeIcons(box->Checked());
+  else if (name == "CBShowHint") FBarManager->SetShowHint(box->Checked());
+  else if (name == "CBShowShortCutInHint") FBarManager->SetShowShortCutInHint(box->Checked());
+  UpdateOptions();
+}
+
+void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) {
+  if (Confirm(this, "This will delete the record of the commands you've used in this application and restore the "
+                    "default set of visible commands to the menus and toolbars. It will not undo any explicit "
+                    "customizations.   Are you sure you want to proceed?"))
+    FBarManager->ResetUsageData();
+}

@@ -1,0 +1,92 @@
+// The customizing window of a bar manager ("Customize"): tool bars shown,
+// hidden, created, renamed, deleted and reset; commands by category,
+// dragged onto bars; the manager's menu and hint options. Read from its
+// form resource.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/controls/forms.h"
+#include "platform/controls/listbox.h"
+
+class TButton;
+class TCanvas;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TListBox;
+class TNotebook;
+class TdxBar;
+class TdxBarItem;
+class TdxBarManager;
+
+// The factory the bars' start-up gives SetCustomizingMode.
+TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager);
+
+// --- The customizing window --------------------------------------------------------------
+
+class TdxBarCustomizingForm : public TForm {
+  DECLARE_CLASS(TdxBarCustomizingForm, TForm)
+public:
+  explicit TdxBarCustomizingForm(TComponent* owner);
+  ~TdxBarCustomizingForm() override;
+  // Made for `manager` (the factory SetCustomizingMode uses).
+  static TdxBarCustomizingForm* CreateFor(TdxBarManager* manager);
+  TdxBarManager* BarManager() const { return FBarManager; }
+
+  // The pages: 0 tool bars, 1 commands, 2 options.
+  void ShowPage(int index);
+  TListBox* ToolbarList() const;
+  TListBox* CategoryList() const;
+  TListBox* CommandList() const;
+  TButton* Button(const std::string& name) const;
+  TCheckBox* Option(const std::string& name) const;
+  // The bar of a tool bar list entry.
+  TdxBar* BarOfEntry(int index) const;
+  TdxBarItem* CommandOfEntry(int index) const;
+  // Fills the lists again from the manager.
+  void RefreshToolbars();
+  void RefreshCommands();
+  void UpdateOptions();
+  // Questions the window asks (delete a bar); tests answer them.
+  using TConfirmProc = std::function<bool(const std::string& text)>;
+  static void SetConfirmProc(TConfirmProc proc);
+
+  // Handlers bound by the form resource.
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void TabClick(TObject* Sender);
+  void BCloseClick(TObject* Sender);
+  void LToolbarsClick(TObject* Sender);
+  void LToolbarsDblClick(TObject* Sender);
+  void LToolbarsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void LToolbarsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void LToolbarsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BNewClick(TObject* Sender);
+  void BRenameClick(TObject* Sender);
+  void BDeleteClick(TObject* Sender);
+  void BResetClick(TObject* Sender);
+  void LCategoriesClick(TObject* Sender);
+  void LCommandsClick(TObject* Sender);
+  void LCommandsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void LCommandsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void OptionClick(TObject* Sender);
+  void BResetUsageDataClick(TObject* Sender);
+  // The buttons of the tool bar page follow the selected bar.
+  void UpdateBarButtons();
+
+protected:
+  // A dialog-framed popup owned by the manager's owner form, so that it
+  // stays above it.
+  void CreateParams(TCreateParams& params) override;
+  // Activation passes on to the owner form, which keeps an active caption
+  // while its customizing window has the focus.
+  void WndProc(TMessage& message) override;
+
+private:
+  void ToggleBar(int index);
+  TdxBarManager* FBarManager = nullptr;
+  // Bars the form resource made (their names cannot change here).
+  std::vector<TdxBar*> FDesignBars;
+  bool FUpdatingOptions = false;
+};

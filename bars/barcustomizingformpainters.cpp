@@ -1,0 +1,227 @@
+// The command list painters.
+#include "bars/barcustomizingformpainters.h"
+
+#include "bars/bardrawing.h"
+#include "bars/baritem.h"
+#include "bars/barmanager.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+bool HasImage(const TdxBarItem* item) {
+  if (!item->Glyph()->Empty()) return true;
+  TCustomImageList* images = item->GetImages();
+  return images && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count();
+}
+
+bool IsDropDownButton(const TdxBarItem* item) {
+  auto* button = dynamic_cast<const TdxBarButton*>(item);
+  return button && button->ButtonStyle() == bsDropDown;
+}
+
+// The glyph of a command centred in `cell`.
+void DrawCommandGlyph(TCanvas* canvas, const TRect& cell, TdxBarItem* item) {
+  if (!item->Glyph()->Empty()) {
+    TBitmap* glyph = item->Glyph();
+    canvas->Draw(cell.Left + (cell.Width() - glyph->Width()) / 2, cell.Top + (cell.Height() - glyph->Height()) / 2,
+                 glyph);
+    return;
+  }
+  TCustomImageList* images = item->GetImages();
+  if (!images) return;
+  images->Draw(canvas, cell.Left + (cell.Width() - images->Width()) / 2,
+               cell.Top + (cell.Height() - images->Height()) / 2, item->ImageIndex());
+}
+
+} // namespace
+
+void dxBarCustomizingFormDrawText(TCanvas* canvas, TRect r, const std::string& caption) {
+  std::wstring text = Utf8ToWide(caption);
+  canvas->Brush()->SetStyle(bsClear);
+  DrawTextW(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&r),
+            DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+void dxBarCustomizingFormFill(TCanvas* canvas, const TRect& r, TColor color) {
+  canvas->Brush()->SetColor(color);
+  canvas->FillRect(r);
+}
+
+namespace {
+void Edge(TCanvas* canvas, TRect r, UINT edge, UINT flags) {
+  DrawEdge(canvas->Handle(), reinterpret_cast<RECT*>(&r), edge, flags);
+}
+} // namespace
+
+void TdxBarCustomizingFormPainter::DrawArrow(TCanvas* canvas, int x, int y) const {
+  TColor color = canvas->Font()->Color();
+  canvas->Pen()->SetColor(color);
+  canvas->Brush()->SetColor(color);
+  canvas->Polygon({{x, y}, {x, y + 6}, {x + 3, y + 3}});
+}
+
+TColor TdxBarCustomizingFormPainter::GetItemColor(bool selected, const TdxBarItem*) const {
+  return selected ? clHighlight : clBtnFace;
+}
+
+TColor TdxBarCustomizingFormPainter::GetTextColor(bool selected) const {
+  return selected ? clHighlightText : clBtnText;
+}
+
+void TdxBarCustomizingFormPainter::DrawButtonItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                  const std::string& caption, TdxBarItem* item) const {
+  bool glyph = HasImage(item);
+  TRect column{r.Left, r.Top, r.Left + 23, r.Bottom};
+  TColor columnColor = GetItemColor(selected && !glyph, item);
+  dxBarCustomizingFormFill(canvas, column, columnColor);
+  canvas->Pen()->SetColor(columnColor);
+  canvas->MoveTo(column.Right, r.Top);
+  canvas->LineTo(column.Right, r.Bottom);
+  if (glyph) {
+    if (selected) Edge(canvas, column, BDR_RAISEDINNER, BF_RECT);
+    DrawCommandGlyph(canvas, column, item);
+  }
+  canvas->Font()->SetColor(GetTextColor(selected));
+  TRect text = r;
+  if (IsDropDownButton(item)) text.Right -= 13;
+  text.Left = r.Left + 24;
+  dxBarCustomizingFormFill(canvas, text, GetItemColor(selected, item));
+  text.Left += 2;
+  dxBarCustomizingFormDrawText(canvas, text, caption);
+  if (IsDropDownButton(item)) {
+    TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
+    if (selected) {
+      Edge(canvas, arrow, BDR_RAISEDINNER, BF_RECT);
+      arrow = TRect{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1};
+    } else {
+      Edge(canvas, TRect{arrow.Left - 1, arrow.Top, arrow.Right, arrow.Bottom}, EDGE_ETCHED, BF_LEFT);
+      arrow.Left += 2;
+    }
+    dxBarCustomizingFormFill(canvas, arrow, GetItemColor(false, item));
+    canvas->Font()->SetColor(GetTextColor(false));
+    DrawArrow(canvas, r.Right - 9, r.Top + 7);
+  }
+}
+
+void TdxBarCustomizingFormPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                const std::string& caption, TdxBarItem* item) const {
+  canvas->Font()->SetColor(GetTextColor(selected));
+  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
+  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
+  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
+  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, GetItemColor(false, item));
+  TRect e{c.Right + 4, r.Top, r.Right, r.Bottom};
+  if (selected) Edge(canvas, e, BDR_SUNKENOUTER, BF_RECT);
+  else canvas->FrameRect(e);
+  e = TRect{e.Left + 2, e.Top + 2, e.Right - 2, e.Bottom - 2};
+  dxBarCustomizingFormFill(canvas, e, clWindow);
+}
+
+void TdxBarCustomizingFormStandardPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem*) const {
+  canvas->DrawFocusRect(TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2});
+}
+
+TColor TdxBarCustomizingFormFlatPainter::GetItemColor(bool selected, const TdxBarItem*) const {
+  return selected ? TdxBarItemControlFlatPainterMeta::HotColor() : clWindow;
+}
+
+TColor TdxBarCustomizingFormFlatPainter::GetTextColor(bool) const { return clBtnText; }
+
+void TdxBarCustomizingFormFlatPainter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
+  dxBarCustomizingFormFill(canvas, column, clBtnFace);
+}
+
+void TdxBarCustomizingFormFlatPainter::FrameSelected(TCanvas* canvas, const TRect& r) const {
+  dxBarFrameHighlight(canvas->Handle(), r);
+}
+
+void TdxBarCustomizingFormFlatPainter::DrawButtonItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                      const std::string& caption, TdxBarItem* item) const {
+  TRect column{r.Left, r.Top, r.Left + r.Height(), r.Bottom};
+  if (selected) {
+    dxBarCustomizingFormFill(canvas, r, GetItemColor(true, item));
+  } else {
+    dxBarCustomizingFormFill(canvas, TRect{column.Right, r.Top, r.Right, r.Bottom}, GetItemColor(false, item));
+    FillGlyphColumn(canvas, column);
+  }
+  if (HasImage(item)) DrawCommandGlyph(canvas, column, item);
+  canvas->Font()->SetColor(GetTextColor(selected));
+  TRect text{column.Right + 10, r.Top, r.Right, r.Bottom};
+  if (IsDropDownButton(item)) text.Right -= 13;
+  dxBarCustomizingFormDrawText(canvas, text, caption);
+  if (IsDropDownButton(item)) {
+    TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
+    if (selected) FrameSelected(canvas, arrow);
+    else {
+      canvas->Brush()->SetColor(clBtnShadow);
+      canvas->FrameRect(arrow);
+    }
+    TRect inside{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1};
+    dxBarCustomizingFormFill(canvas, inside, GetItemColor(selected, item));
+    canvas->Font()->SetColor(GetTextColor(false));
+    DrawArrow(canvas, r.Right - 9, r.Top + 7);
+  }
+  if (selected) FrameSelected(canvas, r);
+}
+
+void TdxBarCustomizingFormFlatPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                    const std::string& caption, TdxBarItem* item) const {
+  canvas->Font()->SetColor(GetTextColor(selected));
+  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 11, r.Bottom};
+  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
+  if (selected) FrameSelected(canvas, TRect{c.Left, c.Top, c.Right + 1, c.Bottom});
+  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 5, c.Top, c.Right, c.Bottom}, caption);
+  TRect e{c.Right, r.Top, r.Right, r.Bottom};
+  if (selected) FrameSelected(canvas, e);
+  else {
+    canvas->Brush()->SetColor(clBtnShadow);
+    canvas->FrameRect(e);
+  }
+  dxBarCustomizingFormFill(canvas, TRect{e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1}, clWindow);
+}
+
+TColor TdxBarCustomizingFormOffice11Painter::GetItemColor(bool selected, const TdxBarItem*) const {
+  return selected ? dxOffice11HotColor : dxOffice11MenuColor;
+}
+
+TColor TdxBarCustomizingFormOffice11Painter::GetTextColor(bool) const { return dxOffice11TextColor; }
+
+void TdxBarCustomizingFormOffice11Painter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
+  dxBarCustomizingFormFill(canvas, column, dxOffice11MenuIndentColor1);
+}
+
+void TdxBarCustomizingFormOffice11Painter::FrameSelected(TCanvas* canvas, const TRect& r) const {
+  dxOffice11FrameSelectedRect(canvas->Handle(), r);
+}
+
+void TdxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {
+  bool edit = false;
+  int left = item && HasImage(item) && !edit ? r.Left + 24 : r.Left;
+  canvas->DrawFocusRect(TRect{left, r.Top, r.Right, r.Bottom});
+}
+
+TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarManager* manager) {
+  static const TdxBarCustomizingFormStandardPainter standard;
+  static const TdxBarCustomizingFormFlatPainter flat;
+  static const TdxBarCustomizingFormOffice11Painter office11;
+  static const TdxBarCustomizingFormXPPainter xp;
+  switch (manager ? manager->GetEffectiveStyle() : bmsStandard) {
+  case bmsFlat:
+    return &flat;
+  case bmsOffice11:
+    return &office11;
+  case bmsXP:
+    return &xp;
+  default:
+    return &standard;
+  }
+}
+

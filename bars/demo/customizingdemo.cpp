@@ -1,0 +1,154 @@
+// A form with a tool bar and commands in two categories, opened in
+// customizing mode, for driving the customizing window with real input.
+// With TARNEL_DEMO_POINTS set it writes the screen points of the controls a
+// driver needs (one "name x y" a line) once the window shows; when the
+// customizing window closes it writes the bars and their links to
+// TARNEL_DEMO_STATE (a "bar: link, link" line each) and ends.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barsmodule.h"
+#include "lookandfeel/lookandfeelmodule.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/platformstartup.h"
+#include "platform/controls/timer.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/win32.h"
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class TCustomizingDemoForm : public TForm {
+  DECLARE_CLASS(TCustomizingDemoForm, TForm)
+public:
+  explicit TCustomizingDemoForm(TComponent* owner) : TForm(owner, TCreateNew{}) {}
+
+  void Build() {
+    SetCaption("Customizing demo");
+    SetBounds(20, 20, 460, 220);
+    FManager = new TdxBarManager(this);
+    FManager->SetStyle(bmsFlat);
+    FManager->Categories()->Clear();
+    FManager->Categories()->Add("File");
+    FManager->Categories()->Add("Edit");
+    TdxBar* bar = FManager->Bars()->Add();
+    bar->SetCaption("Standard");
+    bar->SetName("Standard");
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    for (const char* caption : {"Open", "Save", "Print"}) AddCommand(caption, 0, bar);
+    for (const char* caption : {"Cut", "Copy", "Paste"}) AddCommand(caption, 1, nullptr);
+    FManager->OnHideCustomizingForm = [this](TObject*) { Finish(); };
+  }
+
+  void Start() {
+    FManager->SetCustomizingMode(true);
+    Application->ProcessMessages();
+    if (std::string path = Env("TARNEL_DEMO_POINTS"); !path.empty()) WritePoints(path);
+  }
+
+private:
+  void AddCommand(const std::string& caption, int category, TdxBar* bar) {
+    auto* button = new TdxBarButton(this);
+    button->SetBarManager(FManager);
+    button->SetName(caption + "Command");
+    button->SetCaption(caption);
+    button->SetCategory(category);
+    button->SetDescription(caption + " the document");
+    if (bar) bar->ItemLinks()->Add(button);
+  }
+
+  static void Point(std::ofstream& out, const char* name, TControl* control, int x, int y) {
+    TPoint p = control->ClientToScreen(TPoint{x, y});
+    out << name << ' ' << p.X << ' ' << p.Y << '\n';
+  }
+
+  void WritePoints(const std::string& path) {
+    auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+    if (!form) return;
+    std::ofstream out(path);
+    auto centre = [&](const char* name, const char* component) {
+      auto* control = dynamic_cast<TControl*>(form->FindComponent(component));
+      Point(out, name, control, control->Width() / 2, control->Height() / 2);
+    };
+    centre("tab_toolbars", "TabToolbars");
+    centre("tab_commands", "TabCommands");
+    centre("new", "BNew");
+    centre("rename", "BRename");
+    centre("close", "BClose");
+    TListBox* categories = form->CategoryList();
+    TRect edit = categories->ItemRect(1);
+    Point(out, "category1", categories, edit.Left + 20, edit.Top + edit.Height() / 2);
+    TListBox* commands = form->CommandList();
+    TRect first = commands->ItemRect(0);
+    Point(out, "command0", commands, first.Left + 40, first.Top + first.Height() / 2);
+    TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
+    TdxBarItemControl* last = bar->ItemControls(bar->ItemControlCount() - 1);
+    TRect r = bar->GetItemRect(last);
+    Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
+    Point(out, "bar_start", bar, r.Left + 2, (r.Top + r.Bottom) / 2);
+  }
+
+  void Finish() {
+    if (std::string path = Env("TARNEL_DEMO_STATE"); !path.empty()) {
+      std::ofstream out(path);
+      for (int i = 0; i < FManager->Bars()->Count(); ++i) {
+        TdxBar* bar = FManager->Bars()->Items(i);
+        out << bar->Caption() << ':';
+        for (int j = 0; j < bar->ItemLinks()->Count(); ++j)
+          out << (j ? ", " : " ") << bar->ItemLinks()->Items(j)->Item()->Caption();
+        out << '\n';
+      }
+    }
+    // The window is going away inside its own close; end after it.
+    auto* timer = new TTimer(this);
+    timer->SetInterval(200);
+    timer->SetOnTimer([this](TObject*) { Close(); });
+  }
+
+  TdxBarManager* FManager = nullptr;
+};
+
+std::vector<TModuleStep> DemoModules() {
+  std::vector<TModuleStep> modules = LookAndFeelModules();
+  modules.insert(modules.end() - 1, {StatusBarModule(), BarsModule()});
+  return modules;
+}
+
+} // namespace
+
+IMPLEMENT_CLASS(TCustomizingDemoForm)
+
+int main() {
+  int status = 0;
+  try {
+    Startup(DemoModules());
+    TCustomizingDemoForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Build();
+    form->Show();
+    form->Start();
+    Application->Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "customizingdemo: %s\n", e.what());
+    status = 1;
+  }
+  Shutdown();
+  return status;
+}

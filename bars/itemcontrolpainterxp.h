@@ -1,0 +1,112 @@
+// The themed item-control painter: bars, docks, buttons, separators, grips,
+// caption and child-window buttons, combo, spin and progress parts drawn
+// through the visual-styles library's tool bar, rebar, status, window,
+// combo box, spin and progress classes; metrics read from the same parts.
+// The manager uses it for the themed style while themes are available.
+#pragma once
+
+#include "bars/itemcontrolpainter.h"
+
+// The visual-styles parts and states the painter draws.
+namespace dxbar_theme {
+constexpr int TP_BUTTON = 1, TP_SPLITBUTTON = 3, TP_SPLITBUTTONDROPDOWN = 4, TP_SEPARATOR = 5, TP_SEPARATORVERT = 6;
+constexpr int RP_BACKGROUND = 0, RP_GRIPPER = 1, RP_GRIPPERVERT = 2;
+constexpr int WP_MDIMINBUTTON = 16, WP_SMALLCLOSEBUTTON = 19, WP_MDICLOSEBUTTON = 20, WP_MDIRESTOREBUTTON = 22;
+constexpr int CP_DROPDOWNBUTTON = 1;
+constexpr int EP_EDITTEXT = 1;
+constexpr int SPNP_UP = 1, SPNP_DOWN = 2;
+constexpr int PP_BAR = 1, PP_BARVERT = 2, PP_CHUNK = 3, PP_CHUNKVERT = 4;
+constexpr int SP_BACKGROUND = 0, SP_GRIPPER = 3;
+constexpr int TS_NORMAL = 1, TS_HOT = 2, TS_PRESSED = 3, TS_DISABLED = 4, TS_CHECKED = 5;
+constexpr int TMT_FILLCOLOR = 3802;
+} // namespace dxbar_theme
+
+class TdxBarItemControlXPPainterMeta : public TdxBarItemControlPainterMeta {
+public:
+  using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
+  // --- Metrics (from the theme's parts) ---
+  int GetDownGlyphShift() const override { return 1; }
+  int GetPressedGlyphShift() const override { return 1; }
+  int GetGripOffset() const override { return 0; }
+  int GetGripWidth() const override;
+  int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
+  int GetButtonArrowWidth(int buttonArrowWidth, bool largeIcons) const override;
+  int GetLargeButtonArrowWidth(int w) const override { return w + 3; }
+  bool HasGradientBackground() const override { return true; }
+  bool HasShadow(bool popup) const override { return popup; }
+  int GetComboButtonWidth(int digitWidth) const override;
+  int GetEditHeightMargin() const override;
+  bool TracksCaptionButtons() const override { return true; }
+  bool SupportsQuickCustomizing() const override { return true; }
+  bool FillsCaption() const override { return true; }
+  bool AlignsQuickPopupLeft() const override { return true; }
+  bool DrawsFlatDropDown() const override { return true; }
+  int GetSeparatorSize() const override;
+  int GetSeparatorMargin() const override { return (GetSeparatorSize() - 1) / 2; }
+  int GetBarBorderSize() const override { return 0; }
+  TSize GetCloseButtonSize() const override;
+  TSize GetSizeGripSize() const override;
+  int GetButtonHeightMargin() const override;
+  int GetButtonWidthMargin() const override { return GetButtonHeightMargin(); }
+  int AdjustMenuGlyphColumn(int width) const override { return width + 1; }
+  void ShiftCaptionWhenDown(TRect& r, bool down, bool pressed) const override;
+  void ShiftArrowWhenPressed(TRect& r, bool pressed) const override;
+  int ComboTextBorder() const override { return 0; }
+  int GetEditTextWidth(int textWidth) const override { return textWidth + 11; }
+  int GetMenuBottomMargin() const override { return 1; }
+  int GetMenuSeparatorHeight() const override;
+  int GetMenuOpenOffset() const override { return 1; }
+  // The progress chunk's fill colour; the system highlight without one.
+  TColor GetHighlightColor() const override;
+  TColor GetCaptionColor(bool active) const override { return active ? clActiveCaption : clInactiveCaption; }
+  TColor GetMenuColor() const override { return clMenu; }
+  TColor GetSelectedColor() const override { return clHighlight; }
+  TColor GetCheckedSelectedColor() const override { return clBtnFace; }
+
+  // --- Drawing ---
+  // The status background on bars, the rebar background in docks.
+  void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
+  void DrawBarFrame(TCanvas*, const TRect&) const override {}
+  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const override;
+  void DrawGrip(TCanvas* canvas, const TRect& r) const override;
+  void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
+  // A tool bar button in the state's theme state.
+  void DrawButtonBackground(TCanvas* canvas, const TRect& r, TdxBarItemState state) const override;
+  // Selected boxes in menus are filled plainly; other items get a tool bar
+  // button (split button for a drop-down's main part) in the state: disabled,
+  // else pressed, else checked, else hot, else normal.
+  void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const override;
+  static int ButtonState(const TdxBarItemDrawInfo& info);
+  void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
+  void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
+  void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
+                     bool pressed) const override;
+  void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                           bool dropDownEnabled) const override;
+  TRect DrawComboButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
+                        int buttonWidth) const override;
+  void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,
+                      bool enabled) const override;
+  void DrawProgress(TCanvas* canvas, const TRect& r, int percent, bool solid, TColor color) const override;
+  void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
+                      bool enabled) const override;
+  void DrawButtonSides(TCanvas*, TRect&, TColor) const override {}
+  void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
+  void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
+  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // As the flat look.
+  void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
+  void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
+  void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
+  TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  int GetDropDownBorderWidth() const override { return 2; }
+  void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
+  unsigned GetEditWindowStyle() const override;
+  void InitEditWindow(HWND edit) const override;
+  void SelectEditText(HWND edit, bool notify) const override;
+  void AdjustListItemTextRect(TRect& r) const override { r.Top += 2; }
+  int GetCaptionTextStart(const TRect& caption) const override { return caption.Left + 2; }
+};
+class TdxBarItemControlXPPainter : public TdxBarItemControlPainter {
+  DECLARE_CLASS_META(TdxBarItemControlXPPainter, TdxBarItemControlPainter, TdxBarItemControlXPPainterMeta)
+};

@@ -1,0 +1,505 @@
+// Customizing: the mode and what it shows, the tool bar list popup, drops
+// and their rules (through the modal drag driven by posted messages, and
+// the drop rules directly), the insertion mark, and the design-time copy
+// of the manager read from the owner form's resource for resets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barmdi.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/forms.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+// A form class of its own, so that its form resource can be found by name.
+class TCustomizingTestForm : public TForm {
+  DECLARE_CLASS(TCustomizingTestForm, TForm)
+public:
+  explicit TCustomizingTestForm(TComponent* owner) : TForm(owner, TCreateNew{}) {}
+};
+IMPLEMENT_CLASS(TCustomizingTestForm)
+
+namespace {
+
+struct TCustomizeForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Bar = nullptr;
+  TCustomizeForm() {
+    Form->SetBounds(0, 0, 500, 240);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    Bar = AddBar("Tools", dsTop);
+  }
+  TdxBar* AddBar(const std::string& caption, TdxBarDockingStyle side, bool visible = true) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetDockingStyle(side);
+    bar->SetVisible(visible);
+    return bar;
+  }
+  TdxBarButton* NewButton(const std::string& caption) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
+    return button;
+  }
+  TdxBarButton* AddButton(const std::string& caption, TdxBar* bar = nullptr) {
+    TdxBarButton* button = NewButton(caption);
+    (bar ? bar : Bar)->ItemLinks()->Add(button);
+    return button;
+  }
+  std::vector<std::string> Captions(TdxBar* bar = nullptr) const {
+    std::vector<std::string> out;
+    TdxBarItemLinks* links = (bar ? bar : Bar)->ItemLinks();
+    for (int i = 0; i < links->Count(); ++i)
+      out.push_back((links->Items(i)->BeginGroup() ? "|" : "") + links->Items(i)->Item()->Caption());
+    return out;
+  }
+  // A point of the form's client area at a place of an item control: `at`
+  // 0..1 along the control, or just before it (negative: on the separator).
+  TPoint FormPoint(int index, double at, TdxBar* bar = nullptr) const {
+    TdxBarControl* window = (bar ? bar : Bar)->Control();
+    TRect r = window->GetItemRect(window->ItemControls(index));
+    TPoint client{r.Left + static_cast<int>(at * r.Width()), r.Top + r.Height() / 2};
+    return Form->ScreenToClient(window->ClientToScreen(client));
+  }
+  void Post(UINT msg, TPoint p, WPARAM w = 0) const {
+    PostMessageW(Form->Handle(), msg, w, MAKELPARAM(p.X, p.Y));
+  }
+  void PostKey(UINT msg, WPARAM key) const { PostMessageW(Form->Handle(), msg, key, 0); }
+};
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST(BarCustomizing, TheModeShowsItemsHiddenOutsideItAndTellsOfTheForm) {
+  TCustomizeForm f;
+  f.AddButton("Open");
+  TdxBarButton* hidden = f.AddButton("Hidden");
+  hidden->SetVisible(ivInCustomizing);
+  f.Form->Show();
+  PumpMessages();
+  EXPECT_EQ(f.Bar->Control()->ItemControlCount(), 1);
+  std::vector<std::string> events;
+  f.Manager->OnShowCustomizingForm = [&](TObject*) { events.push_back("show"); };
+  f.Manager->OnHideCustomizingForm = [&](TObject*) { events.push_back("hide"); };
+  f.Manager->SetCustomizingMode(true);
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  EXPECT_EQ(f.Bar->Control()->ItemControlCount(), 2);
+  f.Manager->SetCustomizingMode(true);
+  f.Manager->SetCustomizingMode(false);
+  EXPECT_EQ(f.Bar->Control()->ItemControlCount(), 1);
+  EXPECT_EQ(events, (Texts{"show", "hide"}));
+}
+
+TEST(BarCustomizing, TheToolbarsPopupListsClosableBarsAndTheCustomizeEntry) {
+  TCustomizeForm f;
+  f.AddBar("Menu", dsTop)->SetIsMainMenu(true);
+  f.AddBar("Secret", dsTop)->SetHidden(true);
+  f.AddBar("Fixed", dsTop)->SetAllowClose(false);
+  TdxBar* off = f.AddBar("Off", dsBottom, false);
+  TdxBarItemLinks links(f.Form.get(), f.Manager);
+  int seen = -1;
+  f.Manager->OnShowToolbarsPopup = [&](TdxBarManager*, TdxBarItemLinks* popup) { seen = popup->Count(); };
+  f.Manager->FillToolbarsPopup(&links);
+  EXPECT_EQ(seen, 3) << "the handler sees the filled links";
+  ASSERT_EQ(links.Count(), 3);
+  EXPECT_EQ(links.Items(0)->Item()->Caption(), "Tools");
+  EXPECT_EQ(links.Items(1)->Item()->Caption(), "Off");
+  EXPECT_EQ(links.Items(2)->Item()->Caption(), "&Customize...");
+  EXPECT_TRUE(links.Items(2)->BeginGroup());
+  EXPECT_TRUE(dynamic_cast<TdxBarButton*>(links.Items(0)->Item())->Down());
+  EXPECT_FALSE(dynamic_cast<TdxBarButton*>(links.Items(1)->Item())->Down());
+
+  links.Items(1)->Item()->Click();
+  EXPECT_TRUE(off->Visible()) << "the entry toggles its bar";
+  links.Items(2)->Item()->Click();
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  f.Manager->SetCustomizingMode(false);
+
+  links.Clear();
+  f.Manager->SetCanCustomize(false);
+  f.Manager->FillToolbarsPopup(&links);
+  EXPECT_EQ(links.Count(), 2) << "no customize entry without CanCustomize";
+  links.Clear();
+  dxBarFreeTemporaryItems();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0);
+}
+
+TEST(BarCustomizing, DropRulesDecideWhereAMarkShows) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B");
+  f.AddButton("C");
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* w = f.Bar->Control();
+  TdxBarItemLink* b = f.Bar->ItemLinks()->Items(1);
+  auto place = [&](int i, bool first, bool sep = false) {
+    return TdxBarDropPlace{w, w->ItemControls(i), sep, first, false};
+  };
+  struct Case {
+    const char* name;
+    TdxBarDropPlace place;
+    const TdxBarItemLink* dragged;
+    bool ctrl, expected;
+  } cases[] = {
+      {"on itself", place(1, true), b, false, false},
+      {"end of the link before", place(0, false), b, false, false},
+      {"start of the link before", place(0, true), b, false, true},
+      {"start of the link after", place(2, true), b, false, false},
+      {"end of the link after", place(2, false), b, false, true},
+      {"copy onto the link before", place(0, false), b, true, true},
+      {"a new item anywhere", place(1, true), nullptr, false, true},
+      {"empty room", TdxBarDropPlace{w, nullptr}, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxBarCanDrop(c.place, c.dragged, c.ctrl), c.expected);
+  }
+}
+
+TEST(BarCustomizing, DroppedLinksMoveCopyGroupAndGo) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B");
+  TdxBarButton* c = f.AddButton("C");
+  f.Bar->ItemLinks()->Items(2)->SetBeginGroup(true);
+  TdxBar* empty = f.AddBar("Empty", dsBottom);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* w = f.Bar->Control();
+  TdxBarItemLinks* links = f.Bar->ItemLinks();
+
+  // A new item onto the first half of a link that starts a group takes the group.
+  TdxBarButton* x = f.NewButton("X");
+  dxBarApplyDrop(f.Manager, x, nullptr, {w, w->ItemControls(2), false, true, false}, false, 0);
+  EXPECT_EQ(f.Captions(), (Texts{"A", "B", "|X", "C"}));
+
+  // A link moved to the end; the same with Ctrl copies.
+  dxBarApplyDrop(f.Manager, links->Items(0)->Item(), links->Items(0), {w, w->ItemControls(3), false, false, false},
+                 false, 0);
+  EXPECT_EQ(f.Captions(), (Texts{"B", "|X", "C", "A"}));
+  dxBarApplyDrop(f.Manager, c, links->Items(2), {w, w->ItemControls(0), false, true, false}, true, 0);
+  EXPECT_EQ(f.Captions(), (Texts{"C", "B", "|X", "C", "A"}));
+
+  // Let go on its own place: more than 3 pixels forward starts a group,
+  // backward ends it, 3 pixels do nothing.
+  TdxBarItemLink* b = links->Items(1);
+  dxBarApplyDrop(f.Manager, b->Item(), b, {w, b->Control(), false, true, false}, false, 3);
+  EXPECT_FALSE(b->BeginGroup());
+  dxBarApplyDrop(f.Manager, b->Item(), b, {w, b->Control(), false, true, false}, false, 4);
+  EXPECT_TRUE(b->BeginGroup());
+  dxBarApplyDrop(f.Manager, b->Item(), b, {w, b->Control(), false, true, false}, false, -4);
+  EXPECT_FALSE(b->BeginGroup());
+
+  // Into an empty bar; off every bar (Ctrl keeps it, without it goes).
+  dxBarApplyDrop(f.Manager, x, nullptr, {empty->Control(), nullptr, false, false, false}, false, 0);
+  EXPECT_EQ(f.Captions(empty), (Texts{"X"}));
+  dxBarApplyDrop(f.Manager, links->Items(0)->Item(), links->Items(0), {}, true, 0);
+  EXPECT_EQ(links->Count(), 5);
+  dxBarApplyDrop(f.Manager, links->Items(0)->Item(), links->Items(0), {}, false, 0);
+  EXPECT_EQ(f.Captions(), (Texts{"B", "|X", "C", "A"}));
+}
+
+TEST(BarCustomizing, TheModalDragFollowsPostedMouseAndKeys) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B");
+  f.AddButton("C");
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  TdxBarItemLinks* links = f.Bar->ItemLinks();
+
+  // A command from the customizing form dropped on B's first half.
+  TdxBarButton* x = f.NewButton("X");
+  f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.25));
+  f.Post(WM_LBUTTONUP, f.FormPoint(1, 0.25));
+  f.Manager->DragItem(x, nullptr);
+  EXPECT_FALSE(f.Manager->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(f.Captions(), (Texts{"A", "X", "B", "C"}));
+  EXPECT_EQ(f.Manager->SelectedItemControl(), links->Items(1)->Control()) << "the new link is selected";
+
+  // Escape: nothing changes.
+  f.Post(WM_MOUSEMOVE, f.FormPoint(3, 0.75));
+  f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+  f.Manager->DragItem(links->Items(0)->Item(), links->Items(0));
+  EXPECT_EQ(f.Captions(), (Texts{"A", "X", "B", "C"}));
+
+  // A link dragged to C's second half moves there.
+  f.Post(WM_MOUSEMOVE, f.FormPoint(3, 0.75));
+  f.Post(WM_LBUTTONUP, f.FormPoint(3, 0.75));
+  f.Manager->DragItem(links->Items(0)->Item(), links->Items(0));
+  EXPECT_EQ(f.Captions(), (Texts{"X", "B", "C", "A"}));
+
+  // Off the bars with Ctrl down: neither copied nor deleted; without: gone.
+  TPoint outside{250, 200};
+  f.Post(WM_MOUSEMOVE, outside);
+  f.PostKey(WM_KEYDOWN, VK_CONTROL);
+  f.Post(WM_LBUTTONUP, outside);
+  f.Manager->DragItem(links->Items(0)->Item(), links->Items(0));
+  EXPECT_EQ(f.Captions(), (Texts{"X", "B", "C", "A"}));
+  f.Post(WM_MOUSEMOVE, outside);
+  f.Post(WM_LBUTTONUP, outside);
+  f.Manager->DragItem(links->Items(0)->Item(), links->Items(0));
+  EXPECT_EQ(f.Captions(), (Texts{"B", "C", "A"}));
+
+  // A quit message ends the drag and is posted again.
+  f.PostKey(WM_QUIT, 0);
+  PostQuitMessage(7);
+  f.Manager->DragItem(links->Items(0)->Item(), links->Items(0));
+  EXPECT_FALSE(f.Manager->Dragging());
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the outer loop";
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+  EXPECT_EQ(f.Captions(), (Texts{"B", "C", "A"}));
+  f.Manager->SetCustomizingMode(false);
+}
+
+TEST(BarCustomizing, TheInsertionMarkSegments) {
+  auto h = dxBarInsertionMarkSegments(TRect{10, 20, 40, 42}, false, true);
+  ASSERT_EQ(h.size(), 6u);
+  EXPECT_EQ(h[0].first, (TPoint{10, 20}));
+  EXPECT_EQ(h[0].second, (TPoint{16, 20}));
+  EXPECT_EQ(h[2].first, (TPoint{12, 22}));
+  EXPECT_EQ(h[2].second, (TPoint{12, 40}));
+  EXPECT_EQ(h[5].first, (TPoint{10, 41}));
+  auto v = dxBarInsertionMarkSegments(TRect{10, 20, 40, 42}, true, false);
+  EXPECT_EQ(v[0].first, (TPoint{10, 36}));
+  EXPECT_EQ(v[2].second, (TPoint{38, 38}));
+  EXPECT_EQ(v[5].second, (TPoint{39, 42}));
+}
+
+TEST(BarCustomizing, TheDesignTimeTextDropsOnlyEventAssignments) {
+  const std::string form =
+      "object MainForm: TMainForm\n"
+      "  Left = 0\n"
+      "  Width = 300\n"
+      "  Height = 200\n"
+      "  OnShow = FormShow\n"
+      "  object dxBarManager1: TdxBarManager\n"
+      "    OnClickItem = ManagerClick\n"
+      "    Bars = <\n"
+      "      item\n"
+      "        OneOnRow = True\n"
+      "        Caption = 'On air'\n"
+      "      end>\n"
+      "    object Button1: TdxBarButton\n"
+      "      OnClick = Button1Click\n"
+      "      Caption = 'Open'\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  std::string text = dxBarDesignTimeFormText(form, "dxBarManager1", "TdxBarManager");
+  EXPECT_EQ(text,
+            "object TempForm: TdxBarTempForm\n"
+            "  Width = 300\n"
+            "  Height = 200\n"
+            "  object dxBarManager1: TdxBarManager\n"
+            "    Bars = <\n"
+            "      item\n"
+            "        OneOnRow = True\n"
+            "        Caption = 'On air'\n"
+            "      end>\n"
+            "    object Button1: TdxBarButton\n"
+            "      Caption = 'Open'\n"
+            "    end\n"
+            "  end\n"
+            "end\n");
+  EXPECT_EQ(dxBarDesignTimeFormText(form, "Other", "TdxBarManager"), "");
+}
+
+TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
+  TFormPtr<TCustomizingTestForm> form{new TCustomizingTestForm(nullptr)};
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("dxBarManager1");
+  TdxBar* bar = manager->Bars()->Add();
+  auto* open = new TdxBarButton(form.get());
+  open->SetBarManager(manager);
+  bar->ItemLinks()->Add(open)->SetUseCount(9);
+  bar->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
+
+  // The user's layout stored where the form's manager keeps it (one link)
+  // stays out of the design-time copy.
+  const std::string key = "Software\\TarnelTests\\BarsCustomizingReset";
+  bar->SetName("Tools");
+  manager->StoreLayoutInRegistry(key);
+  TScopeExit dropKey([] { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarnelTests\\BarsCustomizingReset"); });
+  std::unique_ptr<TCustomForm> copy(manager->ReadDesignTimeForm());
+  ASSERT_NE(copy, nullptr);
+  TdxBarManager* design = TdxBarManager::ManagerOfForm(copy.get());
+  ASSERT_NE(design, nullptr);
+  EXPECT_FALSE(design->StoreInIniFile());
+  EXPECT_FALSE(design->StoreInRegistry()) << "freeing the copy stores nothing";
+  EXPECT_FALSE(dxBarIsReadingDesignTimeForm());
+  ASSERT_EQ(design->Bars()->Count(), 1);
+  EXPECT_TRUE(design->Bars()->Items(0)->OneOnRow()) << "a property that begins with On stays";
+  EXPECT_EQ(design->Bars()->Items(0)->ItemLinks()->Count(), 2);
+  EXPECT_FALSE(design->OnClickItem) << "no event of the owner form is bound";
+  copy.reset();
+
+  manager->ResetUsageData();
+  EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold()) << "the start value";
+  EXPECT_TRUE(bar->ItemLinks()->Items(0)->MostRecentlyUsed());
+
+  // A form without a resource of its own gives no copy.
+  TFormPtr<TForm> plain{new TForm(nullptr, TCreateNew{})};
+  auto* other = new TdxBarManager(plain.get());
+  EXPECT_EQ(other->ReadDesignTimeForm(), nullptr);
+}
+
+TEST(BarCustomizing, BarsOfTheFormResourceKeepTheirNamesInTheCustomizingForm) {
+  // The owner form's resource makes a bar named "Tools" (customizingform.form).
+  TFormPtr<TCustomizingTestForm> owner{new TCustomizingTestForm(nullptr)};
+  owner->SetBounds(100, 100, 400, 200);
+  auto* manager = new TdxBarManager(owner.get());
+  manager->SetName("dxBarManager1");
+  TdxBar* tools = manager->Bars()->Add();
+  tools->SetName("Tools");
+  tools->SetCaption("Tools");
+  TdxBar* mine = manager->Bars()->Add();
+  mine->SetName("Mine");
+  mine->SetCaption("Mine");
+  manager->SetCustomizingMode(true);
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  form->ToolbarList()->SetItemIndex(0);
+  form->UpdateBarButtons();
+  EXPECT_FALSE(form->Button("BRename")->Enabled());
+  form->ToolbarList()->SetItemIndex(1);
+  form->UpdateBarButtons();
+  EXPECT_TRUE(form->Button("BRename")->Enabled());
+  manager->SetCustomizingMode(false);
+}
+
+
+TEST(BarCustomizing, UniqueItemNamesCountPastTakenOnesInAnyCase) {
+  TCustomizeForm f;
+  f.NewButton("a")->SetName("dxBarButton1");
+  f.NewButton("b")->SetName("DXBARBUTTON2");
+  EXPECT_EQ(dxBarGetUniqueItemName(f.Manager, "TdxBarButton"), "dxBarButton3");
+  EXPECT_EQ(dxBarGetUniqueItemName(f.Manager, "TSystemMenuSubItem"), "SystemMenuSubItem1");
+}
+
+TEST(BarCustomizing, AFailedNewItemIsReportedAndLeavesNothingBehind) {
+  TCustomizeForm f;
+  f.NewButton("taken")->SetName("Taken");
+  TdxBarItem* made = dxBarAddNewItem(f.Manager, "TdxBarButton", "dxBarButton1", 0, "New Item");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Owner(), f.Form.get());
+  EXPECT_EQ(made->Caption(), "New Item");
+  EXPECT_EQ(made->Category(), 0);
+  struct Case {
+    const char* name;
+    const char* cls;
+    const char* item;
+    int category;
+    const char* message;
+  } cases[] = {
+      {"unknown class", "TNoSuchItem", "Item1", 0, "'TNoSuchItem' is no registered item class"},
+      {"no item class", "TdxBarManager", "Item1", 0, "'TdxBarManager' is no registered item class"},
+      {"name taken", "TdxBarButton", "Taken", 0, "Taken"},
+      {"bad name", "TdxBarButton", "1 bad name", 0, "1 bad name"},
+      {"no such category", "TdxBarButton", "Item1", 7, "Category index 7 out of range 0..0"},
+  };
+  int items = f.Manager->GetItemCount();
+  int components = f.Form->ComponentCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      dxBarAddNewItem(f.Manager, c.cls, c.item, c.category, "New Item");
+      ADD_FAILURE() << "added";
+    } catch (const EdxBarItemAddError& e) {
+      std::string text = e.what();
+      EXPECT_NE(text.find("Cannot add a new item"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+      EXPECT_NE(text.find(c.cls), std::string::npos) << text;
+    }
+    EXPECT_EQ(f.Manager->GetItemCount(), items);
+    EXPECT_EQ(f.Form->ComponentCount(), components);
+  }
+}
+
+TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B")->SetPaintStyle(psCaptionGlyph);
+  TdxBarItemLink* b = f.Bar->ItemLinks()->Items(1);
+  TdxBarItemLinks popup(f.Form.get(), f.Manager);
+  int seen = -1;
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks* links) { seen = links->Count(); };
+  dxBarFillCustomizingPopup(f.Manager, b, &popup);
+  EXPECT_EQ(seen, 7);
+  std::vector<std::string> captions;
+  for (int i = 0; i < popup.Count(); ++i) captions.push_back(popup.Items(i)->Item()->Caption());
+  EXPECT_EQ(captions, (Texts{"&Reset", "&Delete", "Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
+                             "Image &and Text", "Begin a &Group"}));
+  auto entry = [&](int tag) {
+    for (int i = 0; i < popup.Count(); ++i)
+      if (popup.Items(i)->Item()->Tag() == tag) return dynamic_cast<TdxBarButton*>(popup.Items(i)->Item());
+    return static_cast<TdxBarButton*>(nullptr);
+  };
+  EXPECT_TRUE(entry(6)->Down()) << "the link's own paint style";
+  EXPECT_FALSE(entry(3)->Down());
+  EXPECT_TRUE(entry(7)->Enabled());
+  EXPECT_FALSE(entry(7)->Down());
+
+  entry(4)->Click();
+  EXPECT_TRUE(b->UserDefine().Contains(udPaintStyle));
+  EXPECT_EQ(b->UserPaintStyle(), psCaption);
+  entry(7)->Click();
+  EXPECT_TRUE(b->BeginGroup());
+  entry(0)->Click();
+  EXPECT_TRUE(b->UserDefine().Empty()) << "Reset drops what the user defined";
+  entry(1)->Click();
+  EXPECT_EQ(f.Captions(), (Texts{"A"}));
+
+  // The first link cannot start a group.
+  popup.Clear();
+  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), &popup);
+  EXPECT_FALSE(entry(7)->Enabled());
+  popup.Clear();
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizing, ResettingABarBringsBackTheLinksOfTheFormResource) {
+  TFormPtr<TCustomizingTestForm> owner{new TCustomizingTestForm(nullptr)};
+  auto* manager = new TdxBarManager(owner.get());
+  manager->SetName("dxBarManager1");
+  TdxBar* tools = manager->Bars()->Add();
+  tools->SetName("Tools");
+  tools->SetCaption("Tools");
+  for (const char* name : {"ButtonOpen", "ButtonSave", "ButtonOther"}) {
+    auto* button = new TdxBarButton(owner.get());
+    button->SetName(name);
+    button->SetCaption(name);
+    button->SetBarManager(manager);
+  }
+  tools->ItemLinks()->Add(manager->FindItemByName("ButtonOther"));
+  TdxBarCustomizingForm::SetConfirmProc([](const std::string&) { return true; });
+  TScopeExit reset([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+  manager->SetCustomizingMode(true);
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  form->ToolbarList()->SetItemIndex(0);
+  form->BResetClick(nullptr);
+  ASSERT_EQ(tools->ItemLinks()->Count(), 2);
+  EXPECT_EQ(tools->ItemLinks()->Items(0)->Item()->Name(), "ButtonOpen");
+  EXPECT_EQ(tools->ItemLinks()->Items(1)->Item()->Name(), "ButtonSave");
+  manager->SetCustomizingMode(false);
+}

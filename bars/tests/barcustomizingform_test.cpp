@@ -1,0 +1,279 @@
+// The customizing window driven by messages: opening with the mode, one
+// window at a time, the tool bar list (entries, selection, check boxes,
+// new, rename, delete), bars of the form resource keeping their names, the
+// commands by category, the options; the name dialog's rules; the command
+// list painters at pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/barcustomizingformpainters.h"
+#include "bars/barnameeditor.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct TCustomizedForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TCustomizedForm() {
+    Form->SetBounds(300, 100, 500, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    Manager->Categories()->Clear();
+    Manager->Categories()->Add("File");
+    Manager->Categories()->Add("Edit");
+    AddBar("Menu", true)->SetIsMainMenu(true);
+    AddBar("Secret", false)->SetHidden(true);
+    AddBar("Standard", true);
+    AddBar("Formatting", false);
+    AddItem("&Open", 0);
+    AddItem("Save", 0);
+    AddItem("Cut", 1);
+    Form->Show();
+    PumpMessages();
+  }
+  ~TCustomizedForm() {
+    if (Form) Manager->SetCustomizingMode(false);
+    PumpMessages();
+  }
+  TdxBar* AddBar(const std::string& caption, bool visible) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetName(caption);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(visible);
+    return bar;
+  }
+  TdxBarButton* AddItem(const std::string& caption, int category) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
+    button->SetCategory(category);
+    button->SetDescription(caption + " it");
+    return button;
+  }
+  TdxBarCustomizingForm* Open() {
+    Manager->SetCustomizingMode(true);
+    PumpMessages();
+    return dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  }
+  static std::vector<std::string> Entries(TListBox* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->Items()->Count(); ++i) out.push_back(list->Items()->Strings(i));
+    return out;
+  }
+};
+
+using Texts = std::vector<std::string>;
+
+// Answers every name question with the next name of a list.
+struct TNameAnswers {
+  std::vector<std::string> Names;
+  std::vector<std::string> Asked;
+  TNameAnswers() {
+    dxBarSetNameEditorProc([this](std::string& name, int, int, TdxBar*, TdxBarManager*) {
+      Asked.push_back(name);
+      if (Names.empty()) return false;
+      name = Names.front();
+      Names.erase(Names.begin());
+      return true;
+    });
+    TdxBarCustomizingForm::SetConfirmProc([](const std::string&) { return true; });
+  }
+  ~TNameAnswers() {
+    dxBarSetNameEditorProc(nullptr);
+    TdxBarCustomizingForm::SetConfirmProc(nullptr);
+  }
+};
+
+} // namespace
+
+TEST(BarCustomizingForm, OpensWithTheModeOnceAndClosingEndsTheMode) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Customize");
+  EXPECT_EQ(form->BarManager(), f.Manager);
+  EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), f.Form->Handle()) << "it stays above the form it customizes";
+  EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Standard", "Formatting"}));
+  EXPECT_EQ(form->ToolbarList()->ItemIndex(), 0) << "the first visible bar";
+
+  // Another manager cannot open a second window.
+  TCustomizedForm other;
+  other.Manager->SetCustomizingMode(true);
+  EXPECT_FALSE(other.Manager->IsCustomizing());
+  EXPECT_EQ(dxBarGetCustomizingForm(), form);
+
+  form->BCloseClick(nullptr);
+  PumpMessages();
+  EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
+  EXPECT_FALSE(f.Manager->IsCustomizing());
+  f.Manager->SetCustomizingMode(false);
+  EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
+}
+
+TEST(BarCustomizingForm, ToolbarsAreCreatedRenamedToggledAndDeleted) {
+  TCustomizedForm f;
+  TNameAnswers answers;
+  answers.Names = {"Mine", "Ours"};
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+
+  form->BNewClick(nullptr);
+  EXPECT_EQ(answers.Asked, (Texts{"Custom 1"}));
+  TdxBar* mine = f.Manager->FindBarByCaption("Mine");
+  ASSERT_NE(mine, nullptr);
+  EXPECT_TRUE(mine->Visible());
+  EXPECT_EQ(mine->DockingStyle(), dsNone) << "a new bar floats";
+  EXPECT_EQ(form->BarOfEntry(form->ToolbarList()->ItemIndex()), mine);
+  EXPECT_TRUE(form->Button("BRename")->Enabled());
+  EXPECT_TRUE(form->Button("BDelete")->Enabled());
+
+  form->BRenameClick(nullptr);
+  EXPECT_EQ(mine->Caption(), "Ours");
+  EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Standard", "Formatting", "Ours"}));
+
+  // Space toggles the selected bar; the main menu cannot be closed.
+  form->ToolbarList()->SetItemIndex(2);
+  uint16_t key = VK_SPACE;
+  form->LToolbarsKeyDown(nullptr, key, {});
+  EXPECT_TRUE(f.Manager->FindBarByCaption("Formatting")->Visible());
+  form->ToolbarList()->SetItemIndex(0);
+  key = VK_SPACE;
+  form->LToolbarsKeyDown(nullptr, key, {});
+  EXPECT_TRUE(f.Manager->FindBarByCaption("Menu")->Visible());
+  form->LToolbarsClick(nullptr);
+  EXPECT_FALSE(form->Button("BDelete")->Enabled()) << "the main menu cannot be deleted";
+
+  // A press in an entry's check square toggles its bar; beside it, not.
+  TListBox* list = form->ToolbarList();
+  TRect entry = list->ItemRect(1);
+  TdxBar* standard = f.Manager->FindBarByCaption("Standard");
+  form->LToolbarsMouseDown(nullptr, mbLeft, {}, entry.Left + entry.Height() / 2, entry.Top + 2);
+  EXPECT_FALSE(standard->Visible());
+  form->LToolbarsMouseDown(nullptr, mbLeft, {}, entry.Left + entry.Height() + 20, entry.Top + 2);
+  EXPECT_FALSE(standard->Visible());
+  list->SetItemIndex(1);
+  form->LToolbarsDblClick(nullptr);
+  EXPECT_TRUE(standard->Visible()) << "a double click anywhere on the entry";
+
+  // Deleting the last entry selects the new last.
+  form->ToolbarList()->SetItemIndex(3);
+  int bars = f.Manager->Bars()->Count();
+  form->BDeleteClick(nullptr);
+  EXPECT_EQ(f.Manager->Bars()->Count(), bars - 1);
+  EXPECT_EQ(f.Manager->FindBarByCaption("Ours"), nullptr);
+  EXPECT_EQ(form->ToolbarList()->ItemIndex(), 2);
+}
+
+TEST(BarCustomizingForm, CommandsFollowTheCategoryAndOptionsWriteTheManager) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CategoryList()), (Texts{"File", "Edit"}));
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (Texts{"&Open", "Save"}));
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (Texts{"Cut"}));
+  form->CommandList()->SetItemIndex(0);
+  form->LCommandsClick(nullptr);
+  EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent("LabelDescription"))->Caption(), "Cut it");
+
+  TCheckBox* hints = form->Option("CBShowHint");
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->Checked());
+  hints->SetChecked(false);
+  EXPECT_FALSE(f.Manager->ShowHint());
+  EXPECT_FALSE(form->Option("CBShowShortCutInHint")->Enabled());
+  EXPECT_TRUE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+
+  form->BCloseClick(nullptr);
+  PumpMessages();
+  f.Manager->SetStyle(bmsStandard);
+  form = f.Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->Option("CBMenusShowRecentItemsFirst")->Visible()) << "no personalized menus in the standard look";
+}
+
+TEST(BarCustomizingForm, TheNameDialogNeedsANameAndRefusesAnotherBarsName) {
+  TCustomizedForm f;
+  TdxBarNameEd* dialog = TCustomForm::Create<TdxBarNameEd>(nullptr);
+  TScopeExit free([&] { dialog->Free(); });
+  std::vector<std::string> errors;
+  TdxBarNameEd::SetErrorProc([&](const std::string& text) { errors.push_back(text); });
+  TScopeExit reset([] { TdxBarNameEd::SetErrorProc(nullptr); });
+  TdxBar* standard = f.Manager->FindBarByCaption("Standard");
+  dialog->Setup("Standard", 0, 1, standard, f.Manager);
+  EXPECT_EQ(dialog->Caption(), "Rename Toolbar");
+  EXPECT_TRUE(dialog->BOK()->Enabled());
+  dialog->EName()->SetText("");
+  EXPECT_FALSE(dialog->BOK()->Enabled());
+
+  dialog->SetModalResult(mrOk);
+  struct Case {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"Standard", true}, {"Formatting", false}, {"formatting", true}};
+  for (const Case& c : cases) {
+    dialog->EName()->SetText(c.name);
+    bool canClose = true;
+    dialog->FormCloseQuery(dialog, canClose);
+    EXPECT_EQ(canClose, c.accepted) << c.name;
+  }
+  EXPECT_EQ(errors, (Texts{"A toolbar named 'Formatting' already exists. Type another name."}));
+}
+
+TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
+  TCustomizedForm f;
+  TdxBarButton* open = f.AddItem("&Open", 0);
+  auto bitmap = MakeBitmap(200, 22, clWhite, pf24bit);
+  TCanvas* canvas = bitmap->Canvas();
+  TRect r{0, 0, 200, 22};
+
+  f.Manager->SetStyle(bmsStandard);
+  TdxBarCustomizingFormPainterClass standard = dxBarCustomizingFormPainterFor(f.Manager);
+  standard->DrawButtonItem(canvas, r, false, "Open", open);
+  EXPECT_EQ(canvas->Pixels(5, 5), ColorToRGB(clBtnFace));
+  standard->DrawButtonItem(canvas, r, true, "Open", open);
+  EXPECT_EQ(canvas->Pixels(5, 5), ColorToRGB(clHighlight)) << "no glyph: the selected column is highlighted";
+  EXPECT_EQ(canvas->Pixels(150, 5), ColorToRGB(clHighlight));
+
+  f.Manager->SetStyle(bmsFlat);
+  TdxBarCustomizingFormPainterClass flat = dxBarCustomizingFormPainterFor(f.Manager);
+  EXPECT_NE(flat, standard);
+  flat->DrawButtonItem(canvas, r, false, "Open", open);
+  EXPECT_EQ(canvas->Pixels(5, 5), ColorToRGB(clBtnFace));
+  EXPECT_EQ(canvas->Pixels(150, 5), ColorToRGB(clWindow));
+  open->SetButtonStyle(bsDropDown);
+  flat->DrawButtonItem(canvas, r, true, "Open", open);
+  EXPECT_EQ(canvas->Pixels(0, 0), canvas->Pixels(200 - 13, 0)) << "a frame around all and the arrow box";
+  EXPECT_NE(canvas->Pixels(0, 0), ColorToRGB(flat->GetItemColor(true, open)));
+
+  f.Manager->SetStyle(bmsOffice11);
+  EXPECT_NE(dxBarCustomizingFormPainterFor(f.Manager), flat);
+}
+
+TEST(BarCustomizingForm, AManagerGoingAwayClosesItsWindow) {
+  auto f = std::make_unique<TCustomizedForm>();
+  ASSERT_NE(f->Open(), nullptr);
+  f->Form.reset();
+  EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
+  PumpMessages();
+}

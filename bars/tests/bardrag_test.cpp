@@ -1,0 +1,337 @@
+// Tool bars dragged by mouse messages: a docked bar pulled off its site
+// floats, a floating bar rested over a site docks, moves along a row keep
+// the row, Ctrl and NotDocking keep bars floating or docked, Esc and
+// WM_QUIT end the drag, double clicks toggle docked and floating.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/bardrag.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "platform/controls/forms.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+struct TDragForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager;
+  TdxBar* Bar;
+  TDragForm() {
+    Form->SetBounds(40, 40, 520, 360);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    Bar = Manager->Bars()->Add();
+    Bar->SetCaption("Tools");
+    for (const char* caption : {"One", "Two", "Three"}) {
+      auto* button = new TdxBarButton(Form.get());
+      button->SetBarManager(Manager);
+      button->SetCaption(caption);
+      button->SetPaintStyle(psCaption);
+      Bar->ItemLinks()->Add(button);
+    }
+    Bar->SetFloatLeft(300);
+    Bar->SetFloatTop(250);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Form->Show();
+    PumpMessages();
+  }
+  // The manager goes before the form: a form freed with a bar floating
+  // that was docked before faults in the system's window code (left to the
+  // floating windows' owners; see the report).
+  ~TDragForm() { delete Manager; }
+  TdxBarControl* Control() const { return Bar->Control(); }
+  TdxDockControl* Edge(TdxBarDockingStyle side) const { return Manager->Bars()->DockControls(side); }
+  HWND FormHandle() const { return Form->Handle(); }
+  TPoint FormToScreen(TPoint p) const { return Form->ClientToScreen(p); }
+  TPoint ScreenToForm(TPoint p) const { return Form->ScreenToClient(p); }
+
+  // The press on the docked bar's grip, or on the floating bar's caption.
+  void PressGrip(bool twice = false) {
+    TdxBarControl* c = Control();
+    ASSERT_TRUE(c);
+    if (c->IsFloating()) {
+      TRect caption = c->GetCaptionRect();
+      RECT w{};
+      GetWindowRect(c->Handle(), &w);
+      TPoint at{w.left + caption.Left + 4, w.top + caption.Top + 3};
+      SendMessageW(c->Handle(), twice ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, HTCAPTION,
+                   MAKELPARAM(at.X, at.Y));
+    } else {
+      TPoint at{4, c->Height() / 2};
+      SendMessageW(c->Handle(), twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+      SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    }
+  }
+  // Where the grab point is now, on the screen.
+  TPoint GrabPoint() const {
+    TdxBarControl* c = Control();
+    if (c->IsFloating()) {
+      TRect caption = c->GetCaptionRect();
+      RECT w{};
+      GetWindowRect(c->Handle(), &w);
+      return TPoint{w.left + caption.Left + 4, w.top + caption.Top + 3};
+    }
+    return c->ClientToScreen(TPoint{4, c->Height() / 2});
+  }
+  // A mouse move the drag's loop reads, at a point of the form's client area.
+  void Move(TPoint client, bool ctrl = false) const {
+    PostMessageW(FormHandle(), WM_MOUSEMOVE, MK_LBUTTON | (ctrl ? MK_CONTROL : 0), MAKELPARAM(client.X, client.Y));
+  }
+  void Release() const { PostMessageW(FormHandle(), WM_LBUTTONUP, 0, 0); }
+  // Runs the scheduled drag until its loop has read everything posted.
+  void Run() const {
+    PumpMessages();
+    PumpUntil([] { return !dxBarDragging(); }, 3000);
+    PumpMessages();
+  }
+  // Releases the button from another thread after the mouse rested.
+  void ReleaseLater(int ms) const {
+    HWND form = FormHandle();
+    std::thread([form, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      PostMessageW(form, WM_LBUTTONUP, 0, 0);
+    }).detach();
+  }
+};
+
+} // namespace
+
+TEST(BarDrag, ABarIsDraggedFloatedAndDockedAgain) {
+  TDragForm f;
+  ASSERT_TRUE(f.Control());
+  ASSERT_FALSE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Control()->Parent(), f.Edge(dsTop));
+  TSize dockedSize{f.Control()->Width(), f.Control()->Height()};
+
+  // Off the site into the middle of the form: the bar floats there, still
+  // held where it was grabbed.
+  f.PressGrip();
+  f.Move({200, 150});
+  f.Move({210, 160});
+  f.Release();
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Bar->DockingStyle(), dsNone);
+  EXPECT_EQ(f.Bar->DockedDockingStyle(), dsTop) << "where it goes back to";
+  // Grabbed 4 pixels into the grip at mid-height: the floating window is
+  // held at the same ratio of its size.
+  TPoint target = f.FormToScreen({210, 160});
+  RECT w{};
+  GetWindowRect(f.Control()->Handle(), &w);
+  EXPECT_EQ(target.X - w.left, MulDiv(w.right - w.left, 4, dockedSize.cx));
+  EXPECT_EQ(target.Y - w.top, MulDiv(w.bottom - w.top, dockedSize.cy / 2, dockedSize.cy));
+  EXPECT_EQ(f.Bar->FloatLeft(), w.left);
+  EXPECT_EQ(f.Bar->FloatTop(), w.top);
+  EXPECT_EQ(f.Edge(dsTop)->Height(), 0) << "the site is empty again";
+
+  // Moving on over the top site without resting keeps it floating.
+  f.PressGrip();
+  f.Move({150, 120});
+  f.Move({150, 2});
+  f.Move({152, 2});
+  f.Release();
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating()) << "it docks only once the mouse rests";
+
+  // Resting over the top site docks it there.
+  f.PressGrip();
+  f.Move({150, 100});
+  f.Move({150, 2});
+  f.ReleaseLater(300);
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_FALSE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Control()->Parent(), f.Edge(dsTop));
+  EXPECT_EQ(f.Bar->DockingStyle(), dsTop);
+  EXPECT_GT(f.Edge(dsTop)->Height(), 0);
+  EXPECT_FALSE(dxBarDragging());
+}
+
+TEST(BarDrag, ADockedBarMovesAlongItsRowAndIntoOtherSites) {
+  TDragForm f;
+  int row = f.Bar->Row(), left = f.Bar->DockedLeft();
+  TPoint start = f.ScreenToForm(f.GrabPoint());
+  f.PressGrip();
+  f.Move({start.X + 30, start.Y});
+  f.Move({start.X + 40, start.Y + 1});
+  f.Release();
+  f.Run();
+  ASSERT_FALSE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Control()->Parent(), f.Edge(dsTop));
+  EXPECT_EQ(f.Bar->Row(), row);
+  EXPECT_EQ(f.Bar->DockedLeft(), left + 40);
+  EXPECT_EQ(f.Control()->Left(), left + 40);
+
+  // Straight to the left edge: docked there, running downwards.
+  f.PressGrip();
+  f.Move({2, 150});
+  f.Release();
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_EQ(f.Control()->Parent(), f.Edge(dsLeft));
+  EXPECT_EQ(f.Bar->DockingStyle(), dsLeft);
+  EXPECT_TRUE(f.Control()->IsVertical());
+  EXPECT_EQ(f.Edge(dsTop)->Height(), 0);
+}
+
+TEST(BarDrag, CtrlKeepsABarFloating) {
+  {
+    // Ctrl held over a site: floating.
+    TDragForm f;
+    f.PressGrip();
+    f.Move({150, 150});
+    f.Move({150, 2}, true);
+    f.ReleaseLater(200);
+    f.Run();
+    ASSERT_TRUE(f.Control());
+    EXPECT_TRUE(f.Control()->IsFloating());
+  }
+}
+
+TEST(BarDrag, NotDockingKeepsBarsWhereTheyMayBe) {
+  {
+    // Never at the top, while the bottom still takes it.
+    TDragForm f;
+    f.Bar->SetNotDocking(TdxBarDockingStyles{dsTop});
+    f.PressGrip();
+    f.Move({150, 150});
+    f.Move({150, 2});
+    f.ReleaseLater(200);
+    f.Run();
+    ASSERT_TRUE(f.Control());
+    EXPECT_TRUE(f.Control()->IsFloating());
+    TPoint bottom = f.ScreenToForm(f.Edge(dsBottom)->ClientToScreen({0, 0}));
+    f.PressGrip();
+    f.Move({150, 150});
+    f.Move({150, bottom.Y - 2});
+    f.ReleaseLater(200);
+    f.Run();
+    ASSERT_TRUE(f.Control());
+    EXPECT_EQ(f.Control()->Parent(), f.Edge(dsBottom));
+  }
+  {
+    // dsNone refused: it cannot float, so it stays in its site.
+    TDragForm f;
+    f.Bar->SetNotDocking(TdxBarDockingStyles{dsNone});
+    f.PressGrip();
+    f.Move({150, 150});
+    f.Release();
+    f.Run();
+    ASSERT_TRUE(f.Control());
+    EXPECT_FALSE(f.Control()->IsFloating());
+  }
+  {
+    // Every style refused: no drag at all.
+    TDragForm f;
+    f.Bar->SetNotDocking(TdxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+    f.PressGrip();
+    f.Move({150, 150});
+    f.Release();
+    PumpMessages();
+    EXPECT_FALSE(dxBarDragging());
+    ASSERT_TRUE(f.Control());
+    EXPECT_FALSE(f.Control()->IsFloating());
+    // The messages meant for a drag stay unread by one; drop them.
+    PumpMessages();
+  }
+}
+
+TEST(BarDrag, EscapeAndQuitEndTheDragWhereItIs) {
+  TDragForm f;
+  f.PressGrip();
+  f.Move({200, 150});
+  PostMessageW(f.FormHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  f.Move({300, 200});  // after Esc: not read by the drag
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating()) << "Esc leaves the bar where the last move put it";
+  EXPECT_NE(GetCapture(), f.FormHandle());
+  EXPECT_FALSE(dxBarDragging());
+}
+
+TEST(BarDrag, QuitEndsTheDragAndIsPostedAgain) {
+  TDragForm f;
+  f.Move({200, 150});
+  PostQuitMessage(7);
+  // Run here rather than from the application's loop, which would take the
+  // reposted WM_QUIT for itself.
+  dxBarRunDrag(f.Bar, f.GrabPoint());
+  EXPECT_FALSE(dxBarDragging());
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating()) << "the move before WM_QUIT was made";
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the application still sees WM_QUIT";
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST(BarDrag, DoubleClicksToggleDockedAndFloating) {
+  TDragForm f;
+  f.Bar->SetRow(0);
+  f.PressGrip(true);
+  PumpMessages();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating());
+  RECT w{};
+  GetWindowRect(f.Control()->Handle(), &w);
+  EXPECT_EQ(w.left, 300) << "at its last floating position";
+  EXPECT_EQ(w.top, 250);
+  f.PressGrip(true);
+  PumpMessages();
+  ASSERT_TRUE(f.Control());
+  EXPECT_FALSE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Control()->Parent(), f.Edge(dsTop));
+  EXPECT_EQ(f.Bar->Row(), 0);
+  // Refused by the manager's event: nothing happens.
+  f.Manager->OnDocking = [](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool& can) { can = false; };
+  f.PressGrip(true);
+  PumpMessages();
+  EXPECT_FALSE(f.Control()->IsFloating());
+}
+
+
+TEST(BarDrag, AFloatingBarPutOutsideTheWorkAreaComesBackToItsEdge) {
+  TDragForm f;
+  f.Bar->SetDockingStyle(dsNone);
+  PumpMessages();
+  ASSERT_TRUE(f.Control() && f.Control()->IsFloating());
+  HWND h = f.Control()->Handle();
+  RECT area{};
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
+  area = info.rcWork;
+  RECT w{};
+  GetWindowRect(h, &w);
+  int width = w.right - w.left, height = w.bottom - w.top;
+  struct TCase {
+    const char* name;
+    int x, y;
+    int wantX, wantY;
+  } cases[] = {
+      {"left of it", area.left - 5000, 100, static_cast<int>(area.left), 100},
+      {"above it", 120, area.top - 5000, 120, static_cast<int>(area.top)},
+      {"right of it", area.right + 10, 100, static_cast<int>(area.right) - width, 100},
+      {"below it", 120, area.bottom + 10, 120, static_cast<int>(area.bottom) - height},
+      {"partly inside stays", area.left - width / 2, 100, static_cast<int>(area.left) - width / 2, 100},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(h, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(h, &w);
+    EXPECT_EQ(w.left, c.wantX);
+    EXPECT_EQ(w.top, c.wantY);
+  }
+}

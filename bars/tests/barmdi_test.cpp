@@ -1,0 +1,372 @@
+// Multiple documents: the frame's main-menu bar takes the active child's
+// main menu (while it is maximised, or always with AlwaysMerge), shows a
+// maximised child's system menu as its first entry, replaces one child's
+// links by another's, leaves the merging to OnMenuMerge when assigned; the
+// system menu entry is filled from a Windows menu and sends its commands
+// to the child; temporary items go once nothing shows them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barmdi.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/forms.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+TdxBar* AddMainMenu(TdxBarManager* manager, TComponent* owner, const std::vector<std::string>& captions) {
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetCaption("Main Menu");
+  bar->SetIsMainMenu(true);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  for (const std::string& caption : captions) {
+    auto* button = new TdxBarButton(owner);
+    button->SetBarManager(manager);
+    button->SetCaption(caption);
+    bar->ItemLinks()->Add(button);
+  }
+  return bar;
+}
+
+std::vector<std::string> Captions(TdxBar* bar) {
+  std::vector<std::string> out;
+  for (int i = 0; i < bar->ItemLinks()->Count(); ++i) {
+    TdxBarItem* item = bar->ItemLinks()->Items(i)->Item();
+    out.push_back(dynamic_cast<TSystemMenuSubItem*>(item) ? "<system>" : item->Caption());
+  }
+  return out;
+}
+
+class BarMDITest : public ::testing::Test {
+public:
+  void SetUp() override {
+    Application->ResetState();
+    Frame = Application->CreateForm(&TForm::StaticClass());
+    Frame->SetName("Frame");
+    Frame->SetFormStyle(fsMDIForm);
+    Frame->SetBounds(10, 10, 700, 500);
+    Manager = new TdxBarManager(Frame);
+    MainMenu = AddMainMenu(Manager, Frame, {"File", "Window"});
+    Frame->Show();
+    PumpMessages();
+  }
+  void TearDown() override {
+    for (TCustomForm* child : Children) child->Free();
+    Frame->Free();
+    Application->ResetState();
+    PumpMessages();
+  }
+  // A child whose own manager has a main menu with `captions`.
+  TCustomForm* NewChild(const std::string& name, const std::vector<std::string>& captions) {
+    TCustomForm* child = TCustomForm::Create<TForm>(nullptr);
+    child->SetName(name);
+    child->SetCaption(name);
+    auto* manager = new TdxBarManager(child);
+    ChildMenus.push_back(AddMainMenu(manager, child, captions));
+    child->SetFormStyle(fsMDIChild);
+    Children.push_back(child);
+    PumpMessages();
+    return child;
+  }
+  void Update() {
+    PumpMessages();
+    Manager->UpdateMDIChildMenu();
+  }
+  TCustomForm* Frame = nullptr;
+  TdxBarManager* Manager = nullptr;
+  TdxBar* MainMenu = nullptr;
+  std::vector<TCustomForm*> Children;
+  std::vector<TdxBar*> ChildMenus;
+};
+
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(BarMDITest, MaximisingMergesTheChildMenuAndShowsItsSystemMenuFirst) {
+  TCustomForm* a = NewChild("DocA", {"Edit", "Tools"});
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"})) << "a child in a window is not merged";
+  EXPECT_TRUE(ChildMenus[0]->Visible());
+
+  a->SetWindowState(wsMaximized);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "Edit", "Tools"}));
+  EXPECT_FALSE(ChildMenus[0]->Visible()) << "the child's own menu bar hides while merged";
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->MDIChild(), a->Handle());
+  ASSERT_NE(MainMenu->Control(), nullptr);
+  EXPECT_NE(MainMenu->ItemLinks()->Items(0)->Control(), nullptr) << "the entry is shown on the bar";
+
+  a->SetWindowState(wsNormal);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_TRUE(ChildMenus[0]->Visible()) << "the child's menu bar comes back";
+}
+
+TEST_F(BarMDITest, AlwaysMergeKeepsTheMenusMergedAndOnlyTheSystemEntryFollowsMaximising) {
+  Manager->SetAlwaysMerge(true);
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window", "Edit"}));
+  a->SetWindowState(wsMaximized);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "Edit"}));
+  a->SetWindowState(wsNormal);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window", "Edit"}));
+  EXPECT_FALSE(ChildMenus[0]->Visible());
+}
+
+TEST_F(BarMDITest, SwitchingBetweenMaximisedChildrenReplacesTheLinksAndKeepsOneSystemEntry) {
+  TCustomForm* a = NewChild("DocA", {"EditA"});
+  a->SetWindowState(wsMaximized);
+  Update();
+  TCustomForm* b = NewChild("DocB", {"EditB", "ViewB"});
+  b->SetWindowState(wsMaximized);
+  Update();
+  EXPECT_EQ(Manager->MergedMDIChild(), b->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditB", "ViewB"}));
+  EXPECT_TRUE(ChildMenus[0]->Visible()) << "the unmerged child's bar is shown again";
+  EXPECT_FALSE(ChildMenus[1]->Visible());
+
+  // Back to A (the frame keeps documents maximised when switching).
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
+  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->MDIChild(), a->Handle());
+
+  // The last child goes: nothing of it stays on the frame's bar.
+  Children.erase(Children.begin() + 1);
+  b->Free();
+  Children.erase(Children.begin());
+  a->Free();
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
+}
+
+TEST_F(BarMDITest, OnMenuMergeDoesTheMergingButTheManagerStillRemovesTheChildsLinks) {
+  std::vector<bool> calls;
+  Manager->OnMenuMerge = [&](TdxBarManager* sender, TdxBarManager* child, bool add) {
+    EXPECT_EQ(sender, Manager);
+    calls.push_back(add);
+    if (add) MainMenu->ItemLinks()->Add(child->MainMenuBar()->ItemLinks()->Items(1)->Item());
+  };
+  TCustomForm* a = NewChild("DocA", {"Edit", "Tools"});
+  a->SetWindowState(wsMaximized);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "Tools"})) << "the handler's choice only";
+  EXPECT_FALSE(ChildMenus[0]->Visible());
+  a->SetWindowState(wsNormal);
+  Update();
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_TRUE(ChildMenus[0]->Visible());
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BarMDITest, TheChildMessagesOfTheHookStartTheUpdate) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  a->SetWindowState(wsMaximized);
+  PumpMessages();
+  EXPECT_TRUE(dxBarIsMDIChildMenuMessage(WM_MDIACTIVATE));
+  EXPECT_FALSE(dxBarIsMDIChildMenuMessage(WM_PAINT));
+  dxBarMDIChildMessage(a->Handle(), WM_PAINT);
+  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
+  dxBarMDIChildMessage(Frame->Handle(), WM_CHILDACTIVATE);
+  EXPECT_EQ(Manager->MergedMDIChild(), nullptr) << "the frame itself is no MDI child";
+  dxBarMDIChildMessage(a->Handle(), WM_CHILDACTIVATE);
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+}
+
+TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  a->SetWindowState(wsMaximized);
+  Update();
+  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  entry->Rebuild();
+  ASSERT_GT(entry->ItemLinks()->Count(), 3);
+  // The real system menu (its states are set when the system opens it, so
+  // only the entries are checked here): Close has its shortcut after a tab.
+  TdxBarItem* restore = nullptr;
+  TdxBarItem* maximize = nullptr;
+  TdxBarItem* close = nullptr;
+  for (int i = 0; i < entry->ItemLinks()->Count(); ++i) {
+    TdxBarItem* item = entry->ItemLinks()->Items(i)->Item();
+    if (item->Tag() == SC_RESTORE) restore = item;
+    if (item->Tag() == SC_MAXIMIZE) maximize = item;
+    if (item->Tag() == SC_CLOSE) close = item;
+  }
+  ASSERT_TRUE(restore && maximize && close);
+  EXPECT_EQ(close->Caption().find('\t'), std::string::npos);
+  EXPECT_NE(close->ShortCut(), 0);
+
+  // Rebuilding frees the old command items instead of piling them up.
+  int temporary = dxBarTemporaryItemCount();
+  entry->Rebuild();
+  EXPECT_EQ(dxBarTemporaryItemCount(), temporary);
+
+  for (int i = 0; i < entry->ItemLinks()->Count(); ++i)
+    if (entry->ItemLinks()->Items(i)->Item()->Tag() == SC_RESTORE) entry->ItemLinks()->Items(i)->Item()->Click();
+  PumpMessages();
+  EXPECT_FALSE(IsZoomed(a->Handle())) << "Restore reached the child";
+
+  a->SetWindowState(wsMaximized);
+  Update();
+  entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  bool closing = false;
+  a->OnClose = [&](TObject*, TCloseAction& action) {
+    closing = true;
+    action = caNone;
+  };
+  entry->DblClick();
+  PumpMessages();
+  EXPECT_TRUE(closing) << "the double click sends the default command, Close";
+}
+
+TEST(BarMDIMenuFill, CommandsSubMenusGroupsShortcutsAndStatesComeFromTheMenu) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* entry = new TSystemMenuSubItem(form.get());
+  entry->SetBarManager(manager);
+  entry->ItemLinks()->SetBarManager(manager);
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, 201, L"Inner");
+  AppendMenuW(menu, MF_STRING, 101, L"&Plain");
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 102, L"Greyed\tCtrl+G");
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_CHECKED, 103, L"Checked");
+  AppendMenuW(menu, MF_STRING | MF_DISABLED, 104, L"Disabled");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"More");
+  MENUITEMINFOW closeInfo{};
+  closeInfo.cbSize = sizeof(closeInfo);
+  closeInfo.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+  closeInfo.wID = SC_CLOSE;
+  closeInfo.dwTypeData = const_cast<wchar_t*>(L"Close");
+  closeInfo.hbmpItem = HBMMENU_POPUP_CLOSE;
+  InsertMenuItemW(menu, 99, TRUE, &closeInfo);
+  dxBarFillFromMenu(entry, menu);
+  DestroyMenu(menu);
+
+  struct Row {
+    const char* caption;
+    int64_t tag;
+    bool enabled, beginGroup;
+    TShortCut shortCut;
+  };
+  const Row rows[] = {{"&Plain", 101, true, false, 0},
+                      {"Greyed", 102, false, false, TextToShortCut("Ctrl+G")},
+                      {"Checked", 103, true, true, 0},
+                      {"Disabled", 104, false, false, 0},
+                      {"More", 0, true, false, 0},
+                      {"Close", SC_CLOSE, true, false, 0}};
+  ASSERT_EQ(entry->ItemLinks()->Count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    TdxBarItemLink* link = entry->ItemLinks()->Items(i);
+    SCOPED_TRACE(rows[i].caption);
+    EXPECT_EQ(link->Item()->Caption(), rows[i].caption);
+    EXPECT_EQ(link->Item()->Tag(), rows[i].tag);
+    EXPECT_EQ(link->Item()->Enabled(), rows[i].enabled);
+    EXPECT_EQ(link->BeginGroup(), rows[i].beginGroup);
+    EXPECT_EQ(link->Item()->ShortCut(), rows[i].shortCut);
+    EXPECT_EQ(link->Item()->Glyph()->Empty(), rows[i].tag != SC_CLOSE) << "only the close command has a glyph";
+  }
+  auto* checked = dynamic_cast<TdxBarButton*>(entry->ItemLinks()->Items(2)->Item());
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(checked->ButtonStyle(), bsChecked);
+  EXPECT_TRUE(checked->Down());
+  auto* more = dynamic_cast<TSystemMenuSubItem*>(entry->ItemLinks()->Items(4)->Item());
+  ASSERT_NE(more, nullptr) << "a sub-menu becomes a nested entry";
+  ASSERT_EQ(more->ItemLinks()->Count(), 1);
+  EXPECT_EQ(more->ItemLinks()->Items(0)->Item()->Caption(), "Inner");
+
+  // Nothing shows them: the temporary items go, the list empties.
+  EXPECT_GE(dxBarTemporaryItemCount(), 7);
+  entry->ItemLinks()->Clear();
+  dxBarFreeTemporaryItems();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0);
+}
+
+TEST(BarMDIMenuFill, TemporaryItemsStillShownStayUntilTheManagerGoes) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetBounds(0, 0, 400, 200);
+  auto* manager = new TdxBarManager(form.get());
+  TdxBar* bar = AddMainMenu(manager, form.get(), {});
+  auto* shown = new TdxBarButton(nullptr);
+  shown->SetBarManager(manager);
+  shown->SetCaption("Shown");
+  auto* hidden = new TdxBarButton(nullptr);
+  hidden->SetBarManager(manager);
+  dxBarAddTemporaryItem(shown);
+  dxBarAddTemporaryItem(hidden);
+  bar->ItemLinks()->Add(shown);
+  form->Show();
+  PumpMessages();
+  ASSERT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
+  dxBarFreeTemporaryItems();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 1);
+  form.reset();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0) << "the manager frees its items, temporary ones too";
+}
+
+TEST_F(BarMDITest, TheMainMenuEndsWithTheMaximisedChildsButtons) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  Update();
+  TdxBarControl* bar = MainMenu->Control();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->CaptionButtons().empty());
+  a->SetWindowState(wsMaximized);
+  Update();
+  PumpMessages();
+  bar = MainMenu->Control();
+  ASSERT_EQ(bar->CaptionButtons(), (std::vector<TdxBarMDIButton>{TdxBarMDIButton::Minimize, TdxBarMDIButton::Restore,
+                                                                 TdxBarMDIButton::Close}));
+  TRect restore = bar->GetCaptionButtonRect(1);
+  EXPECT_EQ(restore.Right, bar->GetCaptionButtonRect(2).Left);
+  EXPECT_EQ(bar->GetCaptionButtonRect(), bar->GetCaptionButtonRect(2)) << "the close button is the last";
+
+  // A press and release on Restore restores the child; the menu follows.
+  LPARAM at = MAKELPARAM(restore.Left + 3, restore.Top + 3);
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_EQ(bar->CaptionButtonIndex(), 1);
+  EXPECT_EQ(bar->CaptionButtonState(), 2);
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_TRUE(MainMenu->Control()->CaptionButtons().empty());
+
+  // Close asks the child.
+  a->SetWindowState(wsMaximized);
+  Update();
+  PumpMessages();
+  bar = MainMenu->Control();
+  bool closing = false;
+  a->OnClose = [&](TObject*, TCloseAction& action) {
+    closing = true;
+    action = caNone;
+  };
+  TRect close = bar->GetCaptionButtonRect(2);
+  at = MAKELPARAM(close.Left + 3, close.Top + 3);
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+  PumpMessages();
+  EXPECT_TRUE(closing);
+}

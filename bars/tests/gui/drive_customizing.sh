@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Drives the customizing window of the bars with real mouse and keyboard
+# input under a virtual display: on the commands page a command of the
+# "Edit" category is dragged onto the end of the "Standard" tool bar; on
+# the tool bars page a bar is created with "New..." and renamed with
+# "Rename...", the names typed into the name dialog. Closing the window
+# makes the demo program write its bars and their links, which are checked.
+# A screenshot of each step is kept in the artefact folder.
+#
+# Usage: drive_customizing.sh ARTEFACTS PROGRAM.exe
+set -euo pipefail
+ARTEFACTS=$1
+PROGRAM=$2
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+for tool in Xvfb import xdotool; do
+  command -v $tool >/dev/null || { echo "drive_customizing: '$tool' is missing" >&2; exit 2; }
+done
+
+mkdir -p "$ARTEFACTS"
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
+WORK=$(mktemp -d)
+cp "$PROGRAM" "$WORK/customizingdemo.exe"
+export TARNEL_DEMO_POINTS="Z:${WORK//\//\\}\\points.txt"
+export TARNEL_DEMO_STATE="Z:${WORK//\//\\}\\state.txt"
+
+N=130
+while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
+export DISPLAY=:$N
+Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+PROGRAM_PID=""
+cleanup() {
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    "$WINE" taskkill /f /im customizingdemo.exe >/dev/null 2>&1 || true
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  kill "$XVFB" 2>/dev/null || true
+  wait "$XVFB" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+
+"$WINE" explorer "/desktop=tarnel-bars-$N,800x600,x11" "$WORK/customizingdemo.exe" >/dev/null 2>&1 </dev/null &
+PROGRAM_PID=$!
+
+shot() { import -window root "$ARTEFACTS/$1.png"; }
+# The colour of one screen pixel, as "R,G,B".
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
+}
+fail() {
+  shot failure || true
+  echo "drive_customizing: $*" >&2
+  exit 1
+}
+for _ in $(seq 1 300); do [ -s "$WORK/points.txt" ] && break; sleep 0.1; done
+[ -s "$WORK/points.txt" ] || fail "the program wrote no points"
+sleep 1
+# The points: "name x y" a line, in screen (= desktop) coordinates.
+point() { tr -d '\r' < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+click() {
+  # shellcheck disable=SC2046
+  xdotool mousemove $(point "$1")
+  sleep 0.2
+  xdotool click 1
+  sleep 0.6
+}
+retype() {
+  # The name dialog opens with a proposed name in its focused edit.
+  sleep 1
+  xdotool key End
+  for _ in $(seq 1 16); do xdotool key BackSpace; done
+  xdotool type --delay 60 "$1"
+  sleep 0.3
+}
+
+shot 1-opened
+click tab_commands
+click category1
+shot 2-commands
+
+# Drag the first "Edit" command onto the end of the tool bar.
+read -r CX CY <<<"$(point command0)"
+read -r BX BY <<<"$(point bar_end)"
+xdotool mousemove "$CX" "$CY"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+for step in 4 8 16 32; do
+  xdotool mousemove "$((CX + step))" "$((CY - step))"
+  sleep 0.1
+done
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove "$((CX + (BX - CX) * step / 8))" "$((CY + (BY - CY) * step / 8))"
+  sleep 0.1
+done
+xdotool mousemove "$BX" "$BY"
+sleep 0.4
+shot 3-dragging
+# The insertion mark (drawn inverted over the light bar) runs through the
+# point at the end of the last item.
+IFS=, read -r R G B <<<"$(pixel "$BX" "$BY")"
+[ $((R + G + B)) -lt 200 ] || fail "no insertion mark at $BX,$BY during the drag (pixel $R,$G,$B)"
+xdotool mouseup 1
+sleep 0.8
+shot 4-dropped
+
+# A new bar, named in the name dialog, then renamed.
+click tab_toolbars
+click new
+retype "Mine"
+shot 5-new-name
+xdotool key Return
+sleep 1
+shot 6-new-bar
+click rename
+retype "Ours"
+shot 7-rename
+xdotool key Return
+sleep 1
+shot 8-renamed
+click close
+
+for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done
+[ -s "$WORK/state.txt" ] || fail "the program wrote no state"
+tr -d '\r' < "$WORK/state.txt" > "$ARTEFACTS/state.txt"
+cat "$ARTEFACTS/state.txt"
+grep -qx 'Standard: Open, Save, Print, Cut' "$ARTEFACTS/state.txt" || fail "the command did not land at the bar's end"
+grep -qx 'Ours:' "$ARTEFACTS/state.txt" || fail "the new bar was not created and renamed"
+grep -q '^Mine' "$ARTEFACTS/state.txt" && fail "the bar kept its first name"
+echo "drive_customizing: done"

@@ -1,0 +1,211 @@
+// PL/SQL run by the OCI library beside the same work in plain SQLite, in
+// the same run, in turns:
+//   plsql_bench.exe [rounds]
+// A block looping 1,000,000 times over integer arithmetic and assignment,
+// against a recursive CTE doing the same sums; 100,000 calls of a stored
+// function from a query, against the CTE computing the function inline
+// and against a C++ loop as the floor. Prints medians and ratios.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "ociapi.h"
+
+namespace {
+
+constexpr int kLoop = 1000000;
+constexpr int kCalls = 100000;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Oci {
+  decltype(&OCIEnvCreate) EnvCreate;
+  decltype(&OCIHandleAlloc) HandleAlloc;
+  decltype(&OCIHandleFree) HandleFree;
+  decltype(&OCIAttrSet) AttrSet;
+  decltype(&OCIServerAttach) ServerAttach;
+  decltype(&OCISessionBegin) SessionBegin;
+  decltype(&OCIStmtPrepare) StmtPrepare;
+  decltype(&OCIStmtExecute) StmtExecute;
+  decltype(&OCIDefineByPos) DefineByPos;
+  decltype(&OCIErrorGet) ErrorGet;
+};
+
+template <class F>
+void Load(HMODULE lib, const char* name, F& out) {
+  out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
+  if (!out) {
+    std::fprintf(stderr, "oci.dll lacks %s\n", name);
+    std::exit(2);
+  }
+}
+
+std::wstring Folder() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path, n);
+  return p.substr(0, p.find_last_of(L"\\/"));
+}
+
+// One logged-on session and the statements it runs.
+class Connection {
+public:
+  explicit Connection(Oci& oci) : FOci(oci) {
+    FOci.EnvCreate(&FEnv, OCI_THREADED, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FErr), OCI_HTYPE_ERROR, 0, nullptr);
+    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSrv), OCI_HTYPE_SERVER, 0, nullptr);
+    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSvc), OCI_HTYPE_SVCCTX, 0, nullptr);
+    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&FSes), OCI_HTYPE_SESSION, 0, nullptr);
+    Check(FOci.ServerAttach(FSrv, FErr, reinterpret_cast<const OraText*>("bench"), 5, 0), "attach");
+    FOci.AttrSet(FSvc, OCI_HTYPE_SVCCTX, FSrv, 0, OCI_ATTR_SERVER, FErr);
+    FOci.AttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("SYSTEM"), 6, OCI_ATTR_USERNAME, FErr);
+    FOci.AttrSet(FSes, OCI_HTYPE_SESSION, const_cast<char*>("MANAGER"), 7, OCI_ATTR_PASSWORD, FErr);
+    Check(FOci.SessionBegin(FSvc, FErr, FSes, OCI_CRED_RDBMS, OCI_DEFAULT), "logon");
+    FOci.AttrSet(FSvc, OCI_HTYPE_SVCCTX, FSes, 0, OCI_ATTR_SESSION, FErr);
+  }
+
+  void Check(sword rc, const char* what) {
+    if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO || rc == OCI_NO_DATA) return;
+    char text[1024] = {};
+    sb4 code;
+    FOci.ErrorGet(FErr, 1, nullptr, &code, reinterpret_cast<OraText*>(text), sizeof text, OCI_HTYPE_ERROR);
+    std::fprintf(stderr, "%s: %s\n", what, text);
+    std::exit(1);
+  }
+
+  // Runs a statement; a query gives its first column of its one row.
+  long long Run(const char* sql, bool query = false) {
+    OCIStmt* stmt;
+    FOci.HandleAlloc(FEnv, reinterpret_cast<void**>(&stmt), OCI_HTYPE_STMT, 0, nullptr);
+    Check(FOci.StmtPrepare(stmt, FErr, reinterpret_cast<const OraText*>(sql), static_cast<ub4>(std::strlen(sql)),
+                           OCI_NTV_SYNTAX, OCI_DEFAULT),
+          sql);
+    long long value = 0;
+    OCIDefine* d = nullptr;
+    if (query)
+      FOci.DefineByPos(stmt, &d, FErr, 1, &value, 8, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    Check(FOci.StmtExecute(FSvc, stmt, FErr, query ? 1 : 1, 0, nullptr, nullptr, OCI_DEFAULT), sql);
+    FOci.HandleFree(stmt, OCI_HTYPE_STMT);
+    return value;
+  }
+
+private:
+  Oci& FOci;
+  OCIEnv* FEnv = nullptr;
+  OCIError* FErr = nullptr;
+  OCIServer* FSrv = nullptr;
+  OCISvcCtx* FSvc = nullptr;
+  OCISession* FSes = nullptr;
+};
+
+long long SqliteValue(sqlite3* db, const char* sql) {
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK || sqlite3_step(q) != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  long long v = sqlite3_column_int64(q, 0);
+  sqlite3_finalize(q);
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"plsqlbench-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* leftover : {L"\\bench.db", L"\\bench.db-wal", L"\\bench.db-shm"})
+    DeleteFileW((folder + leftover).c_str());
+  std::string alias = "bench = bench.db\n";
+  HANDLE f = CreateFileW((folder + L"\\ocialias.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written;
+  WriteFile(f, alias.data(), static_cast<DWORD>(alias.size()), &written, nullptr);
+  CloseHandle(f);
+  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (folder + L"\\ocialias.ini").c_str());
+
+  HMODULE lib = LoadLibraryW((Folder() + L"\\oci.dll").c_str());
+  if (!lib) {
+    std::fprintf(stderr, "cannot load oci.dll\n");
+    return 2;
+  }
+  Oci oci{};
+  Load(lib, "OCIEnvCreate", oci.EnvCreate);
+  Load(lib, "OCIHandleAlloc", oci.HandleAlloc);
+  Load(lib, "OCIHandleFree", oci.HandleFree);
+  Load(lib, "OCIAttrSet", oci.AttrSet);
+  Load(lib, "OCIServerAttach", oci.ServerAttach);
+  Load(lib, "OCISessionBegin", oci.SessionBegin);
+  Load(lib, "OCIStmtPrepare", oci.StmtPrepare);
+  Load(lib, "OCIStmtExecute", oci.StmtExecute);
+  Load(lib, "OCIDefineByPos", oci.DefineByPos);
+  Load(lib, "OCIErrorGet", oci.ErrorGet);
+  Connection c(oci);
+
+  c.Run("CREATE TABLE nums (n NUMBER(9))");
+  c.Run("BEGIN FOR i IN 1..100000 LOOP INSERT INTO nums VALUES (i); END LOOP; COMMIT; END;");
+  c.Run("CREATE FUNCTION twice_plus(x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2 + 1; END;");
+  c.Run("CREATE TABLE result_ (n NUMBER)");
+
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+
+  // The loop: s grows by (i mod 7) * 3 - 1 for each i.
+  const char* block =
+      "DECLARE s PLS_INTEGER := 0; BEGIN FOR i IN 1..1000000 LOOP s := s + MOD(i, 7) * 3 - 1; END LOOP; "
+      "DELETE FROM result_; INSERT INTO result_ VALUES (s); END;";
+  const char* cte =
+      "WITH RECURSIVE c(i, s) AS (SELECT 0, 0 UNION ALL SELECT i + 1, s + ((i + 1) % 7) * 3 - 1 FROM c "
+      "WHERE i < 1000000) SELECT s FROM c WHERE i = 1000000";
+  const char* calls = "SELECT SUM(twice_plus(n)) FROM nums";
+  const char* callsCte =
+      "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000) SELECT SUM(i * 2 + 1) FROM c";
+
+  std::vector<double> loopOci, loopCte, callOci, callCte, callFloor;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    c.Run(block);
+    loopOci.push_back(Seconds(start));
+    long long ociSum = c.Run("SELECT n FROM result_", true);
+    start = std::chrono::steady_clock::now();
+    long long cteSum = SqliteValue(db, cte);
+    loopCte.push_back(Seconds(start));
+    if (ociSum != cteSum) std::fprintf(stderr, "loop sums differ: %lld against %lld\n", ociSum, cteSum);
+
+    start = std::chrono::steady_clock::now();
+    long long ociCalls = c.Run(calls, true);
+    callOci.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    long long cteCalls = SqliteValue(db, callsCte);
+    callCte.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    volatile long long floor = 0;
+    for (long long i = 1; i <= kCalls; ++i) floor = floor + i * 2 + 1;
+    callFloor.push_back(Seconds(start));
+    if (ociCalls != cteCalls || floor != cteCalls)
+      std::fprintf(stderr, "call sums differ: %lld, %lld, %lld\n", ociCalls, cteCalls, static_cast<long long>(floor));
+  }
+  sqlite3_close(db);
+  double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callCte);
+  std::printf("%d rounds, medians\n", rounds);
+  std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
+  std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); CTE %.4f s; ratio %.1fx; C++ loop %.6f s\n",
+              kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callFloor));
+  return 0;
+}

@@ -1,0 +1,1 @@
+LOCK TABLE employees, departments IN SHARE ROW EXCLUSIVE MODE NOWAIT

@@ -1,0 +1,7 @@
+CREATE OR REPLACE PACKAGE errs IS
+  bad_input EXCEPTION;
+  too_big EXCEPTION;
+  PRAGMA EXCEPTION_INIT(too_big, -20100);
+  TYPE pair IS RECORD (a NUMBER, b VARCHAR2(10));
+  PROCEDURE check_value (n NUMBER);
+END errs;

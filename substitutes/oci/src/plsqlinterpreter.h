@@ -1,0 +1,643 @@
+// The PL/SQL interpreter's own declarations, shared by its compiler,
+// its runtime and its packages: the compiled tree, variables, cursors,
+// a package's session state and the interpreter itself.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "oraerror.h"
+#include "plsqlrun.h"
+#include "session.h"
+#include "sqlstatement.h"
+#include "translator.h"
+
+namespace ocisub {
+namespace pl {
+
+// Parameter names the compiler gives a block's own values: a variable's
+// slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
+constexpr char kVariableMark = '\x01';
+constexpr char kSpecialMark = '\x02';
+constexpr char kCursorMark = '\x03';  // an explicit cursor's attribute: "\x03<index>%FOUND"
+
+// Deepest nesting of blocks, loops and IFs the compiler takes.
+constexpr int kMaxNesting = 255;
+
+// ORA-06550 at a token, with the PLS message and the line that says what
+// was ignored.
+[[noreturn]] void CompileFailure(const Token& at, const std::string& text,
+                                 const char* ignored = "PL/SQL: Statement ignored");
+
+struct Variable;
+
+// A record type (TYPE name IS RECORD, or the row of a table or cursor):
+// its fields in order, each with the tokens of its default ([from, to),
+// empty for none).
+struct RecordField;
+using RecordType = std::vector<RecordField>;
+
+// A declared name of a block or unit: a variable, constant, exception,
+// cursor, record or record type, with its value while the code runs. A
+// record's fields are variables of their own, named "RECORD.FIELD".
+struct Variable {
+  std::string name;
+  OraType type;
+  bool boolean = false;
+  bool constant = false;
+  bool notNull = false;
+  bool exception = false;
+  int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
+  int cursor = -1;        // an explicit cursor: its index
+  int sub = -1;           // a local procedure or function: its index
+  int packageCursor = -1; // a cursor of a package: its index in the package's state
+  std::vector<int> fields;                  // a record: the slots of its fields
+  std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
+  bool isType = false;                      // TYPE name IS RECORD | TABLE OF
+  // A PL/SQL table (TYPE name IS TABLE OF type INDEX BY BINARY_INTEGER), or
+  // its type: what its elements are, and while the code runs the elements.
+  bool collection = false;
+  OraType elementType;
+  bool elementBoolean = false;
+  std::map<int64_t, Value> elements;
+  Value value;
+
+  bool IsRecord() const { return recordType && !isType; }
+  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0; }
+  bool IsCollection() const { return collection && !isType; }
+};
+
+struct RecordField {
+  Variable variable;  // name and type
+  size_t from = 0, to = 0;
+};
+
+// RAISE of a declared exception without an ORA number of its own. Slots
+// count inside one unit's code (or one package's state), so the exception
+// names that owner too: another unit's exception of the same slot is not it.
+class UserException : public OraError {
+public:
+  UserException(int slot, const void* owner)
+      : OraError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception"), FSlot(slot), FOwner(owner) {}
+  int Slot() const { return FSlot; }
+  const void* Owner() const { return FOwner; }
+
+private:
+  int FSlot;
+  const void* FOwner;
+};
+
+struct Expression {
+  SqlTranslation sql;
+  SqlStatement statement;  // prepared on first use
+};
+using ExpressionPtr = std::unique_ptr<Expression>;
+
+struct Node;
+using NodeList = std::vector<std::unique_ptr<Node>>;
+
+enum class Op {
+  Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
+  Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
+  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines
+};
+
+struct Handler {
+  std::vector<int> codes;  // ORA numbers
+  std::vector<int> slots;  // declared exceptions
+  std::vector<std::pair<std::string, int>> packaged;  // exceptions of other packages: "OWNER.NAME", slot
+  bool others = false;
+  NodeList body;
+};
+
+struct Node {
+  Op op = Op::Null;
+  int line = 0;
+  int slot = -1;            // Assign, For: the variable; Raise: the exception (-1: the one being handled)
+  int code = 0;             // Raise of a predefined exception
+  std::string target;       // BindAssign, OpenFor: the bind
+  std::string label;        // loops: their label; Exit: the loop it leaves
+  bool reverse = false;
+  std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
+  std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
+  SqlTranslation sql;
+  std::vector<int> declared;         // Block: its variables
+  std::vector<ExpressionPtr> inits;  // their initial values (null: NULL)
+  std::vector<Handler> handlers;
+  std::vector<std::string> outputs;  // GetLine, CallUnit: where OUT values go ("" for none)
+  std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
+  std::vector<bool> given;           // CallUnit: which parameters have an argument
+  std::string owner, unit;           // CallUnit: the stored procedure
+  int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
+  std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
+  std::vector<int> sources;          // CopyRecord: the fields copied
+};
+
+// An explicit cursor: its query (its parameters are variables of their
+// own) and, while open, the running statement.
+struct Cursor {
+  SqlTranslation sql;
+  std::vector<int> params;
+  std::vector<ExpressionPtr> defaults;
+  SqlStatement statement;
+  bool open = false;
+  int64_t rowCount = 0;
+  int found = -1;  // -1 before the first fetch
+};
+
+enum class Flow { Next, Exit, Return };
+
+// Slots from here up name the variables of a package (Interpreter::Var).
+constexpr int kPackageSlots = 1 << 24;
+// A variable of a package named from outside it: "\x04OWNER.PACKAGE\x05index".
+constexpr char kPackageMark = '\x04';
+constexpr char kPackageIndexMark = '\x05';
+// A local function as SQL calls it: "\x06.<code serial>.<index>"; an
+// element of a PL/SQL table or one of its methods: "\x06.<serial>.#<slot>[.METHOD]".
+constexpr char kLocalMark = '\x06';
+
+// A stored unit's parameter.
+struct Parameter {
+  std::string name;
+  bool in = true;
+  bool out = false;
+  int slot = -1;
+  ExpressionPtr defaultValue;
+};
+
+// A procedure or function declared in a block: compiled into the code
+// around it, whose variables it sees. Its own variables are the slots
+// [first, last); a call keeps those of a call still running aside.
+struct LocalSub {
+  std::string name;
+  bool function = false;
+  std::vector<Parameter> params;
+  OraType result;
+  bool resultBoolean = false;
+  std::unique_ptr<Node> body;  // null while only declared ahead
+  int first = 0, last = 0;
+};
+
+// The binds of a stored unit's code: it has none.
+class NoBinds : public BlockContext {
+public:
+  Value Input(const std::string&) override { Raise(1008); }
+  bool IsBound(const std::string&) override { return false; }
+  void Output(const std::string&, const CellView&, const OraType&, const LobRow*) override { Raise(1008); }
+  void OpenCursor(const std::string&, const SqlTranslation&, const std::function<Value(const std::string&)>&) override {
+    Raise(1008);
+  }
+};
+
+}  // namespace pl
+
+// A package's state in one session: its variables (header and body),
+// the names they go by, and where its subprograms start in the body.
+struct PackageState {
+  std::string owner;
+  std::string name;
+  std::string version;  // the units' DDL times: a changed package starts over
+  std::vector<Token> headerTokens;
+  std::vector<Token> bodyTokens;
+  // Its cursors: where each one's query starts (after IS) and ends, in the
+  // header's or the body's tokens, and the cursor, compiled on first use,
+  // open or not across calls.
+  struct PackageCursor {
+    bool inBody = false;
+    size_t from = 0, to = 0;
+    std::unique_ptr<pl::Cursor> cursor;
+  };
+  std::vector<PackageCursor> cursors;
+  std::vector<pl::Variable> vars;
+  std::map<std::string, int> names;        // name -> kPackageSlots + index
+  std::set<std::string> published;         // the names its header declares
+  std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+  std::string checked;  // the stamp (UnitStamp) its version was last checked at
+};
+
+namespace pl {
+
+// Runs a stored procedure or function, or a subprogram of a package (the
+// token where it starts in the body): `given[i]` false takes the
+// parameter's default; OUT values come back in `args`.
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given);
+Value InvokePackaged(Session& s, const std::string& owner, const std::string& package, size_t start, std::vector<Value>& args,
+                     const std::vector<bool>& given);
+// The package's state in this session, made (declarations and
+// initialisation run) on first use or when its text changed.
+std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, const std::string& name);
+
+// The clear source of a stored unit from its kind keyword (a wrapped one
+// decoded); empty when there is none.
+std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+// Whether the unit is stored VALID: an INVALID one does not run.
+bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+
+// Compiles a block or a stored unit from its tokens and runs it. The
+// compiler resolves every name a statement uses against the declarations
+// in scope and translates each expression and SQL statement with the
+// variables turned into SQLite parameters; the runtime walks the tree.
+class Interpreter {
+public:
+  Interpreter(Session& s, const std::vector<Token>& tokens, BlockContext& context)
+      : FSession(s), FTokens(tokens), FContext(context) {}
+
+  void Run();
+
+  // ---- stored units: "PROCEDURE name (...) IS ..." or "FUNCTION ..." ----
+
+  // Reads the unit's name, parameters and result type, up to its IS.
+  void CompileHeader(const std::string& owner, size_t start = 0);
+
+  // The rest of the unit after CompileHeader.
+  void CompileBody();
+
+  // ---- packages ----
+
+  // Runs the declarations of a package's header or body (and the
+  // body's initialisation) into its state; its subprograms are noted.
+  void LoadPackagePart(PackageState& state, bool body);
+
+  // Skips a subprogram's heading (to its ";") or, in a body, its
+  // whole definition, noting where it starts.
+  void SkipSubprogram(Node&);
+
+  const std::vector<Parameter>& Parameters() const { return FParameters; }
+  // How well arguments of these types (and names, "" for a positional one)
+  // fit this unit's parameters: one for each of the same family of types.
+  int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
+  bool IsFunction() const { return FFunction; }
+  const OraType& ResultType() const { return FResultType; }
+  const std::string& UnitName() const { return FUnitName; }
+  void SetPackage(PackageState* package) { FPackage = package; }
+
+  // Runs the unit with its arguments (`given[i]` false: the default) and
+  // gives back the OUT values in `args` and a function's result.
+  Value RunUnit(std::vector<Value>& args, const std::vector<bool>& given);
+
+  // SQL inside running code calling one of its local functions: the
+  // target LocalFunctionTarget made, with the arguments.
+  static Value CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given);
+  // An element or a method of a PL/SQL table, for CallLocalFunction.
+  Value CollectionCall(int slot, const std::string& method, const std::vector<Value>& args);
+
+  // Lines of the ORA-06512 stack from the stored units the error has
+  // left, innermost first.
+  static std::vector<std::string>& Stack();
+  static uint64_t NextSerial();
+  // The code running on this thread, innermost last (CallLocalFunction
+  // finds its code there).
+  static std::vector<Interpreter*>& RunningCode();
+  struct Running {
+    explicit Running(Interpreter* code) { RunningCode().push_back(code); }
+    ~Running() { RunningCode().pop_back(); }
+  };
+  // Runs a local procedure or function; OUT values come back in `args`.
+  Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
+  // The argument values of a call node, and its OUT values stored.
+  std::vector<Value> CallArguments(Node& n);
+  void CallOutputs(Node& n, const std::vector<Value>& args);
+  static std::string StackText();
+
+private:
+  // ---------------------------------------------------------------- compiling
+
+  const Token& Peek(size_t k = 0) const {
+    size_t last = FTokens.size() - 1;
+    return FPos + k < last ? FTokens[FPos + k] : FTokens[last];
+  }
+  bool AtEnd() const { return FPos >= FTokens.size() - 1; }
+  bool At(std::string_view w) const { return Peek().Is(w); }
+  bool Accept(std::string_view w) {
+    if (!At(w)) return false;
+    ++FPos;
+    return true;
+  }
+  void Expect(std::string_view w);
+  std::string NameOf(const Token& t) const { return t.kind == TokenKind::QuotedIdentifier ? t.text : t.upper; }
+  std::string Word();
+
+  struct Nesting {
+    explicit Nesting(Interpreter& owner) : self(owner) {
+      if (++self.FNesting > kMaxNesting)
+        CompileFailure(self.Peek(), "PLS-00123: program too large (Diana nodes)");
+    }
+    ~Nesting() { --self.FNesting; }
+    Interpreter& self;
+  };
+
+  // A variable by its slot: the slots from kPackageSlots up are the
+  // variables of the package whose code this is, kept in its session state.
+  Variable& Var(int slot) { return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)]; }
+  const Variable& Var(int slot) const {
+    return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)];
+  }
+
+  int Lookup(const std::string& name) const;
+
+  // [DECLARE ...] BEGIN ... [EXCEPTION ...] END [label]
+  // A unit's body has its declarations without DECLARE.
+  std::unique_ptr<Node> Block(const std::string& label, bool unitBody = false);
+
+  Handler HandlerClause();
+
+  void Declarations(Node& block);
+
+  // CURSOR name [(parameters)] IS query;
+  void CursorDeclaration(Node& block);
+
+  SqlTranslation CursorQuery(size_t from, size_t to);
+
+  // The index in FCursors of cursor `index` of a package, compiled on
+  // first use with the package's variables named from outside it.
+  int PackageCursorIndex(const std::shared_ptr<PackageState>& state, int index) const;
+  // The cursor of a package named by the tokens at `at` (cursor, inside
+  // the package's code, or package.cursor), with how many tokens name it;
+  // -1 when they name none.
+  int PackageCursorNamed(size_t at, size_t& length) const;
+  // The cursor named at FPos, or a compile error.
+  int CursorAt();
+
+  // A cursor's arguments: "(a, b)" up to `to`, one expression per parameter.
+  void CursorArguments(Node& node, size_t to);
+
+  // OPEN c [(args)]; FETCH c INTO targets; CLOSE c;
+  std::unique_ptr<Node> CursorStatement(std::unique_ptr<Node> node);
+
+  // FOR record IN cursor [(args)] | (query) LOOP: the record has a field
+  // per column, named record.column.
+  std::unique_ptr<Node> CursorForLoop(std::unique_ptr<Node> node, const std::string& record);
+
+  void Declare(Node& block, Variable v, ExpressionPtr init);
+
+  // A declared type: the SQL column types, the PL/SQL integer and BOOLEAN
+  // types, strings up to 32,767, and name%TYPE of a variable or a column.
+  // A parameter's or result's type: string types without their length.
+  void ParameterType(Variable& v);
+
+  void TypeOf(Variable& v);
+  // "(name [IN] [OUT] type [:= default], ...)" at FPos, if any: each
+  // parameter a variable of the innermost scope.
+  std::vector<Parameter> ParameterList();
+  // PROCEDURE or FUNCTION in a block's declarations: a forward declaration
+  // or a definition.
+  void LocalSubprogram();
+  // How SQL inside this code calls its local function `index`.
+  std::string LocalFunctionTarget(int index) const;
+  // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
+  // TYPE, record%TYPE), read past; null when FPos names none.
+  std::shared_ptr<const RecordType> RecordTypeAt();
+  // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
+  void TypeDeclaration(Node& block);
+  // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
+  // read past; null when FPos names none.
+  const Variable* CollectionTypeAt();
+  // v(i) := value; v.DELETE[(i)];
+  bool CollectionStatement(Node& node, size_t from, size_t to);
+  // The collection variable named by token `at`, or -1.
+  int CollectionAt(size_t at) const;
+  // Declares `name` as a record of `type`: the record and a variable per field.
+  int DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type);
+  // The INTO or FETCH target at `t`: a variable's or a bind's name, or each
+  // field of a record.
+  std::vector<std::string> Targets();
+
+  // Where the statement from FPos ends: its ";" outside parentheses.
+  size_t StatementEnd() const;
+
+  // The first of `words` from FPos outside parentheses and CASE ... END.
+  size_t Find(std::initializer_list<std::string_view> words) const;
+
+  // The bind of package.variable, a published variable of a package of
+  // the session's user; empty for anything else.
+  std::string PackageVariable(const Token& package, const Token& variable) const;
+
+  // package.exception at FPos, a published exception of a package of the
+  // session's user, read past: the package's "OWNER.NAME" and the slot;
+  // false (nothing read) for anything else.
+  bool PackageException(std::string& package, int& slot);
+  // The variable a package bind names in this session.
+  Variable& PackageVariableOf(const std::string& bind);
+
+  // The tokens [from, to) with the names of variables made parameters.
+  // In a SQL statement only INTO targets are rewritten: other names are
+  // columns first, and the translator takes a name no column has for the
+  // variable (BlockNames).
+  std::vector<Token> Rewrite(size_t from, size_t to, bool sql = false) const;
+
+  SqlTranslation Translate(size_t from, size_t to, bool expression);
+
+  ExpressionPtr Compile(size_t from, size_t to);
+  // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
+  // or unknown here (-1): a single literal or variable tells.
+  int BooleanKind(size_t from, size_t to) const;
+  // A condition (IF, WHILE, EXIT WHEN): PLS-00382 for what is surely no BOOLEAN.
+  ExpressionPtr CompileCondition(size_t from, size_t to);
+  // PLS-00382 for a value of the other kind than an assignment's target.
+  void CheckKind(const Variable& target, size_t from, size_t to) const;
+
+  // An expression whose value is stored in `v`: converted to its type.
+  ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v);
+
+  NodeList Statements();
+
+  std::unique_ptr<Node> Statement();
+
+  // CASE [selector] WHEN value|condition THEN ... [ELSE ...] END CASE: with
+  // a selector each WHEN compares it (evaluated once) with its value.
+  std::unique_ptr<Node> CaseStatement(std::unique_ptr<Node> node);
+
+  std::unique_ptr<Node> LoopBody(std::unique_ptr<Node> node);
+
+  void SimpleStatement(Node& node, size_t from, size_t to);
+
+  // INTO targets must be variables that take values.
+  // record := record: field by field, the two of as many fields.
+  void RecordAssignment(Node& node, int slot, size_t from, size_t to);
+  void CheckTargets(const Token& at, const std::vector<std::string>& targets);
+
+  // name[.name] [(arguments)]: the built-in procedures.
+  void Call(Node& node, size_t from, size_t to);
+
+  // A call of a stored procedure: each argument goes to its parameter by
+  // position or by name; OUT parameters need a variable or a bind.
+  // A package, loaded for this session; its initialisation failing is the
+  // block's error.
+  std::shared_ptr<PackageState> LoadPackage(const Token& at, const std::string& owner, const std::string& name);
+
+  // The types and names ("" when positional) of a call's arguments.
+  std::vector<OraType> ArgumentTypes(const std::vector<std::pair<size_t, size_t>>& args);
+  std::vector<std::string> ArgumentNames(const std::vector<std::pair<size_t, size_t>>& args) const;
+  // The arguments [from, to) of a call, by position or name, to the
+  // parameters: an expression for each IN one, a target for each OUT one.
+  void BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
+                     const std::function<OraType(int)>& typeOf, const std::vector<std::pair<size_t, size_t>>& args);
+  void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
+                     const std::vector<std::pair<size_t, size_t>>& args, PackageState* package = nullptr);
+
+  // ------------------------------------------------------------------ running
+
+  Value Input(const std::string& name);
+
+  static Value ValueOf(const CellView& c);
+
+  void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr);
+
+  void BindAll(sqlite3_stmt* q, const std::vector<std::string>& params);
+
+  SqlStatement Open(const SqlTranslation& t);
+
+  Value Evaluate(Expression& e);
+
+  // A value converted for a variable: what does not fit is a VALUE_ERROR.
+  Value AssignedValue(Expression& e);
+
+  bool Condition(Expression& e);
+
+  std::string Text(Expression& e);
+
+  int64_t Integer(Expression& e);
+
+  int64_t SqlCode() const;
+  std::string SqlErrm() const;
+
+  void CheckBreak();
+
+  void Execute(Node& top) { Exec(top); }
+
+  Flow Run(const NodeList& list);
+
+  Flow Exec(Node& n);
+
+  // What a loop does when its body left early: RETURN goes on out, EXIT
+  // ends this loop or, naming an outer one, goes on out too.
+  Flow Leave(const Node& loop, Flow flow);
+
+  // Whether an EXIT that left a loop's body ends this loop.
+  bool Ends(const Node& loop);
+
+  Flow ExecOne(Node& n);
+
+  static void NewLine(Session::ServerOutput& out);
+
+  struct Caught {
+    int code = 0;
+    std::string message;
+    int slot = -1;
+    const void* owner = nullptr;
+  };
+
+  // Who a variable's slot belongs to: this unit, or its package's state.
+  const void* SlotOwner(int slot) const;
+
+  const Handler* Match(const Node& block, const OraError& e) const;
+
+  void OpenCursor(Node& n);
+
+  bool FetchRow(Cursor& c);
+
+  void CloseCursor(Cursor& c);
+
+  Flow RunBlockNode(Node& n);
+
+  void SelectInto(const SqlTranslation& sql);
+
+  void Change(const SqlTranslation& sql);
+
+  Session& FSession;
+  const std::vector<Token>& FTokens;
+  BlockContext& FContext;
+  size_t FPos = 0;
+  int FNesting = 0;
+  std::vector<Variable> FVars;
+  // The cursors this code names: its own (FOwnedCursors) and those of
+  // packages, which live in the packages' states (kept by FHeldPackages).
+  mutable std::vector<Cursor*> FCursors;
+  std::vector<std::unique_ptr<Cursor>> FOwnedCursors;
+  mutable std::vector<std::shared_ptr<PackageState>> FHeldPackages;
+  std::vector<std::unique_ptr<LocalSub>> FSubs;
+  uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
+  std::vector<std::map<std::string, int>> FScopes;
+  std::vector<std::string> FLoopLabels;
+  int FHandlerDepth = 0;
+  bool FHasDml = false;
+  bool FHasTransactionControl = false;
+
+  // The package whose code this is, and what of it is being read
+  // (1: its header, 2: its body).
+  PackageState* FPackage = nullptr;
+  int FPackageMode = 0;
+
+  // A stored unit's header and body.
+  bool FFunction = false;
+  std::string FUnitName;
+  std::string FUnitQualified;  // "OWNER.NAME" in quotes, for the error stack
+  std::vector<Parameter> FParameters;
+  OraType FResultType;
+  bool FResultBoolean = false;
+  std::unique_ptr<Node> FBody;
+  Value FResult;
+
+  std::string FExitLabel;
+  int64_t FRowCount = -1;
+  std::vector<Caught> FHandling;
+  int FErrorLine = 0;
+  bool FErrorLineSet = false;
+};
+
+// A stored unit compiled once and run many times: its tokens, the code
+// compiled from them and, for a package's subprogram, the package state
+// the code works on. A unit that is running is busy and not handed out
+// again: a recursive call gets a copy of its own.
+struct CompiledUnit {
+  std::vector<Token> tokens;
+  std::shared_ptr<PackageState> package;
+  NoBinds none;
+  std::unique_ptr<Interpreter> code;
+  bool busy = false;
+};
+
+// A compiled unit while it runs; it is free again when the lease ends.
+class UnitLease {
+public:
+  explicit UnitLease(std::shared_ptr<CompiledUnit> unit) : FUnit(std::move(unit)) { FUnit->busy = true; }
+  ~UnitLease() { FUnit->busy = false; }
+  UnitLease(const UnitLease&) = delete;
+  UnitLease& operator=(const UnitLease&) = delete;
+  Interpreter& Code() { return *FUnit->code; }
+
+private:
+  std::shared_ptr<CompiledUnit> FUnit;
+};
+
+// What compiled code depends on besides its own text: the stored units of
+// the process, the database's schema and the session's NLS settings. Code
+// compiled under another stamp is compiled again.
+std::string UnitStamp(Session& s);
+
+// A free compiled unit under `key` ("FUNCTION OWNER.NAME", "PACKAGE
+// OWNER.NAME@start"), made by `compile` when there is none. `fits` says
+// whether a cached one still fits (a package's code fits only its current
+// state).
+std::shared_ptr<CompiledUnit> FreeUnit(Session& s, const std::string& key,
+                                       const std::function<void(CompiledUnit&)>& compile,
+                                       const std::function<bool(const CompiledUnit&)>& fits = {});
+
+}  // namespace pl
+
+// The compiled units of a session (Session::PlsqlUnits), dropped whole when
+// the stamp changes.
+struct PlsqlUnitCache {
+  std::string stamp;
+  SqlStatement schemaVersion;
+  SqlStatement dataVersion;
+  std::map<std::string, std::vector<std::shared_ptr<pl::CompiledUnit>>> units;
+};
+
+}  // namespace ocisub

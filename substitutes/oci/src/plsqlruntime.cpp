@@ -1,0 +1,795 @@
+// The PL/SQL runtime: walks the compiled tree, evaluates expressions
+// through SQLite, keeps cursors, handlers and the error stack.
+#include "plsqlinterpreter.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace ocisub {
+namespace pl {
+
+namespace {
+
+// How deep stored units may call each other (SQL calling functions
+// included) before the call fails instead of exhausting the stack.
+constexpr int kMaxCallDepth = 50;
+thread_local int tCallDepth = 0;
+
+}  // namespace
+
+void Interpreter::Run() {
+  FPos = 0;
+  std::unique_ptr<Node> top = Block("");
+  Accept(";");
+  if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
+
+  FSession.ClearBreak();
+  Running running(this);
+  try {
+    if (FHasDml && !FHasTransactionControl)
+      FSession.RunChange(LockWait{}, [&] { Execute(*top); });
+    else
+      Execute(*top);
+  } catch (const OraError& e) {
+    if (e.Code() == 6550) throw;
+    throw OraError(e.Code(), e.Message() + StackText() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
+  }
+}
+
+std::vector<Value> Interpreter::CallArguments(Node& n) {
+  std::vector<Value> args(n.given.size());
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!n.given[i]) continue;
+    if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
+    else args[i] = Input(n.outputs[i]);
+  }
+  return args;
+}
+
+void Interpreter::CallOutputs(Node& n, const std::vector<Value>& args) {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (!n.outputs[i].empty()) Store(n.outputs[i], CellView::Of(args[i]), n.outputTypes[i]);
+}
+
+uint64_t Interpreter::NextSerial() {
+  static std::atomic<uint64_t> serial{0};
+  return ++serial;
+}
+
+std::vector<Interpreter*>& Interpreter::RunningCode() {
+  thread_local std::vector<Interpreter*> running;
+  return running;
+}
+
+std::string Interpreter::LocalFunctionTarget(int index) const {
+  return std::string(1, kLocalMark) + "." + std::to_string(FSerial) + "." + std::to_string(index);
+}
+
+Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given) {
+  unsigned long long serial = 0;
+  size_t index = 0;
+  char method[16] = {};
+  if (std::sscanf(target.c_str() + 1, ".%llu.#%zu.%15s", &serial, &index, method) >= 2)
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial && index < (*it)->FVars.size() && (*it)->FVars[index].IsCollection())
+        return (*it)->CollectionCall(static_cast<int>(index), method, args);
+  if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2)
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
+      if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
+        return (*it)->RunLocal(*(*it)->FSubs[index], args, given);
+  // Only the code that declared the function calls it.
+  throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
+}
+
+Value Interpreter::CollectionCall(int slot, const std::string& method, const std::vector<Value>& args) {
+  std::map<int64_t, Value>& elements = Var(slot).elements;
+  if (method == "COUNT") return Value::OfInt(static_cast<int64_t>(elements.size()));
+  if (method == "FIRST") return elements.empty() ? Value{} : Value::OfInt(elements.begin()->first);
+  if (method == "LAST") return elements.empty() ? Value{} : Value::OfInt(elements.rbegin()->first);
+  if (args.empty() || args[0].kind == Value::Null) {
+    if (method.empty()) Raise(6502, {""});
+    return Value{};
+  }
+  int64_t key = args[0].kind == Value::Integer ? args[0].i
+                : args[0].kind == Value::Real  ? static_cast<int64_t>(args[0].d < 0 ? args[0].d - 0.5 : args[0].d + 0.5)
+                                                : std::atoll(args[0].s.c_str());
+  if (method == "EXISTS") return Value::OfInt(elements.count(key) != 0);
+  if (method == "NEXT") {
+    auto it = elements.upper_bound(key);
+    return it == elements.end() ? Value{} : Value::OfInt(it->first);
+  }
+  if (method == "PRIOR") {
+    auto it = elements.lower_bound(key);
+    return it == elements.begin() ? Value{} : Value::OfInt(std::prev(it)->first);
+  }
+  auto it = elements.find(key);
+  if (it == elements.end()) Raise(1403);
+  return it->second;
+}
+
+Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
+  if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
+  if (tCallDepth >= kMaxCallDepth)
+    throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
+                             " nested calls of stored units");
+  // The subprogram's variables of a call still running (recursion) wait aside.
+  struct Frame {
+    Interpreter& self;
+    LocalSub& sub;
+    std::vector<Value> saved;
+    Value result;
+    Frame(Interpreter& code, LocalSub& s) : self(code), sub(s), result(std::move(code.FResult)) {
+      ++tCallDepth;
+      for (int i = sub.first; i < sub.last; ++i) saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
+    }
+    ~Frame() {
+      --tCallDepth;
+      for (int i = sub.first; i < sub.last; ++i)
+        self.FVars[static_cast<size_t>(i)].value = std::move(saved[static_cast<size_t>(i - sub.first)]);
+      self.FResult = std::move(result);
+    }
+  } frame(*this, sub);
+  FResult = Value{};
+  args.resize(std::max(args.size(), sub.params.size()));
+  try {
+    for (size_t i = 0; i < sub.params.size(); ++i) {
+      Parameter& p = sub.params[i];
+      Variable& v = Var(p.slot);
+      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+      else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+    }
+    Flow flow = Exec(*sub.body);
+    if (sub.function && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
+  } catch (const OraError& e) {
+    if (e.Code() == 6550) throw;
+    // The line inside the subprogram; the caller adds the line of the call.
+    Stack().push_back("ORA-06512: at " + (FUnitQualified.empty() ? std::string() : FUnitQualified + ", ") + "line " +
+                      std::to_string(FErrorLineSet ? FErrorLine : 1));
+    FErrorLineSet = false;
+    throw;
+  }
+  for (size_t i = 0; i < sub.params.size(); ++i)
+    if (sub.params[i].out) args[i] = Var(sub.params[i].slot).value;
+  return std::move(FResult);
+}
+
+Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
+  if (tCallDepth >= kMaxCallDepth)
+    throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
+                             " nested calls of stored units");
+  struct DepthGuard {
+    DepthGuard() { ++tCallDepth; }
+    ~DepthGuard() { --tCallDepth; }
+  } depth;
+  Running running(this);
+  // Compiled code runs again and again: what the last run left goes.
+  FHandling.clear();
+  FExitLabel.clear();
+  FRowCount = -1;
+  FErrorLine = 0;
+  FErrorLineSet = false;
+  FResult = Value{};
+  args.resize(std::max(args.size(), FParameters.size()));
+  try {
+    for (size_t i = 0; i < FParameters.size(); ++i) {
+      Parameter& p = FParameters[i];
+      Variable& v = Var(p.slot);
+      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+      else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+    }
+    Flow flow = Exec(*FBody);
+    if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
+  } catch (const OraError& e) {
+    if (e.Code() == 6550) throw;
+    Stack().push_back("ORA-06512: at " + FUnitQualified + ", line " + std::to_string(FErrorLineSet ? FErrorLine : 1));
+    throw;
+  }
+  for (size_t i = 0; i < FParameters.size(); ++i)
+    if (FParameters[i].out) args[i] = Var(FParameters[i].slot).value;
+  return FResult;
+}
+
+std::vector<std::string>& Interpreter::Stack() {
+  thread_local std::vector<std::string> stack;
+  return stack;
+}
+
+std::string Interpreter::StackText() {
+  std::string out;
+  for (const std::string& line : Stack()) out += "\n" + line;
+  Stack().clear();
+  return out;
+}
+
+Value Interpreter::Input(const std::string& name) {
+  if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
+  if (!name.empty() && name[0] == kVariableMark) return Var(std::stoi(name.substr(1))).value;
+  if (!name.empty() && name[0] == kSpecialMark) {
+    std::string what = name.substr(1);
+    if (what == "SQLCODE") return Value::OfInt(SqlCode());
+    if (what == "SQLERRM") return Value::OfText(SqlErrm());
+    if (what == "SQL%ROWCOUNT") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount);
+    if (what == "SQL%FOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount > 0);
+    if (what == "SQL%NOTFOUND") return FRowCount < 0 ? Value{} : Value::OfInt(FRowCount == 0);
+    if (what == "SQL%ISOPEN") return Value::OfInt(0);
+    Raise(6550);
+  }
+  if (!name.empty() && name[0] == kCursorMark) {
+    size_t percent = name.find('%');
+    const Cursor& c = *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
+    std::string what = name.substr(percent + 1);
+    if (what == "ISOPEN") return Value::OfInt(c.open);
+    if (!c.open) Raise(1001);
+    if (what == "ROWCOUNT") return Value::OfInt(c.rowCount);
+    if (what == "FOUND") return c.found < 0 ? Value{} : Value::OfInt(c.found);
+    if (what == "NOTFOUND") return c.found < 0 ? Value{} : Value::OfInt(!c.found);
+    Raise(6550);
+  }
+  return FContext.Input(name);
+}
+
+Value Interpreter::ValueOf(const CellView& c) {
+  Value v;
+  switch (c.kind) {
+    case SQLITE_INTEGER:
+      v.kind = Value::Integer;
+      v.i = c.i;
+      break;
+    case SQLITE_FLOAT:
+      v.kind = Value::Real;
+      v.d = c.d;
+      break;
+    case SQLITE_TEXT:
+      v.kind = Value::Text;
+      v.s.assign(c.p, c.n);
+      break;
+    case SQLITE_BLOB:
+      v.kind = Value::Blob;
+      v.s.assign(c.p, c.n);
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
+void Interpreter::Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row) {
+  if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
+    Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
+    Value value = ValueOf(cell);
+    if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+    v.value = std::move(value);
+    return;
+  }
+  FContext.Output(target, cell, type, row);
+}
+
+void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
+  for (size_t i = 0; i < params.size(); ++i) Input(params[i]).BindTo(q, static_cast<int>(i + 1));
+}
+
+SqlStatement Interpreter::Open(const SqlTranslation& t) {
+  SqlStatement q;
+  int rc = q.Prepare(FSession.Db(), t.sql);
+  if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+  BindAll(q.Handle(), t.params);
+  return q;
+}
+
+Value Interpreter::Evaluate(Expression& e) {
+  // A local function calling itself from inside this very expression finds
+  // its statement running: that call evaluates on a statement of its own.
+  SqlStatement nested;
+  SqlStatement* statement = &e.statement;
+  if (e.statement && sqlite3_stmt_busy(e.statement.Handle())) statement = &nested;
+  if (!*statement) {
+    int rc = statement->Prepare(FSession.Db(), e.sql.sql);
+    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+  } else {
+    statement->Reset();
+  }
+  sqlite3_stmt* q = statement->Handle();
+  BindAll(q, e.sql.params);
+  int rc = sqlite3_step(q);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(q);
+    FSession.RaiseSqlite(rc);
+  }
+  Value v = Value::FromColumn(q, 0);
+  sqlite3_reset(q);
+  return v;
+}
+
+Value Interpreter::AssignedValue(Expression& e) {
+  try {
+    return Evaluate(e);
+  } catch (const OraError& error) {
+    if (error.Code() == 12899 || error.Code() == 1401) Raise(6502, {": character string buffer too small"});
+    if (error.Code() == 1438) Raise(6502, {": number precision too large"});
+    throw;
+  }
+}
+
+bool Interpreter::Condition(Expression& e) {
+  Value v = Evaluate(e);
+  return (v.kind == Value::Integer && v.i != 0) || (v.kind == Value::Real && v.d != 0);
+}
+
+std::string Interpreter::Text(Expression& e) {
+  Value v = Evaluate(e);
+  return TextOfCell(CellView::Of(v), e.sql.columns[0].type, FSession);
+}
+
+int64_t Interpreter::Integer(Expression& e) {
+  Value v = Evaluate(e);
+  if (v.kind == Value::Integer) return v.i;
+  if (v.kind == Value::Real) return static_cast<int64_t>(v.d < 0 ? v.d - 0.5 : v.d + 0.5);
+  if (v.kind == Value::Null) Raise(6502, {""});
+  Raise(6502, {": character to number conversion error"});
+}
+
+int64_t Interpreter::SqlCode() const {
+  if (FHandling.empty()) return 0;
+  const Caught& c = FHandling.back();
+  if (c.slot >= 0) return 1;
+  return c.code == 1403 ? 100 : -c.code;
+}
+
+std::string Interpreter::SqlErrm() const {
+  if (FHandling.empty()) return "ORA-0000: normal, successful completion";
+  const Caught& c = FHandling.back();
+  return c.slot >= 0 ? "User-Defined Exception" : c.message;
+}
+
+void Interpreter::CheckBreak() {
+  if (FSession.BreakRequested()) {
+    FSession.ClearBreak();
+    Raise(1013);
+  }
+}
+
+Flow Interpreter::Run(const NodeList& list) {
+  for (const auto& n : list) {
+    Flow flow = Exec(*n);
+    if (flow != Flow::Next) return flow;
+  }
+  return Flow::Next;
+}
+
+Flow Interpreter::Exec(Node& n) {
+  try {
+    return ExecOne(n);
+  } catch (const OraError&) {
+    if (!FErrorLineSet) {
+      FErrorLine = n.line;
+      FErrorLineSet = true;
+    }
+    throw;
+  }
+}
+
+Flow Interpreter::Leave(const Node& loop, Flow flow) {
+  if (flow == Flow::Return) return flow;
+  return Ends(loop) ? Flow::Next : Flow::Exit;
+}
+
+bool Interpreter::Ends(const Node& loop) {
+  if (FExitLabel.empty() || FExitLabel == loop.label) {
+    FExitLabel.clear();
+    return true;
+  }
+  return false;
+}
+
+Flow Interpreter::ExecOne(Node& n) {
+  switch (n.op) {
+    case Op::Null:
+      return Flow::Next;
+    case Op::Block:
+      return RunBlockNode(n);
+    case Op::Assign: {
+      Value v = AssignedValue(*n.exprs[0]);
+      Variable& var = Var(n.slot);
+      if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
+      var.value = std::move(v);
+      return Flow::Next;
+    }
+    case Op::CopyRecord:
+      for (size_t i = 0; i < n.fields.size(); ++i) {
+        Variable& target = Var(n.fields[i]);
+        const Value& v = Var(n.sources[i]).value;
+        if (target.notNull && v.kind == Value::Null) Raise(6502, {""});
+        target.value = v;
+      }
+      return Flow::Next;
+    case Op::BindAssign: {
+      Value v = n.target[0] == kPackageMark ? AssignedValue(*n.exprs[0]) : Evaluate(*n.exprs[0]);
+      Store(n.target, CellView::Of(v), n.exprs[0]->sql.columns[0].type);
+      return Flow::Next;
+    }
+    case Op::If:
+      for (size_t i = 0; i < n.bodies.size(); ++i)
+        if (i >= n.exprs.size() || Condition(*n.exprs[i])) return Run(n.bodies[i]);
+      return Flow::Next;
+    case Op::Loop:
+      while (true) {
+        CheckBreak();
+        if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
+      }
+    case Op::While:
+      while (Condition(*n.exprs[0])) {
+        CheckBreak();
+        if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
+      }
+      return Flow::Next;
+    case Op::For: {
+      int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
+      Variable& index = Var(n.slot);
+      for (int64_t k = 0; low <= high && k <= high - low; ++k) {
+        CheckBreak();
+        index.value = Value::OfInt(n.reverse ? high - k : low + k);
+        if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
+      }
+      return Flow::Next;
+    }
+    case Op::Exit:
+      if (!n.exprs.empty() && !Condition(*n.exprs[0])) return Flow::Next;
+      FExitLabel = n.label;
+      return Flow::Exit;
+    case Op::Commit:
+      FSession.Commit();
+      return Flow::Next;
+    case Op::Rollback:
+      FSession.Rollback();
+      return Flow::Next;
+    case Op::OpenFor:
+      FContext.OpenCursor(n.target, n.sql, [this](const std::string& name) { return Input(name); });
+      return Flow::Next;
+    case Op::Select:
+      SelectInto(n.sql);
+      return Flow::Next;
+    case Op::Dml:
+      Change(n.sql);
+      return Flow::Next;
+    case Op::Raise:
+      if (!n.target.empty()) {
+        size_t dot = n.target.find('.');
+        std::shared_ptr<PackageState> state = PackageFor(FSession, n.target.substr(0, dot), n.target.substr(dot + 1));
+        const Variable& v = state->vars[static_cast<size_t>(n.slot - kPackageSlots)];
+        if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
+        throw UserException(n.slot, state.get());
+      }
+      if (n.slot >= 0) {
+        const Variable& v = Var(n.slot);
+        if (v.exceptionCode) throw OraError(v.exceptionCode, OraMessage(v.exceptionCode));
+        throw UserException(n.slot, SlotOwner(n.slot));
+      }
+      if (n.code) throw OraError(n.code, OraMessage(n.code, {""}));
+      {
+        const Caught& c = FHandling.back();
+        if (c.slot >= 0) throw UserException(c.slot, c.owner);
+        throw OraError(c.code, c.message);
+      }
+    case Op::Return:
+      if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+      return Flow::Return;
+    case Op::Case: {
+      size_t first = 0;
+      if (n.slot >= 0) {
+        Var(n.slot).value = Evaluate(*n.exprs[0]);
+        first = 1;
+      }
+      size_t whens = n.exprs.size() - first;
+      for (size_t i = 0; i < whens; ++i)
+        if (Condition(*n.exprs[first + i])) return Run(n.bodies[i]);
+      if (n.bodies.size() > whens) return Run(n.bodies[whens]);
+      throw OraError(6592, "ORA-06592: CASE not found while executing CASE statement");
+    }
+    case Op::Savepoint:
+      FSession.Savepoint(n.target);
+      return Flow::Next;
+    case Op::RollbackTo:
+      FSession.RollbackToSavepoint(n.target);
+      return Flow::Next;
+    case Op::Open:
+      OpenCursor(n);
+      return Flow::Next;
+    case Op::Fetch: {
+      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+      if (!c.open) Raise(1001);
+      if (FetchRow(c)) {
+        sqlite3_stmt* q = c.statement.Handle();
+        for (size_t i = 0; i < n.outputs.size(); ++i)
+          Store(n.outputs[i], CellView::OfColumn(q, static_cast<int>(i)), c.sql.columns[i].type);
+      }
+      return Flow::Next;
+    }
+    case Op::Close: {
+      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+      if (!c.open) Raise(1001);
+      CloseCursor(c);
+      return Flow::Next;
+    }
+    case Op::CursorFor: {
+      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+      OpenCursor(n);
+      struct Closer {
+        Interpreter& self;
+        Cursor& cursor;
+        ~Closer() { self.CloseCursor(cursor); }
+      } closer{*this, c};
+      while (true) {
+        CheckBreak();
+        if (!FetchRow(c)) return Flow::Next;
+        sqlite3_stmt* q = c.statement.Handle();
+        for (size_t i = 0; i < n.fields.size(); ++i)
+          Var(n.fields[i]).value = Value::FromColumn(q, static_cast<int>(i));
+        if (Flow flow = Run(n.bodies[0]); flow != Flow::Next) return Leave(n, flow);
+      }
+    }
+    case Op::CallUnit: {
+      std::vector<Value> args = CallArguments(n);
+      if (n.target.empty()) InvokeUnit(FSession, n.owner, n.unit, "PROCEDURE", args, n.given);
+      else InvokePackaged(FSession, n.owner, n.target, static_cast<size_t>(n.code), args, n.given);
+      CallOutputs(n, args);
+      return Flow::Next;
+    }
+    case Op::CallLocal: {
+      std::vector<Value> args = CallArguments(n);
+      RunLocal(*FSubs[static_cast<size_t>(n.code)], args, n.given);
+      CallOutputs(n, args);
+      return Flow::Next;
+    }
+    case Op::RaiseApplicationError: {
+      int64_t code = Integer(*n.exprs[0]);
+      std::string text = Evaluate(*n.exprs[1]).s;
+      if (code < -20999 || code > -20000)
+        throw OraError(21000, "ORA-21000: error number argument to raise_application_error of " + std::to_string(code) +
+                                  " is out of range");
+      if (text.size() > 2048) text.resize(2048);
+      throw OraError(static_cast<int>(-code), "ORA-" + std::to_string(-code) + ": " + text);
+    }
+    case Op::PutLine:
+    case Op::Put: {
+      std::string text = Text(*n.exprs[0]);
+      Session::ServerOutput& out = FSession.Output();
+      if (!out.enabled) return Flow::Next;
+      if (out.partial.size() + text.size() > 32767)
+        throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
+      if (out.bytes + text.size() > out.limit)
+        throw OraError(20000, "ORA-20000: ORU-10027: buffer overflow, limit of " + std::to_string(out.limit) + " bytes");
+      out.bytes += text.size();
+      out.partial += text;
+      if (n.op == Op::PutLine) NewLine(out);
+      return Flow::Next;
+    }
+    case Op::NewLine:
+      if (FSession.Output().enabled) NewLine(FSession.Output());
+      return Flow::Next;
+    case Op::Enable: {
+      // The buffer holds 2,000 to 1,000,000 bytes; NULL means the most.
+      int64_t limit = 20000;
+      if (!n.exprs.empty()) {
+        Value v = Evaluate(*n.exprs[0]);
+        limit = v.kind == Value::Null ? 1000000 : Integer(*n.exprs[0]);
+      }
+      Session::ServerOutput& out = FSession.Output();
+      out.enabled = true;
+      out.limit = static_cast<size_t>(std::clamp<int64_t>(limit, 2000, 1000000));
+      return Flow::Next;
+    }
+    case Op::Disable: {
+      Session::ServerOutput& out = FSession.Output();
+      out = Session::ServerOutput{};
+      return Flow::Next;
+    }
+    case Op::SetElement: {
+      int64_t key = Integer(*n.exprs[0]);
+      Value v = AssignedValue(*n.exprs[1]);
+      Var(n.slot).elements[key] = std::move(v);
+      return Flow::Next;
+    }
+    case Op::DeleteElements:
+      if (n.exprs.empty()) Var(n.slot).elements.clear();
+      else Var(n.slot).elements.erase(Integer(*n.exprs[0]));
+      return Flow::Next;
+    case Op::GetLines: {
+      // As many lines as the count asks for, at most those waiting.
+      Value wanted = Input(n.outputs[0]);
+      int64_t most = wanted.kind == Value::Integer ? wanted.i : wanted.kind == Value::Real ? static_cast<int64_t>(wanted.d) : 0;
+      Session::ServerOutput& out = FSession.Output();
+      std::map<int64_t, Value>& lines = Var(n.slot).elements;
+      lines.clear();
+      int64_t got = 0;
+      while (got < most && out.read < out.lines.size()) {
+        out.bytes -= std::min(out.bytes, out.lines[out.read].size());
+        lines[++got] = Value::OfText(out.lines[out.read++]);
+      }
+      if (out.read >= out.lines.size()) {
+        out.lines.clear();
+        out.read = 0;
+      }
+      Store(n.outputs[0], CellView::Of(Value::OfInt(got)), OraType::Number(38, 0));
+      return Flow::Next;
+    }
+    case Op::GetLine: {
+      Session::ServerOutput& out = FSession.Output();
+      Value line, status = Value::OfInt(1);
+      if (out.read < out.lines.size()) {
+        out.bytes -= std::min(out.bytes, out.lines[out.read].size());
+        line = Value::OfText(out.lines[out.read++]);
+        status = Value::OfInt(0);
+      }
+      if (out.read >= out.lines.size()) {
+        out.lines.clear();
+        out.read = 0;
+      }
+      Store(n.outputs[0], CellView::Of(line), OraType::Varchar2(32767));
+      Store(n.outputs[1], CellView::Of(status), OraType::Number(38, 0));
+      return Flow::Next;
+    }
+  }
+  return Flow::Next;
+}
+
+void Interpreter::NewLine(Session::ServerOutput& out) {
+  if (out.read > 0) {
+    out.lines.erase(out.lines.begin(), out.lines.begin() + static_cast<long>(out.read));
+    out.read = 0;
+  }
+  out.lines.push_back(std::move(out.partial));
+  out.partial.clear();
+}
+
+const void* Interpreter::SlotOwner(int slot) const {
+  return slot >= kPackageSlots ? static_cast<const void*>(FPackage) : static_cast<const void*>(this);
+}
+
+const Handler* Interpreter::Match(const Node& block, const OraError& e) const {
+  const auto* user = dynamic_cast<const UserException*>(&e);
+  for (const Handler& h : block.handlers) {
+    if (user && user->Owner() == SlotOwner(user->Slot()) &&
+        std::find(h.slots.begin(), h.slots.end(), user->Slot()) != h.slots.end())
+      return &h;
+    if (!user && std::find(h.codes.begin(), h.codes.end(), e.Code()) != h.codes.end()) return &h;
+    for (const auto& [package, slot] : h.packaged) {
+      size_t dot = package.find('.');
+      if (user && user->Slot() == slot &&
+          user->Owner() == PackageFor(FSession, package.substr(0, dot), package.substr(dot + 1)).get())
+        return &h;
+    }
+    // A break ends the program: no handler keeps a cancelled loop going.
+    if (h.others && e.Code() != 1013) return &h;
+  }
+  return nullptr;
+}
+
+void Interpreter::OpenCursor(Node& n) {
+  Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
+  if (c.open) throw OraError(6511, "ORA-06511: PL/SQL: cursor already open");
+  for (size_t i = 0; i < c.params.size(); ++i) {
+    Expression* e = i < n.exprs.size() && n.exprs[i] ? n.exprs[i].get() : c.defaults[i].get();
+    Var(c.params[i]).value = e ? Evaluate(*e) : Value{};
+  }
+  if (c.sql.forUpdate) FSession.BeginWrite(c.sql.lockWait);
+  c.statement = Open(c.sql);
+  c.open = true;
+  c.rowCount = 0;
+  c.found = -1;
+}
+
+bool Interpreter::FetchRow(Cursor& c) {
+  int rc = sqlite3_step(c.statement.Handle());
+  if (rc == SQLITE_ROW) {
+    ++c.rowCount;
+    c.found = 1;
+    return true;
+  }
+  if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+  c.found = 0;
+  return false;
+}
+
+void Interpreter::CloseCursor(Cursor& c) {
+  c.statement.Finalize();
+  c.open = false;
+}
+
+Flow Interpreter::RunBlockNode(Node& n) {
+  // The block's cursors close when it ends, however it ends.
+  struct Closer {
+    Interpreter& self;
+    const Node& block;
+    ~Closer() {
+      for (int slot : block.declared)
+        if (int index = self.Var(slot).cursor; index >= 0)
+          self.CloseCursor(*self.FCursors[static_cast<size_t>(index)]);
+    }
+  } closer{*this, n};
+  for (size_t i = 0; i < n.declared.size(); ++i) {
+    Variable& v = Var(n.declared[i]);
+    v.elements.clear();
+    v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
+    if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
+  }
+  if (n.handlers.empty()) return Run(n.bodies[0]);
+  const Handler* handler = nullptr;
+  Caught caught;
+  try {
+    return Run(n.bodies[0]);
+  } catch (const OraError& e) {
+    handler = Match(n, e);
+    if (!handler) throw;
+    const auto* user = dynamic_cast<const UserException*>(&e);
+    caught = {e.Code(), e.Message(), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
+  }
+  FErrorLineSet = false;
+  Stack().clear();
+  FHandling.push_back(caught);
+  struct Pop {
+    std::vector<Caught>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{FHandling};
+  return Run(handler->body);
+}
+
+void Interpreter::SelectInto(const SqlTranslation& sql) {
+  if (sql.forUpdate) FSession.BeginWrite(sql.lockWait);
+  SqlStatement statement = Open(sql);
+  sqlite3_stmt* q = statement.Handle();
+  int rc = sqlite3_step(q);
+  if (rc == SQLITE_DONE) {
+    FRowCount = 0;
+    Raise(1403);
+  }
+  if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc);
+  // Every result column: LOB columns bring their rows' rowids after the list.
+  std::vector<Value> row;
+  for (int i = 0; i < sqlite3_column_count(q); ++i) row.push_back(Value::FromColumn(q, i));
+  rc = sqlite3_step(q);
+  if (rc == SQLITE_ROW) {
+    FRowCount = 2;
+    Raise(1422);
+  }
+  if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+  FRowCount = 1;
+  for (size_t i = 0; i < sql.columns.size(); ++i) {
+    const ColumnDesc& c = sql.columns[i];
+    LobRow lob;
+    if (c.lob.rowidColumn >= 0) lob = {&c.lob, row[static_cast<size_t>(c.lob.rowidColumn)].i, sql.forUpdate};
+    Store(sql.intoBinds[i], CellView::Of(row[i]), c.type, c.lob.rowidColumn >= 0 ? &lob : nullptr);
+  }
+}
+
+void Interpreter::Change(const SqlTranslation& sql) {
+  StatementAction action = sql.kind == SqlKind::Insert   ? StatementAction::Insert
+                           : sql.kind == SqlKind::Update ? StatementAction::Update
+                                                         : StatementAction::Delete;
+  FSession.RunChange(LockWait{}, [&] {
+    SqlStatement statement = Open(sql);
+    sqlite3_stmt* q = statement.Handle();
+    int returned = 0;
+    while (true) {
+      int rc = sqlite3_step(q);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
+      if (sql.returning.empty()) continue;
+      if (++returned > 1) Raise(1422);
+      for (size_t i = 0; i < sql.returning.size(); ++i) {
+        const ColumnDesc& c = sql.returning[i];
+        LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
+        Store(sql.returningBinds[i], CellView::OfColumn(q, static_cast<int>(i + 1)), c.type,
+              c.lob.table.empty() ? nullptr : &lob);
+      }
+    }
+    FRowCount = sqlite3_changes(FSession.Db());
+    if (returned == 0)
+      for (size_t i = 0; i < sql.returning.size(); ++i) Store(sql.returningBinds[i], CellView{}, sql.returning[i].type);
+  });
+}
+
+}  // namespace pl
+}  // namespace ocisub
