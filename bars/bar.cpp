@@ -8,6 +8,7 @@
 
 #include "bars/barcontrol.h"
 #include "bars/baritemlinks.h"
+#include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
@@ -93,6 +94,10 @@ void TdxBar::SetFont(TFont* value) {
 
 TdxBar::~TdxBar() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarDelete) m->OnBarDelete(m, this);
+  // Sub-items that detach into this bar forget it.
+  if (TdxBarManager* m = BarManager())
+    for (int i = 0; i < m->GetItemCount(); ++i)
+      if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(m->GetItem(i))) sub->BarRemoved(this);
   if (FControl) {
     TdxBarControl* control = FControl;
     FControl = nullptr;

@@ -239,7 +239,7 @@ void TdxBarItem::Click() {
 
 void TdxBarItem::DirectClick() {
   try {
-    Click();
+    DoDirectClick();
   } catch (...) {
     ApplicationHandleException(this);
   }
@@ -268,6 +268,15 @@ TdxBarItemLink* TdxBarItem::GetActiveLink() const {
 }
 
 bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return FEnabled; }
+
+void TdxBarItem::DoDirectClick() {
+  if (CanClick()) {
+    Click();
+  } else if (FEnabled) {
+    if (FBarManager) FBarManager->DoClickItem(this);
+    if (OnClick) OnClick(this);
+  }
+}
 
 // --- TdxBarButton --------------------------------------------------------------------------
 

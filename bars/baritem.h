@@ -120,6 +120,9 @@ public:
   void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+  // What DirectClick runs: Click, or, for an item that opens instead of
+  // being clicked (a sub-item), the manager's OnClickItem and OnClick.
+  virtual void DoDirectClick();
   friend class TdxBarItemActionLink;
   friend class TdxBarItemLink;
   // Takes the action's values: all of them when an action is assigned in

@@ -8,6 +8,8 @@
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/win32.h"
 
@@ -173,7 +175,6 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarIte
 TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
     : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
 
-TdxBarManager* TdxBarItemLinks::BarManager() const { return FBar ? FBar->BarManager() : FBarManager; }
 
 void TdxBarItemLinks::UpdateActions() const {
   for (int i = 0; i < Count(); ++i)
@@ -190,12 +191,33 @@ bool TdxBarItemLinks::ShortCutHandler(TShortCut shortCut) const {
     item->Click();
     return true;
   }
+  // A sub-item's menu holds shortcuts too, at any depth.
+  for (int i = 0; i < Count(); ++i)
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Items(i)->Item());
+        sub && sub->Visible() == ivAlways && sub->Enabled() && sub->IsShortCut(shortCut))
+      return true;
   return false;
 }
 
 TdxBarItemLinks::~TdxBarItemLinks() {
+  // An open menu of these links goes first: its rows point at them.
+  if (TdxBarSubMenuControl* menu = SubMenuControl()) dxBarDestroySubMenu(menu);
   // The links leave their items while the collection is whole.
   Clear();
+}
+
+TdxBarManager* TdxBarItemLinks::BarManager() const {
+  if (FBar) return FBar->BarManager();
+  // A sub-item's links follow the item's manager.
+  if (auto* item = dynamic_cast<TdxBarItem*>(FOwnerComponent)) return item->BarManager();
+  return FBarManager;
+}
+
+TdxBarSubMenuControl* TdxBarItemLinks::SubMenuControl() const { return dynamic_cast<TdxBarSubMenuControl*>(FBarControl); }
+
+TdxBarSubMenuControl* TdxBarItemLinks::CreateBarControl() {
+  if (TdxBarSubMenuControl* menu = SubMenuControl()) dxBarDestroySubMenu(menu);
+  return dxBarCreateSubMenu(this);
 }
 
 TdxBarItemLink* TdxBarItemLinks::Items(int index) const {
@@ -217,4 +239,16 @@ void TdxBarItemLinks::Update(TCollectionItem* item) {
     manager->OnItemLinkChange(manager, link);
   if (FBar) FBar->RebuildControl();
   if (OnChange) OnChange(this);
+  if (TdxBarSubMenuControl* menu = SubMenuControl()) dxBarRebuildSubMenu(menu);
+}
+
+int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {
+  for (int i = std::max(start, 0); i < Count(); ++i) {
+    TdxBarItemLink* link = Items(i);
+    TdxBarItem* item = link->Item();
+    if (!link->Visible() || !item || item->Visible() != ivAlways) continue;
+    std::string caption = link->UserDefine().Contains(udCaption) ? link->UserCaption() : item->Caption();
+    if (dxBarAccelCharOf(caption) == static_cast<wchar_t>(key)) return i;
+  }
+  return -1;
 }

@@ -117,6 +117,8 @@ private:
   void RecentOrderChanged(bool wasShown);
 };
 
+class TdxBarSubMenuControl;
+
 class TdxBarItemLinks : public TOwnedCollection {
   DECLARE_CLASS(TdxBarItemLinks, TOwnedCollection)
 public:
@@ -145,6 +147,9 @@ public:
   TdxBarItemLink* GetVisibleItem(int index) const;
   // The links a window shows, in order: every visible link while the recent
   // item count is -1, else the that many most recent visible ones.
+  // The window when it is a drop-down menu window, else nullptr.
+  TdxBarSubMenuControl* SubMenuControl() const;
+  // The links a window shows, in order.
   int GetShownCount() const;
   TdxBarItemLink* GetShownItem(int index) const;
   // Every link, most recently used first.
@@ -177,6 +182,13 @@ public:
   // The owner's reaction to changes of the links (a bar rebuilds its
   // window; other owners install their own).
   std::function<void(TdxBarItemLinks*)> OnChange;
+  // The index of the first link whose item's caption holds the accelerator
+  // `key` (a letter or digit as a virtual-key code) at or after `start`,
+  // among visible links with items shown always; -1 when none.
+  int FindAccelLink(uint16_t key, int start = 0) const;
+  // A new (hidden) sub-menu window for these links; the window they have
+  // is closed first.
+  TdxBarSubMenuControl* CreateBarControl();
 
 protected:
   void Update(TCollectionItem* item) override;

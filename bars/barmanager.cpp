@@ -15,6 +15,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barpopupmenulinks.h"
+#include "bars/barhooks.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
@@ -40,6 +41,7 @@ RESOURCESTRING(dxSBAR_DEFAULTCATEGORYNAME, "Default")
 IMPLEMENT_ENUM_INFO(TdxBarManagerStyle, "bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
                     "bmsUseLookAndFeel")
 IMPLEMENT_ENUM_INFO(TdxBarDockingStyle, "dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom")
+IMPLEMENT_ENUM_INFO(TdxBarMenuAnimations, "maNone", "maRandom", "maUnfold", "maSlide", "maFade")
 
 namespace {
 // Every live manager, in creation order.
@@ -218,6 +220,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Property("LookAndFeel", &M::LookAndFeel, &M::SetLookAndFeel);
   p.Property("MenusShowRecentItemsFirst", &M::MenusShowRecentItemsFirst, &M::SetMenusShowRecentItemsFirst)
       .Default(true);
+  p.Property("MenuAnimations", &M::MenuAnimations, &M::SetMenuAnimations).Default(maNone);
   p.Property("MostRecentItemsPercents", &M::MostRecentItemsPercents, &M::SetMostRecentItemsPercents).Default(95);
   p.Property("NotDocking", &M::NotDocking, &M::SetNotDocking).Default(TdxBarDockingStyles{});
   p.Property("PopupMenuLinks", &M::PopupMenuLinks, &M::SetPopupMenuLinks);
@@ -257,6 +260,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   FOwnerForm = form;
   ManagerList().push_back(this);
   FRegistered = true;
+  dxBarHooksManagerAdded();
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -278,6 +282,7 @@ TdxBarManager::~TdxBarManager() {
   if (FIsCustomizing) SetCustomizingMode(false);
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
+  HideActiveBarControl();
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
   FPopupMenuLinks.reset();
   FBars.reset();
@@ -287,6 +292,13 @@ TdxBarManager::~TdxBarManager() {
   if (FOffice11ColorsRef) dxOffice11ReleaseColorsRef();
   auto& list = ManagerList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  dxBarHooksManagerRemoved();
+}
+
+int TdxBarManager::ManagerCount() { return static_cast<int>(ManagerList().size()); }
+
+TdxBarManager* TdxBarManager::Managers(int index) {
+  return index >= 0 && index < ManagerCount() ? ManagerList()[static_cast<size_t>(index)] : nullptr;
 }
 
 bool TdxBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bars/barmenuanimation.h"
 #include "bars/itemcontrolpainter.h"
 #include "platform/classes/component.h"
 #include "platform/classes/stringlist.h"
@@ -40,6 +41,7 @@ DECLARE_EXCEPTION(EdxBarLayoutError, Exception)
 
 enum TdxBarManagerStyle : uint8_t { bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel };
 DECLARE_ENUM_INFO(TdxBarManagerStyle)
+DECLARE_ENUM_INFO(TdxBarMenuAnimations)
 enum TdxBarDockingStyle : uint8_t { dsNone, dsLeft, dsTop, dsRight, dsBottom };
 DECLARE_ENUM_INFO(TdxBarDockingStyle)
 using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
@@ -315,6 +317,24 @@ public:
 
   // The manager of a form, or nullptr.
   static TdxBarManager* ManagerOfForm(const TCustomForm* form);
+  // The live managers of the process, in creation order.
+  static int ManagerCount();
+  static TdxBarManager* Managers(int index);
+
+  // How menus open (maNone by default).
+  TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TdxBarMenuAnimations value) { FMenuAnimations = value; }
+  // The manager's reaction to a message sent to its owner form (the
+  // call-window-procedure hook passes them on).
+  virtual void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Closes the open menu chain when one of this manager's menus is in it.
+  void HideActiveBarControl();
+  // F1 over the bars: the help of the selected row (or of the row that
+  // opened the open menu) as a popup below it when the form has its help
+  // button, else as the application's help; the menus close.
+  void HandleHelp(const struct tagHELPINFO* info);
+  // Whether the owner form is the active one (the hook follows WM_ACTIVATE).
+  bool OwnerActive() const { return FOwnerActive; }
 
   // --- Customizing (barcustomizing.h) -----------------------------------------------------
   // Switches the run-time customizing mode: bar windows rebuild their item
@@ -417,4 +437,6 @@ private:
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;
   bool FOffice11ColorsRef = false;
+  bool FOwnerActive = false;
+  TdxBarMenuAnimations FMenuAnimations = maNone;
 };

@@ -11,6 +11,11 @@
 #include "bars/barhint.h"
 #include "bars/barlibrary.h"
 #include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/barcustomizing.h"
@@ -19,32 +24,38 @@
 #include "bars/statusbar.h"
 
 namespace {
+// An item kind shown by controls of class TControl; unlisted kinds are internal.
+template <class TItem, class TControl>
+void Register(bool listed = true) {
+  dxBarRegisterItem(
+      &TItem::StaticClass(), &TControl::StaticClass(),
+      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* { return new TControl(parent, link); },
+      listed);
+}
+
 // The classes form resources may name.
 void InitializeBars() {
   dxBarInitializeLibrary();
   dxBarCreateDitherBrush();
-  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()});
+  RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),
+                   &TdxBarPopupMenu::StaticClass()});
   // The item kinds and the controls that show them on bars.
-  dxBarRegisterItem(
-      &TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(),
-      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-        return new TdxBarButtonControl(parent, link);
-      },
-      true);
+  Register<TdxBarButton, TdxBarButtonControl>();
+  Register<TdxBarSubItem, TdxBarSubItemControl>();
+  Register<TdxBarListItem, TdxBarContainerItemControl>();
+  Register<TdxBarContainerItem, TdxBarContainerItemControl>();
+  Register<TdxBarEdit, TdxBarEditControl>();
+  Register<TdxBarCombo, TdxBarEditControl>();
   dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
   // Internal: the MDI child's system menu entry of a frame's main menu.
-  dxBarRegisterItem(
-      &TSystemMenuSubItem::StaticClass(), &TSystemMenuSubItemControl::StaticClass(),
-      [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
-        return new TSystemMenuSubItemControl(parent, link);
-      },
-      false);
+  Register<TSystemMenuSubItem, TSystemMenuSubItemControl>(false);
 }
 void FinalizeBars() {
   dxBarSetCustomizingFormFactory(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
-  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass()})
+  for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),
+                     &TdxBarPopupMenu::StaticClass()})
     UnRegisterClass(cls);
   dxBarDeleteDitherBrush();
   dxBarFinalizeLibrary();

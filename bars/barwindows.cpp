@@ -155,9 +155,16 @@ void PumpRange(UINT first, UINT last) {
 void dxBarPumpMouseMessages() { PumpRange(WM_MOUSEFIRST, WM_MOUSELAST); }
 void dxBarPumpPaintMessages() { PumpRange(WM_PAINT, WM_PAINT); }
 
+TdxBarSoundPlayer& dxBarSoundPlayer() {
+  static TdxBarSoundPlayer player = [](const wchar_t* alias) {
+    PlaySoundW(alias, nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT);
+  };
+  return player;
+}
+
 void dxBarPlaySound(TdxBarSound sound) {
   const wchar_t* alias = sound == TdxBarSound::MenuPopup ? L"MenuPopup" : L"MenuCommand";
-  PlaySoundW(alias, nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT);
+  if (TdxBarSoundPlayer& player = dxBarSoundPlayer()) player(alias);
 }
 
 bool dxBarIsPrimaryButtonDown() {

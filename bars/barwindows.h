@@ -4,6 +4,8 @@
 // buttons' state, window transparency and scaled fonts.
 #pragma once
 
+#include <functional>
+
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
@@ -45,8 +47,11 @@ void dxBarMouseTrackingTick();
 void dxBarPumpMouseMessages();
 void dxBarPumpPaintMessages();
 enum class TdxBarSound : uint8_t { MenuPopup, MenuCommand };
-// Plays the system sound asynchronously, without a default sound.
+// Plays the system sound ("MenuPopup", "MenuCommand") asynchronously,
+// without a default sound, through the player; tests replace the player.
 void dxBarPlaySound(TdxBarSound sound);
+using TdxBarSoundPlayer = std::function<void(const wchar_t* alias)>;
+TdxBarSoundPlayer& dxBarSoundPlayer();
 // The physical state of the primary and secondary buttons (swap-aware).
 bool dxBarIsPrimaryButtonDown();
 bool dxBarIsSecondaryButtonDown();

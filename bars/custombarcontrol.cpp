@@ -51,6 +51,9 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   if (FActive) SetActive(false);
   if (ActiveHead == this) ActiveHead = nullptr;
   LiveBarControls().erase(this);
+  // The neighbours in the chain forget this window.
+  if (FChildBar && IsAlive(FChildBar) && FChildBar->FParentBar == this) FChildBar->FParentBar = nullptr;
+  if (FParentBar && IsAlive(FParentBar) && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
   FSelectedControl = FPressedControl = nullptr;
   FControlsBusy = true;
   FItemControls.clear();
@@ -247,6 +250,9 @@ void TCustomdxBarControl::SetActive(bool value) {
 }
 
 void TCustomdxBarControl::CloseAll() {
+  // A menu this window opened closes first.
+  if (FChildBar && IsAlive(FChildBar) && FChildBar->FParentBar == this) FChildBar->CloseWindow();
+  if (!IsAlive(this)) return;
   SetActive(false);
   if (!IsAlive(this)) return;
   if (FParentBar && IsAlive(FParentBar)) FParentBar->CloseAll();
@@ -330,8 +336,12 @@ void TCustomdxBarControl::ControlPressed(TdxBarItemControl* control) {
   SelectControl(control);
   if (!IsAlive(this) || !HasControl(control)) return;
   control->SetMouseSelected(true);
-  FPressedControl = control;
   DrawItem(control);
+  if (control->OpensOnPress()) {
+    control->Click(true);
+    return;
+  }
+  FPressedControl = control;
 }
 
 void TCustomdxBarControl::ControlReleased(TdxBarItemControl* control, bool over) {

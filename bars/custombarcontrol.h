@@ -114,6 +114,8 @@ public:
   }
   // Leaves menu mode here and in every parent window.
   virtual void CloseAll();
+  // Closes this window alone (and what it opened); menu windows do.
+  virtual void CloseWindow() {}
   // The next release (and press on a tool bar) is ignored: set on the
   // owner window by a menu that closes for a click on its opener.
   bool SwallowClick() const { return FSwallowClick; }

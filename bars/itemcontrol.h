@@ -67,6 +67,9 @@ public:
   // Whether a press should keep the mouse captured on this control.
   virtual bool CanBePressed() const { return false; }
   virtual bool CloseMenusOnClick() const { return true; }
+  // Whether the control is clicked on the press (sub-items open their
+  // menus then), not on the release.
+  virtual bool OpensOnPress() const { return false; }
   virtual bool WantsDoubleClick() const { return false; }
   virtual bool WantsKey(uint16_t /*key*/) const { return false; }
   virtual void KeyDown(uint16_t /*key*/) {}

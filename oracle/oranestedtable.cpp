@@ -376,11 +376,21 @@ TOraReferenceField::TOraReferenceField(TComponent* owner) : TReferenceField(owne
 
 std::string TOraReferenceField::GetAsString() const { return IsNull() ? "(Reference)" : "(REFERENCE)"; }
 
+void TOraReferenceField::FreeBuffers() {
+  TReferenceField::FreeBuffers();
+  FChangedByNested = false;
+}
+
 // --- TOraDataSetField ---------------------------------------------------------------
 
 TOraDataSetField::TOraDataSetField(TComponent* owner) : TDataSetField(owner) {}
 
 std::string TOraDataSetField::GetAsString() const { return IsNull() ? "(DataSet)" : "(DATASET)"; }
+
+void TOraDataSetField::FreeBuffers() {
+  TDataSetField::FreeBuffers();
+  FChangedByNested = false;
+}
 
 // --- TOraNestedTable ----------------------------------------------------------------
 
@@ -515,6 +525,8 @@ void TOraNestedTable::MarkParentModified() {
     static void Mark(TDataSet* dataSet) { (dataSet->*(&TModifiedAccess::SetModified))(true); }
   };
   TModifiedAccess::Mark(parent);
+  if (auto* table = dynamic_cast<TOraDataSetField*>(field)) table->SetChangedByNested(true);
+  else if (auto* ref = dynamic_cast<TOraReferenceField*>(field)) ref->SetChangedByNested(true);
 }
 
 void TOraNestedTable::DoAfterPost() {

@@ -91,8 +91,17 @@ class TOraDataSetField : public TDataSetField {
 public:
   explicit TOraDataSetField(TComponent* owner);
 
+  // Set when the record's value was changed through the nested dataset;
+  // cleared when the dataset frees its field buffers (post, cancel, scroll).
+  bool ChangedByNested() const { return FChangedByNested; }
+  void SetChangedByNested(bool value) { FChangedByNested = value; }
+  void FreeBuffers() override;
+
 protected:
   std::string GetAsString() const override;
+
+private:
+  bool FChangedByNested = false;
 };
 
 // A REF field of an Oracle dataset: its nested dataset shows the object.
@@ -101,8 +110,17 @@ class TOraReferenceField : public TReferenceField {
 public:
   explicit TOraReferenceField(TComponent* owner);
 
+  // As TOraDataSetField's; a REF's nested dataset is read-only, so only a
+  // caller sets it.
+  bool ChangedByNested() const { return FChangedByNested; }
+  void SetChangedByNested(bool value) { FChangedByNested = value; }
+  void FreeBuffers() override;
+
 protected:
   std::string GetAsString() const override;
+
+private:
+  bool FChangedByNested = false;
 };
 
 // The rows of a nested table or VARRAY, or the object a REF points to: of

@@ -351,6 +351,7 @@ TOraObject::TOraObject(TOraType* objectType) {
 
 TOraObject::~TOraObject() {
   TOraObject::FreeObject(true);
+  if (FObjectRef) OCI.OCIObjectFree(FEnv, Err(), FObjectRef, OCI_OBJECTFREE_FORCE);
 }
 
 void TOraObject::SetObjectType(TOraType* value) {
@@ -537,6 +538,18 @@ void TOraObject::GetAttribute(std::string_view path, void*& value, OCIInd*& indi
   }
 }
 
+namespace {
+
+// A VARRAY is refused before it grows past its limit: no null elements
+// are left behind by a failed assignment.
+void CheckVarrayIndex(TObjectType* type, int32_t index) {
+  if (type && type->DataType == dtArray && type->Size > 0 && index >= type->Size)
+    RaiseError("Index " + std::to_string(index) + " is beyond the maximum size " + std::to_string(type->Size) +
+               " of " + type->Name);
+}
+
+}  // namespace
+
 void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd indicator) {
   CheckAlloc(true);
   PathReader reader(path);
@@ -552,6 +565,7 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
       auto* collection = static_cast<OCIColl*>(instance);
       sb4 size = 0;
       Check(OCI.OCICollSize(FEnv, Err(), collection, &size));
+      if (size <= index) CheckVarrayIndex(type, index);
       while (size <= index) {
         AppendNullElement(FEnv, collection, element);
         ++size;
@@ -646,6 +660,39 @@ void TOraObject::SetAttribute(std::string_view path, const void* value, OCIInd i
 void TOraObject::Flush() {
   CheckAlloc(true);
   Check(OCI.OCIObjectFlush(FEnv, Err(), FInstance));
+}
+
+void TOraObject::MarkDelete() {
+  CheckAlloc(true);
+  Check(OCI.OCIObjectMarkDelete(FEnv, Err(), FInstance));
+}
+
+OCIRef* TOraObject::GetOCIRef() {
+  CheckAlloc(true);
+  if (!FObjectRef) {
+    CheckSvcCtx();
+    void* ref = nullptr;
+    Check(OCI.OCIObjectNew(FEnv, Err(), FSvcCtx, OCI_TYPECODE_REF, nullptr, nullptr, OCI_DURATION_SESSION, 1, &ref));
+    FObjectRef = static_cast<OCIRef*>(ref);
+  }
+  Check(OCI.OCIObjectGetObjectRef(FEnv, Err(), FInstance, FObjectRef));
+  return FObjectRef;
+}
+
+void TOraObject::Pin() {
+  CheckAlloc(true);
+  OCIRef* ref = GetOCIRef();
+  void* instance = nullptr;
+  Check(OCI.OCIObjectPin(FEnv, Err(), ref, nullptr, OCI_PIN_LATEST, OCI_DURATION_SESSION, OCI_LOCK_NONE, &instance));
+  void* indicator = nullptr;
+  try {
+    Check(OCI.OCIObjectGetInd(FEnv, Err(), instance, &indicator));
+  } catch (...) {
+    OCI.OCIObjectFree(FEnv, Err(), instance, OCI_OBJECTFREE_FORCE);
+    throw;
+  }
+  SetInstance(instance, static_cast<OCIInd*>(indicator));
+  FNativeInstance = true;
 }
 
 bool TOraObject::GetAttrIsNull(std::string_view path) {
@@ -990,11 +1037,7 @@ void TOraArray::SetSize(int32_t count) { ExtendTo(count - 1); }
 
 void TOraArray::EnsureIndex(int32_t index) {
   if (index < 0) RaiseError("Invalid index " + std::to_string(index));
-  // A VARRAY is refused before it grows: no null elements are left behind.
-  TObjectType* type = ObjectType();
-  if (type && type->DataType == dtArray && type->Size > 0 && index >= type->Size)
-    RaiseError("Index " + std::to_string(index) + " is beyond the maximum size " + std::to_string(type->Size) +
-               " of " + type->Name);
+  CheckVarrayIndex(ObjectType(), index);
   if (index >= GetSize()) SetSize(index + 1);
 }
 

@@ -125,6 +125,13 @@ public:
 
   // Writes a pinned object back to its row (nothing for a value instance).
   void Flush();
+  // Marks a pinned object for delete: its next Flush deletes the row.
+  void MarkDelete();
+  // The REF of a pinned object (an object of an object table); the object
+  // keeps it.
+  virtual OCIRef* GetOCIRef();
+  // Reads the latest version of a pinned object's row into a new instance.
+  virtual void Pin();
 
   // The object or collection held by an attribute (a child of this object).
   TSharedObject* GetAttrAsChild(std::string_view path);
@@ -146,6 +153,7 @@ protected:
   TOraObject* FOwner = nullptr;
   void* FInstance = nullptr;
   OCIInd* FIndicator = nullptr;
+  OCIRef* FObjectRef = nullptr;  // filled by GetOCIRef
 
   friend class TOraArray;
 };
@@ -219,9 +227,9 @@ public:
   void AssignObject(TOraObject* source) override;
 
   // Reads the row into the object cache.
-  void Pin();
+  void Pin() override;
   bool Invalid() const { return FInvalid; }
-  OCIRef* GetOCIRef();
+  OCIRef* GetOCIRef() override;
   void SetOCIRef(OCIRef* value);
   // The REF pointer's place (made on first use), for defines and binds.
   OCIRef** GetOCIRefAddress();

@@ -501,7 +501,10 @@ std::string TOraSession::GetCompileErrors(const std::string& sql) {
 std::string TOraSession::GetServerVersion() { return FOCIConnection->ServerVersion(); }
 
 void TOraSession::HandleFailover(uint32_t state, uint32_t type, bool& retry) {
-  if (state == 1 && GetInTransaction())
+  // The session that ends a failover is a new one and never holds the old
+  // one's transaction, so asking the server would always answer "none":
+  // the marker tells whether a transaction was open when the link broke.
+  if (state == 1 && !TransactionMarker().empty())
     for (int i = 0; i < DataSetCount(); ++i)
       if (auto* ora = dynamic_cast<TCustomDADataSet*>(DataSets(i)))
         if (ora->RecordSet()) ora->RecordSet()->UnPrepare();

@@ -2,6 +2,7 @@
 #include "oracle/oraxmlfield.h"
 
 #include "oracle/oraobjects.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TOraXMLField)
@@ -16,4 +17,8 @@ std::string TOraXMLField::ObjectText(TSharedObject& object) const {
 
 void TOraXMLField::ObjectSetText(TSharedObject& object, const std::string& text) {
   static_cast<TOraXML&>(object).SetAsString(text);
+}
+
+void TOraXMLField::SetTextValue(const std::string&) {
+  throw EPropertyError("Property Text is read-only in field " + FieldName());
 }

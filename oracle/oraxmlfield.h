@@ -11,6 +11,9 @@ public:
   bool IsBlob() const override { return true; }
 
 protected:
+  // The text is the document as the server keeps it: it is written as the
+  // string value, never as Text.
+  void SetTextValue(const std::string& text) override;
   bool ObjectIsNull(TSharedObject& object) const override;
   std::string ObjectText(TSharedObject& object) const override;
   void ObjectSetText(TSharedObject& object, const std::string& text) override;

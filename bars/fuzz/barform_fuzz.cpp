@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
                        "Categories.ItemsVisibles", "Categories.Visibles", "DockingStyle", "dsTop", "dsLeft",
                        "dsBottom", "dsRight", "DockControl", "Row", "OneOnRow", "WholeRow", "Visible", "Style",
                        "bmsFlat", "PaintStyle", "psCaptionGlyph", "UserDefine", "[udCaption, udWidth]",
-                       "UserWidth", "Action", "Images", "LayoutForm.Images", "Align", "dalTop"};
+                       "UserWidth", "Action", "Images", "LayoutForm.Images", "Align", "dalTop",
+                       "TdxBarSubItem", "TdxBarListItem", "TdxBarContainerItem", "TdxBarEdit", "TdxBarCombo",
+                       "TdxBarPopupMenu", "Items.Strings", "ItemIndex", "DetachingBar", "BarSize",
+                       "MenuAnimations", "maRandom", "Text", "MaxLength", "Width", "IsMainMenu"};
   for (const TModuleStep* step :
        {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
         &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &BarsModule(), &StatusBarModule(),

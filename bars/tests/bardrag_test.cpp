@@ -44,10 +44,7 @@ struct TDragForm {
     Form->Show();
     PumpMessages();
   }
-  // The manager goes before the form: a form freed with a bar floating
-  // that was docked before faults in the system's window code (left to the
-  // floating windows' owners; see the report).
-  ~TDragForm() { delete Manager; }
+  // The form frees its manager, with bars docked, floating or both by turns.
   TdxBarControl* Control() const { return Bar->Control(); }
   TdxDockControl* Edge(TdxBarDockingStyle side) const { return Manager->Bars()->DockControls(side); }
   HWND FormHandle() const { return Form->Handle(); }
@@ -335,3 +332,23 @@ TEST(BarDrag, AFloatingBarPutOutsideTheWorkAreaComesBackToItsEdge) {
     EXPECT_EQ(w.top, c.wantY);
   }
 }
+
+namespace {
+
+TEST(BarFloating, AFormFreedWithABarThatFloatsAfterBeingDockedGoesCleanly) {
+  for (bool byDoubleClick : {false, true}) {
+    SCOPED_TRACE(byDoubleClick);
+    TDragForm f;
+    if (byDoubleClick) {
+      f.PressGrip(true);
+    } else {
+      f.Bar->SetDockingStyle(dsNone);
+    }
+    PumpMessages();
+    ASSERT_TRUE(f.Control() && f.Control()->IsFloating());
+    f.Form.reset();
+    PumpMessages();
+  }
+}
+
+} // namespace

@@ -734,6 +734,56 @@ TEST_F(OraComponents, FailoverEventsReachTheSession) {
   session->OnFailover = nullptr;
 }
 
+// A failover inside a transaction loses the transaction and the old
+// session's cursors: every dataset of the session is unprepared, so that
+// its statement is prepared again on the new session and works. Outside a
+// transaction the datasets stay prepared.
+TEST_F(OraComponents, AFailoverInsideATransactionUnpreparesTheDataSets) {
+  auto hook = reinterpret_cast<decltype(&TarnelOciTestHook)>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "TarnelOciTestHook")));
+  ASSERT_NE(hook, nullptr);
+  People();
+  struct Case {
+    const char* name;
+    bool transaction;
+  } cases[] = {{"inside a transaction", true}, {"outside a transaction", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto open = Query("SELECT id, name FROM people ORDER BY id");
+    open->Prepare();
+    open->Open();
+    auto prepared = Query("SELECT name FROM people WHERE id = 2");
+    prepared->Prepare();
+    ASSERT_TRUE(open->Prepared());
+    ASSERT_TRUE(prepared->Prepared());
+    if (c.transaction) {
+      session->StartTransaction();
+      session->ExecSQL("UPDATE people SET name = 'Ana' WHERE id = 1");
+    }
+    std::vector<TFailoverState> states;
+    session->OnFailover = [&](TObject*, TFailoverState state, TFailoverType, bool&) { states.push_back(state); };
+    TOCIConnection& connection = *session->OCIConnection();
+    TarnelOciFault fault{TARNEL_FAULT_FAILOVER, 3113, 0, 0, OCI_FO_TXNAL};
+    ASSERT_EQ(hook(connection.GetServiceContext(), OCI_HTYPE_SVCCTX, connection.GetErrorHandle(), &fault),
+              OCI_SUCCESS);
+    auto update = [&] { session->ExecSQL("UPDATE people SET name = 'Bob' WHERE id = 2"); };
+    if (c.transaction)
+      EXPECT_TRUE(RaisesWith<EOraError>(update, [](const EOraError& e) { EXPECT_EQ(e.ErrorCode(), 25402); }));
+    else
+      update();
+    session->OnFailover = nullptr;
+    EXPECT_EQ(states, (std::vector<TFailoverState>{fsBegin, fsEnd}));
+    EXPECT_EQ(open->Prepared(), !c.transaction);
+    EXPECT_EQ(prepared->Prepared(), !c.transaction);
+    EXPECT_FALSE(session->InTransaction()) << "no transaction survives the old session";
+    prepared->Open();
+    EXPECT_EQ(prepared->FieldByName("NAME")->AsString(), "Bob");
+    open->Close();
+    open->Open();
+    EXPECT_EQ(Column(*open, "NAME"), (std::vector<std::string>{"Ann", "Bob", "Cid"})) << "the update was rolled back";
+  }
+}
+
 TEST_F(OraComponents, SavepointsAreReportedAndQuotedNamesListTheirErrors) {
   TOraSQLMonitor monitor(nullptr);
   std::vector<std::string> texts;

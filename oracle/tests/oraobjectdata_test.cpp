@@ -146,6 +146,8 @@ TEST_F(OraObjectData, XmlColumnsShowTheirText) {
   EXPECT_TRUE(doc->IsBlob());
   EXPECT_EQ(doc->AsString(), "<note>hi</note>");
   query->Edit();
+  EXPECT_RAISES(EPropertyError, doc->SetText("<note>text</note>"), "Property Text is read-only in field DOC");
+  EXPECT_EQ(doc->AsString(), "<note>hi</note>");
   doc->SetAsString("<note lang=\"uk\">привіт</note>");
   query->Post();
   query->Next();
@@ -198,6 +200,30 @@ TEST_F(OraObjectData, ReferenceColumnsShowTheirObjects) {
   EXPECT_EQ(target->RecordCount(), 0);
 }
 
+// VALUE of an object-table row and DEREF of a REF are object fields with
+// their attribute children; attributes reached through an alias or a REF
+// are plain fields.
+TEST_F(OraObjectData, ValueDerefAndAttributePathsInQueries) {
+  for (const char* sql : {"CREATE TYPE emp_t AS OBJECT (name VARCHAR2(20), home addr_t)", "CREATE TABLE emps OF emp_t",
+                          "INSERT INTO emps VALUES ('Ann', addr_t('Lviv', 79000))",
+                          "CREATE TABLE depts (id NUMBER(9) PRIMARY KEY, boss REF emp_t)",
+                          "INSERT INTO depts SELECT 1, REF(e) FROM emps e", "INSERT INTO depts VALUES (2, NULL)"})
+    Exec(sql);
+  auto query = Query("SELECT d.id, DEREF(d.boss) AS boss, d.boss.home.city AS city FROM depts d ORDER BY d.id");
+  query->Open();
+  EXPECT_EQ(query->FieldByName("BOSS")->DataType(), ftADT);
+  EXPECT_EQ(query->FieldByName("BOSS.NAME")->AsString(), "Ann");
+  EXPECT_EQ(query->FieldByName("BOSS.HOME.ZIP")->AsInteger(), 79000);
+  EXPECT_EQ(query->FieldByName("CITY")->AsString(), "Lviv");
+  query->Next();
+  EXPECT_TRUE(query->FieldByName("BOSS")->IsNull());
+  EXPECT_TRUE(query->FieldByName("CITY")->IsNull());
+
+  auto values = Query("SELECT VALUE(e) AS e FROM emps e");
+  values->Open();
+  EXPECT_EQ(values->FieldByName("E.HOME.CITY")->AsString(), "Lviv");
+}
+
 // A nested-table column is a dataset field whose nested dataset shows the
 // elements of the parent's current record; its edits make the parent's
 // record modified and go to the server with the parent's post.
@@ -223,9 +249,13 @@ TEST_F(OraObjectData, NestedTableColumnsOpenAsNestedDataSets) {
   kids->Next();
   kids->Edit();
   kids->FieldByName("ELEMENT")->SetAsString("Bo");
+  auto* oraKids = dynamic_cast<TOraDataSetField*>(kidsField);
+  ASSERT_NE(oraKids, nullptr);
+  EXPECT_FALSE(oraKids->ChangedByNested());
   kids->Post();
   EXPECT_EQ(query->State(), dsEdit);
   EXPECT_TRUE(query->Modified());
+  EXPECT_TRUE(oraKids->ChangedByNested());
   kids->Append();
   kids->FieldByName("ELEMENT")->SetAsString("Dan");
   kids->Post();
@@ -233,6 +263,7 @@ TEST_F(OraObjectData, NestedTableColumnsOpenAsNestedDataSets) {
   kids->Delete();
   EXPECT_EQ(names(), (std::vector<std::string>{"Bo", "Cid", "Dan"}));
   query->Post();
+  EXPECT_FALSE(oraKids->ChangedByNested()) << "the parent's post frees its buffers";
 
   // The next parent record has no collection: no rows.
   query->Next();

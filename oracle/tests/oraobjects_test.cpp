@@ -203,6 +203,13 @@ TEST_F(OraObjects, AttributesByPath) {
   EXPECT_RAISES(EConvertError, person->GetAttrAsDateTime("NAME"), "Cannot convert type to OCIDate");
   EXPECT_RAISES(EConvertError, person->GetAttrAsObject("NAME"), "Cannot convert type to Object");
   EXPECT_RAISES(EConvertError, person->GetAttrAsObject("PHONES"), "Cannot convert type to Object");
+  // An element past a VARRAY's limit is refused through a path too, and the
+  // collection keeps the elements it had.
+  int32_t phonesBefore = person->GetAttrAsArray("PHONES")->GetSize();
+  EXPECT_RAISES(Exception, person->SetAttrAsString("PHONES[10]", "eleven"),
+                "Index 10 is beyond the maximum size 10 of TEST.PHONES_T");
+  EXPECT_EQ(person->GetAttrAsArray("PHONES")->GetSize(), phonesBefore);
+  EXPECT_RAISES(Exception, person->SetAttrAsString("PHONES[-1]", "x"), "Invalid attribute name");
 }
 
 // VARRAYs and nested tables as value objects.
@@ -408,6 +415,29 @@ TEST_F(OraObjects, RefsPinTheirRowsAndWriteThemBack) {
   ASSERT_NE(unitBoss, nullptr);
   EXPECT_EQ(unitBoss->GetAttrAsString("NAME"), "Ann");
   EXPECT_DOUBLE_EQ(unitBoss->GetAttrAsFloat("SALARY"), 1500);
+
+  // Any object over a pinned instance gives its REF, reads the latest row
+  // again and deletes it; a value instance has no row.
+  Held<TOraObject> same(new TOraObject(emp.get()));
+  same->SetSvcCtx(Svc());
+  same->SetAutoCreate(false);
+  same->SetInstance(boss->GetInstance(), boss->GetIndicator());
+  OCIEnv* env = OCIClient().SharedEnvironmentHandle;
+  EXPECT_TRUE(OCI.OCIRefIsEqual(env, same->GetOCIRef(), boss->GetOCIRef()));
+  Exec("UPDATE emps e SET e.salary = 1700 WHERE e.name = 'Ann'");
+  same->Pin();
+  EXPECT_NE(same->GetInstance(), boss->GetInstance());
+  EXPECT_DOUBLE_EQ(same->GetAttrAsFloat("SALARY"), 1700);
+  EXPECT_DOUBLE_EQ(boss->GetAttrAsFloat("SALARY"), 1500) << "the first pin keeps its version";
+  Held<TOraObject> value(new TOraObject(emp.get()));
+  value->SetSvcCtxAndAlloc(Svc());
+  EXPECT_EQ(OraErrorCode([&] { value->GetOCIRef(); }), 21700);
+  EXPECT_EQ(OraErrorCode([&] { value->MarkDelete(); }), 21560);
+  same->MarkDelete();
+  EXPECT_EQ(Rows("SELECT name FROM emps ORDER BY name"), (TRows{{"Ann"}, {"Bob"}})) << "nothing before the flush";
+  same->Flush();
+  EXPECT_EQ(Rows("SELECT name FROM emps ORDER BY name"), (TRows{{"Bob"}}));
+  EXPECT_EQ(OraErrorCode([&] { same->GetOCIRef(); }), 21700) << "the instance stands for no row now";
 
   ASSERT_TRUE(query.Fetch());
   boss->FreeObject(true);  // the REF now names Bob's row

@@ -38,6 +38,9 @@ struct ObjectApi {
   decltype(&OCIPStreamFromXMLType) PStreamFromXMLType;
   decltype(&OCIPStreamRead) PStreamRead;
   decltype(&OCIPStreamClose) PStreamClose;
+  decltype(&OCIRawAssignBytes) RawAssignBytes;
+  decltype(&OCIRawPtr) RawPtr;
+  decltype(&OCIRawSize) RawSize;
 };
 
 template <class F>
@@ -77,6 +80,9 @@ const ObjectApi& Obj() {
     Bind(lib, a.PStreamFromXMLType, "OCIPStreamFromXMLType");
     Bind(lib, a.PStreamRead, "OCIPStreamRead");
     Bind(lib, a.PStreamClose, "OCIPStreamClose");
+    Bind(lib, a.RawAssignBytes, "OCIRawAssignBytes");
+    Bind(lib, a.RawPtr, "OCIRawPtr");
+    Bind(lib, a.RawSize, "OCIRawSize");
     return a;
   }();
   return api;
@@ -540,6 +546,211 @@ TEST_F(Objects, RefusalsLeaveTheDatabaseIntact) {
     EXPECT_EQ(db->Exec(ddl), OCI_SUCCESS) << ddl << ": " << db->Error();
   EXPECT_EQ(db->Exec("DROP TYPE emp_t"), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 4043);
+}
+
+// In queries: attributes of object columns through an alias (p.addr.city),
+// VALUE(alias) of an object-table row and DEREF of a REF, which gives NULL
+// for a NULL REF and for one whose row is gone; and their refusals.
+TEST_F(Objects, AttributesValueAndDerefInQueries) {
+  using Rows = std::vector<std::vector<std::string>>;
+  for (const char* sql :
+       {"CREATE TYPE addr_t AS OBJECT (city VARCHAR2(30), zip NUMBER(5))",
+        "CREATE TYPE person_t AS OBJECT (name VARCHAR2(20), addr addr_t, born DATE)",
+        "CREATE TABLE people OF person_t",
+        "INSERT INTO people VALUES ('Ann', addr_t('Lviv', 79000), TO_DATE('2000-01-02', 'YYYY-MM-DD'))",
+        "INSERT INTO people VALUES ('Bob', NULL, NULL)", "INSERT INTO people VALUES ('Cid', addr_t(NULL, 1), NULL)",
+        "CREATE TABLE owners (id NUMBER, who REF person_t)",
+        "INSERT INTO owners SELECT 1, REF(p) FROM people p WHERE p.name = 'Ann'",
+        "INSERT INTO owners SELECT 2, REF(p) FROM people p WHERE p.name = 'Bob'",
+        "INSERT INTO owners SELECT 3, REF(p) FROM people p WHERE p.name = 'Cid'", "INSERT INTO owners VALUES (4, NULL)",
+        "CREATE TABLE copies (id NUMBER, p person_t)"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+
+  EXPECT_EQ(db->Rows("SELECT p.name, p.addr.city, p.addr.zip + 1, TO_CHAR(p.born, 'DD.MM.YYYY') FROM people p "
+                     "ORDER BY p.name"),
+            (Rows{{"Ann", "Lviv", "79001", "02.01.2000"}, {"Bob", "<null>", "<null>", "<null>"},
+                  {"Cid", "<null>", "2", "<null>"}}));
+  EXPECT_EQ(db->Rows("SELECT p.name FROM people p WHERE p.addr.city = 'Lviv'"), (Rows{{"Ann"}}));
+  EXPECT_EQ(db->Rows("SELECT o.id, o.who.name, o.who.addr.city FROM owners o ORDER BY o.id"),
+            (Rows{{"1", "Ann", "Lviv"}, {"2", "Bob", "<null>"}, {"3", "Cid", "<null>"}, {"4", "<null>", "<null>"}}));
+
+  ASSERT_EQ(db->Exec("DELETE FROM people p WHERE p.name = 'Cid'"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO copies SELECT o.id, DEREF(o.who) FROM owners o"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO copies SELECT 5, VALUE(p) FROM people p WHERE p.name = 'Ann'"), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT c.id, c.p.name, c.p.addr.city FROM copies c ORDER BY c.id"),
+            (Rows{{"1", "Ann", "Lviv"},
+                  {"2", "Bob", "<null>"},
+                  {"3", "<null>", "<null>"},
+                  {"4", "<null>", "<null>"},
+                  {"5", "Ann", "Lviv"}}));
+
+  struct Refusal {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  } refusals[] = {
+      {"unknown attribute", "SELECT p.addr.nope FROM people p", 904},
+      {"a step through a string", "SELECT p.name.first FROM people p", 904},
+      {"attributes need an alias", "SELECT addr.city FROM people", 904},
+      {"VALUE of a relational table", "SELECT VALUE(o) FROM owners o", 22806},
+      {"DEREF of a number", "SELECT DEREF(o.id) FROM owners o", 22806},
+      {"DEREF of two values", "SELECT DEREF(o.who, o.who) FROM owners o", 909},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(db->Exec(r.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT count(*) FROM copies"), (Rows{{"5"}}));
+}
+
+// RAW attributes: hex texts in the constructor, bytes through OCIRaw in an
+// instance, bound and defined, read back in SQL; too long and malformed
+// values are refused and nothing is stored.
+TEST_F(Objects, RawAttributesKeepTheirBytes) {
+  using Rows = std::vector<std::vector<std::string>>;
+  for (const char* sql : {"CREATE TYPE tagged_t AS OBJECT (tag VARCHAR2(10), data RAW(4))",
+                          "CREATE TABLE things (id NUMBER, t tagged_t)",
+                          "INSERT INTO things VALUES (1, tagged_t('a', '0A0b'))",
+                          "INSERT INTO things VALUES (2, tagged_t('b', NULL))"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+
+  OCIType* tagged = Type("TAGGED_T");
+  void* thing = New(tagged);
+  const ub1 bytes[] = {0x00, 0xFF, 0x10};
+  OCIRaw* raw = nullptr;
+  ASSERT_EQ(Obj().RawAssignBytes(db->env, db->err, bytes, sizeof bytes, &raw), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(thing, "DATA", OCI_IND_NOTNULL, raw), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(SetAttr(thing, "TAG", OCI_IND_NOTNULL, Text("c")), OCI_SUCCESS) << db->Error();
+  OCIStmt* insert = db->Prepare("INSERT INTO things VALUES (3, :t)");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(Oci().BindByName(insert, &b, db->err, T(":t"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                             nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, tagged, &thing, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Oci().StmtExecute(db->svc, insert, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT x.id, x.t.tag, RAWTOHEX(x.t.data) FROM things x ORDER BY x.id"),
+            (Rows{{"1", "a", "0A0B"}, {"2", "b", "<null>"}, {"3", "c", "00FF10"}}));
+
+  // Defined into an instance, the attribute is an OCIRaw with the bytes.
+  OCIStmt* query = db->Prepare("SELECT t FROM things WHERE id = 1");
+  ASSERT_EQ(Oci().StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+  OCIDefine* d = nullptr;
+  void* got = nullptr;
+  ASSERT_EQ(Oci().DefineByPos(query, &d, db->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().DefineObject(d, db->err, tagged, &got, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+  const OraText* dataName[] = {T("DATA")};
+  ub4 dataLength[] = {4};
+  OCIInd status = OCI_IND_NULL;
+  void* value = nullptr;
+  ASSERT_EQ(Obj().ObjectGetAttr(db->env, db->err, got, nullptr, nullptr, dataName, dataLength, 1, nullptr, 0, &status,
+                                nullptr, &value, nullptr),
+            OCI_SUCCESS);
+  EXPECT_EQ(status, OCI_IND_NOTNULL);
+  OCIRaw* fetched = *static_cast<OCIRaw**>(value);
+  ASSERT_EQ(Obj().RawSize(db->env, fetched), 2u);
+  EXPECT_EQ(Obj().RawPtr(db->env, fetched)[0], 0x0A);
+  EXPECT_EQ(Obj().RawPtr(db->env, fetched)[1], 0x0B);
+
+  struct Refusal {
+    const char* name;
+    const char* sql;
+    sb4 code;
+  } refusals[] = {
+      {"five bytes in RAW(4)", "INSERT INTO things VALUES (4, tagged_t('d', '0102030405'))", 1401},
+      {"not hex", "INSERT INTO things VALUES (4, tagged_t('d', '0G'))", 1465},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(db->Exec(r.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), r.code) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT count(*) FROM things"), (Rows{{"3"}}));
+}
+
+// Collections of collections: made by nested constructors, fetched with
+// their inner collections as elements, changed and written back whole; an
+// inner VARRAY keeps its limit.
+TEST_F(Objects, CollectionsOfCollections) {
+  for (const char* sql : {"CREATE TYPE row_t AS VARRAY(3) OF NUMBER", "CREATE TYPE grid_t AS TABLE OF row_t",
+                          "CREATE TABLE grids (id NUMBER, g grid_t) NESTED TABLE g STORE AS grid_nt",
+                          "INSERT INTO grids VALUES (1, grid_t(row_t(1, 2), row_t(3), NULL))"})
+    ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  EXPECT_EQ(db->Exec("INSERT INTO grids VALUES (2, grid_t(row_t(1, 2, 3, 4)))"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22909);
+  OCIType* gridType = Type("GRID_T");
+  OCIType* rowType = Type("ROW_T");
+
+  // The grid as lists of numbers; a null row is "-".
+  auto read = [&](void* grid) {
+    std::vector<std::string> rows;
+    sb4 size = 0;
+    Obj().CollSize(db->env, db->err, static_cast<OCIColl*>(grid), &size);
+    for (sb4 i = 0; i < size; ++i) {
+      boolean exists = 0;
+      void* elem = nullptr;
+      void* ind = nullptr;
+      EXPECT_EQ(Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(grid), i, &exists, &elem, &ind), OCI_SUCCESS);
+      if (*static_cast<OCIInd*>(ind) != OCI_IND_NOTNULL) {
+        rows.push_back("-");
+        continue;
+      }
+      std::string row;
+      sb4 count = 0;
+      Obj().CollSize(db->env, db->err, static_cast<OCIColl*>(elem), &count);
+      for (sb4 j = 0; j < count; ++j) {
+        void* number = nullptr;
+        Obj().CollGetElem(db->env, db->err, static_cast<OCIColl*>(elem), j, &exists, &number, nullptr);
+        row += (j ? "," : "") + std::to_string(Int(static_cast<OCINumber*>(number)));
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  auto fetch = [&] {
+    OCIStmt* query = db->Prepare("SELECT g FROM grids WHERE id = 1");
+    EXPECT_EQ(Oci().StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS);
+    OCIDefine* d = nullptr;
+    void* grid = nullptr;
+    Oci().DefineByPos(query, &d, db->err, 1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    Obj().DefineObject(d, db->err, gridType, &grid, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Oci().StmtFetch(query, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    return grid;
+  };
+  void* grid = fetch();
+  EXPECT_EQ(read(grid), (std::vector<std::string>{"1,2", "3", "-"}));
+
+  // A new row appended, the first one replaced, the inner limit kept.
+  auto* row = static_cast<OCIColl*>(New(rowType, OCI_TYPECODE_NAMEDCOLLECTION));
+  OCIInd notNull = OCI_IND_NOTNULL;
+  for (int v : {7, 8, 9}) {
+    OCINumber n = Number(v);
+    ASSERT_EQ(Obj().CollAppend(db->env, db->err, &n, &notNull, row), OCI_SUCCESS) << db->Error();
+  }
+  OCINumber ten = Number(10);
+  EXPECT_EQ(Obj().CollAppend(db->env, db->err, &ten, &notNull, row), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 22909);
+  auto* target = static_cast<OCIColl*>(grid);
+  ASSERT_EQ(Obj().CollAppend(db->env, db->err, row, &notNull, target), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().CollAssignElem(db->env, db->err, 0, row, &notNull, target), OCI_SUCCESS) << db->Error();
+  void* phones = New(Type("PHONES_T"), OCI_TYPECODE_NAMEDCOLLECTION);
+  EXPECT_EQ(Obj().CollAppend(db->env, db->err, phones, &notNull, target), OCI_ERROR) << "a row of another type";
+  EXPECT_EQ(db->ErrorCode(), 932);
+  EXPECT_EQ(read(grid), (std::vector<std::string>{"7,8,9", "3", "-", "7,8,9"}));
+
+  OCIStmt* update = db->Prepare("UPDATE grids SET g = :g WHERE id = 1");
+  OCIBind* b = nullptr;
+  ASSERT_EQ(Oci().BindByName(update, &b, db->err, T(":g"), -1, nullptr, 0, SQLT_NTY, nullptr, nullptr, nullptr, 0,
+                             nullptr, OCI_DEFAULT),
+            OCI_SUCCESS);
+  ASSERT_EQ(Obj().BindObject(b, db->err, gridType, &grid, nullptr, nullptr, nullptr), OCI_SUCCESS);
+  ASSERT_EQ(Oci().StmtExecute(db->svc, update, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(read(fetch()), (std::vector<std::string>{"7,8,9", "3", "-", "7,8,9"}));
 }
 
 // XMLTYPE values from strings, their stream in pieces, and the refusals:

@@ -848,13 +848,16 @@ OCIAPI sword OCIObjectSetAttr(OCIEnv* env, OCIError* err, dvoid* instance, dvoid
  * instance (ORA-21700 when it is gone). OCIObjectFlush writes a pinned
  * instance back to its row, in the session's transaction; for a value
  * instance it does nothing. OCIObjectGetObjectRef gives a pinned
- * instance's REF. */
+ * instance's REF. OCIObjectMarkDelete marks a pinned instance (ORA-21560
+ * for a value instance): its next flush deletes the row instead of
+ * writing it, after which the instance stands for no row. */
 OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid* corhdl, ub4 pin_option,
                           OCIDuration pin_duration, ub4 lock_option, dvoid** object);
 OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object);
 OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object);
 OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object);
 OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref);
+OCIAPI sword OCIObjectMarkDelete(OCIEnv* env, OCIError* err, dvoid* object);
 
 /* REFs: made with OCIObjectNew (OCI_TYPECODE_REF), defined and bound with
  * SQLT_REF and OCIDefineObject / OCIBindObject (the type may be NULL). */
@@ -871,6 +874,12 @@ OCIAPI sword OCIStringResize(OCIEnv* env, OCIError* err, ub4 new_size, OCIString
 OCIAPI ub4 OCIStringSize(OCIEnv* env, const OCIString* vs);
 OCIAPI OraText* OCIStringPtr(OCIEnv* env, const OCIString* vs);
 OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs, ub4* allocsize);
+
+/* RAW values (RAW attributes and elements): bytes behind a pointer, kept as
+ * the strings are. */
+OCIAPI sword OCIRawAssignBytes(OCIEnv* env, OCIError* err, const ub1* rhs, ub4 rhs_len, OCIRaw** lhs);
+OCIAPI ub1* OCIRawPtr(OCIEnv* env, const OCIRaw* raw);
+OCIAPI ub4 OCIRawSize(OCIEnv* env, const OCIRaw* raw);
 
 /* Collections: indexes run from 0. */
 OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size);

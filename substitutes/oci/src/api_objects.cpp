@@ -632,6 +632,20 @@ OCIAPI sword OCIStringAllocSize(OCIEnv* env, OCIError* err, const OCIString* vs,
   });
 }
 
+// --- RAW values --------------------------------------------------------------
+
+OCIAPI sword OCIRawAssignBytes(OCIEnv* env, OCIError* err, const ub1* rhs, ub4 rhs_len, OCIRaw** lhs) {
+  return OCIStringAssignText(env, err, rhs, rhs_len, reinterpret_cast<OCIString**>(lhs));
+}
+
+OCIAPI ub1* OCIRawPtr(OCIEnv* env, const OCIRaw* raw) {
+  return OCIStringPtr(env, reinterpret_cast<const OCIString*>(raw));
+}
+
+OCIAPI ub4 OCIRawSize(OCIEnv* env, const OCIRaw* raw) {
+  return OCIStringSize(env, reinterpret_cast<const OCIString*>(raw));
+}
+
 // --- collections ---------------------------------------------------------------
 
 OCIAPI sword OCICollSize(OCIEnv* env, OCIError* err, const OCIColl* coll, sb4* size) {
@@ -699,13 +713,10 @@ OCIAPI sword OCICollTrim(OCIEnv* env, OCIError* err, sb4 trim_num, OCIColl* coll
     CollValue& c = Collection(coll, "coll");
     if (trim_num < 0 || static_cast<size_t>(trim_num) > c.elements.size())
       Raise(22165, {std::to_string(trim_num), "0", std::to_string(c.elements.size())});
-    const ObjAttr& e = c.type->Element();
     for (sb4 i = 0; i < trim_num; ++i) {
       std::unique_ptr<CollElement> last = std::move(c.elements.back());
       c.elements.pop_back();
-      void* held = *reinterpret_cast<void**>(last->data);
-      if (e.kind == AttrKind::String) FreeString(CheckString(held));
-      if (e.kind == AttrKind::Object) FreeInstance(held);
+      FreeElementValue(c, *last);
     }
     return OCI_SUCCESS;
   });
@@ -903,16 +914,36 @@ OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     RefValue row;
+    bool deleting = false;
     {
       std::lock_guard<std::recursive_mutex> lock(CacheMutex());
       InstanceOrRaise(object, nullptr);
       auto it = PinnedRows().find(object);
       if (it == PinnedRows().end()) return OCI_SUCCESS;  // a value instance has no row to write
       row = it->second;
+      deleting = RowsMarkedForDelete().count(object) != 0;
     }
     Session& session = SessionOf(static_cast<const OCISvcCtx*>(row.svc));
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
-    FlushRow(session, row, object);
+    if (!deleting) {
+      FlushRow(session, row, object);
+      return OCI_SUCCESS;
+    }
+    DeleteRow(session, row);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    // The instance stays until it is freed, but no longer stands for a row.
+    PinnedRows().erase(object);
+    RowsMarkedForDelete().erase(object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectMarkDelete(OCIEnv* env, OCIError* err, dvoid* object) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(object, nullptr);
+    // Only an object of an object table can be deleted.
+    if (PinnedRows().find(object) == PinnedRows().end()) Raise(21560, {"object"});
+    RowsMarkedForDelete().insert(object);
     return OCI_SUCCESS;
   });
 }

@@ -37,10 +37,24 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
 // no object table.
 bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
                  std::string& sql, OraType& type);
+// The SQL of VALUE(alias) for a row of the object table `tableObjectId`
+// (its columns named through `qualifierSql`, empty for none); false when
+// the table is no object table.
+bool ValueOfRowSql(Session& session, int64_t tableObjectId, const std::string& qualifierSql, std::string& sql,
+                   OraType& type);
+// The SQL of an attribute path (names upper-cased) of an object value or
+// of the object a REF points to; false when the value is neither; ORA-00904 for an unknown attribute or
+// a step through something that is no object.
+bool ObjectAttributeSql(Session& session, const std::string& objectSql, const OraType& objectType,
+                        const std::vector<std::string>& path, std::string& sql, OraType& type);
+// The SQL of DEREF(ref); false when the value is no REF.
+bool DerefSql(const std::string& refSql, const OraType& refType, std::string& sql, OraType& type);
 // A pinned object: the row of its object table read into a new instance
 // (ORA-21700 when the row is gone), and the instance written back.
 void* PinRow(Session& session, const RefValue& ref);
 void FlushRow(Session& session, const RefValue& row, const void* instance);
+// Deletes a pinned object's row (ORA-21700 when it is gone already).
+void DeleteRow(Session& session, const RefValue& row);
 // The SQL functions the constructors and REFs use.
 void RegisterObjectFunctions(sqlite3* db, Session* session);
 

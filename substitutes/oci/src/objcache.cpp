@@ -276,6 +276,12 @@ void WriteCollection(Writer& w, const CollValue& c) {
         WriteInstance(w, e.objType, instance, ind);
         break;
       }
+      case AttrKind::Collection: {
+        const CollValue* inner = CheckCollection(SlotValue(element->data, 0));
+        if (!inner) Raise(21560, {"element"});
+        WriteCollection(w, *inner);
+        break;
+      }
       default: Raise(21560, {"element"});
     }
   }
@@ -286,10 +292,7 @@ void ReadCollection(Reader& r, CollValue& c) {
   ub4 count = r.Get<ub4>();
   std::vector<std::unique_ptr<CollElement>> old;
   old.swap(c.elements);
-  for (auto& element : old) {
-    if (e.kind == AttrKind::String) FreeString(CheckString(SlotValue(element->data, 0)));
-    if (e.kind == AttrKind::Object) FreeInstance(SlotValue(element->data, 0));
-  }
+  for (auto& element : old) FreeElementValue(c, *element);
   for (ub4 i = 0; i < count; ++i) {
     auto element = std::make_unique<CollElement>();
     element->deleted = r.Get<ub1>() != 0;
@@ -305,6 +308,13 @@ void ReadCollection(Reader& r, CollValue& c) {
         InstanceType(instance, &ind);
         c.elements.push_back(std::move(element));
         ReadInstance(r, e.objType, instance, ind);
+        continue;
+      }
+      case AttrKind::Collection: {
+        CollValue* inner = NewCollection(e.objType);
+        Slot(element->data, 0) = inner;
+        c.elements.push_back(std::move(element));
+        ReadCollection(r, *inner);
         continue;
       }
       default: Raise(21560, {"element"});
@@ -361,9 +371,15 @@ std::unordered_map<const void*, RefValue>& PinnedRows() {
   return *rows;
 }
 
+std::unordered_set<const void*>& RowsMarkedForDelete() {
+  static auto* rows = new std::unordered_set<const void*>;
+  return *rows;
+}
+
 void FreeInstance(void* p) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   PinnedRows().erase(p);
+  RowsMarkedForDelete().erase(p);
   auto it = TheCache().instances.find(p);
   if (it == TheCache().instances.end()) return;
   InstanceRecord record = it->second;
@@ -435,12 +451,19 @@ void FreeCollection(CollValue* c) {
   if (!c) return;
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   if (!TheCache().collections.erase(c)) return;
-  const ObjAttr& e = c->type->Element();
-  for (auto& element : c->elements) {
-    if (e.kind == AttrKind::String) FreeString(CheckString(SlotValue(element->data, 0)));
-    if (e.kind == AttrKind::Object) FreeInstance(SlotValue(element->data, 0));
-  }
+  for (auto& element : c->elements) FreeElementValue(*c, *element);
   delete c;
+}
+
+void FreeElementValue(const CollValue& c, CollElement& element) {
+  void* held = SlotValue(element.data, 0);
+  switch (c.type->Element().kind) {
+    case AttrKind::String: FreeString(CheckString(held)); break;
+    case AttrKind::Object: FreeInstance(held); break;
+    case AttrKind::Collection: FreeCollection(CheckCollection(held)); break;
+    default: return;
+  }
+  Slot(element.data, 0) = nullptr;
 }
 
 void CopyCollection(const CollValue& from, CollValue& to) {
@@ -489,6 +512,14 @@ void AssignElement(CollValue& c, size_t index, const void* elem, const void* ind
       e.deleted = false;
       return;
     }
+    case AttrKind::Collection: {
+      CollValue* target = CheckCollection(SlotValue(e.data, 0));
+      const CollValue* source = CheckCollection(elem);
+      if (elem && !source) Raise(21560, {"elem"});
+      if (source && source->type != a.objType) Raise(932, {a.objType->name, source->type->name});
+      if (source && target) CopyCollection(*source, *target);
+      break;
+    }
     default: Raise(21560, {"elem"});
   }
   if (ind) std::memcpy(&e.ind, ind, sizeof e.ind);
@@ -507,6 +538,8 @@ void AppendElement(CollValue& c, const void* elem, const void* ind) {
     OCIInd* targetInd = nullptr;
     InstanceType(SlotValue(element->data, 0), &targetInd);
     FillIndicators(a.objType, targetInd, OCI_IND_NULL);
+  } else if (a.kind == AttrKind::Collection) {
+    Slot(element->data, 0) = NewCollection(a.objType);
   }
   c.elements.push_back(std::move(element));
   try {
@@ -514,14 +547,15 @@ void AppendElement(CollValue& c, const void* elem, const void* ind) {
   } catch (...) {
     std::unique_ptr<CollElement> last = std::move(c.elements.back());
     c.elements.pop_back();
-    if (a.kind == AttrKind::Object) FreeInstance(SlotValue(last->data, 0));
-    if (a.kind == AttrKind::String) FreeString(CheckString(SlotValue(last->data, 0)));
+    FreeElementValue(c, *last);
     throw;
   }
 }
 
 void* ElementPointer(const CollValue& c, CollElement& e) {
-  return c.type->Element().kind == AttrKind::Object ? SlotValue(e.data, 0) : static_cast<void*>(e.data);
+  // Objects and collections are handed out as themselves, values by their place.
+  AttrKind kind = c.type->Element().kind;
+  return kind == AttrKind::Object || kind == AttrKind::Collection ? SlotValue(e.data, 0) : static_cast<void*>(e.data);
 }
 
 void* ElementIndicator(const CollValue& c, CollElement& e) {

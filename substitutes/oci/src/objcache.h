@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ociapi.h"
@@ -23,7 +24,8 @@ struct StringValue {
 
 // One element of a collection. `data` holds the element as OCICollGetElem
 // hands it out: an OCIString* (strings), an OCINumber, an OCIDate, or an
-// instance pointer (objects, whose indicator is the instance's).
+// instance pointer (objects, whose indicator is the instance's), or a
+// collection pointer (collections of collections).
 struct CollElement {
   alignas(alignof(void*)) unsigned char data[OCI_NUMBER_SIZE + 2] = {};
   OCIInd ind = OCI_IND_NULL;
@@ -72,6 +74,9 @@ void AssignString(void** slot, const std::string& text);
 
 // Collections.
 CollValue* NewCollection(const ObjType* type);
+// Frees what an element of a collection of `c`'s type holds behind its
+// pointer (a string, an object or a collection).
+void FreeElementValue(const CollValue& c, CollElement& element);
 CollValue* CheckCollection(const void* p);
 void FreeCollection(CollValue* c);
 void CopyCollection(const CollValue& from, CollValue& to);
@@ -95,6 +100,8 @@ void FreeRef(RefValue* r);
 // Where pinned instances came from (their object table and row), by
 // instance; under the cache's lock. Freeing an instance drops its entry.
 std::unordered_map<const void*, RefValue>& PinnedRows();
+// Pinned instances marked for delete: their flush deletes the row.
+std::unordered_set<const void*>& RowsMarkedForDelete();
 
 // The stored form of an instance (with its indicator structure) or of a
 // collection: bytes that name the type, then the values. Decoding checks

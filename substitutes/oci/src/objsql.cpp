@@ -63,8 +63,12 @@ bool PutValue(Session& s, const ObjAttr& a, sqlite3_value* v, void* place, OCIIn
   if (sqlite3_value_type(v) == SQLITE_NULL) return false;
   switch (a.kind) {
     case AttrKind::String: {
+      // RAW values come stored (the constructor converts hex texts first).
+      bool raw = a.type.code == OraTypeCode::Raw;
+      if (raw && sqlite3_value_type(v) != SQLITE_BLOB) Raise(932, {"BINARY", "CHAR"});
       std::string text = sqlite3_value_type(v) == SQLITE_BLOB ? BytesOf(v) : TextOf(v);
-      if (a.type.size > 0 && Utf8CharCount(text) > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
+      size_t length = raw ? text.size() : Utf8CharCount(text);
+      if (a.type.size > 0 && length > static_cast<size_t>(a.type.size)) Raise(12899, {a.name});
       AssignString(static_cast<void**>(place), text);
       return true;
     }
@@ -200,7 +204,12 @@ bool TypeConstructorSql(Session& session, const std::string& name, const std::ve
   if (!t->IsCollection() && args.size() != t->attrs.size()) Raise(2315);
   if (t->kind == TypeDefinition::Kind::Varray && static_cast<int64_t>(args.size()) > t->maxElements) Raise(22909);
   sql = "ora_construct(" + std::to_string(t->id);
-  for (const std::string& a : args) sql += ", " + a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    // A RAW attribute takes a hex text as a RAW column does.
+    const ObjAttr& a = t->IsCollection() ? t->Element() : t->attrs[i];
+    sql += ", " + (a.type.code == OraTypeCode::Raw && a.kind == AttrKind::String ? StoreExpression(args[i], a.type)
+                                                                                 : args[i]);
+  }
   sql += ")";
   type = OraType();
   type.code = OraTypeCode::Object;
@@ -219,6 +228,220 @@ std::string ColumnList(const ObjType* type) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored form of a present attribute at `place` (text, or bytes when
+// `blob`); false when it stores as NULL.
+bool StoredAttribute(Session& s, const ObjAttr& a, const unsigned char* place, const OCIInd* attrInd, std::string& value,
+                     bool& blob) {
+  value.clear();
+  blob = false;
+  switch (a.kind) {
+    case AttrKind::String: {
+      StringValue* text = CheckString(*reinterpret_cast<void* const*>(place));
+      value = text ? text->text : std::string();
+      blob = a.type.code == OraTypeCode::Raw;
+      break;
+    }
+    case AttrKind::Number: {
+      const auto* n = reinterpret_cast<const OCINumber*>(place);
+      value = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText(s.DecimalChar());
+      break;
+    }
+    case AttrKind::Date: {
+      OCIDate d;
+      std::memcpy(&d, place, sizeof d);
+      value = FromOCIDate(d).ToStorage();
+      break;
+    }
+    case AttrKind::Object: {
+      const void* sub = a.inlineObject ? static_cast<const void*>(place) : *reinterpret_cast<void* const*>(place);
+      const OCIInd* subInd = reinterpret_cast<const OCIInd*>(attrInd);
+      if (!a.inlineObject) {
+        OCIInd* own = nullptr;
+        InstanceType(sub, &own);
+        subInd = own;
+      }
+      value = EncodeInstance(a.objType, sub, subInd);
+      blob = true;
+      break;
+    }
+    case AttrKind::Collection: {
+      CollValue* c = CheckCollection(*reinterpret_cast<void* const*>(place));
+      if (!c) Raise(21560, {"collection"});
+      value = EncodeCollection(*c);
+      blob = true;
+      break;
+    }
+    case AttrKind::Ref: {
+      RefValue* r = CheckRef(*reinterpret_cast<void* const*>(place));
+      if (!r || r->table.empty()) return false;
+      value = EncodeRef(*r);
+      blob = true;
+      break;
+    }
+  }
+  return true;
+}
+
+OraType UserType(OraTypeCode code, int64_t typeId) {
+  OraType type;
+  type.code = code;
+  type.size = 0;
+  type.precision = static_cast<int>(typeId);
+  type.scale = 0;
+  return type;
+}
+
+// The type an attribute has in SQL.
+OraType AttributeSqlType(const ObjAttr& a) {
+  switch (a.kind) {
+    case AttrKind::Object:
+    case AttrKind::Collection: return UserType(OraTypeCode::Object, a.objType->id);
+    case AttrKind::Ref: return UserType(OraTypeCode::Ref, a.objType->id);
+    default: return a.type;
+  }
+}
+
+// ora_attr(stored object, type id, 'A.B'): the attribute at that path, in
+// its stored form; NULL when it, or an object on the way, is null.
+void AttributeOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  RunGuarded(ctx, [&] {
+    if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    const ObjType* type = LoadTypeById(s, sqlite3_value_int64(argv[1]));
+    if (!type || type->IsCollection() || type->IsXml()) Raise(22806);
+    void* instance = NewInstance(type);
+    try {
+      OCIInd* ind = nullptr;
+      InstanceType(instance, &ind);
+      DecodeInstance(type, BytesOf(argv[0]), instance, ind);
+      const auto* area = static_cast<const unsigned char*>(instance);
+      const OCIInd* areaInd = ind;
+      std::string path = TextOf(argv[2]), value;
+      bool present = areaInd[0] == OCI_IND_NOTNULL, blob = false;
+      for (size_t from = 0; present;) {
+        size_t dot = path.find('.', from);
+        const ObjAttr* a = type->Find(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+        if (!a) Raise(904, {path});
+        const unsigned char* place = area + a->offset;
+        const auto* attrInd = reinterpret_cast<const OCIInd*>(reinterpret_cast<const unsigned char*>(areaInd) + a->indOffset);
+        if (*attrInd != OCI_IND_NOTNULL) {
+          present = false;
+        } else if (dot == std::string::npos) {
+          present = StoredAttribute(s, *a, place, attrInd, value, blob);
+          break;
+        } else {
+          if (a->kind != AttrKind::Object) Raise(904, {path});
+          area = a->inlineObject ? place : *reinterpret_cast<unsigned char* const*>(place);
+          if (!a->inlineObject) {
+            OCIInd* own = nullptr;
+            InstanceType(area, &own);
+            attrInd = own;
+            present = own[0] == OCI_IND_NOTNULL;
+          }
+          areaInd = attrInd;
+          type = a->objType;
+          from = dot + 1;
+        }
+      }
+      if (!present)
+        sqlite3_result_null(ctx);
+      else if (blob)
+        sqlite3_result_blob(ctx, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+      else
+        sqlite3_result_text(ctx, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+      FreeInstance(instance);
+      throw;
+    }
+    FreeInstance(instance);
+  });
+}
+
+// ora_deref(REF): the stored form of the object the REF points to; NULL for
+// a NULL REF and for one whose row is gone.
+void Deref(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  RunGuarded(ctx, [&] {
+    if (sqlite3_value_type(argv[0]) != SQLITE_BLOB) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    Session& s = *static_cast<Session*>(sqlite3_user_data(ctx));
+    RefValue ref;
+    DecodeRef(BytesOf(argv[0]), ref);
+    if (ref.table.empty()) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+    void* instance = nullptr;
+    try {
+      instance = PinRow(s, ref);
+    } catch (const OraError& e) {
+      if (e.Code() != 21700) throw;
+      sqlite3_result_null(ctx);
+      return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    std::string out;
+    try {
+      OCIInd* ind = nullptr;
+      const ObjType* type = InstanceType(instance, &ind);
+      out = EncodeInstance(type, instance, ind);
+    } catch (...) {
+      FreeInstance(instance);
+      throw;
+    }
+    FreeInstance(instance);
+    sqlite3_result_blob(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  });
+}
+
+}  // namespace
+
+bool ObjectAttributeSql(Session& session, const std::string& objectSql, const OraType& objectType,
+                        const std::vector<std::string>& path, std::string& sql, OraType& type) {
+  if ((objectType.code != OraTypeCode::Object && objectType.code != OraTypeCode::Ref) || path.empty()) return false;
+  const ObjType* current = LoadTypeById(session, objectType.precision);
+  if (!current || current->IsCollection() || current->IsXml()) return false;
+  // The attributes of a REF are those of the object it points to.
+  std::string from = objectType.code == OraTypeCode::Ref ? "ora_deref(" + objectSql + ")" : objectSql;
+  std::string joined;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const ObjAttr* a = current ? current->Find(path[i]) : nullptr;
+    if (!a) Raise(904, {"\"" + path[i] + "\""});
+    joined += (i ? "." : "") + path[i];
+    type = AttributeSqlType(*a);
+    current = a->kind == AttrKind::Object ? a->objType : nullptr;
+  }
+  sql = "ora_attr(" + from + ", " + std::to_string(objectType.precision) + ", " + QuoteText(joined) + ")";
+  if (type.code != OraTypeCode::Object && type.code != OraTypeCode::Ref) sql = StoreExpression(sql, type);
+  return true;
+}
+
+bool ValueOfRowSql(Session& session, int64_t tableObjectId, const std::string& qualifierSql, std::string& sql,
+                   OraType& type) {
+  const ObjType* t = LoadTypeById(session, ObjectTableType(session, tableObjectId));
+  if (!t) return false;
+  sql = "ora_construct(" + std::to_string(t->id);
+  for (const auto& column : ObjectTableColumns(t))
+    sql += ", " + (qualifierSql.empty() ? std::string() : qualifierSql + ".") + QuoteName(column.first);
+  sql += ")";
+  type = UserType(OraTypeCode::Object, t->id);
+  return true;
+}
+
+bool DerefSql(const std::string& refSql, const OraType& refType, std::string& sql, OraType& type) {
+  if (refType.code != OraTypeCode::Ref) return false;
+  sql = "ora_deref(" + refSql + ")";
+  type = UserType(OraTypeCode::Object, refType.precision);
+  return true;
+}
 
 void* PinRow(Session& s, const RefValue& ref) {
   const ObjType* type = LoadTypeById(s, ref.typeId);
@@ -250,58 +473,11 @@ void FlushRow(Session& s, const RefValue& row, const void* instance) {
     const auto* place = static_cast<const unsigned char*>(instance) + a.offset;
     const auto* attrInd = reinterpret_cast<const OCIInd*>(reinterpret_cast<const unsigned char*>(ind) + a.indOffset);
     int column = static_cast<int>(i + 1);
-    if (*attrInd == OCI_IND_NULL) {
-      sqlite3_bind_null(q.Handle(), column);
-      continue;
-    }
     std::string value;
     bool blob = false;
-    switch (a.kind) {
-      case AttrKind::String: {
-        StringValue* text = CheckString(*reinterpret_cast<void* const*>(place));
-        value = text ? text->text : std::string();
-        break;
-      }
-      case AttrKind::Number: {
-        const auto* n = reinterpret_cast<const OCINumber*>(place);
-        value = OraNumber::FromBytes(n->OCINumberPart + 1, n->OCINumberPart[0]).ToText(s.DecimalChar());
-        break;
-      }
-      case AttrKind::Date: {
-        OCIDate d;
-        std::memcpy(&d, place, sizeof d);
-        value = FromOCIDate(d).ToStorage();
-        break;
-      }
-      case AttrKind::Object: {
-        const void* sub = a.inlineObject ? static_cast<const void*>(place) : *reinterpret_cast<void* const*>(place);
-        const OCIInd* subInd = reinterpret_cast<const OCIInd*>(attrInd);
-        if (!a.inlineObject) {
-          OCIInd* own = nullptr;
-          InstanceType(sub, &own);
-          subInd = own;
-        }
-        value = EncodeInstance(a.objType, sub, subInd);
-        blob = true;
-        break;
-      }
-      case AttrKind::Collection: {
-        CollValue* c = CheckCollection(*reinterpret_cast<void* const*>(place));
-        if (!c) Raise(21560, {"collection"});
-        value = EncodeCollection(*c);
-        blob = true;
-        break;
-      }
-      case AttrKind::Ref: {
-        RefValue* r = CheckRef(*reinterpret_cast<void* const*>(place));
-        if (!r || r->table.empty()) {
-          sqlite3_bind_null(q.Handle(), column);
-          continue;
-        }
-        value = EncodeRef(*r);
-        blob = true;
-        break;
-      }
+    if (*attrInd == OCI_IND_NULL || !StoredAttribute(s, a, place, attrInd, value, blob)) {
+      sqlite3_bind_null(q.Handle(), column);
+      continue;
     }
     if (blob)
       sqlite3_bind_blob(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -312,6 +488,16 @@ void FlushRow(Session& s, const RefValue& row, const void* instance) {
   int rc = sqlite3_step(q.Handle());
   if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Update, row.table);
   if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
+}
+
+void DeleteRow(Session& s, const RefValue& row) {
+  s.BeginWrite();
+  SqlStatement q;
+  if (q.Prepare(s.Db(), "DELETE FROM " + QuoteName(row.table) + " WHERE rowid = ?") != SQLITE_OK) Raise(21700);
+  sqlite3_bind_int64(q.Handle(), 1, row.row);
+  int rc = sqlite3_step(q.Handle());
+  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Delete, row.table);
+  if (sqlite3_changes(s.Db()) == 0) Raise(21700);
 }
 
 bool RefOfRowSql(Session& session, int64_t tableObjectId, const std::string& sqliteName, const std::string& rowidSql,
@@ -331,7 +517,11 @@ void RegisterObjectFunctions(sqlite3* db, Session* session) {
   if (sqlite3_create_function_v2(db, "ora_construct", -1, SQLITE_UTF8, session, Construct, nullptr, nullptr,
                                  nullptr) != SQLITE_OK ||
       sqlite3_create_function_v2(db, "ora_ref", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, session, MakeRef, nullptr,
-                                 nullptr, nullptr) != SQLITE_OK)
+                                 nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_create_function_v2(db, "ora_attr", 3, SQLITE_UTF8, session, AttributeOf, nullptr, nullptr, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_create_function_v2(db, "ora_deref", 1, SQLITE_UTF8, session, Deref, nullptr, nullptr, nullptr) !=
+          SQLITE_OK)
     Raise(600, {"cannot register the object functions"});
 }
 

@@ -44,7 +44,7 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // Built-in types an attribute or element may have.
 bool AttributeTypeAllowed(const OraType& t) {
   return t.code == OraTypeCode::Varchar2 || t.code == OraTypeCode::Char || t.code == OraTypeCode::Number ||
-         t.code == OraTypeCode::Date;
+         t.code == OraTypeCode::Date || t.code == OraTypeCode::Raw;
 }
 
 // A type name at `r`: [schema.]name of an existing type, or a built-in type.
@@ -201,6 +201,11 @@ const ObjType* Load(Session& s, SqlStatement& q, int depth) {
     } else if (d.type.IsDate()) {
       a.kind = AttrKind::Date;
       a.oraType = a.typeCode = OCI_TYPECODE_DATE;
+    } else if (d.type.code == OraTypeCode::Raw) {
+      // An OCIRaw is kept as the strings are: its bytes behind a pointer.
+      a.kind = AttrKind::String;
+      a.oraType = SQLT_BIN;
+      a.typeCode = OCI_TYPECODE_RAW;
     } else {
       a.kind = AttrKind::String;
       bool fixed = d.type.code == OraTypeCode::Char;

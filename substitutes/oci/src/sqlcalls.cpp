@@ -307,8 +307,9 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
 
 Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& parts, const Token& start) {
   const std::string& name = parts.back();
-  // REF(alias): the REF of a row of an object table.
-  if (parts.size() == 1 && name == "REF" && Peek(1).IsWord() && Peek(2).Is(")")) {
+  // REF(alias) and VALUE(alias): the REF and the object of a row of an
+  // object table.
+  if (parts.size() == 1 && (name == "REF" || name == "VALUE") && Peek(1).IsWord() && Peek(2).Is(")")) {
     const Token& aliasToken = Peek(1);
     std::string alias = aliasToken.kind == TokenKind::QuotedIdentifier ? aliasToken.text : aliasToken.upper;
     for (Scope* s = scope; s; s = s->outer)
@@ -321,12 +322,27 @@ Expr SqlParser::ParseFunction(Scope* scope, const std::vector<std::string>& part
         FPos += 3;
         std::string rowid = item.alias.empty() ? std::string("rowid") : QuoteName(item.alias) + ".rowid";
         Expr e;
-        if (!RefOfRowSql(FSession, item.objectId, item.sqliteName, rowid, e.sql, e.type)) FailAt(aliasToken, 22806);
-        e.nullable = false;
-        e.name = "REF(" + alias + ")";
+        bool objectTable = name == "REF"
+                               ? RefOfRowSql(FSession, item.objectId, item.sqliteName, rowid, e.sql, e.type)
+                               : ValueOfRowSql(FSession, item.objectId,
+                                               item.alias.empty() ? std::string() : QuoteName(item.alias), e.sql,
+                                               e.type);
+        if (!objectTable) FailAt(aliasToken, 22806);
+        e.nullable = name == "VALUE";
+        e.name = name + "(" + alias + ")";
         return e;
       }
     FailAt(aliasToken, 904, {"\"" + alias + "\""});
+  }
+  // DEREF(ref): the object a REF points to.
+  if (parts.size() == 1 && name == "DEREF") {
+    bool star, distinct;
+    std::vector<Expr> args = ParseArgs(scope, star, distinct);
+    if (args.size() != 1 || star || distinct) FailAt(start, 909);
+    Expr e;
+    if (!DerefSql(args[0].sql, args[0].type, e.sql, e.type)) FailAt(start, 22806);
+    e.name = "DEREF(" + args[0].name + ")";
+    return e;
   }
   if (parts.size() > 1) {
     if (IsTransactionIdFunction(parts)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "objbind.h"
 #include "oranumber.h"
 #include "plsqlrun.h"
 #include "oratimestamp.h"
@@ -615,6 +616,26 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
     FailAt(start, 904, {"\"ROWID\""});
   }
+  // alias.column.attribute[.attribute...]: an attribute of an object column.
+  if (parts.size() >= 3)
+    for (Scope* s = scope; s; s = s->outer)
+      for (const FromItem& item : s->items) {
+        if (item.alias != parts[0]) continue;
+        for (const ColumnDesc& c : item.columns) {
+          if (c.name != parts[1]) continue;
+          Expr e;
+          std::vector<std::string> path(parts.begin() + 2, parts.end());
+          try {
+            if (!ObjectAttributeSql(FSession, QuoteName(item.alias) + "." + QuoteName(c.name), c.type, path, e.sql,
+                                    e.type))
+              FailAt(start, 904, {"\"" + parts[2] + "\""});
+          } catch (const OraError& error) {
+            FailAt(start, error.Code(), {"\"" + lastPart + "\""});
+          }
+          e.name = lastPart;
+          return e;
+        }
+      }
   if (parts.size() > 3) FailAt(start, 904, {"\"" + lastPart + "\""});
   std::string column = lastPart;
   std::string qualifier = parts.size() >= 2 ? parts[parts.size() - 2] : "";

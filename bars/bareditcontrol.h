@@ -1,0 +1,57 @@
+// The item control of edit and combo items: the text painted in a box, and,
+// while the user edits it, a system edit window over the box whose keys,
+// focus and text changes reach the item's events.
+#pragma once
+
+#include <string>
+
+#include "bars/itemcontrol.h"
+#include "platform/win32.h"
+
+class TdxBarEdit;
+
+class TdxBarEditControl : public TdxBarItemControl {
+  DECLARE_CLASS(TdxBarEditControl, TdxBarItemControl)
+public:
+  TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink* link);
+  ~TdxBarEditControl() override;
+  TdxBarEdit* Edit() const;
+
+  // The edit window is shown and holds the focus.
+  bool Focused() const { return FFocused; }
+  HWND EditWindow() const { return FEditWindow; }
+  // Where the edit window goes (the box less the caption part).
+  const TRect& EditRect() const { return FEditRect; }
+  // The whole text of the edit window, however long.
+  std::string GetText() const;
+  // Opens (shows, fills and focuses) or closes the edit window.
+  void SetFocused(bool value);
+  // Whether the caption is shown beside the box (always in menus).
+  bool ShowsCaption() const;
+  int CaptionWidth(TCanvas* canvas) const;
+  // Whether the combo's drop-down window is open.
+  bool DroppedDown() const { return FDroppedDown; }
+  void SetDroppedDown(bool value);
+
+  bool CloseMenusOnClick() const override { return false; }
+  void ControlClick(bool byMouse) override;
+  void ControlInactivate(bool closing) override;
+  TSize CalcSize(TCanvas* canvas) const override;
+  void Paint(TCanvas* canvas) const override;
+
+private:
+  static LRESULT CALLBACK EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
+  void CheckTextChanged();
+  void Accept();
+  HWND FEditWindow = nullptr;
+  WNDPROC FOldProc = nullptr;
+  HWND FPrevFocus = nullptr;
+  bool FFocused = false;
+  bool FSettingText = false;
+  bool FDroppedDown = false;
+  int FLocalItemIndex = -1;  // the combo row shown while the edit is open
+  std::wstring FLastText;
+  mutable TRect FEditRect;
+};

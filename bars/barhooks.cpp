@@ -1,0 +1,392 @@
+// The bar managers' keyboard, mouse and call-window-procedure hooks.
+#include "bars/barhooks.h"
+
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barsubitemcontrol.h"
+#include "bars/barsubmenu.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+// Process-wide hook state: user-interface thread only.
+struct THookState {
+  HHOOK Keyboard = nullptr;
+  HHOOK Mouse = nullptr;
+  HHOOK CallWndProc = nullptr;
+  int Managers = 0;
+  bool AltPending = false;
+  bool ForwardedKey = false;
+  WPARAM ForwardedKeyCode = 0;
+  bool InMouseHook = false;
+  bool InCallWndProc = false;
+};
+
+THookState& State() {
+  static THookState state;
+  return state;
+}
+
+bool IsKeyRelease(LPARAM keyData) { return (static_cast<uint32_t>(keyData) & 0x80000000u) != 0; }
+
+// The form of the active window and the managers that answer its keys.
+void FindManagers(TdxBarManager*& formManager, TdxBarManager*& mainManager) {
+  formManager = mainManager = nullptr;
+  auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
+  if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return;
+  formManager = TdxBarManager::ManagerOfForm(form);
+  mainManager = formManager;
+  TForm* mainForm = Application ? Application->MainForm() : nullptr;
+  if (!formManager && mainForm && mainForm != form && mainForm->Enabled())
+    if (TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm); m && m->AllowCallFromAnotherForm()) mainManager = m;
+  if (!formManager) formManager = mainManager;
+}
+
+TdxBar* MainMenuBar(TdxBarManager* manager) {
+  for (int i = 0; i < manager->Bars()->Count(); ++i)
+    if (manager->Bars()->Items(i)->IsMainMenu()) return manager->Bars()->Items(i);
+  return nullptr;
+}
+
+// The bars a manager searches: its main menu first, then every visible bar.
+std::vector<TdxBar*> SearchOrder(TdxBarManager* manager) {
+  std::vector<TdxBar*> bars;
+  if (TdxBar* main = MainMenuBar(manager)) bars.push_back(main);
+  for (int i = 0; i < manager->Bars()->Count(); ++i) {
+    TdxBar* bar = manager->Bars()->Items(i);
+    if (bar->Visible() && !bar->IsMainMenu()) bars.push_back(bar);
+  }
+  return bars;
+}
+
+bool HandleShortCutIn(TdxBarManager* manager, TShortCut shortCut) {
+  for (TdxBar* bar : SearchOrder(manager))
+    if (bar->ItemLinks()->ShortCutHandler(shortCut)) return true;
+  return false;
+}
+
+// Alt+key: the first enabled link with the accelerator; a unique one is
+// clicked, shared ones only selected.
+bool HandleAccelIn(TdxBarManager* manager, uint16_t key) {
+  for (TdxBar* bar : SearchOrder(manager)) {
+    TdxBarItemLinks* links = bar->ItemLinks();
+    int index = links->FindAccelLink(key);
+    while (index >= 0 && !(links->Items(index)->Item() && links->Items(index)->Item()->Enabled()))
+      index = links->FindAccelLink(key, index + 1);
+    if (index < 0) continue;
+    TdxBarItemLink* link = links->Items(index);
+    bool unique = links->FindAccelLink(key, index + 1) < 0;
+    TdxBarItemControl* control = link->Control();
+    if (!control) {
+      link->Item()->DirectClick();
+      return true;
+    }
+    if (unique || !control->CloseMenusOnClick()) {
+      control->Parent()->SetSelectedControl(control);
+      control->Click(false);
+    } else {
+      control->Parent()->SetSelectedControl(control);
+    }
+    return true;
+  }
+  return false;
+}
+// A lone Alt, or F10 without Shift, Ctrl and Alt, puts the main menu into
+// menu mode with nothing selected.
+bool HandleMenuKeyRelease(uint16_t key) {
+  TdxBarManager *formManager, *mainManager;
+  FindManagers(formManager, mainManager);
+  if (!mainManager || mainManager->IsCustomizing() || dxBarMenuModeBar()) return false;
+  TdxBar* main = MainMenuBar(mainManager);
+  if (!main || !main->Control()) return false;
+  bool alone = key == VK_MENU && State().AltPending && !dxBarIsAnyKeyDown();
+  bool f10 = key == VK_F10 && mainManager->UseF10ForMenu() && dxBarGetShiftState() == 0;
+  if (!alone && !f10) return false;
+  dxBarEnterMenuMode(main->Control(), nullptr);
+  return true;
+}
+} // namespace
+
+uint16_t dxBarGetShiftState() {
+  uint16_t state = 0;
+  if (GetKeyState(VK_SHIFT) < 0) state |= scShift;
+  if (GetKeyState(VK_CONTROL) < 0) state |= scCtrl;
+  if (GetKeyState(VK_MENU) < 0) state |= scAlt;
+  return state;
+}
+
+bool dxBarIsAnyKeyDown() {
+  BYTE keys[256];
+  if (!GetKeyboardState(keys)) return false;
+  for (int i = 1; i < 256; ++i) {
+    if (i == VK_LBUTTON || i == VK_RBUTTON || i == VK_MBUTTON || i == VK_XBUTTON1 || i == VK_XBUTTON2) continue;
+    // The Alt being released may still show as down.
+    if (i == VK_MENU || i == VK_LMENU || i == VK_RMENU) continue;
+    if (keys[i] & 0x80) return true;
+  }
+  return false;
+}
+
+bool dxBarHandleShortCut(uint16_t key) {
+  TdxBarManager *formManager, *mainManager;
+  FindManagers(formManager, mainManager);
+  if (!mainManager || mainManager->IsCustomizing()) return false;
+  uint16_t shift = dxBarGetShiftState();
+  TShortCut shortCut = static_cast<TShortCut>(key | shift);
+  if (HandleShortCutIn(mainManager, shortCut)) return true;
+  if (formManager != mainManager && formManager && HandleShortCutIn(formManager, shortCut)) return true;
+  if (!(shift & scAlt)) return false;
+  if (HandleAccelIn(mainManager, key)) return true;
+  return formManager != mainManager && formManager && HandleAccelIn(formManager, key);
+}
+
+LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
+  THookState& s = State();
+  bool swallow = false;
+  try {
+    if (code >= 0 && key != VK_PROCESSKEY) {
+      bool release = IsKeyRelease(keyData);
+      if (s.ForwardedKey && key == s.ForwardedKeyCode && release) {
+        s.ForwardedKey = false;
+        swallow = true;
+      } else if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+        // Every key goes to the open menu while it is open.
+        if (!release) {
+          s.ForwardedKey = true;
+          s.ForwardedKeyCode = key;
+        }
+        if (auto* bar = dynamic_cast<TdxBarControl*>(active)) {
+          if (!release) dxBarToolBarKeyDown(bar, static_cast<uint16_t>(key));
+        } else {
+          SendMessageW(active->Handle(), release ? WM_KEYUP : WM_KEYDOWN, key, keyData);
+        }
+        if (!dxBarActiveBarControl() || GetKeyState(static_cast<int>(key)) >= 0) s.ForwardedKey = s.ForwardedKey && !release;
+        swallow = true;
+      } else if (!GetCapture()) {
+        if (!release) {
+          if (key == VK_MENU) {
+            s.AltPending = true;
+          } else {
+            s.AltPending = false;
+            swallow = dxBarHandleShortCut(static_cast<uint16_t>(key));
+          }
+        } else {
+          swallow = HandleMenuKeyRelease(static_cast<uint16_t>(key));
+          s.AltPending = false;
+        }
+      }
+    }
+  } catch (...) {
+    ApplicationHandleException(nullptr);
+  }
+  LRESULT next = CallNextHookEx(s.Keyboard, code, key, keyData);
+  return swallow ? 1 : next;
+}
+
+LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
+  THookState& s = State();
+  bool swallow = false;
+  if (code >= 0 && !s.InMouseHook && dxBarActiveBarControl()) {
+    s.InMouseHook = true;
+    try {
+      auto* info = reinterpret_cast<MOUSEHOOKSTRUCT*>(mouseData);
+      HWND window = info->hwnd;
+      switch (message) {
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+      case WM_NCRBUTTONUP:
+      case WM_NCMBUTTONUP:
+        // Releases outside the open menus go nowhere while they are open.
+        if (!dxBarIsInActiveChain(window)) swallow = true;
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDBLCLK:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_NCMBUTTONDOWN:
+      case WM_NCLBUTTONDBLCLK:
+      case WM_NCRBUTTONDBLCLK:
+      case WM_NCMBUTTONDBLCLK:
+        // A press outside the chain closes it, level by level.
+        while (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+          if (dxBarIsInActiveChain(window)) break;
+          if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
+          else active->CloseAll();
+          if (dxBarActiveBarControl() == active) break;  // it refused to close
+        }
+        if (window && !IsWindowVisible(window)) swallow = true;
+        break;
+      default:
+        break;
+      }
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
+    s.InMouseHook = false;
+  }
+  LRESULT next = CallNextHookEx(s.Mouse, code, message, mouseData);
+  return swallow ? 1 : next;
+}
+
+LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
+  THookState& s = State();
+  if (code >= 0 && !s.InCallWndProc) {
+    s.InCallWndProc = true;
+    try {
+      auto* msg = reinterpret_cast<CWPSTRUCT*>(message);
+      TdxBarManager* manager = nullptr;
+      if (auto* form = dynamic_cast<TCustomForm*>(FindControl(msg->hwnd))) manager = TdxBarManager::ManagerOfForm(form);
+      // Help asked for over an open menu goes to the form that owns it.
+      if (msg->message == WM_HELP && dxBarActiveBarControl() && dxBarIsInActiveChain(msg->hwnd))
+        manager = dxBarActiveBarControl()->BarManager();
+      if (!manager && msg->message == WM_ACTIVATE)
+        if (auto* parent = dynamic_cast<TCustomForm*>(FindControl(GetParent(msg->hwnd))); parent && parent->Visible())
+          manager = TdxBarManager::ManagerOfForm(parent);
+      if (manager) manager->HandleOwnerMessage(msg->message, msg->wParam, msg->lParam);
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
+    s.InCallWndProc = false;
+  }
+  return CallNextHookEx(s.CallWndProc, code, flag, message);
+}
+
+bool& dxBarFollowActivation() {
+  static bool follow = true;
+  return follow;
+}
+
+bool dxBarHooksInstalled() {
+  const THookState& s = State();
+  return s.Keyboard || s.Mouse || s.CallWndProc;
+}
+
+void dxBarHooksManagerAdded() {
+  THookState& s = State();
+  if (s.Managers++ > 0) return;
+  DWORD thread = GetCurrentThreadId();
+  s.Keyboard = SetWindowsHookExW(WH_KEYBOARD, &dxBarKeyboardHook, nullptr, thread);
+  s.Mouse = SetWindowsHookExW(WH_MOUSE, &dxBarMouseHook, nullptr, thread);
+  s.CallWndProc = SetWindowsHookExW(WH_CALLWNDPROC, &dxBarCallWndProcHook, nullptr, thread);
+}
+
+void dxBarHooksManagerRemoved() {
+  THookState& s = State();
+  if (s.Managers == 0 || --s.Managers > 0) return;
+  for (HHOOK* hook : {&s.Keyboard, &s.Mouse, &s.CallWndProc}) {
+    if (*hook) UnhookWindowsHookEx(*hook);
+    *hook = nullptr;
+  }
+  s.AltPending = s.ForwardedKey = false;
+}
+
+// --- The manager's side ---------------------------------------------------------------------
+
+void TdxBarManager::HandleHelp(const HELPINFO* info) {
+  if (!info || info->iContextType != HELPINFO_WINDOW || !Application) return;
+  TdxBarItemControl* control = nullptr;
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  TCustomdxBarControl* last = active;
+  if (active) {
+    // The selected row, else the row that opened a window of the chain.
+    for (TCustomdxBarControl* c = active; c && !control; c = c->ParentBar()) {
+      last = c;
+      TdxBarItemControl* selected = c == active ? c->SelectedControl() : nullptr;
+      if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(c); !selected && menu && menu->OpenerSubItem)
+        selected = menu->OpenerSubItem;
+      if (c != active)
+        if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(active); menu && menu->OpenerSubItem && menu->OpenerSubItem->Parent() == c)
+          selected = menu->OpenerSubItem;
+      if (selected && selected->Item() && selected->Item()->HelpContext() != 0) control = selected;
+    }
+  } else if (auto* bar = dynamic_cast<TdxBarControl*>(FindControl(static_cast<HWND>(info->hItemHandle)))) {
+    control = bar->ItemAtPos(bar->ScreenToClient({info->MousePos.x, info->MousePos.y}));
+    if (control && (!control->Item() || control->Item()->HelpContext() == 0)) control = nullptr;
+  }
+  int32_t context = 0;
+  TPoint at{-1, -1};
+  if (control) {
+    context = control->Item()->HelpContext();
+    const TRect& r = control->Bounds();
+    at = control->Parent()->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom});
+  } else if (active && last) {
+    // No row with help in the chain: the help of the bars' manager, without
+    // a position.
+    if (TdxBarManager* m = last->BarManager()) context = m->HelpContext();
+  }
+  if (active) active->CloseAll();
+  if (dxBarMenuModeBar()) dxBarExitMenuMode();
+  if (context == 0) return;
+  if (OwnerForm()->BorderIcons().Contains(biHelp) && at.X >= 0) {
+    Application->HelpCommand(HELP_SETPOPUP_POS, PointToLParam(at));
+    Application->HelpCommand(HELP_CONTEXTPOPUP, context);
+  } else {
+    Application->HelpContext(context);
+  }
+}
+
+void TdxBarManager::HideActiveBarControl() {
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  if (!active) return;
+  for (TCustomdxBarControl* c = active; c; c = c->ParentBar())
+    if (c->BarManager() == this) {
+      active->CloseAll();
+      return;
+    }
+}
+
+void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (IsDestroying()) return;
+  switch (message) {
+  case WM_ACTIVATE: {
+    if (!dxBarFollowActivation()) break;
+    bool active = (wParam & 0xFFFF) != 0;
+    // Losing the activation to a window of our own menus is no loss.
+    if (!active && lParam && dxBarIsInActiveChain(reinterpret_cast<HWND>(lParam))) return;
+    FOwnerActive = active;
+    if (!active) {
+      HWND other = reinterpret_cast<HWND>(lParam);
+      if (!(other && OwnerForm()->HandleAllocated() && IsChild(OwnerForm()->Handle(), other))) HideActiveBarControl();
+    }
+    break;
+  }
+  case WM_ACTIVATEAPP:
+    if (wParam == 0 && dxBarFollowActivation()) {
+      FOwnerActive = false;
+      HideActiveBarControl();
+    }
+    break;
+  case WM_SYSCOMMAND:
+    switch (wParam & 0xFFF0) {
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+    case SC_RESTORE:
+    case SC_CLOSE:
+      HideActiveBarControl();
+      break;
+    default:
+      break;
+    }
+    break;
+  case WM_WININICHANGE:
+    if (wParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
+    break;
+  case WM_HELP:
+    if (!ComponentState().Contains(csDesigning)) HandleHelp(reinterpret_cast<const HELPINFO*>(lParam));
+    break;
+  default:
+    break;
+  }
+}

@@ -1,0 +1,73 @@
+// The item controls of sub-items and container items: a tool bar button or
+// menu row that opens a nested menu at once on a click or a key, or after
+// 400 ms when the mouse moves onto it inside a menu (and closes it 400 ms
+// after the mouse moved on).
+#pragma once
+
+#include "bars/barsubmenu.h"
+#include "bars/itemcontrol.h"
+#include "platform/win32.h"
+
+class TCustomdxBarSubItem;
+class TCustomdxBarContainerItem;
+
+class TdxBarSubItemControl : public TdxBarItemControl {
+  DECLARE_CLASS(TdxBarSubItemControl, TdxBarItemControl)
+public:
+  TdxBarSubItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link);
+  ~TdxBarSubItemControl() override;
+  TCustomdxBarSubItem* SubItem() const;
+
+  // Set when the mouse is pressed on the control; the next menu it opens
+  // animates.
+  bool OpenedByMouse = false;
+
+  virtual TdxBarSubMenuControl* GetSubMenuControl() const;
+  virtual TdxBarSubMenuControl* CreateSubMenu();
+  bool OpensOnPress() const override { return true; }
+  TCustomdxBarControl* GetChildMenuControl() const override { return GetSubMenuControl(); }
+  bool CloseMenusOnClick() const override { return false; }
+  void ControlActivate(bool byMouse) override;
+  void ControlInactivate(bool closing) override;
+  void ControlClick(bool byMouse) override;
+  bool WantsKey(uint16_t key) const override;
+  void KeyDown(uint16_t key) override;
+  TSize CalcSize(TCanvas* canvas) const override;
+  void Paint(TCanvas* canvas) const override;
+  // The menu it opened closed: the control is inactive again and the
+  // sub-item's OnCloseUp fires.
+  void SubMenuClosed(TdxBarSubMenuControl* menu);
+
+  // The control waiting for its delayed opening or closing (at most one in
+  // the process), for tests.
+  static TdxBarSubItemControl* PendingControl();
+
+private:
+  void StartTimer(bool opening);
+  void CancelTimer();
+  static void __stdcall TimerProc(HWND, UINT, UINT_PTR id, DWORD);
+  // The painter's measures of this control.
+  TdxBarItemControlPainterMeta::TSubItemMetrics Metrics(TCanvas* canvas) const;
+};
+
+// A list or container item on a tool bar: a drop-down menu filled with the
+// item's generated entries. (Menus expand container items in place.)
+class TdxBarContainerItemControl : public TdxBarSubItemControl {
+  DECLARE_CLASS(TdxBarContainerItemControl, TdxBarSubItemControl)
+public:
+  using TdxBarSubItemControl::TdxBarSubItemControl;
+  TdxBarSubMenuControl* CreateSubMenu() override;
+};
+
+// The menu of a container item opened from a tool bar: its generated links
+// go when it closes.
+class TContainerItemSubMenuControl : public TdxBarSubMenuControl {
+  DECLARE_CLASS(TContainerItemSubMenuControl, TdxBarSubMenuControl)
+public:
+  TContainerItemSubMenuControl(TdxBarItemLinks* links, TCustomdxBarContainerItem* item);
+  ~TContainerItemSubMenuControl() override;
+  TCustomdxBarContainerItem* ContainerItem() const { return FItem; }
+
+private:
+  TCustomdxBarContainerItem* FItem;
+};

@@ -1,0 +1,185 @@
+// The drop-down menu window: the window of a sub-item's or a popup menu's
+// links, a vertical list of rows with group separators and a side strip,
+// placed inside the monitor's work area beside the item that opened it,
+// nested into chains of menus that the keyboard and the mouse walk, with
+// its shadow and its opening animation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bars/custombarcontrol.h"
+#include "bars/itemcontrol.h"
+
+class TdxBarControl;
+
+class TdxBarItemLinks;
+class TdxBarItemLink;
+class TdxBarShadow;
+class TdxBarSubItemControl;
+class TCustomdxBarContainerItem;
+enum TdxBarMenuAnimations : uint8_t;
+
+class TdxBarSubMenuControl : public TCustomdxBarControl {
+  DECLARE_CLASS(TdxBarSubMenuControl, TCustomdxBarControl)
+public:
+  // Hidden and without a size until Show; the links know it as their window.
+  explicit TdxBarSubMenuControl(TdxBarItemLinks* links);
+  ~TdxBarSubMenuControl() override;
+  // Rows of a menu: the controls draw and size themselves as menu rows.
+  int DrawMode() const override { return 1; }
+
+  // --- Opening values ---------------------------------------------------------------------
+  // Where the menu wants to open (screen coordinates).
+  int SavedLeft = 0, SavedTop = 0;
+  // The width (height) of the item that opened the menu beside (below) it;
+  // 0 otherwise. They decide where the menu may flip to.
+  int OwnerWidth = 0, OwnerHeight = 0;
+  // The item the menu opened from, in screen coordinates (empty when none):
+  // its shadow joins the menu's.
+  TRect OwnerRect;
+  // The owner window of the popup; nullptr = the manager's form.
+  HWND OwnerWindow = nullptr;
+  bool PrefersRight = true, PrefersDown = true;
+  // The next showing animates (set by openers acting on a mouse click).
+  bool AnimateOnShow = false;
+  TdxBarSubItemControl* OpenerSubItem = nullptr;
+  // Called with the window when it is shown and when it closes.
+  std::function<void(TdxBarSubMenuControl*)> PopupHandler;
+  std::function<void(TdxBarSubMenuControl*)> CloseUpHandler;
+  // Width of the side strip (the owner's BarSize) and its painter.
+  int BarSize() const;
+  // Right clicks act as left ones in context menus and their sub-menus,
+  // not in menus dropped from a tool bar.
+  virtual bool RightButtonActsAsLeft() const;
+
+  // --- Showing and closing ------------------------------------------------------------------
+  // Fires the popup handler, picks the animation, lays the rows out,
+  // places the window in the work area and shows it without activation.
+  void Show();
+  // Once only: closes the menus it opened, tells its opener, hides and
+  // destroys the window, fires the close-up handler and frees the object
+  // (after the message being handled, when called from inside one).
+  void Close();
+  bool Closing() const { return FClosing; }
+  // With a parent menu, the whole chain of menus; at the top, this one.
+  void CloseAll() override;
+  void CloseWindow() override { Close(); }
+
+  // --- Layout -------------------------------------------------------------------------------
+  // Rows of the visible links from the top, the menu's client size from them.
+  void CalcItemRects();
+  // Lays the rows out from TopIndex in the window's height: rows that do
+  // not fit (and the rows under the scroll arrows) are not placed.
+  void LayoutRows();
+
+  // --- Scrolling (a menu taller than the work area) ------------------------------------------
+  int TopIndex() const { return FTopIndex; }
+  void SetTopIndex(int value);
+  bool CanScrollUp() const { return FTopIndex > 0; }
+  bool CanScrollDown() const { return FCanScrollDown; }
+  // The arrow zones at the top and bottom (empty when no arrow).
+  TRect UpArrowRect() const;
+  TRect DownArrowRect() const;
+  // Scrolls the control into the shown rows.
+  void ScrollIntoView(TdxBarItemControl* control);
+  TSize MenuSize() const { return FMenuSize; }
+  // Height of a row and width of the glyph column.
+  int RowHeight() const { return FRowHeight; }
+  int GlyphColumn() const { return FRowHeight; }
+  // Places a W x H menu at (left, top) inside the work area: flips beside
+  // or above the opener when there is more room there, else shifts and
+  // shrinks. Tells whether it flipped.
+  TRect CalcPosition(int left, int top, int width, int height, bool& flippedX, bool& flippedY) const;
+  bool FlippedX() const { return FFlippedX; }
+  bool FlippedY() const { return FFlippedY; }
+  TdxBarMenuAnimations AnimationKind() const { return FAnimationKind; }
+  TdxBarShadow* Shadow() const { return FShadow.get(); }
+
+  // --- Selection --------------------------------------------------------------------------------
+  void SetSelectedControl(TdxBarItemControl* control) override;
+  // Moves the selection to the next (previous) placed control, round.
+  void SelectNext(bool forward);
+  // The first placed control; nullptr in an empty menu.
+  TdxBarItemControl* FirstSelectable() const;
+  // The controls again, with container items expanded into rows.
+  void RebuildItemControls();
+  // The links changed while the menu is open: rows again, the size and the
+  // place again from where it was asked to open.
+  void RebuildLayout() override;
+
+  // Paints the whole menu onto `canvas` (the animation's picture and tests).
+  void PaintMenu(TCanvas* canvas);
+  // A popup menu with its own font uses it.
+  TFont* BarFont() const override;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& message) override;
+  void Paint() override;
+  void Resize() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  // Whether the menu handled the key.
+  bool MenuKeyDown(uint16_t key);
+
+private:
+  friend class TPublisher<TdxBarSubMenuControl>;
+  friend class TdxBarMenuAnimation;
+  void CMMouseLeave(TMessage& m);
+  void ScrollTimer();
+  void ExpandContainers();
+  void CollapseContainers();
+  void UpdateShadow();
+  void FinishClose();
+  TdxBarItemControl* ControlOfAccel(uint16_t key, bool& unique) const;
+
+  bool FClosing = false;
+  bool FFreePending = false;
+  int FMessageDepth = 0;
+  bool FExpandingContainers = false;
+  bool FFlippedX = false, FFlippedY = false;
+  int FTopIndex = 0;
+  bool FCanScrollDown = false;
+  int FScrollDirection = 0;  // -1 up, 1 down while the scroll timer runs
+  bool FPainting = false;  // painting the animation's picture
+  int FRowHeight = 20;
+  TSize FMenuSize{0, 0};
+  std::vector<int> FSeparators;  // tops of separator bands
+  TPoint FLastMouse{-1, -1};
+  TdxBarMenuAnimations FAnimationKind{};
+  std::unique_ptr<TdxBarShadow> FShadow;
+  // Container links taken out while their generated links show.
+  struct TContainerEntry {
+    TdxBarItemLink* Link;
+    TCustomdxBarContainerItem* Item;
+    int Index;
+    bool Replaced;
+  };
+  std::vector<TContainerEntry> FContainerLinks;
+};
+
+// The window of the chain that takes the keyboard: the last menu opened
+// (nullptr while no menu is open).
+TCustomdxBarControl* dxBarActiveBarControl();
+// Menu mode of a tool bar (the main menu after Alt or F10): the keyboard
+// walks its controls and opens their menus; it ends on Escape, on a click
+// of an item or outside, or when the chain closes.
+void dxBarEnterMenuMode(TdxBarControl* bar, TdxBarItemControl* select);
+void dxBarExitMenuMode();
+TdxBarControl* dxBarMenuModeBar();
+// A key for the tool bar in menu mode; whether it took it.
+bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key);
+// Whether `window` (or its parent window) is a window of the active chain:
+// the active window and the windows that opened it.
+bool dxBarIsInActiveChain(HWND window);
+// What the item links call.
+TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links);
+void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);
+void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu);
+// The character a caption's "&" marks, upper-cased; 0 when none.
+wchar_t dxBarAccelCharOf(const std::string& caption);
+

@@ -1,0 +1,261 @@
+// Edit and combo items: their values and ranges, the combo's list and its
+// matching of typed text, drop-down placement, and the edit window opened
+// over the box on a tool bar: typed text reaches OnCurChange, Enter stores
+// it whole, Escape drops it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/barhooks.h"
+#include "bars/bareditems.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+struct TEditBar {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBarEdit* Edit = nullptr;
+  TdxBarCombo* Combo = nullptr;
+  TdxBar* Bar = nullptr;
+  std::vector<std::string> Log;
+  TEditBar() {
+    // Other programs on the desktop may take the activation at any time.
+    dxBarFollowActivation() = false;
+    Form->SetBounds(30, 30, 500, 200);
+    Form->Show();
+    Manager = new TdxBarManager(Form.get());
+    Edit = new TdxBarEdit(Form.get());
+    Edit->SetCaption("&Find");
+    Edit->SetShowCaption(true);
+    Edit->OnChange = [this](TObject*) { Log.push_back("change " + Edit->Text()); };
+    Edit->OnCurChange = [this](TObject*) { Log.push_back("typing " + Edit->GetCurText()); };
+    Edit->OnEnter = [this](TObject*) { Log.push_back("enter"); };
+    Edit->OnExit = [this](TObject*) { Log.push_back("exit"); };
+    Combo = new TdxBarCombo(Form.get());
+    Combo->Items()->SetText("Alpha\nBeta\nbetamax\nGamma\n");
+    Bar = Manager->Bars()->Add();
+    Bar->ItemLinks()->Add(Edit);
+    Bar->ItemLinks()->Add(Combo);
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    PumpMessages();
+  }
+  ~TEditBar() { dxBarFollowActivation() = true; }
+  TdxBarEditControl* Control(int i) const { return dynamic_cast<TdxBarEditControl*>(Bar->Control()->ItemControls(i)); }
+  void Open(TdxBarEditControl* control) {
+    TdxBarControl* window = Bar->Control();
+    window->Repaint();
+    RenderControl(window);  // painting places the edit box
+    const TRect& r = control->EditRect();
+    TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    MouseDown(window, mbLeft, centre);
+    MouseUp(window, mbLeft, centre);
+  }
+};
+} // namespace
+
+TEST(EditItem, KeepsItsValuesInRange) {
+  TEditBar t;
+  t.Edit->SetWidth(10);
+  EXPECT_EQ(t.Edit->Width(), 20);
+  t.Edit->SetMaxLength(-1);
+  EXPECT_EQ(t.Edit->MaxLength(), 0);
+  EXPECT_FALSE(t.Edit->CanClick());
+  // Setting the text fires OnChange once; the same text again nothing.
+  t.Edit->SetText("x");
+  t.Edit->SetText("x");
+  EXPECT_EQ(t.Log, (std::vector<std::string>{"change x"}));
+}
+
+TEST(EditItem, TypedTextIsStoredWholeOnEnterAndDroppedOnEscape) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  ASSERT_TRUE(control);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  EXPECT_TRUE(IsWindowVisible(control->EditWindow()));
+  EXPECT_EQ(GetFocus(), control->EditWindow());
+  // A text longer than any fixed buffer, typed in one go.
+  std::string long_text(300, 'q');
+  SendMessageW(control->EditWindow(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Utf8ToWide(long_text).c_str()));
+  SendMessageW(control->EditWindow(), WM_CHAR, L'z', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_FALSE(control->Focused());
+  EXPECT_FALSE(IsWindowVisible(control->EditWindow()));
+  EXPECT_EQ(t.Edit->Text(), long_text + "z");
+  ASSERT_GE(t.Log.size(), 4u);
+  EXPECT_EQ(t.Log[0], "enter");
+  EXPECT_EQ(t.Log[1], "typing " + long_text);
+  EXPECT_EQ(t.Log[2], "typing " + long_text + "z");
+  EXPECT_EQ(t.Log.back(), "change " + long_text + "z");
+  // Escape leaves the stored text as it was.
+  t.Log.clear();
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_CHAR, L'!', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(t.Edit->Text(), long_text + "z");
+  EXPECT_EQ(std::count(t.Log.begin(), t.Log.end(), "change " + long_text + "z"), 0);
+}
+
+TEST(EditItem, TheBoxShowsTheTextWhenClosed) {
+  TEditBar t;
+  t.Edit->SetText("WWWW");
+  auto picture = RenderControl(t.Bar->Control());
+  TdxBarEditControl* control = t.Control(0);
+  const TRect& r = control->EditRect();
+  ASSERT_FALSE(IsRectEmpty(r));
+  // Window colour around dark text pixels inside the box.
+  EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindow)), 0);
+  EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindowText)), 5);
+}
+
+TEST(ComboItem, ItemIndexAndTextFollowEachOther) {
+  TEditBar t;
+  t.Combo->OnChange = [&](TObject*) { t.Log.push_back("change " + t.Combo->Text()); };
+  t.Combo->SetItemIndex(1);
+  EXPECT_EQ(t.Combo->Text(), "Beta");
+  t.Combo->SetItemIndex(7);  // beyond the items
+  EXPECT_EQ(t.Combo->ItemIndex(), -1);
+  EXPECT_EQ(t.Combo->Text(), "");
+  t.Combo->SetText("Gamma");
+  EXPECT_EQ(t.Combo->ItemIndex(), 3);
+  // Removing rows past the index clears it.
+  t.Combo->Items()->Delete(3);
+  EXPECT_EQ(t.Combo->ItemIndex(), -1);
+  EXPECT_EQ(t.Log, (std::vector<std::string>{"change Beta", "change ", "change Gamma", "change "}));
+}
+
+TEST(ComboItem, FindItemMatchesTypedTextWithoutCase) {
+  TEditBar t;
+  struct TCase {
+    const char* typed;
+    int row;
+  } cases[] = {{"bet", 1}, {"BETAM", 2}, {"gaz", 3}, {"alpha", 0}, {"x", -1}, {"", -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(t.Combo->FindItem(c.typed), c.row);
+  }
+}
+
+TEST(ComboItem, OnlyListKeysGoToTheDropDownAndTheListOpensWhereThereIsRoom) {
+  TEditBar t;
+  EXPECT_TRUE(t.Combo->CheckKeyForDropDownWindow(VK_DOWN, {}));
+  EXPECT_FALSE(t.Combo->CheckKeyForDropDownWindow(VK_DOWN, TShiftState{ssShift}));
+  EXPECT_FALSE(t.Combo->CheckKeyForDropDownWindow(VK_RETURN, {}));
+  TCustomdxBarCombo plain(t.Form.get());
+  EXPECT_TRUE(plain.CheckKeyForDropDownWindow('A', {}));
+  EXPECT_FALSE(plain.CheckKeyForDropDownWindow(VK_TAB, {}));
+  plain.OnCheckKeyForDropDownWindow = [](TCustomdxBarCombo*, uint16_t, TShiftState, bool& accept) { accept = false; };
+  EXPECT_FALSE(plain.CheckKeyForDropDownWindow('A', {}));
+  TRect work = dxBarGetWorkArea({100, 100});
+  // On the bottom edge with more room above: above the item.
+  TPoint p = TCustomdxBarCombo::CalcDropDownPosition(100, work.Bottom - 5, {120, 200}, {80, 22}, false);
+  EXPECT_EQ(p.Y, work.Bottom - 5 - 22 - 200);
+  // In a menu near the right edge: to the left of the item.
+  p = TCustomdxBarCombo::CalcDropDownPosition(work.Right - 10, 100, {120, 200}, {150, 22}, true);
+  EXPECT_EQ(p.X, work.Right - 10 - 120 - 150);
+}
+
+TEST(ComboItem, F4DropsTheApplicationsWindowAndClosesItAgain) {
+  TEditBar t;
+  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  auto* combo = new TdxBarCombo(t.Form.get());
+  combo->OnGetDropDownWindow = [&](TCustomdxBarCombo*, HWND& window) { window = list; };
+  combo->OnDropDown = [&](TObject*) { t.Log.push_back("dropdown"); };
+  combo->OnCloseUp = [&](TObject*) { t.Log.push_back("closeup"); };
+  t.Bar->ItemLinks()->Add(combo);
+  PumpMessages();
+  auto* control = t.Control(2);
+  ASSERT_TRUE(control);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT r;
+  GetWindowRect(list, &r);
+  TPoint below = t.Bar->Control()->ClientToScreen({control->Bounds().Left, control->Bounds().Bottom});
+  EXPECT_EQ(r.top, below.Y);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_FALSE(IsWindowVisible(list));
+  // A read-only combo never drops down.
+  combo->SetReadOnly(true);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(t.Log, (std::vector<std::string>{"dropdown", "closeup"}));
+  control->SetFocused(false);
+  DestroyWindow(list);
+}
+
+TEST(ComboItem, ItsOwnListDropsWithDropDownCountRowsAndFollowsTheTypedText) {
+  TEditBar t;
+  for (int i = 0; i < 16; ++i) t.Combo->Items()->Add("Extra " + std::to_string(i));  // 20 rows
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(IsWindowVisible(list));
+  RECT r;
+  GetWindowRect(list, &r);
+  int rowHeight = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(r.bottom - r.top, 4 + 8 * rowHeight);
+  // The automatic width holds the box's width and the scroll bar.
+  EXPECT_GE(r.right - r.left, t.Combo->Width() - 4 + 4);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 20);
+  // A prefix of "betamax" scrolls that row to the top without selecting
+  // it; the whole row's text (in any case) selects it.
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"betam"));
+  EXPECT_EQ(t.Combo->ListSelection(), -1);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 2);
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"BETAMAX"));
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Extra 15x"));
+  EXPECT_EQ(t.Combo->ListSelection(), -1);
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 12);  // the closest row scrolled up (as far as it goes)
+  // Down goes to the list; Enter takes its row.
+  SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Beta"));
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_FALSE(IsWindowVisible(list));
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+  EXPECT_EQ(t.Combo->ItemIndex(), 2);
+  // A click on a row of the open list takes it too.
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  SendMessageW(list, LB_SETCURSEL, 3, 0);
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(5, 5 + 0));
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(t.Combo->ItemIndex(), SendMessageW(list, LB_GETCURSEL, 0, 0));
+}
+
+TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
+  TEditBar t;
+  t.Combo->SetItemIndex(0);
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_UP, 1);  // row 0: nothing above
+  EXPECT_EQ(control->GetText(), "Alpha");
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(control->GetText(), "betamax");
+  EXPECT_EQ(t.Combo->ItemIndex(), 0);  // not taken before Enter
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 2);
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+}

@@ -1,0 +1,163 @@
+// Menu animations: the steps of unfolding and sliding, the random choice,
+// a running animation stopped by a key with the whole menu shown, menus
+// growing upwards above their opener, and the worker always joined.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barhooks.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barmenuanimation.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
+#include "bars/barwindows.h"
+#include "bars/bardrawing.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+struct TAnimated {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBarPopupMenu* Popup = nullptr;
+  TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+  TAnimated(TdxBarMenuAnimations kind, int rows = 12) {
+    dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
+    Form->SetBounds(10, 10, 300, 200);
+    Form->Show();
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetMenuAnimations(kind);
+    Popup = new TdxBarPopupMenu(Form.get());
+    for (int i = 0; i < rows; ++i) {
+      auto* b = new TdxBarButton(Form.get());
+      b->SetCaption("Row " + std::to_string(i));
+      Popup->ItemLinks()->Add(b);
+    }
+  }
+  ~TAnimated() {
+    if (TdxBarSubMenuControl* menu = Popup->GetSubMenuControl()) menu->Close();
+    dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
+  }
+  // Whether the menu was closed behind the test's back: when another
+  // program takes the activation, the application's menus close.
+  bool Lost(const TdxBarSubMenuControl* menu) const { return Popup->GetSubMenuControl() != menu; }
+  TdxBarSubMenuControl* Open(int x, int y, bool byMouse = true) {
+    Popup->SetNonModalDropDown(true);
+    Popup->PopupEx(x, y, 0, 0, byMouse, nullptr);
+    Popup->SetNonModalDropDown(false);
+    return Popup->GetSubMenuControl();
+  }
+};
+} // namespace
+
+TEST(MenuAnimation, StepsKeepTheAspectAndEndAtTheFullSize) {
+  // 160 wide and taller than wide unfolds in 20 steps of 8; 340 high slides in 20 of 17.
+  EXPECT_EQ(dxBarAnimationStepCount(maUnfold, 160, 300), 20);
+  EXPECT_EQ(dxBarAnimationStepCount(maSlide, 200, 340), 20);
+  EXPECT_EQ(dxBarAnimationStepCount(maUnfold, 300, 100), 12);
+  EXPECT_EQ(dxBarAnimationStepCount(maUnfold, 5, 5), 0);  // smaller than a step: shown at once
+  SIZE s = dxBarAnimationStepSize(maUnfold, 160, 300, 3);
+  EXPECT_EQ(s.cx, 24);
+  EXPECT_EQ(s.cy, 140 + 24);
+  s = dxBarAnimationStepSize(maUnfold, 300, 100, 2);
+  EXPECT_EQ(s.cx, 200 + 16);
+  EXPECT_EQ(s.cy, 16);
+  s = dxBarAnimationStepSize(maSlide, 200, 340, 20);
+  EXPECT_EQ(s.cx, 200);
+  EXPECT_EQ(s.cy, 340);
+}
+
+TEST(MenuAnimation, RandomPicksEachKind) {
+  auto saved = dxBarAnimationRandom();
+  struct TCase {
+    int draw;
+    TdxBarMenuAnimations kind;
+  } cases[] = {{0, maUnfold}, {32, maUnfold}, {33, maSlide}, {65, maSlide}, {66, maFade}, {99, maFade}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.draw);
+    dxBarAnimationRandom() = [&] { return c.draw; };
+    EXPECT_EQ(dxBarChooseAnimation(maRandom), c.kind);
+  }
+  dxBarAnimationRandom() = saved;
+  EXPECT_EQ(dxBarChooseAnimation(maSlide), maSlide);
+}
+
+TEST(MenuAnimation, AKeyStopsASlidingMenuAndShowsItWhole) {
+  TAnimated a(maSlide, 30);
+  TdxBarSubMenuControl* menu = a.Open(40, 40);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->AnimationKind(), maSlide);
+  EXPECT_TRUE(dxBarIsAnimating(menu));
+  int width = menu->MenuSize().cx, height = menu->MenuSize().cy;
+  SendMessageW(menu->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+  if (a.Lost(menu)) GTEST_SKIP() << "another program took the activation and closed the menu";
+  EXPECT_FALSE(dxBarIsAnimating(menu));
+  EXPECT_FALSE(dxBarAnimationPending(menu));
+  EXPECT_FALSE(menu->AnimateOnShow);
+  RECT r;
+  GetWindowRect(menu->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, width);
+  EXPECT_EQ(r.bottom - r.top, height);
+  EXPECT_EQ(r.left, menu->Left());
+  EXPECT_EQ(r.top, menu->Top());
+  // The key was handled after the animation stopped.
+  ASSERT_TRUE(menu->SelectedControl());
+  EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(0));
+}
+
+TEST(MenuAnimation, AnUnstoppedAnimationEndsByItselfAndIsJoined) {
+  TAnimated a(maUnfold, 4);
+  TdxBarSubMenuControl* menu = a.Open(40, 40);
+  ASSERT_TRUE(dxBarAnimationPending(menu));
+  // The worker shows the whole menu; its paint joins it.
+  ASSERT_TRUE(PumpUntil([&] { return !dxBarAnimationPending(menu); }, 5000));
+  if (a.Lost(menu)) GTEST_SKIP() << "another program took the activation and closed the menu";
+  RECT r;
+  GetWindowRect(menu->Handle(), &r);
+  EXPECT_EQ(r.bottom - r.top, menu->MenuSize().cy);
+  EXPECT_FALSE(menu->AnimateOnShow);
+}
+
+TEST(MenuAnimation, AMenuAboveItsOpenerGrowsUpwardsWithItsBottomFixed) {
+  TAnimated a(maSlide, 20);
+  TRect work = dxBarGetWorkArea({40, 40});
+  // A drop-down from a button at the bottom of the work area: no room below.
+  a.Popup->SetNonModalDropDown(true);
+  a.Popup->PopupEx(40, work.Bottom - 5, 0, 20, true, nullptr);
+  a.Popup->SetNonModalDropDown(false);
+  TdxBarSubMenuControl* menu = a.Popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->FlippedY());
+  EXPECT_EQ(menu->Top() + menu->Height(), work.Bottom - 5 - 20);
+  if (dxBarIsAnimating(menu)) {
+    RECT r;
+    GetWindowRect(menu->Handle(), &r);
+    // Whatever step it is at, its bottom edge is the final one.
+    if (r.bottom - r.top < menu->Height()) {
+      EXPECT_EQ(r.bottom, menu->Top() + menu->Height());
+    }
+  }
+  menu->Close();
+  EXPECT_FALSE(dxBarAnimationPending(menu));
+}
+
+TEST(MenuAnimation, KeyboardOpeningsAndFadesStartNoWorker) {
+  {
+    TAnimated a(maSlide);
+    TdxBarSubMenuControl* menu = a.Open(40, 40, false);
+    EXPECT_FALSE(dxBarAnimationPending(menu));
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  }
+  {
+    TAnimated a(maFade);
+    TdxBarSubMenuControl* menu = a.Open(40, 40);
+    EXPECT_FALSE(dxBarAnimationPending(menu));
+    EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  }
+}

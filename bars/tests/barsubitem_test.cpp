@@ -1,0 +1,346 @@
+// Sub-items, list items and container items: the entries list and container
+// items pour into the menus that show them, their numbering and groups,
+// DataIndex, the detaching bar, the recursion guard, OnGetData failures,
+// container items on tool bars, and sub-items read from a form resource.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barhooks.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
+#include "bars/barsubmenu.h"
+#include "bars/barwindows.h"
+#include "platform/classes/filer.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+struct TItems {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBarPopupMenu* Popup = nullptr;
+  TdxBarListItem* List = nullptr;
+  TdxBarButton* Before = nullptr;
+  TdxBarButton* After = nullptr;
+  std::vector<std::string> Log;
+  TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+
+  TItems() {
+    dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
+    Form->SetBounds(40, 40, 300, 200);
+    Form->Show();
+    Manager = new TdxBarManager(Form.get());
+    Before = new TdxBarButton(Form.get());
+    Before->SetCaption("Before");
+    After = new TdxBarButton(Form.get());
+    After->SetCaption("After");
+    List = new TdxBarListItem(Form.get());
+    List->SetName("List");
+    List->OnClick = [this](TObject*) { Log.push_back("click " + std::to_string(List->ItemIndex())); };
+    Popup = new TdxBarPopupMenu(Form.get());
+    Popup->ItemLinks()->Add(Before);
+    Popup->ItemLinks()->Add(List);
+    Popup->ItemLinks()->Add(After);
+  }
+  ~TItems() {
+    if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
+    dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
+  }
+  TdxBarSubMenuControl* Open() {
+    Popup->SetNonModalDropDown(true);
+    Popup->Popup(60, 60);
+    Popup->SetNonModalDropDown(false);
+    return Popup->GetSubMenuControl();
+  }
+  static std::vector<std::string> Captions(TdxBarSubMenuControl* menu) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < menu->ItemControlCount(); ++i) captions.push_back(menu->ItemControls(i)->Item()->Caption());
+    return captions;
+  }
+};
+} // namespace
+
+TEST(ListItem, LinesBecomeNumberedEntriesInPlaceOfTheItsLink) {
+  struct TCase {
+    const char* name;
+    bool showNumbers;
+    std::vector<std::string> captions;
+  } cases[] = {{"numbers", true, {"Before", "&1 a", "&2 c", "After"}},
+               {"plain", false, {"Before", "a", "c", "After"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.List->Items()->SetText("a\n-\nc\n");
+    t.List->SetShowNumbers(c.showNumbers);
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(TItems::Captions(menu), c.captions);
+    // The first entry and the one after "-" begin groups.
+    EXPECT_TRUE(menu->ItemControls(1)->ItemLink()->BeginGroup());
+    EXPECT_TRUE(menu->ItemControls(2)->ItemLink()->BeginGroup());
+    EXPECT_FALSE(menu->ItemControls(3)->ItemLink()->BeginGroup());
+    // Clicking the second entry sets ItemIndex to its line (2) and clicks the list item.
+    menu->ItemControls(2)->Click(false);
+    EXPECT_EQ(t.List->ItemIndex(), 2);
+    EXPECT_EQ(t.Log, (std::vector<std::string>{"click 2"}));
+    // The menu is gone and the popup's own links are back as they were.
+    EXPECT_EQ(t.Popup->GetSubMenuControl(), nullptr);
+    ASSERT_EQ(t.Popup->ItemLinks()->Count(), 3);
+    EXPECT_EQ(t.Popup->ItemLinks()->Items(1)->Item(), t.List);
+    EXPECT_TRUE(t.List->NeedsClearing());
+    // The next opening reuses nothing stale: the buttons are made again.
+    t.List->Items()->SetText("x\n");
+    menu = t.Open();
+    EXPECT_EQ(TItems::Captions(menu), (c.showNumbers ? std::vector<std::string>{"Before", "&1 x", "After"}
+                                                     : std::vector<std::string>{"Before", "x", "After"}));
+  }
+}
+
+TEST(ListItem, TheTenthEntryIsNumberedWithALetterAndTheCheckedLineIsDown) {
+  TItems t;
+  for (int i = 0; i < 11; ++i) t.List->Items()->Add("line" + std::to_string(i));
+  t.List->SetShowCheck(true);
+  t.List->SetItemIndex(3);
+  TdxBarSubMenuControl* menu = t.Open();
+  std::vector<std::string> captions = TItems::Captions(menu);
+  ASSERT_EQ(captions.size(), 13u);
+  EXPECT_EQ(captions[9], "&9 line8");
+  EXPECT_EQ(captions[10], "&A line9");
+  EXPECT_EQ(captions[11], "&B line10");
+  auto* checked = dynamic_cast<TdxBarButton*>(menu->ItemControls(4)->Item());
+  ASSERT_TRUE(checked);
+  EXPECT_TRUE(checked->Down());
+  EXPECT_FALSE(dynamic_cast<TdxBarButton*>(menu->ItemControls(5)->Item())->Down());
+  // "A" is the accelerator of the tenth entry.
+  SendMessageW(menu->Handle(), WM_KEYDOWN, 'A', 1);
+  EXPECT_EQ(t.List->ItemIndex(), 9);
+}
+
+TEST(ListItem, DataIndexCountsLinesThatAreNotSeparators) {
+  TItems t;
+  t.List->Items()->SetText("-\nonly\n");
+  struct TCase {
+    const char* name;
+    int itemIndex;
+    int dataIndex;
+  } reads[] = {{"the text line", 1, 0}, {"the separator", 0, -1}, {"outside", 5, -1}, {"none", -1, -1}};
+  for (const TCase& c : reads) {
+    SCOPED_TRACE(c.name);
+    t.List->SetItemIndex(c.itemIndex);
+    EXPECT_EQ(t.List->DataIndex(), c.dataIndex);
+  }
+  t.List->SetDataIndex(0);
+  EXPECT_EQ(t.List->ItemIndex(), 1);
+  t.List->SetDataIndex(5);
+  EXPECT_EQ(t.List->ItemIndex(), 2);
+  t.List->Items()->Clear();
+  t.List->SetDataIndex(0);
+  EXPECT_EQ(t.List->ItemIndex(), -1);
+}
+
+TEST(ListItem, AFailingOnGetDataLeavesTheMenuWithWhatThereIs) {
+  TItems t;
+  t.List->Items()->SetText("kept\n");
+  int calls = 0;
+  t.List->OnGetData = [&](TObject*) {
+    ++calls;
+    throw Exception("no data");
+  };
+  TdxBarSubMenuControl* menu = t.Open();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(t.List->HasData());
+  EXPECT_EQ(TItems::Captions(menu), (std::vector<std::string>{"Before", "&1 kept", "After"}));
+}
+
+TEST(ContainerItem, CopiesItsVisibleLinksIntoTheMenu) {
+  TItems t;
+  auto* container = new TdxBarContainerItem(t.Form.get());
+  auto* a = new TdxBarButton(t.Form.get());
+  a->SetCaption("A");
+  auto* b = new TdxBarButton(t.Form.get());
+  b->SetCaption("B");
+  auto* hidden = new TdxBarButton(t.Form.get());
+  hidden->SetCaption("Hidden");
+  container->ItemLinks()->Add(a);
+  container->ItemLinks()->Add(hidden)->SetVisible(false);
+  container->ItemLinks()->Add(b);
+  EXPECT_TRUE(container->HasVisibleLinks());
+  t.Popup->ItemLinks()->Items(1)->SetItem(container);
+  TdxBarSubMenuControl* menu = t.Open();
+  EXPECT_EQ(TItems::Captions(menu), (std::vector<std::string>{"Before", "A", "B", "After"}));
+  EXPECT_TRUE(menu->ItemControls(1)->ItemLink()->BeginGroup());
+  menu->Close();
+  EXPECT_EQ(t.Popup->ItemLinks()->Count(), 3);
+  EXPECT_EQ(container->ItemLinks()->Count(), 3);
+}
+
+TEST(ContainerItem, AListItemOnAToolBarDropsAMenuOfItsLines) {
+  TItems t;
+  t.List->Items()->SetText("one\ntwo\n");
+  TdxBar* bar = t.Manager->Bars()->Add();
+  bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarControl* window = bar->Control();
+  ASSERT_TRUE(window);
+  TdxBarItemControl* control = window->ItemControls(0);
+  ASSERT_TRUE(dynamic_cast<TdxBarContainerItemControl*>(control));
+  const TRect& r = control->Bounds();
+  MouseDown(window, mbLeft, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  TdxBarSubMenuControl* menu = t.List->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(dynamic_cast<TContainerItemSubMenuControl*>(menu));
+  EXPECT_EQ(TItems::Captions(menu), (std::vector<std::string>{"&1 one", "&2 two"}));
+  // Opening its own drop-down is no click of the list item.
+  EXPECT_TRUE(t.Log.empty());
+  menu->ItemControls(1)->Click(true);
+  EXPECT_EQ(t.Log, (std::vector<std::string>{"click 1"}));
+  EXPECT_EQ(t.List->ItemLinks()->Count(), 0);
+}
+
+TEST(SubItem, DetachingBarStaysAValidIndexOrMinusOne) {
+  TItems t;
+  auto* sub = new TdxBarSubItem(t.Form.get());
+  for (int i = 0; i < 3; ++i) t.Manager->Bars()->Add();
+  struct TCase {
+    const char* name;
+    int value;
+    int expected;
+  } cases[] = {{"first", 0, 0}, {"last", 2, 2}, {"past the end", 3, -1}, {"below -1", -5, -1}, {"none", -1, -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sub->SetDetachingBar(c.value);
+    EXPECT_EQ(sub->DetachingBar(), c.expected);
+  }
+  sub->SetDetachingBar(2);
+  delete t.Manager->Bars()->Items(0);  // the bar moves up one place
+  EXPECT_EQ(sub->DetachingBar(), 1);
+  delete t.Manager->Bars()->Items(1);  // the bar itself goes
+  EXPECT_EQ(sub->DetachingBar(), -1);
+}
+
+TEST(SubItem, CannotHoldItselfAtAnyDepth) {
+  TItems t;
+  auto* outer = new TdxBarSubItem(t.Form.get());
+  auto* inner = new TdxBarSubItem(t.Form.get());
+  auto* deepest = new TdxBarSubItem(t.Form.get());
+  outer->ItemLinks()->Add(inner);
+  inner->ItemLinks()->Add(deepest);
+  EXPECT_FALSE(outer->CanContainItem(outer));
+  EXPECT_FALSE(deepest->CanContainItem(outer));  // outer holds deepest two levels down
+  EXPECT_TRUE(outer->CanContainItem(deepest));
+  EXPECT_TRUE(outer->CanContainItem(t.Before));
+  EXPECT_FALSE(outer->CanClick());
+  outer->SetBarSize(-4);
+  EXPECT_EQ(outer->BarSize(), 0);
+}
+
+TEST(SubItem, PopupAndClickFireOnEveryOpening) {
+  TItems t;
+  auto* sub = new TdxBarSubItem(t.Form.get());
+  sub->SetCaption("&Sub");
+  sub->ItemLinks()->Add(t.After);
+  sub->OnPopup = [&](TObject*) { t.Log.push_back("popup"); };
+  sub->OnClick = [&](TObject*) { t.Log.push_back("click"); };
+  sub->OnCloseUp = [&](TObject*) { t.Log.push_back("closeup"); };
+  t.Popup->ItemLinks()->Items(1)->SetItem(sub);
+  TdxBarSubMenuControl* menu = t.Open();
+  for (int i = 0; i < 2; ++i) {
+    SendMessageW(menu->Handle(), WM_KEYDOWN, 'S', 1);
+    ASSERT_TRUE(sub->ItemLinks()->SubMenuControl());
+    SendMessageW(sub->ItemLinks()->SubMenuControl()->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+  EXPECT_EQ(t.Log, (std::vector<std::string>{"popup", "click", "closeup", "popup", "click", "closeup"}));
+}
+
+TEST(SubItem, ReadsItsLinksAndThePopupMenuFromAFormResource) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(R"(object MenusForm: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  object dxBarManager1: TdxBarManager
+    Bars = <>
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    MenuAnimations = maSlide
+    PopupMenuLinks = <>
+    UseSystemFont = True
+    object ButtonCopy: TdxBarButton
+      Caption = '&Copy'
+      Category = 0
+    end
+    object SubEdit: TdxBarSubItem
+      Caption = '&Edit'
+      Category = 0
+      BarSize = 7
+      ItemLinks = <
+        item
+          Item = ButtonCopy
+          Visible = True
+        end
+        item
+          BeginGroup = True
+          Item = ListRecent
+          Visible = True
+        end>
+    end
+    object ListRecent: TdxBarListItem
+      Caption = 'Recent'
+      Category = 0
+      Items.Strings = (
+        'a.sql'
+        'b.sql')
+      ShowCheck = True
+    end
+  end
+  object PopupMenu1: TdxBarPopupMenu
+    BarManager = dxBarManager1
+    ItemLinks = <
+      item
+        Item = SubEdit
+        Visible = True
+      end>
+    UseOwnFont = False
+  end
+end
+)",
+                    form.get());
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("dxBarManager1"));
+  auto* sub = dynamic_cast<TdxBarSubItem*>(form->FindComponent("SubEdit"));
+  auto* list = dynamic_cast<TdxBarListItem*>(form->FindComponent("ListRecent"));
+  auto* popup = dynamic_cast<TdxBarPopupMenu*>(form->FindComponent("PopupMenu1"));
+  ASSERT_TRUE(manager && sub && list && popup);
+  EXPECT_EQ(manager->MenuAnimations(), maSlide);
+  EXPECT_EQ(sub->BarSize(), 7);
+  ASSERT_EQ(sub->ItemLinks()->Count(), 2);
+  EXPECT_EQ(sub->ItemLinks()->BarManager(), manager);
+  EXPECT_EQ(sub->ItemLinks()->Items(1)->Item(), list);
+  EXPECT_TRUE(sub->ItemLinks()->Items(1)->BeginGroup());
+  EXPECT_EQ(list->Items()->Count(), 2);
+  EXPECT_TRUE(list->ShowCheck());
+  ASSERT_EQ(popup->ItemLinks()->Count(), 1);
+  EXPECT_EQ(popup->ItemLinks()->Items(0)->Item(), sub);
+  // Written back, the same text comes out again.
+  std::string once = WriteComponentText(form.get());
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(once, again.get());
+  EXPECT_EQ(WriteComponentText(again.get()), once);
+  EXPECT_NE(once.find("Item = ListRecent"), std::string::npos);
+}
