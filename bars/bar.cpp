@@ -135,7 +135,15 @@ void TdxBar::SetDockingStyle(TdxBarDockingStyle value) {
   if (FDockingStyle == value) return;
   FDockingStyle = value;
   if (value != dsNone) FDockedDockingStyle = value;
+  // A bar moved elsewhere shows all its links again.
+  FItemLinks->SetRecentItemCount(-1);
   UpdateShowing();
+}
+
+void TdxBar::SetUseRecentItems(bool value) {
+  FUseRecentItems = value;
+  FItemLinks->SetOwnUseRecentItems(value);
+  RebuildControl();
 }
 
 void TdxBar::SetDockControl(TdxBarDockControl* value) {
@@ -187,6 +195,7 @@ TdxDockControl* TdxBar::RealDockControl() const {
 }
 
 void TdxBar::RestoreAfterLoad() {
+  FItemLinks->RestoreAfterLoad();
   if (!FDockControl) {
     FDockingStyle = FLoadedDockingStyle;
     if (FDockingStyle != dsNone) FDockedDockingStyle = FDockingStyle;

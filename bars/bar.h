@@ -88,7 +88,8 @@ public:
   bool SizeGrip() const { return FSizeGrip; }
   void SetSizeGrip(bool value) { FSizeGrip = value; }
   bool UseRecentItems() const { return FUseRecentItems; }
-  void SetUseRecentItems(bool value) { FUseRecentItems = value; }
+  // Copied into the links' own switch.
+  void SetUseRecentItems(bool value);
   bool UseRestSpace() const { return FUseRestSpace; }
   void SetUseRestSpace(bool value) { FUseRestSpace = value; }
   int AlphaBlendValue() const { return FAlphaBlendValue; }

@@ -16,6 +16,8 @@
 #include "bars/barmanager.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -55,7 +57,25 @@ void TdxBarControl::RebuildItemControls() {
   Invalidate();
 }
 
+namespace {
+// Whether the item controls still stand for the links the bar shows: a use
+// in a personalized bar changes them without a rebuild.
+bool ControlsFollowShownLinks(const TdxBarControl* bar) {
+  TdxBarItemLinks* links = bar->ItemLinks();
+  if (!links) return true;
+  int c = 0;
+  for (int i = 0; i < links->GetShownCount(); ++i) {
+    TdxBarItemLink* link = links->GetShownItem(i);
+    if (!link->Item() || !dxBarGetItemControlClass(link->Item()->ClassType())) continue;
+    if (c >= bar->ItemControlCount() || bar->ItemControls(c)->ItemLink() != link) return false;
+    ++c;
+  }
+  return c == bar->ItemControlCount();
+}
+} // namespace
+
 void TdxBarControl::RebuildLayout() {
+  if (!ControlsFollowShownLinks(this)) CreateControls();
   if (IsFloating()) {
     UpdateFloatingBounds();
     Invalidate();

@@ -334,14 +334,8 @@ void TdxBarManager::ResetUsageData() {
   TdxBarManager* copy = form ? ManagerOfForm(form.get()) : nullptr;
   if (!copy || copy->Name() != Name()) return;
   for (int i = 0; i < FBars->Count() && i < copy->Bars()->Count(); ++i) {
-    TdxBarItemLinks* mine = FBars->Items(i)->ItemLinks();
-    TdxBarItemLinks* theirs = copy->Bars()->Items(i)->ItemLinks();
-    for (int j = 0; j < mine->Count(); ++j) {
-      TdxBarItemLink* link = mine->Items(j);
-      TdxBarItemLink* design = j < theirs->Count() ? theirs->Items(j) : nullptr;
-      link->SetMostRecentlyUsed(design ? design->MostRecentlyUsed() : true);
-      link->SetUseCount(design ? design->UseCount() : 0);
-    }
+    // The designed flags, and every use count back to its start value.
+    FBars->Items(i)->ItemLinks()->AssignRecentState(copy->Bars()->Items(i)->ItemLinks());
   }
 }
 

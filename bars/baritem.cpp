@@ -10,6 +10,7 @@
 #include "bars/bartemporaryitems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/itemcontrol.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
@@ -76,6 +77,7 @@ TdxBarItem::TdxBarItem(TComponent* owner) : TComponent(owner), FGlyph(std::make_
 }
 
 TdxBarItem::~TdxBarItem() {
+  if (FDestroyedFlag) *FDestroyedFlag = true;
   dxBarForgetTemporaryItem(this);
   if (OnDestroy) OnDestroy(this);
   FActionLink.reset();
@@ -243,6 +245,30 @@ void TdxBarItem::DirectClick() {
   }
 }
 
+void TdxBarItem::DirectClick(TdxBarItemLink* link) {
+  bool destroyed = false;
+  bool* outerFlag = FDestroyedFlag;
+  TdxBarItemLink* outerLink = FClickedLink;
+  FDestroyedFlag = &destroyed;
+  FClickedLink = link;
+  DirectClick();
+  // The handler may have freed the item (closing its form).
+  if (destroyed) {
+    if (outerFlag) *outerFlag = true;
+    return;
+  }
+  FDestroyedFlag = outerFlag;
+  FClickedLink = outerLink;
+}
+
+TdxBarItemLink* TdxBarItem::GetActiveLink() const {
+  for (TdxBarItemLink* link : FLinks)
+    if (link->Control() && link->Control()->Active()) return link;
+  return nullptr;
+}
+
+bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return FEnabled; }
+
 void TdxBarItem::DoDirectClick() {
   if (CanClick()) {
     Click();
@@ -253,6 +279,16 @@ void TdxBarItem::DoDirectClick() {
 }
 
 // --- TdxBarButton --------------------------------------------------------------------------
+
+bool TdxBarButton::CanSelectByAccel(const TdxBarItemLink* link) const {
+  if (!TdxBarItem::CanSelectByAccel(link)) return false;
+  // In a menu every caption shows.
+  if (!link || !link->Bar()) return true;
+  TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle() : PaintStyle();
+  if (style == psCaption || style == psCaptionGlyph) return true;
+  auto* control = dynamic_cast<const TdxBarButtonControl*>(link->Control());
+  return control && control->ShowsCaption();
+}
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   using B = TdxBarButton;

@@ -98,6 +98,14 @@ public:
   // The click of a bar window: as Click, with an exception of the handlers
   // handed to the application's handler instead of leaving the window.
   void DirectClick();
+  // The same through one link: ClickedLink answers it while the handlers run.
+  void DirectClick(TdxBarItemLink* link);
+  TdxBarItemLink* ClickedLink() const { return FClickedLink; }
+  // The first link whose control is active (an open sub-menu, an edit being
+  // typed in), or nullptr.
+  TdxBarItemLink* GetActiveLink() const;
+  // Whether the link's accelerator letter may select it.
+  virtual bool CanSelectByAccel(const TdxBarItemLink* link) const;
   // Each link's control repaints / its bar rebuilds its layout.
   void Update();
   void UpdateBars();
@@ -148,6 +156,9 @@ private:
   TShortCut FShortCut = 0;
   std::unique_ptr<TBitmap> FGlyph;
   std::vector<TdxBarItemLink*> FLinks;
+  TdxBarItemLink* FClickedLink = nullptr;
+  // Set while a click runs, so that a handler freeing the item is noticed.
+  bool* FDestroyedFlag = nullptr;
 };
 
 class TdxBarButton : public TdxBarItem {
@@ -174,6 +185,8 @@ public:
   void SetLowered(bool value);
   // A checked button toggles Down (within its group) before the click runs.
   void Click() override;
+  // Disabled buttons never; on a toolbar only where the caption shows.
+  bool CanSelectByAccel(const TdxBarItemLink* link) const override;
   // The menu the arrow part of a bsDropDown button opens.
   TComponent* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TComponent* value);

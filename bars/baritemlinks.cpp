@@ -1,5 +1,6 @@
 // Item links and a bar's link collection.
 #include "bars/baritemlinks.h"
+#include "bars/baritemlinks_internal.h"
 
 #include "platform/rtl/typinfo.h"
 
@@ -30,6 +31,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarItemLink) {
 
 TdxBarItemLink::TdxBarItemLink(TCollection* collection)
     : TCollectionItem(collection), FUserGlyph(std::make_unique<TBitmap>()) {
+  if (TdxBarItemLinks* links = ItemLinks()) links->FRecentList.push_back(this);
   if (TdxBarManager* m = BarManager(); m && !m->IsLoading() && m->OnItemLinkAdd) m->OnItemLinkAdd(m, this);
 }
 
@@ -92,11 +94,6 @@ bool TdxBarItemLink::IsAccel(uint16_t key, TShiftState shift) const {
   return wantShift == shift.Contains(ssShift) && wantCtrl == shift.Contains(ssCtrl);
 }
 
-void TdxBarItemLink::MakeRecent(bool count) {
-  if (!CanVisible()) return;
-  if (count) ++FUseCount;
-}
-
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
   if (FUserDefine == value) return;
   FUserDefine = value;
@@ -129,8 +126,12 @@ void TdxBarItemLink::SetUserWidth(int value) {
 
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
-  if (FItem) std::erase(FItem->FLinks, this);
+  if (FItem) {
+    std::erase(FItem->FLinks, this);
+    if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
+  }
   FItem = nullptr;
+  if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
 }
 
 TdxBar* TdxBarItemLink::Bar() const {
@@ -147,6 +148,7 @@ void TdxBarItemLink::SetItem(TdxBarItem* value) {
   if (FItem) std::erase(FItem->FLinks, this);
   FItem = value;
   if (FItem) FItem->FLinks.push_back(this);
+  if (TdxBarItemLinks* links = ItemLinks(); FItem && links && !OwnerLoading(links)) InitRecentState();
   Changed(false);
 }
 
@@ -159,6 +161,10 @@ void TdxBarItemLink::SetBeginGroup(bool value) {
 void TdxBarItemLink::SetVisible(bool value) {
   if (FVisible == value) return;
   FVisible = value;
+  if (TdxBarItemLinks* links = ItemLinks(); links && !OwnerLoading(links)) {
+    if (value) MakeRecent(false);
+    else MoveToRecentBottom();
+  }
   Changed(false);
 }
 
@@ -169,18 +175,6 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarIte
 TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
     : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
 
-
-int TdxBarItemLinks::GetShownCount() const {
-  int n = 0;
-  for (int i = 0; i < Count(); ++i) n += Items(i)->CanVisible() ? 1 : 0;
-  return n;
-}
-
-TdxBarItemLink* TdxBarItemLinks::GetShownItem(int index) const {
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->CanVisible() && index-- == 0) return Items(i);
-  return nullptr;
-}
 
 void TdxBarItemLinks::UpdateActions() const {
   for (int i = 0; i < Count(); ++i)

@@ -41,7 +41,7 @@ public:
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
   bool MostRecentlyUsed() const { return FMostRecentlyUsed; }
-  void SetMostRecentlyUsed(bool value) { FMostRecentlyUsed = value; }
+  void SetMostRecentlyUsed(bool value);
   // What the user changed on this link alone (its caption, glyph, paint
   // style, width), each counting only when named in UserDefine.
   TdxBarUserDefines UserDefine() const { return FUserDefine; }
@@ -78,10 +78,26 @@ public:
   // of its collection's recent order.
   int UseCount() const { return FUseCount; }
   void SetUseCount(int value) { FUseCount = value < 0 ? 0 : value; }
+  // A use of a shown link: to the top of the recent order (counted when
+  // `count`), then the same for the link that opened its menu.
   void MakeRecent(bool count);
+  void MoveToRecentTop(bool count);
+  void MoveToRecentBottom();
+  // Position in the collection's recent order (0 = most recent); outside a
+  // collection the position saved for when it returns.
+  int GetRecentIndex() const;
+  void SetRecentIndex(int index);
+  // MostRecentlyUsed links start with the manager's threshold of uses at the
+  // top; the others with none at the bottom.
+  void InitRecentState();
+  void CopyRecentState(const TdxBarItemLink* link);
+  // Values read from a stored layout, applied by the collection's
+  // RestoreAfterLoad (-1 = none).
+  void SetPendingRecentState(int useCount, int recentIndex);
 
 private:
   friend class TdxBarItem;
+  friend class TdxBarItemLinks;
   TdxBarItem* FItem = nullptr;
   bool FBeginGroup = false;
   bool FVisible = true;
@@ -92,7 +108,13 @@ private:
   TdxBarPaintStyle FUserPaintStyle = psStandard;
   int FUserWidth = 0;
   int FUseCount = 0;
+  int FSavedRecentIndex = -1;
+  int FPendingUseCount = 0, FPendingRecentIndex = -1;
   TdxBarItemControl* FControl = nullptr;
+  // The index among the shown links before a use, to see whether it
+  // newly entered a personalized toolbar.
+  int ShownIndexBeforeUse() const;
+  void RecentOrderChanged(bool wasShown);
 };
 
 class TdxBarSubMenuControl;
@@ -117,11 +139,41 @@ public:
   // The window that shows the links while it exists.
   TCustomdxBarControl* BarControl() const { return FBarControl; }
   void SetBarControl(TCustomdxBarControl* value) { FBarControl = value; }
+  // The links whose items are effectively visible, and of those the ones
+  // that are Visible themselves, in collection order.
+  int GetAvailableCount() const;
+  TdxBarItemLink* GetAvailableItem(int index) const;
+  int GetVisibleCount() const;
+  TdxBarItemLink* GetVisibleItem(int index) const;
+  // The links a window shows, in order: every visible link while the recent
+  // item count is -1, else the that many most recent visible ones.
   // The window when it is a drop-down menu window, else nullptr.
   TdxBarSubMenuControl* SubMenuControl() const;
   // The links a window shows, in order.
   int GetShownCount() const;
   TdxBarItemLink* GetShownItem(int index) const;
+  // Every link, most recently used first.
+  const std::vector<TdxBarItemLink*>& RecentList() const { return FRecentList; }
+  // How many recent links a personalized menu shows first: -1 for all.
+  int GetRecentItemCount() const;
+  int RecentItemCount() const { return FRecentItemCount; }
+  void SetRecentItemCount(int count);
+  void RestoreRecentItemCount();
+  // Whether the recent-items rule applies: never in the standard style;
+  // else the owner's own switch (a sub-menu asks the window it opened from).
+  bool UseRecentItems() const;
+  bool OwnUseRecentItems() const { return FUseRecentItems; }
+  void SetOwnUseRecentItems(bool value);
+  // Start state of every link after loading, then the use counts and recent
+  // positions read from a stored layout.
+  void RestoreAfterLoad();
+  // Moves the links with a pending recent position there, lowest first.
+  void ApplyPendingRecentState();
+  // Takes the MostRecentlyUsed flags of `links` position by position and
+  // starts over from them.
+  void AssignRecentState(const TdxBarItemLinks* links);
+  // Visible links move ahead of the others in the recent order.
+  void CompactRecentList();
   // Every link's item takes its action's current state.
   void UpdateActions() const;
   // Runs the first available, enabled item whose shortcut it is; true when
@@ -146,4 +198,8 @@ private:
   TComponent* FOwnerComponent = nullptr;
   TdxBarManager* FBarManager = nullptr;
   TCustomdxBarControl* FBarControl = nullptr;
+  friend class TdxBarItemLink;
+  std::vector<TdxBarItemLink*> FRecentList;
+  int FRecentItemCount = -1, FPrevRecentItemCount = -1;
+  bool FUseRecentItems = true;
 };

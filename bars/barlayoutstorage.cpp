@@ -195,6 +195,7 @@ struct TLinkRecord {
   int UserWidth = 100;
   std::optional<bool> Visible;
   std::optional<int> UseCount;
+  std::optional<int> RecentIndex;
 };
 
 struct TBarRecord {
@@ -286,7 +287,7 @@ void StoreLinks(TdxBarManager* m, TLayoutStore& store, const std::string& place,
     if (links->Bar()) store.WriteInt("Visible", link->Visible());
     if (UsesRecentItems(m, links)) {
       store.WriteInt("UseCount", link->UseCount());
-      store.WriteInt("RecentIndex", k);
+      store.WriteInt("RecentIndex", link->GetRecentIndex());
     }
     store.Close();
   }
@@ -382,6 +383,7 @@ std::optional<std::vector<TLinkRecord>> ReadLinks(TLayoutStore& store, const std
       if ((r.UserDefine & 8) && store.Has("UserWidth")) r.UserWidth = store.ReadInt("UserWidth");
       if (barLinks && store.Has("Visible")) r.Visible = store.ReadBool("Visible");
       if (recent && store.Has("UseCount")) r.UseCount = store.ReadInt("UseCount");
+      if (recent && store.Has("RecentIndex")) r.RecentIndex = store.ReadInt("RecentIndex");
     } catch (const Exception& e) {
       throw EConvertError(store.Where() + ": " + e.Message());
     }
@@ -473,7 +475,9 @@ void ApplyLinks(TdxBarManager* m, TdxBarItemLinks* links, const std::vector<TLin
       link->SetUserDefine(defines);
       if (r.Visible) link->SetVisible(*r.Visible);
       if (r.UseCount) link->SetUseCount(*r.UseCount);
+      if (r.RecentIndex) link->SetPendingRecentState(link->UseCount(), *r.RecentIndex);
     }
+    links->ApplyPendingRecentState();
   } catch (...) {
     links->EndUpdate();
     throw;

@@ -78,9 +78,9 @@ void TCustomdxBarControl::SetItemLinks(TdxBarItemLinks* value) {
 void TCustomdxBarControl::CreateControls() {
   DestroyControls();
   if (!FItemLinks) return;
-  for (int i = 0; i < FItemLinks->Count(); ++i) {
-    TdxBarItemLink* link = FItemLinks->Items(i);
-    if (!link->CanVisible()) continue;
+  // A personalized window shows only its recent links.
+  for (int i = 0; i < FItemLinks->GetShownCount(); ++i) {
+    TdxBarItemLink* link = FItemLinks->GetShownItem(i);
     // An item kind without a registered control has no place on a bar.
     if (TdxBarItemControl* control = dxBarCreateItemControl(this, link)) FItemControls.emplace_back(control);
   }
@@ -211,6 +211,8 @@ TdxBarItemControl* TCustomdxBarControl::FindAccel(uint16_t key, TShiftState shif
     TdxBarItemControl* c = FItemControls[((start + step) % n + n) % n].get();
     TRect r = GetItemRect(c);
     if (r.Width() <= 0 || r.Height() <= 0) continue;
+    // A toolbar reaches only items whose accelerator shows.
+    if (!IsMenuWindow() && c->Item() && !c->Item()->CanSelectByAccel(c->ItemLink())) continue;
     if (c->ItemLink()->IsAccel(key, shift)) return c;
   }
   return nullptr;

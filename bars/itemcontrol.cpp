@@ -153,11 +153,16 @@ void TdxBarItemControl::DoClick() {
   if (lock) SetClickLocked(true);
   if (closeMenus) parent->CloseAll();
   // The handler may free this control, its window or the whole form.
-  if (canClick) item->DirectClick();
+  if (canClick) item->DirectClick(FItemLink);
   if (lock && TCustomdxBarControl::IsAlive(parent) && parent->HasControl(this)) SetClickLocked(false);
 }
 
 // --- TdxBarButtonControl -------------------------------------------------------------------
+
+bool TdxBarButtonControl::ShowsCaption() const {
+  TdxBarPaintStyle style = PaintStyleOf(ItemLink());
+  return style == psCaption || style == psCaptionGlyph || (style == psStandard && !HasGlyph());
+}
 
 bool TdxBarButtonControl::IsDropDown() const {
   auto* button = dynamic_cast<const TdxBarButton*>(Item());

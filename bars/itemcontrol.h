@@ -114,6 +114,9 @@ public:
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
   bool IsDrawnSelected() const override;
+  // On a toolbar: the caption is drawn (its paint style names it, or there
+  // is no glyph to show instead).
+  bool ShowsCaption() const;
   bool WantsKey(uint16_t key) const override;
   void KeyDown(uint16_t key) override;
   bool CloseMenusOnClick() const override;

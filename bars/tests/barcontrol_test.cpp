@@ -123,6 +123,8 @@ TEST(BarControl, KeyboardNavigationInMenuMode) {
   f.AddButton("&Save", 1)->OnClick = [&](TObject*) { ++saved; };
   f.AddButton("Save &all", 2)->OnClick = [&](TObject*) { ++savedAll; };
   f.AddButton("&Spare", 3);
+  // Accelerators reach toolbar buttons whose captions show.
+  for (int i = 0; i < 4; ++i) static_cast<TdxBarButton*>(f.Bar->ItemLinks()->Items(i)->Item())->SetPaintStyle(psCaptionGlyph);
   f.Form->Show();
   TdxBarControl* bar = f.Control();
   bar->EnterMenuMode();

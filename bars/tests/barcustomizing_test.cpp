@@ -354,7 +354,7 @@ TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
   copy.reset();
 
   manager->ResetUsageData();
-  EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), 0);
+  EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold()) << "the start value";
   EXPECT_TRUE(bar->ItemLinks()->Items(0)->MostRecentlyUsed());
 
   // A form without a resource of its own gives no copy.

@@ -92,6 +92,7 @@ struct TLayoutForm {
     b->SetUserDefine(TdxBarUserDefines{udCaption});
     b->SetUseCount(7);
     top->ItemLinks()->Add(Item("ButtonD"))->SetVisible(false);
+    top->ItemLinks()->Items(0)->MakeRecent(true);  // recent order A, B, D
 
     TdxBar* floating = Manager->Bars()->Add();
     floating->SetCaption("Tools");
@@ -130,7 +131,7 @@ struct TLayoutForm {
       s << " [" << (l->Item() ? l->Item()->Name() : "-") << " g" << l->BeginGroup() << " u"
         << l->UserDefine().Bits() << " '" << l->UserCaption() << "' p" << l->UserPaintStyle() << " w"
         << l->UserWidth() << " v" << l->Visible();
-      if (counts) s << " n" << l->UseCount();
+      if (counts) s << " n" << l->UseCount() << " r" << l->GetRecentIndex();
       s << "]";
     }
     return s.str();
@@ -258,7 +259,8 @@ TEST_P(LayoutStorage, StandardStyleKeepsNoRecentUseValues) {
   fresh.Manager->SetMenusShowRecentItemsFirst(true);
   Restore(fresh);
   EXPECT_TRUE(fresh.Manager->MenusShowRecentItemsFirst()) << "neither written nor read in the standard style";
-  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->ItemLinks()->Items(1)->UseCount(), 0);
+  EXPECT_EQ(fresh.Manager->Bars()->Items(0)->ItemLinks()->Items(1)->UseCount(), fresh.Manager->RecentItemsThreshold())
+      << "a new link's start value";
   fresh.Manager->SetMenusShowRecentItemsFirst(false);
   EXPECT_EQ(fresh.Snapshot(false), stored.Snapshot(false));
 }

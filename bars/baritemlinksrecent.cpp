@@ -1,0 +1,247 @@
+// The recent-use order of item links that drives personalized menus and
+// toolbars: use counts, the recent list and the filtered link lists.
+#include "bars/baritemlinks.h"
+#include "bars/baritemlinks_internal.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barmanager.h"
+#include "bars/custombarcontrol.h"
+#include "platform/win32.h"
+
+namespace {
+bool IsStandardStyle(const TdxBarManager* manager) { return !manager || manager->GetEffectiveStyle() == bmsStandard; }
+} // namespace
+
+bool OwnerLoading(const TdxBarItemLinks* links) {
+  TdxBarManager* manager = links->BarManager();
+  if (manager && manager->IsLoading()) return true;
+  TComponent* owner = links->OwnerComponent();
+  return owner && owner->ComponentState().Contains(csLoading);
+}
+
+// --- the link --------------------------------------------------------------------------------
+
+int TdxBarItemLink::GetRecentIndex() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return FSavedRecentIndex;
+  auto& list = links->FRecentList;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TdxBarItemLink::SetRecentIndex(int index) {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) {
+    FSavedRecentIndex = index;
+    return;
+  }
+  auto& list = links->FRecentList;
+  std::erase(list, this);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+int TdxBarItemLink::ShownIndexBeforeUse() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return -1;
+  for (int i = 0; i < links->GetShownCount(); ++i)
+    if (links->GetShownItem(i) == this) return i;
+  return -1;
+}
+
+void TdxBarItemLink::RecentOrderChanged(bool wasShown) {
+  // A personalized docked toolbar lays out again once the message loop runs:
+  // the use may come from inside its own click handling.
+  auto* control = dynamic_cast<TdxBarControl*>(BarControl());
+  if (wasShown || !control || !control->HandleAllocated() || control->IsFloating()) return;
+  if (IsStandardStyle(BarManager())) return;
+  PostMessageW(control->Handle(), WM_DXBAR_REBUILDLAYOUT, 0, 0);
+}
+
+void TdxBarItemLink::MoveToRecentTop(bool count) {
+  SetRecentIndex(0);
+  if (count) ++FUseCount;
+}
+
+void TdxBarItemLink::MoveToRecentBottom() {
+  bool wasShown = ShownIndexBeforeUse() >= 0;
+  TdxBarItemLinks* links = ItemLinks();
+  SetRecentIndex(links ? links->Count() : 0);
+  // Sinking out of a personalized toolbar changes its layout too.
+  auto* control = dynamic_cast<TdxBarControl*>(BarControl());
+  if (wasShown && control && control->HandleAllocated() && !IsStandardStyle(BarManager()))
+    PostMessageW(control->Handle(), WM_DXBAR_REBUILDLAYOUT, 0, 0);
+}
+
+void TdxBarItemLink::MakeRecent(bool count) {
+  if (!CanVisible()) return;
+  bool wasShown = ShownIndexBeforeUse() >= 0;
+  MoveToRecentTop(count);
+  RecentOrderChanged(wasShown);
+  // The use counts for the link its menu was opened from as well.
+  TdxBarItemLinks* links = ItemLinks();
+  TCustomdxBarControl* window = links ? links->BarControl() : nullptr;
+  TCustomdxBarControl* parent = window ? window->ParentBar() : nullptr;
+  if (!parent || !TCustomdxBarControl::IsAlive(parent)) return;
+  auto* sub = dynamic_cast<TdxBarItem*>(links->OwnerComponent());
+  TdxBarItemLink* opener = sub ? sub->GetActiveLink() : nullptr;
+  if (!opener && parent->SelectedControl()) opener = parent->SelectedControl()->ItemLink();
+  if (opener && opener != this) opener->MakeRecent(count);
+}
+
+void TdxBarItemLink::InitRecentState() {
+  TdxBarManager* manager = BarManager();
+  if (FMostRecentlyUsed) {
+    FUseCount = manager ? manager->RecentItemsThreshold() : 0;
+    MoveToRecentTop(false);
+  } else {
+    FUseCount = 0;
+    TdxBarItemLinks* links = ItemLinks();
+    SetRecentIndex(links ? links->Count() : 0);
+  }
+}
+
+void TdxBarItemLink::SetMostRecentlyUsed(bool value) {
+  FMostRecentlyUsed = value;
+  if (TdxBarItemLinks* links = ItemLinks(); links && OwnerLoading(links)) return;
+  InitRecentState();
+  Changed(false);
+}
+
+void TdxBarItemLink::CopyRecentState(const TdxBarItemLink* link) {
+  if (!link) return;
+  FUseCount = link->FUseCount;
+  SetRecentIndex(link->GetRecentIndex());
+}
+
+void TdxBarItemLink::SetPendingRecentState(int useCount, int recentIndex) {
+  FPendingUseCount = std::max(useCount, 0);
+  FPendingRecentIndex = recentIndex;
+}
+
+// --- the collection --------------------------------------------------------------------------
+
+int TdxBarItemLinks::GetAvailableCount() const {
+  int n = 0;
+  for (int i = 0; i < Count(); ++i) n += Items(i)->Item() && Items(i)->Item()->Visible() == ivAlways ? 1 : 0;
+  return n;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetAvailableItem(int index) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Item() && Items(i)->Item()->Visible() == ivAlways && index-- == 0) return Items(i);
+  return nullptr;
+}
+
+int TdxBarItemLinks::GetVisibleCount() const {
+  int n = 0;
+  for (int i = 0; i < Count(); ++i) n += Items(i)->CanVisible() ? 1 : 0;
+  return n;
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetVisibleItem(int index) const {
+  if (index < 0) return nullptr;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->CanVisible() && index-- == 0) return Items(i);
+  return nullptr;
+}
+
+namespace {
+// The first `count` visible links of the recent order, back in collection order.
+std::vector<TdxBarItemLink*> RecentShown(const TdxBarItemLinks* links, int count) {
+  std::vector<TdxBarItemLink*> shown;
+  for (TdxBarItemLink* link : links->RecentList()) {
+    if (static_cast<int>(shown.size()) >= count) break;
+    if (link->CanVisible()) shown.push_back(link);
+  }
+  std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->Index() < b->Index(); });
+  return shown;
+}
+} // namespace
+
+int TdxBarItemLinks::GetShownCount() const {
+  if (FRecentItemCount < 0) return GetVisibleCount();
+  return static_cast<int>(RecentShown(this, FRecentItemCount).size());
+}
+
+TdxBarItemLink* TdxBarItemLinks::GetShownItem(int index) const {
+  if (FRecentItemCount < 0) return GetVisibleItem(index);
+  auto shown = RecentShown(this, FRecentItemCount);
+  return index >= 0 && index < static_cast<int>(shown.size()) ? shown[index] : nullptr;
+}
+
+bool TdxBarItemLinks::UseRecentItems() const {
+  TdxBarManager* manager = BarManager();
+  if (IsStandardStyle(manager)) return false;
+  if (FBar || !FBarControl) return FUseRecentItems;
+  // A sub-menu follows the bar or popup menu it was opened from.
+  for (TCustomdxBarControl* window = FBarControl->ParentBar(); window; window = window->ParentBar()) {
+    TdxBarItemLinks* links = window->ItemLinks();
+    if (!links) break;
+    if (links->FBar || !window->ParentBar()) return links->FUseRecentItems;
+  }
+  return FUseRecentItems;
+}
+
+void TdxBarItemLinks::SetOwnUseRecentItems(bool value) { FUseRecentItems = value; }
+
+int TdxBarItemLinks::GetRecentItemCount() const {
+  if (!UseRecentItems()) return -1;
+  int visible = GetVisibleCount();
+  if (visible == 0) return -1;
+  int smallest = INT_MAX, largest = INT_MIN;
+  for (int i = 0; i < visible; ++i) {
+    int uses = GetVisibleItem(i)->UseCount();
+    smallest = std::min(smallest, uses);
+    largest = std::max(largest, uses);
+  }
+  TdxBarManager* manager = BarManager();
+  int percents = manager ? manager->MostRecentItemsPercents() : 95;
+  int c = MulDiv(largest - smallest, 100 - percents, 100);
+  int last = std::min(visible, static_cast<int>(FRecentList.size())) - 1;
+  for (int p = last; p >= 0; --p) {
+    if (FRecentList[p]->UseCount() < smallest + c) continue;
+    // Every visible link recent enough: the whole menu, as before any use.
+    return p + 1 >= visible ? -1 : p + 1;
+  }
+  return 0;
+}
+
+void TdxBarItemLinks::SetRecentItemCount(int count) {
+  FPrevRecentItemCount = FRecentItemCount;
+  FRecentItemCount = UseRecentItems() ? std::max(count, -1) : -1;
+}
+
+void TdxBarItemLinks::RestoreRecentItemCount() { FRecentItemCount = FPrevRecentItemCount; }
+
+void TdxBarItemLinks::RestoreAfterLoad() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Item()) Items(i)->InitRecentState();
+  ApplyPendingRecentState();
+}
+
+void TdxBarItemLinks::ApplyPendingRecentState() {
+  for (int p = 0; p < Count(); ++p)
+    for (int i = 0; i < Count(); ++i) {
+      TdxBarItemLink* link = Items(i);
+      if (link->FPendingRecentIndex != p) continue;
+      link->FUseCount = link->FPendingUseCount;
+      link->SetRecentIndex(p);
+      link->FPendingRecentIndex = -1;
+    }
+}
+
+void TdxBarItemLinks::AssignRecentState(const TdxBarItemLinks* links) {
+  if (!links) return;
+  for (int i = 0; i < std::min(Count(), links->Count()); ++i)
+    Items(i)->FMostRecentlyUsed = links->Items(i)->MostRecentlyUsed();
+  RestoreAfterLoad();
+  CompactRecentList();
+}
+
+void TdxBarItemLinks::CompactRecentList() {
+  std::stable_partition(FRecentList.begin(), FRecentList.end(), [](TdxBarItemLink* l) { return l->CanVisible(); });
+}
