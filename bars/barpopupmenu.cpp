@@ -40,6 +40,8 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* owner)
   if (auto* form = dynamic_cast<TCustomForm*>(owner)) manager = TdxBarManager::ManagerOfForm(form);
   if (!manager) manager = TdxBarManager::Managers(0);
   FItemLinks = std::make_unique<TdxBarItemLinks>(this, manager);
+  // A popup menu's links keep no recent-use order unless the menu asks.
+  FItemLinks->SetOwnUseRecentItems(FUseRecentItems);
   SetBarManager(manager);
   FResettingFont = true;
   FFont->Assign(manager->Font());
@@ -71,6 +73,11 @@ void TdxBarPopupMenu::Notification(TComponent* component, TOperation operation) 
 }
 
 void TdxBarPopupMenu::SetFont(TFont* value) { FFont->Assign(value); }
+
+void TdxBarPopupMenu::SetUseRecentItems(bool value) {
+  FUseRecentItems = value;
+  FItemLinks->SetOwnUseRecentItems(value);
+}
 
 void TdxBarPopupMenu::FontChanged() {
   if (!FResettingFont) FUseOwnFont = true;

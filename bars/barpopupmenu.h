@@ -38,7 +38,7 @@ public:
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   void SetItemLinks(TdxBarItemLinks* value);
   bool UseRecentItems() const { return FUseRecentItems; }
-  void SetUseRecentItems(bool value) { FUseRecentItems = value; }
+  void SetUseRecentItems(bool value);
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* value);
   TNotifyEvent OnCloseUp;

@@ -8,6 +8,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
 #include "bars/itemcontrol.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
@@ -268,4 +269,18 @@ TEST(BarItemLinksRecent, ActiveLinkAndAcceleratorRule) {
   link->Control()->ControlInactivate(false);
   EXPECT_EQ(button->GetActiveLink(), nullptr);
   f.Manager->SetImages(nullptr);
+}
+
+TEST(BarItemLinksRecent, APopupMenusLinksKeepNoRecentOrderUnlessTheMenuAsks) {
+  TRecentForm f;
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  popup->ItemLinks()->Add(f.Button("A"));
+  // A bar's links use recent items by default; a popup menu's do not.
+  EXPECT_TRUE(f.Links()->UseRecentItems());
+  EXPECT_FALSE(popup->ItemLinks()->OwnUseRecentItems());
+  EXPECT_FALSE(popup->ItemLinks()->UseRecentItems());
+  popup->SetUseRecentItems(true);
+  EXPECT_TRUE(popup->ItemLinks()->UseRecentItems());
+  popup->SetUseRecentItems(false);
+  EXPECT_FALSE(popup->ItemLinks()->UseRecentItems());
 }
