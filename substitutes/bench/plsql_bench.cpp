@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include "benchserver.h"
 #include "ociapi.h"
 
 namespace {
@@ -44,22 +45,6 @@ struct Oci {
   decltype(&OCIDefineByPos) DefineByPos;
   decltype(&OCIErrorGet) ErrorGet;
 };
-
-template <class F>
-void Load(HMODULE lib, const char* name, F& out) {
-  out = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-  if (!out) {
-    std::fprintf(stderr, "oci.dll lacks %s\n", name);
-    std::exit(2);
-  }
-}
-
-std::wstring Folder() {
-  wchar_t path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path, n);
-  return p.substr(0, p.find_last_of(L"\\/"));
-}
 
 // One logged-on session and the statements it runs.
 class Connection {
@@ -127,24 +112,8 @@ long long SqliteValue(sqlite3* db, const char* sql) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  std::wstring folder = std::wstring(temp) + L"plsqlbench-" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  for (const wchar_t* leftover : {L"\\bench.db", L"\\bench.db-wal", L"\\bench.db-shm"})
-    DeleteFileW((folder + leftover).c_str());
-  std::string alias = "bench = bench.db\n";
-  HANDLE f = CreateFileW((folder + L"\\ocialias.ini").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written;
-  WriteFile(f, alias.data(), static_cast<DWORD>(alias.size()), &written, nullptr);
-  CloseHandle(f);
-  SetEnvironmentVariableW(L"TARNEL_OCI_CONFIG", (folder + L"\\ocialias.ini").c_str());
-
-  HMODULE lib = LoadLibraryW((Folder() + L"\\oci.dll").c_str());
-  if (!lib) {
-    std::fprintf(stderr, "cannot load oci.dll\n");
-    return 2;
-  }
+  std::wstring folder = MakeBenchFolder(L"plsqlbench");
+  HMODULE lib = LoadBenchOci();
   Oci oci{};
   Load(lib, "OCIEnvCreate", oci.EnvCreate);
   Load(lib, "OCIHandleAlloc", oci.HandleAlloc);
