@@ -664,6 +664,19 @@ TOraSession* TOraDataSet::Session() const { return dynamic_cast<TOraSession*>(Co
 
 void TOraDataSet::SetSession(TOraSession* value) { SetConnection(value); }
 
+std::unique_ptr<TStream> TOraDataSet::CreateBlobStream(TField* field, TBlobStreamMode mode) {
+  TData* data = Data();
+  const int fieldNo = field->FieldNo();
+  if (!data || fieldNo <= 0 || fieldNo > data->GetFieldCount() || !data->Fields().Items(fieldNo - 1)->HasParent())
+    return TCustomDADataSet::CreateBlobStream(field, mode);
+  // The record holds the object, not the LOB: the stream reaches the
+  // attribute by field number, and the object hands out its LOB.
+  if (mode != bmWrite && UsedConnection() && UsedConnection()->ConvertEOL() &&
+      (field->DataType() == ftMemo || field->DataType() == ftOraClob))
+    if (auto* lob = dynamic_cast<TBlob*>(FieldValueObject(*field))) lob->AddCR();
+  return TMemDataSet::CreateBlobStream(field, mode);
+}
+
 TCustomDAConnection* TOraDataSet::UsedConnection() const {
   if (Connection()) return Connection();
   return UseDefaultSession ? DefaultSession() : nullptr;

@@ -232,6 +232,8 @@ public:
   // Oracle value objects show through the Oracle field types and classes.
   TFieldType GetFieldType(uint16_t dataType) override;
   TClass GetFieldClass(TFieldType fieldType) override;
+  // A LOB attribute of an object column streams through its object's LOB.
+  std::unique_ptr<TStream> CreateBlobStream(TField* field, TBlobStreamMode mode) override;
 
 protected:
   void CreateCommandComponent() override;

@@ -395,6 +395,21 @@ TEST_F(OraObjectData, LobTimeStampAndIntervalAttributes) {
   EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), "+02 00:00:00.000000");
   EXPECT_EQ(check->FieldByName("D.AT")->AsString(), atText);
   EXPECT_EQ(StoredObject(*check, "D")->GetAttrAsLob("BODY")->GetAsString(), first + second);
+  // The LOB attributes read as the dataset's memo and blob child fields, and
+  // edits of both post back.
+  EXPECT_EQ(check->FieldByName("D.BODY")->AsString(), first + second);
+  EXPECT_EQ(check->FieldByName("D.PIC")->AsString(), bytes);
+  EXPECT_FALSE(check->FieldByName("D.BODY")->IsNull());
+  check->Edit();
+  check->FieldByName("D.BODY")->SetAsString("edited");
+  const std::string newBytes("\xFE\x00\x02\x03", 4);
+  check->FieldByName("D.PIC")->SetAsString(newBytes);
+  check->Post();
+  check->Close();
+  check->Open();
+  EXPECT_EQ(check->FieldByName("D.BODY")->AsString(), "edited");
+  EXPECT_EQ(check->FieldByName("D.PIC")->AsString(), newBytes);
+  EXPECT_EQ(check->FieldByName("D.SPAN")->AsString(), "+02 00:00:00.000000");
   check->Close();
 
   // A failed change leaves the object as it was: a locator that refers to
