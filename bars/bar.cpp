@@ -79,6 +79,12 @@ void TdxBar::SetMultiLine(bool value) {
   RebuildControl();
 }
 
+void TdxBar::SetRotateWhenVertical(bool value) {
+  if (FRotateWhenVertical == value) return;
+  FRotateWhenVertical = value;
+  RebuildControl();
+}
+
 void TdxBar::SetDockedDockControl(TdxBarDockControl* value) {
   if (FDockedDockControl == value) return;
   TdxBarManager* m = BarManager();

@@ -82,7 +82,8 @@ public:
   TdxBarDockingStyles NotDocking() const { return FNotDocking; }
   void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
   bool RotateWhenVertical() const { return FRotateWhenVertical; }
-  void SetRotateWhenVertical(bool value) { FRotateWhenVertical = value; }
+  // Rebuilds the window: captioned items change their shape on a vertical bar.
+  void SetRotateWhenVertical(bool value);
   bool ShowMark() const { return FShowMark; }
   void SetShowMark(bool value) { FShowMark = value; }
   bool SizeGrip() const { return FSizeGrip; }

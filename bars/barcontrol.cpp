@@ -19,6 +19,7 @@
 #include "bars/itemcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -91,6 +92,50 @@ bool TdxBarControl::IsVertical() const {
   return dock && dock->Vertical();
 }
 
+int TdxBarControl::DrawMode() const { return dxBarIsRotatedToolbar(this) ? 2 : 0; }
+
+namespace {
+// Where a multi-line bar starts its lines: an item that does not fit in
+// what is left of its line starts the next one, and the group it belongs
+// to moves with it when the line holds the group's start. A line with no
+// group start to go back to breaks inside the group, and the next group
+// then starts a line of its own. `beginsGroup` tells which items come
+// after a separator; a separator at a line's start takes no room.
+std::vector<bool> BreakLines(const std::vector<int>& lengths, const std::vector<bool>& beginsGroup, int gap,
+                             int lineLength) {
+  int count = static_cast<int>(lengths.size());
+  std::vector<bool> starts(lengths.size(), false);
+  int used = 0, groupStart = -1, usedBeforeGroup = 0;
+  bool mayBreakAtGroup = true, retrying = false;
+  for (int i = 0; i < count; ++i) {
+    int separator = beginsGroup[i] && used > 0 ? gap : 0;
+    if (separator) {
+      groupStart = i;
+      usedBeforeGroup = used;
+    }
+    bool newLine = (used > 0 && used + separator + lengths[i] > lineLength) || retrying || (separator && !mayBreakAtGroup);
+    if (!newLine) {
+      used += separator + lengths[i];
+      continue;
+    }
+    if (groupStart >= 0 && !retrying) {
+      // Back to the group's start: the whole group goes to the next line.
+      i = groupStart - 1;
+      used = usedBeforeGroup;
+      groupStart = -1;
+      retrying = true;
+      continue;
+    }
+    mayBreakAtGroup = retrying;
+    retrying = false;
+    starts[i] = true;
+    groupStart = -1;
+    used = lengths[i];
+  }
+  return starts;
+}
+} // namespace
+
 TSize TdxBarControl::CalcSize() { return CalcSize(0); }
 
 TSize TdxBarControl::CalcSize(int maxLength) {
@@ -108,11 +153,20 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   int rows = 1;
   bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
+  std::vector<TSize> sizes;
+  std::vector<int> lengths;
+  std::vector<bool> groups;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TSize size = FItemControls[i]->CalcSize(Canvas());
-    int length = vertical ? size.cy : size.cx;
-    int separator = i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
-    if (wrap && along > start && along + separator + length + end > maxLength) {
+    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
+    lengths.push_back(vertical ? sizes.back().cy : sizes.back().cx);
+    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
+  }
+  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), maxLength - end - start);
+  for (size_t i = 0; i < FItemControls.size(); ++i) {
+    TSize size = sizes[i];
+    int length = lengths[i];
+    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
+    if (wrap && along > start && starts[i]) {
       ++rows;
       along = start;
       separator = 0;
@@ -157,12 +211,19 @@ void TdxBarControl::LayoutItems() {
   bool wrap = FBar->MultiLine() && !vertical;
   int limit = markByStyle || total > fullEnd ? end : fullEnd;
   if (wrap) limit = markByStyle ? end : fullEnd;
+  std::vector<int> lengths;
+  std::vector<bool> groups;
+  for (size_t i = 0; i < FItemControls.size(); ++i) {
+    lengths.push_back(vertical ? sizes[i].cy : sizes[i].cx);
+    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
+  }
+  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), limit - start);
   int pos = start, rowTop = border + TopReserve();
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
-    int separator = i > 0 && control->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0;
-    int size = vertical ? sizes[i].cy : sizes[i].cx;
-    if (wrap && pos > start && pos + separator + size > limit) {
+    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
+    int size = lengths[i];
+    if (wrap && pos > start && starts[i]) {
       // The next row; a group separator at a row's start is not drawn.
       ++FRowCount;
       rowTop += thickness;
@@ -237,12 +298,42 @@ TRect TdxBarControl::MarkRect() {
 
 void TdxBarControl::SetMarkState(int value) {
   if (MarkState() == value) return;
+  if (FMarkTimer) FMarkTimer->SetEnabled(false);
   TCustomdxBarControl::SetMarkState(value);
+  if (value == 1 && IsFloating()) StartMarkTimer();
   if (HandleAllocated()) {
     TRect r = MarkRect();
     RECT rc{r.Left, r.Top, r.Right, r.Bottom};
     InvalidateRect(Handle(), &rc, FALSE);
   }
+}
+
+void TdxBarControl::StartMarkTimer() {
+  if (!FMarkTimer) {
+    FMarkTimer = std::make_unique<TTimer>(nullptr);
+    FMarkTimer->SetEnabled(false);
+    FMarkTimer->SetInterval(50);
+    FMarkTimer->SetOnTimer([this](TObject*) { MarkTimerTick(); });
+  }
+  FMarkTimer->SetEnabled(false);
+  FMarkTimer->SetEnabled(true);
+}
+
+void TdxBarControl::StopMarkTimer() {
+  if (FMarkTimer) FMarkTimer->SetEnabled(false);
+  if (MarkState() == 1) SetMarkState(0);
+}
+
+// Brings a floating bar's hot mark back when the cursor left it through
+// the frame, where the client area sees no mouse leave.
+void TdxBarControl::MarkTimerTick() {
+  if (HandleAllocated() && IsWindowVisible(Handle())) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
+    if (Contains(MarkRect(), p)) return;
+  }
+  StopMarkTimer();
 }
 
 void TdxBarControl::Resize() {

@@ -14,6 +14,7 @@ class TdxBar;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarManager;
+class TTimer;
 
 class TdxBarControl : public TCustomdxBarControl {
   DECLARE_CLASS(TdxBarControl, TCustomdxBarControl)
@@ -28,7 +29,9 @@ public:
   TdxBarItemControl* ItemAtPos(TPoint p) const override;
   // Docked in a left or right site: items run downwards.
   bool IsVertical() const override;
-  int DrawMode() const override { return IsVertical() ? 2 : 0; }
+  // 2 when the bar is vertical and turns its captions (RotateWhenVertical);
+  // item controls then swap the width and height of captioned items.
+  int DrawMode() const override;
   TFont* BarFont() const override;
   bool HasBackgroundBitmap() const override;
   // The size the bar wants in its site; a multi-line bar breaks its items
@@ -46,7 +49,16 @@ public:
   // and the painter offers it, or always when items did not fit.
   bool HasMarkButton() const override;
   TRect MarkRect();
+  // State 1 (hot) on a floating bar starts the mark timer; any change
+  // stops it.
   void SetMarkState(int value) override;
+  // Every 50 ms while running: a hot mark the cursor has left (or whose
+  // window is hidden) returns to normal and the timer stops.
+  void StartMarkTimer();
+  // Stops the timer; a hot mark returns to normal.
+  void StopMarkTimer();
+  // The mark's timer (null before its first start), for tests that fire it.
+  TTimer* MarkTimer() const { return FMarkTimer.get(); }
   // Whether a control is placed (not hidden for want of room).
   static bool IsPlaced(const TdxBarItemControl* control);
   TdxBarItemControl* HotControl() const { return SelectedControl(); }
@@ -134,6 +146,8 @@ private:
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
   int FCaptionButtonIndex = 0;
+  std::unique_ptr<TTimer> FMarkTimer;
+  void MarkTimerTick();
   int CaptionButtonAt(TPoint p);
   void CaptionButtonClick(int index);
   // Room the close button and the size grip take at the bar's end, and the

@@ -2,6 +2,8 @@
 // at once or after the 400 ms delay, and placing them beside their row.
 #include "bars/barsubitemcontrol.h"
 
+#include <utility>
+
 #include "platform/rtl/typinfo.h"
 
 #include "bars/bar.h"
@@ -229,7 +231,10 @@ TSize TdxBarSubItemControl::CalcSize(TCanvas* canvas) const {
   TdxBarItemControlPainterClass painter = Painter();
   bool inMenu = Parent()->IsMenuWindow();
   TdxBarItemControlPainterMeta::TSubItemMetrics m = Metrics(canvas);
-  return {painter->GetSubItemWidth(m, inMenu), painter->GetSubItemHeight(m, inMenu)};
+  TSize size{painter->GetSubItemWidth(m, inMenu), painter->GetSubItemHeight(m, inMenu)};
+  // On a vertical bar with turned captions the item lies along the bar.
+  if (!inMenu && m.Rotated) std::swap(size.cx, size.cy);
+  return size;
 }
 
 void TdxBarSubItemControl::Paint(TCanvas* canvas) const {

@@ -201,13 +201,21 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
   if (style == psStandard && !glyph) style = psCaption;
   int width = m->ButtonWidth(), height = m->ButtonHeight();
   if (style == psCaption || style == psCaptionGlyph) {
-    height = std::max(height, Parent()->TextSize());
+    // A turned caption runs along a vertical bar: the button is measured
+    // lying down (the glyph box takes the button height along the caption)
+    // and its sides are swapped.
+    bool rotated = Parent()->DrawMode() == 2;
+    int glyphAlong = rotated ? m->ButtonHeight() : m->ButtonWidth();
     int captionWidth = caption.empty() ? 0 : canvas->TextWidth(caption);
-    width = style == psCaption ? captionWidth + 2 * CaptionIndent : captionWidth + m->ButtonWidth() + CaptionIndent;
-    width = std::max(width, m->ButtonWidth());
-  }
-  if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
+    width = style == psCaption ? captionWidth + 2 * CaptionIndent : captionWidth + glyphAlong + CaptionIndent;
+    width = std::max(width, glyphAlong);
+    if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
+      width = std::max(width, ItemLink()->UserWidth());
+    height = std::max(rotated ? m->ButtonWidth() : m->ButtonHeight(), Parent()->TextSize());
+    if (rotated) std::swap(width, height);
+  } else if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0) {
     width = std::max(width, ItemLink()->UserWidth());
+  }
   if (IsDropDown()) width += GetArrowWidth();
   return {width + lowered, height + lowered};
 }

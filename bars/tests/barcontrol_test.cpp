@@ -11,6 +11,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
+#include "platform/controls/timer.h"
+#include "platform/controls/timerservice.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win32.h"
@@ -583,4 +585,141 @@ TEST(BarControl, TheLastItemMayBeAligned) {
   // Only the last placed item moves.
   f.Bar->ItemLinks()->Items(0)->Item()->SetAlign(iaRight);
   EXPECT_EQ(f.ItemControl(0)->Bounds().Left, f.Manager->GetPainterClass()->GetGripAreaSize() + border);
+}
+
+TEST(BarControl, TurnedCaptionsLieAlongAVerticalBar) {
+  TBarForm f;
+  f.AddButton("A rather long caption");
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  f.AddButton("A rather long caption", -1, side);
+  f.AddButton("", 0, side);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* top = f.Control();
+  TSize flat = f.ItemControl(0)->CalcSize(top->Canvas());
+  ASSERT_GT(flat.cx, 2 * flat.cy) << "the caption makes the button long";
+  TdxBarControl* left = f.Control(side);
+  EXPECT_EQ(left->DrawMode(), 2);
+  TSize turned = f.ItemControl(0, side)->CalcSize(left->Canvas());
+  EXPECT_EQ(turned.cy, flat.cx) << "the caption runs down the bar";
+  EXPECT_EQ(turned.cx, std::max(f.Manager->ButtonWidth(), left->TextSize()));
+  EXPECT_EQ(f.ItemControl(0, side)->Bounds().Height(), flat.cx);
+  TSize glyphOnly = f.ItemControl(1, side)->CalcSize(left->Canvas());
+  EXPECT_EQ(glyphOnly.cx, f.Manager->ButtonWidth()) << "a glyph alone does not turn";
+  EXPECT_EQ(glyphOnly.cy, f.Manager->ButtonHeight());
+
+  side->SetRotateWhenVertical(false);
+  PumpMessages();
+  left = f.Control(side);
+  EXPECT_EQ(left->DrawMode(), 0);
+  TSize upright = f.ItemControl(0, side)->CalcSize(left->Canvas());
+  EXPECT_EQ(upright.cx, flat.cx);
+  EXPECT_EQ(upright.cy, flat.cy);
+  EXPECT_LT(f.ItemControl(0, side)->Bounds().Height(), flat.cx) << "an upright caption lies across the bar";
+}
+
+TEST(BarControl, AFloatingBarsHotMarkIsWatchedByItsTimer) {
+  TManualTimers timers;
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  bar->SetMarkState(1);
+  TTimer* timer = bar->MarkTimer();
+  ASSERT_TRUE(timer);
+  EXPECT_EQ(timers.Interval(timer), 50u);
+
+  // The cursor still over the mark: the tick leaves it hot.
+  TRect mark = bar->MarkRect();
+  TPoint over = bar->ClientToScreen(TPoint{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2});
+  SetCursorPos(over.X, over.Y);
+  ASSERT_TRUE(timers.Fire(timer));
+  EXPECT_EQ(bar->MarkState(), 1);
+  EXPECT_TRUE(timers.Running(timer));
+
+  // Left through the frame: back to normal, and the timer stops.
+  TPoint away = bar->ClientToScreen(TPoint{-40, -40});
+  SetCursorPos(away.X, away.Y);
+  ASSERT_TRUE(timers.Fire(timer));
+  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_FALSE(timers.Running(timer));
+
+  // A hidden window stops it whatever the cursor does; opening the mark
+  // stops it too.
+  bar->SetMarkState(1);
+  SetCursorPos(over.X, over.Y);
+  ShowWindow(bar->Handle(), SW_HIDE);
+  ASSERT_TRUE(timers.Fire(timer));
+  EXPECT_EQ(bar->MarkState(), 0);
+  ShowWindow(bar->Handle(), SW_SHOWNOACTIVATE);
+  bar->SetMarkState(1);
+  bar->SetMarkState(2);
+  EXPECT_FALSE(timers.Running(timer));
+
+  // A docked bar's mark sees the mouse leave and needs no timer.
+  bar->SetMarkState(0);
+  f.Bar->SetDockingStyle(dsTop);
+  PumpMessages();
+  TdxBarControl* docked = f.Control();
+  docked->SetMarkState(1);
+  EXPECT_FALSE(docked->MarkTimer() && timers.Running(docked->MarkTimer()));
+}
+
+namespace {
+// A multi-line bar of glyph buttons in groups of the given sizes, in a
+// form whose width lets `perLine` buttons share a line when no separator
+// comes between them.
+struct TGroupedLines : TBarForm {
+  std::vector<int> GroupStarts;
+  TGroupedLines(std::vector<int> groups, int perLine) {
+    Bar->SetMultiLine(true);
+    int index = 0;
+    for (int count : groups) {
+      GroupStarts.push_back(index);
+      for (int i = 0; i < count; ++i, ++index) {
+        AddButton("", index % 4);
+        if (i == 0 && index > 0) Bar->ItemLinks()->Items(index)->SetBeginGroup(true);
+      }
+    }
+    Form->Show();
+    PumpMessages();
+    TdxBarControl* bar = Control();
+    int start = ItemControl(0)->Bounds().Left;
+    int border = bar->Painter()->GetBarBorderSize();
+    int room = start + perLine * Manager->ButtonWidth() + border + TdxBarItemControlPainterMeta::MarkSize + 2;
+    int dock = Manager->Bars()->DockControls(dsTop)->Width();
+    Form->SetBounds(0, 0, Form->Width() - dock + room, Form->Height());
+    PumpMessages();
+  }
+  int Row(int i) { return ItemControl(i)->Bounds().Top; }
+};
+} // namespace
+
+TEST(BarControl, MultiLineBarsMoveAWholeGroupToTheNextLine) {
+  {
+    // Two plain buttons and the first of the next group would fit one
+    // line; the group goes down as a whole.
+    TGroupedLines f({2, 2}, 3);
+    EXPECT_EQ(f.Row(0), f.Row(1));
+    EXPECT_GT(f.Row(2), f.Row(1)) << "the group's first item follows its group";
+    EXPECT_EQ(f.Row(2), f.Row(3));
+    EXPECT_EQ(f.ItemControl(2)->Bounds().Left, f.ItemControl(0)->Bounds().Left);
+    EXPECT_EQ(f.Control()->RowCount(), 2);
+    EXPECT_EQ(f.Control()->CalcSize(f.Control()->Width()).cy, f.Control()->Height()) << "the size agrees with the layout";
+  }
+  {
+    // A group longer than a line breaks inside; the next group then
+    // starts a line even where it would fit after the break.
+    TGroupedLines f({5, 1}, 3);
+    EXPECT_EQ(f.Row(0), f.Row(2));
+    EXPECT_GT(f.Row(3), f.Row(2));
+    EXPECT_EQ(f.Row(3), f.Row(4));
+    EXPECT_GT(f.Row(5), f.Row(4)) << "the next group begins a line of its own";
+    EXPECT_EQ(f.Control()->RowCount(), 3);
+  }
 }

@@ -77,8 +77,10 @@ TEST(Services, DefaultClockFollowsTheSystem) {
   EXPECT_GE(now, before);
   EXPECT_LT(now - before, 60.0 / SecsPerDay);  // the same minute, give or take a slow machine
   uint32_t ticks = clock.TickCount();
-  Sleep(50);
-  EXPECT_NE(clock.TickCount(), ticks);  // the counter moves; how fast is not ours to check
+  // The counter moves; how fast is not ours to check (under Wine on a
+  // loaded machine it can stand still for longer than one sleep).
+  for (int i = 0; i < 100 && clock.TickCount() == ticks; ++i) Sleep(20);
+  EXPECT_NE(clock.TickCount(), ticks);
 }
 
 TEST(Services, DefaultVersionFactsAreSane) {
