@@ -273,6 +273,8 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     TypeOf(v);
+    if (FPackageMode && v.IsCursorVariable())
+      CompileFailure(start, "PLS-00994: Cursor Variables cannot be declared as part of a package");
     if (Accept("NOT")) {
       Expect("NULL");
       v.notNull = true;
@@ -427,20 +429,141 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
     CursorArguments(*node, StatementEnd());
   } else if (Accept("FETCH")) {
     node->op = Op::Fetch;
-    node->cursor = CursorAt();
+    node->slot = CursorVariableAt();
+    if (node->slot < 0) node->cursor = CursorAt();
     Expect("INTO");
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
-    if (node->outputs.size() != FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size())
+    // A weak cursor variable's row is known only when it runs.
+    size_t columns = node->cursor >= 0                ? FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size()
+                     : Var(node->slot).cursorRow ? Var(node->slot).cursorRow->size()
+                                                 : node->outputs.size();
+    if (node->outputs.size() != columns)
       CompileFailure(Peek(), "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
   } else {
     Expect("CLOSE");
     node->op = Op::Close;
-    node->cursor = CursorAt();
+    node->slot = CursorVariableAt();
+    if (node->slot < 0) node->cursor = CursorAt();
   }
   Expect(";");
   return node;
+}
+
+int Interpreter::CursorVariableAt() {
+  if (!Peek().IsWord() || Peek(1).Is(".")) return -1;
+  int slot = Lookup(NameOf(Peek()));
+  if (slot < 0 || !Var(slot).IsCursorVariable()) return -1;
+  ++FPos;
+  return slot;
+}
+
+bool Interpreter::RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns) {
+  if (row.size() != columns.size()) return false;
+  // Columns convert into fields of their family: numbers, text, dates.
+  auto family = [](const OraType& t) {
+    if (t.typeUnknown) return -1;
+    if (t.IsNumber()) return 1;
+    if (t.IsString()) return 2;
+    if (t.IsDate() || t.IsTimestamp()) return 3;
+    return 100 + static_cast<int>(t.code);
+  };
+  for (size_t i = 0; i < row.size(); ++i) {
+    int field = family(row[i].variable.type), column = family(columns[i].type);
+    if (field >= 0 && column >= 0 && field != column) return false;
+  }
+  return true;
+}
+
+void Interpreter::OpenForStatement(Node& node, size_t from, size_t to) {
+  node.op = Op::OpenFor;
+  const Token& target = FTokens[from + 1];
+  const Variable* variable = nullptr;
+  if (target.kind == TokenKind::Bind) {
+    node.target = target.upper;
+  } else {
+    node.slot = target.IsWord() ? Lookup(NameOf(target)) : -1;
+    if (node.slot < 0) CompileFailure(target, PlsMessage(201, {NameOf(target)}));
+    variable = &Var(node.slot);
+    if (!variable->IsCursorVariable()) CompileFailure(target, "PLS-00382: expression is of wrong type");
+    if (variable->constant)
+      CompileFailure(target, "PLS-00363: expression '" + NameOf(target) + "' cannot be used as an assignment target");
+  }
+  size_t query = from + 3;
+  if (query >= to) CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "select"}));
+  if (FTokens[query].Is("SELECT") || FTokens[query].Is("WITH") || FTokens[query].Is("(")) {
+    node.sql = CursorQuery(query, to);
+    if (variable && variable->cursorRow && !RowFits(*variable->cursorRow, node.sql.columns))
+      CompileFailure(FTokens[query], "PLS-00382: expression is of wrong type");
+    return;
+  }
+  // OPEN ... FOR text [USING [IN] value, ...]: the query is read when it runs.
+  if (variable && variable->cursorRow)
+    CompileFailure(target, "PLS-00455: cursor '" + NameOf(target) + "' cannot be used in dynamic SQL OPEN statement");
+  size_t usingAt = to;
+  int depth = 0;
+  for (size_t i = query; i < to; ++i) {
+    if (FTokens[i].Is("(")) ++depth;
+    if (FTokens[i].Is(")")) --depth;
+    if (depth == 0 && FTokens[i].Is("USING")) {
+      usingAt = i;
+      break;
+    }
+  }
+  node.exprs.push_back(Compile(query, usingAt));
+  if (node.exprs[0]->sql.columns[0].type.IsRefCursor()) CompileFailure(FTokens[query], "PLS-00382: expression is of wrong type");
+  if (usingAt == to) return;
+  size_t start = usingAt + 1;
+  depth = 0;
+  for (size_t i = start; i <= to; ++i) {
+    if (i < to && FTokens[i].Is("(")) ++depth;
+    if (i < to && FTokens[i].Is(")")) --depth;
+    if (i < to && (depth != 0 || !FTokens[i].Is(","))) continue;
+    if (FTokens[start].Is("OUT") || (FTokens[start].Is("IN") && start + 1 < i && FTokens[start + 1].Is("OUT")))
+      CompileFailure(FTokens[start], "PLS-00254: OUT and IN/OUT modes cannot be used in this context");
+    if (FTokens[start].Is("IN")) ++start;
+    node.exprs.push_back(Compile(start, i));
+    start = i + 1;
+  }
+}
+
+void Interpreter::CursorTypeDeclaration(Node& block, const std::string& name) {
+  Variable v;
+  v.name = name;
+  v.isType = true;
+  v.type = OraType::RefCursor();
+  if (Accept("RETURN")) {
+    const Token& t = Peek();
+    v.cursorRow = RecordTypeAt();
+    if (!v.cursorRow)
+      CompileFailure(t, "PLS-00362: invalid cursor return type; '" + NameOf(t) + "' must be a record type");
+  }
+  Expect(";");
+  Declare(block, std::move(v), nullptr);
+}
+
+bool Interpreter::CursorVariableType(Variable& v) {
+  auto take = [&](const Variable* type, size_t length) {
+    v.type = OraType::RefCursor();
+    v.cursorRow = type ? type->cursorRow : nullptr;
+    FPos += length;
+    return true;
+  };
+  if (At("SYS_REFCURSOR")) return take(nullptr, 1);
+  if (At("SYS") && Peek(1).Is(".") && Peek(2).Is("SYS_REFCURSOR")) return take(nullptr, 3);
+  if (!Peek().IsWord()) return false;
+  if (!Peek(1).Is(".")) {
+    int slot = Lookup(NameOf(Peek()));
+    return slot >= 0 && Var(slot).isType && Var(slot).type.IsRefCursor() && take(&Var(slot), 1);
+  }
+  // package.type: a REF CURSOR type its specification publishes.
+  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(Peek()));
+  auto it = state->names.find(NameOf(Peek(2)));
+  if (it == state->names.end() || !state->published.count(it->first)) return false;
+  const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+  return type.isType && type.type.IsRefCursor() && take(&type, 3);
 }
 
 std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, const std::string& record) {
@@ -584,7 +707,7 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
   };
   if (!Peek(1).Is("%") && !Peek(1).Is(".")) {
     int slot = Lookup(NameOf(t));
-    if (slot < 0 || !Var(slot).isType) return nullptr;
+    if (slot < 0 || !Var(slot).isType || !Var(slot).recordType) return nullptr;
     ++FPos;
     return Var(slot).recordType;
   }
@@ -601,6 +724,11 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
     if (slot >= 0 && Var(slot).cursor >= 0) {
       FPos += 3;
       return rowOf(FCursors[static_cast<size_t>(Var(slot).cursor)]->sql.columns);
+    }
+    if (slot >= 0 && Var(slot).IsCursorVariable()) {
+      if (!Var(slot).cursorRow) CompileFailure(t, "PLS-00320: the declaration of the type of this expression is incomplete or malformed");
+      FPos += 3;
+      return Var(slot).cursorRow;
     }
   }
   std::string schema = qualified ? NameOf(t) : std::string(), table = NameOf(qualified ? Peek(2) : t);
@@ -634,6 +762,10 @@ void Interpreter::TypeDeclaration(Node& block) {
     Expect(";");
     Declare(block, std::move(v), nullptr);
     return;
+  }
+  if (At("REF") && Peek(1).Is("CURSOR")) {
+    FPos += 2;
+    return CursorTypeDeclaration(block, name);
   }
   if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"collection and REF CURSOR types"}));
   ++FPos;
@@ -788,6 +920,7 @@ void Interpreter::ParameterType(Variable& v) {
 void Interpreter::TypeOf(Variable& v) {
   const Token& t = Peek();
   if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
+  if (CursorVariableType(v)) return;
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
   if (t.Is("BOOLEAN")) {
@@ -941,11 +1074,12 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     // cursor%ATTRIBUTE
     if (t.IsWord() && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
       int slot = Lookup(NameOf(t));
-      if (slot >= 0 && Var(slot).cursor >= 0) {
+      if (slot >= 0 && (Var(slot).cursor >= 0 || Var(slot).IsCursorVariable())) {
         Token b = t;
         b.kind = TokenKind::Bind;
-        b.upper = std::string(1, kCursorMark) + std::to_string(Var(slot).cursor) + "%" +
-                  FTokens[i + 2].upper;
+        b.upper = std::string(1, kCursorMark) +
+                  (Var(slot).cursor >= 0 ? std::to_string(Var(slot).cursor) : kCursorVariableMark + std::to_string(slot)) +
+                  "%" + FTokens[i + 2].upper;
         out.push_back(b);
         i += 2;
         continue;
@@ -1105,6 +1239,10 @@ ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
 
 ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& v) {
   ExpressionPtr e = Compile(from, to);
+  bool cursorValue = e->sql.columns[0].type.IsRefCursor();
+  if (cursorValue != v.type.IsRefCursor() && !(to == from + 1 && FTokens[from].Is("NULL")))
+    CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  if (v.type.IsRefCursor()) return e;
   if (!v.boolean) e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
   return e;
 }
@@ -1217,6 +1355,12 @@ std::unique_ptr<Node> Interpreter::Statement() {
       FPos = end;
     }
     Expect(";");
+    return node;
+  }
+  if (At("OPEN") && Peek(2).Is("FOR")) {
+    size_t end = StatementEnd();
+    OpenForStatement(*node, FPos, end);
+    FPos = end + 1;
     return node;
   }
   if ((At("OPEN") && Peek(1).IsWord()) || At("FETCH") || At("CLOSE")) return CursorStatement(std::move(node));
@@ -1375,14 +1519,6 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
                                                                            : "PL/SQL: ORA-00913: too many values",
                      "PL/SQL: SQL Statement ignored");
     CheckTargets(first, node.sql.intoBinds);
-    return;
-  }
-  if (first.Is("OPEN") && from + 2 < to && FTokens[from + 1].kind == TokenKind::Bind && FTokens[from + 2].Is("FOR")) {
-    node.op = Op::OpenFor;
-    node.target = FTokens[from + 1].upper;
-    node.sql = Translate(from + 3, to, false);
-    if (node.sql.kind != SqlKind::Query)
-      CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
     return;
   }
   if (first.Is("LOCK") && from + 1 < to && FTokens[from + 1].Is("TABLE")) {
@@ -1656,9 +1792,16 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
   for (size_t i = 0; i < params.size(); ++i) {
     const Parameter& p = params[i];
     node.outputTypes.push_back(typeOf(p.slot));
+    node.outOnly.push_back(given[i] && p.out && !p.in);
+    bool cursorParameter = node.outputTypes.back().IsRefCursor();
     if (!given[i] || !p.out) {
       node.outputs.emplace_back();
       node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);
+      // A cursor goes only to a cursor parameter (NULL to any).
+      auto [a, z] = bound[i];
+      if (given[i] && node.exprs.back()->sql.columns[0].type.IsRefCursor() != cursorParameter &&
+          !(z == a + 1 && FTokens[a].Is("NULL")))
+        wrong();
       continue;
     }
     auto [a, z] = bound[i];
@@ -1670,6 +1813,7 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
       target = std::string(1, kVariableMark) + std::to_string(slot);
     if (target.empty())
       CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
+    if (slot >= 0 && Var(slot).type.IsRefCursor() != cursorParameter) wrong();
     node.outputs.push_back(target);
     node.exprs.push_back(nullptr);
   }

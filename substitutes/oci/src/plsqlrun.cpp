@@ -270,6 +270,17 @@ void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {
     Raise(600, {"cannot register ora_plsql_call"});
 }
 
+bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out) {
+  std::unique_ptr<Cursor> area = Interpreter::TakeCursorVariable(session, number);
+  if (!area || !area->open) return false;
+  out.statement = std::move(area->statement);
+  out.columns = area->sql.columns;
+  out.rowCount = area->rowCount;
+  out.forUpdate = area->sql.forUpdate;
+  out.done = area->done;
+  return true;
+}
+
 void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
   Interpreter interpreter(session, tokens, context);
   interpreter.Run();

@@ -48,7 +48,7 @@ void Interpreter::Run() {
 std::vector<Value> Interpreter::CallArguments(Node& n) {
   std::vector<Value> args(n.given.size());
   for (size_t i = 0; i < args.size(); ++i) {
-    if (!n.given[i]) continue;
+    if (!n.given[i] || (i < n.outOnly.size() && n.outOnly[i])) continue;
     if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
     else args[i] = Input(n.outputs[i]);
   }
@@ -144,7 +144,7 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
     for (size_t i = 0; i < sub.params.size(); ++i) {
       Parameter& p = sub.params[i];
       Variable& v = Var(p.slot);
-      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+      if (i < given.size() && given[i]) SetValue(v, p.in ? args[i] : Value{});
       else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
     }
     Flow flow = Exec(*sub.body);
@@ -183,7 +183,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     for (size_t i = 0; i < FParameters.size(); ++i) {
       Parameter& p = FParameters[i];
       Variable& v = Var(p.slot);
-      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
+      if (i < given.size() && given[i]) SetValue(v, p.in ? args[i] : Value{});
       else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
     }
     Flow flow = Exec(*FBody);
@@ -225,8 +225,17 @@ Value Interpreter::Input(const std::string& name) {
   }
   if (!name.empty() && name[0] == kCursorMark) {
     size_t percent = name.find('%');
-    const Cursor& c = *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
     std::string what = name.substr(percent + 1);
+    const Cursor* variable = nullptr;
+    if (name[1] == kCursorVariableMark) {
+      const Value& number = Var(std::stoi(name.substr(2, percent - 2))).value;
+      variable = number.kind == Value::Integer ? CursorVariable(number.i) : nullptr;
+      if (!variable) {
+        if (what == "ISOPEN") return Value::OfInt(0);
+        Raise(1001);
+      }
+    }
+    const Cursor& c = variable ? *variable : *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
     if (what == "ISOPEN") return Value::OfInt(c.open);
     if (!c.open) Raise(1001);
     if (what == "ROWCOUNT") return Value::OfInt(c.rowCount);
@@ -265,9 +274,7 @@ Value Interpreter::ValueOf(const CellView& c) {
 void Interpreter::Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row) {
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
-    Value value = ValueOf(cell);
-    if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
-    v.value = std::move(value);
+    SetValue(v, ValueOf(cell));
     return;
   }
   FContext.Output(target, cell, type, row);
@@ -396,13 +403,9 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     case Op::Block:
       return RunBlockNode(n);
-    case Op::Assign: {
-      Value v = AssignedValue(*n.exprs[0]);
-      Variable& var = Var(n.slot);
-      if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
-      var.value = std::move(v);
+    case Op::Assign:
+      SetValue(Var(n.slot), AssignedValue(*n.exprs[0]));
       return Flow::Next;
-    }
     case Op::CopyRecord:
       for (size_t i = 0; i < n.fields.size(); ++i) {
         Variable& target = Var(n.fields[i]);
@@ -452,7 +455,7 @@ Flow Interpreter::ExecOne(Node& n) {
       FSession.Rollback();
       return Flow::Next;
     case Op::OpenFor:
-      FContext.OpenCursor(n.target, n.sql, [this](const std::string& name) { return Input(name); });
+      OpenFor(n);
       return Flow::Next;
     case Op::Select:
       SelectInto(n.sql);
@@ -510,8 +513,9 @@ Flow Interpreter::ExecOne(Node& n) {
       OpenCursor(n);
       return Flow::Next;
     case Op::Fetch: {
-      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
-      if (!c.open) Raise(1001);
+      Cursor& c = CursorOf(n);
+      // A weak cursor variable's query may give another row than the targets.
+      if (n.outputs.size() != c.sql.columns.size()) Raise(6504);
       if (FetchRow(c)) {
         sqlite3_stmt* q = c.statement.Handle();
         for (size_t i = 0; i < n.outputs.size(); ++i)
@@ -520,9 +524,9 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::Close: {
-      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
-      if (!c.open) Raise(1001);
+      Cursor& c = CursorOf(n);
       CloseCursor(c);
+      if (n.cursor < 0) TakeCursorVariable(FSession, Var(n.slot).value.i);
       return Flow::Next;
     }
     case Op::CursorFor: {
@@ -695,11 +699,17 @@ void Interpreter::OpenCursor(Node& n) {
   if (c.sql.forUpdate) FSession.BeginWrite(c.sql.lockWait);
   c.statement = Open(c.sql);
   c.open = true;
+  c.done = false;
   c.rowCount = 0;
   c.found = -1;
 }
 
 bool Interpreter::FetchRow(Cursor& c) {
+  // Stepping a finished statement would run its query again.
+  if (c.done) {
+    c.found = 0;
+    return false;
+  }
   int rc = sqlite3_step(c.statement.Handle());
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
@@ -707,8 +717,98 @@ bool Interpreter::FetchRow(Cursor& c) {
     return true;
   }
   if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+  c.done = true;
   c.found = 0;
   return false;
+}
+
+Cursor* Interpreter::CursorVariable(int64_t number) {
+  if (RunningCode().empty()) return nullptr;  // no code runs: no cursor variable is open
+  auto& areas = RunningCode().front()->FCursorVariables;
+  auto it = areas.find(number);
+  return it == areas.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<Cursor> Interpreter::TakeCursorVariable(Session& session, int64_t number) {
+  if (RunningCode().empty() || &RunningCode().front()->FSession != &session) return nullptr;
+  auto& areas = RunningCode().front()->FCursorVariables;
+  auto it = areas.find(number);
+  if (it == areas.end()) return nullptr;
+  std::unique_ptr<Cursor> area = std::move(it->second);
+  areas.erase(it);
+  return area;
+}
+
+Cursor& Interpreter::CursorOf(const Node& n) {
+  Cursor* c = nullptr;
+  if (n.cursor >= 0) {
+    c = FCursors[static_cast<size_t>(n.cursor)];
+  } else {
+    const Value& number = Var(n.slot).value;
+    c = number.kind == Value::Integer ? CursorVariable(number.i) : nullptr;
+  }
+  if (!c || !c->open) Raise(1001);
+  return *c;
+}
+
+void Interpreter::OpenFor(Node& n) {
+  auto area = std::make_unique<Cursor>();
+  if (n.exprs.empty()) {
+    area->sql = n.sql;
+    if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
+    area->statement = Open(area->sql);
+  } else {
+    // The query's text, read now; its binds take the USING values by
+    // position, a name used again taking the value of its first place.
+    Value text = Evaluate(*n.exprs[0]);
+    std::string query = text.kind == Value::Text ? text.s : TextOfCell(CellView::Of(text), n.exprs[0]->sql.columns[0].type, FSession);
+    std::vector<Token> tokens = Tokenize(query);
+    if (tokens.size() <= 1) Raise(6535, {"OPEN"});
+    area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
+    if (area->sql.kind != SqlKind::Query) Raise(900);
+    std::vector<std::string> places;
+    for (const Token& t : tokens)
+      if (t.kind == TokenKind::Bind) places.push_back(t.upper);
+    std::vector<Value> values;
+    for (size_t i = 1; i < n.exprs.size(); ++i) values.push_back(Evaluate(*n.exprs[i]));
+    if (values.size() > places.size()) Raise(1006);
+    if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
+    int rc = area->statement.Prepare(FSession.Db(), area->sql.sql);
+    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+    for (size_t i = 0; i < area->sql.params.size(); ++i) {
+      size_t place = std::find(places.begin(), places.end(), area->sql.params[i]) - places.begin();
+      if (place >= values.size()) Raise(1008);
+      values[place].BindTo(area->statement.Handle(), static_cast<int>(i + 1));
+    }
+  }
+  area->open = true;
+  Interpreter& outermost = RunningCode().empty() ? *this : *RunningCode().front();
+  if (!n.target.empty()) {
+    // A bind's cursor: the caller's statement handle takes it over.
+    int64_t number = NextSerial();
+    outermost.FCursorVariables[number] = std::move(area);
+    Store(n.target, CellView::Of(Value::OfInt(number)), OraType::RefCursor());
+    return;
+  }
+  Variable& v = Var(n.slot);
+  // Reopened, a cursor variable keeps its work area: other variables
+  // naming it see the new query.
+  if (Cursor* own = v.value.kind == Value::Integer ? CursorVariable(v.value.i) : nullptr) {
+    *own = std::move(*area);
+    return;
+  }
+  int64_t number = NextSerial();
+  outermost.FCursorVariables[number] = std::move(area);
+  v.value = Value::OfInt(number);
+}
+
+void Interpreter::SetValue(Variable& v, Value value) {
+  if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+  if (v.cursorRow && value.kind == Value::Integer) {
+    const Cursor* c = CursorVariable(value.i);
+    if (c && !RowFits(*v.cursorRow, c->sql.columns)) Raise(6504);
+  }
+  v.value = std::move(value);
 }
 
 void Interpreter::CloseCursor(Cursor& c) {
