@@ -41,6 +41,15 @@ struct ObjectApi {
   decltype(&OCIRawAssignBytes) RawAssignBytes;
   decltype(&OCIRawPtr) RawPtr;
   decltype(&OCIRawSize) RawSize;
+  decltype(&OCIXMLTypeExtract) XMLTypeExtract;
+  decltype(&OCIXMLTypeExists) XMLTypeExists;
+  decltype(&OCIXMLTypeTransform) XMLTypeTransform;
+  decltype(&OCIXMLTypeIsSchemaBased) XMLTypeIsSchemaBased;
+  decltype(&OCIXMLTypeGetSchema) XMLTypeGetSchema;
+  decltype(&OCIXMLTypeValidate) XMLTypeValidate;
+  decltype(&OCIXMLTypeGetDOM) XMLTypeGetDOM;
+  decltype(&OCIXMLTypeGetFromDOM) XMLTypeGetFromDOM;
+  decltype(&OCIDOMFree) DOMFree;
 };
 
 template <class F>
@@ -83,6 +92,15 @@ const ObjectApi& Obj() {
     Bind(lib, a.RawAssignBytes, "OCIRawAssignBytes");
     Bind(lib, a.RawPtr, "OCIRawPtr");
     Bind(lib, a.RawSize, "OCIRawSize");
+    Bind(lib, a.XMLTypeExtract, "OCIXMLTypeExtract");
+    Bind(lib, a.XMLTypeExists, "OCIXMLTypeExists");
+    Bind(lib, a.XMLTypeTransform, "OCIXMLTypeTransform");
+    Bind(lib, a.XMLTypeIsSchemaBased, "OCIXMLTypeIsSchemaBased");
+    Bind(lib, a.XMLTypeGetSchema, "OCIXMLTypeGetSchema");
+    Bind(lib, a.XMLTypeValidate, "OCIXMLTypeValidate");
+    Bind(lib, a.XMLTypeGetDOM, "OCIXMLTypeGetDOM");
+    Bind(lib, a.XMLTypeGetFromDOM, "OCIXMLTypeGetFromDOM");
+    Bind(lib, a.DOMFree, "OCIDOMFree");
     return a;
   }();
   return api;
@@ -969,6 +987,141 @@ TEST_F(Objects, XmlValuesAndTheirStream) {
   ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
   EXPECT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_ERROR);
   Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
+}
+
+// XPath and XSL over XMLTYPE values: the location paths and the stylesheet
+// subset this library evaluates, and the errors for the rest.
+TEST_F(Objects, XPathAndStylesheetsOverXmlValues) {
+  auto xmlOf = [&](const char* text) {
+    OCIXMLType* xml = nullptr;
+    EXPECT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING, Text(text),
+                                         OCI_IND_NOTNULL, &xml),
+              OCI_SUCCESS)
+        << db->Error();
+    return xml;
+  };
+  // A value's text through its stream; "<null>" for a NULL value.
+  auto textOf = [&](OCIXMLType* xml) {
+    if (*Ind(xml) == OCI_IND_NULL) return std::string("<null>");
+    void* stream = nullptr;
+    Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr);
+    Obj().PStreamFromXMLType(db->err, stream, xml, 0);
+    std::string text;
+    char buffer[64];
+    for (ub8 length = sizeof buffer; Obj().PStreamRead(db->err, stream, buffer, &length, 0) == OCI_SUCCESS && length;
+         length = sizeof buffer)
+      text.append(buffer, static_cast<size_t>(length));
+    Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
+    return text;
+  };
+  OCIXMLType* doc = xmlOf(
+      "<?xml version=\"1.0\"?><dept id='10'><emp no='1'><name>Ada</name><sal>1000</sal></emp>"
+      "<emp no='2'><name>Bo &amp; Co</name><sal>1500</sal></emp><!-- end --></dept>");
+  struct Case {
+    const char* path;
+    const char* expected;  // the extracted text, or the error
+  };
+  const Case cases[] = {
+      {"/dept/emp/name", "<name>Ada</name><name>Bo &amp; Co</name>"},
+      {"/dept/emp[2]/name/text()", "Bo &amp; Co"},
+      {"//sal", "<sal>1000</sal><sal>1500</sal>"},
+      {"/dept/@id", "10"},
+      {"/dept/emp[@no='2']/sal", "<sal>1500</sal>"},
+      {"/dept/emp[name=\"Ada\"]/@no", "1"},
+      {"/dept/*[1]/sal/..", "<emp no=\"1\"><name>Ada</name><sal>1000</sal></emp>"},
+      {"dept/emp[sal]/@*", "12"},
+      {"/dept/emp[3]", "<null>"},
+      {"/staff", "<null>"},
+      {"", "ORA-31013: Invalid XPATH expression"},
+      {"/dept/", "ORA-31013: Invalid XPATH expression"},
+      {"/dept/emp[1", "ORA-31013: Invalid XPATH expression"},
+      {"count(/dept/emp)", "ORA-03001: unimplemented feature"},
+      {"/dept/emp[sal > 1000]", "ORA-03001: unimplemented feature"},
+      {"/dept/child::emp", "ORA-03001: unimplemented feature"},
+      {"/dept/emp | /dept", "ORA-03001: unimplemented feature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OCIXMLType* out = nullptr;
+    sword status = Obj().XMLTypeExtract(db->err, doc, OCI_DURATION_SESSION, const_cast<OraText*>(T(c.path)),
+                                        static_cast<ub4>(std::strlen(c.path)), nullptr, 0, &out);
+    EXPECT_EQ(status == OCI_SUCCESS ? textOf(out) : db->Error(), c.expected);
+    if (out) Obj().ObjectFree(db->env, db->err, out, OCI_OBJECTFREE_FORCE);
+  }
+  boolean found = 7;
+  auto exists = [&](const char* path) {
+    EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T(path)), static_cast<ub4>(std::strlen(path)), nullptr,
+                                  0, &found),
+              OCI_SUCCESS)
+        << db->Error();
+    return found;
+  };
+  EXPECT_EQ(exists("/dept/emp[@no='2']"), 1);
+  EXPECT_EQ(exists("/dept/boss"), 0);
+
+  struct Sheet {
+    const char* name;
+    const char* xsl;
+    const char* expected;
+  };
+  const Sheet sheets[] = {
+      {"for-each, value-of, copy-of and text",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:output method='xml'/>\n"
+       "<xsl:template match='/'><staff><xsl:for-each select='dept/emp'><who no='x'><xsl:value-of select='name'/></who>"
+       "</xsl:for-each>\n <xsl:copy-of select='/dept/emp[1]/sal'/><xsl:text>end</xsl:text></staff></xsl:template>"
+       "</xsl:stylesheet>",
+       "<staff><who no=\"x\">Ada</who><who no=\"x\">Bo &amp; Co</who><sal>1000</sal>end</staff>"},
+      {"an instruction beyond the subset",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='/'>"
+       "<xsl:apply-templates/></xsl:template></xsl:stylesheet>",
+       "ORA-03001: unimplemented feature"},
+      {"a template of another match",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='emp'/>"
+       "</xsl:stylesheet>",
+       "ORA-03001: unimplemented feature"},
+      {"a document that is no stylesheet", "<dept/>", "ORA-31011: XML parsing failed"},
+  };
+  for (const Sheet& c : sheets) {
+    SCOPED_TRACE(c.name);
+    OCIXMLType* xsl = xmlOf(c.xsl);
+    OCIXMLType* out = nullptr;
+    sword status = Obj().XMLTypeTransform(db->err, OCI_DURATION_SESSION, doc, xsl, &out);
+    EXPECT_EQ(status == OCI_SUCCESS ? textOf(out) : db->Error(), c.expected);
+    if (out) Obj().ObjectFree(db->env, db->err, out, OCI_OBJECTFREE_FORCE);
+    Obj().ObjectFree(db->env, db->err, xsl, OCI_OBJECTFREE_FORCE);
+  }
+
+  // No schemas are registered: nothing is schema based.
+  EXPECT_EQ(Obj().XMLTypeIsSchemaBased(db->err, doc, &found), OCI_SUCCESS);
+  EXPECT_EQ(found, 0);
+  OCIXMLType* schema = doc;
+  OraText* url = const_cast<OraText*>(T("x"));
+  ub4 urlLength = 9;
+  EXPECT_EQ(Obj().XMLTypeGetSchema(db->err, doc, &schema, &url, &urlLength, nullptr, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(schema, nullptr);
+  EXPECT_EQ(url, nullptr);
+  EXPECT_EQ(urlLength, 0u);
+  EXPECT_EQ(Obj().XMLTypeValidate(db->err, doc, nullptr, 0, &found), OCI_SUCCESS);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(Obj().XMLTypeValidate(db->err, doc, const_cast<OraText*>(T("http://x/a.xsd")), 14, &found), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-31000: Resource 'http://x/a.xsd' is not an XDB schema document");
+
+  // A DOM document keeps its own copy.
+  OCIDOMDocument* dom = nullptr;
+  ASSERT_EQ(Obj().XMLTypeGetDOM(db->err, doc, OCI_DURATION_SESSION, &dom), OCI_SUCCESS) << db->Error();
+  std::string before = textOf(doc);
+  Obj().ObjectFree(db->env, db->err, doc, OCI_OBJECTFREE_FORCE);
+  OCIXMLType* back = nullptr;
+  ASSERT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(textOf(back), before);
+  EXPECT_EQ(Obj().DOMFree(db->err, dom), OCI_SUCCESS);
+  EXPECT_EQ(Obj().DOMFree(db->err, dom), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  EXPECT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_ERROR);
+  // A freed value is refused, not read.
+  EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T("/a")), 2, nullptr, 0, &found), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  Obj().ObjectFree(db->env, db->err, back, OCI_OBJECTFREE_FORCE);
 }
 
 }  // namespace

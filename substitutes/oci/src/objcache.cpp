@@ -23,7 +23,7 @@ struct InstanceRecord {
 
 struct Cache {
   std::unordered_map<const void*, InstanceRecord> instances;
-  std::set<const void*> strings, collections, refs, xmls;
+  std::set<const void*> strings, collections, refs, xmls, doms, tables;
 };
 
 Cache& TheCache() {
@@ -455,10 +455,18 @@ std::unordered_set<const void*>& RowsMarkedForDelete() {
   return *rows;
 }
 
+std::unordered_map<const void*, ObjectMarks>& InstanceMarks() {
+  static auto* marks = new std::unordered_map<const void*, ObjectMarks>;
+  return *marks;
+}
+
+const char* const kTypeRefTable = "\x01TYPE";
+
 void FreeInstance(void* p) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   PinnedRows().erase(p);
   RowsMarkedForDelete().erase(p);
+  InstanceMarks().erase(p);
   auto it = TheCache().instances.find(p);
   if (it == TheCache().instances.end()) return;
   InstanceRecord record = it->second;
@@ -661,6 +669,44 @@ void FreeXml(XmlValue* x) {
   if (!x) return;
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   if (TheCache().xmls.erase(x)) delete x;
+}
+
+XmlValue* NewDom() {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  auto d = std::make_unique<XmlValue>();
+  TheCache().doms.insert(d.get());
+  return d.release();
+}
+
+XmlValue* CheckDom(const void* p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return TheCache().doms.count(p) ? static_cast<XmlValue*>(const_cast<void*>(p)) : nullptr;
+}
+
+void FreeDom(XmlValue* d) {
+  if (!d) return;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (TheCache().doms.erase(d)) delete d;
+}
+
+RefValue* NewPinnedTable(const RefValue& table) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  auto t = std::make_unique<RefValue>(table);
+  TheCache().tables.insert(t.get());
+  return t.release();
+}
+
+RefValue* CheckPinnedTable(const void* p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return TheCache().tables.count(p) ? static_cast<RefValue*>(const_cast<void*>(p)) : nullptr;
+}
+
+void FreePinnedTable(RefValue* t) {
+  if (!t) return;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (TheCache().tables.erase(t)) delete t;
 }
 
 RefValue* NewRef() {
