@@ -1161,6 +1161,9 @@ TEST_F(Objects, XPathAndStylesheetsOverXmlValues) {
   ASSERT_EQ(Obj().XMLTypeGetDOM(db->err, doc, OCI_DURATION_SESSION, &dom), OCI_SUCCESS) << db->Error();
   std::string before = textOf(doc);
   Obj().ObjectFree(db->env, db->err, doc, OCI_OBJECTFREE_FORCE);
+  // A freed value is refused, not read.
+  EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T("/a")), 2, nullptr, 0, &found), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
   OCIXMLType* back = nullptr;
   ASSERT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(textOf(back), before);
@@ -1168,9 +1171,6 @@ TEST_F(Objects, XPathAndStylesheetsOverXmlValues) {
   EXPECT_EQ(Obj().DOMFree(db->err, dom), OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 21560);
   EXPECT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_ERROR);
-  // A freed value is refused, not read.
-  EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T("/a")), 2, nullptr, 0, &found), OCI_ERROR);
-  EXPECT_EQ(db->ErrorCode(), 21560);
   Obj().ObjectFree(db->env, db->err, back, OCI_OBJECTFREE_FORCE);
 }
 
