@@ -136,15 +136,19 @@ TEST_F(Blocks, CursorVariablesReachTheClient) {
   OCIStmt* cursor = nullptr;
   oci.HandleAlloc(db->env, reinterpret_cast<void**>(&cursor), OCI_HTYPE_STMT, 0, nullptr);
   // Every row of the cursor the block leaves at :c, as "id name" lines.
-  auto rowsOf = [&](const char* block, sword* status = nullptr) {
+  sb2 indicator = 5;
+  auto execute = [&](const char* block) {
     OCIStmt* stmt = db->Prepare(block);
     OCIBind* b = nullptr;
-    sb2 indicator = 5;
+    indicator = 5;
     EXPECT_EQ(oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":c"), 2, &cursor, 0, SQLT_RSET, &indicator,
                              nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
               OCI_SUCCESS);
+    return Run(stmt);
+  };
+  auto rowsOf = [&](const char* block, sword* status = nullptr) {
     std::vector<std::string> rows;
-    sword rc = Run(stmt);
+    sword rc = execute(block);
     if (status) *status = rc;
     if (rc != OCI_SUCCESS) return rows;
     rows.push_back("indicator " + std::to_string(indicator));
@@ -171,6 +175,25 @@ TEST_F(Blocks, CursorVariablesReachTheClient) {
             (Rows{"indicator -1", "ORA-24338: statement handle not executed"}));
   EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR SELECT id, name FROM dept; CLOSE c; :c := c; END;"),
             (Rows{"indicator -1", "ORA-24338: statement handle not executed"}));
+  // The client's open cursor lent to PL/SQL: fetched from there, handed
+  // back through IN OUT, or left to the client after an IN parameter.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE dept_skip (p_cur IN OUT SYS_REFCURSOR) IS i NUMBER; n VARCHAR2(20);\n"
+                     "BEGIN IF p_cur%ISOPEN THEN FETCH p_cur INTO i, n; ELSE OPEN p_cur FOR SELECT id, name FROM dept; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE dept_peek (p_cur SYS_REFCURSOR) IS i NUMBER; n VARCHAR2(20);\n"
+                     "BEGIN FETCH p_cur INTO i, n; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  const char* open = "BEGIN OPEN :c FOR SELECT id, name FROM dept ORDER BY id; END;";
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("BEGIN dept_skip(:c); END;"), (Rows{"indicator 0", "20 Research"}));
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("BEGIN dept_peek(:c); END;"), (Rows{"indicator 5", "20 Research"}));
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN c := :c; CLOSE c; END;"),
+            (Rows{"indicator 5", "ORA-24338: statement handle not executed"}));
+  EXPECT_EQ(rowsOf("BEGIN dept_skip(:c); END;"), (Rows{"indicator 0", "10 Accounting", "20 Research"}));
   sword status = OCI_SUCCESS;
   EXPECT_EQ(rowsOf("BEGIN :c := 1; END;", &status), Rows{});
   EXPECT_EQ(status, OCI_ERROR);

@@ -55,6 +55,11 @@ struct OpenedCursor {
 // away from it (its variables then see it closed); false when no open
 // cursor has that number.
 bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out);
+// Lends the caller's open query to the PL/SQL code running on this thread
+// as a cursor variable's work area: its number. What the code neither
+// closes nor hands on comes back through `giveBack` when the code ends (at
+// once, with 0 for the number, when no code of the session runs).
+int64_t LendCursorVariable(Session& session, OpenedCursor cursor, std::function<void(OpenedCursor&)> giveBack);
 
 struct UnitOutcome {
   bool compiledWithErrors = false;

@@ -1239,8 +1239,9 @@ ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
 
 ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& v) {
   ExpressionPtr e = Compile(from, to);
-  bool cursorValue = e->sql.columns[0].type.IsRefCursor();
-  if (cursorValue != v.type.IsRefCursor() && !(to == from + 1 && FTokens[from].Is("NULL")))
+  // A bind's type is the caller's: known only when the block runs.
+  const OraType& type = e->sql.columns[0].type;
+  if (type.IsRefCursor() != v.type.IsRefCursor() && !type.typeUnknown && !(to == from + 1 && FTokens[from].Is("NULL")))
     CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
   if (v.type.IsRefCursor()) return e;
   if (!v.boolean) e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
@@ -1799,8 +1800,8 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
       node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);
       // A cursor goes only to a cursor parameter (NULL to any).
       auto [a, z] = bound[i];
-      if (given[i] && node.exprs.back()->sql.columns[0].type.IsRefCursor() != cursorParameter &&
-          !(z == a + 1 && FTokens[a].Is("NULL")))
+      const OraType* type = given[i] ? &node.exprs.back()->sql.columns[0].type : nullptr;
+      if (type && type->IsRefCursor() != cursorParameter && !type->typeUnknown && !(z == a + 1 && FTokens[a].Is("NULL")))
         wrong();
       continue;
     }

@@ -158,6 +158,9 @@ struct Cursor {
   SqlStatement statement;
   bool open = false;
   bool done = false;  // the last row was fetched: later fetches find none
+  // A caller's cursor lent to the code: where it goes back when the code
+  // ends without handing it on.
+  std::function<void(Cursor&)> giveBack;
   int64_t rowCount = 0;
   int found = -1;  // -1 before the first fetch
 };
@@ -308,14 +311,19 @@ public:
   struct Running {
     explicit Running(Interpreter* code) { RunningCode().push_back(code); }
     ~Running() {
-      if (RunningCode().size() == 1) RunningCode().front()->FCursorVariables.clear();
+      if (RunningCode().size() == 1) RunningCode().front()->EndCursorVariables();
       RunningCode().pop_back();
     }
   };
+  // The outermost code ends: lent cursors go back, the others close.
+  void EndCursorVariables() noexcept;
   // The work area `number` of the code running on this thread; null when
   // it is closed or handed out.
   static Cursor* CursorVariable(int64_t number);
   static std::unique_ptr<Cursor> TakeCursorVariable(Session& session, int64_t number);
+  // A work area of the code running on this thread made of `area`; its
+  // number, or 0 (and `area` kept) when no code of the session runs.
+  static int64_t AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area);
   // Runs a local procedure or function; OUT values come back in `args`.
   Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
   // The argument values of a call node, and its OUT values stored.

@@ -739,6 +739,26 @@ std::unique_ptr<Cursor> Interpreter::TakeCursorVariable(Session& session, int64_
   return area;
 }
 
+int64_t Interpreter::AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area) {
+  if (RunningCode().empty() || &RunningCode().front()->FSession != &session) return 0;
+  int64_t number = NextSerial();
+  RunningCode().front()->FCursorVariables[number] = std::move(area);
+  return number;
+}
+
+void Interpreter::EndCursorVariables() noexcept {
+  std::map<int64_t, std::unique_ptr<Cursor>> areas;
+  areas.swap(FCursorVariables);
+  for (auto& [number, area] : areas)
+    if (area->giveBack && area->open) {
+      try {
+        area->giveBack(*area);
+      } catch (...) {
+        // Only memory can fail here: the caller's cursor is closed instead.
+      }
+    }
+}
+
 Cursor& Interpreter::CursorOf(const Node& n) {
   Cursor* c = nullptr;
   if (n.cursor >= 0) {

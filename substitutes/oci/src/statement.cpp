@@ -194,7 +194,7 @@ public:
   Value Input(const std::string& name) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
-    if (b->dty == SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
+    if (b->dty == SQLT_RSET) return InputCursor(*b);
     return ReadBind(*b, FRow, FSession);
   }
   void Output(const std::string& name, const CellView& value, const OraType& type, const LobRow* row) override {
@@ -228,6 +228,30 @@ public:
     if (b->currentCount) *b->currentCount = static_cast<ub4>(elements.size());
   }
 private:
+  // The statement handle bound as SQLT_RSET read as a cursor variable: its
+  // open query is lent to the block (the handle is not executed meanwhile)
+  // and comes back when the block keeps it; NULL when it holds none.
+  Value InputCursor(BindHandle& b) {
+    StmtHandle* target = b.value ? CheckHandle<StmtHandle>(*static_cast<void**>(b.value), OCI_HTYPE_STMT) : nullptr;
+    if (!target || !target->executed || !target->isQuery || !target->cursor || target->scrollable) return Value{};
+    OpenedCursor lent;
+    lent.statement = std::move(target->cursor);
+    lent.columns = target->columns;
+    lent.rowCount = target->rowCount;
+    lent.forUpdate = target->lockedRows;
+    lent.done = target->endOfFetch;
+    target->executed = false;
+    Session& session = FSession;
+    SvcCtxHandle* svc = FStmt.svc;
+    int64_t number = LendCursorVariable(FSession, std::move(lent), [target, &session, svc](OpenedCursor& back) {
+      AdoptQuery(*target, session, std::move(back.statement), back.columns, back.forUpdate);
+      target->rowCount = static_cast<ub4>(back.rowCount);
+      target->endOfFetch = back.done;
+      target->svc = svc;
+    });
+    return number ? Value::OfInt(number) : Value{};
+  }
+
   // A cursor variable into a statement handle bound as SQLT_RSET: the handle
   // takes its open query over, fetched as far as PL/SQL fetched it; a NULL
   // or closed cursor leaves the handle not executed.
