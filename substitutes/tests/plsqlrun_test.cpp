@@ -1131,9 +1131,10 @@ TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
   EXPECT_EQ(db->Exec("DECLARE n NUMBER; BEGIN open_rich(1, n); END;"), OCI_ERROR);
   EXPECT_NE(db->Error().find("PLS-00306: wrong number or types of arguments in call to 'OPEN_RICH'"), std::string::npos)
       << db->Error();
-  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE holder IS c SYS_REFCURSOR; END;"), OCI_SUCCESS) << db->Error();
-  EXPECT_EQ(db->Exec("DECLARE x SYS_REFCURSOR; BEGIN x := holder.c; END;"), OCI_ERROR);
-  EXPECT_NE(db->Error().find("PLS-00994: Cursor Variables cannot be declared as part of a package"), std::string::npos)
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE holder IS c SYS_REFCURSOR; END;"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT text FROM user_errors WHERE name = 'HOLDER'"),
+            (std::vector<std::vector<std::string>>{{"PLS-00994: Cursor Variables cannot be declared as part of a package"},
+                                                   {"PL/SQL: Item ignored"}}))
       << db->Error();
 }
 

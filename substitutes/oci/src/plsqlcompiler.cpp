@@ -274,7 +274,7 @@ void Interpreter::Declarations(Node& block) {
     }
     TypeOf(v);
     if (FPackageMode && v.IsCursorVariable())
-      CompileFailure(start, "PLS-00994: Cursor Variables cannot be declared as part of a package");
+      CompileFailure(start, "PLS-00994: Cursor Variables cannot be declared as part of a package", "PL/SQL: Item ignored");
     if (Accept("NOT")) {
       Expect("NULL");
       v.notNull = true;
