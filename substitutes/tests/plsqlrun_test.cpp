@@ -1128,6 +1128,9 @@ TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
        "  DECLARE s staff.emp_cur; BEGIN s := c; END; END;",
        {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 2"}},
   });
+  // A cursor is no column of a query.
+  EXPECT_EQ(db->Exec("SELECT wealthy(0) FROM dual"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
   EXPECT_EQ(db->Exec("DECLARE n NUMBER; BEGIN open_rich(1, n); END;"), OCI_ERROR);
   EXPECT_NE(db->Error().find("PLS-00306: wrong number or types of arguments in call to 'OPEN_RICH'"), std::string::npos)
       << db->Error();

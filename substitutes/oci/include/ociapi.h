@@ -848,8 +848,9 @@ OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, con
                            ub4 s_length, const OraText* type_name, ub4 t_length, const OraText* version_name,
                            ub4 v_length, OCIDuration pin_duration, ub4 get_option, OCIType** tdo);
 
-/* Instances. `value` of OCIObjectNew is TRUE for a value instance (this
- * library makes no other). */
+/* Instances. `value` of OCIObjectNew is TRUE for a value instance, FALSE
+ * for a transient object; `table` (from OCIObjectPinTable) makes a new
+ * persistent object of that object table. */
 OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCITypeCode typecode, OCIType* tdo,
                           dvoid* table, OCIDuration duration, boolean value, dvoid** instance);
 OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flags);
