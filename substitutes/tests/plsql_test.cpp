@@ -198,6 +198,12 @@ TEST_F(Blocks, CursorVariablesReachTheClient) {
   EXPECT_EQ(rowsOf("BEGIN :c := 1; END;", &status), Rows{});
   EXPECT_EQ(status, OCI_ERROR);
   EXPECT_EQ(db->ErrorCode(), 932);
+  // A cursor into a bind of text.
+  OCIStmt* text = db->Prepare("BEGIN OPEN :c FOR SELECT id FROM dept; END;");
+  char buffer[32] = {};
+  BindText(text, ":c", buffer, sizeof buffer);
+  EXPECT_EQ(Run(text), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-00932: inconsistent datatypes: expected CHAR got REF CURSOR\nORA-06512: at line 1");
   oci.HandleFree(cursor, OCI_HTYPE_STMT);
 }
 

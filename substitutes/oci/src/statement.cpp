@@ -200,7 +200,7 @@ public:
   void Output(const std::string& name, const CellView& value, const OraType& type, const LobRow* row) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
-    if (b->dty == SQLT_RSET) return OutputCursor(*b, value, type);
+    if (b->dty == SQLT_RSET || type.IsRefCursor()) return OutputCursor(*b, value, type);
     if (b->DataAtExec()) {
       if (b->outCallback) WriteDynamic(*b, value, type);
       else QueueOutput(FStmt, b, FRow, DynamicBytes(value, type, b->charsetId, FSession), value.kind == SQLITE_NULL);
@@ -256,6 +256,7 @@ private:
   // takes its open query over, fetched as far as PL/SQL fetched it; a NULL
   // or closed cursor leaves the handle not executed.
   void OutputCursor(BindHandle& b, const CellView& value, const OraType& type) {
+    if (b.dty != SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
     if (!type.IsRefCursor() || !b.value) Raise(932, {"REF CURSOR", "CHAR"});
     StmtHandle* target = CheckHandle<StmtHandle>(*static_cast<void**>(b.value), OCI_HTYPE_STMT);
     if (!target) Raise(1084);
