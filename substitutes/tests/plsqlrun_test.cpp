@@ -1109,6 +1109,9 @@ TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
       "  FUNCTION all_of RETURN emp_cur; END;",
       "CREATE OR REPLACE PACKAGE BODY staff IS FUNCTION all_of RETURN emp_cur IS c emp_cur;\n"
       "  BEGIN OPEN c FOR SELECT * FROM emp ORDER BY id DESC; RETURN c; END; END;",
+      "CREATE OR REPLACE PACKAGE tally IS total NUMBER; END;",
+      "CREATE OR REPLACE PACKAGE BODY tally IS BEGIN DECLARE c SYS_REFCURSOR; BEGIN\n"
+      "  OPEN c FOR 'SELECT COUNT(*) FROM emp'; FETCH c INTO total; CLOSE c; END; END;",
   };
   for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Rows("SELECT object_name, status FROM user_objects WHERE object_name IN ('OPEN_RICH', 'WEALTHY', 'SHOW_NEXT') "
@@ -1120,6 +1123,7 @@ TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
        "DECLARE c SYS_REFCURSOR; n VARCHAR2(20); BEGIN open_rich(1200, c); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n);\n"
        "  c := wealthy(0); show_next(c); show_next(c); DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT); CLOSE c; END;",
        {"Bo", "next Ada", "next Bo", "2"}},
+      {"a package's initialisation with a cursor variable", "BEGIN DBMS_OUTPUT.PUT_LINE(tally.total); END;", {"3"}},
       {"a package's strong type from outside",
        "DECLARE c staff.emp_cur; r emp%ROWTYPE; BEGIN c := staff.all_of; FETCH c INTO r; DBMS_OUTPUT.PUT_LINE(r.name); END;",
        {"Cy"}},

@@ -802,7 +802,8 @@ void Interpreter::OpenFor(Node& n) {
     }
   }
   area->open = true;
-  Interpreter& outermost = RunningCode().empty() ? *this : *RunningCode().front();
+  if (RunningCode().empty()) Raise(600, {"OPEN FOR outside running code"});
+  Interpreter& outermost = *RunningCode().front();
   if (!n.target.empty()) {
     // A bind's cursor: the caller's statement handle takes it over.
     int64_t number = NextSerial();
