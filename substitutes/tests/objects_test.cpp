@@ -994,6 +994,9 @@ TEST_F(Objects, XmlValuesAndTheirStream) {
       {"<a x=1/>", false},
       {"<a>&nope;</a>", false},
       {"<a/><b/>", false},
+      {"<!DOCTYPE a><a/>", true},
+      {"<a><!DOCTYPE a></a>", false},
+      {"<![CDATA[x]]><a/>", false},
       {"text", false},
       {"", false},
   };

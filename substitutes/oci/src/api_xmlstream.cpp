@@ -44,6 +44,15 @@ std::string Text(const OraText* text, ub4 length, const char* argument) {
   return std::string(reinterpret_cast<const char*>(text), length);
 }
 
+// What a location path selects in a value; nothing in a NULL value. The
+// tree is kept in `tree`, which the matches point into.
+std::vector<XmlMatch> Select(const void* doc, const OraText* path, ub4 length, XmlNode& tree) {
+  XmlValue value = Document(doc);
+  std::string text = Text(path, length, "xpathexpr");
+  Tree(value, tree);
+  return SelectXmlNodes(tree, text);
+}
+
 OCIXMLType* NewValue(std::string text, bool null) {
   XmlValue* x = NewXml();
   x->text = std::move(text);
@@ -148,12 +157,9 @@ OCIAPI sword OCIXMLTypeExtract(OCIError* errhp, OCIXMLType* doc, OCIDuration dur
   (void)nsmap;
   (void)nsmap_Len;
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
-    XmlValue value = Document(doc);
     if (!retDoc) Raise(21560, {"retDoc"});
-    std::string path = Text(xpathexpr, xpathexpr_Len, "xpathexpr");
     XmlNode tree;
-    Tree(value, tree);
-    std::vector<XmlMatch> matches = SelectXmlNodes(tree, path);
+    std::vector<XmlMatch> matches = Select(doc, xpathexpr, xpathexpr_Len, tree);
     *retDoc = NewValue(XmlOfMatches(matches), matches.empty());
     return OCI_SUCCESS;
   });
@@ -164,12 +170,9 @@ OCIAPI sword OCIXMLTypeExists(OCIError* errhp, OCIXMLType* doc, OraText* xpathex
   (void)nsmap;
   (void)nsmap_Len;
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
-    XmlValue value = Document(doc);
     if (!retval) Raise(21560, {"retval"});
-    std::string path = Text(xpathexpr, xpathexpr_Len, "xpathexpr");
     XmlNode tree;
-    Tree(value, tree);
-    *retval = SelectXmlNodes(tree, path).empty() ? 0 : 1;
+    *retval = Select(doc, xpathexpr, xpathexpr_Len, tree).empty() ? 0 : 1;
     return OCI_SUCCESS;
   });
 }

@@ -36,6 +36,16 @@ const std::map<std::string, int>& PredefinedExceptions() {
   return names;
 }
 
+// The family of types a value converts within without a question: numbers,
+// text, dates; -1 when unknown (a bind), others each their own.
+int TypeFamily(const OraType& t) {
+  if (t.typeUnknown) return -1;
+  if (t.IsNumber()) return 1;
+  if (t.IsString()) return 2;
+  if (t.IsDate() || t.IsTimestamp()) return 3;
+  return 100 + static_cast<int>(t.code);
+}
+
 }  // namespace
 
 void CompileFailure(const Token& at, const std::string& text, const char* ignored) {
@@ -462,15 +472,8 @@ int Interpreter::CursorVariableAt() {
 bool Interpreter::RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns) {
   if (row.size() != columns.size()) return false;
   // Columns convert into fields of their family: numbers, text, dates.
-  auto family = [](const OraType& t) {
-    if (t.typeUnknown) return -1;
-    if (t.IsNumber()) return 1;
-    if (t.IsString()) return 2;
-    if (t.IsDate() || t.IsTimestamp()) return 3;
-    return 100 + static_cast<int>(t.code);
-  };
   for (size_t i = 0; i < row.size(); ++i) {
-    int field = family(row[i].variable.type), column = family(columns[i].type);
+    int field = TypeFamily(row[i].variable.type), column = TypeFamily(columns[i].type);
     if (field >= 0 && column >= 0 && field != column) return false;
   }
   return true;
@@ -1772,14 +1775,6 @@ std::vector<std::string> Interpreter::ArgumentNames(const std::vector<std::pair<
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {
-  // Families of types an argument converts within without a question.
-  auto family = [](const OraType& t) {
-    if (t.typeUnknown) return -1;
-    if (t.IsNumber()) return 1;
-    if (t.IsString()) return 2;
-    if (t.IsDate() || t.IsTimestamp()) return 3;
-    return 100 + static_cast<int>(t.code);
-  };
   int score = 0;
   for (size_t k = 0; k < types.size(); ++k) {
     size_t index = k;
@@ -1787,7 +1782,7 @@ int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vec
       for (size_t i = 0; i < FParameters.size(); ++i)
         if (FParameters[i].name == names[k]) index = i;
     if (index >= FParameters.size()) continue;
-    int have = family(types[k]), want = family(Var(FParameters[index].slot).type);
+    int have = TypeFamily(types[k]), want = TypeFamily(Var(FParameters[index].slot).type);
     if (have >= 0 && have == want) ++score;
   }
   return score;

@@ -112,19 +112,23 @@ private:
     parent.children.push_back(std::move(node));
     return *parent.children.back();
   }
-  // A comment, processing instruction or CDATA section at FAt, kept whole;
-  // 0 when none starts here, -1 when it does not end.
+  // A comment, processing instruction, document type or (inside an
+  // element) CDATA section at FAt, kept whole; 0 when none starts here, -1
+  // when it does not end.
   int Special(XmlNode& parent) {
+    enum Where { Anywhere, InElement, OutsideRoot };
     static const struct {
       const char* open;
       const char* close;
       XmlNode::Kind kind;
-    } kinds[] = {{"<!--", "-->", XmlNode::Kind::Other},
-                 {"<![CDATA[", "]]>", XmlNode::Kind::CData},
-                 {"<?", "?>", XmlNode::Kind::Other},
-                 {"<!DOCTYPE", ">", XmlNode::Kind::Other}};
+      Where where;
+    } kinds[] = {{"<!--", "-->", XmlNode::Kind::Other, Anywhere},
+                 {"<![CDATA[", "]]>", XmlNode::Kind::CData, InElement},
+                 {"<?", "?>", XmlNode::Kind::Other, Anywhere},
+                 {"<!DOCTYPE", ">", XmlNode::Kind::Other, OutsideRoot}};
+    bool inside = parent.kind == XmlNode::Kind::Element;
     for (const auto& k : kinds) {
-      if (!At(k.open)) continue;
+      if (!At(k.open) || (k.where == InElement && !inside) || (k.where == OutsideRoot && inside)) continue;
       size_t end = FText.find(k.close, FAt + std::strlen(k.open));
       if (end == std::string::npos) return -1;
       end += std::strlen(k.close);
