@@ -1068,20 +1068,20 @@ TEST_F(Objects, XPathAndStylesheetsOverXmlValues) {
     return text;
   };
   OCIXMLType* doc = xmlOf(
-      "<?xml version=\"1.0\"?><dept id='10'><emp no='1'><name>Ada</name><sal>1000</sal></emp>"
+      "<?xml version=\"1.0\"?><dept id='10'><emp no='1'><name>&#65;da</name><sal>1000</sal></emp>"
       "<emp no='2'><name>Bo &amp; Co</name><sal>1500</sal></emp><!-- end --></dept>");
   struct Case {
     const char* path;
     const char* expected;  // the extracted text, or the error
   };
   const Case cases[] = {
-      {"/dept/emp/name", "<name>Ada</name><name>Bo &amp; Co</name>"},
+      {"/dept/emp/name", "<name>&#65;da</name><name>Bo &amp; Co</name>"},
       {"/dept/emp[2]/name/text()", "Bo &amp; Co"},
       {"//sal", "<sal>1000</sal><sal>1500</sal>"},
       {"/dept/@id", "10"},
       {"/dept/emp[@no='2']/sal", "<sal>1500</sal>"},
       {"/dept/emp[name=\"Ada\"]/@no", "1"},
-      {"/dept/*[1]/sal/..", "<emp no=\"1\"><name>Ada</name><sal>1000</sal></emp>"},
+      {"/dept/*[1]/sal/..", "<emp no=\"1\"><name>&#65;da</name><sal>1000</sal></emp>"},
       {"dept/emp[sal]/@*", "12"},
       {"/dept/emp[3]", "<null>"},
       {"/staff", "<null>"},

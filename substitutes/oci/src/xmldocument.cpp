@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "oraerror.h"
+#include "utf8text.h"
 
 namespace ocisub {
 
@@ -19,25 +20,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool NameChar(char c, bool first) {
   unsigned char u = static_cast<unsigned char>(c);
   return std::isalpha(u) || c == '_' || c == ':' || u >= 0x80 || (!first && (std::isdigit(u) || c == '-' || c == '.'));
-}
-
-// UTF-8 of a character number.
-void AppendUtf8(std::string& out, unsigned long c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Text as written with its entities expanded.
@@ -55,7 +37,8 @@ std::string Expand(const std::string& raw) {
     else if (ref == "amp") out += '&';
     else if (ref == "quot") out += '"';
     else if (ref == "apos") out += '\'';
-    else if (ref.size() > 1 && ref[0] == '#') AppendUtf8(out, std::strtoul(ref.c_str() + (ref[1] == 'x' ? 2 : 1), nullptr, ref[1] == 'x' ? 16 : 10));
+    else if (ref.size() > 1 && ref[0] == '#')
+      out += Utf8Encode(static_cast<uint32_t>(std::strtoul(ref.c_str() + (ref[1] == 'x' ? 2 : 1), nullptr, ref[1] == 'x' ? 16 : 10)));
     else out += raw.substr(i, end - i + 1);
     i = end;
   }
