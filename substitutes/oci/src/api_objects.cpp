@@ -1391,11 +1391,15 @@ OCIAPI sword OCICacheRefresh(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, O
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     std::vector<void*> objects;
+    // The caller's callback runs without the cache's lock.
+    std::vector<OCIRef*> named;
+    if (get)
+      while (OCIRef* ref = get(context)) named.push_back(ref);
     {
       std::lock_guard<std::recursive_mutex> lock(CacheMutex());
       if (get) {
-        while (OCIRef* named = get(context)) {
-          RefValue* r = CheckRef(named);
+        for (OCIRef* ref : named) {
+          RefValue* r = CheckRef(ref);
           if (!r) Raise(21560, {"get"});
           for (void* object : ObjectsAt(*r)) objects.push_back(object);
         }
