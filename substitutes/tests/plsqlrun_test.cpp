@@ -1123,6 +1123,9 @@ TEST_F(Programs, CursorVariableErrors) {
       {"OPEN FOR of a number", "DECLARE n NUMBER; BEGIN OPEN n FOR SELECT 1 FROM dual; END;", "PLS-00382"},
       {"OUT values in USING", "DECLARE rc SYS_REFCURSOR; n NUMBER; BEGIN OPEN rc FOR 'SELECT 1 FROM dual' USING OUT n; END;",
        "PLS-00254: OUT and IN/OUT modes cannot be used in this context"},
+      {"a cursor variable in a record", "DECLARE TYPE r IS RECORD (c SYS_REFCURSOR); v r; BEGIN NULL; END;", "PLS-00989"},
+      {"cursor variables in a table",
+       "DECLARE TYPE t IS TABLE OF SYS_REFCURSOR INDEX BY BINARY_INTEGER; v t; BEGIN NULL; END;", "PLS-00989"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

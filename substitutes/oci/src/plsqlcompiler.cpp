@@ -615,6 +615,10 @@ std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, con
 }
 
 void Interpreter::Declare(Node& block, Variable v, ExpressionPtr init) {
+  // Cursor variables stand alone: no record field or collection element is one.
+  if ((v.IsCursorVariable() && v.name.find('.') != std::string::npos) || (v.collection && v.elementType.IsRefCursor()))
+    CompileFailure(Peek(), "PLS-00989: Cursor Variable in record, object, or collection is not supported by this release",
+                   "PL/SQL: Item ignored");
   int slot = static_cast<int>(FVars.size());
   FScopes.back()[v.name] = slot;
   FVars.push_back(std::move(v));
