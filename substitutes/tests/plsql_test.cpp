@@ -30,6 +30,24 @@ protected:
         << db->Error();
   }
   sword Run(OCIStmt* stmt) { return Oci().StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); }
+
+  // Every row of a cursor over (id, name) of dept as "id name", then the
+  // error that ended the fetches, if any.
+  std::vector<std::string> DeptRows(OCIStmt* cursor) {
+    const OciApi& oci = Oci();
+    int32_t id = 0;
+    char name[21] = {};
+    OCIDefine* d1 = nullptr;
+    OCIDefine* d2 = nullptr;
+    oci.DefineByPos(cursor, &d1, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    oci.DefineByPos(cursor, &d2, db->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    std::vector<std::string> rows;
+    sword rc = OCI_SUCCESS;
+    while ((rc = oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)) == OCI_SUCCESS)
+      rows.push_back(std::to_string(id) + " " + name);
+    if (rc != OCI_NO_DATA) rows.push_back(db->Error());
+    return rows;
+  }
 };
 
 TEST_F(Blocks, AssignmentsAndSelectInto) {
@@ -105,18 +123,7 @@ TEST_F(Blocks, OpenForReturnsAnExecutedStatement) {
   ub4 columns = 0;
   oci.AttrGet(cursor, OCI_HTYPE_STMT, &columns, nullptr, OCI_ATTR_PARAM_COUNT, db->err);
   EXPECT_EQ(columns, 2u);
-  int32_t id = 0;
-  char name[21] = {};
-  OCIDefine* d1 = nullptr;
-  OCIDefine* d2 = nullptr;
-  oci.DefineByPos(cursor, &d1, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
-  oci.DefineByPos(cursor, &d2, db->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
-  ASSERT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
-  EXPECT_EQ(id, 10);
-  EXPECT_STREQ(name, "Accounting");
-  ASSERT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS);
-  EXPECT_EQ(id, 20);
-  EXPECT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+  EXPECT_EQ(DeptRows(cursor), (std::vector<std::string>{"10 Accounting", "20 Research"}));
   oci.HandleFree(cursor, OCI_HTYPE_STMT);
 }
 
@@ -152,15 +159,7 @@ TEST_F(Blocks, CursorVariablesReachTheClient) {
     if (status) *status = rc;
     if (rc != OCI_SUCCESS) return rows;
     rows.push_back("indicator " + std::to_string(indicator));
-    int32_t id = 0;
-    char name[21] = {};
-    OCIDefine* d1 = nullptr;
-    OCIDefine* d2 = nullptr;
-    oci.DefineByPos(cursor, &d1, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
-    oci.DefineByPos(cursor, &d2, db->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
-    while ((rc = oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)) == OCI_SUCCESS)
-      rows.push_back(std::to_string(id) + " " + name);
-    if (rc != OCI_NO_DATA) rows.push_back(db->Error());
+    for (std::string& row : DeptRows(cursor)) rows.push_back(std::move(row));
     return rows;
   };
   using Rows = std::vector<std::string>;
