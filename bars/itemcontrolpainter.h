@@ -301,7 +301,11 @@ public:
   virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active) const;
   virtual void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   virtual void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
-  virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
+  // The mark in a floating bar's caption (window coordinates) in its state
+  // (0 idle, 1 hot, 2 open); `showsClose` when the close button follows.
+  virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const;
+  // Where a floating bar's caption shows the mark: empty in the base.
+  virtual TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const { return {}; }
   // One of the minimize, restore and close buttons of a merged child window.
   virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                              bool pressed) const;
@@ -355,6 +359,10 @@ public:
                            bool dropDownEnabled) const override;
   // 11 x 9 in the top right corner (9 x 11 at the bottom of a vertical bar).
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // 13 pixels wide at the start of a floating bar's caption.
+  TRect GetCaptionMarkRect(const TRect& caption, int) const override {
+    return TRect{caption.Left, caption.Top, caption.Left + 13, caption.Bottom};
+  }
   void DrawMarkChevron(TCanvas* canvas, const TRect& r, int a, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
   void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
@@ -460,6 +468,11 @@ public:
   void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
   void DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const override;
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // The square at the caption's right end, left of the close button.
+  TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
+  // The caption band's colour in a column at its right when the close
+  // button follows, the state's background, then the base arrow.
+  void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
   // The enhanced look's triangle and chevrons.
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;

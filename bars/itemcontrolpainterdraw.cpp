@@ -813,11 +813,26 @@ void TdxBarItemControlFlatPainterMeta::DrawCloseButton(TCanvas* canvas, const TR
   CaptionGlyph(canvas, r, TdxBarMDIButton::Close, GetCaptionGlyphColor(hot, pressed));
 }
 
-void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const {
-  DrawCaptionButtonBackground(canvas, r, hot, pressed);
-  // The small down triangle of the mark.
-  int x = r.Left + (r.Width() - 5) / 2, y = r.Top + (r.Height() - 3) / 2;
-  DrawDownTriangle(canvas, x, y, 5, hot || pressed ? clBtnText : GetCaptionGlyphColor(hot, pressed));
+void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool) const {
+  // A down triangle 7 pixels wide and 4 high, centred (the odd pixel of a
+  // height goes below).
+  int x = (r.Left + r.Right - 7) / 2, y = (r.Top + r.Bottom - 4 + 1) / 2;
+  DrawDownTriangle(canvas, x, y, 7, GetCaptionGlyphColor(state == 1, state == 2));
+}
+
+TRect TdxBarItemControlFlatPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
+  int side = caption.Height();
+  int right = caption.Right - (closeButtonWidth > 0 ? closeButtonWidth + 1 : 0);
+  int left = std::max(right - side, static_cast<int>(caption.Left));
+  return TRect{left, caption.Top, right, caption.Bottom};
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
+                                                       bool showsClose) const {
+  if (showsClose) Fill(canvas, TRect{r.Right, r.Top, r.Right + 1, r.Bottom}, GetCaptionColor(true));
+  if (state == 2) DrawMarkBackground(canvas, r, 2);
+  else DrawCaptionButtonBackground(canvas, r, state == 1, false);
+  TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
 
 // --- Merged child buttons -------------------------------------------------------------------

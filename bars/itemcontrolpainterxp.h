@@ -99,6 +99,8 @@ public:
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // A floating bar's caption mark sits where the flat look puts it.
+  TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
   int GetDropDownBorderWidth() const override { return 2; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   unsigned GetEditWindowStyle() const override;

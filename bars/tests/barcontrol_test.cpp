@@ -64,6 +64,13 @@ struct TBarForm {
   static TPoint Inside(const TdxBarItemControl* c) { return {c->Bounds().Left + 3, c->Bounds().Top + 3}; }
 };
 
+// A client rectangle of a bar on the picture RenderControl makes of its
+// whole window (border and grip included).
+TRect OnPicture(TdxBarControl* bar, const TRect& r) {
+  TRect m = bar->NonClientMargins();
+  return TRect{r.Left + m.Left, r.Top + m.Top, r.Right + m.Left, r.Bottom + m.Top};
+}
+
 void SendKey(TWinControl* control, uint16_t key) {
   SendMessageW(control->Handle(), WM_KEYDOWN, key, 0);
   PumpMessages();
@@ -111,10 +118,10 @@ TEST(BarControl, CheckedButtonsToggleDownWithinTheirGroup) {
   EXPECT_FALSE(left->Down());
   EXPECT_TRUE(right->Down());
   // Down shows in the painter's checked colour while the mouse is away.
-  MouseMove(f.Control(), TPoint{2, 3});  // over the grip
+  MouseMove(f.Control(), TPoint{-2, 3});  // over the grip
   auto picture = RenderControl(f.Control());
   SaveForLooking(*picture, "checkedbuttons");
-  TRect box = f.ItemControl(1)->Bounds();
+  TRect box = OnPicture(f.Control(), f.ItemControl(1)->Bounds());
   EXPECT_GT(CountColor(*picture, box, TdxBarItemControlFlatPainterMeta::CheckedColor()), 100);
 }
 
@@ -305,7 +312,9 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   MouseMove(bar, TPoint{mark.Left + 4, mark.Top + 4});
   EXPECT_EQ(bar->MarkState(), 1);
   auto picture = RenderControl(bar);
-  EXPECT_EQ(picture->Canvas()->Pixels(mark.Left, mark.Top), ColorToRGB(clHighlight)) << "flat hot frame";
+  TRect markOnPicture = OnPicture(bar, mark);
+  EXPECT_EQ(picture->Canvas()->Pixels(markOnPicture.Left, markOnPicture.Top), ColorToRGB(clHighlight))
+      << "flat hot frame";
   MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
   EXPECT_EQ(bar->MarkState(), 0);
   MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
@@ -336,7 +345,7 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   TRect close = bar->GetCloseButtonRect();
   ASSERT_GT(close.Width(), 0);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{close.Left + 2, close.Top + 2}), HTCLOSE);
-  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->Width() / 2, margins.Top - 3}), HTCAPTION);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->GetCaptionRect().Left + 4, margins.Top - 3}), HTCAPTION);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{0, bar->Height() / 2}), HTLEFT);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{margins.Left + 1, margins.Top + 1}), HTCLIENT);
   // The painter's frame: the flat look's dark outline and caption band.
@@ -516,8 +525,13 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   auto picture = RenderControl(bar);
   SaveForLooking(*picture, "statusbar_bar");
   EXPECT_EQ(picture->Canvas()->Pixels(bar->Width() / 2, 0), ColorToRGB(clBtnFace)) << "the top strip";
-  EXPECT_GE(f.ItemControl(0, status)->Bounds().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  // The strip and the grip lie outside the client area.
+  TRect margins = bar->NonClientMargins();
+  EXPECT_EQ(margins.Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  EXPECT_EQ(margins.Right, f.Manager->GetPainterClass()->GetSizeGripSize().cx);
+  EXPECT_EQ(bar->ClientHeight(), bar->Height() - margins.Top);
   TRect grip = bar->GetSizeGripRect();
+  EXPECT_EQ(grip.Left, bar->ClientWidth());
   EXPECT_LE(f.ItemControl(0, status)->Bounds().Right, grip.Left);
   TPoint corner = bar->ClientToScreen(TPoint{grip.Right - 2, grip.Bottom - 2});
   EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)), HTBOTTOMRIGHT);
@@ -561,8 +575,7 @@ TEST(BarControl, TheLastItemMayBeAligned) {
   TdxBarButton* last = f.AddButton("Two", 1);
   f.Form->Show();
   TdxBarControl* bar = f.Control();
-  int border = f.Manager->GetPainterClass()->GetBarBorderSize();
-  int lineEnd = bar->Width() - border - TdxBarItemControlPainterMeta::MarkSize;
+  int lineEnd = bar->ClientWidth() - TdxBarItemControlPainterMeta::MarkSize;
   int width = f.ItemControl(1)->Bounds().Width();
   int start = f.ItemControl(1)->Bounds().Left;
   struct TCase {
@@ -584,7 +597,7 @@ TEST(BarControl, TheLastItemMayBeAligned) {
   }
   // Only the last placed item moves.
   f.Bar->ItemLinks()->Items(0)->Item()->SetAlign(iaRight);
-  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, f.Manager->GetPainterClass()->GetGripAreaSize() + border);
+  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, 0) << "the grip lies left of the client area";
 }
 
 TEST(BarControl, TurnedCaptionsLieAlongAVerticalBar) {

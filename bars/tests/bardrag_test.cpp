@@ -63,7 +63,7 @@ struct TDragForm {
       SendMessageW(c->Handle(), twice ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, HTCAPTION,
                    MAKELPARAM(at.X, at.Y));
     } else {
-      TPoint at{4, c->Height() / 2};
+      TPoint at = GripPoint(c);
       SendMessageW(c->Handle(), twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
       SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
     }
@@ -77,7 +77,13 @@ struct TDragForm {
       GetWindowRect(c->Handle(), &w);
       return TPoint{w.left + caption.Left + 4, w.top + caption.Top + 3};
     }
-    return c->ClientToScreen(TPoint{4, c->Height() / 2});
+    return c->ClientToScreen(GripPoint(c));
+  }
+  // 4 pixels into the window at mid-height: on the grip, left of the
+  // client area (client coordinates).
+  static TPoint GripPoint(TdxBarControl* c) {
+    TRect margins = c->NonClientMargins();
+    return TPoint{4 - margins.Left, c->Height() / 2 - margins.Top};
   }
   // A mouse move the drag's loop reads, at a point of the form's client area.
   void Move(TPoint client, bool ctrl = false) const {

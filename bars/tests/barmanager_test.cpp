@@ -856,10 +856,17 @@ TEST(BarManager, BarsDockedLeftRunDownwards) {
   TRect print = control->ItemControls(0)->Bounds(), exit = control->ItemControls(1)->Bounds();
   EXPECT_EQ(print.Left, exit.Left);
   EXPECT_GT(exit.Top, print.Bottom) << "a separator between the two";
-  EXPECT_EQ(control->MarkRect().Bottom, control->Height() - 2) << "the mark at the bottom";
+  EXPECT_EQ(control->MarkRect().Bottom, control->ClientHeight()) << "the mark at the bottom";
+  // The grip lies above the client area, the border around it.
+  TRect margins = control->NonClientMargins();
+  int border = control->Painter()->GetBarBorderSize();
+  EXPECT_EQ(margins.Top, border + control->Painter()->GetGripAreaSize());
+  EXPECT_EQ(margins.Left, border);
+  EXPECT_EQ(margins.Bottom, border);
   auto picture = RenderControl(control);
   SaveForLooking(*picture, "viewerbar_left");
-  EXPECT_EQ(CountColor(*picture, exit, FlatIdle(TImageOwner::ColorOf(9))), 16 * 16);
+  TRect onPicture{exit.Left + margins.Left, exit.Top + margins.Top, exit.Right + margins.Left, exit.Bottom + margins.Top};
+  EXPECT_EQ(CountColor(*picture, onPicture, FlatIdle(TImageOwner::ColorOf(9))), 16 * 16);
 }
 
 TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
