@@ -298,8 +298,9 @@ bool TdxBarControl::HasMarkButton() const {
 }
 
 TRect TdxBarControl::FloatingMarkRect() const {
-  TRect close = GetCloseButtonRect();
-  return Painter()->GetCaptionMarkRect(GetCaptionRect(), CanClose() ? close.Width() : 0);
+  // The close button takes the square at the caption's end.
+  TRect caption = GetCaptionRect();
+  return Painter()->GetCaptionMarkRect(caption, CanClose() ? caption.Height() : 0);
 }
 
 TRect TdxBarControl::MarkRect() {

@@ -6,6 +6,7 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bargroup.h"
+#include "bars/barhint.h"
 #include "bars/barwindows.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -735,4 +736,201 @@ TEST(BarControl, MultiLineBarsMoveAWholeGroupToTheNextLine) {
     EXPECT_GT(f.Row(5), f.Row(4)) << "the next group begins a line of its own";
     EXPECT_EQ(f.Control()->RowCount(), 3);
   }
+}
+
+namespace {
+// A window point of a bar on the screen.
+TPoint WindowToScreen(TdxBarControl* bar, TPoint p) {
+  RECT w{};
+  GetWindowRect(bar->Handle(), &w);
+  return TPoint{w.left + p.X, w.top + p.Y};
+}
+
+int NcHitTest(TdxBarControl* bar, TPoint screen) {
+  return static_cast<int>(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y)));
+}
+} // namespace
+
+TEST(BarControl, ADockedBarsBorderAndGripAreItsFrame) {
+  // Where each look draws a pixel of its grip (from the grip area's
+  // top-left corner) in the button-shadow colour.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TdxBarDockingStyle side;
+    TPoint shadow;
+  } cases[] = {
+      {"standard top", bmsStandard, dsTop, {2, 1}},
+      {"enhanced top", bmsEnhanced, dsTop, {3, 2}},
+      {"flat top", bmsFlat, dsTop, {1, 3}},
+      {"flat left", bmsFlat, dsLeft, {3, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBarForm f(c.style);
+    f.Bar->SetDockingStyle(c.side);
+    f.AddButton("One", 0);
+    f.AddButton("Two", 1);
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* bar = f.Control();
+    TdxBarItemControlPainterClass painter = bar->Painter();
+    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
+    bool vertical = c.side == dsLeft;
+    ASSERT_EQ(bar->IsVertical(), vertical);
+    // The system's client area leaves the border on every side and the
+    // grip before the first item.
+    TRect margins = bar->NonClientMargins();
+    TRect expected = vertical ? TRect{b, b + grip, b, b} : TRect{b + grip, b, b, b};
+    EXPECT_EQ(margins.Left, expected.Left);
+    EXPECT_EQ(margins.Top, expected.Top);
+    EXPECT_EQ(margins.Right, expected.Right);
+    EXPECT_EQ(margins.Bottom, expected.Bottom);
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    EXPECT_EQ(client.right, bar->Width() - margins.Left - margins.Right);
+    EXPECT_EQ(client.bottom, bar->Height() - margins.Top - margins.Bottom);
+    TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(origin, WindowToScreen(bar, TPoint{margins.Left, margins.Top}));
+    EXPECT_EQ(f.ItemControl(0)->Bounds().Left, 0);
+    EXPECT_EQ(f.ItemControl(0)->Bounds().Top, 0);
+    // The frame's picture: the grip in the non-client area, none in the
+    // client area.
+    auto picture = RenderControl(bar);
+    SaveForLooking(*picture, std::string("dockedframe_") + c.name);
+    EXPECT_EQ(picture->Canvas()->Pixels(b + c.shadow.X, b + c.shadow.Y), ColorToRGB(clBtnShadow));
+    TRect clientOnPicture = OnPicture(bar, bar->ClientRect());
+    TRect firstItem = OnPicture(bar, f.ItemControl(0)->Bounds());
+    EXPECT_EQ(CountColor(*picture, TRect{clientOnPicture.Left, clientOnPicture.Top, firstItem.Left + 3, firstItem.Top + 3},
+                         ColorToRGB(clBtnShadow)),
+              0);
+  }
+}
+
+TEST(BarControl, TheBorderStyleDecidesTheFrame) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  PumpMessages();
+  int width = f.Control()->Width();
+  f.Bar->SetBorderStyle(bbsNone);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  TRect margins = bar->NonClientMargins();
+  EXPECT_EQ(margins.Left + margins.Top + margins.Right + margins.Bottom, 0);
+  EXPECT_EQ(bar->ClientWidth(), bar->Width());
+  EXPECT_TRUE(bar->GetGripRect().Width() == 0) << "nothing to drag it by";
+  EXPECT_LT(bar->Width(), width) << "the bar lost its border and grip";
+  f.Bar->SetBorderStyle(bbsSingle);
+  PumpMessages();
+  bar = f.Control();
+  EXPECT_EQ(bar->Width(), width);
+  EXPECT_EQ(bar->ClientWidth(), bar->Width() - bar->NonClientMargins().Left - bar->NonClientMargins().Right);
+}
+
+TEST(BarControl, HitTestsTellWhatAPressDoes) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  TdxBarButton* off = f.AddButton("Off", 1);
+  off->SetEnabled(false);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  TRect margins = bar->NonClientMargins();
+  TRect item = f.ItemControl(0)->Bounds(), mark = bar->MarkRect();
+  ASSERT_TRUE(bar->HasMarkButton());
+  auto screen = [&](TPoint client) { return bar->ClientToScreen(client); };
+  // What the system is told, and what the bar keeps for its press.
+  struct TCase {
+    const char* name;
+    TPoint at;
+    int answer, own;
+  } cases[] = {
+      {"grip", screen({2 - margins.Left, item.Top + 4}), HTCLIENT, HTCAPTION},
+      {"top border", screen({item.Left + 3, -1}), HTCLIENT, HTCAPTION},
+      {"item", screen({item.Left + 3, item.Top + 3}), HTCLIENT, HTCLIENT},
+      {"disabled item", screen(TBarForm::Inside(f.ItemControl(1))), HTCLIENT, HTCLIENT},
+      {"empty place", screen({mark.Left - 6, item.Top + 4}), HTCLIENT, HTCAPTION},
+      {"mark", screen({mark.Left + 3, mark.Top + 3}), HTCLIENT, HTCLIENT},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NcHitTest(bar, c.at), c.answer);
+    EXPECT_EQ(bar->LastHitTest(), c.own);
+  }
+  TRect grip = bar->GetGripRect();
+  EXPECT_TRUE(grip.Right == 0 && grip.Left < -margins.Left) << "left of the client area";
+}
+
+TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
+  TManualTimers timers;
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.AddButton("Two", 1);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  ASSERT_TRUE(bar->HasMarkButton()) << "the flat look draws its caption and offers quick customizing";
+  // In the caption, left of the close button, above the client area.
+  TRect mark = bar->MarkRect();
+  TRect margins = bar->NonClientMargins();
+  TRect onWindow{mark.Left + margins.Left, mark.Top + margins.Top, mark.Right + margins.Left, mark.Bottom + margins.Top};
+  TRect caption = bar->GetCaptionRect(), close = bar->GetCloseButtonRect();
+  EXPECT_LE(mark.Bottom, 0);
+  EXPECT_EQ(onWindow.Top, caption.Top);
+  EXPECT_EQ(onWindow.Width(), caption.Height()) << "a square";
+  EXPECT_EQ(onWindow.Right, caption.Right - caption.Height() - 1) << "the close button's square and a pixel";
+  EXPECT_LT(onWindow.Right, close.Left);
+  TPoint centre{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2};
+  EXPECT_EQ(NcHitTest(bar, bar->ClientToScreen(centre)), HTCLIENT) << "worked as client area";
+  EXPECT_EQ(NcHitTest(bar, WindowToScreen(bar, TPoint{caption.Left + 3, caption.Top + 3})), HTCAPTION);
+
+  // Hover: hot, with its timer and the hint "More Buttons".
+  SetCursorPos(bar->ClientToScreen(centre).X, bar->ClientToScreen(centre).Y);
+  MouseMove(bar, centre);
+  EXPECT_EQ(bar->MarkState(), 1);
+  ASSERT_TRUE(bar->MarkTimer());
+  EXPECT_TRUE(timers.Running(bar->MarkTimer()));
+  if (TTimer* hint = dxBarHintTimer(); hint && timers.Running(hint)) {
+    timers.Fire(hint);
+    ASSERT_TRUE(dxBarHintWindow());
+    EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
+  } else {
+    ADD_FAILURE() << "no hint asked for";
+  }
+  TBitmap frame;
+  frame.SetSize(bar->Width(), bar->Height());
+  bar->PaintFrame(frame.Canvas());
+  SaveForLooking(frame, "floatingbar_hotmark");
+  EXPECT_EQ(frame.Canvas()->Pixels(onWindow.Left, onWindow.Top), ColorToRGB(clHighlight)) << "the hot frame";
+  // The triangle, 7 pixels wide, in the hot glyph colour.
+  int x = (onWindow.Left + onWindow.Right - 7) / 2, y = (onWindow.Top + onWindow.Bottom - 3) / 2;
+  EXPECT_EQ(CountColor(frame, TRect{x, y, x + 7, y + 1}, ColorToRGB(clBtnText)), 7);
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(bar->MarkState(), 0);
+
+  // A press opens it (state 2 while its popup runs), then it is normal.
+  int stateWhileOpen = -1;
+  TRect shownAt;
+  TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
+    stateWhileOpen = c->MarkState();
+    shownAt = r;
+  });
+  MouseDown(bar, mbLeft, centre);
+  MouseUp(bar, mbLeft, centre);
+  EXPECT_EQ(stateWhileOpen, 2);
+  EXPECT_EQ(shownAt.Left, bar->ClientToScreen(TPoint{mark.Left, mark.Top}).X);
+  EXPECT_EQ(bar->MarkState(), 0);
+  TdxBarControl::SetMarkShower(nullptr);
+  EXPECT_TRUE(bar->IsFloating()) << "the mark does not drag the bar";
+
+  // A look that leaves the frame to the system has no caption mark.
+  f.Manager->SetStyle(bmsEnhanced);
+  PumpMessages();
+  EXPECT_FALSE(f.Control()->HasMarkButton());
 }
