@@ -259,3 +259,38 @@ TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   EXPECT_EQ(t.Combo->ItemIndex(), 2);
   EXPECT_EQ(t.Combo->Text(), "betamax");
 }
+
+TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
+  TEditBar t;
+  t.Edit->SetWidth(120);
+  int clicks = 0;
+  t.Edit->OnClick = [&](TObject*) { ++clicks; };
+  t.Bar->SetDockingStyle(dsLeft);
+  PumpMessages();
+  TdxBarControl* window = t.Bar->Control();
+  ASSERT_TRUE(window && window->IsVertical());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TdxBarItemControl* c = window->ItemControls(i);
+    EXPECT_EQ(c->ClassType(), &TdxBarButtonControl::StaticClass()) << "a plain button";
+  }
+  // Drawn as a button with its caption turned: no edit box.
+  auto picture = RenderControl(window);
+  TRect margins = window->NonClientMargins();
+  TRect r = window->ItemControls(0)->Bounds();
+  TRect onPicture{r.Left + margins.Left, r.Top + margins.Top, r.Right + margins.Left, r.Bottom + margins.Top};
+  EXPECT_LT(r.Width(), 120) << "lying along the bar, not the edit's width across it";
+  EXPECT_EQ(CountColor(*picture, onPicture, ColorToRGB(clWindow)), 0);
+  EXPECT_GT(CountColor(*picture, onPicture, ColorToRGB(clBtnText)), 5);
+  // A click runs the item instead of opening an edit window.
+  MouseClick(window, TPoint{r.Left + 3, r.Top + 3});
+  EXPECT_EQ(clicks, 1);
+  // Upright captions leave room for the edit box again.
+  t.Bar->SetRotateWhenVertical(false);
+  PumpMessages();
+  EXPECT_TRUE(t.Control(0));
+  t.Bar->SetDockingStyle(dsTop);
+  t.Bar->SetRotateWhenVertical(true);
+  PumpMessages();
+  EXPECT_TRUE(t.Control(0)) << "a horizontal bar keeps its edits";
+}
