@@ -95,6 +95,8 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.Pressed = state == TdxBarItemState::Pressed;
   info.Kind = FParent->DrawMode();
   info.Backdrop = FParent->HasBackgroundBitmap();
+  info.LargeIcons = BarManager()->LargeIcons();
+  info.StretchGlyphs = BarManager()->StretchGlyphs();
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;

@@ -39,9 +39,23 @@ struct TdxBarItemDrawInfo {
   bool Backdrop = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
+  // The manager's LargeIcons (glyphs on bars drawn twice their size) and
+  // StretchGlyphs (menu glyphs scaled with the row).
+  bool LargeIcons = false;
+  bool StretchGlyphs = false;
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
+};
+
+// The glyph looks a painter asks of the glyph routine: tinted disabled
+// glyphs (in the tint colour), raised selected glyphs over a shadow, faded
+// idle glyphs.
+struct TdxBarGlyphLooks {
+  bool Tinted = false;
+  bool ShadowAllowed = false;
+  bool FadeAllowed = false;
+  TColor TintColor = clNone;
 };
 
 // The four edge kinds of DrawStyledBorder.
@@ -83,6 +97,8 @@ public:
                          TdxBarItemState state) const;
   virtual void DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption, TdxBarItemState state) const;
   virtual int GetPressedShift() const { return 1; }
+  // None in the standard looks.
+  virtual TdxBarGlyphLooks GetGlyphLooks() const { return {}; }
 
   // --- Metrics and answers of each look ---------------------------------------------------
   virtual int GetDownGlyphShift() const { return 0; }
@@ -452,6 +468,7 @@ public:
   // A selection frame for down and selected items (outside menus).
   void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const override;
   // Selected glyphs raised over their shadow, idle ones faded.
+  TdxBarGlyphLooks GetGlyphLooks() const override { return {false, true, true, clNone}; }
   void DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, TCustomImageList* images,
                     int index, TBitmap* glyph) const override;
   void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;

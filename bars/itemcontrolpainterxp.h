@@ -27,6 +27,8 @@ public:
   // --- Metrics (from the theme's parts) ---
   int GetDownGlyphShift() const override { return 1; }
   int GetPressedGlyphShift() const override { return 1; }
+  // Idle glyphs faded, selected ones not raised.
+  TdxBarGlyphLooks GetGlyphLooks() const override { return {false, false, true, clNone}; }
   int GetGripOffset() const override { return 0; }
   int GetGripWidth() const override;
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }

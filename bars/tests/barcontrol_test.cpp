@@ -65,13 +65,6 @@ struct TBarForm {
   static TPoint Inside(const TdxBarItemControl* c) { return {c->Bounds().Left + 3, c->Bounds().Top + 3}; }
 };
 
-// A client rectangle of a bar on the picture RenderControl makes of its
-// whole window (border and grip included).
-TRect OnPicture(TdxBarControl* bar, const TRect& r) {
-  TRect m = bar->NonClientMargins();
-  return TRect{r.Left + m.Left, r.Top + m.Top, r.Right + m.Left, r.Bottom + m.Top};
-}
-
 void SendKey(TWinControl* control, uint16_t key) {
   SendMessageW(control->Handle(), WM_KEYDOWN, key, 0);
   PumpMessages();
@@ -122,7 +115,7 @@ TEST(BarControl, CheckedButtonsToggleDownWithinTheirGroup) {
   MouseMove(f.Control(), TPoint{-2, 3});  // over the grip
   auto picture = RenderControl(f.Control());
   SaveForLooking(*picture, "checkedbuttons");
-  TRect box = OnPicture(f.Control(), f.ItemControl(1)->Bounds());
+  TRect box = ClientOnPicture(f.Control(), f.ItemControl(1)->Bounds());
   EXPECT_GT(CountColor(*picture, box, TdxBarItemControlFlatPainterMeta::CheckedColor()), 100);
 }
 
@@ -313,7 +306,7 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   MouseMove(bar, TPoint{mark.Left + 4, mark.Top + 4});
   EXPECT_EQ(bar->MarkState(), 1);
   auto picture = RenderControl(bar);
-  TRect markOnPicture = OnPicture(bar, mark);
+  TRect markOnPicture = ClientOnPicture(bar, mark);
   EXPECT_EQ(picture->Canvas()->Pixels(markOnPicture.Left, markOnPicture.Top), ColorToRGB(clHighlight))
       << "flat hot frame";
   MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
@@ -799,8 +792,8 @@ TEST(BarControl, ADockedBarsBorderAndGripAreItsFrame) {
     auto picture = RenderControl(bar);
     SaveForLooking(*picture, std::string("dockedframe_") + c.name);
     EXPECT_EQ(picture->Canvas()->Pixels(b + c.shadow.X, b + c.shadow.Y), ColorToRGB(clBtnShadow));
-    TRect clientOnPicture = OnPicture(bar, bar->ClientRect());
-    TRect firstItem = OnPicture(bar, f.ItemControl(0)->Bounds());
+    TRect clientOnPicture = ClientOnPicture(bar, bar->ClientRect());
+    TRect firstItem = ClientOnPicture(bar, f.ItemControl(0)->Bounds());
     EXPECT_EQ(CountColor(*picture, TRect{clientOnPicture.Left, clientOnPicture.Top, firstItem.Left + 3, firstItem.Top + 3},
                          ColorToRGB(clBtnShadow)),
               0);
@@ -947,7 +940,7 @@ TEST(BarControl, OnATurnedBarTheGlyphBoxSitsAboveTheCaption) {
   TRect face = f.ItemControl(0, side)->Bounds();
   auto picture = RenderControl(left);
   SaveForLooking(*picture, "turnedglyph");
-  TRect onPicture = OnPicture(left, face);
+  TRect onPicture = ClientOnPicture(left, face);
   // The glyph's pixels: a 16 x 16 square centred across the face, in the
   // button-high box at its top.
   TColor glyph = TBarForm::ColorOf(2);

@@ -112,8 +112,8 @@ TEST(EditItem, TheBoxShowsTheTextWhenClosed) {
   t.Edit->SetText("WWWW");
   auto picture = RenderControl(t.Bar->Control());
   TdxBarEditControl* control = t.Control(0);
-  const TRect& r = control->EditRect();
-  ASSERT_FALSE(IsRectEmpty(r));
+  ASSERT_FALSE(IsRectEmpty(control->EditRect()));
+  TRect r = ClientOnPicture(t.Bar->Control(), control->EditRect());
   // Window colour around dark text pixels inside the box.
   EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindow)), 0);
   EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindowText)), 5);
@@ -276,9 +276,8 @@ TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
   }
   // Drawn as a button with its caption turned: no edit box.
   auto picture = RenderControl(window);
-  TRect margins = window->NonClientMargins();
   TRect r = window->ItemControls(0)->Bounds();
-  TRect onPicture{r.Left + margins.Left, r.Top + margins.Top, r.Right + margins.Left, r.Bottom + margins.Top};
+  TRect onPicture = ClientOnPicture(window, r);
   EXPECT_LT(r.Width(), 120) << "lying along the bar, not the edit's width across it";
   EXPECT_EQ(CountColor(*picture, onPicture, ColorToRGB(clWindow)), 0);
   EXPECT_GT(CountColor(*picture, onPicture, ColorToRGB(clBtnText)), 5);
