@@ -961,8 +961,15 @@ void TdxBarControl::WndProc(TMessage& m) {
       return;
     }
     case WM_NCMOUSEMOVE:
-      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2)
-        SetCloseButtonState(m.WParam == static_cast<uintptr_t>(HitCloseButton) ? 1 : 0);
+      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2) {
+        bool over = m.WParam == static_cast<uintptr_t>(HitCloseButton);
+        if (over && FCloseButtonState == 0) {
+          // The frame reports the mouse leaving it only when asked to.
+          TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, Handle(), 0};
+          TrackMouseEvent(&track);
+        }
+        SetCloseButtonState(over ? 1 : 0);
+      }
       break;
     case WM_NCMOUSELEAVE:
       if (FCloseButtonState == 1) SetCloseButtonState(0);

@@ -350,6 +350,19 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   EXPECT_EQ(frame.Canvas()->Pixels(0, 0), TdxBarItemControlFlatPainterMeta::DarkShadowColor());
   TRect caption = bar->GetCaptionRect();
   EXPECT_EQ(frame.Canvas()->Pixels(caption.Left + 1, caption.Top + 1), ColorToRGB(clInactiveCaption));
+  // Hot while the mouse is over it, with the frame's leave asked for; the
+  // leave makes it normal again.
+  RECT w{};
+  GetWindowRect(bar->Handle(), &w);
+  SetCursorPos(w.left + close.Left + 2, w.top + close.Top + 2);
+  SendMessageW(bar->Handle(), WM_NCMOUSEMOVE, 20, MAKELPARAM(w.left + close.Left + 2, w.top + close.Top + 2));
+  EXPECT_EQ(bar->CloseButtonState(), 1);
+  TRACKMOUSEEVENT tracked{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+  ASSERT_TRUE(TrackMouseEvent(&tracked));
+  EXPECT_EQ(tracked.hwndTrack, bar->Handle());
+  EXPECT_TRUE((tracked.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == (TME_LEAVE | TME_NONCLIENT));
+  SendMessageW(bar->Handle(), WM_NCMOUSELEAVE, 0, 0);
+  EXPECT_EQ(bar->CloseButtonState(), 0);
   // The close button hides the bar and tells the manager.
   TdxBar* closed = nullptr;
   f.Manager->OnBarClose = [&](TObject*, TdxBar* b) { closed = b; };
@@ -854,6 +867,13 @@ TEST(BarControl, HitTestsTellWhatAPressDoes) {
   }
   TRect grip = bar->GetGripRect();
   EXPECT_TRUE(grip.Right == 0 && grip.Left < -margins.Left) << "left of the client area";
+  // The grip shows the move cursor.
+  TPoint onGrip = screen({2 - margins.Left, item.Top + 4});
+  SetCursorPos(onGrip.X, onGrip.Y);
+  EXPECT_EQ(SendMessageW(bar->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(bar->Handle()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            1);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEALL));
 }
 
 TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
