@@ -737,10 +737,13 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
   if (mark && markRect.Left <= caption.Left + 1) text.Left = markRect.Right + 1;
   else if (mark) text.Right = std::min(text.Right, markRect.Left);
   canvas->Font()->Assign(BarFont());
-  painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
   if (mark) {
-    // The band behind the text is the caption's; the mark goes over it.
+    // The band first, then the text beside the mark, then the mark.
+    painter->DrawFloatingCaption(canvas, caption, std::string(), true);
+    painter->DrawFloatingCaption(canvas, text, FBar->Caption(), true);
     painter->DrawCaptionMark(canvas, markRect, MarkState(), CanClose());
+  } else {
+    painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
   }
   if (CanClose()) {
     TRect close = GetCloseButtonRect();
