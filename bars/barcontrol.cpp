@@ -961,6 +961,7 @@ void TdxBarControl::WndProc(TMessage& m) {
       int hit = FloatingHitTest(p);
       // The close button is ours: the system must not draw its own.
       m.Result = hit == HTCLOSE ? HitCloseButton : hit;
+      FHitTest = static_cast<int>(m.Result);
       return;
     }
     case WM_NCMOUSEMOVE:

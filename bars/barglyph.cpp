@@ -87,7 +87,7 @@ struct TImage {
   std::vector<bool> Opaque;
 };
 
-TImage ReadImage(TCustomImageList* images, int index, TBitmap* glyph, TColor imageListBkColor) {
+TImage ReadImage(TCustomImageList* images, int index, TBitmap* glyph) {
   TImage image;
   TSize size = dxBarGlyphImageSize(images, index, glyph);
   image.Width = size.cx;
@@ -111,15 +111,14 @@ TImage ReadImage(TCustomImageList* images, int index, TBitmap* glyph, TColor ima
     return image;
   }
   // A list image over two grounds: where the two differ the list's mask
-  // lets the ground through. (The list's background colour is the ground
-  // it would be drawn on; its own mask is more exact than a pixel's colour.)
+  // lets the ground through. The list's own mask is more exact than the
+  // colour of one pixel, which may belong to the image.
   TPixels onBlack(size.cx, size.cy), onWhite(size.cx, size.cy);
   if (!onBlack.Valid() || !onWhite.Valid()) return {};
   onBlack.Fill(RGBToColor(0, 0, 0));
   onWhite.Fill(RGBToColor(255, 255, 255));
   onBlack.Draw([&](TCanvas* c) { images->Draw(c, 0, 0, index, true); });
   onWhite.Draw([&](TCanvas* c) { images->Draw(c, 0, 0, index, true); });
-  (void)imageListBkColor;
   for (int y = 0; y < size.cy; ++y)
     for (int x = 0; x < size.cx; ++x) {
       uint32_t a = onBlack.At(x, y) & 0xFFFFFF, b = onWhite.At(x, y) & 0xFFFFFF;
@@ -190,12 +189,11 @@ TSize dxBarGlyphImageSize(TCustomImageList* images, int index, TBitmap* glyph) {
   return {0, 0};
 }
 
-void dxBarDrawGlyph(TCanvas* canvas, TColor background, const TRect& cell, TColor imageListBkColor,
-                    const TdxBarGlyphOptions& o, TCustomImageList* images, int index, TBitmap* glyph,
-                    const TRect& glyphRect) {
+void dxBarDrawGlyph(TCanvas* canvas, TColor background, const TRect& cell, const TdxBarGlyphOptions& o,
+                    TCustomImageList* images, int index, TBitmap* glyph, const TRect& glyphRect) {
   TSize imageSize = dxBarGlyphImageSize(images, index, glyph);
   if (imageSize.cx <= 0 || imageSize.cy <= 0 || cell.Width() <= 0 || cell.Height() <= 0) return;
-  TImage image = ReadImage(images, index, glyph, imageListBkColor);
+  TImage image = ReadImage(images, index, glyph);
   if (image.Pixels.empty()) return;
   TPixels off(cell.Width(), cell.Height());
   if (!off.Valid()) return;

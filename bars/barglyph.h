@@ -42,9 +42,8 @@ struct TdxBarGlyphOptions {
 // image list when it is not empty; its pixels of the colour of its
 // bottom-left pixel are transparent. An image of a list keeps the list's
 // own transparency. Nothing happens without an image.
-void dxBarDrawGlyph(TCanvas* canvas, TColor background, const TRect& cell, TColor imageListBkColor,
-                    const TdxBarGlyphOptions& options, TCustomImageList* images, int index, TBitmap* glyph,
-                    const TRect& glyphRect);
+void dxBarDrawGlyph(TCanvas* canvas, TColor background, const TRect& cell, const TdxBarGlyphOptions& options,
+                    TCustomImageList* images, int index, TBitmap* glyph, const TRect& glyphRect);
 
 // The size of the glyph's image (the bitmap's, else the list's); 0 x 0
 // without one.

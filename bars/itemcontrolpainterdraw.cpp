@@ -204,7 +204,7 @@ bool ShowsCheck(const TdxBarItemDrawInfo& info, TCustomImageList* images, int in
 // routine, in the painter's looks. On bars LargeIcons doubles it; in menus
 // StretchGlyphs scales it with the box over the nominal glyph size.
 void DrawImage(const TdxBarItemControlPainterMeta* painter, TCanvas* canvas, const TRect& r, TCustomImageList* images,
-               int index, TBitmap* glyph, int shift, const TdxBarItemDrawInfo& info, TColor back, bool keep) {
+               int index, TBitmap* glyph, int shift, const TdxBarItemDrawInfo& info, TColor back) {
   TSize image = dxBarGlyphImageSize(images, index, glyph);
   if (image.cx <= 0 || image.cy <= 0) return;
   int w = image.cx, h = image.cy;
@@ -229,12 +229,10 @@ void DrawImage(const TdxBarItemControlPainterMeta* painter, TCanvas* canvas, con
   o.NoFade = info.Down;
   // A list of disabled images already shows them disabled.
   o.Enabled = info.Enabled || info.StateImage;
-  (void)back;
-  (void)keep;
   TRect glyphRect{x, y, x + w, y + h};
   // The cell takes in the raised glyph and its shadow.
   TRect cell{glyphRect.Left - 1, glyphRect.Top - 1, glyphRect.Right + 1, glyphRect.Bottom + 1};
-  dxBarDrawGlyph(canvas, back, cell, clNone, o, images, index, glyph, glyphRect);
+  dxBarDrawGlyph(canvas, back, cell, o, images, index, glyph, glyphRect);
 }
 } // namespace
 
@@ -262,7 +260,7 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
   int shift = info.Pressed ? GetPressedGlyphShift() + (info.Down ? GetDownGlyphShift() : 0)
               : info.Down  ? GetDownGlyphShift()
                            : 0;
-  DrawImage(this, canvas, r, images, index, glyph, shift, info, back, keep);
+  DrawImage(this, canvas, r, images, index, glyph, shift, info, back);
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
@@ -281,7 +279,7 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect
     return;
   }
   // Selected glyphs are raised over their shadow, idle ones faded.
-  DrawImage(this, canvas, r, images, index, glyph, 0, info, back, keep);
+  DrawImage(this, canvas, r, images, index, glyph, 0, info, back);
 }
 
 // --- Arrows ---------------------------------------------------------------------------------

@@ -37,7 +37,7 @@ std::unique_ptr<TBitmap> Draw(const TdxBarGlyphOptions& o, TBitmap* glyph, TSize
                               TCustomImageList* images = nullptr, int index = -1) {
   auto picture = MakeBitmap(50, 50, Ground);
   TRect glyphRect{10, 10, 10 + size.cx, 10 + size.cy};
-  dxBarDrawGlyph(picture->Canvas(), Ground, TRect{0, 0, 50, 50}, clNone, o, images, index, glyph, glyphRect);
+  dxBarDrawGlyph(picture->Canvas(), Ground, TRect{0, 0, 50, 50}, o, images, index, glyph, glyphRect);
   return picture;
 }
 } // namespace
@@ -155,19 +155,19 @@ TEST(BarGlyph, TheCellKeepsOrTakesItsBackground) {
   auto picture = MakeBitmap(40, 40, Ground);
   TdxBarGlyphOptions o;
   TColor back = RGBToColor(90, 90, 90);
-  dxBarDrawGlyph(picture->Canvas(), back, TRect{5, 5, 30, 30}, clNone, o, nullptr, -1, glyph.get(),
+  dxBarDrawGlyph(picture->Canvas(), back, TRect{5, 5, 30, 30}, o, nullptr, -1, glyph.get(),
                  TRect{10, 10, 26, 26});
   EXPECT_EQ(picture->Canvas()->Pixels(6, 6), back) << "the cell filled";
   EXPECT_EQ(picture->Canvas()->Pixels(2, 2), Ground) << "nothing outside the cell";
   o.KeepBackground = true;
   auto kept = MakeBitmap(40, 40, Ground);
-  dxBarDrawGlyph(kept->Canvas(), back, TRect{5, 5, 30, 30}, clNone, o, nullptr, -1, glyph.get(), TRect{10, 10, 26, 26});
+  dxBarDrawGlyph(kept->Canvas(), back, TRect{5, 5, 30, 30}, o, nullptr, -1, glyph.get(), TRect{10, 10, 26, 26});
   EXPECT_EQ(kept->Canvas()->Pixels(6, 6), Ground);
   EXPECT_EQ(kept->Canvas()->Pixels(10, 25), Ground) << "through the transparent corner";
   // Every temporary GDI object goes.
   int before = GdiObjectCount();
   for (int i = 0; i < 200; ++i)
-    dxBarDrawGlyph(kept->Canvas(), back, TRect{5, 5, 30, 30}, clNone, o, nullptr, -1, glyph.get(), TRect{10, 10, 26, 26});
+    dxBarDrawGlyph(kept->Canvas(), back, TRect{5, 5, 30, 30}, o, nullptr, -1, glyph.get(), TRect{10, 10, 26, 26});
   EXPECT_LE(GdiObjectCount(), before + 2);
 }
 
