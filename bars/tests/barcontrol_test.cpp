@@ -11,6 +11,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
@@ -949,37 +950,47 @@ TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
 }
 
 TEST(BarControl, OnATurnedBarTheGlyphBoxSitsAboveTheCaption) {
-  TBarForm f(bmsEnhanced);
-  TdxBar* side = f.AddBar("Side", dsLeft);
-  TdxBarButton* button = f.AddButton("Caption", 2, side);
-  button->SetPaintStyle(psCaptionGlyph);
-  f.Form->Show();
-  PumpMessages();
-  TdxBarControl* left = f.Control(side);
-  ASSERT_EQ(left->DrawMode(), 2);
-  TRect face = f.ItemControl(0, side)->Bounds();
-  auto picture = RenderControl(left);
-  SaveForLooking(*picture, "turnedglyph");
-  TRect onPicture = ClientOnPicture(left, face);
-  // The glyph's pixels: a 16 x 16 square centred across the face, in the
-  // button-high box at its top.
-  TColor glyph = TBarForm::ColorOf(2);
-  int minX = 1 << 20, minY = 1 << 20, maxY = -1;
-  for (int y = onPicture.Top; y < onPicture.Bottom; ++y)
-    for (int x = onPicture.Left; x < onPicture.Right; ++x)
-      if (picture->Canvas()->Pixels(x, y) == glyph) {
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-      }
-  ASSERT_EQ(CountColor(*picture, onPicture, glyph), 16 * 16);
-  int box = f.Manager->ButtonHeight();
-  EXPECT_EQ(minX, onPicture.Left + (face.Width() - 16) / 2);
-  EXPECT_EQ(minY, onPicture.Top + (box - 16) / 2);
-  // The caption runs below the box.
-  TRect below{onPicture.Left, onPicture.Top + box, onPicture.Right, onPicture.Bottom};
-  TRect box_{onPicture.Left, onPicture.Top, onPicture.Right, onPicture.Top + box};
-  EXPECT_GT(CountColor(*picture, below, ColorToRGB(clBtnText)), 5);
-  EXPECT_EQ(CountColor(*picture, box_, ColorToRGB(clBtnText)), 0);
-  EXPECT_LT(maxY, onPicture.Top + box);
+  for (bool subItem : {false, true}) {
+    SCOPED_TRACE(subItem ? "sub-item" : "button");
+    TBarForm f(bmsEnhanced);
+    TdxBar* side = f.AddBar("Side", dsLeft);
+    if (subItem) {
+      auto* item = new TdxBarSubItem(f.Form.get());
+      item->SetBarManager(f.Manager);
+      item->SetCaption("Caption");
+      item->SetImageIndex(2);
+      side->ItemLinks()->Add(item);
+    } else {
+      f.AddButton("Caption", 2, side)->SetPaintStyle(psCaptionGlyph);
+    }
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* left = f.Control(side);
+    ASSERT_EQ(left->DrawMode(), 2);
+    TRect face = f.ItemControl(0, side)->Bounds();
+    auto picture = RenderControl(left);
+    SaveForLooking(*picture, subItem ? "turnedglyph_subitem" : "turnedglyph");
+    TRect onPicture = ClientOnPicture(left, face);
+    // The glyph's pixels: a 16 x 16 square centred across the face, in the
+    // button-high box at its top.
+    TColor glyph = TBarForm::ColorOf(2);
+    int minX = 1 << 20, minY = 1 << 20, maxY = -1;
+    for (int y = onPicture.Top; y < onPicture.Bottom; ++y)
+      for (int x = onPicture.Left; x < onPicture.Right; ++x)
+        if (picture->Canvas()->Pixels(x, y) == glyph) {
+          minX = std::min(minX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    ASSERT_EQ(CountColor(*picture, onPicture, glyph), 16 * 16);
+    int box = f.Manager->ButtonHeight();
+    EXPECT_EQ(minX, onPicture.Left + (face.Width() - 16) / 2);
+    EXPECT_EQ(minY, onPicture.Top + (box - 16) / 2);
+    EXPECT_LT(maxY, onPicture.Top + box);
+    // The caption runs below the box.
+    TRect below{onPicture.Left, onPicture.Top + box, onPicture.Right, onPicture.Bottom};
+    TRect inBox{onPicture.Left, onPicture.Top, onPicture.Right, onPicture.Top + box};
+    EXPECT_GT(CountColor(*picture, below, ColorToRGB(clBtnText)), 5);
+    EXPECT_EQ(CountColor(*picture, inBox, ColorToRGB(clBtnText)), 0);
+  }
 }
