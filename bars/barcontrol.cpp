@@ -586,7 +586,8 @@ void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
       Invalidate();
     }
   }
-  if (HasMarkButton() && MarkState() != 2 && !Active() && !IsCustomizing())
+  // The mark lights up only in the looks that offer quick customizing.
+  if (HasMarkButton() && MarkState() != 2 && !Active() && !IsCustomizing() && Painter()->SupportsQuickCustomizing())
     SetMarkState(Contains(MarkHotRect(), TPoint{x, y}) ? 1 : 0);
   TCustomdxBarControl::MouseMove(shift, x, y);
 }

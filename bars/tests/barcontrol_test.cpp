@@ -994,3 +994,17 @@ TEST(BarControl, OnATurnedBarTheGlyphBoxSitsAboveTheCaption) {
     EXPECT_EQ(CountColor(*picture, inBox, ColorToRGB(clBtnText)), 0);
   }
 }
+
+TEST(BarControl, TheStandardLooksMarkOnlyShowsHiddenItems) {
+  TBarForm f(bmsStandard);
+  for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
+  f.Form->SetBounds(0, 0, 200, 300);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->Truncated());
+  ASSERT_TRUE(bar->HasMarkButton()) << "the chevrons";
+  TRect mark = bar->MarkRect();
+  MouseMove(bar, TPoint{mark.Left + 3, mark.Top + 3});
+  EXPECT_EQ(bar->MarkState(), 0) << "no quick customizing to light up for";
+}

@@ -1,10 +1,13 @@
 // The bar glyph routine at pixels: stretching, transparency of bitmaps and
 // image lists, the faded, raised, tinted, grey and embossed looks, the
-// kept or filled background, and the large icons of the painters.
+// kept or filled background, the large icons and the looks each painter
+// asks for.
 #include <gtest/gtest.h>
 
 #include "bars/barglyph.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/itemcontrolpainteroffice11.h"
+#include "bars/statusbaroffice11.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -199,4 +202,41 @@ TEST(BarGlyph, LargeIconsDoubleGlyphsOnBarsOnly) {
     int left = (39 - c.side) / 2;
     EXPECT_EQ(picture->Canvas()->Pixels(left, (38 - c.side) / 2), Red);
   }
+}
+
+TEST(BarGlyph, EachLookAsksForItsOwnGlyphLooks) {
+  dxOffice11AddColorsRef();
+  TImageList images(nullptr);
+  auto red = MakeBitmap(16, 16, Red, pf24bit);
+  images.AddMasked(red.get(), Clear);
+  TColor tint = dxOffice11ToolbarsColor1;
+  int lum = (77 * GetBValue(Red) + 151 * GetGValue(Red) + 28 * GetRValue(Red)) >> 8;
+  int g = (lum * 192 + 64 * 255) / 256;
+  auto part = [&](int c) { return static_cast<uint8_t>((192 * c + 64 * g) / 256); };
+  TColor tinted = RGBToColor(part(GetRValue(tint)), part(GetGValue(tint)), part(GetBValue(tint)));
+  TColor shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight);
+  TdxBarItemDrawInfo idle, disabled;
+  disabled.Enabled = false;
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    TdxBarItemDrawInfo info;
+    TColor glyph;        // what the 16 x 16 pixels show
+    bool highlightCopy;  // an embossed glyph's highlight copy
+  } cases[] = {
+      {"standard idle", &TdxBarItemControlStandardPainter::StaticClass(), idle, Red, false},
+      {"standard disabled", &TdxBarItemControlStandardPainter::StaticClass(), disabled, shadow, true},
+      {"flat idle", &TdxBarItemControlFlatPainter::StaticClass(), idle, Faded(Red), false},
+      {"flat disabled", &TdxBarItemControlFlatPainter::StaticClass(), disabled, shadow, false},
+      {"office11 idle", &TdxBarItemControlOffice11Painter::StaticClass(), idle, Red, false},
+      {"office11 disabled", &TdxBarItemControlOffice11Painter::StaticClass(), disabled, tinted, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = MakeBitmap(30, 30, Ground);
+    c.painter->DrawGlyphBox(picture->Canvas(), TRect{0, 0, 23, 22}, c.info, &images, 0, nullptr);
+    EXPECT_EQ(CountColor(*picture, TRect{3, 3, 19, 19}, c.glyph), 16 * 16);
+    EXPECT_EQ(picture->Canvas()->Pixels(19, 19) == light, c.highlightCopy);
+  }
+  dxOffice11ReleaseColorsRef();
 }
