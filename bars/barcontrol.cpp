@@ -397,8 +397,15 @@ void TdxBarControl::Paint() {
   TRect client = ClientRect();
   // The manager's background bitmap, tiled, replaces the bar colour.
   TBitmap* background = BarManager()->Backgrounds()->Bar();
-  if (background->Empty()) painter->DrawBarBackground(canvas, client);
-  else dxBarTileBitmap(canvas->Handle(), client, client, background);
+  if (background->Empty()) {
+    painter->DrawBarBackground(canvas, client);
+  } else {
+    // Tiled from the window's corner, so the picture runs on from the
+    // border into the client area.
+    TRect m = NonClientMargins();
+    dxBarTileBitmap(canvas->Handle(), client,
+                    TRect{m.Left, m.Top, m.Left + client.Width(), m.Top + client.Height()}, background);
+  }
   int gap = painter->GetSeparatorSize();
   // The painters tell a separator's direction from the shape of the area:
   // wider than high is across a vertical bar.

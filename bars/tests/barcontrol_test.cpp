@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
+#include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
@@ -1007,4 +1008,34 @@ TEST(BarControl, TheStandardLooksMarkOnlyShowsHiddenItems) {
   TRect mark = bar->MarkRect();
   MouseMove(bar, TPoint{mark.Left + 3, mark.Top + 3});
   EXPECT_EQ(bar->MarkState(), 0) << "no quick customizing to light up for";
+}
+
+TEST(BarControl, ABackgroundPictureRunsOnFromTheBorderIntoTheClientArea) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  // Four colours in a 4 x 4 tile: each pixel tells where in the tile it is.
+  auto colourAt = [](int x, int y) { return RGBToColor(static_cast<uint8_t>(60 * (x % 4)), static_cast<uint8_t>(60 * (y % 4)), 90); };
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tile.Canvas()->SetPixels(x, y, colourAt(x, y));
+  f.Manager->Backgrounds()->SetBar(&tile);
+  f.Form->Show();
+  f.Bar->RebuildControl();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto picture = RenderControl(bar);
+  SaveForLooking(*picture, "backgroundpicture");
+  TRect item = ClientOnPicture(bar, f.ItemControl(0)->Bounds());
+  TRect mark = ClientOnPicture(bar, bar->MarkRect());
+  // In the border's second ring at the bottom, and in the client area's
+  // empty middle, the tile continues from the window's corner.
+  int bottom = bar->Height() - 2, middle = (item.Top + item.Bottom) / 2;
+  for (int x = item.Right + 2; x < mark.Left - 2; x += 3) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(picture->Canvas()->Pixels(x, bottom), colourAt(x, bottom));
+    EXPECT_EQ(picture->Canvas()->Pixels(x, middle), colourAt(x, middle));
+  }
 }
