@@ -92,19 +92,30 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body) {
   Declarations(block);
   FPackageMode = 0;
   for (size_t i = 0; i < block.declared.size(); ++i) {
-    Variable& v = FVars[static_cast<size_t>(block.declared[i])];
+    int slot = block.declared[i];
+    Variable& v = FVars[static_cast<size_t>(slot)];
+    if (v.IsCollection()) {
+      if (auto init = block.initNodes.find(slot); init != block.initNodes.end()) Exec(*init->second);
+      continue;
+    }
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
   }
   // The variables move into the package; what follows sees them there.
+  std::map<int, int> moved;
   for (auto& [name, slot] : FScopes.back()) {
     if (slot >= kPackageSlots) continue;
     int packaged = kPackageSlots + static_cast<int>(state.vars.size());
     state.vars.push_back(FVars[static_cast<size_t>(slot)]);
     state.names[name] = packaged;
     if (!body) state.published.insert(name);
+    moved[slot] = packaged;
     slot = packaged;
   }
+  // A record's fields go by their new slots.
+  for (const auto& [from, to] : moved)
+    for (int& field : state.vars[static_cast<size_t>(to - kPackageSlots)].fields)
+      if (auto it = moved.find(field); it != moved.end()) field = it->second;
   FVars.clear();
   FScopes.pop_back();
   if (Accept("BEGIN")) {
