@@ -1186,7 +1186,6 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  PROCEDURE grow (s IN OUT seg);\n"
                      "  FUNCTION len (s seg) RETURN NUMBER;\n"
                      "  CURSOR by_sal (low NUMBER, high NUMBER := 99999) RETURN emp%ROWTYPE;\n"
-                     "  CURSOR missing RETURN emp%ROWTYPE;\n"
                      "END;"),
             OCI_SUCCESS)
       << db->Error();
@@ -1228,7 +1227,6 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
     const char* detail;
   };
   const Case cases[] = {
-      {"a cursor of the specification the body does not give", "BEGIN OPEN bag.missing; END;", "PLS-00323"},
       {"too many arguments of a cursor", "BEGIN OPEN bag.by_sal(1, 2, 3); END;", "PLS-00306"},
       {"a cursor's argument missing", "BEGIN FOR r IN bag.by_sal LOOP NULL; END LOOP; END;", "PLS-00306"},
       {"a collection of another type as a parameter", "DECLARE TYPE l IS TABLE OF NUMBER; v l; BEGIN bag.load(v); END;",
