@@ -528,6 +528,12 @@ TEST_F(Programs, CollectionsAsParameters) {
        "BEGIN DBMS_OUTPUT.PUT_LINE(total(a)); twice(a); DBMS_OUTPUT.PUT_LINE(total(a) || ' ' || a.COUNT);\n"
        "  fill(a); DBMS_OUTPUT.PUT_LINE(a(1) || a.COUNT); empty(a); IF a IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); END IF; END;",
        {"6", "12 4", "71", "null"}},
+      {"functions returning collections and records, their results assigned and read",
+       "DECLARE TYPE nums IS TABLE OF NUMBER INDEX BY VARCHAR2(3); TYPE pair IS RECORD (a NUMBER, b VARCHAR2(5)); n nums; p pair;\n"
+       "  FUNCTION squares (k PLS_INTEGER) RETURN nums IS r nums; BEGIN FOR i IN 1..k LOOP r(TO_CHAR(i)) := i * i; END LOOP; RETURN r; END;\n"
+       "  FUNCTION make (a NUMBER) RETURN pair IS r pair; BEGIN r.a := a; r.b := 'p' || a; RETURN r; END;\n"
+       "BEGIN n := squares(3); p := make(n('2')); DBMS_OUTPUT.PUT_LINE(n.COUNT || ' ' || n.LAST || ' ' || p.a || p.b); END;",
+       {"3 3 4p4"}},
       {"an IN collection is a copy the callee cannot change",
        "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY VARCHAR2(3); a m;\n"
        "  PROCEDURE p (t m) IS BEGIN t('x') := 1; END; BEGIN NULL; END;",
@@ -1185,6 +1191,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  PROCEDURE load (l OUT list_t);\n"
                      "  PROCEDURE grow (s IN OUT seg);\n"
                      "  FUNCTION len (s seg) RETURN NUMBER;\n"
+                     "  FUNCTION ids (low NUMBER) RETURN list_t;\n"
                      "  CURSOR by_sal (low NUMBER, high NUMBER := 99999) RETURN emp%ROWTYPE;\n"
                      "END;"),
             OCI_SUCCESS)
@@ -1199,6 +1206,8 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  BEGIN l := list_t(); FOR r IN (SELECT id FROM emp ORDER BY id) LOOP l.EXTEND; l(l.LAST) := r.id; END LOOP; END;\n"
                      "  PROCEDURE grow (s IN OUT seg) IS BEGIN s.b.x := s.b.x * 2; s.b.y := s.b.y * 2; END;\n"
                      "  FUNCTION len (s seg) RETURN NUMBER IS BEGIN RETURN ABS(s.b.x - s.a.x) + ABS(s.b.y - s.a.y); END;\n"
+                     "  FUNCTION ids (low NUMBER) RETURN list_t IS l list_t := list_t();\n"
+                     "  BEGIN FOR r IN by_sal(low) LOOP l.EXTEND; l(l.COUNT) := r.id; END LOOP; RETURN l; END;\n"
                      "END;"),
             OCI_SUCCESS)
       << db->Error();
@@ -1211,8 +1220,8 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "DECLARE l bag.list_t; s bag.seg;\n"
        "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"
        "  s.a.x := 0; s.a.y := 0; s.b.x := 3; s.b.y := 4; bag.grow(s); DBMS_OUTPUT.PUT_LINE(s.b.x || ',' || s.b.y || ' ' || bag.len(s));\n"
-       "END;",
-       {"3 3", "6,8 14"}},
+       "  l := bag.ids(1500); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(1) || l(2)); END;",
+       {"3 3", "6,8 14", "2 23"}},
       {"a cursor with parameters and a RETURN type opened from outside",
        "DECLARE r emp%ROWTYPE; n bag.by_sal%ROWTYPE;\n"
        "BEGIN OPEN bag.by_sal(1500); LOOP FETCH bag.by_sal INTO r; EXIT WHEN bag.by_sal%NOTFOUND; DBMS_OUTPUT.PUT(r.name || ' '); END LOOP;\n"

@@ -56,7 +56,7 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
   if (FFunction) {
     Expect("RETURN");
     Variable result;
-    ParameterType(result);
+    FResultShape = ResultType(result);
     FResultType = result.type;
     FResultBoolean = result.boolean;
   }
@@ -621,7 +621,7 @@ void Interpreter::LocalSubprogram() {
   if (sub->function) {
     Expect("RETURN");
     Variable result;
-    ParameterType(result);
+    sub->resultShape = ResultType(result);
     sub->result = result.type;
     sub->resultBoolean = result.boolean;
   }
@@ -647,6 +647,7 @@ void Interpreter::LocalSubprogram() {
       bool function = self.FFunction;
       OraType result = self.FResultType;
       bool boolean = self.FResultBoolean;
+      std::shared_ptr<const Variable> shape = self.FResultShape;
       std::string name = self.FUnitName;
       std::vector<std::string> labels = std::move(self.FLoopLabels);
       int handlers = self.FHandlerDepth;
@@ -654,6 +655,7 @@ void Interpreter::LocalSubprogram() {
         self.FFunction = function;
         self.FResultType = result;
         self.FResultBoolean = boolean;
+        self.FResultShape = shape;
         self.FUnitName = name;
         self.FLoopLabels = std::move(labels);
         self.FHandlerDepth = handlers;
@@ -662,6 +664,7 @@ void Interpreter::LocalSubprogram() {
     FFunction = current->function;
     FResultType = current->result;
     FResultBoolean = current->resultBoolean;
+    FResultShape = current->resultShape;
     FUnitName = current->name;
     FLoopLabels.clear();
     FHandlerDepth = 0;
@@ -1124,6 +1127,21 @@ void Interpreter::ParameterType(Variable& v) {
   TypeOf(v);
 }
 
+std::shared_ptr<const Variable> Interpreter::ResultType(Variable& result) {
+  if (const Variable* collection = CollectionTypeAt()) {
+    result.type = OraType::Raw(32767);
+    return std::make_shared<const Variable>(CollectionOf(*collection, std::string()));
+  }
+  if (std::shared_ptr<const RecordType> record = RecordTypeAt()) {
+    result.type = OraType::Raw(32767);
+    auto shape = std::make_shared<Variable>();
+    shape->recordType = record;
+    return shape;
+  }
+  ParameterType(result);
+  return nullptr;
+}
+
 void Interpreter::TypeOf(Variable& v) {
   const Token& t = Peek();
   if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
@@ -1399,6 +1417,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
     names.package = FPackage->owner + "." + FPackage->name;
     for (const auto& [name, slot] : FPackage->names) {
       if (Var(slot).IsCollection()) CollectionNames(names, name, slot);
+      if (Var(slot).IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
       if (!Var(slot).IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
@@ -1738,6 +1757,27 @@ std::unique_ptr<Node> Interpreter::Statement() {
     if (FFunction) {
       size_t end = StatementEnd();
       if (end == FPos) CompileFailure(first, "PLS-00503: RETURN <value> statement required for this return from function");
+      if (FResultShape) {
+        // A record or collection is made in a variable of the function's
+        // own and leaves packed.
+        auto assign = std::make_unique<Node>();
+        assign->line = first.line;
+        int hidden = static_cast<int>(FVars.size());
+        if (FResultShape->collection) {
+          FVars.push_back(CollectionOf(*FResultShape, "#RESULT"));
+          CollectionAssignment(*assign, hidden, FPos, end);
+        } else {
+          Node scope;
+          hidden = DeclareRecord(scope, "#RESULT", FResultShape->recordType);
+          RecordAssignment(*assign, hidden, FPos, end);
+        }
+        node->bodies.emplace_back();
+        node->bodies[0].push_back(std::move(assign));
+        node->inputs = {std::string(1, kVariableMark) + std::to_string(hidden)};
+        FPos = end;
+        Expect(";");
+        return node;
+      }
       Variable result;
       result.type = FResultType;
       result.boolean = FResultBoolean;
@@ -1951,6 +1991,13 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   }
   size_t length = 0;
   int other = DottedSlot(from, to, length);
+  if ((other < 0 || Var(other).sub >= 0) && source.IsWord()) {
+    // A function's result: a record as one value.
+    node.op = Op::Assign;
+    node.slot = slot;
+    node.exprs.push_back(Compile(from, to));
+    return;
+  }
   if (other < 0 || from + length != to || !Var(other).IsRecord() || Var(other).fields.size() != Var(slot).fields.size())
     CompileFailure(source, "PLS-00382: expression is of wrong type");
   node.op = Op::CopyRecord;

@@ -230,6 +230,7 @@ struct LocalSub {
   std::vector<Parameter> params;
   OraType result;
   bool resultBoolean = false;
+  std::shared_ptr<const Variable> resultShape;  // a record or collection result
   std::unique_ptr<Node> body;  // null while only declared ahead
   int first = 0, last = 0;
 };
@@ -443,6 +444,9 @@ private:
   void ParameterType(Variable& v);
 
   void TypeOf(Variable& v);
+  // A function's result type: a scalar's in `result`, or a record's or
+  // collection's shape (the result then crosses the call packed).
+  std::shared_ptr<const Variable> ResultType(Variable& result);
   // "(name [IN] [OUT] type [:= default], ...)" at FPos, if any: each
   // parameter a variable of the innermost scope.
   std::vector<Parameter> ParameterList();
@@ -681,6 +685,7 @@ private:
   std::vector<Parameter> FParameters;
   OraType FResultType;
   bool FResultBoolean = false;
+  std::shared_ptr<const Variable> FResultShape;
   std::unique_ptr<Node> FBody;
   Value FResult;
 

@@ -484,6 +484,10 @@ Flow Interpreter::ExecOne(Node& n) {
       }
     case Op::Return:
       if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+      if (!n.bodies.empty()) {
+        Run(n.bodies[0]);
+        FResult = Input(n.inputs[0]);
+      }
       return Flow::Return;
     case Op::Case: {
       size_t first = 0;
