@@ -1216,6 +1216,12 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "BEGIN bag.add('x'); bag.add('y'); DBMS_OUTPUT.PUT_LINE(bag.joined); END;", {"x;y;"}},
       {"and per session: the next block adds to it", "BEGIN bag.add('z'); DBMS_OUTPUT.PUT_LINE(bag.joined); END;",
        {"x;y;z;"}},
+      {"the package's collection read, changed and passed from outside",
+       "DECLARE PROCEDURE show (t bag.names_t) IS BEGIN DBMS_OUTPUT.PUT_LINE(t.COUNT || t(t.FIRST)); END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(bag.items.COUNT || bag.items(3)); bag.items.DELETE; bag.add('q'); bag.items(5) := 'w';\n"
+       "  DBMS_OUTPUT.PUT_LINE(bag.items.COUNT || bag.items(1) || bag.items(bag.items.LAST) || bag.items.NEXT(1)); show(bag.items);\n"
+       "  IF bag.items.EXISTS(5) THEN bag.items.DELETE(5); END IF; DBMS_OUTPUT.PUT_LINE(bag.joined); END;",
+       {"3z", "2qw5", "2q", "q;"}},
       {"collections and nested records of the package's types as OUT and IN OUT parameters",
        "DECLARE l bag.list_t; s bag.seg;\n"
        "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"

@@ -176,7 +176,7 @@ Value Interpreter::CollectionCall(Variable& v, const std::string& method, const 
 }
 
 void Interpreter::RunCollectionNode(Node& n) {
-  Variable& v = Var(n.slot);
+  Variable& v = Live(n.slot);
   CollectionData& d = v.data;
   switch (n.op) {
     case Op::SetElement: {
@@ -255,7 +255,7 @@ void Interpreter::RunCollectionNode(Node& n) {
       return;
     }
     case Op::CopyCollection:
-      if (&Var(n.sources[0]) != &v) d = Var(n.sources[0]).data;
+      if (&Live(n.sources[0]) != &v) d = Live(n.sources[0]).data;
       return;
     case Op::ElementToRecord: {
       Element e = ElementAt(v, Evaluate(*n.exprs[0]), false);
@@ -278,7 +278,7 @@ std::vector<Value> Interpreter::FieldValues(const std::vector<int>& fields) {
 }
 
 Value Interpreter::Pack(int slot) {
-  Variable& v = Var(slot);
+  Variable& v = Live(slot);
   std::string out;
   if (v.IsRecord()) {
     out.push_back(kPackedRecord);
@@ -302,7 +302,7 @@ Value Interpreter::Pack(int slot) {
 }
 
 void Interpreter::Unpack(int slot, const Value& packed) {
-  Variable& v = Var(slot);
+  Variable& v = Live(slot);
   if (packed.kind == Value::Null) {
     SetParameter(slot, packed);
     return;
@@ -355,7 +355,12 @@ void Interpreter::SetParameter(int slot, const Value& value) {
 
 Variable& Interpreter::CollectionRef(const std::string& ref) {
   if (!ref.empty() && ref[0] == kPackageMark) return PackageVariableOf(ref);
-  return Var(std::stoi(ref));
+  return Live(std::stoi(ref));
+}
+
+Variable& Interpreter::Live(int slot) {
+  Variable& v = Var(slot);
+  return v.alias.empty() ? v : PackageVariableOf(v.alias);
 }
 
 }  // namespace pl

@@ -125,6 +125,7 @@ int Interpreter::CompositeParameter(Variable& v, const std::shared_ptr<const Rec
 }
 
 void Interpreter::CompileBody() {
+  PackageCollectionAliases();
   FBody = Block("", true);
   Accept(";");
   if (!FPackage && !AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
@@ -876,29 +877,72 @@ const Variable* Interpreter::CollectionTypeAt() {
   return &Var(slot);
 }
 
-int Interpreter::CollectionAt(size_t at) const {
+int Interpreter::CollectionAt(size_t at, size_t* length) const {
   if (!FTokens[at].IsWord()) return -1;
+  if (length) *length = 1;
   int slot = Lookup(NameOf(FTokens[at]));
-  return slot >= 0 && Var(slot).IsCollection() ? slot : -1;
+  if (slot >= 0) return Var(slot).IsCollection() ? slot : -1;
+  // package.collection, known by the name of its alias
+  if (!length || at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord()) return -1;
+  slot = Lookup(NameOf(FTokens[at]) + "." + NameOf(FTokens[at + 2]));
+  if (slot < 0 || !Var(slot).IsCollection()) return -1;
+  *length = 3;
+  return slot;
+}
+
+void Interpreter::PackageCollectionAliases() {
+  // Collections of packages the code names from outside: each gets a
+  // variable of this code named "PACKAGE.NAME" whose contents live in the
+  // package's state.
+  std::set<std::string> seen;
+  for (size_t i = 0; i + 2 < FTokens.size(); ++i) {
+    const Token& t = FTokens[i];
+    if (!t.IsWord() || !FTokens[i + 1].Is(".") || !FTokens[i + 2].IsWord() || (i > 0 && FTokens[i - 1].Is("."))) continue;
+    std::string name = NameOf(t) + "." + NameOf(FTokens[i + 2]);
+    if (!seen.insert(name).second || !seen.insert(NameOf(t)).second || Lookup(name) >= 0) continue;
+    if (FPackage && FPackage->name == NameOf(t)) continue;
+    if (!FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE")) continue;
+    std::shared_ptr<PackageState> state;
+    try {
+      state = PackageFor(FSession, FSession.User(), NameOf(t));
+    } catch (const OraError&) {
+      continue;  // the statement naming it reports what is wrong with it
+    }
+    FHeldPackages.push_back(state);
+    for (const std::string& published : state->published) {
+      auto it = state->names.find(published);
+      if (it == state->names.end()) continue;
+      const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+      if (!v.IsCollection()) continue;
+      Variable alias = v;
+      alias.name = NameOf(t) + "." + published;
+      alias.alias = std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                    std::to_string(it->second - kPackageSlots);
+      alias.data = CollectionData{};
+      FScopes.front()[alias.name] = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(alias));
+    }
+  }
 }
 
 bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
-  int slot = CollectionAt(from);
-  if (slot < 0 || (from + 1 < to && FTokens[from + 1].Is(":="))) return false;
+  size_t n = 1;  // the tokens naming it: "v", or "package.v"
+  int slot = CollectionAt(from, &n);
+  if (slot < 0 || (from + n < to && FTokens[from + n].Is(":="))) return false;
   const Variable& v = Var(slot);
   node.slot = slot;
   if (v.constant)
     CompileFailure(FTokens[from], "PLS-00363: expression '" + v.name + "' cannot be used as an assignment target");
   // v.DELETE [(i [, j])], v.EXTEND [(n [, i])], v.TRIM [(n)]
-  if (from + 2 < to && FTokens[from + 1].Is(".") &&
-      (FTokens[from + 2].Is("DELETE") || FTokens[from + 2].Is("EXTEND") || FTokens[from + 2].Is("TRIM"))) {
-    const Token& method = FTokens[from + 2];
+  if (from + n + 1 < to && FTokens[from + n].Is(".") &&
+      (FTokens[from + n + 1].Is("DELETE") || FTokens[from + n + 1].Is("EXTEND") || FTokens[from + n + 1].Is("TRIM"))) {
+    const Token& method = FTokens[from + n + 1];
     node.op = method.Is("DELETE") ? Op::DeleteElements : method.Is("EXTEND") ? Op::ExtendElements : Op::TrimElements;
     std::vector<std::pair<size_t, size_t>> args;
-    if (from + 3 < to) {
-      if (!FTokens[from + 3].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + 4)
-        CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].text, ";"}));
-      size_t start = from + 4;
+    if (from + n + 2 < to) {
+      if (!FTokens[from + n + 2].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + n + 3)
+        CompileFailure(FTokens[from + n + 2], PlsMessage(103, {FTokens[from + n + 2].text, ";"}));
+      size_t start = from + n + 3;
       int depth = 0;
       for (size_t k = start; k < to - 1; ++k) {
         if (FTokens[k].Is("(")) ++depth;
@@ -920,8 +964,8 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
     return true;
   }
   // v(i) := value, v(i) := record, v(i).field := value
-  if (from + 1 >= to || !FTokens[from + 1].Is("(")) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
-  size_t close = from + 1;
+  if (from + n >= to || !FTokens[from + n].Is("(")) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  size_t close = from + n;
   for (int depth = 0; close < to; ++close) {
     if (FTokens[close].Is("(")) ++depth;
     if (FTokens[close].Is(")") && --depth == 0) break;
@@ -932,10 +976,10 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
     path += (path.empty() ? "" : ".") + NameOf(FTokens[assign + 1]);
     assign += 2;
   }
-  if (assign >= to || !FTokens[assign].Is(":=") || close == from + 2)
+  if (assign >= to || !FTokens[assign].Is(":=") || close == from + n + 1)
     CompileFailure(FTokens[from], PlsMessage(103, {FTokens[from].text, ":="}));
   node.op = Op::SetElement;
-  node.exprs.push_back(Compile(from + 2, close));
+  node.exprs.push_back(Compile(from + n + 1, close));
   node.code = -1;  // the whole element; else the record element's leaf
   Variable element;
   element.type = v.elementType;
@@ -1253,9 +1297,10 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
       if (i >= to) break;
     }
     const Token& t = FTokens[i];
-    if (t.IsWord() && !(i > from && FTokens[i - 1].Is(".")) && CollectionAt(i) >= 0) {
-      if (i + 1 < to && FTokens[i + 1].Is("(")) {
-        size_t close = i + 1;
+    size_t named = 1;
+    if (t.IsWord() && !(i > from && FTokens[i - 1].Is(".")) && CollectionAt(i, &named) >= 0 && i + named <= to) {
+      if (i + named < to && FTokens[i + named].Is("(")) {
+        size_t close = i + named;
         for (int depth = 0; close < to; ++close) {
           if (FTokens[close].Is("(")) ++depth;
           if (FTokens[close].Is(")") && --depth == 0) break;
@@ -1263,20 +1308,22 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         size_t end = close + 1;
         while (end + 1 < to && FTokens[end].Is(".") && FTokens[end + 1].IsWord()) end += 2;
         if (end > close + 1) {
-          out.push_back(t);
+          for (size_t k = i; k < i + named; ++k) out.push_back(FTokens[k]);
           for (size_t k = close + 1; k < end; ++k) out.push_back(FTokens[k]);
           moved.push_back({close + 1, end});
+          i += named - 1;
           continue;
         }
-      } else if (i + 2 < to && FTokens[i + 1].Is("IS") &&
-                 (FTokens[i + 2].Is("NULL") || (i + 3 < to && FTokens[i + 2].Is("NOT") && FTokens[i + 3].Is("NULL")))) {
+      } else if (size_t is = i + named; is + 1 < to && FTokens[is].Is("IS") &&
+                 (FTokens[is + 1].Is("NULL") || (is + 2 < to && FTokens[is + 1].Is("NOT") && FTokens[is + 2].Is("NULL")))) {
         // coll IS [NOT] NULL asks whether it was constructed.
-        out.push_back(t);
-        Token dot = FTokens[i + 1];
+        for (size_t k = i; k < i + named; ++k) out.push_back(FTokens[k]);
+        Token dot = FTokens[is];
         dot.kind = TokenKind::Symbol;
         dot.text = dot.upper = ".";
         out.push_back(dot);
         out.push_back(word(t, "#NULL"));
+        i += named - 1;
         continue;
       }
     }
@@ -1884,8 +1931,9 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   size_t dotted = 0;
   if (int field = DottedSlot(from, to, dotted);
       field >= 0 && dotted > 1 && from + dotted < to && FTokens[from + dotted].Is(":=")) {
-    // record.field := value, record.record := record
+    // record.field := value, record.record := record, package.collection := collection
     if (Var(field).IsRecord()) return RecordAssignment(node, field, from + dotted + 1, to);
+    if (Var(field).IsCollection()) return CollectionAssignment(node, field, from + dotted + 1, to);
     if (!Var(field).IsValue()) CompileFailure(first, "PLS-00382: expression is of wrong type");
     if (Var(field).constant)
       CompileFailure(first, "PLS-00363: expression '" + Var(field).name + "' cannot be used as an assignment target");

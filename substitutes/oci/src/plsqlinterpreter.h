@@ -96,6 +96,7 @@ struct Variable {
   bool elementBoolean = false;
   std::shared_ptr<const RecordType> elementRecord;  // elements that are records
   CollectionData data;
+  std::string alias;  // a package's collection named from outside: its package bind
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
@@ -466,7 +467,10 @@ private:
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.
-  int CollectionAt(size_t at) const;
+  // With `length`, also "package.collection" (its alias), telling how many
+  // tokens name it.
+  int CollectionAt(size_t at, size_t* length = nullptr) const;
+  void PackageCollectionAliases();
   // A collection variable of a collection type.
   static Variable CollectionOf(const Variable& type, const std::string& name);
   // v := constructor(...) | NULL | other collection | function result.
@@ -576,6 +580,8 @@ private:
   // A parameter's value at the start of a call (NULL: a record's fields
   // NULL, a nested table or VARRAY NULL).
   void SetParameter(int slot, const Value& value);
+  // A variable, or the package's variable an alias stands for.
+  Variable& Live(int slot);
   // The variable a collection reference of a target names.
   Variable& CollectionRef(const std::string& ref);
   // The element of key `key` (6531, 6532, 6533, 1403 as the server gives

@@ -28,6 +28,8 @@ int& CallDepth() {
 
 void Interpreter::Run() {
   FPos = 0;
+  FScopes.emplace_back();
+  PackageCollectionAliases();
   std::unique_ptr<Node> top = Block("");
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
@@ -620,7 +622,7 @@ Flow Interpreter::ExecOne(Node& n) {
         // The host array takes them first: lines it cannot hold stay waiting.
         FContext.OutputTable(n.target, lines, OraType::Varchar2(32767));
       } else {
-        CollectionData& d = Var(n.slot).data;
+        CollectionData& d = Live(n.slot).data;
         if (d.null) throw OraError(6531, "ORA-06531: Reference to uninitialized collection");
         d.elements.clear();
         d.size = static_cast<int64_t>(lines.size());
