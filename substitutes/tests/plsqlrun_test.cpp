@@ -446,6 +446,14 @@ TEST_F(Programs, CollectionsOfRecords) {
        "  SELECT COUNT(*) INTO q.v FROM emp WHERE sal > t(1).sal; DBMS_OUTPUT.PUT_LINE(q.v);\n"
        "  p := pairs(q, q); DBMS_OUTPUT.PUT_LINE(p.COUNT || p(2).k); END;",
        {"3 Bo 2000", "Bo1505", "a1b2", "2", "2a"}},
+      {"elements and their fields as INTO targets of SELECT and FETCH",
+       "DECLARE TYPE emps IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; t emps; TYPE names IS TABLE OF VARCHAR2(20); n names := names(NULL, NULL);\n"
+       "  CURSOR c IS SELECT * FROM emp ORDER BY id DESC; i PLS_INTEGER := 0;\n"
+       "BEGIN SELECT * INTO t(7) FROM emp WHERE id = 1; SELECT name, sal INTO n(2), t(7).sal FROM emp WHERE id = 3;\n"
+       "  OPEN c; LOOP i := i + 1; FETCH c INTO t(i); EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t(7).name || t(7).sal || ' ' || n(2) || ' ' || t.COUNT || t(1).name);\n"
+       "  SELECT name INTO n(3) FROM emp WHERE id = 2; END;",
+       {"Ada2000 Cy 4Cy", "ORA-06533: Subscript beyond count\nORA-06512: at line 6"}},
   });
   struct Case {
     const char* name;
@@ -918,6 +926,27 @@ TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
     EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
     EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
   }
+}
+
+TEST_F(StoredUnits, RecordsAsParameters) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE give_raise (e IN OUT emp%ROWTYPE, pct NUMBER) IS\n"
+                     "BEGIN e.sal := e.sal * (1 + pct / 100); END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION emp_label (e emp%ROWTYPE) RETURN VARCHAR2 IS BEGIN RETURN e.name || '=' || e.sal; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE fetch_emp (k NUMBER, e OUT emp%ROWTYPE) IS BEGIN SELECT * INTO e FROM emp WHERE id = k; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"a %ROWTYPE record OUT, IN OUT and IN to stored units",
+       "DECLARE r emp%ROWTYPE; BEGIN fetch_emp(1, r); give_raise(r, 50); DBMS_OUTPUT.PUT_LINE(emp_label(r)); END;",
+       {"Ada=1500"}},
+      {"a record of another shape", "DECLARE TYPE pt IS RECORD (x NUMBER); p pt; BEGIN give_raise(p, 1); END;",
+       {"ORA-06550: line 1, column 51:\nPLS-00306: wrong number or types of arguments in call to 'GIVE_RAISE'\n"
+        "ORA-06550: line 1, column 51:\nPL/SQL: Statement ignored"}},
+  });
 }
 
 TEST_F(StoredUnits, FunctionsInSql) {

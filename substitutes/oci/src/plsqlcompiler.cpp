@@ -4,6 +4,7 @@
 #include "plsqlinterpreter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "catalog.h"
 #include "commands.h"
@@ -1134,6 +1135,13 @@ std::vector<std::string> Interpreter::Targets() {
     ++FPos;
     return {t.upper};
   }
+  // coll(i) [.field]
+  size_t at = FPos;
+  if (std::vector<std::string> targets = ElementTargetBinds(at, FTokens.size() - 1); !targets.empty()) {
+    FPos = at;
+    ElementTargets(targets);
+    return targets;
+  }
   size_t length = 0;
   int slot = DottedSlot(FPos, FTokens.size() - 1, length);
   std::string name = NameOf(t);
@@ -1298,6 +1306,27 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     const Token& t = FTokens[i];
     size_t named = 1;
+    // INTO coll(i) [.field]: targets the compiler makes element targets of.
+    if (sql && intoList && t.IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
+      size_t at = i;
+      std::vector<std::string> binds = ElementTargetBinds(at, to);
+      if (!binds.empty()) {
+        for (const std::string& bind : binds) {
+          if (out.back().kind == TokenKind::Bind) {
+            Token comma = t;
+            comma.kind = TokenKind::Symbol;
+            comma.text = comma.upper = ",";
+            out.push_back(comma);
+          }
+          Token b = t;
+          b.kind = TokenKind::Bind;
+          b.upper = bind;
+          out.push_back(b);
+        }
+        i = at - 1;
+        continue;
+      }
+    }
     if (t.IsWord() && !(i > from && FTokens[i - 1].Is(".")) && CollectionAt(i, &named) >= 0 && i + named <= to) {
       if (i + named < to && FTokens[i + named].Is("(")) {
         size_t close = i + named;
@@ -1985,6 +2014,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
                      node.sql.intoBinds.size() < node.sql.columns.size() ? "PL/SQL: ORA-00947: not enough values"
                                                                            : "PL/SQL: ORA-00913: too many values",
                      "PL/SQL: SQL Statement ignored");
+    ElementTargets(node.sql.intoBinds);
     CheckTargets(first, node.sql.intoBinds);
     return;
   }
@@ -2051,6 +2081,60 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   node.op = Op::CopyRecord;
   node.fields = Var(slot).fields;
   node.sources = Var(other).fields;
+}
+
+std::vector<std::string> Interpreter::ElementTargetBinds(size_t& at, size_t to) const {
+  size_t named = 1;
+  int collection = CollectionAt(at, &named);
+  if (collection < 0 || at + named >= to || !FTokens[at + named].Is("(")) return {};
+  size_t close = at + named;
+  for (int depth = 0; close < to; ++close) {
+    if (FTokens[close].Is("(")) ++depth;
+    if (FTokens[close].Is(")") && --depth == 0) break;
+  }
+  if (close >= to || close == at + named + 1) return {};
+  size_t end = close + 1;
+  std::string path;
+  while (end + 1 < to && FTokens[end].Is(".") && FTokens[end + 1].IsWord()) {
+    path += (path.empty() ? "" : ".") + NameOf(FTokens[end + 1]);
+    end += 2;
+  }
+  // One target per leaf written: "\x09slot:from:to:leaf", the key's tokens [from, to).
+  const Variable& c = Var(collection);
+  std::vector<int> leaves = {-1};
+  if (c.elementRecord) {
+    auto all = RecordLeaves(*c.elementRecord);
+    leaves.clear();
+    for (size_t k = 0; k < all.size(); ++k)
+      if (path.empty() || all[k].first == path) leaves.push_back(static_cast<int>(k));
+    if (leaves.empty()) CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+  } else if (!path.empty()) {
+    CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+  }
+  std::vector<std::string> binds;
+  for (int leaf : leaves)
+    binds.push_back(std::string(1, kElementMark) + std::to_string(collection) + ":" + std::to_string(at + named + 1) + ":" +
+                    std::to_string(close) + ":" + std::to_string(leaf));
+  at = end;
+  return binds;
+}
+
+void Interpreter::ElementTargets(std::vector<std::string>& targets) {
+  for (std::string& target : targets) {
+    if (target.empty() || target[0] != kElementMark) continue;
+    int slot = 0, leaf = 0;
+    size_t from = 0, to = 0;
+    if (std::sscanf(target.c_str() + 1, "%d:%zu:%zu:%d", &slot, &from, &to, &leaf) != 4) continue;
+    if (Var(slot).constant)
+      CompileFailure(FTokens[from - 2], "PLS-00403: expression '" + Var(slot).name +
+                                            "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    ElementTarget e;
+    e.slot = slot;
+    e.leaf = leaf;
+    e.key = Compile(from, to);
+    target = std::string(1, kElementMark) + std::to_string(FElementTargets.size());
+    FElementTargets.push_back(std::move(e));
+  }
 }
 
 void Interpreter::CheckTargets(const Token& at, const std::vector<std::string>& targets) {

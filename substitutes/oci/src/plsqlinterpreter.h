@@ -212,6 +212,15 @@ constexpr char kLocalMark = '\x06';
 constexpr char kMethodMark = '\x07';
 // A parameter of the package cursor being opened: "\x08<index>".
 constexpr char kCursorParamMark = '\x08';
+// An element of a collection as an INTO target: "\x09<index>" of the code's element targets.
+constexpr char kElementMark = '\x09';
+
+// An INTO target that is a collection's element (or a record element's leaf).
+struct ElementTarget {
+  int slot = -1;
+  int leaf = -1;  // -1: the element itself
+  ExpressionPtr key;
+};
 
 // A stored unit's parameter.
 struct Parameter {
@@ -550,6 +559,11 @@ private:
   // record := record: field by field, the two of as many fields.
   void RecordAssignment(Node& node, int slot, size_t from, size_t to);
   void CheckTargets(const Token& at, const std::vector<std::string>& targets);
+  // The INTO targets "coll(i) [.field]" at `at` names (none when it names
+  // none), `at` moved past them.
+  std::vector<std::string> ElementTargetBinds(size_t& at, size_t to) const;
+  // Rewrite's element targets made element targets of this code.
+  void ElementTargets(std::vector<std::string>& targets);
 
   // name[.name] [(arguments)]: the built-in procedures.
   void Call(Node& node, size_t from, size_t to);
@@ -696,6 +710,7 @@ private:
   Value FResult;
 
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
+  std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
   int64_t FRowCount = -1;
   std::vector<Caught> FHandling;

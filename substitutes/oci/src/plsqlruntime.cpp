@@ -257,6 +257,18 @@ Value Interpreter::ValueOf(const CellView& c) {
 }
 
 void Interpreter::Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row) {
+  if (!target.empty() && target[0] == kElementMark) {
+    ElementTarget& t = FElementTargets[std::stoul(target.substr(1))];
+    Variable& v = Live(t.slot);
+    Value value = ValueOf(cell);
+    Value key = Evaluate(*t.key);
+    if (t.leaf >= 0 && RecordLeaves(*v.elementRecord)[static_cast<size_t>(t.leaf)].second->notNull &&
+        value.kind == Value::Null)
+      Raise(6502, {""});
+    Element& e = ElementAt(v, key, true);
+    e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
+    return;
+  }
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
