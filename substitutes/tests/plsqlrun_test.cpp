@@ -67,6 +67,21 @@ protected:
       EXPECT_EQ(Run(c.program), c.expected);
     }
   }
+
+  // Programs that do not compile: ORA-06550 with the detail in its text.
+  struct Fault {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  void ExpectCompileFaults(const std::vector<Fault>& faults) {
+    for (const Fault& c : faults) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+      EXPECT_EQ(db->ErrorCode(), 6550);
+      EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+    }
+  }
 };
 
 TEST_F(Programs, DeclarationsAndControlFlow) {
@@ -277,12 +292,7 @@ TEST_F(Programs, Records) {
        "DBMS_OUTPUT.PUT_LINE(last.name); END;",
        {"Cy"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a field the record lacks", "DECLARE r emp%ROWTYPE; BEGIN r.nope := 1; END;", "PLS-00302: component 'NOPE' must be declared"},
       {"the row of an unknown table", "DECLARE r nosuch%ROWTYPE; BEGIN NULL; END;", "PLS-00201: identifier 'NOSUCH'"},
       {"a number into a record", "DECLARE r emp%ROWTYPE; BEGIN r := 1; END;", "PLS-00382: expression is of wrong type"},
@@ -291,13 +301,7 @@ TEST_F(Programs, Records) {
       {"a record with a collection inside", "DECLARE TYPE list IS TABLE OF NUMBER; TYPE r IS RECORD (l list); BEGIN NULL; END;",
        "PLS-00999"},
       {"a field twice", "DECLARE TYPE t IS RECORD (a NUMBER, a NUMBER); BEGIN NULL; END;", "PLS-00410"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, TablesIndexedByIntegers) {
@@ -322,21 +326,10 @@ TEST_F(Programs, TablesIndexedByIntegers) {
        "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",
        {"1", "1"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a table with no index", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; v t; n NUMBER; BEGIN n := v; END;",
        "wrong number or types of arguments in call to 'V'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, NestedTablesAndVarrays) {
@@ -381,12 +374,7 @@ TEST_F(Programs, NestedTablesAndVarrays) {
       {"a value too long for the elements", "DECLARE TYPE t IS TABLE OF VARCHAR2(2); v t := t('abc'); BEGIN NULL; END;",
        {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"DELETE of one element of a VARRAY", "DECLARE TYPE t IS VARRAY(2) OF NUMBER; v t := t(1); BEGIN v.DELETE(1); END;",
        "PLS-00306: wrong number or types of arguments in call to 'DELETE'"},
       {"EXTEND of a table indexed by keys",
@@ -403,13 +391,7 @@ TEST_F(Programs, NestedTablesAndVarrays) {
       {"a text index too long", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(40000); BEGIN NULL; END;", "PLS-00215"},
       {"a collection of collections",
        "DECLARE TYPE a IS TABLE OF NUMBER; TYPE b IS TABLE OF a; BEGIN NULL; END;", "PLS-00999"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, TablesIndexedByText) {
@@ -455,25 +437,14 @@ TEST_F(Programs, CollectionsOfRecords) {
        "  SELECT name INTO n(3) FROM emp WHERE id = 2; END;",
        {"Ada2000 Cy 4Cy", "ORA-06533: Subscript beyond count\nORA-06512: at line 6"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a field the elements lack",
        "DECLARE TYPE t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; v t; BEGIN v(1).nope := 1; END;",
        "PLS-00302: component 'NOPE' must be declared"},
       {"a number as a record element",
        "DECLARE TYPE t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; v t; BEGIN v(1) := 1; END;",
        "PLS-00382: expression is of wrong type"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, RecordsInsideRecordsAndWholeRows) {
@@ -499,12 +470,7 @@ TEST_F(Programs, RecordsInsideRecordsAndWholeRows) {
        "BEGIN load(2, r); raise_it(r, 10); DBMS_OUTPUT.PUT_LINE(label(r)); END;",
        {"Bo:1650"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a field a nested record lacks",
        "DECLARE TYPE pt IS RECORD (x NUMBER); TYPE box IS RECORD (lo pt); b box; BEGIN b.lo.z := 1; END;",
        "PLS-00302: component 'Z' must be declared"},
@@ -516,13 +482,7 @@ TEST_F(Programs, RecordsInsideRecordsAndWholeRows) {
       {"a number for a record parameter",
        "DECLARE PROCEDURE p (e emp%ROWTYPE) IS BEGIN NULL; END; BEGIN p(1); END;",
        "PLS-00306: wrong number or types of arguments in call to 'P'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, CollectionsAsParameters) {
@@ -582,25 +542,14 @@ TEST_F(Programs, LocalSubprograms) {
        "EXCEPTION WHEN STORAGE_ERROR THEN DBMS_OUTPUT.PUT_LINE('stopped'); END;",
        {"stopped"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a function called as a procedure", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; BEGIN f; END;", "PLS-00221"},
       {"too many arguments", "DECLARE PROCEDURE p (a NUMBER) IS BEGIN NULL; END; BEGIN p(1, 2); END;", "PLS-00306"},
       {"a name declared twice", "DECLARE PROCEDURE p IS BEGIN NULL; END; PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;",
        "PLS-00305"},
       {"RETURN without a value in a function", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN; END; BEGIN NULL; END;",
        "PLS-00503"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, SavepointsInsideABlock) {
@@ -626,12 +575,7 @@ TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {
 }
 
 TEST_F(Programs, CompileErrorsRunNothing) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"undeclared variable", "BEGIN DELETE FROM emp; x := 1; END;", "PLS-00201: identifier 'X' must be declared"},
       {"undeclared name in an expression", "DECLARE a NUMBER; BEGIN DELETE FROM emp; a := b + 1; END;",
        "PLS-00201: identifier 'B' must be declared"},
@@ -658,13 +602,7 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"MERGE into a missing table", "DECLARE k NUMBER := 1; BEGIN DELETE FROM emp;\n"
        "  MERGE INTO nowhere t USING dual ON (t.id = k) WHEN MATCHED THEN UPDATE SET t.a = 1; END;",
        "PL/SQL: ORA-00942: table or view does not exist"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
 
   // Nesting beyond the compiler's depth is an error, not a crash.
@@ -902,23 +840,12 @@ TEST_F(StoredUnits, CallsFromBlocks) {
 }
 
 TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"too few arguments", "BEGIN swap('a'); END;", "PLS-00306: wrong number or types of arguments in call to 'SWAP'"},
       {"an unknown parameter name", "DECLARE s NUMBER; BEGIN raise_sal(1, p_nope => 2, p_new => s); END;", "PLS-00306"},
       {"a function called as a procedure", "BEGIN fact(3); END;", "PLS-00221: 'FACT' is not a procedure or is undefined"},
       {"a literal for an OUT parameter", "DECLARE a VARCHAR2(5); BEGIN swap(a, 'x'); END;", "PLS-00363"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   // Recursion without end stops with an error, and the session goes on.
   for (const char* program : {"BEGIN deep(1); END;", "BEGIN DBMS_OUTPUT.PUT_LINE(down(1)); END;"}) {
     SCOPED_TRACE(program);
@@ -1265,42 +1192,20 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "  OPEN bag.by_sal(high => 1000, low => 0); FETCH bag.by_sal INTO n; CLOSE bag.by_sal; DBMS_OUTPUT.PUT_LINE(n.name); END;",
        {"Bo Cy ", "Ada Bo ", "Ada"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"too many arguments of a cursor", "BEGIN OPEN bag.by_sal(1, 2, 3); END;", "PLS-00306"},
       {"a cursor's argument missing", "BEGIN FOR r IN bag.by_sal LOOP NULL; END LOOP; END;", "PLS-00306"},
       {"a collection of another type as a parameter", "DECLARE TYPE l IS TABLE OF NUMBER; v l; BEGIN bag.load(v); END;",
        "PLS-00306: wrong number or types of arguments in call to 'LOAD'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
       {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
       {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Exec("BEGIN tools.touch; END;"), OCI_ERROR);
   EXPECT_EQ(db->Error(), "ORA-04067: not executed, package body \"TEST.TOOLS\" does not exist");

@@ -486,17 +486,7 @@ void Interpreter::CursorArguments(Node& node, size_t to) {
   std::vector<std::pair<size_t, size_t>> args;
   if (FPos < to) {
     if (!At("(") || !FTokens[to - 1].Is(")")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "( ;"}));
-    size_t start = FPos + 1;
-    int depth = 0;
-    for (size_t k = FPos + 1; k < to - 1; ++k) {
-      if (FTokens[k].Is("(")) ++depth;
-      if (FTokens[k].Is(")")) --depth;
-      if (depth == 0 && FTokens[k].Is(",")) {
-        args.push_back({start, k});
-        start = k + 1;
-      }
-    }
-    args.push_back({start, to - 1});
+    args = SplitArguments(FPos + 1, to - 1);
   }
   auto wrong = [&] { CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor"); };
   if (args.size() > c.defaults.size()) wrong();
@@ -902,6 +892,8 @@ void Interpreter::PackageCollectionAliases() {
     std::string name = NameOf(t) + "." + NameOf(FTokens[i + 2]);
     if (!seen.insert(name).second || !seen.insert(NameOf(t)).second || Lookup(name) >= 0) continue;
     if (FPackage && FPackage->name == NameOf(t)) continue;
+    // The built-in packages hold no collections a block could name.
+    if (NameOf(t).rfind("DBMS_", 0) == 0 || NameOf(t) == "SYS") continue;
     if (!FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE")) continue;
     std::shared_ptr<PackageState> state;
     try {
@@ -943,17 +935,7 @@ bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
     if (from + n + 2 < to) {
       if (!FTokens[from + n + 2].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + n + 3)
         CompileFailure(FTokens[from + n + 2], PlsMessage(103, {FTokens[from + n + 2].text, ";"}));
-      size_t start = from + n + 3;
-      int depth = 0;
-      for (size_t k = start; k < to - 1; ++k) {
-        if (FTokens[k].Is("(")) ++depth;
-        if (FTokens[k].Is(")")) --depth;
-        if (depth == 0 && FTokens[k].Is(",")) {
-          args.push_back({start, k});
-          start = k + 1;
-        }
-      }
-      args.push_back({start, to - 1});
+      args = SplitArguments(from + n + 3, to - 1);
     }
     // VARRAYs lose elements only from the end; tables indexed by keys
     // have no extent to grow or cut.
@@ -1044,18 +1026,7 @@ void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t
     if (after == to) return;
     if (!FTokens[after].Is("(") || !FTokens[to - 1].Is(")")) CompileFailure(FTokens[after], PlsMessage(103, {FTokens[after].text, ";"}));
     if (after + 2 == to) return;
-    size_t start = after + 1;
-    int depth = 0;
-    std::vector<std::pair<size_t, size_t>> args;
-    for (size_t k = start; k < to - 1; ++k) {
-      if (FTokens[k].Is("(")) ++depth;
-      if (FTokens[k].Is(")")) --depth;
-      if (depth == 0 && FTokens[k].Is(",")) {
-        args.push_back({start, k});
-        start = k + 1;
-      }
-    }
-    args.push_back({start, to - 1});
+    std::vector<std::pair<size_t, size_t>> args = SplitArguments(after + 1, to - 1);
     Variable element;
     element.type = v.elementType;
     element.boolean = v.elementBoolean;
@@ -1258,6 +1229,22 @@ void Interpreter::TypeOf(Variable& v) {
   FPos = pos;
 }
 
+std::vector<std::pair<size_t, size_t>> Interpreter::SplitArguments(size_t from, size_t to) const {
+  std::vector<std::pair<size_t, size_t>> args;
+  size_t start = from;
+  int depth = 0;
+  for (size_t k = from; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")")) --depth;
+    if (depth == 0 && FTokens[k].Is(",")) {
+      args.push_back({start, k});
+      start = k + 1;
+    }
+  }
+  args.push_back({start, to});
+  return args;
+}
+
 size_t Interpreter::StatementEnd() const {
   int depth = 0;
   for (size_t i = FPos; i < FTokens.size() - 1; ++i) {
@@ -1292,6 +1279,19 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
   // coll(i).field.field is read as coll.field.field(i): tokens skipped
   // where the path stood, from the ")" on.
   std::vector<std::pair<size_t, size_t>> moved;
+  // A bind of an INTO list that one name stands for several of.
+  auto listBind = [&](const Token& like, const std::string& name) {
+    if (out.back().kind == TokenKind::Bind) {
+      Token comma = like;
+      comma.kind = TokenKind::Symbol;
+      comma.text = comma.upper = ",";
+      out.push_back(comma);
+    }
+    Token b = like;
+    b.kind = TokenKind::Bind;
+    b.upper = name;
+    out.push_back(b);
+  };
   auto word = [](const Token& like, const std::string& name) {
     Token w = like;
     w.kind = TokenKind::Identifier;
@@ -1311,18 +1311,7 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
       size_t at = i;
       std::vector<std::string> binds = ElementTargetBinds(at, to);
       if (!binds.empty()) {
-        for (const std::string& bind : binds) {
-          if (out.back().kind == TokenKind::Bind) {
-            Token comma = t;
-            comma.kind = TokenKind::Symbol;
-            comma.text = comma.upper = ",";
-            out.push_back(comma);
-          }
-          Token b = t;
-          b.kind = TokenKind::Bind;
-          b.upper = bind;
-          out.push_back(b);
-        }
+        for (const std::string& bind : binds) listBind(t, bind);
         i = at - 1;
         continue;
       }
@@ -1444,18 +1433,7 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         continue;
       }
       if (slot >= 0 && intoList && Var(slot).IsRecord()) {
-        for (int field : Var(slot).fields) {
-          if (out.back().kind == TokenKind::Bind) {
-            Token comma = t;
-            comma.kind = TokenKind::Symbol;
-            comma.text = comma.upper = ",";
-            out.push_back(comma);
-          }
-          Token b = t;
-          b.kind = TokenKind::Bind;
-          b.upper = std::string(1, kVariableMark) + std::to_string(field);
-          out.push_back(b);
-        }
+        for (int field : Var(slot).fields) listBind(t, std::string(1, kVariableMark) + std::to_string(field));
         continue;
       }
       if (slot < 0 && (t.Is("SQLCODE") || t.Is("SQLERRM")) && !(i + 1 < to && FTokens[i + 1].Is("("))) {
@@ -2164,17 +2142,7 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   if (i < to) {
     if (!FTokens[i].Is("(") || !FTokens[to - 1].Is(")"))
       CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
-    size_t start = i + 1;
-    int depth = 0;
-    for (size_t k = i + 1; k < to - 1; ++k) {
-      if (FTokens[k].Is("(")) ++depth;
-      if (FTokens[k].Is(")")) --depth;
-      if (depth == 0 && FTokens[k].Is(",")) {
-        args.push_back({start, k});
-        start = k + 1;
-      }
-    }
-    args.push_back({start, to - 1});
+    args = SplitArguments(i + 1, to - 1);
     for (auto& [a, b] : args)
       if (a + 1 < b && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) a += 2;
   }

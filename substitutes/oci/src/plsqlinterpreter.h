@@ -505,6 +505,9 @@ private:
   // field of a record.
   std::vector<std::string> Targets();
 
+  // The arguments in tokens [from, to), split at their commas outside parentheses.
+  std::vector<std::pair<size_t, size_t>> SplitArguments(size_t from, size_t to) const;
+
   // Where the statement from FPos ends: its ";" outside parentheses.
   size_t StatementEnd() const;
 
