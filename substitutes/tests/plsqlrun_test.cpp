@@ -368,6 +368,9 @@ TEST_F(Programs, NestedTablesAndVarrays) {
        "  v.TRIM; DBMS_OUTPUT.PUT_LINE(v.COUNT);\n"
        "  v.EXTEND(2); END;",
        {"23b", "abc3", "-6532", "-65323", "2", "ORA-06532: Subscript outside of limit\nORA-06512: at line 7"}},
+      {"EXTEND of more elements than a session holds",
+       "DECLARE TYPE t IS TABLE OF NUMBER; v t := t(); BEGIN v.EXTEND(2000000000); END;",
+       {"ORA-06500: PL/SQL: storage error\nORA-06512: at line 1"}},
       {"a VARRAY's element written beyond its count",
        "DECLARE TYPE trio IS VARRAY(3) OF NUMBER; v trio := trio(); BEGIN v(1) := 1; END;",
        {"ORA-06533: Subscript beyond count\nORA-06512: at line 1"}},

@@ -20,6 +20,9 @@ namespace {
 constexpr char kPackedRecord = 'R';
 constexpr char kPackedCollection = 'C';
 
+// The most elements EXTEND makes in one collection.
+constexpr int64_t kMostElements = 10000000;
+
 void PutInt(std::string& out, int64_t i) { out.append(reinterpret_cast<const char*>(&i), sizeof i); }
 
 void PutValue(std::string& out, const Value& v) {
@@ -219,6 +222,9 @@ void Interpreter::RunCollectionNode(Node& n) {
       Element copy(v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1);
       if (n.exprs.size() > 1) copy = ElementAt(v, Evaluate(*n.exprs[1]), false);
       if (v.kind == CollectionKind::Varray && d.size + count > v.limit) OutsideLimit();
+      // Elements are made one by one: a count no session could hold ends
+      // as the server's out-of-memory error instead of exhausting the process.
+      if (d.size + count > kMostElements) throw OraError(6500, "ORA-06500: PL/SQL: storage error");
       for (int64_t k = 0; k < count; ++k) {
         ElementKey key;
         key.i = ++d.size;
