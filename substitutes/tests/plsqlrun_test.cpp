@@ -1145,6 +1145,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  TYPE pt IS RECORD (x NUMBER, y NUMBER);\n"
                      "  TYPE seg IS RECORD (a pt, b pt);\n"
                      "  items names_t;\n"
+                     "  origin pt;\n"
                      "  PROCEDURE add (n VARCHAR2);\n"
                      "  FUNCTION joined RETURN VARCHAR2;\n"
                      "  PROCEDURE load (l OUT list_t);\n"
@@ -1181,6 +1182,10 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "  DBMS_OUTPUT.PUT_LINE(bag.items.COUNT || bag.items(1) || bag.items(bag.items.LAST) || bag.items.NEXT(1)); show(bag.items);\n"
        "  IF bag.items.EXISTS(5) THEN bag.items.DELETE(5); END IF; DBMS_OUTPUT.PUT_LINE(bag.joined); END;",
        {"3z", "2qw5", "2q", "q;"}},
+      {"the package's record's fields from outside",
+       "BEGIN bag.origin.x := 5; bag.origin.y := bag.origin.x * 2; SELECT COUNT(*) INTO bag.origin.x FROM emp WHERE id < bag.origin.x;\n"
+       "  DBMS_OUTPUT.PUT_LINE(bag.origin.x || ',' || bag.origin.y); END;",
+       {"3,10"}},
       {"collections and nested records of the package's types as OUT and IN OUT parameters",
        "DECLARE l bag.list_t; s bag.seg;\n"
        "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"

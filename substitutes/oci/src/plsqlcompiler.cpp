@@ -1376,16 +1376,16 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         continue;
       }
     }
-    // package.variable
-    if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() &&
-        !(i + 3 < to && FTokens[i + 3].Is("("))) {
-      std::string bind = PackageVariable(t, FTokens[i + 2]);
-      if (!bind.empty()) {
+    // package.variable, package.record.field
+    if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
+      size_t length = 0;
+      std::string bind = PackageField(i, to, length);
+      if (!bind.empty() && !(i + length < to && FTokens[i + length].Is("("))) {
         Token b = t;
         b.kind = TokenKind::Bind;
         b.upper = bind;
         out.push_back(b);
-        i += 2;
+        i += length - 1;
         continue;
       }
     }
@@ -1478,12 +1478,15 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       names.types[bind] = Var(slot).type;
     }
   }
-  // package.variable of packages the statement names
+  // package.variable and package.record.field of packages the statement names
   for (size_t i = from; i + 2 < to; ++i)
-    if (FTokens[i].IsWord() && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
-      std::string bind = PackageVariable(FTokens[i], FTokens[i + 2]);
+    if (FTokens[i].IsWord() && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
+      size_t length = 0;
+      std::string bind = PackageField(i, to, length);
       if (bind.empty()) continue;
-      names.variables[NameOf(FTokens[i]) + "." + NameOf(FTokens[i + 2])] = bind;
+      std::string name = NameOf(FTokens[i]);
+      for (size_t k = i + 2; k < i + length; k += 2) name += "." + NameOf(FTokens[k]);
+      names.variables[name] = bind;
     }
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
@@ -1956,16 +1959,17 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     if (record >= 0 && Var(record).IsRecord())
       CompileFailure(FTokens[from + dotted + 1],
                      "PLS-00302: component '" + NameOf(FTokens[from + dotted + 1]) + "' must be declared");
-    if (!FTokens[from + 3].Is(":=")) CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
-    std::string bind = PackageVariable(first, FTokens[from + 2]);
-    if (bind.empty()) CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
+    size_t length = 0;
+    std::string bind = PackageField(from, to, length);
+    if (bind.empty() || !FTokens[from + length].Is(":="))
+      CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
     Variable& v = PackageVariableOf(bind);
     if (v.constant)
-      CompileFailure(first, "PLS-00363: expression '" + NameOf(first) + "." + NameOf(FTokens[from + 2]) +
-                                "' cannot be used as an assignment target");
+      CompileFailure(first, "PLS-00363: expression '" + NameOf(first) + "." + v.name + "' cannot be used as an assignment target");
     node.op = Op::BindAssign;
     node.target = bind;
-    node.exprs.push_back(CompileValue(from + 4, to, v));
+    CheckKind(v, from + length + 1, to);
+    node.exprs.push_back(CompileValue(from + length + 1, to, v));
     return;
   }
   if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {

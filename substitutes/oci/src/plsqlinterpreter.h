@@ -517,6 +517,10 @@ private:
   // The bind of package.variable, a published variable of a package of
   // the session's user; empty for anything else.
   std::string PackageVariable(const Token& package, const Token& variable) const;
+  std::string PackageVariable(const Token& package, const std::string& variable) const;
+  // package.variable or package.record.field at token `at`: its bind and
+  // how many tokens name it; empty for anything else.
+  std::string PackageField(size_t at, size_t to, size_t& length) const;
 
   // package.exception at FPos, a published exception of a package of the
   // session's user, read past: the package's "OWNER.NAME" and the slot;

@@ -188,12 +188,32 @@ void Interpreter::SkipSubprogram(Node&) {
 }
 
 std::string Interpreter::PackageVariable(const Token& package, const Token& variable) const {
+  return PackageVariable(package, NameOf(variable));
+}
+
+std::string Interpreter::PackageField(size_t at, size_t to, size_t& length) const {
+  std::string found;
+  std::string name;
+  for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
+    name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
+    std::string bind = PackageVariable(FTokens[at], name);
+    if (!bind.empty()) {
+      found = bind;
+      length = k + 2 - at;
+    }
+    if (k == at + 1 && bind.empty() && (Lookup(NameOf(FTokens[at])) >= 0 || !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE")))
+      break;
+  }
+  return found;
+}
+
+std::string Interpreter::PackageVariable(const Token& package, const std::string& variable) const {
   if (Lookup(NameOf(package)) >= 0) return {};
   std::string name = NameOf(package);
   if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return {};
   std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), name);
-  auto it = state->names.find(NameOf(variable));
-  if (it == state->names.end() || !state->published.count(NameOf(variable))) return {};
+  auto it = state->names.find(variable);
+  if (it == state->names.end() || !state->published.count(variable)) return {};
   if (!state->vars[static_cast<size_t>(it->second - kPackageSlots)].IsValue()) return {};
   return std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
          std::to_string(it->second - kPackageSlots);
