@@ -1187,6 +1187,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  PROCEDURE grow (s IN OUT seg);\n"
                      "  FUNCTION len (s seg) RETURN NUMBER;\n"
                      "  FUNCTION ids (low NUMBER) RETURN list_t;\n"
+                     "  FUNCTION far RETURN NUMBER;\n"
                      "  CURSOR by_sal (low NUMBER, high NUMBER := 99999) RETURN emp%ROWTYPE;\n"
                      "END;"),
             OCI_SUCCESS)
@@ -1203,6 +1204,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  FUNCTION len (s seg) RETURN NUMBER IS BEGIN RETURN ABS(s.b.x - s.a.x) + ABS(s.b.y - s.a.y); END;\n"
                      "  FUNCTION ids (low NUMBER) RETURN list_t IS l list_t := list_t();\n"
                      "  BEGIN FOR r IN by_sal(low) LOOP l.EXTEND; l(l.COUNT) := r.id; END LOOP; RETURN l; END;\n"
+                     "  FUNCTION far RETURN NUMBER IS s seg; BEGIN s.a.x := 0; s.a.y := 0; s.b := origin; RETURN len(s); END;\n"
                      "END;"),
             OCI_SUCCESS)
       << db->Error();
@@ -1221,6 +1223,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "BEGIN bag.origin.x := 5; bag.origin.y := bag.origin.x * 2; SELECT COUNT(*) INTO bag.origin.x FROM emp WHERE id < bag.origin.x;\n"
        "  DBMS_OUTPUT.PUT_LINE(bag.origin.x || ',' || bag.origin.y); END;",
        {"3,10"}},
+      {"and the record used whole inside the package", "BEGIN DBMS_OUTPUT.PUT_LINE(bag.far); END;", {"13"}},
       {"collections and nested records of the package's types as OUT and IN OUT parameters",
        "DECLARE l bag.list_t; s bag.seg;\n"
        "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"
