@@ -1181,6 +1181,8 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
                      "  TYPE seg IS RECORD (a pt, b pt);\n"
                      "  items names_t;\n"
                      "  origin pt;\n"
+                     "  TYPE pts IS TABLE OF pt INDEX BY PLS_INTEGER;\n"
+                     "  marks pts;\n"
                      "  PROCEDURE add (n VARCHAR2);\n"
                      "  FUNCTION joined RETURN VARCHAR2;\n"
                      "  PROCEDURE load (l OUT list_t);\n"
@@ -1224,6 +1226,10 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "  DBMS_OUTPUT.PUT_LINE(bag.origin.x || ',' || bag.origin.y); END;",
        {"3,10"}},
       {"and the record used whole inside the package", "BEGIN DBMS_OUTPUT.PUT_LINE(bag.far); END;", {"13"}},
+      {"a package's collection of records from outside",
+       "DECLARE p bag.pt; BEGIN p.x := 1; p.y := 2; bag.marks(4) := p; bag.marks(4).x := bag.marks(4).y + 5; p := bag.marks(4);\n"
+       "  SELECT name INTO bag.items(9) FROM emp WHERE id = p.y; DBMS_OUTPUT.PUT_LINE(p.x || bag.marks.FIRST || bag.items(9)); END;",
+       {"74Bo"}},
       {"collections and nested records of the package's types as OUT and IN OUT parameters",
        "DECLARE l bag.list_t; s bag.seg;\n"
        "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"

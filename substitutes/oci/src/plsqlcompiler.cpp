@@ -2048,14 +2048,16 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
   if (Var(slot).constant)
     CompileFailure(source, "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
   // record := collection(i): a record element copied out.
-  if (int collection = CollectionAt(from); collection >= 0 && from + 1 < to && FTokens[from + 1].Is("(") && FTokens[to - 1].Is(")")) {
+  size_t named = 1;
+  if (int collection = CollectionAt(from, &named);
+      collection >= 0 && from + named < to && FTokens[from + named].Is("(") && FTokens[to - 1].Is(")")) {
     const Variable& c = Var(collection);
     if (!c.elementRecord || RecordLeaves(*c.elementRecord).size() != Var(slot).fields.size())
       CompileFailure(source, "PLS-00382: expression is of wrong type");
     node.op = Op::ElementToRecord;
     node.slot = collection;
     node.fields = Var(slot).fields;
-    node.exprs.push_back(Compile(from + 2, to - 1));
+    node.exprs.push_back(Compile(from + named + 1, to - 1));
     return;
   }
   size_t length = 0;
