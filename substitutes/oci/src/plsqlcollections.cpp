@@ -344,6 +344,8 @@ void Interpreter::Unpack(int slot, const Value& packed) {
   v.data = std::move(d);
 }
 
+Value Interpreter::SlotValue(int slot) { return Var(slot).IsComposite() ? Pack(slot) : Var(slot).value; }
+
 void Interpreter::SetParameter(int slot, const Value& value) {
   Variable& v = Var(slot);
   if (!v.IsComposite()) {

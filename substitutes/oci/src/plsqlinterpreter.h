@@ -48,7 +48,6 @@ struct ElementKey {
   int64_t i = 0;
   std::string s;
   bool operator<(const ElementKey& o) const { return s != o.s ? s < o.s : i < o.i; }
-  bool operator==(const ElementKey& o) const { return i == o.i && s == o.s; }
 };
 // An element: its value, or the values of a record element's fields in
 // the order of the record's leaves.
@@ -219,7 +218,8 @@ constexpr int kPackageSlots = 1 << 24;
 constexpr char kPackageMark = '\x04';
 constexpr char kPackageIndexMark = '\x05';
 // A local function as SQL calls it: "\x06.<code serial>.<index>"; an
-// element of a PL/SQL table or one of its methods: "\x06.<serial>.#<slot>[.METHOD]".
+// element of a collection, a record element's field or a method:
+// "\x06.<serial>.#<slot or package bind>[\x07METHOD | \x07@<leaf>]".
 constexpr char kLocalMark = '\x06';
 // Between a collection's reference and the method or field a target asks for.
 constexpr char kMethodMark = '\x07';
@@ -608,6 +608,8 @@ private:
 
   Value Input(const std::string& name);
 
+  // A variable's value; a record's or collection's packed.
+  Value SlotValue(int slot);
   // A record or collection as one value, to cross a call, and back.
   Value Pack(int slot);
   void Unpack(int slot, const Value& packed);

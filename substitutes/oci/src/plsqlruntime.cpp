@@ -146,7 +146,7 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
     throw;
   }
   for (size_t i = 0; i < sub.params.size(); ++i)
-    if (sub.params[i].out) args[i] = Var(sub.params[i].slot).IsComposite() ? Pack(sub.params[i].slot) : Var(sub.params[i].slot).value;
+    if (sub.params[i].out) args[i] = SlotValue(sub.params[i].slot);
   return std::move(FResult);
 }
 
@@ -181,7 +181,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     throw;
   }
   for (size_t i = 0; i < FParameters.size(); ++i)
-    if (FParameters[i].out) args[i] = Var(FParameters[i].slot).IsComposite() ? Pack(FParameters[i].slot) : Var(FParameters[i].slot).value;
+    if (FParameters[i].out) args[i] = SlotValue(FParameters[i].slot);
   return FResult;
 }
 
@@ -199,10 +199,7 @@ std::string Interpreter::StackText() {
 
 Value Interpreter::Input(const std::string& name) {
   if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
-  if (!name.empty() && name[0] == kVariableMark) {
-    int slot = std::stoi(name.substr(1));
-    return Var(slot).IsComposite() ? Pack(slot) : Var(slot).value;
-  }
+  if (!name.empty() && name[0] == kVariableMark) return SlotValue(std::stoi(name.substr(1)));
   if (!name.empty() && name[0] == kCursorParamMark && FOpening) {
     size_t index = static_cast<size_t>(std::stoul(name.substr(1)));
     if (index < FOpening->paramValues.size()) return FOpening->paramValues[index];
