@@ -1226,6 +1226,10 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
        "  DBMS_OUTPUT.PUT_LINE(bag.origin.x || ',' || bag.origin.y); END;",
        {"3,10"}},
       {"and the record used whole inside the package", "BEGIN DBMS_OUTPUT.PUT_LINE(bag.far); END;", {"13"}},
+      {"the package's record copied whole from and into outside records",
+       "DECLARE p bag.pt; s bag.seg; BEGIN p := bag.origin; s.a := bag.origin; bag.origin := s.a; bag.origin.x := p.y;\n"
+       "  s.b := bag.origin; DBMS_OUTPUT.PUT_LINE(p.x || ',' || p.y || ' ' || s.b.x || ',' || s.b.y); END;",
+       {"3,10 10,10"}},
       {"a package's collection of records from outside",
        "DECLARE p bag.pt; BEGIN p.x := 1; p.y := 2; bag.marks(4) := p; bag.marks(4).x := bag.marks(4).y + 5; p := bag.marks(4);\n"
        "  SELECT name INTO bag.items(9) FROM emp WHERE id = p.y; DBMS_OUTPUT.PUT_LINE(p.x || bag.marks.FIRST || bag.items(9)); END;",

@@ -1085,6 +1085,35 @@ std::vector<std::pair<std::string, const Variable*>> RecordLeaves(const RecordTy
   return leaves;
 }
 
+std::vector<std::string> Interpreter::RecordBinds(size_t at, size_t to, size_t& length) const {
+  std::vector<std::string> binds;
+  int slot = DottedSlot(at, to, length);
+  if (slot >= 0) {
+    if (Var(slot).IsRecord())
+      for (int field : Var(slot).fields) binds.push_back(std::string(1, kVariableMark) + std::to_string(field));
+    return binds;
+  }
+  // package.record[.record]: the longest name the package publishes as a record
+  if (at + 2 >= to || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
+      !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE"))
+    return binds;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(FTokens[at]));
+  std::string name;
+  for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
+    name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
+    auto it = state->names.find(name);
+    if (it == state->names.end() || !state->published.count(name)) break;
+    const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+    if (!v.IsRecord()) break;
+    binds.clear();
+    for (int field : v.fields)
+      binds.push_back(std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                      std::to_string(field - kPackageSlots));
+    length = k + 2 - at;
+  }
+  return binds;
+}
+
 int Interpreter::DottedSlot(size_t at, size_t to, size_t& length) const {
   if (at >= to || !FTokens[at].IsWord()) return -1;
   std::string name = NameOf(FTokens[at]);
@@ -1969,6 +1998,18 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       CompileFailure(FTokens[from + dotted + 1],
                      "PLS-00302: component '" + NameOf(FTokens[from + dotted + 1]) + "' must be declared");
     size_t length = 0;
+    // package.record := record
+    if (std::vector<std::string> targets = RecordBinds(from, to, length);
+        !targets.empty() && from + length < to && FTokens[from + length].Is(":=")) {
+      size_t sourceLength = 0;
+      std::vector<std::string> sources = RecordBinds(from + length + 1, to, sourceLength);
+      if (sources.size() != targets.size() || from + length + 1 + sourceLength != to)
+        CompileFailure(FTokens[from + length + 1], "PLS-00382: expression is of wrong type");
+      node.op = Op::CopyRecord;
+      node.inputs = std::move(sources);
+      node.outputs = std::move(targets);
+      return;
+    }
     std::string bind = PackageField(from, to, length);
     if (bind.empty() || !FTokens[from + length].Is(":="))
       CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
@@ -2061,6 +2102,15 @@ void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to)
     return;
   }
   size_t length = 0;
+  // record := package.record: field by field through the package's binds.
+  if (std::vector<std::string> sources = RecordBinds(from, to, length);
+      !sources.empty() && from + length == to && Lookup(NameOf(source)) < 0) {
+    if (sources.size() != Var(slot).fields.size()) CompileFailure(source, "PLS-00382: expression is of wrong type");
+    node.op = Op::CopyRecord;
+    node.inputs = std::move(sources);
+    for (int field : Var(slot).fields) node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(field));
+    return;
+  }
   int other = DottedSlot(from, to, length);
   if ((other < 0 || Var(other).sub >= 0) && source.IsWord()) {
     // A function's result: a record as one value.

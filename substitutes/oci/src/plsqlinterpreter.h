@@ -187,7 +187,7 @@ struct Node {
   std::string owner, unit;           // CallUnit: the stored procedure
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
-  std::vector<int> sources;          // CopyRecord: the fields copied
+  std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
   // Construct: which arguments are records (their fields' slots) instead of values.
@@ -503,6 +503,9 @@ private:
   // The variable named by the dotted name at `at` ("R", "R.A", "R.A.B"):
   // the longest that names one, with how many tokens it takes; -1 for none.
   int DottedSlot(size_t at, size_t to, size_t& length) const;
+  // The binds of the fields of the record named at `at`: a record of this
+  // code, or package.record of a package; empty for anything else.
+  std::vector<std::string> RecordBinds(size_t at, size_t to, size_t& length) const;
   // A parameter of a record or collection type declared in the innermost scope.
   int CompositeParameter(Variable& v, const std::shared_ptr<const RecordType>& record, const Variable* collection);
   // Declares `name` as a record of `type`: the record and a variable per

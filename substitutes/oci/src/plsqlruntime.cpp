@@ -416,6 +416,13 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::CopyRecord:
+      if (!n.inputs.empty()) {
+        // From or into a package's record: all values read before any is written.
+        std::vector<Value> values;
+        for (const std::string& input : n.inputs) values.push_back(Input(input));
+        for (size_t i = 0; i < values.size(); ++i) Store(n.outputs[i], CellView::Of(values[i]), OraType::Unknown());
+        return Flow::Next;
+      }
       for (size_t i = 0; i < n.fields.size(); ++i) {
         Variable& target = Var(n.fields[i]);
         const Value& v = Var(n.sources[i]).value;
