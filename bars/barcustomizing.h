@@ -92,15 +92,3 @@ std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::stri
 // freed and EdxBarItemAddError tells what failed, with the name and class.
 TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
                             int category, const std::string& caption);
-
-// --- The customizing popup of a link ---------------------------------------------------
-
-// The run-time entries of a link's context menu while customizing, as
-// temporary items with Tag = entry number: 0 "&Reset" (user settings
-// dropped), 1 "&Delete", 3..6 the paint styles "Defa&ult style", "&Text
-// Only (Always)", "Text &Only (in Menus)", "Image &and Text" (one of them
-// down; enabled for buttons), 7 "Begin a &Group" (down when the link
-// begins one; disabled for the first link).
-void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links);
-// What an entry does to the link.
-void dxBarCustomizingPopupCommand(TdxBarItemLink* link, int tag);

@@ -75,7 +75,7 @@ TdxBarCustomizingForm::TConfirmProc& ConfirmProc() {
 bool Confirm(TCustomForm* form, const std::string& text) {
   if (ConfirmProc()) return ConfirmProc()(text);
   std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
-  return MessageBoxW(form->Handle(), wide.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return MessageBoxW(form ? form->Handle() : nullptr, wide.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 } // namespace
@@ -301,18 +301,22 @@ void TdxBarCustomizingForm::BDeleteClick(TObject*) {
 }
 
 void TdxBarCustomizingForm::BResetClick(TObject*) {
-  TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
-  if (!bar ||
-      !Confirm(this, "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
+  if (TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex())) ResetBarWithConfirmation(bar);
+}
+
+void TdxBarCustomizingForm::ResetBarWithConfirmation(TdxBar* bar) {
+  if (!Confirm(dxBarGetCustomizingForm(),
+               "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
     return;
-  std::unique_ptr<TCustomForm> design{FBarManager->ReadDesignTimeForm()};
+  TdxBarManager* manager = bar->BarManager();
+  std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()};
   TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;
   TdxBar* original = copy ? dxBarFindBarByName(copy, bar->Name()) : nullptr;
   if (!original) return;
   bar->ItemLinks()->Clear();
   for (int i = 0; i < original->ItemLinks()->Count(); ++i) {
     TdxBarItemLink* link = original->ItemLinks()->Items(i);
-    TdxBarItem* item = link->Item() ? FBarManager->FindItemByName(link->Item()->Name()) : nullptr;
+    TdxBarItem* item = link->Item() ? manager->FindItemByName(link->Item()->Name()) : nullptr;
     if (!item) continue;
     TdxBarItemLink* copyLink = bar->ItemLinks()->Add(item);
     copyLink->SetBeginGroup(link->BeginGroup());

@@ -52,6 +52,9 @@ public:
   // Questions the window asks (delete a bar); tests answer them.
   using TConfirmProc = std::function<bool(const std::string& text)>;
   static void SetConfirmProc(TConfirmProc proc);
+  // Asks, then gives the bar the links the owner form's resource gives it
+  // (nothing for a bar the resource does not hold).
+  static void ResetBarWithConfirmation(TdxBar* bar);
 
   // Handlers bound by the form resource.
   void FormClose(TObject* Sender, TCloseAction& Action);

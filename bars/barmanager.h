@@ -352,7 +352,9 @@ public:
   // The tool bar list popup: a check entry per bar that may be closed and
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
-  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // The entry is a temporary item of `itemClass` (a button class; nullptr:
+  // TdxBarButton).
+  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup, TClass itemClass = nullptr);
   // See the filled links of the tool bar list and of a link's customizing
   // popup before they show.
   TdxBarShowPopupEvent OnShowToolbarsPopup;

@@ -5,6 +5,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bargroup.h"
 #include "bars/barwindows.h"
 #include "bars/baritem.h"
@@ -312,7 +313,7 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Width(), 11);
   EXPECT_EQ(bar->MarkState(), 0);
-  TdxBarControl::SetMarkShower(nullptr);
+  TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 
 TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
