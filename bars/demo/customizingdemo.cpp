@@ -1,9 +1,11 @@
-// A form with a tool bar and commands in two categories, opened in
-// customizing mode, for driving the customizing window with real input.
-// With TARNEL_DEMO_POINTS set it writes the screen points of the controls a
-// driver needs (one "name x y" a line) once the window shows; when the
+// A form with a tool bar and commands in two categories, for driving the
+// quick-customization menu of the bar's mark and the customizing window
+// with real input. With TARNEL_DEMO_POINTS set it writes the screen points
+// a driver needs (one "name x y" a line): the mark once the form shows,
+// the customizing window's controls once that window shows. When the
 // customizing window closes it writes the bars and their links to
-// TARNEL_DEMO_STATE (a "bar: link, link" line each) and ends.
+// TARNEL_DEMO_STATE (a "bar: link, link" line each, a hidden link with a
+// "-" before it) and ends.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
@@ -55,12 +58,28 @@ public:
     for (const char* caption : {"Open", "Save", "Print"}) AddCommand(caption, 0, bar);
     for (const char* caption : {"Cut", "Copy", "Paste"}) AddCommand(caption, 1, nullptr);
     FManager->OnHideCustomizingForm = [this](TObject*) { Finish(); };
+    // The customizing window's points, once it shows.
+    FManager->OnShowCustomizingForm = [this](TObject*) {
+      if (FMarkTimer) FMarkTimer->SetEnabled(false);
+      auto* timer = new TTimer(this);
+      timer->SetInterval(300);
+      timer->SetOnTimer([this, timer](TObject*) {
+        timer->SetEnabled(false);
+        if (std::string path = Env("TARNEL_DEMO_POINTS"); !path.empty()) WriteFormPoints(path);
+      });
+    };
   }
 
   void Start() {
-    FManager->SetCustomizingMode(true);
     Application->ProcessMessages();
-    if (std::string path = Env("TARNEL_DEMO_POINTS"); !path.empty()) WritePoints(path);
+    std::string path = Env("TARNEL_DEMO_POINTS");
+    if (path.empty()) return;
+    // The mark moves when links are hidden: its point follows until the
+    // customizing window opens.
+    WriteMarkPoint(path);
+    FMarkTimer = new TTimer(this);
+    FMarkTimer->SetInterval(250);
+    FMarkTimer->SetOnTimer([this, path](TObject*) { WriteMarkPoint(path); });
   }
 
 private:
@@ -79,10 +98,23 @@ private:
     out << name << ' ' << p.X << ' ' << p.Y << '\n';
   }
 
-  void WritePoints(const std::string& path) {
+  // Written aside and moved over the old file, so that a reader never sees
+  // it half written.
+  void WriteMarkPoint(const std::string& path) {
+    std::string aside = path + ".new";
+    {
+      std::ofstream out(aside);
+      TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
+      TRect mark = bar->MarkRect();
+      Point(out, "mark", bar, (mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+    }
+    MoveFileExW(Utf8ToWide(aside).c_str(), Utf8ToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+  void WriteFormPoints(const std::string& path) {
     auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
     if (!form) return;
-    std::ofstream out(path);
+    std::ofstream out(path, std::ios::app);
     auto centre = [&](const char* name, const char* component) {
       auto* control = dynamic_cast<TControl*>(form->FindComponent(component));
       Point(out, name, control, control->Width() / 2, control->Height() / 2);
@@ -112,7 +144,8 @@ private:
         TdxBar* bar = FManager->Bars()->Items(i);
         out << bar->Caption() << ':';
         for (int j = 0; j < bar->ItemLinks()->Count(); ++j)
-          out << (j ? ", " : " ") << bar->ItemLinks()->Items(j)->Item()->Caption();
+          out << (j ? ", " : " ") << (bar->ItemLinks()->Items(j)->Visible() ? "" : "-")
+              << bar->ItemLinks()->Items(j)->Item()->Caption();
         out << '\n';
       }
     }
@@ -123,6 +156,7 @@ private:
   }
 
   TdxBarManager* FManager = nullptr;
+  TTimer* FMarkTimer = nullptr;
 };
 
 std::vector<TModuleStep> DemoModules() {

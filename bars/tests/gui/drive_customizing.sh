@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Drives the customizing window of the bars with real mouse and keyboard
-# input under a virtual display: on the commands page a command of the
+# Drives the customizing tools of the bars with real mouse and keyboard
+# input under a virtual display. First the mark at the end of the
+# "Standard" tool bar: its quick-customization menu, whose "Add or Remove
+# Buttons" list hides "Save" from the bar, and whose "Customize..." entry
+# opens the customizing window. Then on the commands page a command of the
 # "Edit" category is dragged onto the end of the "Standard" tool bar; on
 # the tool bars page a bar is created with "New..." and renamed with
 # "Rename...", the names typed into the name dialog. Closing the window
@@ -56,11 +59,14 @@ fail() {
   echo "drive_customizing: $*" >&2
   exit 1
 }
-for _ in $(seq 1 300); do [ -s "$WORK/points.txt" ] && break; sleep 0.1; done
-[ -s "$WORK/points.txt" ] || fail "the program wrote no points"
-sleep 1
 # The points: "name x y" a line, in screen (= desktop) coordinates.
-point() { tr -d '\r' < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+point() { tr -d '\r' 2>/dev/null < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+wait_point() {
+  for _ in $(seq 1 300); do [ -n "$(point "$1")" ] && return 0; sleep 0.1; done
+  fail "the program wrote no point '$1'"
+}
+wait_point mark
+sleep 1
 click() {
   # shellcheck disable=SC2046
   xdotool mousemove $(point "$1")
@@ -77,6 +83,33 @@ retype() {
   sleep 0.3
 }
 
+# The mark's menu by mouse; its list by keys: Down selects "Add or
+# Remove Buttons" (the only entry while every link fits), Right opens it
+# with "Open" selected, Down selects "Save", Return unchecks it and the
+# list stays open.
+shot 0-bar
+click mark
+shot 0-quick-menu
+for key in Down Right Down Return; do
+  xdotool key $key
+  sleep 0.4
+done
+shot 0-quick-list
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.5
+shot 0-save-hidden
+# Again (the mark moved with the bar's end), and this time "Customize..."
+# (the last entry: Up from the top).
+sleep 0.5
+click mark
+for key in Down Right Up Return; do
+  xdotool key $key
+  sleep 0.4
+done
+wait_point tab_toolbars
+sleep 0.5
 shot 1-opened
 click tab_commands
 click category1
@@ -128,7 +161,8 @@ for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done
 [ -s "$WORK/state.txt" ] || fail "the program wrote no state"
 tr -d '\r' < "$WORK/state.txt" > "$ARTEFACTS/state.txt"
 cat "$ARTEFACTS/state.txt"
-grep -qx 'Standard: Open, Save, Print, Cut' "$ARTEFACTS/state.txt" || fail "the command did not land at the bar's end"
+grep -qx 'Standard: Open, -Save, Print, Cut' "$ARTEFACTS/state.txt" ||
+  fail "the bar does not show Save hidden and the command at its end"
 grep -qx 'Ours:' "$ARTEFACTS/state.txt" || fail "the new bar was not created and renamed"
 grep -q '^Mine' "$ARTEFACTS/state.txt" && fail "the bar kept its first name"
 echo "drive_customizing: done"
