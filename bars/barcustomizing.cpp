@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubmenueditor.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
@@ -382,6 +383,7 @@ void dxBarShowCustomizingForm(TdxBarManager* manager, bool show) {
     OpenForm() = nullptr;
     form->Free();
   }
+  dxBarFreeSubMenuEditor();
   if (manager->OnHideCustomizingForm) manager->OnHideCustomizingForm(manager);
 }
 
@@ -515,6 +517,10 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   auto track = [&](TPoint screen) {
     moved = true;
     last = screen;
+    // The sub-menu editor opens its menu for the drop.
+    if (TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+        editor && editor->HandleAllocated() && WindowFromPoint(POINT{screen.X, screen.Y}) == editor->Handle())
+      SendMessageW(editor->Handle(), WM_DXBARSUBMENUEDITOROPEN, 0, 0);
     TCustomdxBarControl* window = BarWindowAt(this, screen);
     TdxBarDropPlace now = window ? dxBarItemAtPosForDrop(window, window->ScreenToClient(screen)) : TdxBarDropPlace{};
     bool hasLinks = window && window->ItemLinks() && window->ItemLinks()->GetShownCount() > 0;

@@ -64,6 +64,20 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("LCommandsMouseDown", &TdxBarCustomizingForm::LCommandsMouseDown);
   p.Method("OptionClick", &TdxBarCustomizingForm::OptionClick);
   p.Method("BResetUsageDataClick", &TdxBarCustomizingForm::BResetUsageDataClick);
+  p.Method("LAllCommandsClick", &TdxBarCustomizingForm::LAllCommandsClick);
+  p.Method("LAllCommandsDrawItem", &TdxBarCustomizingForm::LAllCommandsDrawItem);
+  p.Method("CBShortCutCommandsClick", &TdxBarCustomizingForm::CBShortCutCommandsClick);
+  p.Method("LGroupsClick", &TdxBarCustomizingForm::LGroupsClick);
+  p.Method("LGroupItemsClick", &TdxBarCustomizingForm::LGroupItemsClick);
+  p.Method("LGroupsDrawItem", &TdxBarCustomizingForm::LGroupsDrawItem);
+  p.Method("LGroupsEnter", &TdxBarCustomizingForm::LGroupsEnter);
+  p.Method("LGroupsKeyDown", &TdxBarCustomizingForm::LGroupsKeyDown);
+  p.Method("BGroupAddClick", &TdxBarCustomizingForm::BGroupAddClick);
+  p.Method("BGroupDeleteClick", &TdxBarCustomizingForm::BGroupDeleteClick);
+  p.Method("BGroupItemAddClick", &TdxBarCustomizingForm::BGroupItemAddClick);
+  p.Method("BGroupItemDeleteClick", &TdxBarCustomizingForm::BGroupItemDeleteClick);
+  p.Method("BMoveClick", &TdxBarCustomizingForm::BMoveClick);
+  p.Method("LCommandsKeyDown", &TdxBarCustomizingForm::LCommandsKeyDown);
 }
 
 namespace {
@@ -106,6 +120,14 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->RefreshToolbars();
   form->RefreshCommands();
   form->UpdateOptions();
+  // The pages of a manager in a form designer.
+  bool design = form->Designing();
+  for (const char* tab : {"TabAllCommands", "TabGroups"})
+    if (auto* button = dynamic_cast<TControl*>(form->FindComponent(tab))) button->SetVisible(design);
+  if (design) {
+    form->RefreshAllCommands();
+    form->RefreshGroups();
+  }
   form->ShowPage(0);
   return form;
 }
@@ -134,14 +156,18 @@ TdxBarItem* TdxBarCustomizingForm::CommandOfEntry(int index) const {
 
 void TdxBarCustomizingForm::ShowPage(int index) {
   auto* book = dynamic_cast<TNotebook*>(FindComponent("Notebook"));
+  // The design-time pages stay shut at run time.
+  if (index > 2 && !Designing()) index = 2;
   book->SetPageIndex(std::clamp(index, 0, book->PageCount() - 1));
   if (index == 0) UpdateBarButtons();
+  if (index == 3) RefreshAllCommands();
+  if (index == 4) RefreshGroups();
 }
 
 void TdxBarCustomizingForm::TabClick(TObject* Sender) {
-  if (Sender == FindComponent("TabToolbars")) ShowPage(0);
-  else if (Sender == FindComponent("TabCommands")) ShowPage(1);
-  else ShowPage(2);
+  static const char* const tabs[] = {"TabToolbars", "TabCommands", "TabOptions", "TabAllCommands", "TabGroups"};
+  for (int i = 0; i < 5; ++i)
+    if (Sender == FindComponent(tabs[i])) ShowPage(i);
 }
 
 void TdxBarCustomizingForm::CreateParams(TCreateParams& params) {

@@ -18,6 +18,7 @@ class TLabel;
 class TListBox;
 class TNotebook;
 class TdxBar;
+class TdxBarGroup;
 class TdxBarItem;
 class TdxBarManager;
 
@@ -78,6 +79,39 @@ public:
   // The buttons of the tool bar page follow the selected bar.
   void UpdateBarButtons();
 
+  // --- Design time (a manager in a form designer): pages 3 and 4 ---------------------------
+  bool Designing() const;
+  TListBox* AllCommandsList() const;
+  TListBox* GroupList() const;
+  TListBox* GroupItemList() const;
+  TdxBarGroup* SelectedGroup() const;
+  // Every item with a category, in item order (with the check box, only
+  // items that have a shortcut property); keeps the top entry and the
+  // selection. The three column widths follow the widest texts.
+  void RefreshAllCommands();
+  int AllCommandsColumn(int index) const { return FColumns[index]; }
+  // The manager's groups, keeping the selection; the selected group's
+  // members.
+  void RefreshGroups();
+  void RefreshGroupItems();
+  void UpdateGroupButtons();
+  void LAllCommandsClick(TObject* Sender);
+  void LAllCommandsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void CBShortCutCommandsClick(TObject* Sender);
+  void LGroupsClick(TObject* Sender);
+  void LGroupItemsClick(TObject* Sender);
+  void LGroupsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void LGroupsEnter(TObject* Sender);
+  void LGroupsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void BGroupAddClick(TObject* Sender);
+  void BGroupDeleteClick(TObject* Sender);
+  void BGroupItemAddClick(TObject* Sender);
+  void BGroupItemDeleteClick(TObject* Sender);
+  void BMoveClick(TObject* Sender);
+  // Design time: Insert adds a command (the Add New Item dialog), Delete
+  // deletes the selected one.
+  void LCommandsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+
 protected:
   // A dialog-framed popup owned by the manager's owner form, so that it
   // stays above it.
@@ -92,4 +126,7 @@ private:
   // Bars the form resource made (their names cannot change here).
   std::vector<TdxBar*> FDesignBars;
   bool FUpdatingOptions = false;
+  // Whether the group members' list (not the groups list) had the focus last.
+  bool FGroupItemsFocused = false;
+  int FColumns[3] = {0, 0, 0};
 };

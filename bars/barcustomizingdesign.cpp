@@ -1,0 +1,333 @@
+// The customizing window's design-time pages: every command with its name,
+// caption and shortcut, and the item groups with their members; and the
+// command keys of a manager in a form designer.
+#include "bars/barcustomizingform.h"
+
+#include <algorithm>
+
+#include "bars/barcustomizingformpainters.h"
+#include "bars/bargroup.h"
+#include "bars/bargroupitemspicker.h"
+#include "bars/baritem.h"
+#include "bars/baritemaddeditor.h"
+#include "bars/barmanager.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/listbox.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/win32.h"
+
+bool TdxBarCustomizingForm::Designing() const {
+  return FBarManager && FBarManager->ComponentState().Contains(csDesigning);
+}
+
+TListBox* TdxBarCustomizingForm::AllCommandsList() const {
+  return dynamic_cast<TListBox*>(FindComponent("LAllCommands"));
+}
+TListBox* TdxBarCustomizingForm::GroupList() const { return dynamic_cast<TListBox*>(FindComponent("LGroups")); }
+TListBox* TdxBarCustomizingForm::GroupItemList() const {
+  return dynamic_cast<TListBox*>(FindComponent("LGroupItems"));
+}
+
+// --- All commands ------------------------------------------------------------------------
+
+namespace {
+std::string ShortCutText(const TdxBarItem* item) { return item->ShortCut() ? ShortCutToText(item->ShortCut()) : ""; }
+} // namespace
+
+void TdxBarCustomizingForm::RefreshAllCommands() {
+  TListBox* list = AllCommandsList();
+  auto* shortCuts = dynamic_cast<TCheckBox*>(FindComponent("CBShortCutCommands"));
+  bool onlyShortCuts = shortCuts && shortCuts->Checked();
+  int top = list->TopIndex(), selected = list->ItemIndex();
+  if (list->HandleAllocated()) SendMessageW(list->Handle(), WM_SETREDRAW, FALSE, 0);
+  list->Items()->Clear();
+  TCanvas* canvas = list->Canvas();
+  FColumns[0] = FColumns[1] = FColumns[2] = 0;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i) {
+    TdxBarItem* item = FBarManager->GetItem(i);
+    if (item->Category() < 0) continue;
+    if (onlyShortCuts && !item->ClassType()->FindProperty("ShortCut")) continue;
+    list->Items()->AddObject(item->Name(), item);
+    FColumns[0] = std::max(FColumns[0], canvas->TextWidth(item->Name()));
+    FColumns[1] = std::max(FColumns[1], canvas->TextWidth(item->Caption()));
+    FColumns[2] = std::max(FColumns[2], canvas->TextWidth(ShortCutText(item)));
+  }
+  if (list->HandleAllocated()) {
+    SendMessageW(list->Handle(), LB_SETHORIZONTALEXTENT, FColumns[0] + FColumns[1] + FColumns[2] + 30, 0);
+    SendMessageW(list->Handle(), WM_SETREDRAW, TRUE, 0);
+  }
+  int count = list->Items()->Count();
+  if (count == 0) return;
+  list->SetItemIndex(std::min(selected, count - 1));
+  list->SetTopIndex(std::min(top, count - 1));
+  list->Invalidate();
+}
+
+void TdxBarCustomizingForm::LAllCommandsClick(TObject*) {
+  // Without a form designer there is nothing to tell of the choice.
+}
+
+void TdxBarCustomizingForm::LAllCommandsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TListBox* list = AllCommandsList();
+  auto* item = static_cast<TdxBarItem*>(list->Items()->Objects(Index));
+  if (!item) return;
+  TCanvas* canvas = list->Canvas();
+  bool selected = State.Contains(odSelected);
+  dxBarCustomizingFormFill(canvas, Rect, selected ? clHighlight : clWindow);
+  canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+  // Name | caption | shortcut, the lines between the columns.
+  int line1 = Rect.Left + FColumns[0] + 10, line2 = line1 + FColumns[1] + 10;
+  dxBarCustomizingFormDrawText(canvas, TRect{Rect.Left + 5, Rect.Top, line1, Rect.Bottom}, item->Name());
+  dxBarCustomizingFormDrawText(canvas, TRect{line1 + 5, Rect.Top, line2, Rect.Bottom}, item->Caption());
+  dxBarCustomizingFormDrawText(canvas, TRect{line2 + 5, Rect.Top, Rect.Right, Rect.Bottom}, ShortCutText(item));
+  for (int x : {line1, line2}) dxBarCustomizingFormFill(canvas, TRect{x, Rect.Top, x + 1, Rect.Bottom}, clWindowText);
+}
+
+void TdxBarCustomizingForm::CBShortCutCommandsClick(TObject*) { RefreshAllCommands(); }
+
+// --- Groups ------------------------------------------------------------------------------
+
+TdxBarGroup* TdxBarCustomizingForm::SelectedGroup() const {
+  TListBox* list = GroupList();
+  int index = list->ItemIndex();
+  return index >= 0 && index < list->Items()->Count() ? static_cast<TdxBarGroup*>(list->Items()->Objects(index))
+                                                      : nullptr;
+}
+
+void TdxBarCustomizingForm::RefreshGroups() {
+  TListBox* list = GroupList();
+  TdxBarGroup* selected = SelectedGroup();
+  list->SetItemHeight(list->Canvas()->TextHeight("Qq") + 2);
+  GroupItemList()->SetItemHeight(list->ItemHeight());
+  list->Items()->Clear();
+  int keep = -1;
+  for (int i = 0; i < FBarManager->GroupCount(); ++i) {
+    TdxBarGroup* group = FBarManager->Groups(i);
+    list->Items()->AddObject(group->Name(), group);
+    if (group == selected) keep = i;
+  }
+  list->SetItemIndex(keep >= 0 ? keep : (list->Items()->Count() > 0 ? 0 : -1));
+  RefreshGroupItems();
+}
+
+void TdxBarCustomizingForm::RefreshGroupItems() {
+  TListBox* items = GroupItemList();
+  std::vector<TComponent*> selected;
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    if (items->Selected(i)) selected.push_back(static_cast<TComponent*>(items->Items()->Objects(i)));
+  items->Items()->Clear();
+  if (TdxBarGroup* group = SelectedGroup()) {
+    for (int i = 0; i < group->Count(); ++i) {
+      TComponent* member = group->Items(i);
+      items->Items()->AddObject(member->Name(), member);
+      if (std::find(selected.begin(), selected.end(), member) != selected.end()) items->SetSelected(i, true);
+    }
+  }
+  UpdateGroupButtons();
+}
+
+namespace {
+// The selected entries' positions of a multi-select list, in order.
+std::vector<int> SelectedRows(TListBox* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->Selected(i)) rows.push_back(i);
+  return rows;
+}
+} // namespace
+
+void TdxBarCustomizingForm::UpdateGroupButtons() {
+  TdxBarGroup* group = SelectedGroup();
+  std::vector<int> rows = SelectedRows(GroupItemList());
+  Button("BGroupDelete")->SetEnabled(group != nullptr);
+  Button("BGroupItemAdd")->SetEnabled(group != nullptr);
+  Button("BGroupItemDelete")->SetEnabled(!rows.empty());
+  bool up = false, down = false;
+  if (FGroupItemsFocused) {
+    // Members: not already packed at that end in selection order.
+    int n = GroupItemList()->Items()->Count(), k = static_cast<int>(rows.size());
+    for (int i = 0; i < k; ++i) {
+      up = up || rows[static_cast<size_t>(i)] != i;
+      down = down || rows[static_cast<size_t>(i)] != n - k + i;
+    }
+  } else if (group) {
+    up = group->GetIndex() > 0;
+    down = group->GetIndex() < FBarManager->GroupCount() - 1;
+  }
+  Button("BMoveUp")->SetEnabled(up);
+  Button("BMoveDown")->SetEnabled(down);
+}
+
+void TdxBarCustomizingForm::LGroupsClick(TObject*) {
+  FGroupItemsFocused = false;
+  RefreshGroupItems();
+}
+
+void TdxBarCustomizingForm::LGroupItemsClick(TObject*) {
+  FGroupItemsFocused = true;
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::LGroupsDrawItem(TWinControl* Control, int Index, const TRect& Rect,
+                                            TOwnerDrawState State) {
+  auto* list = dynamic_cast<TListBox*>(Control);
+  if (!list) return;
+  auto* object = static_cast<TComponent*>(list->Items()->Objects(Index));
+  TCanvas* canvas = list->Canvas();
+  bool selected = State.Contains(odSelected);
+  dxBarCustomizingFormFill(canvas, Rect, selected ? clHighlight : clWindow);
+  canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+  // Groups in bold, items plain.
+  TFontStyles style = canvas->Font()->Style();
+  bool isGroup = dynamic_cast<TdxBarGroup*>(object) != nullptr;
+  canvas->Font()->SetStyle(isGroup ? style + fsBold : style - fsBold);
+  dxBarCustomizingFormDrawText(canvas, TRect{Rect.Left + 2, Rect.Top, Rect.Right, Rect.Bottom},
+                               object ? object->Name() : std::string());
+  canvas->Font()->SetStyle(style);
+}
+
+void TdxBarCustomizingForm::LGroupsEnter(TObject* Sender) {
+  FGroupItemsFocused = Sender == GroupItemList();
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::LGroupsKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
+  bool items = Sender == GroupItemList();
+  if (Key == VK_INSERT) {
+    if (items) BGroupItemAddClick(this);
+    else BGroupAddClick(this);
+    Key = 0;
+  } else if (Key == VK_DELETE) {
+    if (items) BGroupItemDeleteClick(this);
+    else BGroupDeleteClick(this);
+    Key = 0;
+  }
+}
+
+void TdxBarCustomizingForm::BGroupAddClick(TObject*) {
+  TdxBarGroup* group = dxBarCreateGroup(FBarManager);
+  TComponent* owner = group->Owner();
+  for (int n = 1;; ++n) {
+    std::string name = "dxBarGroup" + std::to_string(n);
+    if (!owner || !owner->FindComponent(name)) {
+      group->SetName(name);
+      break;
+    }
+  }
+  RefreshGroups();
+  GroupList()->SetItemIndex(group->GetIndex());
+  LGroupsClick(this);
+}
+
+void TdxBarCustomizingForm::BGroupDeleteClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  int index = GroupList()->ItemIndex();
+  delete group;
+  RefreshGroups();
+  int count = GroupList()->Items()->Count();
+  GroupList()->SetItemIndex(count == 0 ? -1 : std::min(index, count - 1));
+  LGroupsClick(this);
+}
+
+void TdxBarCustomizingForm::BGroupItemAddClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  std::vector<TComponent*> chosen;
+  if (!dxBarShowAddGroupItems(group, chosen)) return;
+  std::vector<TComponent*> added;
+  // A group that would hold itself raises; what was added before stays.
+  for (TComponent* c : chosen) {
+    if (!c || group->IndexOf(c) >= 0) continue;
+    group->Add(c);
+    added.push_back(c);
+  }
+  RefreshGroupItems();
+  TListBox* items = GroupItemList();
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    items->SetSelected(i, std::find(added.begin(), added.end(), items->Items()->Objects(i)) != added.end());
+  FGroupItemsFocused = true;
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::BGroupItemDeleteClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  TListBox* items = GroupItemList();
+  std::vector<int> rows = SelectedRows(items);
+  if (!group || rows.empty()) return;
+  // The first unselected member after the current one stays selected, else
+  // the nearest before it.
+  int current = std::max(items->ItemIndex(), rows.front());
+  TComponent* next = nullptr;
+  for (int i = current + 1; i < items->Items()->Count() && !next; ++i)
+    if (!items->Selected(i)) next = static_cast<TComponent*>(items->Items()->Objects(i));
+  for (int i = current - 1; i >= 0 && !next; --i)
+    if (!items->Selected(i)) next = static_cast<TComponent*>(items->Items()->Objects(i));
+  for (int row : rows) group->Remove(static_cast<TComponent*>(items->Items()->Objects(row)));
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, false);
+  RefreshGroupItems();
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    if (items->Items()->Objects(i) == next) items->SetSelected(i, true);
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::BMoveClick(TObject* Sender) {
+  bool down = Sender == FindComponent("BMoveDown");
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  if (!FGroupItemsFocused) {
+    int index = group->GetIndex() + (down ? 1 : -1);
+    if (index < 0 || index >= FBarManager->GroupCount()) return;
+    group->SetIndex(index);
+    RefreshGroups();
+    GroupList()->SetItemIndex(index);
+    UpdateGroupButtons();
+    return;
+  }
+  TListBox* items = GroupItemList();
+  std::vector<int> rows = SelectedRows(items);
+  if (rows.empty()) return;
+  std::vector<TComponent*> moving;
+  for (int row : rows) moving.push_back(group->Items(row));
+  int n = group->Count(), k = static_cast<int>(rows.size());
+  // The end member moves one place; the others pack behind it in order.
+  int first = down ? std::min(rows.back() + 1, n - 1) - (k - 1) : std::max(rows.front() - 1, 0);
+  first = std::clamp(first, 0, n - k);
+  // Placed from the end they move toward, so that none passes another.
+  for (int j = 0; j < k; ++j) {
+    int i = down ? k - 1 - j : j;
+    group->Move(group->IndexOf(moving[static_cast<size_t>(i)]), first + i);
+  }
+  RefreshGroupItems();
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i >= first && i < first + k);
+  UpdateGroupButtons();
+}
+
+// --- Command keys ------------------------------------------------------------------------
+
+void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (!Designing()) return;
+  TListBox* commands = CommandList();
+  if (Key == VK_INSERT) {
+    Key = 0;
+    int category = FBarManager->GetCategoryByVisibleIndex(CategoryList()->ItemIndex());
+    TdxBarItem* item = dxBarShowItemAddEditor(FBarManager, category);
+    if (!item) return;
+    LCategoriesClick(this);
+    for (int i = 0; i < commands->Items()->Count(); ++i)
+      if (CommandOfEntry(i) == item) commands->SetItemIndex(i);
+    RefreshAllCommands();
+  } else if (Key == VK_DELETE) {
+    Key = 0;
+    int index = commands->ItemIndex();
+    TdxBarItem* item = CommandOfEntry(index);
+    if (!item) return;
+    delete item;
+    LCategoriesClick(this);
+    int count = commands->Items()->Count();
+    commands->SetItemIndex(count == 0 ? -1 : std::min(index, count - 1));
+    RefreshAllCommands();
+  }
+}

@@ -1,0 +1,335 @@
+// The design editors and the customizing window's design-time pages: the
+// Add New Item dialog (lists, proposed names, a failed add), the " All
+// commands " page, the "Groups" page with the Add Group Items picker, the
+// command keys, and the sub-menu editor with its live menu.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/bargroup.h"
+#include "bars/bargroupitemspicker.h"
+#include "bars/baritem.h"
+#include "bars/baritemaddeditor.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
+#include "bars/barsubmenueditor.h"
+#include "bars/itemcontrolregistry.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/notebook.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+using Texts = std::vector<std::string>;
+
+// A manager in a form designer with two categories and a few commands.
+struct TDesignForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  explicit TDesignForm(bool designing = true) {
+    Form->SetBounds(300, 100, 500, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    if (designing) Manager->SetComponentStateFlag(csDesigning, true);
+    Manager->Categories()->Clear();
+    Manager->Categories()->Add("File");
+    Manager->Categories()->Add("Edit");
+    Form->Show();
+    PumpMessages();
+  }
+  ~TDesignForm() {
+    dxBarFreeSubMenuEditor();
+    if (Manager->IsCustomizing()) Manager->SetCustomizingMode(false);
+    Manager->SetComponentStateFlag(csDesigning, false);
+    dxBarSetAddGroupItemsProc(nullptr);
+    dxBarSetItemAddEditorProc(nullptr);
+    PumpMessages();
+  }
+  template <class T = TdxBarButton>
+  T* AddItem(const std::string& name, const std::string& caption, int category) {
+    auto* item = new T(Form.get());
+    item->SetName(name);
+    item->SetBarManager(Manager);
+    item->SetCaption(caption);
+    item->SetCategory(category);
+    return item;
+  }
+  TdxBarCustomizingForm* Customize() {
+    Manager->SetCustomizingMode(true);
+    PumpMessages();
+    return dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  }
+};
+
+Texts Entries(TListBox* list) {
+  Texts out;
+  for (int i = 0; i < list->Items()->Count(); ++i) out.push_back(list->Items()->Strings(i));
+  return out;
+}
+std::vector<int> SelectedRows(TListBox* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->Selected(i)) rows.push_back(i);
+  return rows;
+}
+int PageOf(TdxBarCustomizingForm* form) { return dynamic_cast<TNotebook*>(form->FindComponent("Notebook"))->PageIndex(); }
+} // namespace
+
+TEST(DesignEditors, TheAddNewItemDialogProposesNamesAndMakesTheItem) {
+  TDesignForm f;
+  f.AddItem("dxBarButton1", "One", 0);
+  f.AddItem("DXBARBUTTON2", "Two", 0);
+  std::unique_ptr<TdxBarItemAddEditor> dialog{TCustomForm::Create<TdxBarItemAddEditor>(nullptr)};
+  struct TCase {
+    const char* name;
+    int category;
+    int selected;
+  };
+  const TCase cases[] = {{"inside", 1, 1}, {"below", -1, 0}, {"past the end", 2, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog->Setup(f.Manager, c.category);
+    EXPECT_EQ(Entries(dialog->CategoryList()), (Texts{"File", "Edit"}));
+    EXPECT_EQ(dialog->CategoryList()->ItemIndex(), c.selected);
+  }
+  ASSERT_EQ(dialog->TypeList()->Items()->Count(), dxBarGetItemClassCount());
+  EXPECT_EQ(dialog->TypeList()->Items()->Strings(0), "TdxBarButton");
+  EXPECT_EQ(dialog->NameEdit()->GetText(), "dxBarButton3") << "names compare without regard to case";
+  EXPECT_EQ(dialog->CaptionEdit()->GetText(), "New Item");
+  // Another kind proposes its own name.
+  dialog->TypeList()->SetItemIndex(1);
+  dialog->ComboBox1Click(nullptr);
+  EXPECT_EQ(dialog->NameEdit()->GetText(), dialog->TypeList()->Items()->Strings(1).substr(1) + "1");
+
+  // A name a component cannot take: the half-made item goes, a fresh name
+  // is offered and the dialog stays open.
+  dialog->TypeList()->SetItemIndex(0);
+  int items = f.Manager->GetItemCount(), components = f.Form->ComponentCount();
+  dialog->NameEdit()->SetText("not a name");
+  dialog->SetModalResult(mrNone);
+  dialog->BOkClick(nullptr);
+  EXPECT_EQ(dialog->ModalResult(), mrNone);
+  EXPECT_EQ(dialog->CreatedItem(), nullptr);
+  EXPECT_EQ(dialog->NameEdit()->GetText(), "dxBarButton3");
+  EXPECT_EQ(f.Manager->GetItemCount(), items);
+  EXPECT_EQ(f.Form->ComponentCount(), components);
+
+  dialog->CaptionEdit()->SetText("&Apply");
+  dialog->BOkClick(nullptr);
+  EXPECT_EQ(dialog->ModalResult(), mrOk);
+  TdxBarItem* item = dialog->CreatedItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name(), "dxBarButton3");
+  EXPECT_EQ(item->Caption(), "&Apply");
+  EXPECT_EQ(item->Category(), 0);
+  EXPECT_EQ(item->Owner(), f.Form.get());
+  EXPECT_EQ(f.Manager->GetItemCount(), items + 1);
+}
+
+TEST(DesignEditors, TheDesignPagesShowOnlyForAManagerInADesigner) {
+  struct TCase {
+    const char* name;
+    bool designing;
+    bool tabs;
+    int pageAsked, pageShown;
+  };
+  const TCase cases[] = {{"run time", false, false, 3, 2}, {"design time", true, true, 3, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDesignForm f(c.designing);
+    TdxBarCustomizingForm* form = f.Customize();
+    ASSERT_NE(form, nullptr);
+    for (const char* tab : {"TabAllCommands", "TabGroups"})
+      EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent(tab))->Visible(), c.tabs) << tab;
+    form->ShowPage(c.pageAsked);
+    EXPECT_EQ(PageOf(form), c.pageShown);
+  }
+}
+
+TEST(DesignEditors, AllCommandsListsEveryCommandWithItsColumns) {
+  TDesignForm f;
+  f.AddItem("ButtonOpen", "&Open", 0)->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  f.AddItem("Uncategorized", "Hidden", 0)->SetCategory(-1);
+  f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(3);
+  TListBox* list = form->AllCommandsList();
+  EXPECT_EQ(Entries(list), (Texts{"ButtonOpen", "ButtonCut", "SubFile"})) << "items with a category, in item order";
+  TCanvas* canvas = list->Canvas();
+  EXPECT_EQ(form->AllCommandsColumn(0), canvas->TextWidth("ButtonOpen"));
+  EXPECT_EQ(form->AllCommandsColumn(2), canvas->TextWidth(ShortCutToText(ShortCut('O', TShiftState{ssCtrl}))));
+  // The check box keeps only kinds that can have a shortcut.
+  list->SetItemIndex(1);
+  auto* check = dynamic_cast<TCheckBox*>(form->FindComponent("CBShortCutCommands"));
+  check->SetChecked(true);
+  form->CBShortCutCommandsClick(nullptr);
+  Texts expected;
+  for (const char* name : {"ButtonOpen", "ButtonCut", "SubFile"})
+    if (f.Manager->FindItemByName(name)->ClassType()->FindProperty("ShortCut")) expected.push_back(name);
+  EXPECT_EQ(Entries(list), expected);
+  EXPECT_EQ(list->ItemIndex(), 1) << "the selection stays";
+}
+
+TEST(DesignEditors, GroupsAreAddedFilledReorderedAndDeleted) {
+  TDesignForm f;
+  TdxBarButton* open = f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarButton* save = f.AddItem("ButtonSave", "&Save", 0);
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(4);
+  form->BGroupAddClick(nullptr);
+  form->BGroupAddClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup1", "dxBarGroup2"}));
+  EXPECT_EQ(form->SelectedGroup()->Name(), "dxBarGroup2") << "a new group is selected";
+  TdxBarGroup* second = form->SelectedGroup();
+  TdxBarGroup* first = f.Manager->Groups(0);
+
+  // The picker offers the other group and the commands by category.
+  std::vector<TdxBarGroupPickerEntry> entries = dxBarGroupPickerEntries(second);
+  Texts texts;
+  for (const auto& e : entries) texts.push_back(e.Text);
+  EXPECT_EQ(texts, (Texts{"~< Groups >", "dxBarGroup1", "~File", "&Open", "&Save", "~Edit", "Cu&t"}));
+
+  // "&Add..." adds what was chosen (headings skipped) and selects it.
+  std::vector<TComponent*> chosen{nullptr, open, save, cut, first};
+  dxBarSetAddGroupItemsProc([&](TdxBarGroup*, std::vector<TComponent*>& result) {
+    result = chosen;
+    return true;
+  });
+  form->BGroupItemAddClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupItemList()), (Texts{"ButtonOpen", "ButtonSave", "ButtonCut", "dxBarGroup1"}));
+  EXPECT_EQ(SelectedRows(form->GroupItemList()), (std::vector<int>{0, 1, 2, 3}));
+  // A group in its own member cannot be added.
+  form->GroupList()->SetItemIndex(0);
+  form->LGroupsClick(nullptr);
+  chosen = {second};
+  EXPECT_RAISES(Exception, form->BGroupItemAddClick(nullptr), "You cannot create recursive groups");
+  EXPECT_EQ(first->Count(), 0);
+
+  // Members move as a block: the end member one place, the rest behind it.
+  form->GroupList()->SetItemIndex(1);
+  form->LGroupsClick(nullptr);
+  TListBox* items = form->GroupItemList();
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i == 1 || i == 3);
+  form->LGroupItemsClick(nullptr);
+  EXPECT_TRUE(form->Button("BMoveUp")->Enabled());
+  form->BMoveClick(form->Button("BMoveUp"));
+  EXPECT_EQ(Entries(items), (Texts{"ButtonSave", "dxBarGroup1", "ButtonOpen", "ButtonCut"}));
+  EXPECT_EQ(SelectedRows(items), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(form->Button("BMoveUp")->Enabled()) << "already at the top";
+  form->BMoveClick(form->Button("BMoveDown"));
+  form->BMoveClick(form->Button("BMoveDown"));
+  EXPECT_EQ(Entries(items), (Texts{"ButtonOpen", "ButtonCut", "ButtonSave", "dxBarGroup1"}));
+  EXPECT_FALSE(form->Button("BMoveDown")->Enabled());
+
+  // Deleting members selects the first unselected one after them.
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i == 1);
+  items->SetItemIndex(1);
+  form->BGroupItemDeleteClick(nullptr);
+  EXPECT_EQ(Entries(items), (Texts{"ButtonOpen", "ButtonSave", "dxBarGroup1"}));
+  EXPECT_EQ(SelectedRows(items), (std::vector<int>{1}));
+
+  // Groups move in the manager's list; deleting the last selects the one
+  // before.
+  form->LGroupsClick(nullptr);
+  EXPECT_TRUE(form->Button("BMoveUp")->Enabled());
+  form->BMoveClick(form->Button("BMoveUp"));
+  EXPECT_EQ(f.Manager->Groups(0), second);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup2", "dxBarGroup1"}));
+  form->GroupList()->SetItemIndex(1);
+  form->BGroupDeleteClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup2"}));
+  EXPECT_EQ(form->SelectedGroup(), second);
+  EXPECT_EQ(second->Count(), 2) << "the deleted group left its members";
+  // With one group the picker has no group heading.
+  std::vector<TdxBarGroupPickerEntry> alone = dxBarGroupPickerEntries(second);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(alone.front().Text, "~File");
+}
+
+TEST(DesignEditors, InsertAndDeleteKeysAddAndRemoveCommandsAtDesignTime) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  int askedCategory = -1;
+  dxBarSetItemAddEditorProc([&](TdxBarManager* manager, int category) -> TdxBarItem* {
+    askedCategory = category;
+    return dxBarAddNewItem(manager, "TdxBarButton", "ButtonPaste", category, "&Paste");
+  });
+  uint16_t key = VK_INSERT;
+  form->LCommandsKeyDown(nullptr, key, {});
+  EXPECT_EQ(askedCategory, 1);
+  ASSERT_EQ(form->CommandList()->Items()->Count(), 2);
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex())->Name(), "ButtonPaste");
+  key = VK_DELETE;
+  form->LCommandsKeyDown(nullptr, key, {});
+  EXPECT_EQ(f.Manager->FindItemByName("ButtonPaste"), nullptr);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 1);
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selection moves back to the last entry";
+}
+
+TEST(DesignEditors, TheSubMenuEditorShowsItsLinksAsAMenuUnderItsCaption) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(PageOf(form), 1) << "the commands to drag from";
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->ClientHeight(), 0);
+  TdxBarSubMenuControl* menu = editor->Menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->ItemControlCount(), 2);
+  RECT e{}, m{};
+  GetWindowRect(editor->Handle(), &e);
+  GetWindowRect(menu->Handle(), &m);
+  EXPECT_EQ(m.top, e.bottom) << "right under the caption bar";
+  EXPECT_EQ(m.left, e.left);
+  EXPECT_EQ(e.right - e.left, m.right - m.left) << "as wide as its menu";
+  // The menu follows the editor.
+  SetWindowPos(editor->Handle(), nullptr, e.left + 30, e.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(menu->Handle(), &m);
+  EXPECT_EQ(m.left, e.left + 30);
+  EXPECT_EQ(m.top, e.bottom + 20);
+  // Reused for other links; a nil list frees it.
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  EXPECT_EQ(dxBarGetSubMenuEditor(), editor);
+  editor->SetItemLinks(nullptr);
+  PumpMessages();
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+  EXPECT_EQ(file->ItemLinks()->SubMenuControl(), nullptr) << "its menu closed with it";
+
+  // Leaving customizing mode frees it; so does freeing the sub-item.
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  f.Manager->SetCustomizingMode(false);
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  ASSERT_NE(dxBarGetSubMenuEditor(), nullptr);
+  delete file;
+  PumpMessages();
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+}
