@@ -85,6 +85,23 @@ void TdxBarToolsPopup::Run(TPoint at, const TRect* avoid, int ownerWidth, int ow
   PopupEx(at.X, at.Y, ownerWidth, ownerHeight, true, avoid);
 }
 
+void TdxBarToolsPopup::DoPopup() {
+  TdxBarPopupMenu::DoPopup();
+  TdxBarSubMenuControl* menu = GetSubMenuControl();
+  if (!FAlignsRight || !menu) return;
+  // The width is known once the rows are measured, which makes the window:
+  // it gets its owner first, as showing would give it, or it would become
+  // the owner's child.
+  if (!menu->ParentWindow()) {
+    HWND owner = menu->OwnerWindow;
+    if (!owner && BarManager() && BarManager()->OwnerForm()) owner = BarManager()->OwnerForm()->Handle();
+    menu->SetParentWindow(owner);
+  }
+  menu->RebuildItemControls();
+  menu->CalcItemRects();
+  menu->SavedLeft = FAlignRight - menu->MenuSize().cx;
+}
+
 void dxBarShowToolbarsPopup(TdxBarManager* manager, TPoint screen) {
   dxBarFreeTemporaryItems();
   auto popup = std::make_unique<TdxBarToolsPopup>(manager);
@@ -372,9 +389,13 @@ void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   if (bar->AllowQuickCustomizing())
     sub->OnPopup = [sub, bar](TObject*) { dxBarBuildQuickCustMenu(bar, sub->ItemLinks()); };
   links->Add(sub)->SetBeginGroup(links->Count() > 0);
-  // Below the mark, or beside it on a vertical bar.
-  if (control->IsVertical()) popup->Run({mark.Right, mark.Top}, &mark, mark.Width(), 0);
-  else popup->Run({mark.Left, mark.Bottom}, &mark, 0, mark.Height());
+  // Below the mark and ending with it, or beside it on a vertical bar.
+  if (control->IsVertical()) {
+    popup->Run({mark.Right, mark.Top}, &mark, mark.Width(), 0);
+  } else {
+    popup->SetAlignRight(mark.Right);
+    popup->Run({mark.Left, mark.Bottom}, &mark, 0, mark.Height());
+  }
 }
 
 // --- The check rows ------------------------------------------------------------------------

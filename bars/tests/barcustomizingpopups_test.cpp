@@ -416,8 +416,10 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
   ASSERT_FALSE(hidden.empty());
   Texts rows, list;
   int stateWhileOpen = -1;
+  RECT menuRect{};
   f.PressMark([&](TdxBarSubMenuControl* menu) {
     stateWhileOpen = bar->MarkState();
+    GetWindowRect(menu->Handle(), &menuRect);
     rows = Rows(menu);
     list = Rows(TQuickForm::OpenList(menu));
   });
@@ -426,6 +428,10 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(bar->MarkState(), 0);
+  TRect mark = bar->MarkRect();
+  TPoint markEnd = bar->ClientToScreen(TPoint{mark.Right, mark.Bottom});
+  EXPECT_EQ(menuRect.right, markEnd.X) << "the menu ends with the mark";
+  EXPECT_EQ(menuRect.top, markEnd.Y) << "below it";
   EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Find", "&Replace", "&Go To", "&Mark", "&Bookmarks",
                          "&Reset Toolbar", "&Customize..."}));
   // A run of a link that did not fit runs its item.
