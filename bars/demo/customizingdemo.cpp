@@ -1,8 +1,8 @@
 // A form with a tool bar and commands in two categories, for driving the
 // quick-customization menu of the bar's mark and the customizing window
 // with real input. With TARNEL_DEMO_POINTS set it writes the screen points
-// a driver needs (one "name x y" a line): the mark once the form shows,
-// the customizing window's controls once that window shows. When the
+// a driver needs (one "name x y" a line), kept up to date: the bar's mark
+// and last item, the customizing window's controls while it shows. When the
 // customizing window closes it writes the bars and their links to
 // TARNEL_DEMO_STATE (a "bar: link, link" line each, a hidden link with a
 // "-" before it) and ends.
@@ -58,28 +58,18 @@ public:
     for (const char* caption : {"Open", "Save", "Print"}) AddCommand(caption, 0, bar);
     for (const char* caption : {"Cut", "Copy", "Paste"}) AddCommand(caption, 1, nullptr);
     FManager->OnHideCustomizingForm = [this](TObject*) { Finish(); };
-    // The customizing window's points, once it shows.
-    FManager->OnShowCustomizingForm = [this](TObject*) {
-      if (FMarkTimer) FMarkTimer->SetEnabled(false);
-      auto* timer = new TTimer(this);
-      timer->SetInterval(300);
-      timer->SetOnTimer([this, timer](TObject*) {
-        timer->SetEnabled(false);
-        if (std::string path = Env("TARNEL_DEMO_POINTS"); !path.empty()) WriteFormPoints(path);
-      });
-    };
   }
 
   void Start() {
     Application->ProcessMessages();
     std::string path = Env("TARNEL_DEMO_POINTS");
     if (path.empty()) return;
-    // The mark moves when links are hidden: its point follows until the
-    // customizing window opens.
-    WriteMarkPoint(path);
-    FMarkTimer = new TTimer(this);
-    FMarkTimer->SetInterval(250);
-    FMarkTimer->SetOnTimer([this, path](TObject*) { WriteMarkPoint(path); });
+    // The bar's points move as links come and go, the customizing
+    // window's appear with it: they are written again and again.
+    WritePoints(path);
+    auto* timer = new TTimer(this);
+    timer->SetInterval(250);
+    timer->SetOnTimer([this, path](TObject*) { WritePoints(path); });
   }
 
 private:
@@ -100,21 +90,25 @@ private:
 
   // Written aside and moved over the old file, so that a reader never sees
   // it half written.
-  void WriteMarkPoint(const std::string& path) {
+  void WritePoints(const std::string& path) {
     std::string aside = path + ".new";
     {
       std::ofstream out(aside);
       TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
       TRect mark = bar->MarkRect();
       Point(out, "mark", bar, (mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+      if (bar->ItemControlCount() > 0) {
+        TdxBarItemControl* last = bar->ItemControls(bar->ItemControlCount() - 1);
+        TRect r = bar->GetItemRect(last);
+        Point(out, "bar_last", bar, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
+      }
+      if (auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm())) WriteFormPoints(out, form);
     }
     MoveFileExW(Utf8ToWide(aside).c_str(), Utf8ToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
   }
 
-  void WriteFormPoints(const std::string& path) {
-    auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
-    if (!form) return;
-    std::ofstream out(path, std::ios::app);
+  void WriteFormPoints(std::ofstream& out, TdxBarCustomizingForm* form) {
     auto centre = [&](const char* name, const char* component) {
       auto* control = dynamic_cast<TControl*>(form->FindComponent(component));
       Point(out, name, control, control->Width() / 2, control->Height() / 2);
@@ -124,17 +118,14 @@ private:
     centre("new", "BNew");
     centre("rename", "BRename");
     centre("close", "BClose");
+    // The right end of its caption bar, to bring it forward.
+    out << "form_caption " << form->Left() + form->Width() - 60 << ' ' << form->Top() + 10 << '\n';
     TListBox* categories = form->CategoryList();
     TRect edit = categories->ItemRect(1);
     Point(out, "category1", categories, edit.Left + 20, edit.Top + edit.Height() / 2);
     TListBox* commands = form->CommandList();
     TRect first = commands->ItemRect(0);
     Point(out, "command0", commands, first.Left + 40, first.Top + first.Height() / 2);
-    TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
-    TdxBarItemControl* last = bar->ItemControls(bar->ItemControlCount() - 1);
-    TRect r = bar->GetItemRect(last);
-    Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
-    Point(out, "bar_start", bar, r.Left + 2, (r.Top + r.Bottom) / 2);
   }
 
   void Finish() {
@@ -145,7 +136,7 @@ private:
         out << bar->Caption() << ':';
         for (int j = 0; j < bar->ItemLinks()->Count(); ++j)
           out << (j ? ", " : " ") << (bar->ItemLinks()->Items(j)->Visible() ? "" : "-")
-              << bar->ItemLinks()->Items(j)->Item()->Caption();
+              << bar->ItemLinks()->Items(j)->GetCaption();
         out << '\n';
       }
     }
@@ -156,7 +147,6 @@ private:
   }
 
   TdxBarManager* FManager = nullptr;
-  TTimer* FMarkTimer = nullptr;
 };
 
 std::vector<TModuleStep> DemoModules() {

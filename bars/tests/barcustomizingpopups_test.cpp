@@ -12,6 +12,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingpopups.h"
+#include "bars/bareditcontrol.h"
 #include "bars/bareditems.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
@@ -488,5 +489,36 @@ TEST(BarCustomizingPopups, ABarWhoseLinksFitShowsOnlyTheButtonList) {
   SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
   EXPECT_EQ(rows, (Texts{"&Add or Remove Buttons"}));
   EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Customize..."})) << "no reset for a bar that may not reset";
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, TheNameEditTakesTheKeysOnceEntered) {
+  TPopupsForm f;
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  bool focused = false;
+  LRESULT typed = -1, walked = -1;
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+    RunLater([&] {
+      TdxBarSubMenuControl* menu = OpenMenu();
+      ASSERT_NE(menu, nullptr);
+      // Before the edit is entered the menu walks with the keys.
+      walked = dxBarKeyboardHook(HC_ACTION, VK_DOWN, 1);
+      dxBarKeyboardHook(HC_ACTION, VK_DOWN, static_cast<LPARAM>(0xC0000001));
+      for (uint16_t key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        SendMessageW(menu->Handle(), WM_KEYDOWN, key, 1);
+        SendMessageW(menu->Handle(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+      }
+      auto* edit = dynamic_cast<TdxBarEditControl*>(menu->SelectedControl());
+      focused = edit && edit->Focused();
+      typed = dxBarKeyboardHook(HC_ACTION, 'S', 1);
+      CloseMenus();
+    });
+  };
+  RightPress(f.Window(), f.LinkPoint(0));
+  EXPECT_EQ(walked, 1) << "swallowed: the key went to the menu";
+  EXPECT_TRUE(focused) << "Return entered the name edit";
+  EXPECT_EQ(typed, 0) << "passed on to the edit window";
+  f.Manager->OnShowCustomizingPopup = nullptr;
   dxBarFreeTemporaryItems();
 }
