@@ -307,7 +307,24 @@ void TdxBarCustomizingForm::BMoveClick(TObject* Sender) {
 
 // --- Command keys ------------------------------------------------------------------------
 
-void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void TdxBarCustomizingForm::MoveCommand(bool down) {
+  TListBox* commands = CommandList();
+  int index = commands->ItemIndex(), other = index + (down ? 1 : -1);
+  TdxBarItem* item = CommandOfEntry(index);
+  TdxBarItem* neighbour = CommandOfEntry(other);
+  if (!item || !neighbour) return;
+  int a = -1, b = -1;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i) {
+    if (FBarManager->GetItem(i) == item) a = i;
+    if (FBarManager->GetItem(i) == neighbour) b = i;
+  }
+  FBarManager->ExchangeItems(a, b);
+  commands->Items()->Exchange(index, other);
+  commands->SetItemIndex(other);
+  RefreshAllCommands();
+}
+
+void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
   if (!Designing()) return;
   TListBox* commands = CommandList();
   if (Key == VK_INSERT) {
@@ -319,6 +336,9 @@ void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftStat
     for (int i = 0; i < commands->Items()->Count(); ++i)
       if (CommandOfEntry(i) == item) commands->SetItemIndex(i);
     RefreshAllCommands();
+  } else if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssCtrl)) {
+    MoveCommand(Key == VK_DOWN);
+    Key = 0;
   } else if (Key == VK_DELETE) {
     Key = 0;
     int index = commands->ItemIndex();

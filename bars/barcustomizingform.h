@@ -108,8 +108,11 @@ public:
   void BGroupItemAddClick(TObject* Sender);
   void BGroupItemDeleteClick(TObject* Sender);
   void BMoveClick(TObject* Sender);
+  // A command changes places with its neighbour in the manager's item list
+  // and the list; nothing at either end.
+  void MoveCommand(bool down);
   // Design time: Insert adds a command (the Add New Item dialog), Delete
-  // deletes the selected one.
+  // deletes the selected one, Ctrl+Up and Ctrl+Down move it.
   void LCommandsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
 
 protected:

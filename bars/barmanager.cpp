@@ -608,6 +608,12 @@ void TdxBarManager::AddItem(TdxBarItem* item) {
 
 void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
 
+void TdxBarManager::ExchangeItems(int index1, int index2) {
+  int count = GetItemCount();
+  if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count) return;
+  std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+}
+
 void TdxBarManager::RequestHint(bool show, const std::string* text) { dxBarRequestHint(this, show, text); }
 
 void TdxBarManager::AddGroup(TdxBarGroup* group) {

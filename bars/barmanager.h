@@ -251,6 +251,8 @@ public:
   // Called by items as they join and leave the manager.
   void AddItem(TdxBarItem* item);
   void RemoveItem(TdxBarItem* item);
+  // Swaps two items of the item list (nothing for indexes outside it).
+  void ExchangeItems(int index1, int index2);
 
   // --- Hints ----------------------------------------------------------------------------
   // The item control the mouse or keyboard last selected in one of the

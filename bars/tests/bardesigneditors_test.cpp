@@ -280,6 +280,28 @@ TEST(DesignEditors, InsertAndDeleteKeysAddAndRemoveCommandsAtDesignTime) {
   EXPECT_EQ(askedCategory, 1);
   ASSERT_EQ(form->CommandList()->Items()->Count(), 2);
   EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex())->Name(), "ButtonPaste");
+  // Ctrl+Up and Ctrl+Down swap it with its neighbour in the manager's
+  // items too; nothing past either end.
+  struct TMove {
+    const char* name;
+    uint16_t key;
+    Texts entries;
+  };
+  const TMove moves[] = {{"up", VK_UP, {"&Paste", "Cu&t"}},
+                         {"up at the top", VK_UP, {"&Paste", "Cu&t"}},
+                         {"down", VK_DOWN, {"Cu&t", "&Paste"}},
+                         {"down at the end", VK_DOWN, {"Cu&t", "&Paste"}}};
+  for (const TMove& m : moves) {
+    SCOPED_TRACE(m.name);
+    key = m.key;
+    form->LCommandsKeyDown(nullptr, key, TShiftState{ssCtrl});
+    EXPECT_EQ(Entries(form->CommandList()), m.entries);
+    EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex())->Name(), "ButtonPaste");
+    form->LCategoriesClick(nullptr);
+    EXPECT_EQ(Entries(form->CommandList()), m.entries) << "the manager's item order";
+    for (int i = 0; i < form->CommandList()->Items()->Count(); ++i)
+      if (form->CommandOfEntry(i)->Name() == "ButtonPaste") form->CommandList()->SetItemIndex(i);
+  }
   key = VK_DELETE;
   form->LCommandsKeyDown(nullptr, key, {});
   EXPECT_EQ(f.Manager->FindItemByName("ButtonPaste"), nullptr);
