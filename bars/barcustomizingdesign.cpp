@@ -6,11 +6,18 @@
 #include <algorithm>
 
 #include "bars/barcustomizingformpainters.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/bareditems.h"
 #include "bars/bargroup.h"
 #include "bars/bargroupitemspicker.h"
 #include "bars/baritem.h"
 #include "bars/baritemaddeditor.h"
+#include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barnameeditor.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenueditor.h"
+#include "bars/bartemporaryitems.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/listbox.h"
@@ -329,7 +336,7 @@ void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftStat
   TListBox* commands = CommandList();
   if (Key == VK_INSERT) {
     Key = 0;
-    int category = FBarManager->GetCategoryByVisibleIndex(CategoryList()->ItemIndex());
+    int category = CategoryOfEntry(CategoryList()->ItemIndex());
     TdxBarItem* item = dxBarShowItemAddEditor(FBarManager, category);
     if (!item) return;
     LCategoriesClick(this);
@@ -350,4 +357,191 @@ void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftStat
     commands->SetItemIndex(count == 0 ? -1 : std::min(index, count - 1));
     RefreshAllCommands();
   }
+}
+
+// --- The category and command menus --------------------------------------------------------
+
+namespace {
+// Where a button's menu opens: its bottom-left corner.
+TPoint BelowControl(TControl* control) { return control->ClientToScreen(TPoint{0, control->Height()}); }
+
+// Runs a tools menu filled by `fill`.
+void RunToolsMenu(TdxBarManager* manager, const std::function<void(TdxBarItemLinks*)>& fill, TPoint screen) {
+  dxBarFreeTemporaryItems();
+  auto popup = std::make_unique<TdxBarToolsPopup>(manager);
+  fill(popup->ItemLinks());
+  popup->Run(screen);
+}
+} // namespace
+
+void TdxBarCustomizingForm::FillCategoryMenu(TdxBarItemLinks* links) {
+  int index = CategoryOfEntry(CategoryList()->ItemIndex());
+  bool selected = index >= 0;
+  auto add = [&](const char* caption, TCategoryAction action, bool beginGroup, bool enabled) {
+    TdxBarButton* entry = dxBarAddToolsButton(FBarManager, links, caption, static_cast<int>(action), beginGroup);
+    entry->SetEnabled(enabled);
+    entry->OnClick = [this, action](TObject*) { CategoryCommand(action); };
+    return entry;
+  };
+  add("Add...", TCategoryAction::Add, false, true)->SetShortCut(VK_INSERT);
+  add("Insert...", TCategoryAction::Insert, false, selected);
+  add("Rename...", TCategoryAction::Rename, false, selected);
+  TdxBarButton* visible = add("Visible", TCategoryAction::Visible, true, selected);
+  visible->SetButtonStyle(bsChecked);
+  visible->SetDown(selected && FBarManager->GetCategoryVisible(index));
+  auto* items = new TdxBarCombo(nullptr);
+  dxBarAddTemporaryItem(items);
+  items->SetBarManager(FBarManager);
+  items->SetCaption("Items Visible:");
+  items->SetShowCaption(true);
+  items->SetTag(static_cast<int>(TCategoryAction::ItemsVisible));
+  for (const char* state : {"Never", "InCustomizing", "Always"}) items->Items()->Add(state);
+  items->SetEnabled(selected);
+  if (selected) items->SetItemIndex(static_cast<int>(FBarManager->GetCategoryItemsVisible(index)));
+  items->OnChange = [this, items](TObject*) {
+    int category = CategoryOfEntry(CategoryList()->ItemIndex());
+    if (category >= 0 && items->ItemIndex() >= 0)
+      FBarManager->SetCategoryItemsVisible(category, static_cast<TdxBarItemVisible>(items->ItemIndex()));
+  };
+  links->Add(items);
+  add("Delete", TCategoryAction::Delete, true, selected && FBarManager->Categories()->Count() > 1)
+      ->SetShortCut(VK_DELETE);
+}
+
+void TdxBarCustomizingForm::CategoryCommand(TCategoryAction action) {
+  TListBox* list = CategoryList();
+  int position = list->ItemIndex();
+  int index = CategoryOfEntry(position);
+  TdxBarManagerCategories* categories = FBarManager->Categories();
+  auto reselect = [&](int category) {
+    RefreshCommands();
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (CategoryOfEntry(i) == category) list->SetItemIndex(i);
+    LCategoriesClick(this);
+  };
+  switch (action) {
+  case TCategoryAction::Add:
+  case TCategoryAction::Insert:
+  case TCategoryAction::Rename: {
+    if (action != TCategoryAction::Add && index < 0) return;
+    std::string name = action == TCategoryAction::Rename ? categories->Strings(index) : std::string();
+    if (!dxBarShowNameEditor(name, 1, static_cast<int>(action), nullptr, FBarManager)) return;
+    if (action == TCategoryAction::Add) {
+      reselect(categories->Add(name));
+    } else if (action == TCategoryAction::Insert) {
+      categories->Insert(index, name);
+      reselect(index);
+    } else {
+      categories->SetStrings(index, name);
+      reselect(index);
+    }
+    return;
+  }
+  case TCategoryAction::Visible:
+    if (index < 0) return;
+    FBarManager->SetCategoryVisible(index, !FBarManager->GetCategoryVisible(index));
+    return;
+  case TCategoryAction::ItemsVisible:
+    return;  // the combo's own change
+  case TCategoryAction::Delete: {
+    if (index < 0 || categories->Count() < 2) return;
+    if (!AskConfirmation("Are you sure you want to delete the '" + categories->Strings(index) + "' category?"))
+      return;
+    categories->Delete(index);
+    RefreshCommands();
+    int count = list->Items()->Count();
+    list->SetItemIndex(count == 0 ? -1 : std::min(position, count - 1));
+    LCategoriesClick(this);
+    RefreshAllCommands();
+    return;
+  }
+  }
+}
+
+void TdxBarCustomizingForm::FillCommandMenu(TdxBarItemLinks* links) {
+  TListBox* commands = CommandList();
+  int index = commands->ItemIndex(), count = commands->Items()->Count();
+  TdxBarItem* item = CommandOfEntry(index);
+  auto add = [&](const char* caption, TCommandAction action, bool beginGroup, bool enabled) {
+    TdxBarButton* entry = dxBarAddToolsButton(FBarManager, links, caption, static_cast<int>(action), beginGroup);
+    entry->SetEnabled(enabled);
+    entry->OnClick = [this, action](TObject*) { CommandCommand(action); };
+    return entry;
+  };
+  add("Add...", TCommandAction::Add, false, true)->SetShortCut(VK_INSERT);
+  add("Delete", TCommandAction::Delete, false, item != nullptr)->SetShortCut(VK_DELETE);
+  add("Clear", TCommandAction::Clear, false, count > 0);
+  add("Move Up", TCommandAction::MoveUp, true, item && index > 0)->SetShortCut(ShortCut(VK_UP, TShiftState{ssCtrl}));
+  add("Move Down", TCommandAction::MoveDown, false, item && index < count - 1)
+      ->SetShortCut(ShortCut(VK_DOWN, TShiftState{ssCtrl}));
+  add("SubMenu Editor...", TCommandAction::SubMenuEditor, true, dynamic_cast<TCustomdxBarSubItem*>(item) != nullptr);
+}
+
+void TdxBarCustomizingForm::CommandCommand(TCommandAction action) {
+  uint16_t key = 0;
+  TShiftState shift;
+  switch (action) {
+  case TCommandAction::Add:
+    key = VK_INSERT;
+    break;
+  case TCommandAction::Delete:
+    key = VK_DELETE;
+    break;
+  case TCommandAction::MoveUp:
+  case TCommandAction::MoveDown:
+    MoveCommand(action == TCommandAction::MoveDown);
+    return;
+  case TCommandAction::Clear: {
+    TListBox* commands = CommandList();
+    if (commands->Items()->Count() == 0) return;
+    int position = CategoryList()->ItemIndex();
+    std::string category = position >= 0 ? CategoryList()->Items()->Strings(position) : std::string();
+    if (!AskConfirmation("Are you sure you want to delete all commands in the '" + category + "' category?")) return;
+    std::vector<TdxBarItem*> items;
+    for (int i = 0; i < commands->Items()->Count(); ++i) items.push_back(CommandOfEntry(i));
+    for (TdxBarItem* item : items) delete item;
+    LCategoriesClick(this);
+    RefreshAllCommands();
+    return;
+  }
+  case TCommandAction::SubMenuEditor:
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(CommandOfEntry(CommandList()->ItemIndex())))
+      dxBarShowSubMenuEditor(sub->ItemLinks());
+    return;
+  }
+  LCommandsKeyDown(this, key, shift);
+}
+
+void TdxBarCustomizingForm::ShowCategoryMenu(TPoint screen) {
+  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCategoryMenu(links); }, screen);
+}
+
+void TdxBarCustomizingForm::ShowCommandMenu(TPoint screen) {
+  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCommandMenu(links); }, screen);
+}
+
+void TdxBarCustomizingForm::BCategoriesModifyClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TControl*>(Sender)) ShowCategoryMenu(BelowControl(button));
+}
+
+void TdxBarCustomizingForm::BCommandsModifyClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TControl*>(Sender)) ShowCommandMenu(BelowControl(button));
+}
+
+void TdxBarCustomizingForm::LCategoriesMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbRight || !Designing()) return;
+  TListBox* list = CategoryList();
+  if (int index = list->ItemAtPos(TPoint{X, Y}, true); index >= 0) {
+    list->SetItemIndex(index);
+    LCategoriesClick(list);
+  }
+  ShowCategoryMenu(list->ClientToScreen(TPoint{X, Y}));
+}
+
+void TdxBarCustomizingForm::LCategoriesKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (!Designing()) return;
+  if (Key == VK_INSERT) CategoryCommand(TCategoryAction::Add);
+  else if (Key == VK_DELETE) CategoryCommand(TCategoryAction::Delete);
+  else return;
+  Key = 0;
 }

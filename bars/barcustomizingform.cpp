@@ -78,6 +78,10 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("BGroupItemDeleteClick", &TdxBarCustomizingForm::BGroupItemDeleteClick);
   p.Method("BMoveClick", &TdxBarCustomizingForm::BMoveClick);
   p.Method("LCommandsKeyDown", &TdxBarCustomizingForm::LCommandsKeyDown);
+  p.Method("BCategoriesModifyClick", &TdxBarCustomizingForm::BCategoriesModifyClick);
+  p.Method("BCommandsModifyClick", &TdxBarCustomizingForm::BCommandsModifyClick);
+  p.Method("LCategoriesMouseDown", &TdxBarCustomizingForm::LCategoriesMouseDown);
+  p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
 }
 
 namespace {
@@ -97,6 +101,8 @@ bool Confirm(TCustomForm* form, const std::string& text) {
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager) { return TdxBarCustomizingForm::CreateFor(manager); }
 
 void TdxBarCustomizingForm::SetConfirmProc(TConfirmProc proc) { ConfirmProc() = std::move(proc); }
+
+bool TdxBarCustomizingForm::AskConfirmation(const std::string& text) { return Confirm(dxBarGetCustomizingForm(), text); }
 
 TdxBarCustomizingForm::TdxBarCustomizingForm(TComponent* owner) : TForm(owner) {}
 
@@ -122,7 +128,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->UpdateOptions();
   // The pages of a manager in a form designer.
   bool design = form->Designing();
-  for (const char* tab : {"TabAllCommands", "TabGroups"})
+  for (const char* tab : {"TabAllCommands", "TabGroups", "BCategoriesModify", "BCommandsModify"})
     if (auto* button = dynamic_cast<TControl*>(form->FindComponent(tab))) button->SetVisible(design);
   if (design) {
     form->RefreshAllCommands();
@@ -146,6 +152,11 @@ TdxBar* TdxBarCustomizingForm::BarOfEntry(int index) const {
   TListBox* list = ToolbarList();
   if (index < 0 || index >= list->Items()->Count()) return nullptr;
   return static_cast<TdxBar*>(list->Items()->Objects(index));
+}
+
+int TdxBarCustomizingForm::CategoryOfEntry(int index) const {
+  if (index < 0 || index >= CategoryList()->Items()->Count()) return -1;
+  return Designing() ? index : FBarManager->GetCategoryByVisibleIndex(index);
 }
 
 TdxBarItem* TdxBarCustomizingForm::CommandOfEntry(int index) const {
@@ -356,7 +367,8 @@ void TdxBarCustomizingForm::RefreshCommands() {
   TListBox* categories = CategoryList();
   categories->Items()->Clear();
   for (int n = 0;; ++n) {
-    int category = FBarManager->GetCategoryByVisibleIndex(n);
+    int category = Designing() ? (n < FBarManager->Categories()->Count() ? n : -1)
+                               : FBarManager->GetCategoryByVisibleIndex(n);
     if (category < 0) break;
     categories->Items()->Add(FBarManager->Categories()->Strings(category));
   }
@@ -368,7 +380,7 @@ void TdxBarCustomizingForm::RefreshCommands() {
 void TdxBarCustomizingForm::LCategoriesClick(TObject*) {
   TListBox* commands = CommandList();
   commands->Items()->Clear();
-  int category = FBarManager->GetCategoryByVisibleIndex(CategoryList()->ItemIndex());
+  int category = CategoryOfEntry(CategoryList()->ItemIndex());
   std::vector<TdxBarItem*> items;
   if (category >= 0) FBarManager->CollectCategoryItems(category, items);
   for (TdxBarItem* item : items)
@@ -394,10 +406,19 @@ void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRe
 }
 
 void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (Button != mbLeft) return;
   TListBox* list = CommandList();
   int index = list->ItemAtPos(TPoint{X, Y}, true);
-  if (index < 0) return;
+  if (Button == mbRight) {
+    // The focus, the entry under the mouse and at design time its menu.
+    if (list->CanFocus()) list->SetFocus();
+    if (index >= 0) {
+      list->SetItemIndex(index);
+      LCommandsClick(list);
+    }
+    if (Designing()) ShowCommandMenu(list->ClientToScreen(TPoint{X, Y}));
+    return;
+  }
+  if (Button != mbLeft || index < 0) return;
   list->SetItemIndex(index);
   LCommandsClick(list);
   TdxBarItem* item = CommandOfEntry(index);

@@ -21,6 +21,7 @@ class TdxBar;
 class TdxBarGroup;
 class TdxBarItem;
 class TdxBarManager;
+class TdxBarItemLinks;
 
 // The factory the bars' start-up gives SetCustomizingMode.
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager);
@@ -46,6 +47,9 @@ public:
   // The bar of a tool bar list entry.
   TdxBar* BarOfEntry(int index) const;
   TdxBarItem* CommandOfEntry(int index) const;
+  // The category of a category list entry: every category is listed at
+  // design time, only the visible ones at run time. -1 outside the list.
+  int CategoryOfEntry(int index) const;
   // Fills the lists again from the manager.
   void RefreshToolbars();
   void RefreshCommands();
@@ -53,6 +57,9 @@ public:
   // Questions the window asks (delete a bar); tests answer them.
   using TConfirmProc = std::function<bool(const std::string& text)>;
   static void SetConfirmProc(TConfirmProc proc);
+  // Asks an OK/Cancel question over the window (or answers it through the
+  // proc above).
+  static bool AskConfirmation(const std::string& text);
   // Asks, then gives the bar the links the owner form's resource gives it
   // (nothing for a bar the resource does not hold).
   static void ResetBarWithConfirmation(TdxBar* bar);
@@ -108,6 +115,20 @@ public:
   void BGroupItemAddClick(TObject* Sender);
   void BGroupItemDeleteClick(TObject* Sender);
   void BMoveClick(TObject* Sender);
+  // The design-time menus of the two lists (the "... modify" buttons, a
+  // right press): entries by action, enabled as the selection allows.
+  enum class TCategoryAction { Add, Insert, Rename, Visible, ItemsVisible, Delete };
+  enum class TCommandAction { Add, Delete, Clear, MoveUp, MoveDown, SubMenuEditor };
+  void FillCategoryMenu(TdxBarItemLinks* links);
+  void FillCommandMenu(TdxBarItemLinks* links);
+  void CategoryCommand(TCategoryAction action);
+  void CommandCommand(TCommandAction action);
+  void ShowCategoryMenu(TPoint screen);
+  void ShowCommandMenu(TPoint screen);
+  void BCategoriesModifyClick(TObject* Sender);
+  void BCommandsModifyClick(TObject* Sender);
+  void LCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void LCategoriesKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   // A command changes places with its neighbour in the manager's item list
   // and the list; nothing at either end.
   void MoveCommand(bool down);

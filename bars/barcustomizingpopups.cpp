@@ -102,6 +102,13 @@ void TdxBarToolsPopup::DoPopup() {
   menu->SavedLeft = FAlignRight - menu->MenuSize().cx;
 }
 
+TdxBarButton* dxBarAddToolsButton(TdxBarManager* manager, TdxBarItemLinks* links, const std::string& caption, int tag,
+                                  bool beginGroup) {
+  auto* button = NewEntry<TdxBarButton>(manager, caption, tag);
+  links->Add(button)->SetBeginGroup(beginGroup);
+  return button;
+}
+
 void dxBarShowToolbarsPopup(TdxBarManager* manager, TPoint screen) {
   dxBarFreeTemporaryItems();
   auto popup = std::make_unique<TdxBarToolsPopup>(manager);

@@ -50,6 +50,10 @@ private:
   TdxBarToolsPopup* FOuter = nullptr;
 };
 
+// A temporary button of a tools menu at the end of `links`, tagged.
+TdxBarButton* dxBarAddToolsButton(TdxBarManager* manager, TdxBarItemLinks* links, const std::string& caption, int tag,
+                                  bool beginGroup);
+
 // The tool bar list: a check entry per bar that can be closed, then
 // "&Customize...". Nothing when there is nothing to list.
 void dxBarShowToolbarsPopup(TdxBarManager* manager, TPoint screen);

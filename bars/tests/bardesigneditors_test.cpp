@@ -11,6 +11,9 @@
 #include "bars/bar.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/bareditems.h"
+#include "bars/barnameeditor.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/bargroup.h"
 #include "bars/bargroupitemspicker.h"
 #include "bars/baritem.h"
@@ -354,4 +357,140 @@ TEST(DesignEditors, TheSubMenuEditorShowsItsLinksAsAMenuUnderItsCaption) {
   delete file;
   PumpMessages();
   EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+}
+
+namespace {
+struct TMenuRow {
+  std::string caption;
+  bool enabled;
+};
+std::vector<TMenuRow> MenuRows(TdxBarItemLinks* links) {
+  std::vector<TMenuRow> rows;
+  for (int i = 0; i < links->Count(); ++i) rows.push_back({links->Items(i)->Item()->Caption(), links->Items(i)->Item()->Enabled()});
+  return rows;
+}
+std::string Describe(const std::vector<TMenuRow>& rows) {
+  std::string out;
+  for (const TMenuRow& r : rows) out += (out.empty() ? "" : ", ") + r.caption + (r.enabled ? "" : " (off)");
+  return out;
+}
+} // namespace
+
+TEST(DesignEditors, TheCommandMenuFollowsTheSelectionAndRunsItsActions) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  auto* sub = f.AddItem<TdxBarSubItem>("SubEdit", "&More", 1);
+  f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(dynamic_cast<TControl*>(form->FindComponent("BCommandsModify"))->Visible());
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  struct TCase {
+    const char* name;
+    int selected;
+    const char* rows;
+  };
+  const TCase cases[] = {
+      {"nothing selected", -1,
+       "Add..., Delete (off), Clear, Move Up (off), Move Down (off), SubMenu Editor... (off)"},
+      {"the first command", 0, "Add..., Delete, Clear, Move Up (off), Move Down, SubMenu Editor... (off)"},
+      {"the sub-item at the end", 1, "Add..., Delete, Clear, Move Up, Move Down (off), SubMenu Editor..."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->CommandList()->SetItemIndex(c.selected);
+    TdxBarItemLinks links(f.Form.get(), f.Manager);
+    form->FillCommandMenu(&links);
+    EXPECT_EQ(Describe(MenuRows(&links)), c.rows);
+    links.Clear();
+  }
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::SubMenuEditor);
+  ASSERT_NE(dxBarGetSubMenuEditor(), nullptr);
+  EXPECT_EQ(dxBarGetSubMenuEditor()->ItemLinks(), sub->ItemLinks());
+  dxBarFreeSubMenuEditor();
+
+  // "Clear" asks first; "Cancel" keeps the commands.
+  std::vector<std::string> asked;
+  bool answer = false;
+  TdxBarCustomizingForm::SetConfirmProc([&](const std::string& text) {
+    asked.push_back(text);
+    return answer;
+  });
+  TScopeExit unconfirm([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::Clear);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 2);
+  answer = true;
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::Clear);
+  EXPECT_EQ(asked, (Texts{2, "Are you sure you want to delete all commands in the 'Edit' category?"}));
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 0);
+  EXPECT_EQ(f.Manager->FindItemByName("SubEdit"), nullptr);
+  EXPECT_NE(f.Manager->FindItemByName("ButtonOpen"), nullptr) << "other categories keep theirs";
+  dxBarFreeTemporaryItems();
+}
+
+TEST(DesignEditors, TheCategoryMenuAddsInsertsRenamesHidesAndDeletes) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1)->SetVisible(ivInCustomizing);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  TListBox* list = form->CategoryList();
+  std::string typed;
+  std::vector<int> actions;
+  dxBarSetNameEditorProc([&](std::string& name, int kind, int action, TdxBar*, TdxBarManager*) {
+    EXPECT_EQ(kind, 1);
+    actions.push_back(action);
+    name = typed;
+    return true;
+  });
+  TScopeExit noNames([] { dxBarSetNameEditorProc(nullptr); });
+  bool answer = true;
+  TdxBarCustomizingForm::SetConfirmProc([&](const std::string&) { return answer; });
+  TScopeExit unconfirm([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+
+  list->SetItemIndex(1);
+  TdxBarItemLinks links(f.Form.get(), f.Manager);
+  form->FillCategoryMenu(&links);
+  EXPECT_EQ(Describe(MenuRows(&links)), "Add..., Insert..., Rename..., Visible, Items Visible:, Delete");
+  auto* items = dynamic_cast<TdxBarCombo*>(links.Items(4)->Item());
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->ItemIndex(), static_cast<int>(f.Manager->GetCategoryItemsVisible(1)));
+  items->SetItemIndex(0);
+  EXPECT_EQ(f.Manager->GetCategoryItemsVisible(1), ivNever);
+  links.Clear();
+
+  typed = "Tools";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Add);
+  EXPECT_EQ(Entries(list), (Texts{"File", "Edit", "Tools"}));
+  EXPECT_EQ(list->ItemIndex(), 2) << "the new category is selected";
+  list->SetItemIndex(1);
+  typed = "View";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Insert);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Edit", "Tools"}));
+  EXPECT_EQ(f.Manager->FindItemByName("ButtonCut")->Category(), 2) << "the items move with their category";
+  typed = "Editing";
+  list->SetItemIndex(2);
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Rename);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing", "Tools"}));
+  EXPECT_EQ(actions, (std::vector<int>{0, 1, 2}));
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Visible);
+  EXPECT_FALSE(f.Manager->GetCategoryVisible(2));
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing", "Tools"})) << "a designer lists hidden categories too";
+
+  // Deleting the last entry selects the one before; one category stays.
+  list->SetItemIndex(3);
+  answer = false;
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(list->Items()->Count(), 4);
+  answer = true;
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing"}));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  while (list->Items()->Count() > 1) form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  form->FillCategoryMenu(&links);
+  EXPECT_FALSE(links.Items(links.Count() - 1)->Item()->Enabled()) << "the last category cannot go";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(list->Items()->Count(), 1);
+  links.Clear();
+  dxBarFreeTemporaryItems();
 }
