@@ -23,6 +23,7 @@
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
+#include "bars/custombarcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/buttons.h"
@@ -493,4 +494,38 @@ TEST(DesignEditors, TheCategoryMenuAddsInsertsRenamesHidesAndDeletes) {
   EXPECT_EQ(list->Items()->Count(), 1);
   links.Clear();
   dxBarFreeTemporaryItems();
+}
+
+TEST(DesignEditors, ACommandDraggedOverTheSubMenuEditorDropsIntoItsMenu) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
+  TdxBarButton* print = f.AddItem("ButtonPrint", "&Print", 0);
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->Menu(), nullptr);
+  // Where the rows are, then the menu closes (as a click elsewhere closes it).
+  TdxBarSubMenuControl* menu = editor->Menu();
+  TRect second = menu->ItemControls(1)->Bounds();
+  TPoint row = menu->ClientToScreen(TPoint{(second.Left + second.Right) / 2, second.Top + second.Height() * 3 / 4});
+  menu->Close();
+  PumpMessages();
+  ASSERT_EQ(editor->Menu(), nullptr);
+  RECT e{};
+  GetWindowRect(editor->Handle(), &e);
+  TPoint caption{(e.left + e.right) / 2, e.top + 5};
+  auto post = [&](UINT msg, TPoint screen) {
+    TPoint p = f.Form->ScreenToClient(screen);
+    PostMessageW(f.Form->Handle(), msg, 0, MAKELPARAM(p.X, p.Y));
+  };
+  // Over the editor its menu opens again; the command lands after "&Save".
+  post(WM_MOUSEMOVE, caption);
+  post(WM_MOUSEMOVE, row);
+  post(WM_LBUTTONUP, row);
+  f.Manager->DragItem(print, nullptr);
+  ASSERT_EQ(file->ItemLinks()->Count(), 3);
+  EXPECT_EQ(file->ItemLinks()->Items(2)->Item(), print);
 }
