@@ -365,6 +365,15 @@ namespace {
 // Where a button's menu opens: its bottom-left corner.
 TPoint BelowControl(TControl* control) { return control->ClientToScreen(TPoint{0, control->Height()}); }
 
+// An entry of the category or command menu that runs `run`.
+TdxBarButton* AddMenuEntry(TdxBarManager* manager, TdxBarItemLinks* links, const char* caption, int tag,
+                           bool beginGroup, bool enabled, std::function<void()> run) {
+  TdxBarButton* entry = dxBarAddToolsButton(manager, links, caption, tag, beginGroup);
+  entry->SetEnabled(enabled);
+  entry->OnClick = [run = std::move(run)](TObject*) { run(); };
+  return entry;
+}
+
 // Runs a tools menu filled by `fill`.
 void RunToolsMenu(TdxBarManager* manager, const std::function<void(TdxBarItemLinks*)>& fill, TPoint screen) {
   dxBarFreeTemporaryItems();
@@ -378,10 +387,8 @@ void TdxBarCustomizingForm::FillCategoryMenu(TdxBarItemLinks* links) {
   int index = CategoryOfEntry(CategoryList()->ItemIndex());
   bool selected = index >= 0;
   auto add = [&](const char* caption, TCategoryAction action, bool beginGroup, bool enabled) {
-    TdxBarButton* entry = dxBarAddToolsButton(FBarManager, links, caption, static_cast<int>(action), beginGroup);
-    entry->SetEnabled(enabled);
-    entry->OnClick = [this, action](TObject*) { CategoryCommand(action); };
-    return entry;
+    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
+                        [this, action] { CategoryCommand(action); });
   };
   add("Add...", TCategoryAction::Add, false, true)->SetShortCut(VK_INSERT);
   add("Insert...", TCategoryAction::Insert, false, selected);
@@ -463,10 +470,8 @@ void TdxBarCustomizingForm::FillCommandMenu(TdxBarItemLinks* links) {
   int index = commands->ItemIndex(), count = commands->Items()->Count();
   TdxBarItem* item = CommandOfEntry(index);
   auto add = [&](const char* caption, TCommandAction action, bool beginGroup, bool enabled) {
-    TdxBarButton* entry = dxBarAddToolsButton(FBarManager, links, caption, static_cast<int>(action), beginGroup);
-    entry->SetEnabled(enabled);
-    entry->OnClick = [this, action](TObject*) { CommandCommand(action); };
-    return entry;
+    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
+                        [this, action] { CommandCommand(action); });
   };
   add("Add...", TCommandAction::Add, false, true)->SetShortCut(VK_INSERT);
   add("Delete", TCommandAction::Delete, false, item != nullptr)->SetShortCut(VK_DELETE);

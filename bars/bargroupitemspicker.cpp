@@ -2,6 +2,7 @@
 #include "bars/bargroupitemspicker.h"
 
 #include "bars/barcustomizing.h"
+#include "bars/bardialogs_internal.h"
 #include "bars/barcustomizingformpainters.h"
 #include "bars/bargroup.h"
 #include "bars/baritem.h"
@@ -94,17 +95,6 @@ void dxBarSetAddGroupItemsProc(TdxBarAddGroupItemsProc proc) { PickerProc() = st
 
 bool dxBarShowAddGroupItems(TdxBarGroup* group, std::vector<TComponent*>& result) {
   if (PickerProc()) return PickerProc()(group, result);
-  TfrmAddGroupItems* picker = TCustomForm::Create<TfrmAddGroupItems>(nullptr);
-  bool ok = false;
-  try {
-    if (TCustomForm* owner = dxBarGetCustomizingForm()) picker->Font()->Assign(owner->Font());
-    picker->FillList(group);
-    ok = picker->ShowModal() == mrOk;
-    if (ok) result = picker->Result();
-  } catch (...) {
-    picker->Free();
-    throw;
-  }
-  picker->Free();
-  return ok;
+  return dxBarRunDialog<TfrmAddGroupItems>([&](TfrmAddGroupItems* d) { d->FillList(group); },
+                                           [&](TfrmAddGroupItems* d) { result = d->Result(); });
 }

@@ -2,6 +2,7 @@
 #include "bars/baritemaddeditor.h"
 
 #include "bars/barcustomizing.h"
+#include "bars/bardialogs_internal.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/buttons.h"
@@ -69,16 +70,8 @@ void dxBarSetItemAddEditorProc(TdxBarItemAddEditorProc proc) { EditorProc() = st
 
 TdxBarItem* dxBarShowItemAddEditor(TdxBarManager* manager, int categoryIndex) {
   if (EditorProc()) return EditorProc()(manager, categoryIndex);
-  TdxBarItemAddEditor* dialog = TCustomForm::Create<TdxBarItemAddEditor>(nullptr);
   TdxBarItem* item = nullptr;
-  try {
-    if (TCustomForm* owner = dxBarGetCustomizingForm()) dialog->Font()->Assign(owner->Font());
-    dialog->Setup(manager, categoryIndex);
-    if (dialog->ShowModal() == mrOk) item = dialog->CreatedItem();
-  } catch (...) {
-    dialog->Free();
-    throw;
-  }
-  dialog->Free();
+  dxBarRunDialog<TdxBarItemAddEditor>([&](TdxBarItemAddEditor* d) { d->Setup(manager, categoryIndex); },
+                                      [&](TdxBarItemAddEditor* d) { item = d->CreatedItem(); });
   return item;
 }

@@ -33,22 +33,6 @@
 namespace {
 using Texts = std::vector<std::string>;
 
-// Runs `action` from the loop that runs then (the menu's own).
-std::vector<std::function<void()>>& Later() {
-  static std::vector<std::function<void()>> queue;
-  return queue;
-}
-void CALLBACK RunLaterProc(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  auto queue = std::move(Later());
-  Later().clear();
-  for (auto& action : queue) action();
-}
-void RunLater(std::function<void()> action) {
-  Later().push_back(std::move(action));
-  SetTimer(nullptr, 0, 1, &RunLaterProc);
-}
-
 TdxBarSubMenuControl* OpenMenu() {
   TdxBarToolsPopup* popup = TdxBarToolsPopup::Current();
   return popup ? popup->GetSubMenuControl() : nullptr;
@@ -268,14 +252,18 @@ TEST(BarCustomizingPopups, TheCustomizingPopupOfALinkIsAMenuThatRunsItsEntries) 
   RightPress(f.Window(), f.LinkPoint(1));
   EXPECT_EQ(f.Standard->ItemLinks()->Count(), 2);
   EXPECT_EQ(f.Standard->ItemLinks()->Items(1)->GetCaption(), "&Print");
-  // Room without a link (the grip) offers nothing at run time.
+  // Room without a link (a bar without links) offers nothing at run time.
   int shown = 0;
   f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
     ++shown;
     RunLater(CloseMenus);
   };
-  ASSERT_EQ(f.Window()->ItemAtPos(TPoint{2, f.Window()->Height() / 2}), nullptr);
-  RightPress(f.Window(), TPoint{2, f.Window()->Height() / 2});
+  TdxBar* empty = f.AddBar("Empty", true);
+  PumpMessages();
+  ASSERT_NE(empty->Control(), nullptr);
+  TdxBarControl* window = empty->Control();
+  ASSERT_EQ(window->ItemAtPos(TPoint{window->Width() / 2, window->Height() / 2}), nullptr);
+  RightPress(window, TPoint{window->Width() / 2, window->Height() / 2});
   EXPECT_EQ(shown, 0);
   f.Manager->OnShowCustomizingPopup = nullptr;
   dxBarFreeTemporaryItems();
