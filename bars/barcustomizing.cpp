@@ -365,6 +365,19 @@ TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }
 
 void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory) { FormFactory() = factory; }
 
+namespace {
+TdxBarCustomizingFormRemovalHandler& RemovalHandler() {
+  static TdxBarCustomizingFormRemovalHandler handler = nullptr;
+  return handler;
+}
+} // namespace
+
+void dxBarSetCustomizingFormRemovalHandler(TdxBarCustomizingFormRemovalHandler handler) { RemovalHandler() = handler; }
+
+void dxBarCustomizingFormComponentRemoved(TObject* object) {
+  if (OpenForm() && RemovalHandler()) RemovalHandler()(OpenForm(), object);
+}
+
 void dxBarCustomizingFormDestroyed(TCustomForm* form) {
   if (OpenForm() == form) OpenForm() = nullptr;
 }

@@ -81,6 +81,11 @@ using TdxBarCustomizingFormFactory = TCustomForm* (*)(TdxBarManager* manager);
 void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory);
 // The form tells it is going.
 void dxBarCustomizingFormDestroyed(TCustomForm* form);
+// A bar, item or group leaves its manager (it is being freed): the open
+// customizing form drops its entries, which would point at nothing.
+void dxBarCustomizingFormComponentRemoved(TObject* object);
+using TdxBarCustomizingFormRemovalHandler = void (*)(TCustomForm* form, TObject* object);
+void dxBarSetCustomizingFormRemovalHandler(TdxBarCustomizingFormRemovalHandler handler);
 
 // --- Adding items ----------------------------------------------------------------------
 

@@ -100,6 +100,27 @@ bool Confirm(TCustomForm* form, const std::string& text) {
 
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager) { return TdxBarCustomizingForm::CreateFor(manager); }
 
+void dxBarCustomizingFormRemoveComponent(TCustomForm* form, TObject* object) {
+  if (auto* customizing = dynamic_cast<TdxBarCustomizingForm*>(form)) customizing->ComponentRemoved(object);
+}
+
+void TdxBarCustomizingForm::ComponentRemoved(TObject* object) {
+  for (const char* name : {"LToolbars", "LCommands", "LAllCommands", "LGroups", "LGroupItems"}) {
+    auto* list = dynamic_cast<TListBox*>(FindComponent(name));
+    if (!list) continue;
+    int selected = list->ItemIndex();
+    bool removed = false;
+    for (int i = list->Items()->Count() - 1; i >= 0; --i)
+      if (list->Items()->Objects(i) == object) {
+        list->Items()->Delete(i);
+        removed = true;
+      }
+    if (removed && !list->MultiSelect() && selected >= 0)
+      list->SetItemIndex(std::min(selected, list->Items()->Count() - 1));
+    if (removed && list == ToolbarList()) UpdateBarButtons();
+  }
+}
+
 void TdxBarCustomizingForm::SetConfirmProc(TConfirmProc proc) { ConfirmProc() = std::move(proc); }
 
 bool TdxBarCustomizingForm::AskConfirmation(const std::string& text) { return Confirm(dxBarGetCustomizingForm(), text); }

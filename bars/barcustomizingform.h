@@ -25,6 +25,8 @@ class TdxBarItemLinks;
 
 // The factory the bars' start-up gives SetCustomizingMode.
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager);
+// The form's answer to a bar, item or group that is freed.
+void dxBarCustomizingFormRemoveComponent(TCustomForm* form, TObject* object);
 
 // --- The customizing window --------------------------------------------------------------
 
@@ -50,6 +52,9 @@ public:
   // The category of a category list entry: every category is listed at
   // design time, only the visible ones at run time. -1 outside the list.
   int CategoryOfEntry(int index) const;
+  // Drops the entries of every list that show `object`, keeping the
+  // selection on the same place (clamped to the last entry).
+  void ComponentRemoved(TObject* object);
   // Fills the lists again from the manager.
   void RefreshToolbars();
   void RefreshCommands();

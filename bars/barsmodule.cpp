@@ -48,6 +48,7 @@ void InitializeBars() {
   Register<TdxBarEdit, TdxBarEditControl>();
   Register<TdxBarCombo, TdxBarEditControl>();
   dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  dxBarSetCustomizingFormRemovalHandler(dxBarCustomizingFormRemoveComponent);
   // Internal: the MDI child's system menu entry of a frame's main menu.
   Register<TSystemMenuSubItem, TSystemMenuSubItemControl>(false);
   // Internal: the quick-customization menu of a bar's mark.
@@ -59,6 +60,7 @@ void InitializeBars() {
 void FinalizeBars() {
   TdxBarControl::SetMarkShower(nullptr);
   dxBarSetCustomizingFormFactory(nullptr);
+  dxBarSetCustomizingFormRemovalHandler(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),

@@ -529,3 +529,40 @@ TEST(DesignEditors, ACommandDraggedOverTheSubMenuEditorDropsIntoItsMenu) {
   ASSERT_EQ(file->ItemLinks()->Count(), 3);
   EXPECT_EQ(file->ItemLinks()->Items(2)->Item(), print);
 }
+
+TEST(DesignEditors, FreedBarsItemsAndGroupsLeaveTheOpenWindowsLists) {
+  TDesignForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  bar->SetCaption("Standard");
+  TdxBar* other = f.Manager->Bars()->Add();
+  other->SetCaption("Other");
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  f.AddItem("ButtonCopy", "&Copy", 1);
+  TdxBarGroup* group = dxBarCreateGroup(f.Manager);
+  group->SetName("dxBarGroup1");
+  group->Add(cut);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  form->CommandList()->SetItemIndex(1);
+  form->ShowPage(4);
+  form->ToolbarList()->SetItemIndex(1);
+  ASSERT_EQ(form->GroupItemList()->Items()->Count(), 1);
+
+  delete cut;
+  EXPECT_EQ(Entries(form->CommandList()), (Texts{"&Copy"}));
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "clamped to the last entry";
+  EXPECT_EQ(Entries(form->AllCommandsList()), (Texts{"ButtonCopy"}));
+  EXPECT_EQ(form->GroupItemList()->Items()->Count(), 0);
+  delete group;
+  EXPECT_EQ(form->GroupList()->Items()->Count(), 0);
+  delete other;
+  EXPECT_EQ(Entries(form->ToolbarList()), (Texts{"Standard"}));
+  EXPECT_EQ(form->BarOfEntry(form->ToolbarList()->ItemIndex()), bar);
+  // Painting every page reads only live entries.
+  for (int page = 0; page < 5; ++page) {
+    form->ShowPage(page);
+    EXPECT_NE(RenderControl(form), nullptr);
+  }
+}
