@@ -519,6 +519,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   TCursor savedCursor = Screen->Cursor();
   FDragging = true;
+  FDraggedItem = item;
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
   bool markDrawn = false, moved = false, released = false;
@@ -562,6 +563,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
       if (GetCapture() == capture) ReleaseCapture();
       Screen->SetCursor(savedCursor);
       FDragging = false;
+      FDraggedItem = nullptr;
     });
     MSG msg;
     bool done = false;

@@ -351,6 +351,8 @@ public:
   // Escape, capture lost, quit).
   void DragItem(TdxBarItem* item, TdxBarItemLink* link);
   bool Dragging() const { return FDragging; }
+  // The item a running drag carries (nullptr outside a drag).
+  TdxBarItem* DraggedItem() const { return FDraggedItem; }
   // The tool bar list popup: a check entry per bar that may be closed and
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
@@ -437,6 +439,7 @@ private:
   bool FLockUpdate = false;
   bool FIsCustomizing = false;
   bool FDragging = false;
+  TdxBarItem* FDraggedItem = nullptr;
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;

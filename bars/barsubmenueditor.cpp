@@ -5,6 +5,7 @@
 #include "bars/barcustomizingform.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -74,6 +75,10 @@ void TdxBarSubMenuEditor::PlaceMenu() {
 void TdxBarSubMenuEditor::FormActivate(TObject*) {
   TdxBarManager* manager = Manager();
   if (!manager || Menu()) return;
+  // A sub-item never opens for an item it may not hold (itself, or a menu
+  // holding it).
+  auto* sub = dynamic_cast<TCustomdxBarSubItem*>(FLinksOwner);
+  if (manager->Dragging() && sub && !sub->CanContainItem(manager->DraggedItem())) return;
   RECT r{};
   GetWindowRect(Handle(), &r);
   TdxBarSubMenuControl* menu = FItemLinks->CreateBarControl();

@@ -335,6 +335,18 @@ TEST(BarCustomizingPopups, AtDesignTimeAddButtonPutsANewItemAfterTheLink) {
   EXPECT_EQ(links->Items(1)->Item()->Owner(), f.Form.get());
   EXPECT_EQ(links->Items(4)->Item()->ClassName(), "TdxBarSubItem") << "without a link: at the end";
   EXPECT_EQ(links->Items(4)->Item()->Name(), "dxBarSubItem1");
+  // "Add &Item" entries make the registered kind they name.
+  int edit = -1;
+  for (int k = 0; k < dxBarGetItemClassCount(); ++k)
+    if (dxBarGetItemClass(k)->ClassName() == "TdxBarEdit") edit = k;
+  ASSERT_GE(edit, 0);
+  dxBarCustomizingPopupCommand(f.Manager, links->Items(0), links, -100 - edit);
+  ASSERT_EQ(links->Count(), 6);
+  EXPECT_EQ(links->Items(1)->Item()->ClassName(), "TdxBarEdit");
+  EXPECT_EQ(links->Items(1)->Item()->Name(), "dxBarEdit1");
+  dxBarCustomizingPopupCommand(f.Manager, links->Items(0), links, -100 - dxBarGetItemClassCount());
+  EXPECT_EQ(links->Count(), 6) << "a tag past the kinds adds nothing";
+  delete links->Items(1)->Item();
   // Renaming at design time names the item itself.
   dxBarCustomizingPopupRename(links->Items(1), "&Apply");
   EXPECT_EQ(links->Items(1)->Item()->Caption(), "&Apply");

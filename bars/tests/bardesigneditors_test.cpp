@@ -566,3 +566,30 @@ TEST(DesignEditors, FreedBarsItemsAndGroupsLeaveTheOpenWindowsLists) {
     EXPECT_NE(RenderControl(form), nullptr);
   }
 }
+
+TEST(DesignEditors, TheSubMenuEditorStaysShutForItsOwnSubItem) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->Menu()->Close();
+  PumpMessages();
+  RECT e{};
+  GetWindowRect(editor->Handle(), &e);
+  TPoint caption = f.Form->ScreenToClient(TPoint{(e.left + e.right) / 2, e.top + 5});
+  // Dragged over its own editor, the sub-item does not open into itself;
+  // Escape ends the drag.
+  bool opened = true;
+  PostMessageW(f.Form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(caption.X, caption.Y));
+  RunLater([&] {
+    opened = editor->Menu() != nullptr;
+    PostMessageW(f.Form->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  f.Manager->DragItem(file, nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(f.Manager->DraggedItem(), nullptr);
+  EXPECT_EQ(file->ItemLinks()->Count(), 1);
+}
