@@ -7,6 +7,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingformpainters.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/barnameeditor.h"
 #include "bars/bardrawing.h"
 #include "bars/baritem.h"
@@ -220,8 +221,14 @@ void TdxBarCustomizingForm::WndProc(TMessage& message) {
   if (message.Msg == WM_ACTIVATE && reinterpret_cast<HWND>(message.LParam) == owner->Handle()) return;
   if (message.Msg == WM_NCACTIVATE) SendMessageW(owner->Handle(), WM_NCACTIVATE, message.WParam, 0);
   if (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE) {
-    // Coming back: the page shows what changed meanwhile.
+    // Coming back: the page shows what changed meanwhile (unless a
+    // customizing popup is still at work).
     RefreshToolbars();
+    if (!dxBarCustomizingPopupLink()) {
+      auto* book = dynamic_cast<TNotebook*>(FindComponent("Notebook"));
+      if (book && book->PageIndex() == 3) RefreshAllCommands();
+      if (book && book->PageIndex() == 4) RefreshGroups();
+    }
   }
 }
 
