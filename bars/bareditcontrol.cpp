@@ -93,7 +93,7 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   bool enabled = Item() && Item()->Enabled();
   TRect box = bounds;
   if (Parent()->IsMenuWindow()) {
-    canvas->Brush()->SetColor(painter->GetMenuColor());
+    canvas->Brush()->SetColor(painter->GetMenuRowColor(DrawInfo()));
     canvas->FillRect(bounds);
   } else {
     painter->DrawButtonBackground(canvas, bounds, enabled ? TdxBarItemState::Normal : TdxBarItemState::Disabled);

@@ -95,6 +95,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.Pressed = state == TdxBarItemState::Pressed;
   info.Kind = FParent->DrawMode();
   info.Backdrop = FParent->HasBackgroundBitmap();
+  info.RarelyUsed = RarelyUsed;
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;
