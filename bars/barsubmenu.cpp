@@ -942,8 +942,9 @@ void TdxBarSubMenuControl::TearOff() {
       }
       switch (msg.message) {
       case WM_MOUSEMOVE: {
-        POINT cursor;
-        GetCursorPos(&cursor);
+        // Where the message says the mouse is (on the screen).
+        POINT cursor{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+        ::ClientToScreen(msg.hwnd, &cursor);
         TPoint p{cursor.x, cursor.y};
         bool home = Contains(drag.Home, p);
         if (!home && !drag.Outside) drag.Leave(p);
