@@ -1077,7 +1077,35 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
 }
 
 int Interpreter::BooleanKind(size_t from, size_t to) const {
-  if (to != from + 1) return -1;
+  if (to != from + 1) {
+    // A comparison or a logical operator outside parentheses and CASEs makes
+    // a condition; arithmetic or concatenation alone a value.
+    if (to > from + 2 && FTokens[from].Is("(")) {
+      int depth = 0;
+      size_t close = from;
+      for (; close < to; ++close) {
+        if (FTokens[close].Is("(")) ++depth;
+        else if (FTokens[close].Is(")") && --depth == 0) break;
+      }
+      if (close == to - 1) return BooleanKind(from + 1, to - 1);
+    }
+    static const char* const kConditions[] = {"=", "<>", "!=", "^=", "~=", "<", ">", "<=", ">=", "LIKE",
+                                              "IN", "BETWEEN", "IS", "AND", "OR", "NOT"};
+    static const char* const kValues[] = {"+", "-", "*", "/", "||", "**"};
+    int depth = 0;
+    bool value = false;
+    for (size_t i = from; i < to; ++i) {
+      const Token& t = FTokens[i];
+      if (t.Is("(") || t.Is("CASE")) ++depth;
+      else if (t.Is(")") || t.Is("END")) --depth;
+      if (depth != 0 || t.kind == TokenKind::String) continue;
+      for (const char* c : kConditions)
+        if (t.Is(c)) return 1;
+      for (const char* v : kValues)
+        if (t.Is(v)) value = true;
+    }
+    return value ? 0 : -1;
+  }
   const Token& t = FTokens[from];
   if (t.kind == TokenKind::Number || t.kind == TokenKind::String) return 0;
   if (!t.IsWord() || t.Is("NULL")) return -1;
@@ -1100,12 +1128,21 @@ void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) cons
 ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
   auto e = std::make_unique<Expression>();
   e->sql = Translate(from, to, true);
+  CompileNative(from, to, *e);
   return e;
 }
 
 ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& v) {
   ExpressionPtr e = Compile(from, to);
-  if (!v.boolean) e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
+  if (!v.boolean) {
+    e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
+    // A whole number keeps its digits in a NUMBER of no negative scale;
+    // the store decides the rest.
+    const OraType& t = v.type;
+    if (!t.IsNumber() || (t.scale < 0 && t.scale != -127)) e->native.clear();
+    else if (t.precision > 0) e->nativeDigits = t.precision - (t.scale == -127 ? 0 : t.scale);
+    if (t.precision > 0 && e->nativeDigits <= 0) e->native.clear();
+  }
   return e;
 }
 

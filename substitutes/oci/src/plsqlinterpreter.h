@@ -92,9 +92,22 @@ private:
   const void* FOwner;
 };
 
+// A step of an integer expression the interpreter runs itself (a stack
+// machine): a constant, a variable's value, an operator on the top values.
+struct NativeStep {
+  enum Code : uint8_t { Push, Load, Add, Sub, Mul, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
+  int64_t value = 0;  // the constant, or the variable's slot
+};
+
 struct Expression {
   SqlTranslation sql;
   SqlStatement statement;  // prepared on first use
+  // Integer arithmetic over variables (+ - * MOD, unary minus, one
+  // comparison) also as native steps. They answer while every value is a
+  // whole number and nothing overflows; otherwise SQLite answers, as it
+  // would have anyway.
+  std::vector<NativeStep> native;
+  int nativeDigits = 0;  // a result with more digits is the store's to refuse (0: any)
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 
@@ -218,6 +231,7 @@ struct PackageState {
   std::map<std::string, int> names;        // name -> kPackageSlots + index
   std::set<std::string> published;         // the names its header declares
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+  std::multimap<std::string, size_t> declared;     // the same in the header
   std::string checked;  // the stamp (UnitStamp) its version was last checked at
 };
 
@@ -239,6 +253,9 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
 std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
 // Whether the unit is stored VALID: an INVALID one does not run.
 bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+// An INVALID unit compiled again before it runs: true when it compiles
+// now (its status and errors brought up to date where the session can).
+bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind);
 
 // Compiles a block or a stored unit from its tokens and runs it. The
 // compiler resolves every name a statement uses against the declarations
@@ -263,7 +280,11 @@ public:
 
   // Runs the declarations of a package's header or body (and the
   // body's initialisation) into its state; its subprograms are noted.
-  void LoadPackagePart(PackageState& state, bool body);
+  // Reads a package's header or body into `state`. Loading runs the
+  // declarations' initial values and the body's initialisation; checking
+  // (`checkOnly`) compiles them and runs nothing, and a compile error of the
+  // initialisation goes to `initFault` (when given) once the rest is read.
+  void LoadPackagePart(PackageState& state, bool body, bool checkOnly = false, std::string* initFault = nullptr);
 
   // Skips a subprogram's heading (to its ";") or, in a body, its
   // whole definition, noting where it starts.
@@ -436,7 +457,8 @@ private:
 
   ExpressionPtr Compile(size_t from, size_t to);
   // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
-  // or unknown here (-1): a single literal or variable tells.
+  // or unknown here (-1): a single literal or variable tells, or the
+  // operators outside parentheses and CASEs.
   int BooleanKind(size_t from, size_t to) const;
   // A condition (IF, WHILE, EXIT WHEN): PLS-00382 for what is surely no BOOLEAN.
   ExpressionPtr CompileCondition(size_t from, size_t to);
@@ -495,6 +517,11 @@ private:
   SqlStatement Open(const SqlTranslation& t);
 
   Value Evaluate(Expression& e);
+
+  // The native steps of [from, to) into `e`, when it is integer arithmetic
+  // over this unit's numeric variables; none otherwise.
+  void CompileNative(size_t from, size_t to, Expression& e) const;
+  bool RunNative(const Expression& e, int64_t& result);
 
   // A value converted for a variable: what does not fit is a VALUE_ERROR.
   Value AssignedValue(Expression& e);
