@@ -24,6 +24,7 @@
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
@@ -591,4 +592,53 @@ TEST(PopupMenuLinks, TheFocusedControlsMenuTakesItsShortcutsFirst) {
   SetFocus(t.F.Form->Handle());
   EXPECT_FALSE(dxBarHandleShortCut('X'));
   EXPECT_EQ(t.F.Log.size(), 1u);
+}
+
+TEST(PopupMenuLinks, AreReadFromTheFormAndWrittenBackTheSame) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(R"(object LinkForm: TForm
+  Left = 0
+  Top = 0
+  Width = 300
+  Height = 200
+  object Panel1: TPanel
+    Left = 8
+    Top = 8
+    Width = 100
+    Height = 50
+  end
+  object dxBarManager1: TdxBarManager
+    Bars = <>
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    PopupMenuLinks = <
+      item
+        Control = Panel1
+        PopupMenu = PopupMenu1
+      end>
+    UseSystemFont = True
+  end
+  object PopupMenu1: TdxBarPopupMenu
+    BarManager = dxBarManager1
+    ItemLinks = <>
+    UseOwnFont = False
+  end
+end
+)",
+                    form.get());
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("dxBarManager1"));
+  ASSERT_TRUE(manager);
+  ASSERT_EQ(manager->PopupMenuLinks()->Count(), 1);
+  TdxBarPopupMenuLink* link = manager->PopupMenuLinks()->Items(0);
+  EXPECT_EQ(link->Control(), form->FindComponent("Panel1"));
+  EXPECT_EQ(link->PopupMenu(), form->FindComponent("PopupMenu1"));
+  std::string once = WriteComponentText(form.get());
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(once, again.get());
+  EXPECT_EQ(WriteComponentText(again.get()), once);
+  EXPECT_NE(once.find("PopupMenu = PopupMenu1"), std::string::npos);
 }
