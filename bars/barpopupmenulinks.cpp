@@ -7,6 +7,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/wincontrol.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarPopupMenuLink) {
@@ -61,7 +62,7 @@ bool TdxBarPopupMenuLink::HandleShortCut(uint16_t shortCut) {
   return allow && FPopupMenu && FPopupMenu->IsShortCut(shortCut);
 }
 
-bool TdxBarPopupMenuLink::HandleContextMenu(HWND window, TPoint screen) {
+bool TdxBarPopupMenuLink::HandleContextMenu(HWND window, TPoint screen, bool fromHook) {
   // The system's own context-menu message for the window goes unanswered.
   MSG pending;
   PeekMessageW(&pending, window, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE);
@@ -92,7 +93,13 @@ bool TdxBarPopupMenuLink::HandleContextMenu(HWND window, TPoint screen) {
   auto* control = dynamic_cast<TWinControl*>(FControl);
   if (control && control->HandleAllocated() && IsWindowEnabled(control->Handle())) SetFocus(control->Handle());
   TPoint at = FControl->ClientToScreen(local);
-  FPopupMenu->PopupEx(at.X, at.Y, 0, 0, byMouse, nullptr);
+  TdxBarPopupMenu* menu = FPopupMenu;
+  bool nonModal = menu->NonModalDropDown();
+  if (fromHook) menu->SetNonModalDropDown(true);
+  TScopeExit restore([&] {
+    if (fromHook) menu->SetNonModalDropDown(nonModal);
+  });
+  menu->PopupEx(at.X, at.Y, 0, 0, byMouse, nullptr);
   return true;
 }
 
@@ -114,10 +121,10 @@ bool TdxBarPopupMenuLinks::HandleShortCut(TControl* control, uint16_t shortCut) 
   return false;
 }
 
-bool TdxBarPopupMenuLinks::HandleContextMenu(TControl* control, HWND window, TPoint screen) {
+bool TdxBarPopupMenuLinks::HandleContextMenu(TControl* control, HWND window, TPoint screen, bool fromHook) {
   if (!control || (FBarManager && FBarManager->ComponentState().Contains(csDesigning))) return false;
   for (int i = 0; i < Count(); ++i)
-    if (Items(i)->Control() == control && Items(i)->HandleContextMenu(window, screen)) return true;
+    if (Items(i)->Control() == control && Items(i)->HandleContextMenu(window, screen, fromHook)) return true;
   return false;
 }
 
@@ -135,14 +142,14 @@ TdxBarPopupMenuLinks* LinksOf(HWND window, TControl*& control) {
 bool dxBarPopupMenuLinksContextMenu(HWND window, TPoint screen) {
   TControl* control = nullptr;
   TdxBarPopupMenuLinks* links = LinksOf(window, control);
-  return links && links->HandleContextMenu(control, window, screen);
+  return links && links->HandleContextMenu(control, window, screen, true);
 }
 
 bool dxBarPopupMenuLinksContextKey() {
   HWND focus = GetFocus();
   TControl* control = nullptr;
   TdxBarPopupMenuLinks* links = focus ? LinksOf(focus, control) : nullptr;
-  return links && links->HandleContextMenu(control, focus, TPoint{-1, -1});
+  return links && links->HandleContextMenu(control, focus, TPoint{-1, -1}, true);
 }
 
 bool dxBarPopupMenuLinksShortCut(uint16_t shortCut) {

@@ -38,9 +38,11 @@ public:
   // The link's part of the collection's handling: whether its menu took
   // the shortcut; whether it opened (or the control's own context popup
   // handled the request) for a window of the control at a screen point,
-  // (-1, -1) from the keyboard.
+  // (-1, -1) from the keyboard. Asked from a hook, the menu opens without
+  // a loop of its own: it lives on in the program's loop, where the hooks
+  // close it again.
   bool HandleShortCut(uint16_t shortCut);
-  bool HandleContextMenu(HWND window, TPoint screen);
+  bool HandleContextMenu(HWND window, TPoint screen, bool fromHook = false);
 
 private:
   TdxBarManager* Manager() const;
@@ -59,7 +61,7 @@ public:
   bool HandleShortCut(TControl* control, uint16_t shortCut);
   // The links of `control`, in order, until one opens its menu; nothing at
   // design time. X = -1 in the point: the request came from the keyboard.
-  bool HandleContextMenu(TControl* control, HWND window, TPoint screen);
+  bool HandleContextMenu(TControl* control, HWND window, TPoint screen, bool fromHook = false);
 
 private:
   TdxBarManager* FBarManager;

@@ -497,7 +497,6 @@ struct TLinkedPanel {
     Link->OnAction = [this](TdxBarPopupMenuLink*, int& x, int& y, bool byMouse, bool&) {
       Actions.push_back(std::to_string(x) + "," + std::to_string(y) + (byMouse ? " mouse" : " key"));
     };
-    Popup->SetNonModalDropDown(true);
     PumpMessages();
     SetFocus(Panel->Handle());
   }
@@ -526,7 +525,10 @@ TEST(PopupMenuLinks, ContextKeysAndRightClicksOpenTheBoundMenu) {
   EXPECT_EQ(KeyHook(VK_APPS, false), 0);
   EXPECT_EQ(t.Menu(), nullptr);
   EXPECT_EQ(KeyHook(VK_APPS, true), 1);
+  // Opened from a hook the menu runs in the program's loop: the hook
+  // returned with it open.
   ASSERT_TRUE(t.Menu());
+  EXPECT_FALSE(t.Popup->NonModalDropDown());
   EXPECT_EQ(t.Menu()->SavedLeft, origin.X);
   EXPECT_EQ(t.Menu()->SavedTop, origin.Y);
   EXPECT_TRUE(t.Menu()->RightButtonActsAsLeft());
