@@ -644,3 +644,73 @@ end
   EXPECT_EQ(WriteComponentText(again.get()), once);
   EXPECT_NE(once.find("PopupMenu = PopupMenu1"), std::string::npos);
 }
+
+TEST(PopupMenuLinks, RealInputOpensTheMenuAndWalksIt) {
+  TLinkedPanel t;
+  SetForegroundWindow(t.F.Form->Handle());
+  SetFocus(t.Panel->Handle());
+  auto key = [](uint16_t vk) {
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+  };
+  key(VK_APPS);
+  PumpUntil([&] { return t.Menu() != nullptr; }, 1000);
+  if (!t.Menu()) GTEST_SKIP() << "no real keyboard input reaches this desktop";
+  // The open menu takes the keys: Down twice and Enter click "Cut".
+  key(VK_DOWN);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  PumpUntil([&] { return t.Menu() == nullptr; }, 1000);
+  EXPECT_EQ(t.Menu(), nullptr);
+  EXPECT_EQ(t.F.Log, (std::vector<std::string>{"click Cut"}));
+  // A real right click on the panel.
+  TPoint at = t.Panel->ClientToScreen({50, 30});
+  SetCursorPos(at.X, at.Y);
+  INPUT click[2]{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, click, sizeof(INPUT));
+  PumpUntil([&] { return t.Menu() != nullptr; }, 1000);
+  if (!t.Menu()) GTEST_SKIP() << "no real mouse input reaches this desktop";
+  EXPECT_EQ(t.Menu()->SavedLeft, at.X);
+  EXPECT_EQ(t.Menu()->SavedTop, at.Y);
+  key(VK_ESCAPE);
+  PumpUntil([&] { return t.Menu() == nullptr; }, 1000);
+  EXPECT_EQ(t.Menu(), nullptr);
+}
+
+TEST(DragStrip, ARealDragTearsTheMenuOff) {
+  TMenuForm f;
+  f.File->SetDetachable(true);
+  f.File->SetDetachingBar(f.Tools->Index());
+  f.Manager->SetMenusShowRecentItemsFirst(false);
+  SetForegroundWindow(f.Form->Handle());
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  TPoint strip = menu->ClientToScreen(TMenuForm::Centre(menu->DragStripRect()));
+  auto mouse = [](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(INPUT));
+  };
+  SetCursorPos(strip.X, strip.Y);
+  mouse(MOUSEEVENTF_MOVE);
+  PumpUntil([&] { return menu->DragStripHot(); }, 500);
+  if (!menu->DragStripHot()) GTEST_SKIP() << "no real mouse input reaches this desktop";
+  mouse(MOUSEEVENTF_LEFTDOWN);
+  // The drag's loop runs inside the press: the rest is queued before it.
+  SetCursorPos(strip.X + 120, strip.Y + 100);
+  mouse(MOUSEEVENTF_MOVE);
+  mouse(MOUSEEVENTF_LEFTUP);
+  PumpUntil([&] { return f.Tools->Visible(); }, 1000);
+  EXPECT_TRUE(f.Tools->Visible());
+  EXPECT_EQ(f.Tools->DockingStyle(), dsNone);
+  EXPECT_EQ(f.Menu(), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(f.Log, (std::vector<std::string>{"detaching File"}));
+}
