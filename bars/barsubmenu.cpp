@@ -989,7 +989,9 @@ void TdxBarSubMenuControl::TearOff() {
     if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
     else if (TCustomdxBarControl::IsAlive(drag.OpenerWindow) && drag.OpenerWindow->Active()) drag.OpenerWindow->CloseAll();
   } else if (drag.Outside) {
-    drag.ReopenMenu();
+    // Ended outside without a release (the capture went, or a quit): the
+    // bar goes again.
+    drag.Bar->SetVisible(false);
   }
 }
 

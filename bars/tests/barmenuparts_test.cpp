@@ -459,6 +459,21 @@ TEST(DragStrip, DraggingItOffFloatsTheDetachingBarAndBringingItBackReopensTheMen
   DragStrip(menu, bar, {away}, WM_LBUTTONUP);
   EXPECT_TRUE(f.Tools->Visible());
   EXPECT_EQ(f.Tools->DockingStyle(), dsNone);
+  // A quit ends the drag: the bar goes, the quit stays queued.
+  f.Tools->SetVisible(false);
+  menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  TPoint local = bar->ScreenToClient(away);
+  PostMessageW(bar->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(local.X, local.Y));
+  PostQuitMessage(3);
+  TPoint press = TMenuForm::Centre(menu->DragStripRect());
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.X, press.Y));
+  EXPECT_FALSE(f.Tools->Visible());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(TdxBarSubMenuControl::Detaching());
+  MSG quit;
+  ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 3u);
   // Without a detaching bar the strip only tells the item.
   f.Tools->SetVisible(false);
   f.File->SetDetachingBar(-1);
