@@ -640,13 +640,7 @@ void ReplaceColor(TCanvas* canvas, const TRect& r, TColor key, TColor to, TBitma
   int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
   HDC dc = canvas->Handle();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = dxBarTopDownBitmapInfo(w, h);
   void* pictureBits = nullptr;
   void* fillBits = nullptr;
   HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pictureBits, nullptr, 0);
