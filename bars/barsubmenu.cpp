@@ -761,6 +761,8 @@ void TdxBarSubMenuControl::SetActive(bool value) {
 
 void TdxBarSubMenuControl::SetMarkState(int value) {
   if (!PersonalizedMenus() || IsCustomizing() || FClosing) return;
+  // A menu showing all its links has nothing to expand.
+  if (value == 2 && !FHasMarkButton) value = 0;
   // Not hot while an edit row is open for typing.
   if (auto* edit = dynamic_cast<TdxBarEditControl*>(SelectedControl()); value == 1 && edit && edit->Focused())
     value = 0;

@@ -18,6 +18,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barmenuanimation.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/barsubitem.h"
@@ -227,11 +228,21 @@ TEST(PersonalizedMenu, CtrlDownExpandsAndDownOnTheLastRowMovesIntoTheNewRows) {
   f.Manager->SetShowFullMenusAfterDelay(false);
   TdxBarSubMenuControl* menu = f.OpenFile();
   ASSERT_TRUE(menu);
+  // Ctrl+Down expands; the menu opens again with its animation.
+  f.Manager->SetMenuAnimations(maUnfold);
   {
     THeldKey ctrl(VK_CONTROL);
     TMenuForm::Key(menu, VK_DOWN);
   }
   EXPECT_EQ(menu->ItemControlCount(), 4);
+  EXPECT_EQ(menu->AnimationKind(), maUnfold);
+  EXPECT_TRUE(dxBarAnimationPending(menu));
+  dxBarWaitForAnimation(menu);
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  f.Manager->SetMenuAnimations(maNone);
+  // Expanded, the delay that would expand it again turns nothing.
+  SendMessageW(menu->Handle(), WM_TIMER, TdxBarSubMenuControl::ExpandTimer, 0);
+  EXPECT_EQ(menu->MarkState(), 0);
   menu->CloseAll();
   // Down on "Open", the last row shown: the menu expands and "Print", the
   // first row shown after it, is selected.
