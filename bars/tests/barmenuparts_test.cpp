@@ -740,3 +740,37 @@ TEST(DragStrip, ARealDragTearsTheMenuOff) {
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(f.Log, (std::vector<std::string>{"detaching File"}));
 }
+
+TEST(MenuParts, ExpandingPaintingOverAPictureAndTearingOffLeaveNoWindowOrGdiObject) {
+  auto rounds = [] {
+    for (int round = 0; round < 10; ++round) {
+      TMenuForm f(round % 2 ? bmsFlat : bmsEnhanced);
+      auto picture = MakeBitmap(16, 16, clTeal);
+      f.Manager->Backgrounds()->SetSubMenu(picture.get());
+      f.Manager->SetShowFullMenusAfterDelay(false);
+      f.File->SetDetachable(true);
+      f.File->SetDetachingBar(f.Tools->Index());
+      TdxBarSubMenuControl* menu = f.OpenFile();
+      if (!menu) continue;
+      UpdateWindow(menu->Handle());
+      TPoint mark = TMenuForm::Centre(menu->MarkButtonRect());
+      MouseDown(menu, mbLeft, mark);
+      MouseDown(menu, mbLeft, mark);
+      RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      if (round % 3 == 0) {
+        TPoint away = menu->ClientToScreen({menu->Width() + 100, menu->Height() + 60});
+        DragStrip(menu, f.Main->Control(), {away}, WM_LBUTTONUP);
+      }
+      // else the form goes with its menu open
+    }
+    PumpMessages();
+  };
+  rounds();
+  int windows = ThreadWindowCount();
+  int gdi = GdiObjectCount();
+  rounds();
+  EXPECT_EQ(ThreadWindowCount(), windows);
+  EXPECT_LE(GdiObjectCount(), gdi);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_FALSE(TdxBarSubMenuControl::Detaching());
+}
