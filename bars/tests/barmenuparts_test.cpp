@@ -311,7 +311,9 @@ TEST(PersonalizedMenu, DelaysExpandTheMenuOrTurnTheMarkHotAndWithoutThemTheMarkS
 }
 
 TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
-  TMenuForm f;
+  // The flat look: button rows 2 pixels over the text size, edit rows the
+  // edit height (1 pixel over it).
+  TMenuForm f(bmsFlat);
   auto* edit = new TdxBarEdit(f.Form.get());
   edit->SetName("Find");
   edit->SetCaption("Find");
@@ -330,8 +332,9 @@ TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
     heights[i] = menu->ItemControls(i)->CalcSize(measure->Canvas()).cy;
     EXPECT_EQ(menu->ItemControls(i)->Bounds().Height(), heights[i]) << i;
   }
-  // The edit row is taller than the button rows; nothing stretches to it.
-  EXPECT_GT(heights[1], heights[0]);
+  EXPECT_EQ(heights[0], menu->TextSize() + 2);
+  EXPECT_EQ(heights[1], menu->EditHeight());
+  EXPECT_EQ(menu->EditHeight(), menu->TextSize() + 1);
   EXPECT_EQ(menu->ItemControls(1)->Bounds().Top, menu->ItemControls(0)->Bounds().Bottom);
   EXPECT_EQ(menu->ItemControls(2)->Bounds().Top,
             menu->ItemControls(1)->Bounds().Bottom + menu->Painter()->GetMenuSeparatorHeight());
