@@ -180,6 +180,8 @@ TEST(PersonalizedMenu, ShowsRecentRowsUntilTheMarkExpandsItWithRarelyUsedRowsApa
     EXPECT_TRUE(AreaHasColor(*hot, TRect{mark.Left + 3, mark.Top + 2, mark.Left + 8, mark.Bottom - 2}, ColorToRGB(hotFill)));
     // The double chevron in button text colour in the middle.
     EXPECT_GT(CountColor(*hot, mark, ColorToRGB(clBtnText)), 4);
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*hot, std::string(out) + "/menu-personalized-" + c.name + ".bmp");
     MouseDown(menu, mbLeft, TMenuForm::Centre(mark));
     ASSERT_EQ(f.Menu(), menu);
     EXPECT_TRUE(TdxBarSubMenuControl::FullMenus());
@@ -424,6 +426,11 @@ TEST(DragStrip, DraggingItOffFloatsTheDetachingBarAndBringingItBackReopensTheMen
   measure->Canvas()->Font()->Assign(menu->BarFont());
   EXPECT_EQ(strip.Height(), menu->Painter()->GetMenuDragStripHeight(measure->Canvas()->TextHeight("Qq")));
   EXPECT_EQ(menu->ItemControls(0)->Bounds().Top, strip.Bottom);
+  if (const char* out = getenv("TARNEL_GRAPHICS_OUT")) {
+    auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+    menu->PaintMenu(picture->Canvas());
+    SavePicture(*picture, std::string(out) + "/menu-detachable.bmp");
+  }
   // Hot under the mouse, with its hint.
   TManualTimers timers;
   Hover(menu, TMenuForm::Centre(strip));
