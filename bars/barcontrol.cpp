@@ -94,186 +94,6 @@ bool TdxBarControl::IsVertical() const {
 
 int TdxBarControl::DrawMode() const { return dxBarIsRotatedToolbar(this) ? 2 : 0; }
 
-namespace {
-// Where a multi-line bar starts its lines: an item that does not fit in
-// what is left of its line starts the next one, and the group it belongs
-// to moves with it when the line holds the group's start. A line with no
-// group start to go back to breaks inside the group, and the next group
-// then starts a line of its own. `beginsGroup` tells which items come
-// after a separator; a separator at a line's start takes no room.
-std::vector<bool> BreakLines(const std::vector<int>& lengths, const std::vector<bool>& beginsGroup, int gap,
-                             int lineLength) {
-  int count = static_cast<int>(lengths.size());
-  std::vector<bool> starts(lengths.size(), false);
-  int used = 0, groupStart = -1, usedBeforeGroup = 0;
-  bool mayBreakAtGroup = true, retrying = false;
-  for (int i = 0; i < count; ++i) {
-    int separator = beginsGroup[i] && used > 0 ? gap : 0;
-    if (separator) {
-      groupStart = i;
-      usedBeforeGroup = used;
-    }
-    bool newLine = (used > 0 && used + separator + lengths[i] > lineLength) || retrying || (separator && !mayBreakAtGroup);
-    if (!newLine) {
-      used += separator + lengths[i];
-      continue;
-    }
-    if (groupStart >= 0 && !retrying) {
-      // Back to the group's start: the whole group goes to the next line.
-      i = groupStart - 1;
-      used = usedBeforeGroup;
-      groupStart = -1;
-      retrying = true;
-      continue;
-    }
-    mayBreakAtGroup = retrying;
-    retrying = false;
-    starts[i] = true;
-    groupStart = -1;
-    used = lengths[i];
-  }
-  return starts;
-}
-} // namespace
-
-TSize TdxBarControl::CalcSize() { return CalcSize(0); }
-
-TSize TdxBarControl::CalcSize(int maxLength) {
-  TdxBarItemControlPainterClass painter = Painter();
-  TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(BarFont());
-  if (TextSize() == 0) CalcTextMetrics();
-  bool vertical = IsVertical();
-  int border = painter->GetBarBorderSize();
-  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Along the bar: grip, items and separators, the mark; across: the
-  // thickest item.
-  int start = border + GripArea();
-  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
-  int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
-  int rows = 1;
-  bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
-  std::vector<TSize> sizes;
-  std::vector<int> lengths;
-  std::vector<bool> groups;
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
-    lengths.push_back(vertical ? sizes.back().cy : sizes.back().cx);
-    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
-  }
-  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), maxLength - end - start);
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TSize size = sizes[i];
-    int length = lengths[i];
-    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
-    if (wrap && along > start && starts[i]) {
-      ++rows;
-      along = start;
-      separator = 0;
-    }
-    along += separator + length;
-    longest = std::max(longest, along);
-    across = std::max(across, vertical ? size.cx : size.cy);
-  }
-  longest += end;
-  int thickness = rows * across + 2 * border + TopReserve();
-  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
-}
-
-void TdxBarControl::LayoutItems() {
-  TdxBarItemControlPainterClass painter = Painter();
-  TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(BarFont());
-  if (TextSize() == 0) CalcTextMetrics();
-  bool vertical = IsVertical();
-  int border = painter->GetBarBorderSize();
-  int start = border + GripArea();
-  int length = vertical ? Height() : Width();
-  bool markByStyle =
-      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Room along the bar: its length less the border and, with the
-  // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
-  int fullEnd = std::max(length - border - EndReserve(), start);
-  FSeparators.clear();
-  FSeparatorRows.clear();
-  FTruncated = false;
-  FRowCount = 1;
-  std::vector<TSize> sizes;
-  int total = start, thickness = vertical ? m->ButtonWidth() : m->ButtonHeight();
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
-    total += (vertical ? sizes.back().cy : sizes.back().cx) +
-             (i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0);
-    thickness = std::max(thickness, vertical ? sizes.back().cx : sizes.back().cy);
-  }
-  FRowThickness = thickness;
-  bool wrap = FBar->MultiLine() && !vertical;
-  int limit = markByStyle || total > fullEnd ? end : fullEnd;
-  if (wrap) limit = markByStyle ? end : fullEnd;
-  std::vector<int> lengths;
-  std::vector<bool> groups;
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    lengths.push_back(vertical ? sizes[i].cy : sizes[i].cx);
-    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
-  }
-  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), limit - start);
-  int pos = start, rowTop = border + TopReserve();
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TdxBarItemControl* control = FItemControls[i].get();
-    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
-    int size = lengths[i];
-    if (wrap && pos > start && starts[i]) {
-      // The next row; a group separator at a row's start is not drawn.
-      ++FRowCount;
-      rowTop += thickness;
-      pos = start;
-      separator = 0;
-    }
-    if (FTruncated || (!wrap && pos + separator + size > limit)) {
-      FTruncated = true;
-      control->SetBounds(TRect{});
-      continue;
-    }
-    if (separator) {
-      FSeparators.push_back(pos);
-      FSeparatorRows.push_back(rowTop);
-      pos += separator;
-    }
-    // Down a vertical bar every item takes the bar's inner width.
-    if (vertical) control->SetBounds(TRect{border, pos, std::max(Width() - border, border + sizes[i].cx), pos + size});
-    else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
-    pos += size;
-  }
-  AlignLastItem(limit);
-}
-
-// Only the last placed item may be aligned: centred, at the end, or
-// stretched to the end of its line.
-void TdxBarControl::AlignLastItem(int lineEnd) {
-  TdxBarItemControl* last = nullptr;
-  for (const auto& control : FItemControls)
-    if (IsPlaced(control.get())) last = control.get();
-  if (!last || !last->Item()) return;
-  TdxBarItemAlign align = last->Item()->Align();
-  if (align == iaLeft) return;
-  bool vertical = IsVertical();
-  TRect r = last->Bounds();
-  int farEdge = vertical ? r.Bottom : r.Right;
-  int room = lineEnd - farEdge;
-  if (room <= 0) return;
-  int shift = align == iaCenter ? room / 2 : align == iaRight ? room : 0;
-  if (align == iaClient) {
-    if (vertical) r.Bottom = lineEnd;
-    else r.Right = lineEnd;
-  } else if (vertical) {
-    r = TRect{r.Left, r.Top + shift, r.Right, r.Bottom + shift};
-  } else {
-    r = TRect{r.Left + shift, r.Top, r.Right + shift, r.Bottom};
-  }
-  last->SetBounds(r);
-}
-
 bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
   const TRect& r = control->Bounds();
   return r.Right > r.Left && r.Bottom > r.Top;
@@ -359,25 +179,17 @@ void TdxBarControl::Paint() {
   if (background->Empty()) painter->DrawBarBackground(canvas, client);
   else dxBarTileBitmap(canvas->Handle(), client, client, background);
   if (FBar->BorderStyle() == bbsSingle || IsFloating()) painter->DrawBarFrame(canvas, client);
-  int border = painter->GetBarBorderSize(), grip = GripArea(), gap = painter->GetSeparatorSize();
+  int border = painter->GetBarBorderSize(), grip = GripArea();
   // The painters tell a bar's direction from the shape of the area: wider
   // than high is across a vertical bar.
-  if (IsVertical()) {
-    painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
-    for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
-  } else if (grip > 0) {
-    painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
-  }
-  if (!IsVertical()) {
-    for (size_t i = 0; i < FSeparators.size(); ++i) {
-      int top = FRowCount > 1 ? FSeparatorRows[i] : border;
-      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom - border;
-      painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
-    }
-  }
+  if (IsVertical()) painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
+  else if (grip > 0) painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
+  for (const TRect& r : FSeparatorRects) painter->DrawSeparator(canvas, r);
   if (int strip = TopReserve()) painter->DrawStatusTopBorder(canvas, TRect{0, 0, client.Right, strip});
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
+  NotifyHiddenLinks();
+  if (!IsAlive(this)) return;
   std::vector<TdxBarMDIButton> buttons = CaptionButtons();
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
     bool current = i == FCaptionButtonIndex;
@@ -401,9 +213,8 @@ bool TdxBarControl::ActsAsStatusBar() const {
 
 int TdxBarControl::TopReserve() const { return ActsAsStatusBar() ? Painter()->GetStatusTopBorder() : 0; }
 
-int TdxBarControl::EndReserve() const {
-  int reserve = 0;
-  reserve += static_cast<int>(CaptionButtons().size()) * (GetSystemMetrics(SM_CXMENUSIZE) - 2);
+int TdxBarControl::EndReserve(bool multiLine) const {
+  int reserve = multiLine ? 0 : CaptionButtonsSize().cx;
   if (ActsAsStatusBar() && FBar->SizeGrip()) reserve += Painter()->GetSizeGripSize().cx;
   return reserve;
 }
@@ -453,6 +264,12 @@ TRect TdxBarControl::GetCaptionButtonRect(int index) {
     return TRect{left, end - h * (behind + 1), left + w, end - h * behind};
   }
   int top = (Height() - h) / 2;
+  // A multi-line bar keeps them in its last line, or in a line of their
+  // own at the bottom.
+  if (IsMultiLine() && ItemControlCount() > 0) {
+    int area = border + TopReserve();
+    top = FCaptionButtonsOwnLine ? Height() - border - h : area + FLastLineOffset + (FLastLineThickness - h) / 2;
+  }
   return TRect{end - w * (behind + 1), top, end - w * behind, top + h};
 }
 
@@ -722,7 +539,8 @@ void TdxBarControl::CloseBar() {
 void TdxBarControl::UpdateFloatingBounds() {
   if (!IsFloating()) return;
   TRect margins = FloatingMargins();
-  TSize size = CalcSize();
+  // Its items break into lines at the stored client width.
+  TSize size = CalcSize(FBar->FloatClientWidth());
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);

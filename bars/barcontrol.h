@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bars/barlinelayout.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 
@@ -34,17 +35,24 @@ public:
   int DrawMode() const override;
   TFont* BarFont() const override;
   bool HasBackgroundBitmap() const override;
-  // The size the bar wants in its site; a multi-line bar breaks its items
-  // into rows no longer than `maxLength` (0: one row).
+  // The size the bar wants in its site (window size, borders included); a
+  // multi-line bar breaks its items into lines no longer than `maxLength`
+  // along the bar (0: one line). A vertical multi-line bar breaks into
+  // columns by its height.
   TSize CalcSize();
   TSize CalcSize(int maxLength);
   // Places the item controls in the window: a multi-line bar wraps them
-  // into rows; otherwise controls that do not fit are hidden and the bar
-  // counts as truncated.
+  // into lines (columns, right to left, on a vertical bar); otherwise
+  // controls that do not fit are hidden and the bar counts as truncated.
   void LayoutItems();
   bool Truncated() const { return FTruncated; }
-  // The number of item rows (more than one only for multi-line bars).
+  // The number of item lines (more than one only for multi-line bars).
   int RowCount() const { return FRowCount; }
+  // Floating bars and bars with MultiLine break their items into lines.
+  bool IsMultiLine() const;
+  // The group separators drawn between items and lines (client
+  // coordinates), as the last layout placed them.
+  const std::vector<TRect>& SeparatorRects() const { return FSeparatorRects; }
   // The quick-customization mark at the bar's end: when the bar shows it
   // and the painter offers it, or always when items did not fit.
   bool HasMarkButton() const override;
@@ -138,10 +146,13 @@ protected:
 
 private:
   TdxBar* FBar;
-  std::vector<int> FSeparators;  // positions of group separators along the bar
-  std::vector<int> FSeparatorRows;  // the row offset of each separator
+  std::vector<TRect> FSeparatorRects;
   int FRowCount = 1;
-  int FRowThickness = 0;
+  // The last item line of a multi-line bar (offset and thickness across
+  // the item area), and whether the caption buttons took a line of their
+  // own below it.
+  int FLastLineOffset = 0, FLastLineThickness = 0;
+  bool FCaptionButtonsOwnLine = false;
   bool FTruncated = false;
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
@@ -150,12 +161,18 @@ private:
   void MarkTimerTick();
   int CaptionButtonAt(TPoint p);
   void CaptionButtonClick(int index);
-  // Room the close button and the size grip take at the bar's end, and the
-  // status strip at its top.
-  int EndReserve() const;
+  // Room the close button and the size grip take at the bar's end (a
+  // multi-line bar puts the caption buttons at the end of its last line
+  // instead), and the status strip at its top.
+  int EndReserve(bool multiLine = false) const;
+  TSize CaptionButtonsSize() const;
+  // The shown items measured along and across the bar.
+  std::vector<TdxBarLineItem> MeasureItems();
+  // Tells the items whose links the recent-items rule hides that they
+  // are not shown (those that ask for it).
+  void NotifyHiddenLinks();
   int TopReserve() const;
   int GripArea() const;
   // Whether a client point lies on the grip of a docked bar.
   bool InGrip(TPoint p) const;
-  void AlignLastItem(int lineEnd);
 };

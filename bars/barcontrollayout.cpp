@@ -1,0 +1,150 @@
+// The tool bar window's measuring and item layout: one line, or lines
+// broken by groups for multi-line and floating bars (columns on a bar
+// docked left or right).
+#include "bars/barcontrol.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/itemcontrol.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/win32.h"
+
+bool TdxBarControl::IsMultiLine() const { return IsFloating() || FBar->MultiLine(); }
+
+std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
+  bool vertical = IsVertical();
+  std::vector<TdxBarLineItem> items;
+  items.reserve(FItemControls.size());
+  for (const auto& control : FItemControls) {
+    TSize size = control->CalcSize(Canvas());
+    TdxBarLineItem item;
+    item.Length = vertical ? size.cy : size.cx;
+    item.Thickness = vertical ? size.cx : size.cy;
+    item.BeginGroup = control->ItemLink()->GetBeginGroup();
+    if (TdxBarItem* barItem = control->Item()) {
+      switch (barItem->Align()) {
+        case iaCenter: item.Align = 1; break;
+        case iaRight: item.Align = 2; break;
+        case iaClient: item.Align = 3; break;
+        default: item.Align = 0; break;
+      }
+    }
+    // A stretched item measures at its least length.
+    item.MinLength = item.Length;
+    items.push_back(item);
+  }
+  return items;
+}
+
+TSize TdxBarControl::CaptionButtonsSize() const {
+  int count = static_cast<int>(CaptionButtons().size());
+  if (count == 0) return {};
+  return TSize{count * (GetSystemMetrics(SM_CXMENUSIZE) - 2), GetSystemMetrics(SM_CYMENUSIZE) - 4};
+}
+
+TSize TdxBarControl::CalcSize() { return CalcSize(0); }
+
+TSize TdxBarControl::CalcSize(int maxLength) {
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarManager* m = BarManager();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical();
+  bool multiLine = IsMultiLine() && maxLength > 0;
+  int border = painter->GetBarBorderSize();
+  int gap = painter->GetSeparatorSize();
+  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  // Along the bar: grip, items and separators, the mark; across: the
+  // thickest item, or the lines with the separators between them.
+  int start = border + GripArea();
+  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
+  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int along = 0;
+  if (multiLine) {
+    // No line is shorter than the longest item.
+    TSize minimum;
+    for (const TdxBarLineItem& item : items) minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
+    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, maxLength - start - end, minimum, CaptionButtonsSize());
+    along = breaks.Along;
+    across = std::max(across, breaks.Across);
+  } else {
+    for (size_t i = 0; i < items.size(); ++i) {
+      along += (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
+      across = std::max(across, items[i].Thickness);
+    }
+  }
+  int longest = start + along + end;
+  int thickness = across + 2 * border + TopReserve();
+  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
+}
+
+void TdxBarControl::LayoutItems() {
+  TdxBarItemControlPainterClass painter = Painter();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical();
+  bool multiLine = IsMultiLine();
+  int border = painter->GetBarBorderSize();
+  int gap = painter->GetSeparatorSize();
+  int start = border + GripArea();
+  int length = vertical ? Height() : Width();
+  bool markByStyle =
+      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
+  // Room along the bar: its length less the border and, with the
+  // quick-customization mark, its strip (taken when anything is cut too).
+  int fullEnd = std::max(length - border - EndReserve(multiLine), start);
+  int end = std::max(fullEnd - TdxBarItemControlPainterMeta::MarkSize, start);
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int total = start;
+  for (size_t i = 0; i < items.size(); ++i) total += items[i].Length + (i > 0 && items[i].BeginGroup ? gap : 0);
+  int limit = markByStyle || (!multiLine && total > fullEnd && FBar->ShowMark() && !IsFloating()) ? end : fullEnd;
+
+  TdxBarLineArea area;
+  area.Vertical = vertical;
+  area.MultiLine = multiLine;
+  area.LineLength = limit - start;
+  area.SeparatorLength = limit - start;
+  int top = border + TopReserve();
+  area.Bounds = vertical ? TRect{border, start, std::max(Width() - border, border), fullEnd}
+                         : TRect{start, top, fullEnd, std::max(Height() - border, top)};
+  std::vector<bool> starts;
+  FCaptionButtonsOwnLine = false;
+  if (multiLine) {
+    TSize minimum;
+    for (const TdxBarLineItem& item : items) minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
+    TSize captions = CaptionButtonsSize();
+    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, area.LineLength, minimum, captions);
+    starts = std::move(breaks.StartsLine);
+    FCaptionButtonsOwnLine = breaks.CaptionButtonsOwnLine;
+    area.CaptionButtonsLength = captions.cx;
+  }
+  TdxBarLinePlacement placement = dxBarArrangeLines(items, starts, gap, area);
+  for (size_t i = 0; i < FItemControls.size(); ++i) FItemControls[i]->SetBounds(placement.Items[i]);
+  FSeparatorRects.clear();
+  for (const TRect& r : placement.Separators)
+    if (r.Width() > 0 && r.Height() > 0) FSeparatorRects.push_back(r);
+  FTruncated = placement.Truncated;
+  FRowCount = std::max(placement.LineCount, 1);
+  FLastLineOffset = placement.LastLineOffset;
+  FLastLineThickness = placement.LastLineThickness;
+}
+
+void TdxBarControl::NotifyHiddenLinks() {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return;
+  // Visible links the recent-items rule leaves out of the shown ones.
+  for (int i = 0; i < links->GetVisibleCount(); ++i) {
+    TdxBarItemLink* link = links->GetVisibleItem(i);
+    bool shown = false;
+    for (int j = 0; j < links->GetShownCount() && !shown; ++j) shown = links->GetShownItem(j) == link;
+    if (shown || !link->Item() || !link->Item()->WantsHiddenLinkNotify()) continue;
+    link->Item()->HiddenLinkNotify(this);
+    if (!IsAlive(this)) return;
+  }
+}
