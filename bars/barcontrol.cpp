@@ -50,7 +50,9 @@ void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move
 
 TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
-bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrounds()->Bar()->Empty(); }
+bool TdxBarControl::HasBackgroundBitmap() const {
+  return !FBar->BackgroundBitmap()->Empty() || !BarManager()->Backgrounds()->Bar()->Empty();
+}
 
 void TdxBarControl::RebuildItemControls() {
   CreateControls();
@@ -174,8 +176,9 @@ void TdxBarControl::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
-  // The manager's background bitmap, tiled, replaces the bar colour.
-  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  // The bar's own background bitmap, else the manager's, tiled, replaces
+  // the bar colour.
+  TBitmap* background = FBar->BackgroundBitmap()->Empty() ? BarManager()->Backgrounds()->Bar() : FBar->BackgroundBitmap();
   if (background->Empty()) painter->DrawBarBackground(canvas, client);
   else dxBarTileBitmap(canvas->Handle(), client, client, background);
   if (FBar->BorderStyle() == bbsSingle || IsFloating()) painter->DrawBarFrame(canvas, client);
@@ -284,7 +287,7 @@ void TdxBarControl::CaptionButtonClick(int index) {
   if (index < 0 || index >= static_cast<int>(buttons.size())) return;
   TdxBarManager* manager = BarManager();
   if (buttons.size() == 1) {
-    if (manager->OnCloseButtonClick) manager->OnCloseButtonClick(manager);
+    manager->DoCloseButtonClick();
     return;
   }
   static const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
@@ -442,9 +445,9 @@ void TdxBarControl::ApplyAlphaBlend() {
   if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
 }
 
-TRect TdxBarControl::FloatingMargins() const {
-  if (!IsFloating()) return {};
-  TdxBarItemControlPainterClass painter = Painter();
+TRect TdxBarControl::FloatingMargins() const { return IsFloating() ? FloatingMarginsFor(Painter()) : TRect{}; }
+
+TRect TdxBarControl::FloatingMarginsFor(TdxBarItemControlPainterClass painter) {
   if (painter->UsesSystemFrame()) {
     // The system's tool-window frame and small caption.
     int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
@@ -533,7 +536,7 @@ void TdxBarControl::CloseBar() {
   if (!IsAlive(this)) return;
   // The window goes with the bar's visibility.
   bar->SetVisible(false);
-  if (manager->OnBarClose) manager->OnBarClose(manager, bar);
+  manager->DoBarClose(bar);
 }
 
 void TdxBarControl::UpdateFloatingBounds() {

@@ -110,6 +110,7 @@ public:
   bool HasCaption() const { return IsFloating(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
+  static TRect FloatingMarginsFor(TdxBarItemControlPainterClass painter);
   // The caption band and the close button, in window coordinates.
   TRect GetCaptionRect() const;
   TRect GetCloseButtonRect() const;

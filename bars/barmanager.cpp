@@ -16,6 +16,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/barhooks.h"
+#include "bars/barcontrol.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
@@ -26,6 +27,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
@@ -205,6 +207,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
       .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->AutoDockColor(); }));
   p.Property("FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(false);
   p.Property("Font", &M::Font, &M::SetFont);
+  p.Property("HelpButtonGlyph", &M::HelpButtonGlyph, &M::SetHelpButtonGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->HelpButtonGlyph()->Empty(); }));
   p.Property("HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
   p.Property("HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
       .Default(true);
@@ -244,7 +248,18 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Event("OnClickItem", &M::OnClickItem);
   p.Event("OnDocking", &M::OnDocking);
   p.Event("OnBarAdd", &M::OnBarAdd);
+  p.Event("OnBarAfterReset", &M::OnBarAfterReset);
+  p.Event("OnBarBeforeReset", &M::OnBarBeforeReset);
+  p.Event("OnBarClose", &M::OnBarClose);
   p.Event("OnBarDelete", &M::OnBarDelete);
+  p.Event("OnBarDockingStyleChange", &M::OnBarDockingStyleChange);
+  p.Event("OnCloseButtonClick", &M::OnCloseButtonClick);
+  p.Event("OnHelpButtonClick", &M::OnHelpButtonClick);
+  p.Event("OnHideCustomizingForm", &M::OnHideCustomizingForm);
+  p.Event("OnMenuMerge", &M::OnMenuMerge);
+  p.Event("OnShowCustomizingForm", &M::OnShowCustomizingForm);
+  p.Event("OnShowCustomizingPopup", &M::OnShowCustomizingPopup);
+  p.Event("OnShowToolbarsPopup", &M::OnShowToolbarsPopup);
   p.Event("OnBarVisibleChange", &M::OnBarVisibleChange);
   p.Event("OnItemLinkAdd", &M::OnItemLinkAdd);
   p.Event("OnItemLinkChange", &M::OnItemLinkChange);
@@ -263,6 +278,7 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   dxBarHooksManagerAdded();
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
+  FHelpButtonGlyph = std::make_unique<TBitmap>();
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
@@ -323,7 +339,99 @@ void TdxBarManager::FontChanged() {
     FUseSystemFont = false;
     if (Scaled()) UpdateSystemFont();
   }
+  // Bars without a font of their own follow.
+  if (FBars)
+    for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ManagerFontChanged();
   if (!FApplyingSystemFont) RepaintAll();
+}
+
+void TdxBarManager::SetScaled(bool value) {
+  if (FScaled == value) return;
+  FScaled = value;
+  if (value && !FUseSystemFont) UpdateSystemFont();
+}
+
+void TdxBarManager::SetShowCloseButton(bool value) {
+  if (FShowCloseButton == value) return;
+  FShowCloseButton = value;
+  MainMenuChanged();
+}
+
+void TdxBarManager::SetFlatCloseButton(bool value) {
+  if (FFlatCloseButton == value) return;
+  FFlatCloseButton = value;
+  MainMenuChanged();
+}
+
+void TdxBarManager::MainMenuChanged() {
+  TdxBarControl* control = GetMainMenuControl();
+  if (!control) return;
+  if (FSelectedItemControl && control->HasControl(FSelectedItemControl)) FSelectedItemControl = nullptr;
+  control->Bar()->RebuildControl();
+}
+
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) { FHelpButtonGlyph->Assign(value); }
+
+TdxBarControl* TdxBarManager::GetMainMenuControl() const {
+  TdxBar* bar = MainMenuBar();
+  return bar ? bar->Control() : nullptr;
+}
+
+bool TdxBarManager::IsKeyboardModeActive() const {
+  TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
+  return active && TCustomdxBarControl::IsAlive(active) && active->BarManager() == this;
+}
+
+int TdxBarManager::GetFloatingBarBorderWidth() const { return FPainterClass->GetFloatingFrameWidth(); }
+int TdxBarManager::GetFloatingBarBorderHeight() const { return FPainterClass->GetFloatingFrameHeight(); }
+
+HWND TdxBarManager::GetCaptureWindow() const {
+  if (FIsCustomizing)
+    if (TCustomForm* form = dxBarGetCustomizingForm(); form && form->HandleAllocated()) return form->Handle();
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
+  return FOwnerForm && FOwnerForm->HandleAllocated() ? FOwnerForm->Handle() : nullptr;
+}
+
+void TdxBarManager::ReadState(TReader& reader) {
+  TComponent::ReadState(reader);
+  ++FReadCount;
+}
+
+void TdxBarManager::DoBarAfterReset(TdxBar* bar) {
+  if (OnBarAfterReset) OnBarAfterReset(this, bar);
+}
+void TdxBarManager::DoBarBeforeReset(TdxBar* bar) {
+  if (OnBarBeforeReset) OnBarBeforeReset(this, bar);
+}
+void TdxBarManager::DoBarClose(TdxBar* bar) {
+  if (OnBarClose) OnBarClose(this, bar);
+}
+void TdxBarManager::DoBarDockingStyleChange(TdxBar* bar) {
+  if (FBars && FBars->Loading()) return;
+  if (OnBarDockingStyleChange) OnBarDockingStyleChange(this, bar);
+}
+void TdxBarManager::DoCloseButtonClick() {
+  if (OnCloseButtonClick) OnCloseButtonClick(this);
+}
+void TdxBarManager::DoHelpButtonClick() {
+  if (OnHelpButtonClick) OnHelpButtonClick(this);
+}
+void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* links) {
+  if (OnShowCustomizingPopup) OnShowCustomizingPopup(this, links);
+}
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* links) {
+  if (OnShowToolbarsPopup) OnShowToolbarsPopup(this, links);
+}
+
+TdxBarManager* TdxBarManagerList::GetCustomizingManager() const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->IsCustomizing()) return GetItem(i);
+  return nullptr;
+}
+
+TdxBarManagerList& dxBarManagerList() {
+  static TdxBarManagerList list;
+  return list;
 }
 
 void TdxBarManager::UpdateSystemFont() {
@@ -608,6 +716,26 @@ void TdxBarManager::AddItem(TdxBarItem* item) {
 
 void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
 
+namespace {
+void CheckItemIndex(int index, int count) {
+  if (index < 0 || index >= count) throw EListError(Format("Bar item index out of bounds (%d)", {index}));
+}
+} // namespace
+
+void TdxBarManager::MoveItem(int curIndex, int newIndex) {
+  CheckItemIndex(curIndex, GetItemCount());
+  CheckItemIndex(newIndex, GetItemCount());
+  TdxBarItem* item = FItems[static_cast<size_t>(curIndex)];
+  FItems.erase(FItems.begin() + curIndex);
+  FItems.insert(FItems.begin() + newIndex, item);
+}
+
+void TdxBarManager::ExchangeItems(int index1, int index2) {
+  CheckItemIndex(index1, GetItemCount());
+  CheckItemIndex(index2, GetItemCount());
+  std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+}
+
 void TdxBarManager::RequestHint(bool show, const std::string* text) { dxBarRequestHint(this, show, text); }
 
 void TdxBarManager::AddGroup(TdxBarGroup* group) {
@@ -679,10 +807,22 @@ void TdxBarManager::SetLockUpdate(bool value) {
   FLockUpdate = value;
   for (TdxDockControl* dock : FDockControls)
     if (dock->Visible() && dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_SETREDRAW, value ? 0 : 1, 0);
+  // Docked bars take the lock as it is; floating ones rebuild when it is
+  // lifted.
+  std::vector<TdxBar*> docked;
+  if (FBars)
+    for (int i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
+      if (bar->Control() && bar->Control()->IsFloating()) bar->SetLockUpdate(value);
+      else docked.push_back(bar);
+    }
+  for (TdxBar* bar : docked) bar->SetLockUpdateDirect(value);
   if (value) return;
+  for (TdxBar* bar : docked) bar->RebuildControl();
   for (TdxDockControl* dock : FDockControls) {
     dock->UpdateDock();
     dock->Invalidate();
+    if (dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_NCPAINT, 1, 0);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
@@ -561,6 +562,8 @@ TEST(BarManager, ScaledFontKeepsTheMenuFontHeight) {
   manager->SetScaled(false);
   manager->SetFont(&font);
   EXPECT_EQ(manager->Font()->Height(), -30);
+  manager->SetScaled(true);
+  EXPECT_EQ(manager->Font()->Height(), metrics.lfMenuFont.lfHeight) << "switching Scaled on applies it at once";
 }
 
 namespace {
@@ -953,4 +956,122 @@ TEST(BarManager, HintsFollowCaptions) {
     item->SetCaption(s.caption);
     EXPECT_EQ(item->Hint(), s.hint);
   }
+}
+
+TEST(BarManager, StyleQueries) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool nonStandard, flat;
+  } cases[] = {
+      {"standard", bmsStandard, false, false},
+      {"enhanced", bmsEnhanced, true, false},
+      {"flat", bmsFlat, true, true},
+      {"office 11", bmsOffice11, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    EXPECT_EQ(manager->IsNonStandardStyle(), c.nonStandard);
+    EXPECT_EQ(manager->IsFlatStyle(), c.flat);
+    EXPECT_EQ(manager->ShowsRecentItemsFirst(), c.nonStandard);
+    manager->SetMenusShowRecentItemsFirst(false);
+    EXPECT_FALSE(manager->ShowsRecentItemsFirst());
+    manager->SetMenusShowRecentItemsFirst(true);
+  }
+  // The look-and-feel's ultra-flat kind paints flat, but the style is not.
+  manager->SetStyle(bmsUseLookAndFeel);
+  manager->LookAndFeel()->SetKind(lfUltraFlat);
+  manager->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(manager->GetEffectiveStyle(), bmsFlat);
+  EXPECT_FALSE(manager->IsFlatStyle());
+  EXPECT_EQ(manager->GetFloatingBarBorderWidth(), manager->GetPainterClass()->GetFloatingFrameWidth());
+  EXPECT_EQ(manager->GetFloatingBarBorderHeight(), manager->GetPainterClass()->GetFloatingFrameHeight());
+}
+
+TEST(BarManager, ItemsMoveAndExchangeInTheList) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TdxBarButton* items[3];
+  for (TdxBarButton*& item : items) {
+    item = new TdxBarButton(form.get());
+    item->SetBarManager(manager);
+  }
+  manager->MoveItem(0, 2);
+  EXPECT_EQ(manager->GetItem(0), items[1]);
+  EXPECT_EQ(manager->GetItem(2), items[0]);
+  manager->ExchangeItems(0, 1);
+  EXPECT_EQ(manager->GetItem(0), items[2]);
+  EXPECT_EQ(manager->GetItem(1), items[1]);
+  EXPECT_RAISES(EListError, manager->MoveItem(0, 3), "Bar item index out of bounds (3)");
+  EXPECT_RAISES(EListError, manager->ExchangeItems(-1, 0), "Bar item index out of bounds (-1)");
+  EXPECT_EQ(manager->GetItem(0), items[2]) << "a refused move changes nothing";
+}
+
+TEST(BarManager, OnlyAFormReadFromItsResourceCanReset) {
+  TImageOwner images;
+  TViewer viewer;
+  EXPECT_EQ(viewer.Manager->ReadCount(), 1);
+  EXPECT_TRUE(viewer.Manager->CanReset());
+  EXPECT_TRUE(viewer.Bar()->CanReset());
+  viewer.Bar()->SetAllowReset(false);
+  EXPECT_FALSE(viewer.Bar()->CanReset());
+  viewer.Manager->SetAllowReset(false);
+  EXPECT_FALSE(viewer.Manager->CanReset());
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  EXPECT_EQ(manager->ReadCount(), 0);
+  EXPECT_FALSE(manager->CanReset()) << "made in code: no resource to reset to";
+}
+
+TEST(BarManager, MenuModeMainMenuAndCaptureQueries) {
+  TImageOwner images;
+  TViewer viewer;
+  viewer.Form->Show();
+  PumpMessages();
+  TdxBarManager* m = viewer.Manager;
+  EXPECT_EQ(m->GetMainMenuControl(), nullptr);
+  EXPECT_FALSE(m->IsKeyboardModeActive());
+  viewer.BarControl()->EnterMenuMode();
+  EXPECT_TRUE(m->IsKeyboardModeActive());
+  viewer.BarControl()->CloseAll();
+  EXPECT_FALSE(m->IsKeyboardModeActive());
+  EXPECT_EQ(m->GetCaptureWindow(), viewer.Form->Handle()) << "no customizing, no visible application window";
+  EXPECT_EQ(dxBarManagerList().GetCustomizingManager(), nullptr);
+  EXPECT_EQ(dxBarManagerList().GetItem(dxBarManagerList().GetCount() - 1), m);
+  EXPECT_EQ(dxBarManagerList().GetItem(dxBarManagerList().GetCount()), nullptr);
+  // The close button comes and goes with the manager's setting.
+  viewer.Bar()->SetIsMainMenu(true);
+  TdxBarControl* control = m->GetMainMenuControl();
+  ASSERT_EQ(control, viewer.BarControl());
+  EXPECT_FALSE(control->HasCloseButton());
+  m->SetShowCloseButton(true);
+  EXPECT_TRUE(control->HasCloseButton());
+  TRect close = control->GetCaptionButtonRect();
+  EXPECT_GT(close.Width(), 0);
+  for (int i = 0; i < control->ItemControlCount(); ++i) {
+    TRect item = control->ItemControls(i)->Bounds();
+    EXPECT_TRUE(item.Right <= close.Left || item.Bottom <= close.Top) << "item " << i << " clear of the button";
+  }
+}
+
+TEST(BarManager, EveryEventAndTheHelpGlyphArePublished) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  for (const char* name : {"OnBarAdd", "OnBarAfterReset", "OnBarBeforeReset", "OnBarClose", "OnBarDelete",
+                           "OnBarDockingStyleChange", "OnBarVisibleChange", "OnItemLinkAdd", "OnItemLinkChange",
+                           "OnItemLinkDelete", "OnCloseButtonClick", "OnHelpButtonClick", "OnHideCustomizingForm",
+                           "OnShowCustomizingForm", "OnDocking", "OnMenuMerge", "OnShowCustomizingPopup",
+                           "OnShowToolbarsPopup", "OnClickItem", "HelpButtonGlyph"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(GetPropInfo(manager, name), nullptr);
+  }
+  std::vector<std::string> heard;
+  manager->OnBarBeforeReset = [&](TObject*, TdxBar*) { heard.push_back("before reset"); };
+  manager->OnHelpButtonClick = [&](TObject*) { heard.push_back("help"); };
+  manager->DoBarBeforeReset(nullptr);
+  manager->DoHelpButtonClick();
+  EXPECT_EQ(heard, (std::vector<std::string>{"before reset", "help"}));
 }
