@@ -218,7 +218,7 @@ bool TdxBar::CanClose() const {
 
 bool TdxBar::CanReset() const { return FFromResource && FAllowReset; }
 
-bool TdxBar::IsStatusBarLike() const { return FBorderStyle == bbsNone && FDockingStyle == dsBottom && FWholeRow; }
+bool TdxBar::IsStatusBarLike() const { return FBorderStyle == bbsNone && DockingStyle() == dsBottom && FWholeRow; }
 
 bool TdxBar::IsSizeGripVisible() const {
   TdxBarManager* m = BarManager();
@@ -348,6 +348,11 @@ void TdxBar::SetCaption(const std::string& value) {
     auto* bars = static_cast<TdxBars*>(Collection());
     FName = dxBarFindBarByName(m, value) ? bars->GetUniqueBarName(value) : value;
   }
+}
+
+TdxBarDockingStyle TdxBar::DockingStyle() const {
+  if (FDockControl && !ManagerLoading(this)) return FDockControl->DockingStyle();
+  return FDockingStyle;
 }
 
 void TdxBar::SetDockingStyle(TdxBarDockingStyle value) {

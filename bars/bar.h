@@ -37,7 +37,8 @@ public:
   void SetName(const std::string& value) { FName = value; }
   // While the manager loads, docking and visibility are only remembered and
   // applied by the manager's Loaded.
-  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  // A bar in a placed dock takes that dock's style.
+  TdxBarDockingStyle DockingStyle() const;
   void SetDockingStyle(TdxBarDockingStyle value);
   TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
   void SetDockedDockingStyle(TdxBarDockingStyle value) { FDockedDockingStyle = value; }

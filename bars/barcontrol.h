@@ -50,6 +50,13 @@ public:
   int RowCount() const { return FRowCount; }
   // Floating bars and bars with MultiLine break their items into lines.
   bool IsMultiLine() const;
+  // Window lengths along the dock (borders, grip and the mark the style
+  // shows included): the least a docked bar takes (its first item, or its
+  // widest on a multi-line bar) and all its items in one line.
+  int GetMinLength();
+  int GetMaxLength();
+  // The style shows the quick-customization mark on this docked bar.
+  bool HasMarkByStyle() const;
   // The group separators drawn between items and lines (client
   // coordinates), as the last layout placed them.
   const std::vector<TRect>& SeparatorRects() const { return FSeparatorRects; }

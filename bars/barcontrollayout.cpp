@@ -135,6 +135,32 @@ void TdxBarControl::LayoutItems() {
   FLastLineThickness = placement.LastLineThickness;
 }
 
+bool TdxBarControl::HasMarkByStyle() const {
+  return !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing();
+}
+
+int TdxBarControl::GetMaxLength() {
+  TSize size = CalcSize(0);
+  return IsVertical() ? size.cy : size.cx;
+}
+
+int TdxBarControl::GetMinLength() {
+  TdxBarItemControlPainterClass painter = Painter();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical(), multiLine = IsMultiLine();
+  int border = painter->GetBarBorderSize();
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
+  if (!items.empty()) {
+    least = items[0].Length;
+    if (multiLine)
+      for (const TdxBarLineItem& item : items) least = std::max(least, item.Length);
+  }
+  return border + GripArea() + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + border +
+         EndReserve(multiLine);
+}
+
 void TdxBarControl::NotifyHiddenLinks() {
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return;

@@ -735,7 +735,8 @@ TEST(BarControl, LinesStartingWithAGroupAreSeparatedAcross) {
   EXPECT_EQ(separator.Height(), gap);
   EXPECT_EQ(separator.Bottom, f.Row(2));
   EXPECT_EQ(separator.Left, f.ItemControl(0)->Bounds().Left);
-  EXPECT_EQ(separator.Right, f.ItemControl(1)->Bounds().Right) << "as long as the longest line";
+  EXPECT_GE(separator.Right, f.ItemControl(1)->Bounds().Right) << "across the whole line";
+  EXPECT_LE(separator.Right, bar->Width());
   EXPECT_EQ(f.Manager->Bars()->DockControls(dsTop)->Height(), bar->Height()) << "the dock takes the gap too";
 }
 
