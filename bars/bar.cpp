@@ -408,10 +408,39 @@ void TdxBar::SetVisible(bool value) {
     return;
   }
   if (FVisible == value) return;
+  TdxBarManager* m = BarManager();
+  if (value && m && m->IsDestroying()) return;
+  if (!value && FControl && m && !m->IsDestroying()) StorePosition();
   FVisible = value;
   UpdateShowing();
-  if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarVisibleChange)
-    m->OnBarVisibleChange(m, this);
+  if (m && !m->IsDestroying() && m->OnBarVisibleChange) m->OnBarVisibleChange(m, this);
+}
+
+void TdxBar::StorePosition() {
+  TdxBarControl* c = FControl;
+  if (c->IsFloating()) {
+    FFloatLeft = c->Left();
+    FFloatTop = c->Top();
+    if (c->HandleAllocated()) {
+      FFloatClientWidth = c->ClientWidth();
+      FFloatClientHeight = c->ClientHeight();
+    }
+    return;
+  }
+  auto* dock = dynamic_cast<TdxDockControl*>(c->Parent());
+  if (!dock) return;
+  FDockedDockingStyle = DockingStyle();
+  FDockedDockControl = dynamic_cast<TdxBarDockControl*>(dock);
+  for (int i = 0; i < dock->RowCount(); ++i) {
+    TdxDockRow* row = dock->Rows(i);
+    for (int j = 0; j < row->ColCount(); ++j)
+      if (row->Cols(j)->BarControl() == c) {
+        FRow = i;
+        FOneOnRow = row->ColCount() == 1;
+      }
+  }
+  FDockedLeft = std::max(c->Left(), 0);
+  FDockedTop = std::max(c->Top(), 0);
 }
 
 void TdxBar::SetItemLinks(TdxBarItemLinks* value) { FItemLinks->Assign(value); }

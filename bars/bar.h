@@ -163,6 +163,8 @@ public:
 
 private:
   void UpdateShowing();
+  // A window about to go writes its place back into the bar.
+  void StorePosition();
   void FontChanged();
   std::string FCaption, FName;
   TdxBarDockingStyle FDockingStyle = dsNone;

@@ -230,3 +230,30 @@ TEST(Bar, TheManagersLockHoldsTheLayoutUntilLifted) {
   EXPECT_EQ(f.Bar->Control()->ItemControlCount(), 3);
   EXPECT_EQ(floating->Control()->ItemControlCount(), 2);
 }
+
+TEST(Bar, HidingWritesThePlaceBackIntoTheBar) {
+  TBarsForm f;
+  TdxBar* second = f.AddBar("Second", dsTop);
+  f.AddButton(second);
+  second->SetRow(0);
+  second->SetDockedLeft(250);
+  PumpMessages();
+  TdxBarControl* c = second->Control();
+  int left = c->Left();
+  second->SetVisible(false);
+  EXPECT_EQ(second->DockedLeft(), left);
+  EXPECT_EQ(second->Row(), 0);
+  EXPECT_FALSE(second->OneOnRow()) << "it shared its row";
+  EXPECT_EQ(second->DockedDockingStyle(), dsTop);
+  // A floating bar keeps its window's place and client size.
+  TdxBar* floating = f.AddBar("Floating", dsNone);
+  f.AddButton(floating);
+  PumpMessages();
+  TdxBarControl* window = floating->Control();
+  window->SetBounds(120, 140, window->Width(), window->Height());
+  int clientWidth = window->ClientWidth();
+  floating->SetVisible(false);
+  EXPECT_EQ(floating->FloatLeft(), 120);
+  EXPECT_EQ(floating->FloatTop(), 140);
+  EXPECT_EQ(floating->FloatClientWidth(), clientWidth);
+}

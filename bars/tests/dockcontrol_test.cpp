@@ -96,7 +96,9 @@ TEST(DockControl, WholeRowsAndTheRestOfTheSpace) {
   EXPECT_EQ(f.Top()->RowCount(), 2) << "a WholeRow bar never shares its row";
   EXPECT_EQ(whole->Control()->Width(), f.Top()->ClientWidth());
   whole->SetWholeRow(false);
-  PumpMessages();
+  EXPECT_TRUE(whole->OneOnRow()) << "it kept its row to itself when it docked again";
+  whole->SetOneOnRow(false);
+  f.Top()->UpdateDock();
   ASSERT_EQ(f.Top()->RowCount(), 1);
   // The first bar stretches to where the second one begins.
   whole->SetUseRestSpace(true);
