@@ -8,7 +8,13 @@
 
 #include "bars/barcontrol.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcustomizing.h"
 #include "bars/barsubitem.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/controls/application.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/win32.h"
@@ -204,6 +210,60 @@ void TdxBar::SetIsMainMenu(bool value) {
   }
   if (m) m->SetLockUpdate(locked);
   if (!ManagerLoading(this)) RebuildControl();
+}
+
+RESOURCESTRING(dxSBAR_WANTTORESETTOOLBAR, "Are you sure you want to reset the changes made to the '%s' toolbar?")
+
+namespace {
+// The sub-items the links open take the links of the reference form's
+// sub-items of the same names, all the way down.
+void ResetSubItems(TdxBarItemLinks* links, TdxBarManager* reference, int depth) {
+  if (depth > 64) return;  // sub-items may open each other
+  for (int i = 0; i < links->Count(); ++i) {
+    auto* sub = dynamic_cast<TCustomdxBarSubItem*>(links->Items(i)->Item());
+    if (!sub) continue;
+    auto* original = dynamic_cast<TCustomdxBarSubItem*>(reference->FindItemByName(sub->Name()));
+    if (!original) continue;
+    sub->ItemLinks()->Assign(original->ItemLinks());
+    sub->ItemLinks()->AssignRecentState(original->ItemLinks());
+    ResetSubItems(sub->ItemLinks(), reference, depth + 1);
+  }
+}
+} // namespace
+
+void TdxBar::Reset() {
+  TdxBarManager* m = BarManager();
+  if (!m) return;
+  std::unique_ptr<TCustomForm> design{m->ReadDesignTimeForm()};
+  TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;
+  if (!copy || Index() >= copy->Bars()->Count()) return;
+  TdxBar* original = copy->Bars()->Items(Index());
+  m->DoBarBeforeReset(this);
+  if (m->UseFullReset()) {
+    bool locked = m->LockUpdate();
+    m->SetLockUpdate(true);
+    TScopeExit unlock([&] { m->SetLockUpdate(locked); });
+    bool visible = FVisible;
+    SetVisible(false);
+    Assign(original);
+    FItemLinks->AssignRecentState(original->ItemLinks());
+    ResetSubItems(FItemLinks.get(), copy, 0);
+    SetVisible(visible);
+  } else {
+    bool locked = FLockUpdate;
+    SetLockUpdate(true);
+    TScopeExit unlock([&] { SetLockUpdate(locked); });
+    FItemLinks->Assign(original->ItemLinks());
+    FItemLinks->AssignRecentState(original->ItemLinks());
+    ResetSubItems(FItemLinks.get(), copy, 0);
+  }
+  m->DoBarAfterReset(this);
+}
+
+void TdxBar::ResetWithConfirmation() {
+  std::string text = Format(cxGetResourceString(dxSBAR_WANTTORESETTOOLBAR), {FCaption});
+  if (!Application) return;
+  if (Application->MessageBox(text, Application->Title(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK) Reset();
 }
 
 void TdxBar::SetLockUpdate(bool value) {

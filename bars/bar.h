@@ -148,6 +148,14 @@ public:
   void ChangeDocking(TdxBarDockingStyle style, TdxBarDockControl* dockControl);
   using TCollectionItem::Assign;
   void Assign(TPersistent* source) override;
+  // Back to the bar of the same index in the owner form's own resource:
+  // its links (and those of the sub-items they open, by item name) with
+  // their recent-use flags, or, with the manager's UseFullReset, every
+  // setting; OnBarBeforeReset and OnBarAfterReset around it. Nothing
+  // without such a bar.
+  void Reset();
+  // Asks first (OK and Cancel, the application's title as caption).
+  void ResetWithConfirmation();
   // While locked the window does not lay out; unlocking rebuilds it.
   bool LockUpdate() const { return FLockUpdate; }
   void SetLockUpdate(bool value);

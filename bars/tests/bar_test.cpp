@@ -12,6 +12,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -256,4 +257,58 @@ TEST(Bar, HidingWritesThePlaceBackIntoTheBar) {
   EXPECT_EQ(floating->FloatLeft(), 120);
   EXPECT_EQ(floating->FloatTop(), 140);
   EXPECT_EQ(floating->FloatClientWidth(), clientWidth);
+}
+
+class TBarResetTestForm : public TForm {
+  DECLARE_CLASS(TBarResetTestForm, TForm)
+public:
+  using TForm::TForm;
+};
+IMPLEMENT_CLASS(TBarResetTestForm)
+
+TEST(Bar, ResetBringsBackTheBarOfTheFormResource) {
+  RegisterClasses({&TBarResetTestForm::StaticClass()});
+  TFormPtr<TBarResetTestForm> form = MakeForm<TBarResetTestForm>();
+  auto* manager = dynamic_cast<TdxBarManager*>(form->FindComponent("dxBarManager1"));
+  ASSERT_NE(manager, nullptr);
+  TdxBar* bar = manager->Bars()->Items(0);
+  ASSERT_TRUE(bar->CanReset());
+  std::vector<std::string> heard;
+  manager->OnBarBeforeReset = [&](TObject*, TdxBar* b) { heard.push_back("before " + b->Caption()); };
+  manager->OnBarAfterReset = [&](TObject*, TdxBar* b) { heard.push_back("after " + b->Caption()); };
+  // The user's changes: a link gone, another added, a group start dropped.
+  delete bar->ItemLinks()->Items(0);
+  bar->ItemLinks()->Add(manager->FindItemByName("ButtonOther"));
+  bar->ItemLinks()->Items(0)->SetBeginGroup(false);
+  auto names = [bar] {
+    std::string s;
+    for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+      s += (bar->ItemLinks()->Items(i)->BeginGroup() ? "|" : " ") + bar->ItemLinks()->Items(i)->Item()->Name();
+    return s;
+  };
+  ASSERT_EQ(names(), " ButtonSave ButtonOther");
+  {
+    TMessageBoxRecorder boxes(IDCANCEL);
+    bar->ResetWithConfirmation();
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Are you sure you want to reset the changes made to the 'Tools' toolbar?");
+    EXPECT_EQ(boxes.Boxes[0].Flags, static_cast<unsigned>(MB_OKCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(names(), " ButtonSave ButtonOther") << "cancelled";
+    EXPECT_TRUE(heard.empty());
+  }
+  {
+    TMessageBoxRecorder boxes(IDOK);
+    bar->ResetWithConfirmation();
+  }
+  EXPECT_EQ(names(), " ButtonOpen|ButtonSave");
+  EXPECT_EQ(heard, (std::vector<std::string>{"before Tools", "after Tools"}));
+  EXPECT_EQ(bar->Control()->ItemControlCount(), 2) << "the window shows the links again";
+  // A full reset brings back the docking too.
+  manager->SetUseFullReset(true);
+  bar->SetDockingStyle(dsBottom);
+  bar->Reset();
+  EXPECT_EQ(bar->DockingStyle(), dsTop);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Control()->Parent(), manager->Bars()->DockControls(dsTop));
+  EXPECT_EQ(names(), " ButtonOpen|ButtonSave");
 }
