@@ -34,6 +34,7 @@
 #include "platform/rtl/format.h"
 #include "platform/win32.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 
 RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
@@ -282,10 +283,19 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
-  FImagesLink = std::make_unique<TChangeLink>();
-  FImagesLink->OnChange = [this](TObject*) {
-    if (!IsLoading()) ImagesChanged();
-  };
+  for (auto [link, kind] : {std::pair{&FImagesLink, TImageListKind::Images},
+                            std::pair{&FHotImagesLink, TImageListKind::HotImages},
+                            std::pair{&FDisabledImagesLink, TImageListKind::DisabledImages},
+                            std::pair{&FLargeImagesLink, TImageListKind::LargeImages},
+                            std::pair{&FDisabledLargeImagesLink, TImageListKind::DisabledLargeImages}}) {
+    *link = std::make_unique<TChangeLink>();
+    (*link)->OnChange = [this, kind = kind](TObject*) {
+      if (!IsLoading()) ImagesChanged(kind);
+    };
+  }
+  // A theme switched on or off may change the painter.
+  FThemeNotificator = std::make_unique<TdxThemeChangedNotificator>();
+  FThemeNotificator->OnThemeChanged = [this] { StyleChanged(); };
   FBars = std::make_unique<TdxBars>(this);
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
@@ -299,7 +309,12 @@ TdxBarManager::~TdxBarManager() {
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
   HideActiveBarControl();
+  FThemeNotificator.reset();
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  if (FHotImages) FHotImages->UnRegisterChanges(FHotImagesLink.get());
+  if (FDisabledImages) FDisabledImages->UnRegisterChanges(FDisabledImagesLink.get());
+  if (FLargeImages) FLargeImages->UnRegisterChanges(FLargeImagesLink.get());
+  if (FDisabledLargeImages) FDisabledLargeImages->UnRegisterChanges(FDisabledLargeImagesLink.get());
   FPopupMenuLinks.reset();
   FBars.reset();
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
@@ -455,28 +470,31 @@ void TdxBarManager::SetUseSystemFont(bool value) {
   if (value) UpdateSystemFont();
 }
 
-void TdxBarManager::SetImages(TCustomImageList* value) {
-  if (FImages == value) return;
-  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
-  FImages = value;
-  if (FImages) {
-    FImages->RegisterChanges(FImagesLink.get());
-    FImages->FreeNotification(this);
-  }
-  if (!IsLoading() && !IsDestroying()) ImagesChanged();
-}
+void TdxBarManager::SetImages(TCustomImageList* value) { SetImageList(FImages, value, TImageListKind::Images); }
 
 void TdxBarManager::SetHotImages(TCustomImageList* value) {
-  if (FHotImages == value) return;
-  FHotImages = value;
-  if (FHotImages) FHotImages->FreeNotification(this);
+  SetImageList(FHotImages, value, TImageListKind::HotImages);
 }
 
-void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+TChangeLink* TdxBarManager::LinkOf(TImageListKind kind) const {
+  switch (kind) {
+    case TImageListKind::HotImages: return FHotImagesLink.get();
+    case TImageListKind::DisabledImages: return FDisabledImagesLink.get();
+    case TImageListKind::LargeImages: return FLargeImagesLink.get();
+    case TImageListKind::DisabledLargeImages: return FDisabledLargeImagesLink.get();
+    default: return FImagesLink.get();
+  }
+}
+
+void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value, TImageListKind kind) {
   if (field == value) return;
+  if (field) field->UnRegisterChanges(LinkOf(kind));
   field = value;
-  if (value) value->FreeNotification(this);
-  if (!IsLoading() && !IsDestroying()) RepaintAll();
+  if (value) {
+    value->RegisterChanges(LinkOf(kind));
+    value->FreeNotification(this);
+  }
+  if (!IsLoading() && !IsDestroying()) ImagesChanged(kind);
 }
 
 void TdxBarManager::SetButtonArrowWidth(int value) {
@@ -535,9 +553,22 @@ void TdxBarManager::SetSunkenBorder(bool value) {
   RepaintAll();
 }
 
-void TdxBarManager::ImagesChanged() {
-  for (TdxBarItem* item : FItems)
-    if (item->ImageIndex() >= 0) item->UpdateBars();
+void TdxBarManager::ImagesChanged(TImageListKind kind) {
+  bool locked = FLockUpdate;
+  SetLockUpdate(true);
+  TScopeExit unlock([&] { SetLockUpdate(locked); });
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) switch (kind) {
+      case TImageListKind::HotImages:
+        if (item->NeedsHotImagesNotify()) item->HotImagesChanged();
+        break;
+      case TImageListKind::LargeImages:
+      case TImageListKind::DisabledLargeImages:
+        if (item->NeedsImagesNotify()) item->ImagesChanged();
+        break;
+      default:
+        if (item->ImageIndex() >= 0) item->GlyphChanged();
+        break;
+    }
 }
 
 void TdxBarManager::SetStyle(TdxBarManagerStyle value) {
@@ -857,9 +888,9 @@ void TdxBarManager::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FHotImages) SetHotImages(nullptr);
   if (component == FImages) SetImages(nullptr);
-  if (component == FDisabledImages) FDisabledImages = nullptr;
-  if (component == FLargeImages) FLargeImages = nullptr;
-  if (component == FDisabledLargeImages) FDisabledLargeImages = nullptr;
+  if (component == FDisabledImages) SetDisabledImages(nullptr);
+  if (component == FLargeImages) SetLargeImages(nullptr);
+  if (component == FDisabledLargeImages) SetDisabledLargeImages(nullptr);
   if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
   if (FPopupMenuLinks)
     for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);

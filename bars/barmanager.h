@@ -120,6 +120,8 @@ public:
   void SetImages(TCustomImageList* value);
   TCustomImageList* HotImages() const { return FHotImages; }
   void SetHotImages(TCustomImageList* value);
+  // Which list changed (its setter, or the list itself).
+  enum class TImageListKind { Images, HotImages, DisabledImages, LargeImages, DisabledLargeImages };
   TdxBarManagerStyle Style() const { return FStyle; }
   void SetStyle(TdxBarManagerStyle value);
   bool UseSystemFont() const { return FUseSystemFont; }
@@ -207,11 +209,13 @@ public:
   bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value); }
+  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value, TImageListKind::DisabledImages); }
   TCustomImageList* LargeImages() const { return FLargeImages; }
-  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value); }
+  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value, TImageListKind::LargeImages); }
   TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
-  void SetDisabledLargeImages(TCustomImageList* value) { SetImageList(FDisabledLargeImages, value); }
+  void SetDisabledLargeImages(TCustomImageList* value) {
+    SetImageList(FDisabledLargeImages, value, TImageListKind::DisabledLargeImages);
+  }
 
   // The four edge dock sites' sizes: left width, right width, top height,
   // bottom height (streamed as "DockControlHeights").
@@ -445,9 +449,11 @@ public:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  void ImagesChanged();
+  // The items that depend on a list refresh, under the paint lock.
+  void ImagesChanged(TImageListKind kind = TImageListKind::Images);
   void FontChanged();
-  void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+  void SetImageList(TCustomImageList*& field, TCustomImageList* value, TImageListKind kind);
+  TChangeLink* LinkOf(TImageListKind kind) const;
   std::string FIniFileName, FRegistryPath;
   int32_t FHelpContext = 0;
   int FReadCount = 0;
@@ -477,7 +483,9 @@ private:
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
-  std::unique_ptr<TChangeLink> FImagesLink;
+  std::unique_ptr<TChangeLink> FImagesLink, FHotImagesLink, FDisabledImagesLink, FLargeImagesLink,
+      FDisabledLargeImagesLink;
+  std::unique_ptr<class TdxThemeChangedNotificator> FThemeNotificator;
   TdxBarManagerStyle FStyle = bmsEnhanced;
   bool FUseSystemFont = true;
   bool FAllowReset = true;

@@ -12,6 +12,9 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/tests/faketheme.h"
+#include "lookandfeel/thememanager.h"
+#include "bars/itemcontrolpainterxp.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/graphics/font.h"
@@ -1074,4 +1077,67 @@ TEST(BarManager, EveryEventAndTheHelpGlyphArePublished) {
   manager->DoBarBeforeReset(nullptr);
   manager->DoHelpButtonClick();
   EXPECT_EQ(heard, (std::vector<std::string>{"before reset", "help"}));
+}
+
+namespace {
+// A button that counts what the manager tells it of its image lists.
+struct TListWatcher : TdxBarButton {
+  using TdxBarButton::TdxBarButton;
+  int Glyphs = 0, Hot = 0, Large = 0;
+  void GlyphChanged() override {
+    ++Glyphs;
+    TdxBarButton::GlyphChanged();
+  }
+  bool NeedsHotImagesNotify() const override { return true; }
+  void HotImagesChanged() override { ++Hot; }
+  bool NeedsImagesNotify() const override { return true; }
+  void ImagesChanged() override { ++Large; }
+};
+} // namespace
+
+TEST(BarManager, ImageListChangesReachTheItemsThatDependOnThem) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* withImage = new TListWatcher(form.get());
+  withImage->SetBarManager(manager);
+  withImage->SetImageIndex(0);
+  auto* without = new TListWatcher(form.get());
+  without->SetBarManager(manager);
+  auto* images = new TImageList(form.get());
+  auto glyph = MakeBitmap(16, 16, clRed, pf24bit);
+  manager->SetImages(images);
+  EXPECT_EQ(withImage->Glyphs, 1);
+  EXPECT_EQ(without->Glyphs, 0) << "an item without an image index";
+  images->AddMasked(glyph.get(), clFuchsia);
+  EXPECT_EQ(withImage->Glyphs, 2) << "a change of the list itself";
+  manager->SetDisabledImages(images);
+  EXPECT_EQ(withImage->Glyphs, 3);
+  auto* hot = new TImageList(form.get());
+  manager->SetHotImages(hot);
+  EXPECT_EQ(withImage->Hot, 1);
+  EXPECT_EQ(without->Hot, 1);
+  hot->AddMasked(glyph.get(), clFuchsia);
+  EXPECT_EQ(without->Hot, 2);
+  manager->SetLargeImages(hot);
+  manager->SetDisabledLargeImages(images);
+  EXPECT_EQ(without->Large, 2);
+  EXPECT_FALSE(manager->LockUpdate()) << "the paint lock is given back";
+  delete hot;
+  EXPECT_EQ(manager->HotImages(), nullptr);
+  EXPECT_EQ(manager->LargeImages(), nullptr);
+}
+
+TEST(BarManager, AThemeChangeChoosesThePainterAgain) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TFakeThemeLibrary library(false);
+  manager->SetStyle(bmsXP);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
+  // The system tells of the change.
+  library.Active = true;
+  SendMessageW(dxThemeChangedReceiverWindow(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlXPPainter::StaticClass());
+  library.Active = false;
+  SendMessageW(dxThemeChangedReceiverWindow(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
 }
