@@ -81,41 +81,10 @@ TRect DockZone(TdxDockControl* dock) {
 
 bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
-// The row a bar dropped `across` pixels into the site joins: the row of the
-// bar under it, a new first row before all (the others move down) or a new
-// last row after all.
-int RowAt(TdxDockControl* dock, int across) {
-  std::vector<TdxBarControl*> controls = dock->BarControls();
-  if (controls.empty()) return 0;
-  int first = 1 << 30, last = -1, minRow = 1 << 30, maxRow = 0;
-  for (TdxBarControl* c : controls) {
-    int start = dock->Vertical() ? c->Left() : c->Top();
-    int end = start + (dock->Vertical() ? c->Width() : c->Height());
-    if (across >= start && across < end) return c->Bar()->Row();
-    first = std::min(first, start);
-    last = std::max(last, end);
-    minRow = std::min(minRow, c->Bar()->Row());
-    maxRow = std::max(maxRow, c->Bar()->Row());
-  }
-  if (across < first) {
-    if (minRow > 0) return minRow - 1;
-    for (TdxBarControl* c : controls) c->Bar()->SetRow(c->Bar()->Row() + 1);
-    return 0;
-  }
-  return maxRow + 1;
-}
-
 // The bar's row and start in `dock` for the cursor at `screen`, its window
 // being `size` (docked).
 void PlaceInDock(TdxBar* bar, TdxDockControl* dock, TPoint screen, TSize size) {
-  TPoint origin = dock->ClientToScreen(TPoint{0, 0});
-  TPoint grab = GrabFor(size);
-  int along = dock->Vertical() ? screen.Y - origin.Y - grab.Y : screen.X - origin.X - grab.X;
-  int across = dock->Vertical() ? screen.X - origin.X : screen.Y - origin.Y;
-  bar->SetRow(RowAt(dock, across));
-  bar->SetOneOnRow(false);
-  bar->SetDockedLeft(std::max(along, 0));
-  bar->SetDockedTop(std::max(along, 0));
+  dock->AddBarControl(bar, screen, GrabFor(size), false);
 }
 
 // The docking the bar leaves is remembered for its return.

@@ -386,6 +386,42 @@ void TdxDockControl::SaveColumnPositions() {
     }
 }
 
+void TdxDockControl::AddBarControl(TdxBar* bar, TPoint screen, TPoint grab, bool apply) {
+  if (!FBarManager || !bar) return;
+  // The rows as they are, without the bar itself.
+  TdxBarControl* own = bar->Control();
+  std::vector<TdxBarControl*> saved = FBarControls;
+  std::erase(FBarControls, own);
+  BuildRows();
+  FBarControls = saved;
+  bool newRow = false;
+  int index = RowAtPos(screen, newRow);
+  index = std::clamp(index, 0, RowCount());
+  if (index >= RowCount() || bar->WholeRow()) newRow = true;
+  if (!newRow)
+    for (int i = 0; i < Rows(index)->ColCount(); ++i)
+      if (Rows(index)->Cols(i)->BarControl()->Bar()->WholeRow()) newRow = true;
+  // Rows are numbered afresh; a new row pushes the ones after it down.
+  for (int i = 0; i < RowCount(); ++i)
+    for (int j = 0; j < Rows(i)->ColCount(); ++j) {
+      TdxBar* other = Rows(i)->Cols(j)->BarControl()->Bar();
+      other->SetRow(newRow && i >= index ? i + 1 : i);
+      other->SetOneOnRow(false);
+    }
+  bar->SetRow(index);
+  bar->SetOneOnRow(false);
+  TPoint p = ScreenToClient(TPoint{screen.X - grab.X, screen.Y - grab.Y});
+  bar->SetDockedLeft(std::max(Vertical() ? 0 : p.X, 0));
+  bar->SetDockedTop(std::max(Vertical() ? p.Y : 0, 0));
+  if (Vertical()) bar->SetDockedLeft(bar->DockedTop());
+  else bar->SetDockedTop(bar->DockedLeft());
+  if (apply) UpdateLayout();
+}
+
+void TdxDockControl::MoveBarControl(TdxBarControl* control, TPoint screen, TPoint grab) {
+  AddBarControl(control->Bar(), screen, grab, true);
+}
+
 void TdxDockControl::RefreshFrames() {
   constexpr UINT flags = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
   if (HandleAllocated()) SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, flags);

@@ -118,6 +118,15 @@ public:
   const std::vector<TdxBarControl*>& BarControls() const { return FBarControls; }
   void InsertBarControl(TdxBarControl* control);
   void RemoveBarControl(TdxBarControl* control);
+  // Puts a bar docked (or about to dock) here into the row and place a
+  // screen point means (RowAtPos, ColumnAtPos; `grab` is where the window
+  // was taken, from its top-left corner): the bar's Row and those of the
+  // rows after a new one change, its DockedLeft and DockedTop become the
+  // point less the grab. A WholeRow bar, or a row holding another WholeRow
+  // bar, makes a new row. With `apply` the dock lays out.
+  void AddBarControl(TdxBar* bar, TPoint screen, TPoint grab, bool apply);
+  // The bar moves within the dock to the screen point.
+  void MoveBarControl(TdxBarControl* control, TPoint screen, TPoint grab);
   // A placed dock control accepts a bar only when its manager is the bar's.
   virtual bool CanDocking(TdxBar* bar) const;
 

@@ -216,3 +216,30 @@ TEST(DockControl, ADoubleClickStartsCustomizing) {
                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
             MA_NOACTIVATE);
 }
+
+TEST(DockControl, MovingAToolbarFollowsTheBandsAndColumns) {
+  TDockForm f;
+  TdxBar* a = f.AddBar(2, 0);
+  TdxBar* b = f.AddBar(2, 1);
+  TdxBar* c = f.AddBar(2, 2);
+  TdxDockControl* dock = f.Top();
+  ASSERT_EQ(dock->RowCount(), 3);
+  // Into the first 9 pixels of the first row: c joins it at the point.
+  dock->MoveBarControl(c->Control(), dock->ClientToScreen(TPoint{300, 3}), TPoint{0, 0});
+  ASSERT_EQ(dock->RowCount(), 2);
+  EXPECT_EQ(c->Control()->Top(), a->Control()->Top());
+  EXPECT_EQ(c->Control()->Left(), 300);
+  EXPECT_EQ(dock->ColumnAtPos(0, dock->ClientToScreen(TPoint{200, 3})), 1) << "before c";
+  // Into the new-row band of the first row: a gets a row of its own after it.
+  dock->MoveBarControl(a->Control(), dock->ClientToScreen(TPoint{0, 10}), TPoint{0, 0});
+  ASSERT_EQ(dock->RowCount(), 3);
+  EXPECT_LT(c->Control()->Top(), a->Control()->Top());
+  EXPECT_LT(a->Control()->Top(), b->Control()->Top());
+  // A row that holds a WholeRow bar takes no other.
+  b->SetWholeRow(true);
+  PumpMessages();
+  int rows = dock->RowCount();
+  dock->MoveBarControl(c->Control(), dock->ClientToScreen(TPoint{5, b->Control()->Top() + 3}), TPoint{0, 0});
+  EXPECT_EQ(dock->RowCount(), rows) << "c left its own row for a new one";
+  EXPECT_NE(c->Control()->Top(), b->Control()->Top());
+}
