@@ -600,9 +600,17 @@ IMPLEMENT_CLASS(TdxBars)
 TdxBars::TdxBars(TdxBarManager* manager)
     : TOwnedCollection(manager, &TdxBar::StaticClass()), FBarManager(manager) {
   static constexpr TAlign aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
+  // Made top and bottom first: the form aligns its children in creation
+  // order, and the side docks go between the top and bottom ones.
   for (TdxBarDockingStyle side : {dsTop, dsBottom, dsLeft, dsRight}) {
     auto* dock = new TdxDockControl(nullptr);
     dock->SetDockingStyle(side);
+    // Never shown in a designer; the top dock updates the bars' actions
+    // when the form is idle.
+    TControlStyle style = dock->ControlStyle();
+    style.Include(csNoDesignVisible);
+    if (side == dsTop) style.Include(csActionClient);
+    dock->SetControlStyle(style);
     dock->SetParent(manager->OwnerForm());
     dock->TControl::SetAlign(aligns[side]);
     dock->SetBarManager(manager);

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "bars/bar.h"
+#include "bars/barbackgrounds.h"
+#include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
 #include "platform/controls/forms.h"
@@ -242,6 +244,63 @@ void TdxDockControl::UpdateSize() {
   if (Vertical() ? Width() == total : Height() == total) return;
   if (Vertical()) SetWidth(total);
   else SetHeight(total);
+  // A menu chain open over bars that moved closes, unless the mouse holds
+  // it or a placed dock changed under a chain from an edge dock.
+  TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
+  if (!active || !TCustomdxBarControl::IsAlive(active)) return;
+  TCustomdxBarControl* top = active->TopBar();
+  if (GetCapture() && active->HandleAllocated() && GetCapture() == active->Handle()) return;
+  auto* toolbar = dynamic_cast<TdxBarControl*>(top);
+  if (dynamic_cast<TdxBarDockControl*>(this) && toolbar && !toolbar->IsFloating() &&
+      !dynamic_cast<TdxBarDockControl*>(toolbar->Parent()))
+    return;
+  if (top->BarManager() == FBarManager) top->CloseAll();
+}
+
+bool TdxDockControl::HasBackgroundBitmap() const { return !FBackgroundBitmap->Empty(); }
+
+bool TdxDockControl::HasComplexBackground() const {
+  if (HasBackgroundBitmap()) return true;
+  if (!FBarManager) return false;
+  return FBarManager->GetPainterClass()->HasGradientBackground() || !FBarManager->Backgrounds()->Bar()->Empty();
+}
+
+void TdxDockControl::RepaintBarControls() {
+  for (TdxBarControl* c : FBarControls)
+    if (c->HandleAllocated()) {
+      SendMessageW(c->Handle(), WM_NCPAINT, 1, 0);
+      c->Invalidate();
+    }
+}
+
+void TdxDockControl::UpdateDoubleBuffered() { SetDoubleBuffered(HasComplexBackground()); }
+
+void TdxDockControl::FillBackground(TCanvas* canvas, const TRect& r, TColor color, const TRect& whole) {
+  if (FBackgroundBitmap->Empty() && FBarManager) {
+    TBitmap* bars = FBarManager->Backgrounds()->Bar();
+    if (bars->Empty()) {
+      TRect client = ClientRect();
+      if (client.Width() > 0 && client.Height() > 0) {
+        // The painter draws for the whole client area; `r` clips it.
+        HDC dc = canvas->Handle();
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+        FBarManager->GetPainterClass()->DrawDockBackground(canvas, client, color);
+        RestoreDC(dc, saved);
+      }
+    } else {
+      dxBarTileBitmap(canvas->Handle(), r, whole, bars);
+    }
+    return;
+  }
+  dxBarFillBackground(canvas->Handle(), r, whole, FBackgroundBitmap.get(), color);
+}
+
+void TdxDockControl::InitiateAction() {
+  TCustomControl::InitiateAction();
+  if (!FBarManager || !FBarManager->Bars()) return;
+  for (int i = 0; i < FBarManager->Bars()->Count(); ++i)
+    if (TdxBar* bar = FBarManager->Bars()->Items(i); bar->Visible()) bar->ItemLinks()->UpdateActions();
 }
 
 TRect TdxDockControl::GetRowRect(int index) {
@@ -473,8 +532,8 @@ void TdxDockControl::WndProc(TMessage& m) {
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
 
 void TdxDockControl::Paint() {
-  Canvas()->Brush()->SetColor(DockColor());
-  Canvas()->FillRect(ClientRect());
+  TRect client = ClientRect();
+  FillBackground(Canvas(), client, DockColor(), client);
 }
 
 void TdxDockControl::Notification(TComponent* component, TOperation operation) {
@@ -622,7 +681,7 @@ void TdxBarDockControl::SetSunkenBorder(bool value) {
 void TdxBarDockControl::Paint() {
   TRect client = ClientRect();
   TColor color = FUseOwnColor ? Color() : DockColor();
-  dxBarFillBackground(Canvas()->Handle(), client, client, BackgroundBitmap(), color);
+  FillBackground(Canvas(), client, color, client);
 }
 
 void TdxBarDockControl::Loaded() {

@@ -114,6 +114,20 @@ public:
   // Frames of the dock and its toolbars are asked for again, then the
   // layout.
   void RefreshFrames();
+
+  // --- Background -----------------------------------------------------------------------
+  // Paints the dock's background into `r`: its own bitmap tiled, else the
+  // manager's bar background tiled, else the painter's dock background.
+  virtual void FillBackground(TCanvas* canvas, const TRect& r, TColor color, const TRect& whole);
+  bool HasBackgroundBitmap() const;
+  // Bitmaps or a gradient: the toolbars must repaint whenever the dock
+  // moves or changes size.
+  bool HasComplexBackground() const;
+  void RepaintBarControls();
+  void UpdateDoubleBuffered();
+  // The idle update of actions: every visible bar's links take their
+  // actions' state (the top edge dock is an action client).
+  void InitiateAction() override;
   // The bar windows docked here, in row order.
   const std::vector<TdxBarControl*>& BarControls() const { return FBarControls; }
   void InsertBarControl(TdxBarControl* control);

@@ -134,6 +134,10 @@ struct TViewer {
   TViewer(std::string_view text = ViewerBars) {
     ReadComponentText(text, Form.get());
     Manager = dynamic_cast<TdxBarManager*>(Form->FindComponent("dxBarManager1"));
+    // Without handlers here, the bars' idle update of their actions would
+    // disable both buttons.
+    for (const char* name : {"Action_Print", "Action_Exit"})
+      if (auto* action = dynamic_cast<TAction*>(Form->FindComponent(name))) action->SetDisableIfNoHandler(false);
   }
   TdxBar* Bar() const { return Manager->Bars()->Items(0); }
   TdxBarControl* BarControl() const { return Bar()->Control(); }

@@ -12,6 +12,11 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
+#include "bars/barbackgrounds.h"
+#include "platform/controls/actions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -242,4 +247,39 @@ TEST(DockControl, MovingAToolbarFollowsTheBandsAndColumns) {
   dock->MoveBarControl(c->Control(), dock->ClientToScreen(TPoint{5, b->Control()->Top() + 3}), TPoint{0, 0});
   EXPECT_EQ(dock->RowCount(), rows) << "c left its own row for a new one";
   EXPECT_NE(c->Control()->Top(), b->Control()->Top());
+}
+
+TEST(DockControl, TheFormsIdleUpdateReachesTheBarsActions) {
+  TDockForm f;
+  TdxBar* bar = f.AddBar(1);
+  auto* action = new TAction(f.Form.get());
+  action->SetCaption("Run");
+  action->OnExecute = [](TObject*) {};
+  bool allowed = true;
+  action->OnUpdate = [&](TObject*) { action->SetEnabled(allowed); };
+  TdxBarItem* item = bar->ItemLinks()->Items(0)->Item();
+  item->SetAction(action);
+  allowed = false;
+  f.Form->UpdateActions();
+  EXPECT_FALSE(item->Enabled()) << "the top dock updates the actions of the visible bars";
+  allowed = true;
+  f.Form->UpdateActions();
+  EXPECT_TRUE(item->Enabled());
+}
+
+TEST(DockControl, TheBackgroundComesFromTheDockTheManagerOrThePainter) {
+  TDockForm f;
+  f.AddBar(1);
+  TdxDockControl* dock = f.Top();
+  EXPECT_FALSE(dock->HasComplexBackground());
+  auto tile = MakeBitmap(8, 8, clRed, pf24bit);
+  f.Manager->Backgrounds()->SetBar(tile.get());
+  EXPECT_TRUE(dock->HasComplexBackground());
+  auto picture = RenderControl(dock);
+  EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clRed)) << "beyond the bar";
+  f.Manager->Backgrounds()->SetBar(nullptr);
+  auto own = MakeBitmap(8, 8, clBlue, pf24bit);
+  dock->SetBackgroundBitmap(own.get());
+  picture = RenderControl(dock);
+  EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
 }
