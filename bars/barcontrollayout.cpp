@@ -56,13 +56,15 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   bool multiLine = IsMultiLine() && maxLength > 0;
-  int border = painter->GetBarBorderSize();
   int gap = painter->GetSeparatorSize();
-  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Along the bar: grip, items and separators, the mark; across: the
-  // thickest item, or the lines with the separators between them.
-  int start = border + GripArea();
-  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
+  bool mark = HasMarkByStyle();
+  // Along the bar: items and separators, the mark; across: the thickest
+  // item, or the lines with the separators between them; around them the
+  // non-client area.
+  TRect margins = NonClientMargins();
+  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
+  int acrossMargins = vertical ? margins.Left + margins.Right : margins.Top + margins.Bottom;
+  int end = (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
   int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   std::vector<TdxBarLineItem> items = MeasureItems();
   int along = 0;
@@ -70,7 +72,7 @@ TSize TdxBarControl::CalcSize(int maxLength) {
     // No line is shorter than the longest item.
     TSize minimum;
     for (const TdxBarLineItem& item : items) minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
-    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, maxLength - start - end, minimum, CaptionButtonsSize());
+    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, maxLength - alongMargins - end, minimum, CaptionButtonsSize());
     along = breaks.Along;
     across = std::max(across, breaks.Across);
   } else {
@@ -79,8 +81,8 @@ TSize TdxBarControl::CalcSize(int maxLength) {
       across = std::max(across, items[i].Thickness);
     }
   }
-  int longest = start + along + end;
-  int thickness = across + 2 * border + TopReserve();
+  int longest = along + end + alongMargins;
+  int thickness = across + acrossMargins;
   return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
 }
 
@@ -90,15 +92,18 @@ void TdxBarControl::LayoutItems() {
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
   bool multiLine = IsMultiLine();
-  int border = painter->GetBarBorderSize();
   int gap = painter->GetSeparatorSize();
-  int start = border + GripArea();
-  int length = vertical ? Height() : Width();
-  bool markByStyle =
-      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Room along the bar: its length less the border and, with the
-  // quick-customization mark, its strip (taken when anything is cut too).
-  int fullEnd = std::max(length - border - EndReserve(multiLine), start);
+  // A status bar moved to (or away from) the form's corner gains (or
+  // loses) its size grip beside the client area.
+  if (ActsAsStatusBar() && HandleAllocated() && HasSizeGrip() != FSizeGripShown) RefreshFrame();
+  // Client coordinates: the border and grip lie around the client area.
+  TRect client = ClientRect();
+  int start = 0;
+  int length = vertical ? client.Height() : client.Width();
+  bool markByStyle = HasMarkByStyle();
+  // Room along the bar: its length less, with the quick-customization
+  // mark, its strip (taken when anything is cut too).
+  int fullEnd = std::max(length - EndReserve(multiLine), start);
   int end = std::max(fullEnd - TdxBarItemControlPainterMeta::MarkSize, start);
   std::vector<TdxBarLineItem> items = MeasureItems();
   int total = start;
@@ -110,9 +115,7 @@ void TdxBarControl::LayoutItems() {
   area.MultiLine = multiLine;
   area.LineLength = limit - start;
   area.SeparatorLength = limit - start;
-  int top = border + TopReserve();
-  area.Bounds = vertical ? TRect{border, start, std::max(Width() - border, border), fullEnd}
-                         : TRect{start, top, fullEnd, std::max(Height() - border, top)};
+  area.Bounds = vertical ? TRect{0, start, client.Width(), fullEnd} : TRect{start, 0, fullEnd, client.Height()};
   std::vector<bool> starts;
   FCaptionButtonsOwnLine = false;
   if (multiLine) {
@@ -149,7 +152,8 @@ int TdxBarControl::GetMinLength() {
   Canvas()->Font()->Assign(BarFont());
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical(), multiLine = IsMultiLine();
-  int border = painter->GetBarBorderSize();
+  TRect margins = NonClientMargins();
+  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
   std::vector<TdxBarLineItem> items = MeasureItems();
   int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
   if (!items.empty()) {
@@ -157,8 +161,7 @@ int TdxBarControl::GetMinLength() {
     if (multiLine)
       for (const TdxBarLineItem& item : items) least = std::max(least, item.Length);
   }
-  return border + GripArea() + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + border +
-         EndReserve(multiLine);
+  return alongMargins + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
 }
 
 void TdxBarControl::NotifyHiddenLinks() {
