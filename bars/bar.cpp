@@ -634,6 +634,10 @@ TdxBars::~TdxBars() {
 TdxBar* TdxBars::Items(int index) const { return static_cast<TdxBar*>(TCollection::Items(index)); }
 TdxBar* TdxBars::Add() { return static_cast<TdxBar*>(TCollection::Add()); }
 
+void TdxBars::Update(TCollectionItem*) {}
+
+bool TdxBar::ShortCutHandler(TShortCut shortCut) const { return FItemLinks->ShortCutHandler(shortCut); }
+
 std::string TdxBars::GetUniqueBarName(const std::string& base) const {
   for (int n = 1;; ++n) {
     std::string name = base + std::to_string(n);

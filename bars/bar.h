@@ -9,6 +9,7 @@
 
 #include "bars/barmanager.h"
 #include "platform/classes/collection.h"
+#include "platform/classes/shortcuts.h"
 
 class TBitmap;
 class TdxBarControl;
@@ -163,6 +164,9 @@ public:
   void SetLockUpdateDirect(bool value) { FLockUpdate = value; }
   // The window rebuilds its item controls (links changed).
   void RebuildControl();
+  // Runs the first item of the bar's links with the shortcut; true when
+  // one ran.
+  bool ShortCutHandler(TShortCut shortCut) const;
   std::string GetDisplayName() const override;
   // The window tells its bar it is going (its dock site may free it).
   void ControlDestroyed(TdxBarControl* control) {
@@ -215,6 +219,8 @@ public:
   // `base` followed by the smallest number 1, 2, ... that no bar has as
   // its name.
   std::string GetUniqueBarName(const std::string& base) const;
+  // Changes of bars never run the collection's own update.
+  void Update(TCollectionItem* item) override;
   // The edge dock site of a side (dsLeft..dsBottom), nullptr when freed.
   TdxDockControl* DockControls(TdxBarDockingStyle side) const;
   // The manager forgets a dock site that was freed from outside.

@@ -407,6 +407,21 @@ HWND TdxBarManager::GetCaptureWindow() const {
   return FOwnerForm && FOwnerForm->HandleAllocated() ? FOwnerForm->Handle() : nullptr;
 }
 
+void TdxBarManager::SetName(const std::string& newName) {
+  std::string old = Name();
+  TComponent::SetName(newName);
+  if (!ComponentState().Contains(csDesigning) || old == newName || old.empty()) return;
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) {
+    const std::string& name = item->Name();
+    if (item->Owner() != Owner() || name.size() <= old.size() || !SameText(name.substr(0, old.size()), old)) continue;
+    try {
+      item->SetName(newName + name.substr(old.size()));
+    } catch (const EComponentError&) {
+      // A name taken already: the item keeps its own.
+    }
+  }
+}
+
 void TdxBarManager::ReadState(TReader& reader) {
   TComponent::ReadState(reader);
   ++FReadCount;

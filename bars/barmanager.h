@@ -444,6 +444,10 @@ public:
 
   void DefineProperties(TFiler& filer) override;
   void ReadState(TReader& reader) override;
+  // At design time the items named after the manager (its name followed
+  // by a suffix) take the new name with the same suffix; an item whose
+  // rename fails keeps its name.
+  void SetName(const std::string& newName) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;

@@ -517,6 +517,15 @@ void TdxDockControl::WndProc(TMessage& m) {
           SetWindowPos(form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
       }
       return;
+    case WM_WINDOWPOSCHANGED: {
+      TCustomControl::WndProc(m);
+      // Bitmaps and gradients are laid out over the whole dock: moved or
+      // sized, the toolbars over them paint again.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
+      bool moved = pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+      if (FBarManager && moved && HasComplexBackground()) RepaintBarControls();
+      return;
+    }
     case WM_LBUTTONDBLCLK:
       // A double click on the dock starts customizing.
       if (FBarManager && FBarManager->CanCustomize()) {

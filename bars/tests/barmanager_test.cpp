@@ -1151,3 +1151,28 @@ TEST(BarManager, AThemeChangeChoosesThePainterAgain) {
   SendMessageW(dxThemeChangedReceiverWindow(), WM_THEMECHANGED, 0, 0);
   EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
 }
+
+TEST(BarManager, ARenamedManagerRenamesItsItemsAtDesignTime) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("dxBarManager1");
+  auto add = [&](const char* name) {
+    auto* item = new TdxBarButton(form.get());
+    item->SetName(name);
+    item->SetBarManager(manager);
+    return item;
+  };
+  TdxBarButton* open = add("dxBarManager1Button1");
+  TdxBarButton* other = add("OpenDxBarManager1");
+  TdxBarButton* taken = add("DXBARMANAGER1Save");
+  add("MainSave");
+  // At run time names stay.
+  manager->SetName("Main");
+  EXPECT_EQ(open->Name(), "dxBarManager1Button1");
+  manager->SetName("dxBarManager1");
+  manager->SetDesigning(true, false);
+  manager->SetName("Main");
+  EXPECT_EQ(open->Name(), "MainButton1");
+  EXPECT_EQ(other->Name(), "OpenDxBarManager1") << "the old name elsewhere in the name";
+  EXPECT_EQ(taken->Name(), "DXBARMANAGER1Save") << "the new name is taken: the item keeps its own";
+}
