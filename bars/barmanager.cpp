@@ -544,13 +544,19 @@ void TdxBarManager::SetLargeIcons(bool value) {
 void TdxBarManager::SetAutoDockColor(bool value) {
   if (FAutoDockColor == value) return;
   FAutoDockColor = value;
-  RepaintAll();
+  DockColorsChanged();
 }
 
 void TdxBarManager::SetDockColor(TColor value) {
   if (FDockColor == value && !FAutoDockColor) return;
   FDockColor = value;
   FAutoDockColor = false;
+  DockColorsChanged();
+}
+
+void TdxBarManager::DockColorsChanged() {
+  for (TdxDockControl* dock : FDockControls)
+    if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock)) placed->UpdateColor();
   RepaintAll();
 }
 

@@ -465,6 +465,8 @@ private:
   std::unique_ptr<TBitmap> FHelpButtonGlyph;
   // Lays the main-menu bar's window out again (its caption buttons).
   void MainMenuChanged();
+  // Placed docks without a colour of their own take the new dock colour.
+  void DockColorsChanged();
   int FButtonArrowWidth = 11, FLargeButtonArrowWidth = 13, FWaitForDockingTime = 21;
   int FMostRecentItemsPercents = 95, FRecentItemsThreshold = 20;
   bool FLargeIcons = false, FAutoDockColor = true, FSunkenBorder = false;

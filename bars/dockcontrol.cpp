@@ -624,8 +624,13 @@ void TdxBarDockControl::SetAlign(TdxBarDockAlign value) {
 }
 
 void TdxBarDockControl::SetBarManager(TdxBarManager* value) {
+  bool changed = value != BarManager();
   TdxDockControl::SetBarManager(value);
   if (value) value->FreeNotification(this);
+  if (changed && !ComponentState().Contains(csDestroying)) {
+    UpdateColor();
+    RefreshFrames();
+  }
 }
 
 bool TdxBarDockControl::CanDocking(TdxBar* bar) const {

@@ -283,3 +283,22 @@ TEST(DockControl, TheBackgroundComesFromTheDockTheManagerOrThePainter) {
   picture = RenderControl(dock);
   EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
 }
+
+TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  EXPECT_TRUE(placed->ParentColor()) << "the manager follows the form's colour";
+  f.Manager->SetDockColor(clRed);
+  EXPECT_EQ(placed->Color(), clRed);
+  EXPECT_FALSE(placed->UseOwnColor());
+  placed->SetDockColor(clBlue);
+  EXPECT_TRUE(placed->UseOwnColor());
+  f.Manager->SetDockColor(clGreen);
+  EXPECT_EQ(placed->Color(), clBlue) << "its own colour stays";
+  placed->SetUseOwnColor(false);
+  EXPECT_EQ(placed->Color(), clGreen);
+  f.Manager->SetAutoDockColor(true);
+  EXPECT_TRUE(placed->ParentColor());
+}
