@@ -69,10 +69,8 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   std::vector<TdxBarLineItem> items = MeasureItems();
   int along = 0;
   if (multiLine) {
-    // No line is shorter than the longest item.
-    TSize minimum;
-    for (const TdxBarLineItem& item : items) minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
-    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, maxLength - alongMargins - end, minimum, CaptionButtonsSize());
+    TdxBarLineBreaks breaks =
+        dxBarBreakLines(items, gap, maxLength - alongMargins - end, dxBarLineMinimum(items), CaptionButtonsSize());
     along = breaks.Along;
     across = std::max(across, breaks.Across);
   } else {
@@ -119,10 +117,8 @@ void TdxBarControl::LayoutItems() {
   std::vector<bool> starts;
   FCaptionButtonsOwnLine = false;
   if (multiLine) {
-    TSize minimum;
-    for (const TdxBarLineItem& item : items) minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
     TSize captions = CaptionButtonsSize();
-    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, area.LineLength, minimum, captions);
+    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, area.LineLength, dxBarLineMinimum(items), captions);
     starts = std::move(breaks.StartsLine);
     FCaptionButtonsOwnLine = breaks.CaptionButtonsOwnLine;
     area.CaptionButtonsLength = captions.cx;
@@ -156,11 +152,7 @@ int TdxBarControl::GetMinLength() {
   int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
   std::vector<TdxBarLineItem> items = MeasureItems();
   int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
-  if (!items.empty()) {
-    least = items[0].Length;
-    if (multiLine)
-      for (const TdxBarLineItem& item : items) least = std::max(least, item.Length);
-  }
+  if (!items.empty()) least = multiLine ? dxBarLineMinimum(items).cx : items[0].Length;
   return alongMargins + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
 }
 

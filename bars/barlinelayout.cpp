@@ -3,6 +3,13 @@
 
 #include <algorithm>
 
+TSize dxBarLineMinimum(const std::vector<TdxBarLineItem>& items) {
+  TSize minimum;
+  for (const TdxBarLineItem& item : items)
+    minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
+  return minimum;
+}
+
 TdxBarLineBreaks dxBarBreakLines(const std::vector<TdxBarLineItem>& items, int separator, int lineLength,
                                  TSize minimum, TSize captionButtons) {
   TdxBarLineBreaks result;

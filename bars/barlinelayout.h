@@ -33,6 +33,10 @@ struct TdxBarLineBreaks {
   bool CaptionButtonsOwnLine = false;
 };
 
+// The longest item's length and the thickest item's thickness: no line
+// of a multi-line bar is shorter or thinner.
+TSize dxBarLineMinimum(const std::vector<TdxBarLineItem>& items);
+
 // Breaks `items` into lines of at most `lineLength` (never shorter than
 // `minimum.cx`; `minimum` is along by across). An item that does not fit
 // starts a new line and takes the group it belongs to with it when the

@@ -68,10 +68,7 @@ TEST(BarLineLayout, BreakingLines) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TSize minimum;
-    for (const TdxBarLineItem& item : c.items)
-      minimum = TSize{std::max(minimum.cx, item.Length), std::max(minimum.cy, item.Thickness)};
-    TdxBarLineBreaks breaks = dxBarBreakLines(c.items, S, c.lineLength, minimum, c.captions);
+    TdxBarLineBreaks breaks = dxBarBreakLines(c.items, S, c.lineLength, dxBarLineMinimum(c.items), c.captions);
     EXPECT_EQ(Starts(breaks.StartsLine), c.starts);
     EXPECT_EQ(breaks.Along, c.along);
     EXPECT_EQ(breaks.Across, c.across);
