@@ -411,6 +411,11 @@ void TdxBar::SetCaption(const std::string& value) {
   }
 }
 
+TdxBarDockingStyle TdxBar::DockedDockingStyle() const {
+  if (FDockedDockControl && !ManagerLoading(this)) return FDockedDockControl->DockingStyle();
+  return FDockedDockingStyle;
+}
+
 TdxBarDockingStyle TdxBar::DockingStyle() const {
   if (FDockControl && !ManagerLoading(this)) return FDockControl->DockingStyle();
   return FDockingStyle;

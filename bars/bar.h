@@ -41,7 +41,8 @@ public:
   // A bar in a placed dock takes that dock's style.
   TdxBarDockingStyle DockingStyle() const;
   void SetDockingStyle(TdxBarDockingStyle value);
-  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  // The placed dock's style when the bar returns to one.
+  TdxBarDockingStyle DockedDockingStyle() const;
   void SetDockedDockingStyle(TdxBarDockingStyle value) { FDockedDockingStyle = value; }
   TdxBarDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TdxBarDockControl* value);

@@ -101,7 +101,8 @@ public:
   TCustomForm* OwnerForm() const { return FOwnerForm; }
   bool IsLoading() const;
   bool IsDestroying() const;
-  bool IsCustomizing() const { return FIsCustomizing; }
+  // Run-time customizing, or the manager at design time.
+  bool IsCustomizing() const { return FIsCustomizing || ComponentState().Contains(csDesigning); }
 
   // --- Published properties -------------------------------------------------------
   TdxBars* Bars() const { return FBars.get(); }

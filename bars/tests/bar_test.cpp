@@ -193,6 +193,10 @@ TEST(Bar, ChangingTheDockingTellsTheManager) {
   placed->SetParent(f.Form.get());
   f.Bar->ChangeDocking(dsTop, placed);
   EXPECT_EQ(f.Bar->DockControl(), placed) << "a placed site wins over the style";
+  f.Bar->SetDockedDockControl(placed);
+  placed->SetAlign(dalRight);
+  EXPECT_EQ(f.Bar->DockingStyle(), dsRight) << "a bar in a placed dock takes its style";
+  EXPECT_EQ(f.Bar->DockedDockingStyle(), dsRight);
   EXPECT_EQ(f.Bar->Control()->Parent(), placed);
   EXPECT_FALSE(heard.empty());
   EXPECT_EQ(heard.front(), dsLeft);

@@ -1171,6 +1171,8 @@ TEST(BarManager, ARenamedManagerRenamesItsItemsAtDesignTime) {
   EXPECT_EQ(open->Name(), "dxBarManager1Button1");
   manager->SetName("dxBarManager1");
   manager->SetDesigning(true, false);
+  EXPECT_TRUE(manager->IsCustomizing()) << "a manager at design time counts as customizing";
+  EXPECT_EQ(dxBarManagerList().GetCustomizingManager(), manager);
   manager->SetName("Main");
   EXPECT_EQ(open->Name(), "MainButton1");
   EXPECT_EQ(other->Name(), "OpenDxBarManager1") << "the old name elsewhere in the name";
