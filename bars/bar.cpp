@@ -469,6 +469,7 @@ void TdxBar::SetAlphaBlendValue(int value) {
 void TdxBar::SetDockedTop(int value) { FDockedTop = value < 0 ? 0 : value; }
 
 void TdxBar::SetVisible(bool value) {
+  FHiddenBecauseEmpty = false;
   if (ManagerLoading(this)) {
     FLoadedVisible = value;
     return;

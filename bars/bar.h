@@ -158,6 +158,10 @@ public:
   void Reset();
   // Asks first (OK and Cancel, the application's title as caption).
   void ResetWithConfirmation();
+  // Hidden by the manager because a category left it no available link
+  // (AutoHideEmptyBars); SetVisible clears the mark.
+  bool HiddenBecauseEmpty() const { return FHiddenBecauseEmpty; }
+  void SetHiddenBecauseEmpty(bool value) { FHiddenBecauseEmpty = value; }
   // While locked the window does not lay out; unlocking rebuilds it.
   bool LockUpdate() const { return FLockUpdate; }
   void SetLockUpdate(bool value);
@@ -202,7 +206,7 @@ private:
   TdxBarDockControl* FDockedDockControl = nullptr;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
-  bool FFromResource = false, FFontResetting = false, FLockUpdate = false;
+  bool FFromResource = false, FFontResetting = false, FLockUpdate = false, FHiddenBecauseEmpty = false;
 };
 
 // The first bar of the manager with exactly that Name, or nullptr.

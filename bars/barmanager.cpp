@@ -696,11 +696,48 @@ void TdxBarManager::SetCategoryItemsVisible(int index, TdxBarItemVisible state) 
   }
   TdxBarItemVisible old = record->ItemsVisible;
   record->ItemsVisible = state;
+  bool designing = ComponentState().Contains(csDesigning);
+  bool autoHide = FAutoHideEmptyBars && !designing;
+  // Bars empty before the change are left as they are.
+  std::vector<TdxBar*> emptyBefore;
+  if (autoHide)
+    for (int i = 0; i < FBars->Count(); ++i)
+      if (FBars->Items(i)->ItemLinks()->GetAvailableCount() == 0) emptyBefore.push_back(FBars->Items(i));
+  bool locked = FLockUpdate;
+  if (!designing) SetLockUpdate(true);
+  auto finish = [&] {
+    if (autoHide && state != ivInCustomizing)
+      for (int i = 0; i < FBars->Count(); ++i) {
+        TdxBar* bar = FBars->Items(i);
+        bool empty = bar->ItemLinks()->GetAvailableCount() == 0;
+        if (state == ivNever && empty && bar->Visible() &&
+            std::find(emptyBefore.begin(), emptyBefore.end(), bar) == emptyBefore.end()) {
+          bar->SetVisible(false);
+          bar->SetHiddenBecauseEmpty(true);
+        } else if (state == ivAlways && !empty && bar->HiddenBecauseEmpty()) {
+          bar->SetVisible(true);
+        }
+      }
+    if (!designing) SetLockUpdate(locked);
+  };
   std::vector<TdxBarItem*> items;
   CollectCategoryItems(index, items);
   if (state == ivAlways) std::reverse(items.begin(), items.end());
-  for (TdxBarItem* item : items)
-    if (item->Visible() == old) item->SetVisible(state);
+  try {
+    for (TdxBarItem* item : items)
+      if (item->Visible() == old) item->SetVisible(state);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TdxBarManager::SetAutoHideEmptyBars(bool value) {
+  if (FAutoHideEmptyBars == value) return;
+  FAutoHideEmptyBars = value;
+  if (!value && FBars)
+    for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->SetHiddenBecauseEmpty(false);
 }
 
 void TdxBarManager::SetCategoryVisible(int index, bool value) {

@@ -150,7 +150,6 @@ public:
   DX_BAR_FLAG(AllowCallFromAnotherForm, false)
   DX_BAR_FLAG(AlwaysMerge, false)
   DX_BAR_FLAG(AlwaysSaveText, false)
-  DX_BAR_FLAG(AutoHideEmptyBars, false)
   DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
   DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
   DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
@@ -163,6 +162,11 @@ public:
   DX_BAR_FLAG(UseF10ForMenu, true)
   DX_BAR_FLAG(UseFullReset, false)
 #undef DX_BAR_FLAG
+  // Bars left without available links by a category's items-visible state
+  // hide, and show again when the category shows its items; switched off,
+  // the bars forget why they were hidden.
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool value);
   // On while UseSystemFont is off: the font takes the system menu font's
   // height at once.
   bool Scaled() const { return FScaled; }
@@ -462,7 +466,7 @@ private:
   std::string FIniFileName, FRegistryPath;
   int32_t FHelpContext = 0;
   int FReadCount = 0;
-  bool FScaled = true, FShowCloseButton = false, FFlatCloseButton = false;
+  bool FScaled = true, FShowCloseButton = false, FFlatCloseButton = false, FAutoHideEmptyBars = false;
   std::unique_ptr<TBitmap> FHelpButtonGlyph;
   // Lays the main-menu bar's window out again (its caption buttons).
   void MainMenuChanged();

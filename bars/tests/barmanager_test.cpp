@@ -1178,3 +1178,32 @@ TEST(BarManager, ARenamedManagerRenamesItsItemsAtDesignTime) {
   EXPECT_EQ(other->Name(), "OpenDxBarManager1") << "the old name elsewhere in the name";
   EXPECT_EQ(taken->Name(), "DXBARMANAGER1Save") << "the new name is taken: the item keeps its own";
 }
+
+TEST(BarManagerCategories, EmptiedBarsHideAndComeBackWithAutoHideEmptyBars) {
+  TCategoryFixture f;
+  f.Manager->SetAutoHideEmptyBars(true);
+  auto addBar = [&](std::initializer_list<int> items) {
+    TdxBar* bar = f.Manager->Bars()->Add();
+    for (int i : items) bar->ItemLinks()->Add(f.Items[i]);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    return bar;
+  };
+  TdxBar* onlySecond = addBar({1});
+  TdxBar* mixed = addBar({0, 1});
+  TdxBar* empty = addBar({});
+  f.Manager->SetCategoryItemsVisible(1, ivNever);
+  EXPECT_FALSE(onlySecond->Visible()) << "left without an available link";
+  EXPECT_TRUE(onlySecond->HiddenBecauseEmpty());
+  EXPECT_TRUE(mixed->Visible());
+  EXPECT_TRUE(empty->Visible()) << "empty before: left as it was";
+  f.Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_TRUE(onlySecond->Visible());
+  EXPECT_FALSE(onlySecond->HiddenBecauseEmpty());
+  // Switched off, the bars forget why they were hidden.
+  f.Manager->SetCategoryItemsVisible(1, ivNever);
+  f.Manager->SetAutoHideEmptyBars(false);
+  f.Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_FALSE(onlySecond->Visible());
+  EXPECT_FALSE(f.Manager->LockUpdate());
+}
