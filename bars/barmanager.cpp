@@ -803,7 +803,10 @@ void TdxBarManager::AddItem(TdxBarItem* item) {
   if (std::find(FItems.begin(), FItems.end(), item) == FItems.end()) FItems.push_back(item);
 }
 
-void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
+void TdxBarManager::RemoveItem(TdxBarItem* item) {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
+  dxBarCustomizingFormComponentRemoved(item);
+}
 
 namespace {
 void CheckItemIndex(int index, int count) {
@@ -831,7 +834,10 @@ void TdxBarManager::AddGroup(TdxBarGroup* group) {
   if (std::find(FGroups.begin(), FGroups.end(), group) == FGroups.end()) FGroups.push_back(group);
 }
 
-void TdxBarManager::RemoveGroup(TdxBarGroup* group) { std::erase(FGroups, group); }
+void TdxBarManager::RemoveGroup(TdxBarGroup* group) {
+  std::erase(FGroups, group);
+  dxBarCustomizingFormComponentRemoved(group);
+}
 
 int TdxBarManager::IndexOfGroup(const TdxBarGroup* group) const {
   auto it = std::find(FGroups.begin(), FGroups.end(), group);

@@ -410,10 +410,14 @@ public:
   // Escape, capture lost, quit).
   void DragItem(TdxBarItem* item, TdxBarItemLink* link);
   bool Dragging() const { return FDragging; }
+  // The item a running drag carries (nullptr outside a drag).
+  TdxBarItem* DraggedItem() const { return FDraggedItem; }
   // The tool bar list popup: a check entry per bar that may be closed and
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
-  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // The entry is a temporary item of `itemClass` (a button class; nullptr:
+  // TdxBarButton).
+  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup, TClass itemClass = nullptr);
   // See the filled links of the tool bar list and of a link's customizing
   // popup before they show.
   TdxBarShowPopupEvent OnShowToolbarsPopup;
@@ -510,6 +514,7 @@ private:
   bool FLockUpdate = false;
   bool FIsCustomizing = false;
   bool FDragging = false;
+  TdxBarItem* FDraggedItem = nullptr;
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;

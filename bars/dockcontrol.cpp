@@ -10,6 +10,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -539,6 +540,11 @@ void TdxDockControl::WndProc(TMessage& m) {
 }
 
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
+
+void TdxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbRight && HandleAllocated()) dxBarDockRightPress(FBarManager, ClientToScreen(TPoint{x, y}));
+}
 
 void TdxDockControl::Paint() {
   TRect client = ClientRect();
