@@ -29,6 +29,10 @@ struct TBarDragState {
   TPoint Grab;
   TSize SizeAtPress{1, 1};
   UINT_PTR Timer = 0;
+  // Added to the cursor while over the dock the drag began in, so that it
+  // lands on the band that keeps the bar in its own row.
+  TdxDockControl* StartDock = nullptr;
+  TPoint Offset;
 };
 TBarDragState& Drag() {
   static TBarDragState state;
@@ -84,6 +88,7 @@ bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right &&
 // The bar's row and start in `dock` for the cursor at `screen`, its window
 // being `size` (docked).
 void PlaceInDock(TdxBar* bar, TdxDockControl* dock, TPoint screen, TSize size) {
+  if (dock == Drag().StartDock) screen = TPoint{screen.X + Drag().Offset.X, screen.Y + Drag().Offset.Y};
   dock->AddBarControl(bar, screen, GrabFor(size), false);
 }
 
@@ -183,6 +188,8 @@ TdxBarDockingStyle dxBarFindDockTarget(TdxBar* bar, TPoint screen, bool ctrl, Td
 
 bool dxBarDragging() { return Drag().Active; }
 
+TdxBar* dxBarDraggedBar() { return Drag().Active ? Drag().Bar : nullptr; }
+
 void dxBarDragMove(TdxBar* bar, TPoint screen, bool ctrl, bool fromTimer) {
   TdxBarManager* manager = ManagerOf(bar);
   if (!manager) return;
@@ -265,6 +272,15 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen) {
   d.Last = screen;
   d.Grab = TPoint{screen.X - r.Left, screen.Y - r.Top};
   d.SizeAtPress = TSize{std::max<int>(r.Width(), 1), std::max<int>(r.Height(), 1)};
+  if (auto* dock = dynamic_cast<TdxDockControl*>(control->Parent())) {
+    for (int i = 0; i < dock->RowCount(); ++i)
+      for (int j = 0; j < dock->Rows(i)->ColCount(); ++j)
+        if (dock->Rows(i)->Cols(j)->BarControl() == control) {
+          TPoint anchor = dock->GetRowAnchor(i, false, screen);
+          d.StartDock = dock;
+          d.Offset = TPoint{anchor.X - screen.X, anchor.Y - screen.Y};
+        }
+  }
   SetCapture(capture);
   struct TEnd {
     ~TEnd() {

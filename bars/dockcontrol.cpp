@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
 #include "bars/baritemlinks.h"
+#include "bars/bardrag.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizingpopups.h"
@@ -183,6 +184,19 @@ void TdxDockControl::CalcLayout() {
       for (int i = count - 1; i >= 0; --i) {
         TPlace& t = places[static_cast<size_t>(i)];
         int p = std::min(std::max(t.Pos, sumMinBefore[i]), sumMaxBefore[i]);
+        // The toolbar after a dragged one follows it to the left.
+        if (i > 0 && places[i - 1].Control->Bar() == dxBarDraggedBar()) {
+          const TPlace& dragged = places[static_cast<size_t>(i - 1)];
+          int q = std::max(dragged.Pos, sumMinBefore[i - 1]) + dragged.MaxLen;
+          if (q < p) {
+            p = q;
+            TdxDockCol* col = row->Cols(i);
+            col->SetPos(vertical ? TPoint{0, q} : TPoint{q, 0});
+            TdxBar* follower = t.Control->Bar();
+            follower->SetDockedLeft(q);
+            follower->SetDockedTop(q);
+          }
+        }
         int avail = room - p;
         if (avail < t.MaxLen) {
           t.Truncated = !t.MultiLine && t.MinLen != t.MaxLen;
@@ -313,10 +327,17 @@ TRect TdxDockControl::GetRowRect(int index) {
       t = std::max(t, vertical ? row->Cols(i)->BarControl()->Width() : row->Cols(i)->BarControl()->Height());
     return t;
   };
-  int start = 0;
-  for (int i = 0; i < index; ++i) start += thicknessOf(Rows(i));
-  int end = start + thicknessOf(Rows(index));
   TRect client = ClientRect();
+  int start = 0;
+  if (dxBarDragging() && !IsNearEdgeDock()) {
+    // While a bar is dragged a far-edge dock stacks its rows from its far
+    // side, so that its rows stay put as it grows.
+    start = Vertical() ? client.Width() : client.Height();
+    for (int i = index; i < RowCount(); ++i) start -= thicknessOf(Rows(i));
+  } else {
+    for (int i = 0; i < index; ++i) start += thicknessOf(Rows(i));
+  }
+  int end = start + thicknessOf(Rows(index));
   return vertical ? TRect{start, 0, end, client.Height()} : TRect{0, start, client.Width(), end};
 }
 
