@@ -57,6 +57,9 @@ TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font()
 bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrounds()->Bar()->Empty(); }
 
 void TdxBarControl::RebuildItemControls() {
+  // A new look (the manager's style) brings its own edit height and combo
+  // button width.
+  CalcTextMetrics();
   CreateControls();
   RefreshFrame();
   LayoutItems();

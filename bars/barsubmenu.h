@@ -86,6 +86,9 @@ public:
   // The arrow zones at the top and bottom (empty when no arrow).
   TRect UpArrowRect() const;
   TRect DownArrowRect() const;
+  // The row the down arrow stands for: the first one not placed (nullptr
+  // without the arrow).
+  TdxBarItemControl* RowUnderDownArrow() const;
   // Scrolls the control into the shown rows.
   void ScrollIntoView(TdxBarItemControl* control);
   TSize MenuSize() const { return FMenuSize; }
@@ -184,6 +187,8 @@ private:
   // measuring); the bottom of the last placed row.
   int PlaceRows(int first, int limit, bool place, int& placed);
   int RowsTop() const;
+  int RowsLeft() const;
+  int RowsRight() const;
   int RowsLimit() const;
   void ExpandContainers();
   void CollapseContainers();

@@ -225,6 +225,108 @@ TEST(PersonalizedMenu, ShowsRecentRowsUntilTheMarkExpandsItWithRarelyUsedRowsApa
   }
 }
 
+TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpaceBelowThem) {
+  // Expanded File menu of the enhanced look: New, Save*, Open, Print*
+  // (* rarely used); a second case makes New rarely used too.
+  struct TCase {
+    const char* name;
+    bool newRarelyUsed;
+  } cases[] = {{"ordinary first row", false}, {"rarely used first row", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuForm f(bmsEnhanced);
+    f.Manager->SetShowFullMenusAfterDelay(false);
+    if (c.newRarelyUsed) f.File->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
+    TdxBarSubMenuControl* menu = f.OpenFile();
+    ASSERT_TRUE(menu);
+    {
+      THeldKey ctrl(VK_CONTROL);
+      TMenuForm::Key(menu, VK_DOWN);
+    }
+    ASSERT_EQ(menu->ItemControlCount(), 4);
+    ASSERT_EQ(menu->Painter()->GetMenuGutter(), 1);
+    auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+    menu->PaintMenu(picture->Canvas());
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*picture, std::string(out) + "/menu-rarely-used-gutters-" + std::to_string(c.newRarelyUsed) + ".bmp");
+    const TRect nw = TMenuForm::Row(menu, "New")->Bounds();
+    const TRect save = TMenuForm::Row(menu, "Save")->Bounds();
+    const TRect open = TMenuForm::Row(menu, "Open")->Bounds();
+    const TRect print = TMenuForm::Row(menu, "Print")->Bounds();
+    // One gutter pixel between the 2-pixel frame and the rows.
+    EXPECT_EQ(nw.Left, 3);
+    EXPECT_EQ(nw.Top, 3);
+    EXPECT_EQ(nw.Right, menu->Width() - 3);
+    TColor rare = ColorToRGB(TdxBarItemControlPainterMeta::RarelyUsedColor());
+    TColor plain = ColorToRGB(menu->Painter()->GetMenuColor());
+    TColor newColour = c.newRarelyUsed ? rare : plain;
+    int mid = (nw.Left + nw.Right) / 2;
+    struct TProbe {
+      const char* name;
+      TPoint at;
+      TColor colour;
+    } probes[] = {
+        {"top gutter over New", {mid, nw.Top - 1}, newColour},
+        {"left gutter of New", {nw.Left - 1, (nw.Top + nw.Bottom) / 2}, newColour},
+        {"left gutter of Save", {save.Left - 1, (save.Top + save.Bottom) / 2}, rare},
+        {"right gutter of Save", {save.Right, (save.Top + save.Bottom) / 2}, rare},
+        {"left gutter of Open", {open.Left - 1, (open.Top + open.Bottom) / 2}, plain},
+        {"right gutter of Open", {open.Right, (open.Top + open.Bottom) / 2}, plain},
+        {"run line above Open, in the right gutter", {open.Right, open.Top - 1}, ColorToRGB(clBtnHighlight)},
+        {"run line above Print, in the left gutter", {print.Left - 1, print.Top - 1}, ColorToRGB(clBtnShadow)},
+        {"below Print, the last row", {mid, print.Bottom}, rare},
+        {"down to the frame", {mid, menu->Height() - 3}, rare},
+        {"the frame stays", {mid, menu->Height() - 1}, ColorToRGB(cl3DDkShadow)},
+    };
+    for (const TProbe& p : probes) {
+      SCOPED_TRACE(p.name);
+      EXPECT_EQ(picture->Canvas()->Pixels(p.at.X, p.at.Y), p.colour);
+    }
+    if (!c.newRarelyUsed) {
+      // Save starts a run: the line above it runs through both gutters.
+      EXPECT_EQ(picture->Canvas()->Pixels(save.Left - 1, save.Top - 1), ColorToRGB(clBtnShadow));
+      EXPECT_EQ(picture->Canvas()->Pixels(save.Right, save.Top - 1), ColorToRGB(clBtnShadow));
+    }
+  }
+}
+
+TEST(PersonalizedMenu, TheRowUnderTheDownArrowShowsWhereItsRunStarts) {
+  TMenuForm f(bmsEnhanced);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  // Enough rows to scroll, recent and rarely used in turn: every row after
+  // the first starts a run once the menu is expanded.
+  for (int i = 0; i < 80; ++i) {
+    TdxBarButton* b = f.Button("Extra" + std::to_string(i));
+    f.File->ItemLinks()->Add(b)->SetMostRecentlyUsed(i % 2 == 0);
+  }
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  {
+    THeldKey ctrl(VK_CONTROL);
+    TMenuForm::Key(menu, VK_DOWN);
+  }
+  ASSERT_TRUE(menu->CanScrollDown());
+  TdxBarItemControl* under = menu->RowUnderDownArrow();
+  ASSERT_TRUE(under);
+  EXPECT_FALSE(TdxBarControl::IsPlaced(under));
+  ASSERT_TRUE(under->RarelyUsedRunStart);
+  TRect zone = menu->DownArrowRect();
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(picture->Canvas());
+  TColor line = ColorToRGB(under->RarelyUsed ? clBtnShadow : clBtnHighlight);
+  // Across the zone's top and one pixel beyond it at both ends; the arrow's
+  // fill starts below it.
+  for (int x : {zone.Left - 1, zone.Left + 2, zone.Right}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(picture->Canvas()->Pixels(x, zone.Top), line);
+  }
+  EXPECT_EQ(picture->Canvas()->Pixels(zone.Left + 2, zone.Top + 1), ColorToRGB(menu->Painter()->GetMenuColor()));
+  // Scrolled to the end, no arrow and no row under it.
+  TMenuForm::Key(menu, VK_END);
+  EXPECT_FALSE(menu->CanScrollDown());
+  EXPECT_EQ(menu->RowUnderDownArrow(), nullptr);
+}
+
 TEST(PersonalizedMenu, CtrlDownExpandsAndDownOnTheLastRowMovesIntoTheNewRows) {
   TMenuForm f;
   f.Manager->SetShowFullMenusAfterDelay(false);
