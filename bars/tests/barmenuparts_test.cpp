@@ -11,6 +11,7 @@
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/bareditems.h"
 #include "bars/barhint.h"
@@ -325,6 +326,43 @@ TEST(PersonalizedMenu, TheRowUnderTheDownArrowShowsWhereItsRunStarts) {
   TMenuForm::Key(menu, VK_END);
   EXPECT_FALSE(menu->CanScrollDown());
   EXPECT_EQ(menu->RowUnderDownArrow(), nullptr);
+}
+
+TEST(PersonalizedMenu, ScrollArrowsAndTheExpandButtonAreNoDropPlaces) {
+  TMenuForm f(bmsEnhanced);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  for (int i = 0; i < 80; ++i) f.File->ItemLinks()->Add(f.Button("Extra" + std::to_string(i)));
+  // The row scrolled to the top begins a group: its separator's drop zone
+  // reaches up into the up arrow.
+  f.File->ItemLinks()->Items(9)->SetBeginGroup(true);  // Extra5
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->HasMarkButton());
+  TdxBarItemControl* grouped = TMenuForm::Row(menu, "Extra5");
+  ASSERT_TRUE(grouped && grouped->ItemLink()->GetBeginGroup());
+  int index = 0;
+  while (menu->ItemControls(index) != grouped) ++index;
+  menu->SetTopIndex(index);
+  ASSERT_TRUE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  ASSERT_TRUE(TdxBarControl::IsPlaced(grouped));
+  TRect up = menu->UpArrowRect(), down = menu->DownArrowRect(), mark = menu->MarkButtonRect();
+  int x = (up.Left + up.Right) / 2;
+  struct TProbe {
+    const char* name;
+    TPoint at;
+    TdxBarItemControl* expected;
+  } probes[] = {
+      {"up arrow, over the separator's zone", {x, up.Bottom - 2}, nullptr},
+      {"up arrow's middle", TMenuForm::Centre(up), nullptr},
+      {"down arrow", TMenuForm::Centre(down), nullptr},
+      {"expand button", TMenuForm::Centre(mark), nullptr},
+      {"the row below the up arrow", TMenuForm::Centre(grouped->Bounds()), grouped},
+  };
+  for (const TProbe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(dxBarItemAtPosForDrop(menu, p.at).Control, p.expected);
+  }
 }
 
 TEST(PersonalizedMenu, CtrlDownExpandsAndDownOnTheLastRowMovesIntoTheNewRows) {
