@@ -757,12 +757,36 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   if (FHasMarkButton) painter->DrawMenuMarkButton(canvas, MarkButtonRect(), MarkState() == 1);
   // The background picture shows wherever the menu colour would.
   if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
-  painter->DrawMenuFrame(canvas, client);
-  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
+  PaintFrame(canvas);
   if (strip > 0) {
     TRect side{inner.Left, RowsTop(), inner.Left + strip, inner.Bottom};
     if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
     else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
+  }
+}
+
+void TdxBarSubMenuControl::PaintFrame(TCanvas* canvas) {
+  TdxBarItemControlPainterClass painter = Painter();
+  painter->DrawMenuFrame(canvas, TRect{0, 0, Width(), Height()});
+  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
+}
+
+void TdxBarSubMenuControl::WMPrint(TMessage& message) {
+  // Into the context asked for (never onto the screen): the rows with the
+  // client, the frame and the drag strip with the non-client part.
+  auto dc = reinterpret_cast<HDC>(message.WParam);
+  LPARAM flags = message.LParam;
+  if (!dc || ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(Handle()))) return;
+  if (flags & PRF_CLIENT) {
+    SendMessageW(Handle(), WM_PRINTCLIENT, message.WParam, flags & ~PRF_NONCLIENT);
+  } else if (flags & PRF_NONCLIENT) {
+    int saved = SaveDC(dc);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(BarFont());
+    PaintFrame(&canvas);
+    canvas.SetHandle(nullptr);
+    RestoreDC(dc, saved);
   }
 }
 
@@ -1188,6 +1212,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       break;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+      break;
+    case WM_PRINT:
+      WMPrint(message);
+      message.Result = 0;
       break;
     case WM_MOUSEACTIVATE:
       message.Result = MA_NOACTIVATE;

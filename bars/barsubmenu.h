@@ -183,6 +183,10 @@ private:
   void SetDragStripHot(bool value);
   void TearOff();
   void PaintRows(TCanvas* canvas);
+  // The frame and the drag strip (the window's non-client part, drawn
+  // inside its client area).
+  void PaintFrame(TCanvas* canvas);
+  void WMPrint(TMessage& message);
   // Lays the rows out from `first` down to `limit` (no limit when
   // measuring); the bottom of the last placed row.
   int PlaceRows(int first, int limit, bool place, int& placed);

@@ -550,6 +550,51 @@ void DragStrip(TdxBarSubMenuControl* menu, TdxBarControl* bar, const std::vector
 }
 } // namespace
 
+TEST(DragStrip, PrintingTheMenuDrawsTheFrameAndStripAsItsNonClientPartAndTheRowsAsItsClient) {
+  TMenuForm f;
+  f.Manager->SetMenusShowRecentItemsFirst(false);
+  f.File->SetDetachable(true);
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu && menu->IsDetachable());
+  int w = menu->Width(), h = menu->Height();
+  auto painted = MakeBitmap(w, h, clWhite);
+  menu->PaintMenu(painted->Canvas());
+  auto print = [&](LPARAM flags) {
+    auto picture = MakeBitmap(w, h, clWhite);
+    SendMessageW(menu->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(picture->Canvas()->Handle()), flags);
+    return picture;
+  };
+  const TRect strip = menu->DragStripRect();
+  const TRect row = TMenuForm::Row(menu, "Open")->Bounds();
+  TPoint frame{w / 2, h - 1}, stripMiddle = TMenuForm::Centre(strip), rowMiddle = TMenuForm::Centre(row);
+  TColor white = ColorToRGB(clWhite);
+  auto at = [](TBitmap& b, TPoint p) { return b.Canvas()->Pixels(p.X, p.Y); };
+  ASSERT_NE(at(*painted, frame), white);
+  ASSERT_NE(at(*painted, stripMiddle), white);
+  {
+    SCOPED_TRACE("the non-client part only");
+    auto picture = print(PRF_NONCLIENT);
+    EXPECT_EQ(at(*picture, frame), at(*painted, frame));
+    EXPECT_EQ(at(*picture, stripMiddle), at(*painted, stripMiddle));
+    EXPECT_EQ(CountColor(*picture, row, white), row.Width() * row.Height()) << "no rows";
+  }
+  {
+    SCOPED_TRACE("client and non-client: the whole menu");
+    auto picture = print(PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differ += at(*picture, {x, y}) != at(*painted, {x, y});
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(at(*picture, rowMiddle), white);
+  }
+  {
+    SCOPED_TRACE("a hidden menu asked to check its visibility");
+    ShowWindow(menu->Handle(), SW_HIDE);
+    auto picture = print(PRF_CHECKVISIBLE | PRF_CLIENT | PRF_NONCLIENT);
+    EXPECT_EQ(CountColor(*picture, TRect{0, 0, w, h}, white), w * h);
+  }
+}
+
 TEST(DragStrip, DraggingItOffFloatsTheDetachingBarAndBringingItBackReopensTheMenu) {
   TMenuForm f;
   f.File->SetDetachable(true);
