@@ -3,9 +3,7 @@
 
 #include <algorithm>
 
-#include "bars/barglyph.h"
 #include "bars/itemcontrolpainter_internal.h"
-#include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
 #include "bars/statusbaroffice11.h"
 
@@ -181,36 +179,6 @@ void TdxBarItemControlOffice11PainterMeta::DrawCaptionButtonBackground(TCanvas* 
 void TdxBarItemControlOffice11PainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
   Frame(canvas, r, dxOffice11MenuBorderColor);
   Frame(canvas, Inflated(r, -1, -1), dxOffice11MenuColor);
-}
-
-namespace {
-TBitmap* ExpandPicture() {
-  TBitmap* picture = dxOffice11SubMenuExpandBitmap;
-  return picture && !picture->Empty() ? picture : nullptr;
-}
-} // namespace
-
-int TdxBarItemControlOffice11PainterMeta::GetMenuMarkButtonHeight(int zeroHeight) const {
-  TBitmap* picture = ExpandPicture();
-  return picture ? picture->Height() + 2 : TdxBarItemControlFlatPainterMeta::GetMenuMarkButtonHeight(zeroHeight);
-}
-
-void TdxBarItemControlOffice11PainterMeta::DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const {
-  TBitmap* picture = ExpandPicture();
-  if (!picture) {
-    TdxBarItemControlFlatPainterMeta::DrawMenuExpandGlyph(canvas, r);
-    return;
-  }
-  // Centred across the button less its one-pixel ring, over what the
-  // button was filled with.
-  TRect inside = Inflated(r, -1, -1);
-  int w = picture->Width(), h = picture->Height();
-  int left = (inside.Left + inside.Right - w) / 2, top = (inside.Top + inside.Bottom - h) / 2;
-  TRect place{left, top, left + w, top + h};
-  TdxBarGlyphOptions options;
-  options.KeepBackground = true;
-  options.NoFade = true;
-  dxBarDrawGlyph(canvas, clNone, place, options, nullptr, 0, picture, place);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {

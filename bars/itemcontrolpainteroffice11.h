@@ -55,10 +55,6 @@ public:
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
   void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
-  // The expand button holds the scheme's recoloured expand picture with a
-  // pixel above and below it.
-  int GetMenuMarkButtonHeight(int zeroHeight) const override;
-  void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const override;
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
   void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;

@@ -26,7 +26,6 @@
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
-#include "bars/statusbaroffice11.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/panel.h"
@@ -363,48 +362,6 @@ TEST(PersonalizedMenu, ScrollArrowsAndTheExpandButtonAreNoDropPlaces) {
   for (const TProbe& p : probes) {
     SCOPED_TRACE(p.name);
     EXPECT_EQ(dxBarItemAtPosForDrop(menu, p.at).Control, p.expected);
-  }
-}
-
-TEST(PersonalizedMenu, TheOffice11ExpandButtonShowsTheSchemesRecolouredPicture) {
-  TMenuForm f(bmsOffice11);
-  f.Manager->SetShowFullMenusAfterDelay(false);
-  TBitmap* picture = dxOffice11SubMenuExpandBitmap;
-  ASSERT_TRUE(picture && !picture->Empty());
-  TdxBarSubMenuControl* menu = f.OpenFile();
-  ASSERT_TRUE(menu && menu->HasMarkButton());
-  // A pixel above and below the picture.
-  EXPECT_EQ(menu->MarkButtonHeight(), picture->Height() + 2);
-  TRect mark = menu->MarkButtonRect();
-  EXPECT_EQ(mark.Height(), picture->Height() + 2);
-  for (bool hot : {false, true}) {
-    SCOPED_TRACE(hot ? "hot" : "idle");
-    Hover(menu, hot ? TMenuForm::Centre(mark) : TMenuForm::Centre(TMenuForm::Row(menu, "New")->Bounds()));
-    ASSERT_EQ(menu->MarkState(), hot ? 1 : 0);
-    auto shot = MakeBitmap(menu->Width(), menu->Height(), clWhite);
-    menu->PaintMenu(shot->Canvas());
-    // Centred across the button; the pixels of its bottom-left colour let
-    // the button show through.
-    int left = (mark.Left + 1 + mark.Right - 1 - picture->Width()) / 2, top = mark.Top + 1;
-    TColor clear = picture->Canvas()->Pixels(0, picture->Height() - 1);
-    int shape = 0, same = 0;
-    for (int y = 0; y < picture->Height(); ++y)
-      for (int x = 0; x < picture->Width(); ++x) {
-        TColor c = picture->Canvas()->Pixels(x, y);
-        if (c == clear) continue;
-        ++shape;
-        same += shot->Canvas()->Pixels(left + x, top + y) == c;
-      }
-    EXPECT_GT(shape, 4);
-    EXPECT_EQ(same, shape);
-    // Around the picture the button keeps its own fill: the menu's when
-    // idle, another when hot.
-    TColor fill = shot->Canvas()->Pixels(mark.Left + 2, mark.Top + 2);
-    if (hot) {
-      EXPECT_NE(fill, ColorToRGB(menu->Painter()->GetMenuColor()));
-    } else {
-      EXPECT_EQ(fill, ColorToRGB(menu->Painter()->GetMenuColor()));
-    }
   }
 }
 
