@@ -759,7 +759,7 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
   PaintFrame(canvas);
   if (strip > 0) {
-    TRect side{inner.Left, RowsTop(), inner.Left + strip, inner.Bottom};
+    TRect side{inner.Left, rows.Top, inner.Left + strip, inner.Bottom};
     if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
     else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
   }

@@ -291,6 +291,30 @@ TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpa
   }
 }
 
+TEST(MenuRows, TheSideStripRunsTheWholeHeightInsideTheFrameAndTheGutterFollowsIt) {
+  TMenuForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  popup->ItemLinks()->Add(f.New);
+  popup->ItemLinks()->Add(f.Open);
+  popup->SetBarSize(12);
+  std::vector<TRect> strips;
+  popup->OnPaintBar = [&](TObject*, TCanvas*, const TRect& r) { strips.push_back(r); };
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  strips.clear();
+  menu->PaintMenu(picture->Canvas());
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].Left, 2);
+  EXPECT_EQ(strips[0].Top, 2) << "over the top gutter too";
+  EXPECT_EQ(strips[0].Right, 14);
+  EXPECT_EQ(strips[0].Bottom, menu->Height() - 2);
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Left, 15) << "a gutter pixel after the strip";
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Top, 3);
+}
+
 TEST(PersonalizedMenu, TheRowUnderTheDownArrowShowsWhereItsRunStarts) {
   TMenuForm f(bmsEnhanced);
   f.Manager->SetShowFullMenusAfterDelay(false);
