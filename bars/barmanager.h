@@ -146,7 +146,6 @@ public:
   DX_BAR_FLAG(AlwaysSaveText, false)
   DX_BAR_FLAG(AutoHideEmptyBars, false)
   DX_BAR_FLAG(FlatCloseButton, false)
-  DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
   DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
   DX_BAR_FLAG(Scaled, true)
   DX_BAR_FLAG(ShowCloseButton, false)
@@ -160,6 +159,10 @@ public:
   DX_BAR_FLAG(UseF10ForMenu, true)
   DX_BAR_FLAG(UseFullReset, false)
 #undef DX_BAR_FLAG
+  // Floating bars hide while another application or another form of the
+  // program is active; changing it shows or hides them at once.
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
   const std::string& RegistryPath() const { return FRegistryPath; }
@@ -335,6 +338,20 @@ public:
   void HandleHelp(const struct tagHELPINFO* info);
   // Whether the owner form is the active one (the hook follows WM_ACTIVATE).
   bool OwnerActive() const { return FOwnerActive; }
+  // Stores the flag and updates the floating bars (every activation change
+  // of the owner form goes through it).
+  void SetOwnerActive(bool active, bool forced, HWND window);
+  // Shows the floating bars (not while the owner form is minimised), or
+  // closes this manager's open menus and, with HideFloatingBarsWhenInactive
+  // or `forced`, hides the floating bars' windows. They stay when the
+  // window activated is one of the owner form's children, or a window of
+  // this process that is neither a form nor the application's window (a
+  // dialog box, a menu). Does nothing when already running.
+  void UpdateFloatingBarsVisibility(bool show, bool forced, HWND activated);
+  // Moves floating bars (their windows, or their float positions) back
+  // into the work area of the monitor at the owner form's centre; the
+  // top-left corner wins for a bar larger than the area.
+  void FitFloatingBarsToWorkArea();
 
   // --- Customizing (barcustomizing.h) -----------------------------------------------------
   // Switches the run-time customizing mode: bar windows rebuild their item
@@ -392,6 +409,10 @@ public:
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
+  // The owner form's window goes with the form: StoreInRegistry and
+  // StoreInIniFile save the layout; a failing store is reported and does
+  // not keep the other from running.
+  void StoreLayoutOnDestroy();
   void ImagesChanged();
   void FontChanged();
   void SetImageList(TCustomImageList*& field, TCustomImageList* value);
@@ -438,5 +459,7 @@ private:
   bool FSavedChildMainMenuVisible = true;
   bool FOffice11ColorsRef = false;
   bool FOwnerActive = false;
+  bool FHideFloatingBarsWhenInactive = true;
+  bool FUpdatingFloatingBars = false;
   TdxBarMenuAnimations FMenuAnimations = maNone;
 };

@@ -42,7 +42,9 @@ void TSystemMenuSubItem::Rebuild() {
 
 void TSystemMenuSubItem::CommandClick(TObject* sender) {
   auto* item = dynamic_cast<TComponent*>(sender);
-  if (item && FMDIChild) SendMessageW(FMDIChild, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
+  // Posted: the child's new state rebuilds the frame's menu, which frees this
+  // entry and its command items, so it must not happen inside their click.
+  if (item && FMDIChild) PostMessageW(FMDIChild, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
 }
 
 void TSystemMenuSubItem::DblClick() {
@@ -339,12 +341,16 @@ bool dxBarIsMDIChildMenuMessage(UINT msg) {
 }
 
 void dxBarMDIChildMessage(HWND child, UINT msg) {
-  if (!dxBarIsMDIChildMenuMessage(msg)) return;
-  if (!(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_MDICHILD)) return;
-  // An MDI child's frame is the application's main form.
-  TCustomForm* frame = Application ? Application->MainForm() : nullptr;
-  if (!frame || frame->FormStyle() != fsMDIForm) return;
-  if (TdxBarManager* manager = frame ? TdxBarManager::ManagerOfForm(frame) : nullptr) manager->UpdateMDIChildMenu();
+  if (!dxBarIsMDIChildMenuMessage(msg) || !child) return;
+  // A child of an MDI client window; the client's parent is the frame.
+  HWND client = GetParent(child);
+  wchar_t className[256] = {};
+  if (!client || !GetClassNameW(client, className, 256) || lstrcmpiW(className, L"MDICLIENT") != 0) return;
+  auto* frame = dynamic_cast<TCustomForm*>(FindControl(GetParent(client)));
+  TdxBarManager* manager = frame ? TdxBarManager::ManagerOfForm(frame) : nullptr;
+  // A frame that is going takes its children with it: nothing to follow.
+  if (!manager || manager->IsDestroying() || frame->ComponentState().Contains(csDestroying)) return;
+  manager->UpdateMDIChildMenu();
 }
 
 // --- The manager's side ------------------------------------------------------------------

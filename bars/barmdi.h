@@ -20,7 +20,7 @@ class TdxBar;
 
 // The first entry of the frame's main menu while the active child is
 // maximised. Its links are the child's system menu, filled anew each time
-// the entry opens; every command sends WM_SYSCOMMAND to the child.
+// the entry opens; every command posts WM_SYSCOMMAND to the child.
 class TSystemMenuSubItem : public TdxBarItem {
   DECLARE_CLASS(TSystemMenuSubItem, TdxBarItem)
 public:
@@ -33,7 +33,7 @@ public:
   // links from the child's system menu.
   void Rebuild();
   // The click handler of every command entry: WM_SYSCOMMAND with the
-  // entry's Tag (its command id) to the child.
+  // entry's Tag (its command id) posted to the child.
   void CommandClick(TObject* sender);
   // Opening the entry rebuilds it; the entry itself runs no command.
   bool CanClick() const override { return false; }

@@ -179,18 +179,40 @@ TEST_F(BarMDITest, OnMenuMergeDoesTheMergingButTheManagerStillRemovesTheChildsLi
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
-TEST_F(BarMDITest, TheChildMessagesOfTheHookStartTheUpdate) {
-  TCustomForm* a = NewChild("DocA", {"Edit"});
+TEST_F(BarMDITest, TheHookFollowsTheChildrenWithoutBeingAsked) {
+  // No Update() here: the call-window-procedure hook sees the children's
+  // WM_CHILDACTIVATE, WM_MDIACTIVATE and WM_DESTROY.
+  TCustomForm* a = NewChild("DocA", {"EditA"});
   a->SetWindowState(wsMaximized);
   PumpMessages();
-  EXPECT_TRUE(dxBarIsMDIChildMenuMessage(WM_MDIACTIVATE));
-  EXPECT_FALSE(dxBarIsMDIChildMenuMessage(WM_PAINT));
-  dxBarMDIChildMessage(a->Handle(), WM_PAINT);
-  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
-  dxBarMDIChildMessage(Frame->Handle(), WM_CHILDACTIVATE);
-  EXPECT_EQ(Manager->MergedMDIChild(), nullptr) << "the frame itself is no MDI child";
-  dxBarMDIChildMessage(a->Handle(), WM_CHILDACTIVATE);
   EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
+  TCustomForm* b = NewChild("DocB", {"EditB"});
+  b->SetWindowState(wsMaximized);
+  PumpMessages();
+  EXPECT_EQ(Manager->MergedMDIChild(), b->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditB"}));
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
+
+  // Messages of windows that are no MDI children change nothing.
+  dxBarMDIChildMessage(Frame->Handle(), WM_CHILDACTIVATE);
+  dxBarMDIChildMessage(Frame->ClientHandle(), WM_MDIACTIVATE);
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+
+  // The active child goes: the next one is merged in its place; the last
+  // one leaves nothing of itself on the frame's bar.
+  std::erase(Children, a);
+  a->Free();
+  EXPECT_EQ(Manager->MergedMDIChild(), b->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditB"}));
+  std::erase(Children, b);
+  b->Free();
+  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  PumpMessages();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0) << "the system entry went with the last child";
 }
 
 TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
