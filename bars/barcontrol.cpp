@@ -625,9 +625,9 @@ void TdxBarControl::ApplyAlphaBlend() {
   if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
 }
 
-TRect TdxBarControl::FloatingMargins() const {
-  if (!IsFloating()) return {};
-  TdxBarItemControlPainterClass painter = Painter();
+TRect TdxBarControl::FloatingMargins() const { return IsFloating() ? FloatingMarginsFor(Painter()) : TRect{}; }
+
+TRect TdxBarControl::FloatingMarginsFor(TdxBarItemControlPainterClass painter) {
   if (painter->UsesSystemFrame()) {
     // The system's tool-window frame and small caption.
     int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
@@ -722,7 +722,8 @@ void TdxBarControl::CloseBar() {
 void TdxBarControl::UpdateFloatingBounds() {
   if (!IsFloating()) return;
   TRect margins = FloatingMargins();
-  TSize size = CalcSize();
+  // Its items break into lines at the stored client width.
+  TSize size = CalcSize(FBar->FloatClientWidth());
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
@@ -742,6 +743,17 @@ void TdxBarControl::WndProc(TMessage& m) {
   }
   if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
     dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
+  if (m.Msg == WM_SIZING && IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    SizeFloating(static_cast<int>(m.WParam), *reinterpret_cast<RECT*>(m.LParam));
+    m.Result = 1;
+    return;
+  }
+  if (m.Msg == WM_WINDOWPOSCHANGED && IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    StoreFloatingPosition();
+    return;
+  }
   if (!IsFloating() || Painter()->UsesSystemFrame()) {
     TCustomdxBarControl::WndProc(m);
     return;

@@ -102,6 +102,9 @@ public:
   bool HasCaption() const { return IsFloating(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
+  // The same for a floating window drawn by `painter` (a bar without a
+  // window yet).
+  static TRect FloatingMarginsFor(TdxBarItemControlPainterClass painter);
   // The caption band and the close button, in window coordinates.
   TRect GetCaptionRect() const;
   TRect GetCloseButtonRect() const;
@@ -119,6 +122,21 @@ public:
   void CloseBar();
   // Places the floating window at the bar's float position and size.
   void UpdateFloatingBounds();
+  // The size the bar takes (as CalcSize measures it) when its lines may be
+  // `width` long, or, for a height, the widest layout whose lines reach at
+  // least that height (the lines of a bar docked left or right run down,
+  // so there the two swap). A bar in one line answers its one size.
+  TSize GetSizeForWidth(int width);
+  TSize GetSizeForHeight(int height);
+  // WM_SIZING of a floating window by the edge `edge` (WMSZ_*): the lines
+  // break anew for the width (or height) the edge asks for and the moving
+  // edge, and the one across it, snap to the size that results; a corner
+  // keeps the window as it is. The top never goes above -15.
+  void SizeFloating(int edge, RECT& rect);
+  // The floating window's place and client size go to the bar's
+  // FloatLeft, FloatTop, FloatClientWidth and FloatClientHeight (not for
+  // a hidden bar or window, a minimised window or during a drag).
+  void StoreFloatingPosition();
   // A floating window takes the bar's AlphaBlendValue; a docked child
   // window cannot be layered and stays opaque.
   void ApplyAlphaBlend() override;
