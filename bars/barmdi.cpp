@@ -24,18 +24,9 @@
 IMPLEMENT_CLASS(TSystemMenuSubItem)
 IMPLEMENT_CLASS(TSystemMenuSubItemControl)
 
-TSystemMenuSubItem::TSystemMenuSubItem(TComponent* owner)
-    : TdxBarItem(owner), FItemLinks(std::make_unique<TdxBarItemLinks>(this, nullptr)) {}
-
-TSystemMenuSubItem::~TSystemMenuSubItem() {
-  // The command entries are temporary items of their own; free the links
-  // first so that their items see no shown link.
-  FItemLinks.reset();
-}
-
 void TSystemMenuSubItem::Rebuild() {
-  FItemLinks->SetBarManager(BarManager());
-  FItemLinks->Clear();
+  ItemLinks()->SetBarManager(BarManager());
+  ItemLinks()->Clear();
   dxBarFreeTemporaryItems();
   if (FMDIChild && IsWindow(FMDIChild)) dxBarFillFromMenu(this, GetSystemMenu(FMDIChild, FALSE));
 }
@@ -73,8 +64,14 @@ void TSystemMenuSubItemControl::Paint(TCanvas* canvas) const {
 
 bool TSystemMenuSubItemControl::CanSelectByKeyboard() const { return !BarManager()->IsCustomizing(); }
 
-void TSystemMenuSubItemControl::ControlClick(bool) {
-  if (auto* item = dynamic_cast<TSystemMenuSubItem*>(Item())) item->Rebuild();
+void TSystemMenuSubItemControl::ControlActivate(bool byMouse) {
+  // The child's system menu changes with its state: it is read again each
+  // time the entry opens (a tool bar opens on a click only).
+  TdxBarSubMenuControl* open = GetSubMenuControl();
+  bool opening = !(open && open->OpenerSubItem == this) && (byMouse || Parent()->IsMenuWindow());
+  if (opening)
+    if (auto* item = dynamic_cast<TSystemMenuSubItem*>(Item())) item->Rebuild();
+  TdxBarSubItemControl::ControlActivate(byMouse);
 }
 
 void TSystemMenuSubItemControl::DblClick() {
@@ -171,8 +168,8 @@ void FillFromMenu(TSystemMenuSubItem* root, TdxBarItemLinks* links, HMENU menu, 
     bool checked = (info.fState & MFS_CHECKED) != 0;
     TdxBarItem* item;
     if (info.hSubMenu) {
-      auto* sub = new TSystemMenuSubItem(root->Owner());
-      sub->SetMDIChild(root->MDIChild());
+      auto* sub = new TdxBarSubItem(root->Owner());
+      sub->SetInternal(true);
       sub->SetBarManager(root->BarManager());
       sub->ItemLinks()->SetBarManager(root->BarManager());
       FillFromMenu(root, sub->ItemLinks(), info.hSubMenu, depth + 1);

@@ -14,7 +14,9 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barhooks.h"
 #include "bars/barmdi.h"
+#include "bars/barsubmenu.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
@@ -262,6 +264,89 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
   EXPECT_TRUE(closing) << "the double click sends the default command, Close";
 }
 
+namespace {
+// The row of the open menu whose item has the command id as Tag.
+TdxBarItemControl* CommandRow(TdxBarSubMenuControl* menu, int64_t command) {
+  for (int i = 0; i < menu->ItemControlCount(); ++i)
+    if (menu->ItemControls(i)->Item() && menu->ItemControls(i)->Item()->Tag() == command) return menu->ItemControls(i);
+  return nullptr;
+}
+
+LPARAM Middle(const TRect& r) { return MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+} // namespace
+
+TEST_F(BarMDITest, TheSystemEntryOpensTheChildsSystemMenuInASubMenuWindow) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  a->SetWindowState(wsMaximized);
+  PumpMessages();
+  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  TdxBarControl* bar = MainMenu->Control();
+  TdxBarItemControl* icon = MainMenu->ItemLinks()->Items(0)->Control();
+  ASSERT_TRUE(bar && icon);
+  EXPECT_EQ(entry->ItemLinks()->Count(), 0) << "read only when it opens";
+
+  // A press opens it: the child's commands in a sub-menu window below it.
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  TdxBarSubMenuControl* menu = entry->ItemLinks()->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(dxBarActiveBarControl(), menu);
+  RECT w{};
+  GetWindowRect(menu->Handle(), &w);
+  EXPECT_EQ(w.top, bar->ClientToScreen(TPoint{0, icon->Bounds().Bottom}).Y) << "opens below the entry";
+  TdxBarItemControl* restore = CommandRow(menu, SC_RESTORE);
+  ASSERT_NE(restore, nullptr);
+  ASSERT_NE(CommandRow(menu, SC_CLOSE), nullptr);
+
+  // Restore clicked in the menu: the menu closes, the child is restored,
+  // and the entry and its commands go.
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(restore->Bounds()));
+  SendMessageW(menu->Handle(), WM_LBUTTONUP, 0, Middle(restore->Bounds()));
+  PumpMessages();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0);
+
+  // By keys: Enter on the selected entry in menu mode opens it with its
+  // first command selected; Escape closes it again.
+  a->SetWindowState(wsMaximized);
+  PumpMessages();
+  entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  ASSERT_NE(entry, nullptr);
+  bar = MainMenu->Control();
+  dxBarEnterMenuMode(bar, MainMenu->ItemLinks()->Items(0)->Control());
+  dxBarKeyboardHook(HC_ACTION, VK_RETURN, 0);
+  menu = entry->ItemLinks()->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->SelectedControl(), nullptr);
+  EXPECT_EQ(menu->SelectedControl(), menu->FirstSelectable());
+  dxBarKeyboardHook(HC_ACTION, VK_ESCAPE, 0);
+  dxBarKeyboardHook(HC_ACTION, VK_ESCAPE, 0);
+  PumpMessages();
+  EXPECT_EQ(entry->ItemLinks()->SubMenuControl(), nullptr);
+
+  // A double click on the icon closes the child (its default command).
+  bool closing = false;
+  a->OnClose = [&](TObject*, TCloseAction& action) {
+    closing = true;
+    action = caNone;
+  };
+  if (dxBarMenuModeBar()) dxBarExitMenuMode();
+  icon = MainMenu->ItemLinks()->Items(0)->Control();
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  SetCursorPos(bar->ClientToScreen(TPoint{(icon->Bounds().Left + icon->Bounds().Right) / 2, 0}).X,
+               bar->ClientToScreen(TPoint{0, (icon->Bounds().Top + icon->Bounds().Bottom) / 2}).Y);
+  SendMessageW(bar->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  PumpMessages();
+  EXPECT_TRUE(closing);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the menus closed";
+}
+
 TEST(BarMDIMenuFill, CommandsSubMenusGroupsShortcutsAndStatesComeFromTheMenu) {
   TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
   auto* manager = new TdxBarManager(form.get());
@@ -314,8 +399,9 @@ TEST(BarMDIMenuFill, CommandsSubMenusGroupsShortcutsAndStatesComeFromTheMenu) {
   ASSERT_NE(checked, nullptr);
   EXPECT_EQ(checked->ButtonStyle(), bsChecked);
   EXPECT_TRUE(checked->Down());
-  auto* more = dynamic_cast<TSystemMenuSubItem*>(entry->ItemLinks()->Items(4)->Item());
-  ASSERT_NE(more, nullptr) << "a sub-menu becomes a nested entry";
+  auto* more = dynamic_cast<TdxBarSubItem*>(entry->ItemLinks()->Items(4)->Item());
+  ASSERT_NE(more, nullptr) << "a sub-menu becomes a nested sub-item";
+  EXPECT_FALSE(more->IsPersistent());
   ASSERT_EQ(more->ItemLinks()->Count(), 1);
   EXPECT_EQ(more->ItemLinks()->Items(0)->Item()->Caption(), "Inner");
 
