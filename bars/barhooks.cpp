@@ -542,6 +542,18 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
       break;
     }
     break;
+  case WM_SYSCOLORCHANGE:
+    // The system's colours changed: the dither brush and everything the
+    // bars draw with follow; a frame tells its documents' managers too.
+    dxBarCreateDitherBrush();
+    RepaintAll();
+    for (TdxBarControl* c : FloatingBarControls(this))
+      RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    if (FOwnerForm->FormStyle() == fsMDIForm)
+      for (int i = 0; i < ManagerCount(); ++i)
+        if (TdxBarManager* m = Managers(i); m != this && m->OwnerForm() && m->OwnerForm()->FormStyle() == fsMDIChild)
+          m->HandleOwnerMessage(message, wParam, lParam);
+    break;
   case WM_WININICHANGE:
     if (wParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
     else if (wParam == SPI_SETWORKAREA) FitFloatingBarsToWorkArea();

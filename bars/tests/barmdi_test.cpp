@@ -6,6 +6,7 @@
 // to the child; temporary items go once nothing shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,56 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
   entry->DblClick();
   PumpMessages();
   EXPECT_TRUE(closing) << "the double click sends the default command, Close";
+}
+
+TEST_F(BarMDITest, AChildsFloatingBarsShowOnlyWhileTheChildIsActive) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  TdxBar* floating = childManager->Bars()->Add();
+  floating->SetCaption("Tools");
+  floating->SetFloatLeft(200);
+  floating->SetFloatTop(200);
+  floating->SetDockingStyle(dsNone);
+  auto* button = new TdxBarButton(a);
+  button->SetBarManager(childManager);
+  button->SetCaption("Go");
+  floating->ItemLinks()->Add(button);
+  floating->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(floating->Control());
+  HWND window = floating->Control()->Handle();
+  EXPECT_TRUE(IsWindowVisible(window));
+  TCustomForm* b = NewChild("DocB", {"View"});
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b->Handle()), 0);
+  PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(window)) << "another document is active";
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
+namespace {
+// A manager that notes the owner-form messages it is handed.
+class TNotingManager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  std::vector<uint32_t> Messages;
+  void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    Messages.push_back(message);
+    TdxBarManager::HandleOwnerMessage(message, wParam, lParam);
+  }
+};
+} // namespace
+
+TEST_F(BarMDITest, TheFramePassesSystemColourChangesToItsDocumentsManagers) {
+  TCustomForm* child = TCustomForm::Create<TForm>(nullptr);
+  auto* noting = new TNotingManager(child);
+  child->SetFormStyle(fsMDIChild);
+  Children.push_back(child);
+  PumpMessages();
+  noting->Messages.clear();
+  SendMessageW(Frame->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(std::count(noting->Messages.begin(), noting->Messages.end(), WM_SYSCOLORCHANGE), 1);
 }
 
 namespace {
