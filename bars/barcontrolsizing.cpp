@@ -3,6 +3,7 @@
 #include "bars/barcontrol.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "bars/bar.h"
 #include "bars/bardrag.h"
@@ -13,34 +14,33 @@ namespace {
 // The edge a sized floating window may reach upwards: enough of the
 // caption stays on screen to take it back.
 constexpr int TopmostFloatingTop = -15;
-} // namespace
 
-TSize TdxBarControl::GetSizeForWidth(int width) {
-  if (!IsVertical()) return CalcSize(std::max(width, 1));
-  // Lines run down the bar: the narrowest request is met by the longest
-  // columns, so start from one column and shorten it while the bar stays
-  // narrower than asked.
-  TSize size = CalcSize(0);
-  while (size.cx < width) {
-    TSize next = CalcSize(size.cy - 1);
-    if (next.cy >= size.cy) break;
+// The size `measure` gives for the widest layout that reaches `target`
+// across its lines: from one line, the lines get shorter while the bar
+// stays short of it. Shortening below the longest line is the only step
+// that can change the breaks, so each round asks for one pixel less than
+// that. `vertical`: the lines run down (along is the height).
+TSize ReachAcross(const std::function<TSize(int)>& measure, bool vertical, int target) {
+  auto along = [vertical](TSize s) { return vertical ? s.cy : s.cx; };
+  auto across = [vertical](TSize s) { return vertical ? s.cx : s.cy; };
+  TSize size = measure(0);
+  while (across(size) < target) {
+    TSize next = measure(along(size) - 1);
+    if (along(next) >= along(size)) break;
     size = next;
   }
   return size;
 }
+} // namespace
+
+TSize TdxBarControl::GetSizeForWidth(int width) {
+  if (!IsVertical()) return CalcSize(std::max(width, 1));
+  return ReachAcross([this](int length) { return CalcSize(length); }, true, width);
+}
 
 TSize TdxBarControl::GetSizeForHeight(int height) {
   if (IsVertical()) return CalcSize(std::max(height, 1));
-  // Start from one line and shorten the lines while the bar is lower than
-  // asked. Shortening below the longest line is the only step that can
-  // change the breaks, so each round asks for one pixel less than that.
-  TSize size = CalcSize(0);
-  while (size.cy < height) {
-    TSize next = CalcSize(size.cx - 1);
-    if (next.cx >= size.cx) break;
-    size = next;
-  }
-  return size;
+  return ReachAcross([this](int length) { return CalcSize(length); }, false, height);
 }
 
 void TdxBarControl::SizeFloating(int edge, RECT& rect) {
