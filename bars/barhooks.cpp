@@ -47,11 +47,18 @@ void FindManagers(TdxBarManager*& formManager, TdxBarManager*& mainManager) {
   formManager = mainManager = nullptr;
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return;
+  // A frame stands for its active document.
+  if (form->FormStyle() == fsMDIForm)
+    if (TCustomForm* child = form->ActiveMDIChild()) form = child;
   formManager = TdxBarManager::ManagerOfForm(form);
   mainManager = formManager;
   TForm* mainForm = Application ? Application->MainForm() : nullptr;
-  if (!formManager && mainForm && mainForm != form && mainForm->Enabled())
-    if (TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm); m && m->AllowCallFromAnotherForm()) mainManager = m;
+  if (mainForm && mainForm != form && mainForm->Enabled()) {
+    // A document's keys go to its frame's bars first; a form without bars
+    // of its own may borrow the main form's.
+    TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm);
+    if (m && (form->FormStyle() == fsMDIChild || (!formManager && m->AllowCallFromAnotherForm()))) mainManager = m;
+  }
   if (!formManager) formManager = mainManager;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,53 @@ TEST_F(BarMDITest, AChildsFloatingBarsShowOnlyWhileTheChildIsActive) {
   SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
   PumpMessages();
   EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(BarMDITest, KeysOfADocumentSearchTheFramesBarsFirstThenItsOwn) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  std::vector<std::string> clicked;
+  auto addButton = [&](TdxBarManager* manager, TComponent* owner, TdxBar* bar, const char* caption, const char* key) {
+    auto* button = new TdxBarButton(owner);
+    button->SetBarManager(manager);
+    button->SetCaption(caption);
+    button->SetShortCut(TextToShortCut(key));
+    button->OnClick = [&clicked, button](TObject*) { clicked.push_back(button->Caption()); };
+    bar->ItemLinks()->Add(button);
+  };
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetDockingStyle(dsTop);
+  tools->SetVisible(true);
+  addButton(childManager, a, tools, "Child Save", "Ctrl+S");
+  addButton(childManager, a, tools, "Child Print", "Ctrl+P");
+  addButton(Manager, Frame, MainMenu, "Frame Print", "Ctrl+P");
+  PumpMessages();
+  SetForegroundWindow(Frame->Handle());
+  SetActiveWindow(Frame->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != Frame->Handle()) GTEST_SKIP() << "the frame cannot become active here";
+  ASSERT_EQ(Frame->ActiveMDIChild(), a);
+  BYTE saved[256], keys[256];
+  GetKeyboardState(saved);
+  memcpy(keys, saved, sizeof keys);
+  for (BYTE& k : keys) k &= 0x7F;
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, 'S', 1), 1) << "the document's own shortcut";
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, 'P', 1), 1);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Child Save", "Frame Print"})) << "the frame's bars come first";
+  // A lone Alt opens the frame's main menu.
+  keys[VK_MENU] = 0x80;
+  SetKeyboardState(keys);
+  dxBarKeyboardHook(HC_ACTION, VK_MENU, 1);
+  keys[VK_MENU] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, VK_MENU, static_cast<LPARAM>(0xC0000001u)), 1);
+  SetKeyboardState(saved);
+  EXPECT_EQ(dxBarMenuModeBar(), MainMenu->Control());
+  dxBarExitMenuMode();
 }
 
 namespace {
