@@ -18,6 +18,7 @@
 #include "bars/barmanager.h"
 #include "bars/barhooks.h"
 #include "bars/barmdi.h"
+#include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/forms.h"
@@ -337,6 +338,33 @@ TEST_F(BarMDITest, KeysOfADocumentSearchTheFramesBarsFirstThenItsOwn) {
   SetKeyboardState(saved);
   EXPECT_EQ(dxBarMenuModeBar(), MainMenu->Control());
   dxBarExitMenuMode();
+}
+
+TEST_F(BarMDITest, AFrameLosingTheActivationClosesItsDocumentsMenus) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetDockingStyle(dsTop);
+  tools->SetVisible(true);
+  auto* sub = new TdxBarSubItem(a);
+  sub->SetBarManager(childManager);
+  sub->SetCaption("More");
+  auto* inner = new TdxBarButton(a);
+  inner->SetBarManager(childManager);
+  inner->SetCaption("Inner");
+  sub->ItemLinks()->Add(inner);
+  tools->ItemLinks()->Add(sub);
+  PumpMessages();
+  TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
+  ASSERT_TRUE(opener);
+  const TRect& r = opener->Bounds();
+  SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_NE(sub->ItemLinks()->SubMenuControl(), nullptr);
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  other->HandleNeeded();
+  Manager->HandleOwnerMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+  EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
 }
 
 namespace {
