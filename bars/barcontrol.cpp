@@ -23,6 +23,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 namespace {
@@ -612,6 +613,9 @@ void TdxBarControl::CreateParams(TCreateParams& params) {
 }
 
 void TdxBarControl::CreateWnd() {
+  // A new window takes its place from the bar, not the other way round.
+  ++FPlacing;
+  TScopeExit placed([this] { --FPlacing; });
   TCustomdxBarControl::CreateWnd();
   // The frame sizes are asked for again now that our window procedure
   // answers them.
@@ -743,6 +747,16 @@ void TdxBarControl::WndProc(TMessage& m) {
   }
   if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
     dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
+  if (m.Msg == WM_GETMINMAXINFO && IsFloating()) {
+    // The system would keep a sized frame at least a caption's width wide;
+    // the bar's own lines decide its size (WM_SIZING).
+    TCustomdxBarControl::WndProc(m);
+    TRect margins = FloatingMargins();
+    auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+    info->ptMinTrackSize = POINT{margins.Left + margins.Right + 1, margins.Top + margins.Bottom + 1};
+    m.Result = 0;
+    return;
+  }
   if (m.Msg == WM_SIZING && IsFloating()) {
     TCustomdxBarControl::WndProc(m);
     SizeFloating(static_cast<int>(m.WParam), *reinterpret_cast<RECT*>(m.LParam));

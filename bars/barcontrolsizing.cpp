@@ -78,8 +78,8 @@ void TdxBarControl::SizeFloating(int edge, RECT& rect) {
 
 void TdxBarControl::StoreFloatingPosition() {
   // A window not yet shown is still being placed from the bar's values.
-  if (!IsFloating() || !HandleAllocated() || !FBar->Visible() || !IsWindowVisible(Handle()) || IsIconic(Handle()) ||
-      dxBarDragging())
+  if (FPlacing > 0 || !IsFloating() || !HandleAllocated() || !FBar->Visible() || !IsWindowVisible(Handle()) ||
+      IsIconic(Handle()) || dxBarDragging())
     return;
   TdxBarManager* manager = BarManager();
   if (!manager || manager->IsDestroying()) return;
