@@ -23,7 +23,6 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
-#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 namespace {
@@ -613,9 +612,6 @@ void TdxBarControl::CreateParams(TCreateParams& params) {
 }
 
 void TdxBarControl::CreateWnd() {
-  // A new window takes its place from the bar, not the other way round.
-  ++FPlacing;
-  TScopeExit placed([this] { --FPlacing; });
   TCustomdxBarControl::CreateWnd();
   // The frame sizes are asked for again now that our window procedure
   // answers them.
@@ -731,6 +727,7 @@ void TdxBarControl::UpdateFloatingBounds() {
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
+  FPlaced = true;
   LayoutItems();
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }

@@ -135,8 +135,8 @@ public:
   void SizeFloating(int edge, RECT& rect);
   // The floating window's place and client size go to the bar's
   // FloatLeft, FloatTop, FloatClientWidth and FloatClientHeight (not for
-  // a hidden bar or window, a minimised window, during a drag, or while
-  // the window is being made).
+  // a hidden bar or window, a minimised window, during a drag, or before
+  // the bar first placed the window).
   void StoreFloatingPosition();
   // A floating window takes the bar's AlphaBlendValue; a docked child
   // window cannot be layered and stays opaque.
@@ -162,8 +162,9 @@ private:
   int FRowCount = 1;
   int FRowThickness = 0;
   bool FTruncated = false;
-  // Above 0 while the window is being made (its place is not yet the bar's).
-  int FPlacing = 0;
+  // Set once the bar has placed its floating window: until then the
+  // window's place (while it is being made) is not the bar's.
+  bool FPlaced = false;
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
   int FCaptionButtonIndex = 0;

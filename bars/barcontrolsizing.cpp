@@ -78,7 +78,7 @@ void TdxBarControl::SizeFloating(int edge, RECT& rect) {
 
 void TdxBarControl::StoreFloatingPosition() {
   // A window not yet shown is still being placed from the bar's values.
-  if (FPlacing > 0 || !IsFloating() || !HandleAllocated() || !FBar->Visible() || !IsWindowVisible(Handle()) ||
+  if (!FPlaced || !IsFloating() || !HandleAllocated() || !FBar->Visible() || !IsWindowVisible(Handle()) ||
       IsIconic(Handle()) || dxBarDragging())
     return;
   TdxBarManager* manager = BarManager();
