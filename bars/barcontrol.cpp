@@ -725,6 +725,7 @@ void TdxBarControl::UpdateFloatingBounds() {
   // Its items break into lines at the stored client width.
   TSize size = CalcSize(FBar->FloatClientWidth());
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
+  FKnownClientSize = TSize{width, height};
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
   FPlaced = true;

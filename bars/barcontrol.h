@@ -133,8 +133,9 @@ public:
   // edge, and the one across it, snap to the size that results; a corner
   // keeps the window as it is. The top never goes above -15.
   void SizeFloating(int edge, RECT& rect);
-  // The floating window's place and client size go to the bar's
-  // FloatLeft, FloatTop, FloatClientWidth and FloatClientHeight (not for
+  // The floating window's place goes to the bar's FloatLeft and FloatTop,
+  // and a client size the bar did not choose itself (the user's) to
+  // FloatClientWidth and FloatClientHeight (not for
   // a hidden bar or window, a minimised window, during a drag, or before
   // the bar first placed the window).
   void StoreFloatingPosition();
@@ -165,6 +166,11 @@ private:
   // Set once the bar has placed its floating window: until then the
   // window's place (while it is being made) is not the bar's.
   bool FPlaced = false;
+  // The client size the bar's float values already stand for (the size it
+  // placed the window with, or the size last stored): only another size,
+  // the user's, is written back, so that a bar never sized by hand keeps
+  // growing along one line as items come.
+  TSize FKnownClientSize{-1, -1};
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
   int FCaptionButtonIndex = 0;

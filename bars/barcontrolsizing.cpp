@@ -88,6 +88,8 @@ void TdxBarControl::StoreFloatingPosition() {
   ::GetClientRect(Handle(), &client);
   FBar->SetFloatLeft(window.left);
   FBar->SetFloatTop(window.top);
+  if (client.right == FKnownClientSize.cx && client.bottom == FKnownClientSize.cy) return;
+  FKnownClientSize = TSize{client.right, client.bottom};
   FBar->SetFloatClientWidth(client.right);
   FBar->SetFloatClientHeight(client.bottom);
 }

@@ -482,3 +482,27 @@ TEST(BarFloating, CornersKeepTheWindowAndTheTopStaysReachable) {
   EXPECT_GT(got.bottom - got.top, top.bottom - top.top);
   EXPECT_LT(got.right - got.left, top.right - top.left);
 }
+
+TEST(BarFloating, ABarNeverSizedByHandGrowsAlongOneLineAsItemsCome) {
+  TDragForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  bar->SetCaption("Empty");
+  bar->SetMultiLine(true);
+  bar->SetFloatLeft(60);
+  bar->SetFloatTop(300);
+  bar->SetDockingStyle(dsNone);
+  bar->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(bar->Control() && bar->Control()->IsFloating());
+  for (const char* caption : {"Alpha", "Beta", "Gamma", "Delta"}) {
+    auto* button = new TdxBarButton(f.Form.get());
+    button->SetBarManager(f.Manager);
+    button->SetCaption(caption);
+    button->SetPaintStyle(psCaption);
+    bar->ItemLinks()->Add(button);
+    PumpMessages();
+  }
+  EXPECT_EQ(bar->Control()->RowCount(), 1);
+  EXPECT_EQ(bar->FloatLeft(), 60);
+  EXPECT_EQ(bar->FloatClientWidth(), 0) << "no size of its own was given";
+}
