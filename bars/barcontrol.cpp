@@ -745,6 +745,14 @@ void TdxBarControl::WndProc(TMessage& m) {
   }
   if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
     dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
+  if (m.Msg == WM_NCHITTEST && IsFloating() && Painter()->UsesSystemFrame()) {
+    TCustomdxBarControl::WndProc(m);
+    // Sized by its edges only, as with the painter's own frame: a corner
+    // counts as the edge above or below it.
+    if (m.Result == HTTOPLEFT || m.Result == HTTOPRIGHT) m.Result = HTTOP;
+    if (m.Result == HTBOTTOMLEFT || m.Result == HTBOTTOMRIGHT) m.Result = HTBOTTOM;
+    return;
+  }
   if (m.Msg == WM_GETMINMAXINFO && IsFloating()) {
     // The system would keep a sized frame at least a caption's width wide;
     // the bar's own lines decide its size (WM_SIZING).

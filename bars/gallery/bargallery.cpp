@@ -169,6 +169,9 @@ public:
     SetBounds(0, index * FormHeight, 805, FormHeight - 2);
     Font()->SetName("Tahoma");
     auto* manager = new TdxBarManager(this);
+    // Three forms side by side, one active at a time: every look shows its
+    // floating bar all the same.
+    manager->SetHideFloatingBarsWhenInactive(false);
     manager->SetStyle(look.Style);
     manager->SetImages(MakeImages(this));
     // A main menu with its close button, above the tool bar.

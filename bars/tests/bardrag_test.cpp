@@ -457,6 +457,30 @@ TEST(BarFloating, SizingByAnEdgeBreaksTheLinesAnewAndSnapsToThem) {
   }
 }
 
+TEST(BarFloating, TheSystemsFrameIsSizedByItsEdgesOnly) {
+  TDragForm f;
+  f.Manager->SetStyle(bmsStandard);
+  f.Bar->SetDockingStyle(dsNone);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  ASSERT_TRUE(bar->Painter()->UsesSystemFrame());
+  RECT w = WindowRect(bar->Handle());
+  struct TCase {
+    const char* name;
+    LONG x, y;
+    LRESULT hit;
+  } cases[] = {{"top left", w.left, w.top, HTTOP},
+               {"top right", w.right - 1, w.top, HTTOP},
+               {"bottom left", w.left, w.bottom - 1, HTBOTTOM},
+               {"bottom right", w.right - 1, w.bottom - 1, HTBOTTOM},
+               {"right edge", w.right - 1, (w.top + w.bottom) / 2, HTRIGHT}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit);
+  }
+}
+
 TEST(BarFloating, CornersKeepTheWindowAndTheTopStaysReachable) {
   TDragForm f;
   f.Bar->SetMultiLine(true);
