@@ -45,23 +45,22 @@ TSize TdxBarControl::GetSizeForHeight(int height) {
 
 void TdxBarControl::SizeFloating(int edge, RECT& rect) {
   if (!IsFloating() || !HandleAllocated()) return;
-  TRect margins = FloatingMargins();
-  int borderWidth = margins.Left + margins.Right, borderHeight = margins.Top + margins.Bottom;
+  // CalcSize measures the window, frame included.
   switch (edge) {
   case WMSZ_LEFT:
   case WMSZ_RIGHT: {
-    TSize client = GetSizeForWidth(rect.right - rect.left - borderWidth);
-    if (edge == WMSZ_LEFT) rect.left = rect.right - client.cx - borderWidth;
-    else rect.right = rect.left + client.cx + borderWidth;
-    rect.bottom = rect.top + client.cy + borderHeight;
+    TSize size = GetSizeForWidth(rect.right - rect.left);
+    if (edge == WMSZ_LEFT) rect.left = rect.right - size.cx;
+    else rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
     break;
   }
   case WMSZ_TOP:
   case WMSZ_BOTTOM: {
-    TSize client = GetSizeForHeight(rect.bottom - rect.top - borderHeight);
-    rect.right = rect.left + client.cx + borderWidth;
-    if (edge == WMSZ_TOP) rect.top = rect.bottom - client.cy - borderHeight;
-    else rect.bottom = rect.top + client.cy + borderHeight;
+    TSize size = GetSizeForHeight(rect.bottom - rect.top);
+    rect.right = rect.left + size.cx;
+    if (edge == WMSZ_TOP) rect.top = rect.bottom - size.cy;
+    else rect.bottom = rect.top + size.cy;
     break;
   }
   default:

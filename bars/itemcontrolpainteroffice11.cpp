@@ -204,3 +204,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas,
   Frame(canvas, r, GetBarColor());
   Fill(canvas, Inflated(r, -1, -1), dxOffice11OwnerBarColor);
 }
+
+TdxBarGlyphLooks TdxBarItemControlOffice11PainterMeta::GetGlyphLooks() const {
+  return {true, false, false, dxOffice11ToolbarsColor1};
+}

@@ -12,6 +12,9 @@ public:
   // The flat grip offset plus the two-pixel dot indent.
   int GetGripOffset() const override { return 3; }
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
+  // Disabled glyphs tinted with the scheme's first toolbar colour; no
+  // raising, no fading.
+  TdxBarGlyphLooks GetGlyphLooks() const override;
   int GetFloatingFrameWidth() const override { return 3; }
   int GetFloatingFrameHeight() const override { return 3; }
   int GetComboButtonWidth(int) const override { return 13; }
