@@ -2,7 +2,8 @@
 // the manager: floating bars hide when another form or application takes
 // the activation (unless the manager keeps them), when the form hides or
 // is minimised, and come back with the form; they are moved back into the
-// work area when it changes.
+// work area when it changes; the application losing the activation clears
+// the hot item.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,4 +188,17 @@ TEST(BarHooksFloating, AWorkAreaChangeBringsFloatingBarsBackOnScreen) {
   f.Manager->FitFloatingBarsToWorkArea();
   EXPECT_EQ(hidden->FloatLeft(), area.Left);
   EXPECT_EQ(hidden->FloatTop(), area.Top);
+}
+
+TEST(BarHooksFloating, LosingTheApplicationActivationClearsTheHotItem) {
+  TFloatingForm f;
+  TdxBarControl* bar = f.Bar->Control();
+  ASSERT_TRUE(bar && bar->ItemControlCount() == 1);
+  const TRect& r = bar->ItemControls(0)->Bounds();
+  SendMessageW(bar->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_EQ(bar->SelectedControl(), bar->ItemControls(0));
+  ASSERT_EQ(f.Manager->SelectedItemControl(), bar->ItemControls(0));
+  f.Manager->HandleOwnerMessage(WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(f.Manager->SelectedItemControl(), nullptr);
+  EXPECT_EQ(bar->SelectedControl(), nullptr) << "the bar heard of the mouse leaving";
 }
