@@ -374,6 +374,16 @@ RECT WindowRect(HWND h) {
   return r;
 }
 
+// Floats the form's bar (in lines when `multiLine`); its window, or
+// nullptr when it did not float.
+TdxBarControl* FloatBar(TDragForm& f, bool multiLine) {
+  f.Bar->SetMultiLine(multiLine);
+  f.Bar->SetDockingStyle(dsNone);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  return bar && bar->IsFloating() ? bar : nullptr;
+}
+
 // Every item is placed inside the client area, none over another.
 void ExpectAllPlaced(TdxBarControl* control) {
   for (int i = 0; i < control->ItemControlCount(); ++i) {
@@ -414,11 +424,8 @@ TEST(BarFloating, SizingByAnEdgeBreaksTheLinesAnewAndSnapsToThem) {
       button->SetPaintStyle(psCaption);
       f.Bar->ItemLinks()->Add(button)->SetBeginGroup(std::string(caption) == "Five");
     }
-    f.Bar->SetMultiLine(true);
-    f.Bar->SetDockingStyle(dsNone);
-    PumpMessages();
-    TdxBarControl* bar = f.Control();
-    ASSERT_TRUE(bar && bar->IsFloating());
+    TdxBarControl* bar = FloatBar(f, true);
+    ASSERT_TRUE(bar);
     ASSERT_EQ(bar->RowCount(), 1);
     RECT before = WindowRect(bar->Handle());
     int half = (before.right - before.left) / 2;
@@ -466,10 +473,8 @@ TEST(BarFloating, SizingByAnEdgeBreaksTheLinesAnewAndSnapsToThem) {
 TEST(BarFloating, TheSystemsFrameIsSizedByItsEdgesOnly) {
   TDragForm f;
   f.Manager->SetStyle(bmsStandard);
-  f.Bar->SetDockingStyle(dsNone);
-  PumpMessages();
-  TdxBarControl* bar = f.Control();
-  ASSERT_TRUE(bar && bar->IsFloating());
+  TdxBarControl* bar = FloatBar(f, false);
+  ASSERT_TRUE(bar);
   ASSERT_TRUE(bar->Painter()->UsesSystemFrame());
   RECT w = WindowRect(bar->Handle());
   struct TCase {
@@ -489,11 +494,8 @@ TEST(BarFloating, TheSystemsFrameIsSizedByItsEdgesOnly) {
 
 TEST(BarFloating, CornersKeepTheWindowAndTheTopStaysReachable) {
   TDragForm f;
-  f.Bar->SetMultiLine(true);
-  f.Bar->SetDockingStyle(dsNone);
-  PumpMessages();
-  TdxBarControl* bar = f.Control();
-  ASSERT_TRUE(bar && bar->IsFloating());
+  TdxBarControl* bar = FloatBar(f, true);
+  ASSERT_TRUE(bar);
   RECT before = WindowRect(bar->Handle());
   for (int corner : {WMSZ_TOPLEFT, WMSZ_TOPRIGHT, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT}) {
     SCOPED_TRACE(corner);

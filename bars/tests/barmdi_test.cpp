@@ -87,6 +87,11 @@ public:
     PumpMessages();
     Manager->UpdateMDIChildMenu();
   }
+  // The frame's system-menu entry (its main menu's first link), or nullptr.
+  TSystemMenuSubItem* SystemEntry() const {
+    TdxBarItemLinks* links = MainMenu->ItemLinks();
+    return links->Count() ? dynamic_cast<TSystemMenuSubItem*>(links->Items(0)->Item()) : nullptr;
+  }
   TCustomForm* Frame = nullptr;
   TdxBarManager* Manager = nullptr;
   TdxBar* MainMenu = nullptr;
@@ -109,7 +114,7 @@ TEST_F(BarMDITest, MaximisingMergesTheChildMenuAndShowsItsSystemMenuFirst) {
   EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "Edit", "Tools"}));
   EXPECT_FALSE(ChildMenus[0]->Visible()) << "the child's own menu bar hides while merged";
   EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->MDIChild(), a->Handle());
   ASSERT_NE(MainMenu->Control(), nullptr);
@@ -151,7 +156,7 @@ TEST_F(BarMDITest, SwitchingBetweenMaximisedChildrenReplacesTheLinksAndKeepsOneS
   SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
   Update();
   EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->MDIChild(), a->Handle());
 
@@ -224,7 +229,7 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
   TCustomForm* a = NewChild("DocA", {"Edit"});
   a->SetWindowState(wsMaximized);
   Update();
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   entry->Rebuild();
   ASSERT_GT(entry->ItemLinks()->Count(), 3);
@@ -255,7 +260,7 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
 
   a->SetWindowState(wsMaximized);
   Update();
-  entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   bool closing = false;
   a->OnClose = [&](TObject*, TCloseAction& action) {
@@ -406,7 +411,7 @@ TEST_F(BarMDITest, TheSystemEntryOpensTheChildsSystemMenuInASubMenuWindow) {
   TCustomForm* a = NewChild("DocA", {"Edit"});
   a->SetWindowState(wsMaximized);
   PumpMessages();
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   TdxBarControl* bar = MainMenu->Control();
   TdxBarItemControl* icon = MainMenu->ItemLinks()->Items(0)->Control();
@@ -441,7 +446,7 @@ TEST_F(BarMDITest, TheSystemEntryOpensTheChildsSystemMenuInASubMenuWindow) {
   // first command selected; Escape closes it again.
   a->SetWindowState(wsMaximized);
   PumpMessages();
-  entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   bar = MainMenu->Control();
   dxBarEnterMenuMode(bar, MainMenu->ItemLinks()->Items(0)->Control());
