@@ -450,6 +450,16 @@ void TdxBarManager::UpdateFloatingBarsVisibility(bool show, bool forced, HWND ac
   if (owner) SendMessageW(owner, WM_NCACTIVATE, 0, 0);
 }
 
+bool TdxBarManager::FloatingBarsMayShow() const {
+  if (!FOwnerForm || !FOwnerForm->HandleAllocated() || !IsWindowVisible(FOwnerForm->Handle())) return false;
+  if (!FHideFloatingBarsWhenInactive || FIsCustomizing) return true;
+  HWND active = GetActiveWindow();
+  if (active == FOwnerForm->Handle()) return true;
+  if (FOwnerForm->FormStyle() != fsMDIChild) return false;
+  TForm* frame = Application ? Application->MainForm() : nullptr;
+  return frame && frame->HandleAllocated() && active == frame->Handle() && frame->ActiveMDIChild() == FOwnerForm;
+}
+
 void TdxBarManager::FitFloatingBarsToWorkArea() {
   if (!FOwnerForm) return;
   TRect form = FOwnerForm->BoundsRect();

@@ -348,6 +348,11 @@ public:
   // this process that is neither a form nor the application's window (a
   // dialog box, a menu). Does nothing when already running.
   void UpdateFloatingBarsVisibility(bool show, bool forced, HWND activated);
+  // Whether a floating bar made visible shows its window now: the owner
+  // form's window is visible and the bars need not hide (the setting is
+  // off, the form or, for a document, its frame and the document itself
+  // are active, or the manager is customizing).
+  bool FloatingBarsMayShow() const;
   // Moves floating bars (their windows, or their float positions) back
   // into the work area of the monitor at the owner form's centre; the
   // top-left corner wins for a bar larger than the area.

@@ -2,8 +2,9 @@
 // the manager: floating bars hide when another form or application takes
 // the activation (unless the manager keeps them), when the form hides or
 // is minimised, and come back with the form; they are moved back into the
-// work area when it changes; the application losing the activation clears
-// the hot item.
+// work area when it changes; a bar made visible waits for its form to show
+// and be active; the application losing the activation clears the hot
+// item.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -201,4 +202,38 @@ TEST(BarHooksFloating, LosingTheApplicationActivationClearsTheHotItem) {
   f.Manager->HandleOwnerMessage(WM_ACTIVATEAPP, 0, 0);
   EXPECT_EQ(f.Manager->SelectedItemControl(), nullptr);
   EXPECT_EQ(bar->SelectedControl(), nullptr) << "the bar heard of the mouse leaving";
+}
+
+TEST(BarHooksFloating, ABarMadeVisibleShowsOnlyWhenItsFormMayShowIt) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  form->SetBounds(20, 20, 300, 200);
+  auto* manager = new TdxBarManager(form.get());
+  auto floatBar = [&](const char* caption) {
+    TdxBar* bar = manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetFloatLeft(400);
+    bar->SetFloatTop(100);
+    bar->SetDockingStyle(dsNone);
+    bar->SetVisible(true);
+    return bar;
+  };
+  auto showing = [](TdxBar* bar) { return bar->Control() && IsWindowVisible(bar->Control()->Handle()); };
+  // Before its form shows: nothing on the screen yet.
+  TdxBar* early = floatBar("Early");
+  ASSERT_NE(early->Control(), nullptr);
+  EXPECT_FALSE(showing(early));
+  form->Show();
+  PumpMessages();
+  SendMessageW(form->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(showing(early)) << "the form's activation shows it";
+  // While another form is active, a bar made visible waits for the form.
+  other->Show();
+  PumpMessages();
+  if (GetActiveWindow() != other->Handle()) GTEST_SKIP() << "the other form cannot become active here";
+  TdxBar* late = floatBar("Late");
+  EXPECT_FALSE(showing(late));
+  manager->SetHideFloatingBarsWhenInactive(false);
+  EXPECT_TRUE(showing(late)) << "kept while inactive: shown at once";
+  EXPECT_TRUE(showing(floatBar("Kept")));
 }
