@@ -7,10 +7,12 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barpopupmenulinks.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
@@ -153,12 +155,23 @@ bool dxBarHandleShortCut(uint16_t key) {
   if (!mainManager || mainManager->IsCustomizing()) return false;
   uint16_t shift = dxBarGetShiftState();
   TShortCut shortCut = static_cast<TShortCut>(key | shift);
+  // The popup menu bound to the focused control first.
+  if (dxBarPopupMenuLinksShortCut(shortCut)) return true;
   if (HandleShortCutIn(mainManager, shortCut)) return true;
   if (formManager != mainManager && formManager && HandleShortCutIn(formManager, shortCut)) return true;
   if (!(shift & scAlt)) return false;
   if (HandleAccelIn(mainManager, key)) return true;
   return formManager != mainManager && formManager && HandleAccelIn(formManager, key);
 }
+
+namespace {
+// The window's selected control is an edit item whose edit window has the
+// focus: keys are the user's typing.
+bool EditFocusedIn(TCustomdxBarControl* window) {
+  auto* edit = dynamic_cast<TdxBarEditControl*>(window->SelectedControl());
+  return edit && edit->Focused();
+}
+} // namespace
 
 LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
   THookState& s = State();
@@ -169,8 +182,11 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
       if (s.ForwardedKey && key == s.ForwardedKeyCode && release) {
         s.ForwardedKey = false;
         swallow = true;
-      } else if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
-        // Every key goes to the open menu while it is open.
+      } else if (TCustomdxBarControl* active = dxBarActiveBarControl();
+                 active && !EditFocusedIn(active) && !TdxBarSubMenuControl::Detaching()) {
+        // Every key goes to the open menu while it is open, but for an edit
+        // item typed in (and not while a menu is torn off: its drag loop
+        // takes them).
         if (!release) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;
@@ -183,7 +199,11 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
         if (!dxBarActiveBarControl() || GetKeyState(static_cast<int>(key)) >= 0) s.ForwardedKey = s.ForwardedKey && !release;
         swallow = true;
       } else if (!GetCapture()) {
-        if (!release) {
+        // The context-menu keys open the focused control's popup menu.
+        bool contextKey = (key == VK_APPS && release) || (key == VK_F10 && !release && dxBarGetShiftState() == scShift);
+        if (contextKey && dxBarPopupMenuLinksContextKey()) {
+          swallow = true;
+        } else if (!release) {
           if (key == VK_MENU) {
             s.AltPending = true;
           } else {
@@ -247,6 +267,16 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
       ApplicationHandleException(nullptr);
     }
     s.InMouseHook = false;
+  }
+  // A right click on a control bound to a popup menu opens it (outside the
+  // guard above: the menu's loop needs the hook to close it again).
+  if (!swallow && code >= 0 && !s.InMouseHook && (message == WM_RBUTTONUP || message == WM_NCRBUTTONUP)) {
+    try {
+      auto* info = reinterpret_cast<MOUSEHOOKSTRUCT*>(mouseData);
+      swallow = dxBarPopupMenuLinksContextMenu(info->hwnd, TPoint{info->pt.x, info->pt.y});
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
   }
   LRESULT next = CallNextHookEx(s.Mouse, code, message, mouseData);
   return swallow ? 1 : next;

@@ -59,11 +59,15 @@ public:
   // Whether the menu is open (between OnPopup and OnCloseUp).
   bool Shown() const { return FShown; }
   // Set around a drop-down button's menu: Popup returns once it shows.
+  bool NonModalDropDown() const { return FNonModalDropDown; }
   void SetNonModalDropDown(bool value, HWND dropsFrom = nullptr) {
     FNonModalDropDown = value;
     FDropsFrom = dropsFrom;
   }
 
+  // A menu of the customizing tools runs its entries even while the
+  // manager customizes (ordinary menus then take drags instead).
+  virtual bool WorksWhileCustomizing() const { return false; }
   virtual void DoPaintBar(TCanvas* canvas, const TRect& r);
   virtual void DoPopup();
   virtual void DoCloseUp();
