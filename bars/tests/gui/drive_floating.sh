@@ -10,42 +10,13 @@
 set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
-for tool in Xvfb import xdotool; do
-  command -v $tool >/dev/null || { echo "drive_floating: '$tool' is missing" >&2; exit 2; }
-done
-
-mkdir -p "$ARTEFACTS"
+DRIVER=drive_floating
+SCREEN=1024x768
+. "$(dirname "${BASH_SOURCE[0]}")/virtualdisplay.sh"
 rm -f "$ARTEFACTS"/*.png
-
-N=150
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  kill "$XVFB" 2>/dev/null || true
-  wait "$XVFB" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-
 # The gallery ends by itself after a minute, whatever happens here.
-"$WINE" explorer "/desktop=tarnel-floating-$N,1024x768,x11" "$PROGRAM" --seconds 60 >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
+start_program tarnel-floating "$PROGRAM" --seconds 60
 
-shot() { import -window root "$ARTEFACTS/$1.png"; }
-fail() {
-  shot failure || true
-  echo "drive_floating: $*" >&2
-  exit 1
-}
 # The first floating bar stands right of the gallery's forms (x >= 806),
 # near the top. Its box: the extent of the pixels that differ from the
 # desktop's colour in that corner of the screen, as "left top right bottom"
