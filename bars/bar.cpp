@@ -127,6 +127,19 @@ void TdxBar::SetCaption(const std::string& value) {
   if (FCaption == value) return;
   FCaption = value;
   if (FControl) FControl->Invalidate();
+  dxBarCustomizingFormBarChanged(this);
+}
+
+void TdxBar::SetAllowClose(bool value) {
+  if (FAllowClose == value) return;
+  FAllowClose = value;
+  dxBarCustomizingFormBarChanged(this);
+}
+
+void TdxBar::SetIsMainMenu(bool value) {
+  if (FIsMainMenu == value) return;
+  FIsMainMenu = value;
+  dxBarCustomizingFormBarChanged(this);
 }
 
 namespace {
@@ -192,6 +205,7 @@ void TdxBar::SetVisible(bool value) {
   UpdateShowing();
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarVisibleChange)
     m->OnBarVisibleChange(m, this);
+  dxBarCustomizingFormBarChanged(this);
 }
 
 void TdxBar::SetItemLinks(TdxBarItemLinks* value) { FItemLinks->Assign(value); }

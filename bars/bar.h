@@ -61,9 +61,9 @@ public:
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool value) { FUseOwnFont = value; }
   bool AllowClose() const { return FAllowClose; }
-  void SetAllowClose(bool value) { FAllowClose = value; }
+  void SetAllowClose(bool value);
   bool IsMainMenu() const { return FIsMainMenu; }
-  void SetIsMainMenu(bool value) { FIsMainMenu = value; }
+  void SetIsMainMenu(bool value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
   // Settings customizing, floating and menus read; kept here.

@@ -83,6 +83,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("BCommandsModifyClick", &TdxBarCustomizingForm::BCommandsModifyClick);
   p.Method("LCategoriesMouseDown", &TdxBarCustomizingForm::LCategoriesMouseDown);
   p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
+  p.Method("LCategoriesMouseMove", &TdxBarCustomizingForm::LCategoriesMouseMove);
+  p.Method("LCategoriesMouseUp", &TdxBarCustomizingForm::LCategoriesMouseUp);
 }
 
 namespace {

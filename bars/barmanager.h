@@ -126,7 +126,8 @@ public:
   bool CanCustomize() const { return FCanCustomize; }
   void SetCanCustomize(bool value) { FCanCustomize = value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // These and the menu options below: the open customizing form follows.
+  void SetShowHint(bool value);
   TdxBarDockingStyles NotDocking() const { return FNotDocking; }
   void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
   TdxBarClickItemEvent OnClickItem;
@@ -147,19 +148,22 @@ public:
   DX_BAR_FLAG(AutoHideEmptyBars, false)
   DX_BAR_FLAG(FlatCloseButton, false)
   DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
-  DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
   DX_BAR_FLAG(Scaled, true)
   DX_BAR_FLAG(ShowCloseButton, false)
-  DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
   DX_BAR_FLAG(ShowHelpButton, false)
   DX_BAR_FLAG(ShowHintForDisabledItems, true)
-  DX_BAR_FLAG(ShowShortCutInHint, false)
   DX_BAR_FLAG(StoreInIniFile, false)
   DX_BAR_FLAG(StoreInRegistry, false)
   DX_BAR_FLAG(StretchGlyphs, true)
   DX_BAR_FLAG(UseF10ForMenu, true)
   DX_BAR_FLAG(UseFullReset, false)
 #undef DX_BAR_FLAG
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool value);
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool value);
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
   const std::string& RegistryPath() const { return FRegistryPath; }
@@ -258,7 +262,11 @@ public:
   // The item control the mouse or keyboard last selected in one of the
   // manager's bar windows (nullptr when none); its hint is the one shown.
   TdxBarItemControl* SelectedItemControl() const { return FSelectedItemControl; }
-  void SetSelectedItemControl(TdxBarItemControl* value) { FSelectedItemControl = value; }
+  // While customizing, a selection that leaves the sub-menu editor's menu
+  // for another bar (or for nothing) closes that menu.
+  void SetSelectedItemControl(TdxBarItemControl* value);
+  // A control that goes stops being the selection, nothing more.
+  void ForgetSelectedItemControl() { FSelectedItemControl = nullptr; }
   // See dxBarRequestHint: show the selected item's hint after the delay,
   // or hide it.
   void RequestHint(bool show, const std::string* text = nullptr);
@@ -325,7 +333,7 @@ public:
 
   // How menus open (maNone by default).
   TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
-  void SetMenuAnimations(TdxBarMenuAnimations value) { FMenuAnimations = value; }
+  void SetMenuAnimations(TdxBarMenuAnimations value);
   // The manager's reaction to a message sent to its owner form (the
   // call-window-procedure hook passes them on).
   virtual void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -419,6 +427,7 @@ private:
   std::vector<TdxBarItem*> FItems;
   std::vector<TdxBarGroup*> FGroups;
   TdxBarItemControl* FSelectedItemControl = nullptr;
+  bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FShowShortCutInHint = false;
   std::vector<TdxDockControl*> FDockControls;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
