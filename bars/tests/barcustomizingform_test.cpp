@@ -5,6 +5,7 @@
 // list painters at pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,4 +277,62 @@ TEST(BarCustomizingForm, AManagerGoingAwayClosesItsWindow) {
   f->Form.reset();
   EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
   PumpMessages();
+}
+
+TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhere) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  // Options set by code show at once, with the boxes they enable.
+  struct TOption {
+    const char* box;
+    std::function<void(bool)> set;
+    const char* dependent;
+  } options[] = {
+      {"CBShowHint", [&](bool v) { f.Manager->SetShowHint(v); }, "CBShowShortCutInHint"},
+      {"CBMenusShowRecentItemsFirst", [&](bool v) { f.Manager->SetMenusShowRecentItemsFirst(v); },
+       "CBShowFullMenusAfterDelay"},
+      {"CBShowFullMenusAfterDelay", [&](bool v) { f.Manager->SetShowFullMenusAfterDelay(v); }, nullptr},
+      {"CBShowShortCutInHint", [&](bool v) { f.Manager->SetShowShortCutInHint(v); }, nullptr},
+      {"CBLargeIcons", [&](bool v) { f.Manager->SetLargeIcons(v); }, nullptr},
+  };
+  for (const TOption& o : options) {
+    SCOPED_TRACE(o.box);
+    for (bool value : {false, true}) {
+      o.set(value);
+      EXPECT_EQ(form->Option(o.box)->Checked(), value);
+      if (o.dependent) EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+    }
+  }
+  // The style: the standard look has no personalized menus; the flat one
+  // lists commands on the window colour.
+  f.Manager->SetStyle(bmsStandard);
+  EXPECT_FALSE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_EQ(form->CommandList()->Color(), clBtnFace);
+  f.Manager->SetStyle(bmsFlat);
+  EXPECT_TRUE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_EQ(form->CommandList()->Color(), clWindow);
+
+  // A bar renamed or made unclosable elsewhere: its entry and buttons.
+  TListBox* bars = form->ToolbarList();
+  TdxBar* formatting = f.Manager->Bars()->Items(3);
+  bars->SetItemIndex(2);
+  ASSERT_EQ(form->BarOfEntry(2), formatting);
+  formatting->SetCaption("Format");
+  EXPECT_EQ(TCustomizedForm::Entries(bars), (std::vector<std::string>{"Menu", "Standard", "Format"}));
+  EXPECT_EQ(bars->ItemIndex(), 2) << "the selection stays";
+  EXPECT_TRUE(form->Button("BDelete")->Enabled());
+  formatting->SetAllowClose(false);
+  EXPECT_FALSE(form->Button("BDelete")->Enabled()) << "a bar that may not close cannot be deleted";
+
+  // At run time an item that joins the category shown appears in its list.
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (std::vector<std::string>{"Cut"}));
+  form->CommandList()->SetItemIndex(0);
+  f.AddItem("&Paste", 1);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (std::vector<std::string>{"Cut", "&Paste"}));
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selected command stays selected";
+  f.AddItem("&Close", 0);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 2) << "another category's item waits for its category";
 }
