@@ -747,3 +747,41 @@ TEST(DesignEditors, TheSubMenuEditorsMenuClosesWhenTheSelectionLeavesIt) {
   PumpMessages();
   EXPECT_EQ(editor->Menu(), nullptr);
 }
+
+TEST(DesignEditors, ALinkDraggedFromTheSubMenuEditorsMenuOntoABarMovesThere) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
+  TdxBar* bar = f.Manager->Bars()->Add();
+  bar->SetCaption("Standard");
+  bar->SetDockingStyle(dsTop);
+  bar->ItemLinks()->Add(f.AddItem("ButtonPrint", "&Print", 0));
+  bar->SetVisible(true);
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  TdxBarSubMenuControl* menu = editor->Menu();
+  ASSERT_NE(menu, nullptr);
+  TdxBarItemLink* save = file->ItemLinks()->Items(1);
+  f.Manager->SetSelectedItemControl(save->Control());
+  // Over the bar's button (its right half): the link leaves the menu,
+  // whose window closes as the selection moves to the bar.
+  TdxBarItemControl* print = bar->Control()->ItemControls(0);
+  TRect r = print->Bounds();
+  TPoint target = bar->Control()->ClientToScreen(TPoint{r.Right - 3, (r.Top + r.Bottom) / 2});
+  TPoint p = f.Form->ScreenToClient(target);
+  PostMessageW(f.Form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  PostMessageW(f.Form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  f.Manager->DragItem(save->Item(), save);
+  PumpMessages();
+  EXPECT_EQ(editor->Menu(), nullptr);
+  ASSERT_EQ(file->ItemLinks()->Count(), 1);
+  ASSERT_EQ(bar->ItemLinks()->Count(), 2);
+  EXPECT_EQ(bar->ItemLinks()->Items(1)->Item()->Name(), "ButtonSave");
+  // The editor opens its menu again with what is left.
+  editor->FormActivate(editor);
+  ASSERT_NE(editor->Menu(), nullptr);
+  EXPECT_EQ(editor->Menu()->ItemControlCount(), 1);
+}
