@@ -87,12 +87,13 @@ void dxBarCustomizingFormDestroyed(TCustomForm* form);
 void dxBarCustomizingFormComponentRemoved(TObject* object);
 // What the open customizing form follows (each does nothing while no form
 // of `manager` is open): the manager's style or look (its command list and
-// options), its menu and hint options, a bar's caption, visibility or
+// options), its menu and hint options, its help button, a bar's caption, visibility or
 // closability, the items' looks, an item given a category (shown and
 // selected at design time), an item added, an item renamed, the groups and
 // their members.
 void dxBarCustomizingFormStyleChanged(TdxBarManager* manager);
 void dxBarCustomizingFormRefreshOptions(TdxBarManager* manager);
+void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* manager);
 void dxBarCustomizingFormBarChanged(TdxBar* bar);
 void dxBarCustomizingFormRefreshCommands(TdxBarManager* manager);
 void dxBarCustomizingFormSelectItem(TdxBarItem* item, bool force);

@@ -63,6 +63,12 @@ public:
   // the notifications that call these).
   // The style changed: the command list's look and colour, the options.
   void StyleChanged();
+  // The help button: shown as the manager's ShowHelpButton says, with its
+  // HelpButtonGlyph ("?" without one).
+  void UpdateHelpButton();
+  // At run time: the manager's help-button event, then the application's
+  // help on the manager's HelpContext (when not 0).
+  void BHelpClick(TObject* Sender);
   // A bar's caption, visibility or closability changed: its entry.
   void BarChanged(TdxBar* bar);
   // Items changed their looks: the command list repaints keeping its

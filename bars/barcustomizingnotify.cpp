@@ -7,8 +7,12 @@
 #include "bars/barcustomizingformpainters.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
+#include "platform/controls/application.h"
+#include "platform/controls/buttons.h"
 #include "platform/controls/label.h"
 #include "platform/controls/listbox.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/win32.h"
 
 namespace {
 // The open window when it customizes `manager` and is neither being made
@@ -43,6 +47,10 @@ void dxBarCustomizingFormStyleChanged(TdxBarManager* manager) {
 
 void dxBarCustomizingFormRefreshOptions(TdxBarManager* manager) {
   if (TdxBarCustomizingForm* form = FormOf(manager)) form->UpdateOptions();
+}
+
+void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* manager) {
+  if (TdxBarCustomizingForm* form = FormOf(manager)) form->UpdateHelpButton();
 }
 
 void dxBarCustomizingFormBarChanged(TdxBar* bar) {
@@ -87,6 +95,27 @@ void TdxBarCustomizingForm::StyleChanged() {
   CommandsChanged();
   UpdateOptions();
   CommandList()->SetColor(FBarManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
+}
+
+void TdxBarCustomizingForm::UpdateHelpButton() {
+  TButton* help = Button("BHelp");
+  if (!help) return;
+  help->SetVisible(FBarManager->ShowHelpButton());
+  TBitmap* glyph = FBarManager->HelpButtonGlyph();
+  bool picture = glyph && !glyph->Empty();
+  help->SetCaption(picture ? "" : "?");
+  if (!help->HandleAllocated()) return;
+  HWND button = help->Handle();
+  LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+  SetWindowLongPtrW(button, GWL_STYLE, picture ? style | BS_BITMAP : style & ~static_cast<LONG_PTR>(BS_BITMAP));
+  SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, picture ? reinterpret_cast<LPARAM>(glyph->Handle()) : 0);
+  help->Invalidate();
+}
+
+void TdxBarCustomizingForm::BHelpClick(TObject*) {
+  if (Designing()) return;
+  FBarManager->DoHelpButtonClick();
+  if (FBarManager->HelpContext() != 0) Application->HelpContext(FBarManager->HelpContext());
 }
 
 void TdxBarCustomizingForm::BarChanged(TdxBar* bar) {

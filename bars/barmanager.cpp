@@ -385,7 +385,15 @@ void TdxBarManager::MainMenuChanged() {
   control->Bar()->RebuildControl();
 }
 
-void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) { FHelpButtonGlyph->Assign(value); }
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) {
+  FHelpButtonGlyph->Assign(value);
+  dxBarCustomizingFormHelpButtonChanged(this);
+}
+
+void TdxBarManager::SetShowHelpButton(bool value) {
+  FShowHelpButton = value;
+  dxBarCustomizingFormHelpButtonChanged(this);
+}
 
 TdxBarControl* TdxBarManager::GetMainMenuControl() const {
   TdxBar* bar = MainMenuBar();

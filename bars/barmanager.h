@@ -152,7 +152,6 @@ public:
   DX_BAR_FLAG(AlwaysMerge, false)
   DX_BAR_FLAG(AlwaysSaveText, false)
   DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
-  DX_BAR_FLAG(ShowHelpButton, false)
   DX_BAR_FLAG(ShowHintForDisabledItems, true)
   DX_BAR_FLAG(StoreInIniFile, false)
   DX_BAR_FLAG(StoreInRegistry, false)
@@ -183,6 +182,9 @@ public:
   // The customizing form's help button glyph.
   TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
   void SetHelpButtonGlyph(TBitmap* value);
+  // The customizing form's help button shows (the open form follows both).
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
   const std::string& RegistryPath() const { return FRegistryPath; }
@@ -501,6 +503,7 @@ private:
   std::vector<TdxBarGroup*> FGroups;
   TdxBarItemControl* FSelectedItemControl = nullptr;
   bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FShowShortCutInHint = false;
+  bool FShowHelpButton = false;
   std::vector<TdxDockControl*> FDockControls;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;

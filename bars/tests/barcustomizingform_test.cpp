@@ -18,6 +18,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
@@ -335,4 +336,43 @@ TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhe
   EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selected command stays selected";
   f.AddItem("&Close", 0);
   EXPECT_EQ(form->CommandList()->Items()->Count(), 2) << "another category's item waits for its category";
+}
+
+TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TButton* help = form->Button("BHelp");
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(help->Visible()) << "hidden by default";
+  f.Manager->SetShowHelpButton(true);
+  EXPECT_TRUE(help->Visible());
+  EXPECT_EQ(help->Caption(), "?");
+  // A glyph set while the window is open shows on the button.
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  f.Manager->SetHelpButtonGlyph(&glyph);
+  EXPECT_EQ(help->Caption(), "");
+  EXPECT_NE(SendMessageW(help->Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  // A click: the manager's event, then help on its context.
+  THelpRecorder recorder;
+  std::string savedFile = Application->HelpFile();
+  Application->SetHelpFile("tools.hlp");
+  TScopeExit restoreFile([&] { Application->SetHelpFile(savedFile); });
+  int clicks = 0;
+  f.Manager->OnHelpButtonClick = [&](TObject*) { ++clicks; };
+  f.Manager->SetHelpContext(0);
+  form->BHelpClick(help);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(recorder.Calls.empty()) << "no help without a context";
+  f.Manager->SetHelpContext(42);
+  form->BHelpClick(help);
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(recorder.Calls.size(), 1u);
+  EXPECT_EQ(recorder.Calls[0].Command, static_cast<unsigned>(HELP_CONTEXT));
+  EXPECT_EQ(recorder.Calls[0].Data, 42u);
+  f.Manager->SetShowHelpButton(false);
+  EXPECT_FALSE(help->Visible());
 }
