@@ -702,18 +702,31 @@ TEST(DesignEditors, TheWindowFollowsItemsAndGroupsChangedElsewhere) {
   EXPECT_EQ(Entries(members), (Texts{"ButtonOpen"}));
 }
 
+namespace {
+// "&File" (Open, Save) open in the sub-menu editor beside the "Standard"
+// bar (Print).
+struct TEditorAndBar : TDesignForm {
+  TdxBarSubItem* File = nullptr;
+  TdxBar* Bar = nullptr;
+  TEditorAndBar() {
+    File = AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+    File->ItemLinks()->Add(AddItem("ButtonOpen", "&Open", 0));
+    File->ItemLinks()->Add(AddItem("ButtonSave", "&Save", 0));
+    Bar = Manager->Bars()->Add();
+    Bar->SetCaption("Standard");
+    Bar->SetDockingStyle(dsTop);
+    Bar->ItemLinks()->Add(AddItem("ButtonPrint", "&Print", 0));
+    Bar->SetVisible(true);
+    dxBarShowSubMenuEditor(File->ItemLinks());
+    PumpMessages();
+  }
+};
+} // namespace
+
 TEST(DesignEditors, TheSubMenuEditorsMenuClosesWhenTheSelectionLeavesIt) {
-  TDesignForm f;
-  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
-  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
-  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
-  TdxBar* bar = f.Manager->Bars()->Add();
-  bar->SetCaption("Standard");
-  bar->SetDockingStyle(dsTop);
-  bar->ItemLinks()->Add(f.AddItem("ButtonPrint", "&Print", 0));
-  bar->SetVisible(true);
-  dxBarShowSubMenuEditor(file->ItemLinks());
-  PumpMessages();
+  TEditorAndBar f;
+  TdxBarSubItem* file = f.File;
+  TdxBar* bar = f.Bar;
   TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
   ASSERT_NE(editor, nullptr);
   TdxBarSubMenuControl* menu = editor->Menu();
@@ -749,17 +762,9 @@ TEST(DesignEditors, TheSubMenuEditorsMenuClosesWhenTheSelectionLeavesIt) {
 }
 
 TEST(DesignEditors, ALinkDraggedFromTheSubMenuEditorsMenuOntoABarMovesThere) {
-  TDesignForm f;
-  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
-  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
-  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
-  TdxBar* bar = f.Manager->Bars()->Add();
-  bar->SetCaption("Standard");
-  bar->SetDockingStyle(dsTop);
-  bar->ItemLinks()->Add(f.AddItem("ButtonPrint", "&Print", 0));
-  bar->SetVisible(true);
-  dxBarShowSubMenuEditor(file->ItemLinks());
-  PumpMessages();
+  TEditorAndBar f;
+  TdxBarSubItem* file = f.File;
+  TdxBar* bar = f.Bar;
   TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
   ASSERT_NE(editor, nullptr);
   TdxBarSubMenuControl* menu = editor->Menu();
