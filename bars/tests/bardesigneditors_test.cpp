@@ -719,7 +719,11 @@ struct TEditorAndBar : TDesignForm {
     Bar->SetVisible(true);
     dxBarShowSubMenuEditor(File->ItemLinks());
     PumpMessages();
+    Editor = dxBarGetSubMenuEditor();
+    Menu = Editor ? Editor->Menu() : nullptr;
   }
+  TdxBarSubMenuEditor* Editor = nullptr;
+  TdxBarSubMenuControl* Menu = nullptr;
 };
 } // namespace
 
@@ -727,10 +731,9 @@ TEST(DesignEditors, TheSubMenuEditorsMenuClosesWhenTheSelectionLeavesIt) {
   TEditorAndBar f;
   TdxBarSubItem* file = f.File;
   TdxBar* bar = f.Bar;
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  ASSERT_NE(editor, nullptr);
-  TdxBarSubMenuControl* menu = editor->Menu();
-  ASSERT_NE(menu, nullptr);
+  TdxBarSubMenuEditor* editor = f.Editor;
+  TdxBarSubMenuControl* menu = f.Menu;
+  ASSERT_TRUE(editor && menu);
   // Within the menu the selection moves freely.
   f.Manager->SetSelectedItemControl(menu->ItemControls(0));
   f.Manager->SetSelectedItemControl(menu->ItemControls(1));
@@ -765,10 +768,9 @@ TEST(DesignEditors, ALinkDraggedFromTheSubMenuEditorsMenuOntoABarMovesThere) {
   TEditorAndBar f;
   TdxBarSubItem* file = f.File;
   TdxBar* bar = f.Bar;
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  ASSERT_NE(editor, nullptr);
-  TdxBarSubMenuControl* menu = editor->Menu();
-  ASSERT_NE(menu, nullptr);
+  TdxBarSubMenuEditor* editor = f.Editor;
+  TdxBarSubMenuControl* menu = f.Menu;
+  ASSERT_TRUE(editor && menu);
   TdxBarItemLink* save = file->ItemLinks()->Items(1);
   f.Manager->SetSelectedItemControl(save->Control());
   // Over the bar's button (its right half): the link leaves the menu,
