@@ -322,6 +322,18 @@ TEST_F(Programs, Records) {
        "BEGIN p.a := p.a + 1; q := p; p.b := 'y'; s := q; DBMS_OUTPUT.PUT_LINE(s.a || s.b || p.a || p.b);\n"
        "p.b := NULL; END;",
        {"2x2y", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 3"}},
+      {"a record set to NULL: every field NULL, nested records too",
+       "DECLARE TYPE pt IS RECORD (x NUMBER := 1, y VARCHAR2(5) := 'y'); TYPE box IS RECORD (lo pt, n NUMBER := 3); b box; r emp%ROWTYPE;\n"
+       "BEGIN SELECT * INTO r FROM emp WHERE id = 1; r := NULL; b := NULL;\n"
+       "  DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(r.id), '-') || NVL(r.name, '-') || NVL(TO_CHAR(b.lo.x), '-') || NVL(b.lo.y, '-') || NVL(TO_CHAR(b.n), '-'));\n"
+       "  b.lo.x := 5; DBMS_OUTPUT.PUT_LINE(b.lo.x); END;",
+       {"-----", "5"}},
+      {"RETURNING ... INTO a record and into record fields",
+       "DECLARE TYPE t IS RECORD (i NUMBER, n VARCHAR2(20)); r t; e emp%ROWTYPE;\n"
+       "BEGIN UPDATE emp SET sal = sal + 1 WHERE id = 2 RETURNING id, name INTO r; DBMS_OUTPUT.PUT_LINE(r.i || r.n);\n"
+       "  UPDATE emp SET sal = sal * 2 WHERE id = 3 RETURNING name, sal INTO e.name, e.sal; DBMS_OUTPUT.PUT_LINE(e.name || e.sal);\n"
+       "  DELETE FROM emp WHERE id = 1 RETURNING id, name INTO r; DBMS_OUTPUT.PUT_LINE(r.i || r.n || SQL%ROWCOUNT); ROLLBACK; END;",
+       {"2Bo", "Cy4000", "1Ada1"}},
       {"a cursor FOR loop's record copied into a declared one",
        "DECLARE last emp%ROWTYPE; BEGIN FOR r IN (SELECT * FROM emp ORDER BY sal) LOOP last := r; END LOOP;\n"
        "DBMS_OUTPUT.PUT_LINE(last.name); END;",
@@ -429,6 +441,12 @@ TEST_F(Programs, NestedTablesAndVarrays) {
       {"a text index too long", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(40000); BEGIN NULL; END;", "PLS-00215"},
       {"a collection of collections",
        "DECLARE TYPE a IS TABLE OF NUMBER; TYPE b IS TABLE OF a; BEGIN NULL; END;", "PLS-00999"},
+      {"nested tables compared whole",
+       "DECLARE TYPE a IS TABLE OF NUMBER; x a := a(1); y a := a(1); BEGIN IF x = y THEN NULL; END IF; END;",
+       "PLS-00306: wrong number or types of arguments in call to '='"},
+      {"a VARRAY compared whole on the right",
+       "DECLARE TYPE a IS VARRAY(2) OF NUMBER; x a := a(1); b BOOLEAN; BEGIN b := a(1) <> x; END;",
+       "PLS-00306: wrong number or types of arguments in call to '<>'"},
   });
 }
 

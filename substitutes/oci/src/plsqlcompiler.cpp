@@ -1632,9 +1632,24 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
   return out;
 }
 
+void Interpreter::CheckCollectionComparisons(size_t from, size_t to) const {
+  auto comparison = [](const Token& t) { return t.Is("=") || t.Is("<>") || t.Is("!=") || t.Is("^=") || t.Is("~="); };
+  for (size_t i = from; i < to; ++i) {
+    size_t named = 1;
+    if (!FTokens[i].IsWord() || (i > from && FTokens[i - 1].Is(".")) || CollectionAt(i, &named) < 0) continue;
+    size_t after = i + named;
+    if (after < to && (FTokens[after].Is("(") || FTokens[after].Is("."))) continue;
+    const Token* op = after < to && comparison(FTokens[after]) ? &FTokens[after]
+                      : i > from && comparison(FTokens[i - 1]) ? &FTokens[i - 1]
+                                                                : nullptr;
+    if (op) CompileFailure(*op, "PLS-00306: wrong number or types of arguments in call to '" + op->text + "'");
+  }
+}
+
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
+  CheckCollectionComparisons(from, to);
   std::vector<Token> tokens = Rewrite(from, to, !expression);
   BlockNames names;
   if (FPackage) {

@@ -588,6 +588,10 @@ private:
   // variable (BlockNames).
   std::vector<Token> Rewrite(size_t from, size_t to, bool sql = false) const;
 
+  // Whole collections compared with = or <>: the server has no such
+  // comparison (PLS-00306 for the operator).
+  void CheckCollectionComparisons(size_t from, size_t to) const;
+
   SqlTranslation Translate(size_t from, size_t to, bool expression);
 
   ExpressionPtr Compile(size_t from, size_t to);
