@@ -1435,3 +1435,46 @@ TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Programs, BulkCollect) {
+  RunCases({
+      {"SELECT BULK COLLECT INTO collections of values and of records",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; TYPE names IS TABLE OF VARCHAR2(20) INDEX BY PLS_INTEGER;\n"
+       "  TYPE emps IS TABLE OF emp%ROWTYPE INDEX BY BINARY_INTEGER; ids nums := nums(9, 9, 9, 9); n names; e emps;\n"
+       "BEGIN n(7) := 'x'; SELECT id, name BULK COLLECT INTO ids, n FROM emp ORDER BY id DESC;\n"
+       "  DBMS_OUTPUT.PUT_LINE(ids.COUNT || ' ' || ids(1) || n(1) || ' ' || n.LAST || ' ' || SQL%ROWCOUNT);\n"
+       "  SELECT * BULK COLLECT INTO e FROM emp WHERE sal > 1200 ORDER BY id; DBMS_OUTPUT.PUT_LINE(e.COUNT || e(2).name || e(1).sal);\n"
+       "  SELECT id BULK COLLECT INTO ids FROM emp WHERE id > 9; DBMS_OUTPUT.PUT_LINE(ids.COUNT || ' ' || NVL(TO_CHAR(ids.FIRST), 'none')); END;",
+       {"3 3Cy 3 3", "2Cy1500", "0 none"}},
+      {"FETCH BULK COLLECT with and without LIMIT, %NOTFOUND and %ROWCOUNT",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; ids nums; CURSOR c IS SELECT id FROM emp ORDER BY id;\n"
+       "BEGIN OPEN c; LOOP FETCH c BULK COLLECT INTO ids LIMIT 2;\n"
+       "  DBMS_OUTPUT.PUT_LINE(ids.COUNT || ':' || ids(ids.FIRST) || ' ' || c%ROWCOUNT); EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c;\n"
+       "  OPEN c; FETCH c BULK COLLECT INTO ids; DBMS_OUTPUT.PUT_LINE(ids.COUNT || ids(3)); CLOSE c;\n"
+       "  OPEN c; FETCH c BULK COLLECT INTO ids LIMIT 0; END;",
+       {"2:1 2", "1:3 3", "33", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 5"}},
+      {"a VARRAY too small for the rows",
+       "DECLARE TYPE two IS VARRAY(2) OF NUMBER; v two := two(5); BEGIN\n"
+       "  BEGIN SELECT id BULK COLLECT INTO v FROM emp; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || v(1)); END;\n"
+       "  SELECT id BULK COLLECT INTO v FROM emp WHERE id < 3 ORDER BY id DESC; DBMS_OUTPUT.PUT_LINE(v.COUNT || v(1)); END;",
+       {"-6532 5", "22"}},
+  });
+  ExpectCompileFaults({
+      {"a scalar among bulk targets",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; n NUMBER; BEGIN SELECT id, sal BULK COLLECT INTO a, n FROM emp; END;",
+       "PLS-00497"},
+      {"fewer collections than columns",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; BEGIN SELECT id, sal BULK COLLECT INTO a FROM emp; END;",
+       "ORA-00913: too many values"},
+      {"a table indexed by text",
+       "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY VARCHAR2(5); a m; BEGIN SELECT id BULK COLLECT INTO a FROM emp; END;",
+       "PLS-00657"},
+      {"a cursor's row into too many collections",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; b nums; CURSOR c IS SELECT id FROM emp; BEGIN OPEN c; FETCH c BULK COLLECT INTO a, b; END;",
+       "ORA-00947: not enough values"},
+  });
+}
+
+}  // namespace

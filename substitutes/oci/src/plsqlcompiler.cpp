@@ -536,6 +536,21 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
     node->op = Op::Fetch;
     node->slot = CursorVariableAt();
     if (node->slot < 0) node->cursor = CursorAt();
+    if (Accept("BULK")) {
+      Expect("COLLECT");
+      Expect("INTO");
+      node->op = Op::BulkFetch;
+      size_t end = StatementEnd();
+      node->fields = BulkTargets(FPos, end);
+      if (Accept("LIMIT")) {
+        node->exprs.push_back(Compile(FPos, end));
+        FPos = end;
+      }
+      if (node->cursor >= 0)
+        CheckBulkColumns(Peek(), node->fields, FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size());
+      Expect(";");
+      return node;
+    }
     Expect("INTO");
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
@@ -1468,6 +1483,10 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     return w;
   };
   for (size_t i = from; i < to; ++i) {
+    if (i == FSkip.first && FSkip.second > i) {
+      i = FSkip.second - 1;
+      continue;
+    }
     if (!moved.empty() && i == moved.back().first) {
       i = moved.back().second;
       moved.pop_back();
@@ -2207,6 +2226,25 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     return;
   }
   if (first.Is("SELECT") || first.Is("WITH")) {
+    size_t bulk = from;
+    while (bulk + 2 < to && !(FTokens[bulk].Is("BULK") && FTokens[bulk + 1].Is("COLLECT") && FTokens[bulk + 2].Is("INTO"))) ++bulk;
+    if (bulk + 2 < to) {
+      node.op = Op::BulkSelect;
+      size_t at = bulk + 3;
+      node.fields = BulkTargets(at, to);
+      if (at >= to || !FTokens[at].Is("FROM")) CompileFailure(FTokens[at], "PL/SQL: ORA-00923: FROM keyword not found where expected",
+                                                             "PL/SQL: SQL Statement ignored");
+      FSkip = {bulk, at};
+      try {
+        node.sql = Translate(from, to, false);
+      } catch (...) {
+        FSkip = {};
+        throw;
+      }
+      FSkip = {};
+      CheckBulkColumns(first, node.fields, node.sql.columns.size());
+      return;
+    }
     node.op = Op::Select;
     node.sql = Translate(from, to, false);
     if (node.sql.intoBinds.empty())
@@ -2244,6 +2282,40 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.IsWord()) return Call(node, from, to);
   CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+}
+
+std::vector<int> Interpreter::BulkTargets(size_t& at, size_t to) {
+  std::vector<int> slots;
+  do {
+    size_t named = 1;
+    int slot = at < to ? CollectionAt(at, &named) : -1;
+    if (slot < 0) {
+      if (at < to && FTokens[at].IsWord() && Lookup(NameOf(FTokens[at])) >= 0)
+        CompileFailure(FTokens[at], "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
+      CompileFailure(FTokens[at], PlsMessage(201, {FTokens[at].text}));
+    }
+    if (Var(slot).constant)
+      CompileFailure(FTokens[at], "PLS-00403: expression '" + Var(slot).name +
+                                      "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    if (Var(slot).textKeys)
+      CompileFailure(FTokens[at], "PLS-00657: Implementation restriction: bulk SQL with associative arrays with VARCHAR2 key is not supported.");
+    slots.push_back(slot);
+    at += named;
+  } while (at < to && FTokens[at].Is(",") && ++at);
+  return slots;
+}
+
+void Interpreter::CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const {
+  size_t wanted = 0;
+  for (int slot : targets) {
+    const Variable& v = Var(slot);
+    if (v.elementRecord && targets.size() > 1)
+      CompileFailure(at, "PLS-00494: coercion into multiple record targets not supported");
+    wanted += v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
+  }
+  if (wanted != columns)
+    CompileFailure(at, wanted < columns ? "PL/SQL: ORA-00913: too many values" : "PL/SQL: ORA-00947: not enough values",
+                   "PL/SQL: SQL Statement ignored");
 }
 
 void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to) {

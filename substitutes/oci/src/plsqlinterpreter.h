@@ -160,7 +160,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines, Command,
+  CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, DeleteElements, GetLines, Command,
   Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
 };
 
@@ -623,6 +623,16 @@ private:
   // record := record: field by field, the two of as many fields.
   void RecordAssignment(Node& node, int slot, size_t from, size_t to);
   void CheckTargets(const Token& at, const std::vector<std::string>& targets);
+  // BULK COLLECT INTO coll [, coll]...: the collections named from `at`,
+  // `at` moved past them.
+  std::vector<int> BulkTargets(size_t& at, size_t to);
+  // As many columns as the collections' elements take (a collection of
+  // records alone takes all of a row).
+  void CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const;
+  // The rows `next` steps `q` to (at most `limit`, -1: all) into the
+  // collections: each made anew, the rows its elements from 1 up; the
+  // number of rows.
+  int64_t BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, int64_t limit, const std::function<bool()>& next);
   // The INTO targets "coll(i) [.field]" at `at` names (none when it names
   // none), `at` moved past them.
   std::vector<std::string> ElementTargetBinds(size_t& at, size_t to) const;
@@ -791,6 +801,8 @@ private:
   std::unique_ptr<Node> FBody;
   Value FResult;
 
+  // Tokens Rewrite leaves out (a BULK COLLECT INTO list).
+  std::pair<size_t, size_t> FSkip{0, 0};
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;

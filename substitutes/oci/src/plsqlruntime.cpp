@@ -483,6 +483,24 @@ Flow Interpreter::ExecOne(Node& n) {
     case Op::Select:
       SelectInto(n.sql);
       return Flow::Next;
+    case Op::BulkSelect: {
+      if (n.sql.forUpdate) FSession.BeginWrite(n.sql.lockWait);
+      SqlStatement statement = Open(n.sql);
+      sqlite3_stmt* q = statement.Handle();
+      FRowCount = BulkInto(q, n.fields, -1, [&] {
+        int rc = sqlite3_step(q);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+        return rc == SQLITE_ROW;
+      });
+      return Flow::Next;
+    }
+    case Op::BulkFetch: {
+      Cursor& c = CursorOf(n);
+      int64_t limit = n.exprs.empty() ? -1 : Integer(*n.exprs[0]);
+      if (!n.exprs.empty() && limit < 1) Raise(6502, {""});
+      BulkInto(c.statement.Handle(), n.fields, limit, [&] { return FetchRow(c); });
+      return Flow::Next;
+    }
     case Op::Dml:
       if (n.sql.kind == SqlKind::Merge)
         Merge(n.sql);
@@ -736,6 +754,37 @@ void Interpreter::OpenCursor(Node& n) {
   c.done = false;
   c.rowCount = 0;
   c.found = -1;
+}
+
+int64_t Interpreter::BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, int64_t limit,
+                              const std::function<bool()>& next) {
+  // Every row is read before any collection changes: an error leaves them as they were.
+  std::vector<std::vector<Element>> rows(targets.size());
+  int64_t count = 0;
+  while ((limit < 0 || count < limit)) {
+    CheckBreak();
+    if (!next()) break;
+    int column = 0;
+    for (size_t k = 0; k < targets.size(); ++k) {
+      const Variable& v = Live(targets[k]);
+      size_t width = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
+      Element e;
+      for (size_t w = 0; w < width; ++w) e.push_back(Value::FromColumn(q, column++));
+      CheckElement(v, e);
+      rows[k].push_back(std::move(e));
+    }
+    ++count;
+  }
+  for (size_t k = 0; k < targets.size(); ++k) {
+    Variable& v = Live(targets[k]);
+    if (v.kind == CollectionKind::Varray && count > v.limit) Raise(6532);
+    CollectionData& d = v.data;
+    d.null = false;
+    d.elements.clear();
+    d.size = count;
+    for (int64_t i = 0; i < count; ++i) d.elements[ElementKey{i + 1, {}}] = std::move(rows[k][static_cast<size_t>(i)]);
+  }
+  return count;
 }
 
 bool Interpreter::FetchRow(Cursor& c) {
