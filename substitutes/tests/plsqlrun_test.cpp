@@ -1461,7 +1461,23 @@ TEST_F(Programs, BulkCollect) {
        "  SELECT id BULK COLLECT INTO v FROM emp WHERE id < 3 ORDER BY id DESC; DBMS_OUTPUT.PUT_LINE(v.COUNT || v(1)); END;",
        {"-6532 5", "22"}},
   });
+  RunCases({
+      {"FORALL runs its statement once per index: SQL%ROWCOUNT adds up, SQL%BULK_ROWCOUNT per index",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; lows nums := nums(1100, 1600, 5000); ids nums := nums(10, 11);\n"
+       "BEGIN FORALL i IN 1..lows.COUNT UPDATE emp SET sal = sal + 1 WHERE sal < lows(i);\n"
+       "  DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT || ' ' || SQL%BULK_ROWCOUNT(1) || SQL%BULK_ROWCOUNT(2) || SQL%BULK_ROWCOUNT(3));\n"
+       "  FORALL k IN ids.FIRST..ids.LAST INSERT INTO emp (id, name) VALUES (ids(k), 'n' || k);\n"
+       "  SELECT COUNT(*) INTO lows(1) FROM emp WHERE name LIKE 'n%'; DBMS_OUTPUT.PUT_LINE(SQL%BULK_ROWCOUNT(2) || lows(1));\n"
+       "  FORALL k IN 1..2 DELETE FROM emp WHERE id = ids(k) + 100; DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT);\n"
+       "  FORALL k IN 1..2 INSERT INTO emp (id) VALUES (ids(k)); END;",
+       {"6 123", "12", "0",
+        "ORA-00001: unique constraint (TEST.SYS_C0000001) violated\nORA-06512: at line 7"}},
+  });
   ExpectCompileFaults({
+      {"FORALL over a statement that does not use its index",
+       "DECLARE BEGIN FORALL i IN 1..2 DELETE FROM emp WHERE id = 1; END;", "PLS-00435"},
+      {"FORALL over a statement that is not DML",
+       "DECLARE n NUMBER; BEGIN FORALL i IN 1..2 n := i; END;", "PLS-00103"},
       {"a scalar among bulk targets",
        "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; n NUMBER; BEGIN SELECT id, sal BULK COLLECT INTO a, n FROM emp; END;",
        "PLS-00497"},

@@ -1604,6 +1604,11 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         continue;
       }
     }
+    if (t.Is("SQL") && i + 3 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].Is("BULK_ROWCOUNT") && FTokens[i + 3].Is("(")) {
+      out.push_back(word(t, "#BULK_ROWCOUNT"));
+      i += 2;
+      continue;
+    }
     if (t.Is("SQL") && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
       Token b = t;
       b.kind = TokenKind::Bind;
@@ -1669,6 +1674,8 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
   CheckCollectionComparisons(from, to);
+  for (size_t i = from; i + 1 < to; ++i)
+    if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
   std::vector<Token> tokens = Rewrite(from, to, !expression);
   BlockNames names;
   if (FPackage) {
@@ -2008,6 +2015,45 @@ std::unique_ptr<Node> Interpreter::Statement() {
     FScopes.pop_back();
     return node;
   }
+  if (Accept("FORALL")) {
+    // FORALL i IN low..high dml: the statement once per index, its rows
+    // counted per index in SQL%BULK_ROWCOUNT and in all in SQL%ROWCOUNT.
+    node->op = Op::Forall;
+    std::string name = Word();
+    Expect("IN");
+    size_t dots = Find({".."});
+    node->exprs.push_back(Compile(FPos, dots));
+    FPos = dots + 1;
+    const Token& dml = Peek();
+    size_t start = FPos;
+    while (start < FTokens.size() - 1 && !FTokens[start].Is("INSERT") && !FTokens[start].Is("UPDATE") &&
+           !FTokens[start].Is("DELETE") && !FTokens[start].Is(";"))
+      ++start;
+    if (!FTokens[start].Is("INSERT") && !FTokens[start].Is("UPDATE") && !FTokens[start].Is("DELETE"))
+      CompileFailure(FTokens[start], PlsMessage(103, {FTokens[start].text, "delete insert update"}));
+    node->exprs.push_back(Compile(FPos, start));
+    FPos = start;
+    Variable index;
+    index.name = name;
+    index.type = OraType::Number(38, 0);
+    index.constant = true;
+    node->slot = static_cast<int>(FVars.size());
+    FVars.push_back(index);
+    node->fields = {BulkRowCountSlot()};
+    FScopes.push_back({{name, node->slot}});
+    size_t end = StatementEnd();
+    bool bound = false;
+    for (size_t k = FPos; k < end; ++k) bound = bound || (FTokens[k].IsWord() && NameOf(FTokens[k]) == name);
+    if (!bound) CompileFailure(dml, "PLS-00435: DML statement without BULK In-BIND cannot be used inside FORALL");
+    auto statement = std::make_unique<Node>();
+    statement->line = FTokens[FPos].line;
+    SimpleStatement(*statement, FPos, end);
+    FScopes.pop_back();
+    FPos = end + 1;
+    node->bodies.emplace_back();
+    node->bodies[0].push_back(std::move(statement));
+    return node;
+  }
   if (At("LOOP")) {
     node->op = Op::Loop;
     return LoopBody(std::move(node));
@@ -2282,6 +2328,19 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.IsWord()) return Call(node, from, to);
   CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+}
+
+int Interpreter::BulkRowCountSlot() {
+  int slot = Lookup("#BULK_ROWCOUNT");
+  if (slot >= 0) return slot;
+  Variable counts;
+  counts.name = "#BULK_ROWCOUNT";
+  counts.collection = true;
+  counts.elementType = OraType::Number(38, 0);
+  slot = static_cast<int>(FVars.size());
+  FVars.push_back(counts);
+  FScopes.front()["#BULK_ROWCOUNT"] = slot;
+  return slot;
 }
 
 std::vector<int> Interpreter::BulkTargets(size_t& at, size_t to) {

@@ -160,7 +160,7 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, DeleteElements, GetLines, Command,
+  CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
   Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
 };
 
@@ -626,6 +626,8 @@ private:
   // BULK COLLECT INTO coll [, coll]...: the collections named from `at`,
   // `at` moved past them.
   std::vector<int> BulkTargets(size_t& at, size_t to);
+  // The table SQL%BULK_ROWCOUNT(i) reads (made on first use).
+  int BulkRowCountSlot();
   // As many columns as the collections' elements take (a collection of
   // records alone takes all of a row).
   void CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const;

@@ -494,6 +494,22 @@ Flow Interpreter::ExecOne(Node& n) {
       });
       return Flow::Next;
     }
+    case Op::Forall: {
+      int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
+      Variable& counts = Live(n.fields[0]);
+      counts.data.elements.clear();
+      if (low > high) return Flow::Next;
+      int64_t total = 0;
+      for (int64_t i = low; i <= high; ++i) {
+        CheckBreak();
+        Var(n.slot).value = Value::OfInt(i);
+        Exec(*n.bodies[0][0]);
+        counts.data.elements[ElementKey{i, {}}] = {Value::OfInt(FRowCount)};
+        total += FRowCount;
+      }
+      FRowCount = total;
+      return Flow::Next;
+    }
     case Op::BulkFetch: {
       Cursor& c = CursorOf(n);
       int64_t limit = n.exprs.empty() ? -1 : Integer(*n.exprs[0]);

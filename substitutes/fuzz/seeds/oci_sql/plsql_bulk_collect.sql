@@ -16,5 +16,6 @@ BEGIN
   END LOOP;
   CLOSE c;
   SELECT emp_id BULK COLLECT INTO v FROM employees WHERE ROWNUM < 3;
-  :text := ids.COUNT || ':' || e.COUNT || ':' || v.COUNT || ':' || SQL%ROWCOUNT;
+  FORALL i IN 1..ids.COUNT UPDATE employees SET salary = salary WHERE emp_id = ids(i);
+  :text := SQL%BULK_ROWCOUNT(1) || ids.COUNT || ':' || e.COUNT || ':' || v.COUNT || ':' || SQL%ROWCOUNT;
 END;
