@@ -1473,7 +1473,20 @@ TEST_F(Programs, BulkCollect) {
        {"6 123", "12", "0",
         "ORA-00001: unique constraint (TEST.SYS_C0000001) violated\nORA-06512: at line 7"}},
   });
+  RunCases({
+      {"RETURNING BULK COLLECT INTO collections, after each other inside FORALL",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; TYPE names IS TABLE OF VARCHAR2(20) INDEX BY PLS_INTEGER; ids nums := nums(1, 3); got nums; n names;\n"
+       "BEGIN n(9) := 'old'; UPDATE emp SET sal = sal + 1 WHERE id > 1 RETURNING id, name BULK COLLECT INTO got, n;\n"
+       "  DBMS_OUTPUT.PUT_LINE(got.COUNT || n.COUNT || ' ' || n(1) || n(2) || ' ' || SQL%ROWCOUNT);\n"
+       "  FORALL i IN 1..ids.COUNT DELETE FROM emp WHERE id = ids(i) RETURNING sal BULK COLLECT INTO got;\n"
+       "  DBMS_OUTPUT.PUT_LINE(got.COUNT || ' ' || got(1) || ' ' || got(2));\n"
+       "  DELETE FROM emp WHERE id = 99 RETURNING sal BULK COLLECT INTO got; DBMS_OUTPUT.PUT_LINE(got.COUNT); ROLLBACK; END;",
+       {"22 BoCy 2", "2 1000 2001", "0"}},
+  });
   ExpectCompileFaults({
+      {"a scalar among RETURNING BULK COLLECT targets",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; n NUMBER; BEGIN DELETE FROM emp RETURNING id, sal BULK COLLECT INTO a, n; END;",
+       "PLS-00497"},
       {"FORALL over a statement that does not use its index",
        "DECLARE BEGIN FORALL i IN 1..2 DELETE FROM emp WHERE id = 1; END;", "PLS-00435"},
       {"FORALL over a statement that is not DML",

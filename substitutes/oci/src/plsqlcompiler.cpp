@@ -1626,6 +1626,12 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         out.push_back(b);
         continue;
       }
+      if (slot >= 0 && intoList && FBulkReturning && Var(slot).IsCollection()) {
+        int leaves = Var(slot).elementRecord ? static_cast<int>(RecordLeaves(*Var(slot).elementRecord).size()) : 0;
+        for (int leaf = leaves ? 0 : -1; leaf < leaves; ++leaf)
+          listBind(t, std::string(1, kBulkMark) + std::to_string(slot) + ":" + std::to_string(leaf));
+        continue;
+      }
       if (slot >= 0 && intoList && Var(slot).IsRecord()) {
         for (int field : Var(slot).fields) listBind(t, std::string(1, kVariableMark) + std::to_string(field));
         continue;
@@ -2321,6 +2327,30 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
     node.op = Op::Dml;
+    size_t bulk = from;
+    while (bulk + 2 < to && !(FTokens[bulk].Is("BULK") && FTokens[bulk + 1].Is("COLLECT") && FTokens[bulk + 2].Is("INTO"))) ++bulk;
+    if (bulk + 2 < to) {
+      // RETURNING ... BULK COLLECT INTO collections
+      size_t at = bulk + 3;
+      BulkTargets(at, to);  // checks them; the translation names them
+      node.code = 1;
+      FSkip = {bulk, bulk + 2};
+      FBulkReturning = true;
+      try {
+        node.sql = Translate(from, to, false);
+      } catch (...) {
+        FSkip = {};
+        FBulkReturning = false;
+        throw;
+      }
+      FSkip = {};
+      FBulkReturning = false;
+      for (const std::string& b : node.sql.returningBinds)
+        if (b.empty() || b[0] != kBulkMark)
+          CompileFailure(first, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
+      FHasDml = true;
+      return;
+    }
     node.sql = Translate(from, to, false);
     CheckTargets(first, node.sql.returningBinds);
     FHasDml = true;

@@ -241,6 +241,8 @@ constexpr char kMethodMark = '\x07';
 constexpr char kCursorParamMark = '\x08';
 // An element of a collection as an INTO target: "\x09<index>" of the code's element targets.
 constexpr char kElementMark = '\x09';
+// A collection RETURNING BULK COLLECT INTO fills: "\x0B<slot>:<leaf>" (leaf -1: the element itself).
+constexpr char kBulkMark = '\x0B';
 
 // An INTO target that is a collection's element (or a record element's leaf).
 struct ElementTarget {
@@ -762,7 +764,9 @@ private:
 
   void SelectInto(const SqlTranslation& sql);
 
-  void Change(const SqlTranslation& sql);
+  // `bulk`: its RETURNING fills collections, anew or, inside FORALL after
+  // the first index, after what earlier indexes returned.
+  void Change(const SqlTranslation& sql, bool bulk = false);
   void Merge(const SqlTranslation& sql);
 
   Session& FSession;
@@ -805,6 +809,8 @@ private:
 
   // Tokens Rewrite leaves out (a BULK COLLECT INTO list).
   std::pair<size_t, size_t> FSkip{0, 0};
+  bool FBulkReturning = false;  // Rewrite makes collections of a RETURNING list bulk targets
+  bool FBulkAppend = false;     // FORALL past its first index
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;

@@ -503,6 +503,11 @@ Flow Interpreter::ExecOne(Node& n) {
       for (int64_t i = low; i <= high; ++i) {
         CheckBreak();
         Var(n.slot).value = Value::OfInt(i);
+        FBulkAppend = i > low;
+        struct Reset {
+          bool& flag;
+          ~Reset() { flag = false; }
+        } reset{FBulkAppend};
         Exec(*n.bodies[0][0]);
         counts.data.elements[ElementKey{i, {}}] = {Value::OfInt(FRowCount)};
         total += FRowCount;
@@ -521,7 +526,7 @@ Flow Interpreter::ExecOne(Node& n) {
       if (n.sql.kind == SqlKind::Merge)
         Merge(n.sql);
       else
-        Change(n.sql);
+        Change(n.sql, n.code == 1);
       return Flow::Next;
     case Op::Command:
       ExecuteCommand(FSession, n.tokens, std::string());
@@ -1008,7 +1013,7 @@ void Interpreter::SelectInto(const SqlTranslation& sql) {
   }
 }
 
-void Interpreter::Change(const SqlTranslation& sql) {
+void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
   StatementAction action = sql.kind == SqlKind::Insert   ? StatementAction::Insert
                            : sql.kind == SqlKind::Update ? StatementAction::Update
                                                          : StatementAction::Delete;
@@ -1016,12 +1021,32 @@ void Interpreter::Change(const SqlTranslation& sql) {
     SqlStatement statement = Open(sql);
     sqlite3_stmt* q = statement.Handle();
     int returned = 0;
+    // RETURNING BULK COLLECT: each row an element after the collection's last.
+    std::vector<std::pair<Variable*, int>> targets;
+    std::map<Variable*, int64_t> base;
+    for (const std::string& b : bulk ? sql.returningBinds : std::vector<std::string>{}) {
+      int slot = 0, leaf = 0;
+      std::sscanf(b.c_str() + 1, "%d:%d", &slot, &leaf);
+      Variable& v = Live(slot);
+      targets.push_back({&v, leaf});
+      if (!base.count(&v)) base[&v] = FBulkAppend && !v.data.null ? v.data.size : 0;
+    }
     while (true) {
       int rc = sqlite3_step(q);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) FSession.RaiseSqlite(rc, action, sql.targetTable);
       if (sql.returning.empty()) continue;
-      if (++returned > 1) Raise(1422);
+      ++returned;
+      if (bulk) {
+        for (size_t i = 0; i < targets.size(); ++i) {
+          auto [v, leaf] = targets[i];
+          Element& e = v->data.elements[ElementKey{base[v] + returned, {}}];
+          e.resize(v->elementRecord ? RecordLeaves(*v->elementRecord).size() : 1);
+          e[leaf < 0 ? 0 : static_cast<size_t>(leaf)] = Value::FromColumn(q, static_cast<int>(i + 1));
+        }
+        continue;
+      }
+      if (returned > 1) Raise(1422);
       for (size_t i = 0; i < sql.returning.size(); ++i) {
         const ColumnDesc& c = sql.returning[i];
         LobRow lob{&c.lob, sqlite3_column_int64(q, 0), true};
@@ -1030,6 +1055,16 @@ void Interpreter::Change(const SqlTranslation& sql) {
       }
     }
     FRowCount = sqlite3_changes(FSession.Db());
+    for (auto& [v, from] : base) {
+      if (v->kind == CollectionKind::Varray && from + returned > v->limit) Raise(6532);
+      // Elements past the new end (from an earlier, longer fill) go.
+      v->data.elements.erase(v->data.elements.upper_bound(ElementKey{from + returned, {}}), v->data.elements.end());
+      if (from == 0)
+        v->data.elements.erase(v->data.elements.begin(), v->data.elements.lower_bound(ElementKey{1, {}}));
+      v->data.null = false;
+      v->data.size = from + returned;
+    }
+    if (bulk) return;
     if (returned == 0)
       for (size_t i = 0; i < sql.returning.size(); ++i) Store(sql.returningBinds[i], CellView{}, sql.returning[i].type);
   });
