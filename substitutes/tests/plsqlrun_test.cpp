@@ -1483,6 +1483,14 @@ TEST_F(Programs, BulkCollect) {
        "  DELETE FROM emp WHERE id = 99 RETURNING sal BULK COLLECT INTO got; DBMS_OUTPUT.PUT_LINE(got.COUNT); ROLLBACK; END;",
        {"22 BoCy 2", "2 1000 2001", "0"}},
   });
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE bump (pct NUMBER) IS TYPE nums IS TABLE OF NUMBER; ids nums;\n"
+                     "BEGIN SELECT id BULK COLLECT INTO ids FROM emp ORDER BY id;\n"
+                     "  FORALL i IN 1..ids.COUNT UPDATE emp SET sal = sal * (1 + pct / 100) WHERE id = ids(i);\n"
+                     "  BEGIN DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT || SQL%BULK_ROWCOUNT(3)); END; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({{"BULK COLLECT and FORALL in a stored procedure, the counts read in an inner block",
+             "BEGIN bump(10); ROLLBACK; END;", {"31"}}});
   ExpectCompileFaults({
       {"a scalar among RETURNING BULK COLLECT targets",
        "DECLARE TYPE nums IS TABLE OF NUMBER; a nums; n NUMBER; BEGIN DELETE FROM emp RETURNING id, sal BULK COLLECT INTO a, n; END;",

@@ -2369,6 +2369,8 @@ int Interpreter::BulkRowCountSlot() {
   counts.elementType = OraType::Number(38, 0);
   slot = static_cast<int>(FVars.size());
   FVars.push_back(counts);
+  // The outermost scope: every block of the code reads the same counts.
+  if (FScopes.empty()) FScopes.emplace_back();
   FScopes.front()["#BULK_ROWCOUNT"] = slot;
   return slot;
 }

@@ -17,5 +17,6 @@ BEGIN
   CLOSE c;
   SELECT emp_id BULK COLLECT INTO v FROM employees WHERE ROWNUM < 3;
   FORALL i IN 1..ids.COUNT UPDATE employees SET salary = salary WHERE emp_id = ids(i);
+  FORALL i IN 1..2 UPDATE employees SET salary = salary WHERE emp_id = ids(i) RETURNING emp_id BULK COLLECT INTO v;
   :text := SQL%BULK_ROWCOUNT(1) || ids.COUNT || ':' || e.COUNT || ':' || v.COUNT || ':' || SQL%ROWCOUNT;
 END;
