@@ -348,17 +348,46 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
   return nullptr;
 }
 
+namespace {
+// What the painter needs of a docked bar to blend its edges into the dock.
+TdxBarDockedInfo DockedInfoOf(TdxBarControl* control) {
+  TdxBarDockedInfo info;
+  TdxBar* bar = control->Bar();
+  info.Vertical = control->IsVertical();
+  info.MainMenu = bar->IsMainMenu();
+  info.Outlined = bar->BorderStyle() == bbsSingle && !info.MainMenu;
+  info.Backdrop = control->HasBackgroundBitmap();
+  info.HasMark = control->HasMarkButton();
+  info.MarkState = control->MarkState();
+  if (auto* dock = dynamic_cast<TdxDockControl*>(control->Parent())) {
+    TRect client = dock->ClientRect();
+    info.Dock = TRect{client.Left - control->Left(), client.Top - control->Top(), client.Right - control->Left(),
+                      client.Bottom - control->Top()};
+    TdxBarDockingStyle side = dock->DockingStyle();
+    if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock))
+      side = placed->Align() == dalLeft ? dsLeft : placed->Align() == dalRight ? dsRight : dsTop;
+    info.DockSide = side == dsLeft ? 1 : side == dsRight ? 2 : 0;
+  } else {
+    info.Dock = control->ClientRect();
+  }
+  return info;
+}
+} // namespace
+
 void TdxBarControl::Paint() {
   if (FControlsBusy) return;
   TdxBarItemControlPainterClass painter = Painter();
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
+  TdxBarDockedInfo docked = DockedInfoOf(this);
   // The manager's background bitmap, tiled, replaces the bar colour.
   TBitmap* background = BarManager()->Backgrounds()->Bar();
-  if (background->Empty()) painter->DrawBarBackground(canvas, client);
-  else dxBarTileBitmap(canvas->Handle(), client, client, background);
-  if (FBar->BorderStyle() == bbsSingle || IsFloating()) painter->DrawBarFrame(canvas, client);
+  if (!background->Empty()) dxBarTileBitmap(canvas->Handle(), client, client, background);
+  else if (IsFloating() || ActsAsStatusBar()) painter->DrawBarBackground(canvas, client);
+  else painter->DrawDockedBarBackground(canvas, client, client, docked);
+  if (IsFloating()) painter->DrawBarFrame(canvas, client);
+  else if (FBar->BorderStyle() == bbsSingle) painter->DrawBarBorder(canvas, client, docked);
   int border = painter->GetBarBorderSize(), grip = GripArea(), gap = painter->GetSeparatorSize();
   // The painters tell a bar's direction from the shape of the area: wider
   // than high is across a vertical bar.
@@ -387,7 +416,7 @@ void TdxBarControl::Paint() {
   if (HasSizeGrip()) painter->DrawStatusSizeGrip(canvas, GetSizeGripRect());
   if (HasMarkButton()) {
     TRect mark = MarkRect();
-    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawMarkInState(canvas, mark, FTruncated, IsVertical(), MarkState());
+    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawDockedMark(canvas, mark, FTruncated, docked);
   }
 }
 

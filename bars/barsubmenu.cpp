@@ -569,8 +569,8 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   TRect client{0, 0, Width(), Height()};
   TRect inner{MenuBorder, MenuBorder, client.Right - MenuBorder, client.Bottom - MenuBorder};
   int strip = BarSize();
-  canvas->Brush()->SetColor(painter->GetMenuColor());
-  canvas->FillRect(TRect{inner.Left + strip, inner.Top, inner.Right, inner.Bottom});
+  TRect rows{inner.Left + strip, inner.Top, inner.Right, inner.Bottom};
+  painter->FillMenuBackground(canvas, rows, TRect{rows.Left, rows.Top, rows.Left + GlyphColumn(), rows.Bottom}, false);
   for (int y : FSeparators)
     painter->DrawMenuSeparator(canvas, TRect{inner.Left + strip, y, inner.Right, y + painter->GetMenuSeparatorHeight()},
                                GlyphColumn());

@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
+#include "bars/itemcontrolpainter.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -114,8 +115,13 @@ void TdxDockControl::UpdateDock() {
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
 
 void TdxDockControl::Paint() {
-  Canvas()->Brush()->SetColor(DockColor());
-  Canvas()->FillRect(ClientRect());
+  // The painter of the manager's style paints the site (a gradient in some looks).
+  int side = FDockingStyle == dsLeft ? 1 : FDockingStyle == dsRight ? 2 : 0;
+  if (FBarManager) FBarManager->GetPainterClass()->DrawDockBackground(Canvas(), ClientRect(), DockColor(), side);
+  else {
+    Canvas()->Brush()->SetColor(DockColor());
+    Canvas()->FillRect(ClientRect());
+  }
 }
 
 void TdxDockControl::Notification(TComponent* component, TOperation operation) {
@@ -217,7 +223,12 @@ void TdxBarDockControl::SetBackgroundBitmap(TBitmap* value) {
 void TdxBarDockControl::Paint() {
   TRect client = ClientRect();
   TColor color = FUseOwnColor ? Color() : DockColor();
-  dxBarFillBackground(Canvas()->Handle(), client, client, FBackgroundBitmap.get(), color);
+  if (FBackgroundBitmap->Empty() && !FUseOwnColor && BarManager()) {
+    int side = FAlign == dalLeft ? 1 : FAlign == dalRight ? 2 : 0;
+    BarManager()->GetPainterClass()->DrawDockBackground(Canvas(), client, color, side);
+  } else {
+    dxBarFillBackground(Canvas()->Handle(), client, client, FBackgroundBitmap.get(), color);
+  }
   bool sunken = FUseOwnSunkenBorder ? FSunkenBorder : (BarManager() && BarManager()->SunkenBorder());
   if (sunken) {
     RECT r{client.Left, client.Top, client.Right, client.Bottom};

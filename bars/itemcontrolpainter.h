@@ -44,6 +44,24 @@ struct TdxBarItemDrawInfo {
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
 };
 
+// What a painter may need of a docked bar beyond its rectangle: its
+// direction, whether it is outlined (a border, not a main menu), its mark,
+// and where its dock lies (the dock's client rectangle in the bar's
+// coordinates, and whether the dock is aligned left or right), so that a
+// bar's edges can blend into the dock behind them.
+struct TdxBarDockedInfo {
+  bool Vertical = false;
+  bool MainMenu = false;
+  bool Outlined = false;
+  // The bar shows a background bitmap: the painters leave it alone.
+  bool Backdrop = false;
+  bool HasMark = false;
+  int MarkState = 0;
+  TRect Dock;
+  // 0 top, bottom or none; 1 left; 2 right.
+  int DockSide = 0;
+};
+
 // The four edge kinds of DrawStyledBorder.
 enum class TdxBarBorderKind : uint8_t { Flat, Raised, Sunken, Etched };
 // The buttons of a merged child window.
@@ -287,7 +305,8 @@ public:
   virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
-  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
   // The mark at the end of a docked bar in its state (0 idle, 1 hot, 2 open).
   virtual void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const;
   virtual void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const;
@@ -311,9 +330,31 @@ public:
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
   virtual TSize GetSizeGripSize() const;
 
+  // --- Docked bars ---------------------------------------------------------------------------
+  // The background of a docked bar in `r` (part of `bar`, the whole bar);
+  // the base paints the bar's own background.
+  virtual void DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
+                                       const TdxBarDockedInfo& info) const {
+    DrawBarBackground(canvas, r);
+  }
+  // The border of a docked bar with a border over its whole rectangle.
+  virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const {
+    DrawBarFrame(canvas, bar);
+  }
+  // The mark at the end of a docked bar.
+  virtual void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const {
+    DrawMarkInState(canvas, r, truncated, info.Vertical, info.MarkState);
+  }
+
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
   virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
+  // The background of a menu in `r`; `band` is the glyph column down the
+  // menu's left side, and `rarelyUsed` tells that rarely used items are
+  // being painted.
+  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const;
+  // The drag caption of a detachable menu, hot while the mouse is over it.
+  virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).

@@ -576,7 +576,7 @@ void TdxBarItemControlPainterMeta::DrawEllipsisButton(TCanvas* canvas, const TRe
 
 // --- Docks and marks ------------------------------------------------------------------------
 
-void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const {
+void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int) const {
   Fill(canvas, r, color);
 }
 
@@ -878,4 +878,12 @@ void TdxBarItemControlPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r
 void TdxBarItemControlFlatPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
   Frame(canvas, r, DarkShadowColor());
   Frame(canvas, Inflated(r, -1, -1), GetBarColor());
+}
+
+void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {
+  Fill(canvas, r, GetMenuColor());
+}
+
+void TdxBarItemControlPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
+  Fill(canvas, r, hot ? clActiveCaption : clInactiveCaption);
 }

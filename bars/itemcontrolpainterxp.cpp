@@ -103,7 +103,7 @@ void TdxBarItemControlXPPainterMeta::DrawBarBackground(TCanvas* canvas, const TR
   Draw(canvas, tckStatus, SP_BACKGROUND, 0, r);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor) const {
+void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor, int) const {
   Draw(canvas, tckRebar, RP_BACKGROUND, 1, r);
 }
 

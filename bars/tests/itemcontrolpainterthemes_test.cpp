@@ -16,6 +16,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
@@ -46,11 +47,23 @@ struct TKnownScheme {
     dxOffice11SeparatorColor2 = RGBToColor(250, 250, 250);
     dxOffice11FloatingBarBorderColor1 = RGBToColor(1, 2, 3);
     dxOffice11FloatingBarBorderColor2 = RGBToColor(90, 91, 92);
+    dxOffice11BarControlColor1 = RGBToColor(10, 20, 30);
+    dxOffice11BarControlColor2 = RGBToColor(110, 120, 130);
+    dxOffice11BarEdgeColors[0] = RGBToColor(30, 30, 90);
+    dxOffice11BarEdgeColors[1] = RGBToColor(200, 200, 0);
+    dxOffice11MenuIndentColor1 = RGBToColor(240, 0, 100);
+    dxOffice11MenuIndentColor2 = RGBToColor(100, 0, 240);
+    dxOffice11MenuColor = RGBToColor(250, 250, 240);
+    dxOffice11MenuBorderColor = RGBToColor(5, 5, 150);
+    dxOffice11HotColor = RGBToColor(255, 230, 180);
+    dxOffice11CheckedColor = RGBToColor(255, 190, 110);
+    dxOffice11OwnerBarColor2 = RGBToColor(160, 190, 240);
     dxOffice11MarkArrowColor1 = RGBToColor(0, 0, 0);
     dxOffice11MarkArrowColor2 = RGBToColor(255, 255, 255);
     for (int s = 0; s < 3; ++s) {
       dxOffice11BarMarkColors1[s] = RGBToColor(static_cast<uint8_t>(50 * s), 10, 10);
       dxOffice11BarMarkColors2[s] = RGBToColor(static_cast<uint8_t>(50 * s + 100), 120, 120);
+      dxOffice11BarMarkColors3[s] = RGBToColor(static_cast<uint8_t>(50 * s + 20), 220, 20);
     }
   }
   ~TKnownScheme() {
@@ -70,16 +83,38 @@ TEST(Office11Painter, BarsAndDocksRunTheirGradientsAcross) {
   EXPECT_EQ(At(*b, 50, 0), dxOffice11ToolbarsColor1) << "a horizontal bar: top to bottom";
   EXPECT_EQ(At(*b, 50, 23), dxOffice11ToolbarsColor2);
   EXPECT_EQ(At(*b, 0, 12), At(*b, 99, 12));
+  // A floating bar runs top to bottom whatever its shape; a docked
+  // vertical bar left to right, one pixel in from both sides.
+  auto floating = MakeBitmap(24, 100, Ground);
+  Office11()->DrawBarBackground(floating->Canvas(), TRect{0, 0, 24, 100});
+  EXPECT_EQ(At(*floating, 12, 0), dxOffice11ToolbarsColor1);
+  EXPECT_EQ(At(*floating, 12, 99), dxOffice11ToolbarsColor2);
   auto v = MakeBitmap(24, 100, Ground);
-  Office11()->DrawBarBackground(v->Canvas(), TRect{0, 0, 24, 100});
-  EXPECT_EQ(At(*v, 0, 50), dxOffice11ToolbarsColor1) << "a vertical bar: left to right";
-  EXPECT_EQ(At(*v, 23, 50), dxOffice11ToolbarsColor2);
-  auto dock = MakeBitmap(200, 30, Ground);
-  Office11()->DrawDockBackground(dock->Canvas(), TRect{0, 0, 200, 30}, clBtnFace);
-  EXPECT_EQ(At(*dock, 0, 15), dxOffice11DockColor1);
-  EXPECT_EQ(At(*dock, 199, 15), dxOffice11DockColor2);
-  EXPECT_EQ(At(*dock, 100, 0), At(*dock, 100, 29));
-  EXPECT_EQ(CountPixels(*dock, Ground), 0);
+  TdxBarDockedInfo docked;
+  docked.Vertical = docked.Outlined = true;
+  Office11()->DrawDockedBarBackground(v->Canvas(), TRect{0, 0, 24, 100}, TRect{0, 0, 24, 100}, docked);
+  EXPECT_EQ(At(*v, 1, 50), dxOffice11ToolbarsColor1) << "a vertical bar: left to right";
+  EXPECT_EQ(At(*v, 22, 50), dxOffice11ToolbarsColor2);
+  EXPECT_EQ(At(*v, 0, 50), Ground);
+  EXPECT_EQ(At(*v, 23, 50), Ground);
+  struct TCase {
+    const char* name;
+    int side;
+    TColor left, right;
+  } cases[] = {
+      {"top dock", 0, dxOffice11DockColor1, dxOffice11DockColor2},
+      {"dock at the left", 1, dxOffice11DockColor1, dxOffice11DockColor1},
+      {"dock at the right", 2, dxOffice11DockColor2, dxOffice11DockColor2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dock = MakeBitmap(200, 30, Ground);
+    Office11()->DrawDockBackground(dock->Canvas(), TRect{0, 0, 200, 30}, clBtnFace, c.side);
+    EXPECT_EQ(At(*dock, 0, 15), c.left);
+    EXPECT_EQ(At(*dock, 199, 15), c.right);
+    EXPECT_EQ(At(*dock, 100, 0), At(*dock, 100, 29));
+    EXPECT_EQ(CountPixels(*dock, Ground), 0);
+  }
 }
 
 TEST(Office11Painter, ItemStatesFillGradientsInsideTheSelectedFrame) {
@@ -113,7 +148,24 @@ TEST(Office11Painter, ItemStatesFillGradientsInsideTheSelectedFrame) {
   info.Down = info.OpensMenu = true;
   Office11()->DrawGlyphFrame(b->Canvas(), TRect{0, 0, 23, 22}, info, false);
   EXPECT_EQ(At(*b, 0, 0), dxOffice11MenuBorderColor);
-  EXPECT_EQ(At(*b, 11, 1), dxOffice11PressedGradientColor1);
+  EXPECT_EQ(At(*b, 11, 1), dxOffice11BarControlColor1) << "the owner bar's gradient";
+  EXPECT_EQ(At(*b, 11, 20), dxOffice11BarControlColor2);
+  // Idle boxes leave what lies behind them, on bars and in menus.
+  for (int kind : {0, 1}) {
+    auto idle = MakeBitmap(23, 22, Ground);
+    TdxBarItemDrawInfo plain;
+    plain.Kind = kind;
+    Office11()->DrawGlyphBox(idle->Canvas(), TRect{0, 0, 23, 22}, plain, nullptr, -1, nullptr);
+    EXPECT_EQ(CountPixels(*idle, Ground), 23 * 22) << kind;
+  }
+  // A checked row in a menu: the checked colour inside the selected frame.
+  auto checked = MakeBitmap(20, 20, Ground);
+  TdxBarItemDrawInfo menuDown;
+  menuDown.Kind = 1;
+  menuDown.Down = true;
+  Office11()->DrawGlyphFrame(checked->Canvas(), TRect{0, 0, 20, 20}, menuDown, true);
+  EXPECT_EQ(At(*checked, 10, 10), dxOffice11CheckedColor);
+  EXPECT_EQ(At(*checked, 0, 10), dxOffice11SelectedBorderColor);
 }
 
 TEST(Office11Painter, SeparatorsGripsAndMarks) {
@@ -128,7 +180,7 @@ TEST(Office11Painter, SeparatorsGripsAndMarks) {
   EXPECT_NE(At(*s, margin + 1, 3), dxOffice11SeparatorColor2);
   EXPECT_EQ(At(*s, margin + 1, 4), dxOffice11SeparatorColor2);
   EXPECT_EQ(At(*s, margin + 1, 20), dxOffice11SeparatorColor2);
-  EXPECT_EQ(CountPixels(*s, Ground), 0) << "the band shows the bar behind it";
+  EXPECT_EQ(CountPixels(*s, Ground), size * 24 - 17 - 17) << "the band keeps the bar behind it";
 
   // Grip dots along the bar, clear of its ends.
   auto g = MakeBitmap(Office11()->GetGripAreaSize(), 30, Ground);
@@ -172,7 +224,7 @@ TEST(Office11Painter, FloatingFramesCaptionButtonsAndMetrics) {
   auto idle = MakeBitmap(14, 14, Ground), hot = MakeBitmap(14, 14, Ground);
   Office11()->DrawCaptionButtonBackground(idle->Canvas(), TRect{0, 0, 14, 14}, false, false);
   Office11()->DrawCaptionButtonBackground(hot->Canvas(), TRect{0, 0, 14, 14}, true, false);
-  EXPECT_EQ(CountPixels(*idle, ColorToRGB(dxOffice11FloatingBarCaptionColor)), 14 * 14);
+  EXPECT_EQ(CountPixels(*idle, ColorToRGB(dxOffice11FloatingBarCaptionBandColor)), 14 * 14);
   EXPECT_EQ(At(*hot, 0, 0), dxOffice11SelectedBorderColor);
   EXPECT_EQ(At(*hot, 7, 7), dxOffice11HotGradientColor1);
 
@@ -211,6 +263,305 @@ TEST(Office11Painter, ManagersHoldTheSchemeWhileTheyUseIt) {
   manager->SetStyle(bmsOffice11);
   delete manager;
   EXPECT_EQ(dxOffice11ColorsRefCount(), base);
+}
+
+// --- Docked bars: the rounded outline blended into the dock ----------------------------------
+
+namespace {
+TColor Mid(TColor a, TColor b) { return dxOffice11GetMiddleRGB(a, b, 50); }
+
+// A bar 100 x 26 (or 26 x 100) lying 10 pixels into a 200-pixel dock.
+struct TDockedBar {
+  TdxBarDockedInfo info;
+  TRect bar;
+  std::unique_ptr<TBitmap> bitmap;
+  TDockedBar(bool vertical, bool mark, int markState = 0) {
+    info.Vertical = vertical;
+    info.Outlined = true;
+    info.HasMark = mark;
+    info.MarkState = markState;
+    info.Dock = vertical ? TRect{-2, -10, 28, 190} : TRect{-10, -2, 190, 28};
+    info.DockSide = vertical ? 1 : 0;
+    bar = vertical ? TRect{0, 0, 26, 100} : TRect{0, 0, 100, 26};
+    bitmap = MakeBitmap(bar.Right, bar.Bottom, Ground);
+    Office11()->DrawDockedBarBackground(bitmap->Canvas(), bar, bar, info);
+    Office11()->DrawBarBorder(bitmap->Canvas(), bar, info);
+  }
+  // The dock's colour over window column x.
+  TColor d(int x) const {
+    TColor first, last;
+    TdxBarItemControlOffice11PainterMeta::GetDockColors(info.DockSide, first, last);
+    return dxOffice11GetGradientColor(info.Dock, x, first, true, last);
+  }
+  // The bar's linear colour across it at v.
+  TColor g(int v) const {
+    TRect across = info.Vertical ? TRect{1, 0, 25, 100} : TRect{0, 1, 100, 25};
+    return dxOffice11GetGradientColor(across, v, dxOffice11ToolbarsColor1, info.Vertical, dxOffice11ToolbarsColor2);
+  }
+  TColor at(int x, int y) const { return bitmap->Canvas()->Pixels(x, y); }
+};
+} // namespace
+
+TEST(Office11Painter, OutlinedBarsHaveRoundedCornersBlendedIntoTheDock) {
+  TKnownScheme scheme;
+  TDockedBar h(false, false);
+  const TColor E0 = dxOffice11BarEdgeColors[0], E1 = dxOffice11BarEdgeColors[1];
+  struct TPixel {
+    const char* name;
+    int x, y;
+    TColor expected;
+  } pixels[] = {
+      {"grip indent", 0, 10, h.d(0)},
+      {"grip indent, second column", 1, 20, h.d(1)},
+      {"row above the bar", 50, 0, h.d(50)},
+      {"left edge", 2, 10, h.g(10)},
+      {"top row", 50, 1, h.g(1)},
+      {"row above the edge line", 50, 24, h.g(24)},
+      {"right side", 98, 10, h.g(10)},
+      {"right edge", 99, 10, h.g(10)},
+      {"edge line", 50, 25, E0},
+      {"top-left corner", 3, 1, Mid(h.d(2), h.g(2))},
+      {"top-left corner, below", 2, 2, Mid(h.d(2), h.g(2))},
+      {"bottom-left inner corner", 3, 23, E1},
+      {"bottom-left corner", 2, 23, Mid(h.d(2), E1)},
+      {"bottom-left corner, right", 3, 24, Mid(h.d(2), E1)},
+      {"bottom-left dock pixel", 2, 24, h.d(2)},
+      {"bottom-left dock pixel, below", 3, 25, h.d(3)},
+      {"top-right corner", 98, 1, Mid(h.d(100), h.g(2))},
+      {"top-right corner, below", 99, 2, Mid(h.d(100), h.g(2))},
+      {"bottom-right inner corner", 98, 24, E1},
+      {"bottom-right corner", 98, 25, Mid(E1, h.d(100))},
+      {"bottom-right corner, above", 99, 24, Mid(E1, h.d(100))},
+      {"outermost top-left", 2, 1, h.d(2)},
+      {"outermost top-right", 99, 1, h.d(99)},
+      {"outermost bottom-left", 2, 25, h.d(2)},
+      {"outermost bottom-right", 99, 25, h.d(99)},
+      {"top row is the first toolbar colour", 60, 1, dxOffice11ToolbarsColor1},
+      {"bottom row is the second", 60, 24, dxOffice11ToolbarsColor2},
+  };
+  for (const TPixel& p : pixels) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(h.at(p.x, p.y), ColorToRGB(p.expected));
+  }
+  EXPECT_EQ(CountPixels(*h.bitmap, Ground), 0);
+}
+
+TEST(Office11Painter, VerticalOutlinesSwapTheSidesAndMoveTheTopCorner) {
+  TKnownScheme scheme;
+  TDockedBar v(true, false);
+  const TColor E0 = dxOffice11BarEdgeColors[0], E1 = dxOffice11BarEdgeColors[1];
+  const TColor dock = dxOffice11DockColor1;  // a dock at the left is one colour
+  struct TPixel {
+    const char* name;
+    int x, y;
+    TColor expected;
+  } pixels[] = {
+      {"grip indent", 10, 0, dock},
+      {"grip indent, second row", 20, 1, dock},
+      {"column left of the bar", 0, 50, dock},
+      {"edge line down the right", 25, 50, E0},
+      {"top row runs to the corner", 23, 2, v.g(23)},
+      {"corner where the top meets the edge line", 24, 3, E1},
+      {"beside it", 24, 2, Mid(dock, E1)},
+      {"below it", 25, 3, Mid(dock, E1)},
+      {"outermost top-right", 25, 2, dock},
+      {"top-left corner", 1, 3, Mid(dock, v.g(1))},
+      {"top-left corner, right", 2, 2, Mid(dock, v.g(1))},
+      {"bottom-right inner corner", 24, 98, E1},
+      {"left side", 1, 50, v.g(1)},
+  };
+  for (const TPixel& p : pixels) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(v.at(p.x, p.y), ColorToRGB(p.expected));
+  }
+  EXPECT_EQ(CountPixels(*v.bitmap, Ground), 0);
+}
+
+TEST(Office11Painter, TheMarkRunsItsGradientThroughTheOutline) {
+  TKnownScheme scheme;
+  const int state = 1;
+  TDockedBar h(false, true, state);
+  // The mark inside the outline, as the bar window places it.
+  TRect mark{87, 2, 98, 24};
+  Office11()->DrawDockedMark(h.bitmap->Canvas(), mark, false, h.info);
+  const TColor M2 = dxOffice11BarMarkColors2[state], M3 = dxOffice11BarMarkColors3[state];
+  const TColor E0 = dxOffice11BarEdgeColors[0], E1 = dxOffice11BarEdgeColors[1];
+  auto tube = MakeBitmap(12, 26, Ground);
+  dxOffice11FillTubeGradientRect(tube->Canvas()->Handle(), TRect{0, 0, 12, 26}, dxOffice11BarMarkColors1[state],
+                                 false, M2);
+  struct TPixel {
+    const char* name;
+    int x, y;
+    TColor expected;
+  } pixels[] = {
+      {"top row stops before the mark", 86, 1, h.g(1)},
+      {"edge line stops before the mark", 86, 25, E0},
+      {"mark corner, top", 88, 1, M3},
+      {"mark corner, right", 98, 2, M3},
+      {"beside the mark corner", 87, 1, Mid(M3, h.g(2))},
+      {"top-right corner", 98, 1, Mid(M3, h.d(100))},
+      {"top-right corner, below", 99, 2, Mid(M3, h.d(100))},
+      {"bottom-right corner", 99, 24, Mid(M2, h.d(100))},
+      {"bottom-right corner, left", 98, 25, Mid(M2, h.d(100))},
+      {"mark bottom-left inner corner", 87, 24, E1},
+      {"mark bottom-left corner", 87, 25, Mid(M2, E1)},
+      {"mark bottom-left corner, right", 88, 24, Mid(M2, E1)},
+      {"outline beside the mark, top", 92, 1, tube->Canvas()->Pixels(0, 1)},
+      {"outline beside the mark, right", 99, 12, tube->Canvas()->Pixels(0, 12)},
+      {"outline below the mark", 92, 25, tube->Canvas()->Pixels(0, 25)},
+      {"the mark itself", 92, 12, tube->Canvas()->Pixels(0, 12)},
+      {"the mark's first column, top pixel", 87, 2, Mid(M3, h.g(2))},
+      {"the mark's first column shows the bar", 87, 12, h.at(50, 12)},
+  };
+  for (const TPixel& p : pixels) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(h.at(p.x, p.y), ColorToRGB(p.expected));
+  }
+}
+
+TEST(Office11Painter, MainMenusAndPlainBarsShowTheDock) {
+  TKnownScheme scheme;
+  TdxBarDockedInfo info;
+  info.MainMenu = true;
+  info.Dock = TRect{-10, -2, 190, 28};
+  TRect bar{0, 0, 100, 26};
+  auto b = MakeBitmap(100, 26, Ground);
+  Office11()->DrawDockedBarBackground(b->Canvas(), bar, bar, info);
+  Office11()->DrawBarBorder(b->Canvas(), bar, info);
+  TColor first, last;
+  TdxBarItemControlOffice11PainterMeta::GetDockColors(0, first, last);
+  for (int x : {0, 2, 50, 99})
+    for (int y : {0, 1, 12, 24, 25})
+      EXPECT_EQ(At(*b, x, y), ColorToRGB(dxOffice11GetGradientColor(info.Dock, x, first, true, last))) << x << "," << y;
+
+  // Its mark is a gradient over the whole mark, with the glyph two pixels
+  // further in and one higher than on an outlined bar.
+  TRect mark{80, 2, 91, 24};
+  auto plain = MakeBitmap(100, 26, Ground), outlined = MakeBitmap(100, 26, Ground);
+  Office11()->DrawDockedMark(plain->Canvas(), mark, false, info);
+  TdxBarDockedInfo outline = info;
+  outline.MainMenu = false;
+  outline.Outlined = true;
+  Office11()->DrawDockedMark(outlined->Canvas(), mark, false, outline);
+  EXPECT_EQ(At(*plain, 80, 2), dxOffice11BarMarkColors1[0]);
+  EXPECT_EQ(At(*outlined, 80, 12), Ground) << "the first column shows the bar";
+  auto glyph = [](TBitmap& bitmap) {
+    TRect ink{1000, 1000, -1, -1};
+    for (int y = 0; y < bitmap.Height(); ++y)
+      for (int x = 0; x < bitmap.Width(); ++x)
+        if (bitmap.Canvas()->Pixels(x, y) == ColorToRGB(dxOffice11MarkArrowColor1))
+          ink = TRect{std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+    return ink;
+  };
+  TRect onPlain = glyph(*plain), onOutlined = glyph(*outlined);
+  EXPECT_EQ(onPlain.Left, onOutlined.Left - 2);
+  EXPECT_EQ(onPlain.Top, onOutlined.Top - 1);
+  EXPECT_EQ(onOutlined.Right, mark.Right - 1) << "a five-pixel line ending a pixel before the mark's end";
+}
+
+// --- Menus ---------------------------------------------------------------------------------------
+
+TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
+  TKnownScheme scheme;
+  auto m = MakeBitmap(120, 60, Ground);
+  TRect client{0, 0, 120, 60}, rows{2, 2, 118, 58}, band{2, 2, 24, 58};
+  Office11()->FillMenuBackground(m->Canvas(), rows, band, false);
+  Office11()->DrawMenuFrame(m->Canvas(), client);
+  struct TPixel {
+    const char* name;
+    int x, y;
+    TColor expected;
+  } pixels[] = {
+      {"band start", 2, 30, dxOffice11MenuIndentColor1},
+      {"band end", 23, 30, dxOffice11MenuIndentColor2},
+      {"right of the band", 24, 30, dxOffice11MenuColor},
+      {"frame", 60, 0, dxOffice11MenuBorderColor},
+      {"ring above", 60, 1, dxOffice11MenuColor},
+      {"ring at the right", 118, 30, dxOffice11MenuColor},
+      {"ring at the left continues the band", 1, 30, dxOffice11MenuIndentColor1},
+      {"ring's left end pixels", 1, 1, dxOffice11MenuColor},
+  };
+  for (const TPixel& p : pixels) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(At(*m, p.x, p.y), p.expected);
+  }
+  EXPECT_EQ(At(*m, 2, 10), At(*m, 2, 50)) << "the band runs across the menu, not down";
+  // Rarely used items darken the band.
+  auto rare = MakeBitmap(120, 60, Ground);
+  Office11()->FillMenuBackground(rare->Canvas(), rows, band, true);
+  EXPECT_EQ(At(*rare, 2, 30), ColorToRGB(dxOffice11MenuIndentDarkColor1));
+
+  // A separator leaves the band and draws its line after it.
+  auto s = MakeBitmap(120, 5, Ground);
+  Office11()->DrawMenuSeparator(s->Canvas(), TRect{2, 0, 118, 5}, 22);
+  EXPECT_EQ(At(*s, 10, 2), Ground);
+  EXPECT_EQ(At(*s, 24, 2), dxOffice11MenuColor);
+  EXPECT_EQ(At(*s, 24 + Office11()->GetMenuSeparatorIndent() - 1, 2), dxOffice11SeparatorColor1);
+
+  // The drag caption: the second owner-bar colour with grip dots, or the
+  // hot colour inside the selected frame while the mouse is over it.
+  for (bool hot : {false, true}) {
+    SCOPED_TRACE(hot);
+    auto c = MakeBitmap(80, 12, Ground);
+    Office11()->DrawMenuCaption(c->Canvas(), TRect{0, 0, 80, 12}, hot);
+    EXPECT_EQ(At(*c, 2, 6), hot ? dxOffice11HotColor : dxOffice11OwnerBarColor2);
+    EXPECT_EQ(At(*c, 0, 0) == dxOffice11SelectedBorderColor, hot);
+    EXPECT_GE(CountPixels(*c, ColorToRGB(dxOffice11GripColor1)), 4);
+    for (int x : {19, 61})
+      for (int y = 1; y < 11; ++y) EXPECT_NE(At(*c, x, y), dxOffice11GripColor1) << "a quarter cut off each side";
+  }
+}
+
+TEST(Office11Painter, MenuRowsLeaveTheBandUnlessSelected) {
+  TKnownScheme scheme;
+  auto idle = MakeBitmap(100, 22, Ground), selected = MakeBitmap(100, 22, Ground);
+  TdxBarItemDrawInfo info;
+  info.Kind = 1;
+  Office11()->DrawMenuButton(idle->Canvas(), TRect{0, 0, 100, 22}, info, true, nullptr, -1, nullptr, "");
+  EXPECT_EQ(CountPixels(*idle, Ground), 100 * 22) << "the menu behind an idle row shows";
+  info.Selected = true;
+  Office11()->DrawMenuButton(selected->Canvas(), TRect{0, 0, 100, 22}, info, true, nullptr, -1, nullptr, "");
+  EXPECT_EQ(At(*selected, 0, 10), dxOffice11SelectedBorderColor);
+  EXPECT_EQ(At(*selected, 99, 10), dxOffice11SelectedBorderColor);
+  EXPECT_EQ(At(*selected, 10, 10), dxOffice11HotColor);
+  EXPECT_EQ(At(*selected, 60, 10), dxOffice11HotColor);
+  EXPECT_EQ(CountPixels(*selected, Ground), 0);
+}
+
+TEST(Office11Painter, TextAndCaptionColoursComeFromTheScheme) {
+  TKnownScheme scheme;
+  dxOffice11TextColor = RGBToColor(1, 2, 3);
+  dxOffice11DisabledTextColors[0] = RGBToColor(140, 141, 142);
+  TdxBarItemDrawInfo info;
+  TColor text, back;
+  Office11()->GetTextColors(info, text, back);
+  EXPECT_EQ(text, dxOffice11TextColor);
+  info.Selected = true;
+  Office11()->GetTextColors(info, text, back);
+  EXPECT_EQ(back, dxOffice11HotColor);
+  info.OpensMenu = true;
+  Office11()->GetTextColors(info, text, back);
+  EXPECT_EQ(back, dxOffice11PressedColor) << "over the pressed colour while its list is open";
+  info.Enabled = false;
+  Office11()->GetTextColors(info, text, back);
+  EXPECT_EQ(text, dxOffice11DisabledTextColors[0]);
+  EXPECT_EQ(back, clBtnFace);
+  Office11()->GetEditColors(true, text, back);
+  EXPECT_EQ(text, dxOffice11TextColor);
+  EXPECT_EQ(back, clWindow);
+  EXPECT_EQ(Office11()->GetCaptionColor(true), dxOffice11FloatingBarCaptionBandColor);
+  EXPECT_EQ(Office11()->GetCaptionTextColor(), dxOffice11BarTextColors[0]);
+  EXPECT_EQ(Office11()->GetCaptionGlyphColor(true, false), dxOffice11BarTextColors[1]);
+  EXPECT_EQ(Office11()->GetCaptionGlyphColor(false, true), dxOffice11BarTextColors[2]);
+
+  // A disabled caption is drawn once, in the grey of the scheme: never embossed.
+  auto b = MakeBitmap(80, 20, Ground);
+  b->Canvas()->Font()->SetName("Tahoma");
+  TdxBarItemDrawInfo disabled;
+  disabled.Enabled = false;
+  Office11()->DrawCaptionEx(b->Canvas(), TRect{0, 0, 80, 20}, "Mmm", disabled, false, false, false);
+  EXPECT_GT(CountPixels(*b, ColorToRGB(dxOffice11DisabledTextColors[0])), 10);
+  EXPECT_EQ(CountPixels(*b, ColorToRGB(clBtnHighlight)), 0);
 }
 
 // --- The themed painter ---------------------------------------------------------------------------
@@ -280,7 +631,7 @@ TEST(XPPainter, BarsDocksAndButtonsUseTheirParts) {
     std::vector<TThemeCall> expected;
   } cases[] = {
       {"bar", [&] { XP()->DrawBarBackground(c, {0, 0, 80, 26}); }, {Background(L"Status", SP_BACKGROUND, 0, {0, 0, 80, 26})}},
-      {"dock", [&] { XP()->DrawDockBackground(c, {0, 0, 80, 30}, clBtnFace); },
+      {"dock", [&] { XP()->DrawDockBackground(c, {0, 0, 80, 30}, clBtnFace, 0); },
        {Background(L"Rebar", RP_BACKGROUND, 1, {0, 0, 80, 30})}},
       {"separator on a horizontal bar", [&] { XP()->DrawSeparator(c, {10, 0, 16, 26}); },
        {Background(L"Status", SP_BACKGROUND, 0, {10, 0, 16, 26}), Background(L"ToolBar", TP_SEPARATORVERT, 1, {10, 0, 16, 26})}},
