@@ -37,6 +37,8 @@ struct TdxBarItemDrawInfo {
   bool StateImage = false;
   // The bar tiles a background bitmap: idle items leave it showing.
   bool Backdrop = false;
+  // An edit item whose text cannot be changed.
+  bool ReadOnly = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
   bool InMenu() const { return Kind == 1; }
@@ -104,7 +106,8 @@ public:
 
   // --- Metrics and answers of each look ---------------------------------------------------
   virtual int GetDownGlyphShift() const { return 0; }
-  virtual int GetPressedGlyphShift() const { return 0; }
+  // How far a pressed glyph moves; `down` tells that it is down too.
+  virtual int GetPressedGlyphShift(bool down) const { return 0; }
   virtual int GetLoweredFrameWidth() const { return 0; }
   // Caption indent of an item in a menu of text size `textSize` (0 on a bar).
   virtual int GetMenuCaptionIndent(int textSize, bool inMenu) const { return inMenu ? textSize + 1 : 0; }
@@ -240,10 +243,10 @@ public:
   // Resizable drop-down windows: the strip's height, the client rectangle
   // left inside the strip (the strip's corner out), and the frame, grip
   // and close button, flat in the looks that draw flat drop-downs.
-  int GetDropDownGripHeight() const;
+  virtual int GetDropDownGripHeight() const;
   void AdjustDropDownClientRect(TRect& client, const TRect& ownerRect, const TRect& windowRect,
                                 uint8_t& corner) const;
-  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+  virtual void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
                              TRect& closeButtonRect, bool closeHot, bool closePressed) const;
   // How far a caption and an arrow move for a button's down and pressed
   // states.
@@ -371,7 +374,7 @@ public:
   int GetGripAreaSize() const override { return 9; }
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   int GetDownGlyphShift() const override { return 1; }
-  int GetPressedGlyphShift() const override { return 1; }
+  int GetPressedGlyphShift(bool) const override { return 1; }
   int GetLoweredFrameWidth() const override { return 1; }
   int GetGripOffset() const override { return 2; }
   int GetMenuSeparatorIndent() const override { return 2; }

@@ -237,7 +237,7 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
                   info.Enabled);
     return;
   }
-  int shift = info.Pressed ? GetPressedGlyphShift() + (info.Down ? GetDownGlyphShift() : 0)
+  int shift = info.Pressed ? GetPressedGlyphShift(info.Down) + (info.Down ? GetDownGlyphShift() : 0)
               : info.Down  ? GetDownGlyphShift()
                            : 0;
   DrawImage(canvas, r, images, index, glyph, shift, info, TdxBarGlyphEffect::None, back);

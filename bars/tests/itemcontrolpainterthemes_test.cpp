@@ -724,3 +724,153 @@ TEST(XPPainter, TheManagerUsesItOnlyWhileThemesAreAvailable) {
     EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
   }
 }
+
+TEST(XPPainter, EditItemsTakeTheThemedEditPartAndColours) {
+  TFakeThemeLibrary library;
+  library.Color = 0x00203040;
+  struct TState {
+    const char* name;
+    bool enabled, readOnly;
+    int state;
+  } states[] = {{"normal", true, false, 1}, {"read-only", true, true, 6}, {"disabled", false, false, 4},
+                {"disabled wins over read-only", false, true, 4}};
+  for (const TState& c : states) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxBarThemedEditState(c.enabled, c.readOnly), c.state);
+  }
+  HTHEME edit = dxOpenTheme(tckEdit);
+  // Only a disabled edit asks the theme for its fill; the text colour
+  // always comes from the theme when it has one.
+  EXPECT_EQ(dxBarThemedEditFillColor(edit, 1), clWindow);
+  EXPECT_EQ(dxBarThemedEditFillColor(edit, 4), static_cast<TColor>(0x00203040));
+  EXPECT_EQ(dxBarThemedEditTextColor(edit, 6), static_cast<TColor>(0x00203040));
+  EXPECT_EQ(dxBarThemedEditFillColor(nullptr, 4), clWindow);
+  EXPECT_EQ(dxBarThemedEditTextColor(nullptr, 4), clGrayText);
+  EXPECT_EQ(dxBarThemedEditTextColor(nullptr, 1), clWindowText);
+  EXPECT_EQ(dxBarThemedToolbarColor(), static_cast<TColor>(0x00203040));
+
+  auto b = MakeBitmap(80, 24, Ground);
+  TCanvas* c = b->Canvas();
+  struct TFrame {
+    const char* name;
+    TdxBarItemDrawInfo info;
+    std::vector<TThemeCall> expected;
+  };
+  TdxBarItemDrawInfo idle, readOnly, hotOnBar, hotInMenu;
+  readOnly.ReadOnly = true;
+  hotOnBar.Selected = true;
+  hotInMenu.Selected = true;
+  hotInMenu.Kind = 1;
+  const TRect box{0, 0, 80, 24};
+  TFrame frames[] = {
+      {"idle", idle, {Background(L"Edit", EP_EDITTEXT, 1, box)}},
+      {"read-only", readOnly, {Background(L"Edit", EP_EDITTEXT, 6, box)}},
+      {"hot on a bar: the item's ring instead", hotOnBar, {}},
+      {"hot in a menu", hotInMenu, {Background(L"Edit", EP_EDITTEXT, 1, box)}},
+  };
+  for (const TFrame& f : frames) {
+    SCOPED_TRACE(f.name);
+    library.Calls.clear();
+    TRect r = box;
+    XP()->DrawEditFrame(c, r, f.info);
+    EXPECT_EQ(library.Calls, f.expected);
+    EXPECT_EQ(r, (TRect{3, 3, 77, 21})) << "the part's content rectangle is left";
+  }
+  TdxBarItemDrawInfo disabled;
+  disabled.Enabled = false;
+  XP()->DrawEditBox(c, TRect{3, 3, 77, 21}, disabled);
+  EXPECT_EQ(At(*b, 40, 12), ColorToRGB(static_cast<TColor>(0x00203040)));
+  XP()->DrawEditBox(c, TRect{3, 3, 77, 21}, idle);
+  EXPECT_EQ(At(*b, 40, 12), ColorToRGB(clWindow));
+}
+
+TEST(XPPainter, MainMenuItemsLightInTheHighlightAndMetricsFollowTheParts) {
+  TFakeThemeLibrary library;
+  library.PartSize = {13, 11};
+  auto b = MakeBitmap(60, 22, Ground);
+  TdxBarItemControlPainterMeta::TSubItemMetrics m;
+  m.MainMenu = true;
+  m.CaptionWidth = 20;
+  TdxBarItemDrawInfo hot;
+  hot.Selected = true;
+  hot.OpensMenu = true;
+  XP()->DrawSubItem(b->Canvas(), TRect{0, 0, 60, 22}, hot, m, "", nullptr, -1);
+  EXPECT_TRUE(library.Calls.empty()) << "no themed button";
+  EXPECT_EQ(CountPixels(*b, ColorToRGB(clHighlight)), 60 * 22);
+  // The same item on another bar is a themed split button.
+  m.MainMenu = false;
+  XP()->DrawSubItem(b->Canvas(), TRect{0, 0, 60, 22}, hot, m, "", nullptr, -1);
+  EXPECT_EQ(library.CallsOf("DrawThemeBackground").front().Part, TP_SPLITBUTTON);
+
+  // A selected check box in a menu sits on the highlight.
+  TdxBarItemDrawInfo check;
+  check.Kind = 1;
+  check.Selected = true;
+  EXPECT_EQ(XP()->GetGlyphBoxColor(check, true), clHighlight);
+  EXPECT_EQ(XP()->GetGlyphBoxColor(check, false), clMenu);
+
+  EXPECT_EQ(XP()->GetPressedGlyphShift(false), 1);
+  EXPECT_EQ(XP()->GetPressedGlyphShift(true), 0) << "down already moved it";
+  EXPECT_EQ(XP()->GetMenuCaptionHeight(10), 14);
+  EXPECT_EQ(XP()->GetPopupItemHeight(), 11 + 3 + 3);
+  EXPECT_EQ(XP()->GetDropDownGripHeight(), std::max(11 + 4, 13 + 1));
+  EXPECT_EQ(XP()->GetLoweredFrameWidth(), 1);
+}
+
+TEST(XPPainter, ThemedCloseButtonAndSizeGripTakeTheirCorner) {
+  TFakeThemeLibrary library;
+  library.PartSize = {13, 11};
+  auto b = MakeBitmap(60, 30, Ground);
+  HDC dc = b->Canvas()->Handle();
+  struct TClose {
+    const char* name;
+    int side;
+    bool hot, pressed;
+    TRect expected;
+    int state;
+  } closes[] = {
+      // Centred down the strip: 9 pixels in, as far from its end.
+      {"right end", 0, false, false, {38, 9, 51, 20}, 1},
+      {"left end for corner 1", 1, true, false, {9, 9, 22, 20}, 2},
+      {"left end for corner 3, pressed", 3, true, true, {9, 9, 22, 20}, 3},
+  };
+  for (const TClose& c : closes) {
+    SCOPED_TRACE(c.name);
+    library.Calls.clear();
+    TRect r{0, 0, 60, 30};
+    dxBarDrawThemedCloseButton(dc, r, c.hot, c.side, c.pressed);
+    EXPECT_EQ(r, c.expected);
+    EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{Background(L"Window", WP_SMALLCLOSEBUTTON, c.state, c.expected)}));
+  }
+  EXPECT_EQ(dxBarThemedSizeGripSize(), (TSize{15, 13}));
+  struct TGrip {
+    int corner;
+    TRect expected;
+  } grips[] = {{0, {0, 0, 16, 13}}, {1, {44, 0, 60, 13}}, {2, {0, 17, 16, 30}}, {3, {44, 17, 60, 30}}};
+  for (const TGrip& g : grips) {
+    SCOPED_TRACE(g.corner);
+    library.Calls.clear();
+    TRect r{0, 0, 60, 30};
+    dxBarDrawThemedSizeGrip(dc, r, g.corner);
+    EXPECT_EQ(r, g.expected);
+    ASSERT_EQ(library.Calls.size(), 1u);
+    EXPECT_EQ(library.Calls[0].Part, SBP_SIZEBOX);
+    EXPECT_EQ(library.Calls[0].Rect, (TRect{2, 2, 16, 13})) << "drawn apart, two pixels in";
+  }
+}
+
+TEST(XPPainter, MarksOfBarsWithoutBorderAreNarrowedAcrossTheBar) {
+  TFakeThemeLibrary library;
+  auto b = MakeBitmap(80, 30, Ground);
+  TdxBarDockedInfo plain, outlined;
+  outlined.Outlined = true;
+  library.Calls.clear();
+  XP()->DrawDockedMark(b->Canvas(), TRect{60, 0, 71, 26}, false, plain);
+  XP()->DrawDockedMark(b->Canvas(), TRect{60, 0, 71, 26}, false, outlined);
+  std::vector<TThemeCall> buttons;
+  for (const TThemeCall& call : library.CallsOf("DrawThemeBackground"))
+    if (call.Part == TP_BUTTON) buttons.push_back(call);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].Rect, (TRect{60, 2, 71, 24}));
+  EXPECT_EQ(buttons[1].Rect, (TRect{60, 0, 71, 26}));
+}
