@@ -117,6 +117,18 @@ TEST_F(Units, MeaningFaults) {
        {{"3", "3", "PLS-00201: identifier 'NOSUCH' must be declared"}, {"3", "3", "PL/SQL: Statement ignored"}}},
       {"a type mismatch", "PROCEDURE m6 IS\n  b BOOLEAN;\nBEGIN\n  b := 1;\nEND;",
        {{"4", "8", "PLS-00382: expression is of wrong type"}, {"4", "8", "PL/SQL: Statement ignored"}}},
+      {"arithmetic given to a BOOLEAN", "PROCEDURE m7 (n NUMBER) IS\n  b BOOLEAN;\nBEGIN\n  b := (n + 1) * 2;\nEND;",
+       {{"4", "8", "PLS-00382: expression is of wrong type"}, {"4", "8", "PL/SQL: Statement ignored"}}},
+      {"a comparison given to a NUMBER", "PROCEDURE m8 (n NUMBER) IS\n  r NUMBER;\nBEGIN\n  r := n > 1;\nEND;",
+       {{"4", "8", "PLS-00382: expression is of wrong type"}, {"4", "8", "PL/SQL: Statement ignored"}}},
+      {"a concatenation as a condition", "PROCEDURE m9 (s VARCHAR2) IS\nBEGIN\n  IF s || 'x' THEN NULL; END IF;\nEND;",
+       {{"3", "6", "PLS-00382: expression is of wrong type"}, {"3", "6", "PL/SQL: Statement ignored"}}},
+      {"conditions and values of every shape",
+       "PROCEDURE m0 (n NUMBER, s VARCHAR2) IS\n  b BOOLEAN;\n  r NUMBER;\n  t VARCHAR2(20);\nBEGIN\n"
+       "  b := (n > 1) AND NOT b;\n  b := n BETWEEN 1 AND 2 OR s IS NULL;\n  b := s || 'x' LIKE 'a%';\n"
+       "  r := CASE WHEN n > 1 THEN 1 ELSE 0 END + 1;\n  r := GREATEST(n, 2) * -1;\n  t := 'a=' || TO_CHAR(n);\n"
+       "  IF (n - 1) IN (1, 2) THEN NULL; END IF;\nEND;",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +141,87 @@ TEST_F(Units, MeaningFaults) {
     EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = '" + ToUpper(name) + "'"),
               (Table{{c.errors.empty() ? "VALID" : "INVALID"}}));
   }
+}
+
+// A package's header and body are compiled when they are created, as a
+// procedure is, and nothing of the package runs while they are: the body's
+// initialisation waits for the first use.
+TEST_F(Units, PackageMeaningFaults) {
+  ASSERT_EQ(db->Exec("CREATE TABLE calls (n NUMBER)"), OCI_SUCCESS);
+  struct Case {
+    const char* name;
+    const char* header;  // CREATE OR REPLACE is put in front of both
+    const char* body;
+    const char* kind;    // whose errors are expected
+    Table errors;        // line, position, text; none: both VALID
+  };
+  const Case cases[] = {
+      {"a sound package using its own names",
+       "PACKAGE k1 IS\n  total NUMBER;\n  CURSOR c IS SELECT n FROM calls;\n  PROCEDURE add (n NUMBER);\n"
+       "  FUNCTION get RETURN NUMBER;\nEND;",
+       "PACKAGE BODY k1 IS\n  PROCEDURE add (n NUMBER) IS BEGIN total := total + n; END;\n"
+       "  FUNCTION get RETURN NUMBER IS r NUMBER := 0;\n  BEGIN\n    add(0);\n    FOR x IN c LOOP r := r + 1; END LOOP;\n"
+       "    RETURN k1.total + r;\n  END;\nBEGIN\n  INSERT INTO calls VALUES (1);\n  total := 0;\nEND;",
+       "PACKAGE BODY", {}},
+      {"an undeclared name in a subprogram",
+       "PACKAGE k2 IS\n  PROCEDURE run;\nEND;",
+       "PACKAGE BODY k2 IS\n  PROCEDURE run IS\n  BEGIN\n    x := 1;\n  END;\nEND;",
+       "PACKAGE BODY",
+       {{"4", "5", "PLS-00201: identifier 'X' must be declared"}, {"4", "5", "PL/SQL: Statement ignored"}}},
+      {"faults in two subprograms and the initialisation",
+       "PACKAGE k3 IS\n  PROCEDURE a;\n  PROCEDURE b;\nEND;",
+       "PACKAGE BODY k3 IS\n  PROCEDURE a IS BEGIN nosuch(1); END;\n  PROCEDURE b IS BEGIN NULL; DBMS_OUTPUT.PUT_LINE(1, 2); END;\n"
+       "BEGIN\n  y := 2;\nEND;",
+       "PACKAGE BODY",
+       {{"2", "24", "PLS-00201: identifier 'NOSUCH' must be declared"}, {"2", "24", "PL/SQL: Statement ignored"},
+        {"3", "30", "PLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+        {"3", "30", "PL/SQL: Statement ignored"},
+        {"5", "3", "PLS-00201: identifier 'Y' must be declared"}, {"5", "3", "PL/SQL: Statement ignored"}}},
+      {"a declared subprogram the body lacks",
+       "PACKAGE k4 IS\n  PROCEDURE here;\n  FUNCTION gone RETURN NUMBER;\nEND;",
+       "PACKAGE BODY k4 IS\n  PROCEDURE here IS BEGIN NULL; END;\nEND;",
+       "PACKAGE BODY",
+       {{"3", "3",
+         "PLS-00323: subprogram or cursor 'GONE' is declared in a package specification and must be defined in the "
+         "package body"}}},
+      {"a table the body's SQL names is missing",
+       "PACKAGE k5 IS\n  FUNCTION n RETURN NUMBER;\nEND;",
+       "PACKAGE BODY k5 IS\n  FUNCTION n RETURN NUMBER IS r NUMBER;\n  BEGIN\n    SELECT COUNT(*) INTO r FROM nosuch;\n"
+       "    RETURN r;\n  END;\nEND;",
+       "PACKAGE BODY",
+       {{"4", "33", "PL/SQL: ORA-00942: table or view does not exist"}, {"4", "33", "PL/SQL: SQL Statement ignored"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string header = c.header;
+    std::string name = ToUpper(header.substr(8, 2));  // "K1" ...
+    sword headerStatus = db->Exec(std::string("CREATE OR REPLACE ") + c.header);
+    sword bodyStatus = db->Exec(std::string("CREATE OR REPLACE ") + c.body);
+    Table errors = db->Rows("SELECT line, position, text FROM user_errors WHERE name = '" + name + "' AND type = '" +
+                            c.kind + "' ORDER BY sequence");
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(headerStatus, OCI_SUCCESS) << db->Error();
+    EXPECT_EQ(bodyStatus, c.errors.empty() ? OCI_SUCCESS : OCI_SUCCESS_WITH_INFO);
+    EXPECT_EQ(db->Rows("SELECT object_type, status FROM user_objects WHERE object_name = '" + name + "' ORDER BY 1"),
+              (Table{{"PACKAGE", "VALID"}, {"PACKAGE BODY", c.errors.empty() ? "VALID" : "INVALID"}}));
+  }
+  // Creating the sound package ran nothing of it; its first use does, once.
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM calls"), (Table{{"0"}}));
+  EXPECT_EQ(db->Rows("SELECT k1.get FROM dual"), (Table{{"1"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT k1.get FROM dual"), (Table{{"1"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM calls"), (Table{{"1"}}));
+  // A body whose table came later compiles again on its first use.
+  EXPECT_EQ(db->Rows("SELECT k5.n FROM dual"), (Table{}));
+  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
+  ASSERT_EQ(db->Exec("CREATE TABLE nosuch (a NUMBER)"), OCI_SUCCESS);
+  EXPECT_EQ(db->Rows("SELECT k5.n FROM dual"), (Table{{"0"}})) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'K5' AND object_type = 'PACKAGE BODY'"),
+            (Table{{"VALID"}}));
+  // A header naming an unknown type is itself INVALID.
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE PACKAGE k6 IS\n  v nosuchtype;\nEND;"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'K6' AND sequence = 1"),
+            (Table{{"2", "5", "PLS-00201: identifier 'NOSUCHTYPE' must be declared"}}));
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'K6'"), (Table{{"INVALID"}}));
 }
 
 // A unit that could not compile when it was created (its table came later),

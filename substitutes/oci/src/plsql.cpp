@@ -684,6 +684,9 @@ UnitOutcome CreateUnit(Session& s, const std::vector<Token>& tokens, const std::
   if (errors.empty() && (kind == "PROCEDURE" || kind == "FUNCTION")) {
     errors = CheckUnitMeaning(s, owner, source);
     if (!errors.empty()) SaveUnit(s, owner, name, kind, stored, errors);
+  } else if (errors.empty() && (kind == "PACKAGE" || kind == "PACKAGE BODY")) {
+    errors = CheckPackageMeaning(s, owner, name, kind == "PACKAGE BODY");
+    if (!errors.empty()) SaveUnit(s, owner, name, kind, stored, errors);
   }
   return {!errors.empty()};
 }

@@ -1077,7 +1077,35 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
 }
 
 int Interpreter::BooleanKind(size_t from, size_t to) const {
-  if (to != from + 1) return -1;
+  if (to != from + 1) {
+    // A comparison or a logical operator outside parentheses and CASEs makes
+    // a condition; arithmetic or concatenation alone a value.
+    if (to > from + 2 && FTokens[from].Is("(")) {
+      int depth = 0;
+      size_t close = from;
+      for (; close < to; ++close) {
+        if (FTokens[close].Is("(")) ++depth;
+        else if (FTokens[close].Is(")") && --depth == 0) break;
+      }
+      if (close == to - 1) return BooleanKind(from + 1, to - 1);
+    }
+    static const char* const kConditions[] = {"=", "<>", "!=", "^=", "~=", "<", ">", "<=", ">=", "LIKE",
+                                              "IN", "BETWEEN", "IS", "AND", "OR", "NOT"};
+    static const char* const kValues[] = {"+", "-", "*", "/", "||", "**"};
+    int depth = 0;
+    bool value = false;
+    for (size_t i = from; i < to; ++i) {
+      const Token& t = FTokens[i];
+      if (t.Is("(") || t.Is("CASE")) ++depth;
+      else if (t.Is(")") || t.Is("END")) --depth;
+      if (depth != 0 || t.kind == TokenKind::String) continue;
+      for (const char* c : kConditions)
+        if (t.Is(c)) return 1;
+      for (const char* v : kValues)
+        if (t.Is(v)) value = true;
+    }
+    return value ? 0 : -1;
+  }
   const Token& t = FTokens[from];
   if (t.kind == TokenKind::Number || t.kind == TokenKind::String) return 0;
   if (!t.IsWord() || t.Is("NULL")) return -1;

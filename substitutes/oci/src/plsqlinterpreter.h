@@ -218,6 +218,7 @@ struct PackageState {
   std::map<std::string, int> names;        // name -> kPackageSlots + index
   std::set<std::string> published;         // the names its header declares
   std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+  std::multimap<std::string, size_t> declared;     // the same in the header
   std::string checked;  // the stamp (UnitStamp) its version was last checked at
 };
 
@@ -239,6 +240,9 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
 std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
 // Whether the unit is stored VALID: an INVALID one does not run.
 bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+// An INVALID unit compiled again before it runs: true when it compiles
+// now (its status and errors brought up to date where the session can).
+bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind);
 
 // Compiles a block or a stored unit from its tokens and runs it. The
 // compiler resolves every name a statement uses against the declarations
@@ -263,7 +267,11 @@ public:
 
   // Runs the declarations of a package's header or body (and the
   // body's initialisation) into its state; its subprograms are noted.
-  void LoadPackagePart(PackageState& state, bool body);
+  // Reads a package's header or body into `state`. Loading runs the
+  // declarations' initial values and the body's initialisation; checking
+  // (`checkOnly`) compiles them and runs nothing, and a compile error of the
+  // initialisation goes to `initFault` (when given) once the rest is read.
+  void LoadPackagePart(PackageState& state, bool body, bool checkOnly = false, std::string* initFault = nullptr);
 
   // Skips a subprogram's heading (to its ";") or, in a body, its
   // whole definition, noting where it starts.
@@ -436,7 +444,8 @@ private:
 
   ExpressionPtr Compile(size_t from, size_t to);
   // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
-  // or unknown here (-1): a single literal or variable tells.
+  // or unknown here (-1): a single literal or variable tells, or the
+  // operators outside parentheses and CASEs.
   int BooleanKind(size_t from, size_t to) const;
   // A condition (IF, WHILE, EXIT WHEN): PLS-00382 for what is surely no BOOLEAN.
   ExpressionPtr CompileCondition(size_t from, size_t to);

@@ -2,7 +2,10 @@
 // body, and the subprograms, variables and exceptions they offer.
 #include "plsqlinterpreter.h"
 
+#include <algorithm>
+
 #include "catalog.h"
+#include "plsqlrun.h"
 
 namespace ocisub {
 namespace pl {
@@ -23,16 +26,23 @@ std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, c
   auto& packages = s.Packages();
   if (auto it = packages.find(key); it != packages.end() && it->second->checked == stamp) return it->second;
   // A package compiled again (its text, or its status) starts over.
-  std::string version = UnitVersion(s, owner, name, "PACKAGE") + "|" + UnitVersion(s, owner, name, "PACKAGE BODY") + "|" +
-                        UnitSource(s, owner, name, "PACKAGE") + "|" + UnitSource(s, owner, name, "PACKAGE BODY");
+  auto versionNow = [&] {
+    return UnitVersion(s, owner, name, "PACKAGE") + "|" + UnitVersion(s, owner, name, "PACKAGE BODY") + "|" +
+           UnitSource(s, owner, name, "PACKAGE") + "|" + UnitSource(s, owner, name, "PACKAGE BODY");
+  };
+  std::string version = versionNow();
   auto it = packages.find(key);
   if (it != packages.end() && it->second->version == version) {
     it->second->checked = stamp;
     return it->second;
   }
-  if (!UnitValid(s, owner, name, "PACKAGE")) Raise(4063, {"package \"" + key + "\""});
+  // An INVALID package compiles again first (what it uses may be there now).
+  if (!UnitValid(s, owner, name, "PACKAGE") && !Recompile(s, owner, name, "PACKAGE"))
+    Raise(4063, {"package \"" + key + "\""});
   bool hasBody = FindObject(s, owner, name, "PACKAGE BODY") != 0;
-  if (hasBody && !UnitValid(s, owner, name, "PACKAGE BODY")) Raise(4063, {"package body \"" + key + "\""});
+  if (hasBody && !UnitValid(s, owner, name, "PACKAGE BODY") && !Recompile(s, owner, name, "PACKAGE BODY"))
+    Raise(4063, {"package body \"" + key + "\""});
+  version = versionNow();  // a recompiled unit's status changed
   auto state = std::make_shared<PackageState>();
   state->owner = owner;
   state->name = name;
@@ -77,7 +87,7 @@ Value InvokePackaged(Session& s, const std::string& owner, const std::string& pa
   return lease.Code().RunUnit(args, given);
 }
 
-void Interpreter::LoadPackagePart(PackageState& state, bool body) {
+void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly, std::string* initFault) {
   FPackage = &state;
   FPackageMode = body ? 2 : 1;
   FPos = 0;
@@ -91,7 +101,7 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body) {
   FScopes.emplace_back();
   Declarations(block);
   FPackageMode = 0;
-  for (size_t i = 0; i < block.declared.size(); ++i) {
+  for (size_t i = 0; i < block.declared.size() && !checkOnly; ++i) {
     Variable& v = FVars[static_cast<size_t>(block.declared[i])];
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
@@ -108,10 +118,17 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body) {
   FVars.clear();
   FScopes.pop_back();
   if (Accept("BEGIN")) {
-    NodeList init = Statements();
+    NodeList init;
+    try {
+      init = Statements();
+    } catch (const OraError& e) {
+      if (!initFault || e.Code() != 6550) throw;
+      *initFault = e.Message();
+      return;
+    }
     Expect("END");
     FPackageMode = 0;
-    Run(init);
+    if (!checkOnly) Run(init);
   } else {
     Expect("END");
   }
@@ -125,6 +142,7 @@ void Interpreter::SkipSubprogram(Node&) {
   if (FPackageMode == 1) {
     FPos = StatementEnd() + 1;
     FPackage->published.insert(name);
+    FPackage->declared.insert({name, start});
     return;
   }
   FPackage->subprograms.insert({name, start});
@@ -205,4 +223,77 @@ std::shared_ptr<PackageState> Interpreter::LoadPackage(const Token& at, const st
 }
 
 }  // namespace pl
+using namespace pl;
+
+std::vector<CompileError> CheckPackageMeaning(Session& s, const std::string& owner, const std::string& name, bool body) {
+  auto state = std::make_shared<PackageState>();
+  state->owner = owner;
+  state->name = name;
+  state->checked = UnitStamp(s);
+  std::string key = owner + "." + name;
+  auto& packages = s.Packages();
+  std::shared_ptr<PackageState> previous;
+  if (auto it = packages.find(key); it != packages.end()) previous = it->second;
+  packages[key] = state;
+  struct Restore {
+    std::map<std::string, std::shared_ptr<PackageState>>& packages;
+    const std::string& key;
+    std::shared_ptr<PackageState>& previous;
+    ~Restore() {
+      if (previous) packages[key] = previous;
+      else packages.erase(key);
+    }
+  } restore{packages, key, previous};
+
+  std::vector<CompileError> errors;
+  NoBinds none;
+  // A compile error adds its lines; what this library does not run adds none.
+  auto compile = [&](auto&& step) {
+    try {
+      step();
+      return true;
+    } catch (const OraError& e) {
+      if (e.Code() != 6550) throw;
+      CompileErrorLines(e.Message(), errors);
+      return false;
+    }
+  };
+  state->headerTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE"));
+  bool header = compile([&] {
+    Interpreter loader(s, state->headerTokens, none);
+    loader.LoadPackagePart(*state, false, true);
+  });
+  if (!body) return errors;
+  // The header's own faults are its own; a body cannot be checked against it.
+  if (!header) return {};
+  state->bodyTokens = Tokenize(UnitSource(s, owner, name, "PACKAGE BODY"));
+  // A fault in the initialisation still lets the subprograms be checked.
+  std::string initFault;
+  if (!compile([&] {
+        Interpreter loader(s, state->bodyTokens, none);
+        loader.LoadPackagePart(*state, true, true, &initFault);
+      }))
+    return errors;
+  if (!initFault.empty()) CompileErrorLines(initFault, errors);
+  for (const auto& [subprogram, start] : state->subprograms) {
+    compile([&] {
+      Interpreter code(s, state->bodyTokens, none);
+      code.SetPackage(state.get());
+      code.CompileHeader(owner, start);
+      code.CompileBody();
+    });
+  }
+  for (const auto& [subprogram, start] : state->declared) {
+    if (state->subprograms.count(subprogram)) continue;
+    const Token& at = state->headerTokens[start];
+    errors.push_back({at.line, at.column,
+                      "PLS-00323: subprogram or cursor '" + subprogram +
+                          "' is declared in a package specification and must be defined in the package body"});
+  }
+  std::stable_sort(errors.begin(), errors.end(), [](const CompileError& a, const CompileError& b) {
+    return a.line != b.line ? a.line < b.line : a.position < b.position;
+  });
+  return errors;
+}
+
 }  // namespace ocisub

@@ -35,12 +35,15 @@ bool UnitValid(Session& s, const std::string& owner, const std::string& name, co
   return q.Step() && q.Text(0) == "VALID";
 }
 
-// An INVALID procedure or function compiled again before it runs: true
-// when it compiles now. Its status and errors are brought up to date unless
-// the session is inside a transaction, which would take them back.
+// The status and errors are brought up to date unless the session is
+// inside a transaction, which would take them back.
 bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind) {
   std::string source = UnitSource(s, owner, name, kind);
-  if (source.empty() || !CheckUnitSource(source, kind).empty() || !CheckUnitMeaning(s, owner, source).empty()) return false;
+  if (source.empty() || !CheckUnitSource(source, kind).empty()) return false;
+  bool package = kind == std::string("PACKAGE") || kind == std::string("PACKAGE BODY");
+  if (!(package ? CheckPackageMeaning(s, owner, name, kind == std::string("PACKAGE BODY")) : CheckUnitMeaning(s, owner, source))
+           .empty())
+    return false;
   if (!s.InWriteTransaction()) {
     // Another session holding changes only leaves the status behind.
     try {
@@ -232,23 +235,9 @@ bool FindStoredFunction(Session& session, const std::string& schema, const std::
   return true;
 }
 
-std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source) {
-  std::string message;
-  try {
-    std::vector<Token> tokens = Tokenize(source);
-    NoBinds none;
-    Interpreter unit(session, tokens, none);
-    unit.CompileHeader(owner);
-    unit.CompileBody();
-    return {};
-  } catch (const OraError& e) {
-    // Anything but a compile error (a package's initialisation failing)
-    // is the call's to report when the unit runs.
-    if (e.Code() != 6550) return {};
-    message = e.Message();
-  }
+bool CompileErrorLines(const std::string& message, std::vector<CompileError>& errors) {
   // "ORA-06550: line L, column C:\n<text>" for each line of the message.
-  std::vector<CompileError> errors;
+  std::vector<CompileError> read;
   const std::string mark = "ORA-06550: line ";
   for (size_t at = message.find(mark); at != std::string::npos;) {
     size_t next = message.find("\n" + mark, at);
@@ -257,9 +246,26 @@ std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& 
     size_t colon = part.find(":\n");
     if (colon == std::string::npos || std::sscanf(part.c_str(), "%d, column %d", &error.line, &error.position) != 2) break;
     error.text = part.substr(colon + 2);
-    if (error.text.rfind("PLS-00999", 0) == 0) return {};
-    errors.push_back(std::move(error));
+    if (error.text.rfind("PLS-00999", 0) == 0) return false;
+    read.push_back(std::move(error));
     at = next == std::string::npos ? next : next + 1;
+  }
+  errors.insert(errors.end(), read.begin(), read.end());
+  return true;
+}
+
+std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source) {
+  std::vector<CompileError> errors;
+  try {
+    std::vector<Token> tokens = Tokenize(source);
+    NoBinds none;
+    Interpreter unit(session, tokens, none);
+    unit.CompileHeader(owner);
+    unit.CompileBody();
+  } catch (const OraError& e) {
+    // Anything but a compile error (a package's initialisation failing)
+    // is the call's to report when the unit runs.
+    if (e.Code() == 6550 && !CompileErrorLines(e.Message(), errors)) errors.clear();
   }
   return errors;
 }

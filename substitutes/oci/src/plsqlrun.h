@@ -57,6 +57,18 @@ void RegisterStoredFunctionCalls(sqlite3* db, Session* session);
 // ignored. What this library does not run (PLS-00999) is no fault here.
 std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source);
 
+// The same for a stored package: its header's declarations, or (`body`)
+// its body's declarations, initialisation and every subprogram, and each
+// subprogram the header declares being defined. Nothing of the package
+// runs: while it is checked, the session resolves the package's own names
+// to what is checked.
+std::vector<CompileError> CheckPackageMeaning(Session& session, const std::string& owner, const std::string& name, bool body);
+
+// Adds the user_errors lines of a compile error's (ORA-06550) message to
+// `errors`; false, adding none, when it names what this library does not
+// run (PLS-00999).
+bool CompileErrorLines(const std::string& message, std::vector<CompileError>& errors);
+
 // Stored units were created, replaced or dropped: every session compiles
 // what it runs anew.
 void StoredUnitsChanged();
