@@ -563,13 +563,10 @@ TRect TdxBarItemControlOffice11PainterMeta::DrawComboButton(TCanvas* canvas, con
 void TdxBarItemControlOffice11PainterMeta::DrawEditCaption(TCanvas* canvas, const TRect& r,
                                                            const std::string& caption,
                                                            const TdxBarItemDrawInfo& info) const {
-  if (info.InMenu()) {
-    if (info.Selected) {
-      DrawSelectionFrameOffice11(canvas, r);
-      Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);
-    }
-  } else if (!info.Backdrop) {
-    Fill(canvas, r, GetBarColor());
+  // Otherwise the bar or menu behind the caption shows.
+  if (info.InMenu() && info.Selected) {
+    DrawSelectionFrameOffice11(canvas, r);
+    Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);
   }
   DrawCaptionEx(canvas, TRect{r.Left + 3, r.Top, r.Right, r.Bottom}, caption, info, false, false, true);
 }
