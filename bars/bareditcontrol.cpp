@@ -76,17 +76,9 @@ int TdxBarEditControl::CaptionWidth(TCanvas* canvas) const {
   return Parent()->Painter()->GetEditTextWidth(canvas->TextWidth(dxBarStripAccelChars(Item()->Caption())));
 }
 
-bool TdxBarEditControl::CanClick() const { return Parent()->DrawMode() == 2; }
-
 TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
   TdxBarManager* m = Parent()->BarManager();
   TdxBarEdit* edit = Edit();
-  // Down a bar docked at a side a stretching edit takes its caption and a
-  // little room, across the bar and, with turned captions, along it too.
-  if (Parent()->IsVertical() && Item() && Item()->Align() == iaClient) {
-    int size = CaptionWidth(canvas) + 20;
-    return {size, Parent()->DrawMode() == 2 ? size : 1};
-  }
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;

@@ -34,8 +34,6 @@ public:
   void SetDroppedDown(bool value);
 
   bool CloseMenusOnClick() const override { return false; }
-  // A click counts only on a bar docked at a side that turns its captions.
-  bool CanClick() const override;
   void ControlClick(bool byMouse) override;
   void ControlInactivate(bool closing) override;
   TSize CalcSize(TCanvas* canvas) const override;

@@ -308,34 +308,3 @@ TEST(EditItem, TheThemedLookDrawsEditAndComboPartsInTheirStates) {
     EXPECT_EQ(buttons, std::vector<int>{c.buttonState});
   }
 }
-
-TEST(EditItem, OnABarDockedAtASideAStretchingEditTakesItsCaptionAndALittleRoom) {
-  TEditBar t;
-  t.Edit->SetAlign(iaClient);
-  t.Bar->ItemLinks()->Items(1)->SetVisible(false);
-  struct TCase {
-    const char* name;
-    TdxBarDockingStyle side;
-    bool rotate;
-    bool clickable;
-  } cases[] = {{"top", dsTop, true, false}, {"left, turned captions", dsLeft, true, true},
-               {"right, upright captions", dsRight, false, false}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    t.Bar->SetRotateWhenVertical(c.rotate);
-    t.Bar->SetDockingStyle(c.side);
-    PumpMessages();
-    TdxBarEditControl* edit = t.Control(0);
-    ASSERT_TRUE(edit);
-    TCanvas* canvas = t.Bar->Control()->Canvas();
-    TSize size = edit->CalcSize(canvas);
-    int room = edit->CaptionWidth(canvas) + 20;
-    if (c.side == dsTop) {
-      EXPECT_GT(size.cx, room) << "its own width on a horizontal bar";
-    } else {
-      EXPECT_EQ(size.cx, room);
-      EXPECT_EQ(size.cy, c.rotate ? room : 1);
-    }
-    EXPECT_EQ(edit->CanClick(), c.clickable);
-  }
-}
