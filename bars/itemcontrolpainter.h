@@ -82,6 +82,12 @@ public:
   virtual int GetSeparatorSize() const { return 6; }
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
+  // The border a docked bar with a border keeps on each side (left, top,
+  // right, bottom): GetBarBorderSize all round in the base.
+  virtual TRect GetBarBorderWidths(bool mainMenu, bool vertical) const {
+    int b = GetBarBorderSize();
+    return TRect{b, b, b, b};
+  }
   virtual TColor GetBarColor() const;
   // Whether docked bars offer the quick-customization mark at their end.
   virtual bool SupportsQuickCustomizing() const { return true; }

@@ -284,6 +284,11 @@ void TdxBarItemControlOffice11PainterMeta::DrawDockedBarBackground(TCanvas* canv
   });
 }
 
+TRect TdxBarItemControlOffice11PainterMeta::GetBarBorderWidths(bool mainMenu, bool vertical) const {
+  if (!mainMenu) return TdxBarItemControlFlatPainterMeta::GetBarBorderWidths(mainMenu, vertical);
+  return vertical ? TRect{2, 0, 2, 0} : TRect{0, 2, 0, 2};
+}
+
 void TdxBarItemControlOffice11PainterMeta::DrawBarBorder(TCanvas* canvas, const TRect& bar,
                                                          const TdxBarDockedInfo& info) const {
   if (info.Backdrop) return;

@@ -15,6 +15,9 @@ public:
   int GetGripDotsIndent() const { return 2; }
   int GetGripOffset() const override { return 1 + GetGripDotsIndent(); }
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
+  // A main menu keeps its border only across it: two pixels above and
+  // below (left and right when vertical), where the dock shows.
+  TRect GetBarBorderWidths(bool mainMenu, bool vertical) const override;
   int GetFloatingFrameWidth() const override { return 3; }
   int GetFloatingFrameHeight() const override { return 3; }
   int GetComboButtonWidth(int) const override { return 13; }

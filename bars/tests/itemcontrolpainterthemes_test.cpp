@@ -439,6 +439,10 @@ TEST(Office11Painter, MainMenusAndPlainBarsShowTheDock) {
   TRect mark{80, 2, 91, 24};
   auto plain = MakeBitmap(100, 26, Ground), outlined = MakeBitmap(100, 26, Ground);
   Office11()->DrawDockedMark(plain->Canvas(), mark, false, info);
+  // Its border lies only across it; other bars keep two pixels all round.
+  EXPECT_EQ(Office11()->GetBarBorderWidths(true, false), (TRect{0, 2, 0, 2}));
+  EXPECT_EQ(Office11()->GetBarBorderWidths(true, true), (TRect{2, 0, 2, 0}));
+  EXPECT_EQ(Office11()->GetBarBorderWidths(false, false), (TRect{2, 2, 2, 2}));
   TdxBarDockedInfo outline = info;
   outline.MainMenu = false;
   outline.Outlined = true;
