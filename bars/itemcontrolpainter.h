@@ -362,8 +362,6 @@ public:
   // menu's left side, and `rarelyUsed` tells that rarely used items are
   // being painted.
   virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const;
-  // The drag caption of a detachable menu, hot while the mouse is over it.
-  virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).

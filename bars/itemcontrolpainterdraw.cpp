@@ -883,7 +883,3 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRec
 void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {
   Fill(canvas, r, GetMenuColor());
 }
-
-void TdxBarItemControlPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
-  Fill(canvas, r, hot ? clActiveCaption : clInactiveCaption);
-}

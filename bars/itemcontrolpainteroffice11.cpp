@@ -668,7 +668,10 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuSeparator(TCanvas* canvas, co
   Fill(canvas, TRect{lineLeft + GetMenuSeparatorIndent() - 1, y, r.Right, y + 1}, dxOffice11SeparatorColor1);
 }
 
-void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
+void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& strip, bool hot) const {
+  Fill(canvas, strip, dxOffice11MenuColor);
+  TRect r{strip.Left + 1, strip.Top + 2, strip.Right - 1, strip.Bottom - 1};
+  if (r.Width() <= 2 || r.Height() <= 2) return;
   if (hot) {
     DrawSelectionFrameOffice11(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);

@@ -136,9 +136,11 @@ public:
   // The band is left as the menu painted it; the line in the first
   // separator colour starts after it.
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
-  // Hot: the selected frame around the hot colour; else the second
-  // owner-bar colour; a row of grip dots over its middle.
-  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;
+  // The drag strip of a detachable menu (`r`, the whole strip): a ring in
+  // the menu colour, two rows of it on top; inside, the selected frame
+  // around the hot colour while hot, else the second owner-bar colour; a
+  // row of grip dots over its middle.
+  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
 };
 class TdxBarItemControlOffice11Painter : public TdxBarItemControlFlatPainter {
   DECLARE_CLASS_META(TdxBarItemControlOffice11Painter, TdxBarItemControlFlatPainter,

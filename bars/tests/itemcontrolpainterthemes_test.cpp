@@ -506,13 +506,16 @@ TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
   // hot colour inside the selected frame while the mouse is over it.
   for (bool hot : {false, true}) {
     SCOPED_TRACE(hot);
-    auto c = MakeBitmap(80, 12, Ground);
-    Office11()->DrawMenuCaption(c->Canvas(), TRect{0, 0, 80, 12}, hot);
-    EXPECT_EQ(At(*c, 2, 6), hot ? dxOffice11HotColor : dxOffice11OwnerBarColor2);
-    EXPECT_EQ(At(*c, 0, 0) == dxOffice11SelectedBorderColor, hot);
+    auto c = MakeBitmap(82, 15, Ground);
+    Office11()->DrawMenuCaption(c->Canvas(), TRect{0, 0, 82, 15}, hot);
+    EXPECT_EQ(At(*c, 0, 7), dxOffice11MenuColor) << "the ring";
+    EXPECT_EQ(At(*c, 40, 1), dxOffice11MenuColor) << "two rows on top";
+    EXPECT_EQ(At(*c, 40, 14), dxOffice11MenuColor);
+    EXPECT_EQ(At(*c, 3, 7), hot ? dxOffice11HotColor : dxOffice11OwnerBarColor2);
+    EXPECT_EQ(At(*c, 1, 2) == dxOffice11SelectedBorderColor, hot);
     EXPECT_GE(CountPixels(*c, ColorToRGB(dxOffice11GripColor1)), 4);
-    for (int x : {19, 61})
-      for (int y = 1; y < 11; ++y) EXPECT_NE(At(*c, x, y), dxOffice11GripColor1) << "a quarter cut off each side";
+    for (int x : {20, 61})
+      for (int y = 2; y < 14; ++y) EXPECT_NE(At(*c, x, y), dxOffice11GripColor1) << "a quarter cut off each side";
   }
 }
 
