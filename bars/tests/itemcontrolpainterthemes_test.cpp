@@ -7,7 +7,14 @@
 
 #include <set>
 
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
@@ -569,6 +576,56 @@ TEST(Office11Painter, TextAndCaptionColoursComeFromTheScheme) {
   Office11()->DrawCaptionEx(b->Canvas(), TRect{0, 0, 80, 20}, "Mmm", disabled, false, false, false);
   EXPECT_GT(CountPixels(*b, ColorToRGB(dxOffice11DisabledTextColors[0])), 10);
   EXPECT_EQ(CountPixels(*b, ColorToRGB(clBtnHighlight)), 0);
+}
+
+TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetBounds(40, 40, 400, 260);
+  form->Show();
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetStyle(bmsOffice11);
+  auto* button = new TdxBarButton(form.get());
+  button->SetCaption("&Go");
+  TdxBar* bar = manager->Bars()->Add();
+  bar->ItemLinks()->Add(button);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  PumpMessages();
+  TdxBarControl* window = bar->Control();
+  ASSERT_TRUE(window);
+  auto* dock = dynamic_cast<TdxDockControl*>(window->Parent());
+  ASSERT_TRUE(dock);
+  TColor first, last;
+  TdxBarItemControlOffice11PainterMeta::GetDockColors(0, first, last);
+  TRect dockClient = dock->ClientRect();
+  auto d = [&](int x) { return ColorToRGB(dxOffice11GetGradientColor(dockClient, x, first, true, last)); };
+  auto dockPicture = RenderControl(dock);
+  EXPECT_EQ(dockPicture->Canvas()->Pixels(0, 1), d(0));
+  EXPECT_EQ(dockPicture->Canvas()->Pixels(dockClient.Right - 1, 1), d(dockClient.Right - 1));
+  // The bar's outline: the dock at its outermost corner, the edge line along
+  // its bottom.
+  auto picture = RenderControl(window);
+  int w = window->Width(), h = window->Height();
+  EXPECT_EQ(picture->Canvas()->Pixels(2, 1), d(window->Left() + 2));
+  EXPECT_EQ(picture->Canvas()->Pixels(0, h / 2), d(window->Left()));
+  EXPECT_EQ(picture->Canvas()->Pixels(w / 2, h - 1), ColorToRGB(dxOffice11BarEdgeColors[0]));
+
+  // A menu shows its glyph band down its left side.
+  auto* popup = new TdxBarPopupMenu(form.get());
+  popup->SetBarManager(manager);
+  popup->ItemLinks()->Add(button);
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  popup->SetNonModalDropDown(false);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  menu->SetSelectedControl(nullptr);
+  auto menuPicture = RenderControl(menu);
+  int y = menu->Height() / 2;
+  EXPECT_EQ(menuPicture->Canvas()->Pixels(1, y), ColorToRGB(dxOffice11MenuIndentColor1)) << "the ring starts the band";
+  EXPECT_EQ(menuPicture->Canvas()->Pixels(menu->Width() - 3, y), ColorToRGB(dxOffice11MenuColor));
+  EXPECT_EQ(menuPicture->Canvas()->Pixels(0, y), ColorToRGB(dxOffice11MenuBorderColor));
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
 }
 
 // --- The themed painter ---------------------------------------------------------------------------
