@@ -596,6 +596,23 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas,
   Fill(canvas, Inflated(r, -1, -1), dxOffice11OwnerBarColor);
 }
 
+void TdxBarItemControlOffice11PainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item,
+                                                               const TRect& menu) const {
+  Frame(canvas, item, dxOffice11MenuBorderColor);
+  int left = std::max(item.Left, menu.Left) + 1, right = std::min(item.Right, menu.Right) - 1;
+  int top = std::max(item.Top, menu.Top) + 1, bottom = std::min(item.Bottom, menu.Bottom) - 1;
+  TRect gap;
+  if (menu.Top >= item.Bottom - 1 && right > left) gap = TRect{left, item.Bottom - 1, right, item.Bottom};
+  else if (menu.Bottom <= item.Top + 1 && right > left) gap = TRect{left, item.Top, right, item.Top + 1};
+  else if (menu.Left >= item.Right - 1 && bottom > top) gap = TRect{item.Right - 1, top, item.Right, bottom};
+  else if (menu.Right <= item.Left + 1 && bottom > top) gap = TRect{item.Left, top, item.Left + 1, bottom};
+  else return;
+  // A gap as long as the item is high lies at its side.
+  bool tall = gap.Height() > gap.Width();
+  bool beyond = tall ? gap.Left >= (item.Left + item.Right) / 2 : gap.Top >= (item.Top + item.Bottom) / 2;
+  Fill(canvas, gap, beyond ? dxOffice11BarControlColor2 : dxOffice11BarControlColor1);
+}
+
 int TdxBarItemControlOffice11PainterMeta::PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected,
                                                                TRect& check) const {
   TRect square{row.Left, row.Top, row.Left + row.Height(), row.Bottom};

@@ -114,6 +114,10 @@ public:
                        const TdxBarItemDrawInfo& info) const override;
   void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
   void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
+  // An outline in the menu border colour; the open edge toward the menu
+  // takes the owner bar's gradient colour at that side (the second below
+  // or right of the item's middle, else the first).
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
   int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const override;
   void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
   // The themed push button while themes are available, else the flat one.

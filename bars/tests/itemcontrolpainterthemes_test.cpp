@@ -526,6 +526,29 @@ TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
   }
 }
 
+TEST(Office11Painter, AnItemJoinsItsOpenMenuInTheOwnerBarColours) {
+  TKnownScheme scheme;
+  struct TCase {
+    const char* name;
+    TRect menu;
+    TPoint gap;
+    TColor expected;
+  } cases[] = {
+      {"menu below", {0, 21, 120, 80}, {10, 21}, dxOffice11BarControlColor2},
+      {"menu above", {0, -60, 120, 1}, {10, 0}, dxOffice11BarControlColor1},
+      {"menu at the right", {22, 0, 120, 80}, {22, 10}, dxOffice11BarControlColor2},
+      {"menu at the left", {-90, 0, 1, 80}, {0, 10}, dxOffice11BarControlColor1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = MakeBitmap(23, 22, Ground);
+    Office11()->DrawJoinedItemFrame(b->Canvas(), TRect{0, 0, 23, 22}, c.menu);
+    EXPECT_EQ(At(*b, c.gap.X, c.gap.Y), c.expected);
+    EXPECT_EQ(At(*b, 0, 0), dxOffice11MenuBorderColor) << "the corners keep the outline";
+    EXPECT_EQ(At(*b, 22, 21), dxOffice11MenuBorderColor);
+  }
+}
+
 TEST(Office11Painter, MenuRowsLeaveTheBandUnlessSelected) {
   TKnownScheme scheme;
   auto idle = MakeBitmap(100, 22, Ground), selected = MakeBitmap(100, 22, Ground);
