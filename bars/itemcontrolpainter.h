@@ -541,7 +541,7 @@ public:
   void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
   TColor GetQuickCustomizingColor() const override { return clWindow; }
   // The one-pixel highlight frame of selected items.
-  void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
   // Outlines: button shadow darkened to 80 percent.
   static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }

@@ -246,7 +246,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowSized(TCanvas* canvas, const
   dxOffice11DrawArrowSized(DC(canvas), r, down, enabled, size);
 }
 
-void TdxBarItemControlOffice11PainterMeta::DrawSelectionFrameOffice11(TCanvas* canvas, const TRect& r) const {
+void TdxBarItemControlOffice11PainterMeta::DrawSelectionFrame(TCanvas* canvas, const TRect& r) const {
   Frame(canvas, r, dxOffice11SelectedBorderColor);
 }
 
@@ -428,7 +428,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawGlyphFrame(TCanvas* canvas, const
     Fill(canvas, r, GetGlyphBoxColor(info, check));
   }
   if (ownerLook) Frame(canvas, r, dxOffice11MenuBorderColor);  // joined to its open menu
-  else if (framed) DrawSelectionFrameOffice11(canvas, r);
+  else if (framed) DrawSelectionFrame(canvas, r);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const {
@@ -492,7 +492,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawCaptionButtonBackground(TCanvas* 
     Fill(canvas, r, GetCaptionColor(true));
     return;
   }
-  DrawSelectionFrameOffice11(canvas, r);
+  DrawSelectionFrame(canvas, r);
   Fill(canvas, Inflated(r, -1, -1), pressed ? dxOffice11HotGradientColor2 : dxOffice11HotGradientColor1);
 }
 
@@ -502,7 +502,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuButton(TCanvas* canvas, const
                                                           const std::string& caption) const {
   // An unselected row's ring shows the menu behind it (the glyph band at
   // the left); a selected row is framed and filled in the hot colour.
-  if (info.Selected) DrawSelectionFrameOffice11(canvas, r);
+  if (info.Selected) DrawSelectionFrame(canvas, r);
   TRect row = Inflated(r, -1, -1);
   TRect box{row.Left, row.Top, row.Left + row.Height(), row.Bottom};
   DrawGlyphBox(canvas, box, info, showGlyph ? images : nullptr, index, showGlyph ? glyph : nullptr);
@@ -528,7 +528,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
     Fill(canvas, part, dropped || info.Pressed ? dxOffice11PressedColor : dxOffice11HotColor);
   }
   if (!info.InMenu() && dropped) Frame(canvas, part, dxOffice11MenuBorderColor);
-  else if (info.Selected) DrawSelectionFrameOffice11(canvas, part);
+  else if (info.Selected) DrawSelectionFrame(canvas, part);
   else if (info.InMenu()) Frame(canvas, part, dxOffice11SeparatorColor1);
   bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, part, false, enabled, info.Selected, 4);
@@ -546,7 +546,7 @@ TRect TdxBarItemControlOffice11PainterMeta::DrawComboButton(TCanvas* canvas, con
   if (info.Selected) {
     // One pixel larger, over the box's frame; a dropped list counts as pressed.
     TRect outer{button.Left - 1, button.Top, button.Right, button.Bottom};
-    DrawSelectionFrameOffice11(canvas, outer);
+    DrawSelectionFrame(canvas, outer);
     TdxBarItemDrawInfo state = info;
     state.Pressed = info.Pressed || dropped;
     TColor first, last;
@@ -570,7 +570,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawEditCaption(TCanvas* canvas, cons
                                                            const TdxBarItemDrawInfo& info) const {
   // Otherwise the bar or menu behind the caption shows.
   if (info.InMenu() && info.Selected) {
-    DrawSelectionFrameOffice11(canvas, r);
+    DrawSelectionFrame(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);
   }
   DrawCaptionEx(canvas, TRect{r.Left + 3, r.Top, r.Right, r.Bottom}, caption, info, false, false, true);
@@ -578,7 +578,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawEditCaption(TCanvas* canvas, cons
 
 void TdxBarItemControlOffice11PainterMeta::DrawEditFrame(TCanvas* canvas, TRect& r,
                                                          const TdxBarItemDrawInfo& info) const {
-  if (info.Selected) DrawSelectionFrameOffice11(canvas, r);
+  if (info.Selected) DrawSelectionFrame(canvas, r);
   else if (!info.Enabled) Frame(canvas, r, dxOffice11DisabledTextColors[0]);
   else if (info.InMenu()) Frame(canvas, r, dxOffice11OwnerBarColor);
   // Idle on a bar the ring shows the bar.
@@ -588,7 +588,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawEditFrame(TCanvas* canvas, TRect&
 void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected,
                                                                 bool pressed) const {
   if (selected) {
-    DrawSelectionFrameOffice11(canvas, r);
+    DrawSelectionFrame(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), pressed ? dxOffice11PressedColor : dxOffice11HotColor);
     return;
   }
@@ -620,13 +620,6 @@ int TdxBarItemControlOffice11PainterMeta::PrepareQuickCheckBox(TCanvas* canvas, 
   check = Inflated(square, -1, -1);
   check.Right = check.Left + check.Height();
   return check.Right + 1;
-}
-
-void TdxBarItemControlOffice11PainterMeta::DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row,
-                                                                      const TRect& check, bool selected) const {
-  if (!selected) return;
-  DrawSelectionFrameOffice11(canvas, row);
-  Fill(canvas, TRect{check.Right, check.Top, check.Right + 2, check.Bottom}, dxOffice11HotColor);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption,
@@ -690,7 +683,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, cons
   TRect r{strip.Left + 1, strip.Top + 2, strip.Right - 1, strip.Bottom - 1};
   if (r.Width() <= 2 || r.Height() <= 2) return;
   if (hot) {
-    DrawSelectionFrameOffice11(canvas, r);
+    DrawSelectionFrame(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);
   } else {
     Fill(canvas, r, dxOffice11OwnerBarColor2);

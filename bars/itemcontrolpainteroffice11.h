@@ -119,7 +119,6 @@ public:
   // or right of the item's middle, else the first).
   void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
   int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const override;
-  void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
   // The themed push button while themes are available, else the flat one.
   void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
                       bool enabled) const override;
@@ -127,7 +126,8 @@ public:
   void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const override;
   TSize GetSizeGripSize() const override;
-  void DrawSelectionFrameOffice11(TCanvas* canvas, const TRect& r) const;
+  // The one-pixel frame of selected items in the selected-border colour.
+  void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const override;
 
   // --- Menus ---
   // A menu border frame, then a ring in the menu colour whose left side

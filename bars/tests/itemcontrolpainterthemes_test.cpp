@@ -563,6 +563,15 @@ TEST(Office11Painter, MenuRowsLeaveTheBandUnlessSelected) {
   EXPECT_EQ(At(*selected, 10, 10), dxOffice11HotColor);
   EXPECT_EQ(At(*selected, 60, 10), dxOffice11HotColor);
   EXPECT_EQ(CountPixels(*selected, Ground), 0);
+  // A quick-customizing row: the selection over check box and button part
+  // in the scheme's frame, the gap between them hot.
+  auto quick = MakeBitmap(100, 22, Ground);
+  TRect check;
+  int buttonLeft = Office11()->PrepareQuickCheckBox(quick->Canvas(), TRect{0, 0, 100, 22}, true, check);
+  EXPECT_EQ(buttonLeft, check.Right + 1);
+  Office11()->DrawQuickCheckBoxSelection(quick->Canvas(), TRect{0, 0, 100, 22}, check, true);
+  EXPECT_EQ(At(*quick, 0, 10), dxOffice11SelectedBorderColor);
+  EXPECT_EQ(At(*quick, check.Right, 10), dxOffice11HotColor);
 }
 
 TEST(Office11Painter, TextAndCaptionColoursComeFromTheScheme) {
