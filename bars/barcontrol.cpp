@@ -384,7 +384,8 @@ void TdxBarControl::Paint() {
   // The manager's background bitmap, tiled, replaces the bar colour.
   TBitmap* background = BarManager()->Backgrounds()->Bar();
   if (!background->Empty()) dxBarTileBitmap(canvas->Handle(), client, client, background);
-  else if (IsFloating() || ActsAsStatusBar()) painter->DrawBarBackground(canvas, client);
+  else if (ActsAsStatusBar()) painter->DrawToolbarBackground(canvas, client);
+  else if (IsFloating()) painter->DrawBarBackground(canvas, client);
   else painter->DrawDockedBarBackground(canvas, client, client, docked);
   if (IsFloating()) painter->DrawBarFrame(canvas, client);
   else if (FBar->BorderStyle() == bbsSingle) painter->DrawBarBorder(canvas, client, docked);

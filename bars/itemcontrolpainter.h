@@ -337,6 +337,8 @@ public:
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
+  // The background of a bar used as a status bar: its tool bar colour.
+  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const;
   virtual TSize GetSizeGripSize() const;
 
   // --- Docked bars ---------------------------------------------------------------------------

@@ -846,6 +846,10 @@ void TdxBarItemControlPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRe
   DrawFrameControl(canvas->Handle(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
 
+void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetToolbarColor(true));
+}
+
 void TdxBarItemControlPainterMeta::DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const {
   Fill(canvas, r, GetToolbarColor(true));
 }

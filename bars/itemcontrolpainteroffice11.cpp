@@ -638,6 +638,11 @@ void TdxBarItemControlOffice11PainterMeta::DrawStatusTopBorder(TCanvas* canvas, 
   else TdxBarItemControlFlatPainterMeta::DrawStatusTopBorder(canvas, r);
 }
 
+void TdxBarItemControlOffice11PainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
+  if (dxThemesAvailable()) XPPainter()->DrawToolbarBackground(canvas, r);
+  else TdxBarItemControlFlatPainterMeta::DrawToolbarBackground(canvas, r);
+}
+
 TSize TdxBarItemControlOffice11PainterMeta::GetSizeGripSize() const {
   return dxThemesAvailable() ? XPPainter()->GetSizeGripSize() : TdxBarItemControlFlatPainterMeta::GetSizeGripSize();
 }

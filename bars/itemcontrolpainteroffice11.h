@@ -125,6 +125,7 @@ public:
   // The themed status strip and grip while themes are available.
   void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const override;
+  void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override;
   TSize GetSizeGripSize() const override;
   // The one-pixel frame of selected items in the selected-border colour.
   void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const override;

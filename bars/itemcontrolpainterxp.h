@@ -109,6 +109,7 @@ public:
   // The status background on bars, the rebar background in docks.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
+  void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override { DrawBarBackground(canvas, r); }
   void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;

@@ -258,6 +258,19 @@ TEST(Office11Painter, WithoutAVisualStyleHotButtonsAreSolid) {
   dxOffice11RefreshColors();
 }
 
+TEST(Office11Painter, StatusBarsTakeTheThemedStatusBackgroundOnlyWithThemes) {
+  auto b = MakeBitmap(60, 20, Ground);
+  {
+    TFakeThemeLibrary library;
+    Office11()->DrawToolbarBackground(b->Canvas(), TRect{0, 0, 60, 20});
+    EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{{"DrawThemeBackground", L"Status", 0, 0, {0, 0, 60, 20}, {}, 0}}));
+  }
+  TFakeThemeLibrary none(false, {});
+  Office11()->DrawToolbarBackground(b->Canvas(), TRect{0, 0, 60, 20});
+  EXPECT_TRUE(none.Calls.empty());
+  EXPECT_EQ(CountPixels(*b, ColorToRGB(clBtnFace)), 60 * 20) << "button face, as a main menu";
+}
+
 TEST(Office11Painter, ManagersHoldTheSchemeWhileTheyUseIt) {
   TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
   int base = dxOffice11ColorsRefCount();
