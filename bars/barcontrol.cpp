@@ -302,8 +302,9 @@ void TdxBarControl::SetMarkState(int value) {
   TCustomdxBarControl::SetMarkState(value);
   if (value == 1 && IsFloating()) StartMarkTimer();
   if (HandleAllocated()) {
+    // Some looks run the mark's colours through the bar's outline around it.
     TRect r = MarkRect();
-    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    RECT rc{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
     InvalidateRect(Handle(), &rc, FALSE);
   }
 }

@@ -655,6 +655,17 @@ TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
   EXPECT_EQ(picture->Canvas()->Pixels(0, h / 2), d(window->Left()));
   EXPECT_EQ(picture->Canvas()->Pixels(w / 2, h - 1), ColorToRGB(dxOffice11BarEdgeColors[0]));
 
+  // A mark changing its state repaints the outline around it too.
+  ASSERT_TRUE(window->HasMarkButton());
+  ValidateRect(window->Handle(), nullptr);
+  window->SetMarkState(1);
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(window->Handle(), &update, FALSE));
+  EXPECT_EQ(update.right, w);
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.bottom, h);
+  window->SetMarkState(0);
+
   // A menu shows its glyph band down its left side.
   auto* popup = new TdxBarPopupMenu(form.get());
   popup->SetBarManager(manager);
