@@ -89,7 +89,11 @@ protected:
     TImageList* images = FManager->Images() ? static_cast<TImageList*>(FManager->Images()) : nullptr;
     // A menu: rows normal, selected, disabled and checked, a separator.
     int x = 0, y = 0, w = 170, h = 20;
-    p->DrawMenuFrame(c, TRect{x, y, x + w + 4, y + 4 * h + p->GetMenuSeparatorHeight() + 4});
+    TRect menu{x, y, x + w + 4, y + 4 * h + p->GetMenuSeparatorHeight() + 4};
+    TRect rows = menu;
+    InflateRect(rows, -2, -2);
+    p->FillMenuBackground(c, rows, TRect{rows.Left, rows.Top, rows.Left + h, rows.Bottom}, false);
+    p->DrawMenuFrame(c, menu);
     TdxBarItemDrawInfo row;
     row.Kind = 1;
     int top = y + 2;
