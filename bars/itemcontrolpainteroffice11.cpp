@@ -7,6 +7,7 @@
 #include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/thememanager.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 
@@ -681,6 +682,23 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuSeparator(TCanvas* canvas, co
   Fill(canvas, TRect{lineLeft, r.Top, r.Right, r.Bottom}, dxOffice11MenuColor);
   int y = r.Top + r.Height() / 2;
   Fill(canvas, TRect{lineLeft + GetMenuSeparatorIndent() - 1, y, r.Right, y + 1}, dxOffice11SeparatorColor1);
+}
+
+void TdxBarItemControlOffice11PainterMeta::DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const {
+  TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
+  if (!glyph || glyph->Empty()) return;
+  TRect box = Inflated(r, -1, -1);
+  int x = box.Left + (box.Width() - glyph->Width()) / 2;
+  int y = box.Top + (box.Height() - glyph->Height()) / 2;
+  // The glyph lies on a uniform background: its top-left pixel.
+  TColor background = glyph->Canvas()->Pixels(0, 0);
+  Clipped(canvas, box, [&] {
+    for (int gy = 0; gy < glyph->Height(); ++gy)
+      for (int gx = 0; gx < glyph->Width(); ++gx) {
+        TColor pixel = glyph->Canvas()->Pixels(gx, gy);
+        if (pixel != background) canvas->SetPixels(x + gx, y + gy, pixel);
+      }
+  });
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& strip, bool hot) const {

@@ -146,6 +146,10 @@ public:
   // around the hot colour while hot, else the second owner-bar colour; a
   // row of grip dots over its middle.
   void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
+  // The expand button's glyph: the scheme's recoloured expand bitmap,
+  // centred across the button less a pixel all round, its background left
+  // out.
+  void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
 };
 class TdxBarItemControlOffice11Painter : public TdxBarItemControlFlatPainter {
   DECLARE_CLASS_META(TdxBarItemControlOffice11Painter, TdxBarItemControlFlatPainter,

@@ -539,6 +539,22 @@ TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
   }
 }
 
+TEST(Office11Painter, TheExpandGlyphIsTheRecolouredBitmapWithoutItsBackground) {
+  dxOffice11AddColorsRef();
+  TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
+  ASSERT_TRUE(glyph && !glyph->Empty());
+  TColor background = glyph->Canvas()->Pixels(0, 0);
+  int ink = glyph->Width() * glyph->Height() - CountPixels(*glyph, background);
+  ASSERT_GT(ink, 0);
+  auto b = MakeBitmap(40, 20, Ground);
+  Office11()->DrawMenuExpandGlyph(b->Canvas(), TRect{0, 0, 40, 20});
+  EXPECT_EQ(CountPixels(*b, Ground), 40 * 20 - ink) << "only the glyph's own pixels";
+  TRect bounds = InkBounds(*b, Ground);
+  TRect glyphInk = InkBounds(*glyph, background);
+  EXPECT_EQ(bounds.Left - glyphInk.Left, 1 + (38 - glyph->Width()) / 2) << "centred across the button less a pixel";
+  dxOffice11ReleaseColorsRef();
+}
+
 TEST(Office11Painter, AnItemJoinsItsOpenMenuInTheOwnerBarColours) {
   TKnownScheme scheme;
   struct TCase {
