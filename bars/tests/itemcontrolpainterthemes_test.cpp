@@ -671,6 +671,16 @@ TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
   EXPECT_EQ(picture->Canvas()->Pixels(0, h / 2), d(window->Left()));
   EXPECT_EQ(picture->Canvas()->Pixels(w / 2, h - 1), ColorToRGB(dxOffice11BarEdgeColors[0]));
 
+  // A site that changes size repaints its gradient and the bars that show it.
+  ValidateRect(dock->Handle(), nullptr);
+  ValidateRect(window->Handle(), nullptr);
+  form->SetWidth(form->Width() + 40);
+  RECT dockUpdate{}, barUpdate{};
+  EXPECT_TRUE(GetUpdateRect(dock->Handle(), &dockUpdate, FALSE));
+  EXPECT_EQ(dockUpdate.left, 0) << "all of it, not only the new part";
+  EXPECT_TRUE(GetUpdateRect(window->Handle(), &barUpdate, FALSE));
+  PumpMessages();
+
   // A mark changing its state repaints the outline around it too.
   ASSERT_TRUE(window->HasMarkButton());
   ValidateRect(window->Handle(), nullptr);
