@@ -518,16 +518,9 @@ void TdxBarItemControlOffice11PainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
                                                                bool dropDownEnabled) const {
   // On a bar the part starts over the button's right frame.
   TRect part = info.InMenu() ? r : TRect{r.Left - 1, r.Top, r.Right, r.Bottom};
-  bool active = info.Selected || dropped || info.Pressed;
-  if (!info.InMenu() && active) {
-    TdxBarItemDrawInfo state = info;
-    state.Pressed = info.Pressed || dropped;
-    TColor first, last;
-    GetItemColors(state, first, last);
-    dxOffice11FillGradientRect(DC(canvas), part, first, false, last);
-  } else if (active) {
-    Fill(canvas, part, dropped || info.Pressed ? dxOffice11PressedColor : dxOffice11HotColor);
-  }
+  // Inside, the state's colour; idle, the bar or menu behind it.
+  if (dropped || info.Pressed) Fill(canvas, part, GetCheckedSelectedColor());
+  else if (info.Selected) Fill(canvas, part, GetSelectedColor());
   if (!info.InMenu() && dropped) Frame(canvas, part, dxOffice11MenuBorderColor);
   else if (info.Selected) DrawSelectionFrame(canvas, part);
   else if (info.InMenu()) Frame(canvas, part, dxOffice11SeparatorColor1);
@@ -571,10 +564,17 @@ void TdxBarItemControlOffice11PainterMeta::DrawEditCaption(TCanvas* canvas, cons
                                                            const TdxBarItemDrawInfo& info) const {
   // Otherwise the bar or menu behind the caption shows.
   if (info.InMenu() && info.Selected) {
-    DrawSelectionFrame(canvas, r);
-    Fill(canvas, Inflated(r, -1, -1), dxOffice11HotColor);
+    TRect wider{r.Left, r.Top, r.Right + 1, r.Bottom};
+    DrawSelectionFrame(canvas, wider);
+    Fill(canvas, Inflated(wider, -1, -1), dxOffice11HotColor);
   }
-  DrawCaptionEx(canvas, TRect{r.Left + 3, r.Top, r.Right, r.Bottom}, caption, info, false, false, true);
+  if (caption.empty()) return;
+  // Plain, right-aligned five pixels before the box.
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->SetColor(info.Enabled ? dxOffice11TextColor : dxOffice11DisabledTextColors[0]);
+  TRect text{r.Left, r.Top, r.Right - 5, r.Bottom};
+  canvas->DrawText(caption, text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  canvas->Brush()->SetStyle(bsSolid);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawEditFrame(TCanvas* canvas, TRect& r,

@@ -555,6 +555,51 @@ TEST(Office11Painter, TheExpandGlyphIsTheRecolouredBitmapWithoutItsBackground) {
   dxOffice11ReleaseColorsRef();
 }
 
+TEST(Office11Painter, ArrowPartsAndEditCaptionsFollowTheFlatLayoutInTheScheme) {
+  TKnownScheme scheme;
+  dxOffice11PressedColor = RGBToColor(250, 120, 60);
+  struct TCase {
+    const char* name;
+    bool selected, dropped;
+    int kind;
+    TColor frame, inside;
+  } cases[] = {
+      {"idle on a bar: the bar shows", false, false, 0, Ground, Ground},
+      {"hot on a bar", true, false, 0, dxOffice11SelectedBorderColor, dxOffice11HotColor},
+      {"open on a bar: joined to its menu", true, true, 0, dxOffice11MenuBorderColor, dxOffice11PressedColor},
+      {"idle in a menu", false, false, 1, dxOffice11SeparatorColor1, Ground},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = MakeBitmap(30, 22, Ground);
+    TdxBarItemDrawInfo info;
+    info.Selected = c.selected;
+    info.Kind = c.kind;
+    Office11()->DrawButtonArrowPart(b->Canvas(), TRect{10, 0, 30, 22}, info, c.dropped, true);
+    int left = c.kind == 1 ? 10 : 9;  // on a bar the part starts over the button's frame
+    EXPECT_EQ(At(*b, left, 11), c.frame);
+    EXPECT_EQ(At(*b, 12, 3), c.inside);
+  }
+  // An edit caption in a menu: selected, framed one pixel wider in the hot
+  // colour; its text right-aligned five pixels before the box.
+  auto e = MakeBitmap(80, 20, Ground);
+  e->Canvas()->Font()->SetName("Tahoma");
+  TdxBarItemDrawInfo row;
+  row.Kind = 1;
+  row.Selected = true;
+  Office11()->DrawEditCaption(e->Canvas(), TRect{0, 0, 60, 20}, "Find", row);
+  EXPECT_EQ(At(*e, 60, 10), dxOffice11SelectedBorderColor);
+  EXPECT_EQ(At(*e, 2, 2), dxOffice11HotColor);
+  auto text = MakeBitmap(80, 20, Ground);
+  text->Canvas()->Font()->SetName("Tahoma");
+  TdxBarItemDrawInfo idle;
+  idle.Kind = 1;
+  Office11()->DrawEditCaption(text->Canvas(), TRect{0, 0, 60, 20}, "Find", idle);
+  TRect letters = InkBounds(*text, Ground);
+  EXPECT_LE(letters.Right, 55);
+  EXPECT_GE(letters.Right, 52);
+}
+
 TEST(Office11Painter, AnItemJoinsItsOpenMenuInTheOwnerBarColours) {
   TKnownScheme scheme;
   struct TCase {
