@@ -57,8 +57,10 @@ public:
   void DrawArrowSized(TCanvas* canvas, const TRect& r, bool down, bool enabled, bool selected,
                       int size) const override;
 
-  // Floating bars: top to bottom from the first toolbar colour to the second.
+  // Floating bars: top to bottom from the first toolbar colour to the second,
+  // with no ring of their own inside the frame.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
+  void DrawBarFrame(TCanvas*, const TRect&) const override {}
   // Left to right from the first dock colour to the second; a dock at the
   // left is all the first colour, one at the right all the second.
   void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;

@@ -96,6 +96,8 @@ TEST(Office11Painter, BarsAndDocksRunTheirGradientsAcross) {
   Office11()->DrawBarBackground(floating->Canvas(), TRect{0, 0, 24, 100});
   EXPECT_EQ(At(*floating, 12, 0), dxOffice11ToolbarsColor1);
   EXPECT_EQ(At(*floating, 12, 99), dxOffice11ToolbarsColor2);
+  Office11()->DrawBarFrame(floating->Canvas(), TRect{0, 0, 24, 100});
+  EXPECT_EQ(At(*floating, 0, 0), dxOffice11ToolbarsColor1) << "no ring inside the floating frame";
   auto v = MakeBitmap(24, 100, Ground);
   TdxBarDockedInfo docked;
   docked.Vertical = docked.Outlined = true;
