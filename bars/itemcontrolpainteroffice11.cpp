@@ -547,7 +547,10 @@ TRect TdxBarItemControlOffice11PainterMeta::DrawComboButton(TCanvas* canvas, con
     GetItemColors(state, first, last);
     dxOffice11FillGradientRect(DC(canvas), Inflated(outer, -1, -1), first, false, last);
   } else {
-    Frame(canvas, button, info.Enabled ? clWindow : back);
+    // The frame, and the column left of the button, in the window colour.
+    TColor frame = info.Enabled ? clWindow : back;
+    Frame(canvas, button, frame);
+    Fill(canvas, TRect{button.Left - 1, button.Top, button.Left, button.Bottom}, frame);
     if (info.InMenu() && info.Enabled) Fill(canvas, Inflated(button, -1, -1), dxOffice11OwnerBarColor);
     else Fill(canvas, Inflated(button, -1, -1), back);
   }

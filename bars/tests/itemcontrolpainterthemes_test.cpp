@@ -582,6 +582,20 @@ TEST(Office11Painter, ArrowPartsAndEditCaptionsFollowTheFlatLayoutInTheScheme) {
     EXPECT_EQ(At(*b, left, 11), c.frame);
     EXPECT_EQ(At(*b, 12, 3), c.inside);
   }
+  // A combo's button: idle, framed in the window colour with the column
+  // left of it; selected, one pixel wider in the selected frame around the
+  // item gradient.
+  auto combo = MakeBitmap(60, 20, Ground);
+  TdxBarItemDrawInfo idleCombo, hotCombo;
+  hotCombo.Selected = true;
+  EXPECT_EQ(Office11()->DrawComboButton(combo->Canvas(), TRect{0, 0, 60, 20}, idleCombo, false, 13),
+            (TRect{47, 0, 60, 20}));
+  EXPECT_EQ(At(*combo, 46, 10), ColorToRGB(clWindow));
+  EXPECT_EQ(At(*combo, 47, 10), ColorToRGB(clWindow));
+  Office11()->DrawComboButton(combo->Canvas(), TRect{0, 0, 60, 20}, hotCombo, false, 13);
+  EXPECT_EQ(At(*combo, 46, 10), dxOffice11SelectedBorderColor);
+  EXPECT_EQ(At(*combo, 50, 1), dxOffice11HotGradientColor1);
+
   // An edit caption in a menu: selected, framed one pixel wider in the hot
   // colour; its text right-aligned five pixels before the box.
   auto e = MakeBitmap(80, 20, Ground);
