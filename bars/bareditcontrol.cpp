@@ -11,6 +11,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barsubmenu.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
@@ -73,7 +74,9 @@ bool TdxBarEditControl::ShowsCaption() const {
 
 int TdxBarEditControl::CaptionWidth(TCanvas* canvas) const {
   if (!ShowsCaption() || !Item()) return 0;
-  return Parent()->Painter()->GetEditTextWidth(canvas->TextWidth(dxBarStripAccelChars(Item()->Caption())));
+  auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(Parent());
+  return Parent()->Painter()->GetEditCaptionWidth(canvas->TextWidth(dxBarStripAccelChars(Item()->Caption())),
+                                                  menu ? menu->GlyphColumn() : 0);
 }
 
 TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {

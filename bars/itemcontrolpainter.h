@@ -137,6 +137,9 @@ public:
   virtual int GetEditHeightMargin() const { return 6; }
   int GetEditHeight(int textHeight) const { return textHeight + GetEditHeightMargin(); }
   virtual int GetEditTextWidth(int textWidth) const { return textWidth + 6; }
+  // The caption part of an edit item; in a menu `glyphColumn` is the width
+  // of its glyph column (0 elsewhere), which some looks keep clear.
+  virtual int GetEditCaptionWidth(int textWidth, int glyphColumn) const { return GetEditTextWidth(textWidth); }
   virtual int GetComboButtonWidth(int digitWidth) const { return 2 * digitWidth - 1; }
   virtual int ComboTextBorder() const { return 1; }
   virtual int GetDropDownBorderWidth() const { return 0; }

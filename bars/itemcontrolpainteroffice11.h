@@ -22,6 +22,10 @@ public:
   int GetFloatingFrameHeight() const override { return 3; }
   int GetComboButtonWidth(int) const override { return 13; }
   int GetMenuCaptionHeight(int h) const override { return h + 5; }
+  // In a menu the caption starts after the glyph band.
+  int GetEditCaptionWidth(int textWidth, int glyphColumn) const override {
+    return GetEditTextWidth(textWidth) + (glyphColumn > 0 ? glyphColumn + 1 : 0);
+  }
   bool HasGradientBackground() const override { return true; }
   bool KeepsRarelyUsedBackground() const override { return true; }
   TColor GetBarColor() const override;

@@ -243,6 +243,9 @@ TEST(Office11Painter, FloatingFramesCaptionButtonsAndMetrics) {
   EXPECT_EQ(Office11()->GetFloatingFrameHeight(), 3);
   EXPECT_EQ(Office11()->GetComboButtonWidth(7), 13);
   EXPECT_EQ(Office11()->GetMenuCaptionHeight(10), 15);
+  EXPECT_EQ(Office11()->GetEditCaptionWidth(30, 0), 30 + 11);
+  EXPECT_EQ(Office11()->GetEditCaptionWidth(30, 22), 30 + 11 + 22 + 1) << "clear of the glyph band in a menu";
+  EXPECT_EQ(TdxBarItemControlFlatPainter::StaticClass().GetEditCaptionWidth(30, 22), 30 + 11);
   EXPECT_TRUE(Office11()->HasGradientBackground());
 }
 
