@@ -4,6 +4,7 @@
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
+#include <map>
 
 #include "bars/bar.h"
 #include "bars/bardrawing.h"
@@ -112,13 +113,44 @@ void TdxDockControl::UpdateDock() {
   else SetHeight(total);
 }
 
+namespace {
+// Marks off the rows of bars across a site, for the looks that do: every
+// row of bars with a border, but the one at the site's inner edge (toward
+// the form's client area).
+void DrawRowEdges(TdxDockControl* dock, TCanvas* canvas, bool innerAtStart) {
+  TdxBarManager* manager = dock->BarManager();
+  if (!manager) return;
+  bool vertical = dock->Vertical();
+  struct TRow {
+    int End = 0;
+    bool Bordered = false;
+  };
+  std::map<int, TRow> rows;
+  for (TdxBarControl* control : dock->BarControls()) {
+    int start = vertical ? control->Left() : control->Top();
+    TRow& row = rows[start];
+    row.End = std::max(row.End, start + (vertical ? control->Width() : control->Height()));
+    row.Bordered = row.Bordered || control->Bar()->BorderStyle() == bbsSingle;
+  }
+  TRect client = dock->ClientRect();
+  int inner = innerAtStart ? 0 : vertical ? client.Right : client.Bottom;
+  for (const auto& [start, row] : rows) {
+    if (!row.Bordered || (innerAtStart ? start <= inner : row.End >= inner)) continue;
+    TRect r = vertical ? TRect{start, client.Top, row.End, client.Bottom} : TRect{client.Left, start, client.Right, row.End};
+    manager->GetPainterClass()->DrawDockRowEdges(canvas, r, vertical);
+  }
+}
+} // namespace
+
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
 
 void TdxDockControl::Paint() {
   // The painter of the manager's style paints the site (a gradient in some looks).
   int side = FDockingStyle == dsLeft ? 1 : FDockingStyle == dsRight ? 2 : 0;
-  if (FBarManager) FBarManager->GetPainterClass()->DrawDockBackground(Canvas(), ClientRect(), DockColor(), side);
-  else {
+  if (FBarManager) {
+    FBarManager->GetPainterClass()->DrawDockBackground(Canvas(), ClientRect(), DockColor(), side);
+    DrawRowEdges(this, Canvas(), FDockingStyle == dsBottom || FDockingStyle == dsRight);
+  } else {
     Canvas()->Brush()->SetColor(DockColor());
     Canvas()->FillRect(ClientRect());
   }
@@ -226,6 +258,7 @@ void TdxBarDockControl::Paint() {
   if (FBackgroundBitmap->Empty() && !FUseOwnColor && BarManager()) {
     int side = FAlign == dalLeft ? 1 : FAlign == dalRight ? 2 : 0;
     BarManager()->GetPainterClass()->DrawDockBackground(Canvas(), client, color, side);
+    DrawRowEdges(this, Canvas(), FAlign == dalBottom || FAlign == dalRight);
   } else {
     dxBarFillBackground(Canvas()->Handle(), client, client, FBackgroundBitmap.get(), color);
   }

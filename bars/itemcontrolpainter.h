@@ -319,6 +319,9 @@ public:
   // --- Bars, marks, floating frames ---------------------------------------------------------
   // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
   virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
+  // The edges of one row of bars across a dock site (`row`, its whole
+  // length); nothing in the base.
+  virtual void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {}
   // The mark at the end of a docked bar in its state (0 idle, 1 hot, 2 open).
   virtual void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const;
   virtual void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const;

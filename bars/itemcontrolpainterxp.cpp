@@ -182,6 +182,16 @@ void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const T
   Draw(canvas, tckRebar, RP_BACKGROUND, 1, r);
 }
 
+void TdxBarItemControlXPPainterMeta::DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {
+  if (vertical) {
+    Fill(canvas, TRect{row.Left, row.Top, row.Left + 1, row.Bottom}, clBtnHighlight);
+    Fill(canvas, TRect{row.Right - 1, row.Top, row.Right, row.Bottom}, clBtnShadow);
+  } else {
+    Fill(canvas, TRect{row.Left, row.Top, row.Right, row.Top + 1}, clBtnHighlight);
+    Fill(canvas, TRect{row.Left, row.Bottom - 1, row.Right, row.Bottom}, clBtnShadow);
+  }
+}
+
 void TdxBarItemControlXPPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // `r` is the grip area; the gripper runs along the bar's thickness.
   bool horizontalBar = r.Height() >= r.Width();

@@ -111,6 +111,9 @@ public:
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
   void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override { DrawBarBackground(canvas, r); }
   void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;
+  // A highlight line along the row's leading edge, a shadow line along its
+  // trailing edge.
+  void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const override;
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
   // A tool bar button in the state's theme state.

@@ -1084,3 +1084,35 @@ TEST(XPPainter, MarksOfBarsWithoutBorderAreNarrowedAcrossTheBar) {
   EXPECT_EQ(buttons[0].Rect, (TRect{60, 2, 71, 24}));
   EXPECT_EQ(buttons[1].Rect, (TRect{60, 0, 71, 26}));
 }
+
+TEST(XPPainter, DockRowsAreMarkedOffButTheOneAtTheInnerEdge) {
+  TFakeThemeLibrary library;
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetBounds(40, 40, 500, 200);
+  form->Show();
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetStyle(bmsXP);
+  TdxBar* bars[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = new TdxBarButton(form.get());
+    button->SetCaption("B");
+    bars[i] = manager->Bars()->Add();
+    bars[i]->ItemLinks()->Add(button);
+    bars[i]->SetDockingStyle(dsTop);
+    bars[i]->SetRow(i);
+    bars[i]->SetVisible(true);
+  }
+  PumpMessages();
+  TdxBarControl* first = bars[0]->Control();
+  TdxBarControl* second = bars[1]->Control();
+  ASSERT_TRUE(first && second);
+  ASSERT_LT(first->Top(), second->Top());
+  auto* dock = dynamic_cast<TdxDockControl*>(first->Parent());
+  ASSERT_TRUE(dock);
+  auto picture = RenderControl(dock);
+  int x = dock->ClientWidth() - 2;  // beyond the bars
+  EXPECT_EQ(picture->Canvas()->Pixels(x, first->Top()), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(picture->Canvas()->Pixels(x, first->Top() + first->Height() - 1), ColorToRGB(clBtnShadow));
+  EXPECT_NE(picture->Canvas()->Pixels(x, second->Top()), ColorToRGB(clBtnHighlight)) << "the row at the inner edge";
+  EXPECT_NE(picture->Canvas()->Pixels(x, second->Top() + second->Height() - 1), ColorToRGB(clBtnShadow));
+}
