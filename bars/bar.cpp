@@ -69,7 +69,8 @@ TdxBar::TdxBar(TCollection* collection) : TCollectionItem(collection) {
 void TdxBar::SetBorderStyle(TdxBarBorderStyle value) {
   if (FBorderStyle == value) return;
   FBorderStyle = value;
-  if (FControl) FControl->Invalidate();
+  // The border and grip are the window's frame: it is measured again.
+  RebuildControl();
 }
 
 void TdxBar::SetMultiLine(bool value) {

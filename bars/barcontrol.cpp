@@ -18,12 +18,16 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "lookandfeel/cxresources.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/resstrings.h"
 #include "platform/win32.h"
+
+RESOURCESTRING(dxSBAR_MOREBUTTONS, "More Buttons")
 
 namespace {
 bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
@@ -54,6 +58,7 @@ bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrou
 
 void TdxBarControl::RebuildItemControls() {
   CreateControls();
+  RefreshFrame();
   LayoutItems();
   Invalidate();
 }
@@ -144,12 +149,14 @@ TSize TdxBarControl::CalcSize(int maxLength) {
   Canvas()->Font()->Assign(BarFont());
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
-  int border = painter->GetBarBorderSize();
   bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Along the bar: grip, items and separators, the mark; across: the
-  // thickest item.
-  int start = border + GripArea();
-  int end = border + (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
+  // Along the bar: items and separators, the mark; across: the thickest
+  // item; around them the non-client area.
+  TRect margins = NonClientMargins();
+  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
+  int acrossMargins = vertical ? margins.Left + margins.Right : margins.Top + margins.Bottom;
+  int start = 0;
+  int end = (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
   int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
   int rows = 1;
   bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
@@ -161,7 +168,8 @@ TSize TdxBarControl::CalcSize(int maxLength) {
     lengths.push_back(vertical ? sizes.back().cy : sizes.back().cx);
     groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
   }
-  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), maxLength - end - start);
+  std::vector<bool> starts =
+      BreakLines(lengths, groups, painter->GetSeparatorSize(), maxLength - alongMargins - end - start);
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TSize size = sizes[i];
     int length = lengths[i];
@@ -175,8 +183,8 @@ TSize TdxBarControl::CalcSize(int maxLength) {
     longest = std::max(longest, along);
     across = std::max(across, vertical ? size.cx : size.cy);
   }
-  longest += end;
-  int thickness = rows * across + 2 * border + TopReserve();
+  longest += end + alongMargins;
+  int thickness = rows * across + acrossMargins;
   return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
 }
 
@@ -186,15 +194,19 @@ void TdxBarControl::LayoutItems() {
   Canvas()->Font()->Assign(BarFont());
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical();
-  int border = painter->GetBarBorderSize();
-  int start = border + GripArea();
-  int length = vertical ? Height() : Width();
+  // A status bar moved to (or away from) the form's corner gains (or
+  // loses) its size grip beside the client area.
+  if (ActsAsStatusBar() && HandleAllocated() && HasSizeGrip() != FSizeGripShown) RefreshFrame();
+  // Client coordinates: the border and grip lie around the client area.
+  TRect client = ClientRect();
+  int start = 0;
+  int length = vertical ? client.Height() : client.Width();
   bool markByStyle =
       !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
   // Room along the bar: its length less the border and, with the
   // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - border - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
-  int fullEnd = std::max(length - border - EndReserve(), start);
+  int end = std::max(length - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
+  int fullEnd = std::max(length - EndReserve(), start);
   FSeparators.clear();
   FSeparatorRows.clear();
   FTruncated = false;
@@ -218,7 +230,7 @@ void TdxBarControl::LayoutItems() {
     groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
   }
   std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), limit - start);
-  int pos = start, rowTop = border + TopReserve();
+  int pos = start, rowTop = 0;
   for (size_t i = 0; i < FItemControls.size(); ++i) {
     TdxBarItemControl* control = FItemControls[i].get();
     int separator = groups[i] ? painter->GetSeparatorSize() : 0;
@@ -241,7 +253,7 @@ void TdxBarControl::LayoutItems() {
       pos += separator;
     }
     // Down a vertical bar every item takes the bar's inner width.
-    if (vertical) control->SetBounds(TRect{border, pos, std::max(Width() - border, border + sizes[i].cx), pos + size});
+    if (vertical) control->SetBounds(TRect{0, pos, std::max<int>(client.Width(), sizes[i].cx), pos + size});
     else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
     pos += size;
   }
@@ -280,33 +292,57 @@ bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
 }
 
 bool TdxBarControl::HasMarkButton() const {
-  return !IsFloating() && FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
+  // A floating bar shows its mark in the caption the painter draws.
+  if (IsFloating() && (Painter()->UsesSystemFrame() || !HasCaption() || FloatingMarkRect().Width() <= 0)) return false;
+  return FBar->ShowMark() && (FTruncated || (FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()));
 }
 
-int TdxBarControl::GripArea() const {
-  // A floating bar is moved by its caption; a bar without border has none.
-  return IsFloating() || FBar->BorderStyle() == bbsNone ? 0 : Painter()->GetGripAreaSize();
+TRect TdxBarControl::FloatingMarkRect() const {
+  // The close button takes the square at the caption's end.
+  TRect caption = GetCaptionRect();
+  return Painter()->GetCaptionMarkRect(caption, CanClose() ? caption.Height() : 0);
 }
 
 TRect TdxBarControl::MarkRect() {
-  int border = Painter()->GetBarBorderSize();
-  // Before the size grip of a bar used as a status bar.
-  int grip = ActsAsStatusBar() && FBar->SizeGrip() ? Painter()->GetSizeGripSize().cx : 0;
-  TRect client{border, border + TopReserve(), Width() - border - grip, Height() - border};
-  return Painter()->GetMarkRect(client, IsVertical());
+  if (IsFloating()) {
+    TRect margins = NonClientMargins();
+    TRect r = FloatingMarkRect();
+    return TRect{r.Left - margins.Left, r.Top - margins.Top, r.Right - margins.Left, r.Bottom - margins.Top};
+  }
+  return Painter()->GetMarkRect(ClientRect(), IsVertical());
 }
 
 void TdxBarControl::SetMarkState(int value) {
   if (MarkState() == value) return;
   if (FMarkTimer) FMarkTimer->SetEnabled(false);
   TCustomdxBarControl::SetMarkState(value);
-  if (value == 1 && IsFloating()) StartMarkTimer();
-  if (HandleAllocated()) {
-    // Some looks run the mark's colours through the bar's outline around it.
+  if (value == 1) {
+    if (IsFloating()) StartMarkTimer();
+    std::string text = cxGetResourceString(dxSBAR_MOREBUTTONS);
+    BarManager()->RequestHint(true, &text);
+  } else if (value == 0 && !SelectedControl()) {
+    BarManager()->RequestHint(false);
+  }
+  RedrawMark();
+}
+
+void TdxBarControl::RedrawMark() {
+  if (!HandleAllocated()) return;
+  if (!IsFloating()) {
+    // Some looks run the mark's colours through the bar's outline around
+    // it, in the frame: that part of the frame is repainted too.
     TRect r = MarkRect();
     RECT rc{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
-    InvalidateRect(Handle(), &rc, FALSE);
+    RedrawWindow(Handle(), &rc, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    return;
   }
+  if (!HasMarkButton()) return;
+  HDC dc = GetWindowDC(Handle());
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  Painter()->DrawCaptionMark(&canvas, FloatingMarkRect(), MarkState(), CanClose());
+  canvas.SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
 }
 
 void TdxBarControl::StartMarkTimer() {
@@ -350,8 +386,10 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
 }
 
 namespace {
-// What the painter needs of a docked bar to blend its edges into the dock.
-TdxBarDockedInfo DockedInfoOf(TdxBarControl* control) {
+// What the painter needs of a docked bar to blend its edges into the dock;
+// the dock's rectangle for a canvas whose origin lies at `origin` of the
+// bar's window (its frame's corner, or its client area's).
+TdxBarDockedInfo DockedInfoOf(TdxBarControl* control, TPoint origin) {
   TdxBarDockedInfo info;
   TdxBar* bar = control->Bar();
   info.Vertical = control->IsVertical();
@@ -362,14 +400,14 @@ TdxBarDockedInfo DockedInfoOf(TdxBarControl* control) {
   info.MarkState = control->MarkState();
   if (auto* dock = dynamic_cast<TdxDockControl*>(control->Parent())) {
     TRect client = dock->ClientRect();
-    info.Dock = TRect{client.Left - control->Left(), client.Top - control->Top(), client.Right - control->Left(),
-                      client.Bottom - control->Top()};
+    int dx = -control->Left() - origin.X, dy = -control->Top() - origin.Y;
+    info.Dock = TRect{client.Left + dx, client.Top + dy, client.Right + dx, client.Bottom + dy};
     TdxBarDockingStyle side = dock->DockingStyle();
     if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock))
       side = placed->Align() == dalLeft ? dsLeft : placed->Align() == dalRight ? dsRight : dsTop;
     info.DockSide = side == dsLeft ? 1 : side == dsRight ? 2 : 0;
   } else {
-    info.Dock = control->ClientRect();
+    info.Dock = TRect{-origin.X, -origin.Y, control->Width() - origin.X, control->Height() - origin.Y};
   }
   return info;
 }
@@ -377,36 +415,47 @@ TdxBarDockedInfo DockedInfoOf(TdxBarControl* control) {
 
 void TdxBarControl::Paint() {
   if (FControlsBusy) return;
+  // The form may have moved its corner since the frame was measured.
+  if (ActsAsStatusBar() && HasSizeGrip() != FSizeGripShown) {
+    RefreshFrame();
+    Invalidate();
+    return;
+  }
   TdxBarItemControlPainterClass painter = Painter();
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
-  TdxBarDockedInfo docked = DockedInfoOf(this);
+  // The client area's canvas: the window starts at minus the frame's margins.
+  TRect margins = NonClientMargins();
+  TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{margins.Left, margins.Top});
+  TRect window{-margins.Left, -margins.Top, Width() - margins.Left, Height() - margins.Top};
   // The manager's background bitmap, tiled, replaces the bar colour.
   TBitmap* background = BarManager()->Backgrounds()->Bar();
-  if (!background->Empty()) dxBarTileBitmap(canvas->Handle(), client, client, background);
-  else if (ActsAsStatusBar()) painter->DrawToolbarBackground(canvas, client);
-  else if (IsFloating()) painter->DrawBarBackground(canvas, client);
-  else painter->DrawDockedBarBackground(canvas, client, client, docked);
-  if (IsFloating()) painter->DrawBarFrame(canvas, client);
-  else if (FBar->BorderStyle() == bbsSingle) painter->DrawBarBorder(canvas, client, docked);
-  int border = painter->GetBarBorderSize(), grip = GripArea(), gap = painter->GetSeparatorSize();
-  // The painters tell a bar's direction from the shape of the area: wider
-  // than high is across a vertical bar.
-  if (IsVertical()) {
-    painter->DrawGrip(canvas, TRect{border, border, client.Right - border, border + grip});
-    for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{border, y, client.Right - border, y + gap});
-  } else if (grip > 0) {
-    painter->DrawGrip(canvas, TRect{border, border, border + grip, client.Bottom - border});
+  if (!background->Empty()) {
+    // Tiled from the window's corner, so the picture runs on from the
+    // border into the client area.
+    dxBarTileBitmap(canvas->Handle(), client,
+                    TRect{margins.Left, margins.Top, margins.Left + client.Width(), margins.Top + client.Height()},
+                    background);
+  } else if (ActsAsStatusBar()) {
+    painter->DrawToolbarBackground(canvas, client);
+  } else if (IsFloating()) {
+    painter->DrawBarBackground(canvas, client);
+  } else {
+    painter->DrawDockedBarBackground(canvas, client, window, docked);
   }
-  if (!IsVertical()) {
+  int gap = painter->GetSeparatorSize();
+  // The painters tell a separator's direction from the shape of the area:
+  // wider than high is across a vertical bar.
+  if (IsVertical()) {
+    for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{0, y, client.Right, y + gap});
+  } else {
     for (size_t i = 0; i < FSeparators.size(); ++i) {
-      int top = FRowCount > 1 ? FSeparatorRows[i] : border;
-      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom - border;
+      int top = FRowCount > 1 ? FSeparatorRows[i] : 0;
+      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom;
       painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
     }
   }
-  if (int strip = TopReserve()) painter->DrawStatusTopBorder(canvas, TRect{0, 0, client.Right, strip});
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
   std::vector<TdxBarMDIButton> buttons = CaptionButtons();
@@ -415,8 +464,7 @@ void TdxBarControl::Paint() {
     painter->DrawMDIButton(canvas, GetCaptionButtonRect(i), buttons[i], true, current && FCaptionButtonState >= 1,
                            current && FCaptionButtonState == 2);
   }
-  if (HasSizeGrip()) painter->DrawStatusSizeGrip(canvas, GetSizeGripRect());
-  if (HasMarkButton()) {
+  if (HasMarkButton() && !IsFloating()) {
     TRect mark = MarkRect();
     if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawDockedMark(canvas, mark, FTruncated, docked);
   }
@@ -430,26 +478,30 @@ bool TdxBarControl::ActsAsStatusBar() const {
   return !IsFloating() && FBar->BorderStyle() == bbsNone && FBar->DockingStyle() == dsBottom && FBar->WholeRow();
 }
 
-int TdxBarControl::TopReserve() const { return ActsAsStatusBar() ? Painter()->GetStatusTopBorder() : 0; }
-
 int TdxBarControl::EndReserve() const {
-  int reserve = 0;
-  reserve += static_cast<int>(CaptionButtons().size()) * (GetSystemMetrics(SM_CXMENUSIZE) - 2);
-  if (ActsAsStatusBar() && FBar->SizeGrip()) reserve += Painter()->GetSizeGripSize().cx;
-  return reserve;
+  return static_cast<int>(CaptionButtons().size()) * (GetSystemMetrics(SM_CXMENUSIZE) - 2);
+}
+
+bool TdxBarControl::SizeGripAt(const TRect& r) {
+  if (!ActsAsStatusBar() || !FBar->SizeGrip() || !Parent() || !Parent()->HandleAllocated()) return false;
+  TCustomForm* form = BarManager()->OwnerForm();
+  if (!form || !form->HandleAllocated() || form->WindowState() == wsMaximized) return false;
+  // At the form's bottom-right corner the grip sizes the form.
+  POINT corner{r.Right, r.Bottom};
+  MapWindowPoints(Parent()->Handle(), form->Handle(), &corner, 1);
+  return corner.x == form->ClientWidth() && corner.y == form->ClientHeight();
 }
 
 bool TdxBarControl::HasSizeGrip() {
-  if (!ActsAsStatusBar() || !FBar->SizeGrip() || !HandleAllocated()) return false;
-  TCustomForm* form = BarManager()->OwnerForm();
-  if (!form || !form->HandleAllocated() || form->WindowState() == wsMaximized) return false;
-  TPoint corner = form->ScreenToClient(ClientToScreen(TPoint{Width(), Height()}));
-  return corner.X == form->ClientWidth() && corner.Y == form->ClientHeight();
+  if (!HandleAllocated() || !Parent()) return false;
+  return SizeGripAt(TRect{Left(), Top(), Left() + Width(), Top() + Height()});
 }
 
 TRect TdxBarControl::GetSizeGripRect() {
+  // Right of the client area, at its bottom.
   TSize grip = Painter()->GetSizeGripSize();
-  return TRect{Width() - grip.cx, Height() - grip.cy, Width(), Height()};
+  TRect client = ClientRect();
+  return TRect{client.Right, client.Bottom - grip.cy, client.Right + grip.cx, client.Bottom};
 }
 
 namespace {
@@ -475,15 +527,15 @@ TRect TdxBarControl::GetCaptionButtonRect(int index) {
   int count = static_cast<int>(CaptionButtons().size());
   if (index < 0 || index >= count) return {};
   int w = GetSystemMetrics(SM_CXMENUSIZE) - 2, h = GetSystemMetrics(SM_CYMENUSIZE) - 4;
-  int border = Painter()->GetBarBorderSize();
-  int end = (IsVertical() ? Height() : Width()) - border - (HasMarkButton() ? TdxBarItemControlPainterMeta::MarkSize : 0);
+  TRect client = ClientRect();
+  int end = (IsVertical() ? client.Height() : client.Width()) - (HasMarkButton() ? TdxBarItemControlPainterMeta::MarkSize : 0);
   // Buttons run towards the end, the last one (Close) at it.
   int behind = count - 1 - index;
   if (IsVertical()) {
-    int left = (Width() - w) / 2;
+    int left = (client.Width() - w) / 2;
     return TRect{left, end - h * (behind + 1), left + w, end - h * behind};
   }
-  int top = (Height() - h) / 2;
+  int top = (client.Height() - h) / 2;
   return TRect{end - w * (behind + 1), top, end - w * behind, top + h};
 }
 
@@ -529,22 +581,36 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (IsAlive(this)) SetMarkState(0);
     return;
   }
-  if (button == mbLeft && InGrip(TPoint{x, y})) {
-    // The grip drags the bar; a double click toggles docked and floating.
-    TPoint screen = ClientToScreen(TPoint{x, y});
-    if (shift.Contains(ssDouble)) dxBarBeginToggleDocking(this);
-    else dxBarBeginDrag(this, screen);
-    return;
-  }
+  // The grip and the empty places drag the bar; a double click there
+  // toggles docked and floating.
+  bool drag = button == mbLeft && !SwallowClick() && HitCodeAt(TPoint{x, y}) == HTCAPTION;
   TCustomdxBarControl::MouseDown(button, shift, x, y);
+  if (!drag || !IsAlive(this)) return;
+  if (shift.Contains(ssDouble)) dxBarBeginToggleDocking(this);
+  else dxBarBeginDrag(this, ClientToScreen(TPoint{x, y}));
 }
 
-bool TdxBarControl::InGrip(TPoint p) const {
-  int grip = GripArea();
-  if (grip <= 0 || IsFloating()) return false;
-  int border = Painter()->GetBarBorderSize();
-  int along = IsVertical() ? p.Y : p.X;
-  return along >= border && along < border + grip;
+int TdxBarControl::HitCodeAt(TPoint p) {
+  if (HasSizeGrip() && Contains(GetSizeGripRect(), p)) return HTBOTTOMRIGHT;
+  bool inClient = Contains(ClientRect(), p);
+  if (inClient && (ItemAtPos(p) || CaptionButtonAt(p) >= 0)) return HTCLIENT;
+  if (HasMarkButton() && Contains(MarkHotRect(), p)) return HTCLIENT;
+  // A docked bar is moved by its grip and empty places; a floating one by
+  // those and its caption, while its frame sizes it.
+  if (inClient || !IsFloating()) return HTCAPTION;
+  return HTNOWHERE;
+}
+
+TRect TdxBarControl::MarkHotRect() {
+  if (IsFloating()) return MarkRect();
+  return Painter()->GetMarkHotRect(ClientRect(), IsVertical());
+}
+
+TRect TdxBarControl::GetGripRect() const {
+  if (IsFloating() || FBar->BorderStyle() != bbsSingle) return {};
+  // All of the area before the client area, whatever the painter's sizes.
+  if (IsVertical()) return TRect{-100, -100, 100, 0};
+  return TRect{-100, -100, 0, 100};
 }
 
 void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
@@ -565,7 +631,9 @@ void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
       Invalidate();
     }
   }
-  if (HasMarkButton() && MarkState() != 2) SetMarkState(Contains(MarkRect(), TPoint{x, y}) ? 1 : 0);
+  // The mark lights up only in the looks that offer quick customizing.
+  if (HasMarkButton() && MarkState() != 2 && !Active() && !IsCustomizing() && Painter()->SupportsQuickCustomizing())
+    SetMarkState(Contains(MarkHotRect(), TPoint{x, y}) ? 1 : 0);
   TCustomdxBarControl::MouseMove(shift, x, y);
 }
 
@@ -690,7 +758,10 @@ TRect TdxBarControl::GetCloseButtonRect() const {
 }
 
 void TdxBarControl::PaintFrame(TCanvas* canvas) {
-  if (!IsFloating()) return;
+  if (!IsFloating()) {
+    PaintDockedFrame(canvas);
+    return;
+  }
   TdxBarItemControlPainterClass painter = Painter();
   TRect window{0, 0, Width(), Height()};
   TRect margins = FloatingMargins();
@@ -704,12 +775,96 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
   painter->DrawFloatingFrame(canvas, window);
   TRect caption = GetCaptionRect();
   if (CanClose()) caption.Right = GetCloseButtonRect().Left - 1;
+  // The text leaves the mark its place: after a mark at the caption's
+  // start, before one at its end.
+  bool mark = HasMarkButton();
+  TRect markRect = mark ? FloatingMarkRect() : TRect{};
+  TRect text = caption;
+  if (mark && markRect.Left <= caption.Left + 1) text.Left = markRect.Right + 1;
+  else if (mark) text.Right = std::min(text.Right, markRect.Left);
   canvas->Font()->Assign(BarFont());
-  painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
+  if (mark) {
+    // The band first, then the text beside the mark, then the mark.
+    painter->DrawFloatingCaption(canvas, caption, std::string(), true);
+    painter->DrawFloatingCaption(canvas, text, FBar->Caption(), true);
+    painter->DrawCaptionMark(canvas, markRect, MarkState(), CanClose());
+  } else {
+    painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
+  }
   if (CanClose()) {
     TRect close = GetCloseButtonRect();
     painter->DrawCloseButton(canvas, close, FCloseButtonState >= 1, FCloseButtonState == 2);
   }
+}
+
+void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
+  TdxBarItemControlPainterClass painter = Painter();
+  TRect window{0, 0, Width(), Height()};
+  TRect m = NonClientMargins();
+  TRect client{m.Left, m.Top, Width() - m.Right, Height() - m.Bottom};
+  if (m.Left == 0 && m.Top == 0 && m.Right == 0 && m.Bottom == 0) return;
+  HDC dc = canvas->Handle();
+  int saved = SaveDC(dc);
+  // The ring around the client area takes the bar's background, as the
+  // client area does, so a tiled picture runs on under the border.
+  ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
+  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  if (FBar->BorderStyle() == bbsSingle) {
+    TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{0, 0});
+    if (background->Empty()) painter->DrawDockedBarBackground(canvas, window, window, docked);
+    else dxBarTileBitmap(dc, window, window, background);
+    painter->DrawBarBorder(canvas, window, docked);
+    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
+    if (IsVertical()) painter->DrawGrip(canvas, TRect{b, b, Width() - b, b + grip});
+    else painter->DrawGrip(canvas, TRect{b, b, b + grip, Height() - b});
+  } else if (ActsAsStatusBar()) {
+    // The strip above the items, and the size grip right of them.
+    painter->DrawStatusTopBorder(canvas, TRect{0, 0, Width(), m.Top});
+    if (m.Right > 0) {
+      TSize grip = painter->GetSizeGripSize();
+      TRect column{client.Right, m.Top, Width(), Height()};
+      TRect square{column.Left, std::max(column.Top, Height() - static_cast<int>(grip.cy)), Width(), Height()};
+      if (background->Empty()) painter->DrawToolbarBackground(canvas, column);
+      else dxBarTileBitmap(dc, column, column, background);
+      painter->DrawStatusSizeGrip(canvas, square);
+    }
+  }
+  RestoreDC(dc, saved);
+}
+
+void TdxBarControl::PaintNonClientTo(HDC dc) {
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  PaintFrame(&canvas);
+  canvas.SetHandle(nullptr);
+}
+
+TRect TdxBarControl::NonClientMargins() const {
+  if (IsFloating()) return FloatingMargins();
+  TdxBarItemControlPainterClass painter = Painter();
+  if (FBar->BorderStyle() == bbsSingle) {
+    // The look's border on each side (a main menu may keep it only across
+    // the bar), and the grip before the first item: left of a horizontal
+    // bar, above a vertical one.
+    TRect b = painter->GetBarBorderWidths(FBar->IsMainMenu(), IsVertical());
+    int grip = painter->GetGripAreaSize();
+    return IsVertical() ? TRect{b.Left, b.Top + grip, b.Right, b.Bottom} : TRect{b.Left + grip, b.Top, b.Right, b.Bottom};
+  }
+  if (ActsAsStatusBar())
+    return TRect{0, painter->GetStatusTopBorder(), FSizeGripShown ? static_cast<int>(painter->GetSizeGripSize().cx) : 0, 0};
+  return {};
+}
+
+TRect TdxBarControl::GetClientRect() {
+  if (HandleAllocated()) return TCustomdxBarControl::GetClientRect();
+  TRect m = NonClientMargins();
+  return TRect{0, 0, std::max(Width() - m.Left - m.Right, 0), std::max(Height() - m.Top - m.Bottom, 0)};
+}
+
+void TdxBarControl::RefreshFrame() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TdxBarControl::SetCloseButtonState(int value) {
@@ -731,6 +886,8 @@ int TdxBarControl::FloatingHitTest(TPoint p) const {
   TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
   if (Contains(client, p)) return HTCLIENT;
   if (CanClose() && Contains(GetCloseButtonRect(), p)) return HTCLOSE;
+  // The caption's mark is worked by the client area's mouse handling.
+  if (HasMarkButton() && !IsCustomizing() && Contains(FloatingMarkRect(), p)) return HTCLIENT;
   int fx = Painter()->GetFloatingFrameWidth(), fy = Painter()->GetFloatingFrameHeight();
   // Sized by its edges only: the corners count as the nearer edge.
   if (p.Y < fy) return HTTOP;
@@ -754,6 +911,8 @@ void TdxBarControl::UpdateFloatingBounds() {
   if (!IsFloating()) return;
   TRect margins = FloatingMargins();
   TSize size = CalcSize();
+  size.cx -= margins.Left + margins.Right;
+  size.cy -= margins.Top + margins.Bottom;
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
@@ -762,14 +921,56 @@ void TdxBarControl::UpdateFloatingBounds() {
 }
 
 void TdxBarControl::WndProc(TMessage& m) {
-  if (m.Msg == WM_NCHITTEST && !IsFloating()) {
-    TCustomdxBarControl::WndProc(m);
-    // The size grip of a bar used as a status bar sizes the form.
-    if (HasSizeGrip()) {
-      TPoint p = ScreenToClient(TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
-      if (Contains(GetSizeGripRect(), p)) m.Result = HTBOTTOMRIGHT;
+  if (!IsFloating()) {
+    switch (m.Msg) {
+      case WM_NCCALCSIZE: {
+        // The border and grip (or the status strip and size grip) lie
+        // around the client area.
+        auto* rect = reinterpret_cast<RECT*>(m.LParam);
+        FSizeGripShown = SizeGripAt(TRect{rect->left, rect->top, rect->right, rect->bottom});
+        TRect margins = NonClientMargins();
+        rect->left += margins.Left;
+        rect->top += margins.Top;
+        rect->right = std::max(rect->right - margins.Right, rect->left);
+        rect->bottom = std::max(rect->bottom - margins.Bottom, rect->top);
+        m.Result = 0;
+        return;
+      }
+      case WM_NCPAINT: {
+        HDC dc = GetWindowDC(Handle());
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        PaintFrame(&canvas);
+        canvas.SetHandle(nullptr);
+        ReleaseDC(Handle(), dc);
+        m.Result = 0;
+        return;
+      }
+      case WM_NCHITTEST: {
+        TCustomdxBarControl::WndProc(m);
+        if (m.Result != HTNOWHERE && m.Result != HTCLIENT) {
+          FHitTest = static_cast<int>(m.Result);
+          return;
+        }
+        // The grip and empty places drag the bar: the bar keeps HTCAPTION
+        // for itself and the press arrives as a client press.
+        TPoint p = ScreenToClient(TPoint{static_cast<int16_t>(LOWORD(m.LParam)), static_cast<int16_t>(HIWORD(m.LParam))});
+        FHitTest = HitCodeAt(p);
+        m.Result = FHitTest == HTBOTTOMRIGHT ? HTBOTTOMRIGHT : HTCLIENT;
+        return;
+      }
+      case WM_SETCURSOR:
+        if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
+          POINT cursor{};
+          GetCursorPos(&cursor);
+          if (Contains(GetGripRect(), ScreenToClient(TPoint{cursor.x, cursor.y}))) {
+            ::SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
+            m.Result = 1;
+            return;
+          }
+        }
+        break;
     }
-    return;
   }
   if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
     dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
@@ -809,11 +1010,19 @@ void TdxBarControl::WndProc(TMessage& m) {
       int hit = FloatingHitTest(p);
       // The close button is ours: the system must not draw its own.
       m.Result = hit == HTCLOSE ? HitCloseButton : hit;
+      FHitTest = static_cast<int>(m.Result);
       return;
     }
     case WM_NCMOUSEMOVE:
-      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2)
-        SetCloseButtonState(m.WParam == static_cast<uintptr_t>(HitCloseButton) ? 1 : 0);
+      if (Painter()->TracksCaptionButtons() && FCloseButtonState != 2) {
+        bool over = m.WParam == static_cast<uintptr_t>(HitCloseButton);
+        if (over && FCloseButtonState == 0) {
+          // The frame reports the mouse leaving it only when asked to.
+          TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_NONCLIENT, Handle(), 0};
+          TrackMouseEvent(&track);
+        }
+        SetCloseButtonState(over ? 1 : 0);
+      }
       break;
     case WM_NCMOUSELEAVE:
       if (FCloseButtonState == 1) SetCloseButtonState(0);

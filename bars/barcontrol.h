@@ -1,6 +1,8 @@
-// The tool bar window of a docked bar: one item control per shown link,
-// laid out in a row (or in rows, for a multi-line bar) after the grip,
-// drawn through the manager's painter, with the mark at its end.
+// The tool bar window of a bar: one item control per shown link, laid out
+// in a row (or in rows, for a multi-line bar) in the client area, drawn
+// through the manager's painter, with the mark at its end. The border and
+// grip of a docked bar, the strip and size grip of a bar used as a status
+// bar and the frame and caption of a floating bar are its non-client area.
 #pragma once
 
 #include <functional>
@@ -48,6 +50,8 @@ public:
   // The quick-customization mark at the bar's end: when the bar shows it
   // and the painter offers it, or always when items did not fit.
   bool HasMarkButton() const override;
+  // Where the mark lies, in client coordinates: at the end of a docked
+  // bar's line, in the caption of a floating one (above the client area).
   TRect MarkRect();
   // State 1 (hot) on a floating bar starts the mark timer; any change
   // stops it.
@@ -94,6 +98,25 @@ public:
   // 0 normal, 1 hot, 2 pressed.
   int CaptionButtonState() const { return FCaptionButtonState; }
 
+  // --- Non-client area -------------------------------------------------------------------
+  // The widths of the non-client area on each side (left, top, right,
+  // bottom): a docked bar with a border has the painter's border on every
+  // side and the grip before its first item; a bar used as a status bar
+  // its strip on top and its size grip at the right; a floating bar its
+  // frame and caption.
+  TRect NonClientMargins() const;
+  // The grip of a docked bar with a border in client coordinates (left of
+  // the client area, or above it on a vertical bar); empty otherwise.
+  TRect GetGripRect() const;
+  // The bar's own answer to the last WM_NCHITTEST: HTCAPTION where a press
+  // starts a drag (the grip and empty places), which the system is told is
+  // client area.
+  int LastHitTest() const { return FHitTest; }
+  // Asks the system for the frame sizes again (style, painter or border
+  // changes).
+  void RefreshFrame();
+  TRect GetClientRect() override;
+
   // --- Floating -------------------------------------------------------------------------
   // A bar without a dock site floats in a window of its own: a frame, a
   // caption with the bar's caption and a close button (when the bar may be
@@ -109,8 +132,9 @@ public:
   // 0 normal, 1 hot, 2 pressed.
   int CloseButtonState() const { return FCloseButtonState; }
   void SetCloseButtonState(int value);
-  // Paints the frame, caption and close button on a canvas whose origin is
-  // the window's top-left corner.
+  // Paints the non-client area on a canvas whose origin is the window's
+  // top-left corner: a docked bar's border and grip (or its status strip
+  // and size grip); a floating bar's frame, caption, mark and close button.
   void PaintFrame(TCanvas* canvas);
   // The window's own hit-test answer for a point in window coordinates:
   // HTCLOSE, HTCAPTION, an edge or HTCLIENT.
@@ -135,6 +159,7 @@ protected:
   void ControlPressed(TdxBarItemControl* control) override;
   void MouseLeft() override;
   void PressedOutside() override;
+  void PaintNonClientTo(HDC dc) override;
 
 private:
   TdxBar* FBar;
@@ -146,16 +171,29 @@ private:
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
   int FCaptionButtonIndex = 0;
+  int FHitTest = HTNOWHERE;
+  // Whether the last frame-size pass gave the bar its size grip.
+  bool FSizeGripShown = false;
   std::unique_ptr<TTimer> FMarkTimer;
   void MarkTimerTick();
   int CaptionButtonAt(TPoint p);
   void CaptionButtonClick(int index);
-  // Room the close button and the size grip take at the bar's end, and the
-  // status strip at its top.
+  // Room the main menu's caption buttons take at the bar's end.
   int EndReserve() const;
-  int TopReserve() const;
-  int GripArea() const;
-  // Whether a client point lies on the grip of a docked bar.
-  bool InGrip(TPoint p) const;
+  // What a client point is for: HTCLIENT over an item control, a caption
+  // button or the mark; HTCAPTION where a press drags the bar (the grip
+  // and empty places); HTBOTTOMRIGHT on the size grip; HTNOWHERE beyond.
+  int HitCodeAt(TPoint p);
+  // Where the mouse counts as over the mark (client coordinates).
+  TRect MarkHotRect();
+  // The mark in a floating bar's caption, in window coordinates.
+  TRect FloatingMarkRect() const;
+  // Draws the mark at once: invalidated on a docked bar, drawn on the
+  // window's frame on a floating one.
+  void RedrawMark();
+  void PaintDockedFrame(TCanvas* canvas);
+  // Whether the size grip shows for the window rectangle `r` (in the
+  // coordinates of the parent).
+  bool SizeGripAt(const TRect& r);
   void AlignLastItem(int lineEnd);
 };

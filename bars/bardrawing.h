@@ -54,15 +54,6 @@ HBRUSH dxBarDitherBrush();
 void dxBarCreateDitherBrush();
 void dxBarDeleteDitherBrush();
 
-// How a glyph is drawn: as it is; raised (one pixel up and left over its
-// shadow, for selected glyphs of the flat look); faded towards the
-// background (idle glyphs of the flat look on screens of more than 8 bits).
-enum class TdxBarGlyphEffect : uint8_t { None, Raised, Faded };
-// Draws image `index` at (x, y) with the effect over `back`, the colour
-// already under it. Nothing for a missing list or an index outside it.
-void dxBarDrawImageEffect(TCanvas* canvas, TCustomImageList* images, int index, int x, int y,
-                          TdxBarGlyphEffect effect, TColor back);
-
 // --- Clip regions ------------------------------------------------------------------------------
 void dxBarSaveClipRegion(HDC dc, HRGN& region, bool& existed);
 void dxBarRestoreClipRegion(HDC dc, HRGN region, bool existed);

@@ -95,6 +95,8 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.Pressed = state == TdxBarItemState::Pressed;
   info.Kind = FParent->DrawMode();
   info.Backdrop = FParent->HasBackgroundBitmap();
+  info.LargeIcons = BarManager()->LargeIcons();
+  info.StretchGlyphs = BarManager()->StretchGlyphs();
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;
@@ -145,7 +147,9 @@ void TdxBarItemControl::DoClick() {
   TCustomdxBarControl* parent = FParent;
   TdxBarItem* item = Item();
   if (!item) return;
-  bool canClick = CanClick() && item->CanClick();
+  // A button control raises its item's click whatever the item answers:
+  // an edit shown as a plain button on a turned bar is clicked like one.
+  bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
   if (closeMenus) FItemLink->MakeRecent(true);
   // The pressed look stays while the handler runs.
@@ -262,7 +266,13 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   bool hasGlyph = HasGlyph();
   if (style == psStandard && !hasGlyph) style = psCaption;
   TdxBarManager* m = BarManager();
-  TRect glyphRect = style == psCaption ? face : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
+  // The glyph box takes the manager's button width along a bar, and its
+  // button height down a bar that turns its captions (the caption follows
+  // below it there).
+  bool turned = Parent()->DrawMode() == 2;
+  TRect glyphRect = style == psCaption ? face
+                    : turned           ? TRect{face.Left, face.Top, face.Right, face.Top + m->ButtonHeight()}
+                                       : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
   if (style != psCaption) {
     // The state fill spans the whole face; the glyph sits in its box.
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
@@ -276,7 +286,8 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   }
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = face;
-    text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
+    if (turned) text.Top = style == psCaption ? face.Top + CaptionIndent : glyphRect.Bottom;
+    else text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
     painter->ShiftCaptionWhenDown(text, faceInfo.Down, faceInfo.Pressed);
     painter->DrawCaptionEx(canvas, text, GetCaption(), faceInfo, false, Parent()->DrawMode() == 2,
                            painter->ShowsDownAsSelected());

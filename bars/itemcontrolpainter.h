@@ -41,6 +41,10 @@ struct TdxBarItemDrawInfo {
   bool ReadOnly = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
+  // The manager's LargeIcons (glyphs on bars drawn twice their size) and
+  // StretchGlyphs (menu glyphs scaled with the row).
+  bool LargeIcons = false;
+  bool StretchGlyphs = false;
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
@@ -62,6 +66,16 @@ struct TdxBarDockedInfo {
   TRect Dock;
   // 0 top, bottom or none; 1 left; 2 right.
   int DockSide = 0;
+};
+
+// The glyph looks a painter asks of the glyph routine: tinted disabled
+// glyphs (in the tint colour), raised selected glyphs over a shadow, faded
+// idle glyphs.
+struct TdxBarGlyphLooks {
+  bool Tinted = false;
+  bool ShadowAllowed = false;
+  bool FadeAllowed = false;
+  TColor TintColor = clNone;
 };
 
 // The four edge kinds of DrawStyledBorder.
@@ -109,6 +123,8 @@ public:
                          TdxBarItemState state) const;
   virtual void DrawCaption(TCanvas* canvas, const TRect& r, const std::string& caption, TdxBarItemState state) const;
   virtual int GetPressedShift() const { return 1; }
+  // None in the standard looks.
+  virtual TdxBarGlyphLooks GetGlyphLooks() const { return {}; }
 
   // --- Metrics and answers of each look ---------------------------------------------------
   virtual int GetDownGlyphShift() const { return 0; }
@@ -335,7 +351,11 @@ public:
   virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active) const;
   virtual void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   virtual void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
-  virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
+  // The mark in a floating bar's caption (window coordinates) in its state
+  // (0 idle, 1 hot, 2 open); `showsClose` when the close button follows.
+  virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const;
+  // Where a floating bar's caption shows the mark: empty in the base.
+  virtual TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const { return {}; }
   // One of the minimize, restore and close buttons of a merged child window.
   virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                              bool pressed) const;
@@ -411,6 +431,10 @@ public:
                            bool dropDownEnabled) const override;
   // 11 x 9 in the top right corner (9 x 11 at the bottom of a vertical bar).
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // 13 pixels wide at the start of a floating bar's caption.
+  TRect GetCaptionMarkRect(const TRect& caption, int) const override {
+    return TRect{caption.Left, caption.Top, caption.Left + 13, caption.Bottom};
+  }
   void DrawMarkChevron(TCanvas* canvas, const TRect& r, int a, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
   void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const override;
@@ -500,6 +524,7 @@ public:
   // A selection frame for down and selected items (outside menus).
   void DrawGlyphFrame(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool check) const override;
   // Selected glyphs raised over their shadow, idle ones faded.
+  TdxBarGlyphLooks GetGlyphLooks() const override { return {false, true, true, clNone}; }
   void DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, TCustomImageList* images,
                     int index, TBitmap* glyph) const override;
   void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
@@ -516,6 +541,11 @@ public:
   void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
   void DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const override;
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // The square at the caption's right end, left of the close button.
+  TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
+  // The caption band's colour in a column at its right when the close
+  // button follows, the state's background, then the base arrow.
+  void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
   // The enhanced look's triangle and chevrons.
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;

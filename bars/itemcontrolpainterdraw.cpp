@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "bars/itemcontrolpainter_internal.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -199,20 +200,39 @@ bool ShowsCheck(const TdxBarItemDrawInfo& info, TCustomImageList* images, int in
   return info.InMenu() && info.Down && !hasImage && (!glyph || glyph->Empty());
 }
 
-void DrawImage(TCanvas* canvas, const TRect& r, TCustomImageList* images, int index, TBitmap* glyph, int shift,
-               const TdxBarItemDrawInfo& info, TdxBarGlyphEffect effect, TColor back) {
-  // An item's own glyph wins over the image list.
-  bool hasImage = images && index >= 0 && index < images->Count() && !(glyph && !glyph->Empty());
-  if (hasImage) {
-    int x = r.Left + (r.Width() - images->Width()) / 2 + shift;
-    int y = r.Top + (r.Height() - images->Height()) / 2 + shift;
-    if (!info.Enabled && !info.StateImage) images->Draw(canvas, x, y, index, false);
-    else if (!info.Enabled) images->Draw(canvas, x, y, index, true);
-    else dxBarDrawImageEffect(canvas, images, index, x, y, effect, back);
-  } else if (glyph && !glyph->Empty()) {
-    canvas->Draw(r.Left + (r.Width() - glyph->Width()) / 2 + shift, r.Top + (r.Height() - glyph->Height()) / 2 + shift,
-                 glyph);
+// The image centred in the box `r` (moved by `shift`) through the glyph
+// routine, in the painter's looks. On bars LargeIcons doubles it; in menus
+// StretchGlyphs scales it with the box over the nominal glyph size.
+void DrawImage(const TdxBarItemControlPainterMeta* painter, TCanvas* canvas, const TRect& r, TCustomImageList* images,
+               int index, TBitmap* glyph, int shift, const TdxBarItemDrawInfo& info, TColor back) {
+  TSize image = dxBarGlyphImageSize(images, index, glyph);
+  if (image.cx <= 0 || image.cy <= 0) return;
+  int w = image.cx, h = image.cy;
+  if (info.InMenu() && info.StretchGlyphs) {
+    int nominal = painter->GetNominalMenuGlyphSize();
+    w = w * r.Width() / nominal;
+    h = h * r.Height() / nominal;
+  } else if (!info.InMenu() && info.LargeIcons) {
+    w *= 2;
+    h *= 2;
   }
+  int x = r.Left + (r.Width() - w) / 2 + shift, y = r.Top + (r.Height() - h) / 2 + shift;
+  TdxBarGlyphLooks looks = painter->GetGlyphLooks();
+  TdxBarGlyphOptions o;
+  o.Tinted = looks.Tinted;
+  o.TintColor = looks.TintColor;
+  o.ShadowAllowed = looks.ShadowAllowed;
+  o.FadeAllowed = looks.FadeAllowed;
+  o.KeepBackground = true;
+  o.Selected = info.Selected;
+  o.Down = info.Down || info.Pressed;
+  o.NoFade = info.Down;
+  // A list of disabled images already shows them disabled.
+  o.Enabled = info.Enabled || info.StateImage;
+  TRect glyphRect{x, y, x + w, y + h};
+  // The cell takes in the raised glyph and its shadow.
+  TRect cell{glyphRect.Left - 1, glyphRect.Top - 1, glyphRect.Right + 1, glyphRect.Bottom + 1};
+  dxBarDrawGlyph(canvas, back, cell, o, images, index, glyph, glyphRect);
 }
 } // namespace
 
@@ -240,7 +260,7 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
   int shift = info.Pressed ? GetPressedGlyphShift(info.Down) + (info.Down ? GetDownGlyphShift() : 0)
               : info.Down  ? GetDownGlyphShift()
                            : 0;
-  DrawImage(canvas, r, images, index, glyph, shift, info, TdxBarGlyphEffect::None, back);
+  DrawImage(this, canvas, r, images, index, glyph, shift, info, back);
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
@@ -258,11 +278,8 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect
                   info.Enabled);
     return;
   }
-  // Over a background bitmap there is no single colour to fade towards.
-  TdxBarGlyphEffect effect = info.Selected && !info.Pressed && !info.Down ? TdxBarGlyphEffect::Raised
-                             : !info.Selected && !info.Down && !keep     ? TdxBarGlyphEffect::Faded
-                                                                         : TdxBarGlyphEffect::None;
-  DrawImage(canvas, r, images, index, glyph, 0, info, effect, back);
+  // Selected glyphs are raised over their shadow, idle ones faded.
+  DrawImage(this, canvas, r, images, index, glyph, 0, info, back);
 }
 
 // --- Arrows ---------------------------------------------------------------------------------
@@ -813,11 +830,26 @@ void TdxBarItemControlFlatPainterMeta::DrawCloseButton(TCanvas* canvas, const TR
   CaptionGlyph(canvas, r, TdxBarMDIButton::Close, GetCaptionGlyphColor(hot, pressed));
 }
 
-void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const {
-  DrawCaptionButtonBackground(canvas, r, hot, pressed);
-  // The small down triangle of the mark.
-  int x = r.Left + (r.Width() - 5) / 2, y = r.Top + (r.Height() - 3) / 2;
-  DrawDownTriangle(canvas, x, y, 5, hot || pressed ? clBtnText : GetCaptionGlyphColor(hot, pressed));
+void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool) const {
+  // A down triangle 7 pixels wide and 4 high, centred (the odd pixel of a
+  // height goes below).
+  int x = (r.Left + r.Right - 7) / 2, y = (r.Top + r.Bottom - 4 + 1) / 2;
+  DrawDownTriangle(canvas, x, y, 7, GetCaptionGlyphColor(state == 1, state == 2));
+}
+
+TRect TdxBarItemControlFlatPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
+  int side = caption.Height();
+  int right = caption.Right - (closeButtonWidth > 0 ? closeButtonWidth + 1 : 0);
+  int left = std::max(right - side, static_cast<int>(caption.Left));
+  return TRect{left, caption.Top, right, caption.Bottom};
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
+                                                       bool showsClose) const {
+  if (showsClose) Fill(canvas, TRect{r.Right, r.Top, r.Right + 1, r.Bottom}, GetCaptionColor(true));
+  if (state == 2) DrawMarkBackground(canvas, r, 2);
+  else DrawCaptionButtonBackground(canvas, r, state == 1, false);
+  TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
 
 // --- Merged child buttons -------------------------------------------------------------------

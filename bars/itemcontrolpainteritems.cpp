@@ -229,17 +229,21 @@ void TdxBarItemControlPainterMeta::DrawSubItem(TCanvas* canvas, const TRect& r, 
   int box = vertical ? m.ButtonHeight : m.ButtonWidth;
   TRect face = r;
   DrawGlyphBox(canvas, face, info, nullptr, -1, nullptr);
-  int textLeft = r.Left + GetSubItemTextIndent(m.FontHeight, m.MainMenu);
+  // Along the bar the caption follows the glyph box: right of it, or
+  // below it on a bar that turns its captions.
+  int textStart = (vertical ? r.Top : r.Left) + GetSubItemTextIndent(m.FontHeight, m.MainMenu);
   if (m.HasGlyph || !m.ShowCaption) {
-    DrawGlyphBox(canvas, TRect{r.Left, r.Top, r.Left + box, r.Bottom}, info, images, index, nullptr);
-    textLeft = r.Left + box;
+    TRect glyphBox = vertical ? TRect{r.Left, r.Top, r.Right, r.Top + box} : TRect{r.Left, r.Top, r.Left + box, r.Bottom};
+    DrawGlyphBox(canvas, glyphBox, info, images, index, nullptr);
+    textStart = (vertical ? r.Top : r.Left) + box;
   }
   int shift = info.Down && !KeepsSubItemTextOnPress() ? 1 : 0;
   if (m.ShowCaption) {
     TdxBarItemDrawInfo text = info;
     text.Selected = info.Selected && KeepsSubItemTextOnPress();
-    DrawCaptionEx(canvas, TRect{textLeft + shift, r.Top + shift, r.Right + shift, r.Bottom + shift}, caption, text,
-                  false, vertical, ShowsDownAsSelected());
+    TRect textRect = vertical ? TRect{r.Left, textStart, r.Right, r.Bottom} : TRect{textStart, r.Top, r.Right, r.Bottom};
+    DrawCaptionEx(canvas, TRect{textRect.Left + shift, textRect.Top + shift, textRect.Right + shift, textRect.Bottom + shift},
+                  caption, text, false, vertical, ShowsDownAsSelected());
   }
   if (m.MainMenu) return;
   int arrow = std::max(std::max(m.TextSize / 5, 4) - 1, 2);

@@ -721,3 +721,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, cons
   dots = TRect{dots.Left, std::max(dots.Top, top), dots.Right, std::min(dots.Bottom, top + 4)};
   if (dots.Width() >= 4 && dots.Height() > 0) dxOffice11DrawGripDots(DC(canvas), dots, false);
 }
+
+TdxBarGlyphLooks TdxBarItemControlOffice11PainterMeta::GetGlyphLooks() const {
+  return {true, false, false, dxOffice11ToolbarsColor1};
+}

@@ -18,6 +18,9 @@ public:
   // A main menu keeps its border only across it: two pixels above and
   // below (left and right when vertical), where the dock shows.
   TRect GetBarBorderWidths(bool mainMenu, bool vertical) const override;
+  // Disabled glyphs tinted with the scheme's first toolbar colour; no
+  // raising, no fading.
+  TdxBarGlyphLooks GetGlyphLooks() const override;
   int GetFloatingFrameWidth() const override { return 3; }
   int GetFloatingFrameHeight() const override { return 3; }
   int GetComboButtonWidth(int) const override { return 13; }

@@ -336,6 +336,10 @@ void TdxBarItemControlXPPainterMeta::DrawFloatingFrame(TCanvas* canvas, const TR
 TRect TdxBarItemControlXPPainterMeta::GetMarkRect(const TRect& client, bool vertical) const {
   return FlatPainter()->GetMarkRect(client, vertical);
 }
+
+TRect TdxBarItemControlXPPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
+  return FlatPainter()->GetCaptionMarkRect(caption, closeButtonWidth);
+}
 void TdxBarItemControlXPPainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {
   FlatPainter()->DrawDropDownBorder(canvas, r);
 }

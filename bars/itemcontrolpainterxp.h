@@ -63,6 +63,8 @@ public:
   // The flat frame with the themed grip and close button.
   void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
                              TRect& closeButtonRect, bool closeHot, bool closePressed) const override;
+  // Idle glyphs faded, selected ones not raised.
+  TdxBarGlyphLooks GetGlyphLooks() const override { return {false, false, true, clNone}; }
   int GetGripOffset() const override { return 0; }
   int GetGripWidth() const override;
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
@@ -162,6 +164,8 @@ public:
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
+  // A floating bar's caption mark sits where the flat look puts it.
+  TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
   int GetDropDownBorderWidth() const override { return 2; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   unsigned GetEditWindowStyle() const override;

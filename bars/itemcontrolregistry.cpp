@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barwindows.h"
+#include "bars/itemcontrol.h"
 
 namespace {
 struct TEntry {
@@ -47,6 +50,10 @@ TClass dxBarGetItemControlClass(TClass itemClass) {
 
 TdxBarItemControl* dxBarCreateItemControl(TCustomdxBarControl* parent, TdxBarItemLink* link) {
   if (!link->Item()) return nullptr;
+  // A bar that turns its captions down its side has no room for an edit
+  // box: edit and combo items show as plain buttons there.
+  if (dynamic_cast<TdxBarWindowItem*>(link->Item()) && dxBarIsRotatedToolbar(parent))
+    return new TdxBarButtonControl(parent, link);
   const TEntry* e = Find(link->Item()->ClassType());
   return e ? e->Create(parent, link) : nullptr;
 }

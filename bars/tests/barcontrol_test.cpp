@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
+#include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
 #include "bars/bargroup.h"
+#include "bars/barhint.h"
 #include "bars/barwindows.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
@@ -111,10 +114,10 @@ TEST(BarControl, CheckedButtonsToggleDownWithinTheirGroup) {
   EXPECT_FALSE(left->Down());
   EXPECT_TRUE(right->Down());
   // Down shows in the painter's checked colour while the mouse is away.
-  MouseMove(f.Control(), TPoint{2, 3});  // over the grip
+  MouseMove(f.Control(), TPoint{-2, 3});  // over the grip
   auto picture = RenderControl(f.Control());
   SaveForLooking(*picture, "checkedbuttons");
-  TRect box = f.ItemControl(1)->Bounds();
+  TRect box = ClientOnPicture(f.Control(), f.ItemControl(1)->Bounds());
   EXPECT_GT(CountColor(*picture, box, TdxBarItemControlFlatPainterMeta::CheckedColor()), 100);
 }
 
@@ -305,7 +308,9 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   MouseMove(bar, TPoint{mark.Left + 4, mark.Top + 4});
   EXPECT_EQ(bar->MarkState(), 1);
   auto picture = RenderControl(bar);
-  EXPECT_EQ(picture->Canvas()->Pixels(mark.Left, mark.Top), ColorToRGB(clHighlight)) << "flat hot frame";
+  TRect markOnPicture = ClientOnPicture(bar, mark);
+  EXPECT_EQ(picture->Canvas()->Pixels(markOnPicture.Left, markOnPicture.Top), ColorToRGB(clHighlight))
+      << "flat hot frame";
   MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
   EXPECT_EQ(bar->MarkState(), 0);
   MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
@@ -336,7 +341,7 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   TRect close = bar->GetCloseButtonRect();
   ASSERT_GT(close.Width(), 0);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{close.Left + 2, close.Top + 2}), HTCLOSE);
-  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->Width() / 2, margins.Top - 3}), HTCAPTION);
+  EXPECT_EQ(bar->FloatingHitTest(TPoint{bar->GetCaptionRect().Left + 4, margins.Top - 3}), HTCAPTION);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{0, bar->Height() / 2}), HTLEFT);
   EXPECT_EQ(bar->FloatingHitTest(TPoint{margins.Left + 1, margins.Top + 1}), HTCLIENT);
   // The painter's frame: the flat look's dark outline and caption band.
@@ -347,6 +352,19 @@ TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {
   EXPECT_EQ(frame.Canvas()->Pixels(0, 0), TdxBarItemControlFlatPainterMeta::DarkShadowColor());
   TRect caption = bar->GetCaptionRect();
   EXPECT_EQ(frame.Canvas()->Pixels(caption.Left + 1, caption.Top + 1), ColorToRGB(clInactiveCaption));
+  // Hot while the mouse is over it, with the frame's leave asked for; the
+  // leave makes it normal again.
+  RECT w{};
+  GetWindowRect(bar->Handle(), &w);
+  SetCursorPos(w.left + close.Left + 2, w.top + close.Top + 2);
+  SendMessageW(bar->Handle(), WM_NCMOUSEMOVE, 20, MAKELPARAM(w.left + close.Left + 2, w.top + close.Top + 2));
+  EXPECT_EQ(bar->CloseButtonState(), 1);
+  TRACKMOUSEEVENT tracked{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+  ASSERT_TRUE(TrackMouseEvent(&tracked));
+  EXPECT_EQ(tracked.hwndTrack, bar->Handle());
+  EXPECT_TRUE((tracked.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == (TME_LEAVE | TME_NONCLIENT));
+  SendMessageW(bar->Handle(), WM_NCMOUSELEAVE, 0, 0);
+  EXPECT_EQ(bar->CloseButtonState(), 0);
   // The close button hides the bar and tells the manager.
   TdxBar* closed = nullptr;
   f.Manager->OnBarClose = [&](TObject*, TdxBar* b) { closed = b; };
@@ -516,8 +534,13 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   auto picture = RenderControl(bar);
   SaveForLooking(*picture, "statusbar_bar");
   EXPECT_EQ(picture->Canvas()->Pixels(bar->Width() / 2, 0), ColorToRGB(clBtnFace)) << "the top strip";
-  EXPECT_GE(f.ItemControl(0, status)->Bounds().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  // The strip and the grip lie outside the client area.
+  TRect margins = bar->NonClientMargins();
+  EXPECT_EQ(margins.Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  EXPECT_EQ(margins.Right, f.Manager->GetPainterClass()->GetSizeGripSize().cx);
+  EXPECT_EQ(bar->ClientHeight(), bar->Height() - margins.Top);
   TRect grip = bar->GetSizeGripRect();
+  EXPECT_EQ(grip.Left, bar->ClientWidth());
   EXPECT_LE(f.ItemControl(0, status)->Bounds().Right, grip.Left);
   TPoint corner = bar->ClientToScreen(TPoint{grip.Right - 2, grip.Bottom - 2});
   EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(corner.X, corner.Y)), HTBOTTOMRIGHT);
@@ -561,8 +584,7 @@ TEST(BarControl, TheLastItemMayBeAligned) {
   TdxBarButton* last = f.AddButton("Two", 1);
   f.Form->Show();
   TdxBarControl* bar = f.Control();
-  int border = f.Manager->GetPainterClass()->GetBarBorderSize();
-  int lineEnd = bar->Width() - border - TdxBarItemControlPainterMeta::MarkSize;
+  int lineEnd = bar->ClientWidth() - TdxBarItemControlPainterMeta::MarkSize;
   int width = f.ItemControl(1)->Bounds().Width();
   int start = f.ItemControl(1)->Bounds().Left;
   struct TCase {
@@ -584,7 +606,7 @@ TEST(BarControl, TheLastItemMayBeAligned) {
   }
   // Only the last placed item moves.
   f.Bar->ItemLinks()->Items(0)->Item()->SetAlign(iaRight);
-  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, f.Manager->GetPainterClass()->GetGripAreaSize() + border);
+  EXPECT_EQ(f.ItemControl(0)->Bounds().Left, 0) << "the grip lies left of the client area";
 }
 
 TEST(BarControl, TurnedCaptionsLieAlongAVerticalBar) {
@@ -721,5 +743,299 @@ TEST(BarControl, MultiLineBarsMoveAWholeGroupToTheNextLine) {
     EXPECT_EQ(f.Row(3), f.Row(4));
     EXPECT_GT(f.Row(5), f.Row(4)) << "the next group begins a line of its own";
     EXPECT_EQ(f.Control()->RowCount(), 3);
+  }
+}
+
+namespace {
+// A window point of a bar on the screen.
+TPoint WindowToScreen(TdxBarControl* bar, TPoint p) {
+  RECT w{};
+  GetWindowRect(bar->Handle(), &w);
+  return TPoint{w.left + p.X, w.top + p.Y};
+}
+
+int NcHitTest(TdxBarControl* bar, TPoint screen) {
+  return static_cast<int>(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y)));
+}
+} // namespace
+
+TEST(BarControl, ADockedBarsBorderAndGripAreItsFrame) {
+  // Where each look draws a pixel of its grip (from the grip area's
+  // top-left corner) in the button-shadow colour.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TdxBarDockingStyle side;
+    TPoint shadow;
+  } cases[] = {
+      {"standard top", bmsStandard, dsTop, {2, 1}},
+      {"enhanced top", bmsEnhanced, dsTop, {3, 2}},
+      {"flat top", bmsFlat, dsTop, {1, 3}},
+      {"flat left", bmsFlat, dsLeft, {3, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBarForm f(c.style);
+    f.Bar->SetDockingStyle(c.side);
+    f.AddButton("One", 0);
+    f.AddButton("Two", 1);
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* bar = f.Control();
+    TdxBarItemControlPainterClass painter = bar->Painter();
+    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
+    bool vertical = c.side == dsLeft;
+    ASSERT_EQ(bar->IsVertical(), vertical);
+    // The system's client area leaves the border on every side and the
+    // grip before the first item.
+    TRect margins = bar->NonClientMargins();
+    TRect expected = vertical ? TRect{b, b + grip, b, b} : TRect{b + grip, b, b, b};
+    EXPECT_EQ(margins.Left, expected.Left);
+    EXPECT_EQ(margins.Top, expected.Top);
+    EXPECT_EQ(margins.Right, expected.Right);
+    EXPECT_EQ(margins.Bottom, expected.Bottom);
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    EXPECT_EQ(client.right, bar->Width() - margins.Left - margins.Right);
+    EXPECT_EQ(client.bottom, bar->Height() - margins.Top - margins.Bottom);
+    TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(origin, WindowToScreen(bar, TPoint{margins.Left, margins.Top}));
+    EXPECT_EQ(f.ItemControl(0)->Bounds().Left, 0);
+    EXPECT_EQ(f.ItemControl(0)->Bounds().Top, 0);
+    // The frame's picture: the grip in the non-client area, none in the
+    // client area.
+    auto picture = RenderControl(bar);
+    SaveForLooking(*picture, std::string("dockedframe_") + c.name);
+    EXPECT_EQ(picture->Canvas()->Pixels(b + c.shadow.X, b + c.shadow.Y), ColorToRGB(clBtnShadow));
+    TRect clientOnPicture = ClientOnPicture(bar, bar->ClientRect());
+    TRect firstItem = ClientOnPicture(bar, f.ItemControl(0)->Bounds());
+    EXPECT_EQ(CountColor(*picture, TRect{clientOnPicture.Left, clientOnPicture.Top, firstItem.Left + 3, firstItem.Top + 3},
+                         ColorToRGB(clBtnShadow)),
+              0);
+  }
+}
+
+TEST(BarControl, TheBorderStyleDecidesTheFrame) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.Form->Show();
+  PumpMessages();
+  int width = f.Control()->Width();
+  f.Bar->SetBorderStyle(bbsNone);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  TRect margins = bar->NonClientMargins();
+  EXPECT_EQ(margins.Left + margins.Top + margins.Right + margins.Bottom, 0);
+  EXPECT_EQ(bar->ClientWidth(), bar->Width());
+  EXPECT_TRUE(bar->GetGripRect().Width() == 0) << "nothing to drag it by";
+  EXPECT_LT(bar->Width(), width) << "the bar lost its border and grip";
+  f.Bar->SetBorderStyle(bbsSingle);
+  PumpMessages();
+  bar = f.Control();
+  EXPECT_EQ(bar->Width(), width);
+  EXPECT_EQ(bar->ClientWidth(), bar->Width() - bar->NonClientMargins().Left - bar->NonClientMargins().Right);
+}
+
+TEST(BarControl, HitTestsTellWhatAPressDoes) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  TdxBarButton* off = f.AddButton("Off", 1);
+  off->SetEnabled(false);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  TRect margins = bar->NonClientMargins();
+  TRect item = f.ItemControl(0)->Bounds(), mark = bar->MarkRect();
+  ASSERT_TRUE(bar->HasMarkButton());
+  auto screen = [&](TPoint client) { return bar->ClientToScreen(client); };
+  // What the system is told, and what the bar keeps for its press.
+  struct TCase {
+    const char* name;
+    TPoint at;
+    int answer, own;
+  } cases[] = {
+      {"grip", screen({2 - margins.Left, item.Top + 4}), HTCLIENT, HTCAPTION},
+      {"top border", screen({item.Left + 3, -1}), HTCLIENT, HTCAPTION},
+      {"item", screen({item.Left + 3, item.Top + 3}), HTCLIENT, HTCLIENT},
+      {"disabled item", screen(TBarForm::Inside(f.ItemControl(1))), HTCLIENT, HTCLIENT},
+      {"empty place", screen({mark.Left - 6, item.Top + 4}), HTCLIENT, HTCAPTION},
+      {"mark", screen({mark.Left + 3, mark.Top + 3}), HTCLIENT, HTCLIENT},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NcHitTest(bar, c.at), c.answer);
+    EXPECT_EQ(bar->LastHitTest(), c.own);
+  }
+  TRect grip = bar->GetGripRect();
+  EXPECT_TRUE(grip.Right == 0 && grip.Left < -margins.Left) << "left of the client area";
+  // The grip shows the move cursor.
+  TPoint onGrip = screen({2 - margins.Left, item.Top + 4});
+  SetCursorPos(onGrip.X, onGrip.Y);
+  EXPECT_EQ(SendMessageW(bar->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(bar->Handle()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            1);
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEALL));
+}
+
+TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
+  TManualTimers timers;
+  TBarForm f;
+  f.AddButton("One", 0);
+  f.AddButton("Two", 1);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  ASSERT_TRUE(bar->HasMarkButton()) << "the flat look draws its caption and offers quick customizing";
+  // In the caption, left of the close button, above the client area.
+  TRect mark = bar->MarkRect();
+  TRect margins = bar->NonClientMargins();
+  TRect onWindow{mark.Left + margins.Left, mark.Top + margins.Top, mark.Right + margins.Left, mark.Bottom + margins.Top};
+  TRect caption = bar->GetCaptionRect(), close = bar->GetCloseButtonRect();
+  EXPECT_LE(mark.Bottom, 0);
+  EXPECT_EQ(onWindow.Top, caption.Top);
+  EXPECT_EQ(onWindow.Width(), caption.Height()) << "a square";
+  EXPECT_EQ(onWindow.Right, caption.Right - caption.Height() - 1) << "the close button's square and a pixel";
+  EXPECT_LT(onWindow.Right, close.Left);
+  TPoint centre{(mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2};
+  EXPECT_EQ(NcHitTest(bar, bar->ClientToScreen(centre)), HTCLIENT) << "worked as client area";
+  EXPECT_EQ(NcHitTest(bar, WindowToScreen(bar, TPoint{caption.Left + 3, caption.Top + 3})), HTCAPTION);
+
+  // Hover: hot, with its timer and the hint "More Buttons".
+  SetCursorPos(bar->ClientToScreen(centre).X, bar->ClientToScreen(centre).Y);
+  MouseMove(bar, centre);
+  EXPECT_EQ(bar->MarkState(), 1);
+  ASSERT_TRUE(bar->MarkTimer());
+  EXPECT_TRUE(timers.Running(bar->MarkTimer()));
+  if (TTimer* hint = dxBarHintTimer(); hint && timers.Running(hint)) {
+    timers.Fire(hint);
+    ASSERT_TRUE(dxBarHintWindow());
+    EXPECT_EQ(dxBarHintWindow()->Text(), "More Buttons");
+  } else {
+    ADD_FAILURE() << "no hint asked for";
+  }
+  TBitmap frame;
+  frame.SetSize(bar->Width(), bar->Height());
+  bar->PaintFrame(frame.Canvas());
+  SaveForLooking(frame, "floatingbar_hotmark");
+  EXPECT_EQ(frame.Canvas()->Pixels(onWindow.Left, onWindow.Top), ColorToRGB(clHighlight)) << "the hot frame";
+  // The triangle, 7 pixels wide, in the hot glyph colour.
+  int x = (onWindow.Left + onWindow.Right - 7) / 2, y = (onWindow.Top + onWindow.Bottom - 3) / 2;
+  EXPECT_EQ(CountColor(frame, TRect{x, y, x + 7, y + 1}, ColorToRGB(clBtnText)), 7);
+  MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
+  EXPECT_EQ(bar->MarkState(), 0);
+
+  // A press opens it (state 2 while its popup runs), then it is normal.
+  int stateWhileOpen = -1;
+  TRect shownAt;
+  TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
+    stateWhileOpen = c->MarkState();
+    shownAt = r;
+  });
+  MouseDown(bar, mbLeft, centre);
+  MouseUp(bar, mbLeft, centre);
+  EXPECT_EQ(stateWhileOpen, 2);
+  EXPECT_EQ(shownAt.Left, bar->ClientToScreen(TPoint{mark.Left, mark.Top}).X);
+  EXPECT_EQ(bar->MarkState(), 0);
+  TdxBarControl::SetMarkShower(nullptr);
+  EXPECT_TRUE(bar->IsFloating()) << "the mark does not drag the bar";
+
+  // A look that leaves the frame to the system has no caption mark.
+  f.Manager->SetStyle(bmsEnhanced);
+  PumpMessages();
+  EXPECT_FALSE(f.Control()->HasMarkButton());
+}
+
+TEST(BarControl, OnATurnedBarTheGlyphBoxSitsAboveTheCaption) {
+  for (bool subItem : {false, true}) {
+    SCOPED_TRACE(subItem ? "sub-item" : "button");
+    TBarForm f(bmsEnhanced);
+    TdxBar* side = f.AddBar("Side", dsLeft);
+    if (subItem) {
+      auto* item = new TdxBarSubItem(f.Form.get());
+      item->SetBarManager(f.Manager);
+      item->SetCaption("Caption");
+      item->SetImageIndex(2);
+      side->ItemLinks()->Add(item);
+    } else {
+      f.AddButton("Caption", 2, side)->SetPaintStyle(psCaptionGlyph);
+    }
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* left = f.Control(side);
+    ASSERT_EQ(left->DrawMode(), 2);
+    TRect face = f.ItemControl(0, side)->Bounds();
+    auto picture = RenderControl(left);
+    SaveForLooking(*picture, subItem ? "turnedglyph_subitem" : "turnedglyph");
+    TRect onPicture = ClientOnPicture(left, face);
+    // The glyph's pixels: a 16 x 16 square centred across the face, in the
+    // button-high box at its top.
+    TColor glyph = TBarForm::ColorOf(2);
+    int minX = 1 << 20, minY = 1 << 20, maxY = -1;
+    for (int y = onPicture.Top; y < onPicture.Bottom; ++y)
+      for (int x = onPicture.Left; x < onPicture.Right; ++x)
+        if (picture->Canvas()->Pixels(x, y) == glyph) {
+          minX = std::min(minX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    ASSERT_EQ(CountColor(*picture, onPicture, glyph), 16 * 16);
+    int box = f.Manager->ButtonHeight();
+    EXPECT_EQ(minX, onPicture.Left + (face.Width() - 16) / 2);
+    EXPECT_EQ(minY, onPicture.Top + (box - 16) / 2);
+    EXPECT_LT(maxY, onPicture.Top + box);
+    // The caption runs below the box.
+    TRect below{onPicture.Left, onPicture.Top + box, onPicture.Right, onPicture.Bottom};
+    TRect inBox{onPicture.Left, onPicture.Top, onPicture.Right, onPicture.Top + box};
+    EXPECT_GT(CountColor(*picture, below, ColorToRGB(clBtnText)), 5);
+    EXPECT_EQ(CountColor(*picture, inBox, ColorToRGB(clBtnText)), 0);
+  }
+}
+
+TEST(BarControl, TheStandardLooksMarkOnlyShowsHiddenItems) {
+  TBarForm f(bmsStandard);
+  for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
+  f.Form->SetBounds(0, 0, 200, 300);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->Truncated());
+  ASSERT_TRUE(bar->HasMarkButton()) << "the chevrons";
+  TRect mark = bar->MarkRect();
+  MouseMove(bar, TPoint{mark.Left + 3, mark.Top + 3});
+  EXPECT_EQ(bar->MarkState(), 0) << "no quick customizing to light up for";
+}
+
+TEST(BarControl, ABackgroundPictureRunsOnFromTheBorderIntoTheClientArea) {
+  TBarForm f;
+  f.Bar->SetWholeRow(true);
+  f.AddButton("One", 0);
+  // Four colours in a 4 x 4 tile: each pixel tells where in the tile it is.
+  auto colourAt = [](int x, int y) { return RGBToColor(static_cast<uint8_t>(60 * (x % 4)), static_cast<uint8_t>(60 * (y % 4)), 90); };
+  TBitmap tile;
+  tile.SetPixelFormat(pf24bit);
+  tile.SetSize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) tile.Canvas()->SetPixels(x, y, colourAt(x, y));
+  f.Manager->Backgrounds()->SetBar(&tile);
+  f.Form->Show();
+  f.Bar->RebuildControl();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto picture = RenderControl(bar);
+  SaveForLooking(*picture, "backgroundpicture");
+  TRect item = ClientOnPicture(bar, f.ItemControl(0)->Bounds());
+  TRect mark = ClientOnPicture(bar, bar->MarkRect());
+  // In the border's second ring at the bottom, and in the client area's
+  // empty middle, the tile continues from the window's corner.
+  int bottom = bar->Height() - 2, middle = (item.Top + item.Bottom) / 2;
+  for (int x = item.Right + 2; x < mark.Left - 2; x += 3) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(picture->Canvas()->Pixels(x, bottom), colourAt(x, bottom));
+    EXPECT_EQ(picture->Canvas()->Pixels(x, middle), colourAt(x, middle));
   }
 }

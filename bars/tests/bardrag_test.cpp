@@ -63,7 +63,7 @@ struct TDragForm {
       SendMessageW(c->Handle(), twice ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, HTCAPTION,
                    MAKELPARAM(at.X, at.Y));
     } else {
-      TPoint at{4, c->Height() / 2};
+      TPoint at = GripPoint(c);
       SendMessageW(c->Handle(), twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
       SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
     }
@@ -77,7 +77,13 @@ struct TDragForm {
       GetWindowRect(c->Handle(), &w);
       return TPoint{w.left + caption.Left + 4, w.top + caption.Top + 3};
     }
-    return c->ClientToScreen(TPoint{4, c->Height() / 2});
+    return c->ClientToScreen(GripPoint(c));
+  }
+  // 4 pixels into the window at mid-height: on the grip, left of the
+  // client area (client coordinates).
+  static TPoint GripPoint(TdxBarControl* c) {
+    TRect margins = c->NonClientMargins();
+    return TPoint{4 - margins.Left, c->Height() / 2 - margins.Top};
   }
   // A mouse move the drag's loop reads, at a point of the form's client area.
   void Move(TPoint client, bool ctrl = false) const {
@@ -352,3 +358,37 @@ TEST(BarFloating, AFormFreedWithABarThatFloatsAfterBeingDockedGoesCleanly) {
 }
 
 } // namespace
+
+TEST(BarDrag, EmptyPlacesOfABarDragItButItsItemsDoNot) {
+  TDragForm f;
+  f.Bar->SetWholeRow(true);
+  f.Bar->RebuildControl();
+  PumpMessages();
+  TdxBarControl* c = f.Control();
+  ASSERT_TRUE(c);
+  // Past the last item, before the mark: nothing there but the bar.
+  TdxBarItemControl* last = c->ItemControls(c->ItemControlCount() - 1);
+  TPoint empty{(last->Bounds().Right + c->MarkRect().Left) / 2, c->ClientHeight() / 2};
+  ASSERT_EQ(c->ItemAtPos(empty), nullptr);
+  SendMessageW(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(empty.X, empty.Y));
+  SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(empty.X, empty.Y));
+  f.Move({200, 150});
+  f.Move({210, 160});
+  f.Release();
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating()) << "dragged off its site";
+
+  // A press on an item runs it and leaves the bar where it is.
+  f.Bar->SetDockingStyle(dsTop);
+  PumpMessages();
+  c = f.Control();
+  ASSERT_FALSE(c->IsFloating());
+  TPoint onItem = TPoint{c->ItemControls(0)->Bounds().Left + 3, c->ItemControls(0)->Bounds().Top + 3};
+  SendMessageW(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onItem.X, onItem.Y));
+  SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(onItem.X, onItem.Y));
+  PumpMessages();
+  EXPECT_FALSE(dxBarDragging());
+  ASSERT_TRUE(f.Control());
+  EXPECT_FALSE(f.Control()->IsFloating());
+}

@@ -115,8 +115,8 @@ TEST(EditItem, TheBoxShowsTheTextWhenClosed) {
   t.Edit->SetText("WWWW");
   auto picture = RenderControl(t.Bar->Control());
   TdxBarEditControl* control = t.Control(0);
-  const TRect& r = control->EditRect();
-  ASSERT_FALSE(IsRectEmpty(r));
+  ASSERT_FALSE(IsRectEmpty(control->EditRect()));
+  TRect r = ClientOnPicture(t.Bar->Control(), control->EditRect());
   // Window colour around dark text pixels inside the box.
   EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindow)), 0);
   EXPECT_GT(CountColor(*picture, r, ColorToRGB(clWindowText)), 5);
@@ -307,4 +307,38 @@ TEST(EditItem, TheThemedLookDrawsEditAndComboPartsInTheirStates) {
     EXPECT_EQ(edits, (std::vector<int>{c.editState, c.enabled ? 6 : 4}));
     EXPECT_EQ(buttons, std::vector<int>{c.buttonState});
   }
+}
+
+TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
+  TEditBar t;
+  t.Edit->SetWidth(120);
+  int clicks = 0;
+  t.Edit->OnClick = [&](TObject*) { ++clicks; };
+  t.Bar->SetDockingStyle(dsLeft);
+  PumpMessages();
+  TdxBarControl* window = t.Bar->Control();
+  ASSERT_TRUE(window && window->IsVertical());
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TdxBarItemControl* c = window->ItemControls(i);
+    EXPECT_EQ(c->ClassType(), &TdxBarButtonControl::StaticClass()) << "a plain button";
+  }
+  // Drawn as a button with its caption turned: no edit box.
+  auto picture = RenderControl(window);
+  TRect r = window->ItemControls(0)->Bounds();
+  TRect onPicture = ClientOnPicture(window, r);
+  EXPECT_LT(r.Width(), 120) << "lying along the bar, not the edit's width across it";
+  EXPECT_EQ(CountColor(*picture, onPicture, ColorToRGB(clWindow)), 0);
+  EXPECT_GT(CountColor(*picture, onPicture, ColorToRGB(clBtnText)), 5);
+  // A click runs the item instead of opening an edit window.
+  MouseClick(window, TPoint{r.Left + 3, r.Top + 3});
+  EXPECT_EQ(clicks, 1);
+  // Upright captions leave room for the edit box again.
+  t.Bar->SetRotateWhenVertical(false);
+  PumpMessages();
+  EXPECT_TRUE(t.Control(0));
+  t.Bar->SetDockingStyle(dsTop);
+  t.Bar->SetRotateWhenVertical(true);
+  PumpMessages();
+  EXPECT_TRUE(t.Control(0)) << "a horizontal bar keeps its edits";
 }

@@ -145,12 +145,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 } // namespace
 
 namespace {
-// The flat look fades idle glyphs a third of the way to the bar colour.
+// The flat look lightens idle glyphs by 30 percent towards white.
 TColor FlatIdle(TColor glyph) {
-  TColor bar = TdxBarItemControlFlatPainterMeta::LightFaceColor();
-  auto mix = [](int a, int b) { return static_cast<uint8_t>((a * 2 + b) / 3); };
-  return RGBToColor(mix(GetRValue(glyph), GetRValue(bar)), mix(GetGValue(glyph), GetGValue(bar)),
-                    mix(GetBValue(glyph), GetBValue(bar)));
+  auto up = [](int c) { return static_cast<uint8_t>(c + MulDiv(255 - c, 3, 10)); };
+  return RGBToColor(up(GetRValue(glyph)), up(GetGValue(glyph)), up(GetBValue(glyph)));
 }
 } // namespace
 
@@ -467,11 +465,11 @@ TEST(BarManager, ViewerBarPaintsInEachStyle) {
     EXPECT_EQ(picture->Canvas()->Pixels(0, 0), c.corner);
     // The exit button shows image 9 of the wizard's list; the print button,
     // without an image, shows only its caption.
-    TRect exit = control->ItemControls(1)->Bounds();
+    TRect exit = ClientOnPicture(control, control->ItemControls(1)->Bounds());
     TColor glyph = c.style == bmsFlat ? FlatIdle(TImageOwner::ColorOf(9)) : TImageOwner::ColorOf(9);
     EXPECT_EQ(CountColor(*picture, exit, glyph), 16 * 16);
     EXPECT_GT(CountColor(*picture, exit, ColorToRGB(clBtnText)), 5) << "caption beside the glyph";
-    TRect print = control->ItemControls(0)->Bounds();
+    TRect print = ClientOnPicture(control, control->ItemControls(0)->Bounds());
     EXPECT_GT(CountColor(*picture, print, ColorToRGB(clBtnText)), 5);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(CountColor(*picture, print, TImageOwner::ColorOf(i)), 0);
   }
@@ -856,10 +854,16 @@ TEST(BarManager, BarsDockedLeftRunDownwards) {
   TRect print = control->ItemControls(0)->Bounds(), exit = control->ItemControls(1)->Bounds();
   EXPECT_EQ(print.Left, exit.Left);
   EXPECT_GT(exit.Top, print.Bottom) << "a separator between the two";
-  EXPECT_EQ(control->MarkRect().Bottom, control->Height() - 2) << "the mark at the bottom";
+  EXPECT_EQ(control->MarkRect().Bottom, control->ClientHeight()) << "the mark at the bottom";
+  // The grip lies above the client area, the border around it.
+  TRect margins = control->NonClientMargins();
+  int border = control->Painter()->GetBarBorderSize();
+  EXPECT_EQ(margins.Top, border + control->Painter()->GetGripAreaSize());
+  EXPECT_EQ(margins.Left, border);
+  EXPECT_EQ(margins.Bottom, border);
   auto picture = RenderControl(control);
   SaveForLooking(*picture, "viewerbar_left");
-  EXPECT_EQ(CountColor(*picture, exit, FlatIdle(TImageOwner::ColorOf(9))), 16 * 16);
+  EXPECT_EQ(CountColor(*picture, ClientOnPicture(control, exit), FlatIdle(TImageOwner::ColorOf(9))), 16 * 16);
 }
 
 TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
@@ -880,11 +884,13 @@ TEST(BarManager, HotAndDisabledGlyphsComeFromTheirOwnLists) {
   TRect exit = control->ItemControls(1)->Bounds();
   MouseMove(control, TPoint{exit.Left + 2, exit.Top + 2});
   auto picture = RenderControl(control);
-  EXPECT_EQ(CountColor(*picture, exit, hotColor), 16 * 16);
+  EXPECT_EQ(CountColor(*picture, ClientOnPicture(control, exit), hotColor), 16 * 16);
   viewer.ActionNamed("Action_Exit")->SetEnabled(false);
   picture = RenderControl(control);
-  exit = control->ItemControls(1)->Bounds();
-  EXPECT_GT(CountColor(*picture, exit, disabledColor), 0);
+  exit = ClientOnPicture(control, control->ItemControls(1)->Bounds());
+  // The disabled list's glyph in its own colours, faded as idle glyphs of
+  // the flat look are.
+  EXPECT_EQ(CountColor(*picture, exit, FlatIdle(disabledColor)), 16 * 16);
   EXPECT_EQ(CountColor(*picture, exit, TImageOwner::ColorOf(9)), 0);
   viewer.Manager->SetHotImages(nullptr);
   viewer.Manager->SetDisabledImages(nullptr);
@@ -901,8 +907,8 @@ TEST(BarManager, AnItemsOwnGlyphWinsOverTheImageList) {
   viewer.Form->Show();
   TdxBarControl* control = viewer.BarControl();
   auto picture = RenderControl(control);
-  TRect bounds = control->ItemControls(1)->Bounds();
-  EXPECT_EQ(CountColor(*picture, bounds, own), 16 * 16 - 1);
+  TRect bounds = ClientOnPicture(control, control->ItemControls(1)->Bounds());
+  EXPECT_EQ(CountColor(*picture, bounds, FlatIdle(own)), 16 * 16 - 1) << "faded as an idle glyph";
   EXPECT_EQ(CountColor(*picture, bounds, TImageOwner::ColorOf(9)), 0);
   EXPECT_EQ(CountColor(*picture, bounds, clFuchsia), 0) << "drawn transparently";
   std::string written = WriteComponentText(viewer.Form.get());

@@ -703,6 +703,15 @@ TEST(Office11Painter, TextAndCaptionColoursComeFromTheScheme) {
   EXPECT_EQ(CountPixels(*b, ColorToRGB(clBtnHighlight)), 0);
 }
 
+namespace {
+WNDPROC FramedProc = nullptr;
+int FrameRepaints = 0;
+LRESULT CALLBACK CountFrameRepaints(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCPAINT) ++FrameRepaints;
+  return CallWindowProcW(FramedProc, window, msg, wParam, lParam);
+}
+} // namespace
+
 TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
   TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
   form->SetBounds(40, 40, 400, 260);
@@ -745,15 +754,17 @@ TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
   EXPECT_TRUE(GetUpdateRect(window->Handle(), &barUpdate, FALSE));
   PumpMessages();
 
-  // A mark changing its state repaints the outline around it too.
+  // A mark changing its state repaints the outline around it, in the
+  // bar's frame, too.
   ASSERT_TRUE(window->HasMarkButton());
-  ValidateRect(window->Handle(), nullptr);
+  UpdateWindow(window->Handle());
+  FrameRepaints = 0;
+  FramedProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFrameRepaints)));
   window->SetMarkState(1);
-  RECT update{};
-  ASSERT_TRUE(GetUpdateRect(window->Handle(), &update, FALSE));
-  EXPECT_EQ(update.right, w);
-  EXPECT_EQ(update.top, 0);
-  EXPECT_EQ(update.bottom, h);
+  UpdateWindow(window->Handle());
+  SetWindowLongPtrW(window->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FramedProc));
+  EXPECT_GE(FrameRepaints, 1);
   window->SetMarkState(0);
 
   // A menu shows its glyph band down its left side.

@@ -804,15 +804,7 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
       POINT origin{0, 0};
       ::ClientToScreen(FHandle, &origin);
       int dx = origin.x - window.left, dy = origin.y - window.top;
-      LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
-      LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
-      RECT frame{0, 0, FWidth, FHeight};
-      if (exStyle & WS_EX_CLIENTEDGE)
-        DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-      else if (exStyle & WS_EX_STATICEDGE)
-        DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
-      else if (style & WS_BORDER)
-        FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+      PaintNonClientTo(dc);
       MoveWindowOrg(dc, dx, dy);
       IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     } else {
@@ -830,6 +822,18 @@ void TWinControl::PaintTo(HDC dc, int x, int y) {
   }
   RestoreDC(dc, saved);
   FControlState -= csPaintCopy;
+}
+
+void TWinControl::PaintNonClientTo(HDC dc) {
+  LONG_PTR style = GetWindowLongPtrW(FHandle, GWL_STYLE);
+  LONG_PTR exStyle = GetWindowLongPtrW(FHandle, GWL_EXSTYLE);
+  RECT frame{0, 0, FWidth, FHeight};
+  if (exStyle & WS_EX_CLIENTEDGE)
+    DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
+  else if (exStyle & WS_EX_STATICEDGE)
+    DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
+  else if (style & WS_BORDER)
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
 }
 
 void TWinControl::PaintTo(TCanvas* canvas, int x, int y) {

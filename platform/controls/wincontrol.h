@@ -231,6 +231,10 @@ protected:
   // Paints the window itself (the system class, or a custom control's
   // Paint) on `dc`.
   virtual void PaintWindow(HDC dc);
+  // PaintTo's picture of a child window's non-client area on `dc`, whose
+  // origin is the window's top-left corner: the usual edges of its styles.
+  // A window that draws its own frame paints that instead.
+  virtual void PaintNonClientTo(HDC dc);
   void PaintHandler(TMessage& message);
   void PaintControls(HDC dc, TControl* first);
 

@@ -179,6 +179,16 @@ std::unique_ptr<TBitmap> RenderControl(TWinControl* control) {
   return bitmap;
 }
 
+TRect ClientOnPicture(TWinControl* control, const TRect& r) {
+  control->HandleNeeded();
+  RECT window{};
+  GetWindowRect(control->Handle(), &window);
+  POINT origin{0, 0};
+  ClientToScreen(control->Handle(), &origin);
+  int dx = origin.x - window.left, dy = origin.y - window.top;
+  return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+
 void SavePicture(TBitmap& bitmap, const std::string& fileName) {
   // GDI leaves the alpha bytes of 32-bit pictures at zero, which viewers
   // show as blank: save a 24-bit copy.

@@ -44,6 +44,9 @@ void TypeText(const std::string& text);
 
 // The control (a form: its client area) painted into a new 32-bit bitmap.
 std::unique_ptr<TBitmap> RenderControl(TWinControl* control);
+// A client rectangle of a child control where RenderControl's picture
+// shows it (moved by the window's non-client area).
+TRect ClientOnPicture(TWinControl* control, const TRect& r);
 // A BMP picture file of the bitmap.
 void SavePicture(TBitmap& bitmap, const std::string& fileName);
 // How many pixels of `area` have exactly `color`, and whether all do.

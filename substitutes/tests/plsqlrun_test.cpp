@@ -124,6 +124,41 @@ TEST_F(Programs, DeclarationsAndControlFlow) {
   });
 }
 
+// Whole-number arithmetic over variables runs without SQL; every case here
+// must answer as the SQL evaluation does: NULLs, fractions, overflow, MOD's
+// signs and zero divisor, and values too wide for their variable.
+TEST_F(Programs, IntegerArithmeticAnswersAsSqlDoes) {
+  RunCases({
+      {"sums, products, MOD and comparisons",
+       "DECLARE s PLS_INTEGER := 0; b BOOLEAN; BEGIN\n"
+       "  FOR i IN 1..10 LOOP s := s + MOD(i, 7) * 3 - 1; END LOOP; DBMS_OUTPUT.PUT_LINE(s);\n"
+       "  DBMS_OUTPUT.PUT_LINE(MOD(-7, 3) || ' ' || MOD(7, -3) || ' ' || MOD(7, 0) || ' ' || MOD(-9223372036854775807, -1));\n"
+       "  s := -(s - 100) * 2; DBMS_OUTPUT.PUT_LINE(s);\n"
+       "  b := s + 1 > s; IF b THEN DBMS_OUTPUT.PUT_LINE('greater'); END IF;\n"
+       "  b := s * 2 <= s; IF NOT b THEN DBMS_OUTPUT.PUT_LINE('not smaller'); END IF;\n"
+       "  IF s <> 0 AND s = 58 THEN DBMS_OUTPUT.PUT_LINE('fifty-eight'); END IF; END;",
+       {"71", "-1 1 7 0", "58", "greater", "not smaller", "fifty-eight"}},
+      {"NULL operands give NULL and NULL conditions are not true",
+       "DECLARE a NUMBER; c NUMBER := 2; BEGIN c := a + c; DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(c), 'null'));\n"
+       "  IF a < 1 THEN DBMS_OUTPUT.PUT_LINE('yes'); ELSE DBMS_OUTPUT.PUT_LINE('no'); END IF; END;",
+       {"null", "no"}},
+      {"fractions stay exact",
+       "DECLARE a NUMBER := 2.5; c NUMBER; BEGIN c := a * 2 + 1; DBMS_OUTPUT.PUT_LINE(c); c := a - a; "
+       "DBMS_OUTPUT.PUT_LINE(c); END;",
+       {"6", "0"}},
+      {"beyond 64 bits",
+       "DECLARE a NUMBER := 9223372036854775807; c NUMBER; BEGIN c := a + 1; "
+       "DBMS_OUTPUT.PUT_LINE(CASE WHEN c > a THEN 'larger' ELSE 'wrapped' END); END;",
+       {"larger"}},
+      {"a value too wide for its variable",
+       "DECLARE n NUMBER(3) := 998; BEGIN n := n + 1; DBMS_OUTPUT.PUT_LINE(n); n := n + 1; END;",
+       {"999", "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"}},
+      {"a NOT NULL variable refuses NULL",
+       "DECLARE n PLS_INTEGER NOT NULL := 1; a PLS_INTEGER; BEGIN n := n + a; END;",
+       {"ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"}},
+  });
+}
+
 TEST_F(Programs, SqlInsideBlocks) {
   RunCases({
       {"SELECT INTO variables",

@@ -13,6 +13,8 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/windowproc.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/raises.h"
@@ -363,4 +365,47 @@ TEST(WindowHooks, SeveralHooksOnOneWindowChainAndLetGoInAnyOrder) {
   DeallocateHWnd(window);
   EXPECT_EQ(orphan->Window(), nullptr);
   orphan.reset();
+}
+
+namespace {
+// A child window with a frame of its own: three pixels around the client
+// area, painted red; the client area blue.
+class TFramedBox : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+
+protected:
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_NCCALCSIZE) {
+      auto* r = reinterpret_cast<RECT*>(m.LParam);
+      InflateRect(r, -3, -3);
+      m.Result = 0;
+      return;
+    }
+    TCustomControl::WndProc(m);
+  }
+  void Paint() override {
+    Canvas()->Brush()->SetColor(RGBToColor(0, 0, 255));
+    Canvas()->FillRect(ClientRect());
+  }
+  void PaintNonClientTo(HDC dc) override {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, Width(), Height()};
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+  }
+};
+} // namespace
+
+TEST_F(MessagesTest, PaintingToABitmapTakesAWindowsOwnFrame) {
+  auto* box = new TFramedBox(Form.get());
+  box->SetBounds(5, 5, 40, 30);
+  box->SetParent(Form.get());
+  Form->Show();
+  EXPECT_EQ(box->ClientWidth(), 34);
+  auto picture = RenderControl(box);
+  EXPECT_EQ(picture->Canvas()->Pixels(0, 0), RGBToColor(255, 0, 0)) << "the frame";
+  EXPECT_EQ(picture->Canvas()->Pixels(39, 29), RGBToColor(255, 0, 0));
+  EXPECT_EQ(picture->Canvas()->Pixels(3, 3), RGBToColor(0, 0, 255)) << "the client area inside it";
+  EXPECT_EQ(picture->Canvas()->Pixels(36, 26), RGBToColor(0, 0, 255));
 }

@@ -1128,12 +1128,21 @@ void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) cons
 ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
   auto e = std::make_unique<Expression>();
   e->sql = Translate(from, to, true);
+  CompileNative(from, to, *e);
   return e;
 }
 
 ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& v) {
   ExpressionPtr e = Compile(from, to);
-  if (!v.boolean) e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
+  if (!v.boolean) {
+    e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
+    // A whole number keeps its digits in a NUMBER of no negative scale;
+    // the store decides the rest.
+    const OraType& t = v.type;
+    if (!t.IsNumber() || (t.scale < 0 && t.scale != -127)) e->native.clear();
+    else if (t.precision > 0) e->nativeDigits = t.precision - (t.scale == -127 ? 0 : t.scale);
+    if (t.precision > 0 && e->nativeDigits <= 0) e->native.clear();
+  }
   return e;
 }
 

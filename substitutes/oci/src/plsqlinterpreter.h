@@ -92,9 +92,22 @@ private:
   const void* FOwner;
 };
 
+// A step of an integer expression the interpreter runs itself (a stack
+// machine): a constant, a variable's value, an operator on the top values.
+struct NativeStep {
+  enum Code : uint8_t { Push, Load, Add, Sub, Mul, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
+  int64_t value = 0;  // the constant, or the variable's slot
+};
+
 struct Expression {
   SqlTranslation sql;
   SqlStatement statement;  // prepared on first use
+  // Integer arithmetic over variables (+ - * MOD, unary minus, one
+  // comparison) also as native steps. They answer while every value is a
+  // whole number and nothing overflows; otherwise SQLite answers, as it
+  // would have anyway.
+  std::vector<NativeStep> native;
+  int nativeDigits = 0;  // a result with more digits is the store's to refuse (0: any)
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 
@@ -504,6 +517,11 @@ private:
   SqlStatement Open(const SqlTranslation& t);
 
   Value Evaluate(Expression& e);
+
+  // The native steps of [from, to) into `e`, when it is integer arithmetic
+  // over this unit's numeric variables; none otherwise.
+  void CompileNative(size_t from, size_t to, Expression& e) const;
+  bool RunNative(const Expression& e, int64_t& result);
 
   // A value converted for a variable: what does not fit is a VALUE_ERROR.
   Value AssignedValue(Expression& e);

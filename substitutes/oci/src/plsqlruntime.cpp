@@ -286,6 +286,10 @@ SqlStatement Interpreter::Open(const SqlTranslation& t) {
 }
 
 Value Interpreter::Evaluate(Expression& e) {
+  if (!e.native.empty()) {
+    int64_t result = 0;
+    if (RunNative(e, result)) return Value::OfInt(result);
+  }
   // A local function calling itself from inside this very expression finds
   // its statement running: that call evaluates on a statement of its own.
   SqlStatement nested;
