@@ -1,8 +1,10 @@
 // The themed item-control painter: bars, docks, buttons, separators, grips,
-// caption and child-window buttons, combo, spin and progress parts drawn
-// through the visual-styles library's tool bar, rebar, status, window,
-// combo box, spin and progress classes; metrics read from the same parts.
-// The manager uses it for the themed style while themes are available.
+// caption and child-window buttons, edit, combo, spin and progress parts
+// drawn through the visual-styles library's tool bar, rebar, status, window,
+// edit, combo box, scroll bar, spin and progress classes; metrics read from
+// the same parts. The manager uses it for the themed style while themes are
+// available. The themed edit, close-button and size-grip routines here
+// serve the library's other windows too.
 #pragma once
 
 #include "bars/itemcontrolpainter.h"
