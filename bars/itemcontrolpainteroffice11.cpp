@@ -687,6 +687,13 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuSeparator(TCanvas* canvas, co
   Fill(canvas, TRect{lineLeft + GetMenuSeparatorIndent() - 1, y, r.Right, y + 1}, dxOffice11SeparatorColor1);
 }
 
+int TdxBarItemControlOffice11PainterMeta::GetMenuMarkButtonHeight(int zeroHeight) const {
+  // The bitmap exists while a manager uses this look; without it, a row
+  // as high as "0" and a pixel.
+  TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
+  return glyph && !glyph->Empty() ? glyph->Height() + 2 : zeroHeight + 1;
+}
+
 void TdxBarItemControlOffice11PainterMeta::DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const {
   TBitmap* glyph = dxOffice11SubMenuExpandBitmap;
   if (!glyph || glyph->Empty()) return;

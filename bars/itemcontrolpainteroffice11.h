@@ -155,6 +155,9 @@ public:
   // around the hot colour while hot, else the second owner-bar colour; a
   // row of grip dots over its middle.
   void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
+  // The expand button's height: the expand bitmap's height and a pixel
+  // above and below it.
+  int GetMenuMarkButtonHeight(int zeroHeight) const;
   // The expand button's glyph: the scheme's recoloured expand bitmap,
   // centred across the button less a pixel all round, its background left
   // out.

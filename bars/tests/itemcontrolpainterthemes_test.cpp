@@ -551,6 +551,7 @@ TEST(Office11Painter, TheExpandGlyphIsTheRecolouredBitmapWithoutItsBackground) {
   TColor background = glyph->Canvas()->Pixels(0, 0);
   int ink = glyph->Width() * glyph->Height() - CountPixels(*glyph, background);
   ASSERT_GT(ink, 0);
+  EXPECT_EQ(Office11()->GetMenuMarkButtonHeight(13), glyph->Height() + 2) << "the bitmap sets the button's height";
   auto b = MakeBitmap(40, 20, Ground);
   Office11()->DrawMenuExpandGlyph(b->Canvas(), TRect{0, 0, 40, 20});
   EXPECT_EQ(CountPixels(*b, Ground), 40 * 20 - ink) << "only the glyph's own pixels";
