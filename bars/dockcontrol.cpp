@@ -9,6 +9,7 @@
 #include "bars/bar.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/itemcontrolpainter.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -143,6 +144,11 @@ void DrawRowEdges(TdxDockControl* dock, TCanvas* canvas, bool innerAtStart) {
 } // namespace
 
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
+
+void TdxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbRight && HandleAllocated()) dxBarDockRightPress(FBarManager, ClientToScreen(TPoint{x, y}));
+}
 
 void TdxDockControl::Paint() {
   // The painter of the manager's style paints the site (a gradient in some looks).
