@@ -85,8 +85,10 @@ TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;
-  int height = std::max(m->ButtonHeight(), Parent()->EditHeight());
-  if (ShowsCaption()) height = std::max(height, Parent()->TextSize());
+  // The window's edit height; a menu row at least its text size (a menu
+  // shows the caption), a bar's item at least the button height.
+  int height = Parent()->IsMenuWindow() ? std::max(Parent()->EditHeight(), Parent()->TextSize())
+                                        : std::max(m->ButtonHeight(), Parent()->EditHeight());
   return {CaptionWidth(canvas) + width, height};
 }
 
@@ -100,7 +102,12 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   info.Down = info.Pressed = info.OpensMenu = false;
   info.Selected = IsDrawnSelected() && !BarManager()->IsCustomizing();
   info.ReadOnly = edit && edit->ReadOnly();
-  // The bar's (or menu's) own background lies behind the item already.
+  // The bar's (or menu's) own background lies behind the item already,
+  // but for a rarely used row in a look that colours such rows.
+  if (Parent()->IsMenuWindow() && painter->GetMenuRowColor(info) != painter->GetMenuColor()) {
+    canvas->Brush()->SetColor(painter->GetMenuRowColor(info));
+    canvas->FillRect(r);
+  }
   if (ShowsCaption()) {
     int captionWidth = CaptionWidth(canvas);
     painter->DrawEditCaption(canvas, TRect{r.Left, r.Top, r.Left + captionWidth, r.Bottom}, Item()->Caption(), info);

@@ -154,14 +154,14 @@ public:
   // the menu colour, two rows of it on top; inside, the selected frame
   // around the hot colour while hot, else the second owner-bar colour; a
   // row of grip dots over its middle.
-  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
+  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;
   // The expand button's height: the expand bitmap's height and a pixel
   // above and below it.
-  int GetMenuMarkButtonHeight(int zeroHeight) const;
+  int GetMenuMarkButtonHeight(int zeroHeight) const override;
   // The expand button's glyph: the scheme's recoloured expand bitmap,
   // centred across the button less a pixel all round, its background left
   // out.
-  void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
+  void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const override;
 };
 class TdxBarItemControlOffice11Painter : public TdxBarItemControlFlatPainter {
   DECLARE_CLASS_META(TdxBarItemControlOffice11Painter, TdxBarItemControlFlatPainter,
