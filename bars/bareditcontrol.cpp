@@ -80,15 +80,13 @@ int TdxBarEditControl::CaptionWidth(TCanvas* canvas) const {
 }
 
 TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
-  TdxBarManager* m = Parent()->BarManager();
   TdxBarEdit* edit = Edit();
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;
-  // The window's edit height; a menu row at least its text size (a menu
-  // shows the caption), a bar's item at least the button height.
-  int height = Parent()->IsMenuWindow() ? std::max(Parent()->EditHeight(), Parent()->TextSize())
-                                        : std::max(m->ButtonHeight(), Parent()->EditHeight());
+  // The window's edit height; a shown caption (always in a menu) needs the
+  // item text height at least.
+  int height = ShowsCaption() ? std::max(Parent()->EditHeight(), Parent()->TextSize()) : Parent()->EditHeight();
   return {CaptionWidth(canvas) + width, height};
 }
 
