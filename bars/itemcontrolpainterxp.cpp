@@ -255,6 +255,12 @@ TRect TdxBarItemControlXPPainterMeta::GetMarkRect(const TRect& client, bool vert
 TRect TdxBarItemControlXPPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
   return FlatPainter()->GetCaptionMarkRect(caption, closeButtonWidth);
 }
+
+void TdxBarItemControlXPPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
+                                                     bool showsClose) const {
+  if (state == 1 || state == 2) Draw(canvas, tckToolBar, TP_BUTTON, state == 2 ? TS_PRESSED : TS_HOT, r);
+  TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
+}
 void TdxBarItemControlXPPainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {
   FlatPainter()->DrawDropDownBorder(canvas, r);
 }

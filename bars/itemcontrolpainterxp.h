@@ -103,6 +103,9 @@ public:
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
   // A floating bar's caption mark sits where the flat look puts it.
   TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
+  // Over the filled caption: hot and open marks show the tool bar button
+  // in the mark's state, then the triangle.
+  void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   int GetDropDownBorderWidth() const override { return 2; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   unsigned GetEditWindowStyle() const override;

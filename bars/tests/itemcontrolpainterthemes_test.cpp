@@ -373,3 +373,27 @@ TEST(XPPainter, TheManagerUsesItOnlyWhileThemesAreAvailable) {
     EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
   }
 }
+
+TEST(XPPainter, TheFloatingCaptionMarkShowsItsHotAndOpenStates) {
+  TFakeThemeLibrary library;
+  auto b = MakeBitmap(40, 20, Ground);
+  const TRect mark{10, 2, 26, 18};
+  struct TCase {
+    const char* name;
+    int state;
+    std::vector<TThemeCall> expected;
+  } cases[] = {
+      {"idle: the triangle alone", 0, {}},
+      {"hot", 1, {Background(L"ToolBar", TP_BUTTON, TS_HOT, mark)}},
+      {"open", 2, {Background(L"ToolBar", TP_BUTTON, TS_PRESSED, mark)}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    library.Calls.clear();
+    XP()->DrawCaptionMark(b->Canvas(), mark, k.state, true);
+    EXPECT_EQ(library.Calls, k.expected);
+    // The triangle over it: 7 wide at (14, 8), its tip at (17, 11).
+    EXPECT_EQ(At(*b, 14, 8), ColorToRGB(XP()->GetCaptionGlyphColor(k.state == 1, k.state == 2)));
+    EXPECT_EQ(At(*b, 17, 11), ColorToRGB(XP()->GetCaptionGlyphColor(k.state == 1, k.state == 2)));
+  }
+}
