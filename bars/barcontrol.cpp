@@ -772,12 +772,23 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
   ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
   TBitmap* background = BarManager()->Backgrounds()->Bar();
   if (FBar->BorderStyle() == bbsSingle) {
-    if (background->Empty()) painter->DrawBarBackground(canvas, window);
-    else dxBarTileBitmap(dc, window, window, background);
-    painter->DrawBarFrame(canvas, window);
-    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
-    if (IsVertical()) painter->DrawGrip(canvas, TRect{b, b, Width() - b, b + grip});
-    else painter->DrawGrip(canvas, TRect{b, b, b + grip, Height() - b});
+    TdxBarDockedInfo docked;
+    docked.Vertical = IsVertical();
+    docked.MainMenu = FBar->IsMainMenu();
+    docked.Outlined = !docked.MainMenu;
+    docked.Backdrop = !background->Empty();
+    // The painter's outer border is its own; inside it, up to the client
+    // area, the bar's background shows (a picture runs on under all of it).
+    if (background->Empty()) {
+      TRect d = painter->GetDockedBorderRect(docked.MainMenu, docked.Vertical);
+      int inner = SaveDC(dc);
+      IntersectClipRect(dc, d.Left, d.Top, Width() - d.Right, Height() - d.Bottom);
+      painter->DrawBarBackground(canvas, window);
+      RestoreDC(dc, inner);
+    } else {
+      dxBarTileBitmap(dc, window, window, background);
+    }
+    painter->DrawBarBorder(canvas, window, docked);
   } else if (ActsAsStatusBar()) {
     // The strip above the items, and the size grip right of them.
     painter->DrawStatusTopBorder(canvas, TRect{0, 0, Width(), m.Top});
@@ -804,10 +815,11 @@ TRect TdxBarControl::NonClientMargins() const {
   if (IsFloating()) return FloatingMargins();
   TdxBarItemControlPainterClass painter = Painter();
   if (FBar->BorderStyle() == bbsSingle) {
-    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
+    TRect b = painter->GetBarBorderWidths(FBar->IsMainMenu(), IsVertical());
+    int grip = painter->GetGripAreaSize();
     // The grip before the first item: left of a horizontal bar, above a
     // vertical one.
-    return IsVertical() ? TRect{b, b + grip, b, b} : TRect{b + grip, b, b, b};
+    return IsVertical() ? TRect{b.Left, b.Top + grip, b.Right, b.Bottom} : TRect{b.Left + grip, b.Top, b.Right, b.Bottom};
   }
   if (ActsAsStatusBar())
     return TRect{0, painter->GetStatusTopBorder(), FSizeGripShown ? static_cast<int>(painter->GetSizeGripSize().cx) : 0, 0};

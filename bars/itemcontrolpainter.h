@@ -48,6 +48,24 @@ struct TdxBarItemDrawInfo {
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
 };
 
+// What a painter may need of a docked bar beyond its rectangle: its
+// direction, whether it is outlined (a border, not a main menu), its mark,
+// and where its dock lies (the dock's client rectangle in the bar's
+// coordinates, and whether the dock is aligned left or right), so that a
+// bar's edges can blend into the dock behind them.
+struct TdxBarDockedInfo {
+  bool Vertical = false;
+  bool MainMenu = false;
+  bool Outlined = false;
+  // The bar shows a background bitmap: the painters leave it alone.
+  bool Backdrop = false;
+  bool HasMark = false;
+  int MarkState = 0;
+  TRect Dock;
+  // 0 top, bottom or none; 1 left; 2 right.
+  int DockSide = 0;
+};
+
 // The glyph looks a painter asks of the glyph routine: tinted disabled
 // glyphs (in the tint colour), raised selected glyphs over a shadow, faded
 // idle glyphs.
@@ -76,6 +94,20 @@ public:
   virtual int GetSeparatorSize() const { return 6; }
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
+  // The border a docked bar with a border keeps on each side (left, top,
+  // right, bottom): GetBarBorderSize all round in the base.
+  virtual TRect GetBarBorderWidths(bool mainMenu, bool vertical) const {
+    int b = GetBarBorderSize();
+    return TRect{b, b, b, b};
+  }
+  // The outer part of that border which DrawBarBorder paints over (left,
+  // top, right, bottom); the rest, up to the client area, shows the bar's
+  // own background. GetDockedBorderWidth on every side in the base.
+  virtual int GetDockedBorderWidth() const { return 1; }
+  virtual TRect GetDockedBorderRect(bool mainMenu, bool vertical) const {
+    int w = GetDockedBorderWidth();
+    return TRect{w, w, w, w};
+  }
   virtual TColor GetBarColor() const;
   // Whether docked bars offer the quick-customization mark at their end.
   virtual bool SupportsQuickCustomizing() const { return true; }
@@ -330,6 +362,14 @@ public:
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
   virtual TSize GetSizeGripSize() const;
+
+  // --- Docked bars ---------------------------------------------------------------------------
+  // The border and grip of a docked bar with a border, over its whole
+  // rectangle: DrawBarFrame, then DrawGrip in GetDockedGripRect.
+  virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const;
+  // The grip area of a docked bar: two pixels in from the bar's edges,
+  // GetGripAreaSize long at its start (left, or top of a vertical bar).
+  TRect GetDockedGripRect(const TRect& bar, bool vertical) const;
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;

@@ -208,3 +208,22 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas,
 TdxBarGlyphLooks TdxBarItemControlOffice11PainterMeta::GetGlyphLooks() const {
   return {true, false, false, dxOffice11ToolbarsColor1};
 }
+
+TRect TdxBarItemControlOffice11PainterMeta::GetBarBorderWidths(bool mainMenu, bool vertical) const {
+  if (!mainMenu) return TdxBarItemControlFlatPainterMeta::GetBarBorderWidths(mainMenu, vertical);
+  return vertical ? TRect{2, 0, 2, 0} : TRect{0, 2, 0, 2};
+}
+
+void TdxBarItemControlOffice11PainterMeta::DrawBarBorder(TCanvas* canvas, const TRect& bar,
+                                                         const TdxBarDockedInfo& info) const {
+  if (!info.Backdrop) {
+    TRect w = GetBarBorderWidths(info.MainMenu, info.Vertical);
+    HDC dc = canvas->Handle();
+    int saved = SaveDC(dc);
+    ExcludeClipRect(dc, bar.Left + w.Left, bar.Top + w.Top, bar.Right - w.Right, bar.Bottom - w.Bottom);
+    if (info.MainMenu) DrawDockBackground(canvas, bar, clBtnFace);
+    else DrawBarBackground(canvas, bar);
+    RestoreDC(dc, saved);
+  }
+  DrawGrip(canvas, GetDockedGripRect(bar, info.Vertical));
+}

@@ -12,6 +12,13 @@ public:
   // The flat grip offset plus the two-pixel dot indent.
   int GetGripOffset() const override { return 3; }
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
+  // A main menu keeps its border only across it: two pixels above and
+  // below (left and right when vertical), where the dock shows.
+  TRect GetBarBorderWidths(bool mainMenu, bool vertical) const override;
+  // The painter draws the whole border itself.
+  TRect GetDockedBorderRect(bool mainMenu, bool vertical) const override {
+    return GetBarBorderWidths(mainMenu, vertical);
+  }
   // Disabled glyphs tinted with the scheme's first toolbar colour; no
   // raising, no fading.
   TdxBarGlyphLooks GetGlyphLooks() const override;
@@ -37,6 +44,9 @@ public:
   void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const override;
   // Grip dots along the bar, three pixels short of both ends.
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
+  // The border strips take the bar's gradient (the dock's colours show on
+  // a main menu's), then the grip.
+  void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const override;
   // A line in the first separator colour with the second one beside it,
   // shifted by a pixel.
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;

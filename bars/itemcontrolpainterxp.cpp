@@ -110,10 +110,9 @@ void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const T
 void TdxBarItemControlXPPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // `r` is the grip area; the gripper runs along the bar's thickness.
   bool horizontalBar = r.Height() >= r.Width();
-  TRect grip = horizontalBar ? TRect{r.Left + GetGripOffset(), r.Top + 2, r.Left + GetGripOffset() + GetGripWidth(),
-                                     r.Bottom - 2}
-                             : TRect{r.Left + 2, r.Top + GetGripOffset(), r.Right - 2,
-                                     r.Top + GetGripOffset() + GetGripWidth()};
+  TRect grip = horizontalBar
+                   ? TRect{r.Left + GetGripOffset(), r.Top, r.Left + GetGripOffset() + GetGripWidth(), r.Bottom}
+                   : TRect{r.Left, r.Top + GetGripOffset(), r.Right, r.Top + GetGripOffset() + GetGripWidth()};
   Draw(canvas, tckRebar, horizontalBar ? RP_GRIPPER : RP_GRIPPERVERT, 1, grip);
 }
 

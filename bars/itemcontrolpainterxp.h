@@ -45,7 +45,9 @@ public:
   bool DrawsFlatDropDown() const override { return true; }
   int GetSeparatorSize() const override;
   int GetSeparatorMargin() const override { return (GetSeparatorSize() - 1) / 2; }
-  int GetBarBorderSize() const override { return 0; }
+  // The whole border shows the bar's background; the grip is the only
+  // thing drawn on it.
+  int GetDockedBorderWidth() const override { return 0; }
   TSize GetCloseButtonSize() const override;
   TSize GetSizeGripSize() const override;
   int GetButtonHeightMargin() const override;
@@ -70,6 +72,8 @@ public:
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
   void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const override;
+  // The gripper part `GetGripOffset` into the grip area `r`, across the
+  // whole of it.
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
   // A tool bar button in the state's theme state.

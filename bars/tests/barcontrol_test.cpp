@@ -815,6 +815,58 @@ TEST(BarControl, ADockedBarsBorderAndGripAreItsFrame) {
   }
 }
 
+TEST(BarControl, ABarsFrameTakesItsLooksBorderWidths) {
+  // An Office11 main menu keeps its border only across the bar.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool mainMenu;
+    TdxBarDockingStyle side;
+    TRect borders;  // left, top, right, bottom, without the grip
+  } cases[] = {
+      {"Office11 main menu at the top", bmsOffice11, true, dsTop, {0, 2, 0, 2}},
+      {"Office11 main menu at the left", bmsOffice11, true, dsLeft, {2, 0, 2, 0}},
+      {"Office11 tool bar", bmsOffice11, false, dsTop, {2, 2, 2, 2}},
+      {"flat main menu", bmsFlat, true, dsTop, {2, 2, 2, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBarForm f(c.style);
+    f.Bar->SetIsMainMenu(c.mainMenu);
+    f.Bar->SetDockingStyle(c.side);
+    f.AddButton("One", 0);
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* bar = f.Control();
+    ASSERT_EQ(bar->Bar()->BorderStyle(), bbsSingle);
+    int grip = bar->Painter()->GetGripAreaSize();
+    TRect expected = c.side == dsLeft ? TRect{c.borders.Left, c.borders.Top + grip, c.borders.Right, c.borders.Bottom}
+                                      : TRect{c.borders.Left + grip, c.borders.Top, c.borders.Right, c.borders.Bottom};
+    EXPECT_EQ(bar->NonClientMargins(), expected);
+    EXPECT_EQ(bar->ClientToScreen(TPoint{0, 0}), WindowToScreen(bar, TPoint{expected.Left, expected.Top}));
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    EXPECT_EQ(client.bottom, bar->Height() - expected.Top - expected.Bottom);
+  }
+}
+
+TEST(BarControl, TheRingInsideTheLooksBorderShowsTheBarsBackground) {
+  // The flat look draws a one-pixel ring (and the next ring's corners);
+  // the second ring is the bar's colour, as under the items.
+  TBarForm f(bmsFlat);
+  f.AddButton("One", 0);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto picture = RenderControl(bar);
+  TColor barColor = TdxBarItemControlFlatPainterMeta::LightFaceColor();
+  int middle = bar->Width() / 2;
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, 0), ColorToRGB(clBtnFace));
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, 1), barColor);
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, bar->Height() - 2), barColor);
+  EXPECT_EQ(picture->Canvas()->Pixels(1, 1), ColorToRGB(clBtnFace));
+}
+
 TEST(BarControl, TheBorderStyleDecidesTheFrame) {
   TBarForm f;
   f.AddButton("One", 0);
