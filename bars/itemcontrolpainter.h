@@ -209,6 +209,10 @@ public:
   // items and captions).
   virtual void GetTextColors(const TdxBarItemDrawInfo& info, TColor& text, TColor& back) const;
   virtual void GetEditColors(bool enabled, TColor& text, TColor& back) const;
+  // A caption's colours for the item's state: `text`, and `emboss`
+  // (clNone unless the caption is embossed: drawn in it one pixel right and
+  // down first); `plain` greys a disabled caption instead of embossing it.
+  virtual void GetCaptionColors(const TdxBarItemDrawInfo& info, bool plain, TColor& text, TColor& emboss) const;
   // Behind an item's glyph for its state.
   virtual TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const;
 
@@ -352,12 +356,18 @@ public:
   // The mark in a floating bar's caption (window coordinates) in its state
   // (0 idle, 1 hot, 2 open); `showsClose` when the close button follows.
   virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const;
+  // The mark's triangle, 7 pixels wide and 4 high, centred in `r` in the
+  // caption glyph colour of the state.
+  virtual void DrawCaptionMarkArrow(TCanvas* canvas, const TRect& r, int state) const;
   // Where a floating bar's caption shows the mark: empty in the base.
   virtual TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const { return {}; }
   // One of the minimize, restore and close buttons of a merged child window.
   virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                              bool pressed) const;
+  // The size grip's square of a bar used as a status bar: DrawSizeGripGlyph.
   virtual void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const;
+  // The square filled with the bar's background, then the grip's glyph.
+  virtual void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const;
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;

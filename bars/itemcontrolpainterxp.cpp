@@ -219,7 +219,7 @@ void TdxBarItemControlXPPainterMeta::DrawPushButton(TCanvas* canvas, const TRect
   if (enabled) DrawCenteredText(canvas, r, caption, pressed ? 1 : 0, false);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const {
+void TdxBarItemControlXPPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const {
   DrawBarBackground(canvas, r);
   TSize size = GetSizeGripSize();
   Draw(canvas, tckStatus, SP_GRIPPER, 0, TRect{r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom});

@@ -97,7 +97,7 @@ public:
   void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
                       bool enabled) const override;
   void DrawButtonSides(TCanvas*, TRect&, TColor) const override {}
-  void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
+  void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
   // As the flat look.

@@ -138,6 +138,44 @@ TEST(ItemControlPainter, DockedBorderWidthsOfEachLook) {
   EXPECT_EQ(Flat()->GetDockedGripRect(TRect{0, 0, 24, 60}, true), (TRect{2, 2, 22, 8}));
 }
 
+TEST(ItemControlPainter, CaptionColoursForEachState) {
+  auto state = [](bool enabled, bool selected, int kind) {
+    TdxBarItemDrawInfo i;
+    i.Enabled = enabled;
+    i.Selected = selected;
+    i.Kind = kind;
+    return i;
+  };
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    TdxBarItemDrawInfo info;
+    bool plain;
+    TColor text, emboss;
+  } cases[] = {
+      {"enabled on a bar", Standard(), state(true, false, 0), false, clBtnText, clNone},
+      {"selected in a menu", Standard(), state(true, true, 1), false, clHighlightText, clNone},
+      {"disabled: embossed", Standard(), state(false, false, 0), false, clBtnShadow, clBtnHighlight},
+      {"disabled and plain: grey", Standard(), state(false, false, 0), true, clGrayText, clNone},
+      {"disabled, selected in a menu: grey", Flat(), state(false, true, 1), false, clGrayText, clNone},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColor text = clRed, emboss = clRed;
+    c.painter->GetCaptionColors(c.info, c.plain, text, emboss);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(emboss, c.emboss);
+  }
+}
+
+TEST(ItemControlPainter, TheStatusSizeGripIsItsGlyphOverTheBarColour) {
+  auto bitmap = MakeBitmap(17, 17, Ground);
+  Standard()->DrawStatusSizeGrip(bitmap->Canvas(), TRect{0, 0, 17, 17});
+  EXPECT_EQ(CountPixels(*bitmap, Ground), 0);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(1, 1), ColorToRGB(Standard()->GetBarColor()));
+  EXPECT_GT(CountPixels(*bitmap, ColorToRGB(clBtnShadow)), 0) << "the grip's lines";
+}
+
 TEST(ItemControlPainter, GlyphsAreCentredAndShiftedWhenPressed) {
   TImageList images(nullptr);
   TColor glyphColors[] = {RGBToColor(200, 0, 0), RGBToColor(0, 150, 0)};

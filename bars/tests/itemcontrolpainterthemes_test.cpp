@@ -430,3 +430,12 @@ TEST(Office11Painter, AMainMenuKeepsItsBorderOnlyAcrossIt) {
     EXPECT_EQ(Office11()->GetDockedBorderRect(c.mainMenu, c.vertical), c.widths) << "drawn whole by the painter";
   }
 }
+
+TEST(XPPainter, TheStatusSizeGripIsTheStatusGripperOverTheBar) {
+  TFakeThemeLibrary library;
+  library.PartSize = {13, 11};
+  auto b = MakeBitmap(40, 30, Ground);
+  XP()->DrawStatusSizeGrip(b->Canvas(), TRect{0, 0, 20, 20});
+  EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{Background(L"Status", SP_BACKGROUND, 0, {0, 0, 20, 20}),
+                                                    Background(L"Status", SP_GRIPPER, 0, {7, 9, 20, 20})}));
+}
