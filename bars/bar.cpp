@@ -153,6 +153,15 @@ void TdxBar::SetUseRecentItems(bool value) {
   RebuildControl();
 }
 
+void TdxBar::SetWholeRow(bool value) {
+  if (FWholeRow == value) return;
+  FWholeRow = value;
+  if (FControl && !FControl->IsFloating() && !ManagerLoading(this)) {
+    SetVisible(false);
+    SetVisible(true);
+  }
+}
+
 void TdxBar::SetDockControl(TdxBarDockControl* value) {
   if (FDockControl == value) return;
   TdxBarManager* m = BarManager();

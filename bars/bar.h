@@ -57,7 +57,9 @@ public:
   bool OneOnRow() const { return FOneOnRow; }
   void SetOneOnRow(bool value) { FOneOnRow = value; }
   bool WholeRow() const { return FWholeRow; }
-  void SetWholeRow(bool value) { FWholeRow = value; }
+  // A docked bar with a window docks again (it gets or leaves a row of
+  // its own).
+  void SetWholeRow(bool value);
   bool UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(bool value) { FUseOwnFont = value; }
   bool AllowClose() const { return FAllowClose; }

@@ -59,8 +59,14 @@ void TdxDockControl::Resize() {
 
 void TdxDockControl::SetBounds(int left, int top, int width, int height) {
   bool lengthChanged = Vertical() ? height != Height() : width != Width();
+  bool moved = left != Left() || top != Top() || width != Width() || height != Height();
   TCustomControl::SetBounds(left, top, width, height);
   if (lengthChanged && !FUpdating) UpdateDock();
+  // A status bar's size grip shows only at the form's corner: a bottom
+  // dock that moves may take its bars there, or away, without sizing them.
+  if (moved && FDockingStyle == dsBottom)
+    for (TdxBarControl* c : FBarControls)
+      if (c->ActsAsStatusBar() && c->HandleAllocated()) c->RefreshFrame();
 }
 
 void TdxDockControl::UpdateDock() {

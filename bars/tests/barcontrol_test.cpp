@@ -14,6 +14,7 @@
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/canvas.h"
@@ -548,6 +549,66 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   f.Form->SetWindowState(wsMaximized);
   PumpMessages();
   EXPECT_FALSE(bar->HasSizeGrip());
+}
+
+TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
+  // A panel under the bottom dock keeps the status bar off the form's
+  // corner; hidden, the dock moves down (the bar keeps its size) and the
+  // grip comes at once, before anything is painted.
+  TBarForm f;
+  auto* panel = new TPanel(f.Form.get());
+  panel->SetParent(f.Form.get());
+  panel->SetAlign(alBottom);
+  panel->SetHeight(30);
+  panel->SetTop(f.Form->ClientHeight());
+  TdxBar* status = f.AddBar("Status", dsBottom);
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  f.AddButton("Ready", -1, status);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsBottom);
+  ASSERT_LE(dock->Top() + dock->Height(), panel->Top()) << "the panel lies under the dock";
+  EXPECT_FALSE(bar->HasSizeGrip());
+  EXPECT_EQ(bar->NonClientMargins().Right, 0);
+  int width = bar->Width();
+  panel->SetVisible(false);
+  EXPECT_EQ(bar->Width(), width);
+  EXPECT_TRUE(bar->HasSizeGrip());
+  EXPECT_EQ(bar->NonClientMargins().Right, f.Manager->GetPainterClass()->GetSizeGripSize().cx);
+  panel->SetVisible(true);
+  EXPECT_EQ(bar->NonClientMargins().Right, 0) << "and goes again";
+}
+
+TEST(BarControl, WholeRowDocksTheBarAgain) {
+  TBarForm f;
+  f.AddButton("One", 0);
+  TdxBar* other = f.AddBar("Other", dsTop);
+  f.AddButton("Two", 1, other);
+  TdxBar* status = f.AddBar("Status", dsBottom);
+  status->SetBorderStyle(bbsNone);
+  f.AddButton("Ready", -1, status);
+  f.Form->Show();
+  PumpMessages();
+  int width = f.Control()->Width();
+  ASSERT_EQ(f.Control()->Top(), f.Control(other)->Top()) << "one row";
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsTop);
+  f.Bar->SetWholeRow(true);
+  PumpMessages();
+  EXPECT_EQ(f.Control()->Left() + f.Control()->Width(), dock->ClientWidth()) << "the rest of the row";
+  EXPECT_GT(f.Control()->Width(), width);
+  f.Bar->SetWholeRow(false);
+  PumpMessages();
+  EXPECT_EQ(f.Control()->Width(), width);
+  // At the bottom without a border the bar becomes a status bar: its frame
+  // gets the strip.
+  ASSERT_FALSE(f.Control(status)->ActsAsStatusBar());
+  status->SetWholeRow(true);
+  PumpMessages();
+  ASSERT_TRUE(f.Control(status)->ActsAsStatusBar());
+  EXPECT_EQ(f.Control(status)->NonClientMargins().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
 }
 
 TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
