@@ -7,6 +7,7 @@
 #include "platform/rtl/typinfo.h"
 
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/baritemlinks.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
@@ -101,6 +102,7 @@ void TdxBar::SetFont(TFont* value) {
 
 TdxBar::~TdxBar() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarDelete) m->OnBarDelete(m, this);
+  dxBarCustomizingFormComponentRemoved(this);
   // Sub-items that detach into this bar forget it.
   if (TdxBarManager* m = BarManager())
     for (int i = 0; i < m->GetItemCount(); ++i)

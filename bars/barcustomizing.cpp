@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubmenueditor.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
@@ -364,6 +365,19 @@ TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }
 
 void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory) { FormFactory() = factory; }
 
+namespace {
+TdxBarCustomizingFormRemovalHandler& RemovalHandler() {
+  static TdxBarCustomizingFormRemovalHandler handler = nullptr;
+  return handler;
+}
+} // namespace
+
+void dxBarSetCustomizingFormRemovalHandler(TdxBarCustomizingFormRemovalHandler handler) { RemovalHandler() = handler; }
+
+void dxBarCustomizingFormComponentRemoved(TObject* object) {
+  if (OpenForm() && RemovalHandler()) RemovalHandler()(OpenForm(), object);
+}
+
 void dxBarCustomizingFormDestroyed(TCustomForm* form) {
   if (OpenForm() == form) OpenForm() = nullptr;
 }
@@ -382,6 +396,7 @@ void dxBarShowCustomizingForm(TdxBarManager* manager, bool show) {
     OpenForm() = nullptr;
     form->Free();
   }
+  dxBarFreeSubMenuEditor();
   if (manager->OnHideCustomizingForm) manager->OnHideCustomizingForm(manager);
 }
 
@@ -405,9 +420,12 @@ void TdxBarManager::FillToolbarsPopup(TdxBarItemLinks* links) {
   if (OnShowToolbarsPopup) OnShowToolbarsPopup(this, links);
 }
 
-void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup) {
+void TdxBarManager::AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup, TClass itemClass) {
   if (!FCanCustomize) return;
-  auto* button = new TdxBarButton(nullptr);
+  TdxBarButton* button = nullptr;
+  if (itemClass && itemClass->InheritsFrom(&TdxBarButton::StaticClass()))
+    button = dynamic_cast<TdxBarButton*>(itemClass->NewInstanceWith(nullptr));
+  if (!button) button = new TdxBarButton(nullptr);
   dxBarAddTemporaryItem(button);
   button->SetBarManager(this);
   button->SetCaption("&Customize...");
@@ -470,72 +488,6 @@ TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass
   return item.release();
 }
 
-// --- The customizing popup of a link ---------------------------------------------------
-
-void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links) {
-  dxBarFreeTemporaryItems();
-  if (!link || !link->Item()) return;
-  auto* button = dynamic_cast<TdxBarButton*>(link->Item());
-  TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
-                           : button                                   ? button->PaintStyle()
-                                                                      : psStandard;
-  struct TEntry {
-    int tag;
-    const char* caption;
-    bool beginGroup;
-  };
-  static const TEntry entries[] = {{0, "&Reset", true},
-                                   {1, "&Delete", false},
-                                   {3, "Defa&ult style", true},
-                                   {4, "&Text Only (Always)", false},
-                                   {5, "Text &Only (in Menus)", false},
-                                   {6, "Image &and Text", false},
-                                   {7, "Begin a &Group", true}};
-  for (const TEntry& e : entries) {
-    auto* item = new TdxBarButton(nullptr);
-    dxBarAddTemporaryItem(item);
-    item->SetBarManager(manager);
-    item->SetCaption(e.caption);
-    item->SetTag(e.tag);
-    if (e.tag >= 3 && e.tag <= 6) {
-      item->SetButtonStyle(bsChecked);
-      item->SetGroupIndex(-1000);
-      item->SetEnabled(button != nullptr);
-      item->SetDown(button ? static_cast<int>(style) == e.tag - 3 : e.tag == 3);
-    } else if (e.tag == 7) {
-      item->SetButtonStyle(bsChecked);
-      item->SetEnabled(link->Index() > 0);
-      item->SetDown(link->GetBeginGroup());
-    }
-    item->OnClick = [link, tag = e.tag](TObject*) { dxBarCustomizingPopupCommand(link, tag); };
-    links->Add(item)->SetBeginGroup(e.beginGroup);
-  }
-  if (manager->OnShowCustomizingPopup) manager->OnShowCustomizingPopup(manager, links);
-}
-
-void dxBarCustomizingPopupCommand(TdxBarItemLink* link, int tag) {
-  switch (tag) {
-  case 0:
-    link->SetUserDefine({});
-    break;
-  case 1:
-    delete link;
-    break;
-  case 3:
-  case 4:
-  case 5:
-  case 6:
-    link->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(tag - 3));
-    link->SetUserDefine(link->UserDefine() + udPaintStyle);
-    break;
-  case 7:
-    link->SetBeginGroup(!link->GetBeginGroup());
-    break;
-  default:
-    break;
-  }
-}
-
 // --- The drag ----------------------------------------------------------------------------
 
 namespace {
@@ -567,6 +519,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   TCursor savedCursor = Screen->Cursor();
   FDragging = true;
+  FDraggedItem = item;
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
   bool markDrawn = false, moved = false, released = false;
@@ -578,6 +531,10 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   auto track = [&](TPoint screen) {
     moved = true;
     last = screen;
+    // The sub-menu editor opens its menu for the drop.
+    if (TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+        editor && editor->HandleAllocated() && WindowFromPoint(POINT{screen.X, screen.Y}) == editor->Handle())
+      SendMessageW(editor->Handle(), WM_DXBARSUBMENUEDITOROPEN, 0, 0);
     TCustomdxBarControl* window = BarWindowAt(this, screen);
     TdxBarDropPlace now = window ? dxBarItemAtPosForDrop(window, window->ScreenToClient(screen)) : TdxBarDropPlace{};
     bool hasLinks = window && window->ItemLinks() && window->ItemLinks()->GetShownCount() > 0;
@@ -606,6 +563,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
       if (GetCapture() == capture) ReleaseCapture();
       Screen->SetCursor(savedCursor);
       FDragging = false;
+      FDraggedItem = nullptr;
     });
     MSG msg;
     bool done = false;

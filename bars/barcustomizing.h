@@ -81,6 +81,11 @@ using TdxBarCustomizingFormFactory = TCustomForm* (*)(TdxBarManager* manager);
 void dxBarSetCustomizingFormFactory(TdxBarCustomizingFormFactory factory);
 // The form tells it is going.
 void dxBarCustomizingFormDestroyed(TCustomForm* form);
+// A bar, item or group leaves its manager (it is being freed): the open
+// customizing form drops its entries, which would point at nothing.
+void dxBarCustomizingFormComponentRemoved(TObject* object);
+using TdxBarCustomizingFormRemovalHandler = void (*)(TCustomForm* form, TObject* object);
+void dxBarSetCustomizingFormRemovalHandler(TdxBarCustomizingFormRemovalHandler handler);
 
 // --- Adding items ----------------------------------------------------------------------
 
@@ -92,15 +97,3 @@ std::string dxBarGetUniqueItemName(const TdxBarManager* manager, const std::stri
 // freed and EdxBarItemAddError tells what failed, with the name and class.
 TdxBarItem* dxBarAddNewItem(TdxBarManager* manager, const std::string& itemClass, const std::string& name,
                             int category, const std::string& caption);
-
-// --- The customizing popup of a link ---------------------------------------------------
-
-// The run-time entries of a link's context menu while customizing, as
-// temporary items with Tag = entry number: 0 "&Reset" (user settings
-// dropped), 1 "&Delete", 3..6 the paint styles "Defa&ult style", "&Text
-// Only (Always)", "Text &Only (in Menus)", "Image &and Text" (one of them
-// down; enabled for buttons), 7 "Begin a &Group" (down when the link
-// begins one; disabled for the first link).
-void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links);
-// What an entry does to the link.
-void dxBarCustomizingPopupCommand(TdxBarItemLink* link, int tag);

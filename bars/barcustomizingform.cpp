@@ -7,6 +7,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingformpainters.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/barnameeditor.h"
 #include "bars/bardrawing.h"
 #include "bars/baritem.h"
@@ -64,6 +65,24 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("LCommandsMouseDown", &TdxBarCustomizingForm::LCommandsMouseDown);
   p.Method("OptionClick", &TdxBarCustomizingForm::OptionClick);
   p.Method("BResetUsageDataClick", &TdxBarCustomizingForm::BResetUsageDataClick);
+  p.Method("LAllCommandsClick", &TdxBarCustomizingForm::LAllCommandsClick);
+  p.Method("LAllCommandsDrawItem", &TdxBarCustomizingForm::LAllCommandsDrawItem);
+  p.Method("CBShortCutCommandsClick", &TdxBarCustomizingForm::CBShortCutCommandsClick);
+  p.Method("LGroupsClick", &TdxBarCustomizingForm::LGroupsClick);
+  p.Method("LGroupItemsClick", &TdxBarCustomizingForm::LGroupItemsClick);
+  p.Method("LGroupsDrawItem", &TdxBarCustomizingForm::LGroupsDrawItem);
+  p.Method("LGroupsEnter", &TdxBarCustomizingForm::LGroupsEnter);
+  p.Method("LGroupsKeyDown", &TdxBarCustomizingForm::LGroupsKeyDown);
+  p.Method("BGroupAddClick", &TdxBarCustomizingForm::BGroupAddClick);
+  p.Method("BGroupDeleteClick", &TdxBarCustomizingForm::BGroupDeleteClick);
+  p.Method("BGroupItemAddClick", &TdxBarCustomizingForm::BGroupItemAddClick);
+  p.Method("BGroupItemDeleteClick", &TdxBarCustomizingForm::BGroupItemDeleteClick);
+  p.Method("BMoveClick", &TdxBarCustomizingForm::BMoveClick);
+  p.Method("LCommandsKeyDown", &TdxBarCustomizingForm::LCommandsKeyDown);
+  p.Method("BCategoriesModifyClick", &TdxBarCustomizingForm::BCategoriesModifyClick);
+  p.Method("BCommandsModifyClick", &TdxBarCustomizingForm::BCommandsModifyClick);
+  p.Method("LCategoriesMouseDown", &TdxBarCustomizingForm::LCategoriesMouseDown);
+  p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
 }
 
 namespace {
@@ -75,14 +94,37 @@ TdxBarCustomizingForm::TConfirmProc& ConfirmProc() {
 bool Confirm(TCustomForm* form, const std::string& text) {
   if (ConfirmProc()) return ConfirmProc()(text);
   std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
-  return MessageBoxW(form->Handle(), wide.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return MessageBoxW(form ? form->Handle() : nullptr, wide.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 } // namespace
 
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager) { return TdxBarCustomizingForm::CreateFor(manager); }
 
+void dxBarCustomizingFormRemoveComponent(TCustomForm* form, TObject* object) {
+  if (auto* customizing = dynamic_cast<TdxBarCustomizingForm*>(form)) customizing->ComponentRemoved(object);
+}
+
+void TdxBarCustomizingForm::ComponentRemoved(TObject* object) {
+  for (const char* name : {"LToolbars", "LCommands", "LAllCommands", "LGroups", "LGroupItems"}) {
+    auto* list = dynamic_cast<TListBox*>(FindComponent(name));
+    if (!list) continue;
+    int selected = list->ItemIndex();
+    bool removed = false;
+    for (int i = list->Items()->Count() - 1; i >= 0; --i)
+      if (list->Items()->Objects(i) == object) {
+        list->Items()->Delete(i);
+        removed = true;
+      }
+    if (removed && !list->MultiSelect() && selected >= 0)
+      list->SetItemIndex(std::min(selected, list->Items()->Count() - 1));
+    if (removed && list == ToolbarList()) UpdateBarButtons();
+  }
+}
+
 void TdxBarCustomizingForm::SetConfirmProc(TConfirmProc proc) { ConfirmProc() = std::move(proc); }
+
+bool TdxBarCustomizingForm::AskConfirmation(const std::string& text) { return Confirm(dxBarGetCustomizingForm(), text); }
 
 TdxBarCustomizingForm::TdxBarCustomizingForm(TComponent* owner) : TForm(owner) {}
 
@@ -106,6 +148,14 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->RefreshToolbars();
   form->RefreshCommands();
   form->UpdateOptions();
+  // The pages of a manager in a form designer.
+  bool design = form->Designing();
+  for (const char* tab : {"TabAllCommands", "TabGroups", "BCategoriesModify", "BCommandsModify"})
+    if (auto* button = dynamic_cast<TControl*>(form->FindComponent(tab))) button->SetVisible(design);
+  if (design) {
+    form->RefreshAllCommands();
+    form->RefreshGroups();
+  }
   form->ShowPage(0);
   return form;
 }
@@ -126,6 +176,11 @@ TdxBar* TdxBarCustomizingForm::BarOfEntry(int index) const {
   return static_cast<TdxBar*>(list->Items()->Objects(index));
 }
 
+int TdxBarCustomizingForm::CategoryOfEntry(int index) const {
+  if (index < 0 || index >= CategoryList()->Items()->Count()) return -1;
+  return Designing() ? index : FBarManager->GetCategoryByVisibleIndex(index);
+}
+
 TdxBarItem* TdxBarCustomizingForm::CommandOfEntry(int index) const {
   TListBox* list = CommandList();
   if (index < 0 || index >= list->Items()->Count()) return nullptr;
@@ -134,14 +189,18 @@ TdxBarItem* TdxBarCustomizingForm::CommandOfEntry(int index) const {
 
 void TdxBarCustomizingForm::ShowPage(int index) {
   auto* book = dynamic_cast<TNotebook*>(FindComponent("Notebook"));
+  // The design-time pages stay shut at run time.
+  if (index > 2 && !Designing()) index = 2;
   book->SetPageIndex(std::clamp(index, 0, book->PageCount() - 1));
   if (index == 0) UpdateBarButtons();
+  if (index == 3) RefreshAllCommands();
+  if (index == 4) RefreshGroups();
 }
 
 void TdxBarCustomizingForm::TabClick(TObject* Sender) {
-  if (Sender == FindComponent("TabToolbars")) ShowPage(0);
-  else if (Sender == FindComponent("TabCommands")) ShowPage(1);
-  else ShowPage(2);
+  static const char* const tabs[] = {"TabToolbars", "TabCommands", "TabOptions", "TabAllCommands", "TabGroups"};
+  for (int i = 0; i < 5; ++i)
+    if (Sender == FindComponent(tabs[i])) ShowPage(i);
 }
 
 void TdxBarCustomizingForm::CreateParams(TCreateParams& params) {
@@ -162,8 +221,14 @@ void TdxBarCustomizingForm::WndProc(TMessage& message) {
   if (message.Msg == WM_ACTIVATE && reinterpret_cast<HWND>(message.LParam) == owner->Handle()) return;
   if (message.Msg == WM_NCACTIVATE) SendMessageW(owner->Handle(), WM_NCACTIVATE, message.WParam, 0);
   if (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE) {
-    // Coming back: the page shows what changed meanwhile.
+    // Coming back: the page shows what changed meanwhile (unless a
+    // customizing popup is still at work).
     RefreshToolbars();
+    if (!dxBarCustomizingPopupLink()) {
+      auto* book = dynamic_cast<TNotebook*>(FindComponent("Notebook"));
+      if (book && book->PageIndex() == 3) RefreshAllCommands();
+      if (book && book->PageIndex() == 4) RefreshGroups();
+    }
   }
 }
 
@@ -301,18 +366,22 @@ void TdxBarCustomizingForm::BDeleteClick(TObject*) {
 }
 
 void TdxBarCustomizingForm::BResetClick(TObject*) {
-  TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
-  if (!bar ||
-      !Confirm(this, "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
+  if (TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex())) ResetBarWithConfirmation(bar);
+}
+
+void TdxBarCustomizingForm::ResetBarWithConfirmation(TdxBar* bar) {
+  if (!Confirm(dxBarGetCustomizingForm(),
+               "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
     return;
-  std::unique_ptr<TCustomForm> design{FBarManager->ReadDesignTimeForm()};
+  TdxBarManager* manager = bar->BarManager();
+  std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()};
   TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;
   TdxBar* original = copy ? dxBarFindBarByName(copy, bar->Name()) : nullptr;
   if (!original) return;
   bar->ItemLinks()->Clear();
   for (int i = 0; i < original->ItemLinks()->Count(); ++i) {
     TdxBarItemLink* link = original->ItemLinks()->Items(i);
-    TdxBarItem* item = link->Item() ? FBarManager->FindItemByName(link->Item()->Name()) : nullptr;
+    TdxBarItem* item = link->Item() ? manager->FindItemByName(link->Item()->Name()) : nullptr;
     if (!item) continue;
     TdxBarItemLink* copyLink = bar->ItemLinks()->Add(item);
     copyLink->SetBeginGroup(link->BeginGroup());
@@ -326,7 +395,8 @@ void TdxBarCustomizingForm::RefreshCommands() {
   TListBox* categories = CategoryList();
   categories->Items()->Clear();
   for (int n = 0;; ++n) {
-    int category = FBarManager->GetCategoryByVisibleIndex(n);
+    int category = Designing() ? (n < FBarManager->Categories()->Count() ? n : -1)
+                               : FBarManager->GetCategoryByVisibleIndex(n);
     if (category < 0) break;
     categories->Items()->Add(FBarManager->Categories()->Strings(category));
   }
@@ -338,7 +408,7 @@ void TdxBarCustomizingForm::RefreshCommands() {
 void TdxBarCustomizingForm::LCategoriesClick(TObject*) {
   TListBox* commands = CommandList();
   commands->Items()->Clear();
-  int category = FBarManager->GetCategoryByVisibleIndex(CategoryList()->ItemIndex());
+  int category = CategoryOfEntry(CategoryList()->ItemIndex());
   std::vector<TdxBarItem*> items;
   if (category >= 0) FBarManager->CollectCategoryItems(category, items);
   for (TdxBarItem* item : items)
@@ -364,10 +434,19 @@ void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRe
 }
 
 void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (Button != mbLeft) return;
   TListBox* list = CommandList();
   int index = list->ItemAtPos(TPoint{X, Y}, true);
-  if (index < 0) return;
+  if (Button == mbRight) {
+    // The focus, the entry under the mouse and at design time its menu.
+    if (list->CanFocus()) list->SetFocus();
+    if (index >= 0) {
+      list->SetItemIndex(index);
+      LCommandsClick(list);
+    }
+    if (Designing()) ShowCommandMenu(list->ClientToScreen(TPoint{X, Y}));
+    return;
+  }
+  if (Button != mbLeft || index < 0) return;
   list->SetItemIndex(index);
   LCommandsClick(list);
   TdxBarItem* item = CommandOfEntry(index);

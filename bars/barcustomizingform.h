@@ -18,11 +18,15 @@ class TLabel;
 class TListBox;
 class TNotebook;
 class TdxBar;
+class TdxBarGroup;
 class TdxBarItem;
 class TdxBarManager;
+class TdxBarItemLinks;
 
 // The factory the bars' start-up gives SetCustomizingMode.
 TCustomForm* dxBarMakeCustomizingForm(TdxBarManager* manager);
+// The form's answer to a bar, item or group that is freed.
+void dxBarCustomizingFormRemoveComponent(TCustomForm* form, TObject* object);
 
 // --- The customizing window --------------------------------------------------------------
 
@@ -45,6 +49,12 @@ public:
   // The bar of a tool bar list entry.
   TdxBar* BarOfEntry(int index) const;
   TdxBarItem* CommandOfEntry(int index) const;
+  // The category of a category list entry: every category is listed at
+  // design time, only the visible ones at run time. -1 outside the list.
+  int CategoryOfEntry(int index) const;
+  // Drops the entries of every list that show `object`, keeping the
+  // selection on the same place (clamped to the last entry).
+  void ComponentRemoved(TObject* object);
   // Fills the lists again from the manager.
   void RefreshToolbars();
   void RefreshCommands();
@@ -52,6 +62,12 @@ public:
   // Questions the window asks (delete a bar); tests answer them.
   using TConfirmProc = std::function<bool(const std::string& text)>;
   static void SetConfirmProc(TConfirmProc proc);
+  // Asks an OK/Cancel question over the window (or answers it through the
+  // proc above).
+  static bool AskConfirmation(const std::string& text);
+  // Asks, then gives the bar the links the owner form's resource gives it
+  // (nothing for a bar the resource does not hold).
+  static void ResetBarWithConfirmation(TdxBar* bar);
 
   // Handlers bound by the form resource.
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -75,6 +91,56 @@ public:
   // The buttons of the tool bar page follow the selected bar.
   void UpdateBarButtons();
 
+  // --- Design time (a manager in a form designer): pages 3 and 4 ---------------------------
+  bool Designing() const;
+  TListBox* AllCommandsList() const;
+  TListBox* GroupList() const;
+  TListBox* GroupItemList() const;
+  TdxBarGroup* SelectedGroup() const;
+  // Every item with a category, in item order (with the check box, only
+  // items that have a shortcut property); keeps the top entry and the
+  // selection. The three column widths follow the widest texts.
+  void RefreshAllCommands();
+  int AllCommandsColumn(int index) const { return FColumns[index]; }
+  // The manager's groups, keeping the selection; the selected group's
+  // members.
+  void RefreshGroups();
+  void RefreshGroupItems();
+  void UpdateGroupButtons();
+  void LAllCommandsClick(TObject* Sender);
+  void LAllCommandsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void CBShortCutCommandsClick(TObject* Sender);
+  void LGroupsClick(TObject* Sender);
+  void LGroupItemsClick(TObject* Sender);
+  void LGroupsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void LGroupsEnter(TObject* Sender);
+  void LGroupsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void BGroupAddClick(TObject* Sender);
+  void BGroupDeleteClick(TObject* Sender);
+  void BGroupItemAddClick(TObject* Sender);
+  void BGroupItemDeleteClick(TObject* Sender);
+  void BMoveClick(TObject* Sender);
+  // The design-time menus of the two lists (the "... modify" buttons, a
+  // right press): entries by action, enabled as the selection allows.
+  enum class TCategoryAction { Add, Insert, Rename, Visible, ItemsVisible, Delete };
+  enum class TCommandAction { Add, Delete, Clear, MoveUp, MoveDown, SubMenuEditor };
+  void FillCategoryMenu(TdxBarItemLinks* links);
+  void FillCommandMenu(TdxBarItemLinks* links);
+  void CategoryCommand(TCategoryAction action);
+  void CommandCommand(TCommandAction action);
+  void ShowCategoryMenu(TPoint screen);
+  void ShowCommandMenu(TPoint screen);
+  void BCategoriesModifyClick(TObject* Sender);
+  void BCommandsModifyClick(TObject* Sender);
+  void LCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void LCategoriesKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // A command changes places with its neighbour in the manager's item list
+  // and the list; nothing at either end.
+  void MoveCommand(bool down);
+  // Design time: Insert adds a command (the Add New Item dialog), Delete
+  // deletes the selected one, Ctrl+Up and Ctrl+Down move it.
+  void LCommandsKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+
 protected:
   // A dialog-framed popup owned by the manager's owner form, so that it
   // stays above it.
@@ -89,4 +155,7 @@ private:
   // Bars the form resource made (their names cannot change here).
   std::vector<TdxBar*> FDesignBars;
   bool FUpdatingOptions = false;
+  // Whether the group members' list (not the groups list) had the focus last.
+  bool FGroupItemsFocused = false;
+  int FColumns[3] = {0, 0, 0};
 };

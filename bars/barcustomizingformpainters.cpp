@@ -50,10 +50,10 @@ void DrawCommandGlyph(TCanvas* canvas, const TRect& column, TdxBarItem* item, bo
 } // namespace
 
 void dxBarCustomizingFormDrawText(TCanvas* canvas, TRect r, const std::string& caption) {
-  std::wstring text = Utf8ToWide(caption);
+  // Through the canvas, so that the font (and its colour) set just before
+  // reaches the device context.
   canvas->Brush()->SetStyle(bsClear);
-  DrawTextW(canvas->Handle(), text.c_str(), static_cast<int>(text.size()), reinterpret_cast<RECT*>(&r),
-            DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
+  canvas->DrawText(caption, r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
   canvas->Brush()->SetStyle(bsSolid);
 }
 

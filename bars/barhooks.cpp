@@ -5,6 +5,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/bareditcontrol.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -148,6 +149,15 @@ bool dxBarHandleShortCut(uint16_t key) {
   return formManager != mainManager && formManager && HandleAccelIn(formManager, key);
 }
 
+namespace {
+// The window's selected control is an edit item whose edit window has the
+// focus: keys are the user's typing.
+bool EditFocusedIn(TCustomdxBarControl* window) {
+  auto* edit = dynamic_cast<TdxBarEditControl*>(window->SelectedControl());
+  return edit && edit->Focused();
+}
+} // namespace
+
 LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
   THookState& s = State();
   bool swallow = false;
@@ -157,8 +167,9 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
       if (s.ForwardedKey && key == s.ForwardedKeyCode && release) {
         s.ForwardedKey = false;
         swallow = true;
-      } else if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
-        // Every key goes to the open menu while it is open.
+      } else if (TCustomdxBarControl* active = dxBarActiveBarControl(); active && !EditFocusedIn(active)) {
+        // Every key goes to the open menu while it is open, but for an edit
+        // item typed in.
         if (!release) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;

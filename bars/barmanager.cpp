@@ -606,7 +606,16 @@ void TdxBarManager::AddItem(TdxBarItem* item) {
   if (std::find(FItems.begin(), FItems.end(), item) == FItems.end()) FItems.push_back(item);
 }
 
-void TdxBarManager::RemoveItem(TdxBarItem* item) { FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end()); }
+void TdxBarManager::RemoveItem(TdxBarItem* item) {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
+  dxBarCustomizingFormComponentRemoved(item);
+}
+
+void TdxBarManager::ExchangeItems(int index1, int index2) {
+  int count = GetItemCount();
+  if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count) return;
+  std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
+}
 
 void TdxBarManager::RequestHint(bool show, const std::string* text) { dxBarRequestHint(this, show, text); }
 
@@ -614,7 +623,10 @@ void TdxBarManager::AddGroup(TdxBarGroup* group) {
   if (std::find(FGroups.begin(), FGroups.end(), group) == FGroups.end()) FGroups.push_back(group);
 }
 
-void TdxBarManager::RemoveGroup(TdxBarGroup* group) { std::erase(FGroups, group); }
+void TdxBarManager::RemoveGroup(TdxBarGroup* group) {
+  std::erase(FGroups, group);
+  dxBarCustomizingFormComponentRemoved(group);
+}
 
 int TdxBarManager::IndexOfGroup(const TdxBarGroup* group) const {
   auto it = std::find(FGroups.begin(), FGroups.end(), group);

@@ -251,6 +251,8 @@ public:
   // Called by items as they join and leave the manager.
   void AddItem(TdxBarItem* item);
   void RemoveItem(TdxBarItem* item);
+  // Swaps two items of the item list (nothing for indexes outside it).
+  void ExchangeItems(int index1, int index2);
 
   // --- Hints ----------------------------------------------------------------------------
   // The item control the mouse or keyboard last selected in one of the
@@ -349,10 +351,14 @@ public:
   // Escape, capture lost, quit).
   void DragItem(TdxBarItem* item, TdxBarItemLink* link);
   bool Dragging() const { return FDragging; }
+  // The item a running drag carries (nullptr outside a drag).
+  TdxBarItem* DraggedItem() const { return FDraggedItem; }
   // The tool bar list popup: a check entry per bar that may be closed and
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
-  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup);
+  // The entry is a temporary item of `itemClass` (a button class; nullptr:
+  // TdxBarButton).
+  void AddCustomizeItem(TdxBarItemLinks* links, bool beginGroup, TClass itemClass = nullptr);
   // See the filled links of the tool bar list and of a link's customizing
   // popup before they show.
   TdxBarShowPopupEvent OnShowToolbarsPopup;
@@ -433,6 +439,7 @@ private:
   bool FLockUpdate = false;
   bool FIsCustomizing = false;
   bool FDragging = false;
+  TdxBarItem* FDraggedItem = nullptr;
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;

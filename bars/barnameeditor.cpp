@@ -5,6 +5,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcustomizing.h"
+#include "bars/bardialogs_internal.h"
 #include "bars/barmanager.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
@@ -79,18 +80,7 @@ void dxBarSetNameEditorProc(TdxBarNameEditorProc proc) { NameEditorProc() = std:
 
 bool dxBarShowNameEditor(std::string& name, int kind, int action, TdxBar* bar, TdxBarManager* manager) {
   if (NameEditorProc()) return NameEditorProc()(name, kind, action, bar, manager);
-  TdxBarNameEd* dialog = TCustomForm::Create<TdxBarNameEd>(nullptr);
-  bool ok = false;
-  try {
-    if (TCustomForm* owner = dxBarGetCustomizingForm()) dialog->Font()->Assign(owner->Font());
-    dialog->Setup(name, kind, action, bar, manager);
-    ok = dialog->ShowModal() == mrOk;
-    if (ok) name = dialog->EName()->GetText();
-  } catch (...) {
-    dialog->Free();
-    throw;
-  }
-  dialog->Free();
-  return ok;
+  return dxBarRunDialog<TdxBarNameEd>([&](TdxBarNameEd* d) { d->Setup(name, kind, action, bar, manager); },
+                                      [&](TdxBarNameEd* d) { name = d->EName()->GetText(); });
 }
 

@@ -64,6 +64,9 @@ public:
     FDropsFrom = dropsFrom;
   }
 
+  // A menu of the customizing tools runs its entries even while the
+  // manager customizes (ordinary menus then take drags instead).
+  virtual bool WorksWhileCustomizing() const { return false; }
   virtual void DoPaintBar(TCanvas* canvas, const TRect& r);
   virtual void DoPopup();
   virtual void DoCloseUp();

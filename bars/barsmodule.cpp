@@ -19,6 +19,7 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/barcustomizing.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/barcustomizingform.h"
 #include "bars/barmdi.h"
 #include "bars/statusbar.h"
@@ -47,11 +48,19 @@ void InitializeBars() {
   Register<TdxBarEdit, TdxBarEditControl>();
   Register<TdxBarCombo, TdxBarEditControl>();
   dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  dxBarSetCustomizingFormRemovalHandler(dxBarCustomizingFormRemoveComponent);
   // Internal: the MDI child's system menu entry of a frame's main menu.
   Register<TSystemMenuSubItem, TSystemMenuSubItemControl>(false);
+  // Internal: the quick-customization menu of a bar's mark.
+  Register<TdxBarQuickSubItem, TdxBarSubItemControl>(false);
+  Register<TdxBarQuickCustItem, TdxBarQuickCustItemControl>(false);
+  Register<TdxBarQuickCustExtButton, TdxBarQuickCustExtButtonControl>(false);
+  TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 void FinalizeBars() {
+  TdxBarControl::SetMarkShower(nullptr);
   dxBarSetCustomizingFormFactory(nullptr);
+  dxBarSetCustomizingFormRemovalHandler(nullptr);
   dxBarFreeHints();
   dxBarClearItemRegistry();
   for (TClass cls : {&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),

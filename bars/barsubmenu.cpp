@@ -197,6 +197,15 @@ bool TdxBarSubMenuControl::RightButtonActsAsLeft() const {
   return parent && parent->RightButtonActsAsLeft();
 }
 
+bool TdxBarSubMenuControl::IsCustomizing() const {
+  for (const TCustomdxBarControl* bar = this; bar; bar = bar->ParentBar()) {
+    auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(bar);
+    if (!menu) break;
+    if (TdxBarPopupMenu* popup = PopupMenuOf(menu->ItemLinks()); popup && popup->WorksWhileCustomizing()) return false;
+  }
+  return TCustomdxBarControl::IsCustomizing();
+}
+
 void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
   TCustomdxBarControl::CreateParams(params);
   params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;

@@ -53,6 +53,9 @@ public:
   // Right clicks act as left ones in context menus and their sub-menus,
   // not in menus dropped from a tool bar.
   virtual bool RightButtonActsAsLeft() const;
+  // The customizing tools' own menus (and the menus they open) work as
+  // menus while the manager customizes.
+  bool IsCustomizing() const override;
 
   // --- Showing and closing ------------------------------------------------------------------
   // Fires the popup handler, picks the animation, lays the rows out,

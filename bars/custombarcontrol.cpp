@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "bars/barcustomizingpopups.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
@@ -351,6 +352,11 @@ void TCustomdxBarControl::ControlReleased(TdxBarItemControl* control, bool over)
 
 void TCustomdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbRight) {
+    // The customizing popup of a link, or the tool bar list.
+    dxBarWindowRightPress(this, TPoint{x, y});
+    return;
+  }
   if (button != mbLeft || FSwallowClick || FItemControls.empty()) return;
   FPressPoint = TPoint{x, y};
   TdxBarItemControl* control = ItemAtPos({x, y});

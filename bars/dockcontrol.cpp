@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -118,6 +119,11 @@ void TdxDockControl::UpdateDock() {
 }
 
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
+
+void TdxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbRight && HandleAllocated()) dxBarDockRightPress(FBarManager, ClientToScreen(TPoint{x, y}));
+}
 
 void TdxDockControl::Paint() {
   Canvas()->Brush()->SetColor(DockColor());

@@ -43,6 +43,8 @@ protected:
   friend class TdxBars;
   void SetDockingStyle(TdxBarDockingStyle value);
   void Paint() override;
+  // A right press on the site opens the tool bar list.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   // The colour the site paints with: the manager's dock colour.
   virtual TColor DockColor() const;
   // A site that changes length (its form resized) places its bars again.

@@ -1,9 +1,11 @@
-// A form with a tool bar and commands in two categories, opened in
-// customizing mode, for driving the customizing window with real input.
-// With TARNEL_DEMO_POINTS set it writes the screen points of the controls a
-// driver needs (one "name x y" a line) once the window shows; when the
+// A form with a tool bar and commands in two categories, for driving the
+// quick-customization menu of the bar's mark and the customizing window
+// with real input. With TARNEL_DEMO_POINTS set it writes the screen points
+// a driver needs (one "name x y" a line), kept up to date: the bar's mark
+// and last item, the customizing window's controls while it shows. When the
 // customizing window closes it writes the bars and their links to
-// TARNEL_DEMO_STATE (a "bar: link, link" line each) and ends.
+// TARNEL_DEMO_STATE (a "bar: link, link" line each, a hidden link with a
+// "-" before it) and ends.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/controls/timer.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
@@ -58,9 +61,15 @@ public:
   }
 
   void Start() {
-    FManager->SetCustomizingMode(true);
     Application->ProcessMessages();
-    if (std::string path = Env("TARNEL_DEMO_POINTS"); !path.empty()) WritePoints(path);
+    std::string path = Env("TARNEL_DEMO_POINTS");
+    if (path.empty()) return;
+    // The bar's points move as links come and go, the customizing
+    // window's appear with it: they are written again and again.
+    WritePoints(path);
+    auto* timer = new TTimer(this);
+    timer->SetInterval(250);
+    timer->SetOnTimer([this, path](TObject*) { WritePoints(path); });
   }
 
 private:
@@ -79,10 +88,27 @@ private:
     out << name << ' ' << p.X << ' ' << p.Y << '\n';
   }
 
+  // Written aside and moved over the old file, so that a reader never sees
+  // it half written.
   void WritePoints(const std::string& path) {
-    auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
-    if (!form) return;
-    std::ofstream out(path);
+    std::string aside = path + ".new";
+    {
+      std::ofstream out(aside);
+      TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
+      TRect mark = bar->MarkRect();
+      Point(out, "mark", bar, (mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+      if (bar->ItemControlCount() > 0) {
+        TdxBarItemControl* last = bar->ItemControls(bar->ItemControlCount() - 1);
+        TRect r = bar->GetItemRect(last);
+        Point(out, "bar_last", bar, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
+      }
+      if (auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm())) WriteFormPoints(out, form);
+    }
+    MoveFileExW(Utf8ToWide(aside).c_str(), Utf8ToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+  void WriteFormPoints(std::ofstream& out, TdxBarCustomizingForm* form) {
     auto centre = [&](const char* name, const char* component) {
       auto* control = dynamic_cast<TControl*>(form->FindComponent(component));
       Point(out, name, control, control->Width() / 2, control->Height() / 2);
@@ -92,17 +118,14 @@ private:
     centre("new", "BNew");
     centre("rename", "BRename");
     centre("close", "BClose");
+    // The right end of its caption bar, to bring it forward.
+    out << "form_caption " << form->Left() + form->Width() - 60 << ' ' << form->Top() + 10 << '\n';
     TListBox* categories = form->CategoryList();
     TRect edit = categories->ItemRect(1);
     Point(out, "category1", categories, edit.Left + 20, edit.Top + edit.Height() / 2);
     TListBox* commands = form->CommandList();
     TRect first = commands->ItemRect(0);
     Point(out, "command0", commands, first.Left + 40, first.Top + first.Height() / 2);
-    TdxBarControl* bar = FManager->Bars()->Items(0)->Control();
-    TdxBarItemControl* last = bar->ItemControls(bar->ItemControlCount() - 1);
-    TRect r = bar->GetItemRect(last);
-    Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
-    Point(out, "bar_start", bar, r.Left + 2, (r.Top + r.Bottom) / 2);
   }
 
   void Finish() {
@@ -112,7 +135,8 @@ private:
         TdxBar* bar = FManager->Bars()->Items(i);
         out << bar->Caption() << ':';
         for (int j = 0; j < bar->ItemLinks()->Count(); ++j)
-          out << (j ? ", " : " ") << bar->ItemLinks()->Items(j)->Item()->Caption();
+          out << (j ? ", " : " ") << (bar->ItemLinks()->Items(j)->Visible() ? "" : "-")
+              << bar->ItemLinks()->Items(j)->GetCaption();
         out << '\n';
       }
     }

@@ -6,6 +6,7 @@
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
 #include "bars/barwindows.h"
@@ -318,7 +319,7 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Width(), 11);
   EXPECT_EQ(bar->MarkState(), 0);
-  TdxBarControl::SetMarkShower(nullptr);
+  TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 
 TEST(BarControl, FloatingBarsHaveAFrameCaptionAndCloseButton) {

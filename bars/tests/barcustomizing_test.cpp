@@ -11,6 +11,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -443,11 +444,11 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
   TdxBarItemLinks popup(f.Form.get(), f.Manager);
   int seen = -1;
   f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks* links) { seen = links->Count(); };
-  dxBarFillCustomizingPopup(f.Manager, b, &popup);
-  EXPECT_EQ(seen, 7);
+  dxBarFillCustomizingPopup(f.Manager, b, f.Bar->ItemLinks(), &popup);
+  EXPECT_EQ(seen, 8);
   std::vector<std::string> captions;
   for (int i = 0; i < popup.Count(); ++i) captions.push_back(popup.Items(i)->Item()->Caption());
-  EXPECT_EQ(captions, (Texts{"&Reset", "&Delete", "Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
+  EXPECT_EQ(captions, (Texts{"&Reset", "&Delete", "&Name:", "Defa&ult style", "&Text Only (Always)", "Text &Only (in Menus)",
                              "Image &and Text", "Begin a &Group"}));
   auto entry = [&](int tag) {
     for (int i = 0; i < popup.Count(); ++i)
@@ -471,7 +472,7 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
 
   // The first link cannot start a group.
   popup.Clear();
-  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), &popup);
+  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), f.Bar->ItemLinks(), &popup);
   EXPECT_FALSE(entry(7)->Enabled());
   popup.Clear();
   dxBarFreeTemporaryItems();

@@ -37,23 +37,6 @@
 #include <tlhelp32.h>
 
 namespace {
-// Runs `action` from the message loop that is running then (a popup
-// menu's own loop, for instance).
-std::vector<std::function<void()>>& Later() {
-  static std::vector<std::function<void()>> queue;
-  return queue;
-}
-void CALLBACK RunLaterProc(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  auto queue = std::move(Later());
-  Later().clear();
-  for (auto& action : queue) action();
-}
-void RunLater(std::function<void()> action) {
-  Later().push_back(std::move(action));
-  SetTimer(nullptr, 0, 1, &RunLaterProc);
-}
-
 int ThreadCount() {
   DWORD count = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);

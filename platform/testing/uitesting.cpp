@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/controls/application.h"
 #include "platform/controls/wincontrol.h"
@@ -16,6 +17,24 @@ void PumpMessages() {
   bool done = true;
   Application->Idle(done);
   Application->ProcessMessages();
+}
+
+namespace {
+std::vector<std::function<void()>>& LaterQueue() {
+  static std::vector<std::function<void()>> queue;
+  return queue;
+}
+void CALLBACK RunLaterProc(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto queue = std::move(LaterQueue());
+  LaterQueue().clear();
+  for (auto& action : queue) action();
+}
+} // namespace
+
+void RunLater(std::function<void()> action) {
+  LaterQueue().push_back(std::move(action));
+  SetTimer(nullptr, 0, 1, &RunLaterProc);
 }
 
 bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs) {

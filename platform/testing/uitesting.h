@@ -22,6 +22,9 @@
 void PumpMessages();
 // Pumps until `done` answers true or `timeoutMs` has passed; returns done().
 bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000);
+// Runs `action` once from the next message loop that dispatches timer
+// messages: the code under test's own modal loop (a menu's, a drag's).
+void RunLater(std::function<void()> action);
 
 // Mouse input at a point of `control`'s client area, posted to the window
 // the system would post it to (the control's, its parent's for a windowless

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Drives the customizing window of the bars with real mouse and keyboard
-# input under a virtual display: on the commands page a command of the
-# "Edit" category is dragged onto the end of the "Standard" tool bar; on
-# the tool bars page a bar is created with "New..." and renamed with
+# Drives the customizing tools of the bars with real mouse and keyboard
+# input under a virtual display. First the mark at the end of the
+# "Standard" tool bar: its quick-customization menu, whose "Add or Remove
+# Buttons" list hides "Save" from the bar, and whose "Customize..." entry
+# opens the customizing window. Then on the commands page a command of the
+# "Edit" category is dragged onto the end of the bar and renamed through
+# its customizing popup's name edit; on the tool bars page a bar is created with "New..." and renamed with
 # "Rename...", the names typed into the name dialog. Closing the window
 # makes the demo program write its bars and their links, which are checked.
 # A screenshot of each step is kept in the artefact folder.
@@ -56,11 +59,14 @@ fail() {
   echo "drive_customizing: $*" >&2
   exit 1
 }
-for _ in $(seq 1 300); do [ -s "$WORK/points.txt" ] && break; sleep 0.1; done
-[ -s "$WORK/points.txt" ] || fail "the program wrote no points"
-sleep 1
 # The points: "name x y" a line, in screen (= desktop) coordinates.
-point() { tr -d '\r' < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+point() { tr -d '\r' 2>/dev/null < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
+wait_point() {
+  for _ in $(seq 1 300); do [ -n "$(point "$1")" ] && return 0; sleep 0.1; done
+  fail "the program wrote no point '$1'"
+}
+wait_point mark
+sleep 1
 click() {
   # shellcheck disable=SC2046
   xdotool mousemove $(point "$1")
@@ -77,6 +83,33 @@ retype() {
   sleep 0.3
 }
 
+# The mark's menu by mouse; its list by keys: Down selects "Add or
+# Remove Buttons" (the only entry while every link fits), Right opens it
+# with "Open" selected, Down selects "Save", Return unchecks it and the
+# list stays open.
+shot 0-bar
+click mark
+shot 0-quick-menu
+for key in Down Right Down Return; do
+  xdotool key $key
+  sleep 0.4
+done
+shot 0-quick-list
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.5
+shot 0-save-hidden
+# Again (the mark moved with the bar's end), and this time "Customize..."
+# (the last entry: Up from the top).
+sleep 0.5
+click mark
+for key in Down Right Up Return; do
+  xdotool key $key
+  sleep 0.4
+done
+wait_point tab_toolbars
+sleep 0.5
 shot 1-opened
 click tab_commands
 click category1
@@ -108,6 +141,32 @@ xdotool mouseup 1
 sleep 0.8
 shot 4-dropped
 
+# The dropped command renamed through its customizing popup: a right
+# click on it opens the popup, Down selects its name edit, Return enters
+# it; the typed name replaces the old one.
+sleep 0.5
+read -r LX LY <<<"$(point bar_last)"
+xdotool mousemove "$LX" "$LY"
+sleep 0.2
+xdotool click 3
+sleep 0.6
+shot 4a-popup
+for key in Down Down Down Return; do
+  xdotool key $key
+  sleep 0.4
+done
+xdotool key End
+for _ in 1 2 3 4 5 6; do xdotool key BackSpace; done
+xdotool type --delay 60 "Snip"
+sleep 0.3
+shot 4b-renaming
+xdotool key Return
+sleep 0.5
+shot 4c-renamed
+# Typing went through the owner form: the customizing window comes
+# forward again by its caption.
+click form_caption
+
 # A new bar, named in the name dialog, then renamed.
 click tab_toolbars
 click new
@@ -128,7 +187,8 @@ for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done
 [ -s "$WORK/state.txt" ] || fail "the program wrote no state"
 tr -d '\r' < "$WORK/state.txt" > "$ARTEFACTS/state.txt"
 cat "$ARTEFACTS/state.txt"
-grep -qx 'Standard: Open, Save, Print, Cut' "$ARTEFACTS/state.txt" || fail "the command did not land at the bar's end"
+grep -qx 'Standard: Open, -Save, Print, Snip' "$ARTEFACTS/state.txt" ||
+  fail "the bar does not show Save hidden and the command renamed at its end"
 grep -qx 'Ours:' "$ARTEFACTS/state.txt" || fail "the new bar was not created and renamed"
 grep -q '^Mine' "$ARTEFACTS/state.txt" && fail "the bar kept its first name"
 echo "drive_customizing: done"

@@ -1,0 +1,552 @@
+// The customizing window's design-time pages: every command with its name,
+// caption and shortcut, and the item groups with their members; and the
+// command keys of a manager in a form designer.
+#include "bars/barcustomizingform.h"
+
+#include <algorithm>
+
+#include "bars/barcustomizingformpainters.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/bareditems.h"
+#include "bars/bargroup.h"
+#include "bars/bargroupitemspicker.h"
+#include "bars/baritem.h"
+#include "bars/baritemaddeditor.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barnameeditor.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenueditor.h"
+#include "bars/bartemporaryitems.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/listbox.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/win32.h"
+
+bool TdxBarCustomizingForm::Designing() const {
+  return FBarManager && FBarManager->ComponentState().Contains(csDesigning);
+}
+
+TListBox* TdxBarCustomizingForm::AllCommandsList() const {
+  return dynamic_cast<TListBox*>(FindComponent("LAllCommands"));
+}
+TListBox* TdxBarCustomizingForm::GroupList() const { return dynamic_cast<TListBox*>(FindComponent("LGroups")); }
+TListBox* TdxBarCustomizingForm::GroupItemList() const {
+  return dynamic_cast<TListBox*>(FindComponent("LGroupItems"));
+}
+
+// --- All commands ------------------------------------------------------------------------
+
+namespace {
+std::string ShortCutText(const TdxBarItem* item) { return item->ShortCut() ? ShortCutToText(item->ShortCut()) : ""; }
+} // namespace
+
+void TdxBarCustomizingForm::RefreshAllCommands() {
+  TListBox* list = AllCommandsList();
+  auto* shortCuts = dynamic_cast<TCheckBox*>(FindComponent("CBShortCutCommands"));
+  bool onlyShortCuts = shortCuts && shortCuts->Checked();
+  int top = list->TopIndex(), selected = list->ItemIndex();
+  if (list->HandleAllocated()) SendMessageW(list->Handle(), WM_SETREDRAW, FALSE, 0);
+  list->Items()->Clear();
+  TCanvas* canvas = list->Canvas();
+  FColumns[0] = FColumns[1] = FColumns[2] = 0;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i) {
+    TdxBarItem* item = FBarManager->GetItem(i);
+    if (item->Category() < 0) continue;
+    if (onlyShortCuts && !item->ClassType()->FindProperty("ShortCut")) continue;
+    list->Items()->AddObject(item->Name(), item);
+    FColumns[0] = std::max(FColumns[0], canvas->TextWidth(item->Name()));
+    FColumns[1] = std::max(FColumns[1], canvas->TextWidth(item->Caption()));
+    FColumns[2] = std::max(FColumns[2], canvas->TextWidth(ShortCutText(item)));
+  }
+  if (list->HandleAllocated()) {
+    SendMessageW(list->Handle(), LB_SETHORIZONTALEXTENT, FColumns[0] + FColumns[1] + FColumns[2] + 30, 0);
+    SendMessageW(list->Handle(), WM_SETREDRAW, TRUE, 0);
+  }
+  int count = list->Items()->Count();
+  if (count == 0) return;
+  list->SetItemIndex(std::min(selected, count - 1));
+  list->SetTopIndex(std::min(top, count - 1));
+  list->Invalidate();
+}
+
+void TdxBarCustomizingForm::LAllCommandsClick(TObject*) {
+  // Without a form designer there is nothing to tell of the choice.
+}
+
+void TdxBarCustomizingForm::LAllCommandsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TListBox* list = AllCommandsList();
+  auto* item = static_cast<TdxBarItem*>(list->Items()->Objects(Index));
+  if (!item) return;
+  TCanvas* canvas = list->Canvas();
+  bool selected = State.Contains(odSelected);
+  dxBarCustomizingFormFill(canvas, Rect, selected ? clHighlight : clWindow);
+  canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+  // Name | caption | shortcut, the lines between the columns.
+  int line1 = Rect.Left + FColumns[0] + 10, line2 = line1 + FColumns[1] + 10;
+  dxBarCustomizingFormDrawText(canvas, TRect{Rect.Left + 5, Rect.Top, line1, Rect.Bottom}, item->Name());
+  dxBarCustomizingFormDrawText(canvas, TRect{line1 + 5, Rect.Top, line2, Rect.Bottom}, item->Caption());
+  dxBarCustomizingFormDrawText(canvas, TRect{line2 + 5, Rect.Top, Rect.Right, Rect.Bottom}, ShortCutText(item));
+  for (int x : {line1, line2}) dxBarCustomizingFormFill(canvas, TRect{x, Rect.Top, x + 1, Rect.Bottom}, clWindowText);
+}
+
+void TdxBarCustomizingForm::CBShortCutCommandsClick(TObject*) { RefreshAllCommands(); }
+
+// --- Groups ------------------------------------------------------------------------------
+
+TdxBarGroup* TdxBarCustomizingForm::SelectedGroup() const {
+  TListBox* list = GroupList();
+  int index = list->ItemIndex();
+  return index >= 0 && index < list->Items()->Count() ? static_cast<TdxBarGroup*>(list->Items()->Objects(index))
+                                                      : nullptr;
+}
+
+void TdxBarCustomizingForm::RefreshGroups() {
+  TListBox* list = GroupList();
+  TdxBarGroup* selected = SelectedGroup();
+  list->SetItemHeight(list->Canvas()->TextHeight("Qq") + 2);
+  GroupItemList()->SetItemHeight(list->ItemHeight());
+  list->Items()->Clear();
+  int keep = -1;
+  for (int i = 0; i < FBarManager->GroupCount(); ++i) {
+    TdxBarGroup* group = FBarManager->Groups(i);
+    list->Items()->AddObject(group->Name(), group);
+    if (group == selected) keep = i;
+  }
+  list->SetItemIndex(keep >= 0 ? keep : (list->Items()->Count() > 0 ? 0 : -1));
+  RefreshGroupItems();
+}
+
+void TdxBarCustomizingForm::RefreshGroupItems() {
+  TListBox* items = GroupItemList();
+  std::vector<TComponent*> selected;
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    if (items->Selected(i)) selected.push_back(static_cast<TComponent*>(items->Items()->Objects(i)));
+  items->Items()->Clear();
+  if (TdxBarGroup* group = SelectedGroup()) {
+    for (int i = 0; i < group->Count(); ++i) {
+      TComponent* member = group->Items(i);
+      items->Items()->AddObject(member->Name(), member);
+      if (std::find(selected.begin(), selected.end(), member) != selected.end()) items->SetSelected(i, true);
+    }
+  }
+  UpdateGroupButtons();
+}
+
+namespace {
+// The selected entries' positions of a multi-select list, in order.
+std::vector<int> SelectedRows(TListBox* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->Selected(i)) rows.push_back(i);
+  return rows;
+}
+} // namespace
+
+void TdxBarCustomizingForm::UpdateGroupButtons() {
+  TdxBarGroup* group = SelectedGroup();
+  std::vector<int> rows = SelectedRows(GroupItemList());
+  Button("BGroupDelete")->SetEnabled(group != nullptr);
+  Button("BGroupItemAdd")->SetEnabled(group != nullptr);
+  Button("BGroupItemDelete")->SetEnabled(!rows.empty());
+  bool up = false, down = false;
+  if (FGroupItemsFocused) {
+    // Members: not already packed at that end in selection order.
+    int n = GroupItemList()->Items()->Count(), k = static_cast<int>(rows.size());
+    for (int i = 0; i < k; ++i) {
+      up = up || rows[static_cast<size_t>(i)] != i;
+      down = down || rows[static_cast<size_t>(i)] != n - k + i;
+    }
+  } else if (group) {
+    up = group->GetIndex() > 0;
+    down = group->GetIndex() < FBarManager->GroupCount() - 1;
+  }
+  Button("BMoveUp")->SetEnabled(up);
+  Button("BMoveDown")->SetEnabled(down);
+}
+
+void TdxBarCustomizingForm::LGroupsClick(TObject*) {
+  FGroupItemsFocused = false;
+  RefreshGroupItems();
+}
+
+void TdxBarCustomizingForm::LGroupItemsClick(TObject*) {
+  FGroupItemsFocused = true;
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::LGroupsDrawItem(TWinControl* Control, int Index, const TRect& Rect,
+                                            TOwnerDrawState State) {
+  auto* list = dynamic_cast<TListBox*>(Control);
+  if (!list) return;
+  auto* object = static_cast<TComponent*>(list->Items()->Objects(Index));
+  TCanvas* canvas = list->Canvas();
+  bool selected = State.Contains(odSelected);
+  dxBarCustomizingFormFill(canvas, Rect, selected ? clHighlight : clWindow);
+  canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
+  // Groups in bold, items plain.
+  TFontStyles style = canvas->Font()->Style();
+  bool isGroup = dynamic_cast<TdxBarGroup*>(object) != nullptr;
+  canvas->Font()->SetStyle(isGroup ? style + fsBold : style - fsBold);
+  dxBarCustomizingFormDrawText(canvas, TRect{Rect.Left + 2, Rect.Top, Rect.Right, Rect.Bottom},
+                               object ? object->Name() : std::string());
+  canvas->Font()->SetStyle(style);
+}
+
+void TdxBarCustomizingForm::LGroupsEnter(TObject* Sender) {
+  FGroupItemsFocused = Sender == GroupItemList();
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::LGroupsKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
+  bool items = Sender == GroupItemList();
+  if (Key == VK_INSERT) {
+    if (items) BGroupItemAddClick(this);
+    else BGroupAddClick(this);
+    Key = 0;
+  } else if (Key == VK_DELETE) {
+    if (items) BGroupItemDeleteClick(this);
+    else BGroupDeleteClick(this);
+    Key = 0;
+  }
+}
+
+void TdxBarCustomizingForm::BGroupAddClick(TObject*) {
+  TdxBarGroup* group = dxBarCreateGroup(FBarManager);
+  TComponent* owner = group->Owner();
+  for (int n = 1;; ++n) {
+    std::string name = "dxBarGroup" + std::to_string(n);
+    if (!owner || !owner->FindComponent(name)) {
+      group->SetName(name);
+      break;
+    }
+  }
+  RefreshGroups();
+  GroupList()->SetItemIndex(group->GetIndex());
+  LGroupsClick(this);
+}
+
+void TdxBarCustomizingForm::BGroupDeleteClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  int index = GroupList()->ItemIndex();
+  delete group;
+  RefreshGroups();
+  int count = GroupList()->Items()->Count();
+  GroupList()->SetItemIndex(count == 0 ? -1 : std::min(index, count - 1));
+  LGroupsClick(this);
+}
+
+void TdxBarCustomizingForm::BGroupItemAddClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  std::vector<TComponent*> chosen;
+  if (!dxBarShowAddGroupItems(group, chosen)) return;
+  std::vector<TComponent*> added;
+  // A group that would hold itself raises; what was added before stays.
+  for (TComponent* c : chosen) {
+    if (!c || group->IndexOf(c) >= 0) continue;
+    group->Add(c);
+    added.push_back(c);
+  }
+  RefreshGroupItems();
+  TListBox* items = GroupItemList();
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    items->SetSelected(i, std::find(added.begin(), added.end(), items->Items()->Objects(i)) != added.end());
+  FGroupItemsFocused = true;
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::BGroupItemDeleteClick(TObject*) {
+  TdxBarGroup* group = SelectedGroup();
+  TListBox* items = GroupItemList();
+  std::vector<int> rows = SelectedRows(items);
+  if (!group || rows.empty()) return;
+  // The first unselected member after the current one stays selected, else
+  // the nearest before it.
+  int current = std::max(items->ItemIndex(), rows.front());
+  TComponent* next = nullptr;
+  for (int i = current + 1; i < items->Items()->Count() && !next; ++i)
+    if (!items->Selected(i)) next = static_cast<TComponent*>(items->Items()->Objects(i));
+  for (int i = current - 1; i >= 0 && !next; --i)
+    if (!items->Selected(i)) next = static_cast<TComponent*>(items->Items()->Objects(i));
+  for (int row : rows) group->Remove(static_cast<TComponent*>(items->Items()->Objects(row)));
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, false);
+  RefreshGroupItems();
+  for (int i = 0; i < items->Items()->Count(); ++i)
+    if (items->Items()->Objects(i) == next) items->SetSelected(i, true);
+  UpdateGroupButtons();
+}
+
+void TdxBarCustomizingForm::BMoveClick(TObject* Sender) {
+  bool down = Sender == FindComponent("BMoveDown");
+  TdxBarGroup* group = SelectedGroup();
+  if (!group) return;
+  if (!FGroupItemsFocused) {
+    int index = group->GetIndex() + (down ? 1 : -1);
+    if (index < 0 || index >= FBarManager->GroupCount()) return;
+    group->SetIndex(index);
+    RefreshGroups();
+    GroupList()->SetItemIndex(index);
+    UpdateGroupButtons();
+    return;
+  }
+  TListBox* items = GroupItemList();
+  std::vector<int> rows = SelectedRows(items);
+  if (rows.empty()) return;
+  std::vector<TComponent*> moving;
+  for (int row : rows) moving.push_back(group->Items(row));
+  int n = group->Count(), k = static_cast<int>(rows.size());
+  // The end member moves one place; the others pack behind it in order.
+  int first = down ? std::min(rows.back() + 1, n - 1) - (k - 1) : std::max(rows.front() - 1, 0);
+  first = std::clamp(first, 0, n - k);
+  // Placed from the end they move toward, so that none passes another.
+  for (int j = 0; j < k; ++j) {
+    int i = down ? k - 1 - j : j;
+    group->Move(group->IndexOf(moving[static_cast<size_t>(i)]), first + i);
+  }
+  RefreshGroupItems();
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i >= first && i < first + k);
+  UpdateGroupButtons();
+}
+
+// --- Command keys ------------------------------------------------------------------------
+
+void TdxBarCustomizingForm::MoveCommand(bool down) {
+  TListBox* commands = CommandList();
+  int index = commands->ItemIndex(), other = index + (down ? 1 : -1);
+  TdxBarItem* item = CommandOfEntry(index);
+  TdxBarItem* neighbour = CommandOfEntry(other);
+  if (!item || !neighbour) return;
+  int a = -1, b = -1;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i) {
+    if (FBarManager->GetItem(i) == item) a = i;
+    if (FBarManager->GetItem(i) == neighbour) b = i;
+  }
+  FBarManager->ExchangeItems(a, b);
+  commands->Items()->Exchange(index, other);
+  commands->SetItemIndex(other);
+  RefreshAllCommands();
+}
+
+void TdxBarCustomizingForm::LCommandsKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
+  if (!Designing()) return;
+  TListBox* commands = CommandList();
+  if (Key == VK_INSERT) {
+    Key = 0;
+    int category = CategoryOfEntry(CategoryList()->ItemIndex());
+    TdxBarItem* item = dxBarShowItemAddEditor(FBarManager, category);
+    if (!item) return;
+    LCategoriesClick(this);
+    for (int i = 0; i < commands->Items()->Count(); ++i)
+      if (CommandOfEntry(i) == item) commands->SetItemIndex(i);
+    RefreshAllCommands();
+  } else if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssCtrl)) {
+    MoveCommand(Key == VK_DOWN);
+    Key = 0;
+  } else if (Key == VK_DELETE) {
+    Key = 0;
+    int index = commands->ItemIndex();
+    TdxBarItem* item = CommandOfEntry(index);
+    if (!item) return;
+    delete item;
+    LCategoriesClick(this);
+    int count = commands->Items()->Count();
+    commands->SetItemIndex(count == 0 ? -1 : std::min(index, count - 1));
+    RefreshAllCommands();
+  }
+}
+
+// --- The category and command menus --------------------------------------------------------
+
+namespace {
+// Where a button's menu opens: its bottom-left corner.
+TPoint BelowControl(TControl* control) { return control->ClientToScreen(TPoint{0, control->Height()}); }
+
+// An entry of the category or command menu that runs `run`.
+TdxBarButton* AddMenuEntry(TdxBarManager* manager, TdxBarItemLinks* links, const char* caption, int tag,
+                           bool beginGroup, bool enabled, std::function<void()> run) {
+  TdxBarButton* entry = dxBarAddToolsButton(manager, links, caption, tag, beginGroup);
+  entry->SetEnabled(enabled);
+  entry->OnClick = [run = std::move(run)](TObject*) { run(); };
+  return entry;
+}
+
+// Runs a tools menu filled by `fill`.
+void RunToolsMenu(TdxBarManager* manager, const std::function<void(TdxBarItemLinks*)>& fill, TPoint screen) {
+  dxBarFreeTemporaryItems();
+  auto popup = std::make_unique<TdxBarToolsPopup>(manager);
+  fill(popup->ItemLinks());
+  popup->Run(screen);
+}
+} // namespace
+
+void TdxBarCustomizingForm::FillCategoryMenu(TdxBarItemLinks* links) {
+  int index = CategoryOfEntry(CategoryList()->ItemIndex());
+  bool selected = index >= 0;
+  auto add = [&](const char* caption, TCategoryAction action, bool beginGroup, bool enabled) {
+    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
+                        [this, action] { CategoryCommand(action); });
+  };
+  add("Add...", TCategoryAction::Add, false, true)->SetShortCut(VK_INSERT);
+  add("Insert...", TCategoryAction::Insert, false, selected);
+  add("Rename...", TCategoryAction::Rename, false, selected);
+  TdxBarButton* visible = add("Visible", TCategoryAction::Visible, true, selected);
+  visible->SetButtonStyle(bsChecked);
+  visible->SetDown(selected && FBarManager->GetCategoryVisible(index));
+  auto* items = new TdxBarCombo(nullptr);
+  dxBarAddTemporaryItem(items);
+  items->SetBarManager(FBarManager);
+  items->SetCaption("Items Visible:");
+  items->SetShowCaption(true);
+  items->SetTag(static_cast<int>(TCategoryAction::ItemsVisible));
+  for (const char* state : {"Never", "InCustomizing", "Always"}) items->Items()->Add(state);
+  items->SetEnabled(selected);
+  if (selected) items->SetItemIndex(static_cast<int>(FBarManager->GetCategoryItemsVisible(index)));
+  items->OnChange = [this, items](TObject*) {
+    int category = CategoryOfEntry(CategoryList()->ItemIndex());
+    if (category >= 0 && items->ItemIndex() >= 0)
+      FBarManager->SetCategoryItemsVisible(category, static_cast<TdxBarItemVisible>(items->ItemIndex()));
+  };
+  links->Add(items);
+  add("Delete", TCategoryAction::Delete, true, selected && FBarManager->Categories()->Count() > 1)
+      ->SetShortCut(VK_DELETE);
+}
+
+void TdxBarCustomizingForm::CategoryCommand(TCategoryAction action) {
+  TListBox* list = CategoryList();
+  int position = list->ItemIndex();
+  int index = CategoryOfEntry(position);
+  TdxBarManagerCategories* categories = FBarManager->Categories();
+  auto reselect = [&](int category) {
+    RefreshCommands();
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (CategoryOfEntry(i) == category) list->SetItemIndex(i);
+    LCategoriesClick(this);
+  };
+  switch (action) {
+  case TCategoryAction::Add:
+  case TCategoryAction::Insert:
+  case TCategoryAction::Rename: {
+    if (action != TCategoryAction::Add && index < 0) return;
+    std::string name = action == TCategoryAction::Rename ? categories->Strings(index) : std::string();
+    if (!dxBarShowNameEditor(name, 1, static_cast<int>(action), nullptr, FBarManager)) return;
+    if (action == TCategoryAction::Add) {
+      reselect(categories->Add(name));
+    } else if (action == TCategoryAction::Insert) {
+      categories->Insert(index, name);
+      reselect(index);
+    } else {
+      categories->SetStrings(index, name);
+      reselect(index);
+    }
+    return;
+  }
+  case TCategoryAction::Visible:
+    if (index < 0) return;
+    FBarManager->SetCategoryVisible(index, !FBarManager->GetCategoryVisible(index));
+    return;
+  case TCategoryAction::ItemsVisible:
+    return;  // the combo's own change
+  case TCategoryAction::Delete: {
+    if (index < 0 || categories->Count() < 2) return;
+    if (!AskConfirmation("Are you sure you want to delete the '" + categories->Strings(index) + "' category?"))
+      return;
+    categories->Delete(index);
+    RefreshCommands();
+    int count = list->Items()->Count();
+    list->SetItemIndex(count == 0 ? -1 : std::min(position, count - 1));
+    LCategoriesClick(this);
+    RefreshAllCommands();
+    return;
+  }
+  }
+}
+
+void TdxBarCustomizingForm::FillCommandMenu(TdxBarItemLinks* links) {
+  TListBox* commands = CommandList();
+  int index = commands->ItemIndex(), count = commands->Items()->Count();
+  TdxBarItem* item = CommandOfEntry(index);
+  auto add = [&](const char* caption, TCommandAction action, bool beginGroup, bool enabled) {
+    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
+                        [this, action] { CommandCommand(action); });
+  };
+  add("Add...", TCommandAction::Add, false, true)->SetShortCut(VK_INSERT);
+  add("Delete", TCommandAction::Delete, false, item != nullptr)->SetShortCut(VK_DELETE);
+  add("Clear", TCommandAction::Clear, false, count > 0);
+  add("Move Up", TCommandAction::MoveUp, true, item && index > 0)->SetShortCut(ShortCut(VK_UP, TShiftState{ssCtrl}));
+  add("Move Down", TCommandAction::MoveDown, false, item && index < count - 1)
+      ->SetShortCut(ShortCut(VK_DOWN, TShiftState{ssCtrl}));
+  add("SubMenu Editor...", TCommandAction::SubMenuEditor, true, dynamic_cast<TCustomdxBarSubItem*>(item) != nullptr);
+}
+
+void TdxBarCustomizingForm::CommandCommand(TCommandAction action) {
+  uint16_t key = 0;
+  TShiftState shift;
+  switch (action) {
+  case TCommandAction::Add:
+    key = VK_INSERT;
+    break;
+  case TCommandAction::Delete:
+    key = VK_DELETE;
+    break;
+  case TCommandAction::MoveUp:
+  case TCommandAction::MoveDown:
+    MoveCommand(action == TCommandAction::MoveDown);
+    return;
+  case TCommandAction::Clear: {
+    TListBox* commands = CommandList();
+    if (commands->Items()->Count() == 0) return;
+    int position = CategoryList()->ItemIndex();
+    std::string category = position >= 0 ? CategoryList()->Items()->Strings(position) : std::string();
+    if (!AskConfirmation("Are you sure you want to delete all commands in the '" + category + "' category?")) return;
+    std::vector<TdxBarItem*> items;
+    for (int i = 0; i < commands->Items()->Count(); ++i) items.push_back(CommandOfEntry(i));
+    for (TdxBarItem* item : items) delete item;
+    LCategoriesClick(this);
+    RefreshAllCommands();
+    return;
+  }
+  case TCommandAction::SubMenuEditor:
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(CommandOfEntry(CommandList()->ItemIndex())))
+      dxBarShowSubMenuEditor(sub->ItemLinks());
+    return;
+  }
+  LCommandsKeyDown(this, key, shift);
+}
+
+void TdxBarCustomizingForm::ShowCategoryMenu(TPoint screen) {
+  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCategoryMenu(links); }, screen);
+}
+
+void TdxBarCustomizingForm::ShowCommandMenu(TPoint screen) {
+  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCommandMenu(links); }, screen);
+}
+
+void TdxBarCustomizingForm::BCategoriesModifyClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TControl*>(Sender)) ShowCategoryMenu(BelowControl(button));
+}
+
+void TdxBarCustomizingForm::BCommandsModifyClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TControl*>(Sender)) ShowCommandMenu(BelowControl(button));
+}
+
+void TdxBarCustomizingForm::LCategoriesMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbRight || !Designing()) return;
+  TListBox* list = CategoryList();
+  if (int index = list->ItemAtPos(TPoint{X, Y}, true); index >= 0) {
+    list->SetItemIndex(index);
+    LCategoriesClick(list);
+  }
+  ShowCategoryMenu(list->ClientToScreen(TPoint{X, Y}));
+}
+
+void TdxBarCustomizingForm::LCategoriesKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (!Designing()) return;
+  if (Key == VK_INSERT) CategoryCommand(TCategoryAction::Add);
+  else if (Key == VK_DELETE) CategoryCommand(TCategoryAction::Delete);
+  else return;
+  Key = 0;
+}

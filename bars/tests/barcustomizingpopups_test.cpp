@@ -1,0 +1,524 @@
+// The customizing tools' menus: the tool bar list from a right press on a
+// bar or a dock site, the customizing popup of a link (run time and design
+// time, its name edit), and the quick-customization menu of a bar's mark
+// with its check list, each shown as a real menu with its own loop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
+#include "bars/barhooks.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barsubmenu.h"
+#include "bars/bartemporaryitems.h"
+#include "bars/barsubitem.h"
+#include "bars/barwindows.h"
+#include "bars/itemcontrolregistry.h"
+#include "bars/dockcontrol.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+using Texts = std::vector<std::string>;
+
+TdxBarSubMenuControl* OpenMenu() {
+  TdxBarToolsPopup* popup = TdxBarToolsPopup::Current();
+  return popup ? popup->GetSubMenuControl() : nullptr;
+}
+Texts Rows(TCustomdxBarControl* menu) {
+  Texts rows;
+  for (int i = 0; menu && i < menu->ItemControlCount(); ++i) rows.push_back(menu->ItemControls(i)->GetCaption());
+  return rows;
+}
+int RowOf(TCustomdxBarControl* menu, const std::string& caption) {
+  for (int i = 0; i < menu->ItemControlCount(); ++i)
+    if (menu->ItemControls(i)->GetCaption() == caption) return i;
+  return -1;
+}
+TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+// A click on a menu row as the mouse gives it.
+void ClickRow(TCustomdxBarControl* menu, int row) {
+  TPoint p = Centre(menu->ItemControls(row)->Bounds());
+  SendMessageW(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  if (TCustomdxBarControl::IsAlive(menu) && menu->HandleAllocated())
+    SendMessageW(menu->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+}
+void CloseMenus() {
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
+}
+// A right press at a client point of a window; the menu it opens runs its
+// loop inside.
+void RightPress(TWinControl* window, TPoint p) {
+  SendMessageW(window->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(window->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+}
+
+// A shown form with a manager and two tool bars at the top: "Standard"
+// (Open, Save, Print) and the hidden "Format" (Bold).
+struct TPopupsForm {
+  TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBar *Standard = nullptr, *Format = nullptr;
+  std::vector<std::string> Refusals;
+
+  explicit TPopupsForm(TdxBarManagerStyle style = bmsFlat) {
+    dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
+    dxBarSetCustomizingPopupMessageProc([this](const std::string& text) { Refusals.push_back(text); });
+    Form->SetBounds(30, 30, 520, 260);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(style);
+    Standard = AddBar("Standard", true);
+    for (const char* caption : {"&Open", "&Save", "&Print"}) AddButton(caption, Standard);
+    Format = AddBar("Format", false);
+    AddButton("&Bold", Format);
+    Form->Show();
+    PumpMessages();
+  }
+  ~TPopupsForm() {
+    CloseMenus();
+    if (Manager->IsCustomizing()) Manager->SetCustomizingMode(false);
+    dxBarSetCustomizingPopupMessageProc(nullptr);
+    dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
+  }
+  TdxBar* AddBar(const std::string& caption, bool visible) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(visible);
+    return bar;
+  }
+  TdxBarButton* AddButton(const std::string& caption, TdxBar* bar) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
+    bar->ItemLinks()->Add(button);
+    return button;
+  }
+  TdxBarControl* Window() const { return Standard->Control(); }
+  TPoint LinkPoint(int index) const { return Centre(Window()->ItemControls(index)->Bounds()); }
+};
+} // namespace
+
+TEST(BarCustomizingPopups, ARightPressOnABarOrItsSiteListsTheBarsAsAMenu) {
+  TPopupsForm f;
+  struct TCase {
+    const char* name;
+    std::function<void()> press;
+  };
+  const TCase cases[] = {
+      {"tool bar", [&] { RightPress(f.Window(), f.LinkPoint(0)); }},
+      {"dock site",
+       [&] {
+         TdxDockControl* dock = f.Manager->Bars()->DockControls(dsTop);
+         RightPress(dock, TPoint{dock->Width() - 3, dock->Height() / 2});
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texts rows;
+    bool customizingSeen = true;
+    f.Manager->OnShowToolbarsPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+      RunLater([&] {
+        TdxBarSubMenuControl* menu = OpenMenu();
+        rows = Rows(menu);
+        if (!menu) return;
+        customizingSeen = menu->IsCustomizing();
+        // "Format" is hidden: its check entry is up; choosing it shows the bar.
+        ClickRow(menu, RowOf(menu, "Format"));
+      });
+    };
+    c.press();
+    EXPECT_EQ(rows, (Texts{"Standard", "Format", "&Customize..."}));
+    EXPECT_FALSE(customizingSeen);
+    EXPECT_TRUE(f.Format->Visible());
+    EXPECT_EQ(TdxBarToolsPopup::Current(), nullptr) << "the loop ended with the menu";
+    EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+    f.Format->SetVisible(false);
+    PumpMessages();
+  }
+  f.Manager->OnShowToolbarsPopup = nullptr;
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, TheToolBarListOpensTheCustomizingWindowAndNeverWhileCustomizing) {
+  TPopupsForm f;
+  f.Manager->OnShowToolbarsPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+    RunLater([&] { ClickRow(OpenMenu(), RowOf(OpenMenu(), "&Customize...")); });
+  };
+  RightPress(f.Window(), f.LinkPoint(1));
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  EXPECT_NE(dxBarGetCustomizingForm(), nullptr);
+  // While customizing, a press on the dock site opens nothing.
+  int shown = 0;
+  f.Manager->OnShowToolbarsPopup = [&](TdxBarManager*, TdxBarItemLinks*) { ++shown; };
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsTop);
+  RightPress(dock, TPoint{dock->Width() - 3, 2});
+  EXPECT_EQ(shown, 0);
+  f.Manager->OnShowToolbarsPopup = nullptr;
+}
+
+TEST(BarCustomizingPopups, TheCustomizingPopupOfALinkIsAMenuThatRunsItsEntries) {
+  TPopupsForm f;
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarItemLink* save = f.Standard->ItemLinks()->Items(1);
+  struct TCase {
+    const char* name;
+    std::function<void(TdxBarSubMenuControl*)> act;
+    std::function<void()> check;
+  };
+  const TCase cases[] = {
+      {"begin a group", [](TdxBarSubMenuControl* m) { ClickRow(m, RowOf(m, "Begin a &Group")); },
+       [&] { EXPECT_TRUE(save->BeginGroup()); }},
+      {"text only", [](TdxBarSubMenuControl* m) { ClickRow(m, RowOf(m, "&Text Only (Always)")); },
+       [&] {
+         EXPECT_TRUE(save->UserDefine().Contains(udPaintStyle));
+         EXPECT_EQ(save->UserPaintStyle(), psCaption);
+       }},
+      {"rename",
+       [](TdxBarSubMenuControl* m) {
+         auto* edit = dynamic_cast<TdxBarEdit*>(m->ItemControls(RowOf(m, "&Name:"))->Item());
+         ASSERT_NE(edit, nullptr);
+         EXPECT_EQ(edit->Text(), "&Save") << "the link's caption to start from";
+         edit->SetText("Save &All");
+         m->CloseAll();
+       },
+       [&] {
+         EXPECT_EQ(save->GetCaption(), "Save &All");
+         EXPECT_EQ(save->Item()->Caption(), "&Save") << "only the link is renamed at run time";
+       }},
+      {"blank name",
+       [](TdxBarSubMenuControl* m) {
+         dynamic_cast<TdxBarEdit*>(m->ItemControls(RowOf(m, "&Name:"))->Item())->SetText("");
+         EXPECT_EQ(OpenMenu(), nullptr) << "the refusal closes the popup";
+       },
+       [&] {
+         EXPECT_EQ(f.Refusals, (Texts{"A command name cannot be blank. Please enter a name."}));
+         EXPECT_EQ(save->GetCaption(), "Save &All");
+       }},
+      {"reset", [](TdxBarSubMenuControl* m) { ClickRow(m, RowOf(m, "&Reset")); },
+       [&] {
+         EXPECT_TRUE(save->UserDefine().Empty());
+         EXPECT_EQ(save->GetCaption(), "&Save");
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texts rows;
+    bool customizing = true;
+    TdxBarItemLink* target = nullptr;
+    bool selected = false;
+    f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+      RunLater([&] {
+        TdxBarSubMenuControl* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        rows = Rows(menu);
+        customizing = menu->IsCustomizing();
+        target = dxBarCustomizingPopupLink();
+        selected = save->Control() && f.Manager->SelectedItemControl() == save->Control();
+        c.act(menu);
+      });
+    };
+    RightPress(f.Window(), f.LinkPoint(1));
+    EXPECT_EQ(rows, (Texts{"&Reset", "&Delete", "&Name:", "Defa&ult style", "&Text Only (Always)",
+                           "Text &Only (in Menus)", "Image &and Text", "Begin a &Group"}));
+    EXPECT_FALSE(customizing) << "the popup runs its entries while the manager customizes";
+    EXPECT_EQ(target, save);
+    EXPECT_EQ(dxBarCustomizingPopupLink(), nullptr);
+    EXPECT_TRUE(selected) << "the pressed link is selected";
+    c.check();
+    PumpMessages();
+  }
+  // "&Delete" takes the link off the bar.
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+    RunLater([&] { ClickRow(OpenMenu(), RowOf(OpenMenu(), "&Delete")); });
+  };
+  RightPress(f.Window(), f.LinkPoint(1));
+  EXPECT_EQ(f.Standard->ItemLinks()->Count(), 2);
+  EXPECT_EQ(f.Standard->ItemLinks()->Items(1)->GetCaption(), "&Print");
+  // Room without a link (a bar without links) offers nothing at run time.
+  int shown = 0;
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+    ++shown;
+    RunLater(CloseMenus);
+  };
+  TdxBar* empty = f.AddBar("Empty", true);
+  PumpMessages();
+  ASSERT_NE(empty->Control(), nullptr);
+  TdxBarControl* window = empty->Control();
+  ASSERT_EQ(window->ItemAtPos(TPoint{window->Width() / 2, window->Height() / 2}), nullptr);
+  RightPress(window, TPoint{window->Width() / 2, window->Height() / 2});
+  EXPECT_EQ(shown, 0);
+  f.Manager->OnShowCustomizingPopup = nullptr;
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, AtDesignTimeThePopupAddsItemsAndDeletesBars) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool onLink;
+    Texts rows;
+  };
+  const Texts adding{"Add &SubItem", "Add &Button", "Add &Item"};
+  auto with = [&](Texts tail) {
+    Texts all = adding;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  const Texts linkRows{"&Reset", "&Delete", "&Caption:", "Defa&ult style", "&Text Only (Always)",
+                       "Text &Only (in Menus)", "Image &and Text", "Begin a &Group", "&Visible"};
+  Texts withRecent = linkRows;
+  withRecent.push_back("&Most recently used");
+  const TCase cases[] = {
+      {"standard style on a link", bmsStandard, true, with(linkRows)},
+      {"flat style on a link", bmsFlat, true, with(withRecent)},
+      {"empty room", bmsFlat, false, with({"Delete Bar"})},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPopupsForm f(c.style);
+    f.Manager->SetComponentStateFlag(csDesigning, true);
+    TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+    TdxBarItemLinks popup(f.Form.get(), f.Manager);
+    dxBarFillCustomizingPopup(f.Manager, c.onLink ? f.Standard->ItemLinks()->Items(0) : nullptr,
+                              f.Standard->ItemLinks(), &popup);
+    Texts rows;
+    for (int i = 0; i < popup.Count(); ++i) rows.push_back(popup.Items(i)->Item()->Caption());
+    EXPECT_EQ(rows, c.rows);
+    // "Add &Item" lists the item kinds users may add.
+    auto* kinds = dynamic_cast<TdxBarSubItem*>(popup.Items(2)->Item());
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->ItemLinks()->Count(), dxBarGetItemClassCount());
+    EXPECT_EQ(kinds->ItemLinks()->Items(0)->Item()->Caption(), "TdxBarButton");
+    popup.Clear();
+    dxBarFreeTemporaryItems();
+  }
+  // A popup of links that are not a tool bar's offers no "Delete Bar".
+  TPopupsForm f;
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  TdxBarItemLinks other(f.Form.get(), f.Manager), popup(f.Form.get(), f.Manager);
+  dxBarFillCustomizingPopup(f.Manager, nullptr, &other, &popup);
+  EXPECT_EQ(popup.Count(), 3);
+  popup.Clear();
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, AtDesignTimeAddButtonPutsANewItemAfterTheLink) {
+  TPopupsForm f;
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  TdxBarItemLinks* links = f.Standard->ItemLinks();
+  TdxBarItemLink* open = links->Items(0);
+  dxBarCustomizingPopupCommand(f.Manager, open, links, -3);
+  dxBarCustomizingPopupCommand(f.Manager, nullptr, links, -4);
+  ASSERT_EQ(links->Count(), 5);
+  EXPECT_EQ(links->Items(1)->Item()->Name(), "dxBarButton1");
+  EXPECT_EQ(links->Items(1)->Item()->Caption(), "New Item");
+  EXPECT_EQ(links->Items(1)->Item()->Owner(), f.Form.get());
+  EXPECT_EQ(links->Items(4)->Item()->ClassName(), "TdxBarSubItem") << "without a link: at the end";
+  EXPECT_EQ(links->Items(4)->Item()->Name(), "dxBarSubItem1");
+  // "Add &Item" entries make the registered kind they name.
+  int edit = -1;
+  for (int k = 0; k < dxBarGetItemClassCount(); ++k)
+    if (dxBarGetItemClass(k)->ClassName() == "TdxBarEdit") edit = k;
+  ASSERT_GE(edit, 0);
+  dxBarCustomizingPopupCommand(f.Manager, links->Items(0), links, -100 - edit);
+  ASSERT_EQ(links->Count(), 6);
+  EXPECT_EQ(links->Items(1)->Item()->ClassName(), "TdxBarEdit");
+  EXPECT_EQ(links->Items(1)->Item()->Name(), "dxBarEdit1");
+  dxBarCustomizingPopupCommand(f.Manager, links->Items(0), links, -100 - dxBarGetItemClassCount());
+  EXPECT_EQ(links->Count(), 6) << "a tag past the kinds adds nothing";
+  delete links->Items(1)->Item();
+  // Renaming at design time names the item itself.
+  dxBarCustomizingPopupRename(links->Items(1), "&Apply");
+  EXPECT_EQ(links->Items(1)->Item()->Caption(), "&Apply");
+  EXPECT_FALSE(links->Items(1)->UserDefine().Contains(udCaption));
+  // "Delete Bar" frees the bar of the links.
+  dxBarCustomizingPopupCommand(f.Manager, nullptr, f.Format->ItemLinks(), -1);
+  EXPECT_EQ(f.Manager->Bars()->Count(), 1);
+}
+
+namespace {
+// The quick-customization menu of the "Standard" bar of a form too narrow
+// for all its links.
+struct TQuickForm : TPopupsForm {
+  TQuickForm() {
+    for (const char* caption : {"&Find", "&Replace", "&Go To", "&Mark", "&Bookmarks"}) AddButton(caption, Standard);
+    Form->SetBounds(30, 30, 220, 200);
+    PumpMessages();
+  }
+  // Presses the mark; `inside` runs from the menu's loop.
+  void PressMark(std::function<void(TdxBarSubMenuControl*)> inside) {
+    TdxBarControl* bar = Window();
+    ASSERT_TRUE(bar->HasMarkButton());
+    TPoint p = Centre(bar->MarkRect());
+    RunLater([inside] {
+      TdxBarSubMenuControl* menu = OpenMenu();
+      ASSERT_NE(menu, nullptr);
+      inside(menu);
+      CloseMenus();
+    });
+    SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  }
+  // Opens "&Add or Remove Buttons" and answers its menu.
+  static TCustomdxBarControl* OpenList(TdxBarSubMenuControl* menu) {
+    int row = RowOf(menu, "&Add or Remove Buttons");
+    EXPECT_GE(row, 0);
+    if (row < 0) return nullptr;
+    ClickRow(menu, row);
+    return menu->ChildBar();
+  }
+};
+
+// Dark pixels in the check square of a row (the check mark).
+int CheckPixels(TCustomdxBarControl* menu, int row) {
+  TRect r = menu->ItemControls(row)->Bounds();
+  TBitmap picture;
+  picture.SetSize(menu->Width(), menu->Height());
+  SendMessageW(menu->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), PRF_CLIENT);
+  int dark = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Left + r.Height(); ++x) {
+      TColor c = picture.Canvas()->Pixels(x, y);
+      if (GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64) ++dark;
+    }
+  return dark;
+}
+} // namespace
+
+TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
+  TQuickForm f;
+  TdxBarControl* bar = f.Window();
+  ASSERT_TRUE(bar->Truncated());
+  Texts hidden;
+  for (int i = 0; i < f.Standard->ItemLinks()->Count(); ++i) {
+    TdxBarItemLink* link = f.Standard->ItemLinks()->Items(i);
+    if (!link->Control() || !TdxBarControl::IsPlaced(link->Control())) hidden.push_back(link->GetCaption());
+  }
+  ASSERT_FALSE(hidden.empty());
+  Texts rows, list;
+  int stateWhileOpen = -1;
+  RECT menuRect{};
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    stateWhileOpen = bar->MarkState();
+    GetWindowRect(menu->Handle(), &menuRect);
+    rows = Rows(menu);
+    list = Rows(TQuickForm::OpenList(menu));
+  });
+  Texts expected = hidden;
+  expected.push_back("&Add or Remove Buttons");
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(stateWhileOpen, 2);
+  EXPECT_EQ(bar->MarkState(), 0);
+  TRect mark = bar->MarkRect();
+  TPoint markEnd = bar->ClientToScreen(TPoint{mark.Right, mark.Bottom});
+  EXPECT_EQ(menuRect.right, markEnd.X) << "the menu ends with the mark";
+  EXPECT_EQ(menuRect.top, markEnd.Y) << "below it";
+  EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Find", "&Replace", "&Go To", "&Mark", "&Bookmarks",
+                         "&Reset Toolbar", "&Customize..."}));
+  // A run of a link that did not fit runs its item.
+  int clicks = 0;
+  f.Standard->ItemLinks()->Items(f.Standard->ItemLinks()->Count() - 1)->Item()->OnClick = [&](TObject*) { ++clicks; };
+  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, "&Bookmarks")); });
+  EXPECT_EQ(clicks, 1);
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, UncheckingARowHidesItsLinkAndKeepsTheListOpen) {
+  TQuickForm f;
+  TdxBarItemLink* save = f.Standard->ItemLinks()->Items(1);
+  int checkedBefore = -1, checkedAfter = -1;
+  bool stillOpen = false;
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    TCustomdxBarControl* list = TQuickForm::OpenList(menu);
+    ASSERT_NE(list, nullptr);
+    int row = RowOf(list, "&Save");
+    checkedBefore = CheckPixels(list, row);
+    ClickRow(list, row);
+    stillOpen = TCustomdxBarControl::IsAlive(list) && IsWindowVisible(list->Handle());
+    if (stillOpen) checkedAfter = CheckPixels(list, row);
+    // A second click shows the link again.
+    if (stillOpen) ClickRow(list, row);
+  });
+  EXPECT_TRUE(stillOpen) << "the list stays open while the user toggles entries";
+  EXPECT_GT(checkedBefore, 4) << "a visible link's row shows a check mark";
+  EXPECT_LT(checkedAfter, checkedBefore);
+  EXPECT_TRUE(save->Visible());
+
+  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(TQuickForm::OpenList(menu), 1); });
+  EXPECT_FALSE(save->Visible()) << "unchecked: the link is hidden on the bar";
+  EXPECT_EQ(f.Window()->ItemControlCount(), f.Standard->ItemLinks()->Count() - 1);
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, ABarWhoseLinksFitShowsOnlyTheButtonList) {
+  TPopupsForm f;
+  f.Form->SetBounds(30, 30, 600, 200);
+  PumpMessages();
+  ASSERT_FALSE(f.Window()->Truncated());
+  f.Standard->SetAllowReset(false);
+  Texts rows, list;
+  TdxBarControl* bar = f.Window();
+  ASSERT_TRUE(bar->HasMarkButton());
+  TPoint p = Centre(bar->MarkRect());
+  RunLater([&] {
+    TdxBarSubMenuControl* menu = OpenMenu();
+    rows = Rows(menu);
+    if (menu) list = Rows(TQuickForm::OpenList(menu));
+    CloseMenus();
+  });
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  EXPECT_EQ(rows, (Texts{"&Add or Remove Buttons"}));
+  EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Customize..."})) << "no reset for a bar that may not reset";
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, TheNameEditTakesTheKeysOnceEntered) {
+  TPopupsForm f;
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  bool focused = false;
+  LRESULT typed = -1, walked = -1;
+  f.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+    RunLater([&] {
+      TdxBarSubMenuControl* menu = OpenMenu();
+      ASSERT_NE(menu, nullptr);
+      // Before the edit is entered the menu walks with the keys.
+      walked = dxBarKeyboardHook(HC_ACTION, VK_DOWN, 1);
+      dxBarKeyboardHook(HC_ACTION, VK_DOWN, static_cast<LPARAM>(0xC0000001));
+      for (uint16_t key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        SendMessageW(menu->Handle(), WM_KEYDOWN, key, 1);
+        SendMessageW(menu->Handle(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+      }
+      auto* edit = dynamic_cast<TdxBarEditControl*>(menu->SelectedControl());
+      focused = edit && edit->Focused();
+      typed = dxBarKeyboardHook(HC_ACTION, 'S', 1);
+      CloseMenus();
+    });
+  };
+  RightPress(f.Window(), f.LinkPoint(0));
+  EXPECT_EQ(walked, 1) << "swallowed: the key went to the menu";
+  EXPECT_TRUE(focused) << "Return entered the name edit";
+  EXPECT_EQ(typed, 0) << "passed on to the edit window";
+  f.Manager->OnShowCustomizingPopup = nullptr;
+  dxBarFreeTemporaryItems();
+}

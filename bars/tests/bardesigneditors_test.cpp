@@ -1,0 +1,595 @@
+// The design editors and the customizing window's design-time pages: the
+// Add New Item dialog (lists, proposed names, a failed add), the " All
+// commands " page, the "Groups" page with the Add Group Items picker, the
+// command keys, and the sub-menu editor with its live menu.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/bareditems.h"
+#include "bars/barnameeditor.h"
+#include "bars/bartemporaryitems.h"
+#include "bars/bargroup.h"
+#include "bars/bargroupitemspicker.h"
+#include "bars/baritem.h"
+#include "bars/baritemaddeditor.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
+#include "bars/barsubmenueditor.h"
+#include "bars/custombarcontrol.h"
+#include "bars/itemcontrolregistry.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/buttons.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/notebook.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+using Texts = std::vector<std::string>;
+
+// A manager in a form designer with two categories and a few commands.
+struct TDesignForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  explicit TDesignForm(bool designing = true) {
+    Form->SetBounds(300, 100, 500, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    if (designing) Manager->SetComponentStateFlag(csDesigning, true);
+    Manager->Categories()->Clear();
+    Manager->Categories()->Add("File");
+    Manager->Categories()->Add("Edit");
+    Form->Show();
+    PumpMessages();
+  }
+  ~TDesignForm() {
+    dxBarFreeSubMenuEditor();
+    if (Manager->IsCustomizing()) Manager->SetCustomizingMode(false);
+    Manager->SetComponentStateFlag(csDesigning, false);
+    dxBarSetAddGroupItemsProc(nullptr);
+    dxBarSetItemAddEditorProc(nullptr);
+    PumpMessages();
+  }
+  template <class T = TdxBarButton>
+  T* AddItem(const std::string& name, const std::string& caption, int category) {
+    auto* item = new T(Form.get());
+    item->SetName(name);
+    item->SetBarManager(Manager);
+    item->SetCaption(caption);
+    item->SetCategory(category);
+    return item;
+  }
+  TdxBarCustomizingForm* Customize() {
+    Manager->SetCustomizingMode(true);
+    PumpMessages();
+    return dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  }
+};
+
+Texts Entries(TListBox* list) {
+  Texts out;
+  for (int i = 0; i < list->Items()->Count(); ++i) out.push_back(list->Items()->Strings(i));
+  return out;
+}
+std::vector<int> SelectedRows(TListBox* list) {
+  std::vector<int> rows;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->Selected(i)) rows.push_back(i);
+  return rows;
+}
+int PageOf(TdxBarCustomizingForm* form) { return dynamic_cast<TNotebook*>(form->FindComponent("Notebook"))->PageIndex(); }
+} // namespace
+
+TEST(DesignEditors, TheAddNewItemDialogProposesNamesAndMakesTheItem) {
+  TDesignForm f;
+  f.AddItem("dxBarButton1", "One", 0);
+  f.AddItem("DXBARBUTTON2", "Two", 0);
+  std::unique_ptr<TdxBarItemAddEditor> dialog{TCustomForm::Create<TdxBarItemAddEditor>(nullptr)};
+  struct TCase {
+    const char* name;
+    int category;
+    int selected;
+  };
+  const TCase cases[] = {{"inside", 1, 1}, {"below", -1, 0}, {"past the end", 2, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog->Setup(f.Manager, c.category);
+    EXPECT_EQ(Entries(dialog->CategoryList()), (Texts{"File", "Edit"}));
+    EXPECT_EQ(dialog->CategoryList()->ItemIndex(), c.selected);
+  }
+  ASSERT_EQ(dialog->TypeList()->Items()->Count(), dxBarGetItemClassCount());
+  EXPECT_EQ(dialog->TypeList()->Items()->Strings(0), "TdxBarButton");
+  EXPECT_EQ(dialog->NameEdit()->GetText(), "dxBarButton3") << "names compare without regard to case";
+  EXPECT_EQ(dialog->CaptionEdit()->GetText(), "New Item");
+  // Another kind proposes its own name.
+  dialog->TypeList()->SetItemIndex(1);
+  dialog->ComboBox1Click(nullptr);
+  EXPECT_EQ(dialog->NameEdit()->GetText(), dialog->TypeList()->Items()->Strings(1).substr(1) + "1");
+
+  // A name a component cannot take: the half-made item goes, a fresh name
+  // is offered and the dialog stays open.
+  dialog->TypeList()->SetItemIndex(0);
+  int items = f.Manager->GetItemCount(), components = f.Form->ComponentCount();
+  dialog->NameEdit()->SetText("not a name");
+  dialog->SetModalResult(mrNone);
+  dialog->BOkClick(nullptr);
+  EXPECT_EQ(dialog->ModalResult(), mrNone);
+  EXPECT_EQ(dialog->CreatedItem(), nullptr);
+  EXPECT_EQ(dialog->NameEdit()->GetText(), "dxBarButton3");
+  EXPECT_EQ(f.Manager->GetItemCount(), items);
+  EXPECT_EQ(f.Form->ComponentCount(), components);
+
+  dialog->CaptionEdit()->SetText("&Apply");
+  dialog->BOkClick(nullptr);
+  EXPECT_EQ(dialog->ModalResult(), mrOk);
+  TdxBarItem* item = dialog->CreatedItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Name(), "dxBarButton3");
+  EXPECT_EQ(item->Caption(), "&Apply");
+  EXPECT_EQ(item->Category(), 0);
+  EXPECT_EQ(item->Owner(), f.Form.get());
+  EXPECT_EQ(f.Manager->GetItemCount(), items + 1);
+}
+
+TEST(DesignEditors, TheDesignPagesShowOnlyForAManagerInADesigner) {
+  struct TCase {
+    const char* name;
+    bool designing;
+    bool tabs;
+    int pageAsked, pageShown;
+  };
+  const TCase cases[] = {{"run time", false, false, 3, 2}, {"design time", true, true, 3, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDesignForm f(c.designing);
+    TdxBarCustomizingForm* form = f.Customize();
+    ASSERT_NE(form, nullptr);
+    for (const char* tab : {"TabAllCommands", "TabGroups"})
+      EXPECT_EQ(dynamic_cast<TControl*>(form->FindComponent(tab))->Visible(), c.tabs) << tab;
+    form->ShowPage(c.pageAsked);
+    EXPECT_EQ(PageOf(form), c.pageShown);
+  }
+}
+
+TEST(DesignEditors, AllCommandsListsEveryCommandWithItsColumns) {
+  TDesignForm f;
+  f.AddItem("ButtonOpen", "&Open", 0)->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  f.AddItem("Uncategorized", "Hidden", 0)->SetCategory(-1);
+  f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(3);
+  TListBox* list = form->AllCommandsList();
+  EXPECT_EQ(Entries(list), (Texts{"ButtonOpen", "ButtonCut", "SubFile"})) << "items with a category, in item order";
+  TCanvas* canvas = list->Canvas();
+  EXPECT_EQ(form->AllCommandsColumn(0), canvas->TextWidth("ButtonOpen"));
+  EXPECT_EQ(form->AllCommandsColumn(2), canvas->TextWidth(ShortCutToText(ShortCut('O', TShiftState{ssCtrl}))));
+  // The check box keeps only kinds that can have a shortcut.
+  list->SetItemIndex(1);
+  auto* check = dynamic_cast<TCheckBox*>(form->FindComponent("CBShortCutCommands"));
+  check->SetChecked(true);
+  form->CBShortCutCommandsClick(nullptr);
+  Texts expected;
+  for (const char* name : {"ButtonOpen", "ButtonCut", "SubFile"})
+    if (f.Manager->FindItemByName(name)->ClassType()->FindProperty("ShortCut")) expected.push_back(name);
+  EXPECT_EQ(Entries(list), expected);
+  EXPECT_EQ(list->ItemIndex(), 1) << "the selection stays";
+}
+
+TEST(DesignEditors, GroupsAreAddedFilledReorderedAndDeleted) {
+  TDesignForm f;
+  TdxBarButton* open = f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarButton* save = f.AddItem("ButtonSave", "&Save", 0);
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(4);
+  form->BGroupAddClick(nullptr);
+  form->BGroupAddClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup1", "dxBarGroup2"}));
+  EXPECT_EQ(form->SelectedGroup()->Name(), "dxBarGroup2") << "a new group is selected";
+  TdxBarGroup* second = form->SelectedGroup();
+  TdxBarGroup* first = f.Manager->Groups(0);
+
+  // The picker offers the other group and the commands by category.
+  std::vector<TdxBarGroupPickerEntry> entries = dxBarGroupPickerEntries(second);
+  Texts texts;
+  for (const auto& e : entries) texts.push_back(e.Text);
+  EXPECT_EQ(texts, (Texts{"~< Groups >", "dxBarGroup1", "~File", "&Open", "&Save", "~Edit", "Cu&t"}));
+
+  // "&Add..." adds what was chosen (headings skipped) and selects it.
+  std::vector<TComponent*> chosen{nullptr, open, save, cut, first};
+  dxBarSetAddGroupItemsProc([&](TdxBarGroup*, std::vector<TComponent*>& result) {
+    result = chosen;
+    return true;
+  });
+  form->BGroupItemAddClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupItemList()), (Texts{"ButtonOpen", "ButtonSave", "ButtonCut", "dxBarGroup1"}));
+  EXPECT_EQ(SelectedRows(form->GroupItemList()), (std::vector<int>{0, 1, 2, 3}));
+  // A group in its own member cannot be added.
+  form->GroupList()->SetItemIndex(0);
+  form->LGroupsClick(nullptr);
+  chosen = {second};
+  EXPECT_RAISES(Exception, form->BGroupItemAddClick(nullptr), "You cannot create recursive groups");
+  EXPECT_EQ(first->Count(), 0);
+
+  // Members move as a block: the end member one place, the rest behind it.
+  form->GroupList()->SetItemIndex(1);
+  form->LGroupsClick(nullptr);
+  TListBox* items = form->GroupItemList();
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i == 1 || i == 3);
+  form->LGroupItemsClick(nullptr);
+  EXPECT_TRUE(form->Button("BMoveUp")->Enabled());
+  form->BMoveClick(form->Button("BMoveUp"));
+  EXPECT_EQ(Entries(items), (Texts{"ButtonSave", "dxBarGroup1", "ButtonOpen", "ButtonCut"}));
+  EXPECT_EQ(SelectedRows(items), (std::vector<int>{0, 1}));
+  EXPECT_FALSE(form->Button("BMoveUp")->Enabled()) << "already at the top";
+  form->BMoveClick(form->Button("BMoveDown"));
+  form->BMoveClick(form->Button("BMoveDown"));
+  EXPECT_EQ(Entries(items), (Texts{"ButtonOpen", "ButtonCut", "ButtonSave", "dxBarGroup1"}));
+  EXPECT_FALSE(form->Button("BMoveDown")->Enabled());
+
+  // Deleting members selects the first unselected one after them.
+  for (int i = 0; i < items->Items()->Count(); ++i) items->SetSelected(i, i == 1);
+  items->SetItemIndex(1);
+  form->BGroupItemDeleteClick(nullptr);
+  EXPECT_EQ(Entries(items), (Texts{"ButtonOpen", "ButtonSave", "dxBarGroup1"}));
+  EXPECT_EQ(SelectedRows(items), (std::vector<int>{1}));
+
+  // Groups move in the manager's list; deleting the last selects the one
+  // before.
+  form->LGroupsClick(nullptr);
+  EXPECT_TRUE(form->Button("BMoveUp")->Enabled());
+  form->BMoveClick(form->Button("BMoveUp"));
+  EXPECT_EQ(f.Manager->Groups(0), second);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup2", "dxBarGroup1"}));
+  form->GroupList()->SetItemIndex(1);
+  form->BGroupDeleteClick(nullptr);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"dxBarGroup2"}));
+  EXPECT_EQ(form->SelectedGroup(), second);
+  EXPECT_EQ(second->Count(), 2) << "the deleted group left its members";
+  // With one group the picker has no group heading.
+  std::vector<TdxBarGroupPickerEntry> alone = dxBarGroupPickerEntries(second);
+  ASSERT_FALSE(alone.empty());
+  EXPECT_EQ(alone.front().Text, "~File");
+}
+
+TEST(DesignEditors, InsertAndDeleteKeysAddAndRemoveCommandsAtDesignTime) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  int askedCategory = -1;
+  dxBarSetItemAddEditorProc([&](TdxBarManager* manager, int category) -> TdxBarItem* {
+    askedCategory = category;
+    return dxBarAddNewItem(manager, "TdxBarButton", "ButtonPaste", category, "&Paste");
+  });
+  uint16_t key = VK_INSERT;
+  form->LCommandsKeyDown(nullptr, key, {});
+  EXPECT_EQ(askedCategory, 1);
+  ASSERT_EQ(form->CommandList()->Items()->Count(), 2);
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex())->Name(), "ButtonPaste");
+  // Ctrl+Up and Ctrl+Down swap it with its neighbour in the manager's
+  // items too; nothing past either end.
+  struct TMove {
+    const char* name;
+    uint16_t key;
+    Texts entries;
+  };
+  const TMove moves[] = {{"up", VK_UP, {"&Paste", "Cu&t"}},
+                         {"up at the top", VK_UP, {"&Paste", "Cu&t"}},
+                         {"down", VK_DOWN, {"Cu&t", "&Paste"}},
+                         {"down at the end", VK_DOWN, {"Cu&t", "&Paste"}}};
+  for (const TMove& m : moves) {
+    SCOPED_TRACE(m.name);
+    key = m.key;
+    form->LCommandsKeyDown(nullptr, key, TShiftState{ssCtrl});
+    EXPECT_EQ(Entries(form->CommandList()), m.entries);
+    EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex())->Name(), "ButtonPaste");
+    form->LCategoriesClick(nullptr);
+    EXPECT_EQ(Entries(form->CommandList()), m.entries) << "the manager's item order";
+    for (int i = 0; i < form->CommandList()->Items()->Count(); ++i)
+      if (form->CommandOfEntry(i)->Name() == "ButtonPaste") form->CommandList()->SetItemIndex(i);
+  }
+  key = VK_DELETE;
+  form->LCommandsKeyDown(nullptr, key, {});
+  EXPECT_EQ(f.Manager->FindItemByName("ButtonPaste"), nullptr);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 1);
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selection moves back to the last entry";
+}
+
+TEST(DesignEditors, TheSubMenuEditorShowsItsLinksAsAMenuUnderItsCaption) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(PageOf(form), 1) << "the commands to drag from";
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->ClientHeight(), 0);
+  TdxBarSubMenuControl* menu = editor->Menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->ItemControlCount(), 2);
+  RECT e{}, m{};
+  GetWindowRect(editor->Handle(), &e);
+  GetWindowRect(menu->Handle(), &m);
+  EXPECT_EQ(m.top, e.bottom) << "right under the caption bar";
+  EXPECT_EQ(m.left, e.left);
+  EXPECT_EQ(e.right - e.left, m.right - m.left) << "as wide as its menu";
+  // The menu follows the editor.
+  SetWindowPos(editor->Handle(), nullptr, e.left + 30, e.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(menu->Handle(), &m);
+  EXPECT_EQ(m.left, e.left + 30);
+  EXPECT_EQ(m.top, e.bottom + 20);
+  // Reused for other links; a nil list frees it.
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  EXPECT_EQ(dxBarGetSubMenuEditor(), editor);
+  editor->SetItemLinks(nullptr);
+  PumpMessages();
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+  EXPECT_EQ(file->ItemLinks()->SubMenuControl(), nullptr) << "its menu closed with it";
+
+  // Leaving customizing mode frees it; so does freeing the sub-item.
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  f.Manager->SetCustomizingMode(false);
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  ASSERT_NE(dxBarGetSubMenuEditor(), nullptr);
+  delete file;
+  PumpMessages();
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+}
+
+namespace {
+struct TMenuRow {
+  std::string caption;
+  bool enabled;
+};
+std::vector<TMenuRow> MenuRows(TdxBarItemLinks* links) {
+  std::vector<TMenuRow> rows;
+  for (int i = 0; i < links->Count(); ++i) rows.push_back({links->Items(i)->Item()->Caption(), links->Items(i)->Item()->Enabled()});
+  return rows;
+}
+std::string Describe(const std::vector<TMenuRow>& rows) {
+  std::string out;
+  for (const TMenuRow& r : rows) out += (out.empty() ? "" : ", ") + r.caption + (r.enabled ? "" : " (off)");
+  return out;
+}
+} // namespace
+
+TEST(DesignEditors, TheCommandMenuFollowsTheSelectionAndRunsItsActions) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  auto* sub = f.AddItem<TdxBarSubItem>("SubEdit", "&More", 1);
+  f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(dynamic_cast<TControl*>(form->FindComponent("BCommandsModify"))->Visible());
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  struct TCase {
+    const char* name;
+    int selected;
+    const char* rows;
+  };
+  const TCase cases[] = {
+      {"nothing selected", -1,
+       "Add..., Delete (off), Clear, Move Up (off), Move Down (off), SubMenu Editor... (off)"},
+      {"the first command", 0, "Add..., Delete, Clear, Move Up (off), Move Down, SubMenu Editor... (off)"},
+      {"the sub-item at the end", 1, "Add..., Delete, Clear, Move Up, Move Down (off), SubMenu Editor..."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->CommandList()->SetItemIndex(c.selected);
+    TdxBarItemLinks links(f.Form.get(), f.Manager);
+    form->FillCommandMenu(&links);
+    EXPECT_EQ(Describe(MenuRows(&links)), c.rows);
+    links.Clear();
+  }
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::SubMenuEditor);
+  ASSERT_NE(dxBarGetSubMenuEditor(), nullptr);
+  EXPECT_EQ(dxBarGetSubMenuEditor()->ItemLinks(), sub->ItemLinks());
+  dxBarFreeSubMenuEditor();
+
+  // "Clear" asks first; "Cancel" keeps the commands.
+  std::vector<std::string> asked;
+  bool answer = false;
+  TdxBarCustomizingForm::SetConfirmProc([&](const std::string& text) {
+    asked.push_back(text);
+    return answer;
+  });
+  TScopeExit unconfirm([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::Clear);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 2);
+  answer = true;
+  form->CommandCommand(TdxBarCustomizingForm::TCommandAction::Clear);
+  EXPECT_EQ(asked, (Texts{2, "Are you sure you want to delete all commands in the 'Edit' category?"}));
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 0);
+  EXPECT_EQ(f.Manager->FindItemByName("SubEdit"), nullptr);
+  EXPECT_NE(f.Manager->FindItemByName("ButtonOpen"), nullptr) << "other categories keep theirs";
+  dxBarFreeTemporaryItems();
+}
+
+TEST(DesignEditors, TheCategoryMenuAddsInsertsRenamesHidesAndDeletes) {
+  TDesignForm f;
+  f.AddItem("ButtonCut", "Cu&t", 1)->SetVisible(ivInCustomizing);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  TListBox* list = form->CategoryList();
+  std::string typed;
+  std::vector<int> actions;
+  dxBarSetNameEditorProc([&](std::string& name, int kind, int action, TdxBar*, TdxBarManager*) {
+    EXPECT_EQ(kind, 1);
+    actions.push_back(action);
+    name = typed;
+    return true;
+  });
+  TScopeExit noNames([] { dxBarSetNameEditorProc(nullptr); });
+  bool answer = true;
+  TdxBarCustomizingForm::SetConfirmProc([&](const std::string&) { return answer; });
+  TScopeExit unconfirm([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
+
+  list->SetItemIndex(1);
+  TdxBarItemLinks links(f.Form.get(), f.Manager);
+  form->FillCategoryMenu(&links);
+  EXPECT_EQ(Describe(MenuRows(&links)), "Add..., Insert..., Rename..., Visible, Items Visible:, Delete");
+  auto* items = dynamic_cast<TdxBarCombo*>(links.Items(4)->Item());
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->ItemIndex(), static_cast<int>(f.Manager->GetCategoryItemsVisible(1)));
+  items->SetItemIndex(0);
+  EXPECT_EQ(f.Manager->GetCategoryItemsVisible(1), ivNever);
+  links.Clear();
+
+  typed = "Tools";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Add);
+  EXPECT_EQ(Entries(list), (Texts{"File", "Edit", "Tools"}));
+  EXPECT_EQ(list->ItemIndex(), 2) << "the new category is selected";
+  list->SetItemIndex(1);
+  typed = "View";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Insert);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Edit", "Tools"}));
+  EXPECT_EQ(f.Manager->FindItemByName("ButtonCut")->Category(), 2) << "the items move with their category";
+  typed = "Editing";
+  list->SetItemIndex(2);
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Rename);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing", "Tools"}));
+  EXPECT_EQ(actions, (std::vector<int>{0, 1, 2}));
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Visible);
+  EXPECT_FALSE(f.Manager->GetCategoryVisible(2));
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing", "Tools"})) << "a designer lists hidden categories too";
+
+  // Deleting the last entry selects the one before; one category stays.
+  list->SetItemIndex(3);
+  answer = false;
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(list->Items()->Count(), 4);
+  answer = true;
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing"}));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  while (list->Items()->Count() > 1) form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  form->FillCategoryMenu(&links);
+  EXPECT_FALSE(links.Items(links.Count() - 1)->Item()->Enabled()) << "the last category cannot go";
+  form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
+  EXPECT_EQ(list->Items()->Count(), 1);
+  links.Clear();
+  dxBarFreeTemporaryItems();
+}
+
+TEST(DesignEditors, ACommandDraggedOverTheSubMenuEditorDropsIntoItsMenu) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  file->ItemLinks()->Add(f.AddItem("ButtonSave", "&Save", 0));
+  TdxBarButton* print = f.AddItem("ButtonPrint", "&Print", 0);
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->Menu(), nullptr);
+  // Where the rows are, then the menu closes (as a click elsewhere closes it).
+  TdxBarSubMenuControl* menu = editor->Menu();
+  TRect second = menu->ItemControls(1)->Bounds();
+  TPoint row = menu->ClientToScreen(TPoint{(second.Left + second.Right) / 2, second.Top + second.Height() * 3 / 4});
+  menu->Close();
+  PumpMessages();
+  ASSERT_EQ(editor->Menu(), nullptr);
+  RECT e{};
+  GetWindowRect(editor->Handle(), &e);
+  TPoint caption{(e.left + e.right) / 2, e.top + 5};
+  auto post = [&](UINT msg, TPoint screen) {
+    TPoint p = f.Form->ScreenToClient(screen);
+    PostMessageW(f.Form->Handle(), msg, 0, MAKELPARAM(p.X, p.Y));
+  };
+  // Over the editor its menu opens again; the command lands after "&Save".
+  post(WM_MOUSEMOVE, caption);
+  post(WM_MOUSEMOVE, row);
+  post(WM_LBUTTONUP, row);
+  f.Manager->DragItem(print, nullptr);
+  ASSERT_EQ(file->ItemLinks()->Count(), 3);
+  EXPECT_EQ(file->ItemLinks()->Items(2)->Item(), print);
+}
+
+TEST(DesignEditors, FreedBarsItemsAndGroupsLeaveTheOpenWindowsLists) {
+  TDesignForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  bar->SetCaption("Standard");
+  TdxBar* other = f.Manager->Bars()->Add();
+  other->SetCaption("Other");
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  f.AddItem("ButtonCopy", "&Copy", 1);
+  TdxBarGroup* group = dxBarCreateGroup(f.Manager);
+  group->SetName("dxBarGroup1");
+  group->Add(cut);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  form->CommandList()->SetItemIndex(1);
+  form->ShowPage(4);
+  form->ToolbarList()->SetItemIndex(1);
+  ASSERT_EQ(form->GroupItemList()->Items()->Count(), 1);
+
+  delete cut;
+  EXPECT_EQ(Entries(form->CommandList()), (Texts{"&Copy"}));
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "clamped to the last entry";
+  EXPECT_EQ(Entries(form->AllCommandsList()), (Texts{"ButtonCopy"}));
+  EXPECT_EQ(form->GroupItemList()->Items()->Count(), 0);
+  delete group;
+  EXPECT_EQ(form->GroupList()->Items()->Count(), 0);
+  delete other;
+  EXPECT_EQ(Entries(form->ToolbarList()), (Texts{"Standard"}));
+  EXPECT_EQ(form->BarOfEntry(form->ToolbarList()->ItemIndex()), bar);
+  // Painting every page reads only live entries.
+  for (int page = 0; page < 5; ++page) {
+    form->ShowPage(page);
+    EXPECT_NE(RenderControl(form), nullptr);
+  }
+}
+
+TEST(DesignEditors, TheSubMenuEditorStaysShutForItsOwnSubItem) {
+  TDesignForm f;
+  auto* file = f.AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+  file->ItemLinks()->Add(f.AddItem("ButtonOpen", "&Open", 0));
+  dxBarShowSubMenuEditor(file->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->Menu()->Close();
+  PumpMessages();
+  RECT e{};
+  GetWindowRect(editor->Handle(), &e);
+  TPoint caption = f.Form->ScreenToClient(TPoint{(e.left + e.right) / 2, e.top + 5});
+  // Dragged over its own editor, the sub-item does not open into itself;
+  // Escape ends the drag.
+  bool opened = true;
+  PostMessageW(f.Form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(caption.X, caption.Y));
+  RunLater([&] {
+    opened = editor->Menu() != nullptr;
+    PostMessageW(f.Form->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  f.Manager->DragItem(file, nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(f.Manager->DraggedItem(), nullptr);
+  EXPECT_EQ(file->ItemLinks()->Count(), 1);
+}
