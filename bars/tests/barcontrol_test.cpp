@@ -905,6 +905,8 @@ TEST(BarControl, ABarsFrameTakesItsLooksBorderWidths) {
     TRect expected = c.side == dsLeft ? TRect{c.borders.Left, c.borders.Top + grip, c.borders.Right, c.borders.Bottom}
                                       : TRect{c.borders.Left + grip, c.borders.Top, c.borders.Right, c.borders.Bottom};
     EXPECT_EQ(bar->NonClientMargins(), expected);
+    auto picture = RenderControl(bar);
+    SaveForLooking(*picture, std::string("borderwidths_") + c.name);
     EXPECT_EQ(bar->ClientToScreen(TPoint{0, 0}), WindowToScreen(bar, TPoint{expected.Left, expected.Top}));
     RECT client{};
     GetClientRect(bar->Handle(), &client);
