@@ -185,7 +185,10 @@ public:
   // popup kinds) or docked bars.
   virtual bool HasShadow(bool popup) const { return false; }
   virtual bool KeepsSubItemTextOnPress() const { return false; }
+  // Whether a floating bar's caption band is filled by FillCaption before
+  // its text (else the band is the caption colour behind the text).
   virtual bool FillsCaption() const { return false; }
+  virtual void FillCaption(TCanvas* canvas, const TRect& r, bool active) const;
   virtual TColor GetCaptionColor(bool active) const { return active ? clActiveCaption : clInactiveCaption; }
   virtual TColor GetCaptionTextColor() const { return clCaptionText; }
   virtual TColor GetCaptionGlyphColor(bool hot, bool pressed) const { return clCaptionText; }

@@ -755,12 +755,17 @@ void TdxBarItemControlFlatPainterMeta::DrawFloatingFrame(TCanvas* canvas, const 
 
 void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
                                                        bool active) const {
-  Fill(canvas, r, GetCaptionColor(active));
+  if (FillsCaption()) FillCaption(canvas, r, active);
+  else Fill(canvas, r, GetCaptionColor(active));
   canvas->Brush()->SetStyle(bsClear);
   canvas->Font()->SetColor(GetCaptionTextColor());
   TRect text{r.Left + 2, r.Top, r.Right, r.Bottom};
   canvas->DrawText(caption, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControlPainterMeta::FillCaption(TCanvas* canvas, const TRect& r, bool active) const {
+  Fill(canvas, r, active ? clActiveCaption : clInactiveCaption);
 }
 
 void TdxBarItemControlPainterMeta::DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot,
