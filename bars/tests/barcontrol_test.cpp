@@ -56,6 +56,15 @@ struct TBarForm {
     bar->SetVisible(true);
     return bar;
   }
+  // A bar used as a status bar: no border, docked at the bottom, its whole
+  // row, one button.
+  TdxBar* AddStatusBar() {
+    TdxBar* status = AddBar("Status", dsBottom);
+    status->SetBorderStyle(bbsNone);
+    status->SetWholeRow(true);
+    AddButton("Ready", -1, status);
+    return status;
+  }
   TdxBarButton* AddButton(const std::string& caption, int image = -1, TdxBar* bar = nullptr) {
     auto* button = new TdxBarButton(Form.get());
     button->SetBarManager(Manager);
@@ -522,10 +531,7 @@ TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
 
 TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   TBarForm f;
-  TdxBar* status = f.AddBar("Status", dsBottom);
-  status->SetBorderStyle(bbsNone);
-  status->SetWholeRow(true);
-  f.AddButton("Ready", -1, status);
+  TdxBar* status = f.AddStatusBar();
   f.Form->Show();
   PumpMessages();
   TdxBarControl* bar = f.Control(status);
@@ -562,10 +568,7 @@ TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
   panel->SetAlign(alBottom);
   panel->SetHeight(30);
   panel->SetTop(f.Form->ClientHeight());
-  TdxBar* status = f.AddBar("Status", dsBottom);
-  status->SetBorderStyle(bbsNone);
-  status->SetWholeRow(true);
-  f.AddButton("Ready", -1, status);
+  TdxBar* status = f.AddStatusBar();
   f.Form->Show();
   PumpMessages();
   TdxBarControl* bar = f.Control(status);
