@@ -544,6 +544,8 @@ public:
   // button follows, the state's background, then the base arrow.
   void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
+  // A mark whose menu is open (docked, or in a floating bar's caption).
+  virtual void DrawPressedMark(TCanvas* canvas, const TRect& r) const;
   // The enhanced look's triangle and chevrons.
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;

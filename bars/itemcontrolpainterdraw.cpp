@@ -640,11 +640,15 @@ void TdxBarItemControlEnhancedPainterMeta::DrawMarkBackground(TCanvas* canvas, c
   Fill(canvas, Inflated(r, -1, -1), GetBarColor());
 }
 
+void TdxBarItemControlFlatPainterMeta::DrawPressedMark(TCanvas* canvas, const TRect& r) const {
+  // Its menu is open: joined outline over the bar colour.
+  Frame(canvas, r, DarkShadowColor());
+  Fill(canvas, Inflated(r, -1, -1), GetBarColor());
+}
+
 void TdxBarItemControlFlatPainterMeta::DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const {
   if (state == 2) {
-    // Its menu is open: joined outline over the bar colour.
-    Frame(canvas, r, DarkShadowColor());
-    Fill(canvas, Inflated(r, -1, -1), GetBarColor());
+    DrawPressedMark(canvas, r);
   } else if (state == 1) {
     DrawSelectionFrame(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), HotColor());
@@ -869,7 +873,7 @@ TRect TdxBarItemControlFlatPainterMeta::GetCaptionMarkRect(const TRect& caption,
 void TdxBarItemControlFlatPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
                                                        bool showsClose) const {
   if (showsClose) Fill(canvas, TRect{r.Right, r.Top, r.Right + 1, r.Bottom}, GetCaptionColor(true));
-  if (state == 2) DrawMarkBackground(canvas, r, 2);
+  if (state == 2) DrawPressedMark(canvas, r);
   else DrawCaptionButtonBackground(canvas, r, state == 1, false);
   TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
