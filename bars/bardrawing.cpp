@@ -125,6 +125,17 @@ void dxBarTileBitmap(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitma
   RestoreDC(dc, saved);
 }
 
+BITMAPINFO dxBarTopDownBitmapInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 void dxBarFillBackground(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitmap, TColor color, HBRUSH brush) {
   if (bitmap && !bitmap->Empty()) {
     dxBarTileBitmap(dc, r, origin, bitmap);

@@ -43,6 +43,9 @@ void dxBarFillGradient(TCanvas* canvas, const TRect& r, TColor start, TColor end
 // so that parts painted apart continue one pattern. Nothing for an empty
 // bitmap or origin.
 void dxBarTileBitmap(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitmap);
+// The header of a top-down 32-bit picture (pixels 0x00RRGGBB, first row
+// first) of the size.
+BITMAPINFO dxBarTopDownBitmapInfo(int width, int height);
 // Fills with the brush (or a solid brush of the colour) without a bitmap,
 // else tiles it.
 void dxBarFillBackground(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitmap, TColor color,

@@ -82,7 +82,10 @@ TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;
-  int height = std::max(m->ButtonHeight(), canvas->TextHeight("0") + 6);
+  // A menu row: the window's edit height, at least its text size (a menu
+  // shows the caption).
+  int height = Parent()->IsMenuWindow() ? std::max(Parent()->EditHeight(), Parent()->TextSize())
+                                        : std::max(m->ButtonHeight(), canvas->TextHeight("0") + 6);
   return {CaptionWidth(canvas) + width, height};
 }
 
@@ -93,7 +96,7 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   bool enabled = Item() && Item()->Enabled();
   TRect box = bounds;
   if (Parent()->IsMenuWindow()) {
-    canvas->Brush()->SetColor(painter->GetMenuColor());
+    canvas->Brush()->SetColor(painter->GetMenuRowColor(DrawInfo()));
     canvas->FillRect(bounds);
   } else {
     painter->DrawButtonBackground(canvas, bounds, enabled ? TdxBarItemState::Normal : TdxBarItemState::Disabled);

@@ -9,6 +9,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenulinks.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "platform/classes/shortcuts.h"
@@ -142,6 +143,8 @@ bool dxBarHandleShortCut(uint16_t key) {
   if (!mainManager || mainManager->IsCustomizing()) return false;
   uint16_t shift = dxBarGetShiftState();
   TShortCut shortCut = static_cast<TShortCut>(key | shift);
+  // The popup menu bound to the focused control first.
+  if (dxBarPopupMenuLinksShortCut(shortCut)) return true;
   if (HandleShortCutIn(mainManager, shortCut)) return true;
   if (formManager != mainManager && formManager && HandleShortCutIn(formManager, shortCut)) return true;
   if (!(shift & scAlt)) return false;
@@ -167,9 +170,11 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
       if (s.ForwardedKey && key == s.ForwardedKeyCode && release) {
         s.ForwardedKey = false;
         swallow = true;
-      } else if (TCustomdxBarControl* active = dxBarActiveBarControl(); active && !EditFocusedIn(active)) {
+      } else if (TCustomdxBarControl* active = dxBarActiveBarControl();
+                 active && !EditFocusedIn(active) && !TdxBarSubMenuControl::Detaching()) {
         // Every key goes to the open menu while it is open, but for an edit
-        // item typed in.
+        // item typed in (and not while a menu is torn off: its drag loop
+        // takes them).
         if (!release) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;
@@ -182,7 +187,11 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
         if (!dxBarActiveBarControl() || GetKeyState(static_cast<int>(key)) >= 0) s.ForwardedKey = s.ForwardedKey && !release;
         swallow = true;
       } else if (!GetCapture()) {
-        if (!release) {
+        // The context-menu keys open the focused control's popup menu.
+        bool contextKey = (key == VK_APPS && release) || (key == VK_F10 && !release && dxBarGetShiftState() == scShift);
+        if (contextKey && dxBarPopupMenuLinksContextKey()) {
+          swallow = true;
+        } else if (!release) {
           if (key == VK_MENU) {
             s.AltPending = true;
           } else {
@@ -246,6 +255,16 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
       ApplicationHandleException(nullptr);
     }
     s.InMouseHook = false;
+  }
+  // A right click on a control bound to a popup menu opens it (outside the
+  // guard above: the menu's loop needs the hook to close it again).
+  if (!swallow && code >= 0 && !s.InMouseHook && (message == WM_RBUTTONUP || message == WM_NCRBUTTONUP)) {
+    try {
+      auto* info = reinterpret_cast<MOUSEHOOKSTRUCT*>(mouseData);
+      swallow = dxBarPopupMenuLinksContextMenu(info->hwnd, TPoint{info->pt.x, info->pt.y});
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
   }
   LRESULT next = CallNextHookEx(s.Mouse, code, message, mouseData);
   return swallow ? 1 : next;

@@ -59,6 +59,7 @@ public:
   // Whether the menu is open (between OnPopup and OnCloseUp).
   bool Shown() const { return FShown; }
   // Set around a drop-down button's menu: Popup returns once it shows.
+  bool NonModalDropDown() const { return FNonModalDropDown; }
   void SetNonModalDropDown(bool value, HWND dropsFrom = nullptr) {
     FNonModalDropDown = value;
     FDropsFrom = dropsFrom;

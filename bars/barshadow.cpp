@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bars/bardrawing.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -128,13 +129,7 @@ void TdxBarShadowPart::BuildImage() {
   std::vector<uint8_t> alpha = dxBarShadowAlpha(FInfo, TdxBarShadow::GetShadowSize());
   std::vector<uint32_t> pixels(alpha.size());
   for (size_t i = 0; i < alpha.size(); ++i) pixels[i] = static_cast<uint32_t>(alpha[i]) << 24;  // black, alpha only
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = dxBarTopDownBitmapInfo(w, h);
   SetDIBits(FImage->Canvas()->Handle(), FImage->Handle(), 0, static_cast<UINT>(h), pixels.data(), &info,
             DIB_RGB_COLORS);
 }

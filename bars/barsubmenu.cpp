@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "bars/bar.h"
+#include "bars/barhint.h"
+#include "bars/bareditcontrol.h"
+#include "bars/barbackgrounds.h"
 #include "bars/barhooks.h"
 #include "bars/barmanager.h"
 #include "bars/barmenuanimation.h"
@@ -23,13 +27,17 @@
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "lookandfeel/cxresources.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/resstrings.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 namespace {
+bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds().Left && c->Bounds().Bottom > c->Bounds().Top; }
 
 TdxBarPopupMenu* PopupMenuOf(const TdxBarItemLinks* links) { return dynamic_cast<TdxBarPopupMenu*>(links->OwnerComponent()); }
@@ -37,7 +45,16 @@ TCustomdxBarSubItem* SubItemOf(const TdxBarItemLinks* links) { return dynamic_ca
 
 // The frame around a menu's rows (both looks draw two pixels).
 constexpr int MenuBorder = 2;
+// The window timer that waits for the animation's last step to be joined.
+constexpr unsigned AnimationCheckTimer = 4;
+// The process-wide full-menus flag of personalized menus.
+bool GFullMenus = false;
+// A menu is being torn off into its floating bar.
+bool GDetaching = false;
 } // namespace
+
+RESOURCESTRING(dxSBAR_EXPAND, "Expand (Ctrl-Down)")
+RESOURCESTRING(dxSBAR_DRAGTOMAKEMENUFLOAT, "Drag to make this menu float")
 
 TCustomdxBarControl* dxBarActiveBarControl() { return TCustomdxBarControl::ActiveBarControl(); }
 
@@ -223,6 +240,9 @@ void TdxBarSubMenuControl::RebuildItemControls() {
   DestroyControls();
   CollapseContainers();
   ExpandContainers();
+  // A personalized menu shows its recent links until it is expanded.
+  TdxBarItemLinks* links = ItemLinks();
+  links->SetRecentItemCount(!PersonalizedMenus() || FullMenus() ? -1 : links->GetRecentItemCount());
   CreateControls();
 }
 
@@ -284,47 +304,76 @@ void TdxBarSubMenuControl::CalcItemRects() {
   TdxBarItemControlPainterClass painter = Painter();
   CalcTextMetrics();
   canvas->Font()->Assign(BarFont());
-  // Rows of one height: the tallest control's.
   FRowHeight = painter->AdjustMenuGlyphColumn(TextSize());
+  FMarkButtonHeight = painter->GetMenuMarkButtonHeight(canvas->TextHeight("0"));
+  FDragStripHeight = painter->GetMenuDragStripHeight(canvas->TextHeight("Qq"));
+  TdxBarItemLinks* links = ItemLinks();
+  FHasMarkButton = PersonalizedMenus() && links->GetShownCount() < links->GetVisibleCount();
+  // An expanded personalized menu marks the links beyond the recent ones;
+  // a row whose mark differs from the row above starts a run.
+  bool rarelyShown = PersonalizedMenus() && FullMenus();
+  int recent = rarelyShown ? links->GetRecentItemCount() : -1;
+  if (recent < 0) recent = links->GetVisibleCount();
+  bool previous = false;
   int width = 0;
-  for (int i = 0; i < ItemControlCount(); ++i) {
-    TSize size = ItemControls(i)->CalcSize(canvas);
-    FRowHeight = std::max(FRowHeight, size.cy);
-    width = std::max(width, size.cx);
-  }
-  int left = MenuBorder + BarSize();
-  int y = MenuBorder;
+  FRowHeights.assign(static_cast<size_t>(ItemControlCount()), 0);
   for (int i = 0; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
-    if (i > 0 && control->ItemLink()->GetBeginGroup()) y += painter->GetMenuSeparatorHeight();
-    control->SetBounds(TRect{left, y, left + width, y + FRowHeight});
-    y += FRowHeight;
+    control->RarelyUsed = rarelyShown && control->ItemLink()->GetRecentIndex() >= recent;
+    control->RarelyUsedRunStart =
+        rarelyShown && (i == 0 ? IsDetachable() && control->RarelyUsed : control->RarelyUsed != previous);
+    previous = control->RarelyUsed;
+    // Each row is as high as its control wants; all share the widest width.
+    TSize size = control->CalcSize(canvas);
+    FRowHeights[static_cast<size_t>(i)] = size.cy;
+    width = std::max(width, size.cx);
   }
+  int placed = 0;
+  int bottom = PlaceRows(0, -1, false, placed);
   if (ItemControlCount() == 0) width = 100;
-  FMenuSize = TSize{left + width + MenuBorder, y + painter->GetMenuBottomMargin() + MenuBorder};
+  FMenuSize = TSize{MenuBorder + BarSize() + width + MenuBorder,
+                    bottom + (FHasMarkButton ? TextSize() : 0) + painter->GetMenuBottomMargin() + MenuBorder};
+}
+
+int TdxBarSubMenuControl::RowsTop() const { return MenuBorder + (IsDetachable() ? FDragStripHeight : 0); }
+
+int TdxBarSubMenuControl::RowsLimit() const {
+  return Height() - MenuBorder - Painter()->GetMenuBottomMargin() - (FHasMarkButton ? TextSize() : 0);
+}
+
+int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& placed) {
+  TdxBarItemControlPainterClass painter = Painter();
+  int left = MenuBorder + BarSize(), right = std::max(Width(), FMenuSize.cx) - MenuBorder;
+  int y = RowsTop() + (first > 0 ? FRowHeight : 0);
+  placed = 0;
+  for (int i = first; i < ItemControlCount(); ++i) {
+    TdxBarItemControl* control = ItemControls(i);
+    // A run of rarely used rows (or of ordinary ones after them) starts one
+    // pixel lower in the looks that space them; a group below its separator.
+    int spacing = control->RarelyUsedRunStart && painter->SpacesRarelyUsedRuns() ? 1 : 0;
+    bool separator = i > first && control->ItemLink()->GetBeginGroup();
+    int gap = spacing + (separator ? painter->GetMenuSeparatorHeight() : 0);
+    int height = FRowHeights[static_cast<size_t>(i)];
+    if (limit >= 0 && y + gap + height > limit) break;
+    if (place) {
+      if (separator) FSeparators.emplace_back(y + spacing, control->RarelyUsed);
+      control->SetBounds(TRect{left, y + gap, right, y + gap + height});
+    }
+    y += gap + height;
+    ++placed;
+  }
+  return y;
 }
 
 void TdxBarSubMenuControl::LayoutRows() {
-  TdxBarItemControlPainterClass painter = Painter();
-  int left = MenuBorder + BarSize(), right = std::max(Width(), FMenuSize.cx) - MenuBorder;
-  int limit = Height() - MenuBorder - painter->GetMenuBottomMargin();
   FTopIndex = std::clamp(FTopIndex, 0, std::max(ItemControlCount() - 1, 0));
+  if (FRowHeights.size() != static_cast<size_t>(ItemControlCount())) CalcItemRects();
   auto layout = [&](int reserveBottom) {
     FSeparators.clear();
-    int y = MenuBorder + (FTopIndex > 0 ? FRowHeight : 0);
-    int fitted = 0;
     for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
-    for (int i = FTopIndex; i < ItemControlCount(); ++i) {
-      TdxBarItemControl* control = ItemControls(i);
-      int gap = i > FTopIndex && control->ItemLink()->GetBeginGroup() ? painter->GetMenuSeparatorHeight() : 0;
-      if (y + gap + FRowHeight > limit - reserveBottom) break;
-      if (gap) FSeparators.push_back(y);
-      y += gap;
-      control->SetBounds(TRect{left, y, right, y + FRowHeight});
-      y += FRowHeight;
-      ++fitted;
-    }
-    return fitted;
+    int placed = 0;
+    PlaceRows(FTopIndex, RowsLimit() - reserveBottom, true, placed);
+    return placed;
   };
   int fitted = layout(0);
   FCanScrollDown = fitted < ItemControlCount() - FTopIndex;
@@ -341,12 +390,12 @@ void TdxBarSubMenuControl::SetTopIndex(int value) {
 
 TRect TdxBarSubMenuControl::UpArrowRect() const {
   if (!CanScrollUp()) return TRect{};
-  return TRect{MenuBorder + BarSize(), MenuBorder, Width() - MenuBorder, MenuBorder + FRowHeight};
+  return TRect{MenuBorder + BarSize(), RowsTop(), Width() - MenuBorder, RowsTop() + FRowHeight};
 }
 
 TRect TdxBarSubMenuControl::DownArrowRect() const {
   if (!CanScrollDown()) return TRect{};
-  int bottom = Height() - MenuBorder - Painter()->GetMenuBottomMargin();
+  int bottom = RowsLimit();
   return TRect{MenuBorder + BarSize(), bottom - FRowHeight, Width() - MenuBorder, bottom};
 }
 
@@ -468,6 +517,9 @@ void TdxBarSubMenuControl::Show() {
     if (!owner && manager->OwnerForm()) owner = manager->OwnerForm()->Handle();
     SetParentWindow(owner);
   }
+  // A new chain shows personalized menus unexpanded again (customizing
+  // shows every link).
+  if (!dxBarActiveBarControl()) SetFullMenus(manager->IsCustomizing());
   RebuildItemControls();
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
@@ -535,9 +587,11 @@ void TdxBarSubMenuControl::FinishClose() {
   SetActive(false);
   if (ItemLinks()->BarControl() == this) ItemLinks()->SetBarControl(nullptr);
   if (FShadow) FShadow->SetVisible(false);
+  if (FDragStripHot) dxBarRequestHint(BarManager(), false);
   if (HandleAllocated()) {
     KillTimer(Handle(), 1);
-    KillTimer(Handle(), 2);
+    StopExpandTimer();
+    KillTimer(Handle(), AnimationCheckTimer);
     ShowWindow(Handle(), SW_HIDE);
     DestroyHandle();
   }
@@ -562,15 +616,66 @@ void TdxBarSubMenuControl::Paint() {
   if (dxBarAnimationPending(this)) {
     if (!dxBarAnimationFinished(this)) {
       // The worker is making its last move: look again shortly.
-      SetTimer(Handle(), 2, 10, nullptr);
+      SetTimer(Handle(), AnimationCheckTimer, 10, nullptr);
       return;
     }
     // The worker has shown the whole menu and ended: join it.
     dxBarWaitForAnimation(this);
     UpdateShadow();
   }
-  PaintMenu(Canvas());
+  // Painted off screen first: the background picture is laid under the
+  // rows from the finished picture.
+  HDC target = Canvas()->Handle();
+  int w = Width(), h = Height();
+  HDC memory = CreateCompatibleDC(target);
+  HBITMAP picture = CreateCompatibleBitmap(target, std::max(w, 1), std::max(h, 1));
+  HGDIOBJ old = SelectObject(memory, picture);
+  {
+    TCanvas canvas;
+    canvas.SetHandle(memory);
+    PaintMenu(&canvas);
+    canvas.SetHandle(nullptr);
+  }
+  BitBlt(target, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
 }
+
+namespace {
+// Pixels of the colour `key` inside `r` take the colour `to`, or, with a
+// bitmap, the bitmap tiled over `origin` (the whole menu).
+void ReplaceColor(TCanvas* canvas, const TRect& r, TColor key, TColor to, TBitmap* bitmap, const TRect& origin) {
+  int w = r.Width(), h = r.Height();
+  if (w <= 0 || h <= 0) return;
+  HDC dc = canvas->Handle();
+  BITMAPINFO info = dxBarTopDownBitmapInfo(w, h);
+  void* pictureBits = nullptr;
+  void* fillBits = nullptr;
+  HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pictureBits, nullptr, 0);
+  HBITMAP fill = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &fillBits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(dc);
+  if (picture && fill && memory) {
+    HGDIOBJ old = SelectObject(memory, fill);
+    TRect shifted{origin.Left - r.Left, origin.Top - r.Top, origin.Right - r.Left, origin.Bottom - r.Top};
+    dxBarFillBackground(memory, TRect{0, 0, w, h}, shifted, bitmap, to);
+    SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, w, h, dc, r.Left, r.Top, SRCCOPY);
+    GdiFlush();
+    COLORREF k = static_cast<COLORREF>(ColorToRGB(key));
+    uint32_t keyPixel = (static_cast<uint32_t>(GetRValue(k)) << 16) | (GetGValue(k) << 8) | GetBValue(k);
+    auto* pixels = static_cast<uint32_t*>(pictureBits);
+    auto* fills = static_cast<const uint32_t*>(fillBits);
+    for (int i = 0; i < w * h; ++i)
+      if ((pixels[i] & 0xFFFFFF) == keyPixel) pixels[i] = fills[i];
+    BitBlt(dc, r.Left, r.Top, w, h, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  if (memory) DeleteDC(memory);
+  if (picture) DeleteObject(picture);
+  if (fill) DeleteObject(fill);
+}
+} // namespace
 
 void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   TdxBarItemControlPainterClass painter = Painter();
@@ -578,18 +683,29 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   TRect client{0, 0, Width(), Height()};
   TRect inner{MenuBorder, MenuBorder, client.Right - MenuBorder, client.Bottom - MenuBorder};
   int strip = BarSize();
-  canvas->Brush()->SetColor(painter->GetMenuColor());
-  canvas->FillRect(TRect{inner.Left + strip, inner.Top, inner.Right, inner.Bottom});
-  for (int y : FSeparators)
-    painter->DrawMenuSeparator(canvas, TRect{inner.Left + strip, y, inner.Right, y + painter->GetMenuSeparatorHeight()},
-                               GlyphColumn());
-  for (int i = 0; i < ItemControlCount(); ++i)
-    if (Placed(ItemControls(i))) ItemControls(i)->Paint(canvas);
+  TRect rows{inner.Left + strip, RowsTop(), inner.Right, inner.Bottom};
+  TColor menuColor = painter->GetMenuColor();
+  canvas->Brush()->SetColor(menuColor);
+  canvas->FillRect(rows);
+  bool rarelyColour = !painter->KeepsRarelyUsedBackground();
+  for (auto [y, rarely] : FSeparators) {
+    TRect band{rows.Left, y, rows.Right, y + painter->GetMenuSeparatorHeight()};
+    painter->DrawMenuSeparator(canvas, band, GlyphColumn());
+    // Between two rarely used rows the band takes their colour.
+    if (rarely && rarelyColour)
+      ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
+  }
+  for (int i = 0; i < ItemControlCount(); ++i) {
+    TdxBarItemControl* control = ItemControls(i);
+    if (!Placed(control)) continue;
+    if (control->RarelyUsedRunStart) painter->DrawRarelyUsedEdges(canvas, control->Bounds(), control->RarelyUsed);
+    control->Paint(canvas);
+  }
   // The scroll arrows: a triangle centred in each zone.
   for (int direction : {-1, 1}) {
     TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
     if (zone.Right <= zone.Left) continue;
-    canvas->Brush()->SetColor(painter->GetMenuColor());
+    canvas->Brush()->SetColor(menuColor);
     canvas->FillRect(zone);
     canvas->Brush()->SetColor(clMenuText);
     int cx = (zone.Left + zone.Right) / 2, cy = (zone.Top + zone.Bottom) / 2;
@@ -598,11 +714,289 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
       canvas->FillRect(TRect{cx - i, y, cx + i + 1, y + 1});
     }
   }
+  if (FHasMarkButton) painter->DrawMenuMarkButton(canvas, MarkButtonRect(), MarkState() == 1);
+  // The background picture shows wherever the menu colour would.
+  if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
   painter->DrawMenuFrame(canvas, client);
+  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
   if (strip > 0) {
-    TRect side{inner.Left, inner.Top, inner.Left + strip, inner.Bottom};
+    TRect side{inner.Left, RowsTop(), inner.Left + strip, inner.Bottom};
     if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
     else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
+  }
+}
+
+TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
+  if (TdxBarPopupMenu* popup = PopupMenuOf(ItemLinks()); popup && !popup->BackgroundBitmap()->Empty())
+    return popup->BackgroundBitmap();
+  TBitmap* shared = BarManager()->Backgrounds()->SubMenu();
+  return shared && !shared->Empty() ? shared : nullptr;
+}
+
+// --- Personalized menus ----------------------------------------------------------------------
+
+bool TdxBarSubMenuControl::PersonalizedMenus() const {
+  TdxBarManager* manager = BarManager();
+  return manager && manager->GetEffectiveStyle() != bmsStandard && manager->MenusShowRecentItemsFirst();
+}
+
+bool TdxBarSubMenuControl::FullMenus() { return GFullMenus; }
+void TdxBarSubMenuControl::SetFullMenus(bool value) { GFullMenus = value; }
+
+TRect TdxBarSubMenuControl::MarkButtonRect() const {
+  if (!FHasMarkButton) return TRect{};
+  int bottom = Height() - MenuBorder - Painter()->GetMenuBottomMargin();
+  return TRect{MenuBorder + BarSize(), bottom - FMarkButtonHeight, Width() - MenuBorder, bottom};
+}
+
+void TdxBarSubMenuControl::StopExpandTimer() {
+  if (!HandleAllocated()) return;
+  KillTimer(Handle(), MarkHotTimer);
+  KillTimer(Handle(), ExpandTimer);
+}
+
+void TdxBarSubMenuControl::StartExpandTimer(unsigned id, unsigned ms) {
+  StopExpandTimer();
+  if (HandleAllocated()) SetTimer(Handle(), id, ms, nullptr);
+}
+
+void TdxBarSubMenuControl::SetActive(bool value) {
+  bool was = Active();
+  TCustomdxBarControl::SetActive(value);
+  // Unexpanded, the menu expands by itself when nothing is chosen for a while.
+  if (value && !was && PersonalizedMenus() && !FullMenus() && BarManager()->ShowFullMenusAfterDelay())
+    StartExpandTimer(ExpandTimer, 4000);
+}
+
+void TdxBarSubMenuControl::SetMarkState(int value) {
+  if (!PersonalizedMenus() || IsCustomizing() || FClosing) return;
+  // A menu showing all its links has nothing to expand.
+  if (value == 2 && !FHasMarkButton) value = 0;
+  // Not hot while an edit row is open for typing.
+  if (auto* edit = dynamic_cast<TdxBarEditControl*>(SelectedControl()); value == 1 && edit && edit->Focused())
+    value = 0;
+  if (value != MarkState()) {
+    TCustomdxBarControl::SetMarkState(value);
+    if (value == 2) {
+      Expand();
+      return;
+    }
+    if (HandleAllocated()) {
+      TRect r = MarkButtonRect();
+      RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+      InvalidateRect(Handle(), &rc, FALSE);
+    }
+  }
+  if (BarManager()->ShowFullMenusAfterDelay()) {
+    StopExpandTimer();
+    if (value == 1 && FMouseOverMark) StartExpandTimer(ExpandTimer, 1000);
+  } else if (value == 1) {
+    std::string text = cxGetResourceString(dxSBAR_EXPAND);
+    dxBarRequestHint(BarManager(), true, &text);
+  } else {
+    dxBarRequestHint(BarManager(), false);
+  }
+}
+
+void TdxBarSubMenuControl::Expand() {
+  if (!FHasMarkButton || FClosing) return;
+  dxBarWaitForAnimation(this);
+  TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
+  if (auto* child = dynamic_cast<TdxBarSubMenuControl*>(ChildBar())) {
+    if (child->OpenerSubItem) child->OpenerSubItem->ControlInactivate(true);
+    else child->Close();
+  }
+  if (FClosing) return;
+  SetFullMenus(true);
+  StopExpandTimer();
+  if (HandleAllocated()) KillTimer(Handle(), 1);
+  FScrollDirection = 0;
+  FMouseOverMark = false;
+  TCustomdxBarControl::SetMarkState(0);
+  if (!BarManager()->ShowFullMenusAfterDelay()) dxBarRequestHint(BarManager(), false);
+  // Opened again from where it was asked to open, with every link.
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+  if (FShadow) FShadow->SetVisible(false);
+  AnimateOnShow = true;
+  Show();
+  if (FClosing || !selected) return;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
+}
+
+// --- Drag strip ------------------------------------------------------------------------------
+
+bool TdxBarSubMenuControl::IsDetachable() const {
+  TCustomdxBarSubItem* sub = SubItemOf(ItemLinks());
+  return sub && sub->Detachable() && OpenerSubItem;
+}
+
+bool TdxBarSubMenuControl::CanTearOff() const {
+  if (!IsDetachable()) return false;
+  TCustomdxBarSubItem* sub = SubItemOf(ItemLinks());
+  int index = sub->DetachingBar();
+  if (index < 0) return false;
+  TdxBar* bar = BarManager()->Bars()->Items(index);
+  // Not into the tool bar the chain opened from.
+  TCustomdxBarControl* top = const_cast<TdxBarSubMenuControl*>(this)->TopBar();
+  return bar && (!bar->Control() || bar->Control() != top);
+}
+
+TRect TdxBarSubMenuControl::DragStripRect() const {
+  if (!IsDetachable()) return TRect{};
+  return TRect{MenuBorder, MenuBorder, Width() - MenuBorder, MenuBorder + FDragStripHeight};
+}
+
+bool TdxBarSubMenuControl::Detaching() { return GDetaching; }
+
+void TdxBarSubMenuControl::SetDragStripHot(bool value) {
+  if (FDragStripHot == value) return;
+  FDragStripHot = value;
+  if (HandleAllocated()) {
+    TRect r = DragStripRect();
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(Handle(), &rc, FALSE);
+  }
+  if (value) {
+    std::string text = cxGetResourceString(dxSBAR_DRAGTOMAKEMENUFLOAT);
+    dxBarRequestHint(BarManager(), true, &text);
+  } else if (!SelectedControl()) {
+    dxBarRequestHint(BarManager(), false);
+  }
+}
+
+void TdxBarSubMenuControl::TrackMarkAndStrip(TPoint p) {
+  if (IsDetachable()) SetDragStripHot(Contains(DragStripRect(), p));
+  if (!FHasMarkButton) return;
+  if (Contains(MarkButtonRect(), p)) {
+    FMouseOverMark = true;
+    SetMarkState(1);
+  } else if (FMouseOverMark) {
+    FMouseOverMark = false;
+    SetMarkState(0);
+  }
+}
+
+namespace {
+// The tear-off's own loop. The menu closes as soon as the mouse leaves the
+// strip's home zone, so everything it needs is handed over first.
+struct TTearOff {
+  TdxBarSubItemControl* Opener;
+  TCustomdxBarControl* OpenerWindow;
+  TdxBarManager* Manager;
+  TdxBar* Bar;
+  TRect Home;
+  bool Outside = false;
+
+  TdxBarSubMenuControl* Menu() const {
+    if (!TCustomdxBarControl::IsAlive(OpenerWindow) || !OpenerWindow->HasControl(Opener)) return nullptr;
+    return Opener->GetSubMenuControl();
+  }
+  void ReopenMenu() {
+    Bar->SetVisible(false);
+    if (TCustomdxBarControl::IsAlive(OpenerWindow) && OpenerWindow->HasControl(Opener)) Opener->ControlActivate(true);
+    Outside = false;
+  }
+  void FollowCursor(TPoint p) {
+    TdxBarControl* window = Bar->Control();
+    if (!window || !window->HandleAllocated()) return;
+    int caption = Manager->GetPainterClass()->GetCaptionHeight();
+    SetWindowPos(window->Handle(), nullptr, p.X - window->Width() / 2, p.Y - caption / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void Leave(TPoint p) {
+    Outside = true;
+    if (Menu()) Opener->ControlInactivate(true);
+    if (Bar->DockingStyle() != dsNone) {
+      Bar->SetVisible(false);
+      Bar->SetDockingStyle(dsNone);
+    }
+    if (!Bar->Visible()) {
+      int caption = Manager->GetPainterClass()->GetCaptionHeight();
+      Bar->SetFloatLeft(p.X - 100);
+      Bar->SetFloatTop(p.Y - caption / 2);
+      Bar->SetVisible(true);
+    }
+  }
+};
+} // namespace
+
+void TdxBarSubMenuControl::TearOff() {
+  TCustomdxBarSubItem* sub = SubItemOf(ItemLinks());
+  TdxBarSubItemControl* opener = OpenerSubItem;
+  TCustomdxBarControl* openerWindow = ParentBar();
+  if (!sub || !opener || !openerWindow) return;
+  sub->DoDetaching();
+  if (!TCustomdxBarControl::IsAlive(openerWindow) || opener->GetSubMenuControl() != this || FClosing) return;
+  if (!CanTearOff()) return;
+  TRect strip = DragStripRect();
+  TPoint topLeft = ClientToScreen({strip.Left, strip.Top});
+  TTearOff drag{opener, openerWindow, BarManager(), BarManager()->Bars()->Items(sub->DetachingBar()),
+                TRect{topLeft.X - 15, topLeft.Y - 15, topLeft.X + strip.Width() + 15, topLeft.Y + strip.Height() + 15}};
+  HWND capture = openerWindow->Handle();
+  SetCapture(capture);
+  GDetaching = true;
+  bool dropped = false;
+  MSG msg;
+  try {
+    for (bool done = false; !done;) {
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      switch (msg.message) {
+      case WM_MOUSEMOVE: {
+        // Where the message says the mouse is (on the screen).
+        POINT cursor{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+        ::ClientToScreen(msg.hwnd, &cursor);
+        TPoint p{cursor.x, cursor.y};
+        bool home = Contains(drag.Home, p);
+        if (!home && !drag.Outside) drag.Leave(p);
+        else if (home && drag.Outside) drag.ReopenMenu();
+        if (drag.Outside) drag.FollowCursor(p);
+        break;
+      }
+      case WM_LBUTTONUP:
+        dropped = drag.Outside;
+        done = true;
+        break;
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (msg.wParam == VK_ESCAPE) {
+          if (drag.Outside) drag.ReopenMenu();
+          done = true;
+        }
+        break;
+      case WM_CANCELMODE:
+        done = true;
+        break;
+      default:
+        // Other input waits; painting and timers go on.
+        if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) ||
+            (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST))
+          break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        break;
+      }
+      if (!done && GetCapture() != capture) done = true;
+    }
+  } catch (...) {
+    GDetaching = false;
+    if (GetCapture() == capture) ReleaseCapture();
+    throw;
+  }
+  GDetaching = false;
+  if (GetCapture() == capture) ReleaseCapture();
+  if (dropped) {
+    // The bar floats where it was let go; the menus are done.
+    if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
+    else if (TCustomdxBarControl::IsAlive(drag.OpenerWindow) && drag.OpenerWindow->Active()) drag.OpenerWindow->CloseAll();
+  } else if (drag.Outside) {
+    // Ended outside without a release (the capture went, or a quit): the
+    // bar goes again.
+    drag.Bar->SetVisible(false);
   }
 }
 
@@ -610,6 +1004,12 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
 
 void TdxBarSubMenuControl::SetSelectedControl(TdxBarItemControl* control) {
   if (SelectedControl() == control) return;
+  // A personalized menu turns its mark hot 4 seconds after the last move.
+  if (MarkState() == 0 && !FClosing) {
+    StopExpandTimer();
+    if (Active() && PersonalizedMenus() && !FullMenus() && BarManager()->ShowFullMenusAfterDelay())
+      StartExpandTimer(MarkHotTimer, 4000);
+  }
   if (control && !Placed(control) && HandleAllocated()) ScrollIntoView(control);
   TCustomdxBarControl::SetSelectedControl(control);
 }
@@ -648,6 +1048,20 @@ TdxBarItemControl* TdxBarSubMenuControl::ControlOfAccel(uint16_t key, bool& uniq
 
 bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
   TdxBarItemControl* selected = SelectedControl();
+  if (FHasMarkButton && !IsCustomizing()) {
+    bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+    if (key == VK_DOWN && ctrl) {
+      Expand();
+      return true;
+    }
+    // Down or Tab on the last row expands the menu and moves on into it.
+    if ((key == VK_DOWN || key == VK_TAB) && !ctrl && !shift && !alt && selected &&
+        selected == ItemControls(ItemControlCount() - 1)) {
+      Expand();
+      if (!FClosing && HandleAllocated()) SendMessageW(Handle(), WM_KEYDOWN, key, 1);
+      return true;
+    }
+  }
   if (selected && selected->GetEnabled() && selected->WantsKey(key)) {
     selected->KeyDown(key);
     return true;
@@ -719,9 +1133,17 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       break;
     case WM_TIMER:
       if (message.WParam == 1) ScrollTimer();
-      if (message.WParam == 2 && !dxBarIsAnimating(this) && (!dxBarAnimationPending(this) || dxBarAnimationFinished(this))) {
-        KillTimer(Handle(), 2);
+      if (message.WParam == AnimationCheckTimer && !dxBarIsAnimating(this) &&
+          (!dxBarAnimationPending(this) || dxBarAnimationFinished(this))) {
+        KillTimer(Handle(), AnimationCheckTimer);
         Invalidate();
+      }
+      if (message.WParam == MarkHotTimer) {
+        StopExpandTimer();
+        if (!ChildBar()) SetMarkState(1);
+      } else if (message.WParam == ExpandTimer) {
+        StopExpandTimer();
+        SetMarkState(2);
       }
       break;
     case WM_GETDLGCODE:
@@ -761,6 +1183,8 @@ void TdxBarSubMenuControl::MouseMove(TShiftState shift, int x, int y) {
     // Its delayed closing is off.
     if (TdxBarSubItemControl::PendingControl() == OpenerSubItem) OpenerSubItem->ControlActivate(false);
   }
+  TrackMarkAndStrip(p);
+  if (FClosing) return;
   for (int direction : {-1, 1}) {
     TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
     if (p.X >= zone.Left && p.X < zone.Right && p.Y >= zone.Top && p.Y < zone.Bottom) {
@@ -784,6 +1208,11 @@ void TdxBarSubMenuControl::MouseMove(TShiftState shift, int x, int y) {
 void TdxBarSubMenuControl::CMMouseLeave(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);
   FLastMouse = {-1, -1};
+  SetDragStripHot(false);
+  if (FMouseOverMark) {
+    FMouseOverMark = false;
+    SetMarkState(0);
+  }
   // A row whose menu is open (or about to open) keeps the selection.
   auto* sub = dynamic_cast<TdxBarSubItemControl*>(SelectedControl());
   if (sub && (sub->Active() || TdxBarSubItemControl::PendingControl() == sub)) return;
@@ -793,7 +1222,25 @@ void TdxBarSubMenuControl::CMMouseLeave(TMessage& m) {
 void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft) return;
   dxBarWaitForAnimation(this);
-  TdxBarItemControl* control = ItemAtPos({x, y});
+  if (FClosing) return;
+  TPoint p{x, y};
+  if (FHasMarkButton && Contains(MarkButtonRect(), p)) {
+    // A press on the mark expands the menu once the mark is hot.
+    if (MarkState() != 0) {
+      SetMarkState(2);
+    } else {
+      SetSelectedControl(nullptr);
+      FMouseOverMark = true;
+      SetMarkState(1);
+    }
+    return;
+  }
+  if (IsDetachable() && Contains(DragStripRect(), p)) {
+    SetDragStripHot(true);
+    TearOff();
+    return;
+  }
+  TdxBarItemControl* control = ItemAtPos(p);
   if (!control) return;
   SetSelectedControl(control);
   if (auto* sub = dynamic_cast<TdxBarSubItemControl*>(control)) {

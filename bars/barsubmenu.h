@@ -12,6 +12,7 @@
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 
+class TBitmap;
 class TdxBarControl;
 
 class TdxBarItemLinks;
@@ -112,6 +113,45 @@ public:
   // place again from where it was asked to open.
   void RebuildLayout() override;
 
+  // --- Personalized menus ----------------------------------------------------------------------
+  // In effect when the manager's style is not the standard one and it shows
+  // recent items first: a menu shows its recently used links until it is
+  // expanded through the expand button (the mark) at its bottom.
+  bool PersonalizedMenus() const;
+  // Set by Expand for every menu of the chain; reset when a new chain opens
+  // (set then only in customizing mode).
+  static bool FullMenus();
+  static void SetFullMenus(bool value);
+  // Fewer links are shown than are visible.
+  bool HasMarkButton() const override { return FHasMarkButton; }
+  // 0 normal, 1 hot, 2 expands the menu.
+  void SetMarkState(int value) override;
+  TRect MarkButtonRect() const;
+  int MarkButtonHeight() const { return FMarkButtonHeight; }
+  // Shows the menu again with all its links, the rarely used ones in their
+  // own colour, animated; nothing without the expand button.
+  void Expand();
+  // The personalized-menu timers: 4000 ms after a selection change the
+  // mark turns hot; 4000 ms after opening (1000 ms resting on the mark)
+  // the menu expands.
+  static constexpr unsigned MarkHotTimer = 2, ExpandTimer = 3;
+
+  // --- Drag strip and tearing off ------------------------------------------------------------
+  // A sub-item's menu that is Detachable shows a drag strip at its top;
+  // dragging it off shows the sub-item's detaching bar floating.
+  bool IsDetachable() const;
+  bool CanTearOff() const;
+  TRect DragStripRect() const;
+  bool DragStripHot() const { return FDragStripHot; }
+  // Set while the user tears a menu off: keys go to the drag's own loop.
+  static bool Detaching();
+
+  // --- Background ----------------------------------------------------------------------------
+  // The popup menu's own BackgroundBitmap, else the manager's SubMenu
+  // background; nullptr when both are empty.
+  TBitmap* BackgroundBitmap() const;
+
+  void SetActive(bool value) override;
   // Paints the whole menu onto `canvas` (the animation's picture and tests).
   void PaintMenu(TCanvas* canvas);
   // A popup menu with its own font uses it.
@@ -134,6 +174,17 @@ private:
   friend class TdxBarMenuAnimation;
   void CMMouseLeave(TMessage& m);
   void ScrollTimer();
+  void StopExpandTimer();
+  void StartExpandTimer(unsigned id, unsigned ms);
+  void TrackMarkAndStrip(TPoint p);
+  void SetDragStripHot(bool value);
+  void TearOff();
+  void PaintRows(TCanvas* canvas);
+  // Lays the rows out from `first` down to `limit` (no limit when
+  // measuring); the bottom of the last placed row.
+  int PlaceRows(int first, int limit, bool place, int& placed);
+  int RowsTop() const;
+  int RowsLimit() const;
   void ExpandContainers();
   void CollapseContainers();
   void UpdateShadow();
@@ -150,8 +201,15 @@ private:
   int FScrollDirection = 0;  // -1 up, 1 down while the scroll timer runs
   bool FPainting = false;  // painting the animation's picture
   int FRowHeight = 20;
+  std::vector<int> FRowHeights;  // each control's own height
+  bool FHasMarkButton = false;
+  bool FMouseOverMark = false;
+  int FMarkButtonHeight = 0;
+  int FDragStripHeight = 0;
+  bool FDragStripHot = false;
   TSize FMenuSize{0, 0};
-  std::vector<int> FSeparators;  // tops of separator bands
+  // Separator bands: top, and whether the row below is rarely used.
+  std::vector<std::pair<int, bool>> FSeparators;
   TPoint FLastMouse{-1, -1};
   TdxBarMenuAnimations FAnimationKind{};
   std::unique_ptr<TdxBarShadow> FShadow;

@@ -95,6 +95,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.Pressed = state == TdxBarItemState::Pressed;
   info.Kind = FParent->DrawMode();
   info.Backdrop = FParent->HasBackgroundBitmap();
+  info.RarelyUsed = RarelyUsed;
   info.LargeIcons = BarManager()->LargeIcons();
   info.StretchGlyphs = BarManager()->StretchGlyphs();
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();

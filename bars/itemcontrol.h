@@ -32,6 +32,11 @@ public:
   TdxBarItemControlPainterClass Painter() const;
   const TRect& Bounds() const { return FBounds; }
   void SetBounds(const TRect& r) { FBounds = r; }
+  // Set by a menu's layout: the link shows only while its menu is expanded
+  // (not among the recently used), and the row starts a run of such rows
+  // or of ordinary ones.
+  bool RarelyUsed = false;
+  bool RarelyUsedRunStart = false;
   // The state the control is drawn in now.
   TdxBarItemState State() const;
   // The same state as the painters' item flags.

@@ -387,6 +387,26 @@ public:
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
   virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
+  // Rows shown only while a personalized menu is expanded: button face
+  // lightened by 20 on each channel.
+  static TColor RarelyUsedColor();
+  // What a menu row is drawn over: the rarely used colour for such rows
+  // (unless the look keeps the menu's), else the menu colour.
+  TColor GetMenuRowColor(const TdxBarItemDrawInfo& info) const;
+  // The expand button's height from the height of "0" in the menu font.
+  virtual int GetMenuMarkButtonHeight(int zeroHeight) const;
+  // A detachable menu's drag strip from the height of "Qq": half of it,
+  // made odd, then the look's caption height.
+  int GetMenuDragStripHeight(int qqHeight) const;
+  // The expand button at the bottom of a personalized menu, hot while the
+  // mouse is over it, with its double chevron.
+  virtual void DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const;
+  virtual void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
+  // The drag strip of a detachable menu, hot while the mouse is over it.
+  virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
+  // The edges of runs of rarely used rows: drawn for a row that starts a
+  // run, in the pixel row above it (`row` is the row's rectangle).
+  virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const {}
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -416,6 +436,9 @@ public:
   bool UsesSystemFrame() const override { return true; }
   bool UsesSystemCloseButton() const override { return true; }
   bool SpacesRarelyUsedRuns() const override { return true; }
+  // A line above the first row of a run: button shadow over rarely used
+  // rows, button highlight over ordinary ones.
+  void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const override;
   // Down items: button face when selected too, else the dither pattern
   // (drawn by DrawGlyphBox); a selected check box in a menu: highlight.
   TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;
@@ -555,6 +578,13 @@ public:
                      bool pressed) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // Two pixels less than the height of "0", made 2g + 4 for an odd glyph
+  // size g; hot: a selection frame around the hot colour.
+  int GetMenuMarkButtonHeight(int zeroHeight) const override;
+  void DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const override;
+  // Light face (hot: the selection frame around the hot colour) with a
+  // striped grip 33 pixels wide in the middle.
+  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;
   // A shadow frame with a window-coloured one inside.
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const override;

@@ -116,13 +116,13 @@ void TdxBarItemControlPainterMeta::GetEditColors(bool enabled, TColor& text, TCo
 
 TColor TdxBarItemControlPainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool) const {
   if (info.Down && info.Enabled) return info.Selected ? GetCheckedSelectedColor() : GetCheckedColor();
-  return info.InMenu() ? GetMenuColor() : GetBarColor();
+  return info.InMenu() ? GetMenuRowColor(info) : GetBarColor();
 }
 
 TColor TdxBarItemControlStandardPainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const {
   if (info.Down && info.Enabled) return info.Selected ? clBtnFace : GetCheckedColor();
   if (info.Selected && info.InMenu() && check && !info.Down) return clHighlight;
-  return info.InMenu() ? GetMenuColor() : GetBarColor();
+  return info.InMenu() ? GetMenuRowColor(info) : GetBarColor();
 }
 
 TColor TdxBarItemControlFlatPainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool) const {
@@ -471,9 +471,9 @@ void TdxBarItemControlPainterMeta::DrawMenuButton(TCanvas* canvas, const TRect& 
   int h = r.Height();
   TRect box{r.Left, r.Top, r.Left + h, r.Bottom};
   DrawGlyphBox(canvas, box, info, showGlyph ? images : nullptr, index, showGlyph ? glyph : nullptr);
-  TColor back = info.Selected ? GetSelectedColor() : GetMenuColor();
+  TColor back = info.Selected ? GetSelectedColor() : GetMenuRowColor(info);
   Fill(canvas, TRect{box.Right, r.Top, box.Right + 1, r.Bottom},
-       info.Selected && !showGlyph && !info.Down ? GetSelectedColor() : GetMenuColor());
+       info.Selected && !showGlyph && !info.Down ? GetSelectedColor() : GetMenuRowColor(info));
   Fill(canvas, TRect{box.Right + 1, r.Top, r.Right, r.Bottom}, back);
   DrawCaptionEx(canvas, TRect{box.Right + 1 + 2, r.Top, r.Right, r.Bottom}, caption, info, false, false, false);
 }
@@ -487,14 +487,14 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuButton(TCanvas* canvas, const TRe
   } else {
     int band = r.Left + r.Height() + 1;
     Frame(canvas, TRect{r.Left, r.Top, band, r.Bottom}, LightFaceColor());
-    Frame(canvas, TRect{band - 1, r.Top, r.Right, r.Bottom}, GetMenuColor());
+    Frame(canvas, TRect{band - 1, r.Top, r.Right, r.Bottom}, GetMenuRowColor(info));
   }
   TRect row = Inflated(r, -1, -1);
   int h = row.Height();
   TRect box{row.Left, row.Top, row.Left + h, row.Bottom};
   DrawGlyphBox(canvas, box, info, showGlyph ? images : nullptr, index, showGlyph ? glyph : nullptr);
   Fill(canvas, TRect{box.Right, row.Top, box.Right + 2, row.Bottom}, info.Selected ? HotColor() : LightFaceColor());
-  Fill(canvas, TRect{box.Right + 2, row.Top, row.Right, row.Bottom}, info.Selected ? HotColor() : GetMenuColor());
+  Fill(canvas, TRect{box.Right + 2, row.Top, row.Right, row.Bottom}, info.Selected ? HotColor() : GetMenuRowColor(info));
   TdxBarItemDrawInfo plain = info;
   DrawCaptionEx(canvas, TRect{box.Right + 2 + 8, row.Top, row.Right, row.Bottom}, caption, plain, false, false,
                 info.Selected);
@@ -586,7 +586,7 @@ void TdxBarItemControlPainterMeta::DrawEditText(TCanvas* canvas, const TRect& r,
 
 void TdxBarItemControlPainterMeta::DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
                                                    const TdxBarItemDrawInfo& info) const {
-  Fill(canvas, r, info.Selected && info.InMenu() ? GetSelectedColor() : info.InMenu() ? GetMenuColor() : GetBarColor());
+  Fill(canvas, r, info.Selected && info.InMenu() ? GetSelectedColor() : info.InMenu() ? GetMenuRowColor(info) : GetBarColor());
   DrawCaptionEx(canvas, TRect{r.Left + 3, r.Top, r.Right, r.Bottom}, caption, info, false, false, false);
 }
 

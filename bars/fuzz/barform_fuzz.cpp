@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
                        "UserWidth", "Action", "Images", "LayoutForm.Images", "Align", "dalTop",
                        "TdxBarSubItem", "TdxBarListItem", "TdxBarContainerItem", "TdxBarEdit", "TdxBarCombo",
                        "TdxBarPopupMenu", "Items.Strings", "ItemIndex", "DetachingBar", "BarSize",
-                       "MenuAnimations", "maRandom", "Text", "MaxLength", "Width", "IsMainMenu"};
+                       "MenuAnimations", "maRandom", "Text", "MaxLength", "Width", "IsMainMenu",
+                       "PopupMenuLinks", "PopupMenu", "Control", "Panel1", "Detachable", "MostRecentlyUsed",
+                       "UseRecentItems", "BackgroundBitmap.Data"};
   for (const TModuleStep* step :
        {&LookAndFeelThemesModule(), &LookAndFeelClassesModule(), &LookAndFeelPaintersModule(),
         &LookAndFeelControlsModule(), &LookAndFeelContainerModule(), &BarsModule(), &StatusBarModule(),
