@@ -6,6 +6,7 @@
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/thememanager.h"
 #include "platform/graphics/bitmap.h"
@@ -241,7 +242,8 @@ void TdxBarCustomizingFormXPPainter::FrameSelectedGlyph(TCanvas* canvas, const T
   // Buttons show the tool bar's hot button; other commands keep the plain
   // column.
   if (!dynamic_cast<TdxBarButton*>(item)) return;
-  if (HTHEME theme = dxOpenTheme(tckToolBar)) DrawThemeBackground(theme, canvas->Handle(), 1, 2, column);
+  if (HTHEME theme = dxOpenTheme(tckToolBar))
+    DrawThemeBackground(theme, canvas->Handle(), dxbar_theme::TP_BUTTON, dxbar_theme::TS_HOT, column);
 }
 
 void TdxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {
