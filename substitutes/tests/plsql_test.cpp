@@ -211,7 +211,8 @@ TEST_F(Blocks, BlocksBeyondTheDialectFailWith6550) {
   };
   const Case cases[] = {
       {"unknown procedure", "BEGIN nosuch(1); END;", "PLS-00201: identifier 'NOSUCH' must be declared"},
-      {"collection types", "DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999: implementation restriction"},
+      {"collections of collections", "DECLARE TYPE t IS TABLE OF NUMBER; TYPE tt IS TABLE OF t; BEGIN NULL; END;",
+       "PLS-00999: implementation restriction"},
       {"empty block", "BEGIN END;", "PLS-00103: Encountered the symbol \"END\""},
       {"unknown table", "BEGIN SELECT x INTO :a FROM nosuch; END;", "PL/SQL: ORA-00942: table or view does not exist"},
   };

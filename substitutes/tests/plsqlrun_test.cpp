@@ -67,6 +67,21 @@ protected:
       EXPECT_EQ(Run(c.program), c.expected);
     }
   }
+
+  // Programs that do not compile: ORA-06550 with the detail in its text.
+  struct Fault {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  void ExpectCompileFaults(const std::vector<Fault>& faults) {
+    for (const Fault& c : faults) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+      EXPECT_EQ(db->ErrorCode(), 6550);
+      EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+    }
+  }
 };
 
 TEST_F(Programs, DeclarationsAndControlFlow) {
@@ -312,26 +327,16 @@ TEST_F(Programs, Records) {
        "DBMS_OUTPUT.PUT_LINE(last.name); END;",
        {"Cy"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a field the record lacks", "DECLARE r emp%ROWTYPE; BEGIN r.nope := 1; END;", "PLS-00302: component 'NOPE' must be declared"},
       {"the row of an unknown table", "DECLARE r nosuch%ROWTYPE; BEGIN NULL; END;", "PLS-00201: identifier 'NOSUCH'"},
       {"a number into a record", "DECLARE r emp%ROWTYPE; BEGIN r := 1; END;", "PLS-00382: expression is of wrong type"},
       {"too few columns for a record", "DECLARE r emp%ROWTYPE; BEGIN SELECT id INTO r FROM emp WHERE id = 1; END;",
        "ORA-00913: too many values"},
-      {"a nested table type", "DECLARE TYPE list IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+      {"a record with a collection inside", "DECLARE TYPE list IS TABLE OF NUMBER; TYPE r IS RECORD (l list); BEGIN NULL; END;",
+       "PLS-00999"},
       {"a field twice", "DECLARE TYPE t IS RECORD (a NUMBER, a NUMBER); BEGIN NULL; END;", "PLS-00410"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, TablesIndexedByIntegers) {
@@ -356,23 +361,191 @@ TEST_F(Programs, TablesIndexedByIntegers) {
        "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",
        {"1", "1"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
-      {"a nested table", "DECLARE TYPE t IS TABLE OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
-      {"a VARRAY", "DECLARE TYPE t IS VARRAY(3) OF NUMBER; BEGIN NULL; END;", "PLS-00999"},
+  ExpectCompileFaults({
       {"a table with no index", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY BINARY_INTEGER; v t; n NUMBER; BEGIN n := v; END;",
        "wrong number or types of arguments in call to 'V'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
+}
+
+TEST_F(Programs, NestedTablesAndVarrays) {
+  RunCases({
+      {"constructors, EXTEND, TRIM, DELETE and the methods; NEXT skips deleted elements",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; t nums := nums(10, 20, 30); e nums := nums(); i PLS_INTEGER;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.FIRST || '-' || t.LAST || ' ' || NVL(TO_CHAR(t.LIMIT), 'none') || ' ' || e.COUNT);\n"
+       "  t.EXTEND; t(4) := 40; t.EXTEND(2, 1); t.DELETE(2);\n"
+       "  i := t.FIRST; WHILE i IS NOT NULL LOOP DBMS_OUTPUT.PUT(t(i) || ' '); i := t.NEXT(i); END LOOP; DBMS_OUTPUT.NEW_LINE;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.LAST || ' ' || t.PRIOR(3) || ' ' || t.NEXT(1));\n"
+       "  t.TRIM(2); DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.LAST);\n"
+       "  t(2) := 22; DBMS_OUTPUT.PUT_LINE(t(2) || ' ' || t.COUNT);\n"
+       "  IF e.FIRST IS NULL AND e.LAST IS NULL AND NOT t.EXISTS(9) AND NOT t.EXISTS(0) THEN DBMS_OUTPUT.PUT_LINE('empty'); END IF;\n"
+       "  t.DELETE(1, 3); DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.FIRST); t.DELETE; DBMS_OUTPUT.PUT_LINE(t.COUNT); END;",
+       {"3 1-3 none 0", "10 30 40 10 10 ", "5 6 1 3", "3 4", "22 4", "empty", "1 4", "0"}},
+      {"a collection NULL until constructed, and the subscript errors",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; t nums; u nums := nums(1);\n"
+       "BEGIN IF t IS NULL AND u IS NOT NULL THEN DBMS_OUTPUT.PUT_LINE('null'); END IF;\n"
+       "  IF NOT t.EXISTS(1) THEN DBMS_OUTPUT.PUT_LINE('no 1'); END IF;\n"
+       "  BEGIN t.EXTEND; EXCEPTION WHEN COLLECTION_IS_NULL THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;\n"
+       "  BEGIN u(2) := 1; EXCEPTION WHEN SUBSCRIPT_BEYOND_COUNT THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;\n"
+       "  BEGIN u(0) := 1; EXCEPTION WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;\n"
+       "  BEGIN u.TRIM(2); EXCEPTION WHEN SUBSCRIPT_BEYOND_COUNT THEN DBMS_OUTPUT.PUT_LINE('trim ' || SQLCODE); END;\n"
+       "  u.DELETE(1); BEGIN DBMS_OUTPUT.PUT_LINE(u(1)); EXCEPTION WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE('deleted'); END;\n"
+       "  t := u; u := NULL; DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t.EXISTS(1));\n"
+       "  DBMS_OUTPUT.PUT_LINE(u.COUNT); END;",
+       {"null", "no 1", "ORA-06531: Reference to uninitialized collection", "ORA-06533: Subscript beyond count",
+        "ORA-06532: Subscript outside of limit", "trim -6533", "deleted", "0 0",
+        "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 10"}},
+      {"a VARRAY grows up to its limit",
+       "DECLARE TYPE trio IS VARRAY(3) OF VARCHAR2(5); v trio := trio('a', 'b');\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(v.COUNT || v.LIMIT || v(2));\n"
+       "  v.EXTEND; v(3) := 'c'; DBMS_OUTPUT.PUT_LINE(v(1) || v(2) || v(3) || v.LAST);\n"
+       "  BEGIN DBMS_OUTPUT.PUT_LINE(v(4)); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;\n"
+       "  BEGIN v := trio('a', 'b', 'c', 'd'); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE || v.COUNT); END;\n"
+       "  v.TRIM; DBMS_OUTPUT.PUT_LINE(v.COUNT);\n"
+       "  v.EXTEND(2); END;",
+       {"23b", "abc3", "-6532", "-65323", "2", "ORA-06532: Subscript outside of limit\nORA-06512: at line 7"}},
+      {"EXTEND of more elements than a session holds",
+       "DECLARE TYPE t IS TABLE OF NUMBER; v t := t(); BEGIN v.EXTEND(2000000000); END;",
+       {"ORA-06500: PL/SQL: storage error\nORA-06512: at line 1"}},
+      {"a VARRAY's element written beyond its count",
+       "DECLARE TYPE trio IS VARRAY(3) OF NUMBER; v trio := trio(); BEGIN v(1) := 1; END;",
+       {"ORA-06533: Subscript beyond count\nORA-06512: at line 1"}},
+      {"a value too long for the elements", "DECLARE TYPE t IS TABLE OF VARCHAR2(2); v t := t('abc'); BEGIN NULL; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
+  });
+  ExpectCompileFaults({
+      {"DELETE of one element of a VARRAY", "DECLARE TYPE t IS VARRAY(2) OF NUMBER; v t := t(1); BEGIN v.DELETE(1); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'DELETE'"},
+      {"EXTEND of a table indexed by keys",
+       "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; v t; BEGIN v.EXTEND; END;",
+       "PLS-00306: wrong number or types of arguments in call to 'EXTEND'"},
+      {"a table indexed by keys has no constructor",
+       "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; v t; BEGIN v := t(1); END;",
+       "PLS-00222: no function with name 'T' exists in this scope"},
+      {"a collection of another type", "DECLARE TYPE a IS TABLE OF NUMBER; TYPE b IS TABLE OF NUMBER; x a; y b; BEGIN x := y; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"the constructor of another type",
+       "DECLARE TYPE a IS TABLE OF NUMBER; TYPE b IS TABLE OF NUMBER; x a := b(1); BEGIN NULL; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"a text index too long", "DECLARE TYPE t IS TABLE OF NUMBER INDEX BY VARCHAR2(40000); BEGIN NULL; END;", "PLS-00215"},
+      {"a collection of collections",
+       "DECLARE TYPE a IS TABLE OF NUMBER; TYPE b IS TABLE OF a; BEGIN NULL; END;", "PLS-00999"},
+  });
+}
+
+TEST_F(Programs, TablesIndexedByText) {
+  RunCases({
+      {"keys in the server's binary order, FIRST/NEXT/LAST/PRIOR, DELETE",
+       "DECLARE TYPE ages IS TABLE OF NUMBER INDEX BY VARCHAR2(10); a ages; k VARCHAR2(10);\n"
+       "BEGIN a('bo') := 30; a('Cy') := 40; a('ada') := 20; a('Ada') := 21; a('bo') := 31; a(7) := 7;\n"
+       "  k := a.FIRST; WHILE k IS NOT NULL LOOP DBMS_OUTPUT.PUT(k || '=' || a(k) || ' '); k := a.NEXT(k); END LOOP;\n"
+       "  DBMS_OUTPUT.NEW_LINE; a.DELETE('Cy'); a.DELETE('7');\n"
+       "  DBMS_OUTPUT.PUT_LINE(a.COUNT || ' ' || a.LAST || ' ' || a.PRIOR('bo') || ' ' || NVL(a.NEXT('bo'), '-') || ' ' || a.NEXT('B'));\n"
+       "  IF a.EXISTS('ada') AND NOT a.EXISTS('ADA') THEN DBMS_OUTPUT.PUT_LINE('case counts'); END IF;\n"
+       "  a('much too long') := 1; END;",
+       {"7=7 Ada=21 Cy=40 ada=20 bo=31 ", "3 bo ada - ada", "case counts",
+        "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 7"}},
+      {"an empty table, a missing key and a NULL key",
+       "DECLARE TYPE m IS TABLE OF VARCHAR2(5) INDEX BY VARCHAR2(5); t m; k VARCHAR2(5);\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(t.COUNT || NVL(t.FIRST, 'none'));\n"
+       "  BEGIN DBMS_OUTPUT.PUT_LINE(t('x')); EXCEPTION WHEN NO_DATA_FOUND THEN DBMS_OUTPUT.PUT_LINE('missing'); END;\n"
+       "  t(k) := 'v'; END;",
+       {"0none", "missing", "ORA-06502: PL/SQL: numeric or value error: NULL index table key value\nORA-06512: at line 4"}},
+  });
+}
+
+TEST_F(Programs, CollectionsOfRecords) {
+  RunCases({
+      {"rows kept by key, fields read and written in place, in expressions and SQL",
+       "DECLARE TYPE emps IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; t emps; r emp%ROWTYPE;\n"
+       "  TYPE pair IS RECORD (k VARCHAR2(5), v NUMBER); TYPE pairs IS TABLE OF pair; p pairs := pairs(); q pair;\n"
+       "BEGIN FOR x IN (SELECT * FROM emp ORDER BY id) LOOP t(x.id) := x; END LOOP;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t.COUNT || ' ' || t(2).name || ' ' || t(3).sal);\n"
+       "  t(2).sal := t(2).sal + 5; r := t(2); DBMS_OUTPUT.PUT_LINE(r.name || r.sal);\n"
+       "  q.k := 'a'; q.v := 1; p.EXTEND; p(1) := q; p.EXTEND; p(2).k := 'b'; p(2).v := p(1).v + 1;\n"
+       "  FOR i IN 1..p.COUNT LOOP DBMS_OUTPUT.PUT(p(i).k || p(i).v); END LOOP; DBMS_OUTPUT.NEW_LINE;\n"
+       "  SELECT COUNT(*) INTO q.v FROM emp WHERE sal > t(1).sal; DBMS_OUTPUT.PUT_LINE(q.v);\n"
+       "  p := pairs(q, q); DBMS_OUTPUT.PUT_LINE(p.COUNT || p(2).k); END;",
+       {"3 Bo 2000", "Bo1505", "a1b2", "2", "2a"}},
+      {"elements and their fields as INTO targets of SELECT and FETCH",
+       "DECLARE TYPE emps IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; t emps; TYPE names IS TABLE OF VARCHAR2(20); n names := names(NULL, NULL);\n"
+       "  CURSOR c IS SELECT * FROM emp ORDER BY id DESC; i PLS_INTEGER := 0;\n"
+       "BEGIN SELECT * INTO t(7) FROM emp WHERE id = 1; SELECT name, sal INTO n(2), t(7).sal FROM emp WHERE id = 3;\n"
+       "  OPEN c; LOOP i := i + 1; FETCH c INTO t(i); EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c;\n"
+       "  DBMS_OUTPUT.PUT_LINE(t(7).name || t(7).sal || ' ' || n(2) || ' ' || t.COUNT || t(1).name);\n"
+       "  SELECT name INTO n(3) FROM emp WHERE id = 2; END;",
+       {"Ada2000 Cy 4Cy", "ORA-06533: Subscript beyond count\nORA-06512: at line 6"}},
+  });
+  ExpectCompileFaults({
+      {"a field the elements lack",
+       "DECLARE TYPE t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; v t; BEGIN v(1).nope := 1; END;",
+       "PLS-00302: component 'NOPE' must be declared"},
+      {"a number as a record element",
+       "DECLARE TYPE t IS TABLE OF emp%ROWTYPE INDEX BY PLS_INTEGER; v t; BEGIN v(1) := 1; END;",
+       "PLS-00382: expression is of wrong type"},
+  });
+}
+
+TEST_F(Programs, RecordsInsideRecordsAndWholeRows) {
+  RunCases({
+      {"nested fields read, written and copied, nested defaults",
+       "DECLARE TYPE pt IS RECORD (x NUMBER := 0, y NUMBER := 0); TYPE box IS RECORD (lo pt, hi pt, name VARCHAR2(10));\n"
+       "  b box; c box; p pt;\n"
+       "BEGIN b.hi.x := 5; b.hi.y := 7; b.name := 'b'; p := b.hi; c := b; c.lo := p; b.hi.x := 1;\n"
+       "  DBMS_OUTPUT.PUT_LINE(b.lo.x || b.hi.x || ' ' || c.lo.x || c.lo.y || c.hi.x || c.name || ' ' || p.y);\n"
+       "  SELECT MAX(sal) INTO b.lo.x FROM emp WHERE id < c.hi.x; DBMS_OUTPUT.PUT_LINE(b.lo.x); END;",
+       {"01 575b 7", "2000"}},
+      {"INSERT ... VALUES record and UPDATE ... SET ROW = record",
+       "DECLARE r emp%ROWTYPE; n NUMBER;\n"
+       "BEGIN r.id := 4; r.name := 'Di'; r.sal := 900; INSERT INTO emp VALUES r;\n"
+       "  r.sal := 950; r.name := 'Dee'; UPDATE emp SET ROW = r WHERE id = r.id; n := SQL%ROWCOUNT;\n"
+       "  SELECT name || sal INTO r.name FROM emp WHERE id = 4; DBMS_OUTPUT.PUT_LINE(n || r.name); ROLLBACK; END;",
+       {"1Dee950"}},
+      {"records as IN, OUT and IN OUT parameters of local subprograms",
+       "DECLARE r emp%ROWTYPE;\n"
+       "  PROCEDURE raise_it (e IN OUT emp%ROWTYPE, pct NUMBER) IS BEGIN e.sal := e.sal * (1 + pct / 100); END;\n"
+       "  FUNCTION label (e emp%ROWTYPE) RETURN VARCHAR2 IS BEGIN RETURN e.name || ':' || e.sal; END;\n"
+       "  PROCEDURE load (k NUMBER, e OUT emp%ROWTYPE) IS BEGIN SELECT * INTO e FROM emp WHERE id = k; END;\n"
+       "BEGIN load(2, r); raise_it(r, 10); DBMS_OUTPUT.PUT_LINE(label(r)); END;",
+       {"Bo:1650"}},
+  });
+  ExpectCompileFaults({
+      {"a field a nested record lacks",
+       "DECLARE TYPE pt IS RECORD (x NUMBER); TYPE box IS RECORD (lo pt); b box; BEGIN b.lo.z := 1; END;",
+       "PLS-00302: component 'Z' must be declared"},
+      {"SET ROW from a record of fewer fields",
+       "DECLARE TYPE pt IS RECORD (x NUMBER, y NUMBER); p pt; BEGIN UPDATE emp SET ROW = p WHERE id = 1; END;",
+       "ORA-00947: not enough values"},
+      {"an IN record assigned",
+       "DECLARE PROCEDURE p (e emp%ROWTYPE) IS BEGIN e.sal := 1; END; BEGIN NULL; END;", "PLS-00363"},
+      {"a number for a record parameter",
+       "DECLARE PROCEDURE p (e emp%ROWTYPE) IS BEGIN NULL; END; BEGIN p(1); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'P'"},
+  });
+}
+
+TEST_F(Programs, CollectionsAsParameters) {
+  RunCases({
+      {"IN to a function called from an expression, IN OUT and OUT to procedures",
+       "DECLARE TYPE nums IS TABLE OF NUMBER; a nums := nums(1, 2, 3);\n"
+       "  FUNCTION total (t nums) RETURN NUMBER IS s NUMBER := 0; BEGIN FOR i IN 1..t.COUNT LOOP s := s + t(i); END LOOP; RETURN s; END;\n"
+       "  PROCEDURE twice (t IN OUT nums) IS BEGIN FOR i IN 1..t.COUNT LOOP t(i) := t(i) * 2; END LOOP; t.EXTEND; t(t.LAST) := 0; END;\n"
+       "  PROCEDURE fill (t OUT nums) IS BEGIN t := nums(7); END;\n"
+       "  PROCEDURE empty (t OUT nums) IS BEGIN NULL; END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(total(a)); twice(a); DBMS_OUTPUT.PUT_LINE(total(a) || ' ' || a.COUNT);\n"
+       "  fill(a); DBMS_OUTPUT.PUT_LINE(a(1) || a.COUNT); empty(a); IF a IS NULL THEN DBMS_OUTPUT.PUT_LINE('null'); END IF; END;",
+       {"6", "12 4", "71", "null"}},
+      {"functions returning collections and records, their results assigned and read",
+       "DECLARE TYPE nums IS TABLE OF NUMBER INDEX BY VARCHAR2(3); TYPE pair IS RECORD (a NUMBER, b VARCHAR2(5)); n nums; p pair;\n"
+       "  FUNCTION squares (k PLS_INTEGER) RETURN nums IS r nums; BEGIN FOR i IN 1..k LOOP r(TO_CHAR(i)) := i * i; END LOOP; RETURN r; END;\n"
+       "  FUNCTION make (a NUMBER) RETURN pair IS r pair; BEGIN r.a := a; r.b := 'p' || a; RETURN r; END;\n"
+       "BEGIN n := squares(3); p := make(n('2')); DBMS_OUTPUT.PUT_LINE(n.COUNT || ' ' || n.LAST || ' ' || p.a || p.b); END;",
+       {"3 3 4p4"}},
+      {"an IN collection is a copy the callee cannot change",
+       "DECLARE TYPE m IS TABLE OF NUMBER INDEX BY VARCHAR2(3); a m;\n"
+       "  PROCEDURE p (t m) IS BEGIN t('x') := 1; END; BEGIN NULL; END;",
+       {"ORA-06550: line 2, column 30:\nPLS-00363: expression 'T' cannot be used as an assignment target\n"
+        "ORA-06550: line 2, column 30:\nPL/SQL: Statement ignored"}},
+  });
 }
 
 TEST_F(Programs, LocalSubprograms) {
@@ -407,25 +580,14 @@ TEST_F(Programs, LocalSubprograms) {
        "EXCEPTION WHEN STORAGE_ERROR THEN DBMS_OUTPUT.PUT_LINE('stopped'); END;",
        {"stopped"}},
   });
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a function called as a procedure", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END; BEGIN f; END;", "PLS-00221"},
       {"too many arguments", "DECLARE PROCEDURE p (a NUMBER) IS BEGIN NULL; END; BEGIN p(1, 2); END;", "PLS-00306"},
       {"a name declared twice", "DECLARE PROCEDURE p IS BEGIN NULL; END; PROCEDURE p IS BEGIN NULL; END; BEGIN p; END;",
        "PLS-00305"},
       {"RETURN without a value in a function", "DECLARE FUNCTION f RETURN NUMBER IS BEGIN RETURN; END; BEGIN NULL; END;",
        "PLS-00503"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
 }
 
 TEST_F(Programs, SavepointsInsideABlock) {
@@ -451,12 +613,7 @@ TEST_F(Programs, AnUnhandledErrorUndoesTheBlocksChanges) {
 }
 
 TEST_F(Programs, CompileErrorsRunNothing) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"undeclared variable", "BEGIN DELETE FROM emp; x := 1; END;", "PLS-00201: identifier 'X' must be declared"},
       {"undeclared name in an expression", "DECLARE a NUMBER; BEGIN DELETE FROM emp; a := b + 1; END;",
        "PLS-00201: identifier 'B' must be declared"},
@@ -483,13 +640,7 @@ TEST_F(Programs, CompileErrorsRunNothing) {
       {"MERGE into a missing table", "DECLARE k NUMBER := 1; BEGIN DELETE FROM emp;\n"
        "  MERGE INTO nowhere t USING dual ON (t.id = k) WHEN MATCHED THEN UPDATE SET t.a = 1; END;",
        "PL/SQL: ORA-00942: table or view does not exist"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
 
   // Nesting beyond the compiler's depth is an error, not a crash.
@@ -727,23 +878,12 @@ TEST_F(StoredUnits, CallsFromBlocks) {
 }
 
 TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"too few arguments", "BEGIN swap('a'); END;", "PLS-00306: wrong number or types of arguments in call to 'SWAP'"},
       {"an unknown parameter name", "DECLARE s NUMBER; BEGIN raise_sal(1, p_nope => 2, p_new => s); END;", "PLS-00306"},
       {"a function called as a procedure", "BEGIN fact(3); END;", "PLS-00221: 'FACT' is not a procedure or is undefined"},
       {"a literal for an OUT parameter", "DECLARE a VARCHAR2(5); BEGIN swap(a, 'x'); END;", "PLS-00363"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   // Recursion without end stops with an error, and the session goes on.
   for (const char* program : {"BEGIN deep(1); END;", "BEGIN DBMS_OUTPUT.PUT_LINE(down(1)); END;"}) {
     SCOPED_TRACE(program);
@@ -751,6 +891,27 @@ TEST_F(StoredUnits, BadCallsAndEndlessRecursion) {
     EXPECT_EQ(db->ErrorCode(), 6500) << db->Error();
     EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
   }
+}
+
+TEST_F(StoredUnits, RecordsAsParameters) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE give_raise (e IN OUT emp%ROWTYPE, pct NUMBER) IS\n"
+                     "BEGIN e.sal := e.sal * (1 + pct / 100); END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION emp_label (e emp%ROWTYPE) RETURN VARCHAR2 IS BEGIN RETURN e.name || '=' || e.sal; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE fetch_emp (k NUMBER, e OUT emp%ROWTYPE) IS BEGIN SELECT * INTO e FROM emp WHERE id = k; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"a %ROWTYPE record OUT, IN OUT and IN to stored units",
+       "DECLARE r emp%ROWTYPE; BEGIN fetch_emp(1, r); give_raise(r, 50); DBMS_OUTPUT.PUT_LINE(emp_label(r)); END;",
+       {"Ada=1500"}},
+      {"a record of another shape", "DECLARE TYPE pt IS RECORD (x NUMBER); p pt; BEGIN give_raise(p, 1); END;",
+       {"ORA-06550: line 1, column 51:\nPLS-00306: wrong number or types of arguments in call to 'GIVE_RAISE'\n"
+        "ORA-06550: line 1, column 51:\nPL/SQL: Statement ignored"}},
+  });
 }
 
 TEST_F(StoredUnits, FunctionsInSql) {
@@ -1012,23 +1173,95 @@ TEST_F(Packages, CursorsStayOpenAcrossCalls) {
   });
 }
 
+TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE bag IS\n"
+                     "  TYPE names_t IS TABLE OF VARCHAR2(20) INDEX BY PLS_INTEGER;\n"
+                     "  TYPE list_t IS TABLE OF NUMBER;\n"
+                     "  TYPE pt IS RECORD (x NUMBER, y NUMBER);\n"
+                     "  TYPE seg IS RECORD (a pt, b pt);\n"
+                     "  items names_t;\n"
+                     "  origin pt;\n"
+                     "  TYPE pts IS TABLE OF pt INDEX BY PLS_INTEGER;\n"
+                     "  marks pts;\n"
+                     "  PROCEDURE add (n VARCHAR2);\n"
+                     "  FUNCTION joined RETURN VARCHAR2;\n"
+                     "  PROCEDURE load (l OUT list_t);\n"
+                     "  PROCEDURE grow (s IN OUT seg);\n"
+                     "  FUNCTION len (s seg) RETURN NUMBER;\n"
+                     "  FUNCTION ids (low NUMBER) RETURN list_t;\n"
+                     "  FUNCTION far RETURN NUMBER;\n"
+                     "  CURSOR by_sal (low NUMBER, high NUMBER := 99999) RETURN emp%ROWTYPE;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE BODY bag IS\n"
+                     "  CURSOR by_sal (low NUMBER, high NUMBER := 99999) RETURN emp%ROWTYPE IS\n"
+                     "    SELECT * FROM emp WHERE sal BETWEEN low AND high ORDER BY id;\n"
+                     "  PROCEDURE add (n VARCHAR2) IS BEGIN items(items.COUNT + 1) := n; END;\n"
+                     "  FUNCTION joined RETURN VARCHAR2 IS s VARCHAR2(200);\n"
+                     "  BEGIN FOR i IN 1..items.COUNT LOOP s := s || items(i) || ';'; END LOOP; RETURN s; END;\n"
+                     "  PROCEDURE load (l OUT list_t) IS\n"
+                     "  BEGIN l := list_t(); FOR r IN (SELECT id FROM emp ORDER BY id) LOOP l.EXTEND; l(l.LAST) := r.id; END LOOP; END;\n"
+                     "  PROCEDURE grow (s IN OUT seg) IS BEGIN s.b.x := s.b.x * 2; s.b.y := s.b.y * 2; END;\n"
+                     "  FUNCTION len (s seg) RETURN NUMBER IS BEGIN RETURN ABS(s.b.x - s.a.x) + ABS(s.b.y - s.a.y); END;\n"
+                     "  FUNCTION ids (low NUMBER) RETURN list_t IS l list_t := list_t();\n"
+                     "  BEGIN FOR r IN by_sal(low) LOOP l.EXTEND; l(l.COUNT) := r.id; END LOOP; RETURN l; END;\n"
+                     "  FUNCTION far RETURN NUMBER IS s seg; BEGIN s.a.x := 0; s.a.y := 0; s.b := origin; RETURN len(s); END;\n"
+                     "END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"a package's collection kept between calls",
+       "BEGIN bag.add('x'); bag.add('y'); DBMS_OUTPUT.PUT_LINE(bag.joined); END;", {"x;y;"}},
+      {"and per session: the next block adds to it", "BEGIN bag.add('z'); DBMS_OUTPUT.PUT_LINE(bag.joined); END;",
+       {"x;y;z;"}},
+      {"the package's collection read, changed and passed from outside",
+       "DECLARE PROCEDURE show (t bag.names_t) IS BEGIN DBMS_OUTPUT.PUT_LINE(t.COUNT || t(t.FIRST)); END;\n"
+       "BEGIN DBMS_OUTPUT.PUT_LINE(bag.items.COUNT || bag.items(3)); bag.items.DELETE; bag.add('q'); bag.items(5) := 'w';\n"
+       "  DBMS_OUTPUT.PUT_LINE(bag.items.COUNT || bag.items(1) || bag.items(bag.items.LAST) || bag.items.NEXT(1)); show(bag.items);\n"
+       "  IF bag.items.EXISTS(5) THEN bag.items.DELETE(5); END IF; DBMS_OUTPUT.PUT_LINE(bag.joined); END;",
+       {"3z", "2qw5", "2q", "q;"}},
+      {"the package's record's fields from outside",
+       "BEGIN bag.origin.x := 5; bag.origin.y := bag.origin.x * 2; SELECT COUNT(*) INTO bag.origin.x FROM emp WHERE id < bag.origin.x;\n"
+       "  DBMS_OUTPUT.PUT_LINE(bag.origin.x || ',' || bag.origin.y); END;",
+       {"3,10"}},
+      {"and the record used whole inside the package", "BEGIN DBMS_OUTPUT.PUT_LINE(bag.far); END;", {"13"}},
+      {"the package's record copied whole from and into outside records",
+       "DECLARE p bag.pt; s bag.seg; BEGIN p := bag.origin; s.a := bag.origin; bag.origin := s.a; bag.origin.x := p.y;\n"
+       "  s.b := bag.origin; DBMS_OUTPUT.PUT_LINE(p.x || ',' || p.y || ' ' || s.b.x || ',' || s.b.y); END;",
+       {"3,10 10,10"}},
+      {"a package's collection of records from outside",
+       "DECLARE p bag.pt; BEGIN p.x := 1; p.y := 2; bag.marks(4) := p; bag.marks(4).x := bag.marks(4).y + 5; p := bag.marks(4);\n"
+       "  SELECT name INTO bag.items(9) FROM emp WHERE id = p.y; DBMS_OUTPUT.PUT_LINE(p.x || bag.marks.FIRST || bag.items(9)); END;",
+       {"74Bo"}},
+      {"collections and nested records of the package's types as OUT and IN OUT parameters",
+       "DECLARE l bag.list_t; s bag.seg;\n"
+       "BEGIN bag.load(l); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(l.LAST));\n"
+       "  s.a.x := 0; s.a.y := 0; s.b.x := 3; s.b.y := 4; bag.grow(s); DBMS_OUTPUT.PUT_LINE(s.b.x || ',' || s.b.y || ' ' || bag.len(s));\n"
+       "  l := bag.ids(1500); DBMS_OUTPUT.PUT_LINE(l.COUNT || ' ' || l(1) || l(2)); END;",
+       {"3 3", "6,8 14", "2 23"}},
+      {"a cursor with parameters and a RETURN type opened from outside",
+       "DECLARE r emp%ROWTYPE; n bag.by_sal%ROWTYPE;\n"
+       "BEGIN OPEN bag.by_sal(1500); LOOP FETCH bag.by_sal INTO r; EXIT WHEN bag.by_sal%NOTFOUND; DBMS_OUTPUT.PUT(r.name || ' '); END LOOP;\n"
+       "  CLOSE bag.by_sal; DBMS_OUTPUT.NEW_LINE;\n"
+       "  FOR e IN bag.by_sal(1000, 1500) LOOP DBMS_OUTPUT.PUT(e.name || ' '); END LOOP; DBMS_OUTPUT.NEW_LINE;\n"
+       "  OPEN bag.by_sal(high => 1000, low => 0); FETCH bag.by_sal INTO n; CLOSE bag.by_sal; DBMS_OUTPUT.PUT_LINE(n.name); END;",
+       {"Bo Cy ", "Ada Bo ", "Ada"}},
+  });
+  ExpectCompileFaults({
+      {"too many arguments of a cursor", "BEGIN OPEN bag.by_sal(1, 2, 3); END;", "PLS-00306"},
+      {"a cursor's argument missing", "BEGIN FOR r IN bag.by_sal LOOP NULL; END LOOP; END;", "PLS-00306"},
+      {"a collection of another type as a parameter", "DECLARE TYPE l IS TABLE OF NUMBER; v l; BEGIN bag.load(v); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'LOAD'"},
+  });
+}
+
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
-  struct Case {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  const Case cases[] = {
+  ExpectCompileFaults({
       {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
       {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
       {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-    EXPECT_EQ(db->ErrorCode(), 6550);
-    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-  }
+  });
   ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE tools IS PROCEDURE touch; END;"), OCI_SUCCESS) << db->Error();
   EXPECT_EQ(db->Exec("BEGIN tools.touch; END;"), OCI_ERROR);
   EXPECT_EQ(db->Error(), "ORA-04067: not executed, package body \"TEST.TOOLS\" does not exist");

@@ -184,6 +184,15 @@ TEST_F(Units, PackageMeaningFaults) {
        {{"3", "3",
          "PLS-00323: subprogram or cursor 'GONE' is declared in a package specification and must be defined in the "
          "package body"}}},
+      {"a cursor with parameters declared by its row type, its query in the body",
+       "PACKAGE k8 IS\n  CURSOR c (low NUMBER) RETURN calls%ROWTYPE;\nEND;",
+       "PACKAGE BODY k8 IS\n  CURSOR c (low NUMBER) RETURN calls%ROWTYPE IS SELECT n FROM calls WHERE n >= low;\nEND;",
+       "PACKAGE BODY", {}},
+      {"a declared cursor the body lacks", "PACKAGE k9 IS\n  CURSOR c (low NUMBER) RETURN calls%ROWTYPE;\nEND;",
+       "PACKAGE BODY k9 IS\nEND;", "PACKAGE BODY",
+       {{"2", "3",
+         "PLS-00323: subprogram or cursor 'C' is declared in a package specification and must be defined in the "
+         "package body"}}},
       {"a table the body's SQL names is missing",
        "PACKAGE k5 IS\n  FUNCTION n RETURN NUMBER;\nEND;",
        "PACKAGE BODY k5 IS\n  FUNCTION n RETURN NUMBER IS r NUMBER;\n  BEGIN\n    SELECT COUNT(*) INTO r FROM nosuch;\n"

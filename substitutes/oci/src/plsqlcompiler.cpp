@@ -4,6 +4,7 @@
 #include "plsqlinterpreter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "catalog.h"
 #include "commands.h"
@@ -32,7 +33,8 @@ const std::map<std::string, int>& PredefinedExceptions() {
       {"VALUE_ERROR", 6502},     {"INVALID_NUMBER", 1722},  {"DUP_VAL_ON_INDEX", 1},
       {"INVALID_CURSOR", 1001},  {"CURSOR_ALREADY_OPEN", 6511}, {"LOGIN_DENIED", 1017},
       {"PROGRAM_ERROR", 6501},   {"STORAGE_ERROR", 6500},   {"TIMEOUT_ON_RESOURCE", 51},
-      {"CASE_NOT_FOUND", 6592},  {"NOT_LOGGED_ON", 1012},   {"ROWTYPE_MISMATCH", 6504}};
+      {"CASE_NOT_FOUND", 6592},  {"NOT_LOGGED_ON", 1012},   {"ROWTYPE_MISMATCH", 6504},
+      {"COLLECTION_IS_NULL", 6531}, {"SUBSCRIPT_OUTSIDE_LIMIT", 6532}, {"SUBSCRIPT_BEYOND_COUNT", 6533}};
   return names;
 }
 
@@ -55,7 +57,7 @@ void Interpreter::CompileHeader(const std::string& owner, size_t start) {
   if (FFunction) {
     Expect("RETURN");
     Variable result;
-    ParameterType(result);
+    FResultShape = ResultType(result);
     FResultType = result.type;
     FResultBoolean = result.boolean;
   }
@@ -80,6 +82,16 @@ std::vector<Parameter> Interpreter::ParameterList() {
       Accept("NOCOPY");
       Variable v;
       v.name = p.name;
+      if (FScopes.back().count(p.name)) CompileFailure(nameToken, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted");
+      const Variable* collection = CollectionTypeAt();
+      std::shared_ptr<const RecordType> record = collection ? nullptr : RecordTypeAt();
+      if (collection || record) {
+        if (At(":=") || At("DEFAULT")) CompileFailure(Peek(), PlsMessage(999, {"defaults of record and collection parameters"}));
+        v.constant = !p.out;
+        p.slot = CompositeParameter(v, record, collection);
+        list.push_back(std::move(p));
+        continue;
+      }
       ParameterType(v);
       if (Accept(":=") || Accept("DEFAULT")) {
         size_t to = Find({",", ")"});
@@ -98,7 +110,23 @@ std::vector<Parameter> Interpreter::ParameterList() {
   return list;
 }
 
+int Interpreter::CompositeParameter(Variable& v, const std::shared_ptr<const RecordType>& record, const Variable* collection) {
+  Node scope;  // parameters take their values from the call, never from declarations
+  int slot = static_cast<int>(FVars.size());
+  if (collection) {
+    Variable c = CollectionOf(*collection, v.name);
+    c.constant = v.constant;
+    Declare(scope, std::move(c), nullptr);
+    return slot;
+  }
+  slot = DeclareRecord(scope, v.name, record);
+  Var(slot).constant = v.constant;
+  for (int field : std::vector<int>(Var(slot).fields)) Var(field).constant = v.constant;
+  return slot;
+}
+
 void Interpreter::CompileBody() {
+  PackageCollectionAliases();
   FBody = Block("", true);
   Accept(";");
   if (!FPackage && !AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
@@ -199,14 +227,29 @@ void Interpreter::Declarations(Node& block) {
       // Compiled when first used: the package's variables are all known then.
       Variable v;
       v.name = Word();
-      if (At("(") || At("RETURN")) CompileFailure(Peek(), PlsMessage(999, {"cursors of packages with parameters or RETURN types"}));
-      Expect("IS");
       PackageState::PackageCursor pc;
       pc.inBody = FPackageMode == 2;
-      pc.from = FPos;
-      pc.to = StatementEnd();
-      FPos = pc.to;
+      pc.params = FPos;
+      if (Accept("(")) FPos = Find({")"}) + 1;
+      bool typed = Accept("RETURN");
+      if (typed && !RecordTypeAt()) CompileFailure(Peek(), PlsMessage(201, {NameOf(Peek())}));
+      if (Accept("IS")) {
+        pc.from = FPos;
+        pc.to = StatementEnd();
+        FPos = pc.to;
+      } else if (!typed || FPackageMode == 2) {
+        CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is"}));
+      }
       Expect(";");
+      // The body gives the query of a cursor its specification declared.
+      int declared = Lookup(v.name);
+      if (FPackageMode == 2 && declared >= kPackageSlots && Var(declared).packageCursor >= 0) {
+        PackageState::PackageCursor& spec = FPackage->cursors[static_cast<size_t>(Var(declared).packageCursor)];
+        if (spec.from == spec.to) {
+          spec = std::move(pc);
+          continue;
+        }
+      }
       v.packageCursor = static_cast<int>(FPackage->cursors.size());
       FPackage->cursors.push_back(std::move(pc));
       Declare(block, std::move(v), nullptr);
@@ -258,12 +301,19 @@ void Interpreter::Declarations(Node& block) {
     }
     v.constant = Accept("CONSTANT");
     if (const Variable* type = CollectionTypeAt()) {
-      if (v.constant || !At(";")) CompileFailure(Peek(), PlsMessage(999, {"tables with initial values"}));
+      if (v.constant) CompileFailure(start, PlsMessage(999, {"collection constants"}));
+      Variable c = CollectionOf(*type, name);
+      int slot = static_cast<int>(FVars.size());
+      Declare(block, std::move(c), nullptr);
+      if (Accept(":=") || Accept("DEFAULT")) {
+        size_t from = FPos, to = StatementEnd();
+        auto init = std::make_unique<Node>();
+        init->line = FTokens[from].line;
+        CollectionAssignment(*init, slot, from, to);
+        block.initNodes[slot] = std::move(init);
+        FPos = to;
+      }
       Expect(";");
-      v.collection = true;
-      v.elementType = type->elementType;
-      v.elementBoolean = type->elementBoolean;
-      Declare(block, std::move(v), nullptr);
       continue;
     }
     if (std::shared_ptr<const RecordType> type = RecordTypeAt()) {
@@ -316,11 +366,12 @@ void Interpreter::CursorDeclaration(Node& block) {
       FScopes.back()[p.name] = slot;
       FVars.push_back(std::move(p));
       cursor->params.push_back(slot);
+      cursor->paramNames.push_back(FVars.back().name);
       cursor->defaults.push_back(std::move(init));
     } while (Accept(","));
     Expect(")");
   }
-  if (At("RETURN")) CompileFailure(Peek(), PlsMessage(999, {"cursor RETURN types"}));
+  if (Accept("RETURN") && !RecordTypeAt()) CompileFailure(Peek(), PlsMessage(201, {NameOf(Peek())}));
   Expect("IS");
   size_t end = StatementEnd();
   cursor->sql = CursorQuery(FPos, end);
@@ -342,16 +393,51 @@ SqlTranslation Interpreter::CursorQuery(size_t from, size_t to) {
 int Interpreter::PackageCursorIndex(const std::shared_ptr<PackageState>& state, int index) const {
   PackageState::PackageCursor& pc = state->cursors[static_cast<size_t>(index)];
   if (!pc.cursor) {
+    const std::vector<Token>& tokens = pc.inBody ? state->bodyTokens : state->headerTokens;
+    if (pc.from == pc.to)
+      CompileFailure(tokens[pc.params - 1], "PLS-00323: subprogram or cursor '" + NameOf(tokens[pc.params - 1]) +
+                                                "' is declared in a package specification and must be defined in the package body");
     NoBinds none;
-    Interpreter compiler(FSession, pc.inBody ? state->bodyTokens : state->headerTokens, none);
+    Interpreter compiler(FSession, tokens, none);
     compiler.FPackage = state.get();
     compiler.FScopes.emplace_back();
     auto cursor = std::make_unique<Cursor>();
+    // Its parameters: values the cursor keeps, set by whoever opens it.
+    compiler.FPos = pc.params;
+    if (compiler.Accept("(")) {
+      do {
+        Variable p;
+        p.name = compiler.Word();
+        compiler.Accept("IN");
+        compiler.ParameterType(p);
+        ExpressionPtr init;
+        if (compiler.Accept(":=") || compiler.Accept("DEFAULT")) {
+          size_t to = compiler.Find({",", ")"});
+          init = compiler.CompileValue(compiler.FPos, to, p);
+          compiler.FPos = to;
+        }
+        p.constant = true;
+        cursor->paramNames.push_back(p.name);
+        compiler.FScopes.back()[p.name] = static_cast<int>(compiler.FVars.size());
+        compiler.FVars.push_back(std::move(p));
+        cursor->defaults.push_back(std::move(init));
+      } while (compiler.Accept(","));
+      compiler.Expect(")");
+    }
+    cursor->paramValues.resize(cursor->defaults.size());
     cursor->sql = compiler.CursorQuery(pc.from, pc.to);
-    for (std::string& param : cursor->sql.params)
-      if (param[0] == kVariableMark && std::stoi(param.substr(1)) >= kPackageSlots)
-        param = std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
-                std::to_string(std::stoi(param.substr(1)) - kPackageSlots);
+    auto place = [&](SqlTranslation& sql) {
+      for (std::string& param : sql.params) {
+        if (param[0] != kVariableMark) continue;
+        int slot = std::stoi(param.substr(1));
+        param = slot >= kPackageSlots ? std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                                            std::to_string(slot - kPackageSlots)
+                                      : std::string(1, kCursorParamMark) + std::to_string(slot);
+      }
+    };
+    place(cursor->sql);
+    for (ExpressionPtr& e : cursor->defaults)
+      if (e) place(e->sql);
     pc.cursor = std::move(cursor);
   }
   FHeldPackages.push_back(state);
@@ -400,22 +486,31 @@ void Interpreter::CursorArguments(Node& node, size_t to) {
   std::vector<std::pair<size_t, size_t>> args;
   if (FPos < to) {
     if (!At("(") || !FTokens[to - 1].Is(")")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "( ;"}));
-    size_t start = FPos + 1;
-    int depth = 0;
-    for (size_t k = FPos + 1; k < to - 1; ++k) {
-      if (FTokens[k].Is("(")) ++depth;
-      if (FTokens[k].Is(")")) --depth;
-      if (depth == 0 && FTokens[k].Is(",")) {
-        args.push_back({start, k});
-        start = k + 1;
-      }
-    }
-    args.push_back({start, to - 1});
+    args = SplitArguments(FPos + 1, to - 1);
   }
-  if (args.size() > c.params.size()) CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor");
-  for (size_t i = 0; i < c.params.size(); ++i) {
-    if (i >= args.size() && !c.defaults[i]) CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor");
-    node.exprs.push_back(i < args.size() ? Compile(args[i].first, args[i].second) : nullptr);
+  auto wrong = [&] { CompileFailure(Peek(), "PLS-00306: wrong number or types of arguments in call to cursor"); };
+  if (args.size() > c.defaults.size()) wrong();
+  // By position, then by name.
+  std::vector<std::pair<size_t, size_t>> bound(c.defaults.size(), {0, 0});
+  bool named = false;
+  for (size_t k = 0; k < args.size(); ++k) {
+    auto [a, z] = args[k];
+    size_t index = k;
+    if (a + 1 < z && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) {
+      named = true;
+      auto it = std::find(c.paramNames.begin(), c.paramNames.end(), NameOf(FTokens[a]));
+      if (it == c.paramNames.end()) wrong();
+      index = static_cast<size_t>(it - c.paramNames.begin());
+      a += 2;
+    } else if (named) {
+      CompileFailure(FTokens[a], "PLS-00312: a positional parameter association may not follow a named association");
+    }
+    if (bound[index].second) wrong();
+    bound[index] = {a, z};
+  }
+  for (size_t i = 0; i < c.defaults.size(); ++i) {
+    if (!bound[i].second && !c.defaults[i]) wrong();
+    node.exprs.push_back(bound[i].second ? Compile(bound[i].first, bound[i].second) : nullptr);
   }
   FPos = to;
 }
@@ -518,7 +613,7 @@ void Interpreter::LocalSubprogram() {
   if (sub->function) {
     Expect("RETURN");
     Variable result;
-    ParameterType(result);
+    sub->resultShape = ResultType(result);
     sub->result = result.type;
     sub->resultBoolean = result.boolean;
   }
@@ -544,6 +639,7 @@ void Interpreter::LocalSubprogram() {
       bool function = self.FFunction;
       OraType result = self.FResultType;
       bool boolean = self.FResultBoolean;
+      std::shared_ptr<const Variable> shape = self.FResultShape;
       std::string name = self.FUnitName;
       std::vector<std::string> labels = std::move(self.FLoopLabels);
       int handlers = self.FHandlerDepth;
@@ -551,6 +647,7 @@ void Interpreter::LocalSubprogram() {
         self.FFunction = function;
         self.FResultType = result;
         self.FResultBoolean = boolean;
+        self.FResultShape = shape;
         self.FUnitName = name;
         self.FLoopLabels = std::move(labels);
         self.FHandlerDepth = handlers;
@@ -559,6 +656,7 @@ void Interpreter::LocalSubprogram() {
     FFunction = current->function;
     FResultType = current->result;
     FResultBoolean = current->resultBoolean;
+    FResultShape = current->resultShape;
     FUnitName = current->name;
     FLoopLabels.clear();
     FHandlerDepth = 0;
@@ -582,9 +680,21 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
     }
     return type;
   };
+  size_t at = FPos;
+  if (const Variable* packaged = PackageTypeAt()) {
+    if (packaged->recordType) return packaged->recordType;
+    FPos = at;
+    return nullptr;
+  }
+  size_t cursorLength = 0;
+  if (int index = PackageCursorNamed(FPos, cursorLength);
+      index >= 0 && Peek(cursorLength).Is("%") && Peek(cursorLength + 1).Is("ROWTYPE")) {
+    FPos += cursorLength + 2;
+    return rowOf(FCursors[static_cast<size_t>(index)]->sql.columns);
+  }
   if (!Peek(1).Is("%") && !Peek(1).Is(".")) {
     int slot = Lookup(NameOf(t));
-    if (slot < 0 || !Var(slot).isType) return nullptr;
+    if (slot < 0 || !Var(slot).isType || !Var(slot).recordType) return nullptr;
     ++FPos;
     return Var(slot).recordType;
   }
@@ -615,27 +725,62 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
 void Interpreter::TypeDeclaration(Node& block) {
   std::string name = Word();
   Expect("IS");
-  if (Accept("TABLE")) {
-    Expect("OF");
+  bool varray = At("VARRAY") || (At("VARYING") && Peek(1).Is("ARRAY"));
+  if (varray || At("TABLE")) {
     Variable v;
     v.name = name;
+    v.typeName = name;
     v.isType = true;
     v.collection = true;
-    Variable element;
-    TypeOf(element);
-    v.elementType = element.type;
-    v.elementBoolean = element.boolean;
+    v.kind = varray ? CollectionKind::Varray : CollectionKind::Nested;
+    if (varray) {
+      FPos += At("VARYING") ? 2 : 1;
+      Expect("(");
+      const Token& n = Peek();
+      long long limit = n.kind == TokenKind::Number ? std::atoll(n.text.c_str()) : 0;
+      if (limit < 1 || limit > 2147483647LL) CompileFailure(n, "PLS-00325: non-integral numeric literal " + n.text + " is inappropriate in this context");
+      v.limit = limit;
+      ++FPos;
+      Expect(")");
+    } else {
+      ++FPos;
+    }
+    Expect("OF");
+    const Token& elementAt = Peek();
+    if (std::shared_ptr<const RecordType> record = RecordTypeAt()) {
+      v.elementRecord = record;
+    } else if (CollectionTypeAt()) {
+      CompileFailure(elementAt, PlsMessage(999, {"collections of collections"}));
+    } else {
+      Variable element;
+      TypeOf(element);
+      v.elementType = element.type;
+      v.elementBoolean = element.boolean;
+    }
     if (Accept("NOT")) Expect("NULL");
-    // Only tables indexed by integers: nested tables and VARRAYs need
-    // constructors this library does not have.
-    if (!Accept("INDEX")) CompileFailure(Peek(), PlsMessage(999, {"nested tables"}));
-    Expect("BY");
-    if (!Accept("BINARY_INTEGER") && !Accept("PLS_INTEGER")) CompileFailure(Peek(), PlsMessage(999, {"tables indexed by text"}));
+    if (!varray && Accept("INDEX")) {
+      Expect("BY");
+      v.kind = CollectionKind::IndexBy;
+      if (!Accept("BINARY_INTEGER") && !Accept("PLS_INTEGER")) {
+        const Token& key = Peek();
+        if (!At("VARCHAR2") && !At("VARCHAR") && !At("STRING"))
+          CompileFailure(key, "PLS-00315: Implementation restriction: unsupported table index type");
+        ++FPos;
+        Expect("(");
+        const Token& n = Peek();
+        int size = n.kind == TokenKind::Number ? std::atoi(n.text.c_str()) : 0;
+        if (size < 1 || size > 32767) CompileFailure(n, "PLS-00215: String length constraints must be in range (1 .. 32767)");
+        ++FPos;
+        Expect(")");
+        v.textKeys = true;
+        v.keySize = size;
+      }
+    }
     Expect(";");
     Declare(block, std::move(v), nullptr);
     return;
   }
-  if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"collection and REF CURSOR types"}));
+  if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"REF CURSOR types"}));
   ++FPos;
   Expect("(");
   auto type = std::make_shared<RecordType>();
@@ -646,7 +791,12 @@ void Interpreter::TypeDeclaration(Node& block) {
     for (const RecordField& other : *type)
       if (other.variable.name == f.variable.name)
         CompileFailure(fieldToken, "PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted");
-    if (RecordTypeAt()) CompileFailure(fieldToken, PlsMessage(999, {"records inside records"}));
+    if (std::shared_ptr<const RecordType> inner = RecordTypeAt()) {
+      f.variable.recordType = inner;
+      type->push_back(std::move(f));
+      continue;
+    }
+    if (CollectionTypeAt()) CompileFailure(fieldToken, PlsMessage(999, {"collections inside records"}));
     TypeOf(f.variable);
     if (Accept("NOT")) {
       Expect("NULL");
@@ -670,6 +820,29 @@ void Interpreter::TypeDeclaration(Node& block) {
   Declare(block, std::move(v), nullptr);
 }
 
+const Variable* Interpreter::PackageTypeAt() {
+  if (!Peek().IsWord() || !Peek(1).Is(".") || !Peek(2).IsWord() || Peek(3).Is("%") || Peek(3).Is(".") ||
+      Lookup(NameOf(Peek())) >= 0 || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE"))
+    return nullptr;
+  std::shared_ptr<PackageState> state = LoadPackage(Peek(), FSession.User(), NameOf(Peek()));
+  auto it = state->names.find(NameOf(Peek(2)));
+  if (it == state->names.end() || !state->published.count(it->first)) return nullptr;
+  const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+  if (!v.isType) return nullptr;
+  FHeldPackages.push_back(state);
+  FPos += 3;
+  return &v;
+}
+
+Variable Interpreter::CollectionOf(const Variable& type, const std::string& name) {
+  Variable v = type;
+  v.name = name;
+  v.isType = false;
+  v.data = CollectionData{};
+  v.data.null = type.kind != CollectionKind::IndexBy;
+  return v;
+}
+
 const Variable* Interpreter::CollectionTypeAt() {
   static const Variable charArr = [] {
     Variable v;
@@ -682,6 +855,12 @@ const Variable* Interpreter::CollectionTypeAt() {
     FPos += 3;
     return &charArr;
   }
+  size_t at = FPos;
+  if (const Variable* packaged = PackageTypeAt()) {
+    if (packaged->collection) return packaged;
+    FPos = at;
+    return nullptr;
+  }
   if (!Peek().IsWord() || Peek(1).Is(".") || Peek(1).Is("%")) return nullptr;
   int slot = Lookup(NameOf(Peek()));
   if (slot < 0 || !Var(slot).isType || !Var(slot).collection) return nullptr;
@@ -689,44 +868,187 @@ const Variable* Interpreter::CollectionTypeAt() {
   return &Var(slot);
 }
 
-int Interpreter::CollectionAt(size_t at) const {
+int Interpreter::CollectionAt(size_t at, size_t* length) const {
   if (!FTokens[at].IsWord()) return -1;
+  if (length) *length = 1;
   int slot = Lookup(NameOf(FTokens[at]));
-  return slot >= 0 && Var(slot).IsCollection() ? slot : -1;
+  if (slot >= 0) return Var(slot).IsCollection() ? slot : -1;
+  // package.collection, known by the name of its alias
+  if (!length || at + 2 >= FTokens.size() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord()) return -1;
+  slot = Lookup(NameOf(FTokens[at]) + "." + NameOf(FTokens[at + 2]));
+  if (slot < 0 || !Var(slot).IsCollection()) return -1;
+  *length = 3;
+  return slot;
+}
+
+void Interpreter::PackageCollectionAliases() {
+  // Collections of packages the code names from outside: each gets a
+  // variable of this code named "PACKAGE.NAME" whose contents live in the
+  // package's state.
+  std::set<std::string> seen;
+  for (size_t i = 0; i + 2 < FTokens.size(); ++i) {
+    const Token& t = FTokens[i];
+    if (!t.IsWord() || !FTokens[i + 1].Is(".") || !FTokens[i + 2].IsWord() || (i > 0 && FTokens[i - 1].Is("."))) continue;
+    std::string name = NameOf(t) + "." + NameOf(FTokens[i + 2]);
+    if (!seen.insert(name).second || !seen.insert(NameOf(t)).second || Lookup(name) >= 0) continue;
+    if (FPackage && FPackage->name == NameOf(t)) continue;
+    // The built-in packages hold no collections a block could name.
+    if (NameOf(t).rfind("DBMS_", 0) == 0 || NameOf(t) == "SYS") continue;
+    if (!FindObject(FSession, FSession.User(), NameOf(t), "PACKAGE")) continue;
+    std::shared_ptr<PackageState> state;
+    try {
+      state = PackageFor(FSession, FSession.User(), NameOf(t));
+    } catch (const OraError&) {
+      continue;  // the statement naming it reports what is wrong with it
+    }
+    FHeldPackages.push_back(state);
+    for (const std::string& published : state->published) {
+      auto it = state->names.find(published);
+      if (it == state->names.end()) continue;
+      const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+      if (!v.IsCollection()) continue;
+      Variable alias = v;
+      alias.name = NameOf(t) + "." + published;
+      alias.alias = std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                    std::to_string(it->second - kPackageSlots);
+      alias.data = CollectionData{};
+      FScopes.front()[alias.name] = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(alias));
+    }
+  }
 }
 
 bool Interpreter::CollectionStatement(Node& node, size_t from, size_t to) {
-  int slot = CollectionAt(from);
-  if (slot < 0) return false;
+  size_t n = 1;  // the tokens naming it: "v", or "package.v"
+  int slot = CollectionAt(from, &n);
+  if (slot < 0 || (from + n < to && FTokens[from + n].Is(":="))) return false;
   const Variable& v = Var(slot);
   node.slot = slot;
-  // v.DELETE [(i)]
-  if (from + 2 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].Is("DELETE")) {
-    node.op = Op::DeleteElements;
-    if (from + 3 < to) {
-      if (!FTokens[from + 3].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + 4)
-        CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].text, ";"}));
-      node.exprs.push_back(Compile(from + 4, to - 1));
+  if (v.constant)
+    CompileFailure(FTokens[from], "PLS-00363: expression '" + v.name + "' cannot be used as an assignment target");
+  // v.DELETE [(i [, j])], v.EXTEND [(n [, i])], v.TRIM [(n)]
+  if (from + n + 1 < to && FTokens[from + n].Is(".") &&
+      (FTokens[from + n + 1].Is("DELETE") || FTokens[from + n + 1].Is("EXTEND") || FTokens[from + n + 1].Is("TRIM"))) {
+    const Token& method = FTokens[from + n + 1];
+    node.op = method.Is("DELETE") ? Op::DeleteElements : method.Is("EXTEND") ? Op::ExtendElements : Op::TrimElements;
+    std::vector<std::pair<size_t, size_t>> args;
+    if (from + n + 2 < to) {
+      if (!FTokens[from + n + 2].Is("(") || !FTokens[to - 1].Is(")") || to - 1 <= from + n + 3)
+        CompileFailure(FTokens[from + n + 2], PlsMessage(103, {FTokens[from + n + 2].text, ";"}));
+      args = SplitArguments(from + n + 3, to - 1);
     }
+    // VARRAYs lose elements only from the end; tables indexed by keys
+    // have no extent to grow or cut.
+    bool wrong = args.size() > (node.op == Op::TrimElements ? 1u : 2u) ||
+                 (node.op != Op::DeleteElements && v.kind == CollectionKind::IndexBy) ||
+                 (node.op == Op::DeleteElements && v.kind == CollectionKind::Varray && !args.empty());
+    if (wrong) CompileFailure(method, "PLS-00306: wrong number or types of arguments in call to '" + method.upper + "'");
+    for (const auto& [a, z] : args) node.exprs.push_back(Compile(a, z));
     return true;
   }
-  // v(i) := value
-  if (from + 1 >= to || !FTokens[from + 1].Is("(")) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
-  size_t close = from + 1;
+  // v(i) := value, v(i) := record, v(i).field := value
+  if (from + n >= to || !FTokens[from + n].Is("(")) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  size_t close = from + n;
   for (int depth = 0; close < to; ++close) {
     if (FTokens[close].Is("(")) ++depth;
     if (FTokens[close].Is(")") && --depth == 0) break;
   }
-  if (close + 1 >= to || !FTokens[close + 1].Is(":=") || close == from + 2)
+  size_t assign = close + 1;
+  std::string path;
+  while (assign + 1 < to && FTokens[assign].Is(".") && FTokens[assign + 1].IsWord()) {
+    path += (path.empty() ? "" : ".") + NameOf(FTokens[assign + 1]);
+    assign += 2;
+  }
+  if (assign >= to || !FTokens[assign].Is(":=") || close == from + n + 1)
     CompileFailure(FTokens[from], PlsMessage(103, {FTokens[from].text, ":="}));
+  node.op = Op::SetElement;
+  node.exprs.push_back(Compile(from + n + 1, close));
+  node.code = -1;  // the whole element; else the record element's leaf
   Variable element;
   element.type = v.elementType;
   element.boolean = v.elementBoolean;
-  node.op = Op::SetElement;
-  node.exprs.push_back(Compile(from + 2, close));
-  CheckKind(element, close + 2, to);
-  node.exprs.push_back(CompileValue(close + 2, to, element));
+  if (v.elementRecord) {
+    auto leaves = RecordLeaves(*v.elementRecord);
+    if (!path.empty()) {
+      auto leaf = std::find_if(leaves.begin(), leaves.end(), [&](const auto& l) { return l.first == path; });
+      if (leaf == leaves.end()) CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+      node.code = static_cast<int>(leaf - leaves.begin());
+      element = *leaf->second;
+    } else {
+      size_t length = 0;
+      int record = DottedSlot(assign + 1, to, length);
+      if (record < 0 || assign + 1 + length != to || !Var(record).IsRecord() || Var(record).fields.size() != leaves.size())
+        CompileFailure(FTokens[assign + 1], "PLS-00382: expression is of wrong type");
+      node.sources = Var(record).fields;
+      return true;
+    }
+  } else if (!path.empty()) {
+    CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+  }
+  CheckKind(element, assign + 1, to);
+  node.exprs.push_back(CompileValue(assign + 1, to, element));
   return true;
+}
+
+void Interpreter::CollectionAssignment(Node& node, int slot, size_t from, size_t to) {
+  const Variable& v = Var(slot);
+  const Token& source = FTokens[from];
+  node.slot = slot;
+  if (v.constant)
+    CompileFailure(FTokens[from - 2], "PLS-00363: expression '" + v.name + "' cannot be used as an assignment target");
+  if (from + 1 == to && source.Is("NULL")) {
+    if (v.kind == CollectionKind::IndexBy) CompileFailure(source, "PLS-00382: expression is of wrong type");
+    node.op = Op::Construct;
+    node.code = -1;  // no collection at all
+    return;
+  }
+  // Another collection of the same type, copied whole.
+  size_t length = 0;
+  if (int other = DottedSlot(from, to, length); other >= 0 && from + length == to) {
+    const Variable& o = Var(other);
+    if (!o.IsCollection() || o.typeName != v.typeName || o.kind != v.kind)
+      CompileFailure(source, "PLS-00382: expression is of wrong type");
+    node.op = Op::CopyCollection;
+    node.sources = {other};
+    return;
+  }
+  // The type's constructor: type(element, ...).
+  size_t at = FPos;
+  FPos = from;
+  const Variable* type = CollectionTypeAt();
+  size_t after = FPos;
+  FPos = at;
+  if (type) {
+    if (type->typeName != v.typeName || type->kind != v.kind) CompileFailure(source, "PLS-00382: expression is of wrong type");
+    if (v.kind == CollectionKind::IndexBy)
+      CompileFailure(source, "PLS-00222: no function with name '" + v.typeName + "' exists in this scope");
+    node.op = Op::Construct;
+    if (after == to) return;
+    if (!FTokens[after].Is("(") || !FTokens[to - 1].Is(")")) CompileFailure(FTokens[after], PlsMessage(103, {FTokens[after].text, ";"}));
+    if (after + 2 == to) return;
+    std::vector<std::pair<size_t, size_t>> args = SplitArguments(after + 1, to - 1);
+    Variable element;
+    element.type = v.elementType;
+    element.boolean = v.elementBoolean;
+    size_t leaves = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 0;
+    for (const auto& [a, z] : args) {
+      if (v.elementRecord) {
+        int record = DottedSlot(a, z, length);
+        if (record < 0 || a + length != z || !Var(record).IsRecord() || Var(record).fields.size() != leaves)
+          CompileFailure(FTokens[a], "PLS-00306: wrong number or types of arguments in call to '" + v.typeName + "'");
+        node.recordArgs.push_back(Var(record).fields);
+        node.exprs.push_back(nullptr);
+        continue;
+      }
+      CheckKind(element, a, z);
+      node.recordArgs.emplace_back();
+      node.exprs.push_back(CompileValue(a, z, element));
+    }
+    return;
+  }
+  // A function's result: a collection as one value.
+  node.op = Op::Assign;
+  node.exprs.push_back(Compile(from, to));
 }
 
 int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type) {
@@ -734,6 +1056,12 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   record.name = name;
   record.recordType = type;
   for (const RecordField& f : *type) {
+    if (f.variable.recordType) {
+      int inner = DeclareRecord(block, name + "." + f.variable.name, f.variable.recordType);
+      std::vector<int> leaves = Var(inner).fields;
+      record.fields.insert(record.fields.end(), leaves.begin(), leaves.end());
+      continue;
+    }
     Variable field = f.variable;
     field.name = name + "." + f.variable.name;
     ExpressionPtr init = f.to > f.from ? CompileValue(f.from, f.to, field) : nullptr;
@@ -745,18 +1073,84 @@ int Interpreter::DeclareRecord(Node& block, const std::string& name, const std::
   return slot;
 }
 
+std::vector<std::pair<std::string, const Variable*>> RecordLeaves(const RecordType& type) {
+  std::vector<std::pair<std::string, const Variable*>> leaves;
+  for (const RecordField& f : type) {
+    if (!f.variable.recordType) {
+      leaves.push_back({f.variable.name, &f.variable});
+      continue;
+    }
+    for (auto& [path, v] : RecordLeaves(*f.variable.recordType)) leaves.push_back({f.variable.name + "." + path, v});
+  }
+  return leaves;
+}
+
+std::vector<std::string> Interpreter::RecordBinds(size_t at, size_t to, size_t& length) const {
+  std::vector<std::string> binds;
+  int slot = DottedSlot(at, to, length);
+  if (slot >= 0) {
+    if (Var(slot).IsRecord())
+      for (int field : Var(slot).fields) binds.push_back(std::string(1, kVariableMark) + std::to_string(field));
+    return binds;
+  }
+  // package.record[.record]: the longest name the package publishes as a record
+  if (at + 2 >= to || !FTokens[at].IsWord() || !FTokens[at + 1].Is(".") || !FTokens[at + 2].IsWord() ||
+      !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE"))
+    return binds;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(FTokens[at]));
+  std::string name;
+  for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
+    name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
+    auto it = state->names.find(name);
+    if (it == state->names.end() || !state->published.count(name)) break;
+    const Variable& v = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+    if (!v.IsRecord()) break;
+    binds.clear();
+    for (int field : v.fields)
+      binds.push_back(std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
+                      std::to_string(field - kPackageSlots));
+    length = k + 2 - at;
+  }
+  return binds;
+}
+
+int Interpreter::DottedSlot(size_t at, size_t to, size_t& length) const {
+  if (at >= to || !FTokens[at].IsWord()) return -1;
+  std::string name = NameOf(FTokens[at]);
+  int found = Lookup(name);
+  length = found >= 0 ? 1 : 0;
+  for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
+    name += "." + NameOf(FTokens[k + 1]);
+    int slot = Lookup(name);
+    if (slot < 0) break;
+    found = slot;
+    length = k + 2 - at;
+  }
+  return found;
+}
+
 std::vector<std::string> Interpreter::Targets() {
   const Token& t = Peek();
   if (t.kind == TokenKind::Bind) {
     ++FPos;
     return {t.upper};
   }
-  std::string name = Word();
-  if (At(".") && Peek(1).IsWord()) {
-    ++FPos;
-    name += "." + Word();
+  // coll(i) [.field]
+  size_t at = FPos;
+  if (std::vector<std::string> targets = ElementTargetBinds(at, FTokens.size() - 1); !targets.empty()) {
+    FPos = at;
+    ElementTargets(targets);
+    return targets;
   }
-  int slot = Lookup(name);
+  size_t length = 0;
+  int slot = DottedSlot(FPos, FTokens.size() - 1, length);
+  std::string name = NameOf(t);
+  if (slot >= 0) {
+    for (size_t k = 2; k < length; k += 2) name += "." + NameOf(Peek(k));
+    FPos += length;
+  } else {
+    Word();
+  }
   std::vector<int> slots;
   if (slot >= 0 && Var(slot).IsRecord()) slots = Var(slot).fields;
   else if (slot >= 0 && Var(slot).IsValue()) slots = {slot};
@@ -783,6 +1177,21 @@ void Interpreter::ParameterType(Variable& v) {
     return;
   }
   TypeOf(v);
+}
+
+std::shared_ptr<const Variable> Interpreter::ResultType(Variable& result) {
+  if (const Variable* collection = CollectionTypeAt()) {
+    result.type = OraType::Raw(32767);
+    return std::make_shared<const Variable>(CollectionOf(*collection, std::string()));
+  }
+  if (std::shared_ptr<const RecordType> record = RecordTypeAt()) {
+    result.type = OraType::Raw(32767);
+    auto shape = std::make_shared<Variable>();
+    shape->recordType = record;
+    return shape;
+  }
+  ParameterType(result);
+  return nullptr;
 }
 
 void Interpreter::TypeOf(Variable& v) {
@@ -849,6 +1258,22 @@ void Interpreter::TypeOf(Variable& v) {
   FPos = pos;
 }
 
+std::vector<std::pair<size_t, size_t>> Interpreter::SplitArguments(size_t from, size_t to) const {
+  std::vector<std::pair<size_t, size_t>> args;
+  size_t start = from;
+  int depth = 0;
+  for (size_t k = from; k < to; ++k) {
+    if (FTokens[k].Is("(")) ++depth;
+    if (FTokens[k].Is(")")) --depth;
+    if (depth == 0 && FTokens[k].Is(",")) {
+      args.push_back({start, k});
+      start = k + 1;
+    }
+  }
+  args.push_back({start, to});
+  return args;
+}
+
 size_t Interpreter::StatementEnd() const {
   int depth = 0;
   for (size_t i = FPos; i < FTokens.size() - 1; ++i) {
@@ -880,8 +1305,75 @@ size_t Interpreter::Find(std::initializer_list<std::string_view> words) const {
 std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const {
   std::vector<Token> out;
   bool intoList = false;
+  // coll(i).field.field is read as coll.field.field(i): tokens skipped
+  // where the path stood, from the ")" on.
+  std::vector<std::pair<size_t, size_t>> moved;
+  // A bind of an INTO list that one name stands for several of.
+  auto listBind = [&](const Token& like, const std::string& name) {
+    if (out.back().kind == TokenKind::Bind) {
+      Token comma = like;
+      comma.kind = TokenKind::Symbol;
+      comma.text = comma.upper = ",";
+      out.push_back(comma);
+    }
+    Token b = like;
+    b.kind = TokenKind::Bind;
+    b.upper = name;
+    out.push_back(b);
+  };
+  auto word = [](const Token& like, const std::string& name) {
+    Token w = like;
+    w.kind = TokenKind::Identifier;
+    w.text = w.upper = name;
+    return w;
+  };
   for (size_t i = from; i < to; ++i) {
+    if (!moved.empty() && i == moved.back().first) {
+      i = moved.back().second;
+      moved.pop_back();
+      if (i >= to) break;
+    }
     const Token& t = FTokens[i];
+    size_t named = 1;
+    // INTO coll(i) [.field]: targets the compiler makes element targets of.
+    if (sql && intoList && t.IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
+      size_t at = i;
+      std::vector<std::string> binds = ElementTargetBinds(at, to);
+      if (!binds.empty()) {
+        for (const std::string& bind : binds) listBind(t, bind);
+        i = at - 1;
+        continue;
+      }
+    }
+    if (t.IsWord() && !(i > from && FTokens[i - 1].Is(".")) && CollectionAt(i, &named) >= 0 && i + named <= to) {
+      if (i + named < to && FTokens[i + named].Is("(")) {
+        size_t close = i + named;
+        for (int depth = 0; close < to; ++close) {
+          if (FTokens[close].Is("(")) ++depth;
+          if (FTokens[close].Is(")") && --depth == 0) break;
+        }
+        size_t end = close + 1;
+        while (end + 1 < to && FTokens[end].Is(".") && FTokens[end + 1].IsWord()) end += 2;
+        if (end > close + 1) {
+          for (size_t k = i; k < i + named; ++k) out.push_back(FTokens[k]);
+          for (size_t k = close + 1; k < end; ++k) out.push_back(FTokens[k]);
+          moved.push_back({close + 1, end});
+          i += named - 1;
+          continue;
+        }
+      } else if (size_t is = i + named; is + 1 < to && FTokens[is].Is("IS") &&
+                 (FTokens[is + 1].Is("NULL") || (is + 2 < to && FTokens[is + 1].Is("NOT") && FTokens[is + 2].Is("NULL")))) {
+        // coll IS [NOT] NULL asks whether it was constructed.
+        for (size_t k = i; k < i + named; ++k) out.push_back(FTokens[k]);
+        Token dot = FTokens[is];
+        dot.kind = TokenKind::Symbol;
+        dot.text = dot.upper = ".";
+        out.push_back(dot);
+        out.push_back(word(t, "#NULL"));
+        i += named - 1;
+        continue;
+      }
+    }
     if (sql) {
       if (t.Is("INTO") && !(i > from && (FTokens[i - 1].Is("INSERT") || FTokens[i - 1].Is("MERGE")))) {
         intoList = true;
@@ -900,28 +1392,29 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     bool rewrite = !sql || intoList;
     bool afterDot = i > from && FTokens[i - 1].Is(".");
     bool qualified = afterDot || (i + 1 < to && FTokens[i + 1].Is("."));
-    // record.field
+    // record.field, record.record.field
     if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
-      int slot = Lookup(NameOf(t) + "." + NameOf(FTokens[i + 2]));
-      if (slot >= 0) {
+      size_t length = 0;
+      int slot = DottedSlot(i, to, length);
+      if (slot >= 0 && length > 1 && Var(slot).IsValue()) {
         Token b = t;
         b.kind = TokenKind::Bind;
         b.upper = std::string(1, kVariableMark) + std::to_string(slot);
         out.push_back(b);
-        i += 2;
+        i += length - 1;
         continue;
       }
     }
-    // package.variable
-    if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() &&
-        !(i + 3 < to && FTokens[i + 3].Is("("))) {
-      std::string bind = PackageVariable(t, FTokens[i + 2]);
-      if (!bind.empty()) {
+    // package.variable, package.record.field
+    if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
+      size_t length = 0;
+      std::string bind = PackageField(i, to, length);
+      if (!bind.empty() && !(i + length < to && FTokens[i + length].Is("("))) {
         Token b = t;
         b.kind = TokenKind::Bind;
         b.upper = bind;
         out.push_back(b);
-        i += 2;
+        i += length - 1;
         continue;
       }
     }
@@ -969,18 +1462,7 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
         continue;
       }
       if (slot >= 0 && intoList && Var(slot).IsRecord()) {
-        for (int field : Var(slot).fields) {
-          if (out.back().kind == TokenKind::Bind) {
-            Token comma = t;
-            comma.kind = TokenKind::Symbol;
-            comma.text = comma.upper = ",";
-            out.push_back(comma);
-          }
-          Token b = t;
-          b.kind = TokenKind::Bind;
-          b.upper = std::string(1, kVariableMark) + std::to_string(field);
-          out.push_back(b);
-        }
+        for (int field : Var(slot).fields) listBind(t, std::string(1, kVariableMark) + std::to_string(field));
         continue;
       }
       if (slot < 0 && (t.Is("SQLCODE") || t.Is("SQLERRM")) && !(i + 1 < to && FTokens[i + 1].Is("("))) {
@@ -1017,18 +1499,23 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (FPackage) {
     names.package = FPackage->owner + "." + FPackage->name;
     for (const auto& [name, slot] : FPackage->names) {
+      if (Var(slot).IsCollection()) CollectionNames(names, name, slot);
+      if (Var(slot).IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
       if (!Var(slot).IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
       names.types[bind] = Var(slot).type;
     }
   }
-  // package.variable of packages the statement names
+  // package.variable and package.record.field of packages the statement names
   for (size_t i = from; i + 2 < to; ++i)
-    if (FTokens[i].IsWord() && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
-      std::string bind = PackageVariable(FTokens[i], FTokens[i + 2]);
+    if (FTokens[i].IsWord() && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
+      size_t length = 0;
+      std::string bind = PackageField(i, to, length);
       if (bind.empty()) continue;
-      names.variables[NameOf(FTokens[i]) + "." + NameOf(FTokens[i + 2])] = bind;
+      std::string name = NameOf(FTokens[i]);
+      for (size_t k = i + 2; k < i + length; k += 2) name += "." + NameOf(FTokens[k]);
+      names.variables[name] = bind;
     }
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
@@ -1045,22 +1532,16 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
           f.defaults.push_back(sub.params[i].defaultValue != nullptr);
         }
       }
-      if (v.IsCollection()) {
-        std::string target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".#" + std::to_string(slot);
-        LocalFunction element{target, v.elementBoolean ? OraType::Number(1, 0) : v.elementType, 1, 1};
-        names.functions[name] = element;
-        for (const char* method : {"COUNT", "FIRST", "LAST", "EXISTS", "NEXT", "PRIOR"}) {
-          bool takesIndex = method[0] == 'E' || method[0] == 'N' || method[0] == 'P';
-          names.functions[name + "." + method] =
-              LocalFunction{target + "." + method, OraType::Number(38, 0), takesIndex ? 1u : 0u, takesIndex ? 1u : 0u};
-        }
-        continue;
-      }
+      if (v.IsCollection()) CollectionNames(names, name, slot);
+      // A record or collection named whole (an argument of a function) is
+      // the packed value of all of it.
+      if (v.IsComposite()) names.variables[name] = std::string(1, kVariableMark) + std::to_string(slot);
       if (!v.IsValue()) continue;
       std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
       names.variables[name] = bind;
       names.types[bind] = v.type;
     }
+  if (!expression) RecordRows(tokens);
   try {
     return expression ? TranslateExpression(FSession, tokens, 0, tokens.size() - 1, &names)
                       : TranslateSql(FSession, tokens, 0, tokens.size() - 1, true, true, &names);
@@ -1073,6 +1554,108 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       CompileFailure(at, PlsMessage(201, {name}));
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
+  }
+}
+
+void Interpreter::CollectionNames(BlockNames& names, const std::string& name, int slot) const {
+  const Variable& v = Var(slot);
+  std::string target = std::string(1, kLocalMark) + "." + std::to_string(FSerial) + ".#" + std::to_string(slot);
+  if (v.elementRecord) {
+    auto leaves = RecordLeaves(*v.elementRecord);
+    for (size_t k = 0; k < leaves.size(); ++k) {
+      const Variable& leaf = *leaves[k].second;
+      names.functions[name + "." + leaves[k].first] = LocalFunction{
+          target + kMethodMark + "@" + std::to_string(k), leaf.boolean ? OraType::Number(1, 0) : leaf.type, 1, 1};
+    }
+  } else {
+    names.functions[name] = LocalFunction{target, v.elementBoolean ? OraType::Number(1, 0) : v.elementType, 1, 1};
+  }
+  OraType key = v.textKeys ? OraType::Varchar2(v.keySize) : OraType::Number(38, 0);
+  for (const char* method : {"COUNT", "FIRST", "LAST", "EXISTS", "NEXT", "PRIOR", "LIMIT", "#NULL"}) {
+    bool takesIndex = method[0] == 'E' || method[0] == 'N' || method[0] == 'P';
+    std::string m = method;
+    bool keyed = m == "FIRST" || m == "LAST" || m == "NEXT" || m == "PRIOR";
+    names.functions[name + "." + method] =
+        LocalFunction{target + kMethodMark + method, keyed ? key : OraType::Number(38, 0),
+                      takesIndex ? 1u : 0u, takesIndex ? 1u : 0u};
+  }
+}
+
+void Interpreter::RecordRows(std::vector<Token>& tokens) const {
+  auto record = [&](size_t at, size_t& length) -> const Variable* {
+    if (at >= tokens.size() || !tokens[at].IsWord()) return nullptr;
+    std::string name = NameOf(tokens[at]);
+    length = 1;
+    while (at + length + 1 < tokens.size() && tokens[at + length].Is(".") && tokens[at + length + 1].IsWord()) {
+      name += "." + NameOf(tokens[at + length + 1]);
+      length += 2;
+    }
+    int slot = Lookup(name);
+    return slot >= 0 && Var(slot).IsRecord() ? &Var(slot) : nullptr;
+  };
+  auto bindOf = [](const Token& like, int slot) {
+    Token b = like;
+    b.kind = TokenKind::Bind;
+    b.upper = std::string(1, kVariableMark) + std::to_string(slot);
+    return b;
+  };
+  auto symbol = [](const Token& like, const char* text) {
+    Token b = like;
+    b.kind = TokenKind::Symbol;
+    b.text = b.upper = text;
+    return b;
+  };
+  if (tokens.empty()) return;
+  size_t length = 0;
+  if (tokens[0].Is("INSERT")) {
+    // INSERT INTO t VALUES record: the record's fields in the table's order.
+    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
+      if (!tokens[i].Is("VALUES") || tokens[i + 1].Is("(")) continue;
+      const Variable* r = record(i + 1, length);
+      if (!r) return;
+      std::vector<Token> values = {symbol(tokens[i + 1], "(")};
+      for (int field : r->fields) {
+        if (values.size() > 1) values.push_back(symbol(tokens[i + 1], ","));
+        values.push_back(bindOf(tokens[i + 1], field));
+      }
+      values.push_back(symbol(tokens[i + 1], ")"));
+      tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(i + 1 + length));
+      tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), values.begin(), values.end());
+      return;
+    }
+    return;
+  }
+  if (!tokens[0].Is("UPDATE")) return;
+  // UPDATE t SET ROW = record: each column of the table from its field.
+  for (size_t i = 1; i + 3 < tokens.size(); ++i) {
+    if (!tokens[i].Is("SET") || !tokens[i + 1].Is("ROW") || !tokens[i + 2].Is("=")) continue;
+    const Variable* r = record(i + 3, length);
+    if (!r) return;
+    size_t name = 1;
+    std::string schema, table = NameOf(tokens[name]);
+    if (tokens[name + 1].Is(".") && tokens[name + 2].IsWord()) {
+      schema = table;
+      table = NameOf(tokens[name + 2]);
+    }
+    std::optional<TableRef> found = FindTable(FSession, schema, table);
+    if (!found) return;  // the translation names the table that is missing
+    if (found->columns.size() != r->fields.size())
+      CompileFailure(tokens[i + 3], found->columns.size() > r->fields.size() ? "PL/SQL: ORA-00947: not enough values"
+                                                                             : "PL/SQL: ORA-00913: too many values",
+                     "PL/SQL: SQL Statement ignored");
+    std::vector<Token> sets;
+    for (size_t k = 0; k < r->fields.size(); ++k) {
+      if (k) sets.push_back(symbol(tokens[i + 1], ","));
+      Token column = tokens[i + 1];
+      column.kind = TokenKind::QuotedIdentifier;
+      column.text = column.upper = found->columns[k].desc.name;
+      sets.push_back(column);
+      sets.push_back(symbol(tokens[i + 1], "="));
+      sets.push_back(bindOf(tokens[i + 3], r->fields[k]));
+    }
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), tokens.begin() + static_cast<std::ptrdiff_t>(i + 3 + length));
+    tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1), sets.begin(), sets.end());
+    return;
   }
 }
 
@@ -1120,6 +1703,13 @@ ExpressionPtr Interpreter::CompileCondition(size_t from, size_t to) {
 }
 
 void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) const {
+  // A collection named whole where a value belongs reads as a call of it
+  // without its index.
+  if (int slot = to == from + 1 && FTokens[from].IsWord() ? Lookup(NameOf(FTokens[from])) : -1; slot >= 0) {
+    if (Var(slot).IsCollection())
+      CompileFailure(FTokens[from], "PLS-00306: wrong number or types of arguments in call to '" + NameOf(FTokens[from]) + "'");
+    if (Var(slot).IsRecord()) CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  }
   int kind = BooleanKind(from, to);
   if (kind >= 0 && kind != static_cast<int>(target.boolean))
     CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
@@ -1262,6 +1852,27 @@ std::unique_ptr<Node> Interpreter::Statement() {
     if (FFunction) {
       size_t end = StatementEnd();
       if (end == FPos) CompileFailure(first, "PLS-00503: RETURN <value> statement required for this return from function");
+      if (FResultShape) {
+        // A record or collection is made in a variable of the function's
+        // own and leaves packed.
+        auto assign = std::make_unique<Node>();
+        assign->line = first.line;
+        int hidden = static_cast<int>(FVars.size());
+        if (FResultShape->collection) {
+          FVars.push_back(CollectionOf(*FResultShape, "#RESULT"));
+          CollectionAssignment(*assign, hidden, FPos, end);
+        } else {
+          Node scope;
+          hidden = DeclareRecord(scope, "#RESULT", FResultShape->recordType);
+          RecordAssignment(*assign, hidden, FPos, end);
+        }
+        node->bodies.emplace_back();
+        node->bodies[0].push_back(std::move(assign));
+        node->inputs = {std::string(1, kVariableMark) + std::to_string(hidden)};
+        FPos = end;
+        Expect(";");
+        return node;
+      }
       Variable result;
       result.type = FResultType;
       result.boolean = FResultBoolean;
@@ -1365,33 +1976,57 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
     return;
   }
   if (CollectionStatement(node, from, to)) return;
+  size_t dotted = 0;
+  if (int field = DottedSlot(from, to, dotted);
+      field >= 0 && dotted > 1 && from + dotted < to && FTokens[from + dotted].Is(":=")) {
+    // record.field := value, record.record := record, package.collection := collection
+    if (Var(field).IsRecord()) return RecordAssignment(node, field, from + dotted + 1, to);
+    if (Var(field).IsCollection()) return CollectionAssignment(node, field, from + dotted + 1, to);
+    if (!Var(field).IsValue()) CompileFailure(first, "PLS-00382: expression is of wrong type");
+    if (Var(field).constant)
+      CompileFailure(first, "PLS-00363: expression '" + Var(field).name + "' cannot be used as an assignment target");
+    node.op = Op::Assign;
+    node.slot = field;
+    CheckKind(Var(field), from + dotted + 1, to);
+    node.exprs.push_back(CompileValue(from + dotted + 1, to, Var(field)));
+    return;
+  }
   if (first.IsWord() && from + 3 < to && FTokens[from + 1].Is(".") && FTokens[from + 2].IsWord() &&
-      FTokens[from + 3].Is(":=")) {
-    int field = Lookup(NameOf(first) + "." + NameOf(FTokens[from + 2]));
-    if (field >= 0 && Var(field).IsValue()) {
-      node.op = Op::Assign;
-      node.slot = field;
-      node.exprs.push_back(CompileValue(from + 4, to, Var(field)));
+      (FTokens[from + 3].Is(":=") || FTokens[from + 3].Is("."))) {
+    int record = DottedSlot(from, to, dotted);
+    if (record >= 0 && Var(record).IsRecord())
+      CompileFailure(FTokens[from + dotted + 1],
+                     "PLS-00302: component '" + NameOf(FTokens[from + dotted + 1]) + "' must be declared");
+    size_t length = 0;
+    // package.record := record
+    if (std::vector<std::string> targets = RecordBinds(from, to, length);
+        !targets.empty() && from + length < to && FTokens[from + length].Is(":=")) {
+      size_t sourceLength = 0;
+      std::vector<std::string> sources = RecordBinds(from + length + 1, to, sourceLength);
+      if (sources.size() != targets.size() || from + length + 1 + sourceLength != to)
+        CompileFailure(FTokens[from + length + 1], "PLS-00382: expression is of wrong type");
+      node.op = Op::CopyRecord;
+      node.inputs = std::move(sources);
+      node.outputs = std::move(targets);
       return;
     }
-    int record = Lookup(NameOf(first));
-    if (record >= 0 && Var(record).IsRecord())
-      CompileFailure(FTokens[from + 2], "PLS-00302: component '" + NameOf(FTokens[from + 2]) + "' must be declared");
-    std::string bind = PackageVariable(first, FTokens[from + 2]);
-    if (bind.empty()) CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
+    std::string bind = PackageField(from, to, length);
+    if (bind.empty() || !FTokens[from + length].Is(":="))
+      CompileFailure(first, PlsMessage(201, {NameOf(first) + "." + NameOf(FTokens[from + 2])}));
     Variable& v = PackageVariableOf(bind);
     if (v.constant)
-      CompileFailure(first, "PLS-00363: expression '" + NameOf(first) + "." + NameOf(FTokens[from + 2]) +
-                                "' cannot be used as an assignment target");
+      CompileFailure(first, "PLS-00363: expression '" + NameOf(first) + "." + v.name + "' cannot be used as an assignment target");
     node.op = Op::BindAssign;
     node.target = bind;
-    node.exprs.push_back(CompileValue(from + 4, to, v));
+    CheckKind(v, from + length + 1, to);
+    node.exprs.push_back(CompileValue(from + length + 1, to, v));
     return;
   }
   if (first.IsWord() && from + 1 < to && FTokens[from + 1].Is(":=")) {
     std::string name = NameOf(first);
     int slot = Lookup(name);
     if (slot >= 0 && Var(slot).IsRecord()) return RecordAssignment(node, slot, from + 2, to);
+    if (slot >= 0 && Var(slot).IsCollection()) return CollectionAssignment(node, slot, from + 2, to);
     if (slot < 0 || !Var(slot).IsValue()) CompileFailure(first, PlsMessage(201, {name}));
     if (Var(slot).constant)
       CompileFailure(first, "PLS-00363: expression '" + name + "' cannot be used as an assignment target");
@@ -1411,6 +2046,7 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
                      node.sql.intoBinds.size() < node.sql.columns.size() ? "PL/SQL: ORA-00947: not enough values"
                                                                            : "PL/SQL: ORA-00913: too many values",
                      "PL/SQL: SQL Statement ignored");
+    ElementTargets(node.sql.intoBinds);
     CheckTargets(first, node.sql.intoBinds);
     return;
   }
@@ -1450,12 +2086,98 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
 
 void Interpreter::RecordAssignment(Node& node, int slot, size_t from, size_t to) {
   const Token& source = FTokens[from];
-  int other = to == from + 1 && source.IsWord() ? Lookup(NameOf(source)) : -1;
-  if (other < 0 || !Var(other).IsRecord() || Var(other).fields.size() != Var(slot).fields.size())
+  if (Var(slot).constant)
+    CompileFailure(source, "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
+  // record := collection(i): a record element copied out.
+  size_t named = 1;
+  if (int collection = CollectionAt(from, &named);
+      collection >= 0 && from + named < to && FTokens[from + named].Is("(") && FTokens[to - 1].Is(")")) {
+    const Variable& c = Var(collection);
+    if (!c.elementRecord || RecordLeaves(*c.elementRecord).size() != Var(slot).fields.size())
+      CompileFailure(source, "PLS-00382: expression is of wrong type");
+    node.op = Op::ElementToRecord;
+    node.slot = collection;
+    node.fields = Var(slot).fields;
+    node.exprs.push_back(Compile(from + named + 1, to - 1));
+    return;
+  }
+  size_t length = 0;
+  // record := package.record: field by field through the package's binds.
+  if (std::vector<std::string> sources = RecordBinds(from, to, length);
+      !sources.empty() && from + length == to && Lookup(NameOf(source)) < 0) {
+    if (sources.size() != Var(slot).fields.size()) CompileFailure(source, "PLS-00382: expression is of wrong type");
+    node.op = Op::CopyRecord;
+    node.inputs = std::move(sources);
+    for (int field : Var(slot).fields) node.outputs.push_back(std::string(1, kVariableMark) + std::to_string(field));
+    return;
+  }
+  int other = DottedSlot(from, to, length);
+  if ((other < 0 || Var(other).sub >= 0) && source.IsWord()) {
+    // A function's result: a record as one value.
+    node.op = Op::Assign;
+    node.slot = slot;
+    node.exprs.push_back(Compile(from, to));
+    return;
+  }
+  if (other < 0 || from + length != to || !Var(other).IsRecord() || Var(other).fields.size() != Var(slot).fields.size())
     CompileFailure(source, "PLS-00382: expression is of wrong type");
   node.op = Op::CopyRecord;
   node.fields = Var(slot).fields;
   node.sources = Var(other).fields;
+}
+
+std::vector<std::string> Interpreter::ElementTargetBinds(size_t& at, size_t to) const {
+  size_t named = 1;
+  int collection = CollectionAt(at, &named);
+  if (collection < 0 || at + named >= to || !FTokens[at + named].Is("(")) return {};
+  size_t close = at + named;
+  for (int depth = 0; close < to; ++close) {
+    if (FTokens[close].Is("(")) ++depth;
+    if (FTokens[close].Is(")") && --depth == 0) break;
+  }
+  if (close >= to || close == at + named + 1) return {};
+  size_t end = close + 1;
+  std::string path;
+  while (end + 1 < to && FTokens[end].Is(".") && FTokens[end + 1].IsWord()) {
+    path += (path.empty() ? "" : ".") + NameOf(FTokens[end + 1]);
+    end += 2;
+  }
+  // One target per leaf written: "\x09slot:from:to:leaf", the key's tokens [from, to).
+  const Variable& c = Var(collection);
+  std::vector<int> leaves = {-1};
+  if (c.elementRecord) {
+    auto all = RecordLeaves(*c.elementRecord);
+    leaves.clear();
+    for (size_t k = 0; k < all.size(); ++k)
+      if (path.empty() || all[k].first == path) leaves.push_back(static_cast<int>(k));
+    if (leaves.empty()) CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+  } else if (!path.empty()) {
+    CompileFailure(FTokens[close + 2], "PLS-00302: component '" + path + "' must be declared");
+  }
+  std::vector<std::string> binds;
+  for (int leaf : leaves)
+    binds.push_back(std::string(1, kElementMark) + std::to_string(collection) + ":" + std::to_string(at + named + 1) + ":" +
+                    std::to_string(close) + ":" + std::to_string(leaf));
+  at = end;
+  return binds;
+}
+
+void Interpreter::ElementTargets(std::vector<std::string>& targets) {
+  for (std::string& target : targets) {
+    if (target.empty() || target[0] != kElementMark) continue;
+    int slot = 0, leaf = 0;
+    size_t from = 0, to = 0;
+    if (std::sscanf(target.c_str() + 1, "%d:%zu:%zu:%d", &slot, &from, &to, &leaf) != 4) continue;
+    if (Var(slot).constant)
+      CompileFailure(FTokens[from - 2], "PLS-00403: expression '" + Var(slot).name +
+                                            "' cannot be used as an INTO-target of a SELECT/FETCH statement");
+    ElementTarget e;
+    e.slot = slot;
+    e.leaf = leaf;
+    e.key = Compile(from, to);
+    target = std::string(1, kElementMark) + std::to_string(FElementTargets.size());
+    FElementTargets.push_back(std::move(e));
+  }
 }
 
 void Interpreter::CheckTargets(const Token& at, const std::vector<std::string>& targets) {
@@ -1485,17 +2207,7 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   if (i < to) {
     if (!FTokens[i].Is("(") || !FTokens[to - 1].Is(")"))
       CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
-    size_t start = i + 1;
-    int depth = 0;
-    for (size_t k = i + 1; k < to - 1; ++k) {
-      if (FTokens[k].Is("(")) ++depth;
-      if (FTokens[k].Is(")")) --depth;
-      if (depth == 0 && FTokens[k].Is(",")) {
-        args.push_back({start, k});
-        start = k + 1;
-      }
-    }
-    args.push_back({start, to - 1});
+    args = SplitArguments(i + 1, to - 1);
     for (auto& [a, b] : args)
       if (a + 1 < b && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) a += 2;
   }
@@ -1554,7 +2266,7 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     if (sub.function) CompileFailure(first, "PLS-00221: '" + name + "' is not a procedure or is undefined");
     node.op = Op::CallLocal;
     node.code = Var(local).sub;
-    BindArguments(node, first, name, sub.params, [&](int slot) { return Var(slot).type; }, args);
+    BindArguments(node, first, name, sub.params, [&](int slot) -> const Variable& { return Var(slot); }, args);
     return;
   }
   std::string head = NameOf(first);
@@ -1628,12 +2340,17 @@ void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& 
   node.op = Op::CallUnit;
   node.owner = owner;
   node.unit = unit;
-  BindArguments(node, at, unit, callee.Parameters(), [&](int slot) { return callee.Var(slot).type; }, args);
+  BindArguments(node, at, unit, callee.Parameters(), [&](int slot) -> const Variable& { return callee.Var(slot); }, args);
 }
 
 std::vector<OraType> Interpreter::ArgumentTypes(const std::vector<std::pair<size_t, size_t>>& args) {
   std::vector<OraType> types;
-  for (const auto& [a, z] : args) types.push_back(Compile(a, z)->sql.columns[0].type);
+  for (const auto& [a, z] : args) {
+    size_t length = 0;
+    int slot = DottedSlot(a, z, length);
+    if (slot >= 0 && a + length == z && Var(slot).IsComposite()) types.push_back(OraType::Unknown());
+    else types.push_back(Compile(a, z)->sql.columns[0].type);
+  }
   return types;
 }
 
@@ -1666,7 +2383,7 @@ int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vec
 }
 
 void Interpreter::BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
-                                const std::function<OraType(int)>& typeOf,
+                                const std::function<const Variable&(int)>& varOf,
                                 const std::vector<std::pair<size_t, size_t>>& args) {
   auto wrong = [&] { CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + unit + "'"); };
   std::vector<std::pair<size_t, size_t>> bound(params.size(), {0, 0});
@@ -1690,9 +2407,29 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
   }
   for (size_t i = 0; i < params.size(); ++i)
     if (!given[i] && !params[i].defaultValue) wrong();
+  node.inputs.assign(params.size(), std::string());
   for (size_t i = 0; i < params.size(); ++i) {
     const Parameter& p = params[i];
-    node.outputTypes.push_back(typeOf(p.slot));
+    const Variable& param = varOf(p.slot);
+    node.outputTypes.push_back(param.type);
+    if (param.IsComposite()) {
+      // A record or a collection goes by its variable, IN as a copy of it.
+      auto [a, z] = bound[i];
+      size_t length = 0;
+      int slot = DottedSlot(a, z, length);
+      bool fits = slot >= 0 && a + length == z &&
+                  (param.IsRecord() ? Var(slot).IsRecord() && Var(slot).fields.size() == param.fields.size()
+                                    : Var(slot).IsCollection() && Var(slot).kind == param.kind &&
+                                          Var(slot).typeName == param.typeName);
+      if (!fits) wrong();
+      if (p.out && Var(slot).constant)
+        CompileFailure(FTokens[a], "PLS-00363: expression '" + Var(slot).name + "' cannot be used as an assignment target");
+      std::string bind = std::string(1, kVariableMark) + std::to_string(slot);
+      if (p.in) node.inputs[i] = bind;
+      node.outputs.push_back(p.out ? bind : std::string());
+      node.exprs.push_back(nullptr);
+      continue;
+    }
     if (!given[i] || !p.out) {
       node.outputs.emplace_back();
       node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);

@@ -36,6 +36,30 @@ constexpr int kMaxNesting = 255;
 
 struct Variable;
 
+// What kind of collection a TABLE or VARRAY type is: a table indexed by
+// integers or text (always there, sparse), a nested table or a VARRAY
+// (NULL until a constructor makes it, dense from 1 up to its size).
+enum class CollectionKind { IndexBy, Nested, Varray };
+
+// The key of a collection's element: an integer, or the text of a table
+// indexed by VARCHAR2 (text keys order by their bytes, as the server's
+// binary sort does).
+struct ElementKey {
+  int64_t i = 0;
+  std::string s;
+  bool operator<(const ElementKey& o) const { return s != o.s ? s < o.s : i < o.i; }
+};
+// An element: its value, or the values of a record element's fields in
+// the order of the record's leaves.
+using Element = std::vector<Value>;
+
+// A collection's contents while the code runs.
+struct CollectionData {
+  bool null = false;  // a nested table or VARRAY no constructor made yet
+  int64_t size = 0;   // nested table, VARRAY: its extent, deleted elements included
+  std::map<ElementKey, Element> elements;
+};
+
 // A record type (TYPE name IS RECORD, or the row of a table or cursor):
 // its fields in order, each with the tokens of its default ([from, to),
 // empty for none).
@@ -59,18 +83,30 @@ struct Variable {
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
   bool isType = false;                      // TYPE name IS RECORD | TABLE OF
-  // A PL/SQL table (TYPE name IS TABLE OF type INDEX BY BINARY_INTEGER), or
-  // its type: what its elements are, and while the code runs the elements.
+  // A collection (TABLE OF, VARRAY OF), or its type: what its elements
+  // are, and while the code runs the elements.
   bool collection = false;
+  CollectionKind kind = CollectionKind::IndexBy;
+  int64_t limit = 0;        // a VARRAY's
+  bool textKeys = false;    // INDEX BY VARCHAR2(keySize)
+  int keySize = 0;
+  std::string typeName;     // the TYPE a collection was declared of
   OraType elementType;
   bool elementBoolean = false;
-  std::map<int64_t, Value> elements;
+  std::shared_ptr<const RecordType> elementRecord;  // elements that are records
+  CollectionData data;
+  std::string alias;  // a package's collection named from outside: its package bind
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
   bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0; }
   bool IsCollection() const { return collection && !isType; }
+  bool IsComposite() const { return IsRecord() || IsCollection(); }
 };
+
+// The leaves of a record type, nested records opened: each field's path
+// ("A.B") and its variable (name and type).
+std::vector<std::pair<std::string, const Variable*>> RecordLeaves(const RecordType& type);
 
 struct RecordField {
   Variable variable;  // name and type
@@ -117,7 +153,8 @@ using NodeList = std::vector<std::unique_ptr<Node>>;
 enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
-  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines, Command
+  CopyRecord, CallLocal, SetElement, DeleteElements, GetLines, Command,
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
 };
 
 struct Handler {
@@ -141,6 +178,8 @@ struct Node {
   SqlTranslation sql;
   std::vector<int> declared;         // Block: its variables
   std::vector<ExpressionPtr> inits;  // their initial values (null: NULL)
+  // A collection's initial value: the assignment that makes it (by slot).
+  std::map<int, std::unique_ptr<Node>> initNodes;
   std::vector<Handler> handlers;
   std::vector<std::string> outputs;  // GetLine, CallUnit: where OUT values go ("" for none)
   std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
@@ -148,8 +187,11 @@ struct Node {
   std::string owner, unit;           // CallUnit: the stored procedure
   int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
-  std::vector<int> sources;          // CopyRecord: the fields copied
+  std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
+  std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
+  // Construct: which arguments are records (their fields' slots) instead of values.
+  std::vector<std::vector<int>> recordArgs;
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -157,7 +199,11 @@ struct Node {
 struct Cursor {
   SqlTranslation sql;
   std::vector<int> params;
-  std::vector<ExpressionPtr> defaults;
+  // A package's cursor keeps its parameters' values itself (its query
+  // names them "\x08<index>"): whoever opens it sets them.
+  std::vector<Value> paramValues;
+  std::vector<ExpressionPtr> defaults;  // one per parameter
+  std::vector<std::string> paramNames;
   SqlStatement statement;
   bool open = false;
   int64_t rowCount = 0;
@@ -172,8 +218,22 @@ constexpr int kPackageSlots = 1 << 24;
 constexpr char kPackageMark = '\x04';
 constexpr char kPackageIndexMark = '\x05';
 // A local function as SQL calls it: "\x06.<code serial>.<index>"; an
-// element of a PL/SQL table or one of its methods: "\x06.<serial>.#<slot>[.METHOD]".
+// element of a collection, a record element's field or a method:
+// "\x06.<serial>.#<slot or package bind>[\x07METHOD | \x07@<leaf>]".
 constexpr char kLocalMark = '\x06';
+// Between a collection's reference and the method or field a target asks for.
+constexpr char kMethodMark = '\x07';
+// A parameter of the package cursor being opened: "\x08<index>".
+constexpr char kCursorParamMark = '\x08';
+// An element of a collection as an INTO target: "\x09<index>" of the code's element targets.
+constexpr char kElementMark = '\x09';
+
+// An INTO target that is a collection's element (or a record element's leaf).
+struct ElementTarget {
+  int slot = -1;
+  int leaf = -1;  // -1: the element itself
+  ExpressionPtr key;
+};
 
 // A stored unit's parameter.
 struct Parameter {
@@ -193,6 +253,7 @@ struct LocalSub {
   std::vector<Parameter> params;
   OraType result;
   bool resultBoolean = false;
+  std::shared_ptr<const Variable> resultShape;  // a record or collection result
   std::unique_ptr<Node> body;  // null while only declared ahead
   int first = 0, last = 0;
 };
@@ -223,7 +284,8 @@ struct PackageState {
   // open or not across calls.
   struct PackageCursor {
     bool inBody = false;
-    size_t from = 0, to = 0;
+    size_t params = 0;      // where its parameters start ("(" or RETURN or IS)
+    size_t from = 0, to = 0;  // from == to: declared, its query still to come in the body
     std::unique_ptr<pl::Cursor> cursor;
   };
   std::vector<PackageCursor> cursors;
@@ -306,8 +368,9 @@ public:
   // SQL inside running code calling one of its local functions: the
   // target LocalFunctionTarget made, with the arguments.
   static Value CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given);
-  // An element or a method of a PL/SQL table, for CallLocalFunction.
-  Value CollectionCall(int slot, const std::string& method, const std::vector<Value>& args);
+  // An element, a record element's field ("@<leaf>") or a method of a
+  // collection, for CallLocalFunction.
+  Value CollectionCall(Variable& v, const std::string& method, const std::vector<Value>& args);
 
   // Lines of the ORA-06512 stack from the stored units the error has
   // left, innermost first.
@@ -404,6 +467,9 @@ private:
   void ParameterType(Variable& v);
 
   void TypeOf(Variable& v);
+  // A function's result type: a scalar's in `result`, or a record's or
+  // collection's shape (the result then crosses the call packed).
+  std::shared_ptr<const Variable> ResultType(Variable& result);
   // "(name [IN] [OUT] type [:= default], ...)" at FPos, if any: each
   // parameter a variable of the innermost scope.
   std::vector<Parameter> ParameterList();
@@ -423,12 +489,40 @@ private:
   // v(i) := value; v.DELETE[(i)];
   bool CollectionStatement(Node& node, size_t from, size_t to);
   // The collection variable named by token `at`, or -1.
-  int CollectionAt(size_t at) const;
-  // Declares `name` as a record of `type`: the record and a variable per field.
+  // With `length`, also "package.collection" (its alias), telling how many
+  // tokens name it.
+  int CollectionAt(size_t at, size_t* length = nullptr) const;
+  void PackageCollectionAliases();
+  // A collection variable of a collection type.
+  static Variable CollectionOf(const Variable& type, const std::string& name);
+  // v := constructor(...) | NULL | other collection | function result.
+  void CollectionAssignment(Node& node, int slot, size_t from, size_t to);
+  // A TYPE published by a package, named package.type at FPos, read past;
+  // null when FPos names none.
+  const Variable* PackageTypeAt();
+  // The variable named by the dotted name at `at` ("R", "R.A", "R.A.B"):
+  // the longest that names one, with how many tokens it takes; -1 for none.
+  int DottedSlot(size_t at, size_t to, size_t& length) const;
+  // The binds of the fields of the record named at `at`: a record of this
+  // code, or package.record of a package; empty for anything else.
+  std::vector<std::string> RecordBinds(size_t at, size_t to, size_t& length) const;
+  // A parameter of a record or collection type declared in the innermost scope.
+  int CompositeParameter(Variable& v, const std::shared_ptr<const RecordType>& record, const Variable* collection);
+  // Declares `name` as a record of `type`: the record and a variable per
+  // field, nested records each a record of their own; the record's fields
+  // are all the leaves.
   int DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type);
+  // The names SQL knows a collection by: its elements, a record element's
+  // fields, its methods.
+  void CollectionNames(BlockNames& names, const std::string& name, int slot) const;
+  // INSERT ... VALUES record and UPDATE ... SET ROW = record in translated tokens.
+  void RecordRows(std::vector<Token>& tokens) const;
   // The INTO or FETCH target at `t`: a variable's or a bind's name, or each
   // field of a record.
   std::vector<std::string> Targets();
+
+  // The arguments in tokens [from, to), split at their commas outside parentheses.
+  std::vector<std::pair<size_t, size_t>> SplitArguments(size_t from, size_t to) const;
 
   // Where the statement from FPos ends: its ";" outside parentheses.
   size_t StatementEnd() const;
@@ -439,6 +533,10 @@ private:
   // The bind of package.variable, a published variable of a package of
   // the session's user; empty for anything else.
   std::string PackageVariable(const Token& package, const Token& variable) const;
+  std::string PackageVariable(const Token& package, const std::string& variable) const;
+  // package.variable or package.record.field at token `at`: its bind and
+  // how many tokens name it; empty for anything else.
+  std::string PackageField(size_t at, size_t to, size_t& length) const;
 
   // package.exception at FPos, a published exception of a package of the
   // session's user, read past: the package's "OWNER.NAME" and the slot;
@@ -484,6 +582,11 @@ private:
   // record := record: field by field, the two of as many fields.
   void RecordAssignment(Node& node, int slot, size_t from, size_t to);
   void CheckTargets(const Token& at, const std::vector<std::string>& targets);
+  // The INTO targets "coll(i) [.field]" at `at` names (none when it names
+  // none), `at` moved past them.
+  std::vector<std::string> ElementTargetBinds(size_t& at, size_t to) const;
+  // Rewrite's element targets made element targets of this code.
+  void ElementTargets(std::vector<std::string>& targets);
 
   // name[.name] [(arguments)]: the built-in procedures.
   void Call(Node& node, size_t from, size_t to);
@@ -500,13 +603,35 @@ private:
   // The arguments [from, to) of a call, by position or name, to the
   // parameters: an expression for each IN one, a target for each OUT one.
   void BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
-                     const std::function<OraType(int)>& typeOf, const std::vector<std::pair<size_t, size_t>>& args);
+                     const std::function<const Variable&(int)>& varOf, const std::vector<std::pair<size_t, size_t>>& args);
   void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
                      const std::vector<std::pair<size_t, size_t>>& args, PackageState* package = nullptr);
 
   // ------------------------------------------------------------------ running
 
   Value Input(const std::string& name);
+
+  // A variable's value; a record's or collection's packed.
+  Value SlotValue(int slot);
+  // A record or collection as one value, to cross a call, and back.
+  Value Pack(int slot);
+  void Unpack(int slot, const Value& packed);
+  // A parameter's value at the start of a call (NULL: a record's fields
+  // NULL, a nested table or VARRAY NULL).
+  void SetParameter(int slot, const Value& value);
+  // A variable, or the package's variable an alias stands for.
+  Variable& Live(int slot);
+  // The variable a collection reference of a target names.
+  Variable& CollectionRef(const std::string& ref);
+  // The element of key `key` (6531, 6532, 6533, 1403 as the server gives
+  // them); `write` makes an element of a table indexed by keys.
+  Element& ElementAt(Variable& v, const Value& key, bool write);
+  ElementKey KeyOf(const Variable& v, const Value& key);
+  // Values for an element of `v` from a constructor's or assignment's argument.
+  void CheckElement(const Variable& v, const Element& e);
+  void RunCollectionNode(Node& n);
+  // A collection's own record leaves' slot list of a variable.
+  std::vector<Value> FieldValues(const std::vector<int>& fields);
 
   static Value ValueOf(const CellView& c);
 
@@ -610,9 +735,12 @@ private:
   std::vector<Parameter> FParameters;
   OraType FResultType;
   bool FResultBoolean = false;
+  std::shared_ptr<const Variable> FResultShape;
   std::unique_ptr<Node> FBody;
   Value FResult;
 
+  Cursor* FOpening = nullptr;  // the cursor whose query is being bound
+  std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
   int64_t FRowCount = -1;
   std::vector<Caught> FHandling;

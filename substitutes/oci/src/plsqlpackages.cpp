@@ -102,19 +102,30 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
   Declarations(block);
   FPackageMode = 0;
   for (size_t i = 0; i < block.declared.size() && !checkOnly; ++i) {
-    Variable& v = FVars[static_cast<size_t>(block.declared[i])];
+    int slot = block.declared[i];
+    Variable& v = FVars[static_cast<size_t>(slot)];
+    if (v.IsCollection()) {
+      if (auto init = block.initNodes.find(slot); init != block.initNodes.end()) Exec(*init->second);
+      continue;
+    }
     v.value = block.inits[i] ? AssignedValue(*block.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
   }
   // The variables move into the package; what follows sees them there.
+  std::map<int, int> moved;
   for (auto& [name, slot] : FScopes.back()) {
     if (slot >= kPackageSlots) continue;
     int packaged = kPackageSlots + static_cast<int>(state.vars.size());
     state.vars.push_back(FVars[static_cast<size_t>(slot)]);
     state.names[name] = packaged;
     if (!body) state.published.insert(name);
+    moved[slot] = packaged;
     slot = packaged;
   }
+  // A record's fields go by their new slots.
+  for (const auto& [from, to] : moved)
+    for (int& field : state.vars[static_cast<size_t>(to - kPackageSlots)].fields)
+      if (auto it = moved.find(field); it != moved.end()) field = it->second;
   FVars.clear();
   FScopes.pop_back();
   if (Accept("BEGIN")) {
@@ -177,12 +188,32 @@ void Interpreter::SkipSubprogram(Node&) {
 }
 
 std::string Interpreter::PackageVariable(const Token& package, const Token& variable) const {
+  return PackageVariable(package, NameOf(variable));
+}
+
+std::string Interpreter::PackageField(size_t at, size_t to, size_t& length) const {
+  std::string found;
+  std::string name;
+  for (size_t k = at + 1; k + 1 < to && FTokens[k].Is(".") && FTokens[k + 1].IsWord(); k += 2) {
+    name += (name.empty() ? "" : ".") + NameOf(FTokens[k + 1]);
+    std::string bind = PackageVariable(FTokens[at], name);
+    if (!bind.empty()) {
+      found = bind;
+      length = k + 2 - at;
+    }
+    if (k == at + 1 && bind.empty() && (Lookup(NameOf(FTokens[at])) >= 0 || !FindObject(FSession, FSession.User(), NameOf(FTokens[at]), "PACKAGE")))
+      break;
+  }
+  return found;
+}
+
+std::string Interpreter::PackageVariable(const Token& package, const std::string& variable) const {
   if (Lookup(NameOf(package)) >= 0) return {};
   std::string name = NameOf(package);
   if (!FindObject(FSession, FSession.User(), name, "PACKAGE")) return {};
   std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), name);
-  auto it = state->names.find(NameOf(variable));
-  if (it == state->names.end() || !state->published.count(NameOf(variable))) return {};
+  auto it = state->names.find(variable);
+  if (it == state->names.end() || !state->published.count(variable)) return {};
   if (!state->vars[static_cast<size_t>(it->second - kPackageSlots)].IsValue()) return {};
   return std::string(1, kPackageMark) + state->owner + "." + state->name + kPackageIndexMark +
          std::to_string(it->second - kPackageSlots);
@@ -288,6 +319,16 @@ std::vector<CompileError> CheckPackageMeaning(Session& s, const std::string& own
     const Token& at = state->headerTokens[start];
     errors.push_back({at.line, at.column,
                       "PLS-00323: subprogram or cursor '" + subprogram +
+                          "' is declared in a package specification and must be defined in the package body"});
+  }
+  // A cursor the header declares by its RETURN type only needs its query here.
+  for (const PackageState::PackageCursor& pc : state->cursors) {
+    if (pc.inBody || pc.from != pc.to) continue;
+    const Token& at = state->headerTokens[pc.params - 2];
+    const Token& cursor = state->headerTokens[pc.params - 1];
+    errors.push_back({at.line, at.column,
+                      "PLS-00323: subprogram or cursor '" +
+                          (cursor.kind == TokenKind::QuotedIdentifier ? cursor.text : cursor.upper) +
                           "' is declared in a package specification and must be defined in the package body"});
   }
   std::stable_sort(errors.begin(), errors.end(), [](const CompileError& a, const CompileError& b) {

@@ -28,6 +28,8 @@ int& CallDepth() {
 
 void Interpreter::Run() {
   FPos = 0;
+  FScopes.emplace_back();
+  PackageCollectionAliases();
   std::unique_ptr<Node> top = Block("");
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
@@ -50,6 +52,7 @@ std::vector<Value> Interpreter::CallArguments(Node& n) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (!n.given[i]) continue;
     if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
+    else if (i < n.inputs.size() && !n.inputs[i].empty()) args[i] = Input(n.inputs[i]);
     else args[i] = Input(n.outputs[i]);
   }
   return args;
@@ -77,43 +80,23 @@ std::string Interpreter::LocalFunctionTarget(int index) const {
 Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given) {
   unsigned long long serial = 0;
   size_t index = 0;
-  char method[16] = {};
-  if (std::sscanf(target.c_str() + 1, ".%llu.#%zu.%15s", &serial, &index, method) >= 2)
+  // "\x06.<serial>.#<reference>[\x07<method>]": a collection's element or method.
+  if (size_t hash = target.find(".#"); hash != std::string::npos && std::sscanf(target.c_str() + 1, ".%llu", &serial) == 1) {
+    size_t mark = target.find(kMethodMark, hash);
+    std::string ref = target.substr(hash + 2, mark == std::string::npos ? std::string::npos : mark - hash - 2);
+    std::string method = mark == std::string::npos ? std::string() : target.substr(mark + 1);
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
-      if ((*it)->FSerial == serial && index < (*it)->FVars.size() && (*it)->FVars[index].IsCollection())
-        return (*it)->CollectionCall(static_cast<int>(index), method, args);
-  if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2)
+      if ((*it)->FSerial == serial) {
+        Variable& v = (*it)->CollectionRef(ref);
+        if (v.IsCollection()) return (*it)->CollectionCall(v, method, args);
+      }
+  } else if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2) {
     for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
       if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
         return (*it)->RunLocal(*(*it)->FSubs[index], args, given);
+  }
   // Only the code that declared the function calls it.
   throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
-}
-
-Value Interpreter::CollectionCall(int slot, const std::string& method, const std::vector<Value>& args) {
-  std::map<int64_t, Value>& elements = Var(slot).elements;
-  if (method == "COUNT") return Value::OfInt(static_cast<int64_t>(elements.size()));
-  if (method == "FIRST") return elements.empty() ? Value{} : Value::OfInt(elements.begin()->first);
-  if (method == "LAST") return elements.empty() ? Value{} : Value::OfInt(elements.rbegin()->first);
-  if (args.empty() || args[0].kind == Value::Null) {
-    if (method.empty()) Raise(6502, {""});
-    return Value{};
-  }
-  int64_t key = args[0].kind == Value::Integer ? args[0].i
-                : args[0].kind == Value::Real  ? static_cast<int64_t>(args[0].d < 0 ? args[0].d - 0.5 : args[0].d + 0.5)
-                                                : std::atoll(args[0].s.c_str());
-  if (method == "EXISTS") return Value::OfInt(elements.count(key) != 0);
-  if (method == "NEXT") {
-    auto it = elements.upper_bound(key);
-    return it == elements.end() ? Value{} : Value::OfInt(it->first);
-  }
-  if (method == "PRIOR") {
-    auto it = elements.lower_bound(key);
-    return it == elements.begin() ? Value{} : Value::OfInt(std::prev(it)->first);
-  }
-  auto it = elements.find(key);
-  if (it == elements.end()) Raise(1403);
-  return it->second;
 }
 
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
@@ -127,14 +110,20 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
     LocalSub& sub;
     std::vector<Value> saved;
     Value result;
+    std::vector<CollectionData> savedData;
     Frame(Interpreter& code, LocalSub& s) : self(code), sub(s), result(std::move(code.FResult)) {
       ++CallDepth();
-      for (int i = sub.first; i < sub.last; ++i) saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
+      for (int i = sub.first; i < sub.last; ++i) {
+        saved.push_back(std::move(self.FVars[static_cast<size_t>(i)].value));
+        savedData.push_back(std::move(self.FVars[static_cast<size_t>(i)].data));
+      }
     }
     ~Frame() {
       --CallDepth();
-      for (int i = sub.first; i < sub.last; ++i)
+      for (int i = sub.first; i < sub.last; ++i) {
         self.FVars[static_cast<size_t>(i)].value = std::move(saved[static_cast<size_t>(i - sub.first)]);
+        self.FVars[static_cast<size_t>(i)].data = std::move(savedData[static_cast<size_t>(i - sub.first)]);
+      }
       self.FResult = std::move(result);
     }
   } frame(*this, sub);
@@ -143,9 +132,8 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
   try {
     for (size_t i = 0; i < sub.params.size(); ++i) {
       Parameter& p = sub.params[i];
-      Variable& v = Var(p.slot);
-      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
-      else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+      if (i < given.size() && given[i]) SetParameter(p.slot, p.in ? args[i] : Value{});
+      else SetParameter(p.slot, p.defaultValue ? AssignedValue(*p.defaultValue) : Value{});
     }
     Flow flow = Exec(*sub.body);
     if (sub.function && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
@@ -158,7 +146,7 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
     throw;
   }
   for (size_t i = 0; i < sub.params.size(); ++i)
-    if (sub.params[i].out) args[i] = Var(sub.params[i].slot).value;
+    if (sub.params[i].out) args[i] = SlotValue(sub.params[i].slot);
   return std::move(FResult);
 }
 
@@ -182,9 +170,8 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
   try {
     for (size_t i = 0; i < FParameters.size(); ++i) {
       Parameter& p = FParameters[i];
-      Variable& v = Var(p.slot);
-      if (i < given.size() && given[i]) v.value = p.in ? args[i] : Value{};
-      else v.value = p.defaultValue ? AssignedValue(*p.defaultValue) : Value{};
+      if (i < given.size() && given[i]) SetParameter(p.slot, p.in ? args[i] : Value{});
+      else SetParameter(p.slot, p.defaultValue ? AssignedValue(*p.defaultValue) : Value{});
     }
     Flow flow = Exec(*FBody);
     if (FFunction && flow != Flow::Return) throw OraError(6503, "ORA-06503: PL/SQL: Function returned without value");
@@ -194,7 +181,7 @@ Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& gi
     throw;
   }
   for (size_t i = 0; i < FParameters.size(); ++i)
-    if (FParameters[i].out) args[i] = Var(FParameters[i].slot).value;
+    if (FParameters[i].out) args[i] = SlotValue(FParameters[i].slot);
   return FResult;
 }
 
@@ -212,7 +199,11 @@ std::string Interpreter::StackText() {
 
 Value Interpreter::Input(const std::string& name) {
   if (!name.empty() && name[0] == kPackageMark) return PackageVariableOf(name).value;
-  if (!name.empty() && name[0] == kVariableMark) return Var(std::stoi(name.substr(1))).value;
+  if (!name.empty() && name[0] == kVariableMark) return SlotValue(std::stoi(name.substr(1)));
+  if (!name.empty() && name[0] == kCursorParamMark && FOpening) {
+    size_t index = static_cast<size_t>(std::stoul(name.substr(1)));
+    if (index < FOpening->paramValues.size()) return FOpening->paramValues[index];
+  }
   if (!name.empty() && name[0] == kSpecialMark) {
     std::string what = name.substr(1);
     if (what == "SQLCODE") return Value::OfInt(SqlCode());
@@ -263,9 +254,22 @@ Value Interpreter::ValueOf(const CellView& c) {
 }
 
 void Interpreter::Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row) {
+  if (!target.empty() && target[0] == kElementMark) {
+    ElementTarget& t = FElementTargets[std::stoul(target.substr(1))];
+    Variable& v = Live(t.slot);
+    Value value = ValueOf(cell);
+    Value key = Evaluate(*t.key);
+    if (t.leaf >= 0 && RecordLeaves(*v.elementRecord)[static_cast<size_t>(t.leaf)].second->notNull &&
+        value.kind == Value::Null)
+      Raise(6502, {""});
+    Element& e = ElementAt(v, key, true);
+    e[t.leaf < 0 ? 0 : static_cast<size_t>(t.leaf)] = std::move(value);
+    return;
+  }
   if (!target.empty() && (target[0] == kVariableMark || target[0] == kPackageMark)) {
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
+    if (target[0] == kVariableMark && v.IsComposite()) return Unpack(std::stoi(target.substr(1)), value);
     if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
     v.value = std::move(value);
     return;
@@ -403,11 +407,22 @@ Flow Interpreter::ExecOne(Node& n) {
     case Op::Assign: {
       Value v = AssignedValue(*n.exprs[0]);
       Variable& var = Var(n.slot);
+      if (var.IsComposite()) {
+        Unpack(n.slot, v);
+        return Flow::Next;
+      }
       if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
       var.value = std::move(v);
       return Flow::Next;
     }
     case Op::CopyRecord:
+      if (!n.inputs.empty()) {
+        // From or into a package's record: all values read before any is written.
+        std::vector<Value> values;
+        for (const std::string& input : n.inputs) values.push_back(Input(input));
+        for (size_t i = 0; i < values.size(); ++i) Store(n.outputs[i], CellView::Of(values[i]), OraType::Unknown());
+        return Flow::Next;
+      }
       for (size_t i = 0; i < n.fields.size(); ++i) {
         Variable& target = Var(n.fields[i]);
         const Value& v = Var(n.sources[i]).value;
@@ -491,6 +506,10 @@ Flow Interpreter::ExecOne(Node& n) {
       }
     case Op::Return:
       if (!n.exprs.empty()) FResult = AssignedValue(*n.exprs[0]);
+      if (!n.bodies.empty()) {
+        Run(n.bodies[0]);
+        FResult = Input(n.inputs[0]);
+      }
       return Flow::Return;
     case Op::Case: {
       size_t first = 0;
@@ -602,15 +621,14 @@ Flow Interpreter::ExecOne(Node& n) {
       out = Session::ServerOutput{};
       return Flow::Next;
     }
-    case Op::SetElement: {
-      int64_t key = Integer(*n.exprs[0]);
-      Value v = AssignedValue(*n.exprs[1]);
-      Var(n.slot).elements[key] = std::move(v);
-      return Flow::Next;
-    }
+    case Op::SetElement:
     case Op::DeleteElements:
-      if (n.exprs.empty()) Var(n.slot).elements.clear();
-      else Var(n.slot).elements.erase(Integer(*n.exprs[0]));
+    case Op::ExtendElements:
+    case Op::TrimElements:
+    case Op::Construct:
+    case Op::CopyCollection:
+    case Op::ElementToRecord:
+      RunCollectionNode(n);
       return Flow::Next;
     case Op::GetLines: {
       // As many lines as the count asks for, at most those waiting.
@@ -624,9 +642,11 @@ Flow Interpreter::ExecOne(Node& n) {
         // The host array takes them first: lines it cannot hold stay waiting.
         FContext.OutputTable(n.target, lines, OraType::Varchar2(32767));
       } else {
-        std::map<int64_t, Value>& elements = Var(n.slot).elements;
-        elements.clear();
-        for (size_t i = 0; i < lines.size(); ++i) elements[static_cast<int64_t>(i + 1)] = lines[i];
+        CollectionData& d = Live(n.slot).data;
+        if (d.null) throw OraError(6531, "ORA-06531: Reference to uninitialized collection");
+        d.elements.clear();
+        d.size = static_cast<int64_t>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) d.elements[ElementKey{static_cast<int64_t>(i + 1), {}}] = {lines[i]};
       }
       for (size_t i = 0; i < lines.size(); ++i) out.bytes -= std::min(out.bytes, out.lines[out.read++].size());
       int64_t got = static_cast<int64_t>(lines.size());
@@ -692,11 +712,17 @@ const Handler* Interpreter::Match(const Node& block, const OraError& e) const {
 void Interpreter::OpenCursor(Node& n) {
   Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
   if (c.open) throw OraError(6511, "ORA-06511: PL/SQL: cursor already open");
-  for (size_t i = 0; i < c.params.size(); ++i) {
+  for (size_t i = 0; i < c.defaults.size(); ++i) {
     Expression* e = i < n.exprs.size() && n.exprs[i] ? n.exprs[i].get() : c.defaults[i].get();
-    Var(c.params[i]).value = e ? Evaluate(*e) : Value{};
+    Value v = e ? Evaluate(*e) : Value{};
+    if (i < c.params.size()) Var(c.params[i]).value = std::move(v);
+    else c.paramValues[i] = std::move(v);
   }
   if (c.sql.forUpdate) FSession.BeginWrite(c.sql.lockWait);
+  struct Opening {
+    Cursor*& slot;
+    ~Opening() { slot = nullptr; }
+  } opening{FOpening = &c};
   c.statement = Open(c.sql);
   c.open = true;
   c.rowCount = 0;
@@ -732,8 +758,14 @@ Flow Interpreter::RunBlockNode(Node& n) {
     }
   } closer{*this, n};
   for (size_t i = 0; i < n.declared.size(); ++i) {
-    Variable& v = Var(n.declared[i]);
-    v.elements.clear();
+    int slot = n.declared[i];
+    Variable& v = Var(slot);
+    if (v.IsCollection()) {
+      v.data = CollectionData{};
+      v.data.null = v.kind != CollectionKind::IndexBy;
+      if (auto init = n.initNodes.find(slot); init != n.initNodes.end()) Exec(*init->second);
+      continue;
+    }
     v.value = n.inits[i] ? AssignedValue(*n.inits[i]) : Value{};
     if (v.notNull && v.value.kind == Value::Null) Raise(6502, {""});
   }

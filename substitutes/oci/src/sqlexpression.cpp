@@ -683,8 +683,11 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
   }
   // Not a column: a variable of the PL/SQL block around the statement.
-  if (FBlockNames && parts.size() <= 2) {
-    auto variable = FBlockNames->variables.find(qualifier.empty() ? column : qualifier + "." + column);
+  // Its dotted name whole: a record's field, a nested record's field.
+  std::string dotted;
+  for (const std::string& part : parts) dotted += (dotted.empty() ? "" : ".") + part;
+  if (FBlockNames && parts.size() <= 3) {
+    auto variable = FBlockNames->variables.find(dotted);
     if (variable != FBlockNames->variables.end()) {
       Token bind = start;
       bind.kind = TokenKind::Bind;
@@ -698,8 +701,8 @@ Expr SqlParser::ParseNameExpression(Scope* scope) {
     }
   }
   // A stored function called without arguments or parentheses.
-  if (parts.size() <= 2 && FBlockNames)
-    if (auto local = FBlockNames->functions.find(qualifier.empty() ? column : qualifier + "." + column);
+  if (parts.size() <= 3 && FBlockNames)
+    if (auto local = FBlockNames->functions.find(dotted);
         local != FBlockNames->functions.end())
       return StoredFunctionCall(LocalCall(local->second), {}, start);
   if (parts.size() <= 2) {

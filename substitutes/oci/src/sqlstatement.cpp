@@ -36,4 +36,6 @@ void SqlStatement::Run() {
   sqlite3_reset(FStmt);
 }
 
+void SqlStatement::Interrupted() { Raise(1013); }
+
 }  // namespace ocisub

@@ -59,10 +59,13 @@ public:
     return *this;
   }
   // True for a row; false at the end. A failure is kept in Failed().
+  // A break (sqlite3_interrupt) ends the library's own queries with
+  // ORA-01013: read as "no row", it would pass for a missing object.
   bool Step() {
     int rc = sqlite3_step(FStmt);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) FRc = rc;
+    if ((rc & 0xFF) == SQLITE_INTERRUPT) Interrupted();
     return false;
   }
   // Runs a statement that returns no rows; raises ORA-00600 on failure.
@@ -72,6 +75,7 @@ public:
     sqlite3_clear_bindings(FStmt);
   }
   int Failed() const { return FRc; }
+  [[noreturn]] static void Interrupted();
   int64_t Int(int i) { return sqlite3_column_int64(FStmt, i); }
   bool IsNull(int i) { return sqlite3_column_type(FStmt, i) == SQLITE_NULL; }
   std::string Text(int i) {
