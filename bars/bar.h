@@ -9,7 +9,9 @@
 
 #include "bars/barmanager.h"
 #include "platform/classes/collection.h"
+#include "platform/classes/shortcuts.h"
 
+class TBitmap;
 class TdxBarControl;
 class TFont;
 
@@ -29,14 +31,18 @@ public:
   TdxBarControl* Control() const { return FControl; }
 
   const std::string& Caption() const { return FCaption; }
+  // Refused (silently) when another bar of the manager has the caption;
+  // a bar without a Name takes the caption as its name (made unique).
   void SetCaption(const std::string& value);
   const std::string& Name() const { return FName; }
   void SetName(const std::string& value) { FName = value; }
   // While the manager loads, docking and visibility are only remembered and
   // applied by the manager's Loaded.
-  TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  // A bar in a placed dock takes that dock's style.
+  TdxBarDockingStyle DockingStyle() const;
   void SetDockingStyle(TdxBarDockingStyle value);
-  TdxBarDockingStyle DockedDockingStyle() const { return FDockedDockingStyle; }
+  // The placed dock's style when the bar returns to one.
+  TdxBarDockingStyle DockedDockingStyle() const;
   void SetDockedDockingStyle(TdxBarDockingStyle value) { FDockedDockingStyle = value; }
   TdxBarDockControl* DockControl() const { return FDockControl; }
   void SetDockControl(TdxBarDockControl* value);
@@ -61,18 +67,21 @@ public:
   // its own).
   void SetWholeRow(bool value);
   bool UseOwnFont() const { return FUseOwnFont; }
-  void SetUseOwnFont(bool value) { FUseOwnFont = value; }
+  // Off: the bar takes the manager's font again.
+  void SetUseOwnFont(bool value);
   bool AllowClose() const { return FAllowClose; }
-  void SetAllowClose(bool value) { FAllowClose = value; }
+  void SetAllowClose(bool value);
   bool IsMainMenu() const { return FIsMainMenu; }
-  void SetIsMainMenu(bool value) { FIsMainMenu = value; }
+  // On: the manager's main menu so far stops being one, and this bar
+  // takes WholeRow and MultiLine; off: it gives both up.
+  void SetIsMainMenu(bool value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool value);
   // Settings customizing, floating and menus read; kept here.
   bool AllowCustomizing() const { return FAllowCustomizing; }
   void SetAllowCustomizing(bool value) { FAllowCustomizing = value; }
   bool AllowQuickCustomizing() const { return FAllowQuickCustomizing; }
-  void SetAllowQuickCustomizing(bool value) { FAllowQuickCustomizing = value; }
+  void SetAllowQuickCustomizing(bool value);
   bool AllowReset() const { return FAllowReset; }
   void SetAllowReset(bool value) { FAllowReset = value; }
   TdxBarBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -87,33 +96,82 @@ public:
   // Rebuilds the window: captioned items change their shape on a vertical bar.
   void SetRotateWhenVertical(bool value);
   bool ShowMark() const { return FShowMark; }
-  void SetShowMark(bool value) { FShowMark = value; }
+  void SetShowMark(bool value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool value) { FSizeGrip = value; }
+  void SetSizeGrip(bool value);
   bool UseRecentItems() const { return FUseRecentItems; }
   // Copied into the links' own switch.
   void SetUseRecentItems(bool value);
   bool UseRestSpace() const { return FUseRestSpace; }
-  void SetUseRestSpace(bool value) { FUseRestSpace = value; }
+  void SetUseRestSpace(bool value);
   int AlphaBlendValue() const { return FAlphaBlendValue; }
   // Below 255 a floating bar's window is translucent.
   void SetAlphaBlendValue(int value);
   // Where the bar goes when docked again; a site of another manager is ignored.
   TdxBarDockControl* DockedDockControl() const { return FDockedDockControl; }
   void SetDockedDockControl(TdxBarDockControl* value);
-  // The bar's own font, used (and stored) only with UseOwnFont.
+  // The bar's font: the manager's, until the bar's own is changed (which
+  // turns UseOwnFont on); stored only with UseOwnFont.
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* value);
+  // The manager's font changed: a bar without its own takes it.
+  void ManagerFontChanged();
+  // Tiled behind the items instead of the manager's bar background.
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* value);
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
   void SetItemLinks(TdxBarItemLinks* value);
 
   // The dock site the bar shows in when docked: its DockControl, else the
   // manager's edge site for its docking style.
   TdxDockControl* RealDockControl() const;
-  // Applies what was read while loading (the manager's Loaded calls it).
+  // Applies what was read while loading (the manager's Loaded calls it);
+  // the bar then counts as coming from the form resource.
   void RestoreAfterLoad();
+  bool FromResource() const { return FFromResource; }
+
+  // --- Derived answers ------------------------------------------------------------------
+  // AllowClose, not the main menu, and the window (if any) lets it close.
+  bool CanClose() const;
+  // The bar came from the form resource and may be reset.
+  bool CanReset() const;
+  // No border, docked at the bottom, taking its whole row.
+  bool IsStatusBarLike() const;
+  // A status-bar-like bar with SizeGrip on a form that is not maximised,
+  // whose window (if any) sits at the bottom of its parents' client areas
+  // up to the form.
+  bool IsSizeGripVisible() const;
+  // The room the bar's frame takes around its items, across and along the
+  // window, for a docking style (dsNone: floating).
+  int GetBorderWidth(TdxBarDockingStyle style) const;
+  int GetBorderHeight(TdxBarDockingStyle style) const;
+  // Docks with the style, or into the placed site (an edge site counts as
+  // none): used by assigning and by the layout storage.
+  void ChangeDocking(TdxBarDockingStyle style, TdxBarDockControl* dockControl);
+  using TCollectionItem::Assign;
+  void Assign(TPersistent* source) override;
+  // Back to the bar of the same index in the owner form's own resource:
+  // its links (and those of the sub-items they open, by item name) with
+  // their recent-use flags, or, with the manager's UseFullReset, every
+  // setting; OnBarBeforeReset and OnBarAfterReset around it. Nothing
+  // without such a bar.
+  void Reset();
+  // Asks first (OK and Cancel, the application's title as caption).
+  void ResetWithConfirmation();
+  // Hidden by the manager because a category left it no available link
+  // (AutoHideEmptyBars); SetVisible clears the mark.
+  bool HiddenBecauseEmpty() const { return FHiddenBecauseEmpty; }
+  void SetHiddenBecauseEmpty(bool value) { FHiddenBecauseEmpty = value; }
+  // While locked the window does not lay out; unlocking rebuilds it.
+  bool LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(bool value);
+  // The manager's lock of docked bars: the flag alone.
+  void SetLockUpdateDirect(bool value) { FLockUpdate = value; }
   // The window rebuilds its item controls (links changed).
   void RebuildControl();
+  // Runs the first item of the bar's links with the shortcut; true when
+  // one ran.
+  bool ShortCutHandler(TShortCut shortCut) const;
   std::string GetDisplayName() const override;
   // The window tells its bar it is going (its dock site may free it).
   void ControlDestroyed(TdxBarControl* control) {
@@ -122,6 +180,9 @@ public:
 
 private:
   void UpdateShowing();
+  // A window about to go writes its place back into the bar.
+  void StorePosition();
+  void FontChanged();
   std::string FCaption, FName;
   TdxBarDockingStyle FDockingStyle = dsNone;
   TdxBarDockingStyle FDockedDockingStyle = dsTop;
@@ -144,6 +205,8 @@ private:
   TdxBarDockingStyles FNotDocking;
   TdxBarDockControl* FDockedDockControl = nullptr;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  bool FFromResource = false, FFontResetting = false, FLockUpdate = false, FHiddenBecauseEmpty = false;
 };
 
 // The first bar of the manager with exactly that Name, or nullptr.
@@ -158,6 +221,11 @@ public:
   TdxBarManager* BarManager() const { return FBarManager; }
   TdxBar* Items(int index) const;
   TdxBar* Add();
+  // `base` followed by the smallest number 1, 2, ... that no bar has as
+  // its name.
+  std::string GetUniqueBarName(const std::string& base) const;
+  // Changes of bars never run the collection's own update.
+  void Update(TCollectionItem* item) override;
   // The edge dock site of a side (dsLeft..dsBottom), nullptr when freed.
   TdxDockControl* DockControls(TdxBarDockingStyle side) const;
   // The manager forgets a dock site that was freed from outside.

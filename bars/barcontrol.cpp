@@ -54,7 +54,9 @@ void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move
 
 TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
-bool TdxBarControl::HasBackgroundBitmap() const { return !BarManager()->Backgrounds()->Bar()->Empty(); }
+bool TdxBarControl::HasBackgroundBitmap() const {
+  return !FBar->BackgroundBitmap()->Empty() || !BarManager()->Backgrounds()->Bar()->Empty();
+}
 
 void TdxBarControl::RebuildItemControls() {
   CreateControls();
@@ -98,193 +100,6 @@ bool TdxBarControl::IsVertical() const {
 }
 
 int TdxBarControl::DrawMode() const { return dxBarIsRotatedToolbar(this) ? 2 : 0; }
-
-namespace {
-// Where a multi-line bar starts its lines: an item that does not fit in
-// what is left of its line starts the next one, and the group it belongs
-// to moves with it when the line holds the group's start. A line with no
-// group start to go back to breaks inside the group, and the next group
-// then starts a line of its own. `beginsGroup` tells which items come
-// after a separator; a separator at a line's start takes no room.
-std::vector<bool> BreakLines(const std::vector<int>& lengths, const std::vector<bool>& beginsGroup, int gap,
-                             int lineLength) {
-  int count = static_cast<int>(lengths.size());
-  std::vector<bool> starts(lengths.size(), false);
-  int used = 0, groupStart = -1, usedBeforeGroup = 0;
-  bool mayBreakAtGroup = true, retrying = false;
-  for (int i = 0; i < count; ++i) {
-    int separator = beginsGroup[i] && used > 0 ? gap : 0;
-    if (separator) {
-      groupStart = i;
-      usedBeforeGroup = used;
-    }
-    bool newLine = (used > 0 && used + separator + lengths[i] > lineLength) || retrying || (separator && !mayBreakAtGroup);
-    if (!newLine) {
-      used += separator + lengths[i];
-      continue;
-    }
-    if (groupStart >= 0 && !retrying) {
-      // Back to the group's start: the whole group goes to the next line.
-      i = groupStart - 1;
-      used = usedBeforeGroup;
-      groupStart = -1;
-      retrying = true;
-      continue;
-    }
-    mayBreakAtGroup = retrying;
-    retrying = false;
-    starts[i] = true;
-    groupStart = -1;
-    used = lengths[i];
-  }
-  return starts;
-}
-} // namespace
-
-TSize TdxBarControl::CalcSize() { return CalcSize(0); }
-
-TSize TdxBarControl::CalcSize(int maxLength) {
-  TdxBarItemControlPainterClass painter = Painter();
-  TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(BarFont());
-  if (TextSize() == 0) CalcTextMetrics();
-  bool vertical = IsVertical();
-  bool mark = !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Along the bar: items and separators, the mark; across: the thickest
-  // item; around them the non-client area.
-  TRect margins = NonClientMargins();
-  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
-  int acrossMargins = vertical ? margins.Left + margins.Right : margins.Top + margins.Bottom;
-  int start = 0;
-  int end = (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve();
-  int along = start, longest = start, across = vertical ? m->ButtonWidth() : m->ButtonHeight();
-  int rows = 1;
-  bool wrap = FBar->MultiLine() && !vertical && maxLength > 0;
-  std::vector<TSize> sizes;
-  std::vector<int> lengths;
-  std::vector<bool> groups;
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
-    lengths.push_back(vertical ? sizes.back().cy : sizes.back().cx);
-    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
-  }
-  std::vector<bool> starts =
-      BreakLines(lengths, groups, painter->GetSeparatorSize(), maxLength - alongMargins - end - start);
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TSize size = sizes[i];
-    int length = lengths[i];
-    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
-    if (wrap && along > start && starts[i]) {
-      ++rows;
-      along = start;
-      separator = 0;
-    }
-    along += separator + length;
-    longest = std::max(longest, along);
-    across = std::max(across, vertical ? size.cx : size.cy);
-  }
-  longest += end + alongMargins;
-  int thickness = rows * across + acrossMargins;
-  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
-}
-
-void TdxBarControl::LayoutItems() {
-  TdxBarItemControlPainterClass painter = Painter();
-  TdxBarManager* m = BarManager();
-  Canvas()->Font()->Assign(BarFont());
-  if (TextSize() == 0) CalcTextMetrics();
-  bool vertical = IsVertical();
-  // A status bar moved to (or away from) the form's corner gains (or
-  // loses) its size grip beside the client area.
-  if (ActsAsStatusBar() && HandleAllocated() && HasSizeGrip() != FSizeGripShown) RefreshFrame();
-  // Client coordinates: the border and grip lie around the client area.
-  TRect client = ClientRect();
-  int start = 0;
-  int length = vertical ? client.Height() : client.Width();
-  bool markByStyle =
-      !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && painter->SupportsQuickCustomizing();
-  // Room along the bar: its length less the border and, with the
-  // quick-customization mark, its strip (taken when anything is cut too).
-  int end = std::max(length - TdxBarItemControlPainterMeta::MarkSize - EndReserve(), start);
-  int fullEnd = std::max(length - EndReserve(), start);
-  FSeparators.clear();
-  FSeparatorRows.clear();
-  FTruncated = false;
-  FRowCount = 1;
-  std::vector<TSize> sizes;
-  int total = start, thickness = vertical ? m->ButtonWidth() : m->ButtonHeight();
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    sizes.push_back(FItemControls[i]->CalcSize(Canvas()));
-    total += (vertical ? sizes.back().cy : sizes.back().cx) +
-             (i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup() ? painter->GetSeparatorSize() : 0);
-    thickness = std::max(thickness, vertical ? sizes.back().cx : sizes.back().cy);
-  }
-  FRowThickness = thickness;
-  bool wrap = FBar->MultiLine() && !vertical;
-  int limit = markByStyle || total > fullEnd ? end : fullEnd;
-  if (wrap) limit = markByStyle ? end : fullEnd;
-  std::vector<int> lengths;
-  std::vector<bool> groups;
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    lengths.push_back(vertical ? sizes[i].cy : sizes[i].cx);
-    groups.push_back(i > 0 && FItemControls[i]->ItemLink()->GetBeginGroup());
-  }
-  std::vector<bool> starts = BreakLines(lengths, groups, painter->GetSeparatorSize(), limit - start);
-  int pos = start, rowTop = 0;
-  for (size_t i = 0; i < FItemControls.size(); ++i) {
-    TdxBarItemControl* control = FItemControls[i].get();
-    int separator = groups[i] ? painter->GetSeparatorSize() : 0;
-    int size = lengths[i];
-    if (wrap && pos > start && starts[i]) {
-      // The next row; a group separator at a row's start is not drawn.
-      ++FRowCount;
-      rowTop += thickness;
-      pos = start;
-      separator = 0;
-    }
-    if (FTruncated || (!wrap && pos + separator + size > limit)) {
-      FTruncated = true;
-      control->SetBounds(TRect{});
-      continue;
-    }
-    if (separator) {
-      FSeparators.push_back(pos);
-      FSeparatorRows.push_back(rowTop);
-      pos += separator;
-    }
-    // Down a vertical bar every item takes the bar's inner width.
-    if (vertical) control->SetBounds(TRect{0, pos, std::max<int>(client.Width(), sizes[i].cx), pos + size});
-    else control->SetBounds(TRect{pos, rowTop, pos + size, rowTop + std::max(sizes[i].cy, wrap ? thickness : 0)});
-    pos += size;
-  }
-  AlignLastItem(limit);
-}
-
-// Only the last placed item may be aligned: centred, at the end, or
-// stretched to the end of its line.
-void TdxBarControl::AlignLastItem(int lineEnd) {
-  TdxBarItemControl* last = nullptr;
-  for (const auto& control : FItemControls)
-    if (IsPlaced(control.get())) last = control.get();
-  if (!last || !last->Item()) return;
-  TdxBarItemAlign align = last->Item()->Align();
-  if (align == iaLeft) return;
-  bool vertical = IsVertical();
-  TRect r = last->Bounds();
-  int farEdge = vertical ? r.Bottom : r.Right;
-  int room = lineEnd - farEdge;
-  if (room <= 0) return;
-  int shift = align == iaCenter ? room / 2 : align == iaRight ? room : 0;
-  if (align == iaClient) {
-    if (vertical) r.Bottom = lineEnd;
-    else r.Right = lineEnd;
-  } else if (vertical) {
-    r = TRect{r.Left, r.Top + shift, r.Right, r.Bottom + shift};
-  } else {
-    r = TRect{r.Left + shift, r.Top, r.Right + shift, r.Bottom};
-  }
-  last->SetBounds(r);
-}
 
 bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
   const TRect& r = control->Bounds();
@@ -395,8 +210,9 @@ void TdxBarControl::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
-  // The manager's background bitmap, tiled, replaces the bar colour.
-  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  // The bar's own background bitmap, else the manager's, tiled, replaces
+  // the bar colour.
+  TBitmap* background = FBar->BackgroundBitmap()->Empty() ? BarManager()->Backgrounds()->Bar() : FBar->BackgroundBitmap();
   if (background->Empty()) {
     painter->DrawBarBackground(canvas, client);
   } else {
@@ -406,20 +222,13 @@ void TdxBarControl::Paint() {
     dxBarTileBitmap(canvas->Handle(), client,
                     TRect{m.Left, m.Top, m.Left + client.Width(), m.Top + client.Height()}, background);
   }
-  int gap = painter->GetSeparatorSize();
   // The painters tell a separator's direction from the shape of the area:
   // wider than high is across a vertical bar.
-  if (IsVertical()) {
-    for (int y : FSeparators) painter->DrawSeparator(canvas, TRect{0, y, client.Right, y + gap});
-  } else {
-    for (size_t i = 0; i < FSeparators.size(); ++i) {
-      int top = FRowCount > 1 ? FSeparatorRows[i] : 0;
-      int bottom = FRowCount > 1 ? top + FRowThickness : client.Bottom;
-      painter->DrawSeparator(canvas, TRect{FSeparators[i], top, FSeparators[i] + gap, bottom});
-    }
-  }
+  for (const TRect& r : FSeparatorRects) painter->DrawSeparator(canvas, r);
   for (const auto& control : FItemControls)
     if (IsPlaced(control.get())) control->Paint(canvas);
+  NotifyHiddenLinks();
+  if (!IsAlive(this)) return;
   std::vector<TdxBarMDIButton> buttons = CaptionButtons();
   for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
     bool current = i == FCaptionButtonIndex;
@@ -440,9 +249,7 @@ bool TdxBarControl::ActsAsStatusBar() const {
   return !IsFloating() && FBar->BorderStyle() == bbsNone && FBar->DockingStyle() == dsBottom && FBar->WholeRow();
 }
 
-int TdxBarControl::EndReserve() const {
-  return static_cast<int>(CaptionButtons().size()) * (GetSystemMetrics(SM_CXMENUSIZE) - 2);
-}
+int TdxBarControl::EndReserve(bool multiLine) const { return multiLine ? 0 : CaptionButtonsSize().cx; }
 
 bool TdxBarControl::SizeGripAt(const TRect& r) {
   if (!ActsAsStatusBar() || !FBar->SizeGrip() || !Parent() || !Parent()->HandleAllocated()) return false;
@@ -498,6 +305,10 @@ TRect TdxBarControl::GetCaptionButtonRect(int index) {
     return TRect{left, end - h * (behind + 1), left + w, end - h * behind};
   }
   int top = (client.Height() - h) / 2;
+  // A multi-line bar keeps them in its last line, or in a line of their
+  // own at the bottom.
+  if (IsMultiLine() && ItemControlCount() > 0)
+    top = FCaptionButtonsOwnLine ? client.Height() - h : FLastLineOffset + (FLastLineThickness - h) / 2;
   return TRect{end - w * (behind + 1), top, end - w * behind, top + h};
 }
 
@@ -512,7 +323,7 @@ void TdxBarControl::CaptionButtonClick(int index) {
   if (index < 0 || index >= static_cast<int>(buttons.size())) return;
   TdxBarManager* manager = BarManager();
   if (buttons.size() == 1) {
-    if (manager->OnCloseButtonClick) manager->OnCloseButtonClick(manager);
+    manager->DoCloseButtonClick();
     return;
   }
   static const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
@@ -686,9 +497,9 @@ void TdxBarControl::ApplyAlphaBlend() {
   if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
 }
 
-TRect TdxBarControl::FloatingMargins() const {
-  if (!IsFloating()) return {};
-  TdxBarItemControlPainterClass painter = Painter();
+TRect TdxBarControl::FloatingMargins() const { return IsFloating() ? FloatingMarginsFor(Painter()) : TRect{}; }
+
+TRect TdxBarControl::FloatingMarginsFor(TdxBarItemControlPainterClass painter) {
   if (painter->UsesSystemFrame()) {
     // The system's tool-window frame and small caption.
     int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
@@ -875,13 +686,15 @@ void TdxBarControl::CloseBar() {
   if (!IsAlive(this)) return;
   // The window goes with the bar's visibility.
   bar->SetVisible(false);
-  if (manager->OnBarClose) manager->OnBarClose(manager, bar);
+  manager->DoBarClose(bar);
 }
 
 void TdxBarControl::UpdateFloatingBounds() {
   if (!IsFloating()) return;
   TRect margins = FloatingMargins();
-  TSize size = CalcSize();
+  // Its items break into lines at the stored client width.
+  int widthLimit = FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() + margins.Left + margins.Right : 0;
+  TSize size = CalcSize(widthLimit);
   size.cx -= margins.Left + margins.Right;
   size.cy -= margins.Top + margins.Bottom;
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);

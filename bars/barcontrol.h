@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bars/barlinelayout.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 
@@ -36,17 +37,31 @@ public:
   int DrawMode() const override;
   TFont* BarFont() const override;
   bool HasBackgroundBitmap() const override;
-  // The size the bar wants in its site; a multi-line bar breaks its items
-  // into rows no longer than `maxLength` (0: one row).
+  // The size the bar wants in its site (window size, non-client area
+  // included); a multi-line bar breaks its items into lines no longer than
+  // `maxLength` along the bar (0: one line). A vertical multi-line bar
+  // breaks into columns by its height.
   TSize CalcSize();
   TSize CalcSize(int maxLength);
-  // Places the item controls in the window: a multi-line bar wraps them
-  // into rows; otherwise controls that do not fit are hidden and the bar
-  // counts as truncated.
+  // Places the item controls in the client area: a multi-line bar wraps
+  // them into lines (columns, right to left, on a vertical bar); otherwise
+  // controls that do not fit are hidden and the bar counts as truncated.
   void LayoutItems();
   bool Truncated() const { return FTruncated; }
-  // The number of item rows (more than one only for multi-line bars).
+  // The number of item lines (more than one only for multi-line bars).
   int RowCount() const { return FRowCount; }
+  // Floating bars and bars with MultiLine break their items into lines.
+  bool IsMultiLine() const;
+  // Window lengths along the dock (non-client area and the mark the style
+  // shows included): the least a docked bar takes (its first item, or its
+  // widest on a multi-line bar) and all its items in one line.
+  int GetMinLength();
+  int GetMaxLength();
+  // The style shows the quick-customization mark on this docked bar.
+  bool HasMarkByStyle() const;
+  // The group separators drawn between items and lines (client
+  // coordinates), as the last layout placed them.
+  const std::vector<TRect>& SeparatorRects() const { return FSeparatorRects; }
   // The quick-customization mark at the bar's end: when the bar shows it
   // and the painter offers it, or always when items did not fit.
   bool HasMarkButton() const override;
@@ -125,6 +140,7 @@ public:
   bool HasCaption() const { return IsFloating(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
+  static TRect FloatingMarginsFor(TdxBarItemControlPainterClass painter);
   // The caption band and the close button, in window coordinates.
   TRect GetCaptionRect() const;
   TRect GetCloseButtonRect() const;
@@ -163,10 +179,13 @@ protected:
 
 private:
   TdxBar* FBar;
-  std::vector<int> FSeparators;  // positions of group separators along the bar
-  std::vector<int> FSeparatorRows;  // the row offset of each separator
+  std::vector<TRect> FSeparatorRects;
   int FRowCount = 1;
-  int FRowThickness = 0;
+  // The last item line of a multi-line bar (offset and thickness across
+  // the client area), and whether the caption buttons took a line of their
+  // own below it.
+  int FLastLineOffset = 0, FLastLineThickness = 0;
+  bool FCaptionButtonsOwnLine = false;
   bool FTruncated = false;
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
@@ -178,8 +197,15 @@ private:
   void MarkTimerTick();
   int CaptionButtonAt(TPoint p);
   void CaptionButtonClick(int index);
-  // Room the main menu's caption buttons take at the bar's end.
-  int EndReserve() const;
+  // Room the main menu's caption buttons take at the bar's end (a
+  // multi-line bar puts them at the end of its last line instead).
+  int EndReserve(bool multiLine = false) const;
+  TSize CaptionButtonsSize() const;
+  // The shown items measured along and across the bar.
+  std::vector<TdxBarLineItem> MeasureItems();
+  // Tells the items whose links the recent-items rule hides that they
+  // are not shown (those that ask for it).
+  void NotifyHiddenLinks();
   // What a client point is for: HTCLIENT over an item control, a caption
   // button or the mark; HTCAPTION where a press drags the bar (the grip
   // and empty places); HTBOTTOMRIGHT on the size grip; HTNOWHERE beyond.
@@ -195,5 +221,4 @@ private:
   // Whether the size grip shows for the window rectangle `r` (in the
   // coordinates of the parent).
   bool SizeGripAt(const TRect& r);
-  void AlignLastItem(int lineEnd);
 };

@@ -340,7 +340,7 @@ void TdxBarManager::ResetUsageData() {
   }
 }
 
-bool TdxBarManager::CanReset() const { return FAllowReset && FOwnerForm; }
+bool TdxBarManager::CanReset() const { return FAllowReset && FReadCount == 1; }
 
 // --- Customizing mode --------------------------------------------------------------------
 

@@ -373,20 +373,7 @@ void TdxBarCustomizingForm::ResetBarWithConfirmation(TdxBar* bar) {
   if (!Confirm(dxBarGetCustomizingForm(),
                "Are you sure you want to reset the changes made to the '" + bar->Caption() + "' toolbar?"))
     return;
-  TdxBarManager* manager = bar->BarManager();
-  std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()};
-  TdxBarManager* copy = design ? TdxBarManager::ManagerOfForm(design.get()) : nullptr;
-  TdxBar* original = copy ? dxBarFindBarByName(copy, bar->Name()) : nullptr;
-  if (!original) return;
-  bar->ItemLinks()->Clear();
-  for (int i = 0; i < original->ItemLinks()->Count(); ++i) {
-    TdxBarItemLink* link = original->ItemLinks()->Items(i);
-    TdxBarItem* item = link->Item() ? manager->FindItemByName(link->Item()->Name()) : nullptr;
-    if (!item) continue;
-    TdxBarItemLink* copyLink = bar->ItemLinks()->Add(item);
-    copyLink->SetBeginGroup(link->BeginGroup());
-    copyLink->SetVisible(link->Visible());
-  }
+  bar->Reset();
 }
 
 // --- Commands ---

@@ -29,6 +29,10 @@ struct TBarDragState {
   TPoint Grab;
   TSize SizeAtPress{1, 1};
   UINT_PTR Timer = 0;
+  // Added to the cursor while over the dock the drag began in, so that it
+  // lands on the band that keeps the bar in its own row.
+  TdxDockControl* StartDock = nullptr;
+  TPoint Offset;
 };
 TBarDragState& Drag() {
   static TBarDragState state;
@@ -81,41 +85,11 @@ TRect DockZone(TdxDockControl* dock) {
 
 bool Inside(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
-// The row a bar dropped `across` pixels into the site joins: the row of the
-// bar under it, a new first row before all (the others move down) or a new
-// last row after all.
-int RowAt(TdxDockControl* dock, int across) {
-  std::vector<TdxBarControl*> controls = dock->BarControls();
-  if (controls.empty()) return 0;
-  int first = 1 << 30, last = -1, minRow = 1 << 30, maxRow = 0;
-  for (TdxBarControl* c : controls) {
-    int start = dock->Vertical() ? c->Left() : c->Top();
-    int end = start + (dock->Vertical() ? c->Width() : c->Height());
-    if (across >= start && across < end) return c->Bar()->Row();
-    first = std::min(first, start);
-    last = std::max(last, end);
-    minRow = std::min(minRow, c->Bar()->Row());
-    maxRow = std::max(maxRow, c->Bar()->Row());
-  }
-  if (across < first) {
-    if (minRow > 0) return minRow - 1;
-    for (TdxBarControl* c : controls) c->Bar()->SetRow(c->Bar()->Row() + 1);
-    return 0;
-  }
-  return maxRow + 1;
-}
-
 // The bar's row and start in `dock` for the cursor at `screen`, its window
 // being `size` (docked).
 void PlaceInDock(TdxBar* bar, TdxDockControl* dock, TPoint screen, TSize size) {
-  TPoint origin = dock->ClientToScreen(TPoint{0, 0});
-  TPoint grab = GrabFor(size);
-  int along = dock->Vertical() ? screen.Y - origin.Y - grab.Y : screen.X - origin.X - grab.X;
-  int across = dock->Vertical() ? screen.X - origin.X : screen.Y - origin.Y;
-  bar->SetRow(RowAt(dock, across));
-  bar->SetOneOnRow(false);
-  bar->SetDockedLeft(std::max(along, 0));
-  bar->SetDockedTop(std::max(along, 0));
+  if (dock == Drag().StartDock) screen = TPoint{screen.X + Drag().Offset.X, screen.Y + Drag().Offset.Y};
+  dock->AddBarControl(bar, screen, GrabFor(size), false);
 }
 
 // The docking the bar leaves is remembered for its return.
@@ -214,6 +188,8 @@ TdxBarDockingStyle dxBarFindDockTarget(TdxBar* bar, TPoint screen, bool ctrl, Td
 
 bool dxBarDragging() { return Drag().Active; }
 
+TdxBar* dxBarDraggedBar() { return Drag().Active ? Drag().Bar : nullptr; }
+
 void dxBarDragMove(TdxBar* bar, TPoint screen, bool ctrl, bool fromTimer) {
   TdxBarManager* manager = ManagerOf(bar);
   if (!manager) return;
@@ -296,6 +272,15 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen) {
   d.Last = screen;
   d.Grab = TPoint{screen.X - r.Left, screen.Y - r.Top};
   d.SizeAtPress = TSize{std::max<int>(r.Width(), 1), std::max<int>(r.Height(), 1)};
+  if (auto* dock = dynamic_cast<TdxDockControl*>(control->Parent())) {
+    for (int i = 0; i < dock->RowCount(); ++i)
+      for (int j = 0; j < dock->Rows(i)->ColCount(); ++j)
+        if (dock->Rows(i)->Cols(j)->BarControl() == control) {
+          TPoint anchor = dock->GetRowAnchor(i, false, screen);
+          d.StartDock = dock;
+          d.Offset = TPoint{anchor.X - screen.X, anchor.Y - screen.Y};
+        }
+  }
   SetCapture(capture);
   struct TEnd {
     ~TEnd() {

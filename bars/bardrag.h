@@ -30,6 +30,8 @@ void dxBarBeginDrag(TdxBarControl* control, TPoint screen);
 void dxBarRunDrag(TdxBar* bar, TPoint screen);
 // Whether a drag is running (one at a time in the process).
 bool dxBarDragging();
+// The bar being dragged, or nullptr.
+TdxBar* dxBarDraggedBar();
 // One step of a running drag for the cursor at `screen`: the bar moves
 // along its dock, into another, or floats. Docking from floating waits
 // until the mouse rested the manager's WaitForDockingTime over the site,

@@ -17,6 +17,7 @@ class TdxBarManager;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarItemControl;
+class TCustomdxBarControl;
 class TCustomImageList;
 class TBitmap;
 
@@ -106,6 +107,18 @@ public:
   TdxBarItemLink* GetActiveLink() const;
   // Whether the link's accelerator letter may select it.
   virtual bool CanSelectByAccel(const TdxBarItemLink* link) const;
+  // A tool bar that paints tells the items whose links the recent-items
+  // rule hides there, when they ask for it (the base item does not).
+  virtual bool WantsHiddenLinkNotify() const { return false; }
+  virtual void HiddenLinkNotify(TCustomdxBarControl* /*control*/) {}
+  // The manager's image lists changed: items that show an image of Images
+  // or DisabledImages redraw their glyph; items that ask for it hear of
+  // HotImages and of the large lists.
+  virtual void GlyphChanged() { UpdateBars(); }
+  virtual bool NeedsHotImagesNotify() const { return false; }
+  virtual void HotImagesChanged() {}
+  virtual bool NeedsImagesNotify() const { return false; }
+  virtual void ImagesChanged() {}
   // Each link's control repaints / its bar rebuilds its layout.
   void Update();
   void UpdateBars();

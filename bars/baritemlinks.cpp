@@ -152,6 +152,27 @@ void TdxBarItemLink::SetItem(TdxBarItem* value) {
   Changed(false);
 }
 
+void TdxBarItemLink::Assign(TPersistent* source) {
+  auto* link = dynamic_cast<TdxBarItemLink*>(source);
+  if (!link) {
+    TCollectionItem::Assign(source);
+    return;
+  }
+  FUserCaption = link->FUserCaption;
+  FUserGlyph->Assign(link->FUserGlyph.get());
+  FUserPaintStyle = link->FUserPaintStyle;
+  FUserWidth = link->FUserWidth;
+  // A link copied from another manager's bar (a reset from the form's own
+  // resource) shows this manager's item of the same name.
+  TdxBarItem* item = link->Item();
+  TdxBarManager* manager = BarManager();
+  if (item && manager && item->BarManager() != manager) item = manager->FindItemByName(item->Name());
+  if (item) SetItem(item);
+  SetUserDefine(link->UserDefine());
+  SetBeginGroup(link->BeginGroup());
+  SetVisible(link->Visible());
+}
+
 void TdxBarItemLink::SetBeginGroup(bool value) {
   if (FBeginGroup == value) return;
   FBeginGroup = value;

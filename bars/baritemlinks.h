@@ -32,6 +32,10 @@ public:
   explicit TdxBarItemLink(TCollection* collection);
   ~TdxBarItemLink() override;
 
+  // Copies the user's settings, the item (another manager's item is
+  // looked up here by name), the group start and the visibility.
+  void Assign(TPersistent* source) override;
+  using TCollectionItem::Assign;
   TdxBarItem* Item() const { return FItem; }
   // Assigning nil frees the link (outside loading, where the reference may
   // still be fixed up).

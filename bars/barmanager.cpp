@@ -16,6 +16,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/barhooks.h"
+#include "bars/barcontrol.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
@@ -26,12 +27,14 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/win32.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 
 RESOURCESTRING(dxSBAR_WANTTFORMOWNER, "TdxBarManager should have as its Owner - TForm (TCustomForm)")
@@ -205,6 +208,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
       .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->AutoDockColor(); }));
   p.Property("FlatCloseButton", &M::FlatCloseButton, &M::SetFlatCloseButton).Default(false);
   p.Property("Font", &M::Font, &M::SetFont);
+  p.Property("HelpButtonGlyph", &M::HelpButtonGlyph, &M::SetHelpButtonGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<M*>(o)->HelpButtonGlyph()->Empty(); }));
   p.Property("HelpContext", &M::HelpContext, &M::SetHelpContext).Default(0);
   p.Property("HideFloatingBarsWhenInactive", &M::HideFloatingBarsWhenInactive, &M::SetHideFloatingBarsWhenInactive)
       .Default(true);
@@ -244,7 +249,18 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarManager) {
   p.Event("OnClickItem", &M::OnClickItem);
   p.Event("OnDocking", &M::OnDocking);
   p.Event("OnBarAdd", &M::OnBarAdd);
+  p.Event("OnBarAfterReset", &M::OnBarAfterReset);
+  p.Event("OnBarBeforeReset", &M::OnBarBeforeReset);
+  p.Event("OnBarClose", &M::OnBarClose);
   p.Event("OnBarDelete", &M::OnBarDelete);
+  p.Event("OnBarDockingStyleChange", &M::OnBarDockingStyleChange);
+  p.Event("OnCloseButtonClick", &M::OnCloseButtonClick);
+  p.Event("OnHelpButtonClick", &M::OnHelpButtonClick);
+  p.Event("OnHideCustomizingForm", &M::OnHideCustomizingForm);
+  p.Event("OnMenuMerge", &M::OnMenuMerge);
+  p.Event("OnShowCustomizingForm", &M::OnShowCustomizingForm);
+  p.Event("OnShowCustomizingPopup", &M::OnShowCustomizingPopup);
+  p.Event("OnShowToolbarsPopup", &M::OnShowToolbarsPopup);
   p.Event("OnBarVisibleChange", &M::OnBarVisibleChange);
   p.Event("OnItemLinkAdd", &M::OnItemLinkAdd);
   p.Event("OnItemLinkChange", &M::OnItemLinkChange);
@@ -263,13 +279,23 @@ TdxBarManager::TdxBarManager(TComponent* owner) : TComponent(owner) {
   dxBarHooksManagerAdded();
   FFont = std::make_unique<TFont>();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
+  FHelpButtonGlyph = std::make_unique<TBitmap>();
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, TcxLookAndFeelValues) { StyleChanged(); };
   FCategories = std::make_unique<TdxBarManagerCategories>(this);
-  FImagesLink = std::make_unique<TChangeLink>();
-  FImagesLink->OnChange = [this](TObject*) {
-    if (!IsLoading()) ImagesChanged();
-  };
+  for (auto [link, kind] : {std::pair{&FImagesLink, TImageListKind::Images},
+                            std::pair{&FHotImagesLink, TImageListKind::HotImages},
+                            std::pair{&FDisabledImagesLink, TImageListKind::DisabledImages},
+                            std::pair{&FLargeImagesLink, TImageListKind::LargeImages},
+                            std::pair{&FDisabledLargeImagesLink, TImageListKind::DisabledLargeImages}}) {
+    *link = std::make_unique<TChangeLink>();
+    (*link)->OnChange = [this, kind = kind](TObject*) {
+      if (!IsLoading()) ImagesChanged(kind);
+    };
+  }
+  // A theme switched on or off may change the painter.
+  FThemeNotificator = std::make_unique<TdxThemeChangedNotificator>();
+  FThemeNotificator->OnThemeChanged = [this] { StyleChanged(); };
   FBars = std::make_unique<TdxBars>(this);
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
@@ -283,7 +309,12 @@ TdxBarManager::~TdxBarManager() {
   SetComponentStateFlag(csDestroying, true);
   dxBarHintManagerGone(this);
   HideActiveBarControl();
+  FThemeNotificator.reset();
   if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
+  if (FHotImages) FHotImages->UnRegisterChanges(FHotImagesLink.get());
+  if (FDisabledImages) FDisabledImages->UnRegisterChanges(FDisabledImagesLink.get());
+  if (FLargeImages) FLargeImages->UnRegisterChanges(FLargeImagesLink.get());
+  if (FDisabledLargeImages) FDisabledLargeImages->UnRegisterChanges(FDisabledLargeImagesLink.get());
   FPopupMenuLinks.reset();
   FBars.reset();
   while (!FItems.empty()) delete FItems.back();  // items leave the list as they go
@@ -323,7 +354,114 @@ void TdxBarManager::FontChanged() {
     FUseSystemFont = false;
     if (Scaled()) UpdateSystemFont();
   }
+  // Bars without a font of their own follow.
+  if (FBars)
+    for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->ManagerFontChanged();
   if (!FApplyingSystemFont) RepaintAll();
+}
+
+void TdxBarManager::SetScaled(bool value) {
+  if (FScaled == value) return;
+  FScaled = value;
+  if (value && !FUseSystemFont) UpdateSystemFont();
+}
+
+void TdxBarManager::SetShowCloseButton(bool value) {
+  if (FShowCloseButton == value) return;
+  FShowCloseButton = value;
+  MainMenuChanged();
+}
+
+void TdxBarManager::SetFlatCloseButton(bool value) {
+  if (FFlatCloseButton == value) return;
+  FFlatCloseButton = value;
+  MainMenuChanged();
+}
+
+void TdxBarManager::MainMenuChanged() {
+  TdxBarControl* control = GetMainMenuControl();
+  if (!control) return;
+  if (FSelectedItemControl && control->HasControl(FSelectedItemControl)) FSelectedItemControl = nullptr;
+  control->Bar()->RebuildControl();
+}
+
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) { FHelpButtonGlyph->Assign(value); }
+
+TdxBarControl* TdxBarManager::GetMainMenuControl() const {
+  TdxBar* bar = MainMenuBar();
+  return bar ? bar->Control() : nullptr;
+}
+
+bool TdxBarManager::IsKeyboardModeActive() const {
+  TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
+  return active && TCustomdxBarControl::IsAlive(active) && active->BarManager() == this;
+}
+
+int TdxBarManager::GetFloatingBarBorderWidth() const { return FPainterClass->GetFloatingFrameWidth(); }
+int TdxBarManager::GetFloatingBarBorderHeight() const { return FPainterClass->GetFloatingFrameHeight(); }
+
+HWND TdxBarManager::GetCaptureWindow() const {
+  if (FIsCustomizing)
+    if (TCustomForm* form = dxBarGetCustomizingForm(); form && form->HandleAllocated()) return form->Handle();
+  if (Application && Application->Handle() && IsWindowVisible(Application->Handle())) return Application->Handle();
+  return FOwnerForm && FOwnerForm->HandleAllocated() ? FOwnerForm->Handle() : nullptr;
+}
+
+void TdxBarManager::SetName(const std::string& newName) {
+  std::string old = Name();
+  TComponent::SetName(newName);
+  if (!ComponentState().Contains(csDesigning) || old == newName || old.empty()) return;
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) {
+    const std::string& name = item->Name();
+    if (item->Owner() != Owner() || name.size() <= old.size() || !SameText(name.substr(0, old.size()), old)) continue;
+    try {
+      item->SetName(newName + name.substr(old.size()));
+    } catch (const EComponentError&) {
+      // A name taken already: the item keeps its own.
+    }
+  }
+}
+
+void TdxBarManager::ReadState(TReader& reader) {
+  TComponent::ReadState(reader);
+  ++FReadCount;
+}
+
+void TdxBarManager::DoBarAfterReset(TdxBar* bar) {
+  if (OnBarAfterReset) OnBarAfterReset(this, bar);
+}
+void TdxBarManager::DoBarBeforeReset(TdxBar* bar) {
+  if (OnBarBeforeReset) OnBarBeforeReset(this, bar);
+}
+void TdxBarManager::DoBarClose(TdxBar* bar) {
+  if (OnBarClose) OnBarClose(this, bar);
+}
+void TdxBarManager::DoBarDockingStyleChange(TdxBar* bar) {
+  if (FBars && FBars->Loading()) return;
+  if (OnBarDockingStyleChange) OnBarDockingStyleChange(this, bar);
+}
+void TdxBarManager::DoCloseButtonClick() {
+  if (OnCloseButtonClick) OnCloseButtonClick(this);
+}
+void TdxBarManager::DoHelpButtonClick() {
+  if (OnHelpButtonClick) OnHelpButtonClick(this);
+}
+void TdxBarManager::DoShowCustomizingPopup(TdxBarItemLinks* links) {
+  if (OnShowCustomizingPopup) OnShowCustomizingPopup(this, links);
+}
+void TdxBarManager::DoShowToolbarsPopup(TdxBarItemLinks* links) {
+  if (OnShowToolbarsPopup) OnShowToolbarsPopup(this, links);
+}
+
+TdxBarManager* TdxBarManagerList::GetCustomizingManager() const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i)->IsCustomizing()) return GetItem(i);
+  return nullptr;
+}
+
+TdxBarManagerList& dxBarManagerList() {
+  static TdxBarManagerList list;
+  return list;
 }
 
 void TdxBarManager::UpdateSystemFont() {
@@ -347,28 +485,31 @@ void TdxBarManager::SetUseSystemFont(bool value) {
   if (value) UpdateSystemFont();
 }
 
-void TdxBarManager::SetImages(TCustomImageList* value) {
-  if (FImages == value) return;
-  if (FImages) FImages->UnRegisterChanges(FImagesLink.get());
-  FImages = value;
-  if (FImages) {
-    FImages->RegisterChanges(FImagesLink.get());
-    FImages->FreeNotification(this);
-  }
-  if (!IsLoading() && !IsDestroying()) ImagesChanged();
-}
+void TdxBarManager::SetImages(TCustomImageList* value) { SetImageList(FImages, value, TImageListKind::Images); }
 
 void TdxBarManager::SetHotImages(TCustomImageList* value) {
-  if (FHotImages == value) return;
-  FHotImages = value;
-  if (FHotImages) FHotImages->FreeNotification(this);
+  SetImageList(FHotImages, value, TImageListKind::HotImages);
 }
 
-void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value) {
+TChangeLink* TdxBarManager::LinkOf(TImageListKind kind) const {
+  switch (kind) {
+    case TImageListKind::HotImages: return FHotImagesLink.get();
+    case TImageListKind::DisabledImages: return FDisabledImagesLink.get();
+    case TImageListKind::LargeImages: return FLargeImagesLink.get();
+    case TImageListKind::DisabledLargeImages: return FDisabledLargeImagesLink.get();
+    default: return FImagesLink.get();
+  }
+}
+
+void TdxBarManager::SetImageList(TCustomImageList*& field, TCustomImageList* value, TImageListKind kind) {
   if (field == value) return;
+  if (field) field->UnRegisterChanges(LinkOf(kind));
   field = value;
-  if (value) value->FreeNotification(this);
-  if (!IsLoading() && !IsDestroying()) RepaintAll();
+  if (value) {
+    value->RegisterChanges(LinkOf(kind));
+    value->FreeNotification(this);
+  }
+  if (!IsLoading() && !IsDestroying()) ImagesChanged(kind);
 }
 
 void TdxBarManager::SetButtonArrowWidth(int value) {
@@ -403,13 +544,19 @@ void TdxBarManager::SetLargeIcons(bool value) {
 void TdxBarManager::SetAutoDockColor(bool value) {
   if (FAutoDockColor == value) return;
   FAutoDockColor = value;
-  RepaintAll();
+  DockColorsChanged();
 }
 
 void TdxBarManager::SetDockColor(TColor value) {
   if (FDockColor == value && !FAutoDockColor) return;
   FDockColor = value;
   FAutoDockColor = false;
+  DockColorsChanged();
+}
+
+void TdxBarManager::DockColorsChanged() {
+  for (TdxDockControl* dock : FDockControls)
+    if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock)) placed->UpdateColor();
   RepaintAll();
 }
 
@@ -427,9 +574,22 @@ void TdxBarManager::SetSunkenBorder(bool value) {
   RepaintAll();
 }
 
-void TdxBarManager::ImagesChanged() {
-  for (TdxBarItem* item : FItems)
-    if (item->ImageIndex() >= 0) item->UpdateBars();
+void TdxBarManager::ImagesChanged(TImageListKind kind) {
+  bool locked = FLockUpdate;
+  SetLockUpdate(true);
+  TScopeExit unlock([&] { SetLockUpdate(locked); });
+  for (TdxBarItem* item : std::vector<TdxBarItem*>(FItems)) switch (kind) {
+      case TImageListKind::HotImages:
+        if (item->NeedsHotImagesNotify()) item->HotImagesChanged();
+        break;
+      case TImageListKind::LargeImages:
+      case TImageListKind::DisabledLargeImages:
+        if (item->NeedsImagesNotify()) item->ImagesChanged();
+        break;
+      default:
+        if (item->ImageIndex() >= 0) item->GlyphChanged();
+        break;
+    }
 }
 
 void TdxBarManager::SetStyle(TdxBarManagerStyle value) {
@@ -536,11 +696,48 @@ void TdxBarManager::SetCategoryItemsVisible(int index, TdxBarItemVisible state) 
   }
   TdxBarItemVisible old = record->ItemsVisible;
   record->ItemsVisible = state;
+  bool designing = ComponentState().Contains(csDesigning);
+  bool autoHide = FAutoHideEmptyBars && !designing;
+  // Bars empty before the change are left as they are.
+  std::vector<TdxBar*> emptyBefore;
+  if (autoHide)
+    for (int i = 0; i < FBars->Count(); ++i)
+      if (FBars->Items(i)->ItemLinks()->GetAvailableCount() == 0) emptyBefore.push_back(FBars->Items(i));
+  bool locked = FLockUpdate;
+  if (!designing) SetLockUpdate(true);
+  auto finish = [&] {
+    if (autoHide && state != ivInCustomizing)
+      for (int i = 0; i < FBars->Count(); ++i) {
+        TdxBar* bar = FBars->Items(i);
+        bool empty = bar->ItemLinks()->GetAvailableCount() == 0;
+        if (state == ivNever && empty && bar->Visible() &&
+            std::find(emptyBefore.begin(), emptyBefore.end(), bar) == emptyBefore.end()) {
+          bar->SetVisible(false);
+          bar->SetHiddenBecauseEmpty(true);
+        } else if (state == ivAlways && !empty && bar->HiddenBecauseEmpty()) {
+          bar->SetVisible(true);
+        }
+      }
+    if (!designing) SetLockUpdate(locked);
+  };
   std::vector<TdxBarItem*> items;
   CollectCategoryItems(index, items);
   if (state == ivAlways) std::reverse(items.begin(), items.end());
-  for (TdxBarItem* item : items)
-    if (item->Visible() == old) item->SetVisible(state);
+  try {
+    for (TdxBarItem* item : items)
+      if (item->Visible() == old) item->SetVisible(state);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TdxBarManager::SetAutoHideEmptyBars(bool value) {
+  if (FAutoHideEmptyBars == value) return;
+  FAutoHideEmptyBars = value;
+  if (!value && FBars)
+    for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->SetHiddenBecauseEmpty(false);
 }
 
 void TdxBarManager::SetCategoryVisible(int index, bool value) {
@@ -611,9 +808,23 @@ void TdxBarManager::RemoveItem(TdxBarItem* item) {
   dxBarCustomizingFormComponentRemoved(item);
 }
 
+namespace {
+void CheckItemIndex(int index, int count) {
+  if (index < 0 || index >= count) throw EListError(Format("Bar item index out of bounds (%d)", {index}));
+}
+} // namespace
+
+void TdxBarManager::MoveItem(int curIndex, int newIndex) {
+  CheckItemIndex(curIndex, GetItemCount());
+  CheckItemIndex(newIndex, GetItemCount());
+  TdxBarItem* item = FItems[static_cast<size_t>(curIndex)];
+  FItems.erase(FItems.begin() + curIndex);
+  FItems.insert(FItems.begin() + newIndex, item);
+}
+
 void TdxBarManager::ExchangeItems(int index1, int index2) {
-  int count = GetItemCount();
-  if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count) return;
+  CheckItemIndex(index1, GetItemCount());
+  CheckItemIndex(index2, GetItemCount());
   std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
 }
 
@@ -691,10 +902,22 @@ void TdxBarManager::SetLockUpdate(bool value) {
   FLockUpdate = value;
   for (TdxDockControl* dock : FDockControls)
     if (dock->Visible() && dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_SETREDRAW, value ? 0 : 1, 0);
+  // Docked bars take the lock as it is; floating ones rebuild when it is
+  // lifted.
+  std::vector<TdxBar*> docked;
+  if (FBars)
+    for (int i = 0; i < FBars->Count(); ++i) {
+      TdxBar* bar = FBars->Items(i);
+      if (bar->Control() && bar->Control()->IsFloating()) bar->SetLockUpdate(value);
+      else docked.push_back(bar);
+    }
+  for (TdxBar* bar : docked) bar->SetLockUpdateDirect(value);
   if (value) return;
+  for (TdxBar* bar : docked) bar->RebuildControl();
   for (TdxDockControl* dock : FDockControls) {
     dock->UpdateDock();
     dock->Invalidate();
+    if (dock->HandleAllocated()) SendMessageW(dock->Handle(), WM_NCPAINT, 1, 0);
   }
 }
 
@@ -729,9 +952,9 @@ void TdxBarManager::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FHotImages) SetHotImages(nullptr);
   if (component == FImages) SetImages(nullptr);
-  if (component == FDisabledImages) FDisabledImages = nullptr;
-  if (component == FLargeImages) FLargeImages = nullptr;
-  if (component == FDisabledLargeImages) FDisabledLargeImages = nullptr;
+  if (component == FDisabledImages) SetDisabledImages(nullptr);
+  if (component == FLargeImages) SetLargeImages(nullptr);
+  if (component == FDisabledLargeImages) SetDisabledLargeImages(nullptr);
   if (auto* dock = dynamic_cast<TdxDockControl*>(component)) RemoveDockControl(dock);
   if (FPopupMenuLinks)
     for (int i = 0; i < FPopupMenuLinks->Count(); ++i) FPopupMenuLinks->Items(i)->ControlRemoved(component);

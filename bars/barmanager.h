@@ -17,8 +17,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sets.h"
 
+class TBitmap;
 class TCustomForm;
 class TCustomImageList;
+class TCustomdxBarControl;
+class TdxBarControl;
 class TChangeLink;
 class TFont;
 class TcxLookAndFeel;
@@ -98,7 +101,8 @@ public:
   TCustomForm* OwnerForm() const { return FOwnerForm; }
   bool IsLoading() const;
   bool IsDestroying() const;
-  bool IsCustomizing() const { return FIsCustomizing; }
+  // Run-time customizing, or the manager at design time.
+  bool IsCustomizing() const { return FIsCustomizing || ComponentState().Contains(csDesigning); }
 
   // --- Published properties -------------------------------------------------------
   TdxBars* Bars() const { return FBars.get(); }
@@ -117,6 +121,8 @@ public:
   void SetImages(TCustomImageList* value);
   TCustomImageList* HotImages() const { return FHotImages; }
   void SetHotImages(TCustomImageList* value);
+  // Which list changed (its setter, or the list itself).
+  enum class TImageListKind { Images, HotImages, DisabledImages, LargeImages, DisabledLargeImages };
   TdxBarManagerStyle Style() const { return FStyle; }
   void SetStyle(TdxBarManagerStyle value);
   bool UseSystemFont() const { return FUseSystemFont; }
@@ -144,12 +150,8 @@ public:
   DX_BAR_FLAG(AllowCallFromAnotherForm, false)
   DX_BAR_FLAG(AlwaysMerge, false)
   DX_BAR_FLAG(AlwaysSaveText, false)
-  DX_BAR_FLAG(AutoHideEmptyBars, false)
-  DX_BAR_FLAG(FlatCloseButton, false)
   DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
   DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
-  DX_BAR_FLAG(Scaled, true)
-  DX_BAR_FLAG(ShowCloseButton, false)
   DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
   DX_BAR_FLAG(ShowHelpButton, false)
   DX_BAR_FLAG(ShowHintForDisabledItems, true)
@@ -160,6 +162,23 @@ public:
   DX_BAR_FLAG(UseF10ForMenu, true)
   DX_BAR_FLAG(UseFullReset, false)
 #undef DX_BAR_FLAG
+  // Bars left without available links by a category's items-visible state
+  // hide, and show again when the category shows its items; switched off,
+  // the bars forget why they were hidden.
+  bool AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(bool value);
+  // On while UseSystemFont is off: the font takes the system menu font's
+  // height at once.
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool value);
+  // The main-menu bar's close button; its window lays out again.
+  bool ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool value);
+  bool FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool value);
+  // The customizing form's help button glyph.
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
   const std::string& RegistryPath() const { return FRegistryPath; }
@@ -195,11 +214,13 @@ public:
   bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value); }
+  void SetDisabledImages(TCustomImageList* value) { SetImageList(FDisabledImages, value, TImageListKind::DisabledImages); }
   TCustomImageList* LargeImages() const { return FLargeImages; }
-  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value); }
+  void SetLargeImages(TCustomImageList* value) { SetImageList(FLargeImages, value, TImageListKind::LargeImages); }
   TCustomImageList* DisabledLargeImages() const { return FDisabledLargeImages; }
-  void SetDisabledLargeImages(TCustomImageList* value) { SetImageList(FDisabledLargeImages, value); }
+  void SetDisabledLargeImages(TCustomImageList* value) {
+    SetImageList(FDisabledLargeImages, value, TImageListKind::DisabledLargeImages);
+  }
 
   // The four edge dock sites' sizes: left width, right width, top height,
   // bottom height (streamed as "DockControlHeights").
@@ -251,7 +272,8 @@ public:
   // Called by items as they join and leave the manager.
   void AddItem(TdxBarItem* item);
   void RemoveItem(TdxBarItem* item);
-  // Swaps two items of the item list (nothing for indexes outside it).
+  // Reorder the item list; indexes outside it raise EListError.
+  void MoveItem(int curIndex, int newIndex);
   void ExchangeItems(int index1, int index2);
 
   // --- Hints ----------------------------------------------------------------------------
@@ -266,6 +288,11 @@ public:
   // --- Groups ---------------------------------------------------------------------------
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
   TdxBarGroup* Groups(int index) const { return FGroups.at(index); }
+  int GetGroupCount() const { return GroupCount(); }
+  // nullptr outside the list.
+  TdxBarGroup* GetGroup(int index) const {
+    return index >= 0 && index < GroupCount() ? FGroups[static_cast<size_t>(index)] : nullptr;
+  }
   int IndexOfGroup(const TdxBarGroup* group) const;
   void MoveGroup(TdxBarGroup* group, int index);
   // Called by groups as they join and leave the manager.
@@ -280,6 +307,24 @@ public:
 
   // --- Style and painter ----------------------------------------------------------------
   TdxBarManagerStyle GetEffectiveStyle() const;
+  bool IsNonStandardStyle() const { return GetEffectiveStyle() != bmsStandard; }
+  bool ShowsRecentItemsFirst() const { return IsNonStandardStyle() && MenusShowRecentItemsFirst(); }
+  // The Style property itself (not the effective style) is bmsFlat.
+  bool IsFlatStyle() const { return FStyle == bmsFlat; }
+  // The main-menu bar's window, or nullptr.
+  TdxBarControl* GetMainMenuControl() const;
+  // A bar window of this manager is in menu mode.
+  bool IsKeyboardModeActive() const;
+  // The frame of a floating bar's window, as the painter draws it.
+  int GetFloatingBarBorderWidth() const;
+  int GetFloatingBarBorderHeight() const;
+  // The window that holds the mouse during drags: the customizing form
+  // while customizing, else the application window when visible, else the
+  // owner form.
+  HWND GetCaptureWindow() const;
+  // How often the form reader read this manager (1 for a form read from
+  // one resource).
+  int ReadCount() const { return FReadCount; }
   TdxBarItemControlPainterClass GetPainterClass() const { return FPainterClass; }
   // The glyph size and the default button size of the current painter.
   int GlyphSize() const { return FLargeIcons ? 32 : 16; }
@@ -304,6 +349,20 @@ public:
   // test); the bar's NotDocking refuses first, OnDocking has the last word.
   virtual bool DoDocking(TdxBar* bar, TdxBarDockingStyle style, TdxDockControl* dockControl);
   TdxBarCanDockingEvent OnDocking;
+  // Each fires the event of its name when it is assigned; a docking style
+  // change is not told while the bars load.
+  virtual void DoBarAfterReset(TdxBar* bar);
+  virtual void DoBarBeforeReset(TdxBar* bar);
+  virtual void DoBarClose(TdxBar* bar);
+  virtual void DoBarDockingStyleChange(TdxBar* bar);
+  virtual void DoCloseButtonClick();
+  virtual void DoHelpButtonClick();
+  virtual void DoShowCustomizingPopup(TdxBarItemLinks* links);
+  virtual void DoShowToolbarsPopup(TdxBarItemLinks* links);
+  TdxBarEvent OnBarAfterReset;
+  TdxBarEvent OnBarBeforeReset;
+  TdxBarEvent OnBarDockingStyleChange;
+  TNotifyEvent OnHelpButtonClick;
   // Bars and links tell of their arrival (not while loading), their going
   // (not while the manager goes) and their changes.
   TdxBarEvent OnBarAdd;
@@ -393,16 +452,30 @@ public:
   void SetSavedChildMainMenuVisible(bool value) { FSavedChildMainMenuVisible = value; }
 
   void DefineProperties(TFiler& filer) override;
+  void ReadState(TReader& reader) override;
+  // At design time the items named after the manager (its name followed
+  // by a suffix) take the new name with the same suffix; an item whose
+  // rename fails keeps its name.
+  void SetName(const std::string& newName) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
-  void ImagesChanged();
+  // The items that depend on a list refresh, under the paint lock.
+  void ImagesChanged(TImageListKind kind = TImageListKind::Images);
   void FontChanged();
-  void SetImageList(TCustomImageList*& field, TCustomImageList* value);
+  void SetImageList(TCustomImageList*& field, TCustomImageList* value, TImageListKind kind);
+  TChangeLink* LinkOf(TImageListKind kind) const;
   std::string FIniFileName, FRegistryPath;
   int32_t FHelpContext = 0;
+  int FReadCount = 0;
+  bool FScaled = true, FShowCloseButton = false, FFlatCloseButton = false, FAutoHideEmptyBars = false;
+  std::unique_ptr<TBitmap> FHelpButtonGlyph;
+  // Lays the main-menu bar's window out again (its caption buttons).
+  void MainMenuChanged();
+  // Placed docks without a colour of their own take the new dock colour.
+  void DockColorsChanged();
   int FButtonArrowWidth = 11, FLargeButtonArrowWidth = 13, FWaitForDockingTime = 21;
   int FMostRecentItemsPercents = 95, FRecentItemsThreshold = 20;
   bool FLargeIcons = false, FAutoDockColor = true, FSunkenBorder = false;
@@ -425,7 +498,9 @@ private:
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   TCustomImageList* FImages = nullptr;
   TCustomImageList* FHotImages = nullptr;
-  std::unique_ptr<TChangeLink> FImagesLink;
+  std::unique_ptr<TChangeLink> FImagesLink, FHotImagesLink, FDisabledImagesLink, FLargeImagesLink,
+      FDisabledLargeImagesLink;
+  std::unique_ptr<class TdxThemeChangedNotificator> FThemeNotificator;
   TdxBarManagerStyle FStyle = bmsEnhanced;
   bool FUseSystemFont = true;
   bool FAllowReset = true;
@@ -447,3 +522,14 @@ private:
   bool FOwnerActive = false;
   TdxBarMenuAnimations FMenuAnimations = maNone;
 };
+
+// The managers of the process, in creation order (each registers itself).
+class TdxBarManagerList {
+public:
+  int GetCount() const { return TdxBarManager::ManagerCount(); }
+  // nullptr outside the list.
+  TdxBarManager* GetItem(int index) const { return TdxBarManager::Managers(index); }
+  // The first manager being customized, or nullptr.
+  TdxBarManager* GetCustomizingManager() const;
+};
+TdxBarManagerList& dxBarManagerList();

@@ -811,6 +811,115 @@ TEST(BarControl, MultiLineBarsMoveAWholeGroupToTheNextLine) {
   }
 }
 
+TEST(BarControl, LinesStartingWithAGroupAreSeparatedAcross) {
+  TGroupedLines f({2, 2}, 3);
+  TdxBarControl* bar = f.Control();
+  int gap = bar->Painter()->GetSeparatorSize();
+  EXPECT_EQ(f.Row(2) - f.Row(0), f.Manager->ButtonHeight() + gap);
+  // One separator, lying across the bar between the two lines.
+  ASSERT_EQ(bar->SeparatorRects().size(), 1u);
+  TRect separator = bar->SeparatorRects()[0];
+  EXPECT_EQ(separator.Height(), gap);
+  EXPECT_EQ(separator.Bottom, f.Row(2));
+  EXPECT_EQ(separator.Left, f.ItemControl(0)->Bounds().Left);
+  EXPECT_GE(separator.Right, f.ItemControl(1)->Bounds().Right) << "across the whole line";
+  EXPECT_LE(separator.Right, bar->Width());
+  EXPECT_EQ(f.Manager->Bars()->DockControls(dsTop)->Height(), bar->Height()) << "the dock takes the gap too";
+}
+
+TEST(BarControl, VerticalMultiLineBarsWrapIntoColumnsFromRightToLeft) {
+  TBarForm f;
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  side->SetMultiLine(true);
+  for (int i = 0; i < 7; ++i) f.AddButton("", i % 4, side);
+  f.Form->Show();
+  PumpMessages();
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsLeft);
+  // Room for three buttons down the dock, after the grip and before the mark.
+  int grip = f.Manager->GetPainterClass()->GetGripAreaSize() + 2 * f.Manager->GetPainterClass()->GetBarBorderSize();
+  int room = grip + 3 * f.Manager->ButtonHeight() + TdxBarItemControlPainterMeta::MarkSize + 2;
+  f.Form->SetBounds(0, 0, f.Form->Width(), f.Form->Height() - dock->ClientHeight() + room);
+  PumpMessages();
+  TdxBarControl* bar = f.Control(side);
+  ASSERT_EQ(bar->RowCount(), 3);
+  EXPECT_FALSE(bar->Truncated());
+  std::vector<int> columns;
+  for (int i = 0; i < bar->ItemControlCount(); ++i) {
+    TRect r = f.ItemControl(i, side)->Bounds();
+    EXPECT_LE(r.Bottom, bar->Height()) << i;
+    if (columns.empty() || r.Left != columns.back()) columns.push_back(r.Left);
+  }
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_GT(columns[0], columns[1]) << "the first column is the rightmost";
+  EXPECT_GT(columns[1], columns[2]);
+  EXPECT_EQ(f.ItemControl(3, side)->Bounds().Top, f.ItemControl(0, side)->Bounds().Top) << "each column starts at the top";
+  EXPECT_EQ(dock->Width(), bar->Width());
+  EXPECT_EQ(bar->CalcSize(dock->ClientHeight()).cx, bar->Width()) << "the size agrees with the layout";
+}
+
+TEST(BarControl, FloatingBarsBreakLinesAtTheirClientWidth) {
+  TBarForm f;
+  TdxBar* floating = f.Manager->Bars()->Add();
+  floating->SetCaption("Floating");
+  int border = f.Manager->GetPainterClass()->GetBarBorderSize();
+  floating->SetFloatClientWidth(2 * f.Manager->ButtonWidth() + 2 * border);
+  for (int i = 0; i < 4; ++i) f.AddButton("", i, floating);
+  floating->SetVisible(true);
+  PumpMessages();
+  TdxBarControl* bar = f.Control(floating);
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_EQ(bar->RowCount(), 2);
+  EXPECT_EQ(f.ItemControl(2, floating)->Bounds().Left, f.ItemControl(0, floating)->Bounds().Left);
+  EXPECT_EQ(f.ItemControl(2, floating)->Bounds().Top, f.ItemControl(0, floating)->Bounds().Bottom);
+  EXPECT_FALSE(bar->Truncated());
+}
+
+namespace {
+// A button that counts the paints of a bar that leaves its link out.
+struct THiddenWatcher : TdxBarButton {
+  using TdxBarButton::TdxBarButton;
+  bool Wants = true;
+  int Calls = 0;
+  TCustomdxBarControl* Seen = nullptr;
+  bool WantsHiddenLinkNotify() const override { return Wants; }
+  void HiddenLinkNotify(TCustomdxBarControl* control) override {
+    ++Calls;
+    Seen = control;
+  }
+};
+} // namespace
+
+TEST(BarControl, ItemsHearWhenTheRecentItemsRuleHidesTheirLinks) {
+  TBarForm f;
+  std::vector<THiddenWatcher*> watchers;
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new THiddenWatcher(f.Form.get());
+    button->SetBarManager(f.Manager);
+    button->SetImageIndex(i);
+    f.Bar->ItemLinks()->Add(button);
+    watchers.push_back(button);
+  }
+  watchers[2]->Wants = false;
+  f.Form->Show();
+  PumpMessages();
+  for (THiddenWatcher* w : watchers) EXPECT_EQ(w->Calls, 0) << "every link is shown";
+  TdxBarItemLinks* links = f.Bar->ItemLinks();
+  links->SetRecentItemCount(1);
+  f.Bar->RebuildControl();
+  RedrawWindow(f.Control()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_EQ(links->GetShownCount(), 1);
+  for (THiddenWatcher* w : watchers) {
+    bool shown = links->GetShownItem(0)->Item() == w;
+    SCOPED_TRACE(w->ImageIndex());
+    if (shown || !w->Wants) {
+      EXPECT_EQ(w->Calls, 0);
+    } else {
+      EXPECT_GE(w->Calls, 1);
+      EXPECT_EQ(w->Seen, f.Control());
+    }
+  }
+}
+
 namespace {
 // A window point of a bar on the screen.
 TPoint WindowToScreen(TdxBarControl* bar, TPoint p) {

@@ -433,8 +433,10 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
   TPoint markEnd = bar->ClientToScreen(TPoint{mark.Right, mark.Bottom});
   EXPECT_EQ(menuRect.right, markEnd.X) << "the menu ends with the mark";
   EXPECT_EQ(menuRect.top, markEnd.Y) << "below it";
+  // A manager made in code has no form resource to reset to: no "&Reset
+  // Toolbar" entry.
   EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Find", "&Replace", "&Go To", "&Mark", "&Bookmarks",
-                         "&Reset Toolbar", "&Customize..."}));
+                         "&Customize..."}));
   // A run of a link that did not fit runs its item.
   int clicks = 0;
   f.Standard->ItemLinks()->Items(f.Standard->ItemLinks()->Count() - 1)->Item()->OnClick = [&](TObject*) { ++clicks; };

@@ -392,3 +392,41 @@ TEST(BarDrag, EmptyPlacesOfABarDragItButItsItemsDoNot) {
   ASSERT_TRUE(f.Control());
   EXPECT_FALSE(f.Control()->IsFloating());
 }
+
+TEST(BarDrag, InASqueezedRowTheBarAfterTheDraggedOneFollowsIt) {
+  TDragForm f;
+  auto addBar = [&](const char* caption, int left) {
+    TdxBar* bar = f.Manager->Bars()->Add();
+    bar->SetCaption(caption);
+    for (const char* text : {"Four", "Five", "Six"}) {
+      auto* button = new TdxBarButton(f.Form.get());
+      button->SetBarManager(f.Manager);
+      button->SetCaption(text);
+      button->SetPaintStyle(psCaption);
+      bar->ItemLinks()->Add(button);
+    }
+    bar->SetRow(0);
+    bar->SetDockedLeft(left);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    return bar;
+  };
+  TdxBar* middle = addBar("Middle", 150);
+  TdxBar* last = addBar("Last", 300);
+  // Narrow enough that the three bars squeeze.
+  int maxLen = f.Control()->GetMaxLength() + middle->Control()->GetMaxLength() + last->Control()->GetMaxLength();
+  f.Form->SetBounds(40, 40, f.Form->Width() - f.Edge(dsTop)->ClientWidth() + maxLen - 40, f.Form->Height());
+  PumpMessages();
+  ASSERT_EQ(f.Edge(dsTop)->RowCount(), 1);
+  ASSERT_EQ(last->DockedLeft(), 300);
+  // The middle bar dragged to the left: the last one keeps up with it.
+  f.Bar = middle;
+  TPoint start = f.ScreenToForm(f.GrabPoint());
+  f.PressGrip();
+  f.Move({start.X - 100, start.Y});
+  f.Release();
+  f.Run();
+  ASSERT_EQ(f.Edge(dsTop)->RowCount(), 1) << "grabbed anywhere across, a bar moved along stays in its row";
+  EXPECT_LT(last->DockedLeft(), 300) << "it followed";
+  EXPECT_GE(last->Control()->Left(), middle->Control()->Left() + middle->Control()->Width());
+}

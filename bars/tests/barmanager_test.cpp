@@ -12,11 +12,15 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolregistry.h"
 #include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/tests/faketheme.h"
+#include "lookandfeel/thememanager.h"
+#include "bars/itemcontrolpainterxp.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
@@ -130,6 +134,10 @@ struct TViewer {
   TViewer(std::string_view text = ViewerBars) {
     ReadComponentText(text, Form.get());
     Manager = dynamic_cast<TdxBarManager*>(Form->FindComponent("dxBarManager1"));
+    // Without handlers here, the bars' idle update of their actions would
+    // disable both buttons.
+    for (const char* name : {"Action_Print", "Action_Exit"})
+      if (auto* action = dynamic_cast<TAction*>(Form->FindComponent(name))) action->SetDisableIfNoHandler(false);
   }
   TdxBar* Bar() const { return Manager->Bars()->Items(0); }
   TdxBarControl* BarControl() const { return Bar()->Control(); }
@@ -559,6 +567,8 @@ TEST(BarManager, ScaledFontKeepsTheMenuFontHeight) {
   manager->SetScaled(false);
   manager->SetFont(&font);
   EXPECT_EQ(manager->Font()->Height(), -30);
+  manager->SetScaled(true);
+  EXPECT_EQ(manager->Font()->Height(), metrics.lfMenuFont.lfHeight) << "switching Scaled on applies it at once";
 }
 
 namespace {
@@ -959,4 +969,241 @@ TEST(BarManager, HintsFollowCaptions) {
     item->SetCaption(s.caption);
     EXPECT_EQ(item->Hint(), s.hint);
   }
+}
+
+TEST(BarManager, StyleQueries) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool nonStandard, flat;
+  } cases[] = {
+      {"standard", bmsStandard, false, false},
+      {"enhanced", bmsEnhanced, true, false},
+      {"flat", bmsFlat, true, true},
+      {"office 11", bmsOffice11, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SetStyle(c.style);
+    EXPECT_EQ(manager->IsNonStandardStyle(), c.nonStandard);
+    EXPECT_EQ(manager->IsFlatStyle(), c.flat);
+    EXPECT_EQ(manager->ShowsRecentItemsFirst(), c.nonStandard);
+    manager->SetMenusShowRecentItemsFirst(false);
+    EXPECT_FALSE(manager->ShowsRecentItemsFirst());
+    manager->SetMenusShowRecentItemsFirst(true);
+  }
+  // The look-and-feel's ultra-flat kind paints flat, but the style is not.
+  manager->SetStyle(bmsUseLookAndFeel);
+  manager->LookAndFeel()->SetKind(lfUltraFlat);
+  manager->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(manager->GetEffectiveStyle(), bmsFlat);
+  EXPECT_FALSE(manager->IsFlatStyle());
+  EXPECT_EQ(manager->GetFloatingBarBorderWidth(), manager->GetPainterClass()->GetFloatingFrameWidth());
+  EXPECT_EQ(manager->GetFloatingBarBorderHeight(), manager->GetPainterClass()->GetFloatingFrameHeight());
+}
+
+TEST(BarManager, ItemsMoveAndExchangeInTheList) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TdxBarButton* items[3];
+  for (TdxBarButton*& item : items) {
+    item = new TdxBarButton(form.get());
+    item->SetBarManager(manager);
+  }
+  manager->MoveItem(0, 2);
+  EXPECT_EQ(manager->GetItem(0), items[1]);
+  EXPECT_EQ(manager->GetItem(2), items[0]);
+  manager->ExchangeItems(0, 1);
+  EXPECT_EQ(manager->GetItem(0), items[2]);
+  EXPECT_EQ(manager->GetItem(1), items[1]);
+  EXPECT_RAISES(EListError, manager->MoveItem(0, 3), "Bar item index out of bounds (3)");
+  EXPECT_RAISES(EListError, manager->ExchangeItems(-1, 0), "Bar item index out of bounds (-1)");
+  EXPECT_EQ(manager->GetItem(0), items[2]) << "a refused move changes nothing";
+}
+
+TEST(BarManager, OnlyAFormReadFromItsResourceCanReset) {
+  TImageOwner images;
+  TViewer viewer;
+  EXPECT_EQ(viewer.Manager->ReadCount(), 1);
+  EXPECT_TRUE(viewer.Manager->CanReset());
+  EXPECT_TRUE(viewer.Bar()->CanReset());
+  viewer.Bar()->SetAllowReset(false);
+  EXPECT_FALSE(viewer.Bar()->CanReset());
+  viewer.Manager->SetAllowReset(false);
+  EXPECT_FALSE(viewer.Manager->CanReset());
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  EXPECT_EQ(manager->ReadCount(), 0);
+  EXPECT_FALSE(manager->CanReset()) << "made in code: no resource to reset to";
+}
+
+TEST(BarManager, MenuModeMainMenuAndCaptureQueries) {
+  TImageOwner images;
+  TViewer viewer;
+  viewer.Form->Show();
+  PumpMessages();
+  TdxBarManager* m = viewer.Manager;
+  EXPECT_EQ(m->GetMainMenuControl(), nullptr);
+  EXPECT_FALSE(m->IsKeyboardModeActive());
+  viewer.BarControl()->EnterMenuMode();
+  EXPECT_TRUE(m->IsKeyboardModeActive());
+  viewer.BarControl()->CloseAll();
+  EXPECT_FALSE(m->IsKeyboardModeActive());
+  EXPECT_EQ(m->GetCaptureWindow(), viewer.Form->Handle()) << "no customizing, no visible application window";
+  EXPECT_EQ(dxBarManagerList().GetCustomizingManager(), nullptr);
+  EXPECT_EQ(dxBarManagerList().GetItem(dxBarManagerList().GetCount() - 1), m);
+  EXPECT_EQ(dxBarManagerList().GetItem(dxBarManagerList().GetCount()), nullptr);
+  // The close button comes and goes with the manager's setting.
+  viewer.Bar()->SetIsMainMenu(true);
+  TdxBarControl* control = m->GetMainMenuControl();
+  ASSERT_EQ(control, viewer.BarControl());
+  EXPECT_FALSE(control->HasCloseButton());
+  m->SetShowCloseButton(true);
+  EXPECT_TRUE(control->HasCloseButton());
+  TRect close = control->GetCaptionButtonRect();
+  EXPECT_GT(close.Width(), 0);
+  for (int i = 0; i < control->ItemControlCount(); ++i) {
+    TRect item = control->ItemControls(i)->Bounds();
+    EXPECT_TRUE(item.Right <= close.Left || item.Bottom <= close.Top) << "item " << i << " clear of the button";
+  }
+}
+
+TEST(BarManager, EveryEventAndTheHelpGlyphArePublished) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  for (const char* name : {"OnBarAdd", "OnBarAfterReset", "OnBarBeforeReset", "OnBarClose", "OnBarDelete",
+                           "OnBarDockingStyleChange", "OnBarVisibleChange", "OnItemLinkAdd", "OnItemLinkChange",
+                           "OnItemLinkDelete", "OnCloseButtonClick", "OnHelpButtonClick", "OnHideCustomizingForm",
+                           "OnShowCustomizingForm", "OnDocking", "OnMenuMerge", "OnShowCustomizingPopup",
+                           "OnShowToolbarsPopup", "OnClickItem", "HelpButtonGlyph"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(GetPropInfo(manager, name), nullptr);
+  }
+  std::vector<std::string> heard;
+  manager->OnBarBeforeReset = [&](TObject*, TdxBar*) { heard.push_back("before reset"); };
+  manager->OnHelpButtonClick = [&](TObject*) { heard.push_back("help"); };
+  manager->DoBarBeforeReset(nullptr);
+  manager->DoHelpButtonClick();
+  EXPECT_EQ(heard, (std::vector<std::string>{"before reset", "help"}));
+}
+
+namespace {
+// A button that counts what the manager tells it of its image lists.
+struct TListWatcher : TdxBarButton {
+  using TdxBarButton::TdxBarButton;
+  int Glyphs = 0, Hot = 0, Large = 0;
+  void GlyphChanged() override {
+    ++Glyphs;
+    TdxBarButton::GlyphChanged();
+  }
+  bool NeedsHotImagesNotify() const override { return true; }
+  void HotImagesChanged() override { ++Hot; }
+  bool NeedsImagesNotify() const override { return true; }
+  void ImagesChanged() override { ++Large; }
+};
+} // namespace
+
+TEST(BarManager, ImageListChangesReachTheItemsThatDependOnThem) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  auto* withImage = new TListWatcher(form.get());
+  withImage->SetBarManager(manager);
+  withImage->SetImageIndex(0);
+  auto* without = new TListWatcher(form.get());
+  without->SetBarManager(manager);
+  auto* images = new TImageList(form.get());
+  auto glyph = MakeBitmap(16, 16, clRed, pf24bit);
+  manager->SetImages(images);
+  EXPECT_EQ(withImage->Glyphs, 1);
+  EXPECT_EQ(without->Glyphs, 0) << "an item without an image index";
+  images->AddMasked(glyph.get(), clFuchsia);
+  EXPECT_EQ(withImage->Glyphs, 2) << "a change of the list itself";
+  manager->SetDisabledImages(images);
+  EXPECT_EQ(withImage->Glyphs, 3);
+  auto* hot = new TImageList(form.get());
+  manager->SetHotImages(hot);
+  EXPECT_EQ(withImage->Hot, 1);
+  EXPECT_EQ(without->Hot, 1);
+  hot->AddMasked(glyph.get(), clFuchsia);
+  EXPECT_EQ(without->Hot, 2);
+  manager->SetLargeImages(hot);
+  manager->SetDisabledLargeImages(images);
+  EXPECT_EQ(without->Large, 2);
+  EXPECT_FALSE(manager->LockUpdate()) << "the paint lock is given back";
+  delete hot;
+  EXPECT_EQ(manager->HotImages(), nullptr);
+  EXPECT_EQ(manager->LargeImages(), nullptr);
+}
+
+TEST(BarManager, AThemeChangeChoosesThePainterAgain) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  TFakeThemeLibrary library(false);
+  manager->SetStyle(bmsXP);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
+  // The system tells of the change.
+  library.Active = true;
+  SendMessageW(dxThemeChangedReceiverWindow(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlXPPainter::StaticClass());
+  library.Active = false;
+  SendMessageW(dxThemeChangedReceiverWindow(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
+}
+
+TEST(BarManager, ARenamedManagerRenamesItsItemsAtDesignTime) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("dxBarManager1");
+  auto add = [&](const char* name) {
+    auto* item = new TdxBarButton(form.get());
+    item->SetName(name);
+    item->SetBarManager(manager);
+    return item;
+  };
+  TdxBarButton* open = add("dxBarManager1Button1");
+  TdxBarButton* other = add("OpenDxBarManager1");
+  TdxBarButton* taken = add("DXBARMANAGER1Save");
+  add("MainSave");
+  // At run time names stay.
+  manager->SetName("Main");
+  EXPECT_EQ(open->Name(), "dxBarManager1Button1");
+  manager->SetName("dxBarManager1");
+  manager->SetDesigning(true, false);
+  EXPECT_TRUE(manager->IsCustomizing()) << "a manager at design time counts as customizing";
+  EXPECT_EQ(dxBarManagerList().GetCustomizingManager(), manager);
+  manager->SetName("Main");
+  EXPECT_EQ(open->Name(), "MainButton1");
+  EXPECT_EQ(other->Name(), "OpenDxBarManager1") << "the old name elsewhere in the name";
+  EXPECT_EQ(taken->Name(), "DXBARMANAGER1Save") << "the new name is taken: the item keeps its own";
+}
+
+TEST(BarManagerCategories, EmptiedBarsHideAndComeBackWithAutoHideEmptyBars) {
+  TCategoryFixture f;
+  f.Manager->SetAutoHideEmptyBars(true);
+  auto addBar = [&](std::initializer_list<int> items) {
+    TdxBar* bar = f.Manager->Bars()->Add();
+    for (int i : items) bar->ItemLinks()->Add(f.Items[i]);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    return bar;
+  };
+  TdxBar* onlySecond = addBar({1});
+  TdxBar* mixed = addBar({0, 1});
+  TdxBar* empty = addBar({});
+  f.Manager->SetCategoryItemsVisible(1, ivNever);
+  EXPECT_FALSE(onlySecond->Visible()) << "left without an available link";
+  EXPECT_TRUE(onlySecond->HiddenBecauseEmpty());
+  EXPECT_TRUE(mixed->Visible());
+  EXPECT_TRUE(empty->Visible()) << "empty before: left as it was";
+  f.Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_TRUE(onlySecond->Visible());
+  EXPECT_FALSE(onlySecond->HiddenBecauseEmpty());
+  // Switched off, the bars forget why they were hidden.
+  f.Manager->SetCategoryItemsVisible(1, ivNever);
+  f.Manager->SetAutoHideEmptyBars(false);
+  f.Manager->SetCategoryItemsVisible(1, ivAlways);
+  EXPECT_FALSE(onlySecond->Visible());
+  EXPECT_FALSE(f.Manager->LockUpdate());
 }

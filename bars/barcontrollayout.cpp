@@ -1,0 +1,171 @@
+// The tool bar window's measuring and item layout: one line, or lines
+// broken by groups for multi-line and floating bars (columns on a bar
+// docked left or right).
+#include "bars/barcontrol.h"
+
+#include <algorithm>
+
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/itemcontrol.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/win32.h"
+
+bool TdxBarControl::IsMultiLine() const { return IsFloating() || FBar->MultiLine(); }
+
+std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
+  bool vertical = IsVertical();
+  std::vector<TdxBarLineItem> items;
+  items.reserve(FItemControls.size());
+  for (const auto& control : FItemControls) {
+    TSize size = control->CalcSize(Canvas());
+    TdxBarLineItem item;
+    item.Length = vertical ? size.cy : size.cx;
+    item.Thickness = vertical ? size.cx : size.cy;
+    item.BeginGroup = control->ItemLink()->GetBeginGroup();
+    if (TdxBarItem* barItem = control->Item()) {
+      switch (barItem->Align()) {
+        case iaCenter: item.Align = 1; break;
+        case iaRight: item.Align = 2; break;
+        case iaClient: item.Align = 3; break;
+        default: item.Align = 0; break;
+      }
+    }
+    // A stretched item measures at its least length.
+    item.MinLength = item.Length;
+    items.push_back(item);
+  }
+  return items;
+}
+
+TSize TdxBarControl::CaptionButtonsSize() const {
+  int count = static_cast<int>(CaptionButtons().size());
+  if (count == 0) return {};
+  return TSize{count * (GetSystemMetrics(SM_CXMENUSIZE) - 2), GetSystemMetrics(SM_CYMENUSIZE) - 4};
+}
+
+TSize TdxBarControl::CalcSize() { return CalcSize(0); }
+
+TSize TdxBarControl::CalcSize(int maxLength) {
+  TdxBarItemControlPainterClass painter = Painter();
+  TdxBarManager* m = BarManager();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical();
+  bool multiLine = IsMultiLine() && maxLength > 0;
+  int gap = painter->GetSeparatorSize();
+  bool mark = HasMarkByStyle();
+  // Along the bar: items and separators, the mark; across: the thickest
+  // item, or the lines with the separators between them; around them the
+  // non-client area.
+  TRect margins = NonClientMargins();
+  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
+  int acrossMargins = vertical ? margins.Left + margins.Right : margins.Top + margins.Bottom;
+  int end = (mark ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
+  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int along = 0;
+  if (multiLine) {
+    TdxBarLineBreaks breaks =
+        dxBarBreakLines(items, gap, maxLength - alongMargins - end, dxBarLineMinimum(items), CaptionButtonsSize());
+    along = breaks.Along;
+    across = std::max(across, breaks.Across);
+  } else {
+    for (size_t i = 0; i < items.size(); ++i) {
+      along += (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
+      across = std::max(across, items[i].Thickness);
+    }
+  }
+  int longest = along + end + alongMargins;
+  int thickness = across + acrossMargins;
+  return vertical ? TSize{thickness, longest} : TSize{longest, thickness};
+}
+
+void TdxBarControl::LayoutItems() {
+  TdxBarItemControlPainterClass painter = Painter();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical();
+  bool multiLine = IsMultiLine();
+  int gap = painter->GetSeparatorSize();
+  // A status bar moved to (or away from) the form's corner gains (or
+  // loses) its size grip beside the client area.
+  if (ActsAsStatusBar() && HandleAllocated() && HasSizeGrip() != FSizeGripShown) RefreshFrame();
+  // Client coordinates: the border and grip lie around the client area.
+  TRect client = ClientRect();
+  int start = 0;
+  int length = vertical ? client.Height() : client.Width();
+  bool markByStyle = HasMarkByStyle();
+  // Room along the bar: its length less, with the quick-customization
+  // mark, its strip (taken when anything is cut too).
+  int fullEnd = std::max(length - EndReserve(multiLine), start);
+  int end = std::max(fullEnd - TdxBarItemControlPainterMeta::MarkSize, start);
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int total = start;
+  for (size_t i = 0; i < items.size(); ++i) total += items[i].Length + (i > 0 && items[i].BeginGroup ? gap : 0);
+  int limit = markByStyle || (!multiLine && total > fullEnd && FBar->ShowMark() && !IsFloating()) ? end : fullEnd;
+
+  TdxBarLineArea area;
+  area.Vertical = vertical;
+  area.MultiLine = multiLine;
+  area.LineLength = limit - start;
+  area.SeparatorLength = limit - start;
+  area.Bounds = vertical ? TRect{0, start, client.Width(), fullEnd} : TRect{start, 0, fullEnd, client.Height()};
+  std::vector<bool> starts;
+  FCaptionButtonsOwnLine = false;
+  if (multiLine) {
+    TSize captions = CaptionButtonsSize();
+    TdxBarLineBreaks breaks = dxBarBreakLines(items, gap, area.LineLength, dxBarLineMinimum(items), captions);
+    starts = std::move(breaks.StartsLine);
+    FCaptionButtonsOwnLine = breaks.CaptionButtonsOwnLine;
+    area.CaptionButtonsLength = captions.cx;
+  }
+  TdxBarLinePlacement placement = dxBarArrangeLines(items, starts, gap, area);
+  for (size_t i = 0; i < FItemControls.size(); ++i) FItemControls[i]->SetBounds(placement.Items[i]);
+  FSeparatorRects.clear();
+  for (const TRect& r : placement.Separators)
+    if (r.Width() > 0 && r.Height() > 0) FSeparatorRects.push_back(r);
+  FTruncated = placement.Truncated;
+  FRowCount = std::max(placement.LineCount, 1);
+  FLastLineOffset = placement.LastLineOffset;
+  FLastLineThickness = placement.LastLineThickness;
+}
+
+bool TdxBarControl::HasMarkByStyle() const {
+  return !IsFloating() && FBar->ShowMark() && FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing();
+}
+
+int TdxBarControl::GetMaxLength() {
+  TSize size = CalcSize(0);
+  return IsVertical() ? size.cy : size.cx;
+}
+
+int TdxBarControl::GetMinLength() {
+  TdxBarItemControlPainterClass painter = Painter();
+  Canvas()->Font()->Assign(BarFont());
+  if (TextSize() == 0) CalcTextMetrics();
+  bool vertical = IsVertical(), multiLine = IsMultiLine();
+  TRect margins = NonClientMargins();
+  int alongMargins = vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right;
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
+  if (!items.empty()) least = multiLine ? dxBarLineMinimum(items).cx : items[0].Length;
+  return alongMargins + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
+}
+
+void TdxBarControl::NotifyHiddenLinks() {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return;
+  // Visible links the recent-items rule leaves out of the shown ones.
+  for (int i = 0; i < links->GetVisibleCount(); ++i) {
+    TdxBarItemLink* link = links->GetVisibleItem(i);
+    bool shown = false;
+    for (int j = 0; j < links->GetShownCount() && !shown; ++j) shown = links->GetShownItem(j) == link;
+    if (shown || !link->Item() || !link->Item()->WantsHiddenLinkNotify()) continue;
+    link->Item()->HiddenLinkNotify(this);
+    if (!IsAlive(this)) return;
+  }
+}

@@ -1,0 +1,304 @@
+// Dock controls: toolbars in rows and columns, squeezed rows, whole rows
+// and the rest of the space, the bands that decide where a drop goes, the
+// dock zone, sunken borders, a placed dock turning its toolbars, and
+// double clicks that start customizing.
+#include <gtest/gtest.h>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingform.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "bars/barbackgrounds.h"
+#include "platform/controls/actions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+// A shown form with a manager; bars of glyph buttons docked at the top.
+struct TDockForm {
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  explicit TDockForm(int width = 800) {
+    Form->SetBounds(0, 0, width, 300);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(bmsFlat);
+    Form->Show();
+    PumpMessages();
+  }
+  TdxDockControl* Top() const { return Manager->Bars()->DockControls(dsTop); }
+  TdxBar* AddBar(int buttons, int row = 0, int left = 0, TdxBarDockingStyle style = dsTop) {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->SetRow(row);
+    bar->SetDockedLeft(left);
+    bar->SetDockedTop(left);
+    for (int i = 0; i < buttons; ++i) {
+      auto* button = new TdxBarButton(Form.get());
+      button->SetBarManager(Manager);
+      bar->ItemLinks()->Add(button);
+    }
+    bar->SetDockingStyle(style);
+    bar->SetVisible(true);
+    PumpMessages();
+    return bar;
+  }
+  // Makes the top dock's client `width` wide.
+  void SetDockWidth(int width) {
+    Form->SetBounds(0, 0, Form->Width() - Top()->ClientWidth() + width, Form->Height());
+    PumpMessages();
+  }
+};
+} // namespace
+
+TEST(DockControl, AToolbarWithRoomSitsWhereItAsksAndSizesTheDock) {
+  TDockForm f(800);
+  f.SetDockWidth(750);
+  TdxBar* bar = f.AddBar(4, 0, 40);
+  TdxBarControl* c = bar->Control();
+  EXPECT_EQ(c->Left(), 40);
+  EXPECT_EQ(c->Width(), c->GetMaxLength());
+  EXPECT_EQ(f.Top()->Height(), c->Height());
+  EXPECT_EQ(f.Top()->RowCount(), 1);
+  // A sunken border adds a pixel on each side; the toolbar keeps its place
+  // in the client area.
+  f.Manager->SetSunkenBorder(true);
+  f.Top()->RefreshFrames();
+  PumpMessages();
+  EXPECT_EQ(f.Top()->Height(), c->Height() + 2);
+  EXPECT_EQ(f.Top()->ClientHeight(), c->Height());
+  EXPECT_EQ(f.Top()->GetTotalSize(), c->Height() + 2);
+}
+
+TEST(DockControl, ASqueezedRowKeepsEachToolbarsLeastLength) {
+  TDockForm f;
+  TdxBar* first = f.AddBar(8, 0, 0);
+  TdxBar* second = f.AddBar(8, 0, 400);
+  int maxLen = first->Control()->GetMaxLength();
+  f.SetDockWidth(maxLen + maxLen / 2);
+  TdxBarControl* a = first->Control();
+  TdxBarControl* b = second->Control();
+  ASSERT_EQ(f.Top()->RowCount(), 1);
+  EXPECT_EQ(a->Left(), 0);
+  EXPECT_LE(a->Left() + a->Width(), b->Left()) << "no overlap";
+  EXPECT_GE(b->Width(), b->GetMinLength());
+  EXPECT_EQ(b->Left() + b->Width(), f.Top()->ClientWidth()) << "the cut last toolbar reaches the row's end";
+  EXPECT_TRUE(a->Truncated() || b->Truncated());
+  EXPECT_TRUE(b->Truncated() ? b->HasMarkButton() : a->HasMarkButton());
+  EXPECT_EQ(a->Height(), b->Height()) << "a row is as thick for every toolbar";
+}
+
+TEST(DockControl, WholeRowsAndTheRestOfTheSpace) {
+  TDockForm f;
+  TdxBar* whole = f.AddBar(2, 0, 0);
+  whole->SetWholeRow(true);
+  TdxBar* other = f.AddBar(2, 0, 300);
+  EXPECT_EQ(f.Top()->RowCount(), 2) << "a WholeRow bar never shares its row";
+  EXPECT_EQ(whole->Control()->Width(), f.Top()->ClientWidth());
+  whole->SetWholeRow(false);
+  EXPECT_TRUE(whole->OneOnRow()) << "it kept its row to itself when it docked again";
+  whole->SetOneOnRow(false);
+  f.Top()->UpdateDock();
+  ASSERT_EQ(f.Top()->RowCount(), 1);
+  // The first bar stretches to where the second one begins.
+  whole->SetUseRestSpace(true);
+  PumpMessages();
+  EXPECT_EQ(whole->Control()->Left(), 0);
+  EXPECT_EQ(whole->Control()->Left() + whole->Control()->Width(), other->Control()->Left());
+  EXPECT_EQ(other->Control()->Left(), 300);
+}
+
+TEST(DockControl, BandsAcrossARowDecideWhereADropGoes) {
+  TDockForm f;
+  f.AddBar(2, 0);
+  f.AddBar(2, 1);
+  TdxDockControl* dock = f.Top();
+  ASSERT_EQ(dock->RowCount(), 2);
+  int h = dock->GetRowRect(0).Height();
+  ASSERT_EQ(dock->GetRowRect(1).Top, h);
+  struct TCase {
+    const char* name;
+    int y;  // client coordinate across the dock
+    int row;
+    bool newRow;
+  } cases[] = {
+      {"above the dock: a new first row", -10, 0, true},
+      {"the first 9 pixels of a row join it", 8, 0, false},
+      {"the next 5 pixels open a row after it", 9, 1, true},
+      {"the rest joins the next row", 14, 1, false},
+      {"inside the last row", h + 3, 1, false},
+      {"the new-row band of the last row", h + 9, 2, true},
+      {"below the rows", 2 * h + 5, 2, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool newRow = false;
+    EXPECT_EQ(dock->RowAtPos(dock->ClientToScreen(TPoint{50, c.y}), newRow), c.row);
+    EXPECT_EQ(newRow, c.newRow);
+  }
+  // A far-edge dock splits its rows from their far side.
+  TdxBar* bottom = f.AddBar(2, 0, 0, dsBottom);
+  TdxDockControl* low = f.Manager->Bars()->DockControls(dsBottom);
+  ASSERT_EQ(bottom->Control()->Parent(), low);
+  int lo = 0, hi = 0;
+  low->GetRowZone(0, 1, lo, hi);
+  EXPECT_EQ(lo, low->GetRowRect(0).Bottom - 14);
+  EXPECT_EQ(hi - lo, 5);
+  // The anchor of a new row in front of row 1 is the middle of that band.
+  TPoint anchor = dock->ClientToScreen(TPoint{50, 0});
+  dock->GetRowZone(0, 1, lo, hi);
+  EXPECT_EQ(dock->ScreenToClient(dock->GetRowAnchor(1, true, anchor)).Y, (lo + hi) / 2);
+}
+
+TEST(DockControl, ColumnsFollowThePositionAlongTheRow) {
+  TDockForm f;
+  f.AddBar(2, 0, 0);
+  f.AddBar(2, 0, 300);
+  TdxDockControl* dock = f.Top();
+  ASSERT_EQ(dock->RowCount(), 1);
+  ASSERT_EQ(dock->Rows(0)->ColCount(), 2);
+  EXPECT_EQ(dock->ColumnAtPos(0, dock->ClientToScreen(TPoint{0, 5})), 0);
+  EXPECT_EQ(dock->ColumnAtPos(0, dock->ClientToScreen(TPoint{100, 5})), 1);
+  EXPECT_EQ(dock->ColumnAtPos(0, dock->ClientToScreen(TPoint{500, 5})), 2);
+  EXPECT_EQ(dock->ColumnAtPos(5, dock->ClientToScreen(TPoint{500, 5})), 0) << "no such row";
+  // The dock zone reaches 23 pixels beyond a horizontal dock on every side.
+  RECT window{};
+  GetWindowRect(dock->Handle(), &window);
+  TRect zone = dock->GetDockZone();
+  EXPECT_EQ(zone.Left, window.left - TdxDockControl::DropMargin);
+  EXPECT_EQ(zone.Top, window.top - TdxDockControl::DropMargin);
+  EXPECT_EQ(zone.Bottom, window.bottom + TdxDockControl::DropMargin);
+}
+
+TEST(DockControl, APlacedDockTurnsItsToolbarsWithItsAlignment) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  PumpMessages();
+  EXPECT_EQ(placed->Height(), 0) << "an empty placed dock takes no room at run time";
+  TdxBar* bar = f.AddBar(3);
+  bar->SetDockControl(placed);
+  PumpMessages();
+  ASSERT_EQ(bar->Control()->Parent(), placed);
+  EXPECT_GT(bar->Control()->Width(), bar->Control()->Height());
+  placed->SetAlign(dalLeft);
+  PumpMessages();
+  EXPECT_EQ(bar->DockingStyle(), dsLeft);
+  EXPECT_TRUE(bar->Control()->IsVertical());
+  EXPECT_GT(bar->Control()->Height(), bar->Control()->Width()) << "the toolbar runs downwards now";
+  EXPECT_EQ(placed->Width(), bar->Control()->Width());
+  // A placed dock inside the bar's own window never takes the bar.
+  auto* inner = new TdxBarDockControl(f.Form.get());
+  inner->SetBarManager(f.Manager);
+  inner->SetParent(bar->Control());
+  EXPECT_FALSE(inner->CanDocking(bar));
+  EXPECT_TRUE(placed->CanDocking(bar));
+  placed->SetAllowDocking(false);
+  EXPECT_FALSE(placed->CanDocking(bar));
+}
+
+TEST(DockControl, ADoubleClickStartsCustomizing) {
+  TDockForm f;
+  dxBarSetCustomizingFormFactory([](TdxBarManager*) -> TCustomForm* { return nullptr; });
+  TdxDockControl* dock = f.Top();
+  f.Manager->SetCanCustomize(false);
+  SendMessageW(dock->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(f.Manager->IsCustomizing());
+  f.Manager->SetCanCustomize(true);
+  SendMessageW(dock->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  EXPECT_EQ(dxBarManagerList().GetCustomizingManager(), f.Manager);
+  f.Manager->SetCustomizingMode(false);
+  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  // Clicks never activate a dock.
+  EXPECT_EQ(SendMessageW(dock->Handle(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(f.Form->Handle()),
+                         MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
+}
+
+TEST(DockControl, MovingAToolbarFollowsTheBandsAndColumns) {
+  TDockForm f;
+  TdxBar* a = f.AddBar(2, 0);
+  TdxBar* b = f.AddBar(2, 1);
+  TdxBar* c = f.AddBar(2, 2);
+  TdxDockControl* dock = f.Top();
+  ASSERT_EQ(dock->RowCount(), 3);
+  // Into the first 9 pixels of the first row: c joins it at the point.
+  dock->MoveBarControl(c->Control(), dock->ClientToScreen(TPoint{300, 3}), TPoint{0, 0});
+  ASSERT_EQ(dock->RowCount(), 2);
+  EXPECT_EQ(c->Control()->Top(), a->Control()->Top());
+  EXPECT_EQ(c->Control()->Left(), 300);
+  EXPECT_EQ(dock->ColumnAtPos(0, dock->ClientToScreen(TPoint{200, 3})), 1) << "before c";
+  // Into the new-row band of the first row: a gets a row of its own after it.
+  dock->MoveBarControl(a->Control(), dock->ClientToScreen(TPoint{0, 10}), TPoint{0, 0});
+  ASSERT_EQ(dock->RowCount(), 3);
+  EXPECT_LT(c->Control()->Top(), a->Control()->Top());
+  EXPECT_LT(a->Control()->Top(), b->Control()->Top());
+  // A row that holds a WholeRow bar takes no other.
+  b->SetWholeRow(true);
+  PumpMessages();
+  int rows = dock->RowCount();
+  dock->MoveBarControl(c->Control(), dock->ClientToScreen(TPoint{5, b->Control()->Top() + 3}), TPoint{0, 0});
+  EXPECT_EQ(dock->RowCount(), rows) << "c left its own row for a new one";
+  EXPECT_NE(c->Control()->Top(), b->Control()->Top());
+}
+
+TEST(DockControl, TheFormsIdleUpdateReachesTheBarsActions) {
+  TDockForm f;
+  TdxBar* bar = f.AddBar(1);
+  auto* action = new TAction(f.Form.get());
+  action->SetCaption("Run");
+  action->OnExecute = [](TObject*) {};
+  bool allowed = true;
+  action->OnUpdate = [&](TObject*) { action->SetEnabled(allowed); };
+  TdxBarItem* item = bar->ItemLinks()->Items(0)->Item();
+  item->SetAction(action);
+  allowed = false;
+  f.Form->UpdateActions();
+  EXPECT_FALSE(item->Enabled()) << "the top dock updates the actions of the visible bars";
+  allowed = true;
+  f.Form->UpdateActions();
+  EXPECT_TRUE(item->Enabled());
+}
+
+TEST(DockControl, TheBackgroundComesFromTheDockTheManagerOrThePainter) {
+  TDockForm f;
+  f.AddBar(1);
+  TdxDockControl* dock = f.Top();
+  EXPECT_FALSE(dock->HasComplexBackground());
+  auto tile = MakeBitmap(8, 8, clRed, pf24bit);
+  f.Manager->Backgrounds()->SetBar(tile.get());
+  EXPECT_TRUE(dock->HasComplexBackground());
+  auto picture = RenderControl(dock);
+  EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clRed)) << "beyond the bar";
+  f.Manager->Backgrounds()->SetBar(nullptr);
+  auto own = MakeBitmap(8, 8, clBlue, pf24bit);
+  dock->SetBackgroundBitmap(own.get());
+  picture = RenderControl(dock);
+  EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
+}
+
+TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  EXPECT_TRUE(placed->ParentColor()) << "the manager follows the form's colour";
+  f.Manager->SetDockColor(clRed);
+  EXPECT_EQ(placed->Color(), clRed);
+  EXPECT_FALSE(placed->UseOwnColor());
+  placed->SetDockColor(clBlue);
+  EXPECT_TRUE(placed->UseOwnColor());
+  f.Manager->SetDockColor(clGreen);
+  EXPECT_EQ(placed->Color(), clBlue) << "its own colour stays";
+  placed->SetUseOwnColor(false);
+  EXPECT_EQ(placed->Color(), clGreen);
+  f.Manager->SetAutoDockColor(true);
+  EXPECT_TRUE(placed->ParentColor());
+}
