@@ -74,14 +74,8 @@ void TdxDockControl::Resize() {
 
 void TdxDockControl::SetBounds(int left, int top, int width, int height) {
   bool lengthChanged = Vertical() ? height != Height() : width != Width();
-  bool moved = left != Left() || top != Top() || width != Width() || height != Height();
   TCustomControl::SetBounds(left, top, width, height);
   if (lengthChanged && !FUpdating) UpdateDock();
-  // A status bar's size grip shows only at the form's corner: a bottom
-  // dock that moves may take its bars there, or away, without sizing them.
-  if (moved && FDockingStyle == dsBottom)
-    for (TdxBarControl* c : FBarControls)
-      if (c->ActsAsStatusBar() && c->HandleAllocated()) c->RefreshFrame();
 }
 
 TdxDockCol* TdxDockRow::AddCol(TdxBarControl* control, TPoint pos) {
@@ -551,6 +545,12 @@ void TdxDockControl::WndProc(TMessage& m) {
       // sized, the toolbars over them paint again.
       auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
       bool moved = pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+      // A status bar's size grip shows only at the form's corner: a bottom
+      // dock that moves may take its bars there, or away, without sizing
+      // them.
+      if (FBarManager && moved && FDockingStyle == dsBottom)
+        for (TdxBarControl* c : FBarControls)
+          if (c->ActsAsStatusBar() && c->HandleAllocated()) c->RefreshFrame();
       if (FBarManager && moved && HasComplexBackground()) RepaintBarControls();
       return;
     }

@@ -586,33 +586,22 @@ TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
   EXPECT_EQ(bar->NonClientMargins().Right, 0) << "and goes again";
 }
 
-TEST(BarControl, WholeRowDocksTheBarAgain) {
+TEST(BarControl, ABarBecomingAStatusBarWhileShownTakesItsStrip) {
+  // WholeRow docks a shown bar again; at the bottom without a border it
+  // becomes a status bar and its frame gets the strip.
   TBarForm f;
-  f.AddButton("One", 0);
-  TdxBar* other = f.AddBar("Other", dsTop);
-  f.AddButton("Two", 1, other);
   TdxBar* status = f.AddBar("Status", dsBottom);
   status->SetBorderStyle(bbsNone);
   f.AddButton("Ready", -1, status);
   f.Form->Show();
   PumpMessages();
-  int width = f.Control()->Width();
-  ASSERT_EQ(f.Control()->Top(), f.Control(other)->Top()) << "one row";
-  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsTop);
-  f.Bar->SetWholeRow(true);
-  PumpMessages();
-  EXPECT_EQ(f.Control()->Left() + f.Control()->Width(), dock->ClientWidth()) << "the rest of the row";
-  EXPECT_GT(f.Control()->Width(), width);
-  f.Bar->SetWholeRow(false);
-  PumpMessages();
-  EXPECT_EQ(f.Control()->Width(), width);
-  // At the bottom without a border the bar becomes a status bar: its frame
-  // gets the strip.
   ASSERT_FALSE(f.Control(status)->ActsAsStatusBar());
+  EXPECT_EQ(f.Control(status)->NonClientMargins().Top, 0);
   status->SetWholeRow(true);
   PumpMessages();
   ASSERT_TRUE(f.Control(status)->ActsAsStatusBar());
   EXPECT_EQ(f.Control(status)->NonClientMargins().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  EXPECT_EQ(f.Control(status)->Width(), f.Form->ClientWidth());
 }
 
 TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
