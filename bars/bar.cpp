@@ -576,9 +576,12 @@ void TdxBar::UpdateShowing() {
       FControl->RebuildItemControls();
       FControl->UpdateFloatingBounds();
     }
-    // A window without a parent is shown here, without taking activation.
+    // A window without a parent is shown here, without taking activation,
+    // when its owner form lets it show now (else the form's activation
+    // shows it later).
     FControl->HandleNeeded();
-    ShowWindow(FControl->Handle(), SW_SHOWNOACTIVATE);
+    if (TdxBarManager* m = BarManager(); m && m->FloatingBarsMayShow())
+      ShowWindow(FControl->Handle(), SW_SHOWNOACTIVATE);
     return;
   }
   if (FControl && (!show || FControl->Parent() != dock)) {

@@ -698,8 +698,10 @@ void TdxBarControl::UpdateFloatingBounds() {
   size.cx -= margins.Left + margins.Right;
   size.cy -= margins.Top + margins.Bottom;
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
+  FKnownClientSize = TSize{width, height};
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);
+  FPlaced = true;
   LayoutItems();
   if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -758,6 +760,35 @@ void TdxBarControl::WndProc(TMessage& m) {
   }
   if (m.Msg == WM_WINDOWPOSCHANGING && IsFloating() && HandleAllocated())
     dxBarKeepFloatingReachable(Handle(), *reinterpret_cast<WINDOWPOS*>(m.LParam));
+  if (m.Msg == WM_NCHITTEST && IsFloating() && Painter()->UsesSystemFrame()) {
+    TCustomdxBarControl::WndProc(m);
+    // Sized by its edges only, as with the painter's own frame: a corner
+    // counts as the edge above or below it.
+    if (m.Result == HTTOPLEFT || m.Result == HTTOPRIGHT) m.Result = HTTOP;
+    if (m.Result == HTBOTTOMLEFT || m.Result == HTBOTTOMRIGHT) m.Result = HTBOTTOM;
+    return;
+  }
+  if (m.Msg == WM_GETMINMAXINFO && IsFloating()) {
+    // The system would keep a sized frame at least a caption's width wide;
+    // the bar's own lines decide its size (WM_SIZING).
+    TCustomdxBarControl::WndProc(m);
+    TRect margins = FloatingMargins();
+    auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam);
+    info->ptMinTrackSize = POINT{margins.Left + margins.Right, margins.Top + margins.Bottom};
+    m.Result = 0;
+    return;
+  }
+  if (m.Msg == WM_SIZING && IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    SizeFloating(static_cast<int>(m.WParam), *reinterpret_cast<RECT*>(m.LParam));
+    m.Result = 1;
+    return;
+  }
+  if (m.Msg == WM_WINDOWPOSCHANGED && IsFloating()) {
+    TCustomdxBarControl::WndProc(m);
+    StoreFloatingPosition();
+    return;
+  }
   if (!IsFloating() || Painter()->UsesSystemFrame()) {
     TCustomdxBarControl::WndProc(m);
     return;

@@ -140,6 +140,8 @@ public:
   bool HasCaption() const { return IsFloating(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
+  // The same for a floating window drawn by `painter` (a bar without a
+  // window yet).
   static TRect FloatingMarginsFor(TdxBarItemControlPainterClass painter);
   // The caption band and the close button, in window coordinates.
   TRect GetCaptionRect() const;
@@ -159,6 +161,24 @@ public:
   void CloseBar();
   // Places the floating window at the bar's float position and size.
   void UpdateFloatingBounds();
+  // The window size the bar takes (as CalcSize measures it, its frame
+  // included) when its lines may be `width` long, or, for a height, the
+  // widest layout that reaches at least that height (the lines of a bar
+  // docked left or right run down, so there the two swap). A bar in one
+  // line answers its one size.
+  TSize GetSizeForWidth(int width);
+  TSize GetSizeForHeight(int height);
+  // WM_SIZING of a floating window by the edge `edge` (WMSZ_*): the lines
+  // break anew for the width (or height) the edge asks for and the moving
+  // edge, and the one across it, snap to the size that results; a corner
+  // keeps the window as it is. The top never goes above -15.
+  void SizeFloating(int edge, RECT& rect);
+  // The floating window's place goes to the bar's FloatLeft and FloatTop,
+  // and a client size the bar did not choose itself (the user's) to
+  // FloatClientWidth and FloatClientHeight (not for
+  // a hidden bar or window, a minimised window, during a drag, or before
+  // the bar first placed the window).
+  void StoreFloatingPosition();
   // A floating window takes the bar's AlphaBlendValue; a docked child
   // window cannot be layered and stays opaque.
   void ApplyAlphaBlend() override;
@@ -187,6 +207,14 @@ private:
   int FLastLineOffset = 0, FLastLineThickness = 0;
   bool FCaptionButtonsOwnLine = false;
   bool FTruncated = false;
+  // Set once the bar has placed its floating window: until then the
+  // window's place (while it is being made) is not the bar's.
+  bool FPlaced = false;
+  // The client size the bar's float values already stand for (the size it
+  // placed the window with, or the size last stored): only another size,
+  // the user's, is written back, so that a bar never sized by hand keeps
+  // growing along one line as items come.
+  TSize FKnownClientSize{-1, -1};
   int FCloseButtonState = 0;
   int FCaptionButtonState = 0;
   int FCaptionButtonIndex = 0;

@@ -5,18 +5,23 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barmdi.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
+#include "bars/barwindows.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
 
 namespace {
 // Process-wide hook state: user-interface thread only.
@@ -44,11 +49,18 @@ void FindManagers(TdxBarManager*& formManager, TdxBarManager*& mainManager) {
   formManager = mainManager = nullptr;
   auto* form = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
   if (!form || !form->Enabled() || form->ComponentState().Contains(csDesigning)) return;
+  // A frame stands for its active document.
+  if (form->FormStyle() == fsMDIForm)
+    if (TCustomForm* child = form->ActiveMDIChild()) form = child;
   formManager = TdxBarManager::ManagerOfForm(form);
   mainManager = formManager;
   TForm* mainForm = Application ? Application->MainForm() : nullptr;
-  if (!formManager && mainForm && mainForm != form && mainForm->Enabled())
-    if (TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm); m && m->AllowCallFromAnotherForm()) mainManager = m;
+  if (mainForm && mainForm != form && mainForm->Enabled()) {
+    // A document's keys go to its frame's bars first; a form without bars
+    // of its own may borrow the main form's.
+    TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm);
+    if (m && (form->FormStyle() == fsMDIChild || (!formManager && m->AllowCallFromAnotherForm()))) mainManager = m;
+  }
   if (!formManager) formManager = mainManager;
 }
 
@@ -272,10 +284,10 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
 
 LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
   THookState& s = State();
+  auto* msg = reinterpret_cast<CWPSTRUCT*>(message);
   if (code >= 0 && !s.InCallWndProc) {
     s.InCallWndProc = true;
     try {
-      auto* msg = reinterpret_cast<CWPSTRUCT*>(message);
       TdxBarManager* manager = nullptr;
       if (auto* form = dynamic_cast<TCustomForm*>(FindControl(msg->hwnd))) manager = TdxBarManager::ManagerOfForm(form);
       // Help asked for over an open menu goes to the form that owns it.
@@ -290,7 +302,16 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
     }
     s.InCallWndProc = false;
   }
-  return CallNextHookEx(s.CallWndProc, code, flag, message);
+  LRESULT next = CallNextHookEx(s.CallWndProc, code, flag, message);
+  // An MDI child activated or going: the frame's main menu follows.
+  if (code >= 0 && dxBarIsMDIChildMenuMessage(msg->message)) {
+    try {
+      dxBarMDIChildMessage(msg->hwnd, msg->message);
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
+  }
+  return next;
 }
 
 bool& dxBarFollowActivation() {
@@ -377,41 +398,215 @@ void TdxBarManager::HideActiveBarControl() {
     }
 }
 
+namespace {
+// Whether the window is one of the manager's own bar windows (a tool bar or
+// one of its menus).
+bool IsBarWindowOf(const TdxBarManager* manager, HWND window) {
+  auto* control = dynamic_cast<TCustomdxBarControl*>(FindControl(window));
+  return control && control->BarManager() == manager;
+}
+
+bool IsFormWindow(HWND window) { return dynamic_cast<TCustomForm*>(FindControl(window)) != nullptr; }
+
+// The windows of the manager's floating bars.
+std::vector<TdxBarControl*> FloatingBarControls(const TdxBarManager* manager) {
+  std::vector<TdxBarControl*> list;
+  for (int i = 0; i < manager->Bars()->Count(); ++i)
+    if (TdxBarControl* c = manager->Bars()->Items(i)->Control(); c && c->IsFloating() && c->HandleAllocated())
+      list.push_back(c);
+  return list;
+}
+
+void ShowFloatingWindow(TdxBarControl* control, bool show) {
+  // Neither moved, sized, reordered nor activated.
+  SetWindowPos(control->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+} // namespace
+
+void TdxBarManager::SetHideFloatingBarsWhenInactive(bool value) {
+  if (FHideFloatingBarsWhenInactive == value) return;
+  FHideFloatingBarsWhenInactive = value;
+  if (IsLoading() || IsDestroying()) return;
+  UpdateFloatingBarsVisibility(FOwnerActive || !value, true, nullptr);
+}
+
+void TdxBarManager::SetOwnerActive(bool active, bool forced, HWND window) {
+  FOwnerActive = active;
+  UpdateFloatingBarsVisibility(active, forced, window);
+}
+
+void TdxBarManager::UpdateFloatingBarsVisibility(bool show, bool forced, HWND activated) {
+  if (FUpdatingFloatingBars || !FOwnerForm) return;
+  FUpdatingFloatingBars = true;
+  TScopeExit done([this] { FUpdatingFloatingBars = false; });
+  // Bars that stay take the new active state into their captions.
+  if (!FHideFloatingBarsWhenInactive && !forced)
+    for (TdxBarControl* c : FloatingBarControls(this))
+      RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  HWND owner = FOwnerForm->HandleAllocated() ? FOwnerForm->Handle() : nullptr;
+  if (show) {
+    if (owner && IsIconic(owner)) return;
+    for (TdxBarControl* c : FloatingBarControls(this))
+      if (c->Bar()->Visible()) ShowFloatingWindow(c, true);
+    return;
+  }
+  if (activated && owner && IsChild(owner, activated)) return;
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+    TdxBarManager* activeManager = dxBarGetRootBarControl(active)->BarManager();
+    bool close = activeManager == this;
+    // A frame losing the activation closes its children's menus too.
+    if (!close && activeManager && FOwnerForm->FormStyle() == fsMDIForm && activeManager->OwnerForm() &&
+        activeManager->OwnerForm()->FormStyle() == fsMDIChild)
+      close = true;
+    if (close) {
+      if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
+      else active->CloseAll();
+    }
+  }
+  if (!FHideFloatingBarsWhenInactive && !forced) return;
+  if (activated && !forced) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(activated, &process);
+    bool ours = process == GetCurrentProcessId() && (!Application || activated != Application->Handle());
+    TCustomForm* customizing = dxBarGetCustomizingForm();
+    bool customizingForm = FIsCustomizing && customizing && customizing->HandleAllocated() &&
+                           customizing->Handle() == activated;
+    // A dialog box or a window of the bars: the floating bars stay.
+    if (ours && (!IsFormWindow(activated) || customizingForm)) return;
+  }
+  std::vector<TdxBarControl*> floating = FloatingBarControls(this);
+  for (TdxBarControl* c : floating) ShowFloatingWindow(c, false);
+  if (owner) SendMessageW(owner, WM_NCACTIVATE, 0, 0);
+}
+
+bool TdxBarManager::FloatingBarsMayShow() const {
+  if (!FOwnerForm || !FOwnerForm->HandleAllocated() || !IsWindowVisible(FOwnerForm->Handle())) return false;
+  if (!FHideFloatingBarsWhenInactive || FIsCustomizing) return true;
+  HWND active = GetActiveWindow();
+  if (active == FOwnerForm->Handle()) return true;
+  if (FOwnerForm->FormStyle() != fsMDIChild) return false;
+  TForm* frame = Application ? Application->MainForm() : nullptr;
+  return frame && frame->HandleAllocated() && active == frame->Handle() && frame->ActiveMDIChild() == FOwnerForm;
+}
+
+void TdxBarManager::FitFloatingBarsToWorkArea() {
+  if (!FOwnerForm) return;
+  TRect form = FOwnerForm->BoundsRect();
+  if (FOwnerForm->HandleAllocated()) {
+    RECT r{};
+    GetWindowRect(FOwnerForm->Handle(), &r);
+    form = TRect{r.left, r.top, r.right, r.bottom};
+  }
+  TRect area = dxBarGetWorkArea(TPoint{(form.Left + form.Right) / 2, (form.Top + form.Bottom) / 2});
+  TRect margins = TdxBarControl::FloatingMarginsFor(FPainterClass);
+  for (int i = 0; i < FBars->Count(); ++i) {
+    TdxBar* bar = FBars->Items(i);
+    if (bar->DockingStyle() != dsNone || bar->DockControl()) continue;
+    TdxBarControl* control = bar->Control();
+    bool window = control && control->IsFloating() && control->HandleAllocated();
+    TRect r;
+    if (window) {
+      RECT w{};
+      GetWindowRect(control->Handle(), &w);
+      r = TRect{w.left, w.top, w.right, w.bottom};
+    } else {
+      r = TRect{bar->FloatLeft(), bar->FloatTop(),
+                bar->FloatLeft() + bar->FloatClientWidth() + margins.Left + margins.Right,
+                bar->FloatTop() + bar->FloatClientHeight() + margins.Top + margins.Bottom};
+    }
+    int x = r.Left, y = r.Top;
+    // Bottom, top, right, left: the top-left corner wins.
+    if (y + r.Height() > area.Bottom) y = area.Bottom - r.Height();
+    if (y < area.Top) y = area.Top;
+    if (x + r.Width() > area.Right) x = area.Right - r.Width();
+    if (x < area.Left) x = area.Left;
+    if (x == r.Left && y == r.Top) continue;
+    bar->SetFloatLeft(x);
+    bar->SetFloatTop(y);
+    if (window)
+      SetWindowPos(control->Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // While the form goes only its window's destruction counts: the one
+  // moment the user's layout is saved by itself.
+  if (FOwnerForm && FOwnerForm->ComponentState().Contains(csDestroying)) {
+    if (message == WM_DESTROY && !ComponentState().Contains(csDesigning)) StoreLayoutOnDestroy();
+    return;
+  }
   if (IsDestroying()) return;
   switch (message) {
   case WM_ACTIVATE: {
     if (!dxBarFollowActivation()) break;
-    bool active = (wParam & 0xFFFF) != 0;
-    // Losing the activation to a window of our own menus is no loss.
-    if (!active && lParam && dxBarIsInActiveChain(reinterpret_cast<HWND>(lParam))) return;
-    FOwnerActive = active;
-    if (!active) {
-      HWND other = reinterpret_cast<HWND>(lParam);
-      if (!(other && OwnerForm()->HandleAllocated() && IsChild(OwnerForm()->Handle(), other))) HideActiveBarControl();
-    }
+    bool active = (wParam & 0xFFFF) != WA_INACTIVE;
+    HWND other = reinterpret_cast<HWND>(lParam);
+    // Losing the activation to a window of our own bars is no loss.
+    if (!active && other && (IsBarWindowOf(this, other) || dxBarIsInActiveChain(other))) return;
+    SetOwnerActive(active, false, other);
+    // A modal customizing window keeps the activation while it is open.
+    if (active && FIsCustomizing && FOwnerForm->HandleAllocated() && !IsWindowEnabled(FOwnerForm->Handle()))
+      if (TCustomForm* customizing = dxBarGetCustomizingForm(); customizing && customizing->HandleAllocated())
+        SendMessageW(customizing->Handle(), WM_ACTIVATE, wParam,
+                     reinterpret_cast<LPARAM>(FOwnerForm->Handle()));
     break;
   }
   case WM_ACTIVATEAPP:
     if (wParam == 0 && dxBarFollowActivation()) {
-      FOwnerActive = false;
-      HideActiveBarControl();
+      SetOwnerActive(false, false, nullptr);
+      if (FSelectedItemControl && FSelectedItemControl->Parent() && FSelectedItemControl->Parent()->HandleAllocated())
+        SendMessageW(FSelectedItemControl->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
+      FSelectedItemControl = nullptr;
     }
+    break;
+  case WM_MDIACTIVATE:
+    if (FOwnerForm->FormStyle() == fsMDIChild && FOwnerForm->HandleAllocated())
+      UpdateFloatingBarsVisibility(reinterpret_cast<HWND>(lParam) == FOwnerForm->Handle(), false, nullptr);
+    break;
+  case WM_WINDOWPOSCHANGING:
+    if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW))
+      UpdateFloatingBarsVisibility(false, true, nullptr);
     break;
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {
     case SC_MINIMIZE:
-    case SC_MAXIMIZE:
-    case SC_RESTORE:
     case SC_CLOSE:
       HideActiveBarControl();
+      for (TdxBarControl* c : FloatingBarControls(this))
+        if (IsWindowVisible(c->Handle())) ShowFloatingWindow(c, false);
+      break;
+    case SC_MAXIMIZE:
+    case SC_RESTORE:
+      HideActiveBarControl();
+      for (TdxBarControl* c : FloatingBarControls(this))
+        if (c->Bar()->Visible()) {
+          ShowFloatingWindow(c, true);
+          UpdateWindow(c->Handle());
+        }
       break;
     default:
       break;
     }
     break;
+  case WM_SYSCOLORCHANGE:
+    // The system's colours changed: the dither brush and everything the
+    // bars draw with follow; a frame tells its documents' managers too.
+    dxBarCreateDitherBrush();
+    RepaintAll();
+    for (TdxBarControl* c : FloatingBarControls(this))
+      RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    if (FOwnerForm->FormStyle() == fsMDIForm)
+      for (int i = 0; i < ManagerCount(); ++i)
+        if (TdxBarManager* m = Managers(i); m != this && m->OwnerForm() && m->OwnerForm()->FormStyle() == fsMDIChild)
+          m->HandleOwnerMessage(message, wParam, lParam);
+    break;
   case WM_WININICHANGE:
     if (wParam == SPI_SETNONCLIENTMETRICS) UpdateSystemFont();
+    else if (wParam == SPI_SETWORKAREA) FitFloatingBarsToWorkArea();
+    break;
+  case WM_DISPLAYCHANGE:
+    FitFloatingBarsToWorkArea();
     break;
   case WM_HELP:
     if (!ComponentState().Contains(csDesigning)) HandleHelp(reinterpret_cast<const HELPINFO*>(lParam));

@@ -644,3 +644,21 @@ void TdxBarManager::RestoreLayoutFromIni(const std::string& fileName) {
   TIniLayoutStore store(fileName, IniPrefix(this));
   RestoreLayout(this, store);
 }
+
+void TdxBarManager::StoreLayoutOnDestroy() {
+  // Nothing may leave the hook that brings the form's last message.
+  if (FStoreInRegistry) {
+    try {
+      StoreLayoutInRegistry(FRegistryPath);
+    } catch (const Exception&) {
+      ApplicationHandleException(this);
+    }
+  }
+  if (FStoreInIniFile) {
+    try {
+      StoreLayoutInIni(FIniFileName);
+    } catch (const Exception&) {
+      ApplicationHandleException(this);
+    }
+  }
+}

@@ -150,7 +150,6 @@ public:
   DX_BAR_FLAG(AllowCallFromAnotherForm, false)
   DX_BAR_FLAG(AlwaysMerge, false)
   DX_BAR_FLAG(AlwaysSaveText, false)
-  DX_BAR_FLAG(HideFloatingBarsWhenInactive, true)
   DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
   DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
   DX_BAR_FLAG(ShowHelpButton, false)
@@ -179,6 +178,10 @@ public:
   // The customizing form's help button glyph.
   TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
   void SetHelpButtonGlyph(TBitmap* value);
+  // Floating bars hide while another application or another form of the
+  // program is active; changing it shows or hides them at once.
+  bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
   const std::string& RegistryPath() const { return FRegistryPath; }
@@ -396,6 +399,25 @@ public:
   void HandleHelp(const struct tagHELPINFO* info);
   // Whether the owner form is the active one (the hook follows WM_ACTIVATE).
   bool OwnerActive() const { return FOwnerActive; }
+  // Stores the flag and updates the floating bars (every activation change
+  // of the owner form goes through it).
+  void SetOwnerActive(bool active, bool forced, HWND window);
+  // Shows the floating bars (not while the owner form is minimised), or
+  // closes this manager's open menus and, with HideFloatingBarsWhenInactive
+  // or `forced`, hides the floating bars' windows. They stay when the
+  // window activated is one of the owner form's children, or a window of
+  // this process that is neither a form nor the application's window (a
+  // dialog box, a menu). Does nothing when already running.
+  void UpdateFloatingBarsVisibility(bool show, bool forced, HWND activated);
+  // Whether a floating bar made visible shows its window now: the owner
+  // form's window is visible and the bars need not hide (the setting is
+  // off, the form or, for a document, its frame and the document itself
+  // are active, or the manager is customizing).
+  bool FloatingBarsMayShow() const;
+  // Moves floating bars (their windows, or their float positions) back
+  // into the work area of the monitor at the owner form's centre; the
+  // top-left corner wins for a bar larger than the area.
+  void FitFloatingBarsToWorkArea();
 
   // --- Customizing (barcustomizing.h) -----------------------------------------------------
   // Switches the run-time customizing mode: bar windows rebuild their item
@@ -464,6 +486,10 @@ public:
 private:
   // The items that depend on a list refresh, under the paint lock.
   void ImagesChanged(TImageListKind kind = TImageListKind::Images);
+  // The owner form's window goes with the form: StoreInRegistry and
+  // StoreInIniFile save the layout; a failing store is reported and does
+  // not keep the other from running.
+  void StoreLayoutOnDestroy();
   void FontChanged();
   void SetImageList(TCustomImageList*& field, TCustomImageList* value, TImageListKind kind);
   TChangeLink* LinkOf(TImageListKind kind) const;
@@ -520,6 +546,8 @@ private:
   bool FSavedChildMainMenuVisible = true;
   bool FOffice11ColorsRef = false;
   bool FOwnerActive = false;
+  bool FHideFloatingBarsWhenInactive = true;
+  bool FUpdatingFloatingBars = false;
   TdxBarMenuAnimations FMenuAnimations = maNone;
 };
 

@@ -24,25 +24,18 @@
 IMPLEMENT_CLASS(TSystemMenuSubItem)
 IMPLEMENT_CLASS(TSystemMenuSubItemControl)
 
-TSystemMenuSubItem::TSystemMenuSubItem(TComponent* owner)
-    : TdxBarItem(owner), FItemLinks(std::make_unique<TdxBarItemLinks>(this, nullptr)) {}
-
-TSystemMenuSubItem::~TSystemMenuSubItem() {
-  // The command entries are temporary items of their own; free the links
-  // first so that their items see no shown link.
-  FItemLinks.reset();
-}
-
 void TSystemMenuSubItem::Rebuild() {
-  FItemLinks->SetBarManager(BarManager());
-  FItemLinks->Clear();
+  ItemLinks()->SetBarManager(BarManager());
+  ItemLinks()->Clear();
   dxBarFreeTemporaryItems();
   if (FMDIChild && IsWindow(FMDIChild)) dxBarFillFromMenu(this, GetSystemMenu(FMDIChild, FALSE));
 }
 
 void TSystemMenuSubItem::CommandClick(TObject* sender) {
   auto* item = dynamic_cast<TComponent*>(sender);
-  if (item && FMDIChild) SendMessageW(FMDIChild, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
+  // Posted: the child's new state rebuilds the frame's menu, which frees this
+  // entry and its command items, so it must not happen inside their click.
+  if (item && FMDIChild) PostMessageW(FMDIChild, WM_SYSCOMMAND, static_cast<WPARAM>(item->Tag()), 0);
 }
 
 void TSystemMenuSubItem::DblClick() {
@@ -71,8 +64,14 @@ void TSystemMenuSubItemControl::Paint(TCanvas* canvas) const {
 
 bool TSystemMenuSubItemControl::CanSelectByKeyboard() const { return !BarManager()->IsCustomizing(); }
 
-void TSystemMenuSubItemControl::ControlClick(bool) {
-  if (auto* item = dynamic_cast<TSystemMenuSubItem*>(Item())) item->Rebuild();
+void TSystemMenuSubItemControl::ControlActivate(bool byMouse) {
+  // The child's system menu changes with its state: it is read again each
+  // time the entry opens (a tool bar opens on a click only).
+  TdxBarSubMenuControl* open = GetSubMenuControl();
+  bool opening = !(open && open->OpenerSubItem == this) && (byMouse || Parent()->IsMenuWindow());
+  if (opening)
+    if (auto* item = dynamic_cast<TSystemMenuSubItem*>(Item())) item->Rebuild();
+  TdxBarSubItemControl::ControlActivate(byMouse);
 }
 
 void TSystemMenuSubItemControl::DblClick() {
@@ -169,8 +168,8 @@ void FillFromMenu(TSystemMenuSubItem* root, TdxBarItemLinks* links, HMENU menu, 
     bool checked = (info.fState & MFS_CHECKED) != 0;
     TdxBarItem* item;
     if (info.hSubMenu) {
-      auto* sub = new TSystemMenuSubItem(root->Owner());
-      sub->SetMDIChild(root->MDIChild());
+      auto* sub = new TdxBarSubItem(root->Owner());
+      sub->SetInternal(true);
       sub->SetBarManager(root->BarManager());
       sub->ItemLinks()->SetBarManager(root->BarManager());
       FillFromMenu(root, sub->ItemLinks(), info.hSubMenu, depth + 1);
@@ -339,12 +338,16 @@ bool dxBarIsMDIChildMenuMessage(UINT msg) {
 }
 
 void dxBarMDIChildMessage(HWND child, UINT msg) {
-  if (!dxBarIsMDIChildMenuMessage(msg)) return;
-  if (!(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_MDICHILD)) return;
-  // An MDI child's frame is the application's main form.
-  TCustomForm* frame = Application ? Application->MainForm() : nullptr;
-  if (!frame || frame->FormStyle() != fsMDIForm) return;
-  if (TdxBarManager* manager = frame ? TdxBarManager::ManagerOfForm(frame) : nullptr) manager->UpdateMDIChildMenu();
+  if (!dxBarIsMDIChildMenuMessage(msg) || !child) return;
+  // A child of an MDI client window; the client's parent is the frame.
+  HWND client = GetParent(child);
+  wchar_t className[256] = {};
+  if (!client || !GetClassNameW(client, className, 256) || lstrcmpiW(className, L"MDICLIENT") != 0) return;
+  auto* frame = dynamic_cast<TCustomForm*>(FindControl(GetParent(client)));
+  TdxBarManager* manager = frame ? TdxBarManager::ManagerOfForm(frame) : nullptr;
+  // A frame that is going takes its children with it: nothing to follow.
+  if (!manager || manager->IsDestroying() || frame->ComponentState().Contains(csDestroying)) return;
+  manager->UpdateMDIChildMenu();
 }
 
 // --- The manager's side ------------------------------------------------------------------

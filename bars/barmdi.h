@@ -8,6 +8,8 @@
 #include <string>
 
 #include "bars/baritem.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/itemcontrol.h"
 #include "platform/win32.h"
@@ -19,49 +21,48 @@ class TdxBar;
 // --- The system menu entry ---------------------------------------------------------------
 
 // The first entry of the frame's main menu while the active child is
-// maximised. Its links are the child's system menu, filled anew each time
-// the entry opens; every command sends WM_SYSCOMMAND to the child.
-class TSystemMenuSubItem : public TdxBarItem {
-  DECLARE_CLASS(TSystemMenuSubItem, TdxBarItem)
+// maximised: a sub-item whose menu is the child's system menu, filled anew
+// each time the entry opens; every command posts WM_SYSCOMMAND to the
+// child. Temporary, never stored.
+class TSystemMenuSubItem : public TCustomdxBarSubItem {
+  DECLARE_CLASS(TSystemMenuSubItem, TCustomdxBarSubItem)
 public:
-  explicit TSystemMenuSubItem(TComponent* owner);
-  ~TSystemMenuSubItem() override;
+  explicit TSystemMenuSubItem(TComponent* owner) : TCustomdxBarSubItem(owner) {}
   HWND MDIChild() const { return FMDIChild; }
   void SetMDIChild(HWND value) { FMDIChild = value; }
-  TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
+  bool IsPersistent() const override { return false; }
   // Frees the temporary items no shown link uses any longer and fills the
   // links from the child's system menu.
   void Rebuild();
   // The click handler of every command entry: WM_SYSCOMMAND with the
-  // entry's Tag (its command id) to the child.
+  // entry's Tag (its command id) posted to the child.
   void CommandClick(TObject* sender);
-  // Opening the entry rebuilds it; the entry itself runs no command.
-  bool CanClick() const override { return false; }
   // A double click sends the system menu's default command (Close).
   void DblClick();
 
 private:
   HWND FMDIChild = nullptr;
-  std::unique_ptr<TdxBarItemLinks> FItemLinks;
 };
 
 // Shows the system menu entry: the child's small icon, never picked while
-// customizing, opened by a press.
-class TSystemMenuSubItemControl : public TdxBarItemControl {
-  DECLARE_CLASS(TSystemMenuSubItemControl, TdxBarItemControl)
+// customizing. Opening it (a press, or Enter and Down in menu mode) reads
+// the child's system menu first and shows it in a sub-menu window.
+class TSystemMenuSubItemControl : public TdxBarSubItemControl {
+  DECLARE_CLASS(TSystemMenuSubItemControl, TdxBarSubItemControl)
 public:
-  using TdxBarItemControl::TdxBarItemControl;
+  using TdxBarSubItemControl::TdxBarSubItemControl;
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
   bool CanSelectByKeyboard() const override;
   bool WantsDoubleClick() const override { return true; }
   bool IsHitTestable() const { return false; }
-  void ControlClick(bool byMouse) override;
-  void DblClick();
+  void ControlActivate(bool byMouse) override;
+  // Closes the entry's chain and sends the child its default command.
+  void DblClick() override;
 };
 
 // Fills the links of `item` from a Windows menu: commands become buttons
-// (Tag = command id, checked ones down), sub-menus nested entries, a
+// (Tag = command id, checked ones down), sub-menus nested sub-items, a
 // separator starts the next entry's group, text after a tab is the
 // shortcut. The new items are temporary.
 void dxBarFillFromMenu(TSystemMenuSubItem* item, HMENU menu);

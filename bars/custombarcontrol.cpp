@@ -366,6 +366,9 @@ void TCustomdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
     return;
   }
   if (control && (!control->GetEnabled() || !control->IsClickable())) control = nullptr;
+  // The press of a double click belongs to a control that takes double
+  // clicks (DblClick handled it).
+  if (control && shift.Contains(ssDouble) && control->WantsDoubleClick()) return;
   if (!control) {
     PressedOutside();
     return;
@@ -394,6 +397,7 @@ void TCustomdxBarControl::DblClick() {
   TdxBarItemControl* c = ItemAtPos(p);
   if (!c || c != FSelectedControl) return;
   if (!c->WantsDoubleClick()) MouseDown(mbLeft, TShiftState{ssLeft}, p.X, p.Y);
+  else c->DblClick();
 }
 
 void TCustomdxBarControl::MouseMove(TShiftState shift, int x, int y) {

@@ -76,6 +76,8 @@ public:
   // menus then), not on the release.
   virtual bool OpensOnPress() const { return false; }
   virtual bool WantsDoubleClick() const { return false; }
+  // A double click on a control that wants them (else it counts as a press).
+  virtual void DblClick() {}
   virtual bool WantsKey(uint16_t /*key*/) const { return false; }
   virtual void KeyDown(uint16_t /*key*/) {}
   // The click of a mouse release or of Enter: ControlClick, then, while the

@@ -169,6 +169,9 @@ public:
     SetBounds(0, index * FormHeight, 805, FormHeight - 2);
     Font()->SetName("Tahoma");
     auto* manager = new TdxBarManager(this);
+    // Three forms side by side, one active at a time: every look shows its
+    // floating bar all the same.
+    manager->SetHideFloatingBarsWhenInactive(false);
     manager->SetStyle(look.Style);
     manager->SetImages(MakeImages(this));
     // A main menu with its close button, above the tool bar.
@@ -198,9 +201,14 @@ public:
     status->SetBorderStyle(bbsNone);
     status->SetWholeRow(true);
     AddButton(manager, status, std::string(look.Name) + " look", -1);
-    TdxBar* floating = AddBar(manager, look.Name, dsNone);
+    // Placed before it shows: a shown floating bar takes its place from
+    // its window.
+    TdxBar* floating = manager->Bars()->Add();
+    floating->SetCaption(look.Name);
     floating->SetFloatLeft(812);
     floating->SetFloatTop(index * FormHeight + 40);
+    floating->SetMultiLine(true);
+    floating->SetVisible(true);
     for (int i = 4; i < 7; ++i) AddButton(manager, floating, "F", i);
     auto* strip = new TPainterStrip(this, manager);
     strip->SetParent(this);

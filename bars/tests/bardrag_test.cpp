@@ -1,7 +1,8 @@
 // Tool bars dragged by mouse messages: a docked bar pulled off its site
 // floats, a floating bar rested over a site docks, moves along a row keep
 // the row, Ctrl and NotDocking keep bars floating or docked, Esc and
-// WM_QUIT end the drag, double clicks toggle docked and floating.
+// WM_QUIT end the drag, double clicks toggle docked and floating; floating
+// bars sized by an edge break their lines anew and keep the new size.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -358,6 +359,185 @@ TEST(BarFloating, AFormFreedWithABarThatFloatsAfterBeingDockedGoesCleanly) {
 }
 
 } // namespace
+
+namespace {
+// The rectangle WM_SIZING hands back for `rect` dragged by `edge`.
+RECT Sizing(TdxBarControl* control, int edge, RECT rect) {
+  LRESULT handled = SendMessageW(control->Handle(), WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(handled, 1);
+  return rect;
+}
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+// Floats the form's bar (in lines when `multiLine`); its window, or
+// nullptr when it did not float.
+TdxBarControl* FloatBar(TDragForm& f, bool multiLine) {
+  f.Bar->SetMultiLine(multiLine);
+  f.Bar->SetDockingStyle(dsNone);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  return bar && bar->IsFloating() ? bar : nullptr;
+}
+
+// Every item is placed inside the client area, none over another.
+void ExpectAllPlaced(TdxBarControl* control) {
+  for (int i = 0; i < control->ItemControlCount(); ++i) {
+    const TRect& r = control->ItemControls(i)->Bounds();
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(TdxBarControl::IsPlaced(control->ItemControls(i)));
+    EXPECT_GE(r.Left, 0);
+    EXPECT_LE(r.Right, control->ClientWidth());
+    EXPECT_LE(r.Bottom, control->ClientHeight());
+    for (int j = 0; j < i; ++j) {
+      const TRect& o = control->ItemControls(j)->Bounds();
+      EXPECT_FALSE(r.Left < o.Right && o.Left < r.Right && r.Top < o.Bottom && o.Top < r.Bottom) << "overlaps " << j;
+    }
+  }
+}
+} // namespace
+
+TEST(BarFloating, SizingByAnEdgeBreaksTheLinesAnewAndSnapsToThem) {
+  struct TCase {
+    const char* name;
+    int edge;
+    int dLeft, dTop, dRight, dBottom;  // how the frame's drag moves the edges
+    bool moreLines;
+  };
+  const TCase cases[] = {
+      {"right edge in", WMSZ_RIGHT, 0, 0, -1, 0, true},
+      {"left edge in", WMSZ_LEFT, 1, 0, 0, 0, true},
+      {"bottom edge down", WMSZ_BOTTOM, 0, 0, 0, 60, true},
+      {"top edge up", WMSZ_TOP, 0, -60, 0, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDragForm f;
+    for (const char* caption : {"Four", "Five", "Six"}) {
+      auto* button = new TdxBarButton(f.Form.get());
+      button->SetBarManager(f.Manager);
+      button->SetCaption(caption);
+      button->SetPaintStyle(psCaption);
+      f.Bar->ItemLinks()->Add(button)->SetBeginGroup(std::string(caption) == "Five");
+    }
+    TdxBarControl* bar = FloatBar(f, true);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->RowCount(), 1);
+    RECT before = WindowRect(bar->Handle());
+    int half = (before.right - before.left) / 2;
+    RECT asked{before.left + c.dLeft * half, before.top + c.dTop, before.right + c.dRight * half,
+               before.bottom + c.dBottom};
+    RECT got = Sizing(bar, c.edge, asked);
+    // The edge across the moving one stays; the far edges follow the size.
+    TRect margins = bar->FloatingMargins();
+    if (c.edge == WMSZ_LEFT) EXPECT_EQ(got.right, before.right);
+    else EXPECT_EQ(got.left, before.left);
+    if (c.edge == WMSZ_TOP) EXPECT_EQ(got.bottom, before.bottom);
+    else EXPECT_EQ(got.top, before.top);
+    if (c.edge == WMSZ_LEFT || c.edge == WMSZ_RIGHT) {
+      EXPECT_LE(got.right - got.left, asked.right - asked.left) << "no wider than asked";
+    } else {
+      EXPECT_GE(got.bottom - got.top, asked.bottom - asked.top) << "at least as high as asked";
+    }
+    // The system then puts the window there: its lines follow.
+    SetWindowPos(bar->Handle(), nullptr, got.left, got.top, got.right - got.left, got.bottom - got.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(bar->RowCount() > 1, c.moreLines);
+    EXPECT_EQ(bar->ClientWidth(), got.right - got.left - margins.Left - margins.Right);
+    ExpectAllPlaced(bar);
+    // The bar keeps its new place and size, and a rebuild keeps the lines.
+    EXPECT_EQ(f.Bar->FloatLeft(), got.left);
+    EXPECT_EQ(f.Bar->FloatTop(), got.top);
+    EXPECT_EQ(f.Bar->FloatClientWidth(), bar->ClientWidth());
+    EXPECT_EQ(f.Bar->FloatClientHeight(), bar->ClientHeight());
+    int rows = bar->RowCount();
+    f.Bar->RebuildControl();
+    EXPECT_EQ(WindowRect(bar->Handle()).right, got.right);
+    EXPECT_EQ(WindowRect(bar->Handle()).bottom, got.bottom);
+    EXPECT_EQ(bar->RowCount(), rows);
+    // Sized back out by the right edge, the lines join again.
+    RECT wide = WindowRect(bar->Handle());
+    wide.right = wide.left + 2000;
+    wide = Sizing(bar, WMSZ_RIGHT, wide);
+    SetWindowPos(bar->Handle(), nullptr, wide.left, wide.top, wide.right - wide.left, wide.bottom - wide.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(bar->RowCount(), 1);
+    EXPECT_EQ(wide.right - wide.left, before.right - before.left);
+  }
+}
+
+TEST(BarFloating, TheSystemsFrameIsSizedByItsEdgesOnly) {
+  TDragForm f;
+  f.Manager->SetStyle(bmsStandard);
+  TdxBarControl* bar = FloatBar(f, false);
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->Painter()->UsesSystemFrame());
+  RECT w = WindowRect(bar->Handle());
+  struct TCase {
+    const char* name;
+    LONG x, y;
+    LRESULT hit;
+  } cases[] = {{"top left", w.left, w.top, HTTOP},
+               {"top right", w.right - 1, w.top, HTTOP},
+               {"bottom left", w.left, w.bottom - 1, HTBOTTOM},
+               {"bottom right", w.right - 1, w.bottom - 1, HTBOTTOM},
+               {"right edge", w.right - 1, (w.top + w.bottom) / 2, HTRIGHT}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SendMessageW(bar->Handle(), WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit);
+  }
+}
+
+TEST(BarFloating, CornersKeepTheWindowAndTheTopStaysReachable) {
+  TDragForm f;
+  TdxBarControl* bar = FloatBar(f, true);
+  ASSERT_TRUE(bar);
+  RECT before = WindowRect(bar->Handle());
+  for (int corner : {WMSZ_TOPLEFT, WMSZ_TOPRIGHT, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT}) {
+    SCOPED_TRACE(corner);
+    RECT got = Sizing(bar, corner, RECT{before.left - 30, before.top - 30, before.right + 30, before.bottom + 30});
+    EXPECT_EQ(got.left, before.left);
+    EXPECT_EQ(got.top, before.top);
+    EXPECT_EQ(got.right, before.right);
+    EXPECT_EQ(got.bottom, before.bottom);
+  }
+  // Near the top of the screen and pulled up by the top edge: the lines get
+  // shorter and the window taller, but its top stops at -15.
+  SetWindowPos(bar->Handle(), nullptr, before.left, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT top = WindowRect(bar->Handle());
+  RECT got = Sizing(bar, WMSZ_TOP, RECT{top.left, -500, top.right, top.bottom});
+  EXPECT_EQ(got.top, -15);
+  EXPECT_GT(got.bottom - got.top, top.bottom - top.top);
+  EXPECT_LT(got.right - got.left, top.right - top.left);
+}
+
+TEST(BarFloating, ABarNeverSizedByHandGrowsAlongOneLineAsItemsCome) {
+  TDragForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  bar->SetCaption("Empty");
+  bar->SetMultiLine(true);
+  bar->SetFloatLeft(60);
+  bar->SetFloatTop(300);
+  bar->SetDockingStyle(dsNone);
+  bar->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(bar->Control() && bar->Control()->IsFloating());
+  for (const char* caption : {"Alpha", "Beta", "Gamma", "Delta"}) {
+    auto* button = new TdxBarButton(f.Form.get());
+    button->SetBarManager(f.Manager);
+    button->SetCaption(caption);
+    button->SetPaintStyle(psCaption);
+    bar->ItemLinks()->Add(button);
+    PumpMessages();
+  }
+  EXPECT_EQ(bar->Control()->RowCount(), 1);
+  EXPECT_EQ(bar->FloatLeft(), 60);
+  EXPECT_EQ(bar->FloatClientWidth(), 0) << "no size of its own was given";
+}
 
 TEST(BarDrag, EmptyPlacesOfABarDragItButItsItemsDoNot) {
   TDragForm f;

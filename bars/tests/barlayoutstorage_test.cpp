@@ -22,6 +22,7 @@
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/files.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/raises.h"
@@ -277,9 +278,67 @@ TEST_P(LayoutStorage, EmptyPlaceOrNothingStoredDoesNothing) {
   EXPECT_EQ(f.Snapshot(), before);
 }
 
+TEST_P(LayoutStorage, TheOwnerFormGoingStoresTheLayoutOnceAndNothingElseDoes) {
+  auto f = std::make_unique<TLayoutForm>();
+  f->Arrange();
+  if (GetParam().Registry) {
+    f->Manager->SetRegistryPath(Key.Path);
+    f->Manager->SetStoreInRegistry(true);
+  } else {
+    f->Manager->SetIniFileName(IniName);
+    f->Manager->SetStoreInIniFile(true);
+  }
+  f->Form->Show();
+  PumpMessages();
+  auto stored = [&] { return GetParam().Registry ? !Key.SubKeys().empty() : FileExists(IniName); };
+  // A window made anew while the form lives, or a manager going on its
+  // own, is no reason to store.
+  f->Form->RecreateWnd();
+  f->Form->HandleNeeded();
+  PumpMessages();
+  EXPECT_FALSE(stored());
+  f->Manager->Bars()->Items(0)->SetDockingStyle(dsBottom);
+  std::string expected = f->Snapshot();
+  f.reset();
+  ASSERT_TRUE(stored());
+  TLayoutForm fresh;
+  Restore(fresh);
+  EXPECT_EQ(fresh.Snapshot(), expected);
+
+  TLayoutForm alone;
+  alone.Manager->SetStoreInRegistry(true);
+  alone.Manager->SetRegistryPath(Key.Path + "\\Alone");
+  alone.Manager->SetStoreInIniFile(true);
+  alone.Manager->SetIniFileName(Folder / "alone.ini");
+  alone.Form->Show();
+  delete alone.Manager;
+  EXPECT_TRUE(Key.SubKeys("\\Alone").empty());
+  EXPECT_FALSE(FileExists(Folder / "alone.ini"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Bars, LayoutStorage,
                          ::testing::Values(TStorage{"Registry", true}, TStorage{"IniFile", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(LayoutStorageOnDestroy, AFailingIniFileIsReportedAndTheRegistryIsStillWritten) {
+  TScratchKey key;
+  TTempFolder folder;
+  std::vector<std::string> reported;
+  Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  {
+    TLayoutForm f;
+    f.Arrange();
+    f.Manager->SetStoreInIniFile(true);
+    f.Manager->SetIniFileName(folder / "missing\\layout.ini");
+    f.Manager->SetStoreInRegistry(true);
+    f.Manager->SetRegistryPath(key.Path);
+    f.Form->Show();
+  }
+  Application->OnException = nullptr;
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("layout.ini"), std::string::npos) << reported[0];
+  EXPECT_FALSE(key.SubKeys().empty()) << "the registry was written all the same";
+}
 
 TEST(LayoutStorageRegistry, StoringRemovesOnlyItsOwnKeysAndKeepsUserGlyphs) {
   TScratchKey key;

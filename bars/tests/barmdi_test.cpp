@@ -6,6 +6,8 @@
 // to the child; temporary items go once nothing shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barhooks.h"
 #include "bars/barmdi.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
@@ -82,6 +87,11 @@ public:
     PumpMessages();
     Manager->UpdateMDIChildMenu();
   }
+  // The frame's system-menu entry (its main menu's first link), or nullptr.
+  TSystemMenuSubItem* SystemEntry() const {
+    TdxBarItemLinks* links = MainMenu->ItemLinks();
+    return links->Count() ? dynamic_cast<TSystemMenuSubItem*>(links->Items(0)->Item()) : nullptr;
+  }
   TCustomForm* Frame = nullptr;
   TdxBarManager* Manager = nullptr;
   TdxBar* MainMenu = nullptr;
@@ -104,7 +114,7 @@ TEST_F(BarMDITest, MaximisingMergesTheChildMenuAndShowsItsSystemMenuFirst) {
   EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "Edit", "Tools"}));
   EXPECT_FALSE(ChildMenus[0]->Visible()) << "the child's own menu bar hides while merged";
   EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->MDIChild(), a->Handle());
   ASSERT_NE(MainMenu->Control(), nullptr);
@@ -146,7 +156,7 @@ TEST_F(BarMDITest, SwitchingBetweenMaximisedChildrenReplacesTheLinksAndKeepsOneS
   SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
   Update();
   EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->MDIChild(), a->Handle());
 
@@ -179,25 +189,47 @@ TEST_F(BarMDITest, OnMenuMergeDoesTheMergingButTheManagerStillRemovesTheChildsLi
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
-TEST_F(BarMDITest, TheChildMessagesOfTheHookStartTheUpdate) {
-  TCustomForm* a = NewChild("DocA", {"Edit"});
+TEST_F(BarMDITest, TheHookFollowsTheChildrenWithoutBeingAsked) {
+  // No Update() here: the call-window-procedure hook sees the children's
+  // WM_CHILDACTIVATE, WM_MDIACTIVATE and WM_DESTROY.
+  TCustomForm* a = NewChild("DocA", {"EditA"});
   a->SetWindowState(wsMaximized);
   PumpMessages();
-  EXPECT_TRUE(dxBarIsMDIChildMenuMessage(WM_MDIACTIVATE));
-  EXPECT_FALSE(dxBarIsMDIChildMenuMessage(WM_PAINT));
-  dxBarMDIChildMessage(a->Handle(), WM_PAINT);
-  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
-  dxBarMDIChildMessage(Frame->Handle(), WM_CHILDACTIVATE);
-  EXPECT_EQ(Manager->MergedMDIChild(), nullptr) << "the frame itself is no MDI child";
-  dxBarMDIChildMessage(a->Handle(), WM_CHILDACTIVATE);
   EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
+  TCustomForm* b = NewChild("DocB", {"EditB"});
+  b->SetWindowState(wsMaximized);
+  PumpMessages();
+  EXPECT_EQ(Manager->MergedMDIChild(), b->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditB"}));
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditA"}));
+
+  // Messages of windows that are no MDI children change nothing.
+  dxBarMDIChildMessage(Frame->Handle(), WM_CHILDACTIVATE);
+  dxBarMDIChildMessage(Frame->ClientHandle(), WM_MDIACTIVATE);
+  EXPECT_EQ(Manager->MergedMDIChild(), a->Handle());
+
+  // The active child goes: the next one is merged in its place; the last
+  // one leaves nothing of itself on the frame's bar.
+  std::erase(Children, a);
+  a->Free();
+  EXPECT_EQ(Manager->MergedMDIChild(), b->Handle());
+  EXPECT_EQ(Captions(MainMenu), (Texts{"<system>", "File", "Window", "EditB"}));
+  std::erase(Children, b);
+  b->Free();
+  EXPECT_EQ(Manager->MergedMDIChild(), nullptr);
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  PumpMessages();
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0) << "the system entry went with the last child";
 }
 
 TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
   TCustomForm* a = NewChild("DocA", {"Edit"});
   a->SetWindowState(wsMaximized);
   Update();
-  auto* entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  auto* entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   entry->Rebuild();
   ASSERT_GT(entry->ItemLinks()->Count(), 3);
@@ -228,7 +260,7 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
 
   a->SetWindowState(wsMaximized);
   Update();
-  entry = dynamic_cast<TSystemMenuSubItem*>(MainMenu->ItemLinks()->Items(0)->Item());
+  entry = SystemEntry();
   ASSERT_NE(entry, nullptr);
   bool closing = false;
   a->OnClose = [&](TObject*, TCloseAction& action) {
@@ -238,6 +270,213 @@ TEST_F(BarMDITest, TheSystemEntrySendsItsCommandsAndItsDoubleClickToTheChild) {
   entry->DblClick();
   PumpMessages();
   EXPECT_TRUE(closing) << "the double click sends the default command, Close";
+}
+
+TEST_F(BarMDITest, AChildsFloatingBarsShowOnlyWhileTheChildIsActive) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  TdxBar* floating = childManager->Bars()->Add();
+  floating->SetCaption("Tools");
+  floating->SetFloatLeft(200);
+  floating->SetFloatTop(200);
+  floating->SetDockingStyle(dsNone);
+  auto* button = new TdxBarButton(a);
+  button->SetBarManager(childManager);
+  button->SetCaption("Go");
+  floating->ItemLinks()->Add(button);
+  floating->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(floating->Control());
+  HWND window = floating->Control()->Handle();
+  EXPECT_TRUE(IsWindowVisible(window));
+  TCustomForm* b = NewChild("DocB", {"View"});
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b->Handle()), 0);
+  PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(window)) << "another document is active";
+  SendMessageW(Frame->ClientHandle(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->Handle()), 0);
+  PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(BarMDITest, KeysOfADocumentSearchTheFramesBarsFirstThenItsOwn) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  std::vector<std::string> clicked;
+  auto addButton = [&](TdxBarManager* manager, TComponent* owner, TdxBar* bar, const char* caption, const char* key) {
+    auto* button = new TdxBarButton(owner);
+    button->SetBarManager(manager);
+    button->SetCaption(caption);
+    button->SetShortCut(TextToShortCut(key));
+    button->OnClick = [&clicked, button](TObject*) { clicked.push_back(button->Caption()); };
+    bar->ItemLinks()->Add(button);
+  };
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetDockingStyle(dsTop);
+  tools->SetVisible(true);
+  addButton(childManager, a, tools, "Child Save", "Ctrl+S");
+  addButton(childManager, a, tools, "Child Print", "Ctrl+P");
+  addButton(Manager, Frame, MainMenu, "Frame Print", "Ctrl+P");
+  PumpMessages();
+  SetForegroundWindow(Frame->Handle());
+  SetActiveWindow(Frame->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != Frame->Handle()) GTEST_SKIP() << "the frame cannot become active here";
+  ASSERT_EQ(Frame->ActiveMDIChild(), a);
+  BYTE saved[256], keys[256];
+  GetKeyboardState(saved);
+  memcpy(keys, saved, sizeof keys);
+  for (BYTE& k : keys) k &= 0x7F;
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, 'S', 1), 1) << "the document's own shortcut";
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, 'P', 1), 1);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Child Save", "Frame Print"})) << "the frame's bars come first";
+  // A lone Alt opens the frame's main menu.
+  keys[VK_MENU] = 0x80;
+  SetKeyboardState(keys);
+  dxBarKeyboardHook(HC_ACTION, VK_MENU, 1);
+  keys[VK_MENU] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(dxBarKeyboardHook(HC_ACTION, VK_MENU, static_cast<LPARAM>(0xC0000001u)), 1);
+  SetKeyboardState(saved);
+  EXPECT_EQ(dxBarMenuModeBar(), MainMenu->Control());
+  dxBarExitMenuMode();
+}
+
+TEST_F(BarMDITest, AFrameLosingTheActivationClosesItsDocumentsMenus) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetDockingStyle(dsTop);
+  tools->SetVisible(true);
+  auto* sub = new TdxBarSubItem(a);
+  sub->SetBarManager(childManager);
+  sub->SetCaption("More");
+  auto* inner = new TdxBarButton(a);
+  inner->SetBarManager(childManager);
+  inner->SetCaption("Inner");
+  sub->ItemLinks()->Add(inner);
+  tools->ItemLinks()->Add(sub);
+  PumpMessages();
+  TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
+  ASSERT_TRUE(opener);
+  const TRect& r = opener->Bounds();
+  SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ASSERT_NE(sub->ItemLinks()->SubMenuControl(), nullptr);
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  other->HandleNeeded();
+  Manager->HandleOwnerMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+  EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+namespace {
+// A manager that notes the owner-form messages it is handed.
+class TNotingManager : public TdxBarManager {
+public:
+  using TdxBarManager::TdxBarManager;
+  std::vector<uint32_t> Messages;
+  void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+    Messages.push_back(message);
+    TdxBarManager::HandleOwnerMessage(message, wParam, lParam);
+  }
+};
+} // namespace
+
+TEST_F(BarMDITest, TheFramePassesSystemColourChangesToItsDocumentsManagers) {
+  TCustomForm* child = TCustomForm::Create<TForm>(nullptr);
+  auto* noting = new TNotingManager(child);
+  child->SetFormStyle(fsMDIChild);
+  Children.push_back(child);
+  PumpMessages();
+  noting->Messages.clear();
+  SendMessageW(Frame->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(std::count(noting->Messages.begin(), noting->Messages.end(), WM_SYSCOLORCHANGE), 1);
+}
+
+namespace {
+// The row of the open menu whose item has the command id as Tag.
+TdxBarItemControl* CommandRow(TdxBarSubMenuControl* menu, int64_t command) {
+  for (int i = 0; i < menu->ItemControlCount(); ++i)
+    if (menu->ItemControls(i)->Item() && menu->ItemControls(i)->Item()->Tag() == command) return menu->ItemControls(i);
+  return nullptr;
+}
+
+LPARAM Middle(const TRect& r) { return MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+} // namespace
+
+TEST_F(BarMDITest, TheSystemEntryOpensTheChildsSystemMenuInASubMenuWindow) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  a->SetWindowState(wsMaximized);
+  PumpMessages();
+  auto* entry = SystemEntry();
+  ASSERT_NE(entry, nullptr);
+  TdxBarControl* bar = MainMenu->Control();
+  TdxBarItemControl* icon = MainMenu->ItemLinks()->Items(0)->Control();
+  ASSERT_TRUE(bar && icon);
+  EXPECT_EQ(entry->ItemLinks()->Count(), 0) << "read only when it opens";
+
+  // A press opens it: the child's commands in a sub-menu window below it.
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  TdxBarSubMenuControl* menu = entry->ItemLinks()->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_EQ(dxBarActiveBarControl(), menu);
+  RECT w{};
+  GetWindowRect(menu->Handle(), &w);
+  EXPECT_EQ(w.top, bar->ClientToScreen(TPoint{0, icon->Bounds().Bottom}).Y) << "opens below the entry";
+  TdxBarItemControl* restore = CommandRow(menu, SC_RESTORE);
+  ASSERT_NE(restore, nullptr);
+  ASSERT_NE(CommandRow(menu, SC_CLOSE), nullptr);
+
+  // Restore clicked in the menu: the menu closes, the child is restored,
+  // and the entry and its commands go.
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(restore->Bounds()));
+  SendMessageW(menu->Handle(), WM_LBUTTONUP, 0, Middle(restore->Bounds()));
+  PumpMessages();
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  EXPECT_EQ(Captions(MainMenu), (Texts{"File", "Window"}));
+  EXPECT_EQ(dxBarTemporaryItemCount(), 0);
+
+  // By keys: Enter on the selected entry in menu mode opens it with its
+  // first command selected; Escape closes it again.
+  a->SetWindowState(wsMaximized);
+  PumpMessages();
+  entry = SystemEntry();
+  ASSERT_NE(entry, nullptr);
+  bar = MainMenu->Control();
+  dxBarEnterMenuMode(bar, MainMenu->ItemLinks()->Items(0)->Control());
+  dxBarKeyboardHook(HC_ACTION, VK_RETURN, 0);
+  menu = entry->ItemLinks()->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->SelectedControl(), nullptr);
+  EXPECT_EQ(menu->SelectedControl(), menu->FirstSelectable());
+  dxBarKeyboardHook(HC_ACTION, VK_ESCAPE, 0);
+  dxBarKeyboardHook(HC_ACTION, VK_ESCAPE, 0);
+  PumpMessages();
+  EXPECT_EQ(entry->ItemLinks()->SubMenuControl(), nullptr);
+
+  // A double click on the icon closes the child (its default command).
+  bool closing = false;
+  a->OnClose = [&](TObject*, TCloseAction& action) {
+    closing = true;
+    action = caNone;
+  };
+  if (dxBarMenuModeBar()) dxBarExitMenuMode();
+  icon = MainMenu->ItemLinks()->Items(0)->Control();
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  SetCursorPos(bar->ClientToScreen(TPoint{(icon->Bounds().Left + icon->Bounds().Right) / 2, 0}).X,
+               bar->ClientToScreen(TPoint{0, (icon->Bounds().Top + icon->Bounds().Bottom) / 2}).Y);
+  SendMessageW(bar->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, Middle(icon->Bounds()));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, Middle(icon->Bounds()));
+  PumpMessages();
+  EXPECT_TRUE(closing);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr) << "the menus closed";
 }
 
 TEST(BarMDIMenuFill, CommandsSubMenusGroupsShortcutsAndStatesComeFromTheMenu) {
@@ -292,8 +531,9 @@ TEST(BarMDIMenuFill, CommandsSubMenusGroupsShortcutsAndStatesComeFromTheMenu) {
   ASSERT_NE(checked, nullptr);
   EXPECT_EQ(checked->ButtonStyle(), bsChecked);
   EXPECT_TRUE(checked->Down());
-  auto* more = dynamic_cast<TSystemMenuSubItem*>(entry->ItemLinks()->Items(4)->Item());
-  ASSERT_NE(more, nullptr) << "a sub-menu becomes a nested entry";
+  auto* more = dynamic_cast<TdxBarSubItem*>(entry->ItemLinks()->Items(4)->Item());
+  ASSERT_NE(more, nullptr) << "a sub-menu becomes a nested sub-item";
+  EXPECT_FALSE(more->IsPersistent());
   ASSERT_EQ(more->ItemLinks()->Count(), 1);
   EXPECT_EQ(more->ItemLinks()->Items(0)->Item()->Caption(), "Inner");
 

@@ -14,51 +14,18 @@
 set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
-for tool in Xvfb import xdotool; do
-  command -v $tool >/dev/null || { echo "drive_customizing: '$tool' is missing" >&2; exit 2; }
-done
-
-mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
+DRIVER=drive_customizing
+SCREEN=800x600
+WORK=""
+end_program() { "$WINE" taskkill /f /im customizingdemo.exe >/dev/null 2>&1 || true; }
+driver_cleanup() { [ -z "$WORK" ] || rm -rf "$WORK"; }
+. "$(dirname "${BASH_SOURCE[0]}")/virtualdisplay.sh"
 WORK=$(mktemp -d)
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/state.txt
 cp "$PROGRAM" "$WORK/customizingdemo.exe"
 export TARNEL_DEMO_POINTS="Z:${WORK//\//\\}\\points.txt"
 export TARNEL_DEMO_STATE="Z:${WORK//\//\\}\\state.txt"
-
-N=130
-while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
-export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-PROGRAM_PID=""
-cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    "$WINE" taskkill /f /im customizingdemo.exe >/dev/null 2>&1 || true
-    kill "$PROGRAM_PID" 2>/dev/null || true
-    wait "$PROGRAM_PID" 2>/dev/null || true
-  fi
-  kill "$XVFB" 2>/dev/null || true
-  wait "$XVFB" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-
-"$WINE" explorer "/desktop=tarnel-bars-$N,800x600,x11" "$WORK/customizingdemo.exe" >/dev/null 2>&1 </dev/null &
-PROGRAM_PID=$!
-
-shot() { import -window root "$ARTEFACTS/$1.png"; }
-# The colour of one screen pixel, as "R,G,B".
-pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
-}
-fail() {
-  shot failure || true
-  echo "drive_customizing: $*" >&2
-  exit 1
-}
+start_program tarnel-bars "$WORK/customizingdemo.exe"
 # The points: "name x y" a line, in screen (= desktop) coordinates.
 point() { tr -d '\r' 2>/dev/null < "$WORK/points.txt" | awk -v n="$1" '$1 == n { print $2, $3 }'; }
 wait_point() {

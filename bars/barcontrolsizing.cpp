@@ -1,0 +1,94 @@
+// Sizing a tool bar window for a given width or height, a floating window
+// sized by its frame's edges, and its place written back into the bar.
+#include "bars/barcontrol.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "bars/bar.h"
+#include "bars/bardrag.h"
+#include "bars/barmanager.h"
+#include "platform/win32.h"
+
+namespace {
+// The edge a sized floating window may reach upwards: enough of the
+// caption stays on screen to take it back.
+constexpr int TopmostFloatingTop = -15;
+
+// The size `measure` gives for the widest layout that reaches `target`
+// across its lines: from one line, the lines get shorter while the bar
+// stays short of it. Shortening below the longest line is the only step
+// that can change the breaks, so each round asks for one pixel less than
+// that. `vertical`: the lines run down (along is the height).
+TSize ReachAcross(const std::function<TSize(int)>& measure, bool vertical, int target) {
+  auto along = [vertical](TSize s) { return vertical ? s.cy : s.cx; };
+  auto across = [vertical](TSize s) { return vertical ? s.cx : s.cy; };
+  TSize size = measure(0);
+  while (across(size) < target) {
+    TSize next = measure(along(size) - 1);
+    if (along(next) >= along(size)) break;
+    size = next;
+  }
+  return size;
+}
+} // namespace
+
+TSize TdxBarControl::GetSizeForWidth(int width) {
+  if (!IsVertical()) return CalcSize(std::max(width, 1));
+  return ReachAcross([this](int length) { return CalcSize(length); }, true, width);
+}
+
+TSize TdxBarControl::GetSizeForHeight(int height) {
+  if (IsVertical()) return CalcSize(std::max(height, 1));
+  return ReachAcross([this](int length) { return CalcSize(length); }, false, height);
+}
+
+void TdxBarControl::SizeFloating(int edge, RECT& rect) {
+  if (!IsFloating() || !HandleAllocated()) return;
+  // CalcSize measures the window, frame included.
+  switch (edge) {
+  case WMSZ_LEFT:
+  case WMSZ_RIGHT: {
+    TSize size = GetSizeForWidth(rect.right - rect.left);
+    if (edge == WMSZ_LEFT) rect.left = rect.right - size.cx;
+    else rect.right = rect.left + size.cx;
+    rect.bottom = rect.top + size.cy;
+    break;
+  }
+  case WMSZ_TOP:
+  case WMSZ_BOTTOM: {
+    TSize size = GetSizeForHeight(rect.bottom - rect.top);
+    rect.right = rect.left + size.cx;
+    if (edge == WMSZ_TOP) rect.top = rect.bottom - size.cy;
+    else rect.bottom = rect.top + size.cy;
+    break;
+  }
+  default:
+    // The frame's hit test gives no corners; a corner asked for anyway
+    // leaves the window as it is.
+    GetWindowRect(Handle(), &rect);
+    break;
+  }
+  if (rect.top < TopmostFloatingTop) {
+    rect.bottom += TopmostFloatingTop - rect.top;
+    rect.top = TopmostFloatingTop;
+  }
+}
+
+void TdxBarControl::StoreFloatingPosition() {
+  // A window not yet shown is still being placed from the bar's values.
+  if (!FPlaced || !IsFloating() || !HandleAllocated() || !FBar->Visible() || !IsWindowVisible(Handle()) ||
+      IsIconic(Handle()) || dxBarDragging())
+    return;
+  TdxBarManager* manager = BarManager();
+  if (!manager || manager->IsDestroying()) return;
+  RECT window{}, client{};
+  GetWindowRect(Handle(), &window);
+  ::GetClientRect(Handle(), &client);
+  FBar->SetFloatLeft(window.left);
+  FBar->SetFloatTop(window.top);
+  if (client.right == FKnownClientSize.cx && client.bottom == FKnownClientSize.cy) return;
+  FKnownClientSize = TSize{client.right, client.bottom};
+  FBar->SetFloatClientWidth(client.right);
+  FBar->SetFloatClientHeight(client.bottom);
+}

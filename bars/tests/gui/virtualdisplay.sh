@@ -1,0 +1,50 @@
+# The virtual display the bars' GUI drivers run their program on. Sourced by
+# a driver that has set DRIVER (its name, for messages), ARTEFACTS (the
+# folder for screenshots) and SCREEN (WxH). It checks the tools, finds a
+# free display, starts Xvfb on it and, on exit, ends the program and Xvfb;
+# a driver may define end_program (run before the program is killed) and
+# driver_cleanup (run last).
+# Offers WINE, start_program DESKTOP PROGRAM [ARGUMENTS...] (in a Wine
+# desktop of the screen's size), shot NAME, pixel X Y and fail MESSAGE.
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
+for tool in Xvfb import xdotool; do
+  command -v $tool >/dev/null || { echo "$DRIVER: '$tool' is missing" >&2; exit 2; }
+done
+mkdir -p "$ARTEFACTS"
+
+N=130
+while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
+export DISPLAY=:$N
+Xvfb "$DISPLAY" -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+PROGRAM_PID=""
+gui_cleanup() {
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    if declare -F end_program >/dev/null; then end_program; fi
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+  fi
+  kill "$XVFB" 2>/dev/null || true
+  wait "$XVFB" 2>/dev/null || true
+  if declare -F driver_cleanup >/dev/null; then driver_cleanup; fi
+}
+trap gui_cleanup EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
+
+start_program() {
+  local desktop=$1
+  shift
+  "$WINE" explorer "/desktop=$desktop-$N,$SCREEN,x11" "$@" >/dev/null 2>&1 </dev/null &
+  PROGRAM_PID=$!
+}
+shot() { import -window root "$ARTEFACTS/$1.png"; }
+# The colour of one screen pixel, as "R,G,B".
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/'
+}
+fail() {
+  shot failure || true
+  echo "$DRIVER: $*" >&2
+  exit 1
+}
