@@ -59,6 +59,9 @@ bool TdxBarControl::HasBackgroundBitmap() const {
 }
 
 void TdxBarControl::RebuildItemControls() {
+  // A new look (the manager's style) brings its own edit height and combo
+  // button width.
+  CalcTextMetrics();
   CreateControls();
   RefreshFrame();
   LayoutItems();

@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
@@ -20,6 +21,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
+#include "platform/graphics/geometry.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -55,6 +57,13 @@ TdxBarDropPlace dxBarItemAtPosForDrop(TCustomdxBarControl* window, TPoint client
   place.Window = window;
   if (!window) return place;
   place.Vertical = window->IsVertical() || window->IsMenuWindow();
+  // A menu's scroll arrows and expand button are no drop places, whatever
+  // row they stand for.
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window)) {
+    if (PtInRect(menu->UpArrowRect(), client) || PtInRect(menu->DownArrowRect(), client) ||
+        PtInRect(menu->MarkButtonRect(), client))
+      return place;
+  }
   auto along = [&](TPoint p) { return place.Vertical ? p.Y : p.X; };
   int pos = along(client);
   for (int i = 0; i < window->ItemControlCount(); ++i) {

@@ -37,8 +37,8 @@ struct TdxBarDropPlace {
 };
 
 // The drop place at a client point of a window (Control nullptr over
-// empty room: past the last item of a window with links, or anywhere in
-// a window without links).
+// empty room: past the last item of a window with links, anywhere in a
+// window without links, or over a menu's scroll arrows and expand button).
 TdxBarDropPlace dxBarItemAtPosForDrop(TCustomdxBarControl* window, TPoint client);
 // Whether dropping `dragged` (nullptr: a new item) there changes anything,
 // which is when the insertion mark shows.

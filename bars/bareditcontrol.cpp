@@ -77,15 +77,13 @@ int TdxBarEditControl::CaptionWidth(TCanvas* canvas) const {
 }
 
 TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
-  TdxBarManager* m = Parent()->BarManager();
   TdxBarEdit* edit = Edit();
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;
-  // A menu row: the window's edit height, at least its text size (a menu
-  // shows the caption).
-  int height = Parent()->IsMenuWindow() ? std::max(Parent()->EditHeight(), Parent()->TextSize())
-                                        : std::max(m->ButtonHeight(), canvas->TextHeight("0") + 6);
+  // The window's edit height; a shown caption (always in a menu) needs the
+  // item text height at least.
+  int height = ShowsCaption() ? std::max(Parent()->EditHeight(), Parent()->TextSize()) : Parent()->EditHeight();
   return {CaptionWidth(canvas) + width, height};
 }
 

@@ -20,6 +20,21 @@ class TCustomImageList;
 // Checked: a button held down (Down) while the mouse is elsewhere.
 enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled, Checked };
 
+// What a menu tells the painter about a row of a personalized menu.
+struct TdxBarMenuRowEdges {
+  TRect Row;
+  // Inside the menu's frame, right of its side strip, above its bottom
+  // margin's end: what the gutters and the space below the rows belong to.
+  TRect Area;
+  // Height of the separator band right above the row (0 when none).
+  int SeparatorAbove = 0;
+  bool RarelyUsed = false;
+  bool RunStart = false;
+  // The first row under the top gutter; the last row before the free
+  // space at the bottom.
+  bool First = false, Last = false;
+};
+
 // What an item control tells the painter about the item it draws.
 struct TdxBarItemDrawInfo {
   bool Enabled = true;
@@ -404,9 +419,12 @@ public:
   virtual void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
   // The drag strip of a detachable menu, hot while the mouse is over it.
   virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
-  // The edges of runs of rarely used rows: drawn for a row that starts a
-  // run, in the pixel row above it (`row` is the row's rectangle).
-  virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const {}
+  // Pixels of menu colour between a menu's frame and its rows, left, right
+  // and above the first row (none under a drag strip).
+  virtual int GetMenuGutter() const { return 0; }
+  // The edges of runs of rarely used rows, drawn for every placed row
+  // before the row itself.
+  virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const {}
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -436,9 +454,12 @@ public:
   bool UsesSystemFrame() const override { return true; }
   bool UsesSystemCloseButton() const override { return true; }
   bool SpacesRarelyUsedRuns() const override { return true; }
-  // A line above the first row of a run: button shadow over rarely used
-  // rows, button highlight over ordinary ones.
-  void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const override;
+  int GetMenuGutter() const override { return 1; }
+  // A line above the first row of a run (button shadow over rarely used
+  // rows, button highlight over ordinary ones) across the gutters; the
+  // gutters beside rarely used rows, and the space below the last one,
+  // in their colour.
+  void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const override;
   // Down items: button face when selected too, else the dither pattern
   // (drawn by DrawGlyphBox); a selected check box in a menu: highlight.
   TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;

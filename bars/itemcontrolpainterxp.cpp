@@ -235,6 +235,11 @@ void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect&
   Frame(canvas, Inflated(r, -1, -1), GetMenuColor());
 }
 
+void TdxBarItemControlXPPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
+  Fill(canvas, r, GetMenuColor());
+  Fill(canvas, Inflated(r, -2, -2), hot ? clActiveCaption : clInactiveCaption);
+}
+
 // --- As the flat look ----------------------------------------------------------------------------
 
 void TdxBarItemControlXPPainterMeta::DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const {

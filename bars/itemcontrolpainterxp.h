@@ -100,6 +100,9 @@ public:
   void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // The drag strip: a two-pixel ring in the menu colour around the caption
+  // colour.
+  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;
   // As the flat look.
   void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;

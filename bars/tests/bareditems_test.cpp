@@ -4,6 +4,7 @@
 // it whole, Escape drops it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,4 +293,39 @@ TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
   t.Bar->SetRotateWhenVertical(true);
   PumpMessages();
   EXPECT_TRUE(t.Control(0)) << "a horizontal bar keeps its edits";
+}
+
+TEST(EditItem, OnAToolBarItIsTheWindowsEditHeightNotTheButtonHeight) {
+  // The height of "0" plus the look's edit margin (6, the flat look 7);
+  // a shown caption asks for the item text height ("0" + 6) at least.
+  struct Case {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool showCaption;
+    int margin;
+  };
+  const Case cases[] = {
+      {"standard look, no caption", bmsStandard, false, 6},
+      {"standard look, caption", bmsStandard, true, 6},
+      {"flat look, no caption", bmsFlat, false, 7},
+      {"flat look, caption above the text height", bmsFlat, true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetStyle(c.style);
+    t.Edit->SetShowCaption(c.showCaption);
+    PumpMessages();
+    TdxBarControl* window = t.Bar->Control();
+    ASSERT_TRUE(window);
+    int zero = window->TextSize() - 6;
+    int expected = std::max(zero + c.margin, c.showCaption ? zero + 6 : 0);
+    TSize size = t.Control(0)->CalcSize(window->Canvas());
+    EXPECT_EQ(size.cy, expected);
+    if (!c.showCaption) {
+      EXPECT_EQ(size.cy, window->EditHeight());
+    }
+    // Not stretched to the glyph buttons' height (16 + margin) of the bar.
+    EXPECT_LT(size.cy, t.Manager->ButtonHeight());
+  }
 }

@@ -359,6 +359,25 @@ TEST(XPPainter, PlainFillsShowAtPixels) {
   EXPECT_EQ(XP()->GetHighlightColor(), clHighlight);
 }
 
+TEST(XPPainter, TheDragStripIsTheCaptionColourInsideATwoPixelMenuRing) {
+  TFakeThemeLibrary library;
+  struct TCase {
+    const char* name;
+    bool hot;
+    TColor caption;
+  } cases[] = {{"idle", false, clInactiveCaption}, {"hot", true, clActiveCaption}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = MakeBitmap(40, 12, Ground);
+    XP()->DrawMenuCaption(b->Canvas(), TRect{0, 0, 40, 12}, c.hot);
+    EXPECT_EQ(At(*b, 1, 6), ColorToRGB(clMenu));
+    EXPECT_EQ(At(*b, 20, 1), ColorToRGB(clMenu));
+    EXPECT_EQ(At(*b, 2, 6), ColorToRGB(c.caption));
+    EXPECT_EQ(At(*b, 20, 9), ColorToRGB(c.caption));
+    EXPECT_EQ(At(*b, 20, 10), ColorToRGB(clMenu));
+  }
+}
+
 TEST(XPPainter, TheManagerUsesItOnlyWhileThemesAreAvailable) {
   TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
   auto* manager = new TdxBarManager(form.get());
