@@ -13,6 +13,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barbackgrounds.h"
+#include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
@@ -25,6 +26,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 RESOURCESTRING(dxSBAR_MOREBUTTONS, "More Buttons")
@@ -710,6 +712,10 @@ void TdxBarControl::UpdateFloatingBounds() {
 }
 
 void TdxBarControl::WndProc(TMessage& m) {
+  // The quick-customization menu open from the mark follows it.
+  TScopeExit followMark([this, msg = m.Msg] {
+    if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
+  });
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {

@@ -15,6 +15,7 @@
 #include "bars/barmdi.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
+#include "bars/barwindows.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
@@ -368,6 +369,18 @@ void TdxBarManager::SetCustomizingMode(bool on) {
   dxBarShowCustomizingForm(this, on);
   for (int i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* control = FBars->Items(i)->Control()) control->RebuildLayout();
+}
+
+void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* value) {
+  if (FSelectedItemControl == value) return;
+  TdxBarItemControl* old = FSelectedItemControl;
+  FSelectedItemControl = value;
+  if (!FIsCustomizing || !old) return;
+  // Still inside the same bar and the menus it opened: nothing closes.
+  if (value && dxBarGetItemControlRoot(value) == dxBarGetItemControlRoot(old)) return;
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
+  if (menu && old->Parent() == menu && !menu->Closing()) menu->Close();
 }
 
 TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }

@@ -569,10 +569,7 @@ void TdxBarSubMenuControl::UpdateShadow() {
   GetWindowRect(Handle(), &w);
   TRect window{w.left, w.top, w.right, w.bottom};
   // The opener's rectangle counts only where it touches the menu.
-  TRect owner = OwnerRect;
-  bool touches = !(owner.Right <= owner.Left || owner.Bottom <= owner.Top) && (owner.Bottom == window.Top || owner.Top == window.Bottom ||
-                                      owner.Right == window.Left || owner.Left == window.Right);
-  FShadow->SetRects(touches ? owner : TRect{}, window);
+  FShadow->SetRects(dxBarAdjacentOwnerRect(OwnerRect, window), window);
   FShadow->SetVisible(true);
 }
 
