@@ -698,9 +698,10 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   int strip = BarSize();
   // The rows with their gutters (the top one not under a drag strip).
   TRect rows{inner.Left + strip, IsDetachable() ? RowsTop() : inner.Top, inner.Right, inner.Bottom};
+  // The glyph column down the rows' left side.
+  TRect glyphBand{rows.Left, rows.Top, RowsLeft() + GlyphColumn(), rows.Bottom};
   TColor menuColor = painter->GetMenuColor();
-  canvas->Brush()->SetColor(menuColor);
-  canvas->FillRect(rows);
+  painter->FillMenuBackground(canvas, rows, glyphBand, false);
   bool rarelyColour = !painter->KeepsRarelyUsedBackground();
   for (auto [y, rarely] : FSeparators) {
     TRect band{RowsLeft(), y, RowsRight(), y + painter->GetMenuSeparatorHeight()};
@@ -718,6 +719,8 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   for (int i = 0; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
     if (!Placed(control)) continue;
+    // Looks that keep the menu behind rarely used rows darken its glyph band.
+    if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
     TdxBarMenuRowEdges edges;
     edges.Row = control->Bounds();
     edges.Area = rows;

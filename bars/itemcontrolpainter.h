@@ -52,6 +52,8 @@ struct TdxBarItemDrawInfo {
   bool StateImage = false;
   // The bar tiles a background bitmap: idle items leave it showing.
   bool Backdrop = false;
+  // An edit item whose text cannot be changed.
+  bool ReadOnly = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
   // The manager's LargeIcons (glyphs on bars drawn twice their size) and
@@ -149,7 +151,8 @@ public:
 
   // --- Metrics and answers of each look ---------------------------------------------------
   virtual int GetDownGlyphShift() const { return 0; }
-  virtual int GetPressedGlyphShift() const { return 0; }
+  // How far a pressed glyph moves; `down` tells that it is down too.
+  virtual int GetPressedGlyphShift(bool down) const { return 0; }
   virtual int GetLoweredFrameWidth() const { return 0; }
   // Caption indent of an item in a menu of text size `textSize` (0 on a bar).
   virtual int GetMenuCaptionIndent(int textSize, bool inMenu) const { return inMenu ? textSize + 1 : 0; }
@@ -173,6 +176,9 @@ public:
   virtual int GetEditHeightMargin() const { return 6; }
   int GetEditHeight(int textHeight) const { return textHeight + GetEditHeightMargin(); }
   virtual int GetEditTextWidth(int textWidth) const { return textWidth + 6; }
+  // The caption part of an edit item; in a menu `glyphColumn` is the width
+  // of its glyph column (0 elsewhere), which some looks keep clear.
+  virtual int GetEditCaptionWidth(int textWidth, int glyphColumn) const { return GetEditTextWidth(textWidth); }
   virtual int GetComboButtonWidth(int digitWidth) const { return 2 * digitWidth - 1; }
   virtual int ComboTextBorder() const { return 1; }
   virtual int GetDropDownBorderWidth() const { return 0; }
@@ -292,10 +298,10 @@ public:
   // Resizable drop-down windows: the strip's height, the client rectangle
   // left inside the strip (the strip's corner out), and the frame, grip
   // and close button, flat in the looks that draw flat drop-downs.
-  int GetDropDownGripHeight() const;
+  virtual int GetDropDownGripHeight() const;
   void AdjustDropDownClientRect(TRect& client, const TRect& ownerRect, const TRect& windowRect,
                                 uint8_t& corner) const;
-  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+  virtual void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
                              TRect& closeButtonRect, bool closeHot, bool closePressed) const;
   // How far a caption and an arrow move for a button's down and pressed
   // states.
@@ -357,7 +363,11 @@ public:
   virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
-  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
+  // The edges of one row of bars across a dock site (`row`, its whole
+  // length); nothing in the base.
+  virtual void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {}
   // The mark at the end of a docked bar in its state (0 idle, 1 hot, 2 open).
   virtual void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const;
   virtual void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const;
@@ -389,19 +399,35 @@ public:
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
+  // The background of a bar used as a status bar: its tool bar colour.
+  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const;
   virtual TSize GetSizeGripSize() const;
 
   // --- Docked bars ---------------------------------------------------------------------------
+  // The background of a docked bar in `r` (part of `bar`, the whole bar);
+  // the base paints the bar's own background.
+  virtual void DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
+                                       const TdxBarDockedInfo& info) const {
+    DrawBarBackground(canvas, r);
+  }
   // The border and grip of a docked bar with a border, over its whole
   // rectangle: DrawBarFrame, then DrawGrip in GetDockedGripRect.
   virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const;
   // The grip area of a docked bar: two pixels in from the bar's edges,
   // GetGripAreaSize long at its start (left, or top of a vertical bar).
   TRect GetDockedGripRect(const TRect& bar, bool vertical) const;
+  // The mark at the end of a docked bar.
+  virtual void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const {
+    DrawMarkInState(canvas, r, truncated, info.Vertical, info.MarkState);
+  }
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
   virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
+  // The background of a menu in `r`; `band` is the glyph column down the
+  // menu's left side, and `rarelyUsed` tells that rarely used items are
+  // being painted.
+  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const;
   // Rows shown only while a personalized menu is expanded: button face
   // lightened by 20 on each channel.
   static TColor RarelyUsedColor();
@@ -441,7 +467,7 @@ public:
   int GetGripAreaSize() const override { return 9; }
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   int GetDownGlyphShift() const override { return 1; }
-  int GetPressedGlyphShift() const override { return 1; }
+  int GetPressedGlyphShift(bool) const override { return 1; }
   int GetLoweredFrameWidth() const override { return 1; }
   int GetGripOffset() const override { return 2; }
   int GetMenuSeparatorIndent() const override { return 2; }
@@ -629,7 +655,7 @@ public:
   void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
   TColor GetQuickCustomizingColor() const override { return clWindow; }
   // The one-pixel highlight frame of selected items.
-  void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
   // Outlines: button shadow darkened to 80 percent.
   static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }

@@ -57,7 +57,7 @@ void TdxBarItemControlPainterMeta::DrawMenuMarkButton(TCanvas* canvas, const TRe
 void TdxBarItemControlFlatPainterMeta::DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const {
   if (hot) {
     DrawSelectionFrame(canvas, r);
-    Fill(canvas, Inflated(r, -1, -1), HotColor());
+    Fill(canvas, Inflated(r, -1, -1), GetSelectedColor());
   } else {
     Fill(canvas, r, GetMenuColor());
   }

@@ -16,6 +16,9 @@
 #include "bars/bareditems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/itemcontrolpainter.h"
+#include "lookandfeel/tests/faketheme.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -259,6 +262,52 @@ TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 2);
   EXPECT_EQ(t.Combo->Text(), "betamax");
+}
+
+// --- Painting through the manager's painter ---------------------------------------------------------
+
+TEST(EditItem, CombosDrawTheirButtonAndKeepTheTextClearOfIt) {
+  TEditBar t;
+  RenderControl(t.Bar->Control());
+  TdxBarEditControl* combo = t.Control(1);
+  ASSERT_TRUE(combo);
+  TdxBarControl* window = t.Bar->Control();
+  int button = window->ComboButtonWidth();
+  ASSERT_GT(button, 0);
+  EXPECT_LE(combo->EditRect().Right, combo->Bounds().Right - button - window->Painter()->ComboTextBorder());
+  // An edit has no button: its box reaches to its frame.
+  TdxBarEditControl* edit = t.Control(0);
+  EXPECT_GT(edit->EditRect().Right, edit->Bounds().Right - button);
+  // The caption part takes the painter's width for the caption's text.
+  TCanvas* canvas = window->Canvas();
+  EXPECT_EQ(edit->CaptionWidth(canvas), window->Painter()->GetEditTextWidth(canvas->TextWidth("Find")));
+}
+
+TEST(EditItem, TheThemedLookDrawsEditAndComboPartsInTheirStates) {
+  TFakeThemeLibrary library;
+  TEditBar t;
+  t.Manager->SetStyle(bmsXP);
+  t.Combo->SetReadOnly(true);
+  struct TCase {
+    const char* name;
+    bool enabled;
+    int editState, buttonState;
+  } cases[] = {{"enabled", true, 1, 1}, {"disabled", false, 4, 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.Edit->SetEnabled(c.enabled);
+    t.Combo->SetEnabled(c.enabled);
+    library.Calls.clear();
+    RenderControl(t.Bar->Control());
+    std::vector<int> edits, buttons;
+    for (const TThemeCall& call : library.CallsOf("DrawThemeBackground")) {
+      if (call.ClassName == L"Edit") edits.push_back(call.State);
+      if (call.ClassName == L"ComboBox" && call.Part == 1) buttons.push_back(call.State);
+    }
+    // The edit, then the read-only combo (read-only counts only while enabled).
+    EXPECT_EQ(edits, (std::vector<int>{c.editState, c.enabled ? 6 : 4}));
+    EXPECT_EQ(buttons, std::vector<int>{c.buttonState});
+  }
 }
 
 TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {

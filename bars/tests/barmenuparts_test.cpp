@@ -26,6 +26,7 @@
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
+#include "bars/statusbaroffice11.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/panel.h"
@@ -224,6 +225,32 @@ TEST(PersonalizedMenu, ShowsRecentRowsUntilTheMarkExpandsItWithRarelyUsedRowsApa
     EXPECT_FALSE(TdxBarSubMenuControl::FullMenus());
     EXPECT_EQ(TMenuForm::Rows(menu), (std::vector<std::string>{"New", "Open"}));
   }
+}
+
+TEST(PersonalizedMenu, Office11DarkensTheGlyphBandBesideRarelyUsedRows) {
+  TMenuForm f(bmsOffice11);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu && menu->HasMarkButton());
+  // The expand button lights in the look's own hot colour.
+  TRect mark = menu->MarkButtonRect();
+  Hover(menu, TMenuForm::Centre(mark));
+  auto hot = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(hot->Canvas());
+  EXPECT_TRUE(AreaHasColor(*hot, TRect{mark.Left + 3, mark.Top + 2, mark.Left + 8, mark.Bottom - 2},
+                           ColorToRGB(dxOffice11HotColor)));
+  MouseDown(menu, mbLeft, TMenuForm::Centre(mark));
+  ASSERT_EQ(TMenuForm::Rows(menu), (std::vector<std::string>{"New", "Save", "Open", "Print"}));
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(picture->Canvas());
+  const TRect& save = TMenuForm::Row(menu, "Save")->Bounds();
+  const TRect& open = TMenuForm::Row(menu, "Open")->Bounds();
+  int x = save.Left;  // the band starts with the rows
+  EXPECT_EQ(picture->Canvas()->Pixels(x, (save.Top + save.Bottom) / 2), ColorToRGB(dxOffice11MenuIndentDarkColor1));
+  EXPECT_EQ(picture->Canvas()->Pixels(x, (open.Top + open.Bottom) / 2), ColorToRGB(dxOffice11MenuIndentColor1));
+  // The rows themselves keep the menu's colour.
+  EXPECT_EQ(picture->Canvas()->Pixels(save.Right - 4, (save.Top + save.Bottom) / 2), ColorToRGB(dxOffice11MenuColor));
+  menu->CloseAll();
 }
 
 TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpaceBelowThem) {
