@@ -316,8 +316,11 @@ int TdxBar::GetBorderWidth(TdxBarDockingStyle style) const {
     TRect margins = TdxBarControl::FloatingMarginsFor(painter);
     return margins.Left + margins.Right;
   }
-  if (FBorderStyle == bbsSingle)
-    return 2 * painter->GetBarBorderSize() + (style == dsTop || style == dsBottom ? painter->GetGripAreaSize() : 0);
+  if (FBorderStyle == bbsSingle) {
+    bool vertical = style == dsLeft || style == dsRight;
+    TRect b = painter->GetBarBorderWidths(FIsMainMenu, vertical);
+    return b.Left + b.Right + (vertical ? 0 : painter->GetGripAreaSize());
+  }
   return IsSizeGripVisible() ? painter->GetSizeGripSize().cx : 0;
 }
 
@@ -329,8 +332,11 @@ int TdxBar::GetBorderHeight(TdxBarDockingStyle style) const {
     TRect margins = TdxBarControl::FloatingMarginsFor(painter);
     return margins.Top + margins.Bottom;
   }
-  if (FBorderStyle == bbsSingle)
-    return 2 * painter->GetBarBorderSize() + (style == dsLeft || style == dsRight ? painter->GetGripAreaSize() : 0);
+  if (FBorderStyle == bbsSingle) {
+    bool vertical = style == dsLeft || style == dsRight;
+    TRect b = painter->GetBarBorderWidths(FIsMainMenu, vertical);
+    return b.Top + b.Bottom + (vertical ? painter->GetGripAreaSize() : 0);
+  }
   return IsStatusBarLike() ? painter->GetStatusTopBorder() : 0;
 }
 

@@ -627,12 +627,18 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
   TBitmap* background = BarManager()->Backgrounds()->Bar();
   if (FBar->BorderStyle() == bbsSingle) {
     TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{0, 0});
-    if (background->Empty()) painter->DrawDockedBarBackground(canvas, window, window, docked);
-    else dxBarTileBitmap(dc, window, window, background);
+    // The painter's outer border is its own; inside it, up to the client
+    // area, the bar's background shows (a picture runs on under all of it).
+    if (background->Empty()) {
+      TRect d = painter->GetDockedBorderRect(docked.MainMenu, docked.Vertical);
+      int inner = SaveDC(dc);
+      IntersectClipRect(dc, d.Left, d.Top, Width() - d.Right, Height() - d.Bottom);
+      painter->DrawDockedBarBackground(canvas, window, window, docked);
+      RestoreDC(dc, inner);
+    } else {
+      dxBarTileBitmap(dc, window, window, background);
+    }
     painter->DrawBarBorder(canvas, window, docked);
-    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
-    if (IsVertical()) painter->DrawGrip(canvas, TRect{b, b, Width() - b, b + grip});
-    else painter->DrawGrip(canvas, TRect{b, b, b + grip, Height() - b});
   } else if (ActsAsStatusBar()) {
     // The strip above the items, and the size grip right of them.
     painter->DrawStatusTopBorder(canvas, TRect{0, 0, Width(), m.Top});

@@ -2,10 +2,13 @@
 #include "bars/barcustomizingformpainters.h"
 
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
+#include "lookandfeel/thememanager.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -26,18 +29,23 @@ bool IsDropDownButton(const TdxBarItem* item) {
   return button && button->ButtonStyle() == bsDropDown;
 }
 
-// The glyph of a command centred in `cell`.
-void DrawCommandGlyph(TCanvas* canvas, const TRect& cell, TdxBarItem* item) {
-  if (!item->Glyph()->Empty()) {
-    TBitmap* glyph = item->Glyph();
-    canvas->Draw(cell.Left + (cell.Width() - glyph->Width()) / 2, cell.Top + (cell.Height() - glyph->Height()) / 2,
-                 glyph);
-    return;
-  }
+// The command's glyph centred in `column`, drawn by the bar glyph routine
+// in the painter's looks; the routine repaints the glyph's rectangle grown
+// by `grow` on each side (filled with `background` first unless the looks
+// keep what is there).
+void DrawCommandGlyph(TCanvas* canvas, const TRect& column, TdxBarItem* item, bool selected, TColor background,
+                      TdxBarGlyphOptions looks, int grow) {
+  TBitmap* glyph = item->Glyph()->Empty() ? nullptr : item->Glyph();
   TCustomImageList* images = item->GetImages();
-  if (!images) return;
-  images->Draw(canvas, cell.Left + (cell.Width() - images->Width()) / 2,
-               cell.Top + (cell.Height() - images->Height()) / 2, item->ImageIndex());
+  TSize size = dxBarGlyphImageSize(images, item->ImageIndex(), glyph);
+  if (size.cx <= 0 || size.cy <= 0) return;
+  int left = column.Left + (column.Width() - size.cx) / 2, top = column.Top + (column.Height() - size.cy) / 2;
+  TRect glyphRect{left, top, left + size.cx, top + size.cy};
+  looks.Selected = selected;
+  looks.Enabled = true;
+  dxBarDrawGlyph(canvas, background,
+                 TRect{glyphRect.Left - grow, glyphRect.Top - grow, glyphRect.Right + grow, glyphRect.Bottom + grow},
+                 looks, images, item->ImageIndex(), glyph, glyphRect);
 }
 
 } // namespace
@@ -72,6 +80,12 @@ TColor TdxBarCustomizingFormPainter::GetItemColor(bool selected, const TdxBarIte
   return selected ? clHighlight : clBtnFace;
 }
 
+TdxBarGlyphOptions TdxBarCustomizingFormPainter::GetGlyphLooks() const { return {}; }
+
+void TdxBarCustomizingFormPainter::FrameSelectedGlyph(TCanvas* canvas, const TRect& column, TdxBarItem*) const {
+  Edge(canvas, column, BDR_RAISEDINNER, BF_RECT);
+}
+
 TColor TdxBarCustomizingFormPainter::GetTextColor(bool selected) const {
   return selected ? clHighlightText : clBtnText;
 }
@@ -86,8 +100,8 @@ void TdxBarCustomizingFormPainter::DrawButtonItem(TCanvas* canvas, const TRect& 
   canvas->MoveTo(column.Right, r.Top);
   canvas->LineTo(column.Right, r.Bottom);
   if (glyph) {
-    if (selected) Edge(canvas, column, BDR_RAISEDINNER, BF_RECT);
-    DrawCommandGlyph(canvas, column, item);
+    if (selected) FrameSelectedGlyph(canvas, column, item);
+    DrawCommandGlyph(canvas, column, item, selected, columnColor, GetGlyphLooks(), 0);
   }
   canvas->Font()->SetColor(GetTextColor(selected));
   TRect text = r;
@@ -135,6 +149,13 @@ TColor TdxBarCustomizingFormFlatPainter::GetItemColor(bool selected, const TdxBa
 
 TColor TdxBarCustomizingFormFlatPainter::GetTextColor(bool) const { return clBtnText; }
 
+TdxBarGlyphOptions TdxBarCustomizingFormFlatPainter::GetGlyphLooks() const {
+  TdxBarGlyphOptions looks;
+  looks.ShadowAllowed = true;
+  looks.FadeAllowed = true;
+  return looks;
+}
+
 void TdxBarCustomizingFormFlatPainter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
   dxBarCustomizingFormFill(canvas, column, clBtnFace);
 }
@@ -152,7 +173,9 @@ void TdxBarCustomizingFormFlatPainter::DrawButtonItem(TCanvas* canvas, const TRe
     dxBarCustomizingFormFill(canvas, TRect{column.Right, r.Top, r.Right, r.Bottom}, GetItemColor(false, item));
     FillGlyphColumn(canvas, column);
   }
-  if (HasImage(item)) DrawCommandGlyph(canvas, column, item);
+  if (HasImage(item))
+    DrawCommandGlyph(canvas, column, item, selected, selected ? GetItemColor(true, item) : clBtnFace,
+                     GetGlyphLooks(), 1);
   canvas->Font()->SetColor(GetTextColor(selected));
   TRect text{column.Right + 10, r.Top, r.Right, r.Bottom};
   if (IsDropDownButton(item)) text.Right -= 13;
@@ -194,12 +217,33 @@ TColor TdxBarCustomizingFormOffice11Painter::GetItemColor(bool selected, const T
 
 TColor TdxBarCustomizingFormOffice11Painter::GetTextColor(bool) const { return dxOffice11TextColor; }
 
+TdxBarGlyphOptions TdxBarCustomizingFormOffice11Painter::GetGlyphLooks() const {
+  TdxBarGlyphOptions looks;
+  looks.KeepBackground = true;
+  return looks;
+}
+
 void TdxBarCustomizingFormOffice11Painter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
   dxBarCustomizingFormFill(canvas, column, dxOffice11MenuIndentColor1);
 }
 
 void TdxBarCustomizingFormOffice11Painter::FrameSelected(TCanvas* canvas, const TRect& r) const {
   dxOffice11FrameSelectedRect(canvas->Handle(), r);
+}
+
+TdxBarGlyphOptions TdxBarCustomizingFormXPPainter::GetGlyphLooks() const {
+  TdxBarGlyphOptions looks;
+  looks.KeepBackground = true;
+  return looks;
+}
+
+void TdxBarCustomizingFormXPPainter::FrameSelectedGlyph(TCanvas* canvas, const TRect& column,
+                                                       TdxBarItem* item) const {
+  // Buttons show the tool bar's hot button; other commands keep the plain
+  // column.
+  if (!dynamic_cast<TdxBarButton*>(item)) return;
+  if (HTHEME theme = dxOpenTheme(tckToolBar))
+    DrawThemeBackground(theme, canvas->Handle(), dxbar_theme::TP_BUTTON, dxbar_theme::TS_HOT, column);
 }
 
 void TdxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {

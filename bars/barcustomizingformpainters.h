@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bars/barglyph.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 
@@ -25,6 +26,13 @@ public:
   virtual void DrawEditItem(TCanvas* canvas, const TRect& r, bool selected, const std::string& caption,
                             TdxBarItem* item) const;
   virtual void DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {}
+
+protected:
+  // What the bar glyph routine is asked for a command's glyph (it is
+  // always drawn enabled, selected with the entry).
+  virtual TdxBarGlyphOptions GetGlyphLooks() const;
+  // The glyph column of a selected command with a glyph: a raised edge.
+  virtual void FrameSelectedGlyph(TCanvas* canvas, const TRect& column, TdxBarItem* item) const;
 };
 using TdxBarCustomizingFormPainterClass = const TdxBarCustomizingFormPainter*;
 
@@ -43,6 +51,8 @@ public:
                     TdxBarItem* item) const override;
 
 protected:
+  // Raised when selected, faded when idle, as on flat bars.
+  TdxBarGlyphOptions GetGlyphLooks() const override;
   // The glyph column of the flat layout when not selected.
   virtual void FillGlyphColumn(TCanvas* canvas, const TRect& column) const;
   virtual void FrameSelected(TCanvas* canvas, const TRect& r) const;
@@ -54,6 +64,8 @@ public:
   TColor GetTextColor(bool selected) const override;
 
 protected:
+  // Over the column's gradient.
+  TdxBarGlyphOptions GetGlyphLooks() const override;
   void FillGlyphColumn(TCanvas* canvas, const TRect& column) const override;
   void FrameSelected(TCanvas* canvas, const TRect& r) const override;
 };
@@ -61,6 +73,11 @@ protected:
 class TdxBarCustomizingFormXPPainter : public TdxBarCustomizingFormPainter {
 public:
   void DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const override;
+
+protected:
+  TdxBarGlyphOptions GetGlyphLooks() const override;
+  // A selected button's column is the theme's hot tool bar button.
+  void FrameSelectedGlyph(TCanvas* canvas, const TRect& column, TdxBarItem* item) const override;
 };
 
 // The painter for a manager: themed, Office11, flat or standard.

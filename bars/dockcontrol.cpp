@@ -548,6 +548,12 @@ void TdxDockControl::WndProc(TMessage& m) {
       // sized, the toolbars over them paint again.
       auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
       bool moved = pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+      // A status bar's size grip shows only at the form's corner: a bottom
+      // dock that moves may take its bars there, or away, without sizing
+      // them.
+      if (FBarManager && moved && FDockingStyle == dsBottom)
+        for (TdxBarControl* c : FBarControls)
+          if (c->ActsAsStatusBar() && c->HandleAllocated()) c->RefreshFrame();
       if (FBarManager && moved && HasComplexBackground()) RepaintBarControls();
       return;
     }

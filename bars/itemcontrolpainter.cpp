@@ -46,6 +46,18 @@ void TdxBarItemControlPainterMeta::DrawBarFrame(TCanvas* canvas, const TRect& r)
   Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
 }
 
+void TdxBarItemControlPainterMeta::DrawBarBorder(TCanvas* canvas, const TRect& bar,
+                                                 const TdxBarDockedInfo& info) const {
+  DrawBarFrame(canvas, bar);
+  DrawGrip(canvas, GetDockedGripRect(bar, info.Vertical));
+}
+
+TRect TdxBarItemControlPainterMeta::GetDockedGripRect(const TRect& bar, bool vertical) const {
+  int grip = GetGripAreaSize();
+  return vertical ? TRect{bar.Left + 2, bar.Top + 2, bar.Right - 2, bar.Top + 2 + grip}
+                  : TRect{bar.Left + 2, bar.Top + 2, bar.Left + 2 + grip, bar.Bottom - 2};
+}
+
 void TdxBarItemControlPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // Two raised ridges across the start of the bar.
   if (r.Width() > r.Height()) {

@@ -117,6 +117,14 @@ public:
     int b = GetBarBorderSize();
     return TRect{b, b, b, b};
   }
+  // The outer part of that border which DrawBarBorder paints over (left,
+  // top, right, bottom); the rest, up to the client area, shows the bar's
+  // own background. GetDockedBorderWidth on every side in the base.
+  virtual int GetDockedBorderWidth() const { return 1; }
+  virtual TRect GetDockedBorderRect(bool mainMenu, bool vertical) const {
+    int w = GetDockedBorderWidth();
+    return TRect{w, w, w, w};
+  }
   virtual TColor GetBarColor() const;
   // Whether docked bars offer the quick-customization mark at their end.
   virtual bool SupportsQuickCustomizing() const { return true; }
@@ -198,7 +206,10 @@ public:
   // popup kinds) or docked bars.
   virtual bool HasShadow(bool popup) const { return false; }
   virtual bool KeepsSubItemTextOnPress() const { return false; }
+  // Whether a floating bar's caption band is filled by FillCaption before
+  // its text (else the band is the caption colour behind the text).
   virtual bool FillsCaption() const { return false; }
+  virtual void FillCaption(TCanvas* canvas, const TRect& r, bool active) const;
   virtual TColor GetCaptionColor(bool active) const { return active ? clActiveCaption : clInactiveCaption; }
   virtual TColor GetCaptionTextColor() const { return clCaptionText; }
   virtual TColor GetCaptionGlyphColor(bool hot, bool pressed) const { return clCaptionText; }
@@ -222,6 +233,10 @@ public:
   // items and captions).
   virtual void GetTextColors(const TdxBarItemDrawInfo& info, TColor& text, TColor& back) const;
   virtual void GetEditColors(bool enabled, TColor& text, TColor& back) const;
+  // A caption's colours for the item's state: `text`, and `emboss`
+  // (clNone unless the caption is embossed: drawn in it one pixel right and
+  // down first); `plain` greys a disabled caption instead of embossing it.
+  virtual void GetCaptionColors(const TdxBarItemDrawInfo& info, bool plain, TColor& text, TColor& emboss) const;
   // Behind an item's glyph for its state.
   virtual TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const;
 
@@ -369,12 +384,18 @@ public:
   // The mark in a floating bar's caption (window coordinates) in its state
   // (0 idle, 1 hot, 2 open); `showsClose` when the close button follows.
   virtual void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const;
+  // The mark's triangle, 7 pixels wide and 4 high, centred in `r` in the
+  // caption glyph colour of the state.
+  virtual void DrawCaptionMarkArrow(TCanvas* canvas, const TRect& r, int state) const;
   // Where a floating bar's caption shows the mark: empty in the base.
   virtual TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const { return {}; }
   // One of the minimize, restore and close buttons of a merged child window.
   virtual void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                              bool pressed) const;
+  // The size grip's square of a bar used as a status bar: DrawSizeGripGlyph.
   virtual void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const;
+  // The square filled with the bar's background, then the grip's glyph.
+  virtual void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const;
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
@@ -389,10 +410,12 @@ public:
                                        const TdxBarDockedInfo& info) const {
     DrawBarBackground(canvas, r);
   }
-  // The border of a docked bar with a border over its whole rectangle.
-  virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const {
-    DrawBarFrame(canvas, bar);
-  }
+  // The border and grip of a docked bar with a border, over its whole
+  // rectangle: DrawBarFrame, then DrawGrip in GetDockedGripRect.
+  virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const;
+  // The grip area of a docked bar: two pixels in from the bar's edges,
+  // GetGripAreaSize long at its start (left, or top of a vertical bar).
+  TRect GetDockedGripRect(const TRect& bar, bool vertical) const;
   // The mark at the end of a docked bar.
   virtual void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const {
     DrawMarkInState(canvas, r, truncated, info.Vertical, info.MarkState);
@@ -591,6 +614,8 @@ public:
   // button follows, the state's background, then the base arrow.
   void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
+  // A mark whose menu is open (docked, or in a floating bar's caption).
+  virtual void DrawPressedMark(TCanvas* canvas, const TRect& r) const;
   // The enhanced look's triangle and chevrons.
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;
   void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const override;

@@ -92,6 +92,23 @@ void TdxBarItemControlFlatPainterMeta::GetTextColors(const TdxBarItemDrawInfo& i
   }
 }
 
+void TdxBarItemControlPainterMeta::GetCaptionColors(const TdxBarItemDrawInfo& info, bool plain, TColor& text,
+                                                    TColor& emboss) const {
+  emboss = clNone;
+  if (info.Enabled) {
+    TColor back;
+    GetTextColors(info, text, back);
+    return;
+  }
+  if (plain || (info.Selected && info.InMenu())) {
+    text = clGrayText;
+    return;
+  }
+  // Embossed: the highlight one pixel right and down, the shadow over it.
+  text = clBtnShadow;
+  emboss = clBtnHighlight;
+}
+
 void TdxBarItemControlPainterMeta::GetEditColors(bool enabled, TColor& text, TColor& back) const {
   text = enabled ? clWindowText : clGrayText;
   back = enabled ? clWindow : clBtnFace;
@@ -305,8 +322,8 @@ void TdxBarItemControlPainterMeta::DrawCaptionEx(TCanvas* canvas, const TRect& r
                                                  const TdxBarItemDrawInfo& info, bool centered, bool vertical,
                                                  bool plain) const {
   if (caption.empty() || r.Width() <= 0 || r.Height() <= 0) return;
-  TColor text, back;
-  GetTextColors(info, text, back);
+  TColor text, emboss;
+  GetCaptionColors(info, plain, text, emboss);
   canvas->Brush()->SetStyle(bsClear);
   unsigned flags = DT_SINGLELINE | DT_VCENTER | (centered ? DT_CENTER : DT_LEFT);
   if (vertical) {
@@ -319,7 +336,7 @@ void TdxBarItemControlPainterMeta::DrawCaptionEx(TCanvas* canvas, const TRect& r
     HDC dc = canvas->Handle();
     HGDIOBJ old = SelectObject(dc, turned);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ColorToRGB(info.Enabled ? text : clGrayText));
+    SetTextColor(dc, ColorToRGB(emboss == clNone ? text : clGrayText));
     std::wstring wide = Utf8ToWide(dxBarStripAccelChars(caption));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -331,15 +348,12 @@ void TdxBarItemControlPainterMeta::DrawCaptionEx(TCanvas* canvas, const TRect& r
     return;
   }
   TRect box = r;
-  if (!info.Enabled && !plain && !(info.Selected && info.InMenu())) {
-    // Embossed: the highlight one pixel right and down, the shadow over it.
+  if (emboss != clNone) {
     TRect lit{box.Left + 1, box.Top + 1, box.Right + 1, box.Bottom + 1};
-    canvas->Font()->SetColor(clBtnHighlight);
+    canvas->Font()->SetColor(emboss);
     canvas->DrawText(caption, lit, flags);
-    canvas->Font()->SetColor(clBtnShadow);
-  } else {
-    canvas->Font()->SetColor(info.Enabled ? text : clGrayText);
   }
+  canvas->Font()->SetColor(text);
   canvas->DrawText(caption, box, flags);
   canvas->Brush()->SetStyle(bsSolid);
 }
@@ -626,11 +640,15 @@ void TdxBarItemControlEnhancedPainterMeta::DrawMarkBackground(TCanvas* canvas, c
   Fill(canvas, Inflated(r, -1, -1), GetBarColor());
 }
 
+void TdxBarItemControlFlatPainterMeta::DrawPressedMark(TCanvas* canvas, const TRect& r) const {
+  // Its menu is open: joined outline over the bar colour.
+  Frame(canvas, r, DarkShadowColor());
+  Fill(canvas, Inflated(r, -1, -1), GetBarColor());
+}
+
 void TdxBarItemControlFlatPainterMeta::DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const {
   if (state == 2) {
-    // Its menu is open: joined outline over the bar colour.
-    Frame(canvas, r, DarkShadowColor());
-    Fill(canvas, Inflated(r, -1, -1), GetBarColor());
+    DrawPressedMark(canvas, r);
   } else if (state == 1) {
     DrawSelectionFrame(canvas, r);
     Fill(canvas, Inflated(r, -1, -1), HotColor());
@@ -741,12 +759,17 @@ void TdxBarItemControlFlatPainterMeta::DrawFloatingFrame(TCanvas* canvas, const 
 
 void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
                                                        bool active) const {
-  Fill(canvas, r, GetCaptionColor(active));
+  if (FillsCaption()) FillCaption(canvas, r, active);
+  else Fill(canvas, r, GetCaptionColor(active));
   canvas->Brush()->SetStyle(bsClear);
   canvas->Font()->SetColor(GetCaptionTextColor());
   TRect text{r.Left + 2, r.Top, r.Right, r.Bottom};
   canvas->DrawText(caption, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControlPainterMeta::FillCaption(TCanvas* canvas, const TRect& r, bool active) const {
+  Fill(canvas, r, active ? clActiveCaption : clInactiveCaption);
 }
 
 void TdxBarItemControlPainterMeta::DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot,
@@ -831,8 +854,11 @@ void TdxBarItemControlFlatPainterMeta::DrawCloseButton(TCanvas* canvas, const TR
 }
 
 void TdxBarItemControlPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool) const {
-  // A down triangle 7 pixels wide and 4 high, centred (the odd pixel of a
-  // height goes below).
+  DrawCaptionMarkArrow(canvas, r, state);
+}
+
+void TdxBarItemControlPainterMeta::DrawCaptionMarkArrow(TCanvas* canvas, const TRect& r, int state) const {
+  // The odd pixel of a height goes below.
   int x = (r.Left + r.Right - 7) / 2, y = (r.Top + r.Bottom - 4 + 1) / 2;
   DrawDownTriangle(canvas, x, y, 7, GetCaptionGlyphColor(state == 1, state == 2));
 }
@@ -847,7 +873,7 @@ TRect TdxBarItemControlFlatPainterMeta::GetCaptionMarkRect(const TRect& caption,
 void TdxBarItemControlFlatPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
                                                        bool showsClose) const {
   if (showsClose) Fill(canvas, TRect{r.Right, r.Top, r.Right + 1, r.Bottom}, GetCaptionColor(true));
-  if (state == 2) DrawMarkBackground(canvas, r, 2);
+  if (state == 2) DrawPressedMark(canvas, r);
   else DrawCaptionButtonBackground(canvas, r, state == 1, false);
   TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
@@ -873,6 +899,10 @@ void TdxBarItemControlFlatPainterMeta::DrawMDIButton(TCanvas* canvas, const TRec
 }
 
 void TdxBarItemControlPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const {
+  DrawSizeGripGlyph(canvas, r);
+}
+
+void TdxBarItemControlPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const {
   Fill(canvas, r, GetBarColor());
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   DrawFrameControl(canvas->Handle(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);

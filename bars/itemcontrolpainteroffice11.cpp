@@ -292,8 +292,9 @@ TRect TdxBarItemControlOffice11PainterMeta::GetBarBorderWidths(bool mainMenu, bo
 
 void TdxBarItemControlOffice11PainterMeta::DrawBarBorder(TCanvas* canvas, const TRect& bar,
                                                          const TdxBarDockedInfo& info) const {
-  if (info.Backdrop) return;
-  if (info.MainMenu) {
+  if (info.Backdrop) {
+    // The picture runs on under the border; only the grip goes over it.
+  } else if (info.MainMenu) {
     // The border strips across the menu show the dock.
     TRect first = info.Vertical ? TRect{bar.Left, bar.Top, bar.Left + 2, bar.Bottom}
                                 : TRect{bar.Left, bar.Top, bar.Right, bar.Top + 2};
@@ -304,10 +305,13 @@ void TdxBarItemControlOffice11PainterMeta::DrawBarBorder(TCanvas* canvas, const 
       plain.Outlined = false;
       DrawDockedBarBackground(canvas, strip, bar, plain);
     }
-    return;
+  } else if (bar.Width() < 16 || bar.Height() < 8) {
+    // Too small for the rounded outline: the bar's background to its edge.
+    DrawDockedBarBackground(canvas, bar, bar, info);
+  } else {
+    TBarOutline(canvas, bar, info).Draw();
   }
-  if (bar.Width() < 16 || bar.Height() < 8) return;
-  TBarOutline(canvas, bar, info).Draw();
+  DrawGrip(canvas, GetDockedGripRect(bar, info.Vertical));
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated,

@@ -18,6 +18,10 @@ public:
   // A main menu keeps its border only across it: two pixels above and
   // below (left and right when vertical), where the dock shows.
   TRect GetBarBorderWidths(bool mainMenu, bool vertical) const override;
+  // The painter draws the whole border itself.
+  TRect GetDockedBorderRect(bool mainMenu, bool vertical) const override {
+    return GetBarBorderWidths(mainMenu, vertical);
+  }
   // Disabled glyphs tinted with the scheme's first toolbar colour; no
   // raising, no fading.
   TdxBarGlyphLooks GetGlyphLooks() const override;
@@ -80,7 +84,7 @@ public:
   // The rounded outline of a docked bar: its corners blended between the
   // dock and the bar, a darker edge line along its bottom (right) side and,
   // with a mark, the mark's gradient running through the outline. A main
-  // menu shows the dock in its border strips instead.
+  // menu shows the dock in its border strips instead. Then the grip.
   void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const override;
   void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const override;
   // Grip dots along the bar, three pixels short of both ends, `GetGripOffset`

@@ -195,10 +195,9 @@ void TdxBarItemControlXPPainterMeta::DrawDockRowEdges(TCanvas* canvas, const TRe
 void TdxBarItemControlXPPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
   // `r` is the grip area; the gripper runs along the bar's thickness.
   bool horizontalBar = r.Height() >= r.Width();
-  TRect grip = horizontalBar ? TRect{r.Left + GetGripOffset(), r.Top + 2, r.Left + GetGripOffset() + GetGripWidth(),
-                                     r.Bottom - 2}
-                             : TRect{r.Left + 2, r.Top + GetGripOffset(), r.Right - 2,
-                                     r.Top + GetGripOffset() + GetGripWidth()};
+  TRect grip = horizontalBar
+                   ? TRect{r.Left + GetGripOffset(), r.Top, r.Left + GetGripOffset() + GetGripWidth(), r.Bottom}
+                   : TRect{r.Left, r.Top + GetGripOffset(), r.Right, r.Top + GetGripOffset() + GetGripWidth()};
   Draw(canvas, tckRebar, horizontalBar ? RP_GRIPPER : RP_GRIPPERVERT, 1, grip);
 }
 
@@ -305,7 +304,7 @@ void TdxBarItemControlXPPainterMeta::DrawPushButton(TCanvas* canvas, const TRect
   if (enabled) DrawCenteredText(canvas, r, caption, pressed ? 1 : 0, false);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const {
+void TdxBarItemControlXPPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const {
   DrawBarBackground(canvas, r);
   TSize size = GetSizeGripSize();
   Draw(canvas, tckStatus, SP_GRIPPER, 0, TRect{r.Right - size.cx, r.Bottom - size.cy, r.Right, r.Bottom});
@@ -344,6 +343,12 @@ TRect TdxBarItemControlXPPainterMeta::GetMarkRect(const TRect& client, bool vert
 
 TRect TdxBarItemControlXPPainterMeta::GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const {
   return FlatPainter()->GetCaptionMarkRect(caption, closeButtonWidth);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawCaptionMark(TCanvas* canvas, const TRect& r, int state,
+                                                     bool showsClose) const {
+  if (state == 1 || state == 2) Draw(canvas, tckToolBar, TP_BUTTON, state == 2 ? TS_PRESSED : TS_HOT, r);
+  TdxBarItemControlPainterMeta::DrawCaptionMark(canvas, r, state, showsClose);
 }
 void TdxBarItemControlXPPainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {
   FlatPainter()->DrawDropDownBorder(canvas, r);

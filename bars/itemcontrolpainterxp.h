@@ -83,7 +83,9 @@ public:
   bool DrawsFlatDropDown() const override { return true; }
   int GetSeparatorSize() const override;
   int GetSeparatorMargin() const override { return (GetSeparatorSize() - 1) / 2; }
-  int GetBarBorderSize() const override { return 0; }
+  // The whole border shows the bar's background; the grip is the only
+  // thing drawn on it.
+  int GetDockedBorderWidth() const override { return 0; }
   TSize GetCloseButtonSize() const override;
   TSize GetSizeGripSize() const override;
   int GetButtonHeightMargin() const override;
@@ -118,6 +120,8 @@ public:
   // A highlight line along the row's leading edge, a shadow line along its
   // trailing edge.
   void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const override;
+  // The gripper part `GetGripOffset` into the grip area `r`, across the
+  // whole of it.
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
   // A tool bar button in the state's theme state.
@@ -158,7 +162,7 @@ public:
   void DrawEllipsisButton(TCanvas* canvas, const TRect& r, bool selected, bool pressed, bool enabled) const override;
   // A bar without border narrows its mark by two pixels across the bar.
   void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const override;
-  void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
+  void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
   // The drag strip: a two-pixel ring in the menu colour around the caption
@@ -171,6 +175,9 @@ public:
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
   // A floating bar's caption mark sits where the flat look puts it.
   TRect GetCaptionMarkRect(const TRect& caption, int closeButtonWidth) const override;
+  // Over the filled caption: hot and open marks show the tool bar button
+  // in the mark's state, then the triangle.
+  void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   int GetDropDownBorderWidth() const override { return 2; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   unsigned GetEditWindowStyle() const override;

@@ -143,6 +143,15 @@ TEST(Bar, DerivedAnswers) {
   EXPECT_EQ(f.Bar->GetBorderWidth(dsTop), 2 * border + grip);
   EXPECT_EQ(f.Bar->GetBorderHeight(dsTop), 2 * border);
   EXPECT_EQ(f.Bar->GetBorderHeight(dsLeft), 2 * border + grip);
+  // An Office11 main menu keeps its border only across the bar.
+  f.Manager->SetStyle(bmsOffice11);
+  f.Bar->SetIsMainMenu(true);
+  grip = f.Manager->GetPainterClass()->GetGripAreaSize();
+  EXPECT_EQ(f.Bar->GetBorderWidth(dsTop), grip);
+  EXPECT_EQ(f.Bar->GetBorderHeight(dsTop), 4);
+  EXPECT_EQ(f.Bar->GetBorderWidth(dsLeft), 4);
+  EXPECT_EQ(f.Bar->GetBorderHeight(dsLeft), grip);
+  f.Bar->SetIsMainMenu(false);
   // A floating bar's frame is what its window has around its client area.
   TdxBar* floating = f.AddBar("Floating", dsNone);
   f.AddButton(floating);

@@ -15,6 +15,7 @@
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
+#include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/canvas.h"
@@ -54,6 +55,15 @@ struct TBarForm {
     bar->SetDockingStyle(side);
     bar->SetVisible(true);
     return bar;
+  }
+  // A bar used as a status bar: no border, docked at the bottom, its whole
+  // row, one button.
+  TdxBar* AddStatusBar() {
+    TdxBar* status = AddBar("Status", dsBottom);
+    status->SetBorderStyle(bbsNone);
+    status->SetWholeRow(true);
+    AddButton("Ready", -1, status);
+    return status;
   }
   TdxBarButton* AddButton(const std::string& caption, int image = -1, TdxBar* bar = nullptr) {
     auto* button = new TdxBarButton(Form.get());
@@ -521,10 +531,7 @@ TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
 
 TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   TBarForm f;
-  TdxBar* status = f.AddBar("Status", dsBottom);
-  status->SetBorderStyle(bbsNone);
-  status->SetWholeRow(true);
-  f.AddButton("Ready", -1, status);
+  TdxBar* status = f.AddStatusBar();
   f.Form->Show();
   PumpMessages();
   TdxBarControl* bar = f.Control(status);
@@ -549,6 +556,52 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   f.Form->SetWindowState(wsMaximized);
   PumpMessages();
   EXPECT_FALSE(bar->HasSizeGrip());
+}
+
+TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
+  // A panel under the bottom dock keeps the status bar off the form's
+  // corner; hidden, the dock moves down (the bar keeps its size) and the
+  // grip comes at once, before anything is painted.
+  TBarForm f;
+  auto* panel = new TPanel(f.Form.get());
+  panel->SetParent(f.Form.get());
+  panel->SetAlign(alBottom);
+  panel->SetHeight(30);
+  panel->SetTop(f.Form->ClientHeight());
+  TdxBar* status = f.AddStatusBar();
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsBottom);
+  ASSERT_LE(dock->Top() + dock->Height(), panel->Top()) << "the panel lies under the dock";
+  EXPECT_FALSE(bar->HasSizeGrip());
+  EXPECT_EQ(bar->NonClientMargins().Right, 0);
+  int width = bar->Width();
+  panel->SetVisible(false);
+  EXPECT_EQ(bar->Width(), width);
+  EXPECT_TRUE(bar->HasSizeGrip());
+  EXPECT_EQ(bar->NonClientMargins().Right, f.Manager->GetPainterClass()->GetSizeGripSize().cx);
+  panel->SetVisible(true);
+  EXPECT_EQ(bar->NonClientMargins().Right, 0) << "and goes again";
+}
+
+TEST(BarControl, ABarBecomingAStatusBarWhileShownTakesItsStrip) {
+  // WholeRow docks a shown bar again; at the bottom without a border it
+  // becomes a status bar and its frame gets the strip.
+  TBarForm f;
+  TdxBar* status = f.AddBar("Status", dsBottom);
+  status->SetBorderStyle(bbsNone);
+  f.AddButton("Ready", -1, status);
+  f.Form->Show();
+  PumpMessages();
+  ASSERT_FALSE(f.Control(status)->ActsAsStatusBar());
+  EXPECT_EQ(f.Control(status)->NonClientMargins().Top, 0);
+  status->SetWholeRow(true);
+  PumpMessages();
+  ASSERT_TRUE(f.Control(status)->ActsAsStatusBar());
+  EXPECT_EQ(f.Control(status)->NonClientMargins().Top, f.Manager->GetPainterClass()->GetStatusTopBorder());
+  EXPECT_EQ(f.Control(status)->Width(), f.Form->ClientWidth());
 }
 
 TEST(BarControl, TheMainMenusCloseButtonTellsTheManager) {
@@ -923,6 +976,60 @@ TEST(BarControl, ADockedBarsBorderAndGripAreItsFrame) {
                          ColorToRGB(clBtnShadow)),
               0);
   }
+}
+
+TEST(BarControl, ABarsFrameTakesItsLooksBorderWidths) {
+  // An Office11 main menu keeps its border only across the bar.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool mainMenu;
+    TdxBarDockingStyle side;
+    TRect borders;  // left, top, right, bottom, without the grip
+  } cases[] = {
+      {"Office11 main menu at the top", bmsOffice11, true, dsTop, {0, 2, 0, 2}},
+      {"Office11 main menu at the left", bmsOffice11, true, dsLeft, {2, 0, 2, 0}},
+      {"Office11 tool bar", bmsOffice11, false, dsTop, {2, 2, 2, 2}},
+      {"flat main menu", bmsFlat, true, dsTop, {2, 2, 2, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBarForm f(c.style);
+    f.Bar->SetIsMainMenu(c.mainMenu);
+    f.Bar->SetDockingStyle(c.side);
+    f.AddButton("One", 0);
+    f.Form->Show();
+    PumpMessages();
+    TdxBarControl* bar = f.Control();
+    ASSERT_EQ(bar->Bar()->BorderStyle(), bbsSingle);
+    int grip = bar->Painter()->GetGripAreaSize();
+    TRect expected = c.side == dsLeft ? TRect{c.borders.Left, c.borders.Top + grip, c.borders.Right, c.borders.Bottom}
+                                      : TRect{c.borders.Left + grip, c.borders.Top, c.borders.Right, c.borders.Bottom};
+    EXPECT_EQ(bar->NonClientMargins(), expected);
+    auto picture = RenderControl(bar);
+    SaveForLooking(*picture, std::string("borderwidths_") + c.name);
+    EXPECT_EQ(bar->ClientToScreen(TPoint{0, 0}), WindowToScreen(bar, TPoint{expected.Left, expected.Top}));
+    RECT client{};
+    GetClientRect(bar->Handle(), &client);
+    EXPECT_EQ(client.bottom, bar->Height() - expected.Top - expected.Bottom);
+  }
+}
+
+TEST(BarControl, TheRingInsideTheLooksBorderShowsTheBarsBackground) {
+  // The flat look draws a one-pixel ring (and the next ring's corners);
+  // the second ring is the bar's colour, as under the items.
+  TBarForm f(bmsFlat);
+  f.AddButton("One", 0);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto picture = RenderControl(bar);
+  TColor barColor = TdxBarItemControlFlatPainterMeta::LightFaceColor();
+  int middle = bar->Width() / 2;
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, 0), ColorToRGB(clBtnFace));
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, 1), barColor);
+  EXPECT_EQ(picture->Canvas()->Pixels(middle, bar->Height() - 2), barColor);
+  EXPECT_EQ(picture->Canvas()->Pixels(1, 1), ColorToRGB(clBtnFace));
 }
 
 TEST(BarControl, TheBorderStyleDecidesTheFrame) {

@@ -14,6 +14,10 @@
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
 #include "bars/barcustomizingformpainters.h"
+#include "bars/barglyph.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
+#include "lookandfeel/tests/faketheme.h"
 #include "bars/barnameeditor.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -270,6 +274,76 @@ TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
 
   f.Manager->SetStyle(bmsOffice11);
   EXPECT_NE(dxBarCustomizingFormPainterFor(f.Manager), flat);
+}
+
+TEST(BarCustomizingForm, CommandGlyphsGoThroughTheBarGlyphRoutine) {
+  TCustomizedForm f;
+  TdxBarButton* open = f.AddItem("&Open", 0);
+  // Red with a transparent bottom-left pixel (magenta).
+  constexpr TColor Red = RGBToColor(200, 40, 0), Clear = RGBToColor(255, 0, 255);
+  auto glyph = MakeBitmap(16, 16, Red, pf24bit);
+  glyph->Canvas()->SetPixels(0, 15, Clear);
+  open->SetGlyph(glyph.get());
+  dxBarSetScreenDepthForTesting(32);
+  TScopeExit depth([] { dxBarSetScreenDepthForTesting(0); });
+  auto bitmap = MakeBitmap(200, 22, clWhite, pf24bit);
+  TCanvas* canvas = bitmap->Canvas();
+  TRect r{0, 0, 200, 22};
+  auto faded = [](TColor c) {
+    auto up = [](int v) { return static_cast<uint8_t>(v + MulDiv(255 - v, 3, 10)); };
+    return RGBToColor(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
+  };
+  // The glyph lies centred in its column: (3, 3) to (19, 19) in a
+  // 23-wide column and in the flat looks' 22-wide square alike.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool selected;
+    TColor inside;       // a pixel inside the glyph
+    TColor transparent;  // its bottom-left pixel
+    TColor beside;       // the pixel right and below its last one
+  } cases[] = {
+      {"standard", bmsStandard, false, Red, clBtnFace, clBtnFace},
+      {"standard selected: raised column, glyph as it is", bmsStandard, true, Red, clBtnFace, clBtnFace},
+      {"flat idle: faded", bmsFlat, false, faded(Red), clBtnFace, clBtnFace},
+      {"flat selected: raised over its shadow", bmsFlat, true, Red, TdxBarItemControlFlatPainterMeta::HotColor(),
+       clBtnShadow},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Manager->SetStyle(c.style);
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(r);
+    dxBarCustomizingFormPainterFor(f.Manager)->DrawButtonItem(canvas, r, c.selected, "Open", open);
+    EXPECT_EQ(canvas->Pixels(10, 10), ColorToRGB(c.inside));
+    EXPECT_EQ(canvas->Pixels(3, 18), ColorToRGB(c.transparent));
+    EXPECT_EQ(canvas->Pixels(19, 19), ColorToRGB(c.beside));
+  }
+  // Office11 keeps the column's fill under the glyph's transparent pixel.
+  f.Manager->SetStyle(bmsOffice11);
+  dxBarCustomizingFormPainterFor(f.Manager)->DrawButtonItem(canvas, r, false, "Open", open);
+  EXPECT_EQ(canvas->Pixels(10, 10), ColorToRGB(Red));
+  EXPECT_EQ(canvas->Pixels(3, 18), ColorToRGB(canvas->Pixels(1, 18)));
+  EXPECT_EQ(canvas->Pixels(3, 18), ColorToRGB(dxOffice11MenuIndentColor1));
+}
+
+TEST(BarCustomizingForm, TheThemedListShowsASelectedButtonAsTheHotToolBarButton) {
+  TFakeThemeLibrary library;
+  TCustomizedForm f;
+  TdxBarButton* open = f.AddItem("&Open", 0);
+  auto glyph = MakeBitmap(16, 16, clRed, pf24bit);
+  glyph->Canvas()->SetPixels(0, 15, clBlue);
+  open->SetGlyph(glyph.get());
+  auto bitmap = MakeBitmap(200, 22, clWhite, pf24bit);
+  TdxBarCustomizingFormXPPainter xp;
+  library.Calls.clear();
+  xp.DrawButtonItem(bitmap->Canvas(), TRect{0, 0, 200, 22}, false, "Open", open);
+  EXPECT_TRUE(library.CallsOf("DrawThemeBackground").empty());
+  xp.DrawButtonItem(bitmap->Canvas(), TRect{0, 0, 200, 22}, true, "Open", open);
+  TThemeCall hot{"DrawThemeBackground", L"ToolBar", 1, 2, TRect{0, 0, 23, 22}};
+  EXPECT_EQ(library.CallsOf("DrawThemeBackground"), std::vector<TThemeCall>{hot});
+  // The glyph is drawn over the button, which shows beside it.
+  EXPECT_EQ(bitmap->Canvas()->Pixels(10, 10), ColorToRGB(clRed));
 }
 
 TEST(BarCustomizingForm, AManagerGoingAwayClosesItsWindow) {

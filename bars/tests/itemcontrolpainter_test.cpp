@@ -90,6 +90,92 @@ TEST(ItemControlPainter, SeparatorsAndGripsStayInsideTheirRoom) {
   }
 }
 
+TEST(ItemControlPainter, DockedBorderAndGripOverTheWholeBar) {
+  TColor face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+  // A 60 x 24 bar (24 x 60 when vertical): the frame at its edge, the grip
+  // two pixels in; what lies between stays as it was.
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    bool vertical;
+    TColor topLeft, bottomRight;
+    TPoint gripShadow;  // a grip pixel in the shadow colour
+    TPoint untouched;   // inside the border, beside the grip
+  } cases[] = {
+      {"standard: raised edge, two strokes", Standard(), false, light, shadow, {4, 3}, {1, 12}},
+      {"enhanced: one stroke a pixel in", Enhanced(), false, light, shadow, {5, 4}, {2, 12}},
+      {"flat: a face ring, striped grip", Flat(), false, face, face, {3, 5}, {3, 6}},
+      {"flat across a vertical bar", Flat(), true, face, face, {5, 3}, {6, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRect bar = c.vertical ? TRect{0, 0, 24, 60} : TRect{0, 0, 60, 24};
+    auto bitmap = MakeBitmap(bar.Right, bar.Bottom, Ground);
+    TdxBarDockedInfo info;
+    info.Vertical = c.vertical;
+    info.Outlined = true;
+    c.painter->DrawBarBorder(bitmap->Canvas(), bar, info);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), c.topLeft);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(bar.Right - 1, bar.Bottom - 1), c.bottomRight);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(c.gripShadow.X, c.gripShadow.Y), shadow);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(c.untouched.X, c.untouched.Y), Ground);
+    TRect items = c.vertical ? TRect{5, 20, 19, 40} : TRect{20, 5, 40, 19};
+    EXPECT_EQ(CountColor(*bitmap, items, Ground), 20 * 14) << "the items' place is left alone";
+  }
+}
+
+TEST(ItemControlPainter, DockedBorderWidthsOfEachLook) {
+  // Border kept around a docked bar, and the part of it the painter draws
+  // over (the rest shows the bar's background).
+  for (const TdxBarItemControlPainterMeta* p : {Standard(), Enhanced(), Flat()}) {
+    SCOPED_TRACE(p->ClassName());
+    for (bool mainMenu : {false, true}) {
+      EXPECT_EQ(p->GetBarBorderWidths(mainMenu, false), (TRect{2, 2, 2, 2}));
+      EXPECT_EQ(p->GetDockedBorderRect(mainMenu, true), (TRect{1, 1, 1, 1}));
+    }
+  }
+  EXPECT_EQ(Standard()->GetDockedGripRect(TRect{0, 0, 60, 24}, false), (TRect{2, 2, 11, 22}));
+  EXPECT_EQ(Flat()->GetDockedGripRect(TRect{0, 0, 24, 60}, true), (TRect{2, 2, 22, 8}));
+}
+
+TEST(ItemControlPainter, CaptionColoursForEachState) {
+  auto state = [](bool enabled, bool selected, int kind) {
+    TdxBarItemDrawInfo i;
+    i.Enabled = enabled;
+    i.Selected = selected;
+    i.Kind = kind;
+    return i;
+  };
+  struct TCase {
+    const char* name;
+    const TdxBarItemControlPainterMeta* painter;
+    TdxBarItemDrawInfo info;
+    bool plain;
+    TColor text, emboss;
+  } cases[] = {
+      {"enabled on a bar", Standard(), state(true, false, 0), false, clBtnText, clNone},
+      {"selected in a menu", Standard(), state(true, true, 1), false, clHighlightText, clNone},
+      {"disabled: embossed", Standard(), state(false, false, 0), false, clBtnShadow, clBtnHighlight},
+      {"disabled and plain: grey", Standard(), state(false, false, 0), true, clGrayText, clNone},
+      {"disabled, selected in a menu: grey", Flat(), state(false, true, 1), false, clGrayText, clNone},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TColor text = clRed, emboss = clRed;
+    c.painter->GetCaptionColors(c.info, c.plain, text, emboss);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(emboss, c.emboss);
+  }
+}
+
+TEST(ItemControlPainter, TheStatusSizeGripIsItsGlyphOverTheBarColour) {
+  auto bitmap = MakeBitmap(17, 17, Ground);
+  Standard()->DrawStatusSizeGrip(bitmap->Canvas(), TRect{0, 0, 17, 17});
+  EXPECT_EQ(CountPixels(*bitmap, Ground), 0);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(1, 1), ColorToRGB(Standard()->GetBarColor()));
+  EXPECT_GT(CountPixels(*bitmap, ColorToRGB(clBtnShadow)), 0) << "the grip's lines";
+}
+
 TEST(ItemControlPainter, GlyphsAreCentredAndShiftedWhenPressed) {
   TImageList images(nullptr);
   TColor glyphColors[] = {RGBToColor(200, 0, 0), RGBToColor(0, 150, 0)};

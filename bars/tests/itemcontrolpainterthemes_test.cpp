@@ -860,9 +860,9 @@ TEST(XPPainter, BarsDocksAndButtonsUseTheirParts) {
       {"separator on a vertical bar", [&] { XP()->DrawSeparator(c, {0, 10, 26, 16}); },
        {Background(L"Status", SP_BACKGROUND, 0, {0, 10, 26, 16}), Background(L"ToolBar", TP_SEPARATOR, 1, {0, 10, 26, 16})}},
       {"grip of a horizontal bar", [&] { XP()->DrawGrip(c, {0, 0, 15, 26}); },
-       {Background(L"Rebar", RP_GRIPPER, 1, {0, 2, 13, 24})}},
+       {Background(L"Rebar", RP_GRIPPER, 1, {0, 0, 13, 26})}},
       {"grip of a vertical bar", [&] { XP()->DrawGrip(c, {0, 0, 26, 15}); },
-       {Background(L"Rebar", RP_GRIPPERVERT, 1, {2, 0, 24, 13})}},
+       {Background(L"Rebar", RP_GRIPPERVERT, 1, {0, 0, 26, 13})}},
       {"hot mark", [&] { XP()->DrawMarkBackground(c, {60, 0, 71, 26}, 1); },
        {Background(L"Status", SP_BACKGROUND, 0, {60, 0, 71, 26}), Background(L"ToolBar", TP_BUTTON, 2, {60, 0, 71, 26})}},
       {"pressed close button", [&] { XP()->DrawCloseButton(c, {0, 0, 13, 13}, true, true); },
@@ -964,6 +964,72 @@ TEST(XPPainter, TheManagerUsesItOnlyWhileThemesAreAvailable) {
     manager->StyleChanged();
     EXPECT_EQ(manager->GetPainterClass(), &TdxBarItemControlEnhancedPainter::StaticClass());
   }
+}
+
+TEST(XPPainter, TheFloatingCaptionMarkShowsItsHotAndOpenStates) {
+  TFakeThemeLibrary library;
+  auto b = MakeBitmap(40, 20, Ground);
+  const TRect mark{10, 2, 26, 18};
+  struct TCase {
+    const char* name;
+    int state;
+    std::vector<TThemeCall> expected;
+  } cases[] = {
+      {"idle: the triangle alone", 0, {}},
+      {"hot", 1, {Background(L"ToolBar", TP_BUTTON, TS_HOT, mark)}},
+      {"open", 2, {Background(L"ToolBar", TP_BUTTON, TS_PRESSED, mark)}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    library.Calls.clear();
+    XP()->DrawCaptionMark(b->Canvas(), mark, k.state, true);
+    EXPECT_EQ(library.Calls, k.expected);
+    // The triangle over it: 7 wide at (14, 8), its tip at (17, 11).
+    EXPECT_EQ(At(*b, 14, 8), ColorToRGB(XP()->GetCaptionGlyphColor(k.state == 1, k.state == 2)));
+    EXPECT_EQ(At(*b, 17, 11), ColorToRGB(XP()->GetCaptionGlyphColor(k.state == 1, k.state == 2)));
+  }
+}
+
+TEST(XPPainter, ADockedBarsBorderIsItsBackgroundWithTheGripperInIt) {
+  TFakeThemeLibrary library;
+  EXPECT_EQ(XP()->GetBarBorderWidths(false, false), (TRect{2, 2, 2, 2}));
+  EXPECT_EQ(XP()->GetDockedBorderRect(false, false), (TRect{0, 0, 0, 0}));
+  auto b = MakeBitmap(80, 40, Ground);
+  TdxBarDockedInfo info;
+  library.Calls.clear();
+  XP()->DrawBarBorder(b->Canvas(), TRect{0, 0, 80, 26}, info);
+  // The border rectangle less two pixels, the gripper at its start.
+  EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{Background(L"Rebar", RP_GRIPPER, 1, {2, 2, 15, 24})}));
+  info.Vertical = true;
+  library.Calls.clear();
+  XP()->DrawBarBorder(b->Canvas(), TRect{0, 0, 26, 80}, info);
+  EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{Background(L"Rebar", RP_GRIPPERVERT, 1, {2, 2, 24, 15})}));
+}
+
+TEST(Office11Painter, AMainMenuKeepsItsBorderOnlyAcrossIt) {
+  struct TCase {
+    const char* name;
+    bool mainMenu, vertical;
+    TRect widths;
+  } cases[] = {
+      {"a tool bar", false, false, {2, 2, 2, 2}},
+      {"a main menu docked at the top", true, false, {0, 2, 0, 2}},
+      {"a main menu docked at a side", true, true, {2, 0, 2, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Office11()->GetBarBorderWidths(c.mainMenu, c.vertical), c.widths);
+    EXPECT_EQ(Office11()->GetDockedBorderRect(c.mainMenu, c.vertical), c.widths) << "drawn whole by the painter";
+  }
+}
+
+TEST(XPPainter, TheStatusSizeGripIsTheStatusGripperOverTheBar) {
+  TFakeThemeLibrary library;
+  library.PartSize = {13, 11};
+  auto b = MakeBitmap(40, 30, Ground);
+  XP()->DrawStatusSizeGrip(b->Canvas(), TRect{0, 0, 20, 20});
+  EXPECT_EQ(library.Calls, (std::vector<TThemeCall>{Background(L"Status", SP_BACKGROUND, 0, {0, 0, 20, 20}),
+                                                    Background(L"Status", SP_GRIPPER, 0, {7, 9, 20, 20})}));
 }
 
 TEST(XPPainter, EditItemsTakeTheThemedEditPartAndColours) {
