@@ -768,10 +768,7 @@ void TdxBarControl::WndProc(TMessage& m) {
       }
       case WM_NCPAINT: {
         HDC dc = GetWindowDC(Handle());
-        TCanvas canvas;
-        canvas.SetHandle(dc);
-        PaintFrame(&canvas);
-        canvas.SetHandle(nullptr);
+        PaintNonClientTo(dc);
         ReleaseDC(Handle(), dc);
         m.Result = 0;
         return;
@@ -850,10 +847,7 @@ void TdxBarControl::WndProc(TMessage& m) {
     }
     case WM_NCPAINT: {
       HDC dc = GetWindowDC(Handle());
-      TCanvas canvas;
-      canvas.SetHandle(dc);
-      PaintFrame(&canvas);
-      canvas.SetHandle(nullptr);
+      PaintNonClientTo(dc);
       ReleaseDC(Handle(), dc);
       m.Result = 0;
       return;

@@ -2008,14 +2008,7 @@ std::unique_ptr<Node> Interpreter::Statement() {
     size_t loop = Find({"LOOP"});
     node->exprs.push_back(Compile(FPos, loop));
     FPos = loop;
-    // The index is a PLS_INTEGER of the loop's own scope, read-only.
-    Variable index;
-    index.name = name;
-    index.type = OraType::Number(38, 0);
-    index.constant = true;
-    node->slot = static_cast<int>(FVars.size());
-    FVars.push_back(index);
-    FScopes.push_back({{name, node->slot}});
+    node->slot = DeclareLoopIndex(name);
     (void)nameToken;
     node = LoopBody(std::move(node));
     FScopes.pop_back();
@@ -2039,14 +2032,8 @@ std::unique_ptr<Node> Interpreter::Statement() {
       CompileFailure(FTokens[start], PlsMessage(103, {FTokens[start].text, "delete insert update"}));
     node->exprs.push_back(Compile(FPos, start));
     FPos = start;
-    Variable index;
-    index.name = name;
-    index.type = OraType::Number(38, 0);
-    index.constant = true;
-    node->slot = static_cast<int>(FVars.size());
-    FVars.push_back(index);
     node->fields = {BulkRowCountSlot()};
-    FScopes.push_back({{name, node->slot}});
+    node->slot = DeclareLoopIndex(name);
     size_t end = StatementEnd();
     bool bound = false;
     for (size_t k = FPos; k < end; ++k) bound = bound || (FTokens[k].IsWord() && NameOf(FTokens[k]) == name);
@@ -2358,6 +2345,18 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   }
   if (first.IsWord()) return Call(node, from, to);
   CompileFailure(first, PlsMessage(103, {first.text, kExpectStatement}));
+}
+
+int Interpreter::DeclareLoopIndex(const std::string& name) {
+  // The index is a PLS_INTEGER of the loop's own scope, read-only.
+  Variable index;
+  index.name = name;
+  index.type = OraType::Number(38, 0);
+  index.constant = true;
+  int slot = static_cast<int>(FVars.size());
+  FVars.push_back(index);
+  FScopes.push_back({{name, slot}});
+  return slot;
 }
 
 int Interpreter::BulkRowCountSlot() {

@@ -630,6 +630,8 @@ private:
   std::vector<int> BulkTargets(size_t& at, size_t to);
   // The table SQL%BULK_ROWCOUNT(i) reads (made on first use).
   int BulkRowCountSlot();
+  // A numeric FOR or FORALL index in a scope of its own (the caller pops it).
+  int DeclareLoopIndex(const std::string& name);
   // As many columns as the collections' elements take (a collection of
   // records alone takes all of a row).
   void CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const;
