@@ -148,6 +148,8 @@ void TdxDockControl::CalcLayout() {
     for (int i = 0; i < row->ColCount(); ++i) {
       TdxDockCol* col = row->Cols(i);
       TdxBarControl* c = col->BarControl();
+      // Measured with every item: the fit below decides which ones hide.
+      c->ShowAllItems();
       int minLen = c->GetMinLength(), maxLen = c->GetMaxLength();
       // Room for the mark that shows once items are cut.
       if (!c->HasMarkByStyle() && minLen != maxLen) minLen += TdxBarItemControlPainterMeta::MarkSize;
@@ -238,8 +240,11 @@ void TdxDockControl::CalcLayout() {
       TPlace& t = places[static_cast<size_t>(i)];
       // A cut last toolbar reaches the row's end (its mark shows there).
       if (i == count - 1 && t.Truncated) t.Len = std::max(rowLength - t.X, t.MinLen);
-      // The size at the final length fixes the toolbar's line breaks.
-      thicknessAt(t, t.Len);
+      // The size at the final length fixes the toolbar's line breaks, or
+      // which items a one-line toolbar shows.
+      if (t.MultiLine) thicknessAt(t, t.Len);
+      else if (vertical) t.Control->GetSizeForHeight(t.Len);
+      else t.Control->GetSizeForWidth(t.Len);
       TRect bounds = vertical ? TRect{offset, t.X, offset + thickness, t.X + t.Len}
                               : TRect{t.X, offset, t.X + t.Len, offset + thickness};
       TdxBarControl* c = t.Control;
@@ -414,6 +419,15 @@ int TdxDockControl::RowAtPos(TPoint screen, bool& newRow) {
 int TdxDockControl::ColumnAtPos(int row, TPoint screen) {
   if (row < 0 || row >= RowCount() || Rows(row)->ColCount() == 0) return 0;
   TPoint p = ScreenToClient(screen);
+  // A dragged bar enters where its near end lands, not where the cursor
+  // holds it.
+  if (TdxBar* dragged = dxBarDragging() ? dxBarDraggedBar() : nullptr; dragged && dragged->Control()) {
+    TdxBarControl* c = dragged->Control();
+    TSize size = c->IsFloating() ? c->CalcSize() : TSize{c->Width(), c->Height()};
+    TPoint grab = dxBarDragGrab(size);
+    if (Vertical()) p.Y -= grab.Y;
+    else p.X -= grab.X;
+  }
   TdxDockRow* r = Rows(row);
   for (int i = 0; i < r->ColCount(); ++i) {
     TdxBar* bar = r->Cols(i)->BarControl()->Bar();
