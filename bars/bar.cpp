@@ -9,7 +9,6 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/baritemlinks.h"
-#include "bars/barcustomizing.h"
 #include "bars/barsubitem.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/controls/application.h"
@@ -163,6 +162,7 @@ void TdxBar::SetAllowClose(bool value) {
   if (FAllowClose == value) return;
   FAllowClose = value;
   if (FControl && FControl->IsFloating()) RebuildControl();
+  dxBarCustomizingFormBarChanged(this);
 }
 
 void TdxBar::SetAllowQuickCustomizing(bool value) {
@@ -212,6 +212,7 @@ void TdxBar::SetIsMainMenu(bool value) {
   }
   if (m) m->SetLockUpdate(locked);
   if (!ManagerLoading(this)) RebuildControl();
+  dxBarCustomizingFormBarChanged(this);
 }
 
 RESOURCESTRING(dxSBAR_WANTTORESETTOOLBAR, "Are you sure you want to reset the changes made to the '%s' toolbar?")
@@ -411,6 +412,7 @@ void TdxBar::SetCaption(const std::string& value) {
     auto* bars = static_cast<TdxBars*>(Collection());
     FName = dxBarFindBarByName(m, value) ? bars->GetUniqueBarName(value) : value;
   }
+  dxBarCustomizingFormBarChanged(this);
 }
 
 TdxBarDockingStyle TdxBar::DockedDockingStyle() const {
@@ -483,6 +485,7 @@ void TdxBar::SetVisible(bool value) {
   FVisible = value;
   UpdateShowing();
   if (m && !m->IsDestroying() && m->OnBarVisibleChange) m->OnBarVisibleChange(m, this);
+  dxBarCustomizingFormBarChanged(this);
 }
 
 void TdxBar::StorePosition() {

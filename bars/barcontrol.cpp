@@ -13,6 +13,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barbackgrounds.h"
+#include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
@@ -25,6 +26,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 RESOURCESTRING(dxSBAR_MOREBUTTONS, "More Buttons")
@@ -59,6 +61,9 @@ bool TdxBarControl::HasBackgroundBitmap() const {
 }
 
 void TdxBarControl::RebuildItemControls() {
+  // A new look (the manager's style) brings its own edit height and combo
+  // button width.
+  CalcTextMetrics();
   CreateControls();
   RefreshFrame();
   LayoutItems();
@@ -144,9 +149,11 @@ void TdxBarControl::SetMarkState(int value) {
 void TdxBarControl::RedrawMark() {
   if (!HandleAllocated()) return;
   if (!IsFloating()) {
+    // Some looks run the mark's colours through the bar's outline around
+    // it, in the frame: that part of the frame is repainted too.
     TRect r = MarkRect();
-    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-    InvalidateRect(Handle(), &rc, FALSE);
+    RECT rc{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
+    RedrawWindow(Handle(), &rc, nullptr, RDW_INVALIDATE | RDW_FRAME);
     return;
   }
   if (!HasMarkButton()) return;
@@ -198,6 +205,34 @@ TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
   return nullptr;
 }
 
+namespace {
+// What the painter needs of a docked bar to blend its edges into the dock;
+// the dock's rectangle for a canvas whose origin lies at `origin` of the
+// bar's window (its frame's corner, or its client area's).
+TdxBarDockedInfo DockedInfoOf(TdxBarControl* control, TPoint origin) {
+  TdxBarDockedInfo info;
+  TdxBar* bar = control->Bar();
+  info.Vertical = control->IsVertical();
+  info.MainMenu = bar->IsMainMenu();
+  info.Outlined = bar->BorderStyle() == bbsSingle && !info.MainMenu;
+  info.Backdrop = control->HasBackgroundBitmap();
+  info.HasMark = control->HasMarkButton();
+  info.MarkState = control->MarkState();
+  if (auto* dock = dynamic_cast<TdxDockControl*>(control->Parent())) {
+    TRect client = dock->ClientRect();
+    int dx = -control->Left() - origin.X, dy = -control->Top() - origin.Y;
+    info.Dock = TRect{client.Left + dx, client.Top + dy, client.Right + dx, client.Bottom + dy};
+    TdxBarDockingStyle side = dock->DockingStyle();
+    if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock))
+      side = placed->Align() == dalLeft ? dsLeft : placed->Align() == dalRight ? dsRight : dsTop;
+    info.DockSide = side == dsLeft ? 1 : side == dsRight ? 2 : 0;
+  } else {
+    info.Dock = TRect{-origin.X, -origin.Y, control->Width() - origin.X, control->Height() - origin.Y};
+  }
+  return info;
+}
+} // namespace
+
 void TdxBarControl::Paint() {
   if (FControlsBusy) return;
   // The form may have moved its corner since the frame was measured.
@@ -210,17 +245,25 @@ void TdxBarControl::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(BarFont());
   TRect client = ClientRect();
+  // The client area's canvas: the window starts at minus the frame's margins.
+  TRect margins = NonClientMargins();
+  TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{margins.Left, margins.Top});
+  TRect window{-margins.Left, -margins.Top, Width() - margins.Left, Height() - margins.Top};
   // The bar's own background bitmap, else the manager's, tiled, replaces
   // the bar colour.
   TBitmap* background = FBar->BackgroundBitmap()->Empty() ? BarManager()->Backgrounds()->Bar() : FBar->BackgroundBitmap();
-  if (background->Empty()) {
-    painter->DrawBarBackground(canvas, client);
-  } else {
+  if (!background->Empty()) {
     // Tiled from the window's corner, so the picture runs on from the
     // border into the client area.
-    TRect m = NonClientMargins();
     dxBarTileBitmap(canvas->Handle(), client,
-                    TRect{m.Left, m.Top, m.Left + client.Width(), m.Top + client.Height()}, background);
+                    TRect{margins.Left, margins.Top, margins.Left + client.Width(), margins.Top + client.Height()},
+                    background);
+  } else if (ActsAsStatusBar()) {
+    painter->DrawToolbarBackground(canvas, client);
+  } else if (IsFloating()) {
+    painter->DrawBarBackground(canvas, client);
+  } else {
+    painter->DrawDockedBarBackground(canvas, client, window, docked);
   }
   // The painters tell a separator's direction from the shape of the area:
   // wider than high is across a vertical bar.
@@ -237,7 +280,7 @@ void TdxBarControl::Paint() {
   }
   if (HasMarkButton() && !IsFloating()) {
     TRect mark = MarkRect();
-    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawMarkInState(canvas, mark, FTruncated, IsVertical(), MarkState());
+    if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawDockedMark(canvas, mark, FTruncated, docked);
   }
 }
 
@@ -583,9 +626,10 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
   ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
   TBitmap* background = BarManager()->Backgrounds()->Bar();
   if (FBar->BorderStyle() == bbsSingle) {
-    if (background->Empty()) painter->DrawBarBackground(canvas, window);
+    TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{0, 0});
+    if (background->Empty()) painter->DrawDockedBarBackground(canvas, window, window, docked);
     else dxBarTileBitmap(dc, window, window, background);
-    painter->DrawBarFrame(canvas, window);
+    painter->DrawBarBorder(canvas, window, docked);
     int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
     if (IsVertical()) painter->DrawGrip(canvas, TRect{b, b, Width() - b, b + grip});
     else painter->DrawGrip(canvas, TRect{b, b, b + grip, Height() - b});
@@ -596,7 +640,7 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
       TSize grip = painter->GetSizeGripSize();
       TRect column{client.Right, m.Top, Width(), Height()};
       TRect square{column.Left, std::max(column.Top, Height() - static_cast<int>(grip.cy)), Width(), Height()};
-      if (background->Empty()) painter->DrawBarBackground(canvas, column);
+      if (background->Empty()) painter->DrawToolbarBackground(canvas, column);
       else dxBarTileBitmap(dc, column, column, background);
       painter->DrawStatusSizeGrip(canvas, square);
     }
@@ -615,10 +659,12 @@ TRect TdxBarControl::NonClientMargins() const {
   if (IsFloating()) return FloatingMargins();
   TdxBarItemControlPainterClass painter = Painter();
   if (FBar->BorderStyle() == bbsSingle) {
-    int b = painter->GetBarBorderSize(), grip = painter->GetGripAreaSize();
-    // The grip before the first item: left of a horizontal bar, above a
-    // vertical one.
-    return IsVertical() ? TRect{b, b + grip, b, b} : TRect{b + grip, b, b, b};
+    // The look's border on each side (a main menu may keep it only across
+    // the bar), and the grip before the first item: left of a horizontal
+    // bar, above a vertical one.
+    TRect b = painter->GetBarBorderWidths(FBar->IsMainMenu(), IsVertical());
+    int grip = painter->GetGripAreaSize();
+    return IsVertical() ? TRect{b.Left, b.Top + grip, b.Right, b.Bottom} : TRect{b.Left + grip, b.Top, b.Right, b.Bottom};
   }
   if (ActsAsStatusBar())
     return TRect{0, painter->GetStatusTopBorder(), FSizeGripShown ? static_cast<int>(painter->GetSizeGripSize().cx) : 0, 0};
@@ -695,6 +741,10 @@ void TdxBarControl::UpdateFloatingBounds() {
 }
 
 void TdxBarControl::WndProc(TMessage& m) {
+  // The quick-customization menu open from the mark follows it.
+  TScopeExit followMark([this, msg = m.Msg] {
+    if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
+  });
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {

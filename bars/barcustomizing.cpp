@@ -13,13 +13,16 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
+#include "bars/barwindows.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
+#include "platform/graphics/geometry.h"
 #include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -55,6 +58,13 @@ TdxBarDropPlace dxBarItemAtPosForDrop(TCustomdxBarControl* window, TPoint client
   place.Window = window;
   if (!window) return place;
   place.Vertical = window->IsVertical() || window->IsMenuWindow();
+  // A menu's scroll arrows and expand button are no drop places, whatever
+  // row they stand for.
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window)) {
+    if (PtInRect(menu->UpArrowRect(), client) || PtInRect(menu->DownArrowRect(), client) ||
+        PtInRect(menu->MarkButtonRect(), client))
+      return place;
+  }
   auto along = [&](TPoint p) { return place.Vertical ? p.Y : p.X; };
   int pos = along(client);
   for (int i = 0; i < window->ItemControlCount(); ++i) {
@@ -359,6 +369,18 @@ void TdxBarManager::SetCustomizingMode(bool on) {
   dxBarShowCustomizingForm(this, on);
   for (int i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* control = FBars->Items(i)->Control()) control->RebuildLayout();
+}
+
+void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* value) {
+  if (FSelectedItemControl == value) return;
+  TdxBarItemControl* old = FSelectedItemControl;
+  FSelectedItemControl = value;
+  if (!FIsCustomizing || !old) return;
+  // Still inside the same bar and the menus it opened: nothing closes.
+  if (value && dxBarGetItemControlRoot(value) == dxBarGetItemControlRoot(old)) return;
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
+  if (menu && old->Parent() == menu && !menu->Closing()) menu->Close();
 }
 
 TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }

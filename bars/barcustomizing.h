@@ -14,6 +14,7 @@
 
 class TCustomdxBarControl;
 class TCustomForm;
+class TdxBarControl;
 class TdxBar;
 class TdxBarItem;
 class TdxBarItemControl;
@@ -37,8 +38,8 @@ struct TdxBarDropPlace {
 };
 
 // The drop place at a client point of a window (Control nullptr over
-// empty room: past the last item of a window with links, or anywhere in
-// a window without links).
+// empty room: past the last item of a window with links, anywhere in a
+// window without links, or over a menu's scroll arrows and expand button).
 TdxBarDropPlace dxBarItemAtPosForDrop(TCustomdxBarControl* window, TPoint client);
 // Whether dropping `dragged` (nullptr: a new item) there changes anything,
 // which is when the insertion mark shows.
@@ -84,6 +85,30 @@ void dxBarCustomizingFormDestroyed(TCustomForm* form);
 // A bar, item or group leaves its manager (it is being freed): the open
 // customizing form drops its entries, which would point at nothing.
 void dxBarCustomizingFormComponentRemoved(TObject* object);
+// What the open customizing form follows (each does nothing while no form
+// of `manager` is open): the manager's style or look (its command list and
+// options), its menu and hint options, its help button, a bar's caption, visibility or
+// closability, the items' looks, an item given a category (shown and
+// selected at design time), an item added, an item renamed, the groups and
+// their members.
+void dxBarCustomizingFormStyleChanged(TdxBarManager* manager);
+void dxBarCustomizingFormRefreshOptions(TdxBarManager* manager);
+void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* manager);
+void dxBarCustomizingFormBarChanged(TdxBar* bar);
+void dxBarCustomizingFormRefreshCommands(TdxBarManager* manager);
+void dxBarCustomizingFormSelectItem(TdxBarItem* item, bool force);
+void dxBarCustomizingFormItemAdded(TdxBarItem* item);
+void dxBarCustomizingFormItemRenamed(TdxBarItem* item);
+void dxBarCustomizingFormGroupsChanged(TdxBarManager* manager);
+void dxBarCustomizingFormGroupItemsChanged(TdxBarManager* manager);
+// True while the customizing popup adds an item and its link: the item's
+// new category then does not move the customizing form's selection (the
+// popup shows the item itself once its link is in place).
+bool dxBarCustomizingPopupAddingItems();
+// A tool bar window moved or changed its size: the quick-customization menu
+// open from its mark takes the mark's new place as its opener, so that its
+// shadow joins the mark where it is now.
+void dxBarQuickCustomizingBarChanged(TdxBarControl* bar);
 using TdxBarCustomizingFormRemovalHandler = void (*)(TCustomForm* form, TObject* object);
 void dxBarSetCustomizingFormRemovalHandler(TdxBarCustomizingFormRemovalHandler handler);
 

@@ -23,6 +23,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 bool TdxBarCustomizingForm::Designing() const {
@@ -214,6 +215,8 @@ void TdxBarCustomizingForm::LGroupsKeyDown(TObject* Sender, uint16_t& Key, TShif
 }
 
 void TdxBarCustomizingForm::BGroupAddClick(TObject*) {
+  LockNotifications();
+  TScopeExit unlock([this] { UnlockNotifications(); });
   TdxBarGroup* group = dxBarCreateGroup(FBarManager);
   TComponent* owner = group->Owner();
   for (int n = 1;; ++n) {
@@ -240,6 +243,8 @@ void TdxBarCustomizingForm::BGroupDeleteClick(TObject*) {
 }
 
 void TdxBarCustomizingForm::BGroupItemAddClick(TObject*) {
+  LockNotifications();
+  TScopeExit unlock([this] { UnlockNotifications(); });
   TdxBarGroup* group = SelectedGroup();
   if (!group) return;
   std::vector<TComponent*> chosen;
@@ -260,6 +265,8 @@ void TdxBarCustomizingForm::BGroupItemAddClick(TObject*) {
 }
 
 void TdxBarCustomizingForm::BGroupItemDeleteClick(TObject*) {
+  LockNotifications();
+  TScopeExit unlock([this] { UnlockNotifications(); });
   TdxBarGroup* group = SelectedGroup();
   TListBox* items = GroupItemList();
   std::vector<int> rows = SelectedRows(items);
@@ -281,6 +288,8 @@ void TdxBarCustomizingForm::BGroupItemDeleteClick(TObject*) {
 }
 
 void TdxBarCustomizingForm::BMoveClick(TObject* Sender) {
+  LockNotifications();
+  TScopeExit unlock([this] { UnlockNotifications(); });
   bool down = Sender == FindComponent("BMoveDown");
   TdxBarGroup* group = SelectedGroup();
   if (!group) return;
@@ -534,8 +543,14 @@ void TdxBarCustomizingForm::BCommandsModifyClick(TObject* Sender) {
 }
 
 void TdxBarCustomizingForm::LCategoriesMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (Button != mbRight || !Designing()) return;
+  if (!Designing()) return;
   TListBox* list = CategoryList();
+  if (Button == mbLeft) {
+    // The entry pressed is dragged along the list.
+    FDraggingCategory = list->ItemAtPos(TPoint{X, Y}, true);
+    return;
+  }
+  if (Button != mbRight) return;
   if (int index = list->ItemAtPos(TPoint{X, Y}, true); index >= 0) {
     list->SetItemIndex(index);
     LCategoriesClick(list);
@@ -549,4 +564,24 @@ void TdxBarCustomizingForm::LCategoriesKeyDown(TObject*, uint16_t& Key, TShiftSt
   else if (Key == VK_DELETE) CategoryCommand(TCategoryAction::Delete);
   else return;
   Key = 0;
+}
+
+void TdxBarCustomizingForm::LCategoriesMouseMove(TObject*, TShiftState Shift, int X, int Y) {
+  if (FDraggingCategory < 0) return;
+  if (!Shift.Contains(ssLeft) || !Designing()) {
+    FDraggingCategory = -1;
+    return;
+  }
+  TListBox* list = CategoryList();
+  int index = list->ItemAtPos(TPoint{X, Y}, true);
+  if (index < 0 || index == FDraggingCategory || FDraggingCategory >= list->Items()->Count()) return;
+  // Its items go with it; the entries between shift by one.
+  FBarManager->Categories()->Move(FDraggingCategory, index);
+  list->Items()->Move(FDraggingCategory, index);
+  list->SetItemIndex(index);
+  FDraggingCategory = index;
+}
+
+void TdxBarCustomizingForm::LCategoriesMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == mbLeft) FDraggingCategory = -1;
 }

@@ -50,6 +50,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("FormClose", &TdxBarCustomizingForm::FormClose);
   p.Method("TabClick", &TdxBarCustomizingForm::TabClick);
   p.Method("BCloseClick", &TdxBarCustomizingForm::BCloseClick);
+  p.Method("BHelpClick", &TdxBarCustomizingForm::BHelpClick);
   p.Method("LToolbarsClick", &TdxBarCustomizingForm::LToolbarsClick);
   p.Method("LToolbarsDblClick", &TdxBarCustomizingForm::LToolbarsDblClick);
   p.Method("LToolbarsDrawItem", &TdxBarCustomizingForm::LToolbarsDrawItem);
@@ -83,6 +84,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("BCommandsModifyClick", &TdxBarCustomizingForm::BCommandsModifyClick);
   p.Method("LCategoriesMouseDown", &TdxBarCustomizingForm::LCategoriesMouseDown);
   p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
+  p.Method("LCategoriesMouseMove", &TdxBarCustomizingForm::LCategoriesMouseMove);
+  p.Method("LCategoriesMouseUp", &TdxBarCustomizingForm::LCategoriesMouseUp);
 }
 
 namespace {
@@ -144,6 +147,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
       for (int i = 0; i < copy->Bars()->Count(); ++i)
         if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
   }
+  form->UpdateHelpButton();
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
   form->RefreshCommands();

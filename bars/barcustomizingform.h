@@ -59,6 +59,30 @@ public:
   void RefreshToolbars();
   void RefreshCommands();
   void UpdateOptions();
+  // What the window follows while it is open (barcustomizing.h lists
+  // the notifications that call these).
+  // The style changed: the command list's look and colour, the options.
+  void StyleChanged();
+  // The help button: shown as the manager's ShowHelpButton says, with its
+  // HelpButtonGlyph ("?" without one).
+  void UpdateHelpButton();
+  // At run time: the manager's help-button event, then the application's
+  // help on the manager's HelpContext (when not 0).
+  void BHelpClick(TObject* Sender);
+  // A bar's caption, visibility or closability changed: its entry.
+  void BarChanged(TdxBar* bar);
+  // Items changed their looks: the command list repaints keeping its
+  // selection; the all-commands columns follow.
+  void CommandsChanged();
+  // Shows the item's category (when forced or another one is shown) and
+  // selects the item in the command list.
+  void SelectItem(TdxBarItem* item, bool force);
+  // An item joined a category: the command list reloads when it shows that
+  // category.
+  void ItemAdded(TdxBarItem* item);
+  // While the window itself changes items and groups, their notifications
+  // wait (it refreshes its lists when done).
+  bool NotificationsLocked() const { return FNotificationLock > 0; }
   // Questions the window asks (delete a bar); tests answer them.
   using TConfirmProc = std::function<bool(const std::string& text)>;
   static void SetConfirmProc(TConfirmProc proc);
@@ -134,6 +158,12 @@ public:
   void BCommandsModifyClick(TObject* Sender);
   void LCategoriesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void LCategoriesKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // Design time: a category entry dragged with the left button moves its
+  // category (in the manager and the list) over the entries it passes.
+  void LCategoriesMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void LCategoriesMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The category being dragged (-1 when none).
+  int DraggingCategory() const { return FDraggingCategory; }
   // A command changes places with its neighbour in the manager's item list
   // and the list; nothing at either end.
   void MoveCommand(bool down);
@@ -158,4 +188,8 @@ private:
   // Whether the group members' list (not the groups list) had the focus last.
   bool FGroupItemsFocused = false;
   int FColumns[3] = {0, 0, 0};
+  int FDraggingCategory = -1;
+  int FNotificationLock = 0;
+  void LockNotifications() { ++FNotificationLock; }
+  void UnlockNotifications() { --FNotificationLock; }
 };

@@ -12,6 +12,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barshadow.h"
 #include "bars/barsubmenu.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
@@ -231,7 +232,9 @@ void AddNewItemLink(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLink
     delete item;
     throw;
   }
-  if (auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm())) form->RefreshCommands();
+  // The customizing form shows the new command among its category's.
+  if (auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm()); form && form->BarManager() == manager)
+    form->SelectItem(item, true);
   TCustomdxBarControl* window = links->BarControl();
   if (!window) return;
   if (auto* bar = dynamic_cast<TdxBarControl*>(window)) bar->RebuildItemControls();
@@ -243,8 +246,17 @@ void AddNewItemLink(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLink
 }
 } // namespace
 
+namespace {
+bool AddingItems = false;
+} // namespace
+
+bool dxBarCustomizingPopupAddingItems() { return AddingItems; }
+
 void dxBarCustomizingPopupCommand(TdxBarManager* manager, TdxBarItemLink* link, TdxBarItemLinks* links, int tag) {
   if (tag < 0) {
+    bool outer = AddingItems;
+    AddingItems = true;
+    TScopeExit restore([outer] { AddingItems = outer; });
     if (tag == -1) {
       if (TdxBar* bar = links->Bar()) {
         delete bar;
@@ -374,6 +386,35 @@ void dxBarBuildQuickCustMenu(TdxBar* bar, TdxBarItemLinks* links) {
   manager->AddCustomizeItem(links, !reset, &TdxBarQuickCustExtButton::StaticClass());
 }
 
+namespace {
+// The bar whose mark opened the quick-customization menu now open, and that menu.
+struct TQuickOpen {
+  TdxBarControl* Bar = nullptr;
+  TdxBarToolsPopup* Popup = nullptr;
+} QuickOpen;
+
+TRect ScreenMarkRect(TdxBarControl* bar) {
+  TRect r = bar->MarkRect();
+  TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+  return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+}
+} // namespace
+
+void dxBarQuickCustomizingBarChanged(TdxBarControl* bar) {
+  if (!bar || bar != QuickOpen.Bar || !QuickOpen.Popup || !TCustomdxBarControl::IsAlive(bar) || !bar->HandleAllocated())
+    return;
+  TdxBarSubMenuControl* menu = QuickOpen.Popup->GetSubMenuControl();
+  if (!menu || menu->Closing() || !menu->HandleAllocated()) return;
+  menu->OwnerRect = ScreenMarkRect(bar);
+  if (TdxBarShadow* shadow = menu->Shadow(); shadow && shadow->Visible()) {
+    RECT w{};
+    GetWindowRect(menu->Handle(), &w);
+    TRect window{w.left, w.top, w.right, w.bottom};
+    shadow->SetRects(dxBarAdjacentOwnerRect(menu->OwnerRect, window), window);
+  }
+  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
 void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   TdxBar* bar = control->Bar();
   TdxBarManager* manager = control->BarManager();
@@ -396,6 +437,9 @@ void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   if (bar->AllowQuickCustomizing())
     sub->OnPopup = [sub, bar](TObject*) { dxBarBuildQuickCustMenu(bar, sub->ItemLinks()); };
   links->Add(sub)->SetBeginGroup(links->Count() > 0);
+  TQuickOpen outer = QuickOpen;
+  QuickOpen = {control, popup.get()};
+  TScopeExit forget([outer] { QuickOpen = outer; });
   // Below the mark and ending with it, or beside it on a vertical bar.
   if (control->IsVertical()) {
     popup->Run({mark.Right, mark.Top}, &mark, mark.Width(), 0);

@@ -11,6 +11,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barsubmenu.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
@@ -73,61 +74,55 @@ bool TdxBarEditControl::ShowsCaption() const {
 
 int TdxBarEditControl::CaptionWidth(TCanvas* canvas) const {
   if (!ShowsCaption() || !Item()) return 0;
-  return canvas->TextWidth(dxBarStripAccelChars(Item()->Caption())) + 6;
+  auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(Parent());
+  return Parent()->Painter()->GetEditCaptionWidth(canvas->TextWidth(dxBarStripAccelChars(Item()->Caption())),
+                                                  menu ? menu->GlyphColumn() : 0);
 }
 
 TSize TdxBarEditControl::CalcSize(TCanvas* canvas) const {
-  TdxBarManager* m = Parent()->BarManager();
   TdxBarEdit* edit = Edit();
   int width = ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0 ? ItemLink()->UserWidth()
               : edit                                                                     ? edit->Width()
                                                                                          : 100;
-  // A menu row: the window's edit height, at least its text size (a menu
-  // shows the caption).
-  int height = Parent()->IsMenuWindow() ? std::max(Parent()->EditHeight(), Parent()->TextSize())
-                                        : std::max(m->ButtonHeight(), canvas->TextHeight("0") + 6);
+  // The window's edit height; a shown caption (always in a menu) needs the
+  // item text height at least.
+  int height = ShowsCaption() ? std::max(Parent()->EditHeight(), Parent()->TextSize()) : Parent()->EditHeight();
   return {CaptionWidth(canvas) + width, height};
 }
 
 void TdxBarEditControl::Paint(TCanvas* canvas) const {
-  const TRect& bounds = Bounds();
+  TRect r = Bounds();
   if (!TdxBarControl::IsPlaced(this)) return;
   TdxBarItemControlPainterClass painter = Parent()->Painter();
-  bool enabled = Item() && Item()->Enabled();
-  TRect box = bounds;
-  if (Parent()->IsMenuWindow()) {
-    canvas->Brush()->SetColor(painter->GetMenuRowColor(DrawInfo()));
-    canvas->FillRect(bounds);
-  } else {
-    painter->DrawButtonBackground(canvas, bounds, enabled ? TdxBarItemState::Normal : TdxBarItemState::Disabled);
+  TdxBarEdit* edit = Edit();
+  TdxBarItemDrawInfo info = DrawInfo();
+  // An edit is never down or pressed: it opens instead.
+  info.Down = info.Pressed = info.OpensMenu = false;
+  info.Selected = IsDrawnSelected() && !BarManager()->IsCustomizing();
+  info.ReadOnly = edit && edit->ReadOnly();
+  // The bar's (or menu's) own background lies behind the item already,
+  // but for a rarely used row in a look that colours such rows.
+  if (Parent()->IsMenuWindow() && painter->GetMenuRowColor(info) != painter->GetMenuColor()) {
+    canvas->Brush()->SetColor(painter->GetMenuRowColor(info));
+    canvas->FillRect(r);
   }
   if (ShowsCaption()) {
     int captionWidth = CaptionWidth(canvas);
-    TRect caption{box.Left + 3, box.Top, box.Left + captionWidth, box.Bottom};
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Font()->SetColor(enabled ? clBtnText : clGrayText);
-    canvas->DrawText(Item()->Caption(), caption, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    canvas->Brush()->SetStyle(bsSolid);
-    box.Left += captionWidth;
+    painter->DrawEditCaption(canvas, TRect{r.Left, r.Top, r.Left + captionWidth, r.Bottom}, Item()->Caption(), info);
+    r.Left += captionWidth;
   }
-  box = TRect{box.Left + 1, box.Top + 2, box.Right - 1, box.Bottom - 2};
-  // The frame, then the window-coloured interior holding the text.
-  canvas->Brush()->SetColor(enabled ? clWindow : clBtnFace);
-  canvas->FillRect(box);
-  canvas->Pen()->SetColor(clBtnShadow);
-  canvas->Brush()->SetStyle(bsClear);
-  canvas->Rectangle(box);
-  canvas->Brush()->SetStyle(bsSolid);
-  TRect inner{box.Left + 2, box.Top + 2, box.Right - 2, box.Bottom - 2};
-  FEditRect = enabled ? inner : TRect{};
-  if (FFocused && enabled) return;
-  if (auto* edit = dynamic_cast<TdxBarWindowItem*>(Item())) {
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->Font()->SetColor(enabled ? clWindowText : clGrayText);
-    TRect text = inner;
-    canvas->DrawText(edit->Text(), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-    canvas->Brush()->SetStyle(bsSolid);
+  painter->DrawEditFrame(canvas, r, info);
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(Item());
+  if (combo) {
+    // The drop-down button at the right; the text keeps clear of it.
+    int width = Parent()->ComboButtonWidth();
+    painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
+    r.Right -= width + painter->ComboTextBorder();
   }
+  FEditRect = info.Enabled ? r : TRect{};
+  if (FFocused && info.Enabled) return;
+  painter->DrawEditBox(canvas, r, info);
+  painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
 }
 
 void TdxBarEditControl::ControlClick(bool) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
@@ -87,9 +88,13 @@ void TdxBarGroup::Add(TComponent* component) {
   if (group && (group == this || group->Contains(this))) throw Exception("You cannot create recursive groups");
   FMembers.push_back(component);
   component->FreeNotification(this);
+  if (FBarManager) dxBarCustomizingFormGroupItemsChanged(FBarManager);
 }
 
-void TdxBarGroup::Remove(TComponent* component) { std::erase(FMembers, component); }
+void TdxBarGroup::Remove(TComponent* component) {
+  if (std::erase(FMembers, component) && FBarManager && !ComponentState().Contains(csDestroying))
+    dxBarCustomizingFormGroupItemsChanged(FBarManager);
+}
 
 int TdxBarGroup::IndexOf(TComponent* component) const {
   auto it = std::find(FMembers.begin(), FMembers.end(), component);
@@ -143,6 +148,13 @@ void TdxBarGroup::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == FBarManager) FBarManager = nullptr;
   if (component != this) Remove(component);
+}
+
+void TdxBarGroup::SetName(const std::string& newName) {
+  TComponent::SetName(newName);
+  if (!FBarManager) return;
+  dxBarCustomizingFormGroupsChanged(FBarManager);
+  dxBarCustomizingFormGroupItemsChanged(FBarManager);
 }
 
 TdxBarGroup* dxBarCreateGroup(TdxBarManager* manager) {

@@ -47,6 +47,8 @@ public:
   void DefineProperties(TFiler& filer) override;
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
+  // The open customizing form follows a renamed group.
+  void SetName(const std::string& newName) override;
 
 private:
   TdxBarManager* FBarManager = nullptr;

@@ -7,6 +7,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -147,6 +148,13 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   FFromAction = now;
 }
 
+namespace {
+// The open customizing form shows what items look like (at design time).
+void ItemChanged(TdxBarItem* item) {
+  if (item->BarManager() && item->Category() >= 0) dxBarCustomizingFormRefreshCommands(item->BarManager());
+}
+} // namespace
+
 std::string TdxBarItem::GetHintFromCaption(const std::string& caption) {
   std::string hint = caption;
   if (size_t amp = hint.find('&'); amp != std::string::npos) hint.erase(amp, 1);
@@ -166,9 +174,28 @@ void TdxBarItem::SetCaption(const std::string& value) {
                                      : GetHintFromCaption(value) + "|" + GetLongHint(FHint);
   }
   UpdateBars();
+  ItemChanged(this);
 }
 
-void TdxBarItem::SetCategory(int value) { FCategory = value; }
+void TdxBarItem::SetCategory(int value) {
+  int old = FCategory;
+  FCategory = value;
+  if (ComponentState().Contains(csLoading) || !FBarManager || !FBarManager->IsCustomizing()) return;
+  // A designer's customizing form shows the item where it went; at run
+  // time the list of the category shown follows.
+  if (old != value) dxBarCustomizingFormItemAdded(this);
+  dxBarCustomizingFormSelectItem(this, false);
+}
+
+void TdxBarItem::SetDescription(const std::string& value) {
+  FDescription = value;
+  ItemChanged(this);
+}
+
+void TdxBarItem::SetName(const std::string& newName) {
+  TComponent::SetName(newName);
+  dxBarCustomizingFormItemRenamed(this);
+}
 
 void TdxBarItem::SetEnabled(bool value) {
   if (FEnabled == value) return;
@@ -190,6 +217,7 @@ void TdxBarItem::SetVisible(TdxBarItemVisible value) {
   if (FVisible == value) return;
   FVisible = value;
   UpdateBars();
+  ItemChanged(this);
 }
 
 void TdxBarItem::RestoreAfterLoad() {
@@ -201,12 +229,14 @@ void TdxBarItem::SetGlyph(TBitmap* value) {
   // Transparent where the bottom-left pixel's colour is.
   FGlyph->SetTransparent(!FGlyph->Empty());
   UpdateBars();
+  ItemChanged(this);
 }
 
 void TdxBarItem::SetShortCut(TShortCut value) {
   if (FShortCut == value) return;
   FShortCut = value;
   Update();
+  ItemChanged(this);
 }
 
 void TdxBarItem::SetImageIndex(int value) {

@@ -59,11 +59,13 @@ public:
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& value);
   int Category() const { return FCategory; }
+  // The open customizing form follows a renamed item.
+  void SetName(const std::string& newName) override;
   void SetCategory(int value);
   // The category list renumbers its items without notifications.
   void SetCategoryDirect(int value) { FCategory = value; }
   const std::string& Description() const { return FDescription; }
-  void SetDescription(const std::string& value) { FDescription = value; }
+  void SetDescription(const std::string& value);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool value);
   // Follows the caption (without its first "&" and "...") while it is

@@ -385,7 +385,15 @@ void TdxBarManager::MainMenuChanged() {
   control->Bar()->RebuildControl();
 }
 
-void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) { FHelpButtonGlyph->Assign(value); }
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* value) {
+  FHelpButtonGlyph->Assign(value);
+  dxBarCustomizingFormHelpButtonChanged(this);
+}
+
+void TdxBarManager::SetShowHelpButton(bool value) {
+  FShowHelpButton = value;
+  dxBarCustomizingFormHelpButtonChanged(this);
+}
 
 TdxBarControl* TdxBarManager::GetMainMenuControl() const {
   TdxBar* bar = MainMenuBar();
@@ -630,6 +638,32 @@ void TdxBarManager::StyleChanged() {
   FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
   FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
   RepaintAll();
+  dxBarCustomizingFormStyleChanged(this);
+}
+
+void TdxBarManager::SetShowHint(bool value) {
+  FShowHint = value;
+  dxBarCustomizingFormRefreshOptions(this);
+}
+
+void TdxBarManager::SetMenusShowRecentItemsFirst(bool value) {
+  FMenusShowRecentItemsFirst = value;
+  dxBarCustomizingFormRefreshOptions(this);
+}
+
+void TdxBarManager::SetShowFullMenusAfterDelay(bool value) {
+  FShowFullMenusAfterDelay = value;
+  dxBarCustomizingFormRefreshOptions(this);
+}
+
+void TdxBarManager::SetShowShortCutInHint(bool value) {
+  FShowShortCutInHint = value;
+  dxBarCustomizingFormRefreshOptions(this);
+}
+
+void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations value) {
+  FMenuAnimations = value;
+  dxBarCustomizingFormRefreshOptions(this);
 }
 
 void TdxBarManager::RepaintAll() {
@@ -831,7 +865,9 @@ void TdxBarManager::ExchangeItems(int index1, int index2) {
 void TdxBarManager::RequestHint(bool show, const std::string* text) { dxBarRequestHint(this, show, text); }
 
 void TdxBarManager::AddGroup(TdxBarGroup* group) {
-  if (std::find(FGroups.begin(), FGroups.end(), group) == FGroups.end()) FGroups.push_back(group);
+  if (std::find(FGroups.begin(), FGroups.end(), group) != FGroups.end()) return;
+  FGroups.push_back(group);
+  dxBarCustomizingFormGroupsChanged(this);
 }
 
 void TdxBarManager::RemoveGroup(TdxBarGroup* group) {
@@ -849,6 +885,7 @@ void TdxBarManager::MoveGroup(TdxBarGroup* group, int index) {
   if (from < 0 || index < 0 || index >= GroupCount() || index == from) return;
   FGroups.erase(FGroups.begin() + from);
   FGroups.insert(FGroups.begin() + index, group);
+  dxBarCustomizingFormGroupsChanged(this);
 }
 
 void TdxBarManager::AddDockControl(TdxDockControl* dock) {

@@ -132,7 +132,8 @@ public:
   bool CanCustomize() const { return FCanCustomize; }
   void SetCanCustomize(bool value) { FCanCustomize = value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; }
+  // These and the menu options below: the open customizing form follows.
+  void SetShowHint(bool value);
   TdxBarDockingStyles NotDocking() const { return FNotDocking; }
   void SetNotDocking(TdxBarDockingStyles value) { FNotDocking = value; }
   TdxBarClickItemEvent OnClickItem;
@@ -150,17 +151,19 @@ public:
   DX_BAR_FLAG(AllowCallFromAnotherForm, false)
   DX_BAR_FLAG(AlwaysMerge, false)
   DX_BAR_FLAG(AlwaysSaveText, false)
-  DX_BAR_FLAG(MenusShowRecentItemsFirst, true)
-  DX_BAR_FLAG(ShowFullMenusAfterDelay, true)
-  DX_BAR_FLAG(ShowHelpButton, false)
   DX_BAR_FLAG(ShowHintForDisabledItems, true)
-  DX_BAR_FLAG(ShowShortCutInHint, false)
   DX_BAR_FLAG(StoreInIniFile, false)
   DX_BAR_FLAG(StoreInRegistry, false)
   DX_BAR_FLAG(StretchGlyphs, true)
   DX_BAR_FLAG(UseF10ForMenu, true)
   DX_BAR_FLAG(UseFullReset, false)
 #undef DX_BAR_FLAG
+  bool MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(bool value);
+  bool ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(bool value);
+  bool ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(bool value);
   // Bars left without available links by a category's items-visible state
   // hide, and show again when the category shows its items; switched off,
   // the bars forget why they were hidden.
@@ -178,6 +181,9 @@ public:
   // The customizing form's help button glyph.
   TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
   void SetHelpButtonGlyph(TBitmap* value);
+  // The customizing form's help button shows (the open form follows both).
+  bool ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool value);
   // Floating bars hide while another application or another form of the
   // program is active; changing it shows or hides them at once.
   bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
@@ -283,7 +289,11 @@ public:
   // The item control the mouse or keyboard last selected in one of the
   // manager's bar windows (nullptr when none); its hint is the one shown.
   TdxBarItemControl* SelectedItemControl() const { return FSelectedItemControl; }
-  void SetSelectedItemControl(TdxBarItemControl* value) { FSelectedItemControl = value; }
+  // While customizing, a selection that leaves the sub-menu editor's menu
+  // for another bar (or for nothing) closes that menu.
+  void SetSelectedItemControl(TdxBarItemControl* value);
+  // A control that goes stops being the selection, nothing more.
+  void ForgetSelectedItemControl() { FSelectedItemControl = nullptr; }
   // See dxBarRequestHint: show the selected item's hint after the delay,
   // or hide it.
   void RequestHint(bool show, const std::string* text = nullptr);
@@ -387,7 +397,7 @@ public:
 
   // How menus open (maNone by default).
   TdxBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
-  void SetMenuAnimations(TdxBarMenuAnimations value) { FMenuAnimations = value; }
+  void SetMenuAnimations(TdxBarMenuAnimations value);
   // The manager's reaction to a message sent to its owner form (the
   // call-window-procedure hook passes them on).
   virtual void HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -518,6 +528,8 @@ private:
   std::vector<TdxBarItem*> FItems;
   std::vector<TdxBarGroup*> FGroups;
   TdxBarItemControl* FSelectedItemControl = nullptr;
+  bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FShowShortCutInHint = false;
+  bool FShowHelpButton = false;
   std::vector<TdxDockControl*> FDockControls;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;

@@ -189,6 +189,13 @@ void TdxBarShadow::SetVisible(bool value) {
   }
 }
 
+TRect dxBarAdjacentOwnerRect(const TRect& o, const TRect& w) {
+  if (o.Right <= o.Left || o.Bottom <= o.Top) return {};
+  bool alongX = o.Left < w.Right && o.Right > w.Left, alongY = o.Top < w.Bottom && o.Bottom > w.Top;
+  bool touches = ((o.Bottom == w.Top || o.Top == w.Bottom) && alongX) || ((o.Right == w.Left || o.Left == w.Right) && alongY);
+  return touches ? o : TRect{};
+}
+
 void TdxBarShadow::SetRects(const TRect& ownerRect, const TRect& windowRect) {
   FOwnerRect = ownerRect;
   FWindowRect = windowRect;

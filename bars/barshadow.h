@@ -28,6 +28,9 @@ struct TdxBarShadowPartInfo {
 // The outline for the owner rectangle (empty when none) and the window,
 // in screen coordinates, with shadow size `size`.
 std::vector<TdxBarShadowPartInfo> dxBarCalcShadowParts(const TRect& ownerRect, const TRect& windowRect, int size);
+// The owner rectangle when it touches the window on one edge and overlaps
+// it along that edge (its shadow then joins the window's), else empty.
+TRect dxBarAdjacentOwnerRect(const TRect& ownerRect, const TRect& windowRect);
 // Alpha of each pixel of a part's image, row by row (top-down).
 std::vector<uint8_t> dxBarShadowAlpha(const TdxBarShadowPartInfo& part, int size);
 

@@ -331,11 +331,19 @@ void TdxBarSubMenuControl::CalcItemRects() {
   int placed = 0;
   int bottom = PlaceRows(0, -1, false, placed);
   if (ItemControlCount() == 0) width = 100;
-  FMenuSize = TSize{MenuBorder + BarSize() + width + MenuBorder,
+  FMenuSize = TSize{MenuBorder + BarSize() + width + 2 * painter->GetMenuGutter() + MenuBorder,
                     bottom + (FHasMarkButton ? TextSize() : 0) + painter->GetMenuBottomMargin() + MenuBorder};
 }
 
-int TdxBarSubMenuControl::RowsTop() const { return MenuBorder + (IsDetachable() ? FDragStripHeight : 0); }
+int TdxBarSubMenuControl::RowsTop() const {
+  return MenuBorder + (IsDetachable() ? FDragStripHeight : Painter()->GetMenuGutter());
+}
+
+int TdxBarSubMenuControl::RowsLeft() const { return MenuBorder + BarSize() + Painter()->GetMenuGutter(); }
+
+int TdxBarSubMenuControl::RowsRight() const {
+  return std::max(Width(), FMenuSize.cx) - MenuBorder - Painter()->GetMenuGutter();
+}
 
 int TdxBarSubMenuControl::RowsLimit() const {
   return Height() - MenuBorder - Painter()->GetMenuBottomMargin() - (FHasMarkButton ? TextSize() : 0);
@@ -343,7 +351,7 @@ int TdxBarSubMenuControl::RowsLimit() const {
 
 int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& placed) {
   TdxBarItemControlPainterClass painter = Painter();
-  int left = MenuBorder + BarSize(), right = std::max(Width(), FMenuSize.cx) - MenuBorder;
+  int left = RowsLeft(), right = RowsRight();
   int y = RowsTop() + (first > 0 ? FRowHeight : 0);
   placed = 0;
   for (int i = first; i < ItemControlCount(); ++i) {
@@ -356,7 +364,8 @@ int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& place
     int height = FRowHeights[static_cast<size_t>(i)];
     if (limit >= 0 && y + gap + height > limit) break;
     if (place) {
-      if (separator) FSeparators.emplace_back(y + spacing, control->RarelyUsed);
+      // The band above a run's first row keeps the menu's colour.
+      if (separator) FSeparators.emplace_back(y + spacing, control->RarelyUsed && !control->RarelyUsedRunStart);
       control->SetBounds(TRect{left, y + gap, right, y + gap + height});
     }
     y += gap + height;
@@ -390,13 +399,20 @@ void TdxBarSubMenuControl::SetTopIndex(int value) {
 
 TRect TdxBarSubMenuControl::UpArrowRect() const {
   if (!CanScrollUp()) return TRect{};
-  return TRect{MenuBorder + BarSize(), RowsTop(), Width() - MenuBorder, RowsTop() + FRowHeight};
+  return TRect{RowsLeft(), RowsTop(), RowsRight(), RowsTop() + FRowHeight};
 }
 
 TRect TdxBarSubMenuControl::DownArrowRect() const {
   if (!CanScrollDown()) return TRect{};
   int bottom = RowsLimit();
-  return TRect{MenuBorder + BarSize(), bottom - FRowHeight, Width() - MenuBorder, bottom};
+  return TRect{RowsLeft(), bottom - FRowHeight, RowsRight(), bottom};
+}
+
+TdxBarItemControl* TdxBarSubMenuControl::RowUnderDownArrow() const {
+  if (!CanScrollDown()) return nullptr;
+  for (int i = FTopIndex; i < ItemControlCount(); ++i)
+    if (!Placed(ItemControls(i))) return ItemControls(i);
+  return nullptr;
 }
 
 void TdxBarSubMenuControl::ScrollIntoView(TdxBarItemControl* control) {
@@ -553,10 +569,7 @@ void TdxBarSubMenuControl::UpdateShadow() {
   GetWindowRect(Handle(), &w);
   TRect window{w.left, w.top, w.right, w.bottom};
   // The opener's rectangle counts only where it touches the menu.
-  TRect owner = OwnerRect;
-  bool touches = !(owner.Right <= owner.Left || owner.Bottom <= owner.Top) && (owner.Bottom == window.Top || owner.Top == window.Bottom ||
-                                      owner.Right == window.Left || owner.Left == window.Right);
-  FShadow->SetRects(touches ? owner : TRect{}, window);
+  FShadow->SetRects(dxBarAdjacentOwnerRect(OwnerRect, window), window);
   FShadow->SetVisible(true);
 }
 
@@ -683,28 +696,55 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   TRect client{0, 0, Width(), Height()};
   TRect inner{MenuBorder, MenuBorder, client.Right - MenuBorder, client.Bottom - MenuBorder};
   int strip = BarSize();
-  TRect rows{inner.Left + strip, RowsTop(), inner.Right, inner.Bottom};
+  // The rows with their gutters (the top one not under a drag strip).
+  TRect rows{inner.Left + strip, IsDetachable() ? RowsTop() : inner.Top, inner.Right, inner.Bottom};
+  // The glyph column down the rows' left side.
+  TRect glyphBand{rows.Left, rows.Top, RowsLeft() + GlyphColumn(), rows.Bottom};
   TColor menuColor = painter->GetMenuColor();
-  canvas->Brush()->SetColor(menuColor);
-  canvas->FillRect(rows);
+  painter->FillMenuBackground(canvas, rows, glyphBand, false);
   bool rarelyColour = !painter->KeepsRarelyUsedBackground();
   for (auto [y, rarely] : FSeparators) {
-    TRect band{rows.Left, y, rows.Right, y + painter->GetMenuSeparatorHeight()};
+    TRect band{RowsLeft(), y, RowsRight(), y + painter->GetMenuSeparatorHeight()};
     painter->DrawMenuSeparator(canvas, band, GlyphColumn());
     // Between two rarely used rows the band takes their colour.
     if (rarely && rarelyColour)
       ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
   }
+  int firstPlaced = -1, lastPlaced = -1;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (Placed(ItemControls(i))) {
+      if (firstPlaced < 0) firstPlaced = i;
+      lastPlaced = i;
+    }
   for (int i = 0; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
     if (!Placed(control)) continue;
-    if (control->RarelyUsedRunStart) painter->DrawRarelyUsedEdges(canvas, control->Bounds(), control->RarelyUsed);
+    // Looks that keep the menu behind rarely used rows darken its glyph band.
+    if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
+    TdxBarMenuRowEdges edges;
+    edges.Row = control->Bounds();
+    edges.Area = rows;
+    edges.SeparatorAbove = i > firstPlaced && control->ItemLink()->GetBeginGroup() ? painter->GetMenuSeparatorHeight() : 0;
+    edges.RarelyUsed = control->RarelyUsed;
+    edges.RunStart = control->RarelyUsedRunStart;
+    edges.First = i == firstPlaced && !CanScrollUp();
+    edges.Last = i == lastPlaced && !CanScrollDown();
+    painter->DrawRarelyUsedEdges(canvas, edges);
     control->Paint(canvas);
   }
   // The scroll arrows: a triangle centred in each zone.
   for (int direction : {-1, 1}) {
     TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
     if (zone.Right <= zone.Left) continue;
+    // The row under the down arrow still shows where its run starts: a
+    // line across its top, one pixel wider at both ends.
+    TdxBarItemControl* under = direction > 0 ? RowUnderDownArrow() : nullptr;
+    if (under && under->RarelyUsedRunStart) {
+      canvas->Brush()->SetColor(under->RarelyUsed ? clBtnShadow : clBtnHighlight);
+      canvas->FillRect(TRect{std::max(zone.Left - 1, rows.Left), zone.Top, std::min(zone.Right + 1, rows.Right),
+                             zone.Top + 1});
+      zone.Top += 1;
+    }
     canvas->Brush()->SetColor(menuColor);
     canvas->FillRect(zone);
     canvas->Brush()->SetColor(clMenuText);
@@ -717,12 +757,36 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   if (FHasMarkButton) painter->DrawMenuMarkButton(canvas, MarkButtonRect(), MarkState() == 1);
   // The background picture shows wherever the menu colour would.
   if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
-  painter->DrawMenuFrame(canvas, client);
-  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
+  PaintFrame(canvas);
   if (strip > 0) {
-    TRect side{inner.Left, RowsTop(), inner.Left + strip, inner.Bottom};
+    TRect side{inner.Left, rows.Top, inner.Left + strip, inner.Bottom};
     if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
     else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
+  }
+}
+
+void TdxBarSubMenuControl::PaintFrame(TCanvas* canvas) {
+  TdxBarItemControlPainterClass painter = Painter();
+  painter->DrawMenuFrame(canvas, TRect{0, 0, Width(), Height()});
+  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
+}
+
+void TdxBarSubMenuControl::WMPrint(TMessage& message) {
+  // Into the context asked for (never onto the screen): the rows with the
+  // client, the frame and the drag strip with the non-client part.
+  auto dc = reinterpret_cast<HDC>(message.WParam);
+  LPARAM flags = message.LParam;
+  if (!dc || ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(Handle()))) return;
+  if (flags & PRF_CLIENT) {
+    SendMessageW(Handle(), WM_PRINTCLIENT, message.WParam, flags & ~PRF_NONCLIENT);
+  } else if (flags & PRF_NONCLIENT) {
+    int saved = SaveDC(dc);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(BarFont());
+    PaintFrame(&canvas);
+    canvas.SetHandle(nullptr);
+    RestoreDC(dc, saved);
   }
 }
 
@@ -746,7 +810,7 @@ void TdxBarSubMenuControl::SetFullMenus(bool value) { GFullMenus = value; }
 TRect TdxBarSubMenuControl::MarkButtonRect() const {
   if (!FHasMarkButton) return TRect{};
   int bottom = Height() - MenuBorder - Painter()->GetMenuBottomMargin();
-  return TRect{MenuBorder + BarSize(), bottom - FMarkButtonHeight, Width() - MenuBorder, bottom};
+  return TRect{RowsLeft(), bottom - FMarkButtonHeight, RowsRight(), bottom};
 }
 
 void TdxBarSubMenuControl::StopExpandTimer() {
@@ -1148,6 +1212,10 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       break;
     case WM_GETDLGCODE:
       message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+      break;
+    case WM_PRINT:
+      WMPrint(message);
+      message.Result = 0;
       break;
     case WM_MOUSEACTIVATE:
       message.Result = MA_NOACTIVATE;

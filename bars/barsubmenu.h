@@ -86,6 +86,9 @@ public:
   // The arrow zones at the top and bottom (empty when no arrow).
   TRect UpArrowRect() const;
   TRect DownArrowRect() const;
+  // The row the down arrow stands for: the first one not placed (nullptr
+  // without the arrow).
+  TdxBarItemControl* RowUnderDownArrow() const;
   // Scrolls the control into the shown rows.
   void ScrollIntoView(TdxBarItemControl* control);
   TSize MenuSize() const { return FMenuSize; }
@@ -180,10 +183,16 @@ private:
   void SetDragStripHot(bool value);
   void TearOff();
   void PaintRows(TCanvas* canvas);
+  // The frame and the drag strip (the window's non-client part, drawn
+  // inside its client area).
+  void PaintFrame(TCanvas* canvas);
+  void WMPrint(TMessage& message);
   // Lays the rows out from `first` down to `limit` (no limit when
   // measuring); the bottom of the last placed row.
   int PlaceRows(int first, int limit, bool place, int& placed);
   int RowsTop() const;
+  int RowsLeft() const;
+  int RowsRight() const;
   int RowsLimit() const;
   void ExpandContainers();
   void CollapseContainers();

@@ -4,6 +4,7 @@
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
+#include <map>
 
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
@@ -12,6 +13,7 @@
 #include "bars/bardrawing.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizingpopups.h"
+#include "bars/itemcontrolpainter.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -305,7 +307,8 @@ void TdxDockControl::FillBackground(TCanvas* canvas, const TRect& r, TColor colo
         HDC dc = canvas->Handle();
         int saved = SaveDC(dc);
         IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
-        FBarManager->GetPainterClass()->DrawDockBackground(canvas, client, color);
+        int side = FDockingStyle == dsLeft ? 1 : FDockingStyle == dsRight ? 2 : 0;
+        FBarManager->GetPainterClass()->DrawDockBackground(canvas, client, color, side);
         RestoreDC(dc, saved);
       }
     } else {
@@ -574,6 +577,35 @@ void TdxDockControl::WndProc(TMessage& m) {
   TCustomControl::WndProc(m);
 }
 
+namespace {
+// Marks off the rows of bars across a site, for the looks that do: every
+// row of bars with a border, but the one at the site's inner edge (toward
+// the form's client area).
+void DrawRowEdges(TdxDockControl* dock, TCanvas* canvas, bool innerAtStart) {
+  TdxBarManager* manager = dock->BarManager();
+  if (!manager) return;
+  bool vertical = dock->Vertical();
+  struct TRow {
+    int End = 0;
+    bool Bordered = false;
+  };
+  std::map<int, TRow> rows;
+  for (TdxBarControl* control : dock->BarControls()) {
+    int start = vertical ? control->Left() : control->Top();
+    TRow& row = rows[start];
+    row.End = std::max(row.End, start + (vertical ? control->Width() : control->Height()));
+    row.Bordered = row.Bordered || control->Bar()->BorderStyle() == bbsSingle;
+  }
+  TRect client = dock->ClientRect();
+  int inner = innerAtStart ? 0 : vertical ? client.Right : client.Bottom;
+  for (const auto& [start, row] : rows) {
+    if (!row.Bordered || (innerAtStart ? start <= inner : row.End >= inner)) continue;
+    TRect r = vertical ? TRect{start, client.Top, row.End, client.Bottom} : TRect{client.Left, start, client.Right, row.End};
+    manager->GetPainterClass()->DrawDockRowEdges(canvas, r, vertical);
+  }
+}
+} // namespace
+
 TColor TdxDockControl::DockColor() const { return FBarManager ? FBarManager->GetDockColor() : clBtnFace; }
 
 void TdxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -584,6 +616,7 @@ void TdxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, in
 void TdxDockControl::Paint() {
   TRect client = ClientRect();
   FillBackground(Canvas(), client, DockColor(), client);
+  DrawRowEdges(this, Canvas(), FDockingStyle == dsBottom || FDockingStyle == dsRight);
 }
 
 void TdxDockControl::Notification(TComponent* component, TOperation operation) {
@@ -737,6 +770,7 @@ void TdxBarDockControl::Paint() {
   TRect client = ClientRect();
   TColor color = FUseOwnColor ? Color() : DockColor();
   FillBackground(Canvas(), client, color, client);
+  DrawRowEdges(this, Canvas(), DockingStyle() == dsBottom || DockingStyle() == dsRight);
 }
 
 void TdxBarDockControl::Loaded() {

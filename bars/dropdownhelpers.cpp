@@ -118,6 +118,13 @@ void dxDrawCornerSizeGrip(HDC dc, TRect& r, TdxCorner corner) {
 
 void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, TdxCorner corner, TRect& gripRect,
                                 TRect& closeButtonRect, bool closeButtonHot, bool closeButtonPressed) {
+  dxBarDrawDropDownNonClient(window, hasSizingStrip, flat, corner, gripRect, closeButtonRect, closeButtonHot,
+                             closeButtonPressed, TdxDropDownStripStyle{});
+}
+
+void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, TdxCorner corner, TRect& gripRect,
+                                TRect& closeButtonRect, bool closeButtonHot, bool closeButtonPressed,
+                                const TdxDropDownStripStyle& style) {
   RECT windowRect, clientRect;
   GetWindowRect(window, &windowRect);
   GetClientRect(window, &clientRect);
@@ -132,7 +139,7 @@ void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, Tdx
   closeButtonRect = TRect{};
   if (hasSizingStrip) {
     TRect inside = Deflated(whole, frame, frame);
-    int height = dxGetDropDownGripHeight();
+    int height = style.Height > 0 ? style.Height : dxGetDropDownGripHeight();
     bool bottom = BottomCorner(corner);
     TRect strip = bottom ? TRect{inside.Left, inside.Bottom - height, inside.Right, inside.Bottom}
                          : TRect{inside.Left, inside.Top, inside.Right, inside.Top + height};
@@ -146,14 +153,18 @@ void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, Tdx
                    r.Bottom + windowRect.top};
     };
     TRect grip = strip;
-    dxDrawCornerSizeGrip(dc, grip, corner);
+    if (style.DrawGrip) style.DrawGrip(dc, grip, corner);
+    else dxDrawCornerSizeGrip(dc, grip, corner);
     ExcludeClipRect(dc, grip.Left, grip.Top, grip.Right, grip.Bottom);
     TRect hitGrip{std::max(grip.Left - 2, strip.Left), std::max(grip.Top - 2, strip.Top),
                   std::min(grip.Right + 2, strip.Right), std::min(grip.Bottom + 2, strip.Bottom)};
     gripRect = toScreen(hitGrip);
     TRect close = strip;
-    dxBarDrawDropDownCloseButton(dc, close, closeButtonHot || closeButtonPressed, corner, flat,
-                                 closeButtonHot && closeButtonPressed);
+    if (style.DrawCloseButton)
+      style.DrawCloseButton(dc, close, closeButtonHot || closeButtonPressed, corner, closeButtonHot && closeButtonPressed);
+    else
+      dxBarDrawDropDownCloseButton(dc, close, closeButtonHot || closeButtonPressed, corner, flat,
+                                   closeButtonHot && closeButtonPressed);
     ExcludeClipRect(dc, close.Left, close.Top, close.Right, close.Bottom);
     closeButtonRect = toScreen(close);
     FillWith(dc, strip, clBtnFace);

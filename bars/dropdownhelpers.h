@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
@@ -36,3 +37,14 @@ void dxDrawCornerSizeGrip(HDC dc, TRect& r, TdxCorner corner);
 // back empty.
 void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, TdxCorner corner, TRect& gripRect,
                                 TRect& closeButtonRect, bool closeButtonHot, bool closeButtonPressed);
+// How a look draws the strip: its height and its grip and close button
+// (each leaves `r` as the part's rectangle); empty members keep the
+// system's parts and height.
+struct TdxDropDownStripStyle {
+  int Height = 0;
+  std::function<void(HDC dc, TRect& r, TdxCorner corner)> DrawGrip;
+  std::function<void(HDC dc, TRect& r, bool hot, TdxCorner corner, bool pressed)> DrawCloseButton;
+};
+void dxBarDrawDropDownNonClient(HWND window, bool hasSizingStrip, bool flat, TdxCorner corner, TRect& gripRect,
+                                TRect& closeButtonRect, bool closeButtonHot, bool closeButtonPressed,
+                                const TdxDropDownStripStyle& style);

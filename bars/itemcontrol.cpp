@@ -41,7 +41,7 @@ TdxBarItemControl::TdxBarItemControl(TCustomdxBarControl* parent, TdxBarItemLink
 }
 
 TdxBarItemControl::~TdxBarItemControl() {
-  if (BarManager()->SelectedItemControl() == this) BarManager()->SetSelectedItemControl(nullptr);
+  if (BarManager()->SelectedItemControl() == this) BarManager()->ForgetSelectedItemControl();
   if (FItemLink->Control() == this) FItemLink->SetControl(nullptr);
 }
 

@@ -20,6 +20,21 @@ class TCustomImageList;
 // Checked: a button held down (Down) while the mouse is elsewhere.
 enum class TdxBarItemState : uint8_t { Normal, Hot, Pressed, Disabled, Checked };
 
+// What a menu tells the painter about a row of a personalized menu.
+struct TdxBarMenuRowEdges {
+  TRect Row;
+  // Inside the menu's frame, right of its side strip, above its bottom
+  // margin's end: what the gutters and the space below the rows belong to.
+  TRect Area;
+  // Height of the separator band right above the row (0 when none).
+  int SeparatorAbove = 0;
+  bool RarelyUsed = false;
+  bool RunStart = false;
+  // The first row under the top gutter; the last row before the free
+  // space at the bottom.
+  bool First = false, Last = false;
+};
+
 // What an item control tells the painter about the item it draws.
 struct TdxBarItemDrawInfo {
   bool Enabled = true;
@@ -37,6 +52,8 @@ struct TdxBarItemDrawInfo {
   bool StateImage = false;
   // The bar tiles a background bitmap: idle items leave it showing.
   bool Backdrop = false;
+  // An edit item whose text cannot be changed.
+  bool ReadOnly = false;
   // 0 on a horizontal bar, 1 in a menu, 2 on a vertical bar.
   int Kind = 0;
   // The manager's LargeIcons (glyphs on bars drawn twice their size) and
@@ -46,6 +63,24 @@ struct TdxBarItemDrawInfo {
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
+};
+
+// What a painter may need of a docked bar beyond its rectangle: its
+// direction, whether it is outlined (a border, not a main menu), its mark,
+// and where its dock lies (the dock's client rectangle in the bar's
+// coordinates, and whether the dock is aligned left or right), so that a
+// bar's edges can blend into the dock behind them.
+struct TdxBarDockedInfo {
+  bool Vertical = false;
+  bool MainMenu = false;
+  bool Outlined = false;
+  // The bar shows a background bitmap: the painters leave it alone.
+  bool Backdrop = false;
+  bool HasMark = false;
+  int MarkState = 0;
+  TRect Dock;
+  // 0 top, bottom or none; 1 left; 2 right.
+  int DockSide = 0;
 };
 
 // The glyph looks a painter asks of the glyph routine: tinted disabled
@@ -76,6 +111,12 @@ public:
   virtual int GetSeparatorSize() const { return 6; }
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
+  // The border a docked bar with a border keeps on each side (left, top,
+  // right, bottom): GetBarBorderSize all round in the base.
+  virtual TRect GetBarBorderWidths(bool mainMenu, bool vertical) const {
+    int b = GetBarBorderSize();
+    return TRect{b, b, b, b};
+  }
   virtual TColor GetBarColor() const;
   // Whether docked bars offer the quick-customization mark at their end.
   virtual bool SupportsQuickCustomizing() const { return true; }
@@ -102,7 +143,8 @@ public:
 
   // --- Metrics and answers of each look ---------------------------------------------------
   virtual int GetDownGlyphShift() const { return 0; }
-  virtual int GetPressedGlyphShift() const { return 0; }
+  // How far a pressed glyph moves; `down` tells that it is down too.
+  virtual int GetPressedGlyphShift(bool down) const { return 0; }
   virtual int GetLoweredFrameWidth() const { return 0; }
   // Caption indent of an item in a menu of text size `textSize` (0 on a bar).
   virtual int GetMenuCaptionIndent(int textSize, bool inMenu) const { return inMenu ? textSize + 1 : 0; }
@@ -126,6 +168,9 @@ public:
   virtual int GetEditHeightMargin() const { return 6; }
   int GetEditHeight(int textHeight) const { return textHeight + GetEditHeightMargin(); }
   virtual int GetEditTextWidth(int textWidth) const { return textWidth + 6; }
+  // The caption part of an edit item; in a menu `glyphColumn` is the width
+  // of its glyph column (0 elsewhere), which some looks keep clear.
+  virtual int GetEditCaptionWidth(int textWidth, int glyphColumn) const { return GetEditTextWidth(textWidth); }
   virtual int GetComboButtonWidth(int digitWidth) const { return 2 * digitWidth - 1; }
   virtual int ComboTextBorder() const { return 1; }
   virtual int GetDropDownBorderWidth() const { return 0; }
@@ -238,10 +283,10 @@ public:
   // Resizable drop-down windows: the strip's height, the client rectangle
   // left inside the strip (the strip's corner out), and the frame, grip
   // and close button, flat in the looks that draw flat drop-downs.
-  int GetDropDownGripHeight() const;
+  virtual int GetDropDownGripHeight() const;
   void AdjustDropDownClientRect(TRect& client, const TRect& ownerRect, const TRect& windowRect,
                                 uint8_t& corner) const;
-  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+  virtual void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
                              TRect& closeButtonRect, bool closeHot, bool closePressed) const;
   // How far a caption and an arrow move for a button's down and pressed
   // states.
@@ -303,7 +348,11 @@ public:
   virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
-  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const;
+  // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
+  // The edges of one row of bars across a dock site (`row`, its whole
+  // length); nothing in the base.
+  virtual void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {}
   // The mark at the end of a docked bar in its state (0 idle, 1 hot, 2 open).
   virtual void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const;
   virtual void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const;
@@ -329,11 +378,33 @@ public:
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
+  // The background of a bar used as a status bar: its tool bar colour.
+  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const;
   virtual TSize GetSizeGripSize() const;
+
+  // --- Docked bars ---------------------------------------------------------------------------
+  // The background of a docked bar in `r` (part of `bar`, the whole bar);
+  // the base paints the bar's own background.
+  virtual void DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
+                                       const TdxBarDockedInfo& info) const {
+    DrawBarBackground(canvas, r);
+  }
+  // The border of a docked bar with a border over its whole rectangle.
+  virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const {
+    DrawBarFrame(canvas, bar);
+  }
+  // The mark at the end of a docked bar.
+  virtual void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const {
+    DrawMarkInState(canvas, r, truncated, info.Vertical, info.MarkState);
+  }
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
   virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
+  // The background of a menu in `r`; `band` is the glyph column down the
+  // menu's left side, and `rarelyUsed` tells that rarely used items are
+  // being painted.
+  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const;
   // Rows shown only while a personalized menu is expanded: button face
   // lightened by 20 on each channel.
   static TColor RarelyUsedColor();
@@ -351,9 +422,12 @@ public:
   virtual void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
   // The drag strip of a detachable menu, hot while the mouse is over it.
   virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
-  // The edges of runs of rarely used rows: drawn for a row that starts a
-  // run, in the pixel row above it (`row` is the row's rectangle).
-  virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const {}
+  // Pixels of menu colour between a menu's frame and its rows, left, right
+  // and above the first row (none under a drag strip).
+  virtual int GetMenuGutter() const { return 0; }
+  // The edges of runs of rarely used rows, drawn for every placed row
+  // before the row itself.
+  virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const {}
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -370,7 +444,7 @@ public:
   int GetGripAreaSize() const override { return 9; }
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   int GetDownGlyphShift() const override { return 1; }
-  int GetPressedGlyphShift() const override { return 1; }
+  int GetPressedGlyphShift(bool) const override { return 1; }
   int GetLoweredFrameWidth() const override { return 1; }
   int GetGripOffset() const override { return 2; }
   int GetMenuSeparatorIndent() const override { return 2; }
@@ -383,9 +457,12 @@ public:
   bool UsesSystemFrame() const override { return true; }
   bool UsesSystemCloseButton() const override { return true; }
   bool SpacesRarelyUsedRuns() const override { return true; }
-  // A line above the first row of a run: button shadow over rarely used
-  // rows, button highlight over ordinary ones.
-  void DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row, bool rarelyUsed) const override;
+  int GetMenuGutter() const override { return 1; }
+  // A line above the first row of a run (button shadow over rarely used
+  // rows, button highlight over ordinary ones) across the gutters; the
+  // gutters beside rarely used rows, and the space below the last one,
+  // in their colour.
+  void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const override;
   // Down items: button face when selected too, else the dither pattern
   // (drawn by DrawGlyphBox); a selected check box in a menu: highlight.
   TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;
@@ -553,7 +630,7 @@ public:
   void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const override;
   TColor GetQuickCustomizingColor() const override { return clWindow; }
   // The one-pixel highlight frame of selected items.
-  void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const;
   // Outlines: button shadow darkened to 80 percent.
   static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }

@@ -257,7 +257,7 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
                   info.Enabled);
     return;
   }
-  int shift = info.Pressed ? GetPressedGlyphShift() + (info.Down ? GetDownGlyphShift() : 0)
+  int shift = info.Pressed ? GetPressedGlyphShift(info.Down) + (info.Down ? GetDownGlyphShift() : 0)
               : info.Down  ? GetDownGlyphShift()
                            : 0;
   DrawImage(this, canvas, r, images, index, glyph, shift, info, back);
@@ -593,7 +593,7 @@ void TdxBarItemControlPainterMeta::DrawEllipsisButton(TCanvas* canvas, const TRe
 
 // --- Docks and marks ------------------------------------------------------------------------
 
-void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const {
+void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int) const {
   Fill(canvas, r, color);
 }
 
@@ -878,6 +878,10 @@ void TdxBarItemControlPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRe
   DrawFrameControl(canvas->Handle(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
 
+void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetToolbarColor(true));
+}
+
 void TdxBarItemControlPainterMeta::DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const {
   Fill(canvas, r, GetToolbarColor(true));
 }
@@ -910,4 +914,8 @@ void TdxBarItemControlPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r
 void TdxBarItemControlFlatPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
   Frame(canvas, r, DarkShadowColor());
   Frame(canvas, Inflated(r, -1, -1), GetBarColor());
+}
+
+void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {
+  Fill(canvas, r, GetMenuColor());
 }

@@ -273,7 +273,7 @@ void TdxBarItemControlFlatPainterMeta::DrawQuickCheckBoxSelection(TCanvas* canva
                                                                   const TRect& check, bool selected) const {
   if (!selected) return;
   DrawSelectionFrame(canvas, row);
-  Fill(canvas, TRect{check.Right, check.Top, check.Right + 2, check.Bottom}, HotColor());
+  Fill(canvas, TRect{check.Right, check.Top, check.Right + 2, check.Bottom}, GetSelectedColor());
 }
 
 // --- Drop-down windows ---------------------------------------------------------------------

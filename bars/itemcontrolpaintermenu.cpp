@@ -57,7 +57,7 @@ void TdxBarItemControlPainterMeta::DrawMenuMarkButton(TCanvas* canvas, const TRe
 void TdxBarItemControlFlatPainterMeta::DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const {
   if (hot) {
     DrawSelectionFrame(canvas, r);
-    Fill(canvas, Inflated(r, -1, -1), HotColor());
+    Fill(canvas, Inflated(r, -1, -1), GetSelectedColor());
   } else {
     Fill(canvas, r, GetMenuColor());
   }
@@ -98,7 +98,24 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuCaption(TCanvas* canvas, const TR
     Fill(canvas, TRect{left, y, left + 33, y + 1}, hot ? clBtnText : clBtnShadow);
 }
 
-void TdxBarItemControlStandardPainterMeta::DrawRarelyUsedEdges(TCanvas* canvas, const TRect& row,
-                                                              bool rarelyUsed) const {
-  Fill(canvas, TRect{row.Left, row.Top - 1, row.Right, row.Top}, rarelyUsed ? clBtnShadow : clBtnHighlight);
+void TdxBarItemControlStandardPainterMeta::DrawRarelyUsedEdges(TCanvas* canvas,
+                                                              const TdxBarMenuRowEdges& e) const {
+  const TRect& row = e.Row;
+  const TRect& area = e.Area;
+  if (e.RunStart) {
+    // In the pixel row the run's spacing left above it (and above its
+    // separator), from the side strip through the right gutter.
+    int y = row.Top - e.SeparatorAbove - 1;
+    Fill(canvas, TRect{area.Left, y, area.Right, y + 1}, e.RarelyUsed ? clBtnShadow : clBtnHighlight);
+  }
+  if (!e.RarelyUsed) return;
+  TColor rare = RarelyUsedColor();
+  // The gutters go with the row, and with a separator between two rarely
+  // used rows; a first row takes the top gutter too.
+  int top = row.Top - (e.RunStart ? 0 : e.SeparatorAbove);
+  if (e.First) top = area.Top;
+  Fill(canvas, TRect{area.Left, top, row.Left, row.Bottom}, rare);
+  Fill(canvas, TRect{row.Right, top, area.Right, row.Bottom}, rare);
+  if (e.First && top < row.Top) Fill(canvas, TRect{row.Left, top, row.Right, row.Top}, rare);
+  if (e.Last) Fill(canvas, TRect{area.Left, row.Bottom, area.Right, area.Bottom}, rare);
 }

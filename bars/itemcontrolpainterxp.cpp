@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "bars/dropdownhelpers.h"
 #include "bars/itemcontrolpainter_internal.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 #include "lookandfeel/thememanager.h"
 
@@ -45,7 +48,79 @@ void Draw(TCanvas* canvas, TdxThemeClassKind kind, int part, int state, const TR
   if (HTHEME theme = dxOpenTheme(kind)) DrawThemeBackground(theme, canvas->Handle(), part, state, r);
 }
 
+const TdxBarItemControlStandardPainterMeta* StandardPainter() {
+  return &TdxBarItemControlStandardPainter::StaticClass();
+}
+
+// A colour property of a part, or `fallback` when the theme has none.
+TColor ThemeColor(HTHEME theme, int part, int state, int property, TColor fallback) {
+  unsigned long color = 0;
+  if (!theme || GetThemeColor(theme, part, state, property, color) != 0) return fallback;
+  return static_cast<TColor>(color);
+}
+
 } // namespace
+
+// --- Themed parts ----------------------------------------------------------------------------------
+
+int dxBarThemedEditState(bool enabled, bool readOnly) {
+  return !enabled ? ETS_DISABLED : readOnly ? ETS_READONLY : ETS_NORMAL;
+}
+
+TColor dxBarThemedEditFillColor(HTHEME theme, int state) {
+  if (state != ETS_DISABLED) return clWindow;
+  return ThemeColor(theme, EP_EDITTEXT, state, TMT_FILLCOLOR, clWindow);
+}
+
+TColor dxBarThemedEditTextColor(HTHEME theme, int state) {
+  return ThemeColor(theme, EP_EDITTEXT, state, TMT_TEXTCOLOR, state == ETS_DISABLED ? clGrayText : clWindowText);
+}
+
+TColor dxBarThemedToolbarColor() { return ThemeColor(dxOpenTheme(tckToolBar), 0, 0, TMT_FILLCOLOR, clBtnFace); }
+
+TSize dxBarThemedCloseButtonSize() { return PartSize(tckWindow, WP_SMALLCLOSEBUTTON); }
+
+void dxBarDrawThemedCloseButton(HDC dc, TRect& r, bool hot, int side, bool pressed) {
+  TSize size = dxBarThemedCloseButtonSize();
+  int d = size.cy < r.Height() ? (r.Height() - size.cy) / 2 : 0;
+  int left = side == 1 || side == 3 ? r.Left + d : r.Right - d - size.cx;
+  r = TRect{left, r.Top + d, left + size.cx, r.Top + d + size.cy};
+  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  FillRect(dc, &rc, face);
+  DeleteObject(face);
+  if (HTHEME theme = dxOpenTheme(tckWindow))
+    DrawThemeBackground(theme, dc, WP_SMALLCLOSEBUTTON, pressed ? 3 : hot ? 2 : 1, r);
+}
+
+TSize dxBarThemedSizeGripSize() {
+  TSize size = PartSize(tckScrollBar, SBP_SIZEBOX);
+  return TSize{size.cx + 2, size.cy + 2};
+}
+
+void dxBarDrawThemedSizeGrip(HDC dc, TRect& r, int corner) {
+  TSize size = dxBarThemedSizeGripSize();
+  int w = size.cx + 1, h = size.cy;
+  bool right = corner == 1 || corner == 3, bottom = corner >= 2;
+  int left = right ? r.Right - w : r.Left, top = bottom ? r.Bottom - h : r.Top;
+  r = TRect{left, top, left + w, top + h};
+  if (w <= 0 || h <= 0) return;
+  // The theme draws its grip for the bottom-right corner: draw it apart
+  // and copy it mirrored towards the chosen corner.
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
+  RECT all{0, 0, w, h};
+  FillRect(memory, &all, face);
+  DeleteObject(face);
+  if (HTHEME theme = dxOpenTheme(tckScrollBar)) DrawThemeBackground(theme, memory, SBP_SIZEBOX, 1, TRect{2, 2, w, h});
+  StretchBlt(dc, right ? r.Left : r.Right - 1, bottom ? r.Top : r.Bottom - 1, right ? w : -w, bottom ? h : -h, memory, 0,
+             0, w, h, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
 
 // --- Metrics -------------------------------------------------------------------------------------
 
@@ -103,8 +178,18 @@ void TdxBarItemControlXPPainterMeta::DrawBarBackground(TCanvas* canvas, const TR
   Draw(canvas, tckStatus, SP_BACKGROUND, 0, r);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor) const {
+void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor, int) const {
   Draw(canvas, tckRebar, RP_BACKGROUND, 1, r);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {
+  if (vertical) {
+    Fill(canvas, TRect{row.Left, row.Top, row.Left + 1, row.Bottom}, clBtnHighlight);
+    Fill(canvas, TRect{row.Right - 1, row.Top, row.Right, row.Bottom}, clBtnShadow);
+  } else {
+    Fill(canvas, TRect{row.Left, row.Top, row.Right, row.Top + 1}, clBtnHighlight);
+    Fill(canvas, TRect{row.Left, row.Bottom - 1, row.Right, row.Bottom}, clBtnShadow);
+  }
 }
 
 void TdxBarItemControlXPPainterMeta::DrawGrip(TCanvas* canvas, const TRect& r) const {
@@ -236,6 +321,11 @@ void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect&
   Frame(canvas, Inflated(r, -1, -1), GetMenuColor());
 }
 
+void TdxBarItemControlXPPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
+  Fill(canvas, r, GetMenuColor());
+  Fill(canvas, Inflated(r, -2, -2), hot ? clActiveCaption : clInactiveCaption);
+}
+
 // --- As the flat look ----------------------------------------------------------------------------
 
 void TdxBarItemControlXPPainterMeta::DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const {
@@ -262,4 +352,133 @@ unsigned TdxBarItemControlXPPainterMeta::GetEditWindowStyle() const { return Fla
 void TdxBarItemControlXPPainterMeta::InitEditWindow(HWND edit) const { FlatPainter()->InitEditWindow(edit); }
 void TdxBarItemControlXPPainterMeta::SelectEditText(HWND edit, bool notify) const {
   FlatPainter()->SelectEditText(edit, notify);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawLoweredFrame(TCanvas* canvas, TRect& r) const {
+  StandardPainter()->DrawLoweredFrame(canvas, r);
+}
+
+// --- Further metrics, menus and drop-down windows --------------------------------------------------
+
+int TdxBarItemControlXPPainterMeta::GetPopupItemHeight() const {
+  TRect margins = ContentMargins(tckProgress, PP_BAR, 0);
+  return PartSize(tckProgress, PP_CHUNK, 0).cy + margins.Top + margins.Bottom;
+}
+
+int TdxBarItemControlXPPainterMeta::GetDropDownGripHeight() const {
+  return std::max(dxBarThemedCloseButtonSize().cy + 4, dxBarThemedSizeGripSize().cy + 1);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner,
+                                                           TRect& gripRect, TRect& closeButtonRect, bool closeHot,
+                                                           bool closePressed) const {
+  TdxDropDownStripStyle style;
+  style.Height = GetDropDownGripHeight();
+  style.DrawGrip = [](HDC dc, TRect& r, TdxCorner c) { dxBarDrawThemedSizeGrip(dc, r, c); };
+  style.DrawCloseButton = [](HDC dc, TRect& r, bool hot, TdxCorner c, bool pressed) {
+    dxBarDrawThemedCloseButton(dc, r, hot, c, pressed);
+  };
+  dxBarDrawDropDownNonClient(window, hasSizingStrip, true, corner, gripRect, closeButtonRect, closeHot, closePressed,
+                             style);
+}
+
+// --- Glyph boxes and sub-items ---------------------------------------------------------------------
+
+TColor TdxBarItemControlXPPainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const {
+  if (info.InMenu() && info.Selected && check && !info.Down) return GetSelectedColor();
+  return info.InMenu() ? GetMenuColor() : GetBarColor();
+}
+
+void TdxBarItemControlXPPainterMeta::DrawSubItem(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                                                 const TSubItemMetrics& m, const std::string& caption,
+                                                 TCustomImageList* images, int index) const {
+  if (info.InMenu() || !m.MainMenu || info.Idle()) {
+    TdxBarItemControlPainterMeta::DrawSubItem(canvas, r, info, m, caption, images, index);
+    return;
+  }
+  Fill(canvas, r, clHighlight);
+  bool vertical = info.Kind == 2;
+  int textLeft = r.Left + GetSubItemTextIndent(m.FontHeight, m.MainMenu);
+  if (m.HasGlyph || !m.ShowCaption) {
+    // The glyph alone, over the highlight.
+    TdxBarItemDrawInfo glyph = info;
+    glyph.Selected = glyph.Pressed = glyph.Down = false;
+    glyph.Backdrop = true;
+    int box = vertical ? m.ButtonHeight : m.ButtonWidth;
+    DrawGlyphBox(canvas, TRect{r.Left, r.Top, r.Left + box, r.Bottom}, glyph, images, index, nullptr);
+    textLeft = r.Left + box;
+  }
+  if (!m.ShowCaption) return;
+  // The caption keeps its place and takes the highlight's text colour.
+  TdxBarItemDrawInfo text = info;
+  text.Kind = 1;
+  text.Selected = true;
+  DrawCaptionEx(canvas, TRect{textLeft, r.Top, r.Right, r.Bottom}, caption, text, false, vertical, false);
+}
+
+// --- Edit items ------------------------------------------------------------------------------------
+
+void TdxBarItemControlXPPainterMeta::DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const {
+  int state = dxBarThemedEditState(info.Enabled, info.ReadOnly);
+  HTHEME theme = dxOpenTheme(tckEdit);
+  TRect content = Inflated(r, -1, -1);
+  if (theme) GetThemeBackgroundContentRect(theme, canvas->Handle(), EP_EDITTEXT, state, r, content);
+  HDC dc = canvas->Handle();
+  int saved = SaveDC(dc);
+  ExcludeClipRect(dc, content.Left, content.Top, content.Right, content.Bottom);
+  if (info.Selected && info.Enabled && !info.InMenu()) FrameItemBackground(canvas, r, GetBarColor());
+  else if (theme) DrawThemeBackground(theme, dc, EP_EDITTEXT, state, r);
+  RestoreDC(dc, saved);
+  r = content;
+}
+
+void TdxBarItemControlXPPainterMeta::DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const {
+  Fill(canvas, r, dxBarThemedEditFillColor(dxOpenTheme(tckEdit), dxBarThemedEditState(info.Enabled, info.ReadOnly)));
+}
+
+void TdxBarItemControlXPPainterMeta::DrawEditText(TCanvas* canvas, const TRect& r, const std::string& text,
+                                                  const TdxBarItemDrawInfo& info) const {
+  int state = dxBarThemedEditState(info.Enabled, info.ReadOnly);
+  HTHEME theme = dxOpenTheme(tckEdit);
+  Fill(canvas, r, dxBarThemedEditFillColor(theme, state));
+  TRect box = Inflated(r, -2, -2);
+  AdjustListItemTextRect(box);
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->SetColor(dxBarThemedEditTextColor(theme, state));
+  canvas->DrawText(text, box, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
+                                                     const TdxBarItemDrawInfo& info) const {
+  bool selected = info.Selected && info.InMenu();
+  Fill(canvas, r, selected ? GetSelectedColor() : info.InMenu() ? GetMenuColor() : GetBarColor());
+  if (caption.empty()) return;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->SetColor(!info.Enabled ? clGrayText : selected ? clHighlightText : clBtnText);
+  TRect box{r.Left, r.Top, r.Right - 5, r.Bottom};
+  canvas->DrawText(caption, box, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawEllipsisButton(TCanvas* canvas, const TRect& r, bool, bool pressed,
+                                                        bool enabled) const {
+  Fill(canvas, r, GetBarColor());
+  TRect face = Inflated(r, -1, -1);
+  Draw(canvas, tckToolBar, TP_BUTTON, pressed ? TS_PRESSED : TS_NORMAL, face);
+  // Three dots, a seventh of the width each and apart, on the bottom third.
+  int w = std::max(face.Width() / 7, 1);
+  int y = face.Bottom - face.Height() / 3 - w;
+  for (int i = 0; i < 3; ++i) {
+    int x = face.Left + w + 2 * w * i;
+    if (enabled) Fill(canvas, TRect{x, y, x + w, y + w}, clBtnText);
+    else DrawDisabledDot(canvas, x, y);
+  }
+}
+
+void TdxBarItemControlXPPainterMeta::DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated,
+                                                    const TdxBarDockedInfo& info) const {
+  TRect mark = r;
+  if (!info.Outlined && !info.MainMenu) mark = info.Vertical ? Inflated(r, -2, 0) : Inflated(r, 0, -2);
+  TdxBarItemControlPainterMeta::DrawDockedMark(canvas, mark, truncated, info);
 }

@@ -1,11 +1,14 @@
 // The themed item-control painter: bars, docks, buttons, separators, grips,
-// caption and child-window buttons, combo, spin and progress parts drawn
-// through the visual-styles library's tool bar, rebar, status, window,
-// combo box, spin and progress classes; metrics read from the same parts.
-// The manager uses it for the themed style while themes are available.
+// caption and child-window buttons, edit, combo, spin and progress parts
+// drawn through the visual-styles library's tool bar, rebar, status, window,
+// edit, combo box, scroll bar, spin and progress classes; metrics read from
+// the same parts. The manager uses it for the themed style while themes are
+// available. The themed edit, close-button and size-grip routines here
+// serve the library's other windows too.
 #pragma once
 
 #include "bars/itemcontrolpainter.h"
+#include "lookandfeel/thememanager.h"
 
 // The visual-styles parts and states the painter draws.
 namespace dxbar_theme {
@@ -15,18 +18,53 @@ constexpr int WP_MDIMINBUTTON = 16, WP_SMALLCLOSEBUTTON = 19, WP_MDICLOSEBUTTON 
 constexpr int CP_DROPDOWNBUTTON = 1;
 constexpr int EP_EDITTEXT = 1;
 constexpr int SPNP_UP = 1, SPNP_DOWN = 2;
+constexpr int SBP_SIZEBOX = 10;
 constexpr int PP_BAR = 1, PP_BARVERT = 2, PP_CHUNK = 3, PP_CHUNKVERT = 4;
 constexpr int SP_BACKGROUND = 0, SP_GRIPPER = 3;
 constexpr int TS_NORMAL = 1, TS_HOT = 2, TS_PRESSED = 3, TS_DISABLED = 4, TS_CHECKED = 5;
-constexpr int TMT_FILLCOLOR = 3802;
+constexpr int ETS_NORMAL = 1, ETS_DISABLED = 4, ETS_READONLY = 6;
+constexpr int TMT_FILLCOLOR = 3802, TMT_TEXTCOLOR = 3803;
 } // namespace dxbar_theme
+
+// Themed parts shared by the bar library's windows.
+// The edit part's state for an edit item: disabled 4, read-only 6, else 1.
+int dxBarThemedEditState(bool enabled, bool readOnly);
+// The window colour, except that a disabled edit takes the theme's fill
+// colour of its part when the theme has one.
+TColor dxBarThemedEditFillColor(HTHEME theme, int state);
+// The theme's text colour of the edit part in the state; grey text when
+// disabled, window text otherwise, when the theme has none.
+TColor dxBarThemedEditTextColor(HTHEME theme, int state);
+// The tool bar class's fill colour, button face without one.
+TColor dxBarThemedToolbarColor();
+// The window class's small close button, centred across `r` and `d`
+// pixels from its left end for sides 1 and 3, else from its right end
+// (d being the vertical inset); `r` becomes the button's rectangle.
+TSize dxBarThemedCloseButtonSize();
+void dxBarDrawThemedCloseButton(HDC dc, TRect& r, bool hot, int side, bool pressed);
+// The scroll bar class's size box plus two pixels each way, drawn into
+// the corner of `r` (0 top-left .. 3 bottom-right) pointing into it; `r`
+// becomes the grip's rectangle.
+TSize dxBarThemedSizeGripSize();
+void dxBarDrawThemedSizeGrip(HDC dc, TRect& r, int corner);
 
 class TdxBarItemControlXPPainterMeta : public TdxBarItemControlPainterMeta {
 public:
   using TdxBarItemControlPainterMeta::TdxBarItemControlPainterMeta;
   // --- Metrics (from the theme's parts) ---
   int GetDownGlyphShift() const override { return 1; }
-  int GetPressedGlyphShift() const override { return 1; }
+  // A pressed glyph that is down already stays where down put it.
+  int GetPressedGlyphShift(bool down) const override { return down ? 0 : 1; }
+  int GetLoweredFrameWidth() const override { return 1; }
+  void DrawLoweredFrame(TCanvas* canvas, TRect& r) const override;
+  int GetMenuCaptionHeight(int h) const override { return h + 4; }
+  // The progress chunk's height and the bar's margins above and below it.
+  int GetPopupItemHeight() const override;
+  // Room for the themed close button and size grip.
+  int GetDropDownGripHeight() const override;
+  // The flat frame with the themed grip and close button.
+  void DrawDropDownNonClient(HWND window, bool hasSizingStrip, uint8_t corner, TRect& gripRect,
+                             TRect& closeButtonRect, bool closeHot, bool closePressed) const override;
   // Idle glyphs faded, selected ones not raised.
   TdxBarGlyphLooks GetGlyphLooks() const override { return {false, false, true, clNone}; }
   int GetGripOffset() const override { return 0; }
@@ -64,12 +102,22 @@ public:
   TColor GetMenuColor() const override { return clMenu; }
   TColor GetSelectedColor() const override { return clHighlight; }
   TColor GetCheckedSelectedColor() const override { return clBtnFace; }
+  // Bars take the tool bar class's colour.
+  TColor GetBarColor() const override { return dxBarThemedToolbarColor(); }
+  TColor GetToolbarColor(bool) const override { return dxBarThemedToolbarColor(); }
+  // The highlight behind a selected check box in a menu; the bar or menu
+  // behind every other box.
+  TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const override;
 
   // --- Drawing ---
   // The status background on bars, the rebar background in docks.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
-  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color) const override;
+  void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override { DrawBarBackground(canvas, r); }
+  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;
+  // A highlight line along the row's leading edge, a shadow line along its
+  // trailing edge.
+  void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const override;
   void DrawGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawSeparator(TCanvas* canvas, const TRect& r) const override;
   // A tool bar button in the state's theme state.
@@ -93,9 +141,29 @@ public:
   void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
                       bool enabled) const override;
   void DrawButtonSides(TCanvas*, TRect&, TColor) const override {}
+  // A sub-item on a main menu whose menu is open (or that is hot) lights in
+  // the system highlight instead of a themed button.
+  void DrawSubItem(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, const TSubItemMetrics& m,
+                   const std::string& caption, TCustomImageList* images, int index) const override;
+  // Edit items: the themed edit part around the box (the item's background
+  // ring when it is hot on a bar), the box in the theme's colours for the
+  // edit state, the caption right-aligned five pixels before the box.
+  void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
+  void DrawEditBox(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const override;
+  void DrawEditText(TCanvas* canvas, const TRect& r, const std::string& text,
+                    const TdxBarItemDrawInfo& info) const override;
+  void DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
+                       const TdxBarItemDrawInfo& info) const override;
+  // A themed button face with three dots along its bottom third.
+  void DrawEllipsisButton(TCanvas* canvas, const TRect& r, bool selected, bool pressed, bool enabled) const override;
+  // A bar without border narrows its mark by two pixels across the bar.
+  void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const override;
   void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
   void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // The drag strip: a two-pixel ring in the menu colour around the caption
+  // colour.
+  void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;
   // As the flat look.
   void DrawCheckMark(TCanvas* canvas, int x, int y, int scale, bool enabled) const override;
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;

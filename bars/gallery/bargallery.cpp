@@ -1,4 +1,4 @@
-// Shows the bars in the standard, enhanced and flat painters, one form
+// Shows the bars in the standard, enhanced, flat and Office11 painters, one form
 // each: a main menu with its close button, a docked tool bar with glyph,
 // caption, checked, drop-down and disabled buttons (one hot, one held
 // down), a vertical bar, a bar used as a status bar, a floating bar, and a
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "bars/bar.h"
@@ -37,7 +38,7 @@ struct TLook {
   const char* Name;
   TdxBarManagerStyle Style;
 };
-const TLook Looks[] = {{"Standard", bmsStandard}, {"Enhanced", bmsEnhanced}, {"Flat", bmsFlat}};
+const TLook Looks[] = {{"Standard", bmsStandard}, {"Enhanced", bmsEnhanced}, {"Flat", bmsFlat}, {"Office11", bmsOffice11}};
 
 // Sixteen-pixel glyphs of our own: a framed square, a disc, a bar chart,
 // a page, in four colours.
@@ -88,7 +89,11 @@ protected:
     TImageList* images = FManager->Images() ? static_cast<TImageList*>(FManager->Images()) : nullptr;
     // A menu: rows normal, selected, disabled and checked, a separator.
     int x = 0, y = 0, w = 170, h = 20;
-    p->DrawMenuFrame(c, TRect{x, y, x + w + 4, y + 4 * h + p->GetMenuSeparatorHeight() + 4});
+    TRect menu{x, y, x + w + 4, y + 4 * h + p->GetMenuSeparatorHeight() + 4};
+    TRect rows = menu;
+    InflateRect(rows, -2, -2);
+    p->FillMenuBackground(c, rows, TRect{rows.Left, rows.Top, rows.Left + h, rows.Bottom}, false);
+    p->DrawMenuFrame(c, menu);
     TdxBarItemDrawInfo row;
     row.Kind = 1;
     int top = y + 2;
@@ -266,7 +271,7 @@ int main(int argc, char** argv) {
     Application->CreateForm(first);
     first->Build(Looks[0], 0);
     std::vector<TGalleryForm*> forms{first};
-    for (int i = 1; i < 3; ++i) {
+    for (int i = 1; i < static_cast<int>(std::size(Looks)); ++i) {
       auto* form = new TGalleryForm(Application);
       form->Build(Looks[i], i);
       form->Show();

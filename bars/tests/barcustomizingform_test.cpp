@@ -5,6 +5,7 @@
 // list painters at pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
 #include "platform/graphics/bitmap.h"
@@ -276,4 +278,101 @@ TEST(BarCustomizingForm, AManagerGoingAwayClosesItsWindow) {
   f->Form.reset();
   EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
   PumpMessages();
+}
+
+TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhere) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  // Options set by code show at once, with the boxes they enable.
+  struct TOption {
+    const char* box;
+    std::function<void(bool)> set;
+    const char* dependent;
+  } options[] = {
+      {"CBShowHint", [&](bool v) { f.Manager->SetShowHint(v); }, "CBShowShortCutInHint"},
+      {"CBMenusShowRecentItemsFirst", [&](bool v) { f.Manager->SetMenusShowRecentItemsFirst(v); },
+       "CBShowFullMenusAfterDelay"},
+      {"CBShowFullMenusAfterDelay", [&](bool v) { f.Manager->SetShowFullMenusAfterDelay(v); }, nullptr},
+      {"CBShowShortCutInHint", [&](bool v) { f.Manager->SetShowShortCutInHint(v); }, nullptr},
+      {"CBLargeIcons", [&](bool v) { f.Manager->SetLargeIcons(v); }, nullptr},
+  };
+  for (const TOption& o : options) {
+    SCOPED_TRACE(o.box);
+    for (bool value : {false, true}) {
+      o.set(value);
+      EXPECT_EQ(form->Option(o.box)->Checked(), value);
+      if (o.dependent) EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+    }
+  }
+  // The style: the standard look has no personalized menus; the flat one
+  // lists commands on the window colour.
+  f.Manager->SetStyle(bmsStandard);
+  EXPECT_FALSE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_EQ(form->CommandList()->Color(), clBtnFace);
+  f.Manager->SetStyle(bmsFlat);
+  EXPECT_TRUE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_EQ(form->CommandList()->Color(), clWindow);
+
+  // A bar renamed or made unclosable elsewhere: its entry and buttons.
+  TListBox* bars = form->ToolbarList();
+  TdxBar* formatting = f.Manager->Bars()->Items(3);
+  bars->SetItemIndex(2);
+  ASSERT_EQ(form->BarOfEntry(2), formatting);
+  formatting->SetCaption("Format");
+  EXPECT_EQ(TCustomizedForm::Entries(bars), (std::vector<std::string>{"Menu", "Standard", "Format"}));
+  EXPECT_EQ(bars->ItemIndex(), 2) << "the selection stays";
+  EXPECT_TRUE(form->Button("BDelete")->Enabled());
+  formatting->SetAllowClose(false);
+  EXPECT_FALSE(form->Button("BDelete")->Enabled()) << "a bar that may not close cannot be deleted";
+
+  // At run time an item that joins the category shown appears in its list.
+  form->CategoryList()->SetItemIndex(1);
+  form->LCategoriesClick(nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (std::vector<std::string>{"Cut"}));
+  form->CommandList()->SetItemIndex(0);
+  f.AddItem("&Paste", 1);
+  EXPECT_EQ(TCustomizedForm::Entries(form->CommandList()), (std::vector<std::string>{"Cut", "&Paste"}));
+  EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selected command stays selected";
+  f.AddItem("&Close", 0);
+  EXPECT_EQ(form->CommandList()->Items()->Count(), 2) << "another category's item waits for its category";
+}
+
+TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TButton* help = form->Button("BHelp");
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(help->Visible()) << "hidden by default";
+  f.Manager->SetShowHelpButton(true);
+  EXPECT_TRUE(help->Visible());
+  EXPECT_EQ(help->Caption(), "?");
+  // A glyph set while the window is open shows on the button.
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  f.Manager->SetHelpButtonGlyph(&glyph);
+  EXPECT_EQ(help->Caption(), "");
+  EXPECT_NE(SendMessageW(help->Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  // A click: the manager's event, then help on its context.
+  THelpRecorder recorder;
+  std::string savedFile = Application->HelpFile();
+  Application->SetHelpFile("tools.hlp");
+  TScopeExit restoreFile([&] { Application->SetHelpFile(savedFile); });
+  int clicks = 0;
+  f.Manager->OnHelpButtonClick = [&](TObject*) { ++clicks; };
+  f.Manager->SetHelpContext(0);
+  form->BHelpClick(help);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(recorder.Calls.empty()) << "no help without a context";
+  f.Manager->SetHelpContext(42);
+  form->BHelpClick(help);
+  EXPECT_EQ(clicks, 2);
+  ASSERT_EQ(recorder.Calls.size(), 1u);
+  EXPECT_EQ(recorder.Calls[0].Command, static_cast<unsigned>(HELP_CONTEXT));
+  EXPECT_EQ(recorder.Calls[0].Data, 42u);
+  f.Manager->SetShowHelpButton(false);
+  EXPECT_FALSE(help->Visible());
 }

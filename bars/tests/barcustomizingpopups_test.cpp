@@ -18,6 +18,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
 #include "bars/barsubmenu.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/barsubitem.h"
@@ -522,5 +523,57 @@ TEST(BarCustomizingPopups, TheNameEditTakesTheKeysOnceEntered) {
   EXPECT_TRUE(focused) << "Return entered the name edit";
   EXPECT_EQ(typed, 0) << "passed on to the edit window";
   f.Manager->OnShowCustomizingPopup = nullptr;
+  dxBarFreeTemporaryItems();
+}
+
+namespace {
+// The screen rectangle of a bar's mark.
+TRect ScreenMark(TdxBarControl* bar) {
+  TRect r = bar->MarkRect();
+  TPoint o = bar->ClientToScreen(TPoint{0, 0});
+  return TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
+}
+// Whether a part of the menu's shadow runs down the right edge at x.
+bool ShadowRightOf(TdxBarSubMenuControl* menu, int x) {
+  TdxBarShadow* shadow = menu->Shadow();
+  for (int i = 0; shadow && i < shadow->PartCount(); ++i)
+    if (shadow->Parts(i)->Info().Kind == 1 && shadow->Parts(i)->Info().Bounds.Left == x) return true;
+  return false;
+}
+} // namespace
+
+TEST(BarCustomizingPopups, TheQuickMenusShadowFollowsTheMarkWhenTheBarShrinks) {
+  TPopupsForm f;
+  f.Form->SetBounds(30, 30, 600, 200);
+  PumpMessages();
+  TdxBarControl* bar = f.Window();
+  ASSERT_FALSE(bar->Truncated());
+  TRect before{}, after{}, owner{};
+  bool joinedBefore = false, oldPartLeft = true, joinedAfter = false;
+  TPoint p = Centre(bar->MarkRect());
+  RunLater([&] {
+    TdxBarSubMenuControl* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    before = ScreenMark(bar);
+    joinedBefore = ShadowRightOf(menu, before.Right);
+    // What unchecking a row of the list does: the link goes, the bar and
+    // its mark move in.
+    f.Standard->ItemLinks()->Items(1)->SetVisible(false);
+    PumpMessages();
+    after = ScreenMark(bar);
+    owner = menu->OwnerRect;
+    oldPartLeft = ShadowRightOf(menu, before.Right);
+    joinedAfter = ShadowRightOf(menu, after.Right);
+    CloseMenus();
+  });
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  ASSERT_TRUE(joinedBefore) << "the mark's own shadow joins the menu's";
+  ASSERT_LT(after.Right, before.Right) << "the bar shrank";
+  EXPECT_EQ(owner.Left, after.Left);
+  EXPECT_EQ(owner.Right, after.Right);
+  EXPECT_EQ(owner.Top, after.Top);
+  EXPECT_EQ(owner.Bottom, after.Bottom);
+  EXPECT_FALSE(oldPartLeft) << "no shadow stays where the mark was (a dark line over the bar)";
+  EXPECT_TRUE(joinedAfter) << "the shadow joins the mark where it is now";
   dxBarFreeTemporaryItems();
 }

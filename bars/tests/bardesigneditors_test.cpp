@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "bars/bar.h"
+#include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bareditems.h"
 #include "bars/barnameeditor.h"
 #include "bars/bartemporaryitems.h"
@@ -592,4 +594,201 @@ TEST(DesignEditors, TheSubMenuEditorStaysShutForItsOwnSubItem) {
   EXPECT_FALSE(opened);
   EXPECT_EQ(f.Manager->DraggedItem(), nullptr);
   EXPECT_EQ(file->ItemLinks()->Count(), 1);
+}
+
+TEST(DesignEditors, ACategoryDraggedAlongTheListMovesWithItsItems) {
+  TDesignForm f;
+  f.Manager->Categories()->Add("View");
+  TdxBarButton* open = f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarButton* zoom = f.AddItem("ButtonZoom", "&Zoom", 2);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TListBox* list = form->CategoryList();
+  auto at = [&](int entry) {
+    TRect r = list->ItemRect(entry);
+    return MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  // "File" pressed, then dragged over "Edit" and "View".
+  SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(0));
+  EXPECT_EQ(form->DraggingCategory(), 0);
+  SendMessageW(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(1));
+  EXPECT_EQ(Entries(list), (Texts{"Edit", "File", "View"}));
+  EXPECT_EQ(list->ItemIndex(), 1);
+  SendMessageW(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, at(2));
+  SendMessageW(list->Handle(), WM_LBUTTONUP, 0, at(2));
+  EXPECT_EQ(form->DraggingCategory(), -1);
+  EXPECT_EQ(Entries(list), (Texts{"Edit", "View", "File"}));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(f.Manager->Categories()->Strings(2), "File");
+  EXPECT_EQ(open->Category(), 2) << "the items go with their category";
+  EXPECT_EQ(cut->Category(), 0);
+  EXPECT_EQ(zoom->Category(), 1);
+  // A move without the button held drags nothing.
+  SendMessageW(list->Handle(), WM_MOUSEMOVE, 0, at(0));
+  EXPECT_EQ(Entries(list), (Texts{"Edit", "View", "File"}));
+}
+
+TEST(DesignEditors, AtRunTimeCategoryEntriesStayInPlace) {
+  TDesignForm f(false);
+  f.AddItem("ButtonOpen", "&Open", 0);
+  f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TListBox* list = form->CategoryList();
+  TRect first = list->ItemRect(0), second = list->ItemRect(1);
+  SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.Left + 5, first.Top + 2));
+  SendMessageW(list->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(second.Left + 5, second.Top + 2));
+  SendMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(second.Left + 5, second.Top + 2));
+  EXPECT_EQ(Entries(list), (Texts{"File", "Edit"}));
+  EXPECT_EQ(f.Manager->Categories()->Strings(0), "File");
+}
+
+TEST(DesignEditors, TheWindowFollowsItemsAndGroupsChangedElsewhere) {
+  TDesignForm f;
+  TdxBarButton* open = f.AddItem("ButtonOpen", "&Open", 0);
+  TdxBarButton* cut = f.AddItem("ButtonCut", "Cu&t", 1);
+  TdxBarCustomizingForm* form = f.Customize();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->CategoryList()->ItemIndex(), 0);
+  // An item given a category shows there, selected.
+  TdxBarButton* copy = f.AddItem("ButtonCopy", "&Copy", 1);
+  EXPECT_EQ(form->CategoryList()->ItemIndex(), 1);
+  EXPECT_EQ(Entries(form->CommandList()), (Texts{"Cu&t", "&Copy"}));
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex()), copy);
+  open->SetCategory(1);
+  EXPECT_EQ(Entries(form->CommandList()), (Texts{"&Open", "Cu&t", "&Copy"}));
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex()), open);
+  // Captions and names changed by code.
+  cut->SetCaption("Cu&t Out");
+  EXPECT_EQ(Entries(form->CommandList()), (Texts{"&Open", "Cu&t Out", "&Copy"}));
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex()), open) << "the selection stays";
+  form->ShowPage(3);
+  cut->SetName("ButtonCutOut");
+  EXPECT_EQ(Entries(form->AllCommandsList()), (Texts{"ButtonOpen", "ButtonCutOut", "ButtonCopy"}));
+  // Groups made, renamed, filled and moved by code.
+  form->ShowPage(4);
+  TdxBarGroup* first = dxBarCreateGroup(f.Manager);
+  first->SetName("GroupFile");
+  TdxBarGroup* second = dxBarCreateGroup(f.Manager);
+  second->SetName("GroupEdit");
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"GroupFile", "GroupEdit"}));
+  ASSERT_EQ(form->SelectedGroup(), first);
+  first->Add(open);
+  first->Add(cut);
+  EXPECT_EQ(Entries(form->GroupItemList()), (Texts{"ButtonOpen", "ButtonCutOut"}));
+  form->GroupItemList()->SetSelected(1, true);
+  cut->SetName("ButtonSnip");
+  EXPECT_EQ(Entries(form->GroupItemList()), (Texts{"ButtonOpen", "ButtonSnip"}));
+  EXPECT_EQ(SelectedRows(form->GroupItemList()), (std::vector<int>{1})) << "the selection stays";
+  first->Remove(open);
+  EXPECT_EQ(Entries(form->GroupItemList()), (Texts{"ButtonSnip"}));
+  second->SetIndex(0);
+  EXPECT_EQ(Entries(form->GroupList()), (Texts{"GroupEdit", "GroupFile"}));
+  // The window's own deletion of several members is not thrown off by them.
+  first->Add(open);
+  first->Add(copy);
+  form->GroupList()->SetItemIndex(1);
+  form->LGroupsClick(nullptr);
+  TListBox* members = form->GroupItemList();
+  ASSERT_EQ(Entries(members), (Texts{"ButtonSnip", "ButtonOpen", "ButtonCopy"}));
+  members->SetSelected(0, true);
+  members->SetSelected(2, true);
+  form->BGroupItemDeleteClick(nullptr);
+  EXPECT_EQ(Entries(members), (Texts{"ButtonOpen"}));
+}
+
+namespace {
+// "&File" (Open, Save) open in the sub-menu editor beside the "Standard"
+// bar (Print).
+struct TEditorAndBar : TDesignForm {
+  TdxBarSubItem* File = nullptr;
+  TdxBar* Bar = nullptr;
+  TEditorAndBar() {
+    File = AddItem<TdxBarSubItem>("SubFile", "&File", 0);
+    File->ItemLinks()->Add(AddItem("ButtonOpen", "&Open", 0));
+    File->ItemLinks()->Add(AddItem("ButtonSave", "&Save", 0));
+    Bar = Manager->Bars()->Add();
+    Bar->SetCaption("Standard");
+    Bar->SetDockingStyle(dsTop);
+    Bar->ItemLinks()->Add(AddItem("ButtonPrint", "&Print", 0));
+    Bar->SetVisible(true);
+    dxBarShowSubMenuEditor(File->ItemLinks());
+    PumpMessages();
+    Editor = dxBarGetSubMenuEditor();
+    Menu = Editor ? Editor->Menu() : nullptr;
+  }
+  TdxBarSubMenuEditor* Editor = nullptr;
+  TdxBarSubMenuControl* Menu = nullptr;
+};
+} // namespace
+
+TEST(DesignEditors, TheSubMenuEditorsMenuClosesWhenTheSelectionLeavesIt) {
+  TEditorAndBar f;
+  TdxBarSubItem* file = f.File;
+  TdxBar* bar = f.Bar;
+  TdxBarSubMenuEditor* editor = f.Editor;
+  TdxBarSubMenuControl* menu = f.Menu;
+  ASSERT_TRUE(editor && menu);
+  // Within the menu the selection moves freely.
+  f.Manager->SetSelectedItemControl(menu->ItemControls(0));
+  f.Manager->SetSelectedItemControl(menu->ItemControls(1));
+  EXPECT_EQ(editor->Menu(), menu);
+  // Adding an item through the menu's customizing popup keeps it open and
+  // selects the new row; the window shows the new command.
+  dxBarCustomizingPopupCommand(f.Manager, file->ItemLinks()->Items(1), file->ItemLinks(), -3);
+  ASSERT_EQ(editor->Menu(), menu);
+  EXPECT_FALSE(dxBarCustomizingPopupAddingItems());
+  ASSERT_EQ(file->ItemLinks()->Count(), 3);
+  TdxBarItem* added = file->ItemLinks()->Items(2)->Item();
+  ASSERT_NE(f.Manager->SelectedItemControl(), nullptr);
+  EXPECT_EQ(f.Manager->SelectedItemControl()->ItemLink(), file->ItemLinks()->Items(2));
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->CommandOfEntry(form->CommandList()->ItemIndex()), added);
+  // A selection on a bar closes it; the editor stays.
+  f.Manager->SetSelectedItemControl(bar->Control()->ItemControls(0));
+  PumpMessages();
+  EXPECT_EQ(editor->Menu(), nullptr);
+  EXPECT_EQ(dxBarGetSubMenuEditor(), editor);
+  // Opened again, a click on a command of the window (no selection) closes it too.
+  editor->FormActivate(editor);
+  ASSERT_NE(editor->Menu(), nullptr);
+  f.Manager->SetSelectedItemControl(editor->Menu()->ItemControls(0));
+  form->LCommandsClick(nullptr);
+  PumpMessages();
+  EXPECT_EQ(editor->Menu(), nullptr);
+}
+
+TEST(DesignEditors, ALinkDraggedFromTheSubMenuEditorsMenuOntoABarMovesThere) {
+  TEditorAndBar f;
+  TdxBarSubItem* file = f.File;
+  TdxBar* bar = f.Bar;
+  TdxBarSubMenuEditor* editor = f.Editor;
+  TdxBarSubMenuControl* menu = f.Menu;
+  ASSERT_TRUE(editor && menu);
+  TdxBarItemLink* save = file->ItemLinks()->Items(1);
+  f.Manager->SetSelectedItemControl(save->Control());
+  // Over the bar's button (its right half): the link leaves the menu,
+  // whose window closes as the selection moves to the bar.
+  TdxBarItemControl* print = bar->Control()->ItemControls(0);
+  TRect r = print->Bounds();
+  TPoint target = bar->Control()->ClientToScreen(TPoint{r.Right - 3, (r.Top + r.Bottom) / 2});
+  TPoint p = f.Form->ScreenToClient(target);
+  PostMessageW(f.Form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  PostMessageW(f.Form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  f.Manager->DragItem(save->Item(), save);
+  PumpMessages();
+  EXPECT_EQ(editor->Menu(), nullptr);
+  ASSERT_EQ(file->ItemLinks()->Count(), 1);
+  ASSERT_EQ(bar->ItemLinks()->Count(), 2);
+  EXPECT_EQ(bar->ItemLinks()->Items(1)->Item()->Name(), "ButtonSave");
+  // The editor opens its menu again with what is left.
+  editor->FormActivate(editor);
+  ASSERT_NE(editor->Menu(), nullptr);
+  EXPECT_EQ(editor->Menu()->ItemControlCount(), 1);
 }

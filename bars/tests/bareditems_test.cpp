@@ -4,6 +4,7 @@
 // it whole, Escape drops it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "bars/bareditems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/itemcontrolpainter.h"
+#include "lookandfeel/tests/faketheme.h"
+#include "platform/graphics/canvas.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -260,6 +264,52 @@ TEST(ComboItem, UpAndDownStepThroughTheRowsOfAClosedCombo) {
   EXPECT_EQ(t.Combo->Text(), "betamax");
 }
 
+// --- Painting through the manager's painter ---------------------------------------------------------
+
+TEST(EditItem, CombosDrawTheirButtonAndKeepTheTextClearOfIt) {
+  TEditBar t;
+  RenderControl(t.Bar->Control());
+  TdxBarEditControl* combo = t.Control(1);
+  ASSERT_TRUE(combo);
+  TdxBarControl* window = t.Bar->Control();
+  int button = window->ComboButtonWidth();
+  ASSERT_GT(button, 0);
+  EXPECT_LE(combo->EditRect().Right, combo->Bounds().Right - button - window->Painter()->ComboTextBorder());
+  // An edit has no button: its box reaches to its frame.
+  TdxBarEditControl* edit = t.Control(0);
+  EXPECT_GT(edit->EditRect().Right, edit->Bounds().Right - button);
+  // The caption part takes the painter's width for the caption's text.
+  TCanvas* canvas = window->Canvas();
+  EXPECT_EQ(edit->CaptionWidth(canvas), window->Painter()->GetEditTextWidth(canvas->TextWidth("Find")));
+}
+
+TEST(EditItem, TheThemedLookDrawsEditAndComboPartsInTheirStates) {
+  TFakeThemeLibrary library;
+  TEditBar t;
+  t.Manager->SetStyle(bmsXP);
+  t.Combo->SetReadOnly(true);
+  struct TCase {
+    const char* name;
+    bool enabled;
+    int editState, buttonState;
+  } cases[] = {{"enabled", true, 1, 1}, {"disabled", false, 4, 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.Edit->SetEnabled(c.enabled);
+    t.Combo->SetEnabled(c.enabled);
+    library.Calls.clear();
+    RenderControl(t.Bar->Control());
+    std::vector<int> edits, buttons;
+    for (const TThemeCall& call : library.CallsOf("DrawThemeBackground")) {
+      if (call.ClassName == L"Edit") edits.push_back(call.State);
+      if (call.ClassName == L"ComboBox" && call.Part == 1) buttons.push_back(call.State);
+    }
+    // The edit, then the read-only combo (read-only counts only while enabled).
+    EXPECT_EQ(edits, (std::vector<int>{c.editState, c.enabled ? 6 : 4}));
+    EXPECT_EQ(buttons, std::vector<int>{c.buttonState});
+  }
+}
+
 TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
   TEditBar t;
   t.Edit->SetWidth(120);
@@ -292,4 +342,39 @@ TEST(EditItem, ABarThatTurnsItsCaptionsShowsEditsAsButtons) {
   t.Bar->SetRotateWhenVertical(true);
   PumpMessages();
   EXPECT_TRUE(t.Control(0)) << "a horizontal bar keeps its edits";
+}
+
+TEST(EditItem, OnAToolBarItIsTheWindowsEditHeightNotTheButtonHeight) {
+  // The height of "0" plus the look's edit margin (6, the flat look 7);
+  // a shown caption asks for the item text height ("0" + 6) at least.
+  struct Case {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool showCaption;
+    int margin;
+  };
+  const Case cases[] = {
+      {"standard look, no caption", bmsStandard, false, 6},
+      {"standard look, caption", bmsStandard, true, 6},
+      {"flat look, no caption", bmsFlat, false, 7},
+      {"flat look, caption above the text height", bmsFlat, true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetStyle(c.style);
+    t.Edit->SetShowCaption(c.showCaption);
+    PumpMessages();
+    TdxBarControl* window = t.Bar->Control();
+    ASSERT_TRUE(window);
+    int zero = window->TextSize() - 6;
+    int expected = std::max(zero + c.margin, c.showCaption ? zero + 6 : 0);
+    TSize size = t.Control(0)->CalcSize(window->Canvas());
+    EXPECT_EQ(size.cy, expected);
+    if (!c.showCaption) {
+      EXPECT_EQ(size.cy, window->EditHeight());
+    }
+    // Not stretched to the glyph buttons' height (16 + margin) of the bar.
+    EXPECT_LT(size.cy, t.Manager->ButtonHeight());
+  }
 }

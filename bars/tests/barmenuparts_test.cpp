@@ -11,6 +11,7 @@
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/bareditems.h"
 #include "bars/barhint.h"
@@ -25,6 +26,7 @@
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
+#include "bars/statusbaroffice11.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/panel.h"
@@ -225,6 +227,195 @@ TEST(PersonalizedMenu, ShowsRecentRowsUntilTheMarkExpandsItWithRarelyUsedRowsApa
   }
 }
 
+TEST(PersonalizedMenu, Office11DarkensTheGlyphBandBesideRarelyUsedRows) {
+  TMenuForm f(bmsOffice11);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu && menu->HasMarkButton());
+  // The expand button lights in the look's own hot colour.
+  TRect mark = menu->MarkButtonRect();
+  Hover(menu, TMenuForm::Centre(mark));
+  auto hot = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(hot->Canvas());
+  EXPECT_TRUE(AreaHasColor(*hot, TRect{mark.Left + 3, mark.Top + 2, mark.Left + 8, mark.Bottom - 2},
+                           ColorToRGB(dxOffice11HotColor)));
+  MouseDown(menu, mbLeft, TMenuForm::Centre(mark));
+  ASSERT_EQ(TMenuForm::Rows(menu), (std::vector<std::string>{"New", "Save", "Open", "Print"}));
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(picture->Canvas());
+  const TRect& save = TMenuForm::Row(menu, "Save")->Bounds();
+  const TRect& open = TMenuForm::Row(menu, "Open")->Bounds();
+  int x = save.Left;  // the band starts with the rows
+  EXPECT_EQ(picture->Canvas()->Pixels(x, (save.Top + save.Bottom) / 2), ColorToRGB(dxOffice11MenuIndentDarkColor1));
+  EXPECT_EQ(picture->Canvas()->Pixels(x, (open.Top + open.Bottom) / 2), ColorToRGB(dxOffice11MenuIndentColor1));
+  // The rows themselves keep the menu's colour.
+  EXPECT_EQ(picture->Canvas()->Pixels(save.Right - 4, (save.Top + save.Bottom) / 2), ColorToRGB(dxOffice11MenuColor));
+  menu->CloseAll();
+}
+
+TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpaceBelowThem) {
+  // Expanded File menu of the enhanced look: New, Save*, Open, Print*
+  // (* rarely used); a second case makes New rarely used too.
+  struct TCase {
+    const char* name;
+    bool newRarelyUsed;
+  } cases[] = {{"ordinary first row", false}, {"rarely used first row", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuForm f(bmsEnhanced);
+    f.Manager->SetShowFullMenusAfterDelay(false);
+    if (c.newRarelyUsed) f.File->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
+    TdxBarSubMenuControl* menu = f.OpenFile();
+    ASSERT_TRUE(menu);
+    {
+      THeldKey ctrl(VK_CONTROL);
+      TMenuForm::Key(menu, VK_DOWN);
+    }
+    ASSERT_EQ(menu->ItemControlCount(), 4);
+    ASSERT_EQ(menu->Painter()->GetMenuGutter(), 1);
+    auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+    menu->PaintMenu(picture->Canvas());
+    if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
+      SavePicture(*picture, std::string(out) + "/menu-rarely-used-gutters-" + std::to_string(c.newRarelyUsed) + ".bmp");
+    const TRect nw = TMenuForm::Row(menu, "New")->Bounds();
+    const TRect save = TMenuForm::Row(menu, "Save")->Bounds();
+    const TRect open = TMenuForm::Row(menu, "Open")->Bounds();
+    const TRect print = TMenuForm::Row(menu, "Print")->Bounds();
+    // One gutter pixel between the 2-pixel frame and the rows.
+    EXPECT_EQ(nw.Left, 3);
+    EXPECT_EQ(nw.Top, 3);
+    EXPECT_EQ(nw.Right, menu->Width() - 3);
+    TColor rare = ColorToRGB(TdxBarItemControlPainterMeta::RarelyUsedColor());
+    TColor plain = ColorToRGB(menu->Painter()->GetMenuColor());
+    TColor newColour = c.newRarelyUsed ? rare : plain;
+    int mid = (nw.Left + nw.Right) / 2;
+    struct TProbe {
+      const char* name;
+      TPoint at;
+      TColor colour;
+    } probes[] = {
+        {"top gutter over New", {mid, nw.Top - 1}, newColour},
+        {"left gutter of New", {nw.Left - 1, (nw.Top + nw.Bottom) / 2}, newColour},
+        {"left gutter of Save", {save.Left - 1, (save.Top + save.Bottom) / 2}, rare},
+        {"right gutter of Save", {save.Right, (save.Top + save.Bottom) / 2}, rare},
+        {"left gutter of Open", {open.Left - 1, (open.Top + open.Bottom) / 2}, plain},
+        {"right gutter of Open", {open.Right, (open.Top + open.Bottom) / 2}, plain},
+        {"run line above Open, in the right gutter", {open.Right, open.Top - 1}, ColorToRGB(clBtnHighlight)},
+        {"run line above Print, in the left gutter", {print.Left - 1, print.Top - 1}, ColorToRGB(clBtnShadow)},
+        {"below Print, the last row", {mid, print.Bottom}, rare},
+        {"down to the frame", {mid, menu->Height() - 3}, rare},
+        {"the frame stays", {mid, menu->Height() - 1}, ColorToRGB(cl3DDkShadow)},
+    };
+    for (const TProbe& p : probes) {
+      SCOPED_TRACE(p.name);
+      EXPECT_EQ(picture->Canvas()->Pixels(p.at.X, p.at.Y), p.colour);
+    }
+    if (!c.newRarelyUsed) {
+      // Save starts a run: the line above it runs through both gutters.
+      EXPECT_EQ(picture->Canvas()->Pixels(save.Left - 1, save.Top - 1), ColorToRGB(clBtnShadow));
+      EXPECT_EQ(picture->Canvas()->Pixels(save.Right, save.Top - 1), ColorToRGB(clBtnShadow));
+    }
+  }
+}
+
+TEST(MenuRows, TheSideStripRunsTheWholeHeightInsideTheFrameAndTheGutterFollowsIt) {
+  TMenuForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  popup->ItemLinks()->Add(f.New);
+  popup->ItemLinks()->Add(f.Open);
+  popup->SetBarSize(12);
+  std::vector<TRect> strips;
+  popup->OnPaintBar = [&](TObject*, TCanvas*, const TRect& r) { strips.push_back(r); };
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  strips.clear();
+  menu->PaintMenu(picture->Canvas());
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].Left, 2);
+  EXPECT_EQ(strips[0].Top, 2) << "over the top gutter too";
+  EXPECT_EQ(strips[0].Right, 14);
+  EXPECT_EQ(strips[0].Bottom, menu->Height() - 2);
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Left, 15) << "a gutter pixel after the strip";
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Top, 3);
+}
+
+TEST(PersonalizedMenu, TheRowUnderTheDownArrowShowsWhereItsRunStarts) {
+  TMenuForm f(bmsEnhanced);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  // Enough rows to scroll, recent and rarely used in turn: every row after
+  // the first starts a run once the menu is expanded.
+  for (int i = 0; i < 80; ++i) {
+    TdxBarButton* b = f.Button("Extra" + std::to_string(i));
+    f.File->ItemLinks()->Add(b)->SetMostRecentlyUsed(i % 2 == 0);
+  }
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  {
+    THeldKey ctrl(VK_CONTROL);
+    TMenuForm::Key(menu, VK_DOWN);
+  }
+  ASSERT_TRUE(menu->CanScrollDown());
+  TdxBarItemControl* under = menu->RowUnderDownArrow();
+  ASSERT_TRUE(under);
+  EXPECT_FALSE(TdxBarControl::IsPlaced(under));
+  ASSERT_TRUE(under->RarelyUsedRunStart);
+  TRect zone = menu->DownArrowRect();
+  auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
+  menu->PaintMenu(picture->Canvas());
+  TColor line = ColorToRGB(under->RarelyUsed ? clBtnShadow : clBtnHighlight);
+  // Across the zone's top and one pixel beyond it at both ends; the arrow's
+  // fill starts below it.
+  for (int x : {zone.Left - 1, zone.Left + 2, zone.Right}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(picture->Canvas()->Pixels(x, zone.Top), line);
+  }
+  EXPECT_EQ(picture->Canvas()->Pixels(zone.Left + 2, zone.Top + 1), ColorToRGB(menu->Painter()->GetMenuColor()));
+  // Scrolled to the end, no arrow and no row under it.
+  TMenuForm::Key(menu, VK_END);
+  EXPECT_FALSE(menu->CanScrollDown());
+  EXPECT_EQ(menu->RowUnderDownArrow(), nullptr);
+}
+
+TEST(PersonalizedMenu, ScrollArrowsAndTheExpandButtonAreNoDropPlaces) {
+  TMenuForm f(bmsEnhanced);
+  f.Manager->SetShowFullMenusAfterDelay(false);
+  for (int i = 0; i < 80; ++i) f.File->ItemLinks()->Add(f.Button("Extra" + std::to_string(i)));
+  // The row scrolled to the top begins a group: its separator's drop zone
+  // reaches up into the up arrow.
+  f.File->ItemLinks()->Items(9)->SetBeginGroup(true);  // Extra5
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->HasMarkButton());
+  TdxBarItemControl* grouped = TMenuForm::Row(menu, "Extra5");
+  ASSERT_TRUE(grouped && grouped->ItemLink()->GetBeginGroup());
+  int index = 0;
+  while (menu->ItemControls(index) != grouped) ++index;
+  menu->SetTopIndex(index);
+  ASSERT_TRUE(menu->CanScrollUp());
+  ASSERT_TRUE(menu->CanScrollDown());
+  ASSERT_TRUE(TdxBarControl::IsPlaced(grouped));
+  TRect up = menu->UpArrowRect(), down = menu->DownArrowRect(), mark = menu->MarkButtonRect();
+  int x = (up.Left + up.Right) / 2;
+  struct TProbe {
+    const char* name;
+    TPoint at;
+    TdxBarItemControl* expected;
+  } probes[] = {
+      {"up arrow, over the separator's zone", {x, up.Bottom - 2}, nullptr},
+      {"up arrow's middle", TMenuForm::Centre(up), nullptr},
+      {"down arrow", TMenuForm::Centre(down), nullptr},
+      {"expand button", TMenuForm::Centre(mark), nullptr},
+      {"the row below the up arrow", TMenuForm::Centre(grouped->Bounds()), grouped},
+  };
+  for (const TProbe& p : probes) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(dxBarItemAtPosForDrop(menu, p.at).Control, p.expected);
+  }
+}
+
 TEST(PersonalizedMenu, CtrlDownExpandsAndDownOnTheLastRowMovesIntoTheNewRows) {
   TMenuForm f;
   f.Manager->SetShowFullMenusAfterDelay(false);
@@ -409,6 +600,51 @@ void DragStrip(TdxBarSubMenuControl* menu, TdxBarControl* bar, const std::vector
   PumpMessages();
 }
 } // namespace
+
+TEST(DragStrip, PrintingTheMenuDrawsTheFrameAndStripAsItsNonClientPartAndTheRowsAsItsClient) {
+  TMenuForm f;
+  f.Manager->SetMenusShowRecentItemsFirst(false);
+  f.File->SetDetachable(true);
+  TdxBarSubMenuControl* menu = f.OpenFile();
+  ASSERT_TRUE(menu && menu->IsDetachable());
+  int w = menu->Width(), h = menu->Height();
+  auto painted = MakeBitmap(w, h, clWhite);
+  menu->PaintMenu(painted->Canvas());
+  auto print = [&](LPARAM flags) {
+    auto picture = MakeBitmap(w, h, clWhite);
+    SendMessageW(menu->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(picture->Canvas()->Handle()), flags);
+    return picture;
+  };
+  const TRect strip = menu->DragStripRect();
+  const TRect row = TMenuForm::Row(menu, "Open")->Bounds();
+  TPoint frame{w / 2, h - 1}, stripMiddle = TMenuForm::Centre(strip), rowMiddle = TMenuForm::Centre(row);
+  TColor white = ColorToRGB(clWhite);
+  auto at = [](TBitmap& b, TPoint p) { return b.Canvas()->Pixels(p.X, p.Y); };
+  ASSERT_NE(at(*painted, frame), white);
+  ASSERT_NE(at(*painted, stripMiddle), white);
+  {
+    SCOPED_TRACE("the non-client part only");
+    auto picture = print(PRF_NONCLIENT);
+    EXPECT_EQ(at(*picture, frame), at(*painted, frame));
+    EXPECT_EQ(at(*picture, stripMiddle), at(*painted, stripMiddle));
+    EXPECT_EQ(CountColor(*picture, row, white), row.Width() * row.Height()) << "no rows";
+  }
+  {
+    SCOPED_TRACE("client and non-client: the whole menu");
+    auto picture = print(PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differ += at(*picture, {x, y}) != at(*painted, {x, y});
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(at(*picture, rowMiddle), white);
+  }
+  {
+    SCOPED_TRACE("a hidden menu asked to check its visibility");
+    ShowWindow(menu->Handle(), SW_HIDE);
+    auto picture = print(PRF_CHECKVISIBLE | PRF_CLIENT | PRF_NONCLIENT);
+    EXPECT_EQ(CountColor(*picture, TRect{0, 0, w, h}, white), w * h);
+  }
+}
 
 TEST(DragStrip, DraggingItOffFloatsTheDetachingBarAndBringingItBackReopensTheMenu) {
   TMenuForm f;

@@ -75,3 +75,33 @@ TEST(BarShadow, PartsFadeOutwardsAndAtTheirCorners) {
   EXPECT_EQ(a[0], MulDiv(60, 1, 5));
   EXPECT_EQ(a[3 * 4], MulDiv(60, 4, 5));
 }
+
+TEST(BarShadow, AnOpenerJoinsOnlyWhereItTouchesAndOverlapsAnEdge) {
+  const TRect menu{100, 32, 220, 132};
+  struct TCase {
+    const char* what;
+    TRect owner;
+    bool joins;
+  } cases[] = {
+      {"above, inside its width", {100, 10, 130, 32}, true},
+      {"above, past its right end by part", {200, 10, 240, 32}, true},
+      {"above, wholly left of it", {60, 10, 100, 32}, false},
+      {"below", {150, 132, 180, 150}, true},
+      {"left of it, beside its rows", {0, 50, 100, 70}, true},
+      {"left of it, below its rows", {0, 132, 100, 150}, false},
+      {"a gap above it", {100, 10, 130, 31}, false},
+      {"empty", {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRect got = dxBarAdjacentOwnerRect(c.owner, menu);
+    if (c.joins) {
+      EXPECT_EQ(got.Left, c.owner.Left);
+      EXPECT_EQ(got.Right, c.owner.Right);
+      EXPECT_EQ(got.Top, c.owner.Top);
+      EXPECT_EQ(got.Bottom, c.owner.Bottom);
+    } else {
+      EXPECT_TRUE(got.Right <= got.Left || got.Bottom <= got.Top);
+    }
+  }
+}

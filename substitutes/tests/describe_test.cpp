@@ -198,9 +198,12 @@ TEST_F(Describe, SchemaObjectsByName) {
       "  p_like emp.name%TYPE, p_row emp%ROWTYPE, p_flag BOOLEAN := TRUE) IS\nBEGIN\n  NULL;\nEND;",
       "CREATE FUNCTION name_of (p_id NUMBER) RETURN VARCHAR2 AUTHID CURRENT_USER IS\nBEGIN\n  RETURN NULL;\nEND;",
       "CREATE PACKAGE staff AS\n  limit CONSTANT NUMBER := 10;\n  TYPE names IS TABLE OF VARCHAR2(20) INDEX BY BINARY_INTEGER;\n"
+      "  TYPE emp_cur IS REF CURSOR RETURN emp%ROWTYPE;\n"
       "  PROCEDURE fire (p_id NUMBER);\n  PROCEDURE fire (p_name VARCHAR2, p_now BOOLEAN);\n"
       "  FUNCTION headcount RETURN PLS_INTEGER;\n  CURSOR everyone IS SELECT * FROM emp;\nEND staff;",
       "CREATE PROCEDURE broken IS BEGIN NULL END;",
+      "CREATE PROCEDURE open_staff (p_cur OUT staff.emp_cur, p_any IN OUT SYS_REFCURSOR) IS\n"
+      "BEGIN\n  NULL;\nEND;",
   };
   for (const char* sql : ddl) {
     sword status = db->Exec(sql);
@@ -222,6 +225,8 @@ TEST_F(Describe, SchemaObjectsByName) {
       {"procedure", "hire", OCI_PTYPE_PROC, 0, OCI_PTYPE_PROC,
        {"P_NAME 1 0", "P_ID 2 1", "P_WHEN 12 2 default", "P_LIKE 1 0", "P_ROW 250 0 EMP%ROWTYPE", "P_FLAG 252 0 default"}},
       {"function", "NAME_OF", OCI_PTYPE_UNK, 0, OCI_PTYPE_FUNC, {" 1 1", "P_ID 2 0"}},
+      {"cursor arguments of a package's type and SYS_REFCURSOR", "open_staff", OCI_PTYPE_PROC, 0, OCI_PTYPE_PROC,
+       {"P_CUR 102 1", "P_ANY 102 2"}},
       {"package", "staff", OCI_PTYPE_PKG, 0, OCI_PTYPE_PKG, {"FIRE procedure", "FIRE procedure", "HEADCOUNT function"}},
       {"sequence", "emp_seq", OCI_PTYPE_SEQ, 0, OCI_PTYPE_SEQ, {}},
       {"quoted name in its own case", "\"emp\"", OCI_PTYPE_UNK, 4043, 0, {}},

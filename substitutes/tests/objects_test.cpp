@@ -41,6 +41,40 @@ struct ObjectApi {
   decltype(&OCIRawAssignBytes) RawAssignBytes;
   decltype(&OCIRawPtr) RawPtr;
   decltype(&OCIRawSize) RawSize;
+  decltype(&OCIXMLTypeExtract) XMLTypeExtract;
+  decltype(&OCIXMLTypeExists) XMLTypeExists;
+  decltype(&OCIXMLTypeTransform) XMLTypeTransform;
+  decltype(&OCIXMLTypeIsSchemaBased) XMLTypeIsSchemaBased;
+  decltype(&OCIXMLTypeGetSchema) XMLTypeGetSchema;
+  decltype(&OCIXMLTypeValidate) XMLTypeValidate;
+  decltype(&OCIXMLTypeGetDOM) XMLTypeGetDOM;
+  decltype(&OCIXMLTypeGetFromDOM) XMLTypeGetFromDOM;
+  decltype(&OCIDOMFree) DOMFree;
+  decltype(&OCIObjectPin) ObjectPin;
+  decltype(&OCIObjectUnpin) ObjectUnpin;
+  decltype(&OCIObjectMarkUpdate) ObjectMarkUpdate;
+  decltype(&OCIObjectFlush) ObjectFlush;
+  decltype(&OCIObjectMarkDelete) ObjectMarkDelete;
+  decltype(&OCIObjectGetObjectRef) ObjectGetObjectRef;
+  decltype(&OCIRefIsEqual) RefIsEqual;
+  decltype(&OCIObjectExists) ObjectExists;
+  decltype(&OCIObjectGetProperty) ObjectGetProperty;
+  decltype(&OCIObjectGetTypeRef) ObjectGetTypeRef;
+  decltype(&OCIObjectIsDirty) ObjectIsDirty;
+  decltype(&OCIObjectIsLocked) ObjectIsLocked;
+  decltype(&OCIObjectLock) ObjectLock;
+  decltype(&OCIObjectMarkDeleteByRef) ObjectMarkDeleteByRef;
+  decltype(&OCIObjectPinCountReset) ObjectPinCountReset;
+  decltype(&OCIObjectPinTable) ObjectPinTable;
+  decltype(&OCIObjectRefresh) ObjectRefresh;
+  decltype(&OCIObjectUnmark) ObjectUnmark;
+  decltype(&OCIObjectUnmarkByRef) ObjectUnmarkByRef;
+  decltype(&OCITypeByRef) TypeByRef;
+  decltype(&OCICacheFlush) CacheFlush;
+  decltype(&OCICacheFree) CacheFree;
+  decltype(&OCICacheRefresh) CacheRefresh;
+  decltype(&OCICacheUnmark) CacheUnmark;
+  decltype(&OCICacheUnpin) CacheUnpin;
 };
 
 template <class F>
@@ -83,6 +117,40 @@ const ObjectApi& Obj() {
     Bind(lib, a.RawAssignBytes, "OCIRawAssignBytes");
     Bind(lib, a.RawPtr, "OCIRawPtr");
     Bind(lib, a.RawSize, "OCIRawSize");
+    Bind(lib, a.XMLTypeExtract, "OCIXMLTypeExtract");
+    Bind(lib, a.XMLTypeExists, "OCIXMLTypeExists");
+    Bind(lib, a.XMLTypeTransform, "OCIXMLTypeTransform");
+    Bind(lib, a.XMLTypeIsSchemaBased, "OCIXMLTypeIsSchemaBased");
+    Bind(lib, a.XMLTypeGetSchema, "OCIXMLTypeGetSchema");
+    Bind(lib, a.XMLTypeValidate, "OCIXMLTypeValidate");
+    Bind(lib, a.XMLTypeGetDOM, "OCIXMLTypeGetDOM");
+    Bind(lib, a.XMLTypeGetFromDOM, "OCIXMLTypeGetFromDOM");
+    Bind(lib, a.DOMFree, "OCIDOMFree");
+    Bind(lib, a.ObjectPin, "OCIObjectPin");
+    Bind(lib, a.ObjectUnpin, "OCIObjectUnpin");
+    Bind(lib, a.ObjectMarkUpdate, "OCIObjectMarkUpdate");
+    Bind(lib, a.ObjectFlush, "OCIObjectFlush");
+    Bind(lib, a.ObjectMarkDelete, "OCIObjectMarkDelete");
+    Bind(lib, a.ObjectGetObjectRef, "OCIObjectGetObjectRef");
+    Bind(lib, a.RefIsEqual, "OCIRefIsEqual");
+    Bind(lib, a.ObjectExists, "OCIObjectExists");
+    Bind(lib, a.ObjectGetProperty, "OCIObjectGetProperty");
+    Bind(lib, a.ObjectGetTypeRef, "OCIObjectGetTypeRef");
+    Bind(lib, a.ObjectIsDirty, "OCIObjectIsDirty");
+    Bind(lib, a.ObjectIsLocked, "OCIObjectIsLocked");
+    Bind(lib, a.ObjectLock, "OCIObjectLock");
+    Bind(lib, a.ObjectMarkDeleteByRef, "OCIObjectMarkDeleteByRef");
+    Bind(lib, a.ObjectPinCountReset, "OCIObjectPinCountReset");
+    Bind(lib, a.ObjectPinTable, "OCIObjectPinTable");
+    Bind(lib, a.ObjectRefresh, "OCIObjectRefresh");
+    Bind(lib, a.ObjectUnmark, "OCIObjectUnmark");
+    Bind(lib, a.ObjectUnmarkByRef, "OCIObjectUnmarkByRef");
+    Bind(lib, a.TypeByRef, "OCITypeByRef");
+    Bind(lib, a.CacheFlush, "OCICacheFlush");
+    Bind(lib, a.CacheFree, "OCICacheFree");
+    Bind(lib, a.CacheRefresh, "OCICacheRefresh");
+    Bind(lib, a.CacheUnmark, "OCICacheUnmark");
+    Bind(lib, a.CacheUnpin, "OCICacheUnpin");
     return a;
   }();
   return api;
@@ -926,6 +994,9 @@ TEST_F(Objects, XmlValuesAndTheirStream) {
       {"<a x=1/>", false},
       {"<a>&nope;</a>", false},
       {"<a/><b/>", false},
+      {"<!DOCTYPE a><a/>", true},
+      {"<a><!DOCTYPE a></a>", false},
+      {"<![CDATA[x]]><a/>", false},
       {"text", false},
       {"", false},
   };
@@ -969,6 +1040,380 @@ TEST_F(Objects, XmlValuesAndTheirStream) {
   ASSERT_EQ(Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr), OCI_SUCCESS);
   EXPECT_EQ(Obj().PStreamFromXMLType(db->err, stream, xml, 0), OCI_ERROR);
   Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
+}
+
+// XPath and XSL over XMLTYPE values: the location paths and the stylesheet
+// subset this library evaluates, and the errors for the rest.
+TEST_F(Objects, XPathAndStylesheetsOverXmlValues) {
+  auto xmlOf = [&](const char* text) {
+    OCIXMLType* xml = nullptr;
+    EXPECT_EQ(Obj().XMLTypeCreateFromSrc(db->svc, db->err, OCI_DURATION_SESSION, OCI_XMLTYPE_CREATE_OCISTRING, Text(text),
+                                         OCI_IND_NOTNULL, &xml),
+              OCI_SUCCESS)
+        << db->Error();
+    return xml;
+  };
+  // A value's text through its stream; "<null>" for a NULL value.
+  auto textOf = [&](OCIXMLType* xml) {
+    if (*Ind(xml) == OCI_IND_NULL) return std::string("<null>");
+    void* stream = nullptr;
+    Oci().DescriptorAlloc(db->env, &stream, OCI_DTYPE_XMLSTREAM, 0, nullptr);
+    Obj().PStreamFromXMLType(db->err, stream, xml, 0);
+    std::string text;
+    char buffer[64];
+    for (ub8 length = sizeof buffer; Obj().PStreamRead(db->err, stream, buffer, &length, 0) == OCI_SUCCESS && length;
+         length = sizeof buffer)
+      text.append(buffer, static_cast<size_t>(length));
+    Oci().DescriptorFree(stream, OCI_DTYPE_XMLSTREAM);
+    return text;
+  };
+  OCIXMLType* doc = xmlOf(
+      "<?xml version=\"1.0\"?><dept id='10'><emp no='1'><name>&#65;da</name><sal>1000</sal></emp>"
+      "<emp no='2'><name>Bo &amp; Co</name><sal>1500</sal></emp><!-- end --></dept>");
+  struct Case {
+    const char* path;
+    const char* expected;  // the extracted text, or the error
+  };
+  const Case cases[] = {
+      {"/dept/emp/name", "<name>&#65;da</name><name>Bo &amp; Co</name>"},
+      {"/dept/emp[2]/name/text()", "Bo &amp; Co"},
+      {"//sal", "<sal>1000</sal><sal>1500</sal>"},
+      {"/dept/@id", "10"},
+      {"/dept/emp[@no='2']/sal", "<sal>1500</sal>"},
+      {"/dept/emp[name=\"Ada\"]/@no", "1"},
+      {"/dept/*[1]/sal/..", "<emp no=\"1\"><name>&#65;da</name><sal>1000</sal></emp>"},
+      {"dept/emp[sal]/@*", "12"},
+      {"/dept/emp[3]", "<null>"},
+      {"/staff", "<null>"},
+      {"", "ORA-31013: Invalid XPATH expression"},
+      {"/dept/", "ORA-31013: Invalid XPATH expression"},
+      {"/dept/emp[1", "ORA-31013: Invalid XPATH expression"},
+      {"count(/dept/emp)", "ORA-03001: unimplemented feature"},
+      {"/dept/emp[sal > 1000]", "ORA-03001: unimplemented feature"},
+      {"/dept/child::emp", "ORA-03001: unimplemented feature"},
+      {"/dept/emp | /dept", "ORA-03001: unimplemented feature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    OCIXMLType* out = nullptr;
+    sword status = Obj().XMLTypeExtract(db->err, doc, OCI_DURATION_SESSION, const_cast<OraText*>(T(c.path)),
+                                        static_cast<ub4>(std::strlen(c.path)), nullptr, 0, &out);
+    EXPECT_EQ(status == OCI_SUCCESS ? textOf(out) : db->Error(), c.expected);
+    if (out) Obj().ObjectFree(db->env, db->err, out, OCI_OBJECTFREE_FORCE);
+  }
+  boolean found = 7;
+  auto exists = [&](const char* path) {
+    EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T(path)), static_cast<ub4>(std::strlen(path)), nullptr,
+                                  0, &found),
+              OCI_SUCCESS)
+        << db->Error();
+    return found;
+  };
+  EXPECT_EQ(exists("/dept/emp[@no='2']"), 1);
+  EXPECT_EQ(exists("/dept/boss"), 0);
+
+  struct Sheet {
+    const char* name;
+    const char* xsl;
+    const char* expected;
+  };
+  const Sheet sheets[] = {
+      {"for-each, value-of, copy-of and text",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:output method='xml'/>\n"
+       "<xsl:template match='/'><staff><xsl:for-each select='dept/emp'><who no='x'><xsl:value-of select='name'/></who>"
+       "</xsl:for-each>\n <xsl:copy-of select='/dept/emp[1]/sal'/><xsl:text>end</xsl:text></staff></xsl:template>"
+       "</xsl:stylesheet>",
+       "<staff><who no=\"x\">Ada</who><who no=\"x\">Bo &amp; Co</who><sal>1000</sal>end</staff>"},
+      {"an instruction beyond the subset",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='/'>"
+       "<xsl:apply-templates/></xsl:template></xsl:stylesheet>",
+       "ORA-03001: unimplemented feature"},
+      {"a template of another match",
+       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'><xsl:template match='emp'/>"
+       "</xsl:stylesheet>",
+       "ORA-03001: unimplemented feature"},
+      {"a document that is no stylesheet", "<dept/>", "ORA-31011: XML parsing failed"},
+  };
+  for (const Sheet& c : sheets) {
+    SCOPED_TRACE(c.name);
+    OCIXMLType* xsl = xmlOf(c.xsl);
+    OCIXMLType* out = nullptr;
+    sword status = Obj().XMLTypeTransform(db->err, OCI_DURATION_SESSION, doc, xsl, &out);
+    EXPECT_EQ(status == OCI_SUCCESS ? textOf(out) : db->Error(), c.expected);
+    if (out) Obj().ObjectFree(db->env, db->err, out, OCI_OBJECTFREE_FORCE);
+    Obj().ObjectFree(db->env, db->err, xsl, OCI_OBJECTFREE_FORCE);
+  }
+
+  // No schemas are registered: nothing is schema based.
+  EXPECT_EQ(Obj().XMLTypeIsSchemaBased(db->err, doc, &found), OCI_SUCCESS);
+  EXPECT_EQ(found, 0);
+  OCIXMLType* schema = doc;
+  OraText* url = const_cast<OraText*>(T("x"));
+  ub4 urlLength = 9;
+  EXPECT_EQ(Obj().XMLTypeGetSchema(db->err, doc, &schema, &url, &urlLength, nullptr, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(schema, nullptr);
+  EXPECT_EQ(url, nullptr);
+  EXPECT_EQ(urlLength, 0u);
+  EXPECT_EQ(Obj().XMLTypeValidate(db->err, doc, nullptr, 0, &found), OCI_SUCCESS);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(Obj().XMLTypeValidate(db->err, doc, const_cast<OraText*>(T("http://x/a.xsd")), 14, &found), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-31000: Resource 'http://x/a.xsd' is not an XDB schema document");
+
+  // A DOM document keeps its own copy.
+  OCIDOMDocument* dom = nullptr;
+  ASSERT_EQ(Obj().XMLTypeGetDOM(db->err, doc, OCI_DURATION_SESSION, &dom), OCI_SUCCESS) << db->Error();
+  std::string before = textOf(doc);
+  Obj().ObjectFree(db->env, db->err, doc, OCI_OBJECTFREE_FORCE);
+  // A freed value is refused, not read.
+  EXPECT_EQ(Obj().XMLTypeExists(db->err, doc, const_cast<OraText*>(T("/a")), 2, nullptr, 0, &found), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  OCIXMLType* back = nullptr;
+  ASSERT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(textOf(back), before);
+  EXPECT_EQ(Obj().DOMFree(db->err, dom), OCI_SUCCESS);
+  EXPECT_EQ(Obj().DOMFree(db->err, dom), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+  EXPECT_EQ(Obj().XMLTypeGetFromDOM(db->err, dom, &back), OCI_ERROR);
+  Obj().ObjectFree(db->env, db->err, back, OCI_OBJECTFREE_FORCE);
+}
+
+// The object cache's view of persistent objects: pin counts, marks and
+// their flush, refresh, locks, objects made in a pinned table, type REFs,
+// and the cache-wide calls; transient objects and values beside them.
+class ObjectCache : public Objects {
+protected:
+  void SetUp() override {
+    Objects::SetUp();
+    for (const char* sql : {"CREATE TYPE pt AS OBJECT (name VARCHAR2(20), pay NUMBER)", "CREATE TABLE pts OF pt",
+                            "INSERT INTO pts VALUES ('Ann', 10)", "INSERT INTO pts VALUES ('Bob', 20)", "COMMIT"})
+      ASSERT_EQ(db->Exec(sql), OCI_SUCCESS) << sql << ": " << db->Error();
+  }
+
+  // A new REF of the row named `name`.
+  OCIRef* RefOf(const char* name) {
+    OCIRef* ref = static_cast<OCIRef*>(New(nullptr, OCI_TYPECODE_REF));
+    OCIStmt* stmt = db->Prepare(std::string("SELECT REF(p) FROM pts p WHERE p.name = '") + name + "'");
+    OCIDefine* def = nullptr;
+    EXPECT_EQ(Oci().DefineByPos(stmt, &def, db->err, 1, nullptr, 0, SQLT_REF, nullptr, nullptr, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    EXPECT_EQ(Obj().DefineObject(def, db->err, nullptr, reinterpret_cast<void**>(&ref), nullptr, nullptr, nullptr),
+              OCI_SUCCESS);
+    EXPECT_EQ(Oci().StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    return ref;
+  }
+
+  void* Pin(OCIRef* ref) {
+    void* object = nullptr;
+    EXPECT_EQ(Obj().ObjectPin(db->env, db->err, ref, nullptr, OCI_PIN_ANY, OCI_DURATION_SESSION, OCI_LOCK_NONE, &object),
+              OCI_SUCCESS)
+        << db->Error();
+    return object;
+  }
+
+  int Pay(void* object) {
+    const OraText* names[] = {T("PAY")};
+    ub4 lengths[] = {3};
+    OCIInd ind = 0;
+    void* value = nullptr;
+    EXPECT_EQ(Obj().ObjectGetAttr(db->env, db->err, object, nullptr, nullptr, names, lengths, 1, nullptr, 0, &ind, nullptr,
+                                  &value, nullptr),
+              OCI_SUCCESS);
+    return Int(static_cast<OCINumber*>(value));
+  }
+
+  bool Dirty(void* object) {
+    boolean dirty = 7;
+    EXPECT_EQ(Obj().ObjectIsDirty(db->env, db->err, object, &dirty), OCI_SUCCESS) << db->Error();
+    return dirty != 0;
+  }
+
+  unsigned Marks(void* object) {
+    OCIObjectMarkStatus status = 99;
+    EXPECT_EQ(Obj().ObjectGetProperty(db->env, db->err, object, OCI_OBJECTPROP_MARKSTATUS, &status, nullptr), OCI_SUCCESS);
+    return status;
+  }
+
+  int Lifetime(void* object) {
+    OCIObjectLifetime lifetime = 0;
+    EXPECT_EQ(Obj().ObjectGetProperty(db->env, db->err, object, OCI_OBJECTPROP_LIFETIME, &lifetime, nullptr), OCI_SUCCESS);
+    return lifetime;
+  }
+
+  using Rows = std::vector<std::vector<std::string>>;
+  Rows Table() { return db->Rows("SELECT p.name, p.pay FROM pts p ORDER BY p.name"); }
+};
+
+TEST_F(ObjectCache, MarksAreFlushedAndRefreshedByTheCache) {
+  OCIRef* annRef = RefOf("Ann");
+  void* ann = Pin(annRef);
+  EXPECT_EQ(Lifetime(ann), OCI_OBJECT_PERSISTENT);
+  char text[16] = {};
+  ub4 size = sizeof text;
+  ASSERT_EQ(Obj().ObjectGetProperty(db->env, db->err, ann, OCI_OBJECTPROP_TABLE, text, &size), OCI_SUCCESS);
+  EXPECT_EQ(std::string(text, size), "PTS");
+  size = sizeof text;
+  ASSERT_EQ(Obj().ObjectGetProperty(db->env, db->err, ann, OCI_OBJECTPROP_SCHEMA, text, &size), OCI_SUCCESS);
+  EXPECT_EQ(std::string(text, size), "TEST");
+  size = 2;
+  EXPECT_EQ(Obj().ObjectGetProperty(db->env, db->err, ann, OCI_OBJECTPROP_TABLE, text, &size), OCI_ERROR);
+  EXPECT_EQ(Obj().ObjectGetProperty(db->env, db->err, ann, 42, text, &size), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-21603: property id [42] is invalid");
+  EXPECT_FALSE(Dirty(ann));
+
+  // A change marked, unmarked, marked again: only a marked object is written.
+  OCINumber eleven = Number(11);
+  ASSERT_EQ(SetAttr(ann, "PAY", OCI_IND_NOTNULL, &eleven), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectMarkUpdate(db->env, db->err, ann), OCI_SUCCESS);
+  EXPECT_TRUE(Dirty(ann));
+  EXPECT_EQ(Marks(ann), unsigned{OCI_OBJECT_UPDATED});
+  ASSERT_EQ(Obj().ObjectUnmark(db->env, db->err, ann), OCI_SUCCESS);
+  EXPECT_FALSE(Dirty(ann));
+  ASSERT_EQ(Obj().CacheFlush(db->env, db->err, db->svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Table(), (Rows{{"Ann", "10"}, {"Bob", "20"}}));
+  ASSERT_EQ(Obj().ObjectMarkUpdate(db->env, db->err, ann), OCI_SUCCESS);
+  ASSERT_EQ(Obj().CacheFlush(db->env, db->err, db->svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Table(), (Rows{{"Ann", "11"}, {"Bob", "20"}}));
+  EXPECT_FALSE(Dirty(ann));
+
+  // Refreshed: the row's values come back, the marks go.
+  ASSERT_EQ(db->Exec("UPDATE pts p SET p.pay = 99 WHERE p.name = 'Ann'"), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectMarkUpdate(db->env, db->err, ann), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectRefresh(db->env, db->err, ann), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Pay(ann), 99);
+  EXPECT_FALSE(Dirty(ann));
+  ASSERT_EQ(db->Exec("UPDATE pts p SET p.pay = 98 WHERE p.name = 'Ann'"), OCI_SUCCESS);
+  // The cache refreshes the objects a callback names, until it gives NULL.
+  struct Names {
+    OCIRef* refs[2];
+    int next = 0;
+    static OCIRef* Get(void* context) {
+      auto* n = static_cast<Names*>(context);
+      return n->next < 2 ? n->refs[n->next++] : nullptr;
+    }
+  } names{{annRef, nullptr}};
+  ASSERT_EQ(Obj().CacheRefresh(db->env, db->err, db->svc, OCI_REFRESH_LOADED, &names, &Names::Get, nullptr), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(Pay(ann), 98);
+
+  // Deleted by REF without a pin, and a delete mark taken back by REF.
+  ASSERT_EQ(Obj().ObjectMarkDelete(db->env, db->err, ann), OCI_SUCCESS);
+  EXPECT_EQ(Marks(ann), unsigned{OCI_OBJECT_DELETED});
+  boolean exists = 7;
+  ASSERT_EQ(Obj().ObjectExists(db->env, db->err, ann, &exists), OCI_SUCCESS);
+  EXPECT_EQ(exists, 0);
+  ASSERT_EQ(Obj().ObjectUnmarkByRef(db->env, db->err, annRef), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectMarkDeleteByRef(db->env, db->err, RefOf("Bob")), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().CacheFlush(db->env, db->err, db->svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Table(), (Rows{{"Ann", "98"}}));
+  ASSERT_EQ(Obj().ObjectExists(db->env, db->err, ann, &exists), OCI_SUCCESS);
+  EXPECT_EQ(exists, 1);
+
+  // A flush that fails names the object through a new REF.
+  ASSERT_EQ(db->Exec("DELETE FROM pts"), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectExists(db->env, db->err, ann, &exists), OCI_SUCCESS);
+  EXPECT_EQ(exists, 0);
+  ASSERT_EQ(Obj().ObjectMarkUpdate(db->env, db->err, ann), OCI_SUCCESS);
+  OCIRef* failed = nullptr;
+  EXPECT_EQ(Obj().CacheFlush(db->env, db->err, db->svc, nullptr, nullptr, &failed), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21700);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_TRUE(Obj().RefIsEqual(db->env, failed, annRef));
+  EXPECT_EQ(Obj().ObjectRefresh(db->env, db->err, ann), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21700);
+  ASSERT_EQ(Obj().CacheUnmark(db->env, db->err, db->svc), OCI_SUCCESS);
+  EXPECT_FALSE(Dirty(ann));
+
+  // Freeing the cache frees the connection's objects: their pointers are refused.
+  ASSERT_EQ(Obj().CacheUnpin(db->env, db->err, db->svc), OCI_SUCCESS);
+  ASSERT_EQ(Obj().CacheFree(db->env, db->err, db->svc), OCI_SUCCESS);
+  boolean dirty = 0;
+  EXPECT_EQ(Obj().ObjectIsDirty(db->env, db->err, ann, &dirty), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+}
+
+TEST_F(ObjectCache, NewObjectsOfAPinnedTableLocksAndTypeRefs) {
+  OCIType* tdo = Type("PT");
+  void* table = nullptr;
+  ASSERT_EQ(Obj().ObjectPinTable(db->env, db->err, db->svc, nullptr, 0, T("pts"), 3, nullptr, OCI_DURATION_SESSION, &table),
+            OCI_SUCCESS)
+      << db->Error();
+  void* none = nullptr;
+  EXPECT_EQ(Obj().ObjectPinTable(db->env, db->err, db->svc, nullptr, 0, T("NOPE"), 4, nullptr, OCI_DURATION_SESSION, &none),
+            OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 4043);
+  void* cy = nullptr;
+  ASSERT_EQ(Obj().ObjectNew(db->env, db->err, db->svc, OCI_TYPECODE_OBJECT, tdo, table, OCI_DURATION_SESSION, 0, &cy),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(SetAttr(cy, "NAME", OCI_IND_NOTNULL, Text("Cy")), OCI_SUCCESS);
+  OCINumber thirty = Number(30);
+  ASSERT_EQ(SetAttr(cy, "PAY", OCI_IND_NOTNULL, &thirty), OCI_SUCCESS);
+  Ind(cy)[0] = OCI_IND_NOTNULL;
+  EXPECT_EQ(Lifetime(cy), OCI_OBJECT_PERSISTENT);
+  EXPECT_EQ(Marks(cy), unsigned{OCI_OBJECT_NEW});
+  EXPECT_TRUE(Dirty(cy));
+  ASSERT_EQ(Obj().CacheFlush(db->env, db->err, db->svc, nullptr, nullptr, nullptr), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(Table(), (Rows{{"Ann", "10"}, {"Bob", "20"}, {"Cy", "30"}}));
+  EXPECT_EQ(Marks(cy), 0u);
+  // Now it stands for its row: changed and flushed by its own flush.
+  OCINumber more = Number(31);
+  ASSERT_EQ(SetAttr(cy, "PAY", OCI_IND_NOTNULL, &more), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectFlush(db->env, db->err, cy), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT p.pay FROM pts p WHERE p.name = 'Cy'"), (Rows{{"31"}}));
+  EXPECT_EQ(Obj().ObjectFree(db->env, db->err, table, OCI_OBJECTFREE_FORCE), OCI_SUCCESS);
+
+  // A lock lasts as long as the session's transaction.
+  void* ann = Pin(RefOf("Ann"));
+  boolean locked = 7;
+  ASSERT_EQ(Obj().ObjectIsLocked(db->env, db->err, ann, &locked), OCI_SUCCESS);
+  EXPECT_EQ(locked, 0);
+  ASSERT_EQ(Obj().ObjectLock(db->env, db->err, ann), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(Obj().ObjectIsLocked(db->env, db->err, ann, &locked), OCI_SUCCESS);
+  EXPECT_EQ(locked, 1);
+  OCILockOpt lock = 0;
+  ASSERT_EQ(Obj().ObjectGetProperty(db->env, db->err, ann, OCI_OBJECTPROP_LOCK, &lock, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(lock, OCI_LOCK_X);
+  ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
+  ASSERT_EQ(Obj().ObjectIsLocked(db->env, db->err, ann, &locked), OCI_SUCCESS);
+  EXPECT_EQ(locked, 0);
+  EXPECT_EQ(Obj().ObjectPinCountReset(db->env, db->err, ann), OCI_SUCCESS);
+  EXPECT_EQ(Obj().ObjectUnpin(db->env, db->err, ann), OCI_SUCCESS);
+
+  // A type's REF: pinned, or read back as the type.
+  OCIRef* typeRef = static_cast<OCIRef*>(New(nullptr, OCI_TYPECODE_REF));
+  ASSERT_EQ(Obj().ObjectGetTypeRef(db->env, db->err, ann, typeRef), OCI_SUCCESS) << db->Error();
+  OCIType* byRef = nullptr;
+  ASSERT_EQ(Obj().TypeByRef(db->env, db->err, typeRef, OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &byRef), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(byRef, tdo);
+  EXPECT_EQ(Pin(typeRef), static_cast<void*>(tdo));
+  EXPECT_EQ(Obj().TypeByRef(db->env, db->err, RefOf("Ann"), OCI_DURATION_SESSION, OCI_TYPEGET_HEADER, &byRef), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21560);
+
+  // Transient objects and values: no row to lock, refresh or name.
+  void* transient = nullptr;
+  ASSERT_EQ(Obj().ObjectNew(db->env, db->err, db->svc, OCI_TYPECODE_OBJECT, tdo, nullptr, OCI_DURATION_SESSION, 0, &transient),
+            OCI_SUCCESS);
+  void* value = New(tdo);
+  EXPECT_EQ(Lifetime(transient), OCI_OBJECT_TRANSIENT);
+  EXPECT_EQ(Lifetime(value), OCI_OBJECT_VALUE);
+  boolean exists = 0;
+  ASSERT_EQ(Obj().ObjectExists(db->env, db->err, value, &exists), OCI_SUCCESS);
+  EXPECT_EQ(exists, 1);
+  ub4 size = 8;
+  char text[8];
+  EXPECT_EQ(Obj().ObjectGetProperty(db->env, db->err, transient, OCI_OBJECTPROP_TABLE, text, &size), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 21603);
+  for (auto call : {Obj().ObjectLock, Obj().ObjectRefresh}) {
+    EXPECT_EQ(call(db->env, db->err, transient), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 21560);
+  }
+  ASSERT_EQ(Obj().ObjectMarkUpdate(db->env, db->err, transient), OCI_SUCCESS);
+  EXPECT_TRUE(Dirty(transient));
+  ASSERT_EQ(Obj().CacheFree(db->env, db->err, nullptr), OCI_SUCCESS);
+  EXPECT_EQ(Obj().ObjectUnmark(db->env, db->err, transient), OCI_ERROR);
+  EXPECT_EQ(Obj().ObjectUnmark(db->env, db->err, value), OCI_SUCCESS);
+  Obj().ObjectFree(db->env, db->err, value, OCI_OBJECTFREE_FORCE);
 }
 
 }  // namespace

@@ -30,6 +30,24 @@ protected:
         << db->Error();
   }
   sword Run(OCIStmt* stmt) { return Oci().StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT); }
+
+  // Every row of a cursor over (id, name) of dept as "id name", then the
+  // error that ended the fetches, if any.
+  std::vector<std::string> DeptRows(OCIStmt* cursor) {
+    const OciApi& oci = Oci();
+    int32_t id = 0;
+    char name[21] = {};
+    OCIDefine* d1 = nullptr;
+    OCIDefine* d2 = nullptr;
+    oci.DefineByPos(cursor, &d1, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    oci.DefineByPos(cursor, &d2, db->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
+    std::vector<std::string> rows;
+    sword rc = OCI_SUCCESS;
+    while ((rc = oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT)) == OCI_SUCCESS)
+      rows.push_back(std::to_string(id) + " " + name);
+    if (rc != OCI_NO_DATA) rows.push_back(db->Error());
+    return rows;
+  }
 };
 
 TEST_F(Blocks, AssignmentsAndSelectInto) {
@@ -105,18 +123,86 @@ TEST_F(Blocks, OpenForReturnsAnExecutedStatement) {
   ub4 columns = 0;
   oci.AttrGet(cursor, OCI_HTYPE_STMT, &columns, nullptr, OCI_ATTR_PARAM_COUNT, db->err);
   EXPECT_EQ(columns, 2u);
-  int32_t id = 0;
-  char name[21] = {};
-  OCIDefine* d1 = nullptr;
-  OCIDefine* d2 = nullptr;
-  oci.DefineByPos(cursor, &d1, db->err, 1, &id, 4, SQLT_INT, nullptr, nullptr, nullptr, OCI_DEFAULT);
-  oci.DefineByPos(cursor, &d2, db->err, 2, name, sizeof name, SQLT_STR, nullptr, nullptr, nullptr, OCI_DEFAULT);
-  ASSERT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
-  EXPECT_EQ(id, 10);
-  EXPECT_STREQ(name, "Accounting");
-  ASSERT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_SUCCESS);
-  EXPECT_EQ(id, 20);
-  EXPECT_EQ(oci.StmtFetch(cursor, db->err, 1, OCI_FETCH_NEXT, OCI_DEFAULT), OCI_NO_DATA);
+  EXPECT_EQ(DeptRows(cursor), (std::vector<std::string>{"10 Accounting", "20 Research"}));
+  oci.HandleFree(cursor, OCI_HTYPE_STMT);
+}
+
+// Cursor variables of PL/SQL reach the client through SQLT_RSET binds:
+// OUT parameters, function results and OPEN FOR of a query's text, the
+// rows PL/SQL fetched staying behind.
+TEST_F(Blocks, CursorVariablesReachTheClient) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE dept_from (p_low NUMBER, p_cur OUT SYS_REFCURSOR) IS\n"
+                     "BEGIN OPEN p_cur FOR SELECT id, name FROM dept WHERE id >= p_low ORDER BY id; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION dept_rest RETURN SYS_REFCURSOR IS c SYS_REFCURSOR; i NUMBER; n VARCHAR2(20);\n"
+                     "BEGIN OPEN c FOR SELECT id, name FROM dept ORDER BY id; FETCH c INTO i, n; RETURN c; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  OCIStmt* cursor = nullptr;
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&cursor), OCI_HTYPE_STMT, 0, nullptr);
+  // Every row of the cursor the block leaves at :c, as "id name" lines.
+  sb2 indicator = 5;
+  auto execute = [&](const char* block) {
+    OCIStmt* stmt = db->Prepare(block);
+    OCIBind* b = nullptr;
+    indicator = 5;
+    EXPECT_EQ(oci.BindByName(stmt, &b, db->err, reinterpret_cast<const OraText*>(":c"), 2, &cursor, 0, SQLT_RSET, &indicator,
+                             nullptr, nullptr, 0, nullptr, OCI_DEFAULT),
+              OCI_SUCCESS);
+    return Run(stmt);
+  };
+  auto rowsOf = [&](const char* block, sword* status = nullptr) {
+    std::vector<std::string> rows;
+    sword rc = execute(block);
+    if (status) *status = rc;
+    if (rc != OCI_SUCCESS) return rows;
+    rows.push_back("indicator " + std::to_string(indicator));
+    for (std::string& row : DeptRows(cursor)) rows.push_back(std::move(row));
+    return rows;
+  };
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(rowsOf("BEGIN dept_from(15, :c); END;"), (Rows{"indicator 0", "20 Research"}));
+  EXPECT_EQ(rowsOf("BEGIN :c := dept_rest; END;"), (Rows{"indicator 0", "20 Research"}));
+  EXPECT_EQ(rowsOf("DECLARE low NUMBER := 5; BEGIN OPEN :c FOR 'SELECT id, name FROM dept WHERE id > :x ORDER BY id' USING low; END;"),
+            (Rows{"indicator 0", "10 Accounting", "20 Research"}));
+  EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR SELECT id, name FROM dept WHERE id = 10; :c := c; END;"),
+            (Rows{"indicator 0", "10 Accounting"}));
+  // A closed or never opened cursor leaves the handle without a query.
+  EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN :c := c; END;"),
+            (Rows{"indicator -1", "ORA-24338: statement handle not executed"}));
+  EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR SELECT id, name FROM dept; CLOSE c; :c := c; END;"),
+            (Rows{"indicator -1", "ORA-24338: statement handle not executed"}));
+  // The client's open cursor lent to PL/SQL: fetched from there, handed
+  // back through IN OUT, or left to the client after an IN parameter.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE dept_skip (p_cur IN OUT SYS_REFCURSOR) IS i NUMBER; n VARCHAR2(20);\n"
+                     "BEGIN IF p_cur%ISOPEN THEN FETCH p_cur INTO i, n; ELSE OPEN p_cur FOR SELECT id, name FROM dept; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE dept_peek (p_cur SYS_REFCURSOR) IS i NUMBER; n VARCHAR2(20);\n"
+                     "BEGIN FETCH p_cur INTO i, n; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  const char* open = "BEGIN OPEN :c FOR SELECT id, name FROM dept ORDER BY id; END;";
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("BEGIN dept_skip(:c); END;"), (Rows{"indicator 0", "20 Research"}));
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("BEGIN dept_peek(:c); END;"), (Rows{"indicator 5", "20 Research"}));
+  ASSERT_EQ(execute(open), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(rowsOf("DECLARE c SYS_REFCURSOR; BEGIN c := :c; CLOSE c; END;"),
+            (Rows{"indicator 5", "ORA-24338: statement handle not executed"}));
+  EXPECT_EQ(rowsOf("BEGIN dept_skip(:c); END;"), (Rows{"indicator 0", "10 Accounting", "20 Research"}));
+  sword status = OCI_SUCCESS;
+  EXPECT_EQ(rowsOf("BEGIN :c := 1; END;", &status), Rows{});
+  EXPECT_EQ(status, OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 932);
+  // A cursor into a bind of text.
+  OCIStmt* text = db->Prepare("BEGIN OPEN :c FOR SELECT id FROM dept; END;");
+  char buffer[32] = {};
+  BindText(text, ":c", buffer, sizeof buffer);
+  EXPECT_EQ(Run(text), OCI_ERROR);
+  EXPECT_EQ(db->Error(), "ORA-00932: inconsistent datatypes: expected CHAR got REF CURSOR\nORA-06512: at line 1");
   oci.HandleFree(cursor, OCI_HTYPE_STMT);
 }
 

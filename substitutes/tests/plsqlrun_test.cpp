@@ -1267,4 +1267,153 @@ TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   EXPECT_EQ(db->Error(), "ORA-04067: not executed, package body \"TEST.TOOLS\" does not exist");
 }
 
+TEST_F(Programs, CursorVariables) {
+  RunCases({
+      {"a SYS_REFCURSOR opened for a query, fetched past its end, with its attributes",
+       "DECLARE rc SYS_REFCURSOR; n VARCHAR2(20); s NUMBER; BEGIN\n"
+       "  IF NOT rc%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('not open'); END IF;\n"
+       "  OPEN rc FOR SELECT name, sal FROM emp WHERE sal > 1200 ORDER BY id;\n"
+       "  LOOP FETCH rc INTO n, s; EXIT WHEN rc%NOTFOUND; DBMS_OUTPUT.PUT_LINE(rc%ROWCOUNT || n || s); END LOOP;\n"
+       "  FETCH rc INTO n, s; IF rc%NOTFOUND THEN DBMS_OUTPUT.PUT_LINE(rc%ROWCOUNT || ' ' || n); END IF; CLOSE rc;\n"
+       "  IF NOT rc%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"not open", "1Bo1500", "2Cy2000", "2 Cy", "closed"}},
+      {"an explicit cursor fetched past its end does not start over",
+       "DECLARE CURSOR c IS SELECT id FROM emp WHERE id = 1; n NUMBER; BEGIN OPEN c;\n"
+       "  FOR i IN 1..3 LOOP FETCH c INTO n; END LOOP; DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT); CLOSE c; END;",
+       {"1"}},
+      {"a REF CURSOR type with a RETURN row, fetched into a record and reopened",
+       "DECLARE TYPE emp_cur IS REF CURSOR RETURN emp%ROWTYPE; c emp_cur; r emp%ROWTYPE; r2 c%ROWTYPE; BEGIN\n"
+       "  OPEN c FOR SELECT * FROM emp WHERE id = 1; FETCH c INTO r; DBMS_OUTPUT.PUT_LINE(r.name);\n"
+       "  OPEN c FOR SELECT * FROM emp WHERE id = 3; FETCH c INTO r2; DBMS_OUTPUT.PUT_LINE(r2.name || c%ROWCOUNT); CLOSE c; END;",
+       {"Ada", "Cy1"}},
+      {"a query's text with USING values, a name used twice taking its first value",
+       "DECLARE TYPE cur IS REF CURSOR; rc cur; q VARCHAR2(100) := 'SELECT name FROM emp WHERE sal >= :lo AND id <> :skip "
+       "AND sal >= :lo ORDER BY id'; n VARCHAR2(20); BEGIN\n"
+       "  OPEN rc FOR q USING 1000, 2; LOOP FETCH rc INTO n; EXIT WHEN rc%NOTFOUND; DBMS_OUTPUT.PUT_LINE(n); END LOOP;\n"
+       "  OPEN rc FOR 'SELECT COUNT(*) FROM emp'; FETCH rc INTO n; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"Ada", "Cy", "3"}},
+      {"two variables name one work area",
+       "DECLARE a SYS_REFCURSOR; b SYS_REFCURSOR; n NUMBER; BEGIN\n"
+       "  OPEN a FOR SELECT id FROM emp ORDER BY id; b := a; FETCH b INTO n; FETCH a INTO n;\n"
+       "  DBMS_OUTPUT.PUT_LINE(n || ' ' || a%ROWCOUNT); CLOSE b;\n"
+       "  IF NOT a%ISOPEN THEN DBMS_OUTPUT.PUT_LINE('closed'); END IF; END;",
+       {"2 2", "closed"}},
+      {"the query's variables are read when it opens",
+       "DECLARE rc SYS_REFCURSOR; k NUMBER := 1; n VARCHAR2(20); BEGIN OPEN rc FOR SELECT name FROM emp WHERE id = k;\n"
+       "  k := 2; FETCH rc INTO n; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"Ada"}},
+  });
+}
+
+TEST_F(Programs, CursorVariableErrors) {
+  RunCases({
+      {"FETCH of a cursor variable never opened", "DECLARE rc SYS_REFCURSOR; n NUMBER; BEGIN FETCH rc INTO n; END;",
+       {"ORA-01001: invalid cursor\nORA-06512: at line 1"}},
+      {"CLOSE twice, caught as INVALID_CURSOR",
+       "DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR SELECT 1 FROM dual; CLOSE rc; CLOSE rc;\n"
+       "EXCEPTION WHEN INVALID_CURSOR THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
+       {"-1001"}},
+      {"a weak cursor's row fetched into too few variables",
+       "DECLARE rc SYS_REFCURSOR; n NUMBER; BEGIN OPEN rc FOR SELECT id, name FROM emp; FETCH rc INTO n; END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 1"}},
+      {"another row into a strong variable, caught as ROWTYPE_MISMATCH",
+       "DECLARE TYPE t IS REF CURSOR RETURN emp%ROWTYPE; s t; w SYS_REFCURSOR; BEGIN\n"
+       "  OPEN w FOR SELECT id FROM emp; s := w; EXCEPTION WHEN ROWTYPE_MISMATCH THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match"}},
+      {"more USING values than places", "DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT :a FROM dual' USING 1, 2; END;",
+       {"ORA-01006: bind variable does not exist\nORA-06512: at line 1"}},
+      {"fewer USING values than places", "DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT :a, :b FROM dual' USING 1; END;",
+       {"ORA-01008: not all variables bound\nORA-06512: at line 1"}},
+      {"a NULL query text", "DECLARE rc SYS_REFCURSOR; q VARCHAR2(10); BEGIN OPEN rc FOR q; END;",
+       {"ORA-06535: statement string in OPEN is NULL or 0 length\nORA-06512: at line 1"}},
+      {"a text that is no query", "DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'DELETE FROM emp'; END;",
+       {"ORA-00900: invalid SQL statement\nORA-06512: at line 1"}},
+      {"a missing table in the text", "DECLARE rc SYS_REFCURSOR; BEGIN OPEN rc FOR 'SELECT * FROM nowhere'; END;",
+       {"ORA-00942: table or view does not exist\nORA-06512: at line 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM emp"), (std::vector<std::vector<std::string>>{{"3"}}));
+
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a strong type opened for another row",
+       "DECLARE TYPE t IS REF CURSOR RETURN emp%ROWTYPE; c t; BEGIN OPEN c FOR SELECT id FROM emp; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"a strong type opened for a text",
+       "DECLARE TYPE t IS REF CURSOR RETURN emp%ROWTYPE; c t; BEGIN OPEN c FOR 'SELECT * FROM emp'; END;",
+       "PLS-00455: cursor 'C' cannot be used in dynamic SQL OPEN statement"},
+      {"a RETURN type that is no row", "DECLARE TYPE t IS REF CURSOR RETURN NUMBER; BEGIN NULL; END;",
+       "PLS-00362: invalid cursor return type; 'NUMBER' must be a record type"},
+      {"a strong cursor fetched into too few variables",
+       "DECLARE TYPE t IS REF CURSOR RETURN emp%ROWTYPE; c t; n NUMBER; BEGIN FETCH c INTO n; END;",
+       "PLS-00394: wrong number of values in the INTO list of a FETCH statement"},
+      {"a number into a cursor variable", "DECLARE rc SYS_REFCURSOR; BEGIN rc := 1; END;", "PLS-00382: expression is of wrong type"},
+      {"a cursor variable into a number", "DECLARE rc SYS_REFCURSOR; n NUMBER; BEGIN n := rc; END;",
+       "PLS-00382: expression is of wrong type"},
+      {"OPEN FOR of a number", "DECLARE n NUMBER; BEGIN OPEN n FOR SELECT 1 FROM dual; END;", "PLS-00382"},
+      {"OUT values in USING", "DECLARE rc SYS_REFCURSOR; n NUMBER; BEGIN OPEN rc FOR 'SELECT 1 FROM dual' USING OUT n; END;",
+       "PLS-00254: OUT and IN/OUT modes cannot be used in this context"},
+      {"a cursor variable in a record", "DECLARE TYPE r IS RECORD (c SYS_REFCURSOR); v r; BEGIN NULL; END;", "PLS-00989"},
+      {"cursor variables in a table",
+       "DECLARE TYPE t IS TABLE OF SYS_REFCURSOR INDEX BY BINARY_INTEGER; v t; BEGIN NULL; END;", "PLS-00989"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 6550);
+    EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
+  }
+}
+
+TEST_F(StoredUnits, CursorVariablesAsParametersAndResults) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE open_rich (p_min NUMBER, p_cur OUT SYS_REFCURSOR) IS\n"
+      "BEGIN OPEN p_cur FOR SELECT name FROM emp WHERE sal > p_min ORDER BY id; END;",
+      "CREATE OR REPLACE FUNCTION wealthy (p_min NUMBER) RETURN SYS_REFCURSOR IS c SYS_REFCURSOR;\n"
+      "BEGIN open_rich(p_min, c); RETURN c; END;",
+      "CREATE OR REPLACE PROCEDURE show_next (p_cur IN SYS_REFCURSOR) IS n VARCHAR2(20);\n"
+      "BEGIN FETCH p_cur INTO n; DBMS_OUTPUT.PUT_LINE('next ' || n); END;",
+      "CREATE OR REPLACE PACKAGE staff IS TYPE emp_cur IS REF CURSOR RETURN emp%ROWTYPE;\n"
+      "  FUNCTION all_of RETURN emp_cur; END;",
+      "CREATE OR REPLACE PACKAGE BODY staff IS FUNCTION all_of RETURN emp_cur IS c emp_cur;\n"
+      "  BEGIN OPEN c FOR SELECT * FROM emp ORDER BY id DESC; RETURN c; END; END;",
+      "CREATE OR REPLACE PACKAGE tally IS total NUMBER; END;",
+      "CREATE OR REPLACE PACKAGE BODY tally IS BEGIN DECLARE c SYS_REFCURSOR; BEGIN\n"
+      "  OPEN c FOR 'SELECT COUNT(*) FROM emp'; FETCH c INTO total; CLOSE c; END; END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT object_name, status FROM user_objects WHERE object_name IN ('OPEN_RICH', 'WEALTHY', 'SHOW_NEXT') "
+                     "ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"OPEN_RICH", "VALID"}, {"SHOW_NEXT", "VALID"}, {"WEALTHY", "VALID"}}))
+      << db->Error();
+  RunCases({
+      {"an OUT parameter, a function's result and an IN parameter fetched from",
+       "DECLARE c SYS_REFCURSOR; n VARCHAR2(20); BEGIN open_rich(1200, c); FETCH c INTO n; DBMS_OUTPUT.PUT_LINE(n);\n"
+       "  c := wealthy(0); show_next(c); show_next(c); DBMS_OUTPUT.PUT_LINE(c%ROWCOUNT); CLOSE c; END;",
+       {"Bo", "next Ada", "next Bo", "2"}},
+      {"a package's initialisation with a cursor variable", "BEGIN DBMS_OUTPUT.PUT_LINE(tally.total); END;", {"3"}},
+      {"a package's strong type from outside",
+       "DECLARE c staff.emp_cur; r emp%ROWTYPE; BEGIN c := staff.all_of; FETCH c INTO r; DBMS_OUTPUT.PUT_LINE(r.name); END;",
+       {"Cy"}},
+      {"a weak cursor of another row into a strong parameter",
+       "DECLARE c SYS_REFCURSOR; BEGIN OPEN c FOR SELECT id FROM emp;\n"
+       "  DECLARE s staff.emp_cur; BEGIN s := c; END; END;",
+       {"ORA-06504: PL/SQL: Return types of Result Set variables or query do not match\nORA-06512: at line 2"}},
+  });
+  // A cursor is no column of a query.
+  EXPECT_EQ(db->Exec("SELECT wealthy(0) FROM dual"), OCI_ERROR);
+  EXPECT_EQ(db->ErrorCode(), 3001);
+  EXPECT_EQ(db->Exec("DECLARE n NUMBER; BEGIN open_rich(1, n); END;"), OCI_ERROR);
+  EXPECT_NE(db->Error().find("PLS-00306: wrong number or types of arguments in call to 'OPEN_RICH'"), std::string::npos)
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE holder IS c SYS_REFCURSOR; END;"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT text FROM user_errors WHERE name = 'HOLDER'"),
+            (std::vector<std::vector<std::string>>{{"PLS-00994: Cursor Variables cannot be declared as part of a package"},
+                                                   {"PL/SQL: Item ignored"}}))
+      << db->Error();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,66 @@ TEST_F(OciTest, BlocksOnThreadsThatComeAndGo) {
     ASSERT_EQ(second, OCI_ERROR);
     EXPECT_EQ(db->Error(), "ORA-20001: stop\nORA-06512: at line 1");
   }
+}
+
+// A break from another thread while the caller frees column descriptors,
+// allocates handles and begins and ends sessions on the same environment:
+// every list and pointer the break and the frees walk is read under the
+// environment's lock, so the churn neither crashes nor loses a handle.
+TEST_F(OciTest, BreaksAndFreesDuringHandleChurn) {
+  const OciApi& oci = Oci();
+  ASSERT_EQ(db->Exec("CREATE TABLE wide (a NUMBER, b VARCHAR2(10), c DATE)"), OCI_SUCCESS) << db->Error();
+  OCIStmt* query = db->Prepare("SELECT a, b, c FROM wide");
+  ASSERT_EQ(oci.StmtExecute(db->svc, query, db->err, 0, 0, nullptr, nullptr, OCI_DESCRIBE_ONLY), OCI_SUCCESS) << db->Error();
+  OCIError* breakErr = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&breakErr), OCI_HTYPE_ERROR, 0, nullptr), OCI_SUCCESS);
+  std::atomic<bool> done{false};
+  std::atomic<int> breaks{0}, failures{0};
+  std::thread breaker([&] {
+    // Breaks and handle allocations that grow the environment's list.
+    while (!done) {
+      if (oci.Break(db->svc, breakErr) != OCI_SUCCESS) ++failures;
+      void* h = nullptr;
+      if (oci.HandleAlloc(db->env, &h, OCI_HTYPE_ERROR, 0, nullptr) != OCI_SUCCESS) ++failures;
+      oci.HandleFree(h, OCI_HTYPE_ERROR);
+      ++breaks;
+    }
+  });
+  // The caller's side: column descriptors freed one by one, and a session
+  // of its own begun and ended on a second service context.
+  OCISvcCtx* svc = nullptr;
+  OCISession* ses = nullptr;
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&svc), OCI_HTYPE_SVCCTX, 0, nullptr);
+  oci.HandleAlloc(db->env, reinterpret_cast<void**>(&ses), OCI_HTYPE_SESSION, 0, nullptr);
+  oci.AttrSet(svc, OCI_HTYPE_SVCCTX, db->srv, 0, OCI_ATTR_SERVER, db->err);
+  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("TEST"), 4, OCI_ATTR_USERNAME, db->err);
+  oci.AttrSet(ses, OCI_HTYPE_SESSION, const_cast<char*>("TEST"), 4, OCI_ATTR_PASSWORD, db->err);
+  std::thread sessionBreaker([&] {
+    while (!done) oci.Break(svc, breakErr);
+  });
+  for (int round = 0; round < 5000; ++round) {
+    for (ub4 column = 1; column <= 3; ++column) {
+      void* param = nullptr;
+      ASSERT_EQ(oci.ParamGet(query, OCI_HTYPE_STMT, db->err, &param, column), OCI_SUCCESS) << db->Error();
+      ASSERT_EQ(oci.DescriptorFree(param, OCI_DTYPE_PARAM), OCI_SUCCESS);
+    }
+    if (round % 100 == 0) {
+      ASSERT_EQ(oci.SessionBegin(svc, db->err, ses, OCI_CRED_RDBMS, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+      ASSERT_EQ(oci.SessionEnd(svc, db->err, ses, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
+    }
+  }
+  done = true;
+  breaker.join();
+  sessionBreaker.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(breaks, 0);
+  oci.HandleFree(ses, OCI_HTYPE_SESSION);
+  oci.HandleFree(svc, OCI_HTYPE_SVCCTX);
+  oci.HandleFree(breakErr, OCI_HTYPE_ERROR);
+  // A break nobody's call took stays for the next one, as with a real
+  // client; the statement after it runs.
+  db->Exec("SELECT 1 FROM dual");
+  EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM wide"), (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
 }  // namespace

@@ -848,8 +848,9 @@ OCIAPI sword OCITypeByName(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, con
                            ub4 s_length, const OraText* type_name, ub4 t_length, const OraText* version_name,
                            ub4 v_length, OCIDuration pin_duration, ub4 get_option, OCIType** tdo);
 
-/* Instances. `value` of OCIObjectNew is TRUE for a value instance (this
- * library makes no other). */
+/* Instances. `value` of OCIObjectNew is TRUE for a value instance, FALSE
+ * for a transient object; `table` (from OCIObjectPinTable) makes a new
+ * persistent object of that object table. */
 OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCITypeCode typecode, OCIType* tdo,
                           dvoid* table, OCIDuration duration, boolean value, dvoid** instance);
 OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flags);
@@ -880,6 +881,66 @@ OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object);
 OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object);
 OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OCIRef* object_ref);
 OCIAPI sword OCIObjectMarkDelete(OCIEnv* env, OCIError* err, dvoid* object);
+
+/* The cache's view of an instance. A standalone instance is persistent
+ * (pinned from an object table, or made in one with OCIObjectNew and a
+ * table OCIObjectPinTable gave), transient (OCIObjectNew with `value`
+ * FALSE) or a value (anything else). Persistent objects carry a pin count
+ * and marks: updated (OCIObjectMarkUpdate), deleted (OCIObjectMarkDelete,
+ * OCIObjectMarkDeleteByRef) and new; OCICacheFlush writes the marked
+ * objects of a connection (UPDATE, DELETE, INSERT) and unmarks them.
+ * OCIObjectLock locks the row for the session's transaction. */
+#define OCI_OBJECTPROP_LIFETIME 1
+#define OCI_OBJECTPROP_SCHEMA 2
+#define OCI_OBJECTPROP_TABLE 3
+#define OCI_OBJECTPROP_PIN_DURATION 4
+#define OCI_OBJECTPROP_ALLOC_DURATION 5
+#define OCI_OBJECTPROP_LOCK 6
+#define OCI_OBJECTPROP_MARKSTATUS 7
+#define OCI_OBJECTPROP_VIEW 8
+#define OCI_OBJECT_PERSISTENT 1
+#define OCI_OBJECT_TRANSIENT 2
+#define OCI_OBJECT_VALUE 3
+#define OCI_OBJECT_NEW 0x0001
+#define OCI_OBJECT_DELETED 0x0002
+#define OCI_OBJECT_UPDATED 0x0004
+#define OCI_LOCK_X_NOWAIT 3
+#define OCI_REFRESH_LOADED 1
+typedef ub1 OCIObjectPropId;
+typedef int OCIObjectLifetime;
+typedef unsigned int OCIObjectMarkStatus;
+typedef int OCILockOpt;
+typedef int OCIRefreshOpt;
+typedef int OCITypeGetOpt;
+
+OCIAPI sword OCIObjectExists(OCIEnv* env, OCIError* err, dvoid* ins, boolean* exist);
+OCIAPI sword OCIObjectGetProperty(OCIEnv* envh, OCIError* errh, const dvoid* obj, OCIObjectPropId propertyId,
+                                  dvoid* property, ub4* size);
+OCIAPI sword OCIObjectGetTypeRef(OCIEnv* env, OCIError* err, dvoid* instance, OCIRef* type_ref);
+OCIAPI sword OCIObjectIsDirty(OCIEnv* env, OCIError* err, dvoid* ins, boolean* dirty);
+OCIAPI sword OCIObjectIsLocked(OCIEnv* env, OCIError* err, dvoid* ins, boolean* lock);
+OCIAPI sword OCIObjectLock(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectMarkDeleteByRef(OCIEnv* env, OCIError* err, OCIRef* object_ref);
+OCIAPI sword OCIObjectPinCountReset(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectPinTable(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, const OraText* schema_name,
+                               ub4 s_n_length, const OraText* object_name, ub4 o_n_length, const OCIRef* scope_obj_ref,
+                               OCIDuration pin_duration, dvoid** object);
+OCIAPI sword OCIObjectRefresh(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectUnmark(OCIEnv* env, OCIError* err, dvoid* object);
+OCIAPI sword OCIObjectUnmarkByRef(OCIEnv* env, OCIError* err, OCIRef* ref);
+OCIAPI sword OCITypeByRef(OCIEnv* env, OCIError* err, const OCIRef* type_ref, OCIDuration pin_duration,
+                          OCITypeGetOpt get_option, OCIType** tdo);
+/* The cache as a whole, for the objects of one connection (`svc`; NULL for
+ * all): `get` (when given) names the objects one by one, `last` set on the
+ * last; on a failure `*ref` (when `ref` is given) gets the failing object's
+ * REF, a new REF when it is NULL. */
+OCIAPI sword OCICacheFlush(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, dvoid* context,
+                           OCIRef* (*get)(dvoid* context, ub1* last), OCIRef** ref);
+OCIAPI sword OCICacheRefresh(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIRefreshOpt option, dvoid* context,
+                             OCIRef* (*get)(dvoid* context), OCIRef** ref);
+OCIAPI sword OCICacheUnmark(OCIEnv* env, OCIError* err, const OCISvcCtx* svc);
+OCIAPI sword OCICacheUnpin(OCIEnv* env, OCIError* err, const OCISvcCtx* svc);
+OCIAPI sword OCICacheFree(OCIEnv* env, OCIError* err, const OCISvcCtx* svc);
 
 /* REFs: made with OCIObjectNew (OCI_TYPECODE_REF), defined and bound with
  * SQLT_REF and OCIDefineObject / OCIBindObject (the type may be NULL). */
@@ -939,6 +1000,27 @@ OCIAPI sword OCIXMLTypeCreateFromSrc(OCISvcCtx* svchp, OCIError* errhp, OCIDurat
 OCIAPI sword OCIPStreamFromXMLType(OCIError* errhp, dvoid* stream, OCIXMLType* doc, ub4 mode);
 OCIAPI sword OCIPStreamRead(OCIError* errhp, dvoid* stream, dvoid* bufp, ub8* len, ub4 mode);
 OCIAPI sword OCIPStreamClose(OCIError* errhp, dvoid* stream);
+
+/* XPath and XSL over XMLTYPE values: the location paths and the stylesheet
+ * subset of xmldocument.h (ORA-31013 for no XPath, ORA-03001 beyond the
+ * subset). A path that selects nothing extracts a NULL value. No XML
+ * schemas are registered here: no value is schema based, and validating
+ * against a schema URL is ORA-31000. A DOM document is an opaque copy of a
+ * value, for OCIXMLTypeGetFromDOM and OCIDOMFree. */
+typedef struct OCIDOMDocument OCIDOMDocument;
+OCIAPI sword OCIXMLTypeExtract(OCIError* errhp, OCIXMLType* doc, OCIDuration dur, OraText* xpathexpr, ub4 xpathexpr_Len,
+                               OraText* nsmap, ub4 nsmap_Len, OCIXMLType** retDoc);
+OCIAPI sword OCIXMLTypeTransform(OCIError* errhp, OCIDuration dur, OCIXMLType* doc, OCIXMLType* xsldoc,
+                                 OCIXMLType** retDoc);
+OCIAPI sword OCIXMLTypeExists(OCIError* errhp, OCIXMLType* doc, OraText* xpathexpr, ub4 xpathexpr_Len, OraText* nsmap,
+                              ub4 nsmap_Len, boolean* retval);
+OCIAPI sword OCIXMLTypeIsSchemaBased(OCIError* errhp, OCIXMLType* doc, boolean* retval);
+OCIAPI sword OCIXMLTypeGetSchema(OCIError* errhp, OCIXMLType* doc, OCIXMLType** schemadoc, OraText** schemaURL,
+                                 ub4* schemaURL_Len, OraText** rootelem, ub4* rootelem_Len);
+OCIAPI sword OCIXMLTypeValidate(OCIError* errhp, OCIXMLType* doc, OraText* schemaURL, ub4 schemaURL_Len, boolean* retval);
+OCIAPI sword OCIXMLTypeGetDOM(OCIError* errhp, OCIXMLType* doc, OCIDuration dur, OCIDOMDocument** retDom);
+OCIAPI sword OCIXMLTypeGetFromDOM(OCIError* errhp, OCIDOMDocument* domdoc, OCIXMLType** retXMLType);
+OCIAPI sword OCIDOMFree(OCIError* errhp, OCIDOMDocument* domdoc);
 
 /* Object binds and defines: after OCIBindByName/Pos or OCIDefineByPos
  * with SQLT_NTY (or SQLT_REF), the type and the places of the instance

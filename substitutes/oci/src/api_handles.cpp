@@ -494,6 +494,7 @@ OCIAPI sword OCIAttrSet(dvoid* trgthndlp, ub4 trghndltyp, dvoid* attributep, ub4
         if (attrtype == OCI_ATTR_SESSION) {
           SessionHandle* ses = attributep ? CheckHandle<SessionHandle>(attributep, OCI_HTYPE_SESSION) : nullptr;
           if (attributep && !ses) return OCI_INVALID_HANDLE;
+          std::lock_guard<std::mutex> lock(svc->env->mutex);  // OCIBreak reads it from other threads
           svc->session = ses;
           return OCI_SUCCESS;
         }

@@ -1,5 +1,6 @@
 // Exported: types, the object cache, strings, collections, nested tables,
 // REFs, object binds and defines; and the describe of user types.
+#include <algorithm>
 #include <cstring>
 
 #include "api_internal.h"
@@ -383,6 +384,128 @@ sword TableWalk(OCIEnv* env, OCIError* err, const OCITable* tbl, Body&& body) {
   });
 }
 
+// --- the cache's persistent objects ------------------------------------------------
+
+// The row of a persistent object; ORA-21560 for an instance that is none.
+// Under the cache's lock.
+RefValue& PersistentRow(const void* object) {
+  InstanceOrRaise(object, nullptr);
+  auto it = PinnedRows().find(object);
+  if (it == PinnedRows().end()) Raise(21560, {"object"});
+  return it->second;
+}
+
+// The session a persistent object's row belongs to: the one its REF was
+// fetched on, else the environment's first connected one.
+Session& RowSession(const OCIEnv* env, RefValue& row) {
+  EnvHandle* environment = CheckEnv(env);
+  if (!CheckHandle<SvcCtxHandle>(row.svc, OCI_HTYPE_SVCCTX) && environment) row.svc = ConnectedServiceContext(*environment);
+  return SessionOf(static_cast<const OCISvcCtx*>(row.svc));
+}
+
+bool SameRow(const RefValue& a, const RefValue& b) { return a.table == b.table && a.row == b.row; }
+
+// The persistent objects of the connection of `svc` (all when null), in
+// the order of their tables and rows. Under the cache's lock.
+std::vector<void*> ObjectsOf(const void* svc) {
+  std::vector<std::pair<RefValue, void*>> found;
+  for (const auto& [object, row] : PinnedRows())
+    if (!svc || row.svc == svc) found.push_back({row, const_cast<void*>(object)});
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first.table != b.first.table ? a.first.table < b.first.table : a.first.row < b.first.row;
+  });
+  std::vector<void*> objects;
+  for (const auto& f : found) objects.push_back(f.second);
+  return objects;
+}
+
+// The cached persistent objects that stand for the row `ref` names.
+std::vector<void*> ObjectsAt(const RefValue& ref) {
+  std::vector<void*> objects;
+  for (const auto& [object, row] : PinnedRows())
+    if (SameRow(row, ref)) objects.push_back(const_cast<void*>(object));
+  return objects;
+}
+
+bool MarkedDirty(const void* object) {
+  auto it = InstanceMarks().find(object);
+  bool marked = it != InstanceMarks().end() && (it->second.updated || it->second.isNew);
+  return marked || RowsMarkedForDelete().count(object) != 0;
+}
+
+void Unmark(const void* object) {
+  RowsMarkedForDelete().erase(object);
+  if (auto it = InstanceMarks().find(object); it != InstanceMarks().end()) it->second.updated = false;
+}
+
+// Writes a persistent object: a new one as a new row, one marked deleted
+// by deleting its row (the instance then stands for none), any other into
+// its row; its marks go.
+void FlushObject(const OCIEnv* env, void* object) {
+  RefValue row;
+  bool deleting = false, inserting = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    InstanceOrRaise(object, nullptr);
+    auto it = PinnedRows().find(object);
+    if (it == PinnedRows().end()) return;  // a value instance has no row to write
+    row = it->second;
+    deleting = RowsMarkedForDelete().count(object) != 0;
+    inserting = InstanceMarks()[object].isNew;
+  }
+  Session& session = RowSession(env, row);
+  std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+  if (inserting && !deleting) InsertRow(session, row, object);
+  else if (deleting && !inserting) DeleteRow(session, row);
+  else if (!deleting) FlushRow(session, row, object);
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (!InstanceType(object)) return;
+  ObjectMarks& marks = InstanceMarks()[object];
+  marks.isNew = false;
+  marks.updated = false;
+  if (deleting) {
+    // The instance stays until it is freed, but no longer stands for a row.
+    PinnedRows().erase(object);
+    RowsMarkedForDelete().erase(object);
+  } else {
+    PinnedRows()[object] = row;
+  }
+}
+
+// Reads a persistent object's row into it again; its marks go.
+void RefreshObject(const OCIEnv* env, void* object) {
+  RefValue row;
+  {
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    row = PersistentRow(object);
+    if (InstanceMarks()[object].isNew) Raise(21700);  // no row yet
+  }
+  Session& session = RowSession(env, row);
+  std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+  void* fresh = PinRow(session, row);
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  OCIInd* freshInd = nullptr;
+  OCIInd* ind = nullptr;
+  const ObjType* type = InstanceType(fresh, &freshInd);
+  if (InstanceType(object, &ind) == type) CopyInstance(type, fresh, freshInd, object, ind);
+  FreeInstance(fresh);
+  Unmark(object);
+}
+
+// The failing object's REF for the caller of a cache-wide call.
+void ReportFailingRef(OCIRef** ref, const void* object) {
+  if (!ref) return;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  auto it = PinnedRows().find(object);
+  if (it == PinnedRows().end()) return;
+  RefValue* target = *ref ? CheckRef(*ref) : nullptr;
+  if (!target) {
+    target = NewRef();
+    *ref = reinterpret_cast<OCIRef*>(target);
+  }
+  *target = it->second;
+}
+
 }  // namespace
 
 extern "C" {
@@ -413,10 +536,24 @@ OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIT
                           dvoid* table, OCIDuration duration, boolean value, dvoid** instance) {
   (void)svc;
   (void)duration;
-  (void)value;
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    if (!instance || table) Raise(21560, {!instance ? "instance" : "table"});
+    if (!instance) Raise(21560, {"instance"});
+    if (table) {
+      // A new object of an object table: persistent, inserted by its flush.
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      RefValue* rows = CheckPinnedTable(table);
+      if (!rows) Raise(21560, {"table"});
+      const ObjType* type = CheckType(tdo);
+      if (!type || type->id != rows->typeId) Raise(21560, {"tdo"});
+      void* object = NewInstance(type);
+      PinnedRows()[object] = *rows;
+      ObjectMarks& marks = InstanceMarks()[object];
+      marks.isNew = true;
+      marks.pins = 1;
+      *instance = object;
+      return OCI_SUCCESS;
+    }
     if (typecode == OCI_TYPECODE_VARCHAR || typecode == OCI_TYPECODE_VARCHAR2 || typecode == OCI_TYPECODE_CHAR) {
       *instance = NewString();
       return OCI_SUCCESS;
@@ -431,6 +568,10 @@ OCIAPI sword OCIObjectNew(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIT
     *instance = type->IsXml()          ? static_cast<void*>(NewXml())
                 : type->IsCollection() ? static_cast<void*>(NewCollection(type))
                                        : NewInstance(type);
+    if (!value && !type->IsXml() && !type->IsCollection()) {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      InstanceMarks()[*instance].transient = true;
+    }
     return OCI_SUCCESS;
   });
 }
@@ -443,6 +584,7 @@ OCIAPI sword OCIObjectFree(OCIEnv* env, OCIError* err, dvoid* instance, ub2 flag
     else if (StringValue* s = CheckString(instance)) FreeString(s);
     else if (RefValue* r = CheckRef(instance)) FreeRef(r);
     else if (XmlValue* x = CheckXml(instance)) FreeXml(x);
+    else if (RefValue* t = CheckPinnedTable(instance)) FreePinnedTable(t);
     else Raise(21560, {"instance"});
     return OCI_SUCCESS;
   });
@@ -882,7 +1024,6 @@ OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid*
   (void)corhdl;
   (void)pin_option;
   (void)pin_duration;
-  (void)lock_option;
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
     RefValue ref;
@@ -894,52 +1035,59 @@ OCIAPI sword OCIObjectPin(OCIEnv* env, OCIError* err, OCIRef* object_ref, dvoid*
       ref = *r;
     }
     // A REF that came inside an object pins on the environment's session.
-    EnvHandle* environment = CheckEnv(env);
-    if (!CheckHandle<SvcCtxHandle>(ref.svc, OCI_HTYPE_SVCCTX)) ref.svc = ConnectedServiceContext(*environment);
-    Session& session = SessionOf(static_cast<const OCISvcCtx*>(ref.svc));
+    Session& session = RowSession(env, ref);
     std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    if (ref.table == kTypeRefTable) {
+      // A type's REF pins the type.
+      const ObjType* type = LoadTypeById(session, ref.row);
+      if (!type) Raise(21700);
+      *object = const_cast<ObjType*>(type);
+      return OCI_SUCCESS;
+    }
+    if (lock_option == OCI_LOCK_X || lock_option == OCI_LOCK_X_NOWAIT)
+      session.BeginWrite(lock_option == OCI_LOCK_X_NOWAIT ? LockWait{LockWait::NoWait} : LockWait{});
     void* instance = PinRow(session, ref);
     std::lock_guard<std::recursive_mutex> lock(CacheMutex());
     PinnedRows()[instance] = ref;
+    ObjectMarks& marks = InstanceMarks()[instance];
+    marks.pins = 1;
+    if (lock_option == OCI_LOCK_X || lock_option == OCI_LOCK_X_NOWAIT) marks.lockedBy = &session;
     *object = instance;
     return OCI_SUCCESS;
   });
 }
 
 OCIAPI sword OCIObjectUnpin(OCIEnv* env, OCIError* err, dvoid* object) {
-  return Guarded(err, [&](ErrorHandle&) -> sword {
-    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+  return CacheCall(env, err, [&]() -> sword {
+    if (CheckPinnedTable(object)) return OCI_SUCCESS;
     InstanceOrRaise(object, nullptr);
+    if (auto it = InstanceMarks().find(object); it != InstanceMarks().end() && it->second.pins > 0) --it->second.pins;
     return OCI_SUCCESS;
   });
 }
 
-OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object) { return OCIObjectUnpin(env, err, object); }
+OCIAPI sword OCIObjectPinCountReset(OCIEnv* env, OCIError* err, dvoid* object) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(object, nullptr);
+    if (auto it = InstanceMarks().find(object); it != InstanceMarks().end()) it->second.pins = 0;
+    return OCI_SUCCESS;
+  });
+}
 
+OCIAPI sword OCIObjectMarkUpdate(OCIEnv* env, OCIError* err, dvoid* object) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(object, nullptr);
+    InstanceMarks()[object].updated = true;
+    return OCI_SUCCESS;
+  });
+}
+
+// A persistent object is written whether marked or not: callers that
+// change attributes and flush need no mark.
 OCIAPI sword OCIObjectFlush(OCIEnv* env, OCIError* err, dvoid* object) {
   return Guarded(err, [&](ErrorHandle&) -> sword {
     if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
-    RefValue row;
-    bool deleting = false;
-    {
-      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-      InstanceOrRaise(object, nullptr);
-      auto it = PinnedRows().find(object);
-      if (it == PinnedRows().end()) return OCI_SUCCESS;  // a value instance has no row to write
-      row = it->second;
-      deleting = RowsMarkedForDelete().count(object) != 0;
-    }
-    Session& session = SessionOf(static_cast<const OCISvcCtx*>(row.svc));
-    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
-    if (!deleting) {
-      FlushRow(session, row, object);
-      return OCI_SUCCESS;
-    }
-    DeleteRow(session, row);
-    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-    // The instance stays until it is freed, but no longer stands for a row.
-    PinnedRows().erase(object);
-    RowsMarkedForDelete().erase(object);
+    FlushObject(env, object);
     return OCI_SUCCESS;
   });
 }
@@ -962,6 +1110,341 @@ OCIAPI sword OCIObjectGetObjectRef(OCIEnv* env, OCIError* err, dvoid* object, OC
     auto it = PinnedRows().find(object);
     if (it == PinnedRows().end()) Raise(21700);  // a value instance is no row
     *target = it->second;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectMarkDeleteByRef(OCIEnv* env, OCIError* err, OCIRef* object_ref) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefValue ref;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      RefValue* r = CheckRef(object_ref);
+      if (!r || r->table.empty() || r->table == kTypeRefTable) Raise(21560, {"object_ref"});
+      ref = *r;
+      std::vector<void*> cached = ObjectsAt(ref);
+      for (void* object : cached) RowsMarkedForDelete().insert(object);
+      if (!cached.empty()) return OCI_SUCCESS;
+    }
+    // Not in the cache: loaded, unpinned, marked.
+    Session& session = RowSession(env, ref);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    void* instance = PinRow(session, ref);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    PinnedRows()[instance] = ref;
+    InstanceMarks()[instance];
+    RowsMarkedForDelete().insert(instance);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectUnmark(OCIEnv* env, OCIError* err, dvoid* object) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(object, nullptr);
+    Unmark(object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectUnmarkByRef(OCIEnv* env, OCIError* err, OCIRef* ref) {
+  return CacheCall(env, err, [&]() -> sword {
+    RefValue* r = CheckRef(ref);
+    if (!r || r->table.empty()) Raise(21560, {"ref"});
+    for (void* object : ObjectsAt(*r)) Unmark(object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectIsDirty(OCIEnv* env, OCIError* err, dvoid* ins, boolean* dirty) {
+  return CacheCall(env, err, [&]() -> sword {
+    InstanceOrRaise(ins, nullptr);
+    if (!dirty) Raise(21560, {"dirty"});
+    *dirty = MarkedDirty(ins) ? 1 : 0;
+    return OCI_SUCCESS;
+  });
+}
+
+// A persistent object exists while its row does and it is not marked
+// deleted; transient objects and values always exist.
+OCIAPI sword OCIObjectExists(OCIEnv* env, OCIError* err, dvoid* ins, boolean* exist) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    if (!exist) Raise(21560, {"exist"});
+    RefValue row;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      InstanceOrRaise(ins, nullptr);
+      auto it = PinnedRows().find(ins);
+      if (it == PinnedRows().end() || InstanceMarks()[ins].isNew) {
+        *exist = 1;
+        return OCI_SUCCESS;
+      }
+      if (RowsMarkedForDelete().count(ins)) {
+        *exist = 0;
+        return OCI_SUCCESS;
+      }
+      row = it->second;
+    }
+    Session& session = RowSession(env, row);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    *exist = RowExists(session, row) ? 1 : 0;
+    return OCI_SUCCESS;
+  });
+}
+
+// A row stays locked until the session's transaction ends.
+OCIAPI sword OCIObjectLock(OCIEnv* env, OCIError* err, dvoid* object) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefValue row;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      row = PersistentRow(object);
+      if (InstanceMarks()[object].isNew) Raise(21700);
+    }
+    Session& session = RowSession(env, row);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    session.BeginWrite();
+    if (!RowExists(session, row)) Raise(21700);
+    std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+    if (InstanceType(object)) InstanceMarks()[object].lockedBy = &session;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectIsLocked(OCIEnv* env, OCIError* err, dvoid* ins, boolean* lock) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    if (!lock) Raise(21560, {"lock"});
+    RefValue row;
+    const void* lockedBy = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> cacheLock(CacheMutex());
+      InstanceOrRaise(ins, nullptr);
+      auto it = PinnedRows().find(ins);
+      auto marks = InstanceMarks().find(ins);
+      if (marks != InstanceMarks().end()) lockedBy = marks->second.lockedBy;
+      if (it == PinnedRows().end() || !lockedBy) {
+        *lock = 0;
+        return OCI_SUCCESS;
+      }
+      row = it->second;
+    }
+    Session& session = RowSession(env, row);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    *lock = lockedBy == &session && session.InWriteTransaction() ? 1 : 0;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectRefresh(OCIEnv* env, OCIError* err, dvoid* object) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefreshObject(env, object);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectGetProperty(OCIEnv* envh, OCIError* errh, const dvoid* obj, OCIObjectPropId propertyId,
+                                  dvoid* property, ub4* size) {
+  return CacheCall(envh, errh, [&]() -> sword {
+    InstanceOrRaise(obj, nullptr);
+    if (!property) Raise(21560, {"property"});
+    auto row = PinnedRows().find(obj);
+    bool persistent = row != PinnedRows().end();
+    ObjectMarks marks;
+    if (auto it = InstanceMarks().find(obj); it != InstanceMarks().end()) marks = it->second;
+    // The schema or table of a persistent object's table: text with its length in *size.
+    auto text = [&](bool schema) {
+      if (!persistent || !size) Raise(21603, {std::to_string(propertyId)});
+      const std::string& table = row->second.table;
+      size_t dot = table.find('.');
+      std::string part = schema ? table.substr(0, dot) : table.substr(dot + 1);
+      if (*size < part.size()) Raise(21560, {"size"});
+      std::memcpy(property, part.data(), part.size());
+      *size = static_cast<ub4>(part.size());
+    };
+    switch (propertyId) {
+      case OCI_OBJECTPROP_LIFETIME:
+        Store<OCIObjectLifetime>(property, size, persistent         ? OCI_OBJECT_PERSISTENT
+                                                 : marks.transient ? OCI_OBJECT_TRANSIENT
+                                                                   : OCI_OBJECT_VALUE);
+        return OCI_SUCCESS;
+      case OCI_OBJECTPROP_SCHEMA: text(true); return OCI_SUCCESS;
+      case OCI_OBJECTPROP_TABLE: text(false); return OCI_SUCCESS;
+      case OCI_OBJECTPROP_PIN_DURATION:
+      case OCI_OBJECTPROP_ALLOC_DURATION: Store<OCIDuration>(property, size, OCI_DURATION_SESSION); return OCI_SUCCESS;
+      case OCI_OBJECTPROP_LOCK:
+        Store<OCILockOpt>(property, size, marks.lockedBy ? OCI_LOCK_X : OCI_LOCK_NONE);
+        return OCI_SUCCESS;
+      case OCI_OBJECTPROP_MARKSTATUS: {
+        OCIObjectMarkStatus status = 0;
+        if (marks.isNew) status |= OCI_OBJECT_NEW;
+        if (RowsMarkedForDelete().count(obj)) status |= OCI_OBJECT_DELETED;
+        if (marks.updated) status |= OCI_OBJECT_UPDATED;
+        Store<OCIObjectMarkStatus>(property, size, status);
+        return OCI_SUCCESS;
+      }
+      case OCI_OBJECTPROP_VIEW: Store<boolean>(property, size, 0); return OCI_SUCCESS;
+      default: Raise(21603, {std::to_string(propertyId)});
+    }
+  });
+}
+
+OCIAPI sword OCIObjectGetTypeRef(OCIEnv* env, OCIError* err, dvoid* instance, OCIRef* type_ref) {
+  return CacheCall(env, err, [&]() -> sword {
+    const ObjType* type = InstanceOrRaise(instance, nullptr);
+    RefValue* target = CheckRef(type_ref);
+    if (!target) Raise(21560, {"type_ref"});
+    target->table = kTypeRefTable;
+    target->row = type->id;
+    target->typeId = type->id;
+    target->svc = ConnectedServiceContext(*CheckEnv(env));
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCITypeByRef(OCIEnv* env, OCIError* err, const OCIRef* type_ref, OCIDuration pin_duration,
+                          OCITypeGetOpt get_option, OCIType** tdo) {
+  (void)pin_duration;
+  (void)get_option;
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    RefValue ref;
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      RefValue* r = CheckRef(type_ref);
+      if (!r || r->table != kTypeRefTable || !tdo) Raise(21560, {!tdo ? "tdo" : "type_ref"});
+      ref = *r;
+    }
+    Session& session = RowSession(env, ref);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    const ObjType* type = LoadTypeById(session, ref.row);
+    if (!type) Raise(21700);  // the type was dropped
+    *tdo = reinterpret_cast<OCIType*>(const_cast<ObjType*>(type));
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIObjectPinTable(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, const OraText* schema_name,
+                               ub4 s_n_length, const OraText* object_name, ub4 o_n_length, const OCIRef* scope_obj_ref,
+                               OCIDuration pin_duration, dvoid** object) {
+  (void)scope_obj_ref;
+  (void)pin_duration;
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    if (!object_name || !o_n_length || !object) Raise(21560, {!object ? "object" : "object_name"});
+    Session& session = SessionOf(svc);
+    std::lock_guard<std::recursive_mutex> sessionLock(session.Mutex());
+    std::string schema = schema_name && s_n_length
+                             ? ToUpperAscii(std::string(reinterpret_cast<const char*>(schema_name), s_n_length))
+                             : session.User();
+    std::string name = ToUpperAscii(std::string(reinterpret_cast<const char*>(object_name), o_n_length));
+    std::optional<TableRef> table = FindTable(session, schema, name);
+    if (!table || !table->isTable) Raise(4043, {schema + "." + name});
+    RefValue rows;
+    rows.table = table->sqliteName;
+    rows.typeId = ObjectTableType(session, table->objectId);
+    rows.svc = svc;
+    if (!rows.typeId) Raise(21560, {"object_name"});  // a relational table holds no objects
+    *object = NewPinnedTable(rows);
+    return OCI_SUCCESS;
+  });
+}
+
+// --- the cache as a whole ---------------------------------------------------------
+
+OCIAPI sword OCICacheFlush(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, dvoid* context,
+                           OCIRef* (*get)(dvoid* context, ub1* last), OCIRef** ref) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::vector<void*> objects;
+    if (get) {
+      for (ub1 last = 0; !last;) {
+        OCIRef* named = get(context, &last);
+        std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+        RefValue* r = CheckRef(named);
+        if (!r) Raise(21560, {"get"});
+        for (void* object : ObjectsAt(*r)) objects.push_back(object);
+      }
+    } else {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      for (void* object : ObjectsOf(svc))
+        if (MarkedDirty(object)) objects.push_back(object);
+    }
+    for (void* object : objects) {
+      try {
+        FlushObject(env, object);
+      } catch (const OraError&) {
+        ReportFailingRef(ref, object);
+        throw;
+      }
+    }
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCICacheRefresh(OCIEnv* env, OCIError* err, const OCISvcCtx* svc, OCIRefreshOpt option, dvoid* context,
+                             OCIRef* (*get)(dvoid* context), OCIRef** ref) {
+  (void)option;
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    if (!CheckEnv(env)) return OCI_INVALID_HANDLE;
+    std::vector<void*> objects;
+    // The caller's callback runs without the cache's lock.
+    std::vector<OCIRef*> named;
+    if (get)
+      while (OCIRef* ref = get(context)) named.push_back(ref);
+    {
+      std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+      if (get) {
+        for (OCIRef* ref : named) {
+          RefValue* r = CheckRef(ref);
+          if (!r) Raise(21560, {"get"});
+          for (void* object : ObjectsAt(*r)) objects.push_back(object);
+        }
+      } else {
+        for (void* object : ObjectsOf(svc))
+          if (!InstanceMarks()[object].isNew) objects.push_back(object);
+      }
+    }
+    for (void* object : objects) {
+      try {
+        RefreshObject(env, object);
+      } catch (const OraError&) {
+        ReportFailingRef(ref, object);
+        throw;
+      }
+    }
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCICacheUnmark(OCIEnv* env, OCIError* err, const OCISvcCtx* svc) {
+  return CacheCall(env, err, [&]() -> sword {
+    for (void* object : ObjectsOf(svc)) Unmark(object);
+    if (!svc)
+      for (auto& [object, marks] : InstanceMarks()) marks.updated = false;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCICacheUnpin(OCIEnv* env, OCIError* err, const OCISvcCtx* svc) {
+  return CacheCall(env, err, [&]() -> sword {
+    for (void* object : ObjectsOf(svc)) InstanceMarks()[object].pins = 0;
+    return OCI_SUCCESS;
+  });
+}
+
+// Frees the persistent objects of a connection, marked or not; without a
+// connection the transient ones too. Their pointers are refused from then on.
+OCIAPI sword OCICacheFree(OCIEnv* env, OCIError* err, const OCISvcCtx* svc) {
+  return CacheCall(env, err, [&]() -> sword {
+    std::vector<void*> objects = ObjectsOf(svc);
+    if (!svc)
+      for (const auto& [object, marks] : InstanceMarks())
+        if (marks.transient) objects.push_back(const_cast<void*>(object));
+    for (void* object : objects) FreeInstance(object);
     return OCI_SUCCESS;
   });
 }

@@ -24,6 +24,16 @@ void EndTransaction(SvcCtxHandle* svc) {
   if (TransHandle* trans = TransOf(svc)) trans->state = TransHandle::State::Idle;
 }
 
+// Ends a session handle's session: the pointer goes under the
+// environment's lock (OCIBreak reads it), the session itself after.
+void EndSession(SessionHandle& ses) {
+  std::unique_ptr<Session> ended;
+  {
+    std::lock_guard<std::mutex> lock(ses.env->mutex);
+    ended = std::move(ses.session);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -92,7 +102,10 @@ OCIAPI sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrh
     // No operating-system logons: external credentials name no user.
     if (credt != OCI_CRED_RDBMS || ses->user.empty()) Raise(1017);
     bool sysdba = (mode & (OCI_SYSDBA | OCI_SYSOPER)) != 0;
-    ses->session = std::make_unique<Session>(svc->server->database, ses->user, ses->password, sysdba);
+    auto session = std::make_unique<Session>(svc->server->database, ses->user, ses->password, sysdba);
+    // OCIBreak reads these pointers from other threads under the same lock.
+    std::lock_guard<std::mutex> lock(svc->env->mutex);
+    ses->session = std::move(session);
     svc->session = ses;
     return OCI_SUCCESS;
   });
@@ -117,7 +130,7 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
             std::lock_guard<std::recursive_mutex> lock(session->Mutex());
             CloseStatementsOf(ses->env, session);
           }
-          ses->session.reset();
+          EndSession(*ses);
         }
         throw;
       }
@@ -127,7 +140,7 @@ OCIAPI sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp,
       CloseStatementsOf(ses->env, session);
       session->Commit();  // ending a session commits its transaction
     }
-    ses->session.reset();
+    EndSession(*ses);
     return OCI_SUCCESS;
   });
 }
@@ -219,12 +232,14 @@ OCIAPI sword OCITransPrepare(OCISvcCtx* svchp, OCIError* errhp, ub4) {
 }
 
 // Deliberately takes no session lock: it is called from another thread
-// while a statement holds it.
+// while a statement holds it. The environment's lock keeps the session it
+// interrupts from ending meanwhile.
 OCIAPI sword OCIBreak(dvoid* hndlp, OCIError* errhp) {
   return Guarded(errhp, [&](ErrorHandle&) -> sword {
     Handle* h = LookupHandle(hndlp);
     if (!h) return OCI_INVALID_HANDLE;
     if (h->type == OCI_HTYPE_SVCCTX) {
+      std::lock_guard<std::mutex> lock(h->env->mutex);
       SvcCtxHandle* svc = static_cast<SvcCtxHandle*>(h);
       if (svc->session && svc->session->session) svc->session->session->Interrupt();
       return OCI_SUCCESS;

@@ -30,6 +30,15 @@ struct Argument {
   std::string type;  // as written, in upper case: "VARCHAR2", "EMP.ENAME%TYPE"
 };
 
+// Whether a package's tokens declare `name` as a REF CURSOR type.
+bool DeclaresCursorType(const std::vector<Token>& tokens, const std::string& name) {
+  for (size_t i = 0; i + 4 < tokens.size(); ++i)
+    if (tokens[i].Is("TYPE") && tokens[i + 1].upper == name && tokens[i + 2].Is("IS") && tokens[i + 3].Is("REF") &&
+        tokens[i + 4].Is("CURSOR"))
+      return true;
+  return false;
+}
+
 struct Subprogram {
   bool function = false;
   std::string name;
@@ -90,6 +99,8 @@ public:
     ParamHandle* top = NewParam(kind == "PACKAGE" ? OCI_PTYPE_PKG : kind == "FUNCTION" ? OCI_PTYPE_FUNC : OCI_PTYPE_PROC);
     Name(*top, owner, name, objectId);
     if (kind == "PACKAGE") {
+      FPackage = name;
+      FPackageTokens = tokens;
       r.Expect("PACKAGE", 4063);
       r.Name();
       top->invokerRights = Authid(r);
@@ -319,7 +330,13 @@ private:
             }
       }
     }
-    // Records, collections, object and cursor types go by their names.
+    if (IsCursorType(text)) {
+      p.column.type.code = static_cast<OraTypeCode>(kRefCursor);
+      p.column.type.size = 0;
+      p.typeCode = 0;
+      return;
+    }
+    // Records, collections and object types go by their names.
     bool record = percent != std::string::npos && text.substr(percent) == "%ROWTYPE";
     p.column.type.code = static_cast<OraTypeCode>(record ? kPlsqlRecord : kNamedType);
     p.column.type.size = 0;
@@ -327,8 +344,26 @@ private:
     p.typeCode = record ? 0 : OCI_TYPECODE_OBJECT;
   }
 
+  // A REF CURSOR type declared in the package being described (by its own
+  // name or package.name) or in another package of the session's user.
+  bool IsCursorType(const std::string& text) {
+    size_t dot = text.find('.');
+    if (dot == std::string::npos) return !FPackage.empty() && DeclaresCursorType(FPackageTokens, text);
+    std::string package = text.substr(0, dot), name = text.substr(dot + 1);
+    if (name.find('.') != std::string::npos) return false;
+    if (package == FPackage) return DeclaresCursorType(FPackageTokens, name);
+    if (!FindObject(FSession, FSession.User(), package, "PACKAGE")) return false;
+    try {
+      return DeclaresCursorType(Tokenize(Source(FSession.User(), package, "PACKAGE")), name);
+    } catch (const OraError&) {
+      return false;
+    }
+  }
+
   Session& FSession;
   DescribeHandle& FDescribe;
+  std::string FPackage;  // the package being described, with its tokens
+  std::vector<Token> FPackageTokens;
 };
 
 // ORA-04063 for a unit: "procedure "OWNER.NAME" has errors".

@@ -137,11 +137,20 @@ void FreeHandle(Handle* h) {
   if (h->type == OCI_HTYPE_DESCRIBE) ReleaseDescription(*static_cast<DescribeHandle*>(h));
   if (h->type == OCI_DTYPE_PARAM) {
     // An explicitly freed implicit descriptor leaves its statement's list.
+    // Other threads allocate and free handles of the environment meanwhile.
+    std::lock_guard<std::mutex> lock(h->env->mutex);
     for (Handle* c : h->env->children)
       if (c->type == OCI_HTYPE_STMT) {
         auto& list = static_cast<StmtHandle*>(c)->params;
         list.erase(std::remove(list.begin(), list.end(), h), list.end());
       }
+  }
+  if (h->type == OCI_HTYPE_SESSION) {
+    // No service context keeps pointing at it: OCIBreak follows that pointer.
+    std::lock_guard<std::mutex> lock(h->env->mutex);
+    for (Handle* c : h->env->children)
+      if (c->type == OCI_HTYPE_SVCCTX && static_cast<SvcCtxHandle*>(c)->session == h)
+        static_cast<SvcCtxHandle*>(c)->session = nullptr;
   }
   if (h->type == OCI_HTYPE_SVCCTX) {
     // nothing owned: server and session handles are freed by the caller

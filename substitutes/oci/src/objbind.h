@@ -53,6 +53,10 @@ bool DerefSql(const std::string& refSql, const OraType& refType, std::string& sq
 // (ORA-21700 when the row is gone), and the instance written back.
 void* PinRow(Session& session, const RefValue& ref);
 void FlushRow(Session& session, const RefValue& row, const void* instance);
+// A new object of an object table written as a new row: `row.row` gets its rowid.
+void InsertRow(Session& session, RefValue& row, const void* instance);
+// Whether the row of an object table is there.
+bool RowExists(Session& session, const RefValue& row);
 // Deletes a pinned object's row (ORA-21700 when it is gone already).
 void DeleteRow(Session& session, const RefValue& row);
 // The SQL functions the constructors and REFs use.

@@ -23,12 +23,36 @@ struct InstanceRecord {
 
 struct Cache {
   std::unordered_map<const void*, InstanceRecord> instances;
-  std::set<const void*> strings, collections, refs, xmls;
+  std::set<const void*> strings, collections, refs, xmls, doms, tables;
 };
 
 Cache& TheCache() {
   static Cache* cache = new Cache;  // lives as long as the process, like the values callers keep
   return *cache;
+}
+
+// Values of one kind handed out to callers: made, checked and freed under
+// the cache's lock, known by the set of their kind.
+template <class T>
+T* Register(std::set<const void*>& kind, T value) {
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  auto made = std::make_unique<T>(std::move(value));
+  kind.insert(made.get());
+  return made.release();
+}
+
+template <class T>
+T* Registered(std::set<const void*>& kind, const void* p) {
+  if (!p) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  return kind.count(p) ? static_cast<T*>(const_cast<void*>(p)) : nullptr;
+}
+
+template <class T>
+void Unregister(std::set<const void*>& kind, T* p) {
+  if (!p) return;
+  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
+  if (kind.erase(p)) delete p;
 }
 
 unsigned char* At(void* area, ub4 offset) { return static_cast<unsigned char*>(area) + offset; }
@@ -455,10 +479,18 @@ std::unordered_set<const void*>& RowsMarkedForDelete() {
   return *rows;
 }
 
+std::unordered_map<const void*, ObjectMarks>& InstanceMarks() {
+  static auto* marks = new std::unordered_map<const void*, ObjectMarks>;
+  return *marks;
+}
+
+const char* const kTypeRefTable = "\x01TYPE";
+
 void FreeInstance(void* p) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   PinnedRows().erase(p);
   RowsMarkedForDelete().erase(p);
+  InstanceMarks().erase(p);
   auto it = TheCache().instances.find(p);
   if (it == TheCache().instances.end()) return;
   InstanceRecord record = it->second;
@@ -483,24 +515,11 @@ void ClearInstance(const ObjType* type, void* area, OCIInd* ind) {
   FillIndicators(type, ind, OCI_IND_NULL);
 }
 
-StringValue* NewString() {
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  auto s = std::make_unique<StringValue>();
-  TheCache().strings.insert(s.get());
-  return s.release();
-}
+StringValue* NewString() { return Register(TheCache().strings, StringValue()); }
 
-StringValue* CheckString(const void* p) {
-  if (!p) return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  return TheCache().strings.count(p) ? static_cast<StringValue*>(const_cast<void*>(p)) : nullptr;
-}
+StringValue* CheckString(const void* p) { return Registered<StringValue>(TheCache().strings, p); }
 
-void FreeString(StringValue* s) {
-  if (!s) return;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  if (TheCache().strings.erase(s)) delete s;
-}
+void FreeString(StringValue* p) { Unregister(TheCache().strings, p); }
 
 void AssignString(void** slot, const std::string& text) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
@@ -644,43 +663,29 @@ void* ElementIndicator(const CollValue& c, CollElement& e) {
   return ind;
 }
 
-XmlValue* NewXml() {
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  auto x = std::make_unique<XmlValue>();
-  TheCache().xmls.insert(x.get());
-  return x.release();
-}
+XmlValue* NewXml() { return Register(TheCache().xmls, XmlValue()); }
 
-XmlValue* CheckXml(const void* p) {
-  if (!p) return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  return TheCache().xmls.count(p) ? static_cast<XmlValue*>(const_cast<void*>(p)) : nullptr;
-}
+XmlValue* CheckXml(const void* p) { return Registered<XmlValue>(TheCache().xmls, p); }
 
-void FreeXml(XmlValue* x) {
-  if (!x) return;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  if (TheCache().xmls.erase(x)) delete x;
-}
+void FreeXml(XmlValue* p) { Unregister(TheCache().xmls, p); }
 
-RefValue* NewRef() {
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  auto r = std::make_unique<RefValue>();
-  TheCache().refs.insert(r.get());
-  return r.release();
-}
+XmlValue* NewDom() { return Register(TheCache().doms, XmlValue()); }
 
-RefValue* CheckRef(const void* p) {
-  if (!p) return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  return TheCache().refs.count(p) ? static_cast<RefValue*>(const_cast<void*>(p)) : nullptr;
-}
+XmlValue* CheckDom(const void* p) { return Registered<XmlValue>(TheCache().doms, p); }
 
-void FreeRef(RefValue* r) {
-  if (!r) return;
-  std::lock_guard<std::recursive_mutex> lock(CacheMutex());
-  if (TheCache().refs.erase(r)) delete r;
-}
+void FreeDom(XmlValue* p) { Unregister(TheCache().doms, p); }
+
+RefValue* NewPinnedTable(const RefValue& table) { return Register(TheCache().tables, table); }
+
+RefValue* CheckPinnedTable(const void* p) { return Registered<RefValue>(TheCache().tables, p); }
+
+void FreePinnedTable(RefValue* p) { Unregister(TheCache().tables, p); }
+
+RefValue* NewRef() { return Register(TheCache().refs, RefValue()); }
+
+RefValue* CheckRef(const void* p) { return Registered<RefValue>(TheCache().refs, p); }
+
+void FreeRef(RefValue* p) { Unregister(TheCache().refs, p); }
 
 std::string EncodeInstance(const ObjType* type, const void* area, const OCIInd* ind) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());

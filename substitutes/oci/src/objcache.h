@@ -91,6 +91,10 @@ void* ElementIndicator(const CollValue& c, CollElement& e);
 XmlValue* NewXml();
 XmlValue* CheckXml(const void* p);
 void FreeXml(XmlValue* x);
+// The DOM documents OCIXMLTypeGetDOM hands out: a value of their own.
+XmlValue* NewDom();
+XmlValue* CheckDom(const void* p);
+void FreeDom(XmlValue* d);
 
 // REFs.
 RefValue* NewRef();
@@ -102,6 +106,29 @@ void FreeRef(RefValue* r);
 std::unordered_map<const void*, RefValue>& PinnedRows();
 // Pinned instances marked for delete: their flush deletes the row.
 std::unordered_set<const void*>& RowsMarkedForDelete();
+
+// What the cache keeps of a standalone instance beyond its values: whether
+// it is persistent (PinnedRows holds its row) or transient, its pin count
+// and its marks. A standalone instance without an entry is a value. Under
+// the cache's lock; freeing the instance drops its entry.
+struct ObjectMarks {
+  bool transient = false;
+  int pins = 0;
+  bool updated = false;
+  bool isNew = false;   // made in an object table: its flush inserts the row
+  const void* lockedBy = nullptr;  // the session holding its row locked
+};
+std::unordered_map<const void*, ObjectMarks>& InstanceMarks();
+
+// An object table pinned for OCIObjectNew: its name ("OWNER.NAME"), the
+// type of its rows and the service context it was pinned on.
+RefValue* NewPinnedTable(const RefValue& table);
+RefValue* CheckPinnedTable(const void* p);
+void FreePinnedTable(RefValue* t);
+
+// The REF of a type (OCIObjectGetTypeRef) names no table row: its table is
+// this mark and its row the type's object number.
+extern const char* const kTypeRefTable;
 
 // The descriptor in the slot of a Lob, DateTime or Interval attribute: made
 // with its instance, owned and freed by it (not by an environment). A LOB

@@ -485,16 +485,24 @@ void* PinRow(Session& s, const RefValue& ref) {
   return InstanceOfValues(s, type, [&](size_t i) { return sqlite3_column_value(q.Handle(), static_cast<int>(i)); });
 }
 
-void FlushRow(Session& s, const RefValue& row, const void* instance) {
+namespace {
+
+// An instance written into its row, or (`insert`) as a new row of the
+// table, whose rowid `row` then takes.
+void StoreRow(Session& s, RefValue& row, const void* instance, bool insert) {
   std::lock_guard<std::recursive_mutex> lock(CacheMutex());
   OCIInd* ind = nullptr;
   const ObjType* type = InstanceType(instance, &ind);
   if (!type) Raise(21560, {"object"});
   std::vector<std::pair<std::string, OraType>> columns = ObjectTableColumns(type);
-  std::string sql = "UPDATE " + QuoteName(row.table) + " SET ";
-  for (size_t i = 0; i < columns.size(); ++i)
-    sql += (i ? ", " : "") + QuoteName(columns[i].first) + " = " + StoreExpression("?", columns[i].second);
-  sql += " WHERE rowid = ?";
+  std::string names, values;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    std::string name = QuoteName(columns[i].first), value = StoreExpression("?", columns[i].second);
+    names += (i ? ", " : "") + name;
+    values += (i ? ", " : "") + (insert ? value : name + " = " + value);
+  }
+  std::string sql = insert ? "INSERT INTO " + QuoteName(row.table) + " (" + names + ") VALUES (" + values + ")"
+                           : "UPDATE " + QuoteName(row.table) + " SET " + values + " WHERE rowid = ?";
   s.BeginWrite();
   SqlStatement q;
   if (q.Prepare(s.Db(), sql) != SQLITE_OK) Raise(21700);
@@ -514,10 +522,27 @@ void FlushRow(Session& s, const RefValue& row, const void* instance) {
     else
       sqlite3_bind_text(q.Handle(), column, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   }
-  sqlite3_bind_int64(q.Handle(), static_cast<int>(type->attrs.size() + 1), row.row);
+  if (!insert) sqlite3_bind_int64(q.Handle(), static_cast<int>(type->attrs.size() + 1), row.row);
   int rc = sqlite3_step(q.Handle());
-  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, StatementAction::Update, row.table);
-  if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
+  if (rc != SQLITE_DONE) s.RaiseSqlite(rc, insert ? StatementAction::Insert : StatementAction::Update, row.table);
+  if (insert) row.row = sqlite3_last_insert_rowid(s.Db());
+  else if (sqlite3_changes(s.Db()) == 0) Raise(21700);  // the row was deleted
+}
+
+}  // namespace
+
+void FlushRow(Session& s, const RefValue& row, const void* instance) {
+  RefValue target = row;
+  StoreRow(s, target, instance, false);
+}
+
+void InsertRow(Session& s, RefValue& row, const void* instance) { StoreRow(s, row, instance, true); }
+
+bool RowExists(Session& s, const RefValue& row) {
+  SqlStatement q;
+  if (q.Prepare(s.Db(), "SELECT 1 FROM " + QuoteName(row.table) + " WHERE rowid = ?") != SQLITE_OK) return false;
+  sqlite3_bind_int64(q.Handle(), 1, row.row);
+  return q.Step();
 }
 
 void DeleteRow(Session& s, const RefValue& row) {

@@ -15,6 +15,7 @@
 #include "session.h"
 #include "sqlstatement.h"
 #include "translator.h"
+#include "xmldocument.h"
 
 namespace ocisub {
 
@@ -446,130 +447,9 @@ bool TypeHasDependents(Session& s, int64_t id, const std::string& owner, const s
   return false;
 }
 
-namespace {
-
-class XmlChecker {
-public:
-  explicit XmlChecker(const std::string& text) : FText(text) {}
-
-  bool Document() {
-    if (FText.compare(0, 3, "\xEF\xBB\xBF") == 0) FAt = 3;
-    Misc();
-    if (!Element(0)) return false;
-    Misc();
-    return !FFailed && FAt == FText.size();
-  }
-
-private:
-  bool At(const char* s) const { return FText.compare(FAt, std::strlen(s), s) == 0; }
-  bool End() const { return FAt >= FText.size(); }
-  void Blanks() {
-    while (!End() && std::strchr(" \t\r\n", FText[FAt])) ++FAt;
-  }
-  bool Skip(const char* open, const char* close) {
-    if (!At(open)) return false;
-    size_t end = FText.find(close, FAt + std::strlen(open));
-    if (end == std::string::npos) return FFailed = true;
-    FAt = end + std::strlen(close);
-    return true;
-  }
-  // Comments, processing instructions and blanks around the root.
-  void Misc() {
-    for (;;) {
-      Blanks();
-      if (!Skip("<!--", "-->") && !Skip("<?", "?>")) return;
-    }
-  }
-  static bool NameChar(char c, bool first) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return std::isalpha(u) || c == '_' || c == ':' || u >= 0x80 || (!first && (std::isdigit(u) || c == '-' || c == '.'));
-  }
-  std::string Name() {
-    size_t from = FAt;
-    while (!End() && NameChar(FText[FAt], FAt == from)) ++FAt;
-    return FText.substr(from, FAt - from);
-  }
-  bool Reference() {
-    size_t end = FText.find(';', FAt);
-    if (end == std::string::npos || end - FAt > 12) return false;
-    std::string ref = FText.substr(FAt + 1, end - FAt - 1);
-    FAt = end + 1;
-    if (ref == "lt" || ref == "gt" || ref == "amp" || ref == "quot" || ref == "apos") return true;
-    if (ref.size() > 1 && ref[0] == '#') {
-      bool hex = ref[1] == 'x';
-      std::string digits = ref.substr(hex ? 2 : 1);
-      return !digits.empty() &&
-             digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
-    }
-    return false;
-  }
-  bool Element(int depth) {
-    if (depth > 256 || !At("<")) return false;
-    ++FAt;
-    std::string name = Name();
-    if (name.empty()) return false;
-    for (;;) {
-      Blanks();
-      if (At("/>")) {
-        FAt += 2;
-        return true;
-      }
-      if (At(">")) {
-        ++FAt;
-        break;
-      }
-      if (Name().empty()) return false;
-      Blanks();
-      if (!At("=")) return false;
-      ++FAt;
-      Blanks();
-      if (End() || (FText[FAt] != '"' && FText[FAt] != '\'')) return false;
-      char quote = FText[FAt++];
-      while (!End() && FText[FAt] != quote) {
-        if (FText[FAt] == '<') return false;
-        if (FText[FAt] == '&') {
-          if (!Reference()) return false;
-        } else {
-          ++FAt;
-        }
-      }
-      if (End()) return false;
-      ++FAt;
-    }
-    // Content up to the matching end tag.
-    for (;;) {
-      if (End()) return false;
-      if (At("</")) {
-        FAt += 2;
-        if (Name() != name) return false;
-        Blanks();
-        if (!At(">")) return false;
-        ++FAt;
-        return true;
-      }
-      if (Skip("<!--", "-->") || Skip("<![CDATA[", "]]>") || Skip("<?", "?>")) {
-        if (FFailed) return false;
-        continue;
-      }
-      if (At("<")) {
-        if (!Element(depth + 1)) return false;
-        continue;
-      }
-      if (FText[FAt] == '&') {
-        if (!Reference()) return false;
-        continue;
-      }
-      ++FAt;
-    }
-  }
-
-  const std::string& FText;
-  size_t FAt = 0;
-  bool FFailed = false;
-};
-
-}  // namespace
-
-bool IsWellFormedXml(const std::string& text) { return XmlChecker(text).Document(); }
+bool IsWellFormedXml(const std::string& text) {
+  XmlNode document;
+  return ParseXmlDocument(text, document);
+}
 
 }  // namespace ocisub

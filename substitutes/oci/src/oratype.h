@@ -22,6 +22,7 @@ enum class OraTypeCode : uint16_t {
   Bfile = 114,
   Object = 108,  // a user type: the type's object number in `precision`
   Ref = 111,     // a REF to objects of a user type, the type's number in `precision`
+  RefCursor = 102,  // a PL/SQL cursor variable: its value is the number of its work area
   // The time stamp and interval types report their external codes, as
   // clients of this library expect them from a describe.
   Timestamp = 187,
@@ -63,6 +64,7 @@ struct OraType {
   static OraType IntervalDs(int leading = 2, int fsPrecision = 6) {
     return {OraTypeCode::IntervalDs, 11, leading, fsPrecision};
   }
+  static OraType RefCursor() { return {OraTypeCode::RefCursor, 0, 0, 0}; }
   static OraType Unknown() {
     OraType t = Varchar2(4000);
     t.typeUnknown = true;
@@ -80,6 +82,7 @@ struct OraType {
   bool IsRef() const { return code == OraTypeCode::Ref; }
   // A value of a user type (an object, a collection, XML) or a REF.
   bool IsUserType() const { return IsObject() || IsRef(); }
+  bool IsRefCursor() const { return code == OraTypeCode::RefCursor; }
   bool IsLob() const { return code == OraTypeCode::Clob || code == OraTypeCode::Blob || code == OraTypeCode::Bfile; }
   // SQLCS_IMPLICIT or SQLCS_NCHAR for character types, 0 for others.
   int CharsetForm() const {

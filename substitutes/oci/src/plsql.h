@@ -13,6 +13,7 @@
 #include "lexer.h"
 #include "lob.h"
 #include "oraerror.h"
+#include "sqlstatement.h"
 #include "translator.h"
 
 namespace ocisub {
@@ -30,11 +31,9 @@ public:
   // `row` is the stored row of a LOB value, for its locator.
   virtual void Output(const std::string& name, const CellView& value, const OraType& type,
                       const LobRow* row = nullptr) = 0;
-  // OPEN :name FOR query: runs the query on the statement handle bound to
-  // :name (SQLT_RSET); the query's own binds come from `input` (the block's
-  // variables and binds).
-  virtual void OpenCursor(const std::string& name, const SqlTranslation& query,
-                          const std::function<Value(const std::string&)>& input) = 0;
+  // A cursor variable's value (type REF CURSOR: the number of its work
+  // area, or NULL) stored into :name goes to the statement handle bound
+  // there (SQLT_RSET), which takes the open query over (TakeCursorVariable).
   // Whether :name is bound as a PL/SQL table (an array bind with its
   // largest element count and its current count).
   virtual bool IsTableBound(const std::string&) { return false; }
@@ -42,6 +41,25 @@ public:
   // when they outnumber its elements; the current count becomes theirs.
   virtual void OutputTable(const std::string&, const std::vector<Value>&, const OraType&) { Raise(1008); }
 };
+
+// The open query of a PL/SQL cursor variable, handed to the caller: its
+// running statement with the rows already fetched behind it.
+struct OpenedCursor {
+  SqlStatement statement;
+  std::vector<ColumnDesc> columns;
+  int64_t rowCount = 0;
+  bool forUpdate = false;
+  bool done = false;  // its last row has been fetched
+};
+// Takes the work area `number` of the PL/SQL code running on this thread
+// away from it (its variables then see it closed); false when no open
+// cursor has that number.
+bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out);
+// Lends the caller's open query to the PL/SQL code running on this thread
+// as a cursor variable's work area: its number. What the code neither
+// closes nor hands on comes back through `giveBack` when the code ends (at
+// once, with 0 for the number, when no code of the session runs).
+int64_t LendCursorVariable(Session& session, OpenedCursor cursor, std::function<void(OpenedCursor&)> giveBack);
 
 struct UnitOutcome {
   bool compiledWithErrors = false;

@@ -349,7 +349,7 @@ Value Interpreter::SlotValue(int slot) { return Var(slot).IsComposite() ? Pack(s
 void Interpreter::SetParameter(int slot, const Value& value) {
   Variable& v = Var(slot);
   if (!v.IsComposite()) {
-    v.value = value;
+    SetValue(v, value);
     return;
   }
   if (value.kind != Value::Null) return Unpack(slot, value);

@@ -38,6 +38,16 @@ const std::map<std::string, int>& PredefinedExceptions() {
   return names;
 }
 
+// The family of types a value converts within without a question: numbers,
+// text, dates; -1 when unknown (a bind), others each their own.
+int TypeFamily(const OraType& t) {
+  if (t.typeUnknown) return -1;
+  if (t.IsNumber()) return 1;
+  if (t.IsString()) return 2;
+  if (t.IsDate() || t.IsTimestamp()) return 3;
+  return 100 + static_cast<int>(t.code);
+}
+
 }  // namespace
 
 void CompileFailure(const Token& at, const std::string& text, const char* ignored) {
@@ -323,6 +333,8 @@ void Interpreter::Declarations(Node& block) {
       continue;
     }
     TypeOf(v);
+    if (FPackageMode && v.IsCursorVariable())
+      CompileFailure(start, "PLS-00994: Cursor Variables cannot be declared as part of a package", "PL/SQL: Item ignored");
     if (Accept("NOT")) {
       Expect("NULL");
       v.notNull = true;
@@ -522,20 +534,134 @@ std::unique_ptr<Node> Interpreter::CursorStatement(std::unique_ptr<Node> node) {
     CursorArguments(*node, StatementEnd());
   } else if (Accept("FETCH")) {
     node->op = Op::Fetch;
-    node->cursor = CursorAt();
+    node->slot = CursorVariableAt();
+    if (node->slot < 0) node->cursor = CursorAt();
     Expect("INTO");
     do {
       for (std::string& target : Targets()) node->outputs.push_back(std::move(target));
     } while (Accept(","));
-    if (node->outputs.size() != FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size())
+    // A weak cursor variable's row is known only when it runs.
+    size_t columns = node->cursor >= 0                ? FCursors[static_cast<size_t>(node->cursor)]->sql.columns.size()
+                     : Var(node->slot).cursorRow ? Var(node->slot).cursorRow->size()
+                                                 : node->outputs.size();
+    if (node->outputs.size() != columns)
       CompileFailure(Peek(), "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
   } else {
     Expect("CLOSE");
     node->op = Op::Close;
-    node->cursor = CursorAt();
+    node->slot = CursorVariableAt();
+    if (node->slot < 0) node->cursor = CursorAt();
   }
   Expect(";");
   return node;
+}
+
+int Interpreter::CursorVariableAt() {
+  if (!Peek().IsWord() || Peek(1).Is(".")) return -1;
+  int slot = Lookup(NameOf(Peek()));
+  if (slot < 0 || !Var(slot).IsCursorVariable()) return -1;
+  ++FPos;
+  return slot;
+}
+
+bool Interpreter::RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns) {
+  if (row.size() != columns.size()) return false;
+  // Columns convert into fields of their family: numbers, text, dates.
+  for (size_t i = 0; i < row.size(); ++i) {
+    int field = TypeFamily(row[i].variable.type), column = TypeFamily(columns[i].type);
+    if (field >= 0 && column >= 0 && field != column) return false;
+  }
+  return true;
+}
+
+void Interpreter::OpenForStatement(Node& node, size_t from, size_t to) {
+  node.op = Op::OpenFor;
+  const Token& target = FTokens[from + 1];
+  const Variable* variable = nullptr;
+  if (target.kind == TokenKind::Bind) {
+    node.target = target.upper;
+  } else {
+    node.slot = target.IsWord() ? Lookup(NameOf(target)) : -1;
+    if (node.slot < 0) CompileFailure(target, PlsMessage(201, {NameOf(target)}));
+    variable = &Var(node.slot);
+    if (!variable->IsCursorVariable()) CompileFailure(target, "PLS-00382: expression is of wrong type");
+    if (variable->constant)
+      CompileFailure(target, "PLS-00363: expression '" + NameOf(target) + "' cannot be used as an assignment target");
+  }
+  size_t query = from + 3;
+  if (query >= to) CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "select"}));
+  if (FTokens[query].Is("SELECT") || FTokens[query].Is("WITH") || FTokens[query].Is("(")) {
+    node.sql = CursorQuery(query, to);
+    if (variable && variable->cursorRow && !RowFits(*variable->cursorRow, node.sql.columns))
+      CompileFailure(FTokens[query], "PLS-00382: expression is of wrong type");
+    return;
+  }
+  // OPEN ... FOR text [USING [IN] value, ...]: the query is read when it runs.
+  if (variable && variable->cursorRow)
+    CompileFailure(target, "PLS-00455: cursor '" + NameOf(target) + "' cannot be used in dynamic SQL OPEN statement");
+  size_t usingAt = to;
+  int depth = 0;
+  for (size_t i = query; i < to; ++i) {
+    if (FTokens[i].Is("(")) ++depth;
+    if (FTokens[i].Is(")")) --depth;
+    if (depth == 0 && FTokens[i].Is("USING")) {
+      usingAt = i;
+      break;
+    }
+  }
+  node.exprs.push_back(Compile(query, usingAt));
+  if (node.exprs[0]->sql.columns[0].type.IsRefCursor()) CompileFailure(FTokens[query], "PLS-00382: expression is of wrong type");
+  if (usingAt == to) return;
+  size_t start = usingAt + 1;
+  depth = 0;
+  for (size_t i = start; i <= to; ++i) {
+    if (i < to && FTokens[i].Is("(")) ++depth;
+    if (i < to && FTokens[i].Is(")")) --depth;
+    if (i < to && (depth != 0 || !FTokens[i].Is(","))) continue;
+    if (FTokens[start].Is("OUT") || (FTokens[start].Is("IN") && start + 1 < i && FTokens[start + 1].Is("OUT")))
+      CompileFailure(FTokens[start], "PLS-00254: OUT and IN/OUT modes cannot be used in this context");
+    if (FTokens[start].Is("IN")) ++start;
+    node.exprs.push_back(Compile(start, i));
+    start = i + 1;
+  }
+}
+
+void Interpreter::CursorTypeDeclaration(Node& block, const std::string& name) {
+  Variable v;
+  v.name = name;
+  v.isType = true;
+  v.type = OraType::RefCursor();
+  if (Accept("RETURN")) {
+    const Token& t = Peek();
+    v.cursorRow = RecordTypeAt();
+    if (!v.cursorRow)
+      CompileFailure(t, "PLS-00362: invalid cursor return type; '" + NameOf(t) + "' must be a record type");
+  }
+  Expect(";");
+  Declare(block, std::move(v), nullptr);
+}
+
+bool Interpreter::CursorVariableType(Variable& v) {
+  auto take = [&](const Variable* type, size_t length) {
+    v.type = OraType::RefCursor();
+    v.cursorRow = type ? type->cursorRow : nullptr;
+    FPos += length;
+    return true;
+  };
+  if (At("SYS_REFCURSOR")) return take(nullptr, 1);
+  if (At("SYS") && Peek(1).Is(".") && Peek(2).Is("SYS_REFCURSOR")) return take(nullptr, 3);
+  if (!Peek().IsWord()) return false;
+  if (!Peek(1).Is(".")) {
+    int slot = Lookup(NameOf(Peek()));
+    return slot >= 0 && Var(slot).isType && Var(slot).type.IsRefCursor() && take(&Var(slot), 1);
+  }
+  // package.type: a REF CURSOR type its specification publishes.
+  if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE")) return false;
+  std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(Peek()));
+  auto it = state->names.find(NameOf(Peek(2)));
+  if (it == state->names.end() || !state->published.count(it->first)) return false;
+  const Variable& type = state->vars[static_cast<size_t>(it->second - kPackageSlots)];
+  return type.isType && type.type.IsRefCursor() && take(&type, 3);
 }
 
 std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, const std::string& record) {
@@ -584,6 +710,10 @@ std::unique_ptr<Node> Interpreter::CursorForLoop(std::unique_ptr<Node> node, con
 }
 
 void Interpreter::Declare(Node& block, Variable v, ExpressionPtr init) {
+  // Cursor variables stand alone: no record field or collection element is one.
+  if ((v.IsCursorVariable() && v.name.find('.') != std::string::npos) || (v.collection && v.elementType.IsRefCursor()))
+    CompileFailure(Peek(), "PLS-00989: Cursor Variable in record, object, or collection is not supported by this release",
+                   "PL/SQL: Item ignored");
   int slot = static_cast<int>(FVars.size());
   FScopes.back()[v.name] = slot;
   FVars.push_back(std::move(v));
@@ -712,6 +842,11 @@ std::shared_ptr<const RecordType> Interpreter::RecordTypeAt() {
       FPos += 3;
       return rowOf(FCursors[static_cast<size_t>(Var(slot).cursor)]->sql.columns);
     }
+    if (slot >= 0 && Var(slot).IsCursorVariable()) {
+      if (!Var(slot).cursorRow) CompileFailure(t, "PLS-00320: the declaration of the type of this expression is incomplete or malformed");
+      FPos += 3;
+      return Var(slot).cursorRow;
+    }
   }
   std::string schema = qualified ? NameOf(t) : std::string(), table = NameOf(qualified ? Peek(2) : t);
   std::optional<TableRef> found = FindTable(FSession, schema, table);
@@ -780,7 +915,11 @@ void Interpreter::TypeDeclaration(Node& block) {
     Declare(block, std::move(v), nullptr);
     return;
   }
-  if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(999, {"REF CURSOR types"}));
+  if (At("REF") && Peek(1).Is("CURSOR")) {
+    FPos += 2;
+    return CursorTypeDeclaration(block, name);
+  }
+  if (!At("RECORD")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "range record ref table varray"}));
   ++FPos;
   Expect("(");
   auto type = std::make_shared<RecordType>();
@@ -1197,6 +1336,7 @@ std::shared_ptr<const Variable> Interpreter::ResultType(Variable& result) {
 void Interpreter::TypeOf(Variable& v) {
   const Token& t = Peek();
   if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
+  if (CursorVariableType(v)) return;
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
   if (t.Is("BOOLEAN")) {
@@ -1434,11 +1574,12 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     // cursor%ATTRIBUTE
     if (t.IsWord() && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
       int slot = Lookup(NameOf(t));
-      if (slot >= 0 && Var(slot).cursor >= 0) {
+      if (slot >= 0 && (Var(slot).cursor >= 0 || Var(slot).IsCursorVariable())) {
         Token b = t;
         b.kind = TokenKind::Bind;
-        b.upper = std::string(1, kCursorMark) + std::to_string(Var(slot).cursor) + "%" +
-                  FTokens[i + 2].upper;
+        b.upper = std::string(1, kCursorMark) +
+                  (Var(slot).cursor >= 0 ? std::to_string(Var(slot).cursor) : kCursorVariableMark + std::to_string(slot)) +
+                  "%" + FTokens[i + 2].upper;
         out.push_back(b);
         i += 2;
         continue;
@@ -1724,6 +1865,14 @@ ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
 
 ExpressionPtr Interpreter::CompileValue(size_t from, size_t to, const Variable& v) {
   ExpressionPtr e = Compile(from, to);
+  // A bind's type is the caller's: known only when the block runs.
+  const OraType& type = e->sql.columns[0].type;
+  if (type.IsRefCursor() != v.type.IsRefCursor() && !type.typeUnknown && !(to == from + 1 && FTokens[from].Is("NULL")))
+    CompileFailure(FTokens[from], "PLS-00382: expression is of wrong type");
+  if (v.type.IsRefCursor()) {
+    e->native.clear();
+    return e;
+  }
   if (!v.boolean) {
     e->sql.sql = "SELECT " + StoreExpression(e->sql.sql.substr(7), v.type);
     // A whole number keeps its digits in a NUMBER of no negative scale;
@@ -1844,6 +1993,12 @@ std::unique_ptr<Node> Interpreter::Statement() {
       FPos = end;
     }
     Expect(";");
+    return node;
+  }
+  if (At("OPEN") && Peek(2).Is("FOR")) {
+    size_t end = StatementEnd();
+    OpenForStatement(*node, FPos, end);
+    FPos = end + 1;
     return node;
   }
   if ((At("OPEN") && Peek(1).IsWord()) || At("FETCH") || At("CLOSE")) return CursorStatement(std::move(node));
@@ -2048,14 +2203,6 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
                      "PL/SQL: SQL Statement ignored");
     ElementTargets(node.sql.intoBinds);
     CheckTargets(first, node.sql.intoBinds);
-    return;
-  }
-  if (first.Is("OPEN") && from + 2 < to && FTokens[from + 1].kind == TokenKind::Bind && FTokens[from + 2].Is("FOR")) {
-    node.op = Op::OpenFor;
-    node.target = FTokens[from + 1].upper;
-    node.sql = Translate(from + 3, to, false);
-    if (node.sql.kind != SqlKind::Query)
-      CompileFailure(FTokens[from + 3], PlsMessage(103, {FTokens[from + 3].upper, "select"}));
     return;
   }
   if (first.Is("LOCK") && from + 1 < to && FTokens[from + 1].Is("TABLE")) {
@@ -2361,14 +2508,6 @@ std::vector<std::string> Interpreter::ArgumentNames(const std::vector<std::pair<
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {
-  // Families of types an argument converts within without a question.
-  auto family = [](const OraType& t) {
-    if (t.typeUnknown) return -1;
-    if (t.IsNumber()) return 1;
-    if (t.IsString()) return 2;
-    if (t.IsDate() || t.IsTimestamp()) return 3;
-    return 100 + static_cast<int>(t.code);
-  };
   int score = 0;
   for (size_t k = 0; k < types.size(); ++k) {
     size_t index = k;
@@ -2376,7 +2515,7 @@ int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vec
       for (size_t i = 0; i < FParameters.size(); ++i)
         if (FParameters[i].name == names[k]) index = i;
     if (index >= FParameters.size()) continue;
-    int have = family(types[k]), want = family(Var(FParameters[index].slot).type);
+    int have = TypeFamily(types[k]), want = TypeFamily(Var(FParameters[index].slot).type);
     if (have >= 0 && have == want) ++score;
   }
   return score;
@@ -2412,6 +2551,8 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
     const Parameter& p = params[i];
     const Variable& param = varOf(p.slot);
     node.outputTypes.push_back(param.type);
+    node.outOnly.push_back(given[i] && p.out && !p.in);
+    bool cursorParameter = param.type.IsRefCursor();
     if (param.IsComposite()) {
       // A record or a collection goes by its variable, IN as a copy of it.
       auto [a, z] = bound[i];
@@ -2433,6 +2574,11 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
     if (!given[i] || !p.out) {
       node.outputs.emplace_back();
       node.exprs.push_back(given[i] ? Compile(bound[i].first, bound[i].second) : nullptr);
+      // A cursor goes only to a cursor parameter (NULL to any).
+      auto [a, z] = bound[i];
+      const OraType* type = given[i] ? &node.exprs.back()->sql.columns[0].type : nullptr;
+      if (type && type->IsRefCursor() != cursorParameter && !type->typeUnknown && !(z == a + 1 && FTokens[a].Is("NULL")))
+        wrong();
       continue;
     }
     auto [a, z] = bound[i];
@@ -2444,6 +2590,7 @@ void Interpreter::BindArguments(Node& node, const Token& at, const std::string& 
       target = std::string(1, kVariableMark) + std::to_string(slot);
     if (target.empty())
       CompileFailure(t, "PLS-00363: expression '" + t.text + "' cannot be used as an assignment target");
+    if (slot >= 0 && Var(slot).type.IsRefCursor() != cursorParameter) wrong();
     node.outputs.push_back(target);
     node.exprs.push_back(nullptr);
   }

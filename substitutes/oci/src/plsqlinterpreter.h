@@ -25,6 +25,7 @@ namespace pl {
 constexpr char kVariableMark = '\x01';
 constexpr char kSpecialMark = '\x02';
 constexpr char kCursorMark = '\x03';  // an explicit cursor's attribute: "\x03<index>%FOUND"
+constexpr char kCursorVariableMark = 'V';  // a cursor variable's: "\x03V<slot>%FOUND"
 
 // Deepest nesting of blocks, loops and IFs the compiler takes.
 constexpr int kMaxNesting = 255;
@@ -96,10 +97,16 @@ struct Variable {
   std::shared_ptr<const RecordType> elementRecord;  // elements that are records
   CollectionData data;
   std::string alias;  // a package's collection named from outside: its package bind
+  // A cursor variable (type REF CURSOR), or its type: the row its queries
+  // must give, null for a weak one. Its value is the number of its work area.
+  std::shared_ptr<const RecordType> cursorRow;
   Value value;
 
   bool IsRecord() const { return recordType && !isType; }
-  bool IsValue() const { return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0; }
+  bool IsValue() const {
+    return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0 && !isType;
+  }
+  bool IsCursorVariable() const { return type.IsRefCursor() && !isType; }
   bool IsCollection() const { return collection && !isType; }
   bool IsComposite() const { return IsRecord() || IsCollection(); }
 };
@@ -185,13 +192,16 @@ struct Node {
   std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
   std::vector<bool> given;           // CallUnit: which parameters have an argument
   std::string owner, unit;           // CallUnit: the stored procedure
-  int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor
+  int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor (-1: the cursor variable `slot`)
   std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
   std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
   std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
   std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
   // Construct: which arguments are records (their fields' slots) instead of values.
   std::vector<std::vector<int>> recordArgs;
+  std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
+  // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
+  // for `sql`, or with `exprs` for the query's text and its USING values.
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -206,6 +216,10 @@ struct Cursor {
   std::vector<std::string> paramNames;
   SqlStatement statement;
   bool open = false;
+  bool done = false;  // the last row was fetched: later fetches find none
+  // A caller's cursor lent to the code: where it goes back when the code
+  // ends without handing it on.
+  std::function<void(Cursor&)> giveBack;
   int64_t rowCount = 0;
   int found = -1;  // -1 before the first fetch
 };
@@ -264,9 +278,6 @@ public:
   Value Input(const std::string&) override { Raise(1008); }
   bool IsBound(const std::string&) override { return false; }
   void Output(const std::string&, const CellView&, const OraType&, const LobRow*) override { Raise(1008); }
-  void OpenCursor(const std::string&, const SqlTranslation&, const std::function<Value(const std::string&)>&) override {
-    Raise(1008);
-  }
 };
 
 }  // namespace pl
@@ -379,10 +390,24 @@ public:
   // The code running on this thread, innermost last (CallLocalFunction
   // finds its code there).
   static std::vector<Interpreter*>& RunningCode();
+  // The cursor variables' work areas live while the outermost code runs:
+  // what no caller took over when it ends is closed.
   struct Running {
     explicit Running(Interpreter* code) { RunningCode().push_back(code); }
-    ~Running() { RunningCode().pop_back(); }
+    ~Running() {
+      if (RunningCode().size() == 1) RunningCode().front()->EndCursorVariables();
+      RunningCode().pop_back();
+    }
   };
+  // The outermost code ends: lent cursors go back, the others close.
+  void EndCursorVariables() noexcept;
+  // The work area `number` of the code running on this thread; null when
+  // it is closed or handed out.
+  static Cursor* CursorVariable(int64_t number);
+  static std::unique_ptr<Cursor> TakeCursorVariable(Session& session, int64_t number);
+  // A work area of the code running on this thread made of `area`; its
+  // number, or 0 (and `area` kept) when no code of the session runs.
+  static int64_t AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area);
   // Runs a local procedure or function; OUT values come back in `args`.
   Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
   // The argument values of a call node, and its OUT values stored.
@@ -452,8 +477,20 @@ private:
   // A cursor's arguments: "(a, b)" up to `to`, one expression per parameter.
   void CursorArguments(Node& node, size_t to);
 
-  // OPEN c [(args)]; FETCH c INTO targets; CLOSE c;
+  // OPEN c [(args)]; FETCH c INTO targets; CLOSE c; (c a cursor or a
+  // cursor variable)
   std::unique_ptr<Node> CursorStatement(std::unique_ptr<Node> node);
+  // The cursor variable named at FPos, read past; -1 when it names none.
+  int CursorVariableAt();
+  // OPEN variable|:bind FOR query | text [USING values];
+  void OpenForStatement(Node& node, size_t from, size_t to);
+  // Whether a query's columns give the row of a strong cursor type.
+  static bool RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns);
+  // TYPE name IS REF CURSOR [RETURN row];
+  void CursorTypeDeclaration(Node& block, const std::string& name);
+  // A REF CURSOR type at FPos (SYS_REFCURSOR, a TYPE of this code, or
+  // package.type), read past into `v`; false when FPos names none.
+  bool CursorVariableType(Variable& v);
 
   // FOR record IN cursor [(args)] | (query) LOOP: the record has a field
   // per column, named record.column.
@@ -692,6 +729,14 @@ private:
   const Handler* Match(const Node& block, const OraError& e) const;
 
   void OpenCursor(Node& n);
+  // The cursor a cursor statement works on: an explicit one, or the work
+  // area of its cursor variable (ORA-01001 for none open).
+  Cursor& CursorOf(const Node& n);
+  // OPEN ... FOR: the variable's work area (a new one, or its own reopened).
+  void OpenFor(Node& n);
+  // A value stored in a variable: a cursor variable of a strong type takes
+  // only a query of its row (ORA-06504).
+  void SetValue(Variable& v, Value value);
 
   bool FetchRow(Cursor& c);
 
@@ -720,6 +765,9 @@ private:
   std::vector<std::map<std::string, int>> FScopes;
   std::vector<std::string> FLoopLabels;
   int FHandlerDepth = 0;
+  // The open work areas of cursor variables, by number (while this is the
+  // outermost running code).
+  std::map<int64_t, std::unique_ptr<Cursor>> FCursorVariables;
   bool FHasDml = false;
   bool FHasTransactionControl = false;
 

@@ -139,7 +139,12 @@ void Interpreter::LoadPackagePart(PackageState& state, bool body, bool checkOnly
     }
     Expect("END");
     FPackageMode = 0;
-    if (!checkOnly) Run(init);
+    if (!checkOnly) {
+      // Running code, also when a compiler loads the package: its cursor
+      // variables and local functions are found through it.
+      Running running(this);
+      Run(init);
+    }
   } else {
     Expect("END");
   }

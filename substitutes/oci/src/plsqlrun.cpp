@@ -276,6 +276,39 @@ void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {
     Raise(600, {"cannot register ora_plsql_call"});
 }
 
+bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out) {
+  std::unique_ptr<Cursor> area = Interpreter::TakeCursorVariable(session, number);
+  if (!area || !area->open) return false;
+  out.statement = std::move(area->statement);
+  out.columns = area->sql.columns;
+  out.rowCount = area->rowCount;
+  out.forUpdate = area->sql.forUpdate;
+  out.done = area->done;
+  return true;
+}
+
+int64_t LendCursorVariable(Session& session, OpenedCursor cursor, std::function<void(OpenedCursor&)> giveBack) {
+  auto area = std::make_unique<Cursor>();
+  area->statement = std::move(cursor.statement);
+  area->sql.columns = std::move(cursor.columns);
+  area->sql.forUpdate = cursor.forUpdate;
+  area->rowCount = cursor.rowCount;
+  area->done = cursor.done;
+  area->open = true;
+  area->giveBack = [giveBack](Cursor& c) {
+    OpenedCursor back;
+    back.statement = std::move(c.statement);
+    back.columns = c.sql.columns;
+    back.rowCount = c.rowCount;
+    back.forUpdate = c.sql.forUpdate;
+    back.done = c.done;
+    giveBack(back);
+  };
+  int64_t number = Interpreter::AddCursorVariable(session, area);
+  if (!number) area->giveBack(*area);
+  return number;
+}
+
 void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
   Interpreter interpreter(session, tokens, context);
   interpreter.Run();

@@ -50,7 +50,7 @@ void Interpreter::Run() {
 std::vector<Value> Interpreter::CallArguments(Node& n) {
   std::vector<Value> args(n.given.size());
   for (size_t i = 0; i < args.size(); ++i) {
-    if (!n.given[i]) continue;
+    if (!n.given[i] || (i < n.outOnly.size() && n.outOnly[i])) continue;
     if (n.exprs[i]) args[i] = Evaluate(*n.exprs[i]);
     else if (i < n.inputs.size() && !n.inputs[i].empty()) args[i] = Input(n.inputs[i]);
     else args[i] = Input(n.outputs[i]);
@@ -216,8 +216,17 @@ Value Interpreter::Input(const std::string& name) {
   }
   if (!name.empty() && name[0] == kCursorMark) {
     size_t percent = name.find('%');
-    const Cursor& c = *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
     std::string what = name.substr(percent + 1);
+    const Cursor* variable = nullptr;
+    if (name[1] == kCursorVariableMark) {
+      const Value& number = Var(std::stoi(name.substr(2, percent - 2))).value;
+      variable = number.kind == Value::Integer ? CursorVariable(number.i) : nullptr;
+      if (!variable) {
+        if (what == "ISOPEN") return Value::OfInt(0);
+        Raise(1001);
+      }
+    }
+    const Cursor& c = variable ? *variable : *FCursors[static_cast<size_t>(std::stoi(name.substr(1, percent - 1)))];
     if (what == "ISOPEN") return Value::OfInt(c.open);
     if (!c.open) Raise(1001);
     if (what == "ROWCOUNT") return Value::OfInt(c.rowCount);
@@ -270,8 +279,7 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
     if (target[0] == kVariableMark && v.IsComposite()) return Unpack(std::stoi(target.substr(1)), value);
-    if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
-    v.value = std::move(value);
+    SetValue(v, std::move(value));
     return;
   }
   FContext.Output(target, cell, type, row);
@@ -411,8 +419,7 @@ Flow Interpreter::ExecOne(Node& n) {
         Unpack(n.slot, v);
         return Flow::Next;
       }
-      if (var.notNull && v.kind == Value::Null) Raise(6502, {""});
-      var.value = std::move(v);
+      SetValue(var, std::move(v));
       return Flow::Next;
     }
     case Op::CopyRecord:
@@ -471,7 +478,7 @@ Flow Interpreter::ExecOne(Node& n) {
       FSession.Rollback();
       return Flow::Next;
     case Op::OpenFor:
-      FContext.OpenCursor(n.target, n.sql, [this](const std::string& name) { return Input(name); });
+      OpenFor(n);
       return Flow::Next;
     case Op::Select:
       SelectInto(n.sql);
@@ -533,8 +540,9 @@ Flow Interpreter::ExecOne(Node& n) {
       OpenCursor(n);
       return Flow::Next;
     case Op::Fetch: {
-      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
-      if (!c.open) Raise(1001);
+      Cursor& c = CursorOf(n);
+      // A weak cursor variable's query may give another row than the targets.
+      if (n.outputs.size() != c.sql.columns.size()) Raise(6504);
       if (FetchRow(c)) {
         sqlite3_stmt* q = c.statement.Handle();
         for (size_t i = 0; i < n.outputs.size(); ++i)
@@ -543,9 +551,9 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::Close: {
-      Cursor& c = *FCursors[static_cast<size_t>(n.cursor)];
-      if (!c.open) Raise(1001);
+      Cursor& c = CursorOf(n);
       CloseCursor(c);
+      if (n.cursor < 0) TakeCursorVariable(FSession, Var(n.slot).value.i);
       return Flow::Next;
     }
     case Op::CursorFor: {
@@ -725,11 +733,17 @@ void Interpreter::OpenCursor(Node& n) {
   } opening{FOpening = &c};
   c.statement = Open(c.sql);
   c.open = true;
+  c.done = false;
   c.rowCount = 0;
   c.found = -1;
 }
 
 bool Interpreter::FetchRow(Cursor& c) {
+  // Stepping a finished statement would run its query again.
+  if (c.done) {
+    c.found = 0;
+    return false;
+  }
   int rc = sqlite3_step(c.statement.Handle());
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
@@ -737,8 +751,119 @@ bool Interpreter::FetchRow(Cursor& c) {
     return true;
   }
   if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+  c.done = true;
   c.found = 0;
   return false;
+}
+
+Cursor* Interpreter::CursorVariable(int64_t number) {
+  if (RunningCode().empty()) return nullptr;  // no code runs: no cursor variable is open
+  auto& areas = RunningCode().front()->FCursorVariables;
+  auto it = areas.find(number);
+  return it == areas.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<Cursor> Interpreter::TakeCursorVariable(Session& session, int64_t number) {
+  if (RunningCode().empty() || &RunningCode().front()->FSession != &session) return nullptr;
+  auto& areas = RunningCode().front()->FCursorVariables;
+  auto it = areas.find(number);
+  if (it == areas.end()) return nullptr;
+  std::unique_ptr<Cursor> area = std::move(it->second);
+  areas.erase(it);
+  return area;
+}
+
+int64_t Interpreter::AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area) {
+  if (RunningCode().empty() || &RunningCode().front()->FSession != &session) return 0;
+  int64_t number = NextSerial();
+  RunningCode().front()->FCursorVariables[number] = std::move(area);
+  return number;
+}
+
+void Interpreter::EndCursorVariables() noexcept {
+  std::map<int64_t, std::unique_ptr<Cursor>> areas;
+  areas.swap(FCursorVariables);
+  for (auto& [number, area] : areas)
+    if (area->giveBack && area->open) {
+      try {
+        area->giveBack(*area);
+      } catch (...) {
+        // Only memory can fail here: the caller's cursor is closed instead.
+      }
+    }
+}
+
+Cursor& Interpreter::CursorOf(const Node& n) {
+  Cursor* c = nullptr;
+  if (n.cursor >= 0) {
+    c = FCursors[static_cast<size_t>(n.cursor)];
+  } else {
+    const Value& number = Var(n.slot).value;
+    c = number.kind == Value::Integer ? CursorVariable(number.i) : nullptr;
+  }
+  if (!c || !c->open) Raise(1001);
+  return *c;
+}
+
+void Interpreter::OpenFor(Node& n) {
+  auto area = std::make_unique<Cursor>();
+  if (n.exprs.empty()) {
+    area->sql = n.sql;
+    if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
+    area->statement = Open(area->sql);
+  } else {
+    // The query's text, read now; its binds take the USING values by
+    // position, a name used again taking the value of its first place.
+    Value text = Evaluate(*n.exprs[0]);
+    std::string query = text.kind == Value::Text ? text.s : TextOfCell(CellView::Of(text), n.exprs[0]->sql.columns[0].type, FSession);
+    std::vector<Token> tokens = Tokenize(query);
+    if (tokens.size() <= 1) Raise(6535, {"OPEN"});
+    area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
+    if (area->sql.kind != SqlKind::Query) Raise(900);
+    std::vector<std::string> places;
+    for (const Token& t : tokens)
+      if (t.kind == TokenKind::Bind) places.push_back(t.upper);
+    std::vector<Value> values;
+    for (size_t i = 1; i < n.exprs.size(); ++i) values.push_back(Evaluate(*n.exprs[i]));
+    if (values.size() > places.size()) Raise(1006);
+    if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
+    int rc = area->statement.Prepare(FSession.Db(), area->sql.sql);
+    if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
+    for (size_t i = 0; i < area->sql.params.size(); ++i) {
+      size_t place = std::find(places.begin(), places.end(), area->sql.params[i]) - places.begin();
+      if (place >= values.size()) Raise(1008);
+      values[place].BindTo(area->statement.Handle(), static_cast<int>(i + 1));
+    }
+  }
+  area->open = true;
+  if (RunningCode().empty()) Raise(600, {"OPEN FOR outside running code"});
+  Interpreter& outermost = *RunningCode().front();
+  if (!n.target.empty()) {
+    // A bind's cursor: the caller's statement handle takes it over.
+    int64_t number = NextSerial();
+    outermost.FCursorVariables[number] = std::move(area);
+    Store(n.target, CellView::Of(Value::OfInt(number)), OraType::RefCursor());
+    return;
+  }
+  Variable& v = Var(n.slot);
+  // Reopened, a cursor variable keeps its work area: other variables
+  // naming it see the new query.
+  if (Cursor* own = v.value.kind == Value::Integer ? CursorVariable(v.value.i) : nullptr) {
+    *own = std::move(*area);
+    return;
+  }
+  int64_t number = NextSerial();
+  outermost.FCursorVariables[number] = std::move(area);
+  v.value = Value::OfInt(number);
+}
+
+void Interpreter::SetValue(Variable& v, Value value) {
+  if (v.notNull && value.kind == Value::Null) Raise(6502, {""});
+  if (v.cursorRow && value.kind == Value::Integer) {
+    const Cursor* c = CursorVariable(value.i);
+    if (c && !RowFits(*v.cursorRow, c->sql.columns)) Raise(6504);
+  }
+  v.value = std::move(value);
 }
 
 void Interpreter::CloseCursor(Cursor& c) {

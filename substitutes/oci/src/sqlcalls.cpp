@@ -521,6 +521,8 @@ StoredFunction SqlParser::LocalCall(const LocalFunction& local) {
 Expr SqlParser::StoredFunctionCall(const StoredFunction& stored, const std::vector<Expr>& args, const Token& start,
                                    const std::vector<std::string>& names) {
   auto wrong = [&] { FailAt(start, 6553, {"306", "wrong number or types of arguments in call to '" + start.upper + "'"}); };
+  // A cursor variable is a value of PL/SQL only: a query's column cannot be one.
+  if (stored.result.IsRefCursor() && !FBlockNames) FailAt(start, 3001);
   bool named = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !n.empty(); }) != names.end();
   if (!named) {
     if (args.size() < stored.minArgs || args.size() > stored.maxArgs) wrong();

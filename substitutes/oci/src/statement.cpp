@@ -155,15 +155,11 @@ const SqlTranslation& Translation(StmtHandle& st, Session& session) {
 
 // Makes `target` an executed query whose rows come from `query`, with the
 // query's binds read by `bind`.
-template <class Binder>
-void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query, Binder&& bind) {
-  target.CloseCursor();
-  if (query.forUpdate) session.BeginWrite(query.lockWait);
-  SqlStatement q = PrepareSqlite(session, query.sql);
-  for (size_t i = 0; i < query.params.size(); ++i) bind(i, query.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
+// Makes `target` an executed query over the running statement `q`.
+void AdoptQuery(StmtHandle& target, Session& session, SqlStatement q, const std::vector<ColumnDesc>& columns, bool forUpdate) {
   target.cursor = std::move(q);
   target.session = &session;
-  target.columns = query.columns;
+  target.columns = columns;
   target.described = true;
   target.executed = true;
   target.isQuery = true;
@@ -171,7 +167,16 @@ void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query
   target.rowCount = 0;
   target.sqlFunctionCode = kFnSelect;
   target.hasRowid = false;
-  target.lockedRows = query.forUpdate;
+  target.lockedRows = forUpdate;
+}
+
+template <class Binder>
+void OpenQuery(StmtHandle& target, Session& session, const SqlTranslation& query, Binder&& bind) {
+  target.CloseCursor();
+  if (query.forUpdate) session.BeginWrite(query.lockWait);
+  SqlStatement q = PrepareSqlite(session, query.sql);
+  for (size_t i = 0; i < query.params.size(); ++i) bind(i, query.params[i]).BindTo(q.Handle(), static_cast<int>(i + 1));
+  AdoptQuery(target, session, std::move(q), query.columns, query.forUpdate);
 }
 
 class StatementBlock : public BlockContext {
@@ -189,13 +194,13 @@ public:
   Value Input(const std::string& name) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
-    if (b->dty == SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
+    if (b->dty == SQLT_RSET) return InputCursor(*b);
     return ReadBind(*b, FRow, FSession);
   }
   void Output(const std::string& name, const CellView& value, const OraType& type, const LobRow* row) override {
     BindHandle* b = Find(name);
     if (!b) Raise(1008);
-    if (b->dty == SQLT_RSET) Raise(932, {"REF CURSOR", "CHAR"});
+    if (b->dty == SQLT_RSET || type.IsRefCursor()) return OutputCursor(*b, value, type);
     if (b->DataAtExec()) {
       if (b->outCallback) WriteDynamic(*b, value, type);
       else QueueOutput(FStmt, b, FRow, DynamicBytes(value, type, b->charsetId, FSession), value.kind == SQLITE_NULL);
@@ -222,22 +227,57 @@ public:
     }
     if (b->currentCount) *b->currentCount = static_cast<ub4>(elements.size());
   }
-  void OpenCursor(const std::string& name, const SqlTranslation& query,
-                  const std::function<Value(const std::string&)>& input) override {
-    BindHandle* b = Find(name);
-    if (!b) Raise(1008);
-    if (b->dty != SQLT_RSET || !b->value) Raise(932, {"REF CURSOR", "CHAR"});
-    StmtHandle* target = CheckHandle<StmtHandle>(*static_cast<void**>(b->value), OCI_HTYPE_STMT);
-    if (!target) Raise(1084);
-    OpenQuery(*target, FSession, query, [&](size_t, const std::string& param) { return input(param); });
-    target->prepared = true;
-    target->stmtType = OCI_STMT_SELECT;
-    target->svc = FStmt.svc;
-    target->lostCursorCode = 0;
-    if (b->indicator) *static_cast<sb2*>(b->indicator) = 0;
+private:
+  // The statement handle bound as SQLT_RSET read as a cursor variable: its
+  // open query is lent to the block (the handle is not executed meanwhile)
+  // and comes back when the block keeps it; NULL when it holds none.
+  Value InputCursor(BindHandle& b) {
+    StmtHandle* target = b.value ? CheckHandle<StmtHandle>(*static_cast<void**>(b.value), OCI_HTYPE_STMT) : nullptr;
+    if (!target || !target->executed || !target->isQuery || !target->cursor || target->scrollable) return Value{};
+    OpenedCursor lent;
+    lent.statement = std::move(target->cursor);
+    lent.columns = target->columns;
+    lent.rowCount = target->rowCount;
+    lent.forUpdate = target->lockedRows;
+    lent.done = target->endOfFetch;
+    target->executed = false;
+    Session& session = FSession;
+    SvcCtxHandle* svc = FStmt.svc;
+    int64_t number = LendCursorVariable(FSession, std::move(lent), [target, &session, svc](OpenedCursor& back) {
+      AdoptQuery(*target, session, std::move(back.statement), back.columns, back.forUpdate);
+      target->rowCount = static_cast<ub4>(back.rowCount);
+      target->endOfFetch = back.done;
+      target->svc = svc;
+    });
+    return number ? Value::OfInt(number) : Value{};
   }
 
-private:
+  // A cursor variable into a statement handle bound as SQLT_RSET: the handle
+  // takes its open query over, fetched as far as PL/SQL fetched it; a NULL
+  // or closed cursor leaves the handle not executed.
+  void OutputCursor(BindHandle& b, const CellView& value, const OraType& type) {
+    if (b.dty != SQLT_RSET) Raise(932, {"CHAR", "REF CURSOR"});
+    if (!type.IsRefCursor() || !b.value) Raise(932, {"REF CURSOR", "CHAR"});
+    StmtHandle* target = CheckHandle<StmtHandle>(*static_cast<void**>(b.value), OCI_HTYPE_STMT);
+    if (!target) Raise(1084);
+    OpenedCursor opened;
+    bool open = value.kind == SQLITE_INTEGER && TakeCursorVariable(FSession, value.i, opened);
+    target->CloseCursor();
+    target->executed = false;
+    target->endOfFetch = false;
+    target->rowCount = 0;
+    if (open) {
+      AdoptQuery(*target, FSession, std::move(opened.statement), opened.columns, opened.forUpdate);
+      target->rowCount = static_cast<ub4>(opened.rowCount);
+      target->endOfFetch = opened.done;
+      target->prepared = true;
+      target->stmtType = OCI_STMT_SELECT;
+      target->svc = FStmt.svc;
+      target->lostCursorCode = 0;
+    }
+    if (b.indicator) *static_cast<sb2*>(b.indicator) = open ? 0 : -1;
+  }
+
   // A LONG OUT bind with callbacks: the value goes out in the pieces the
   // caller's buffers hold.
   void WriteDynamic(BindHandle& b, const CellView& value, const OraType& type) {
