@@ -164,16 +164,10 @@ public:
   // The window size the bar takes (as CalcSize measures it, its frame
   // included) when its lines may be `width` long, or, for a height, the
   // widest layout that reaches at least that height (the lines of a bar
-  // docked left or right run down, so there the two swap). A docked bar in
-  // one line asked for its length fits its items to it: under the
-  // recent-items rule it shows as many of its most recently used items as
-  // fit (the others hide first), else the leading ones; across it answers
-  // its one size.
+  // docked left or right run down, so there the two swap). A bar in one
+  // line answers its one size.
   TSize GetSizeForWidth(int width);
   TSize GetSizeForHeight(int height);
-  // Lets the bar's links show every visible item again (the dock measures
-  // a bar's whole length before fitting it into a row).
-  void ShowAllItems();
   // WM_SIZING of a floating window by the edge `edge` (WMSZ_*): the lines
   // break anew for the width (or height) the edge asks for and the moving
   // edge, and the one across it, snap to the size that results; a corner
@@ -235,11 +229,6 @@ private:
   // multi-line bar puts them at the end of its last line instead).
   int EndReserve(bool multiLine = false) const;
   TSize CaptionButtonsSize() const;
-  // Whether the items of this docked one-line bar follow the recent-items
-  // rule when they do not all fit (not at design time).
-  bool FitsRecentItems() const;
-  // A docked one-line bar fitted to `length` along it.
-  TSize FitOneLine(int length);
   // The shown items measured along and across the bar.
   std::vector<TdxBarLineItem> MeasureItems();
   // Tells the items whose links the recent-items rule hides that they

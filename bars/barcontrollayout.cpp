@@ -128,9 +128,7 @@ void TdxBarControl::LayoutItems() {
   FSeparatorRects.clear();
   for (const TRect& r : placement.Separators)
     if (r.Width() > 0 && r.Height() > 0) FSeparatorRects.push_back(r);
-  // Items the recent-items rule hides are reached through the mark too.
-  TdxBarItemLinks* links = ItemLinks();
-  FTruncated = placement.Truncated || (!multiLine && links && links->GetShownCount() < links->GetVisibleCount());
+  FTruncated = placement.Truncated;
   FRowCount = std::max(placement.LineCount, 1);
   FLastLineOffset = placement.LastLineOffset;
   FLastLineThickness = placement.LastLineThickness;
@@ -155,19 +153,6 @@ int TdxBarControl::GetMinLength() {
   std::vector<TdxBarLineItem> items = MeasureItems();
   int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
   if (!items.empty()) least = multiLine ? dxBarLineMinimum(items).cx : items[0].Length;
-  // Under the recent-items rule the item that stays last is the most
-  // recently used one.
-  if (!items.empty() && FitsRecentItems()) {
-    TdxBarItemLinks* links = ItemLinks();
-    const TdxBarItemLink* recent = nullptr;
-    for (const TdxBarItemLink* link : links->RecentList())
-      if (link->CanVisible()) {
-        recent = link;
-        break;
-      }
-    for (size_t i = 0; i < FItemControls.size(); ++i)
-      if (FItemControls[i]->ItemLink() == recent) least = items[i].Length;
-  }
   return alongMargins + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
 }
 

@@ -7,9 +7,6 @@
 
 #include "bars/bar.h"
 #include "bars/bardrag.h"
-#include "bars/baritemlinks.h"
-#include "bars/itemcontrol.h"
-#include "bars/itemcontrolpainter.h"
 #include "bars/barmanager.h"
 #include "platform/win32.h"
 
@@ -37,64 +34,13 @@ TSize ReachAcross(const std::function<TSize(int)>& measure, bool vertical, int t
 } // namespace
 
 TSize TdxBarControl::GetSizeForWidth(int width) {
-  if (!IsFloating() && !IsMultiLine() && !IsVertical()) return FitOneLine(width);
   if (!IsVertical()) return CalcSize(std::max(width, 1));
   return ReachAcross([this](int length) { return CalcSize(length); }, true, width);
 }
 
 TSize TdxBarControl::GetSizeForHeight(int height) {
-  if (!IsFloating() && !IsMultiLine() && IsVertical()) return FitOneLine(height);
   if (IsVertical()) return CalcSize(std::max(height, 1));
   return ReachAcross([this](int length) { return CalcSize(length); }, false, height);
-}
-
-void TdxBarControl::ShowAllItems() {
-  TdxBarItemLinks* links = ItemLinks();
-  if (!links || links->RecentItemCount() < 0) return;
-  links->SetRecentItemCount(-1);
-  CreateControls();
-}
-
-bool TdxBarControl::FitsRecentItems() const {
-  TdxBarItemLinks* links = ItemLinks();
-  TdxBarManager* manager = BarManager();
-  return links && manager && !IsFloating() && !IsMultiLine() && links->UseRecentItems() &&
-         !manager->ComponentState().Contains(csDesigning);
-}
-
-TSize TdxBarControl::FitOneLine(int length) {
-  ShowAllItems();
-  TSize whole = CalcSize(0);
-  bool vertical = IsVertical();
-  int wholeLength = vertical ? whole.cy : whole.cx;
-  int least = GetMinLength();
-  TSize fitted = vertical ? TSize{whole.cx, std::max(length, least)} : TSize{std::max(length, least), whole.cy};
-  if (!FitsRecentItems() || wholeLength <= length) return fitted;
-  // Room for the items: the length less the border, the caption buttons
-  // and the mark (it shows once anything hides).
-  TRect margins = NonClientMargins();
-  int room = length - (vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right) - EndReserve(false);
-  if (FBar->ShowMark()) room -= TdxBarItemControlPainterMeta::MarkSize;
-  TdxBarItemLinks* links = ItemLinks();
-  std::vector<TdxBarLineItem> items = MeasureItems();
-  int gap = Painter()->GetSeparatorSize();
-  auto lengthOf = [&](const TdxBarItemLink* link, bool first) {
-    for (size_t i = 0; i < FItemControls.size(); ++i)
-      if (FItemControls[i]->ItemLink() == link) return items[i].Length + (!first && items[i].BeginGroup ? gap : 0);
-    return 0;
-  };
-  // The most recently used items first: the first count whose items no
-  // longer fit in one line is one too many.
-  int visible = links->GetVisibleCount(), limit = -1;
-  for (int count = 1; count <= visible && limit < 0; ++count) {
-    links->SetRecentItemCount(count);
-    int used = 0;
-    for (int i = 0; i < links->GetShownCount(); ++i) used += lengthOf(links->GetShownItem(i), i == 0);
-    if (used > room) limit = count - 1;
-  }
-  links->SetRecentItemCount(limit);
-  CreateControls();
-  return fitted;
 }
 
 void TdxBarControl::SizeFloating(int edge, RECT& rect) {

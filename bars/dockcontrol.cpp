@@ -150,8 +150,6 @@ void TdxDockControl::CalcLayout() {
     for (int i = 0; i < row->ColCount(); ++i) {
       TdxDockCol* col = row->Cols(i);
       TdxBarControl* c = col->BarControl();
-      // Measured with every item: the fit below decides which ones hide.
-      c->ShowAllItems();
       int minLen = c->GetMinLength(), maxLen = c->GetMaxLength();
       // Room for the mark that shows once items are cut.
       if (!c->HasMarkByStyle() && minLen != maxLen) minLen += TdxBarItemControlPainterMeta::MarkSize;
@@ -242,11 +240,8 @@ void TdxDockControl::CalcLayout() {
       TPlace& t = places[static_cast<size_t>(i)];
       // A cut last toolbar reaches the row's end (its mark shows there).
       if (i == count - 1 && t.Truncated) t.Len = std::max(rowLength - t.X, t.MinLen);
-      // The size at the final length fixes the toolbar's line breaks, or
-      // which items a one-line toolbar shows.
-      if (t.MultiLine) thicknessAt(t, t.Len);
-      else if (vertical) t.Control->GetSizeForHeight(t.Len);
-      else t.Control->GetSizeForWidth(t.Len);
+      // The size at the final length fixes the toolbar's line breaks.
+      thicknessAt(t, t.Len);
       TRect bounds = vertical ? TRect{offset, t.X, offset + thickness, t.X + t.Len}
                               : TRect{t.X, offset, t.X + t.Len, offset + thickness};
       TdxBarControl* c = t.Control;

@@ -3,8 +3,6 @@
 // mark, multi-line and floating bars; the shared window routines.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "bars/bar.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barcontrol.h"
@@ -17,7 +15,6 @@
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
-#include "bars/itemcontrolpainter.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/canvas.h"
@@ -1151,81 +1148,4 @@ TEST(BarControl, ABackgroundPictureRunsOnFromTheBorderIntoTheClientArea) {
     EXPECT_EQ(picture->Canvas()->Pixels(x, bottom), colourAt(x, bottom));
     EXPECT_EQ(picture->Canvas()->Pixels(x, middle), colourAt(x, middle));
   }
-}
-
-TEST(BarControl, AShortBarUnderTheRecentItemsRuleHidesItsLeastRecentlyUsedItemsFirst) {
-  TBarForm f;  // not the standard look: the bar follows the recent-items rule
-  for (int i = 0; i < 10; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
-  TdxBarItemLinks* links = f.Bar->ItemLinks();
-  ASSERT_TRUE(links->UseRecentItems());
-  // Most recently used: 7, then 2, 9, 0, 5, then the rest.
-  const std::vector<int> order{7, 2, 9, 0, 5, 1, 3, 4, 6, 8};
-  for (int r = static_cast<int>(order.size()) - 1; r >= 0; --r) links->Items(order[r])->SetRecentIndex(0);
-  f.Form->Show();
-  PumpMessages();
-  TdxBarControl* bar = f.Control();
-  ASSERT_FALSE(bar->Truncated());
-  std::vector<int> lengths;
-  for (int i = 0; i < bar->ItemControlCount(); ++i) lengths.push_back(bar->ItemControls(i)->Bounds().Width());
-  int border = bar->Width() - bar->ClientWidth();
-  auto shownIndexes = [&] {
-    std::vector<int> shown;
-    for (int i = 0; i < f.Control()->ItemControlCount(); ++i) {
-      TdxBarItemControl* c = f.Control()->ItemControls(i);
-      if (TdxBarControl::IsPlaced(c)) shown.push_back(c->ItemLink()->Index());
-    }
-    return shown;
-  };
-  auto recentFirst = [&](int count) {
-    std::vector<int> want(order.begin(), order.begin() + count);
-    std::sort(want.begin(), want.end());
-    return want;
-  };
-  // Room for exactly the four most recent items beside the mark.
-  auto widthFor = [&](int count) {
-    int used = 0;
-    for (int i = 0; i < count; ++i) used += lengths[static_cast<size_t>(order[i])];
-    return used + border + TdxBarItemControlPainterMeta::MarkSize;
-  };
-  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsTop);
-  f.Form->SetClientWidth(widthFor(4) + 2);
-  PumpMessages();
-  ASSERT_EQ(dock->ClientWidth(), widthFor(4) + 2);
-  bar = f.Control();
-  EXPECT_EQ(shownIndexes(), recentFirst(4)) << "the least recently used went first, the rest keep their order";
-  EXPECT_EQ(links->GetShownCount(), 4);
-  EXPECT_TRUE(bar->Truncated());
-  EXPECT_TRUE(bar->HasMarkButton()) << "the hidden ones are a click away";
-  for (int i = 1; i < bar->ItemControlCount(); ++i)
-    EXPECT_LE(bar->ItemControls(i - 1)->Bounds().Right, bar->ItemControls(i)->Bounds().Left);
-  EXPECT_LE(bar->ItemControls(bar->ItemControlCount() - 1)->Bounds().Right, bar->MarkRect().Left);
-
-  // A hidden item used comes in; the least recent of the shown ones goes.
-  links->Items(8)->MakeRecent(true);
-  PumpMessages();
-  std::vector<int> want{8, 7, 2, 9};
-  std::sort(want.begin(), want.end());
-  int used = 0;
-  for (int i : want) used += lengths[static_cast<size_t>(i)];
-  if (used + border + TdxBarItemControlPainterMeta::MarkSize <= dock->ClientWidth()) {
-    EXPECT_EQ(shownIndexes(), want);
-  }
-  std::vector<int> now = shownIndexes();
-  EXPECT_NE(std::find(now.begin(), now.end(), 8), now.end());
-
-  // Wide enough again: every item, no limit.
-  f.Form->SetClientWidth(widthFor(10) + 40);
-  PumpMessages();
-  EXPECT_EQ(shownIndexes(), recentFirst(10));
-  EXPECT_EQ(links->RecentItemCount(), -1);
-  EXPECT_FALSE(f.Control()->Truncated());
-
-  // The standard look has no recent-items rule: the trailing items go.
-  f.Manager->SetStyle(bmsStandard);
-  f.Form->SetClientWidth(widthFor(4) + 2);
-  PumpMessages();
-  std::vector<int> shown = shownIndexes();
-  ASSERT_FALSE(shown.empty());
-  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], static_cast<int>(i));
-  EXPECT_TRUE(f.Control()->Truncated());
 }
