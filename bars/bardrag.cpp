@@ -186,6 +186,8 @@ TdxBarDockingStyle dxBarFindDockTarget(TdxBar* bar, TPoint screen, bool ctrl, Td
   return dsNone;
 }
 
+TPoint dxBarDragGrab(TSize size) { return GrabFor(size); }
+
 bool dxBarDragging() { return Drag().Active; }
 
 TdxBar* dxBarDraggedBar() { return Drag().Active ? Drag().Bar : nullptr; }

@@ -32,6 +32,9 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen);
 bool dxBarDragging();
 // The bar being dragged, or nullptr.
 TdxBar* dxBarDraggedBar();
+// Where the running drag holds its bar in a window of `size`: the grab
+// point of the press, kept at the same ratio to the window's size.
+TPoint dxBarDragGrab(TSize size);
 // One step of a running drag for the cursor at `screen`: the bar moves
 // along its dock, into another, or floats. Docking from floating waits
 // until the mouse rested the manager's WaitForDockingTime over the site,

@@ -417,6 +417,15 @@ int TdxDockControl::RowAtPos(TPoint screen, bool& newRow) {
 int TdxDockControl::ColumnAtPos(int row, TPoint screen) {
   if (row < 0 || row >= RowCount() || Rows(row)->ColCount() == 0) return 0;
   TPoint p = ScreenToClient(screen);
+  // A dragged bar enters where its near end lands, not where the cursor
+  // holds it.
+  if (TdxBar* dragged = dxBarDragging() ? dxBarDraggedBar() : nullptr; dragged && dragged->Control()) {
+    TdxBarControl* c = dragged->Control();
+    TSize size = c->IsFloating() ? c->CalcSize() : TSize{c->Width(), c->Height()};
+    TPoint grab = dxBarDragGrab(size);
+    if (Vertical()) p.Y -= grab.Y;
+    else p.X -= grab.X;
+  }
   TdxDockRow* r = Rows(row);
   for (int i = 0; i < r->ColCount(); ++i) {
     TdxBar* bar = r->Cols(i)->BarControl()->Bar();

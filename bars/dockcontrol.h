@@ -100,7 +100,9 @@ public:
   // The row a screen point means; `newRow` asks for a row to be inserted
   // at that index.
   int RowAtPos(TPoint screen, bool& newRow);
-  // Where in a row a toolbar dropped at a screen point goes.
+  // Where in a row a toolbar dropped at a screen point goes. During a
+  // drag the point is first taken back by where the dragged bar is held,
+  // so that its near end decides.
   int ColumnAtPos(int row, TPoint screen);
   // The point moved across the dock into the middle of the band that
   // RowAtPos maps back to the row (the new-row band before it with

@@ -610,3 +610,39 @@ TEST(BarDrag, InASqueezedRowTheBarAfterTheDraggedOneFollowsIt) {
   EXPECT_LT(last->DockedLeft(), 300) << "it followed";
   EXPECT_GE(last->Control()->Left(), middle->Control()->Left() + middle->Control()->Width());
 }
+
+TEST(BarDrag, ColumnsInARowAreFoundByWhereTheDraggedBarsNearEndLands) {
+  TDragForm f;
+  TdxBar* other = f.Manager->Bars()->Add();
+  other->SetCaption("Other");
+  auto* button = new TdxBarButton(f.Form.get());
+  button->SetBarManager(f.Manager);
+  button->SetCaption("Four");
+  other->ItemLinks()->Add(button);
+  other->SetRow(0);
+  other->SetDockedLeft(300);
+  other->SetDockingStyle(dsTop);
+  other->SetVisible(true);
+  PumpMessages();
+  TdxDockControl* dock = f.Edge(dsTop);
+  ASSERT_EQ(dock->RowCount(), 1);
+  ASSERT_EQ(other->Control()->Left(), 300);
+  auto at = [&](int x) { return dock->ClientToScreen(TPoint{x, 3}); };
+  EXPECT_EQ(dock->ColumnAtPos(0, at(301)), 2) << "no drag: the point itself, past Other's start";
+  // While the bar is dragged by its grip (4 pixels into its window) the
+  // point is taken back by those 4 pixels.
+  int justPast = -1, wellPast = -1;
+  f.Manager->OnDocking = [&](TdxBar*, TdxBarDockingStyle, TdxDockControl*, bool&) {
+    if (!dxBarDragging() || justPast >= 0) return;
+    justPast = dock->ColumnAtPos(0, at(301));
+    wellPast = dock->ColumnAtPos(0, at(310));
+  };
+  TPoint start = f.ScreenToForm(f.GrabPoint());
+  f.PressGrip();
+  f.Move({start.X + 5, start.Y});
+  f.Release();
+  f.Run();
+  ASSERT_GE(justPast, 0) << "the drag asked about docking";
+  EXPECT_EQ(justPast, 1) << "its near end lands before Other";
+  EXPECT_EQ(wellPast, 2);
+}
