@@ -144,7 +144,6 @@ int TdxBarControl::GetMaxLength() {
 }
 
 int TdxBarControl::GetMinLength() {
-  TdxBarItemControlPainterClass painter = Painter();
   Canvas()->Font()->Assign(BarFont());
   if (TextSize() == 0) CalcTextMetrics();
   bool vertical = IsVertical(), multiLine = IsMultiLine();
