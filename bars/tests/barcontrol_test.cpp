@@ -509,7 +509,9 @@ TEST(BarWindows, FloatingBarsTakeTheirAlphaAndFontsStayReadable) {
   EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
   BYTE alpha = 0;
   DWORD flags = 0;
-  if (GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) EXPECT_EQ(alpha, 128);
+  if (GetLayeredWindowAttributes(window, nullptr, &alpha, &flags)) {
+    EXPECT_EQ(alpha, 128);
+  }
   f.Bar->SetAlphaBlendValue(255);
   EXPECT_FALSE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED);
   // A tiny font scaled to the icon-title height is never under 11 pixels.
