@@ -254,6 +254,7 @@ const std::map<int, const char*>& PlsTexts() {
       {113, "END identifier '%s' must match '%s' at line %s, column %s"},
       {201, "identifier '%s' must be declared"},
       {304, "cannot compile body of '%s' without its package declaration"},
+      {323, "subprogram or cursor '%s' is declared in a package specification and must be defined in the package body"},
       {753, "malformed or corrupted wrapped unit"},
       {999, "implementation restriction (may be temporary) %s"},
   };

@@ -251,7 +251,7 @@ void Interpreter::Declarations(Node& block) {
         CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is"}));
       }
       Expect(";");
-      // The body gives the query of a cursor its specification declared.
+      // The body gives the query of a cursor its header declared.
       int declared = Lookup(v.name);
       if (FPackageMode == 2 && declared >= kPackageSlots && Var(declared).packageCursor >= 0) {
         PackageState::PackageCursor& spec = FPackage->cursors[static_cast<size_t>(Var(declared).packageCursor)];
@@ -407,8 +407,7 @@ int Interpreter::PackageCursorIndex(const std::shared_ptr<PackageState>& state, 
   if (!pc.cursor) {
     const std::vector<Token>& tokens = pc.inBody ? state->bodyTokens : state->headerTokens;
     if (pc.from == pc.to)
-      CompileFailure(tokens[pc.params - 1], "PLS-00323: subprogram or cursor '" + NameOf(tokens[pc.params - 1]) +
-                                                "' is declared in a package specification and must be defined in the package body");
+      CompileFailure(tokens[pc.params - 1], PlsMessage(323, {NameOf(tokens[pc.params - 1])}));
     NoBinds none;
     Interpreter compiler(FSession, tokens, none);
     compiler.FPackage = state.get();
@@ -670,7 +669,7 @@ bool Interpreter::CursorVariableType(Variable& v) {
     int slot = Lookup(NameOf(Peek()));
     return slot >= 0 && Var(slot).isType && Var(slot).type.IsRefCursor() && take(&Var(slot), 1);
   }
-  // package.type: a REF CURSOR type its specification publishes.
+  // package.type: a REF CURSOR type its header publishes.
   if (!Peek(2).IsWord() || Peek(3).Is(".") || !FindObject(FSession, FSession.User(), NameOf(Peek()), "PACKAGE")) return false;
   std::shared_ptr<PackageState> state = PackageFor(FSession, FSession.User(), NameOf(Peek()));
   auto it = state->names.find(NameOf(Peek(2)));

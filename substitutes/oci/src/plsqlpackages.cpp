@@ -322,19 +322,15 @@ std::vector<CompileError> CheckPackageMeaning(Session& s, const std::string& own
   for (const auto& [subprogram, start] : state->declared) {
     if (state->subprograms.count(subprogram)) continue;
     const Token& at = state->headerTokens[start];
-    errors.push_back({at.line, at.column,
-                      "PLS-00323: subprogram or cursor '" + subprogram +
-                          "' is declared in a package specification and must be defined in the package body"});
+    errors.push_back({at.line, at.column, PlsMessage(323, {subprogram})});
   }
   // A cursor the header declares by its RETURN type only needs its query here.
   for (const PackageState::PackageCursor& pc : state->cursors) {
     if (pc.inBody || pc.from != pc.to) continue;
     const Token& at = state->headerTokens[pc.params - 2];
     const Token& cursor = state->headerTokens[pc.params - 1];
-    errors.push_back({at.line, at.column,
-                      "PLS-00323: subprogram or cursor '" +
-                          (cursor.kind == TokenKind::QuotedIdentifier ? cursor.text : cursor.upper) +
-                          "' is declared in a package specification and must be defined in the package body"});
+    errors.push_back(
+        {at.line, at.column, PlsMessage(323, {cursor.kind == TokenKind::QuotedIdentifier ? cursor.text : cursor.upper})});
   }
   std::stable_sort(errors.begin(), errors.end(), [](const CompileError& a, const CompileError& b) {
     return a.line != b.line ? a.line < b.line : a.position < b.position;
