@@ -32,7 +32,6 @@
 RESOURCESTRING(dxSBAR_MOREBUTTONS, "More Buttons")
 
 namespace {
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
 TdxBarControl::TMarkShower& MarkShower() {
   static TdxBarControl::TMarkShower shower;
@@ -188,7 +187,7 @@ void TdxBarControl::MarkTimerTick() {
     POINT cursor{};
     GetCursorPos(&cursor);
     TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
-    if (Contains(MarkRect(), p)) return;
+    if (PtInRect(MarkRect(), p)) return;
   }
   StopMarkTimer();
 }
@@ -201,7 +200,7 @@ void TdxBarControl::Resize() {
 
 TdxBarItemControl* TdxBarControl::ItemAtPos(TPoint p) const {
   for (const auto& control : FItemControls)
-    if (IsPlaced(control.get()) && Contains(control->Bounds(), p)) return control.get();
+    if (IsPlaced(control.get()) && PtInRect(control->Bounds(), p)) return control.get();
   return nullptr;
 }
 
@@ -357,7 +356,7 @@ TRect TdxBarControl::GetCaptionButtonRect(int index) {
 
 int TdxBarControl::CaptionButtonAt(TPoint p) {
   for (int i = 0, n = static_cast<int>(CaptionButtons().size()); i < n; ++i)
-    if (Contains(GetCaptionButtonRect(i), p)) return i;
+    if (PtInRect(GetCaptionButtonRect(i), p)) return i;
   return -1;
 }
 
@@ -383,7 +382,7 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     Invalidate();
     return;
   }
-  if (button == mbLeft && !SwallowClick() && HasMarkButton() && Contains(MarkRect(), TPoint{x, y})) {
+  if (button == mbLeft && !SwallowClick() && HasMarkButton() && PtInRect(MarkRect(), TPoint{x, y})) {
     if (Active()) CloseAll();
     SetHotControl(nullptr);
     SetMarkState(2);
@@ -407,10 +406,10 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
 }
 
 int TdxBarControl::HitCodeAt(TPoint p) {
-  if (HasSizeGrip() && Contains(GetSizeGripRect(), p)) return HTBOTTOMRIGHT;
-  bool inClient = Contains(ClientRect(), p);
+  if (HasSizeGrip() && PtInRect(GetSizeGripRect(), p)) return HTBOTTOMRIGHT;
+  bool inClient = PtInRect(ClientRect(), p);
   if (inClient && (ItemAtPos(p) || CaptionButtonAt(p) >= 0)) return HTCLIENT;
-  if (HasMarkButton() && Contains(MarkHotRect(), p)) return HTCLIENT;
+  if (HasMarkButton() && PtInRect(MarkHotRect(), p)) return HTCLIENT;
   // A docked bar is moved by its grip and empty places; a floating one by
   // those and its caption, while its frame sizes it.
   if (inClient || !IsFloating()) return HTCAPTION;
@@ -432,7 +431,7 @@ TRect TdxBarControl::GetGripRect() const {
 void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
   // A press on the arrow part of a drop-down button opens its menu.
   if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
-    button->SetArrowPressed(button->IsDropDown() && Contains(button->ArrowRect(), FPressPoint));
+    button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), FPressPoint));
   }
   TCustomdxBarControl::ControlPressed(control);
 }
@@ -449,7 +448,7 @@ void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
   }
   // The mark lights up only in the looks that offer quick customizing.
   if (HasMarkButton() && MarkState() != 2 && !Active() && !IsCustomizing() && Painter()->SupportsQuickCustomizing())
-    SetMarkState(Contains(MarkHotRect(), TPoint{x, y}) ? 1 : 0);
+    SetMarkState(PtInRect(MarkHotRect(), TPoint{x, y}) ? 1 : 0);
   TCustomdxBarControl::MouseMove(shift, x, y);
 }
 
@@ -706,10 +705,10 @@ int TdxBarControl::FloatingHitTest(TPoint p) const {
   if (!IsFloating()) return HTCLIENT;
   TRect margins = FloatingMargins();
   TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
-  if (Contains(client, p)) return HTCLIENT;
-  if (CanClose() && Contains(GetCloseButtonRect(), p)) return HTCLOSE;
+  if (PtInRect(client, p)) return HTCLIENT;
+  if (CanClose() && PtInRect(GetCloseButtonRect(), p)) return HTCLOSE;
   // The caption's mark is worked by the client area's mouse handling.
-  if (HasMarkButton() && !IsCustomizing() && Contains(FloatingMarkRect(), p)) return HTCLIENT;
+  if (HasMarkButton() && !IsCustomizing() && PtInRect(FloatingMarkRect(), p)) return HTCLIENT;
   int fx = Painter()->GetFloatingFrameWidth(), fy = Painter()->GetFloatingFrameHeight();
   // Sized by its edges only: the corners count as the nearer edge.
   if (p.Y < fy) return HTTOP;
@@ -790,7 +789,7 @@ void TdxBarControl::WndProc(TMessage& m) {
         if (LOWORD(m.LParam) == HTCLIENT && reinterpret_cast<HWND>(m.WParam) == Handle()) {
           POINT cursor{};
           GetCursorPos(&cursor);
-          if (Contains(GetGripRect(), ScreenToClient(TPoint{cursor.x, cursor.y}))) {
+          if (PtInRect(GetGripRect(), ScreenToClient(TPoint{cursor.x, cursor.y}))) {
             ::SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
             m.Result = 1;
             return;

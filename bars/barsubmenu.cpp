@@ -37,7 +37,6 @@
 #include "platform/win32.h"
 
 namespace {
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds().Left && c->Bounds().Bottom > c->Bounds().Top; }
 
 TdxBarPopupMenu* PopupMenuOf(const TdxBarItemLinks* links) { return dynamic_cast<TdxBarPopupMenu*>(links->OwnerComponent()); }
@@ -930,9 +929,9 @@ void TdxBarSubMenuControl::SetDragStripHot(bool value) {
 }
 
 void TdxBarSubMenuControl::TrackMarkAndStrip(TPoint p) {
-  if (IsDetachable()) SetDragStripHot(Contains(DragStripRect(), p));
+  if (IsDetachable()) SetDragStripHot(PtInRect(DragStripRect(), p));
   if (!FHasMarkButton) return;
-  if (Contains(MarkButtonRect(), p)) {
+  if (PtInRect(MarkButtonRect(), p)) {
     FMouseOverMark = true;
     SetMarkState(1);
   } else if (FMouseOverMark) {
@@ -1015,7 +1014,7 @@ void TdxBarSubMenuControl::TearOff() {
         POINT cursor{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
         ::ClientToScreen(msg.hwnd, &cursor);
         TPoint p{cursor.x, cursor.y};
-        bool home = Contains(drag.Home, p);
+        bool home = PtInRect(drag.Home, p);
         if (!home && !drag.Outside) drag.Leave(p);
         else if (home && drag.Outside) drag.ReopenMenu();
         if (drag.Outside) drag.FollowCursor(p);
@@ -1292,7 +1291,7 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   dxBarWaitForAnimation(this);
   if (FClosing) return;
   TPoint p{x, y};
-  if (FHasMarkButton && Contains(MarkButtonRect(), p)) {
+  if (FHasMarkButton && PtInRect(MarkButtonRect(), p)) {
     // A press on the mark expands the menu once the mark is hot.
     if (MarkState() != 0) {
       SetMarkState(2);
@@ -1303,7 +1302,7 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
     }
     return;
   }
-  if (IsDetachable() && Contains(DragStripRect(), p)) {
+  if (IsDetachable() && PtInRect(DragStripRect(), p)) {
     SetDragStripHot(true);
     TearOff();
     return;

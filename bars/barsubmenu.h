@@ -182,7 +182,6 @@ private:
   void TrackMarkAndStrip(TPoint p);
   void SetDragStripHot(bool value);
   void TearOff();
-  void PaintRows(TCanvas* canvas);
   // The frame and the drag strip (the window's non-client part, drawn
   // inside its client area).
   void PaintFrame(TCanvas* canvas);

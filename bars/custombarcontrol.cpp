@@ -31,7 +31,6 @@ std::set<const TCustomdxBarControl*>& LiveBarControls() {
 // The head of the chain of windows in menu mode.
 TCustomdxBarControl* ActiveHead = nullptr;
 
-bool Contains(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 } // namespace
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarControl) {
@@ -101,7 +100,7 @@ bool TCustomdxBarControl::HasControl(const TdxBarItemControl* control) const {
 
 TdxBarItemControl* TCustomdxBarControl::ItemAtPos(TPoint p) const {
   for (const auto& control : FItemControls)
-    if (Contains(GetItemRect(control.get()), p)) return control.get();
+    if (PtInRect(GetItemRect(control.get()), p)) return control.get();
   return nullptr;
 }
 

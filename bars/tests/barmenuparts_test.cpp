@@ -493,7 +493,9 @@ TEST(PersonalizedMenu, DelaysExpandTheMenuOrTurnTheMarkHotAndWithoutThemTheMarkS
   EXPECT_FALSE(TimerRan(menu, TdxBarSubMenuControl::ExpandTimer));
   Hover(menu, TMenuForm::Centre(menu->MarkButtonRect()));
   EXPECT_FALSE(TimerRan(menu, TdxBarSubMenuControl::ExpandTimer));
-  if (!dxBarHintWindow() || !dxBarHintWindow()->Showing()) ASSERT_TRUE(timers.Fire(dxBarHintTimer()));
+  if (!dxBarHintWindow() || !dxBarHintWindow()->Showing()) {
+    ASSERT_TRUE(timers.Fire(dxBarHintTimer()));
+  }
   ASSERT_TRUE(dxBarHintWindow());
   EXPECT_TRUE(dxBarHintWindow()->Showing());
   EXPECT_EQ(dxBarHintWindow()->Text(), "Expand (Ctrl-Down)");
@@ -672,7 +674,9 @@ TEST(DragStrip, DraggingItOffFloatsTheDetachingBarAndBringingItBackReopensTheMen
   Hover(menu, TMenuForm::Centre(strip));
   EXPECT_TRUE(menu->DragStripHot());
   // (at once while the previous hint's quick re-show lasts)
-  if (!dxBarHintWindow() || !dxBarHintWindow()->Showing()) ASSERT_TRUE(timers.Fire(dxBarHintTimer()));
+  if (!dxBarHintWindow() || !dxBarHintWindow()->Showing()) {
+    ASSERT_TRUE(timers.Fire(dxBarHintTimer()));
+  }
   EXPECT_EQ(dxBarHintWindow()->Text(), "Drag to make this menu float");
   TPoint home = menu->ClientToScreen(TMenuForm::Centre(strip));
   TPoint away{home.X + 150, home.Y + 120};
