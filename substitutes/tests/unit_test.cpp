@@ -228,8 +228,8 @@ TEST_F(Units, PackageMeaningFaults) {
             (Table{{"VALID"}}));
   // A header naming an unknown type is itself INVALID.
   EXPECT_EQ(db->Exec("CREATE OR REPLACE PACKAGE k6 IS\n  v nosuchtype;\nEND;"), OCI_SUCCESS_WITH_INFO);
-  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'K6' AND sequence = 1"),
-            (Table{{"2", "5", "PLS-00201: identifier 'NOSUCHTYPE' must be declared"}}));
+  EXPECT_EQ(db->Rows("SELECT line, position, text FROM user_errors WHERE name = 'K6' ORDER BY sequence"),
+            (Table{{"2", "5", "PLS-00201: identifier 'NOSUCHTYPE' must be declared"}, {"2", "3", "PL/SQL: Item ignored"}}));
   EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'K6'"), (Table{{"INVALID"}}));
 }
 

@@ -332,7 +332,16 @@ void Interpreter::Declarations(Node& block) {
       DeclareRecord(block, name, type);
       continue;
     }
-    TypeOf(v);
+    try {
+      TypeOf(v);
+    } catch (const OraError& e) {
+      // A declaration the compiler cannot type is an item ignored, named
+      // where the declaration starts.
+      size_t second = e.Message().find("\nORA-06550: ");
+      if (e.Code() != 6550 || second == std::string::npos) throw;
+      throw OraError(6550, e.Message().substr(0, second) + "\nORA-06550: line " + std::to_string(start.line) + ", column " +
+                               std::to_string(start.column) + ":\nPL/SQL: Item ignored");
+    }
     if (FPackageMode && v.IsCursorVariable())
       CompileFailure(start, "PLS-00994: Cursor Variables cannot be declared as part of a package", "PL/SQL: Item ignored");
     if (Accept("NOT")) {
