@@ -15,6 +15,7 @@
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolpainter.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
@@ -895,8 +896,18 @@ TEST(BarControl, ItemsHearWhenTheRecentItemsRuleHidesTheirLinks) {
   PumpMessages();
   for (THiddenWatcher* w : watchers) EXPECT_EQ(w->Calls, 0) << "every link is shown";
   TdxBarItemLinks* links = f.Bar->ItemLinks();
-  links->SetRecentItemCount(1);
-  f.Bar->RebuildControl();
+  // A dock with room for the most recent item alone.
+  auto* narrow = new TdxBarDockControl(f.Form.get());
+  narrow->SetParent(f.Form.get());
+  narrow->SetBarManager(f.Manager);
+  narrow->SetAlign(dalNone);
+  static_cast<TControl*>(narrow)->SetBounds(0, 100, 400, 40);
+  f.Bar->SetDockControl(narrow);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  int least = bar->GetMinLength() + (bar->HasMarkByStyle() ? 0 : TdxBarItemControlPainterMeta::MarkSize);
+  static_cast<TControl*>(narrow)->SetBounds(0, 100, least, 40);
+  PumpMessages();
   RedrawWindow(f.Control()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_EQ(links->GetShownCount(), 1);
   for (THiddenWatcher* w : watchers) {

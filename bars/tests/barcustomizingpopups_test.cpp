@@ -51,6 +51,10 @@ int RowOf(TCustomdxBarControl* menu, const std::string& caption) {
 TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 // A click on a menu row as the mouse gives it.
 void ClickRow(TCustomdxBarControl* menu, int row) {
+  if (!menu || row < 0 || row >= menu->ItemControlCount()) {
+    ADD_FAILURE() << "no row " << row << " to click";
+    return;
+  }
   TPoint p = Centre(menu->ItemControls(row)->Bounds());
   SendMessageW(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
   SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
@@ -440,8 +444,12 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
                          "&Customize..."}));
   // A run of a link that did not fit runs its item.
   int clicks = 0;
-  f.Standard->ItemLinks()->Items(f.Standard->ItemLinks()->Count() - 1)->Item()->OnClick = [&](TObject*) { ++clicks; };
-  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, "&Bookmarks")); });
+  TdxBarItemLink* used = nullptr;
+  for (int i = 0; i < f.Standard->ItemLinks()->Count() && !used; ++i)
+    if (f.Standard->ItemLinks()->Items(i)->GetCaption() == hidden.back()) used = f.Standard->ItemLinks()->Items(i);
+  ASSERT_NE(used, nullptr);
+  used->Item()->OnClick = [&](TObject*) { ++clicks; };
+  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, hidden.back())); });
   EXPECT_EQ(clicks, 1);
   dxBarFreeTemporaryItems();
 }
