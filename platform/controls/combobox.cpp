@@ -93,7 +93,7 @@ protected:
     TObject* object = GetObject(index);
     Delete(index);
     InsertObject(index, s, object);
-    if (chosen == index) FBox->SetItemIndex(chosen);
+    if (chosen >= 0) FBox->SetItemIndex(chosen);
   }
   void SetUpdateState(bool updating) override {
     if (!Windowed()) return;

@@ -68,12 +68,17 @@ TEST_F(ComboBoxTest, ItemsObjectsAndChoiceOutliveNewWindows) {
   EXPECT_EQ(Box->Text(), "second");
   Box->SetItemIndex(2);
   EXPECT_EQ(Box->GetText(), "перший");  // the window's own text agrees
+  Box->Items()->SetStrings(3, "другий");  // replaced in place, the choice stays
+  EXPECT_EQ(Box->Items()->Objects(3), &two);
+  EXPECT_EQ(Box->ItemIndex(), 2);
+  Box->Items()->SetStrings(2, "перший");
+  EXPECT_EQ(Box->ItemIndex(), 2);
   HWND first = Box->Handle();
   Box->SetDropDownCount(3);
   Box->SetStyle(csDropDown);  // a new window
   PumpMessages();
   EXPECT_NE(Box->Handle(), first);
-  EXPECT_EQ(Items(), (std::vector<std::string>{"minus one", "zero", "перший", "second"}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{"minus one", "zero", "перший", "другий"}));
   EXPECT_EQ(Box->Items()->Objects(2), &one);
   EXPECT_EQ(Box->Items()->Objects(3), &two);
   EXPECT_EQ(Box->ItemIndex(), 2);
