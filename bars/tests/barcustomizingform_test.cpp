@@ -380,7 +380,9 @@ TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhe
     for (bool value : {false, true}) {
       o.set(value);
       EXPECT_EQ(form->Option(o.box)->Checked(), value);
-      if (o.dependent) EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+      if (o.dependent) {
+        EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+      }
     }
   }
   // The style: the standard look has no personalized menus; the flat one
