@@ -175,8 +175,8 @@ void TdxBarControl::LayoutItems() {
   int limit = markByStyle || (!multiLine && total > fullEnd && FBar->ShowMark() && !IsFloating()) ? end : fullEnd;
   // A docked one-line bar under the recent-items rule keeps its most
   // recently used items that fit; elsewhere every visible item takes part.
-  int unused = 0;
-  SetShownCount(FitsRecentItems() ? RecentFitCount(measured, limit - start, unused) : -1);
+  int shownLength = 0;
+  SetShownCount(FitsRecentItems() ? RecentFitCount(measured, limit - start, shownLength) : -1);
   std::vector<bool> shown = ShownControls();
   std::vector<TdxBarLineItem> items;
   for (size_t i = 0; i < measured.size(); ++i)

@@ -177,3 +177,27 @@ TEST(BarRecentFit, TheSizeForALengthTakesTheRecentItemsThatFitAndTheLeastLengthT
   f.SetDockLength(1);
   EXPECT_EQ(f.Placed(), (std::vector<int>{4})) << "a dock shorter than that still shows it";
 }
+
+TEST(BarRecentFit, ABarDockedAtASideFitsItsMostRecentItemsDownwards) {
+  TFitForm f(bmsFlat, 6);
+  f.SetRecentOrder({4, 0, 2, 1, 3, 5});
+  f.Bar->SetDockControl(nullptr);
+  f.Bar->SetDockingStyle(dsLeft);
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar->IsVertical());
+  ASSERT_FALSE(bar->Truncated());
+  std::vector<int> heights;
+  for (int i = 0; i < bar->ItemControlCount(); ++i) heights.push_back(bar->ItemControls(i)->Bounds().Height());
+  int around = bar->Height() - bar->ClientHeight() + TdxBarItemControlPainterMeta::MarkSize;
+  int length = around + heights[4] + heights[0] + heights[2] + 1;
+  TdxDockControl* side = f.Manager->Bars()->DockControls(dsLeft);
+  f.Form->SetClientHeight(length + f.Form->ClientHeight() - side->Height());
+  PumpMessages();
+  ASSERT_EQ(side->ClientHeight(), length);
+  EXPECT_EQ(f.Placed(), (std::vector<int>{0, 2, 4}));
+  EXPECT_TRUE(bar->Truncated());
+  EXPECT_LE(bar->ItemControls(4)->Bounds().Bottom, bar->MarkRect().Top);
+  EXPECT_EQ(bar->GetSizeForHeight(length).cy, length - 1) << "the window keeps to the items shown";
+  EXPECT_EQ(f.Links()->RecentItemCount(), 3);
+}
