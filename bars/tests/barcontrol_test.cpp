@@ -16,6 +16,7 @@
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/tests/freedock.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
@@ -897,17 +898,9 @@ TEST(BarControl, ItemsHearWhenTheRecentItemsRuleHidesTheirLinks) {
   for (THiddenWatcher* w : watchers) EXPECT_EQ(w->Calls, 0) << "every link is shown";
   TdxBarItemLinks* links = f.Bar->ItemLinks();
   // A dock with room for the most recent item alone.
-  auto* narrow = new TdxBarDockControl(f.Form.get());
-  narrow->SetParent(f.Form.get());
-  narrow->SetBarManager(f.Manager);
-  narrow->SetAlign(dalNone);
-  static_cast<TControl*>(narrow)->SetBounds(0, 100, 400, 40);
-  f.Bar->SetDockControl(narrow);
-  PumpMessages();
+  TdxBarDockControl* narrow = DockInFreeSite(f.Form.get(), f.Bar, 400);
   TdxBarControl* bar = f.Control();
-  int least = bar->GetMinLength() + (bar->HasMarkByStyle() ? 0 : TdxBarItemControlPainterMeta::MarkSize);
-  static_cast<TControl*>(narrow)->SetBounds(0, 100, least, 40);
-  PumpMessages();
+  SetFreeSiteLength(narrow, bar->GetMinLength() + (bar->HasMarkByStyle() ? 0 : TdxBarItemControlPainterMeta::MarkSize));
   RedrawWindow(f.Control()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_EQ(links->GetShownCount(), 1);
   for (THiddenWatcher* w : watchers) {

@@ -12,6 +12,7 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/itemcontrol.h"
+#include "bars/tests/freedock.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
@@ -138,17 +139,10 @@ TEST(BarItemLinksRecent, APersonalizedToolbarShowsItsRecentLinksAndFollowsUses) 
   // In a dock a pixel short of the whole bar, the two most recent items
   // fit beside the mark.
   ASSERT_EQ(f.Bar->Control()->ItemControlCount(), 3);
-  auto* narrow = new TdxBarDockControl(f.Form.get());
-  narrow->SetParent(f.Form.get());
-  narrow->SetBarManager(f.Manager);
-  narrow->SetAlign(dalNone);
-  static_cast<TControl*>(narrow)->SetBounds(0, 100, 400, 40);
-  f.Bar->SetDockControl(narrow);
-  PumpMessages();
+  TdxBarDockControl* narrow = DockInFreeSite(f.Form.get(), f.Bar, 400);
   ASSERT_EQ(f.Bar->Control()->Parent(), narrow);
   int whole = f.Bar->Control()->Width();
-  static_cast<TControl*>(narrow)->SetBounds(0, 100, whole - 1, 40);
-  PumpMessages();
+  SetFreeSiteLength(narrow, whole - 1);
   ASSERT_LT(f.Bar->Control()->Width(), whole) << "too narrow for all three";
   EXPECT_EQ(f.Shown(), "BC") << "the two most recent, in bar order";
   EXPECT_EQ(f.Links()->RecentItemCount(), 2);

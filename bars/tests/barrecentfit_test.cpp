@@ -14,6 +14,7 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/tests/freedock.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -31,14 +32,9 @@ struct TFitForm {
   TFitForm(TdxBarManagerStyle style, int count, bool useRecent = true) {
     Form->SetBounds(0, 0, 900, 300);
     Manager->SetStyle(style);
-    Dock = new TdxBarDockControl(Form.get());
-    Dock->SetParent(Form.get());
-    Dock->SetBarManager(Manager);
-    Dock->SetAlign(dalNone);
-    static_cast<TControl*>(Dock)->SetBounds(0, 100, 880, 40);
     Bar = Manager->Bars()->Add();
     Bar->SetUseRecentItems(useRecent);
-    Bar->SetDockControl(Dock);
+    Dock = DockInFreeSite(Form.get(), Bar, 880);
     Bar->SetVisible(true);
     for (int i = 0; i < count; ++i) {
       auto* b = new TdxBarButton(Form.get());
@@ -66,10 +62,7 @@ struct TFitForm {
               (k > 0 && items[k] == 3 ? Control()->Painter()->GetSeparatorSize() : 0);
     return used;
   }
-  void SetDockLength(int length) {
-    static_cast<TControl*>(Dock)->SetBounds(0, 100, length, 40);
-    PumpMessages();
-  }
+  void SetDockLength(int length) { SetFreeSiteLength(Dock, length); }
   // The links of the controls the bar places, in bar order.
   std::vector<int> Placed() const {
     std::vector<int> placed;
