@@ -725,6 +725,60 @@ int TdxBarDockControl::EmptySize() const {
   return ComponentState().Contains(csDesigning) && !FAllowZeroSizeInDesignTime ? 3 : 0;
 }
 
+void TdxBarDockControl::SetAllowZeroSizeInDesignTime(bool value) {
+  FAllowZeroSizeInDesignTime = value;
+  if (HandleAllocated()) SendMessageW(Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  else KeepEmptySize();
+}
+
+void TdxBarDockControl::KeepEmptySize() {
+  TdxBarManager* manager = BarManager();
+  if (ComponentState().Contains(csLoading) || (manager && manager->IsLoading())) return;
+  if (RowCount() > 0 || !BarControls().empty()) return;
+  int size = EmptySize();
+  if (Vertical() ? ClientWidth() == size : ClientHeight() == size) return;
+  if (Vertical()) SetClientWidth(size);
+  else SetClientHeight(size);
+}
+
+void TdxBarDockControl::WndProc(TMessage& m) {
+  TdxDockControl::WndProc(m);
+  if (m.Msg == WM_SIZE) KeepEmptySize();
+}
+
+void TdxBarDockControl::DestroyHandle() {
+  bool had = HandleAllocated();
+  // The bars' windows go with the dock's first: only then may the bars
+  // hide (hiding frees their window objects, which the walk over the
+  // dock's children must not meet half gone).
+  TdxDockControl::DestroyHandle();
+  TdxBarManager* manager = BarManager();
+  if (!had || !manager || FormGoing(manager) || manager->IsLoading() || ComponentState().Contains(csDestroying))
+    return;
+  std::vector<TdxBar*>& hidden = manager->BarsHiddenByDockWindow();
+  for (TdxBarControl* control : std::vector<TdxBarControl*>(BarControls())) {
+    TdxBar* bar = control->Bar();
+    if (!bar->Visible() || bar == dxBarDraggedBar()) continue;
+    if (std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) hidden.push_back(bar);
+    bar->SetVisible(false);
+  }
+}
+
+void TdxBarDockControl::CreateWnd() {
+  TdxDockControl::CreateWnd();
+  TdxBarManager* manager = BarManager();
+  if (!manager) return;
+  std::vector<TdxBar*>& hidden = manager->BarsHiddenByDockWindow();
+  for (size_t i = hidden.size(); i-- > 0;) {
+    // A bar shown may free others in its handlers: the list is read anew.
+    if (i >= hidden.size()) continue;
+    TdxBar* bar = hidden[i];
+    if (bar->DockedDockControl() != this || bar->DockingStyle() == dsNone) continue;
+    hidden.erase(hidden.begin() + static_cast<std::ptrdiff_t>(i));
+    bar->SetVisible(true);
+  }
+}
+
 void TdxBarDockControl::SetDockColor(TColor value) {
   SetColor(value);
   if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
@@ -769,6 +823,15 @@ void TdxBarDockControl::SetSunkenBorder(bool value) {
 
 void TdxBarDockControl::Paint() {
   TRect client = ClientRect();
+  if (ComponentState().Contains(csDesigning)) {
+    TCanvas* canvas = Canvas();
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Color());
+    canvas->Rectangle(client);
+    canvas->Pen()->SetStyle(psSolid);
+    return;
+  }
   TColor color = FUseOwnColor ? Color() : DockColor();
   FillBackground(Canvas(), client, color, client);
   DrawRowEdges(this, Canvas(), DockingStyle() == dsBottom || DockingStyle() == dsRight);

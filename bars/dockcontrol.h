@@ -191,8 +191,10 @@ public:
   void Loaded() override;
   bool CanDocking(TdxBar* bar) const override;
 
+  // An empty dock keeps 3 pixels at design time, to be seen and picked,
+  // unless this is set; at run time it always takes none.
   bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
-  void SetAllowZeroSizeInDesignTime(bool value) { FAllowZeroSizeInDesignTime = value; }
+  void SetAllowZeroSizeInDesignTime(bool value);
   // The site's own colour and sunken border instead of the manager's.
   bool UseOwnColor() const { return FUseOwnColor; }
   void SetUseOwnColor(bool value);
@@ -209,10 +211,22 @@ public:
   void UpdateColor();
 
 protected:
+  // At design time a dotted frame shows where the dock is.
   void Paint() override;
   int EmptySize() const override;
+  // Bars that went with the dock's last window come back.
+  void CreateWnd() override;
+  // The visible bars docked here hide once their windows have gone with
+  // the dock's, and are remembered by the manager until the dock has a
+  // window again (the form made its window anew, the dock moved to
+  // another parent).
+  void DestroyHandle() override;
+  void WndProc(TMessage& message) override;
 
 private:
+  // A dock without bars takes its empty size (its client height, or width
+  // when vertical), unless it or the manager's bars are loading.
+  void KeepEmptySize();
   TdxBarDockAlign FAlign = dalNone;
   bool FAllowZeroSizeInDesignTime = false;
   bool FUseOwnColor = false, FUseOwnSunkenBorder = false, FSunkenBorder = false;

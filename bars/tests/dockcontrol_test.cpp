@@ -302,3 +302,96 @@ TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
   f.Manager->SetAutoDockColor(true);
   EXPECT_TRUE(placed->ParentColor());
 }
+
+TEST(DockControl, BarsOfAPlacedDockThatLosesItsWindowHideAndComeBackWithIt) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  TdxBar* kept = f.AddBar(2);
+  kept->SetDockControl(placed);
+  TdxBar* freed = f.AddBar(2, 1);
+  freed->SetDockControl(placed);
+  TdxBar* edge = f.AddBar(2);
+  TdxBar* closed = f.AddBar(2, 2);
+  closed->SetDockControl(placed);
+  closed->SetVisible(false);
+  PumpMessages();
+  ASSERT_EQ(kept->Control()->Parent(), placed);
+  ASSERT_EQ(placed->RowCount(), 2);
+  int keptRow = kept->Row();
+  // Bars hide only once their windows went with the dock's.
+  std::vector<std::string> changes;
+  f.Manager->OnBarVisibleChange = [&](TObject*, TdxBar* bar) {
+    std::string name = bar == kept ? "kept" : bar == freed ? "freed" : bar == edge ? "edge" : "closed";
+    changes.push_back(name + (bar->Visible() ? " shown" : " hidden") +
+                      (placed->HandleAllocated() ? " with a dock window" : ""));
+  };
+  placed->SetParent(nullptr);
+  EXPECT_EQ(changes, (std::vector<std::string>{"kept hidden", "freed hidden"}));
+  EXPECT_EQ(f.Manager->BarsHiddenByDockWindow(), (std::vector<TdxBar*>{kept, freed}));
+  EXPECT_FALSE(kept->Control());
+  EXPECT_TRUE(edge->Visible()) << "an edge dock's bars are not touched";
+  EXPECT_EQ(placed->Height(), 0);
+  // A bar freed meanwhile leaves the list.
+  delete freed;
+  EXPECT_EQ(f.Manager->BarsHiddenByDockWindow(), std::vector<TdxBar*>{kept});
+  changes.clear();
+  placed->SetParent(f.Form.get());
+  PumpMessages();
+  EXPECT_EQ(changes, std::vector<std::string>{"kept shown with a dock window"});
+  EXPECT_TRUE(f.Manager->BarsHiddenByDockWindow().empty());
+  ASSERT_TRUE(kept->Control());
+  EXPECT_EQ(kept->Control()->Parent(), placed);
+  EXPECT_TRUE(kept->Control()->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(kept->Control()->Handle()));
+  EXPECT_EQ(kept->Row(), keptRow);
+  EXPECT_EQ(placed->Height(), kept->Control()->Height());
+  EXPECT_FALSE(closed->Visible()) << "a bar closed before stays closed";
+
+  // The form's window made anew: every bar is back in its dock.
+  changes.clear();
+  f.Form->RecreateWnd();
+  PumpMessages();
+  EXPECT_EQ(changes, (std::vector<std::string>{"kept hidden", "kept shown with a dock window"}));
+  EXPECT_TRUE(f.Manager->BarsHiddenByDockWindow().empty());
+  for (TdxBar* bar : {kept, edge}) {
+    ASSERT_TRUE(bar->Control());
+    EXPECT_TRUE(bar->Control()->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(bar->Control()->Handle()));
+  }
+  EXPECT_EQ(kept->Control()->Parent(), placed);
+  EXPECT_EQ(placed->Height(), kept->Control()->Height());
+  f.Manager->OnBarVisibleChange = nullptr;
+}
+
+TEST(DockControl, AnEmptyPlacedDockKeepsAThinDottedFrameAtDesignTime) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetBarManager(nullptr);  // it took the form's: its size is its own now
+  placed->SetParent(f.Form.get());
+  placed->SetHeight(40);
+  PumpMessages();
+  EXPECT_EQ(placed->Height(), 0) << "no bars: nothing at run time";
+  placed->SetDesigning(true);
+  placed->SetHeight(40);
+  PumpMessages();
+  EXPECT_EQ(placed->Height(), 3) << "still to be seen and picked at design time";
+  placed->SetAllowZeroSizeInDesignTime(true);
+  EXPECT_EQ(placed->Height(), 0);
+  placed->SetAllowZeroSizeInDesignTime(false);
+  EXPECT_EQ(placed->Height(), 3);
+  placed->SetBarManager(f.Manager);
+  placed->UpdateDock();
+  EXPECT_EQ(placed->Height(), 3) << "with a manager as well";
+  EXPECT_EQ(placed->GetTotalSize(), 3);
+
+  // A dotted frame filled with the dock's colour.
+  placed->SetDockColor(clYellow);
+  auto picture = RenderControl(placed);
+  ASSERT_EQ(picture->Height(), 3);
+  int dots = CountColor(*picture, TRect{0, 0, picture->Width(), 1}, clBlack);
+  EXPECT_GT(dots, 0);
+  EXPECT_LT(dots, picture->Width()) << "the edge is dotted, not solid";
+  EXPECT_TRUE(AreaHasColor(*picture, TRect{1, 1, picture->Width() - 1, 2}, clYellow));
+}
