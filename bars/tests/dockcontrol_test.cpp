@@ -8,6 +8,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/bardrag.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -51,6 +52,21 @@ struct TDockForm {
   // Makes the top dock's client `width` wide.
   void SetDockWidth(int width) {
     Form->SetBounds(0, 0, Form->Width() - Top()->ClientWidth() + width, Form->Height());
+    PumpMessages();
+  }
+  // Drags a docked bar by its grip (4 pixels in, at mid-height) to a point
+  // of `dock`'s client coordinates and drops it there.
+  void DragBar(TdxBar* bar, TdxDockControl* dock, TPoint to) {
+    TdxBarControl* c = bar->Control();
+    TRect margins = c->NonClientMargins();
+    TPoint grip{4 - margins.Left, c->Height() / 2 - margins.Top};
+    SendMessageW(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.X, grip.Y));
+    SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(grip.X, grip.Y));
+    TPoint p = Form->ScreenToClient(dock->ClientToScreen(to));
+    PostMessageW(Form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    PostMessageW(Form->Handle(), WM_LBUTTONUP, 0, 0);
+    PumpMessages();
+    PumpUntil([] { return !dxBarDragging(); }, 3000);
     PumpMessages();
   }
 };
@@ -394,4 +410,31 @@ TEST(DockControl, AnEmptyPlacedDockKeepsAThinDottedFrameAtDesignTime) {
   EXPECT_GT(dots, 0);
   EXPECT_LT(dots, picture->Width()) << "the edge is dotted, not solid";
   EXPECT_TRUE(AreaHasColor(*picture, TRect{1, 1, picture->Width() - 1, 2}, clYellow));
+}
+
+TEST(DockControl, WhileABarIsDraggedAFarEdgeDockCountsItsRowsFromItsFarSide) {
+  TDockForm f;
+  TdxBar* a = f.AddBar(2, 0, 0, dsBottom);
+  TdxBar* b = f.AddBar(2, 1, 0, dsBottom);
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsBottom);
+  ASSERT_EQ(dock->RowCount(), 2);
+  int h = b->Control()->Height();
+  ASSERT_EQ(b->Control()->Top(), h);
+  // Taken out of the first row, `a` leaves the dock a row too thick until
+  // it lays out again: counted from the far side, `b`'s row stays where
+  // `b` is, so the cursor over `b` joins its row.
+  f.DragBar(a, dock, TPoint{200, h + h / 2});
+  EXPECT_EQ(dock->RowCount(), 1);
+  EXPECT_EQ(a->Control()->Top(), b->Control()->Top());
+  EXPECT_GT(a->Control()->Left(), b->Control()->Left());
+  EXPECT_EQ(dock->Height(), h);
+  // Past the far side of the last row: a new row there.
+  f.DragBar(a, dock, TPoint{40, h + 3});
+  ASSERT_EQ(dock->RowCount(), 2);
+  EXPECT_EQ(b->Control()->Top(), 0);
+  EXPECT_EQ(a->Control()->Top(), h) << "the new row lies at the form's edge";
+  EXPECT_EQ(a->Row(), 1);
+  EXPECT_EQ(dock->Height(), 2 * h);
+  // Out of the drag the rows are counted from the near side again.
+  EXPECT_EQ(dock->GetRowRect(0).Top, 0);
 }
