@@ -23,7 +23,9 @@
 IMPLEMENT_CLASS(TdxDockControl)
 
 TdxDockControl::TdxDockControl(TComponent* owner)
-    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {}
+    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+  FBackgroundBitmap->OnChange = [this](TObject*) { BackgroundChanged(); };
+}
 
 TdxDockControl::~TdxDockControl() {
   // While still whole: the manager hides the bars shown here, so their
@@ -53,10 +55,25 @@ bool TdxDockControl::CanDocking(TdxBar* bar) const {
 
 void TdxDockControl::SetBackgroundBitmap(TBitmap* value) {
   bool wasEmpty = FBackgroundBitmap->Empty();
+  // The change is reported once, here, not by the bitmap as well.
+  TNotifyEvent notify = std::move(FBackgroundBitmap->OnChange);
+  FBackgroundBitmap->OnChange = nullptr;
   FBackgroundBitmap->Assign(value);
+  FBackgroundBitmap->OnChange = std::move(notify);
   if (!value && wasEmpty) return;
+  BackgroundChanged();
+}
+
+void TdxDockControl::BackgroundChanged() {
   Invalidate();
-  for (TdxBarControl* c : FBarControls) c->Invalidate();
+  UpdateDoubleBuffered();
+  RepaintBarControls();
+}
+
+TdxBars* TdxDockControl::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
+
+void TdxDockControl::RequestAlign() {
+  if (!ControlState().Contains(csDestroyingHandle)) TCustomControl::RequestAlign();
 }
 
 void TdxDockControl::InsertBarControl(TdxBarControl* control) {
@@ -133,7 +150,12 @@ void TdxDockControl::UpdateLayout() {
 }
 
 void TdxDockControl::CalcLayout() {
+  if (!FBarManager) return;
   BuildRows();
+  // Its bars lie over anything else placed where the dock is (not while
+  // designing, where the designer keeps the order it was given).
+  if (!FRows.empty() && HandleAllocated() && !FBarManager->ComponentState().Contains(csDesigning))
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   bool vertical = Vertical();
   int rowLength = vertical ? ClientHeight() : ClientWidth();
   int offset = 0;
@@ -513,6 +535,8 @@ void TdxDockControl::AddBarControl(TdxBar* bar, TPoint screen, TPoint grab, bool
 
 void TdxDockControl::MoveBarControl(TdxBarControl* control, TPoint screen, TPoint grab) {
   AddBarControl(control->Bar(), screen, grab, true);
+  // A bitmap or gradient under the bars moved with them.
+  if (HasComplexBackground()) RepaintBarControls();
 }
 
 void TdxDockControl::RefreshFrames() {
@@ -732,8 +756,7 @@ void TdxBarDockControl::SetAllowZeroSizeInDesignTime(bool value) {
 }
 
 void TdxBarDockControl::KeepEmptySize() {
-  TdxBarManager* manager = BarManager();
-  if (ComponentState().Contains(csLoading) || (manager && manager->IsLoading())) return;
+  if (IsLoading()) return;
   if (RowCount() > 0 || !BarControls().empty()) return;
   int size = EmptySize();
   if (Vertical() ? ClientWidth() == size : ClientHeight() == size) return;
@@ -779,14 +802,24 @@ void TdxBarDockControl::CreateWnd() {
   }
 }
 
+bool TdxBarDockControl::IsLoading() const {
+  return ComponentState().Contains(csLoading) || (BarManager() && BarManager()->IsLoading());
+}
+
+int TdxBarDockControl::GetRowsSize() {
+  // While loading the size read with the form holds.
+  if (IsLoading()) return Vertical() ? ClientWidth() : ClientHeight();
+  return TdxDockControl::GetRowsSize();
+}
+
 void TdxBarDockControl::SetDockColor(TColor value) {
   SetColor(value);
-  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+  if (!IsLoading()) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::SetDockParentColor(bool value) {
   SetParentColor(value);
-  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+  if (!IsLoading()) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::UpdateColor() {

@@ -298,6 +298,45 @@ TEST(DockControl, TheBackgroundComesFromTheDockTheManagerOrThePainter) {
   dock->SetBackgroundBitmap(own.get());
   picture = RenderControl(dock);
   EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
+  EXPECT_TRUE(dock->DoubleBuffered());
+  // Changed through the bitmap itself, the dock follows as well.
+  dock->BackgroundBitmap()->Assign(nullptr);
+  EXPECT_FALSE(dock->HasComplexBackground());
+  EXPECT_FALSE(dock->DoubleBuffered());
+  picture = RenderControl(dock);
+  EXPECT_NE(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
+}
+
+TEST(DockControl, ADockLaidOutLiesOverItsSiblingsButNotWhileDesigning) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetAlign(dalNone);
+  placed->SetBounds(0, 100, 400, 30);
+  auto* other = new TdxBarDockControl(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetBarManager(nullptr);
+  other->SetAlign(dalNone);
+  other->SetBounds(0, 100, 400, 30);
+  PumpMessages();
+  // The first of two windows in the form's Z order.
+  auto upper = [&]() -> TWinControl* {
+    for (HWND w = GetTopWindow(f.Form->Handle()); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (w == placed->Handle()) return placed;
+      if (w == other->Handle()) return other;
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(upper(), other) << "made later, it lies over the dock";
+  f.Manager->SetDesigning(true, false);
+  TdxBar* bar = f.AddBar(2);
+  bar->SetDockControl(placed);
+  PumpMessages();
+  ASSERT_EQ(bar->Control()->Parent(), placed);
+  EXPECT_EQ(upper(), other);
+  f.Manager->SetDesigning(false, false);
+  placed->UpdateDock();
+  EXPECT_EQ(upper(), placed);
 }
 
 TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
