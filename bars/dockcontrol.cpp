@@ -759,6 +759,12 @@ void TdxBarDockControl::KeepEmptySize() {
   if (IsLoading()) return;
   if (RowCount() > 0 || !BarControls().empty()) return;
   int size = EmptySize();
+  if (size == 0) {
+    // Nothing at all, as GetTotalSize says: a sunken border round an empty
+    // client would still take 2 pixels.
+    if (Vertical() ? Width() != 0 : Height() != 0) Vertical() ? SetWidth(0) : SetHeight(0);
+    return;
+  }
   if (Vertical() ? ClientWidth() == size : ClientHeight() == size) return;
   if (Vertical()) SetClientWidth(size);
   else SetClientHeight(size);

@@ -421,26 +421,43 @@ TEST(DockControl, BarsOfAPlacedDockThatLosesItsWindowHideAndComeBackWithIt) {
 }
 
 TEST(DockControl, AnEmptyPlacedDockKeepsAThinDottedFrameAtDesignTime) {
+  struct TCase {
+    const char* name;
+    bool sunken;
+    int border;  // what the frame adds to the client
+  } cases[] = {{"plain", false, 0}, {"with a sunken border", true, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDockForm f;
+    auto* placed = new TdxBarDockControl(f.Form.get());
+    placed->SetBarManager(nullptr);  // it took the form's: its size is its own now
+    placed->SetParent(f.Form.get());
+    placed->SetSunkenBorder(c.sunken);
+    placed->SetHeight(40);
+    PumpMessages();
+    EXPECT_EQ(placed->Height(), 0) << "no bars: nothing at run time";
+    placed->SetDesigning(true);
+    placed->SetHeight(40);
+    PumpMessages();
+    EXPECT_EQ(placed->ClientHeight(), 3) << "still to be seen and picked at design time";
+    EXPECT_EQ(placed->Height(), 3 + c.border);
+    placed->SetAllowZeroSizeInDesignTime(true);
+    EXPECT_EQ(placed->Height(), 0);
+    placed->SetAllowZeroSizeInDesignTime(false);
+    EXPECT_EQ(placed->Height(), 3 + c.border);
+    placed->SetBarManager(f.Manager);
+    placed->UpdateDock();
+    EXPECT_EQ(placed->Height(), 3 + c.border) << "with a manager as well";
+    EXPECT_EQ(placed->GetTotalSize(), 3 + c.border);
+    placed->SetDesigning(false);
+    placed->UpdateDock();
+    EXPECT_EQ(placed->Height(), 0);
+  }
   TDockForm f;
   auto* placed = new TdxBarDockControl(f.Form.get());
-  placed->SetBarManager(nullptr);  // it took the form's: its size is its own now
   placed->SetParent(f.Form.get());
-  placed->SetHeight(40);
-  PumpMessages();
-  EXPECT_EQ(placed->Height(), 0) << "no bars: nothing at run time";
   placed->SetDesigning(true);
-  placed->SetHeight(40);
-  PumpMessages();
-  EXPECT_EQ(placed->Height(), 3) << "still to be seen and picked at design time";
-  placed->SetAllowZeroSizeInDesignTime(true);
-  EXPECT_EQ(placed->Height(), 0);
-  placed->SetAllowZeroSizeInDesignTime(false);
-  EXPECT_EQ(placed->Height(), 3);
-  placed->SetBarManager(f.Manager);
   placed->UpdateDock();
-  EXPECT_EQ(placed->Height(), 3) << "with a manager as well";
-  EXPECT_EQ(placed->GetTotalSize(), 3);
-
   // A dotted frame filled with the dock's colour.
   placed->SetDockColor(clYellow);
   auto picture = RenderControl(placed);
