@@ -1,7 +1,9 @@
 // Dock controls: toolbars in rows and columns, squeezed rows, whole rows
-// and the rest of the space, the bands that decide where a drop goes, the
-// dock zone, sunken borders, a placed dock turning its toolbars, and
-// double clicks that start customizing.
+// and the rest of the space, the bands that decide where a drop goes (rows
+// of far-edge docks counted from their far side during drags), the dock
+// zone, sunken borders, a placed dock turning its toolbars, hiding its bars
+// with its window and showing them with the next, its design-time frame and
+// size, and double clicks that start customizing.
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
