@@ -217,22 +217,27 @@ TEST(BarPainterEntries, Office11sMarkCountsOverTheOutlineOfAnOutlinedBar) {
 }
 
 TEST(BarPainterEntries, TheMarksHotAreaInTheFrameLightsItAndOpensIt) {
-  // One pixel above the client area over the mark: the outline's row.
+  // One pixel outside the client area beside the mark: the outline's row
+  // above it (the column left of it on a vertical bar).
   struct TCase {
     const char* name;
     TdxBarManagerStyle style;
+    TdxBarDockingStyle side;
     bool hot;
-  } cases[] = {{"office11: over the mark", bmsOffice11, true}, {"flat: the border drags", bmsFlat, false}};
+  } cases[] = {{"office11: over the mark", bmsOffice11, dsTop, true},
+               {"office11 vertical: over the mark", bmsOffice11, dsLeft, true},
+               {"flat: the border drags", bmsFlat, dsTop, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TLookForm f(c.style);
+    f.Bar->SetDockingStyle(c.side);
     f.Bar->SetWholeRow(true);
     f.Form->Show();
     PumpMessages();
     TdxBarControl* bar = f.Control();
     ASSERT_TRUE(bar->HasMarkButton());
     TRect mark = bar->MarkRect();
-    TPoint above{mark.Left + 4, -1};
+    TPoint above = c.side == dsLeft ? TPoint{-1, mark.Top + 4} : TPoint{mark.Left + 4, -1};
     EXPECT_EQ(NcHitTest(bar, bar->ClientToScreen(above)), HTCLIENT);
     EXPECT_EQ(bar->LastHitTest(), c.hot ? HTCLIENT : HTCAPTION);
     MouseMove(bar, above);
