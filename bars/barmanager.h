@@ -347,6 +347,11 @@ public:
   int GlyphSize() const { return FLargeIcons ? 32 : 16; }
   int ButtonWidth() const { return FButtonWidth; }
   int ButtonHeight() const { return FButtonHeight; }
+  // The painter's grip offset, grip area and menu separator indent, read
+  // when the style changes; the tool bar windows measure with these.
+  int GripOffset() const { return FGripOffset; }
+  int GripAreaSize() const { return FGripAreaSize; }
+  int MenuSeparatorIndent() const { return FMenuSeparatorIndent; }
   // Takes the system's menu font (UseSystemFont) or only its height (Scaled).
   void UpdateSystemFont();
   // Re-reads the painter and metrics and repaints every bar.
@@ -553,6 +558,7 @@ private:
   TdxBarItemControlPainterClass FPainterClass = nullptr;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
+  int FGripOffset = 0, FGripAreaSize = 0, FMenuSeparatorIndent = 0;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
   bool FIsCustomizing = false;

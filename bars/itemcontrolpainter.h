@@ -5,6 +5,7 @@
 // inherited code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/colors.h"
@@ -15,6 +16,7 @@
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+class TdxBarControl;
 
 // How an item control is drawn at the moment.
 // Checked: a button held down (Down) while the mouse is elsewhere.
@@ -81,6 +83,11 @@ struct TdxBarDockedInfo {
   TRect Dock;
   // 0 top, bottom or none; 1 left; 2 right.
   int DockSide = 0;
+  // Has the dock paint a rectangle of the canvas with its own background
+  // (its picture, the manager's bar picture, or its painter's colours over
+  // the colour given), so that it runs on under the bar; unset when the
+  // bar has no dock.
+  std::function<void(TCanvas*, const TRect&, TColor)> FillDock;
 };
 
 // The glyph looks a painter asks of the glyph routine: tinted disabled
@@ -217,9 +224,11 @@ public:
   virtual TColor GetPopupColor() const { return clBtnFace; }
   virtual int GetPopupItemHeight() const { return 12; }
   virtual int GetMenuContentIndent() const { return 0; }
-  // The small caption's height from the system metrics, and the close
-  // button's square in it.
-  virtual int GetCaptionHeight() const;
+  // A small window caption's height from the system's non-client metrics;
+  // a floating bar's caption takes it and a row below it (the strip the
+  // caption draws), and its close button's square side is it.
+  virtual int GetSmallCaptionHeight() const;
+  virtual int GetCaptionHeight() const { return GetSmallCaptionHeight() + 1; }
   virtual TSize GetCloseButtonSize() const;
 
   // --- Colours (the painters fill with solid colours they pick per state) -------------
@@ -309,8 +318,15 @@ public:
   virtual void ShiftArrowWhenPressed(TRect& r, bool pressed) const {}
   // The arrow colour and fill of a combo item's button for its state.
   virtual void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const;
-  // Where the mouse counts as over a docked bar's mark.
-  virtual TRect GetMarkHotRect(const TRect& client, bool vertical) const { return GetMarkRect(client, vertical); }
+  // Where the mouse counts as over a docked bar's mark (client
+  // coordinates): the mark itself in the base.
+  virtual TRect GetMarkHotRect(const TRect& client, const TdxBarDockedInfo& info) const {
+    return GetMarkRect(client, info.Vertical);
+  }
+  // Repaints a bar's mark for its new state: a docked bar's mark is
+  // invalidated without erasing; a floating bar's caption mark is drawn at
+  // once on the window's device context.
+  virtual void InvalidateMark(TdxBarControl* bar) const;
   // The left edge of a floating bar's caption text.
   virtual int GetCaptionTextStart(const TRect& caption) const { return caption.Left + 2; }
   // Outlines of styled borders and menu separator lines.
@@ -318,7 +334,7 @@ public:
   virtual TColor GetMenuSeparatorColor() const { return clBtnShadow; }
   // An item whose menu is open, framed so that the menu (`menu`, in the
   // item's coordinates) joins it: the touching edge is left open.
-  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const;
+  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu, bool ownerLook = true) const;
 
   // --- Small items ---------------------------------------------------------------------------
   // A ring or fill in the colour (the item's background).
@@ -378,7 +394,12 @@ public:
   // The frame of a floating bar (window coordinates), its caption band and
   // caption buttons.
   virtual void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const;
-  virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active) const;
+  // The caption in `r` (window coordinates, GetSmallCaptionHeight high):
+  // the one-pixel row below it in `strip` (the bar's colour), then, with
+  // `closeSide` taken off the right for the close button's square, the
+  // band and the text two pixels in.
+  virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active,
+                                   TColor strip, int closeSide = 0) const;
   virtual void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   virtual void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   // The mark in a floating bar's caption (window coordinates) in its state
@@ -406,10 +427,10 @@ public:
   // --- Docked bars ---------------------------------------------------------------------------
   // The background of a docked bar in `r` (part of `bar`, the whole bar);
   // the base paints the bar's own background.
+  // A bar showing a picture lets its dock paint (the dock's own picture
+  // runs on under it).
   virtual void DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
-                                       const TdxBarDockedInfo& info) const {
-    DrawBarBackground(canvas, r);
-  }
+                                       const TdxBarDockedInfo& info) const;
   // The border and grip of a docked bar with a border, over its whole
   // rectangle: DrawBarFrame, then DrawGrip in GetDockedGripRect.
   virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const;
@@ -637,9 +658,17 @@ public:
   void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const override;
   // The caption text ends at the mark, two pixels in.
   int GetCaptionTextStart(const TRect& caption) const override { return caption.Left + 2; }
-  // An outline in the dark shadow colour with the edge toward the menu
-  // filled with the bar colour.
-  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
+  // DrawJoinedItemOutline around the item, leaving open the edge toward
+  // the menu, which FillJoinGap fills.
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu,
+                           bool ownerLook = true) const override;
+  // The outline of an item whose menu is open (and of an open mark): the
+  // dark shadow colour.
+  virtual void DrawJoinedItemOutline(TCanvas* canvas, const TRect& item) const;
+  // The gap between an item and its open menu, `gap` on the item's edge:
+  // the bar colour. `ownerLook` tells a sub-item or drop-down button from
+  // a mark.
+  virtual void FillJoinGap(TCanvas* canvas, const TRect& item, const TRect& gap, bool ownerLook) const;
   unsigned GetEditWindowStyle() const override;
   void InitEditWindow(HWND edit) const override;
   void SelectEditText(HWND edit, bool notify) const override;
