@@ -7,6 +7,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 
 #include "bars/bar.h"
@@ -42,8 +43,6 @@ bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds()
 TdxBarPopupMenu* PopupMenuOf(const TdxBarItemLinks* links) { return dynamic_cast<TdxBarPopupMenu*>(links->OwnerComponent()); }
 TCustomdxBarSubItem* SubItemOf(const TdxBarItemLinks* links) { return dynamic_cast<TCustomdxBarSubItem*>(links->OwnerComponent()); }
 
-// The frame around a menu's rows (both looks draw two pixels).
-constexpr int MenuBorder = 2;
 // The window timer that waits for the animation's last step to be joined.
 constexpr unsigned AnimationCheckTimer = 4;
 // The process-wide full-menus flag of personalized menus.
@@ -298,13 +297,23 @@ TFont* TdxBarSubMenuControl::BarFont() const {
   return popup && popup->UseOwnFont() ? popup->Font() : TCustomdxBarControl::BarFont();
 }
 
+void TdxBarSubMenuControl::CalcTextMetrics() {
+  TCustomdxBarControl::CalcTextMetrics();
+  TdxBarMenuMetrics metrics;
+  metrics.TextSize = TextSize();
+  // The window's text size is the height of "0" and 6.
+  Painter()->CalcMenuMetrics(TextSize() - 6, metrics);
+  FArrowWidth = metrics.ArrowWidth;
+  FMarkButtonHeight = metrics.ExpandButtonHeight;
+  FNominalGlyphSize = metrics.NominalGlyphSize;
+}
+
 void TdxBarSubMenuControl::CalcItemRects() {
   TCanvas* canvas = Canvas();
   TdxBarItemControlPainterClass painter = Painter();
   CalcTextMetrics();
   canvas->Font()->Assign(BarFont());
   FRowHeight = painter->AdjustMenuGlyphColumn(TextSize());
-  FMarkButtonHeight = painter->GetMenuMarkButtonHeight(canvas->TextHeight("0"));
   FDragStripHeight = painter->GetMenuDragStripHeight(canvas->TextHeight("Qq"));
   TdxBarItemLinks* links = ItemLinks();
   FHasMarkButton = PersonalizedMenus() && links->GetShownCount() < links->GetVisibleCount();
@@ -328,30 +337,65 @@ void TdxBarSubMenuControl::CalcItemRects() {
     width = std::max(width, size.cx);
   }
   int placed = 0;
-  int bottom = PlaceRows(0, -1, false, placed);
-  if (ItemControlCount() == 0) width = 100;
-  FMenuSize = TSize{MenuBorder + BarSize() + width + 2 * painter->GetMenuGutter() + MenuBorder,
-                    bottom + (FHasMarkButton ? TextSize() : 0) + painter->GetMenuBottomMargin() + MenuBorder};
+  bool empty = ItemControlCount() == 0;
+  int bottom = empty ? 0 : PlaceRows(0, -1, false, placed);
+  // The painter's size is the window's less its one-pixel frame.
+  TSize size = painter->CalcMenuSize(BaseInfo(), width, bottom, empty);
+  FMenuSize = TSize{size.cx + 2, size.cy + 2};
 }
 
-int TdxBarSubMenuControl::RowsTop() const {
-  return MenuBorder + (IsDetachable() ? FDragStripHeight : Painter()->GetMenuGutter());
+void TdxBarSubMenuControl::FrameChanged() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-int TdxBarSubMenuControl::RowsLeft() const { return MenuBorder + BarSize() + Painter()->GetMenuGutter(); }
+int TdxBarSubMenuControl::NonClientTop() const { return 1 + (IsDetachable() ? FDragStripHeight : 0); }
 
-int TdxBarSubMenuControl::RowsRight() const {
-  return std::max(Width(), FMenuSize.cx) - MenuBorder - Painter()->GetMenuGutter();
+TSize TdxBarSubMenuControl::MenuClientSize() const {
+  return TSize{std::max(std::max(Width(), FMenuSize.cx) - 2, 0), std::max(Height() - 1 - NonClientTop(), 0)};
 }
 
-int TdxBarSubMenuControl::RowsLimit() const {
-  return Height() - MenuBorder - Painter()->GetMenuBottomMargin() - (FHasMarkButton ? TextSize() : 0);
+TdxBarMenuInfo TdxBarSubMenuControl::BaseInfo() const {
+  TdxBarMenuInfo info;
+  info.Client = MenuClientSize();
+  info.BarSize = BarSize();
+  info.TextSize = TextSize();
+  info.Detachable = IsDetachable();
+  info.CaptionHeight = FDragStripHeight;
+  info.CaptionHot = FDragStripHot;
+  info.HasExpandButton = FHasMarkButton;
+  info.ExpandButtonHeight = FMarkButtonHeight;
+  info.MarkState = MarkState();
+  info.HasBackground = BackgroundBitmap() != nullptr;
+  return info;
 }
+
+TdxBarMenuInfo TdxBarSubMenuControl::MenuInfo() const {
+  TdxBarMenuInfo info = BaseInfo();
+  info.UpButton = UpArrowRect();
+  info.DownButton = DownArrowRect();
+  if (TdxBarItemControl* under = RowUnderDownArrow()) {
+    info.DownRowRunStart = under->RarelyUsedRunStart;
+    info.DownRowRarelyUsed = under->RarelyUsed;
+  }
+  // The free space starts below the last row drawn (or the scroll buttons).
+  TRect area = ItemArea();
+  int last = CanScrollUp() ? info.UpButton.Bottom : area.Top;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (Placed(ItemControls(i))) last = std::max(last, ItemControls(i)->Bounds().Bottom);
+  if (CanScrollDown()) last = std::max(last, info.DownButton.Bottom);
+  info.LastBottom = last;
+  return info;
+}
+
+TRect TdxBarSubMenuControl::ItemArea() const { return Painter()->GetMenuItemArea(BaseInfo(), false); }
 
 int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& placed) {
   TdxBarItemControlPainterClass painter = Painter();
-  int left = RowsLeft(), right = RowsRight();
-  int y = RowsTop() + (first > 0 ? FRowHeight : 0);
+  TRect area = painter->GetMenuItemArea(BaseInfo(), !place);
+  int left = area.Left, right = area.Right;
+  int y = area.Top + (first > 0 ? FRowHeight : 0);
   placed = 0;
   for (int i = first; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
@@ -380,7 +424,7 @@ void TdxBarSubMenuControl::LayoutRows() {
     FSeparators.clear();
     for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
     int placed = 0;
-    PlaceRows(FTopIndex, RowsLimit() - reserveBottom, true, placed);
+    PlaceRows(FTopIndex, ItemArea().Bottom - reserveBottom, true, placed);
     return placed;
   };
   int fitted = layout(0);
@@ -398,13 +442,14 @@ void TdxBarSubMenuControl::SetTopIndex(int value) {
 
 TRect TdxBarSubMenuControl::UpArrowRect() const {
   if (!CanScrollUp()) return TRect{};
-  return TRect{RowsLeft(), RowsTop(), RowsRight(), RowsTop() + FRowHeight};
+  TRect area = ItemArea();
+  return TRect{area.Left, area.Top, area.Right, area.Top + FRowHeight};
 }
 
 TRect TdxBarSubMenuControl::DownArrowRect() const {
   if (!CanScrollDown()) return TRect{};
-  int bottom = RowsLimit();
-  return TRect{RowsLeft(), bottom - FRowHeight, RowsRight(), bottom};
+  TRect area = ItemArea();
+  return TRect{area.Left, area.Bottom - FRowHeight, area.Right, area.Bottom};
 }
 
 TdxBarItemControl* TdxBarSubMenuControl::RowUnderDownArrow() const {
@@ -450,6 +495,7 @@ void TdxBarSubMenuControl::RebuildLayout() {
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FrameChanged();
   LayoutRows();
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
@@ -539,6 +585,7 @@ void TdxBarSubMenuControl::Show() {
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FrameChanged();
   FTopIndex = 0;
   LayoutRows();
   SetActive(true);
@@ -638,7 +685,8 @@ void TdxBarSubMenuControl::Paint() {
   // Painted off screen first: the background picture is laid under the
   // rows from the finished picture.
   HDC target = Canvas()->Handle();
-  int w = Width(), h = Height();
+  TSize client = MenuClientSize();
+  int w = client.cx, h = client.cy;
   HDC memory = CreateCompatibleDC(target);
   HBITMAP picture = CreateCompatibleBitmap(target, std::max(w, 1), std::max(h, 1));
   HGDIOBJ old = SelectObject(memory, picture);
@@ -692,23 +740,28 @@ void ReplaceColor(TCanvas* canvas, const TRect& r, TColor key, TColor to, TBitma
 void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   TdxBarItemControlPainterClass painter = Painter();
   canvas->Font()->Assign(BarFont());
-  TRect client{0, 0, Width(), Height()};
-  TRect inner{MenuBorder, MenuBorder, client.Right - MenuBorder, client.Bottom - MenuBorder};
+  TdxBarMenuInfo info = MenuInfo();
+  TRect area = ItemArea();
+  TRect client{0, 0, info.Client.cx, info.Client.cy};
   int strip = BarSize();
-  // The rows with their gutters (the top one not under a drag strip).
-  TRect rows{inner.Left + strip, IsDetachable() ? RowsTop() : inner.Top, inner.Right, inner.Bottom};
+  // The rows with the space around them inside the border (the top one not
+  // under a drag strip), right of the side strip.
+  TRect rows{1 + strip, IsDetachable() ? area.Top : 1, client.Right - 1, client.Bottom - 1};
   // The glyph column down the rows' left side.
-  TRect glyphBand{rows.Left, rows.Top, RowsLeft() + GlyphColumn(), rows.Bottom};
+  TRect glyphBand{rows.Left, rows.Top, area.Left + GlyphColumn(), rows.Bottom};
   TColor menuColor = painter->GetMenuColor();
   painter->FillMenuBackground(canvas, rows, glyphBand, false);
+  painter->DrawMenuBorder(canvas, info);
   bool rarelyColour = !painter->KeepsRarelyUsedBackground();
   for (auto [y, rarely] : FSeparators) {
-    TRect band{RowsLeft(), y, RowsRight(), y + painter->GetMenuSeparatorHeight()};
+    TRect band{area.Left, y, area.Right, y + painter->GetMenuSeparatorHeight()};
     painter->DrawMenuSeparator(canvas, band, GlyphColumn());
     // Between two rarely used rows the band takes their colour.
     if (rarely && rarelyColour)
       ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
   }
+  // The scroll buttons, the space below the rows and the expand button.
+  painter->DrawMenu(canvas, info);
   int firstPlaced = -1, lastPlaced = -1;
   for (int i = 0; i < ItemControlCount(); ++i)
     if (Placed(ItemControls(i))) {
@@ -731,61 +784,50 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
     painter->DrawRarelyUsedEdges(canvas, edges);
     control->Paint(canvas);
   }
-  // The scroll arrows: a triangle centred in each zone.
-  for (int direction : {-1, 1}) {
-    TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
-    if (zone.Right <= zone.Left) continue;
-    // The row under the down arrow still shows where its run starts: a
-    // line across its top, one pixel wider at both ends.
-    TdxBarItemControl* under = direction > 0 ? RowUnderDownArrow() : nullptr;
-    if (under && under->RarelyUsedRunStart) {
-      canvas->Brush()->SetColor(under->RarelyUsed ? clBtnShadow : clBtnHighlight);
-      canvas->FillRect(TRect{std::max(zone.Left - 1, rows.Left), zone.Top, std::min(zone.Right + 1, rows.Right),
-                             zone.Top + 1});
-      zone.Top += 1;
-    }
-    canvas->Brush()->SetColor(menuColor);
-    canvas->FillRect(zone);
-    canvas->Brush()->SetColor(clMenuText);
-    int cx = (zone.Left + zone.Right) / 2, cy = (zone.Top + zone.Bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-      int y = direction < 0 ? cy - 2 + i : cy + 1 - i;
-      canvas->FillRect(TRect{cx - i, y, cx + i + 1, y + 1});
-    }
-  }
-  if (FHasMarkButton) painter->DrawMenuMarkButton(canvas, MarkButtonRect(), MarkState() == 1);
   // The background picture shows wherever the menu colour would.
   if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
-  PaintFrame(canvas);
   if (strip > 0) {
-    TRect side{inner.Left, rows.Top, inner.Left + strip, inner.Bottom};
+    TRect side{1, rows.Top, 1 + strip, client.Bottom - 1};
     if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
     else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
   }
 }
 
 void TdxBarSubMenuControl::PaintFrame(TCanvas* canvas) {
-  TdxBarItemControlPainterClass painter = Painter();
-  painter->DrawMenuFrame(canvas, TRect{0, 0, Width(), Height()});
-  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
+  canvas->Font()->Assign(BarFont());
+  Painter()->DrawMenuFrame(canvas, TRect{0, 0, Width(), Height()}, BaseInfo());
+}
+
+void TdxBarSubMenuControl::PaintFrameTo(HDC dc) {
+  int saved = SaveDC(dc);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  PaintFrame(&canvas);
+  canvas.SetHandle(nullptr);
+  RestoreDC(dc, saved);
+}
+
+void TdxBarSubMenuControl::PaintWindowPicture(TCanvas* canvas) {
+  PaintFrame(canvas);
+  HDC dc = canvas->Handle();
+  POINT old{};
+  OffsetViewportOrgEx(dc, 1, NonClientTop(), &old);
+  PaintMenu(canvas);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void TdxBarSubMenuControl::WMPrint(TMessage& message) {
-  // Into the context asked for (never onto the screen): the rows with the
-  // client, the frame and the drag strip with the non-client part.
+  // Into the context asked for (never onto the screen): the frame and the
+  // drag strip with the non-client part, the rows with the client.
   auto dc = reinterpret_cast<HDC>(message.WParam);
   LPARAM flags = message.LParam;
   if (!dc || ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(Handle()))) return;
+  if (flags & PRF_NONCLIENT) PaintFrameTo(dc);
   if (flags & PRF_CLIENT) {
+    POINT old{};
+    OffsetViewportOrgEx(dc, 1, NonClientTop(), &old);
     SendMessageW(Handle(), WM_PRINTCLIENT, message.WParam, flags & ~PRF_NONCLIENT);
-  } else if (flags & PRF_NONCLIENT) {
-    int saved = SaveDC(dc);
-    TCanvas canvas;
-    canvas.SetHandle(dc);
-    canvas.Font()->Assign(BarFont());
-    PaintFrame(&canvas);
-    canvas.SetHandle(nullptr);
-    RestoreDC(dc, saved);
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
   }
 }
 
@@ -808,8 +850,9 @@ void TdxBarSubMenuControl::SetFullMenus(bool value) { GFullMenus = value; }
 
 TRect TdxBarSubMenuControl::MarkButtonRect() const {
   if (!FHasMarkButton) return TRect{};
-  int bottom = Height() - MenuBorder - Painter()->GetMenuBottomMargin();
-  return TRect{RowsLeft(), bottom - FMarkButtonHeight, RowsRight(), bottom};
+  TRect area = ItemArea();
+  int bottom = MenuClientSize().cy - Painter()->GetMenuBottomMargin();
+  return TRect{area.Left, bottom - FMarkButtonHeight, area.Right, bottom};
 }
 
 void TdxBarSubMenuControl::StopExpandTimer() {
@@ -907,7 +950,7 @@ bool TdxBarSubMenuControl::CanTearOff() const {
 
 TRect TdxBarSubMenuControl::DragStripRect() const {
   if (!IsDetachable()) return TRect{};
-  return TRect{MenuBorder, MenuBorder, Width() - MenuBorder, MenuBorder + FDragStripHeight};
+  return TRect{0, -FDragStripHeight, MenuClientSize().cx, 0};
 }
 
 bool TdxBarSubMenuControl::Detaching() { return GDetaching; }
@@ -915,10 +958,20 @@ bool TdxBarSubMenuControl::Detaching() { return GDetaching; }
 void TdxBarSubMenuControl::SetDragStripHot(bool value) {
   if (FDragStripHot == value) return;
   FDragStripHot = value;
-  if (HandleAllocated()) {
-    TRect r = DragStripRect();
-    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-    InvalidateRect(Handle(), &rc, FALSE);
+  if (HandleAllocated() && IsWindowVisible(Handle()) && !dxBarIsAnimating(this)) {
+    // The strip alone, on the window's frame.
+    HDC dc = GetWindowDC(Handle());
+    int saved = SaveDC(dc);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(BarFont());
+    Painter()->DrawMenuCaption(&canvas,
+                               TdxBarItemControlPainterMeta::GetMenuDragStripRect(TRect{0, 0, Width(), Height()},
+                                                                                  FDragStripHeight),
+                               value);
+    canvas.SetHandle(nullptr);
+    RestoreDC(dc, saved);
+    ReleaseDC(Handle(), dc);
   }
   if (value) {
     std::string text = cxGetResourceString(dxSBAR_DRAGTOMAKEMENUFLOAT);
@@ -1216,6 +1269,43 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       WMPrint(message);
       message.Result = 0;
       break;
+    case WM_PRINTCLIENT:
+      if (auto dc = reinterpret_cast<HDC>(message.WParam)) {
+        int saved = SaveDC(dc);
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        PaintMenu(&canvas);
+        canvas.SetHandle(nullptr);
+        RestoreDC(dc, saved);
+      }
+      message.Result = 0;
+      break;
+    case WM_NCCALCSIZE: {
+      // A one-pixel frame; a detachable menu's drag strip above the rows.
+      auto* rect = reinterpret_cast<RECT*>(message.LParam);
+      rect->left += 1;
+      rect->top += NonClientTop();
+      rect->right = std::max(rect->right - 1, rect->left);
+      rect->bottom = std::max(rect->bottom - 1, rect->top);
+      message.Result = 0;
+      break;
+    }
+    case WM_NCPAINT:
+      if (!dxBarIsAnimating(this)) {
+        HDC dc = GetWindowDC(Handle());
+        PaintFrameTo(dc);
+        ReleaseDC(Handle(), dc);
+      }
+      message.Result = 0;
+      break;
+    case WM_NCHITTEST: {
+      TCustomdxBarControl::WndProc(message);
+      // The drag strip answers as client area: it tracks and presses.
+      TPoint p = ScreenToClient(
+          TPoint{static_cast<int16_t>(LOWORD(message.LParam)), static_cast<int16_t>(HIWORD(message.LParam))});
+      if (IsDetachable() && PtInRect(DragStripRect(), p)) message.Result = HTCLIENT;
+      break;
+    }
     case WM_MOUSEACTIVATE:
       message.Result = MA_NOACTIVATE;
       break;

@@ -2,6 +2,7 @@
 #include "bars/itemcontrolpainterxp.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "bars/dropdownhelpers.h"
 #include "bars/itemcontrolpainter_internal.h"
@@ -315,14 +316,33 @@ void TdxBarItemControlXPPainterMeta::DrawMenuSeparator(TCanvas* canvas, const TR
   Draw(canvas, tckToolBar, TP_SEPARATORVERT, 1, r);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, clBtnShadow);
-  Frame(canvas, Inflated(r, -1, -1), GetMenuColor());
+TRect TdxBarItemControlXPPainterMeta::GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const {
+  int bottom = sizing ? INT_MAX : menu.Client.cy - 1 - (menu.HasExpandButton ? menu.TextSize : 0);
+  return TRect{menu.BarSize + 1, 1, menu.Client.cx - 1, bottom};
+}
+
+TSize TdxBarItemControlXPPainterMeta::CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom,
+                                                   bool empty) const {
+  int width = empty ? 100 : widest + menu.BarSize + 4;
+  int height = lastBottom + (lastBottom < 3 || menu.HasExpandButton ? menu.TextSize : 0) + 3;
+  return {width, height + (menu.Detachable ? menu.CaptionHeight : 0)};
+}
+
+void TdxBarItemControlXPPainterMeta::DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const {
+  Frame(canvas, TRect{0, 0, menu.Client.cx, menu.Client.cy}, GetMenuColor());
+}
+
+void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& window,
+                                                   const TdxBarMenuInfo& menu) const {
+  Frame(canvas, window, clBtnShadow);
+  if (menu.Detachable) DrawMenuCaption(canvas, GetMenuDragStripRect(window, menu.CaptionHeight), menu.CaptionHot);
 }
 
 void TdxBarItemControlXPPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
   Fill(canvas, r, GetMenuColor());
-  Fill(canvas, Inflated(r, -2, -2), hot ? clActiveCaption : clInactiveCaption);
+  TRect caption = r;
+  DeflateMenuCaption(caption);
+  Fill(canvas, caption, hot ? clActiveCaption : clInactiveCaption);
 }
 
 // --- As the flat look ----------------------------------------------------------------------------

@@ -821,7 +821,9 @@ TEST(MenuPainting, RowsSeparatorsAndSelectionInEachStyle) {
     // The border: a raised edge, dark at the bottom right (the flat look:
     // its dark frame).
     TColor border = c.style == bmsFlat ? TdxBarItemControlFlatPainterMeta::DarkShadowColor() : cl3DDkShadow;
-    EXPECT_EQ(picture->Canvas()->Pixels(menu->Width() - 1, menu->Height() - 1), ColorToRGB(border));
+    auto window = MakeBitmap(menu->Width(), menu->Height(), clWhite, pf32bit);
+    menu->PaintWindowPicture(window->Canvas());
+    EXPECT_EQ(window->Canvas()->Pixels(menu->Width() - 1, menu->Height() - 1), ColorToRGB(border));
     // The sub-item's arrow: text colour pixels at its right end.
     const TRect& sub = menu->ItemControls(recent)->Bounds();
     EXPECT_GT(CountColor(*picture, TRect{sub.Right - 14, sub.Top, sub.Right - 2, sub.Bottom}, ColorToRGB(clMenuText)), 4);
