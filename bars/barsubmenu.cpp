@@ -303,6 +303,7 @@ void TdxBarSubMenuControl::CalcTextMetrics() {
   metrics.TextSize = TextSize();
   // The window's text size is the height of "0" and 6.
   Painter()->CalcMenuMetrics(TextSize() - 6, metrics);
+  SetTextSize(metrics.TextSize);
   FArrowWidth = metrics.ArrowWidth;
   FMarkButtonHeight = metrics.ExpandButtonHeight;
   FNominalGlyphSize = metrics.NominalGlyphSize;

@@ -23,6 +23,7 @@
 #include "bars/statusbaroffice11.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
@@ -385,6 +386,29 @@ TEST(MenuWindow, TheDragStripTurnsHotUnderTheMouseAndBack) {
   MouseMove(menu, menu->ItemControls(0)->Bounds().TopLeft());
   EXPECT_FALSE(menu->DragStripHot());
   EXPECT_EQ(At(*Print(menu, PRF_NONCLIENT), caption.X, caption.Y), ColorToRGB(clInactiveCaption));
+}
+
+TEST(MenuWindow, TheFlatLooksMeasureMenuTextOnePixelTaller) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    int extra;
+  } cases[] = {{"enhanced", bmsEnhanced, 6}, {"flat", bmsFlat, 7}, {"office11", bmsOffice11, 7}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuWindowForm f(c.style);
+    TdxBarSubMenuControl* menu = f.Open();
+    ASSERT_TRUE(menu);
+    auto measure = MakeBitmap(10, 10, Ground);
+    measure->Canvas()->Font()->Assign(menu->BarFont());
+    int zero = measure->Canvas()->TextHeight("0");
+    EXPECT_EQ(menu->TextSize(), zero + c.extra);
+    EXPECT_EQ(menu->MenuArrowWidth(), menu->TextSize() / 4 * 3 + 1);
+    EXPECT_EQ(menu->NominalGlyphSize(), c.style == bmsEnhanced ? 19 : 20);
+    // The bar it opened from keeps the plain text size.
+    EXPECT_EQ(f.Main->Control()->TextSize(), zero + 6);
+    menu->CloseAll();
+  }
 }
 
 TEST(MenuWindow, AnEmptyMenuIsAHundredPixelsWideAndOneTextSizeHigh) {

@@ -511,7 +511,7 @@ TEST(PersonalizedMenu, DelaysExpandTheMenuOrTurnTheMarkHotAndWithoutThemTheMarkS
 
 TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
   // The flat look: button rows 2 pixels over the text size, edit rows the
-  // edit height (1 pixel over it).
+  // edit height.
   TMenuForm f(bmsFlat);
   auto* edit = new TdxBarEdit(f.Form.get());
   edit->SetName("Find");
@@ -533,7 +533,8 @@ TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
   }
   EXPECT_EQ(heights[0], menu->TextSize() + 2);
   EXPECT_EQ(heights[1], menu->EditHeight());
-  EXPECT_EQ(menu->EditHeight(), menu->TextSize() + 1);
+  // A flat menu's text size is the height of "0" and 7, as its edit height.
+  EXPECT_EQ(menu->EditHeight(), menu->TextSize());
   EXPECT_EQ(menu->ItemControls(1)->Bounds().Top, menu->ItemControls(0)->Bounds().Bottom);
   EXPECT_EQ(menu->ItemControls(2)->Bounds().Top,
             menu->ItemControls(1)->Bounds().Bottom + menu->Painter()->GetMenuSeparatorHeight());
