@@ -293,6 +293,8 @@ void TdxBarSubMenuControl::CollapseContainers() {
 }
 
 TFont* TdxBarSubMenuControl::BarFont() const {
+  // A menu opened from a menu takes its parent's font.
+  if (auto* parent = dynamic_cast<const TdxBarSubMenuControl*>(ParentBar())) return parent->BarFont();
   TdxBarPopupMenu* popup = PopupMenuOf(ItemLinks());
   return popup && popup->UseOwnFont() ? popup->Font() : TCustomdxBarControl::BarFont();
 }
@@ -498,6 +500,18 @@ void TdxBarSubMenuControl::RebuildLayout() {
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
   FrameChanged();
   LayoutRows();
+  // Scrolled up with room left below the last row: the rows above come
+  // back until the menu is full again.
+  if (CanScrollUp() && !CanScrollDown()) {
+    while (FTopIndex > 0 && !CanScrollDown()) {
+      --FTopIndex;
+      LayoutRows();
+    }
+    if (CanScrollDown()) {
+      ++FTopIndex;
+      LayoutRows();
+    }
+  }
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
   UpdateShadow();
@@ -751,47 +765,68 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   // The glyph column down the rows' left side.
   TRect glyphBand{rows.Left, rows.Top, area.Left + GlyphColumn(), rows.Bottom};
   TColor menuColor = painter->GetMenuColor();
-  painter->FillMenuBackground(canvas, rows, glyphBand, false);
-  painter->DrawMenuBorder(canvas, info);
-  bool rarelyColour = !painter->KeepsRarelyUsedBackground();
-  for (auto [y, rarely] : FSeparators) {
-    TRect band{area.Left, y, area.Right, y + painter->GetMenuSeparatorHeight()};
-    painter->DrawMenuSeparator(canvas, band, GlyphColumn());
-    // Between two rarely used rows the band takes their colour.
-    if (rarely && rarelyColour)
-      ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
-  }
-  // The scroll buttons, the space below the rows and the expand button.
-  painter->DrawMenu(canvas, info);
-  int firstPlaced = -1, lastPlaced = -1;
-  for (int i = 0; i < ItemControlCount(); ++i)
-    if (Placed(ItemControls(i))) {
-      if (firstPlaced < 0) firstPlaced = i;
-      lastPlaced = i;
+  // The side strip is painted last, also when the rest fails.
+  TRect side{1, rows.Top, 1 + strip, client.Bottom - 1};
+  try {
+    painter->FillMenuBackground(canvas, rows, glyphBand, false);
+    painter->DrawMenuBorder(canvas, info);
+    bool rarelyColour = !painter->KeepsRarelyUsedBackground();
+    for (auto [y, rarely] : FSeparators) {
+      TRect band{area.Left, y, area.Right, y + painter->GetMenuSeparatorHeight()};
+      painter->DrawMenuSeparator(canvas, band, GlyphColumn());
+      // Between two rarely used rows the band takes their colour.
+      if (rarely && rarelyColour)
+        ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
     }
-  for (int i = 0; i < ItemControlCount(); ++i) {
-    TdxBarItemControl* control = ItemControls(i);
-    if (!Placed(control)) continue;
-    // Looks that keep the menu behind rarely used rows darken its glyph band.
-    if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
-    TdxBarMenuRowEdges edges;
-    edges.Row = control->Bounds();
-    edges.Area = rows;
-    edges.SeparatorAbove = i > firstPlaced && control->ItemLink()->GetBeginGroup() ? painter->GetMenuSeparatorHeight() : 0;
-    edges.RarelyUsed = control->RarelyUsed;
-    edges.RunStart = control->RarelyUsedRunStart;
-    edges.First = i == firstPlaced && !CanScrollUp();
-    edges.Last = i == lastPlaced && !CanScrollDown();
-    painter->DrawRarelyUsedEdges(canvas, edges);
-    control->Paint(canvas);
+    // The scroll buttons, the space below the rows and the expand button.
+    painter->DrawMenu(canvas, info);
+    int firstPlaced = -1, lastPlaced = -1;
+    for (int i = 0; i < ItemControlCount(); ++i)
+      if (Placed(ItemControls(i))) {
+        if (firstPlaced < 0) firstPlaced = i;
+        lastPlaced = i;
+      }
+    for (int i = 0; i < ItemControlCount(); ++i) {
+      TdxBarItemControl* control = ItemControls(i);
+      if (!Placed(control)) continue;
+      // Looks that keep the menu behind rarely used rows darken its glyph band.
+      if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
+      TdxBarMenuRowEdges edges;
+      edges.Row = control->Bounds();
+      edges.Area = rows;
+      bool grouped = i > firstPlaced && control->ItemLink()->GetBeginGroup();
+      edges.SeparatorAbove = grouped ? painter->GetMenuSeparatorHeight() : 0;
+      edges.RarelyUsed = control->RarelyUsed;
+      edges.RunStart = control->RarelyUsedRunStart;
+      edges.First = i == firstPlaced && !CanScrollUp();
+      edges.Last = i == lastPlaced && !CanScrollDown();
+      painter->DrawRarelyUsedEdges(canvas, edges);
+      control->Paint(canvas);
+    }
+    // The background picture shows wherever the menu colour would.
+    if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
+  } catch (...) {
+    PaintSideStrip(canvas, side);
+    throw;
   }
-  // The background picture shows wherever the menu colour would.
-  if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
-  if (strip > 0) {
-    TRect side{1, rows.Top, 1 + strip, client.Bottom - 1};
-    if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
-    else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
+  PaintSideStrip(canvas, side);
+}
+
+void TdxBarSubMenuControl::PaintSideStrip(TCanvas* canvas, const TRect& side) {
+  if (side.Width() <= 0 || side.Height() <= 0) return;
+  if (BarManager()->ComponentState().Contains(csDesigning)) {
+    // At design time: black to blue, top to bottom, in 256 bands.
+    for (int i = 0; i < 256; ++i) {
+      int top = side.Top + side.Height() * i / 256, bottom = side.Top + side.Height() * (i + 1) / 256;
+      if (bottom <= top) continue;
+      canvas->Brush()->SetStyle(bsSolid);
+      canvas->Brush()->SetColor(RGBToColor(0, 0, static_cast<uint8_t>(i)));
+      canvas->FillRect(TRect{side.Left, top, side.Right, bottom});
+    }
+    return;
   }
+  if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
+  else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
 }
 
 void TdxBarSubMenuControl::PaintFrame(TCanvas* canvas) {

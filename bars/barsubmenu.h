@@ -203,6 +203,9 @@ private:
   // The frame and the drag strip: the window's non-client part.
   void PaintFrame(TCanvas* canvas);
   void PaintFrameTo(HDC dc);
+  // The side strip (BarSize wide): the owner's OnPaintBar, a black to blue
+  // gradient at design time.
+  void PaintSideStrip(TCanvas* canvas, const TRect& side);
   void WMPrint(TMessage& message);
   int NonClientTop() const;
   // The frame measured again (the drag strip may have come or gone).

@@ -1,11 +1,13 @@
 // The menu window's painter operations: where each look puts a menu's rows
 // and how large it makes the menu, its font metrics, the scroll arrows,
-// the free parts and the borders at pixels, and the window's frame and
-// drag strip as its non-client part.
+// the free parts and the borders at pixels; the window's frame and drag
+// strip as its non-client part, its side strip at design time, the font of
+// nested menus and a scrolled menu filling up after losing rows.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
@@ -429,4 +431,96 @@ TEST(MenuWindow, AnEmptyMenuIsAHundredPixelsWideAndOneTextSizeHigh) {
     EXPECT_EQ(menu->Height(), menu->TextSize() + c.below + 2);
     menu->CloseAll();
   }
+}
+
+TEST(MenuWindow, AtDesignTimeTheSideStripIsABlackToBlueGradient) {
+  TMenuWindowForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  popup->ItemLinks()->Add(f.File->ItemLinks()->Items(0)->Item());
+  popup->SetBarSize(12);
+  int painted = 0;
+  popup->OnPaintBar = [&](TObject*, TCanvas*, const TRect&) { ++painted; };
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  TSize client = menu->MenuClientSize();
+  auto run = MakeBitmap(client.cx, client.cy, Ground);
+  menu->PaintMenu(run->Canvas());
+  EXPECT_EQ(painted, 1) << "at run time the owner paints it";
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  auto design = MakeBitmap(client.cx, client.cy, Ground);
+  menu->PaintMenu(design->Canvas());
+  f.Manager->SetComponentStateFlag(csDesigning, false);
+  EXPECT_EQ(painted, 1) << "not the owner at design time";
+  // The strip runs from row 1 to the client height less one, blue growing
+  // down to full blue, 12 pixels wide.
+  int previous = -1;
+  for (int y = 1; y < client.cy - 1; ++y) {
+    SCOPED_TRACE(y);
+    TColor c = At(*design, 5, y);
+    ASSERT_EQ(c & 0xFFFF, 0) << "no red or green";
+    int blue = static_cast<int>(c >> 16);
+    EXPECT_GE(blue, previous);
+    previous = blue;
+    EXPECT_EQ(At(*design, 12, y), c);
+  }
+  EXPECT_LT(static_cast<int>(At(*design, 5, 1) >> 16), 16) << "black at the top";
+  EXPECT_EQ(At(*design, 5, client.cy - 2), RGBToColor(0, 0, 255)) << "blue at the bottom";
+  EXPECT_EQ(At(*design, 13, client.cy / 2), At(*run, 13, client.cy / 2)) << "12 pixels wide";
+  menu->CloseAll();
+}
+
+TEST(MenuWindow, AMenuOpenedFromAMenuTakesItsParentsFont) {
+  TMenuWindowForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  popup->SetUseOwnFont(true);
+  popup->Font()->SetSize(20);
+  popup->ItemLinks()->Add(f.File);
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  TdxBarItemControl* file = menu->ItemControls(0);
+  TPoint p{(file->Bounds().Left + file->Bounds().Right) / 2, (file->Bounds().Top + file->Bounds().Bottom) / 2};
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  PumpMessages();
+  TdxBarSubMenuControl* child = f.File->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(child);
+  ASSERT_EQ(child->ParentBar(), menu);
+  EXPECT_EQ(child->BarFont(), menu->BarFont());
+  EXPECT_EQ(child->TextSize(), menu->TextSize());
+  EXPECT_GT(menu->TextSize(), f.Main->Control()->TextSize()) << "the popup's own, larger font";
+  menu->CloseAll();
+}
+
+TEST(MenuWindow, AScrolledMenuThatLosesRowsFillsItsHeightAgain) {
+  TMenuWindowForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  std::vector<TdxBarButton*> buttons;
+  for (int i = 0; i < 80; ++i) {
+    auto* b = new TdxBarButton(f.Form.get());
+    b->SetCaption("Row " + std::to_string(i));
+    popup->ItemLinks()->Add(b);
+    buttons.push_back(b);
+  }
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 100);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->CanScrollDown());
+  SendMessageW(menu->Handle(), WM_KEYDOWN, VK_END, 1);
+  ASSERT_FALSE(menu->CanScrollDown());
+  int scrolled = menu->TopIndex();
+  ASSERT_GT(scrolled, 10);
+  // Ten rows near the end go: the rows above come down into the room.
+  for (int i = 0; i < 10; ++i) delete buttons[static_cast<size_t>(70 + i)];
+  PumpMessages();
+  ASSERT_EQ(menu->ItemControlCount(), 70);
+  EXPECT_FALSE(menu->CanScrollDown()) << "the last row shows";
+  EXPECT_LT(menu->TopIndex(), scrolled);
+  int top = menu->TopIndex();
+  menu->SetTopIndex(top - 1);
+  EXPECT_TRUE(menu->CanScrollDown()) << "one row further up would not fit";
+  menu->CloseAll();
 }
