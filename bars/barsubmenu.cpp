@@ -1048,16 +1048,22 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
     else Close();
     return true;
   case VK_LEFT:
-  case VK_RIGHT:
-    if (parentMenu) {
-      if (key == VK_LEFT && OpenerSubItem) OpenerSubItem->ControlInactivate(true);
-    } else if (ParentBar() && ParentBar() == dxBarMenuModeBar()) {
-      // The next menu of the tool bar in menu mode.
-      dxBarToolBarKeyDown(static_cast<TdxBarControl*>(ParentBar()), key);
+  case VK_RIGHT: {
+    TdxBarControl* modeBar = dxBarMenuModeBar();
+    if (key == VK_LEFT && parentMenu) {
+      if (OpenerSubItem) OpenerSubItem->ControlInactivate(true);
+    } else if (key == VK_LEFT && ParentBar() && ParentBar() == modeBar && modeBar->IsVertical()) {
+      // Across a vertical tool bar Left has no next menu: it closes this one.
+      return MenuKeyDown(VK_ESCAPE);
+    } else if (modeBar && (ParentBar() == modeBar || key == VK_RIGHT)) {
+      // The neighbouring menu of the tool bar at the top of the chain (Right
+      // from any depth of it).
+      dxBarToolBarKeyDown(modeBar, key);
     } else if (key == VK_RIGHT) {
       return false;
     }
     return true;
+  }
   default:
     break;
   }

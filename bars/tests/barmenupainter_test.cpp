@@ -524,3 +524,58 @@ TEST(MenuWindow, AScrolledMenuThatLosesRowsFillsItsHeightAgain) {
   EXPECT_TRUE(menu->CanScrollDown()) << "one row further up would not fit";
   menu->CloseAll();
 }
+
+TEST(MenuWindow, LeftAndRightWalkTheToolBarsMenusFromAnyDepth) {
+  struct TCase {
+    const char* name;
+    TdxBarDockingStyle docking;
+  } cases[] = {{"docked at the top", dsTop}, {"docked at the left", dsLeft}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuWindowForm f(bmsEnhanced);
+    auto* recent = new TdxBarSubItem(f.Form.get());
+    recent->SetCaption("Recent");
+    auto* one = new TdxBarButton(f.Form.get());
+    one->SetCaption("One");
+    recent->ItemLinks()->Add(one);
+    f.File->ItemLinks()->Add(recent);
+    auto* edit = new TdxBarSubItem(f.Form.get());
+    edit->SetCaption("&Edit");
+    auto* cut = new TdxBarButton(f.Form.get());
+    cut->SetCaption("Cut");
+    edit->ItemLinks()->Add(cut);
+    f.Main->ItemLinks()->Add(edit);
+    f.Main->SetDockingStyle(c.docking);
+    PumpMessages();
+    TdxBarControl* bar = f.Main->Control();
+    ASSERT_EQ(bar->IsVertical(), c.docking == dsLeft);
+    dxBarEnterMenuMode(bar, bar->ItemControls(0));
+    dxBarToolBarKeyDown(bar, VK_DOWN);
+    TdxBarSubMenuControl* file = f.File->ItemLinks()->SubMenuControl();
+    ASSERT_TRUE(file);
+    // Into File > Recent, then Right on its plain row: Edit's menu.
+    SendMessageW(file->Handle(), WM_KEYDOWN, VK_UP, 1);
+    SendMessageW(file->Handle(), WM_KEYDOWN, VK_RIGHT, 1);
+    TdxBarSubMenuControl* nested = recent->ItemLinks()->SubMenuControl();
+    ASSERT_TRUE(nested);
+    SendMessageW(nested->Handle(), WM_KEYDOWN, VK_RIGHT, 1);
+    EXPECT_EQ(f.File->ItemLinks()->SubMenuControl(), nullptr);
+    EXPECT_EQ(recent->ItemLinks()->SubMenuControl(), nullptr);
+    TdxBarSubMenuControl* editMenu = edit->ItemLinks()->SubMenuControl();
+    ASSERT_TRUE(editMenu);
+    EXPECT_EQ(bar->SelectedControl()->Item(), edit);
+    // Left: back to File across a horizontal bar; across a vertical one it
+    // closes the menu and the bar stays in menu mode on Edit.
+    SendMessageW(editMenu->Handle(), WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_EQ(edit->ItemLinks()->SubMenuControl(), nullptr);
+    EXPECT_EQ(dxBarMenuModeBar(), bar);
+    if (c.docking == dsTop) {
+      EXPECT_EQ(bar->SelectedControl()->Item(), f.File);
+      EXPECT_TRUE(f.File->ItemLinks()->SubMenuControl());
+    } else {
+      EXPECT_EQ(bar->SelectedControl()->Item(), edit);
+      EXPECT_EQ(f.File->ItemLinks()->SubMenuControl(), nullptr);
+    }
+    dxBarExitMenuMode();
+  }
+}
