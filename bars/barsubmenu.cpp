@@ -221,7 +221,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
   TCustomdxBarControl::CreateParams(params);
   params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   params.ExStyle |= WS_EX_TOPMOST;
-  params.ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
+  params.ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_SAVEBITS;
   params.WndParent = ParentWindow();
 }
 
@@ -1224,7 +1224,8 @@ void TdxBarSubMenuControl::CMMouseLeave(TMessage& m) {
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button != mbLeft) return;
+  // Presses wait while the menu scrolls under the mouse.
+  if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
   if (FClosing) return;
   TPoint p{x, y};
