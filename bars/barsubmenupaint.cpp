@@ -135,6 +135,7 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
       edges.RunStart = control->RarelyUsedRunStart;
       edges.First = i == firstPlaced && !CanScrollUp();
       edges.Last = i == lastPlaced && !CanScrollDown();
+      edges.SideBand = strip > 0;
       painter->DrawRarelyUsedEdges(canvas, edges);
       control->Paint(canvas);
     }

@@ -33,6 +33,8 @@ struct TdxBarMenuRowEdges {
   // The first row under the top gutter; the last row before the free
   // space at the bottom.
   bool First = false, Last = false;
+  // The menu has a side band left of Area.
+  bool SideBand = false;
 };
 
 // A menu window's font metrics as its painter sets them: the item text

@@ -124,8 +124,17 @@ void TdxBarItemControlStandardPainterMeta::DrawRarelyUsedEdges(TCanvas* canvas,
   if (e.First) top = area.Top;
   Fill(canvas, TRect{area.Left, top, row.Left, row.Bottom}, rare);
   Fill(canvas, TRect{row.Right, top, area.Right, row.Bottom}, rare);
-  if (e.First && top < row.Top) Fill(canvas, TRect{row.Left, top, row.Right, row.Top}, rare);
-  if (e.Last) Fill(canvas, TRect{area.Left, row.Bottom, area.Right, area.Bottom}, rare);
+  if (e.First && top < row.Top) {
+    // The top gutter over a rarely used first row, ending in a highlight
+    // pixel that closes the raised edge's corner.
+    Fill(canvas, TRect{row.Left, top, row.Right, row.Top}, rare);
+    Fill(canvas, TRect{area.Right - 1, top, area.Right, top + 1}, clBtnHighlight);
+  }
+  if (e.Last && row.Bottom < area.Bottom) {
+    Fill(canvas, TRect{area.Left, row.Bottom, area.Right, area.Bottom}, rare);
+    // Beside a side band its bottom-left pixel is highlight.
+    if (e.SideBand) Fill(canvas, TRect{area.Left, area.Bottom - 1, area.Left + 1, area.Bottom}, clBtnHighlight);
+  }
 }
 
 // --- The menu window ----------------------------------------------------------------------------

@@ -579,3 +579,47 @@ TEST(MenuWindow, LeftAndRightWalkTheToolBarsMenusFromAnyDepth) {
     dxBarExitMenuMode();
   }
 }
+
+TEST(MenuPainter, RarelyUsedRunsEndInHighlightPixelsInTheStandardLooks) {
+  // Rows inside an area with one-pixel gutters: area 11..109 x 1..79, the
+  // row 12..108 x 2..22 (first) or 50..70 (last).
+  TColor rare = ColorToRGB(TdxBarItemControlPainterMeta::RarelyUsedColor());
+  TColor light = ColorToRGB(clBtnHighlight);
+  struct TCase {
+    const char* name;
+    bool first, last, sideBand;
+    TPoint at;
+    TColor expected;
+  } cases[] = {
+      {"the top gutter over a rarely used first row", true, false, false, {60, 1}, rare},
+      {"ends in a highlight pixel at its right", true, false, false, {108, 1}, light},
+      {"the gutter beside it keeps the run's colour", true, false, false, {108, 2}, rare},
+      {"the space below the last row", false, true, false, {60, 78}, rare},
+      {"its bottom left without a side band", false, true, false, {11, 78}, rare},
+      {"its bottom left beside a side band", false, true, true, {11, 78}, light},
+      {"its bottom right beside a side band", false, true, true, {108, 78}, rare},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TdxBarMenuRowEdges e;
+    e.Area = TRect{11, 1, 109, 79};
+    e.Row = c.first ? TRect{12, 2, 108, 22} : TRect{12, 50, 108, 70};
+    e.RarelyUsed = true;
+    e.First = c.first;
+    e.Last = c.last;
+    e.SideBand = c.sideBand;
+    for (TPainter painter : {Standard(), Enhanced()}) {
+      auto b = MakeBitmap(120, 80, Ground);
+      painter->DrawRarelyUsedEdges(b->Canvas(), e);
+      EXPECT_EQ(At(*b, c.at.X, c.at.Y), c.expected);
+    }
+  }
+  // The flat looks draw no edges.
+  TdxBarMenuRowEdges e;
+  e.Area = TRect{11, 1, 109, 79};
+  e.Row = TRect{12, 2, 108, 22};
+  e.RarelyUsed = e.First = e.Last = e.SideBand = true;
+  auto flat = MakeBitmap(120, 80, Ground);
+  Flat()->DrawRarelyUsedEdges(flat->Canvas(), e);
+  EXPECT_EQ(CountPixels(*flat, Ground), 120 * 80);
+}
