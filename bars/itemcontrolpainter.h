@@ -518,6 +518,13 @@ public:
   static TRect GetMenuDragStripRect(const TRect& window, int captionHeight) {
     return TRect{window.Left + 1, window.Top + 1, window.Right - 1, window.Top + 1 + captionHeight};
   }
+  // The rows `border` pixels inside the client area across (and above its
+  // bottom) from `top` down; a menu's size from its rows with `across`
+  // pixels beside them and `below` under them (a text row too for the
+  // expand button or when `textRow`), the drag strip counted in.
+  static TRect MenuItemAreaInside(const TdxBarMenuInfo& menu, bool sizing, int border, int top);
+  static TSize MenuSizeAround(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty, bool textRow,
+                              int across, int below);
   // A plain menu's frame around `r` at once (its outer frame and the inner
   // border of its client area), as pictures of menus show it.
   void DrawMenuWindow(TCanvas* canvas, const TRect& r) const;

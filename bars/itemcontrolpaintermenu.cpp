@@ -211,28 +211,34 @@ void TdxBarItemControlFlatPainterMeta::CalcMenuMetrics(int zeroHeight, TdxBarMen
   TdxBarItemControlPainterMeta::CalcMenuMetrics(zeroHeight, m);
 }
 
+TRect TdxBarItemControlPainterMeta::MenuItemAreaInside(const TdxBarMenuInfo& menu, bool sizing, int border, int top) {
+  int bottom = sizing ? INT_MAX : menu.Client.cy - border - (menu.HasExpandButton ? menu.TextSize : 0);
+  return TRect{menu.BarSize + border, top, menu.Client.cx - border, bottom};
+}
+
+TSize TdxBarItemControlPainterMeta::MenuSizeAround(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty,
+                                                   bool textRow, int across, int below) {
+  int width = empty ? 100 : widest + menu.BarSize + across;
+  int height = lastBottom + (textRow || menu.HasExpandButton ? menu.TextSize : 0) + below;
+  return {width, height + (menu.Detachable ? menu.CaptionHeight : 0)};
+}
+
 TRect TdxBarItemControlPainterMeta::GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const {
-  int bottom = sizing ? INT_MAX : menu.Client.cy - 2 - (menu.HasExpandButton ? menu.TextSize : 0);
-  return TRect{menu.BarSize + 2, menu.Detachable ? 0 : 2, menu.Client.cx - 2, bottom};
+  return MenuItemAreaInside(menu, sizing, 2, menu.Detachable ? 0 : 2);
 }
 
 TRect TdxBarItemControlFlatPainterMeta::GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const {
-  int bottom = sizing ? INT_MAX : menu.Client.cy - 1 - (menu.HasExpandButton ? menu.TextSize : 0);
-  return TRect{menu.BarSize + 1, 1, menu.Client.cx - 1, bottom};
+  return MenuItemAreaInside(menu, sizing, 1, 1);
 }
 
 TSize TdxBarItemControlPainterMeta::CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom,
                                                  bool empty) const {
-  int width = empty ? 100 : widest + menu.BarSize + 6;
-  int height = lastBottom + (empty || menu.HasExpandButton ? menu.TextSize : 0) + 4;
-  return {width, height + (menu.Detachable ? menu.CaptionHeight : 0)};
+  return MenuSizeAround(menu, widest, lastBottom, empty, empty, 6, 4);
 }
 
 TSize TdxBarItemControlFlatPainterMeta::CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom,
                                                      bool empty) const {
-  int width = empty ? 100 : widest + menu.BarSize + 4;
-  int height = lastBottom + (empty || menu.HasExpandButton ? menu.TextSize : 0) + 3;
-  return {width, height + (menu.Detachable ? menu.CaptionHeight : 0)};
+  return MenuSizeAround(menu, widest, lastBottom, empty, empty, 4, 3);
 }
 
 void TdxBarItemControlPainterMeta::DrawMenu(TCanvas* canvas, const TdxBarMenuInfo& menu) const {

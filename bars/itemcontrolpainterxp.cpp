@@ -2,7 +2,6 @@
 #include "bars/itemcontrolpainterxp.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "bars/dropdownhelpers.h"
 #include "bars/itemcontrolpainter_internal.h"
@@ -317,15 +316,13 @@ void TdxBarItemControlXPPainterMeta::DrawMenuSeparator(TCanvas* canvas, const TR
 }
 
 TRect TdxBarItemControlXPPainterMeta::GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const {
-  int bottom = sizing ? INT_MAX : menu.Client.cy - 1 - (menu.HasExpandButton ? menu.TextSize : 0);
-  return TRect{menu.BarSize + 1, 1, menu.Client.cx - 1, bottom};
+  return MenuItemAreaInside(menu, sizing, 1, 1);
 }
 
 TSize TdxBarItemControlXPPainterMeta::CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom,
                                                    bool empty) const {
-  int width = empty ? 100 : widest + menu.BarSize + 4;
-  int height = lastBottom + (lastBottom < 3 || menu.HasExpandButton ? menu.TextSize : 0) + 3;
-  return {width, height + (menu.Detachable ? menu.CaptionHeight : 0)};
+  // A bottom below 3 has no rows above it: a text row's room all the same.
+  return MenuSizeAround(menu, widest, lastBottom, empty, lastBottom < 3, 4, 3);
 }
 
 void TdxBarItemControlXPPainterMeta::DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const {

@@ -533,18 +533,18 @@ TEST(MenuWindow, LeftAndRightWalkTheToolBarsMenusFromAnyDepth) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TMenuWindowForm f(bmsEnhanced);
-    auto* recent = new TdxBarSubItem(f.Form.get());
-    recent->SetCaption("Recent");
-    auto* one = new TdxBarButton(f.Form.get());
-    one->SetCaption("One");
-    recent->ItemLinks()->Add(one);
-    f.File->ItemLinks()->Add(recent);
-    auto* edit = new TdxBarSubItem(f.Form.get());
-    edit->SetCaption("&Edit");
-    auto* cut = new TdxBarButton(f.Form.get());
-    cut->SetCaption("Cut");
-    edit->ItemLinks()->Add(cut);
-    f.Main->ItemLinks()->Add(edit);
+    // A sub-item with one plain row, linked into `links`.
+    auto subItem = [&](const std::string& caption, const std::string& row, TdxBarItemLinks* links) {
+      auto* sub = new TdxBarSubItem(f.Form.get());
+      sub->SetCaption(caption);
+      auto* button = new TdxBarButton(f.Form.get());
+      button->SetCaption(row);
+      sub->ItemLinks()->Add(button);
+      links->Add(sub);
+      return sub;
+    };
+    TdxBarSubItem* recent = subItem("Recent", "One", f.File->ItemLinks());
+    TdxBarSubItem* edit = subItem("&Edit", "Cut", f.Main->ItemLinks());
     f.Main->SetDockingStyle(c.docking);
     PumpMessages();
     TdxBarControl* bar = f.Main->Control();
