@@ -394,20 +394,22 @@ int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& place
   TdxBarItemControlPainterClass painter = Painter();
   TRect area = painter->GetMenuItemArea(BaseInfo(), !place);
   int left = area.Left, right = area.Right;
-  int y = area.Top + (first > 0 ? FRowHeight : 0);
+  int y = area.Top;
   placed = 0;
   for (int i = first; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
     // A run of rarely used rows (or of ordinary ones after them) starts one
     // pixel lower in the looks that space them; a group below its separator.
     int spacing = control->RarelyUsedRunStart && painter->SpacesRarelyUsedRuns() ? 1 : 0;
-    bool separator = i > first && control->ItemLink()->GetBeginGroup();
+    // Not above the first row, nor above the row under a scroll-up button
+    // (which covers the first one).
+    bool separator = i > first && !(first > 0 && i == first + 1) && control->ItemLink()->GetBeginGroup();
     int gap = spacing + (separator ? painter->GetMenuSeparatorHeight() : 0);
     int height = FRowHeights[static_cast<size_t>(i)];
     if (limit >= 0 && y + gap + height > limit) break;
     if (place) {
       // The band above a run's first row keeps the menu's colour.
-      if (separator) FSeparators.emplace_back(y + spacing, control->RarelyUsed && !control->RarelyUsedRunStart);
+      if (separator) FSeparators.push_back({y + spacing, control->RarelyUsed && !control->RarelyUsedRunStart, i});
       control->SetBounds(TRect{left, y + gap, right, y + gap + height});
     }
     y += gap + height;
@@ -419,16 +421,29 @@ int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& place
 void TdxBarSubMenuControl::LayoutRows() {
   FTopIndex = std::clamp(FTopIndex, 0, std::max(ItemControlCount() - 1, 0));
   if (FRowHeights.size() != static_cast<size_t>(ItemControlCount())) CalcItemRects();
-  auto layout = [&](int reserveBottom) {
-    FSeparators.clear();
-    for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
-    int placed = 0;
-    PlaceRows(FTopIndex, ItemArea().Bottom - reserveBottom, true, placed);
-    return placed;
-  };
-  int fitted = layout(0);
-  FCanScrollDown = fitted < ItemControlCount() - FTopIndex;
-  if (FCanScrollDown) layout(FRowHeight);
+  FSeparators.clear();
+  for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
+  int placed = 0;
+  TRect area = ItemArea();
+  PlaceRows(FTopIndex, area.Bottom, true, placed);
+  FCanScrollDown = placed < ItemControlCount() - FTopIndex;
+  // The scroll buttons cover rows: the up button the row at TopIndex, the
+  // down button the last row that fits, down to the bottom of the free
+  // space. Covered rows are not placed.
+  FUpZone = FDownZone = TRect{};
+  if (CanScrollUp() && placed > 0) {
+    TdxBarItemControl* covered = ItemControls(FTopIndex);
+    FUpZone = covered->Bounds();
+    covered->SetBounds(TRect{});
+  }
+  if (FCanScrollDown && placed > (CanScrollUp() ? 1 : 0)) {
+    int last = FTopIndex + placed - 1;
+    TdxBarItemControl* covered = ItemControls(last);
+    int bottom = MenuClientSize().cy - 2 - (FHasMarkButton ? TextSize() : 0);
+    FDownZone = TRect{area.Left, covered->Bounds().Top, area.Right, std::max(bottom, covered->Bounds().Bottom)};
+    covered->SetBounds(TRect{});
+    std::erase_if(FSeparators, [last](const TSeparatorBand& band) { return band.Index == last; });
+  }
 }
 
 void TdxBarSubMenuControl::SetTopIndex(int value) {
@@ -439,21 +454,13 @@ void TdxBarSubMenuControl::SetTopIndex(int value) {
   Invalidate();
 }
 
-TRect TdxBarSubMenuControl::UpArrowRect() const {
-  if (!CanScrollUp()) return TRect{};
-  TRect area = ItemArea();
-  return TRect{area.Left, area.Top, area.Right, area.Top + FRowHeight};
-}
+TRect TdxBarSubMenuControl::UpArrowRect() const { return CanScrollUp() ? FUpZone : TRect{}; }
 
-TRect TdxBarSubMenuControl::DownArrowRect() const {
-  if (!CanScrollDown()) return TRect{};
-  TRect area = ItemArea();
-  return TRect{area.Left, area.Bottom - FRowHeight, area.Right, area.Bottom};
-}
+TRect TdxBarSubMenuControl::DownArrowRect() const { return CanScrollDown() ? FDownZone : TRect{}; }
 
 TdxBarItemControl* TdxBarSubMenuControl::RowUnderDownArrow() const {
   if (!CanScrollDown()) return nullptr;
-  for (int i = FTopIndex; i < ItemControlCount(); ++i)
+  for (int i = FTopIndex + (CanScrollUp() ? 1 : 0); i < ItemControlCount(); ++i)
     if (!Placed(ItemControls(i))) return ItemControls(i);
   return nullptr;
 }
@@ -463,8 +470,10 @@ void TdxBarSubMenuControl::ScrollIntoView(TdxBarItemControl* control) {
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i) == control) index = i;
   if (index < 0) return;
-  if (index < FTopIndex) {
-    SetTopIndex(index);
+  // Above the rows shown (or under the up button): the row above it goes
+  // under the button.
+  if (index < FTopIndex || (index == FTopIndex && CanScrollUp())) {
+    SetTopIndex(std::max(index - 1, 0));
     return;
   }
   while (!Placed(control) && FTopIndex < index) SetTopIndex(FTopIndex + 1);

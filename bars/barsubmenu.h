@@ -75,7 +75,8 @@ public:
   // Rows of the visible links from the top, the menu's client size from them.
   void CalcItemRects();
   // Lays the rows out from TopIndex in the window's height: rows that do
-  // not fit (and the rows under the scroll arrows) are not placed.
+  // not fit, and the rows the scroll buttons cover (the one at TopIndex,
+  // the last that fits), are not placed.
   void LayoutRows();
 
   // --- Scrolling (a menu taller than the work area) ------------------------------------------
@@ -86,8 +87,7 @@ public:
   // The arrow zones at the top and bottom (empty when no arrow).
   TRect UpArrowRect() const;
   TRect DownArrowRect() const;
-  // The row the down arrow stands for: the first one not placed (nullptr
-  // without the arrow).
+  // The row the down arrow covers (nullptr without the arrow).
   TdxBarItemControl* RowUnderDownArrow() const;
   // Scrolls the control into the shown rows.
   void ScrollIntoView(TdxBarItemControl* control);
@@ -240,8 +240,15 @@ private:
   int FDragStripHeight = 0;
   bool FDragStripHot = false;
   TSize FMenuSize{0, 0};
-  // Separator bands: top, and whether the row below is rarely used.
-  std::vector<std::pair<int, bool>> FSeparators;
+  // Separator bands: top, whether the row below is rarely used, its index.
+  struct TSeparatorBand {
+    int Top;
+    bool Rarely;
+    int Index;
+  };
+  std::vector<TSeparatorBand> FSeparators;
+  // The scroll buttons over the rows they cover.
+  TRect FUpZone, FDownZone;
   TPoint FLastMouse{-1, -1};
   TdxBarMenuAnimations FAnimationKind{};
   std::unique_ptr<TdxBarShadow> FShadow;

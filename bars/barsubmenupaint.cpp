@@ -106,11 +106,11 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
     painter->FillMenuBackground(canvas, rows, glyphBand, false);
     painter->DrawMenuBorder(canvas, info);
     bool rarelyColour = !painter->KeepsRarelyUsedBackground();
-    for (auto [y, rarely] : FSeparators) {
-      TRect band{area.Left, y, area.Right, y + painter->GetMenuSeparatorHeight()};
+    for (const TSeparatorBand& separator : FSeparators) {
+      TRect band{area.Left, separator.Top, area.Right, separator.Top + painter->GetMenuSeparatorHeight()};
       painter->DrawMenuSeparator(canvas, band, GlyphColumn());
       // Between two rarely used rows the band takes their colour.
-      if (rarely && rarelyColour)
+      if (separator.Rarely && rarelyColour)
         ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
     }
     // The scroll buttons, the space below the rows and the expand button.

@@ -623,3 +623,47 @@ TEST(MenuPainter, RarelyUsedRunsEndInHighlightPixelsInTheStandardLooks) {
   Flat()->DrawRarelyUsedEdges(flat->Canvas(), e);
   EXPECT_EQ(CountPixels(*flat, Ground), 120 * 80);
 }
+
+TEST(MenuWindow, TheScrollButtonsCoverTheFirstAndTheLastRowThatFit) {
+  TMenuWindowForm f(bmsEnhanced);
+  auto* popup = new TdxBarPopupMenu(f.Form.get());
+  for (int i = 0; i < 80; ++i) {
+    auto* b = new TdxBarButton(f.Form.get());
+    b->SetCaption("Row " + std::to_string(i));
+    popup->ItemLinks()->Add(b)->SetBeginGroup(i == 11);
+  }
+  popup->SetNonModalDropDown(true);
+  popup->Popup(100, 10);
+  TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->CanScrollDown());
+  auto placed = [&] {
+    std::vector<int> rows;
+    for (int i = 0; i < menu->ItemControlCount(); ++i)
+      if (TdxBarControl::IsPlaced(menu->ItemControls(i))) rows.push_back(i);
+    return rows;
+  };
+  // At the top: the down button covers the last row that fits, down to the
+  // free space's end.
+  std::vector<int> rows = placed();
+  ASSERT_FALSE(rows.empty());
+  TdxBarItemControl* covered = menu->RowUnderDownArrow();
+  ASSERT_EQ(covered, menu->ItemControls(rows.back() + 1));
+  TRect down = menu->DownArrowRect();
+  EXPECT_EQ(down.Top, menu->ItemControls(rows.back())->Bounds().Bottom);
+  EXPECT_EQ(down.Bottom, menu->MenuClientSize().cy - 2);
+  // Scrolled to row 10: the up button covers it, row 11 follows without
+  // its separator.
+  menu->SetTopIndex(10);
+  rows = placed();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), 11);
+  TRect up = menu->UpArrowRect();
+  EXPECT_EQ(up.Height(), menu->RowHeight()) << "as high as the covered row";
+  EXPECT_EQ(menu->ItemControls(11)->Bounds().Top, up.Bottom) << "no separator under the up button";
+  // Selecting the covered row by keyboard brings it out from under it.
+  menu->SetSelectedControl(menu->ItemControls(10));
+  EXPECT_EQ(menu->TopIndex(), 9);
+  EXPECT_TRUE(TdxBarControl::IsPlaced(menu->ItemControls(10)));
+  menu->CloseAll();
+}

@@ -397,7 +397,8 @@ TEST(PersonalizedMenu, ScrollArrowsAndTheExpandButtonAreNoDropPlaces) {
   ASSERT_TRUE(grouped && grouped->ItemLink()->GetBeginGroup());
   int index = 0;
   while (menu->ItemControls(index) != grouped) ++index;
-  menu->SetTopIndex(index);
+  // The row above it goes under the up button.
+  menu->SetTopIndex(index - 1);
   ASSERT_TRUE(menu->CanScrollUp());
   ASSERT_TRUE(menu->CanScrollDown());
   ASSERT_TRUE(TdxBarControl::IsPlaced(grouped));

@@ -380,8 +380,10 @@ TEST(PopupMenu, AMenuTallerThanTheWorkAreaScrolls) {
   EXPECT_TRUE(menu->CanScrollUp());
   EXPECT_FALSE(menu->CanScrollDown());
   EXPECT_LE(menu->ItemControls(last)->Bounds().Bottom, menu->Height() - 1);
-  // The row under the up arrow is not shown.
-  EXPECT_GE(menu->ItemControls(menu->TopIndex())->Bounds().Top, menu->UpArrowRect().Bottom);
+  // The row at TopIndex lies under the up arrow, not shown; the next one
+  // follows the arrow.
+  EXPECT_FALSE(TdxBarControl::IsPlaced(menu->ItemControls(menu->TopIndex())));
+  EXPECT_EQ(menu->ItemControls(menu->TopIndex() + 1)->Bounds().Top, menu->UpArrowRect().Bottom);
   // Home scrolls back to the top.
   TMenus::Key(menu, VK_HOME);
   EXPECT_EQ(menu->TopIndex(), 0);
