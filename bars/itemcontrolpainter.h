@@ -35,6 +35,45 @@ struct TdxBarMenuRowEdges {
   // The first row under the top gutter; the last row before the free
   // space at the bottom.
   bool First = false, Last = false;
+  // The menu has a side band left of Area.
+  bool SideBand = false;
+};
+
+// A menu window's font metrics as its painter sets them: the item text
+// size (the base keeps it), the width of the arrows of its rows, the
+// expand button's height and the glyph size glyphs are scaled from.
+struct TdxBarMenuMetrics {
+  int TextSize = 0;
+  int ArrowWidth = 0;
+  int ExpandButtonHeight = 0;
+  int NominalGlyphSize = 0;
+};
+
+// What a menu window tells the painters about itself; rectangles are in
+// its client coordinates (the frame and the drag strip lie outside).
+struct TdxBarMenuInfo {
+  TSize Client;
+  // The side band (the owner's BarSize) and the item text size.
+  int BarSize = 0;
+  int TextSize = 0;
+  // A detachable menu's drag strip (its height as GetMenuCaptionHeight
+  // gives it) and whether the mouse is over it.
+  bool Detachable = false;
+  int CaptionHeight = 0;
+  bool CaptionHot = false;
+  // The expand button of a personalized menu: its height and state
+  // (0 normal, 1 hot).
+  bool HasExpandButton = false;
+  int ExpandButtonHeight = 0;
+  int MarkState = 0;
+  // The scroll buttons (empty without them); the row the down button
+  // covers starts a run of rarely used rows (or of ordinary ones).
+  TRect UpButton, DownButton;
+  bool DownRowRunStart = false, DownRowRarelyUsed = false;
+  // The bottom of the last row drawn (the item area's top without rows).
+  int LastBottom = 0;
+  // The menu shows a background picture (framed plainly by some looks).
+  bool HasBackground = false;
 };
 
 // What an item control tells the painter about the item it draws.
@@ -444,7 +483,6 @@ public:
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
-  virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
   // The background of a menu in `r`; `band` is the glyph column down the
   // menu's left side, and `rarelyUsed` tells that rarely used items are
   // being painted.
@@ -464,14 +502,53 @@ public:
   // mouse is over it, with its double chevron.
   virtual void DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const;
   virtual void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
-  // The drag strip of a detachable menu, hot while the mouse is over it.
+  // The drag strip of a detachable menu (`r`, the whole strip inside the
+  // outer frame, window coordinates), hot while the mouse is over it.
   virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
-  // Pixels of menu colour between a menu's frame and its rows, left, right
-  // and above the first row (none under a drag strip).
-  virtual int GetMenuGutter() const { return 0; }
   // The edges of runs of rarely used rows, drawn for every placed row
   // before the row itself.
   virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const {}
+
+  // --- The menu window ---------------------------------------------------------------------------
+  // From the height of "0" in the menu's font, with `m.TextSize` set to the
+  // window's text size: the menu's text size, arrow width, expand button
+  // height and nominal glyph size.
+  virtual void CalcMenuMetrics(int zeroHeight, TdxBarMenuMetrics& m) const;
+  // Where a menu's rows go (left, top, right) and the lowest bottom a row
+  // may reach (Bottom; INT_MAX while the menu is measured).
+  virtual TRect GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const;
+  // A menu's size without its non-client part (the drag strip counted in)
+  // from its widest row and the bottom of its last row (0 when empty).
+  virtual TSize CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty) const;
+  // The scroll buttons, the area below the last row and the expand button.
+  virtual void DrawMenu(TCanvas* canvas, const TdxBarMenuInfo& menu) const;
+  // The inner border of the client area, in the window's background.
+  virtual void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const;
+  // The up or down triangle of a scroll button (`button`), then the
+  // triangle is left out of the clip region.
+  virtual void DrawMenuScrollArrow(TCanvas* canvas, const TdxBarMenuInfo& menu, const TRect& button, bool up) const;
+  // The drag caption inside a drag strip.
+  virtual void DeflateMenuCaption(TRect& r) const { r = TRect{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3}; }
+  // The non-client border of a popup bar inside its outer frame (nothing
+  // when empty): the bar colour.
+  virtual void FillNonClientBorder(TCanvas* canvas, const TRect& r) const;
+  // The non-client part of a menu window (`window`, window coordinates):
+  // its outer frame and, when detachable, the drag strip.
+  virtual void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const;
+  // The drag strip inside a menu window `window` (window coordinates).
+  static TRect GetMenuDragStripRect(const TRect& window, int captionHeight) {
+    return TRect{window.Left + 1, window.Top + 1, window.Right - 1, window.Top + 1 + captionHeight};
+  }
+  // The rows `border` pixels inside the client area across (and above its
+  // bottom) from `top` down; a menu's size from its rows with `across`
+  // pixels beside them and `below` under them (a text row too for the
+  // expand button or when `textRow`), the drag strip counted in.
+  static TRect MenuItemAreaInside(const TdxBarMenuInfo& menu, bool sizing, int border, int top);
+  static TSize MenuSizeAround(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty, bool textRow,
+                              int across, int below);
+  // A plain menu's frame around `r` at once (its outer frame and the inner
+  // border of its client area), as pictures of menus show it.
+  void DrawMenuWindow(TCanvas* canvas, const TRect& r) const;
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -501,7 +578,6 @@ public:
   bool UsesSystemFrame() const override { return true; }
   bool UsesSystemCloseButton() const override { return true; }
   bool SpacesRarelyUsedRuns() const override { return true; }
-  int GetMenuGutter() const override { return 1; }
   // A line above the first row of a run (button shadow over rarely used
   // rows, button highlight over ordinary ones) across the gutters; the
   // gutters beside rarely used rows, and the space below the last one,
@@ -645,7 +721,15 @@ public:
   void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                      bool pressed) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
-  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // The menu window: text size one more, rows one pixel inside the client
+  // area, a dark shadow frame, the client area framed in the menu colour.
+  void CalcMenuMetrics(int zeroHeight, TdxBarMenuMetrics& m) const override;
+  TRect GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const override;
+  TSize CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty) const override;
+  void DrawMenu(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}; }
+  void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const override;
   // Two pixels less than the height of "0", made 2g + 4 for an odd glyph
   // size g; hot: a selection frame around the hot colour.
   int GetMenuMarkButtonHeight(int zeroHeight) const override;

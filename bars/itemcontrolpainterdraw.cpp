@@ -938,15 +938,6 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuSeparator(TCanvas* canvas, const 
   Fill(canvas, TRect{r.Left + glyphColumn + 8, y, r.Right, y + 1}, clBtnShadow);
 }
 
-void TdxBarItemControlPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Edge(canvas, r, EDGE_RAISED);
-}
-
-void TdxBarItemControlFlatPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, DarkShadowColor());
-  Frame(canvas, Inflated(r, -1, -1), GetBarColor());
-}
-
 void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {
   Fill(canvas, r, GetMenuColor());
 }

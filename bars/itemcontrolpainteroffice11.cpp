@@ -645,15 +645,31 @@ TSize TdxBarItemControlOffice11PainterMeta::GetSizeGripSize() const {
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-void TdxBarItemControlOffice11PainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, dxOffice11MenuBorderColor);
-  TRect ring = Inflated(r, -1, -1);
+void TdxBarItemControlOffice11PainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& window,
+                                                        const TdxBarMenuInfo& menu) const {
+  Frame(canvas, window, dxOffice11MenuBorderColor);
+  if (!menu.Detachable) return;
+  TRect strip = GetMenuDragStripRect(window, menu.CaptionHeight);
+  FillNonClientBorder(canvas, strip);
+  DrawMenuCaption(canvas, strip, menu.CaptionHot);
+}
+
+void TdxBarItemControlOffice11PainterMeta::DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const {
+  TRect ring{0, 0, menu.Client.cx, menu.Client.cy};
+  if (menu.HasBackground || menu.BarSize > 0) {
+    Frame(canvas, ring, dxOffice11MenuColor);
+    return;
+  }
   if (ring.Width() < 2 || ring.Height() < 2) return;
   Fill(canvas, TRect{ring.Left, ring.Top, ring.Right, ring.Top + 1}, dxOffice11MenuColor);
   Fill(canvas, TRect{ring.Right - 1, ring.Top, ring.Right, ring.Bottom}, dxOffice11MenuColor);
   Fill(canvas, TRect{ring.Left, ring.Bottom - 1, ring.Right, ring.Bottom}, dxOffice11MenuColor);
   // The left side, short of its end pixels, starts the glyph band.
   Fill(canvas, TRect{ring.Left, ring.Top + 1, ring.Left + 1, ring.Bottom - 1}, dxOffice11MenuIndentColor1);
+}
+
+void TdxBarItemControlOffice11PainterMeta::FillNonClientBorder(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, dxOffice11MenuColor);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {

@@ -158,9 +158,14 @@ public:
   void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const override;
 
   // --- Menus ---
-  // A menu border frame, then a ring in the menu colour whose left side
-  // continues the glyph band.
-  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // A menu border frame; the drag strip in the menu colour around its
+  // caption.
+  void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const override;
+  // The client area's ring in the menu colour; without a background
+  // picture or a side band its left side continues the glyph band.
+  void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void FillNonClientBorder(TCanvas* canvas, const TRect& r) const override;
+  void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 4, r.Right - 2, r.Bottom - 4}; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   // The glyph band: a two-phase gradient left to right (darker while rarely
   // used items are painted); the rest in the menu colour.

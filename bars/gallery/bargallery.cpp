@@ -93,7 +93,7 @@ protected:
     TRect rows = menu;
     InflateRect(rows, -2, -2);
     p->FillMenuBackground(c, rows, TRect{rows.Left, rows.Top, rows.Left + h, rows.Bottom}, false);
-    p->DrawMenuFrame(c, menu);
+    p->DrawMenuWindow(c, menu);
     TdxBarItemDrawInfo row;
     row.Kind = 1;
     int top = y + 2;
