@@ -516,6 +516,42 @@ TEST(BarCustomizingPopups, TheMarkListsTheLeastRecentlyUsedLinksAndSurvivesTheBa
   dxBarFreeTemporaryItems();
 }
 
+TEST(BarCustomizingPopups, AUseInsideASubMenuOpenedFromTheMarkBringsTheSubItemIn) {
+  TQuickForm f;
+  TdxBarItemLinks* links = f.Standard->ItemLinks();
+  auto* more = new TdxBarSubItem(f.Form.get());
+  more->SetBarManager(f.Manager);
+  more->SetCaption("&More");
+  auto* zoom = new TdxBarButton(f.Form.get());
+  zoom->SetBarManager(f.Manager);
+  zoom->SetCaption("&Zoom");
+  int zooms = 0;
+  zoom->OnClick = [&](TObject*) { ++zooms; };
+  more->ItemLinks()->Add(zoom);
+  TdxBarItemLink* moreLink = links->Add(more);
+  // The sub-item is the least recently used link: it hides first.
+  moreLink->SetRecentIndex(links->Count());
+  f.Window()->RebuildLayout();
+  PumpMessages();
+  ASSERT_TRUE(f.Window()->Truncated());
+  ASSERT_FALSE(TdxBarControl::IsPlaced(moreLink->Control()));
+  bool opened = false;
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    int row = RowOf(menu, "&More");
+    ASSERT_GE(row, 0);
+    ClickRow(menu, row);
+    TCustomdxBarControl* child = menu->ChildBar();
+    opened = child != nullptr;
+    if (opened) ClickRow(child, RowOf(child, "&Zoom"));
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(zooms, 1);
+  PumpMessages();
+  EXPECT_EQ(moreLink->GetRecentIndex(), 0) << "the use counts for the bar's link of the sub-item";
+  EXPECT_TRUE(TdxBarControl::IsPlaced(moreLink->Control()));
+  dxBarFreeTemporaryItems();
+}
+
 TEST(BarCustomizingPopups, UncheckingARowHidesItsLinkAndKeepsTheListOpen) {
   TQuickForm f;
   TdxBarItemLink* save = f.Standard->ItemLinks()->Items(1);
