@@ -27,13 +27,18 @@ struct TAnimation {
   HANDLE StopEvent = nullptr;
   TdxBarMenuAnimations Kind = maNone;
   bool GrowLeft = false, GrowUp = false;
+  // The final window position, the final client size (what the picture
+  // holds) and the non-client frame around it.
   int FinalLeft = 0, FinalTop = 0, Width = 0, Height = 0;
+  int FrameWidth = 0, FrameHeight = 0;
   HDC Picture = nullptr;
   HBITMAP Bitmap = nullptr;
   HGDIOBJ OldBitmap = nullptr;
   // Shared while the worker runs.
   std::atomic<bool> Stop{false};
   std::atomic<bool> Running{false};
+  // The stop came from a menu that closes: it is not shown whole again.
+  std::atomic<bool> Closing{false};
 };
 
 TAnimation& Current() {
@@ -54,7 +59,8 @@ void Step(TAnimation& a, int i) {
   // growing up; the other two stay where the menu opens.
   int x = a.GrowLeft ? a.FinalLeft + a.Width - w : a.FinalLeft;
   int y = a.GrowUp ? a.FinalTop + a.Height - h : a.FinalTop;
-  SetWindowPos(a.Window, nullptr, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(a.Window, nullptr, x, y, a.FrameWidth + w, a.FrameHeight + h,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
   if (HDC dc = GetDC(a.Window)) {
     // The window shows the part of the picture next to its moving edges:
     // the bottom rows (sliding or unfolding down), the right columns when
@@ -75,9 +81,11 @@ DWORD WINAPI Worker(LPVOID) {
     // At least one tick of the system clock a step, asleep on the stop event.
     while (!a.Stop.load() && GetTickCount() == tick) WaitForSingleObject(a.StopEvent, 1);
   }
-  // The whole menu, drawn by its own thread once this one has ended.
+  // The whole menu, drawn by its own thread once this one has ended; a
+  // menu that closes is left as it is.
   a.Running.store(false);
-  SetWindowPos(a.Window, nullptr, a.FinalLeft, a.FinalTop, a.Width, a.Height,
+  if (a.Closing.load()) return 0;
+  SetWindowPos(a.Window, nullptr, a.FinalLeft, a.FinalTop, a.FrameWidth + a.Width, a.FrameHeight + a.Height,
                SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
   InvalidateRect(a.Window, nullptr, FALSE);
   return 0;
@@ -145,16 +153,23 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   if (a.Menu) dxBarWaitForAnimation(a.Menu);
   std::lock_guard<std::mutex> guard(Lock());
   a.Kind = menu->AnimationKind();
-  a.Width = menu->Width();
-  a.Height = menu->Height();
+  // The sizes come from the window itself: the picture is the client area,
+  // the frame grows around it.
+  RECT window{}, client{};
+  GetWindowRect(menu->Handle(), &window);
+  GetClientRect(menu->Handle(), &client);
+  a.Width = client.right;
+  a.Height = client.bottom;
+  a.FrameWidth = window.right - window.left - client.right;
+  a.FrameHeight = window.bottom - window.top - client.bottom;
   if ((a.Kind != maUnfold && a.Kind != maSlide) || a.Width <= 0 || a.Height <= 0) {
     menu->AnimateOnShow = false;
     return;
   }
   a.Menu = menu;
   a.Window = menu->Handle();
-  a.FinalLeft = menu->Left();
-  a.FinalTop = menu->Top();
+  a.FinalLeft = window.left;
+  a.FinalTop = window.top;
   // Both preferences hold in this library: a menu grows left exactly when
   // it opened on the left of its item, up when it opened above it.
   a.GrowLeft = menu->PrefersRight == menu->FlippedX();
@@ -171,6 +186,7 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
     canvas.SetHandle(nullptr);
   }
   a.Stop.store(false);
+  a.Closing.store(false);
   a.Running.store(true);
   a.StopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   a.Thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);
@@ -190,6 +206,7 @@ bool dxBarAnimationFinished(const TdxBarSubMenuControl* menu) {
 void dxBarWaitForAnimation(TdxBarSubMenuControl* menu) {
   TAnimation& a = Current();
   if (!menu || a.Menu != menu) return;
+  a.Closing.store(menu->Closing());
   a.Stop.store(true);
   SetEvent(a.StopEvent);
   // The worker's SetWindowPos and DC calls wait for this thread: serve the
@@ -205,7 +222,7 @@ void dxBarWaitForAnimation(TdxBarSubMenuControl* menu) {
     DWORD r = MsgWaitForMultipleObjectsEx(1, &a.Thread, 50, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
   }
-  RECT final{a.FinalLeft, a.FinalTop, a.FinalLeft + a.Width, a.FinalTop + a.Height};
+  RECT final{a.FinalLeft, a.FinalTop, a.FinalLeft + a.FrameWidth + a.Width, a.FinalTop + a.FrameHeight + a.Height};
   {
     std::lock_guard<std::mutex> guard(Lock());
     Finish(a);

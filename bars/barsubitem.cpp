@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
 #include "bars/barsubitemcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/format.h"
@@ -88,6 +89,11 @@ bool HoldsAtDepth(const TdxBarItemLinks* links, const TdxBarItem* target, int de
 bool TCustomdxBarSubItem::CanContainItem(const TdxBarItem* item) const {
   auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(item);
   if (sub && (sub == this || HoldsAtDepth(sub->ItemLinks(), this))) return false;
+  // A drop-down button whose menu holds this sub-item would open it inside
+  // itself.
+  if (auto* button = dynamic_cast<const TdxBarButton*>(item))
+    if (auto* menu = dynamic_cast<const TdxBarPopupMenu*>(button->DropDownMenu()); menu && HoldsAtDepth(menu->ItemLinks(), this))
+      return false;
   return true;
 }
 
@@ -237,6 +243,9 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
+      // The entries stand where the list item's link stood among the
+      // recently used ones.
+      link->CopyRecentState(containerLink);
       group = false;
       ++k;
     }
@@ -315,8 +324,12 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     TdxBarItemLink* own = ItemLinks()->Items(j);
     if (!own->Visible()) continue;
     TdxBarItemLink* link = links->Add(own->Item());
+    // The user's settings of the own link come along (its caption, glyph,
+    // paint style).
+    link->Assign(own);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
+    link->CopyRecentState(containerLink);
     ++i;
   }
   links->EndUpdate();

@@ -261,6 +261,28 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
   return menu;
 }
 
+bool TdxBarContainerItemControl::ShowsContent() const {
+  auto* item = dynamic_cast<TCustomdxBarContainerItem*>(Item());
+  return !(Parent()->IsMenuWindow() && item && item->ReplacesOwnLink());
+}
+
+std::string TdxBarContainerItemControl::GetCaption() const {
+  std::string caption = TdxBarSubItemControl::GetCaption();
+  return ShowsContent() ? caption : "(" + caption + ")";
+}
+
+void TdxBarContainerItemControl::Paint(TCanvas* canvas) const {
+  if (!Parent()->IsMenuWindow()) {
+    TdxBarSubItemControl::Paint(canvas);
+    return;
+  }
+  const TRect& r = Bounds();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  TdxBarItemDrawInfo info = DrawInfo();
+  info.Down = info.Selected = info.Pressed = false;
+  Painter()->DrawMenuButton(canvas, r, info, true, GetImages(), GetImageIndex(), GetGlyph(), GetCaption());
+}
+
 TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarItemLinks* links, TCustomdxBarContainerItem* item)
     : TdxBarSubMenuControl(links), FItem(item) {
   // Closing takes the generated links out again, before the close-up.

@@ -4,6 +4,8 @@
 // after the mouse moved on).
 #pragma once
 
+#include <string>
+
 #include "bars/barsubmenu.h"
 #include "bars/itemcontrol.h"
 #include "platform/win32.h"
@@ -57,6 +59,14 @@ class TdxBarContainerItemControl : public TdxBarSubItemControl {
 public:
   using TdxBarSubItemControl::TdxBarSubItemControl;
   TdxBarSubMenuControl* CreateSubMenu() override;
+  // In a menu that does not expand it (customizing), the caption in
+  // parentheses: the row stands for entries made only when the menu shows.
+  std::string GetCaption() const override;
+  // In a menu a plain row, never down or selected; on a bar a sub-item.
+  void Paint(TCanvas* canvas) const override;
+
+private:
+  bool ShowsContent() const;
 };
 
 // The menu of a container item opened from a tool bar: its generated links
@@ -67,6 +77,8 @@ public:
   TContainerItemSubMenuControl(TdxBarItemLinks* links, TCustomdxBarContainerItem* item);
   ~TContainerItemSubMenuControl() override;
   TCustomdxBarContainerItem* ContainerItem() const { return FItem; }
+  // Its entries exist only while it shows: they are never customized.
+  bool IsCustomizing() const override { return false; }
 
 private:
   TCustomdxBarContainerItem* FItem;
