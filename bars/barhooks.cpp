@@ -387,8 +387,9 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
 bool dxBarIsFormWindow(HWND window) { return window && dynamic_cast<TCustomForm*>(FindControl(window)) != nullptr; }
 
 HWND dxBarGetFormWindow(HWND window) {
+  // Up the chain of parents only: a popup's GetParent is its owner.
   HWND top = window;
-  for (HWND w = window; w; w = GetParent(w)) {
+  for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
     if (dxBarIsFormWindow(w)) return w;
     top = w;
   }

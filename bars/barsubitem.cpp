@@ -149,6 +149,25 @@ void TCustomdxBarContainerItem::ItemsChanged() {
   if (!FData) UpdateBars();
 }
 
+namespace {
+// The container link's place among the recently used links, read before
+// the first entry joins (a new link starts on top and pushes it down): the
+// entries take that place in their order, with its use count.
+struct TRecentPlace {
+  int Index = -1, Uses = 0;
+  explicit TRecentPlace(const TdxBarItemLink* containerLink) {
+    if (!containerLink) return;
+    Index = containerLink->GetRecentIndex();
+    Uses = containerLink->UseCount();
+  }
+  void Place(TdxBarItemLink* entry, int k) const {
+    if (Index < 0) return;
+    entry->SetUseCount(Uses);
+    entry->SetRecentIndex(Index + k);
+  }
+};
+} // namespace
+
 // --- TdxBarListItem ----------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarListItem) {
@@ -212,6 +231,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
   TComponent* owner = manager ? static_cast<TComponent*>(manager->OwnerForm()) : nullptr;
   bool group = false;
   int k = 0;
+  TRecentPlace recent(containerLink);
   links->BeginUpdate();
   try {
     for (int i = 0; i < FItems->Count(); ++i) {
@@ -243,9 +263,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
-      // The entries stand where the list item's link stood among the
-      // recently used ones.
-      link->CopyRecentState(containerLink);
+      recent.Place(link, k);
       group = false;
       ++k;
     }
@@ -318,6 +336,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
                                              bool getData) {
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
   if (links == ItemLinks()) return;
+  TRecentPlace recent(containerLink);
   links->BeginUpdate();
   int i = 0;
   for (int j = 0; j < ItemLinks()->Count(); ++j) {
@@ -329,7 +348,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     link->Assign(own);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
-    link->CopyRecentState(containerLink);
+    recent.Place(link, i);
     ++i;
   }
   links->EndUpdate();

@@ -679,6 +679,144 @@ TEST(BarHooks, AnOutsideClickEndsTheMenuModeWithItsMenus) {
   EXPECT_EQ(bar->SelectedControl(), nullptr);
 }
 
+TEST(BarHooks, ASharedAcceleratorSelectsInMenuModeAndAUniqueSubItemOpensInIt) {
+  TMenus m;
+  SetForegroundWindow(m.Form->Handle());
+  SetActiveWindow(m.Form->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != m.Form->Handle()) GTEST_SKIP() << "the form cannot become active here";
+  TdxBarControl* bar = m.Bar->Control();
+  auto* other = m.Button("Other", "&Other");
+  m.Bar->ItemLinks()->Add(other);
+  PumpMessages();
+  {
+    // "O" is shared by Open and Other on the bar: Open is selected in menu
+    // mode, nothing is clicked, and the next key walks the bar.
+    TKeysDown alt({VK_MENU});
+    EXPECT_EQ(Press('O'), 1);
+  }
+  ASSERT_EQ(dxBarMenuModeBar(), bar);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  EXPECT_TRUE(m.Log.empty());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  // "F" is unique and File a sub-item: its menu opens with the bar in menu
+  // mode, so Escape goes back to the bar with File selected.
+  {
+    TKeysDown alt({VK_MENU});
+    EXPECT_EQ(Press('F'), 1);
+  }
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(m.Log, (std::vector<std::string>{"popup File", "item File", "click File", "closeup File"}));
+}
+
+TEST(BarHooks, ALeftReleaseOutsideClosesASubMenuButNotAPopupOpenedByThePress) {
+  TMenus m;
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = m.Form->Handle();
+  info.pt = POINT{5, 5};
+  // A popup menu opened from code (say by the press itself) stays open when
+  // the button comes up over the form.
+  m.OpenNonModal();
+  ASSERT_TRUE(m.Menu());
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(m.Menu());
+  m.Menu()->CloseAll();
+  // A sub-menu dropped from the bar closes with it, and so does the bar's
+  // menu mode.
+  TdxBarControl* bar = m.Bar->Control();
+  dxBarEnterMenuMode(bar, bar->ItemControls(0));
+  dxBarToolBarKeyDown(bar, VK_DOWN);
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  // A release on a window of the chain changes nothing.
+  info.hwnd = m.File->ItemLinks()->SubMenuControl()->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  info.hwnd = m.Form->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST(BarHooks, EditSizingSwallowsEveryKeyAndADirectCallPassesNothingOn) {
+  TMenus m;
+  dxBarSetEditSizing(true);
+  EXPECT_EQ(Press('Q'), 1);
+  EXPECT_EQ(Release('Q'), 1);
+  dxBarSetEditSizing(false);
+  EXPECT_FALSE(dxBarEditSizing());
+  // Called by an edit item for a key it does not want: the reaction is the
+  // same (the open menu takes the key), with 0 for a key nobody took.
+  m.OpenNonModal();
+  EXPECT_EQ(dxBarCallKeyboardHookDirectly(VK_DOWN, 1), 1);
+  ASSERT_TRUE(m.Menu()->SelectedControl());
+  EXPECT_EQ(m.Menu()->SelectedControl()->Item(), m.New);
+  dxBarCallKeyboardHookDirectly(VK_DOWN, static_cast<LPARAM>(0xC0000001u));
+  m.Menu()->CloseAll();
+  EXPECT_EQ(dxBarCallKeyboardHookDirectly('Q', 1), 0);
+}
+
+TEST(BarHooks, AMenuBeingCustomizedTakesNoKeysButEscapeEndsItsCapture) {
+  TMenus m;
+  m.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* bar = m.Bar->Control();
+  TdxBarItemControl* file = bar->ItemControls(0);
+  file->ControlActivate(true);
+  TdxBarSubMenuControl* menu = m.File->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(dxBarActiveBarControl(), menu);
+  // Keys pass by the menu while it is customized.
+  EXPECT_EQ(Press(VK_DOWN), 0);
+  EXPECT_EQ(menu->SelectedControl(), nullptr);
+  // Escape while the menu holds the mouse (an item being dragged) lets it go.
+  SetCapture(menu->Handle());
+  EXPECT_EQ(Press(VK_ESCAPE), 1);
+  EXPECT_NE(GetCapture(), menu->Handle());
+  EXPECT_EQ(Press(VK_ESCAPE), 0);
+  menu->CloseAll();
+  m.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+TEST(BarHooks, FormWindowsAndTheirManagers) {
+  TMenus m;
+  TFormPtr<TForm> plain{new TForm(nullptr, TCreateNew{})};
+  plain->Show();
+  TdxBarControl* bar = m.Bar->Control();
+  m.OpenNonModal();
+  HWND menu = m.Menu()->Handle();
+  struct TCase {
+    const char* name;
+    HWND window;
+    bool isForm;
+    HWND formWindow;
+    TdxBarManager* manager;
+  } cases[] = {
+      {"the form", m.Form->Handle(), true, m.Form->Handle(), m.Manager},
+      {"a tool bar on it", bar->Handle(), false, m.Form->Handle(), nullptr},
+      {"a form without bars", plain->Handle(), true, plain->Handle(), nullptr},
+      {"a menu window", menu, false, menu, nullptr},
+      {"no window", nullptr, false, nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxBarIsFormWindow(c.window), c.isForm);
+    EXPECT_EQ(dxBarGetFormWindow(c.window), c.formWindow);
+    EXPECT_EQ(dxBarManagerOfFormWindow(c.window), c.manager);
+  }
+}
+
 TEST(BarHooks, RealKeysReachTheOpenMenu) {
   TMenus m;
   SetForegroundWindow(m.Form->Handle());

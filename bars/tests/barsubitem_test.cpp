@@ -127,6 +127,66 @@ TEST(ListItem, TheTenthEntryIsNumberedWithALetterAndTheCheckedLineIsDown) {
   EXPECT_EQ(t.List->ItemIndex(), 9);
 }
 
+TEST(ListItem, EntriesStandWhereTheListItemsLinkStoodAmongTheRecentlyUsed) {
+  struct TCase {
+    const char* name;
+    bool container;
+  } cases[] = {{"list item", false}, {"container item", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
+    if (c.container) {
+      auto* container = new TdxBarContainerItem(t.Form.get());
+      auto* a = new TdxBarButton(t.Form.get());
+      a->SetCaption("A");
+      TdxBarItemLink* source = container->ItemLinks()->Add(a);
+      // The user's caption of the container's own link comes along.
+      source->SetUserCaption("Renamed");
+      source->SetUserDefine(TdxBarUserDefines{udCaption});
+      own->SetItem(container);
+    } else {
+      t.List->Items()->SetText("a\n");
+    }
+    own->SetUseCount(7);
+    own->SetRecentIndex(2);
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->ItemControlCount(), 3);
+    TdxBarItemLink* entry = menu->ItemControls(1)->ItemLink();
+    EXPECT_EQ(entry->UseCount(), 7);
+    EXPECT_EQ(entry->GetRecentIndex(), 2);
+    if (c.container) {
+      EXPECT_EQ(entry->GetCaption(), "Renamed");
+    }
+  }
+}
+
+TEST(ContainerItem, ACustomizedMenuShowsItsRowInParentheses) {
+  TItems t;
+  t.List->SetCaption("Recent");
+  t.List->Items()->SetText("a\nb\n");
+  TdxBar* bar = t.Manager->Bars()->Add();
+  bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarItemControl* onBar = bar->Control()->ItemControls(0);
+  EXPECT_EQ(onBar->GetCaption(), "Recent");
+  t.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  // Customized menus do not expand container items: the row stands for them.
+  TdxBarSubMenuControl* menu = t.Open();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->ItemControlCount(), 3);
+  TdxBarItemControl* row = menu->ItemControls(1);
+  ASSERT_TRUE(dynamic_cast<TdxBarContainerItemControl*>(row));
+  EXPECT_EQ(row->GetCaption(), "(Recent)");
+  EXPECT_EQ(t.List->GeneratedButtonCount(), 0);
+  menu->Close();
+  t.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
 TEST(ListItem, DataIndexCountsLinesThatAreNotSeparators) {
   TItems t;
   t.List->Items()->SetText("-\nonly\n");
@@ -241,6 +301,16 @@ TEST(SubItem, CannotHoldItselfAtAnyDepth) {
   EXPECT_FALSE(deepest->CanContainItem(outer));  // outer holds deepest two levels down
   EXPECT_TRUE(outer->CanContainItem(deepest));
   EXPECT_TRUE(outer->CanContainItem(t.Before));
+  // A drop-down button whose menu holds the sub-item (at any depth) would
+  // open it inside itself.
+  auto* dropDown = new TdxBarButton(t.Form.get());
+  dropDown->SetButtonStyle(bsDropDown);
+  dropDown->SetDropDownMenu(t.Popup);
+  t.Popup->ItemLinks()->Add(outer);
+  EXPECT_FALSE(deepest->CanContainItem(dropDown));
+  EXPECT_FALSE(outer->CanContainItem(dropDown));
+  auto* elsewhere = new TdxBarSubItem(t.Form.get());
+  EXPECT_TRUE(elsewhere->CanContainItem(dropDown));
   EXPECT_FALSE(outer->CanClick());
   outer->SetBarSize(-4);
   EXPECT_EQ(outer->BarSize(), 0);
@@ -315,9 +385,15 @@ TEST(SubItem, ReadsItsLinksAndThePopupMenuFromAFormResource) {
     ItemLinks = <
       item
         Item = SubEdit
+        MostRecentlyUsed = False
+        Visible = True
+      end
+      item
+        Item = ButtonCopy
         Visible = True
       end>
     UseOwnFont = False
+    UseRecentItems = True
   end
 end
 )",
@@ -335,8 +411,15 @@ end
   EXPECT_TRUE(sub->ItemLinks()->Items(1)->BeginGroup());
   EXPECT_EQ(list->Items()->Count(), 2);
   EXPECT_TRUE(list->ShowCheck());
-  ASSERT_EQ(popup->ItemLinks()->Count(), 1);
+  ASSERT_EQ(popup->ItemLinks()->Count(), 2);
   EXPECT_EQ(popup->ItemLinks()->Items(0)->Item(), sub);
+  // The popup's recently-used order is set up once the form is read: the
+  // link that is not most recently used sinks to the bottom unused.
+  EXPECT_TRUE(popup->UseRecentItems());
+  EXPECT_EQ(popup->ItemLinks()->Items(0)->GetRecentIndex(), 1);
+  EXPECT_EQ(popup->ItemLinks()->Items(0)->UseCount(), 0);
+  EXPECT_EQ(popup->ItemLinks()->Items(1)->GetRecentIndex(), 0);
+  EXPECT_EQ(popup->ItemLinks()->Items(1)->UseCount(), manager->RecentItemsThreshold());
   // Written back, the same text comes out again.
   std::string once = WriteComponentText(form.get());
   TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
