@@ -2,6 +2,7 @@
 // multi-line bar), painting through the manager's painter, the mark and
 // menu mode.
 #include "bars/barcontrol.h"
+
 #include "bars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
@@ -15,6 +16,7 @@
 #include "bars/barbackgrounds.h"
 #include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
@@ -46,6 +48,7 @@ TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager(
 }
 
 TdxBarControl::~TdxBarControl() {
+  dxBarFreeWindowShadow(this);
   if (Active()) CloseAll();
   DestroyControls();
   FBar->ControlDestroyed(this);
@@ -749,7 +752,11 @@ void TdxBarControl::WndProc(TMessage& m) {
   // The quick-customization menu open from the mark follows it.
   TScopeExit followMark([this, msg = m.Msg] {
     if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
+    // A floating bar's shadow follows its moves, sizes, showing and hiding.
+    if (msg == WM_WINDOWPOSCHANGED)
+      dxBarUpdateWindowShadow(this, IsFloating() && Painter()->HasFloatingBarShadow() && IsWindowVisible(Handle()));
   });
+  if (m.Msg == WM_DESTROY) dxBarFreeWindowShadow(this);
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {

@@ -13,6 +13,7 @@
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
 #include "bars/barpopupmenulinks.h"
+#include "bars/barshadow.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
@@ -679,8 +680,11 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     // bars draw with follow; a frame tells its documents' managers too.
     dxBarCreateDitherBrush();
     RepaintAll();
-    for (TdxBarControl* c : FloatingBarControls(this))
+    for (TdxBarControl* c : FloatingBarControls(this)) {
       RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      // The shadows are built again in the new colours (and depth).
+      if (TdxBarShadow* shadow = dxBarWindowShadow(c)) shadow->Refresh();
+    }
     if (FOwnerForm->FormStyle() == fsMDIForm)
       for (int i = 0; i < ManagerCount(); ++i)
         if (TdxBarManager* m = Managers(i); m != this && m->OwnerForm() && m->OwnerForm()->FormStyle() == fsMDIChild)

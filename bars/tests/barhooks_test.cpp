@@ -16,6 +16,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
@@ -236,4 +237,53 @@ TEST(BarHooksFloating, ABarMadeVisibleShowsOnlyWhenItsFormMayShowIt) {
   manager->SetHideFloatingBarsWhenInactive(false);
   EXPECT_TRUE(showing(late)) << "kept while inactive: shown at once";
   EXPECT_TRUE(showing(floatBar("Kept")));
+}
+
+TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours) {
+  TFloatingForm f;
+  TdxBarControl* control = f.Bar->Control();
+  ASSERT_TRUE(f.Showing());
+  TdxBarShadow* shadow = dxBarWindowShadow(control);
+  ASSERT_TRUE(shadow);
+  EXPECT_TRUE(shadow->Visible());
+  int s = TdxBarShadow::GetShadowSize();
+  auto expectAlong = [&] {
+    RECT w;
+    GetWindowRect(control->Handle(), &w);
+    // No opener: one part under the bar and one right of it.
+    ASSERT_EQ(shadow->PartCount(), 2);
+    const TRect& under = shadow->Parts(0)->Info().Bounds;
+    EXPECT_EQ(under, (TRect{w.left + s, w.bottom, w.right + s, w.bottom + s}));
+    const TRect& right = shadow->Parts(1)->Info().Bounds;
+    EXPECT_EQ(right, (TRect{w.right, w.top + s, w.right + s, w.bottom}));
+    EXPECT_TRUE(IsWindowVisible(shadow->Parts(0)->Handle()));
+  };
+  expectAlong();
+  // Moved, the parts go with it; the system colours build them again.
+  SetWindowPos(control->Handle(), nullptr, 150, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  expectAlong();
+  TdxBarShadowPart* before = shadow->Parts(0);
+  f.Manager->HandleOwnerMessage(WM_SYSCOLORCHANGE, 0, 0);
+  ASSERT_EQ(shadow->PartCount(), 2);
+  EXPECT_NE(shadow->Parts(0), before);
+  expectAlong();
+  // Hidden with the bar; the style that shadows menus only takes it away.
+  ShowWindow(control->Handle(), SW_HIDE);
+  EXPECT_FALSE(shadow->Visible());
+  ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(shadow->Visible());
+  f.Manager->SetStyle(bmsOffice11);
+  PumpMessages();
+  control = f.Bar->Control();
+  ASSERT_TRUE(control);
+  SetWindowPos(control->Handle(), nullptr, 160, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  TdxBarShadow* office = dxBarWindowShadow(control);
+  EXPECT_TRUE(!office || !office->Visible());
+  // The bar's window goes with its shadow.
+  f.Manager->SetStyle(bmsFlat);
+  PumpMessages();
+  control = f.Bar->Control();
+  ASSERT_TRUE(dxBarWindowShadow(control));
+  f.Bar->SetVisible(false);
+  EXPECT_EQ(dxBarWindowShadow(control), nullptr);
 }
