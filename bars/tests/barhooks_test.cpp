@@ -17,6 +17,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barshadow.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubmenueditor.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/testing/uitesting.h"
@@ -286,4 +288,24 @@ TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours)
   ASSERT_TRUE(dxBarWindowShadow(control));
   f.Bar->SetVisible(false);
   EXPECT_EQ(dxBarWindowShadow(control), nullptr);
+}
+
+TEST(BarHooksFloating, AnOpenSubMenuEditorHidesAndShowsWithItsCustomizedForm) {
+  TFloatingForm f;
+  auto* sub = new TdxBarSubItem(f.Form.get());
+  sub->SetBarManager(f.Manager);
+  sub->SetCaption("&File");
+  dxBarShowSubMenuEditor(sub->ItemLinks());
+  PumpMessages();
+  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(f.Manager->IsCustomizing());
+  ASSERT_TRUE(IsWindowVisible(editor->Handle()));
+  ShowWindow(f.Form->Handle(), SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(editor->Handle()));
+  ShowWindow(f.Form->Handle(), SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(IsWindowVisible(editor->Handle()));
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
 }
