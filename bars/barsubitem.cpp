@@ -11,6 +11,7 @@
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitemcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
 
 // --- TCustomdxBarSubItem -------------------------------------------------------------------
@@ -20,6 +21,8 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarSubItem) {
   p.Property("BarSize", &S::BarSize, &S::SetBarSize).Default(0);
   p.Property("Detachable", &S::Detachable, &S::SetDetachable).Default(false);
   p.Property("DetachingBar", &S::DetachingBar, &S::SetDetachingBar).Default(-1);
+  p.Property("Glyph", &S::Glyph, &S::SetGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<S*>(o)->Glyph()->Empty(); }));
   p.Property("ImageIndex", &S::ImageIndex, &S::SetImageIndex).Default(-1);
   p.Property("ShowCaption", &S::ShowCaption, &S::SetShowCaption).Default(true);
   p.Event("OnDetaching", &S::OnDetaching);

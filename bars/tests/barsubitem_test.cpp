@@ -19,6 +19,9 @@
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "platform/classes/filer.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -426,4 +429,27 @@ end
   ReadComponentText(once, again.get());
   EXPECT_EQ(WriteComponentText(again.get()), once);
   EXPECT_NE(once.find("Item = ListRecent"), std::string::npos);
+}
+
+TEST(SubItem, ItsGlyphIsStoredWithTheFormAndReadBack) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetName("GlyphForm");
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("Manager");
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("SubTools");
+  sub->SetBarManager(manager);
+  sub->SetCategory(0);
+  EXPECT_EQ(WriteComponentText(form.get()).find("Glyph.Data"), std::string::npos) << "an empty glyph is not stored";
+  sub->Glyph()->SetSize(8, 8);
+  sub->Glyph()->Canvas()->Brush()->SetColor(clRed);
+  sub->Glyph()->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  std::string text = WriteComponentText(form.get());
+  EXPECT_NE(text.find("Glyph.Data"), std::string::npos);
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(text, again.get());
+  auto* read = dynamic_cast<TdxBarSubItem*>(again->FindComponent("SubTools"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Glyph()->Width(), 8);
+  EXPECT_EQ(read->Glyph()->Canvas()->Pixels(3, 3), clRed);
 }
