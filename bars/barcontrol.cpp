@@ -17,6 +17,7 @@
 #include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
 #include "bars/barshadow.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
@@ -473,6 +474,11 @@ void TdxBarControl::MouseLeft() {
   }
   if (MarkState() == 1) SetMarkState(0);
   TCustomdxBarControl::MouseLeft();
+}
+
+void TdxBarControl::SelectedChanged(TdxBarItemControl* old) {
+  TCustomdxBarControl::SelectedChanged(old);
+  if (IsAlive(this)) dxBarFollowDropDownMode(this);
 }
 
 void TdxBarControl::PressedOutside() {

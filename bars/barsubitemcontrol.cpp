@@ -249,6 +249,18 @@ void TdxBarSubItemControl::Paint(TCanvas* canvas) const {
   Painter()->DrawSubItem(canvas, r, info, Metrics(canvas), GetCaption(), GetImages(), GetImageIndex());
 }
 
+void dxBarFollowDropDownMode(TdxBarControl* bar) {
+  auto* open = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar());
+  auto* next = dynamic_cast<TdxBarSubItemControl*>(bar->SelectedControl());
+  if (!open || !next || open->OpenerSubItem == next || bar->IsCustomizing() || !next->GetEnabled()) return;
+  // Only a menu dropped from a sub-item of this bar hands over.
+  TdxBarSubItemControl* opener = open->OpenerSubItem;
+  if (!opener || opener->Parent() != bar) return;
+  opener->ControlInactivate(true);
+  if (!TCustomdxBarControl::IsAlive(bar) || !bar->HasControl(next) || bar->SelectedControl() != next) return;
+  next->ControlActivate(true);
+}
+
 // --- Container items on tool bars ------------------------------------------------------------
 
 TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {

@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 
 class TCustomdxBarSubItem;
+class TdxBarControl;
 class TCustomdxBarContainerItem;
 
 class TdxBarSubItemControl : public TdxBarItemControl {
@@ -83,3 +84,8 @@ public:
 private:
   TCustomdxBarContainerItem* FItem;
 };
+
+// Drop-down mode of a tool bar: while a menu dropped from the bar is open,
+// the selection moving onto another enabled sub-item closes it and drops
+// that sub-item's menu (the main menu followed by the mouse).
+void dxBarFollowDropDownMode(TdxBarControl* bar);

@@ -503,6 +503,45 @@ TEST(PopupMenu, ToolBarSubItemsDropTheirMenuBelowAndCloseOnASecondClickOnlyInThe
   }
 }
 
+TEST(PopupMenu, TheMouseMovingAlongTheBarHandsTheDroppedMenuOnToTheNextSubItem) {
+  TMenus m;
+  auto* edit = m.SubItem("Edit", "&Edit");
+  edit->ItemLinks()->Add(m.One);
+  m.Bar->ItemLinks()->Add(edit);
+  PumpMessages();
+  TdxBarControl* bar = m.Bar->Control();
+  auto centre = [&](TdxBarItem* item) {
+    for (int i = 0; i < bar->ItemControlCount(); ++i)
+      if (bar->ItemControls(i)->Item() == item) {
+        const TRect& r = bar->ItemControls(i)->Bounds();
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  };
+  // Hovering over the bar drops nothing.
+  MouseMove(bar, centre(edit));
+  EXPECT_EQ(edit->ItemLinks()->SubMenuControl(), nullptr);
+  MouseDown(bar, mbLeft, centre(m.File));
+  MouseUp(bar, mbLeft, centre(m.File));
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  m.Log.clear();
+  // Over a plain button the menu stays; over the next sub-item it moves on.
+  MouseMove(bar, centre(m.Open));
+  EXPECT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  MouseMove(bar, centre(edit));
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  TdxBarSubMenuControl* menu = edit->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(bar->ChildBar(), menu);
+  EXPECT_EQ(dxBarActiveBarControl(), menu);
+  MouseMove(bar, centre(m.File));
+  EXPECT_EQ(edit->ItemLinks()->SubMenuControl(), nullptr);
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  m.File->ItemLinks()->SubMenuControl()->CloseAll();
+  EXPECT_EQ(m.Log, (std::vector<std::string>{"closeup File", "popup Edit", "item Edit", "click Edit", "closeup Edit",
+                                             "popup File", "item File", "click File", "closeup File"}));
+}
+
 TEST(BarHooks, KeysGoToTheOpenMenuAndTheirReleaseIsSwallowed) {
   TMenus m;
   m.OpenNonModal();
