@@ -8,6 +8,7 @@
 #include "bars/barcustomizing.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -297,10 +298,22 @@ bool IsPress(WPARAM message) {
   }
 }
 
+// The open drop-down list of the active window's combo, or a window in it.
+bool InComboDropDown(HWND window) {
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  auto* edit = active && window ? dynamic_cast<TdxBarEditControl*>(active->SelectedControl()) : nullptr;
+  if (!edit || !edit->DroppedDown()) return false;
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(edit->Item());
+  HWND list = combo ? combo->GetDropDownWindow() : nullptr;
+  return list && IsWindowVisible(list) && (window == list || IsChild(list, window));
+}
+
+bool InActiveChain(HWND window) { return dxBarIsInActiveChain(window) || InComboDropDown(window); }
+
 // Closes the chain level by level until the window is part of what is left.
 void CloseMenusOutside(HWND window) {
   while (TCustomdxBarControl* active = dxBarActiveBarControl()) {
-    if (dxBarIsInActiveChain(window)) break;
+    if (InActiveChain(window)) break;
     if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
     else active->CloseAll();
     if (dxBarActiveBarControl() == active) break;  // it refused to close
@@ -321,7 +334,7 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
       TdxBarManager* manager = active->BarManager();
       if (IsRightOrMiddleRelease(message)) {
         // Releases outside the open menus go nowhere while they are open.
-        if (!dxBarItemControlOfMouseMessage(window, point) && !dxBarIsInActiveChain(window)) swallow = true;
+        if (!dxBarItemControlOfMouseMessage(window, point) && !InActiveChain(window)) swallow = true;
       } else if (!(manager && manager->Dragging())) {
         bool close = IsPress(message);
         // A left release outside any item closes a menu that was opened

@@ -11,6 +11,8 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -785,6 +787,32 @@ TEST(BarHooks, ALeftReleaseOutsideClosesASubMenuButNotAPopupOpenedByThePress) {
   EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
   EXPECT_EQ(dxBarMenuModeBar(), nullptr);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST(BarHooks, APressInTheOpenListOfAMenusComboLeavesTheMenuOpen) {
+  TMenus m;
+  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  auto* combo = new TdxBarCombo(m.Form.get());
+  combo->SetCaption("Size");
+  combo->OnGetDropDownWindow = [&](TCustomdxBarCombo*, HWND& window) { window = list; };
+  m.Popup->ItemLinks()->Add(combo);
+  m.OpenNonModal();
+  TdxBarSubMenuControl* menu = m.Menu();
+  auto* control = dynamic_cast<TdxBarEditControl*>(menu->ItemControls(TMenus::RowOf(menu, combo)));
+  ASSERT_TRUE(control);
+  menu->SetSelectedControl(control);
+  control->SetDroppedDown(true);
+  ASSERT_TRUE(IsWindowVisible(list));
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = list;
+  EXPECT_EQ(dxBarMouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(m.Menu(), menu);
+  EXPECT_EQ(dxBarMouseHook(HC_ACTION, WM_RBUTTONUP, reinterpret_cast<LPARAM>(&info)), 0) << "not swallowed";
+  info.hwnd = m.Form->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.Menu(), nullptr);
+  DestroyWindow(list);
 }
 
 TEST(BarHooks, EditSizingSwallowsEveryKeyAndADirectCallPassesNothingOn) {
