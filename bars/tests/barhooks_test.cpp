@@ -264,10 +264,9 @@ TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours)
   // Moved, the parts go with it; the system colours build them again.
   SetWindowPos(control->Handle(), nullptr, 150, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   expectAlong();
-  TdxBarShadowPart* before = shadow->Parts(0);
+  // (A part hidden behind the shadow's back shows again once rebuilt.)
+  ShowWindow(shadow->Parts(0)->Handle(), SW_HIDE);
   f.Manager->HandleOwnerMessage(WM_SYSCOLORCHANGE, 0, 0);
-  ASSERT_EQ(shadow->PartCount(), 2);
-  EXPECT_NE(shadow->Parts(0), before);
   expectAlong();
   // Hidden with the bar; the style that shadows menus only takes it away.
   ShowWindow(control->Handle(), SW_HIDE);
