@@ -7,6 +7,7 @@
 #include <map>
 
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -169,11 +170,7 @@ TdxBarShadow::TdxBarShadow(TWinControl* ownerWindow) : FOwnerWindow(ownerWindow)
 TdxBarShadow::~TdxBarShadow() = default;
 
 bool TdxBarShadow::GetTransparent() {
-  if (!UpdateLayeredWindowProc()) return false;
-  HDC screen = GetDC(nullptr);
-  int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-  ReleaseDC(nullptr, screen);
-  return bits > 8;
+  return UpdateLayeredWindowProc() && dxBarScreenDepth() > 8;
 }
 
 int TdxBarShadow::GetShadowSize() { return GetTransparent() ? 4 : 2; }

@@ -12,6 +12,7 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -21,6 +22,9 @@
 #include "bars/barsubmenueditor.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -243,6 +247,8 @@ TEST(BarHooksFloating, ABarMadeVisibleShowsOnlyWhenItsFormMayShowIt) {
 
 TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours) {
   TFloatingForm f;
+  // Other programs on the desktop take the activation at any time.
+  f.Manager->SetHideFloatingBarsWhenInactive(false);
   TdxBarControl* control = f.Bar->Control();
   ASSERT_TRUE(f.Showing());
   TdxBarShadow* shadow = dxBarWindowShadow(control);
@@ -307,4 +313,30 @@ TEST(BarHooksFloating, AnOpenSubMenuEditorHidesAndShowsWithItsCustomizedForm) {
   f.Manager->SetCustomizingMode(false);
   PumpMessages();
   EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
+}
+
+TEST(BarHooksFloating, OnA256ColourScreenTheShadowIsAnOpaqueStripOfButtonShadow) {
+  dxBarSetScreenDepthForTesting(8);
+  struct TRestore {
+    ~TRestore() { dxBarSetScreenDepthForTesting(0); }
+  } restore;
+  TFloatingForm f;
+  f.Manager->SetHideFloatingBarsWhenInactive(false);
+  TdxBarControl* control = f.Bar->Control();
+  TdxBarShadow* shadow = dxBarWindowShadow(control);
+  ASSERT_TRUE(shadow);
+  EXPECT_EQ(TdxBarShadow::GetShadowSize(), 2);
+  ASSERT_EQ(shadow->PartCount(), 2);
+  for (int i = 0; i < shadow->PartCount(); ++i) {
+    SCOPED_TRACE(i);
+    TdxBarShadowPart* part = shadow->Parts(i);
+    const TRect& r = part->Info().Bounds;
+    EXPECT_EQ(part->Info().Kind == 0 ? r.Height() : r.Width(), 2);
+    ASSERT_TRUE(IsWindowVisible(part->Handle()));
+    EXPECT_EQ(GetWindowLongW(part->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    // What it paints: the button-shadow colour over all of it.
+    auto bitmap = MakeBitmap(r.Width(), r.Height(), clWhite);
+    SendMessageW(part->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bitmap->Canvas()->Handle()), PRF_CLIENT);
+    EXPECT_EQ(CountPixels(*bitmap, ColorToRGB(clBtnShadow)), r.Width() * r.Height());
+  }
 }
