@@ -658,7 +658,8 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     if (!active && other && (IsBarWindowOf(this, other) || dxBarIsInActiveChain(other))) return;
     SetOwnerActive(active, false, other);
     // A modal customizing window keeps the activation while it is open.
-    if (active && FIsCustomizing && FOwnerForm->HandleAllocated() && !IsWindowEnabled(FOwnerForm->Handle()))
+    if (active && !FUpdatingFloatingBars && FIsCustomizing && FOwnerForm->HandleAllocated() &&
+        !IsWindowEnabled(FOwnerForm->Handle()))
       if (TCustomForm* customizing = dxBarGetCustomizingForm(); customizing && customizing->HandleAllocated())
         SendMessageW(customizing->Handle(), WM_ACTIVATE, wParam,
                      reinterpret_cast<LPARAM>(FOwnerForm->Handle()));

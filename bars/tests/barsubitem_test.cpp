@@ -4,6 +4,7 @@
 // container items on tool bars, and sub-items read from a form resource.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -452,4 +453,46 @@ TEST(SubItem, ItsGlyphIsStoredWithTheFormAndReadBack) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Glyph()->Width(), 8);
   EXPECT_EQ(read->Glyph()->Canvas()->Pixels(3, 3), clRed);
+}
+
+TEST(ContainerItem, WithoutContentItShowsOnlyWhileCustomizing) {
+  TItems t;
+  TdxBar* bar = t.Manager->Bars()->Add();
+  TdxBarItemLink* link = bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  struct TCase {
+    const char* name;
+    std::function<void()> change;
+    bool shown;
+  } cases[] = {
+      {"no lines, nothing to fetch them", [] {}, false},
+      {"a line", [&] { t.List->Items()->Add("a"); }, true},
+      {"no lines again", [&] { t.List->Items()->Clear(); }, false},
+      // (Assigning an event tells nobody: the bar's next rebuild shows it.)
+      {"lines fetched when it opens", [&] {
+         t.List->OnGetData = [](TObject*) {};
+         bar->RebuildControl();
+       }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    PumpMessages();
+    EXPECT_EQ(link->CanVisible(), c.shown);
+    EXPECT_EQ(link->Control() != nullptr, c.shown) << "the bar follows";
+  }
+  t.List->OnGetData = nullptr;
+  EXPECT_FALSE(link->CanVisible());
+  t.Manager->SetCustomizingMode(true);
+  EXPECT_TRUE(link->CanVisible()) << "the user may still move or delete it";
+  t.Manager->SetCustomizingMode(false);
+  // A container item counts its visible links.
+  auto* container = new TdxBarContainerItem(t.Form.get());
+  TdxBarItemLink* own = bar->ItemLinks()->Add(container);
+  EXPECT_FALSE(own->CanVisible());
+  container->ItemLinks()->Add(t.Before);
+  EXPECT_TRUE(own->CanVisible());
+  t.Before->SetVisible(ivNever);
+  EXPECT_FALSE(own->CanVisible());
 }
