@@ -15,7 +15,6 @@
 #include "bars/barmdi.h"
 #include "bars/barpopupmenulinks.h"
 #include "bars/barshadow.h"
-#include "bars/barsubmenueditor.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
@@ -629,18 +628,6 @@ void TdxBarManager::FitFloatingBarsToWorkArea() {
   }
 }
 
-namespace {
-// The form is shown or hidden while the user customizes its bars: an open
-// sub-menu editor (a popup of its own, not hidden with its owner) follows.
-void FollowOwnerShowing(const TdxBarManager* manager, const WINDOWPOS& pos) {
-  if (!(pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) return;
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  if (!editor || !editor->HandleAllocated() || !editor->ItemLinks() || editor->ItemLinks()->BarManager() != manager) return;
-  if (pos.flags & SWP_SHOWWINDOW) ShowWindow(editor->Handle(), SW_SHOWNOACTIVATE);
-  else ShowWindow(editor->Handle(), SW_HIDE);
-}
-} // namespace
-
 void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   // While the form goes only its window's destruction counts: the one
   // moment the user's layout is saved by itself.
@@ -726,10 +713,6 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     break;
   case WM_HELP:
     if (!ComponentState().Contains(csDesigning)) HandleHelp(reinterpret_cast<const HELPINFO*>(lParam));
-    break;
-  case WM_WINDOWPOSCHANGED:
-    if (lParam && FIsCustomizing && !ComponentState().Contains(csDesigning) && dxBarGetCustomizingForm())
-      FollowOwnerShowing(this, *reinterpret_cast<const WINDOWPOS*>(lParam));
     break;
   default:
     break;

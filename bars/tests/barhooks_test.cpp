@@ -18,8 +18,6 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barshadow.h"
-#include "bars/barsubitem.h"
-#include "bars/barsubmenueditor.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -293,26 +291,6 @@ TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours)
   ASSERT_TRUE(dxBarWindowShadow(control));
   f.Bar->SetVisible(false);
   EXPECT_EQ(dxBarWindowShadow(control), nullptr);
-}
-
-TEST(BarHooksFloating, AnOpenSubMenuEditorHidesAndShowsWithItsCustomizedForm) {
-  TFloatingForm f;
-  auto* sub = new TdxBarSubItem(f.Form.get());
-  sub->SetBarManager(f.Manager);
-  sub->SetCaption("&File");
-  dxBarShowSubMenuEditor(sub->ItemLinks());
-  PumpMessages();
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  ASSERT_TRUE(editor);
-  ASSERT_TRUE(f.Manager->IsCustomizing());
-  ASSERT_TRUE(IsWindowVisible(editor->Handle()));
-  ShowWindow(f.Form->Handle(), SW_HIDE);
-  EXPECT_FALSE(IsWindowVisible(editor->Handle()));
-  ShowWindow(f.Form->Handle(), SW_SHOWNOACTIVATE);
-  EXPECT_TRUE(IsWindowVisible(editor->Handle()));
-  f.Manager->SetCustomizingMode(false);
-  PumpMessages();
-  EXPECT_EQ(dxBarGetSubMenuEditor(), nullptr);
 }
 
 TEST(BarHooksFloating, OnA256ColourScreenTheShadowIsAnOpaqueStripOfButtonShadow) {
