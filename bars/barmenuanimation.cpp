@@ -27,10 +27,7 @@ struct TAnimation {
   HANDLE StopEvent = nullptr;
   TdxBarMenuAnimations Kind = maNone;
   bool GrowLeft = false, GrowUp = false;
-  // The final window position, the final client size (what the picture
-  // holds) and the non-client frame around it.
   int FinalLeft = 0, FinalTop = 0, Width = 0, Height = 0;
-  int FrameWidth = 0, FrameHeight = 0;
   HDC Picture = nullptr;
   HBITMAP Bitmap = nullptr;
   HGDIOBJ OldBitmap = nullptr;
@@ -59,8 +56,7 @@ void Step(TAnimation& a, int i) {
   // growing up; the other two stay where the menu opens.
   int x = a.GrowLeft ? a.FinalLeft + a.Width - w : a.FinalLeft;
   int y = a.GrowUp ? a.FinalTop + a.Height - h : a.FinalTop;
-  SetWindowPos(a.Window, nullptr, x, y, a.FrameWidth + w, a.FrameHeight + h,
-               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+  SetWindowPos(a.Window, nullptr, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
   if (HDC dc = GetDC(a.Window)) {
     // The window shows the part of the picture next to its moving edges:
     // the bottom rows (sliding or unfolding down), the right columns when
@@ -85,7 +81,7 @@ DWORD WINAPI Worker(LPVOID) {
   // menu that closes is left as it is.
   a.Running.store(false);
   if (a.Closing.load()) return 0;
-  SetWindowPos(a.Window, nullptr, a.FinalLeft, a.FinalTop, a.FrameWidth + a.Width, a.FrameHeight + a.Height,
+  SetWindowPos(a.Window, nullptr, a.FinalLeft, a.FinalTop, a.Width, a.Height,
                SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
   InvalidateRect(a.Window, nullptr, FALSE);
   return 0;
@@ -153,23 +149,16 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   if (a.Menu) dxBarWaitForAnimation(a.Menu);
   std::lock_guard<std::mutex> guard(Lock());
   a.Kind = menu->AnimationKind();
-  // The sizes come from the window itself: the picture is the client area,
-  // the frame grows around it.
-  RECT window{}, client{};
-  GetWindowRect(menu->Handle(), &window);
-  GetClientRect(menu->Handle(), &client);
-  a.Width = client.right;
-  a.Height = client.bottom;
-  a.FrameWidth = window.right - window.left - client.right;
-  a.FrameHeight = window.bottom - window.top - client.bottom;
+  a.Width = menu->Width();
+  a.Height = menu->Height();
   if ((a.Kind != maUnfold && a.Kind != maSlide) || a.Width <= 0 || a.Height <= 0) {
     menu->AnimateOnShow = false;
     return;
   }
   a.Menu = menu;
   a.Window = menu->Handle();
-  a.FinalLeft = window.left;
-  a.FinalTop = window.top;
+  a.FinalLeft = menu->Left();
+  a.FinalTop = menu->Top();
   // Both preferences hold in this library: a menu grows left exactly when
   // it opened on the left of its item, up when it opened above it.
   a.GrowLeft = menu->PrefersRight == menu->FlippedX();
@@ -222,7 +211,7 @@ void dxBarWaitForAnimation(TdxBarSubMenuControl* menu) {
     DWORD r = MsgWaitForMultipleObjectsEx(1, &a.Thread, 50, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) break;
   }
-  RECT final{a.FinalLeft, a.FinalTop, a.FinalLeft + a.FrameWidth + a.Width, a.FinalTop + a.FrameHeight + a.Height};
+  RECT final{a.FinalLeft, a.FinalTop, a.FinalLeft + a.Width, a.FinalTop + a.Height};
   {
     std::lock_guard<std::mutex> guard(Lock());
     Finish(a);
