@@ -207,6 +207,18 @@ void TdxBarSubItemControl::ControlClick(bool byMouse) {
       menu->SetSelectedControl(menu->FirstSelectable());
 }
 
+bool TdxBarSubItemControl::WantsDoubleClick() const {
+  TCustomdxBarControl* parent = Parent();
+  TdxBarManager* manager = parent->BarManager();
+  if (!manager || manager->ComponentState().Contains(csDesigning)) return false;
+  return manager->GetEffectiveStyle() != bmsStandard || parent->IsCustomizing();
+}
+
+void TdxBarSubItemControl::DblClick() {
+  TdxBarSubMenuControl* menu = GetSubMenuControl();
+  if (menu && menu->OpenerSubItem == this && menu->HasMarkButton()) menu->SetMarkState(2);
+}
+
 bool TdxBarSubItemControl::WantsKey(uint16_t key) const { return key == VK_RIGHT && Parent()->IsMenuWindow(); }
 
 void TdxBarSubItemControl::KeyDown(uint16_t) { Click(false); }
@@ -276,6 +288,10 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
 bool TdxBarContainerItemControl::ShowsContent() const {
   auto* item = dynamic_cast<TCustomdxBarContainerItem*>(Item());
   return !(Parent()->IsMenuWindow() && item && item->ReplacesOwnLink());
+}
+
+bool TdxBarContainerItemControl::WantsDoubleClick() const {
+  return TdxBarSubItemControl::WantsDoubleClick() && !Parent()->IsCustomizing();
 }
 
 std::string TdxBarContainerItemControl::GetCaption() const {

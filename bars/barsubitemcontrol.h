@@ -30,6 +30,12 @@ public:
   bool OpensOnPress() const override { return true; }
   TCustomdxBarControl* GetChildMenuControl() const override { return GetSubMenuControl(); }
   bool CloseMenusOnClick() const override { return false; }
+  // Double clicks reach it in the looks whose windows take them (not the
+  // standard look, where the second click is a press) and never at design
+  // time.
+  bool WantsDoubleClick() const override;
+  // On an open personalized menu: the menu shows all its rows.
+  void DblClick() override;
   void ControlActivate(bool byMouse) override;
   void ControlInactivate(bool closing) override;
   void ControlClick(bool byMouse) override;
@@ -63,6 +69,7 @@ public:
   // In a menu that does not expand it (customizing), the caption in
   // parentheses: the row stands for entries made only when the menu shows.
   std::string GetCaption() const override;
+  bool WantsDoubleClick() const override;
   // In a menu a plain row, never down or selected; on a bar a sub-item.
   void Paint(TCanvas* canvas) const override;
 
