@@ -229,6 +229,7 @@ bool TdxBarListItem::HasContent() const { return static_cast<bool>(OnGetData) ||
 void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                         bool getData) {
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
+  FContainerLink = containerLink;
   bool reuse = !FButtons.empty();
   TdxBarManager* manager = BarManager();
   TComponent* owner = manager ? static_cast<TComponent*>(manager->OwnerForm()) : nullptr;
@@ -298,6 +299,10 @@ void TdxBarListItem::ClearItems() {
 
 void TdxBarListItem::ListItemClick(TObject* sender) {
   if (auto* component = dynamic_cast<TComponent*>(sender)) FItemIndex = static_cast<int>(component->Tag());
+  // The entries are gone with their menu: the list item's own link keeps
+  // the use, so a personalized menu keeps showing it (if it still exists).
+  if (FContainerLink && std::find(Links().begin(), Links().end(), FContainerLink) != Links().end())
+    FContainerLink->MakeRecent(true);
   DirectClick();
 }
 

@@ -166,6 +166,22 @@ TEST(ListItem, EntriesStandWhereTheListItemsLinkStoodAmongTheRecentlyUsed) {
   }
 }
 
+TEST(ListItem, AUseOfAnEntryIsAUseOfTheListItemsOwnLink) {
+  TItems t;
+  t.List->Items()->SetText("a\nb\n");
+  TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
+  own->SetUseCount(0);
+  own->SetRecentIndex(2);
+  TdxBarSubMenuControl* menu = t.Open();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->ItemControlCount(), 4);
+  menu->ItemControls(2)->Click(false);
+  EXPECT_EQ(t.List->ItemIndex(), 1);
+  ASSERT_EQ(t.Popup->ItemLinks()->Items(1), own);
+  EXPECT_EQ(own->UseCount(), 1);
+  EXPECT_EQ(own->GetRecentIndex(), 0);
+}
+
 TEST(ContainerItem, ACustomizedMenuShowsItsRowInParentheses) {
   TItems t;
   t.List->SetCaption("Recent");
