@@ -317,6 +317,10 @@ public:
   TdxDockControl* GetDockControl(int index) const { return FDockControls[index]; }
   void AddDockControl(TdxDockControl* dock);
   void RemoveDockControl(TdxDockControl* dock);
+  // Bars hidden because the placed dock they were docked in lost its
+  // window; that dock shows them again when it gets a window back. A bar
+  // leaves the list when it is freed.
+  std::vector<TdxBar*>& BarsHiddenByDockWindow() { return FBarsHiddenByDockWindow; }
 
   // --- Style and painter ----------------------------------------------------------------
   TdxBarManagerStyle GetEffectiveStyle() const;
@@ -531,6 +535,7 @@ private:
   bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FShowShortCutInHint = false;
   bool FShowHelpButton = false;
   std::vector<TdxDockControl*> FDockControls;
+  std::vector<TdxBar*> FBarsHiddenByDockWindow;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
