@@ -376,11 +376,24 @@ void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* value) {
   TdxBarItemControl* old = FSelectedItemControl;
   FSelectedItemControl = value;
   if (!FIsCustomizing || !old) return;
+  TCustomdxBarControl* oldWindow = old->Parent();
   // Still inside the same bar and the menus it opened: nothing closes.
-  if (value && dxBarGetItemControlRoot(value) == dxBarGetItemControlRoot(old)) return;
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
-  if (menu && old->Parent() == menu && !menu->Closing()) menu->Close();
+  TdxBarControl* oldBar = dxBarGetItemControlToolbar(old);
+  if (!value || dxBarGetItemControlToolbar(value) != oldBar) {
+    if (oldBar) {
+      // The bar left behind shows nothing selected any more (a sub-item
+      // there closes the menu it opened).
+      oldBar->SetHotControl(nullptr);
+    } else if (!value || dxBarGetItemControlRoot(value) != dxBarGetItemControlRoot(old)) {
+      TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+      TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
+      if (menu && oldWindow == menu && !menu->Closing()) menu->Close();
+    }
+  }
+  // The old control loses its selection look (a drag repaints its own way).
+  if (!FDragging && FSelectedItemControl != old && TCustomdxBarControl::IsAlive(oldWindow) &&
+      oldWindow->HasControl(old))
+    old->Repaint();
 }
 
 TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }

@@ -100,6 +100,14 @@ void dxBarCustomizingFormSelectItem(TdxBarItem* item, bool force);
 void dxBarCustomizingFormItemAdded(TdxBarItem* item);
 void dxBarCustomizingFormItemRenamed(TdxBarItem* item);
 void dxBarCustomizingFormGroupsChanged(TdxBarManager* manager);
+// The owner form's window of `manager` was shown or hidden (its
+// WM_WINDOWPOSCHANGED): during run-time customizing the customizing form
+// shows or hides with it, and so does an open sub-menu editor (shown
+// without activation).
+void dxBarCustomizingFormOwnerWindowPosChanged(TdxBarManager* manager, const WINDOWPOS& pos);
+// The application's main form is an MDI frame and its window was shown or
+// hidden: the customizing form of a document's manager follows it.
+void dxBarCustomizingFormFrameWindowPosChanged(HWND frame, const WINDOWPOS& pos);
 void dxBarCustomizingFormGroupItemsChanged(TdxBarManager* manager);
 // True while the customizing popup adds an item and its link: the item's
 // new category then does not move the customizing form's selection (the

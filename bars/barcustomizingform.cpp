@@ -148,6 +148,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
         if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
   }
   form->UpdateHelpButton();
+  form->HookCommandList();
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
   form->RefreshCommands();
@@ -234,6 +235,11 @@ void TdxBarCustomizingForm::WndProc(TMessage& message) {
       if (book && book->PageIndex() == 4) RefreshGroups();
     }
   }
+}
+
+void TdxBarCustomizingForm::OwnerWindowPosChanged(const WINDOWPOS& pos) {
+  if (pos.flags & SWP_SHOWWINDOW) SetVisible(true);
+  else if (pos.flags & SWP_HIDEWINDOW) SetVisible(false);
 }
 
 void TdxBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
@@ -420,8 +426,61 @@ void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRe
   TCanvas* canvas = CommandList()->Canvas();
   TdxBarCustomizingFormPainterClass painter = dxBarCustomizingFormPainterFor(FBarManager);
   bool selected = State.Contains(odSelected);
-  painter->DrawButtonItem(canvas, Rect, selected, StripAmpersands(item->Caption()), item);
+  std::string caption = StripAmpersands(item->Caption());
+  if (dxBarCustomizingFormIsEditCommand(item)) painter->DrawEditItem(canvas, Rect, selected, caption, item);
+  else painter->DrawButtonItem(canvas, Rect, selected, caption, item);
   if (State.Contains(odFocused)) painter->DrawFocusRect(canvas, Rect, item);
+}
+
+void TdxBarCustomizingForm::HookCommandList() {
+  TListBox* list = CommandList();
+  TWndMethod previous = list->WindowProc;
+  TWndMethod inherited = previous ? previous : TWndMethod([list](TMessage& m) { list->WndProc(m); });
+  list->WindowProc = [this, list, inherited](TMessage& m) {
+    switch (m.Msg) {
+    case WM_ERASEBKGND:
+      // The entries paint all of themselves: only the room below them.
+      EraseBelowCommands(reinterpret_cast<HDC>(m.WParam));
+      m.Result = 1;
+      return;
+    case WM_MOUSEACTIVATE: {
+      // The press that activates the window chooses its entry at once.
+      inherited(m);
+      POINT p{};
+      GetCursorPos(&p);
+      ::ScreenToClient(list->Handle(), &p);
+      int index = list->ItemAtPos(TPoint{p.x, p.y}, true);
+      if (index >= 0 && index != list->ItemIndex()) {
+        list->SetItemIndex(index);
+        LCommandsClick(list);
+      }
+      return;
+    }
+    case WM_SETFOCUS:
+      inherited(m);
+      if (list->ItemIndex() < 0 && list->Items()->Count() > 0) {
+        list->SetItemIndex(0);
+        LCommandsClick(list);
+      }
+      return;
+    default:
+      inherited(m);
+    }
+  };
+}
+
+void TdxBarCustomizingForm::EraseBelowCommands(HDC dc) {
+  TListBox* list = CommandList();
+  RECT client{};
+  ::GetClientRect(list->Handle(), &client);
+  int count = list->Items()->Count();
+  int top = count > 0 ? std::max(0, list->ItemRect(count - 1).Bottom) : 0;
+  if (top >= client.bottom) return;
+  RECT below{client.left, top, client.right, client.bottom};
+  TColor color = dxBarCustomizingFormPainterFor(FBarManager)->GetItemColor(false, nullptr);
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+  FillRect(dc, &below, brush);
+  DeleteObject(brush);
 }
 
 void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {

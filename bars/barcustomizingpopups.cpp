@@ -415,6 +415,10 @@ void dxBarQuickCustomizingBarChanged(TdxBarControl* bar) {
   RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window) {
+  return window && QuickOpen.Popup && QuickOpen.Popup->GetSubMenuControl() == window;
+}
+
 void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   TdxBar* bar = control->Bar();
   TdxBarManager* manager = control->BarManager();

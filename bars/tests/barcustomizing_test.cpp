@@ -173,6 +173,36 @@ TEST(BarCustomizing, DropRulesDecideWhereAMarkShows) {
   }
 }
 
+// The customizing selection is one control of the manager: a bar it
+// leaves shows nothing selected any more.
+TEST(BarCustomizing, TheSelectionMovingToAnotherBarClearsTheOldBarsSelection) {
+  TCustomizeForm f;
+  TdxBar* other = f.AddBar("Other", dsTop);
+  f.AddButton("Open");
+  f.AddButton("Save");
+  f.AddButton("Cut", other);
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* tools = f.Bar->Control();
+  TdxBarControl* second = other->Control();
+  ASSERT_TRUE(tools && second);
+  tools->SetSelectedControl(tools->ItemControls(0));
+  EXPECT_EQ(f.Manager->SelectedItemControl(), tools->ItemControls(0));
+  // Within one bar the bar's own selection moves.
+  tools->SetSelectedControl(tools->ItemControls(1));
+  EXPECT_EQ(tools->SelectedControl(), tools->ItemControls(1));
+  // To another bar: the first one lets go.
+  second->SetSelectedControl(second->ItemControls(0));
+  EXPECT_EQ(f.Manager->SelectedItemControl(), second->ItemControls(0));
+  EXPECT_EQ(tools->SelectedControl(), nullptr);
+  // To nothing (a command chosen in the customizing form): the same.
+  f.Manager->SetSelectedItemControl(nullptr);
+  EXPECT_EQ(second->SelectedControl(), nullptr);
+  f.Manager->SetCustomizingMode(false);
+}
+
 TEST(BarCustomizing, DroppedLinksMoveCopyGroupAndGo) {
   TCustomizeForm f;
   f.AddButton("A");
