@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
 #include "bars/barwindows.h"
@@ -20,6 +21,7 @@
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/geometry.h"
@@ -344,10 +346,46 @@ void TdxBarManager::ResetUsageData() {
   std::unique_ptr<TCustomForm> form(ReadDesignTimeForm());
   TdxBarManager* copy = form ? ManagerOfForm(form.get()) : nullptr;
   if (!copy || copy->Name() != Name()) return;
+  // Sub-items by name: their menus as designed.
+  for (int i = 0; i < GetItemCount(); ++i) {
+    auto* sub = dynamic_cast<TCustomdxBarSubItem*>(GetItem(i));
+    if (!sub || sub->Name().empty()) continue;
+    if (auto* source = dynamic_cast<TCustomdxBarSubItem*>(copy->FindItemByName(sub->Name())))
+      sub->ItemLinks()->AssignRecentState(source->ItemLinks());
+  }
   for (int i = 0; i < FBars->Count() && i < copy->Bars()->Count(); ++i) {
     // The designed flags, and every use count back to its start value.
     FBars->Items(i)->ItemLinks()->AssignRecentState(copy->Bars()->Items(i)->ItemLinks());
   }
+}
+
+namespace {
+std::function<bool(const std::string&)>& QuestionProc() {
+  static std::function<bool(const std::string&)> proc;
+  return proc;
+}
+} // namespace
+
+void dxBarSetCustomizingQuestionProc(std::function<bool(const std::string& text)> proc) {
+  QuestionProc() = std::move(proc);
+}
+
+void TdxBarManager::ResetUsageDataWithConfirmation() {
+  const std::string text =
+      "This will delete the record of the commands you've used in this application and restore the default set of "
+      "visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you "
+      "want to proceed?";
+  bool yes;
+  if (QuestionProc()) {
+    yes = QuestionProc()(text);
+  } else {
+    std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
+    HWND owner = dxBarGetCustomizingForm() && dxBarGetCustomizingForm()->HandleAllocated()
+                     ? dxBarGetCustomizingForm()->Handle()
+                     : nullptr;
+    yes = MessageBoxW(owner, wide.c_str(), title.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) == IDYES;
+  }
+  if (yes) ResetUsageData();
 }
 
 bool TdxBarManager::CanReset() const { return FAllowReset && FReadCount == 1; }

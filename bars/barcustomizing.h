@@ -5,6 +5,7 @@
 // own form resource.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ std::string dxBarDesignTimeFormText(const std::string& formText, const std::stri
 // True while ReadDesignTimeForm reads its copy: the copy's manager then
 // restores no stored layout in Loaded (it is to hold the form's own).
 bool dxBarIsReadingDesignTimeForm();
+
+// How the manager asks before it resets usage data: a warning message box
+// with Yes and No (No the default) and the application's title unless a
+// proc is set (tests answer through one).
+void dxBarSetCustomizingQuestionProc(std::function<bool(const std::string& text)> proc);
 
 // The open customizing form, or nullptr (barcustomizingform.h shows it).
 TCustomForm* dxBarGetCustomizingForm();

@@ -185,6 +185,9 @@ protected:
 
 private:
   void ToggleBar(int index);
+  // Whether a client point of the tool bar list lies in an entry's check
+  // square (`index` the entry under it, -1 for none).
+  bool InToolbarCheckBox(TPoint client, int& index) const;
   // The command list: its background below the entries in the painter's
   // colour, an entry chosen by the press that activates the window, the
   // first entry chosen when it takes the focus without a selection.

@@ -8,6 +8,7 @@
 #include "bars/barsubitem.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/thememanager.h"
@@ -407,15 +408,12 @@ TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarMan
   static const TdxBarCustomizingFormFlatPainter flat;
   static const TdxBarCustomizingFormOffice11Painter office11;
   static const TdxBarCustomizingFormXPPainter xp;
-  switch (manager ? manager->GetEffectiveStyle() : bmsStandard) {
-  case bmsFlat:
-    return &flat;
-  case bmsOffice11:
-    return &office11;
-  case bmsXP:
-    return &xp;
-  default:
-    return &standard;
-  }
+  // By the family of the bars' own painter (the themed style without
+  // themes draws its bars in the enhanced look: so does the list).
+  TdxBarItemControlPainterClass painter = manager ? manager->GetPainterClass() : nullptr;
+  if (dynamic_cast<const TdxBarItemControlXPPainterMeta*>(painter)) return &xp;
+  if (dynamic_cast<const TdxBarItemControlOffice11PainterMeta*>(painter)) return &office11;
+  if (dynamic_cast<const TdxBarItemControlFlatPainterMeta*>(painter)) return &flat;
+  return &standard;
 }
 

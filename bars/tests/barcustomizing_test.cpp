@@ -15,6 +15,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubitem.h"
 #include "bars/barmdi.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
@@ -384,9 +385,36 @@ TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
   EXPECT_FALSE(design->OnClickItem) << "no event of the owner form is bound";
   copy.reset();
 
-  manager->ResetUsageData();
+  // A sub-item of the same name gets its designed menu's state too.
+  auto* save = new TdxBarButton(form.get());
+  save->SetBarManager(manager);
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("SubFile");
+  sub->SetBarManager(manager);
+  sub->ItemLinks()->Add(save)->SetUseCount(7);
+  sub->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
+
+  // Asked first: "No" keeps everything.
+  std::vector<std::string> asked;
+  bool answer = false;
+  dxBarSetCustomizingQuestionProc([&](const std::string& text) {
+    asked.push_back(text);
+    return answer;
+  });
+  TScopeExit noQuestions([] { dxBarSetCustomizingQuestionProc(nullptr); });
+  int usesBefore = bar->ItemLinks()->Items(0)->UseCount();
+  ASSERT_NE(usesBefore, manager->RecentItemsThreshold());
+  manager->ResetUsageDataWithConfirmation();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("It will not undo any explicit customizations.   Are you sure"), std::string::npos);
+  EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), usesBefore);
+  EXPECT_FALSE(sub->ItemLinks()->Items(0)->MostRecentlyUsed());
+  answer = true;
+  manager->ResetUsageDataWithConfirmation();
   EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold()) << "the start value";
   EXPECT_TRUE(bar->ItemLinks()->Items(0)->MostRecentlyUsed());
+  EXPECT_EQ(sub->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold());
+  EXPECT_TRUE(sub->ItemLinks()->Items(0)->MostRecentlyUsed());
 
   // A form without a resource of its own gives no copy.
   TFormPtr<TForm> plain{new TForm(nullptr, TCreateNew{})};

@@ -20,6 +20,7 @@
 #include "bars/itemcontrolpainter.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/tests/faketheme.h"
+#include "lookandfeel/thememanager.h"
 #include "bars/barnameeditor.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -277,6 +278,17 @@ TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
 
   f.Manager->SetStyle(bmsOffice11);
   EXPECT_NE(dxBarCustomizingFormPainterFor(f.Manager), flat);
+
+  // The list follows the bars' own painter: the themed style draws its
+  // bars in the enhanced look without themes, and so the list.
+  if (!dxThemesAvailable()) {
+    f.Manager->SetStyle(bmsXP);
+    EXPECT_EQ(dxBarCustomizingFormPainterFor(f.Manager), standard);
+  }
+  TFakeThemeLibrary library;
+  f.Manager->SetStyle(bmsFlat);
+  f.Manager->SetStyle(bmsXP);
+  EXPECT_NE(dynamic_cast<const TdxBarCustomizingFormXPPainter*>(dxBarCustomizingFormPainterFor(f.Manager)), nullptr);
 }
 
 TEST(BarCustomizingForm, CommandGlyphsGoThroughTheBarGlyphRoutine) {
@@ -702,4 +714,56 @@ TEST(BarCustomizingForm, TheWindowOfADocumentsManagerShowsAndHidesWithTheMDIFram
   EXPECT_TRUE(IsWindowVisible(form->Handle()));
   manager->SetCustomizingMode(false);
   PumpMessages();
+}
+
+// The tool bar list by mouse messages: a press in the check square
+// toggles, a double click there counts as one more press, a double click on
+// the caption toggles once.
+TEST(BarCustomizingForm, ADoubleClickInTheCheckSquareCountsAsOnePress) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TListBox* list = form->ToolbarList();
+  TdxBar* standard = f.Manager->FindBarByCaption("Standard");
+  ASSERT_EQ(form->BarOfEntry(1), standard);
+  ASSERT_TRUE(standard->Visible());
+  TRect entry = list->ItemRect(1);
+  auto click = [&](int x, bool twice) {
+    LPARAM at = MAKELPARAM(x, entry.Top + entry.Height() / 2);
+    POINT screen{x, entry.Top + entry.Height() / 2};
+    ClientToScreen(list->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list->Handle(), WM_LBUTTONUP, 0, at);
+    if (twice) {
+      SendMessageW(list->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      SendMessageW(list->Handle(), WM_LBUTTONUP, 0, at);
+    }
+    PumpMessages();
+  };
+  const int square = entry.Left + entry.Height() / 2, caption = entry.Left + entry.Height() + 20;
+  click(square, false);
+  EXPECT_FALSE(standard->Visible());
+  click(square, true);
+  EXPECT_FALSE(standard->Visible()) << "two presses: hidden, shown, hidden";
+  click(caption, false);
+  EXPECT_FALSE(standard->Visible());
+  click(caption, true);
+  EXPECT_TRUE(standard->Visible()) << "one double click on the caption";
+}
+
+// At design time every bar is listed (hidden ones too) and may be renamed
+// and deleted; resets belong to run time.
+TEST(BarCustomizingForm, AtDesignTimeEveryBarIsListedRenamedAndDeleted) {
+  TCustomizedForm f;
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit design([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Secret", "Standard", "Formatting"}));
+  form->ToolbarList()->SetItemIndex(0);
+  form->LToolbarsClick(nullptr);
+  EXPECT_TRUE(form->Button("BRename")->Enabled());
+  EXPECT_TRUE(form->Button("BDelete")->Enabled()) << "even the main menu, at design time";
+  EXPECT_FALSE(form->Button("BReset")->Visible());
 }
