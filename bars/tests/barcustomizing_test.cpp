@@ -532,6 +532,21 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
   popup.Clear();
   dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), f.Bar->ItemLinks(), &popup);
   EXPECT_FALSE(entry(7)->Enabled());
+
+  // A button that keeps its paint style: the four entries off, the first down.
+  struct TFixedStyleButton : TdxBarButton {
+    using TdxBarButton::TdxBarButton;
+    bool CanChangePaintStyle() const override { return false; }
+  };
+  auto* fixed = new TFixedStyleButton(f.Form.get());
+  fixed->SetBarManager(f.Manager);
+  fixed->SetPaintStyle(psCaptionGlyph);
+  popup.Clear();
+  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Add(fixed), f.Bar->ItemLinks(), &popup);
+  for (int tag = 3; tag <= 6; ++tag) {
+    EXPECT_FALSE(entry(tag)->Enabled()) << tag;
+    EXPECT_EQ(entry(tag)->Down(), tag == 3) << tag;
+  }
   popup.Clear();
   dxBarFreeTemporaryItems();
 }
