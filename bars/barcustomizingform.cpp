@@ -148,6 +148,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
         if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
   }
   form->UpdateHelpButton();
+  form->FitButtons();
   form->HookCommandList();
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
@@ -443,6 +444,19 @@ void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRe
   if (dxBarCustomizingFormIsEditCommand(item)) painter->DrawEditItem(canvas, Rect, selected, caption, item);
   else painter->DrawButtonItem(canvas, Rect, selected, caption, item);
   if (State.Contains(odFocused)) painter->DrawFocusRect(canvas, Rect, item);
+}
+
+void TdxBarCustomizingForm::FitButtons() {
+  // Measured in the manager's font: "Close" keeps its right edge.
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(FBarManager->Font());
+  auto width = [&](TButton* button) { return measure.Canvas()->TextWidth(StripAmpersands(button->Caption())); };
+  if (TButton* close = Button("BClose")) {
+    int right = close->Left() + close->Width();
+    close->SetWidth(width(close) + 49);
+    close->SetLeft(right - close->Width());
+  }
+  if (TButton* reset = Button("BResetUsageData")) reset->SetWidth(width(reset) + 17);
 }
 
 void TdxBarCustomizingForm::HookCommandList() {

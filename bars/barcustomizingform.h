@@ -192,6 +192,8 @@ private:
   // colour, an entry chosen by the press that activates the window, the
   // first entry chosen when it takes the focus without a selection.
   void HookCommandList();
+  // "Close" and "&Reset my usage data" as wide as their captions ask.
+  void FitButtons();
   void EraseBelowCommands(HDC dc);
   TdxBarManager* FBarManager = nullptr;
   // Bars the form resource made (their names cannot change here).

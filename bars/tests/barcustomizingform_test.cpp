@@ -139,6 +139,19 @@ TEST(BarCustomizingForm, OpensWithTheModeOnceAndClosingEndsTheMode) {
   EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
 }
 
+TEST(BarCustomizingForm, ButtonsAreAsWideAsTheirCaptionsInTheManagersFont) {
+  TCustomizedForm f;
+  f.Manager->Font()->SetSize(14);
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(f.Manager->Font());
+  TButton* close = form->Button("BClose");
+  EXPECT_EQ(close->Width(), measure.Canvas()->TextWidth("Close") + 49);
+  EXPECT_EQ(close->Left() + close->Width(), 357) << "at the right margin";
+  EXPECT_EQ(form->Button("BResetUsageData")->Width(), measure.Canvas()->TextWidth("Reset my usage data") + 17);
+}
+
 TEST(BarCustomizingForm, ToolbarsAreCreatedRenamedToggledAndDeleted) {
   TCustomizedForm f;
   TNameAnswers answers;
