@@ -577,6 +577,17 @@ TPoint ScreenPointOf(const MSG& msg) {
 }
 } // namespace
 
+void dxBarMoveItemToCategory(TdxBarManager* manager, TdxBarItem* item, int category) {
+  int current = -1, last = -1;
+  for (int i = 0; i < manager->GetItemCount(); ++i) {
+    TdxBarItem* other = manager->GetItem(i);
+    if (other == item) current = i;
+    else if (other->Category() == category) last = i;
+  }
+  if (current >= 0 && last >= 0) manager->MoveItem(current, current < last ? last : last + 1);
+  item->SetCategory(category);
+}
+
 void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   if (!item || FDragging || !FOwnerForm) return;
   HWND capture = FOwnerForm->Handle();
@@ -596,6 +607,10 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
   bool markDrawn = false, moved = false, released = false;
+  // At design time a command from the customizing form may go to another
+  // category: dropped on its entry in the form's category list.
+  const bool toCategories = !link && ComponentState().Contains(csDesigning) && dxBarGetCustomizingForm();
+  int category = -1;
   TPoint last = cursor;
   auto eraseMark = [&] {
     if (markDrawn && TCustomdxBarControl::IsAlive(drawn.Window)) DrawInsertionMark(drawn);
@@ -604,6 +619,17 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   auto track = [&](TPoint screen) {
     moved = true;
     last = screen;
+    if (toCategories) {
+      bool onList = false;
+      category = dxBarCustomizingFormCategoryAtPoint(this, screen, onList);
+      dxBarCustomizingFormShowCategory(this, category >= 0 ? category : item->Category());
+      if (onList) {
+        Screen->SetCursor(category >= 0 ? crdxBarDrag : crdxBarDragNoDrop);
+        eraseMark();
+        place = {};
+        return;
+      }
+    }
     // The sub-menu editor opens its menu for the drop.
     if (TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
         editor && editor->HandleAllocated() && WindowFromPoint(POINT{screen.X, screen.Y}) == editor->Handle())
@@ -670,6 +696,12 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
         DispatchMessageW(&msg);
       }
     }
+  }
+  // The list shows the command's own category again unless it moves.
+  if (toCategories && !(released && moved && category >= 0)) dxBarCustomizingFormShowCategory(this, item->Category());
+  if (released && moved && category >= 0) {
+    if (category != item->Category()) dxBarMoveItemToCategory(this, item, category);
+    return;
   }
   if (released && moved) {
     int delta = 0;

@@ -72,6 +72,16 @@ std::string dxBarDesignTimeFormText(const std::string& formText, const std::stri
 // restores no stored layout in Loaded (it is to hold the form's own).
 bool dxBarIsReadingDesignTimeForm();
 
+// A command dragged out of the customizing form at design time may be
+// dropped on its category list: the category at a screen point (-1 off its
+// entries; `onList` tells whether the point is on the list at all), and
+// the list's selection shown on a category (the commands stay).
+int dxBarCustomizingFormCategoryAtPoint(TdxBarManager* manager, TPoint screen, bool& onList);
+void dxBarCustomizingFormShowCategory(TdxBarManager* manager, int category);
+// Gives `item` the category `category`, moved in the manager's item list
+// right after that category's last item (when it has any).
+void dxBarMoveItemToCategory(TdxBarManager* manager, TdxBarItem* item, int category);
+
 // How the manager asks before it resets usage data: a warning message box
 // with Yes and No (No the default) and the application's title unless a
 // proc is set (tests answer through one).

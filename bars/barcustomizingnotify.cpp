@@ -53,6 +53,24 @@ void dxBarCustomizingFormOwnerWindowPosChanged(TdxBarManager* manager, const WIN
   }
 }
 
+int dxBarCustomizingFormCategoryAtPoint(TdxBarManager* manager, TPoint screen, bool& onList) {
+  onList = false;
+  TdxBarCustomizingForm* form = FormOf(manager);
+  TListBox* list = form ? form->CategoryList() : nullptr;
+  if (!list || !list->HandleAllocated() || !IsWindowVisible(list->Handle())) return -1;
+  if (WindowFromPoint(POINT{screen.X, screen.Y}) != list->Handle()) return -1;
+  onList = true;
+  return form->CategoryOfEntry(list->ItemAtPos(list->ScreenToClient(screen), true));
+}
+
+void dxBarCustomizingFormShowCategory(TdxBarManager* manager, int category) {
+  TdxBarCustomizingForm* form = FormOf(manager);
+  if (!form) return;
+  TListBox* list = form->CategoryList();
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (form->CategoryOfEntry(i) == category && list->ItemIndex() != i) list->SetItemIndex(i);
+}
+
 void dxBarCustomizingFormFrameWindowPosChanged(HWND frame, const WINDOWPOS& pos) {
   auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
   if (!form || !frame || form->ComponentState().Contains(csDestroying)) return;

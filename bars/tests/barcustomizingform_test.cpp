@@ -780,3 +780,56 @@ TEST(BarCustomizingForm, AtDesignTimeEveryBarIsListedRenamedAndDeleted) {
   EXPECT_TRUE(form->Button("BDelete")->Enabled()) << "even the main menu, at design time";
   EXPECT_FALSE(form->Button("BReset")->Visible());
 }
+
+// At design time a command dragged onto another category's entry in the
+// category list moves there: after that category's last command.
+TEST(BarCustomizingForm, AtDesignTimeACommandDroppedOnACategoryMovesThere) {
+  TCustomizedForm f;
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit design([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TdxBarItem* open = nullptr;
+  for (int i = 0; i < f.Manager->GetItemCount(); ++i)
+    if (f.Manager->GetItem(i)->Caption() == "&Open") open = f.Manager->GetItem(i);
+  ASSERT_NE(open, nullptr);
+  TListBox* categories = form->CategoryList();
+  auto formPoint = [&](int entry) {
+    TRect r = categories->ItemRect(entry);
+    TPoint screen = categories->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    return f.Form->ScreenToClient(screen);
+  };
+  auto post = [&](UINT msg, TPoint p) { PostMessageW(f.Form->Handle(), msg, 0, MAKELPARAM(p.X, p.Y)); };
+  auto order = [&] {
+    Texts out;
+    for (int i = 0; i < f.Manager->GetItemCount(); ++i) out.push_back(f.Manager->GetItem(i)->Caption());
+    return out;
+  };
+  ASSERT_EQ(order(), (Texts{"&Open", "Save", "Cut"}));
+
+  // Let go on its own category: nothing moves.
+  post(WM_MOUSEMOVE, formPoint(0));
+  post(WM_LBUTTONUP, formPoint(0));
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 0);
+  EXPECT_EQ(order(), (Texts{"&Open", "Save", "Cut"}));
+
+  // Over "Edit" the list shows it; let go there, the command moves.
+  post(WM_MOUSEMOVE, formPoint(1));
+  post(WM_LBUTTONUP, formPoint(1));
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 1);
+  EXPECT_EQ(order(), (Texts{"Save", "Cut", "&Open"}));
+  EXPECT_EQ(categories->ItemIndex(), 1);
+
+  // Passing over "File" and leaving the list: it stays in "Edit".
+  TPoint away = f.Form->ScreenToClient(categories->ClientToScreen(TPoint{-40, 5}));
+  post(WM_MOUSEMOVE, formPoint(0));
+  post(WM_MOUSEMOVE, away);
+  post(WM_LBUTTONUP, away);
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 1);
+  EXPECT_EQ(categories->ItemIndex(), 1) << "the list shows the command's own category again";
+}
