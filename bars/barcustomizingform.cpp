@@ -488,15 +488,11 @@ void TdxBarCustomizingForm::FitButtons() {
 
 void TdxBarCustomizingForm::HookCommandList() {
   TListBox* list = CommandList();
-  TWndMethod previous = list->WindowProc;
-  TWndMethod inherited = previous ? previous : TWndMethod([list](TMessage& m) { list->WndProc(m); });
+  dxBarCustomizingFormEraseBelowEntries(
+      list, [this] { return dxBarCustomizingFormPainterFor(FBarManager)->GetItemColor(false, nullptr); });
+  TWndMethod inherited = list->WindowProc;
   list->WindowProc = [this, list, inherited](TMessage& m) {
     switch (m.Msg) {
-    case WM_ERASEBKGND:
-      // The entries paint all of themselves: only the room below them.
-      EraseBelowCommands(reinterpret_cast<HDC>(m.WParam));
-      m.Result = 1;
-      return;
     case WM_MOUSEACTIVATE: {
       // The press that activates the window chooses its entry at once.
       inherited(m);
@@ -521,20 +517,6 @@ void TdxBarCustomizingForm::HookCommandList() {
       inherited(m);
     }
   };
-}
-
-void TdxBarCustomizingForm::EraseBelowCommands(HDC dc) {
-  TListBox* list = CommandList();
-  RECT client{};
-  ::GetClientRect(list->Handle(), &client);
-  int count = list->Items()->Count();
-  int top = count > 0 ? std::max(0, list->ItemRect(count - 1).Bottom) : 0;
-  if (top >= client.bottom) return;
-  RECT below{client.left, top, client.right, client.bottom};
-  TColor color = dxBarCustomizingFormPainterFor(FBarManager)->GetItemColor(false, nullptr);
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
-  FillRect(dc, &below, brush);
-  DeleteObject(brush);
 }
 
 void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {

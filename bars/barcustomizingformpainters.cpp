@@ -1,6 +1,8 @@
 // The command list painters.
 #include "bars/barcustomizingformpainters.h"
 
+#include <algorithm>
+
 #include "bars/bardrawing.h"
 #include "bars/bareditems.h"
 #include "bars/barglyph.h"
@@ -13,6 +15,7 @@
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/thememanager.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/controls/listbox.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -83,6 +86,28 @@ void dxBarCustomizingFormDrawText(TCanvas* canvas, TRect r, const std::string& c
 void dxBarCustomizingFormFill(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->Brush()->SetColor(color);
   canvas->FillRect(r);
+}
+
+void dxBarCustomizingFormEraseBelowEntries(TListBox* list, std::function<TColor()> color) {
+  TWndMethod previous = list->WindowProc;
+  TWndMethod inherited = previous ? previous : TWndMethod([list](TMessage& m) { list->WndProc(m); });
+  list->WindowProc = [list, inherited, color = std::move(color)](TMessage& m) {
+    if (m.Msg != WM_ERASEBKGND) {
+      inherited(m);
+      return;
+    }
+    RECT client{};
+    ::GetClientRect(list->Handle(), &client);
+    int count = list->Items()->Count();
+    int top = count > 0 ? std::max(0, list->ItemRect(count - 1).Bottom) : 0;
+    if (top < client.bottom) {
+      RECT below{client.left, top, client.right, client.bottom};
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(color()));
+      FillRect(reinterpret_cast<HDC>(m.WParam), &below, brush);
+      DeleteObject(brush);
+    }
+    m.Result = 1;
+  };
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // themed), so that the user recognises what he drags onto a tool bar.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "bars/barglyph.h"
@@ -10,6 +11,7 @@
 #include "platform/graphics/geometry.h"
 
 class TCanvas;
+class TListBox;
 class TdxBarItem;
 class TdxBarManager;
 
@@ -120,3 +122,7 @@ TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarMan
 // in a colour: the steps every entry of the window's lists is drawn with.
 void dxBarCustomizingFormDrawText(TCanvas* canvas, TRect r, const std::string& text);
 void dxBarCustomizingFormFill(TCanvas* canvas, const TRect& r, TColor color);
+// An owner-drawn list whose entries paint all of themselves: erasing its
+// background paints only the room below its last entry, in the colour
+// `color` answers then.
+void dxBarCustomizingFormEraseBelowEntries(TListBox* list, std::function<TColor()> color);

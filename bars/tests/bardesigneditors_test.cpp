@@ -29,6 +29,9 @@
 #include "bars/itemcontrolregistry.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/buttons.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
@@ -220,6 +223,24 @@ TEST(DesignEditors, GroupsAreAddedFilledReorderedAndDeleted) {
   Texts texts;
   for (const auto& e : entries) texts.push_back(e.Text);
   EXPECT_EQ(texts, (Texts{"~< Groups >", "dxBarGroup1", "~File", "&Open", "&Save", "~Edit", "Cu&t"}));
+  {
+    // In the picker's list the room below the entries is the button face;
+    // erasing leaves the entries alone.
+    std::unique_ptr<TfrmAddGroupItems> picker{TCustomForm::Create<TfrmAddGroupItems>(nullptr)};
+    picker->FillList(second);
+    TListBox* list = picker->List();
+    RECT client{};
+    GetClientRect(list->Handle(), &client);
+    TBitmap picture;
+    picture.SetSize(client.right, client.bottom);
+    picture.Canvas()->Brush()->SetColor(clBlack);
+    picture.Canvas()->FillRect(TRect{0, 0, client.right, client.bottom});
+    SendMessageW(list->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), 0);
+    int below = list->ItemRect(list->Items()->Count() - 1).Bottom;
+    ASSERT_LT(below + 2, client.bottom);
+    EXPECT_EQ(picture.Canvas()->Pixels(5, below - 2), ColorToRGB(clBlack));
+    EXPECT_EQ(picture.Canvas()->Pixels(5, below + 2), ColorToRGB(clBtnFace));
+  }
 
   // "&Add..." adds what was chosen (headings skipped) and selects it.
   std::vector<TComponent*> chosen{nullptr, open, save, cut, first};
