@@ -126,6 +126,28 @@ void VerticalLine(TCanvas* canvas, int x, int top, int bottom, TColor color) {
   canvas->LineTo(x, bottom);
 }
 
+// The caption of an edit command as the standard and themed looks show it
+// (in the entry's colour, 2 pixels in), then a 4-pixel gap in the idle
+// colour; answers the room left for the edit box.
+TRect DrawPlainEditCaption(const TdxBarCustomizingFormPainter& painter, TCanvas* canvas, const TRect& r,
+                           bool selected, const std::string& caption, TdxBarItem* item) {
+  canvas->Font()->SetColor(painter.GetTextColor(selected));
+  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
+  dxBarCustomizingFormFill(canvas, c, painter.GetItemColor(selected, item));
+  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
+  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, painter.GetItemColor(false, item));
+  return TRect{c.Right + 4, r.Top, r.Right, r.Bottom};
+}
+
+// The inside of an edit box in the window colour, less a combo's button at
+// its right end; answers the button's place (empty for an edit).
+TRect FillEditBox(TCanvas* canvas, TRect box, const TdxBarItem* item) {
+  bool combo = IsCombo(item);
+  if (combo) box.Right -= 12;
+  dxBarCustomizingFormFill(canvas, box, clWindow);
+  return combo ? TRect{box.Right + 1, box.Top, box.Right + 12, box.Bottom} : TRect{};
+}
+
 // The down arrow of a combo button, in the button text colour.
 void DrawComboArrow(TCanvas* canvas, TRect button) {
   canvas->Pen()->SetColor(clBtnText);
@@ -201,25 +223,16 @@ void TdxBarCustomizingFormPainter::DrawButtonItem(TCanvas* canvas, const TRect& 
 
 void TdxBarCustomizingFormPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
                                                 const std::string& caption, TdxBarItem* item) const {
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
-  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
-  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
-  // The gap, then the box: a sunken edge when selected, twice framed in
-  // the gap's colour otherwise.
+  // The box: a sunken edge when selected, twice framed in the gap's
+  // colour otherwise.
   TColor idle = GetItemColor(false, item);
-  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, idle);
-  TRect e{c.Right + 4, r.Top, r.Right, r.Bottom};
+  TRect e = DrawPlainEditCaption(*this, canvas, r, selected, caption, item);
   if (selected) Edge(canvas, e, BDR_SUNKENOUTER, BF_RECT);
   else Frame(canvas, e, idle);
   e = Inset(e, 1);
   Frame(canvas, e, idle);
-  e = Inset(e, 1);
-  bool combo = IsCombo(item);
-  if (combo) e.Right -= 12;
-  dxBarCustomizingFormFill(canvas, e, clWindow);
-  if (!combo) return;
-  TRect button{e.Right + 1, e.Top, e.Right + 12, e.Bottom};
+  TRect button = FillEditBox(canvas, Inset(e, 1), item);
+  if (button.Width() <= 0) return;
   TColor line = idle;
   if (selected) {
     Edge(canvas, button, BDR_RAISEDINNER, BF_RECT);
@@ -306,12 +319,8 @@ void TdxBarCustomizingFormFlatPainter::DrawEditItem(TCanvas* canvas, const TRect
   TRect e{DrawEditCaption(canvas, r, selected, caption, item), r.Top, r.Right, r.Bottom};
   if (selected) FrameSelected(canvas, e);
   else Frame(canvas, e, GetEditFrameColor());
-  e = Inset(e, 1);
-  bool combo = IsCombo(item);
-  if (combo) e.Right -= 12;
-  dxBarCustomizingFormFill(canvas, e, clWindow);
-  if (!combo) return;
-  TRect button{e.Right + 1, e.Top, e.Right + 12, e.Bottom};
+  TRect button = FillEditBox(canvas, Inset(e, 1), item);
+  if (button.Width() <= 0) return;
   if (selected) {
     // Over the box's frame, framed like it.
     TRect outer{button.Left - 1, button.Top - 1, button.Right + 1, button.Bottom + 1};
@@ -397,14 +406,8 @@ void TdxBarCustomizingFormXPPainter::DrawEditItem(TCanvas* canvas, const TRect& 
     TdxBarCustomizingFormPainter::DrawEditItem(canvas, r, selected, caption, item);
     return;
   }
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
-  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
-  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
-  TColor idle = GetItemColor(false, item);
-  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, idle);
-  TRect e{c.Right + 4, r.Top, r.Right, r.Bottom};
-  Frame(canvas, e, idle);
+  TRect e = DrawPlainEditCaption(*this, canvas, r, selected, caption, item);
+  Frame(canvas, e, GetItemColor(false, item));
   e = Inset(e, 1);
   if (IsCombo(item)) {
     if (HTHEME combo = dxOpenTheme(tckComboBox))

@@ -63,6 +63,7 @@ struct TCustomizedForm {
     PumpMessages();
   }
   ~TCustomizedForm() {
+    if (Form) Manager->SetComponentStateFlag(csDesigning, false);
     if (Form) Manager->SetCustomizingMode(false);
     PumpMessages();
   }
@@ -81,6 +82,11 @@ struct TCustomizedForm {
     button->SetCategory(category);
     button->SetDescription(caption + " it");
     return button;
+  }
+  // As a form designer opens it: the manager is designing.
+  TdxBarCustomizingForm* OpenDesigning() {
+    Manager->SetComponentStateFlag(csDesigning, true);
+    return Open();
   }
   TdxBarCustomizingForm* Open() {
     Manager->SetCustomizingMode(true);
@@ -775,9 +781,7 @@ TEST(BarCustomizingForm, ADoubleClickInTheCheckSquareCountsAsOnePress) {
 // and deleted; resets belong to run time.
 TEST(BarCustomizingForm, AtDesignTimeEveryBarIsListedRenamedAndDeleted) {
   TCustomizedForm f;
-  f.Manager->SetComponentStateFlag(csDesigning, true);
-  TScopeExit design([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
-  TdxBarCustomizingForm* form = f.Open();
+  TdxBarCustomizingForm* form = f.OpenDesigning();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Secret", "Standard", "Formatting"}));
   form->ToolbarList()->SetItemIndex(0);
@@ -791,9 +795,7 @@ TEST(BarCustomizingForm, AtDesignTimeEveryBarIsListedRenamedAndDeleted) {
 // category list moves there: after that category's last command.
 TEST(BarCustomizingForm, AtDesignTimeACommandDroppedOnACategoryMovesThere) {
   TCustomizedForm f;
-  f.Manager->SetComponentStateFlag(csDesigning, true);
-  TScopeExit design([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
-  TdxBarCustomizingForm* form = f.Open();
+  TdxBarCustomizingForm* form = f.OpenDesigning();
   ASSERT_NE(form, nullptr);
   form->ShowPage(1);
   PumpMessages();
