@@ -55,7 +55,7 @@ void Step(TAnimation& a, int i) {
   int x = a.GrowLeft ? a.FinalLeft + a.Width - w : a.FinalLeft;
   int y = a.GrowUp ? a.FinalTop + a.Height - h : a.FinalTop;
   SetWindowPos(a.Window, nullptr, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
-  if (HDC dc = GetDC(a.Window)) {
+  if (HDC dc = GetWindowDC(a.Window)) {
     // The window shows the part of the picture next to its moving edges:
     // the bottom rows (sliding or unfolding down), the right columns when
     // it grows left, the top rows when it grows up.
@@ -167,7 +167,7 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   {
     TCanvas canvas;
     canvas.SetHandle(a.Picture);
-    menu->PaintMenu(&canvas);
+    menu->PaintWindowPicture(&canvas);
     canvas.SetHandle(nullptr);
   }
   a.Stop.store(false);

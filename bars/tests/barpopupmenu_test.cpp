@@ -380,8 +380,10 @@ TEST(PopupMenu, AMenuTallerThanTheWorkAreaScrolls) {
   EXPECT_TRUE(menu->CanScrollUp());
   EXPECT_FALSE(menu->CanScrollDown());
   EXPECT_LE(menu->ItemControls(last)->Bounds().Bottom, menu->Height() - 1);
-  // The row under the up arrow is not shown.
-  EXPECT_GE(menu->ItemControls(menu->TopIndex())->Bounds().Top, menu->UpArrowRect().Bottom);
+  // The row at TopIndex lies under the up arrow, not shown; the next one
+  // follows the arrow.
+  EXPECT_FALSE(TdxBarControl::IsPlaced(menu->ItemControls(menu->TopIndex())));
+  EXPECT_EQ(menu->ItemControls(menu->TopIndex() + 1)->Bounds().Top, menu->UpArrowRect().Bottom);
   // Home scrolls back to the top.
   TMenus::Key(menu, VK_HOME);
   EXPECT_EQ(menu->TopIndex(), 0);
@@ -821,7 +823,9 @@ TEST(MenuPainting, RowsSeparatorsAndSelectionInEachStyle) {
     // The border: a raised edge, dark at the bottom right (the flat look:
     // its dark frame).
     TColor border = c.style == bmsFlat ? TdxBarItemControlFlatPainterMeta::DarkShadowColor() : cl3DDkShadow;
-    EXPECT_EQ(picture->Canvas()->Pixels(menu->Width() - 1, menu->Height() - 1), ColorToRGB(border));
+    auto window = MakeBitmap(menu->Width(), menu->Height(), clWhite, pf32bit);
+    menu->PaintWindowPicture(window->Canvas());
+    EXPECT_EQ(window->Canvas()->Pixels(menu->Width() - 1, menu->Height() - 1), ColorToRGB(border));
     // The sub-item's arrow: text colour pixels at its right end.
     const TRect& sub = menu->ItemControls(recent)->Bounds();
     EXPECT_GT(CountColor(*picture, TRect{sub.Right - 14, sub.Top, sub.Right - 2, sub.Bottom}, ColorToRGB(clMenuText)), 4);
