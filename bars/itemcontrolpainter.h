@@ -271,8 +271,15 @@ public:
   virtual TSize GetCloseButtonSize() const;
 
   // --- Colours (the painters fill with solid colours they pick per state) -------------
-  // Toolbars: button face for a main menu or a bar used as status bar.
-  virtual TColor GetToolbarColor(bool mainMenuOrStatus) const { return GetBarColor(); }
+  // What bar controls are filled with where no bitmap applies: button
+  // face in the base.
+  virtual TColor GetBackgroundColor() const { return clBtnFace; }
+  // Toolbars: button face for a main menu or a bar used as status bar,
+  // else the bar controls' background.
+  virtual TColor GetToolbarColor(bool mainMenuOrStatus) const { return GetBackgroundColor(); }
+  // What ordinary (not rarely used) menu rows are drawn over: the menu's
+  // own colour in the base.
+  virtual TColor GetMenuItemColor() const { return GetMenuColor(); }
   virtual TColor GetMenuColor() const { return clBtnFace; }
   virtual TColor GetSelectedColor() const { return clHighlight; }
   virtual TColor GetCheckedColor() const { return clBtnHighlight; }
@@ -287,6 +294,19 @@ public:
   virtual void GetCaptionColors(const TdxBarItemDrawInfo& info, bool plain, TColor& text, TColor& emboss) const;
   // Behind an item's glyph for its state.
   virtual TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const;
+  // The content of a glyph box over its fill `back`: a check mark where
+  // the item shows no image (only a down item in a menu gets one), else
+  // the image centred and shifted for the down and pressed states.
+  // The glyph box of an item whose face is `r`: along a horizontal bar as
+  // wide as the manager's button (`button`), down a vertical bar as high;
+  // kept in menus and when `keepSize`.
+  TRect GetGlyphBoxRect(const TRect& r, const TdxBarItemDrawInfo& info, TSize button, bool keepSize) const;
+  // An item's glyph: its box from GetGlyphBoxRect, drawn by DrawGlyphBox.
+  virtual void DrawGlyph(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, TSize button,
+                         bool keepSize, TCustomImageList* images, int index, TBitmap* glyph) const;
+  virtual void DrawGlyphCheck(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const;
+  virtual void DrawGlyphImage(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                              TCustomImageList* images, int index, TBitmap* glyph, TColor back) const;
 
   // --- Item drawing ------------------------------------------------------------------------
   // The frame of a glyph box for the item's state.
@@ -676,8 +696,9 @@ public:
   TColor GetCaptionGlyphColor(bool hot, bool pressed) const override {
     return hot || pressed ? clBtnText : clCaptionText;
   }
+  TColor GetBackgroundColor() const override { return LightFaceColor(); }
   TColor GetToolbarColor(bool mainMenuOrStatus) const override {
-    return mainMenuOrStatus ? clBtnFace : LightFaceColor();
+    return mainMenuOrStatus ? clBtnFace : GetBackgroundColor();
   }
   TColor GetMenuColor() const override { return clWindow; }
   TColor GetSelectedColor() const override { return HotColor(); }

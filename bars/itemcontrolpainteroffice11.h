@@ -42,6 +42,7 @@ public:
   // Button face for a main menu or a bar used as a status bar, else the
   // menu colour.
   TColor GetToolbarColor(bool mainMenuOrStatus) const override;
+  TColor GetBackgroundColor() const override;
   TColor GetMenuColor() const override;
   TColor GetSelectedColor() const override;
   TColor GetCheckedColor() const override;
