@@ -151,9 +151,9 @@ public:
   // Button metrics around a glyph: a 16-pixel glyph makes a 23 x 22 button.
   virtual int GetButtonWidthMargin() const { return 7; }
   virtual int GetButtonHeightMargin() const { return 6; }
-  // Width of the grip area at the start of a docked bar, and the room a
-  // group separator takes between two item controls.
-  virtual int GetGripAreaSize() const { return 8; }
+  // Width of the grip area at the start of a docked bar (none in the
+  // base), and the room a group separator takes between two item controls.
+  virtual int GetGripAreaSize() const { return 0; }
   virtual int GetSeparatorSize() const { return 6; }
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
@@ -172,8 +172,9 @@ public:
     return TRect{w, w, w, w};
   }
   virtual TColor GetBarColor() const;
-  // Whether docked bars offer the quick-customization mark at their end.
-  virtual bool SupportsQuickCustomizing() const { return true; }
+  // Whether docked bars offer the quick-customization mark at their end
+  // (not in the base).
+  virtual bool SupportsQuickCustomizing() const { return false; }
   // The mark's strip along a docked bar.
   static constexpr int MarkSize = 11;
   // The mark area at the end of a docked bar: its background and glyphs.

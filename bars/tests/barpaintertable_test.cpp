@@ -23,6 +23,7 @@
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -64,6 +65,42 @@ TdxBarItemDrawInfo Info(int kind, bool selected = false, bool down = false) {
 }
 
 } // namespace
+
+TEST(PainterTable, MetricsAndAnswersOfTheBaseAndEachLook) {
+  struct Case {
+    const char* look;
+    TPainter painter;
+    int gripOffset, gripWidth, gripArea, downShift, loweredFrame, menuSeparatorIndent, menuTextOffset,
+        dropDownBorder, floatingBorder;
+    bool quickCustomizing, systemFrame, spacesRuns, gradient, downAsSelected, smallMark;
+  } cases[] = {
+      {"base", Base(), 0, 3, 0, 0, 0, 0, 1, 0, 0, false, false, false, false, false, true},
+      {"standard", Standard(), 2, 3, 9, 1, 1, 2, 2, 2, 4, false, true, true, false, false, false},
+      {"enhanced", Enhanced(), 1, 3, 6, 1, 1, 12, 2, 2, 4, true, true, true, false, false, false},
+      {"flat", Flat(), 1, 3, 6, 0, 1, 8, 1, 2, 0, true, false, false, false, true, true},
+      {"office11", Office11(), 3, 3, 8, 0, 1, 8, 1, 2, 0, true, false, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.look);
+    const TdxBarItemControlPainterMeta* p = c.painter;
+    EXPECT_EQ(p->GetGripOffset(), c.gripOffset);
+    EXPECT_EQ(p->GetGripWidth(), c.gripWidth);
+    EXPECT_EQ(p->GetGripAreaSize(), c.gripArea);
+    EXPECT_EQ(p->GetDownGlyphShift(), c.downShift);
+    EXPECT_EQ(p->GetLoweredFrameWidth(), c.loweredFrame);
+    EXPECT_EQ(p->GetMenuSeparatorIndent(), c.menuSeparatorIndent);
+    EXPECT_EQ(p->GetMenuTextOffset(), c.menuTextOffset);
+    EXPECT_EQ(p->GetDropDownBorderWidth(), c.dropDownBorder);
+    EXPECT_EQ(p->GetFloatingBorderSize(), c.floatingBorder);
+    EXPECT_EQ(p->SupportsQuickCustomizing(), c.quickCustomizing);
+    EXPECT_EQ(p->UsesSystemFrame(), c.systemFrame);
+    EXPECT_EQ(p->SpacesRarelyUsedRuns(), c.spacesRuns);
+    EXPECT_EQ(p->HasGradientBackground(), c.gradient);
+    EXPECT_EQ(p->ShowsDownAsSelected(), c.downAsSelected);
+    EXPECT_EQ(p->IsMarkSmall(TRect{0, 0, 11, 16}), c.smallMark);
+    EXPECT_FALSE(p->IsMarkSmall(TRect{0, 0, 11, 17}));
+  }
+}
 
 TEST(PainterTable, BackgroundToolbarAndMenuRowColoursAcrossTheLooks) {
   TScheme scheme;
@@ -295,4 +332,18 @@ TEST(BarHint, AnItemsActionCanChangeOrRefuseItsHint) {
   f.Hover(1);
   f.Hover(0);
   EXPECT_FALSE(dxBarHintWindow()->Showing());
+}
+
+TEST(BarCategories, HiddenCategoriesAreSkippedOutsideTheDesigner) {
+  TManagerForm f;
+  TdxBarManagerCategories* categories = f.Manager->Categories();
+  categories->Add("Second");
+  categories->Add("Third");
+  f.Manager->SetCategoryVisible(1, false);
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(0), 0);
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(1), 2);
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(2), -1);
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(1), 1) << "the designer shows them all";
 }
