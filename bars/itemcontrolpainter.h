@@ -268,7 +268,9 @@ public:
   virtual TColor GetHighlightColor() const { return clHighlight; }
   virtual TColor GetPopupColor() const { return clBtnFace; }
   virtual int GetPopupItemHeight() const { return 12; }
-  virtual int GetMenuContentIndent() const { return 0; }
+  // Indent of an item's content inside a menu whose glyph column is
+  // `glyphColumn` wide (0 elsewhere): none in the base.
+  virtual int GetMenuContentIndent(bool hasGlyph, int glyphColumn) const { return 0; }
   // A small window caption's height from the system's non-client metrics;
   // a floating bar's caption takes it and a row below it (the strip the
   // caption draws), and its close button's square side is it.

@@ -44,6 +44,8 @@ public:
   // menu colour.
   TColor GetToolbarColor(bool mainMenuOrStatus) const override;
   TColor GetBackgroundColor() const override;
+  // Items without a glyph start after a menu's glyph column.
+  int GetMenuContentIndent(bool hasGlyph, int glyphColumn) const override { return hasGlyph ? 0 : glyphColumn; }
   TColor GetMenuColor() const override;
   TColor GetSelectedColor() const override;
   TColor GetCheckedColor() const override;

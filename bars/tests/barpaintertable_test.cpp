@@ -132,6 +132,12 @@ TEST(PainterTable, BackgroundToolbarAndMenuRowColoursAcrossTheLooks) {
               Rgb(c.painter->KeepsRarelyUsedBackground() ? c.menuItem
                                                          : TdxBarItemControlPainterMeta::RarelyUsedColor()));
   }
+  // Content indents: only the Office11 look moves glyph-less items past
+  // the glyph column.
+  EXPECT_EQ(Flat()->GetMenuContentIndent(false, 24), 0);
+  EXPECT_EQ(Office11()->GetMenuContentIndent(false, 24), 24);
+  EXPECT_EQ(Office11()->GetMenuContentIndent(true, 24), 0);
+  EXPECT_EQ(Office11()->GetMenuContentIndent(false, 0), 0) << "outside menus";
   // The flat combo button in a menu row lies over the bar controls'
   // background, not over the row.
   TColor arrow = clNone, back = clNone;
