@@ -353,3 +353,16 @@ TEST(BarCategories, HiddenCategoriesAreSkippedOutsideTheDesigner) {
   TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
   EXPECT_EQ(f.Manager->GetCategoryByVisibleIndex(1), 1) << "the designer shows them all";
 }
+
+TEST(BarHint, NoHintsInTheDesigner) {
+  TManagerForm f;
+  f.Buttons[0]->SetHint("Open");
+  dxBarRequestHint(f.Manager, false);  // whatever an earlier hint left running stops
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  TScopeExit undesign([&] { f.Manager->SetComponentStateFlag(csDesigning, false); });
+  std::string text = "Explicit";
+  dxBarRequestHint(f.Manager, true, &text);
+  TTimer* timer = dxBarHintTimer();
+  EXPECT_TRUE(!timer || !timer->Enabled()) << "no show delay runs";
+  EXPECT_TRUE(!dxBarHintWindow() || !dxBarHintWindow()->Showing());
+}
