@@ -48,6 +48,7 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
 TdxBarEditControl::~TdxBarEditControl() {
   if (!FEditWindow) return;
   HWND window = FEditWindow;
+  FStoreOnClose = false;  // the item may be going too
   if (FFocused) SetFocused(false);
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldProc));
   RemovePropW(window, ControlProp);
@@ -144,10 +145,7 @@ void TdxBarEditControl::SetFocused(bool value) {
     TCustomdxBarControl* bar = Parent();
     SendMessageW(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(bar->Canvas()->Font()->Handle()), 0);
     SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
-    FSettingText = true;
-    SetWindowTextW(FEditWindow, Utf8ToWide(edit->Text()).c_str());
-    FSettingText = false;
-    FLastText = Utf8ToWide(edit->Text());
+    PutText(edit->Text());
     if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit)) FLocalItemIndex = custom->ItemIndex();
     SetWindowPos(FEditWindow, HWND_TOP, FEditRect.Left, FEditRect.Top, FEditRect.Width(), FEditRect.Height(),
                  SWP_SHOWWINDOW);
@@ -157,6 +155,9 @@ void TdxBarEditControl::SetFocused(bool value) {
     return;
   }
   FFocused = false;
+  // What the user typed is kept when the manager asks for it, unless the
+  // edit closes by Escape alone.
+  std::string typed = GetText();
   ShowWindow(FEditWindow, SW_HIDE);
   // The focus goes back where it came from, or to the manager's form.
   if (GetFocus() == FEditWindow || !GetFocus()) {
@@ -167,6 +168,11 @@ void TdxBarEditControl::SetFocused(bool value) {
   }
   FPrevFocus = nullptr;
   Repaint();
+  TdxBarManager* manager = Parent()->BarManager();
+  if (FStoreOnClose && manager && manager->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying)) {
+    TShiftState shift = KeyShift();
+    if (!FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) edit->SetText(typed);
+  }
 }
 
 void TdxBarEditControl::SetDroppedDown(bool value) {
@@ -187,7 +193,16 @@ void TdxBarEditControl::SetDroppedDown(bool value) {
   combo->DropLinkSize = TSize{r.Width(), r.Height()};
   if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(combo)) custom->DropBoxWidth = r.Width() - CaptionWidth(bar->Canvas());
   combo->DropBeside = beside;
+  combo->DropFont = static_cast<HFONT>(bar->Canvas()->Font()->Handle());
   combo->DropDown(anchor.X, anchor.Y);
+}
+
+void TdxBarEditControl::PutText(const std::string& text) {
+  if (!FEditWindow) return;
+  FSettingText = true;
+  SetWindowTextW(FEditWindow, Utf8ToWide(text).c_str());
+  FSettingText = false;
+  FLastText = Utf8ToWide(text);
 }
 
 void TdxBarEditControl::CheckTextChanged() {
@@ -200,13 +215,28 @@ void TdxBarEditControl::CheckTextChanged() {
   if (auto* item = dynamic_cast<TdxBarWindowItem*>(Item())) item->DoCurChange();
 }
 
-void TdxBarEditControl::Accept() {
+void TdxBarEditControl::Accept(bool enter) {
   auto* item = dynamic_cast<TdxBarWindowItem*>(Item());
   std::string text = GetText();
   TCustomdxBarControl* bar = Parent();
+  // Enter counts a use of the link (personalized menus keep it shown).
+  if (enter && ItemLink()) ItemLink()->MakeRecent(true);
   SetFocused(false);
   if (item) item->SetText(text);
-  if (TCustomdxBarControl::IsAlive(bar) && bar->IsMenuWindow()) bar->CloseAll();
+  if (!TCustomdxBarControl::IsAlive(bar)) return;
+  if (enter) {
+    bar->CloseAll();
+  } else {
+    // Tab: the window moves on to the next control.
+    RemovePendingChars();
+    SendMessageW(bar->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+}
+
+void TdxBarEditControl::RemovePendingChars() {
+  MSG msg;
+  while (FEditWindow && PeekMessageW(&msg, FEditWindow, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  }
 }
 
 LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -258,10 +288,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       if (FLocalItemIndex < 0 && key == VK_DOWN) next = 0;
       if (next >= 0 && next < custom->Items()->Count()) {
         FLocalItemIndex = next;
-        FSettingText = true;
-        SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(next)).c_str());
-        FSettingText = false;
-        FLastText = Utf8ToWide(custom->Items()->Strings(next));
+        PutText(custom->Items()->Strings(next));
         SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
       }
       return 0;
@@ -270,26 +297,20 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       // A row chosen in the open list becomes the typed text.
       if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item()); custom && FDroppedDown) {
         int row = custom->ListSelection();
-        if (row >= 0 && row < custom->Items()->Count()) {
-          FSettingText = true;
-          SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(row)).c_str());
-          FSettingText = false;
-        }
+        if (row >= 0 && row < custom->Items()->Count()) PutText(custom->Items()->Strings(row));
       }
       SetDroppedDown(false);
-      Accept();
+      Accept(key == VK_RETURN);
       return 0;
     }
     if (key == VK_ESCAPE) {
       SetDroppedDown(false);
-      TdxBarManager* m = Parent()->BarManager();
-      TShiftState shift = KeyShift();
-      // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt.
-      if (m && m->AlwaysSaveText() && (shift.Contains(ssCtrl) || shift.Contains(ssAlt))) {
-        Accept();
-      } else {
-        SetFocused(false);
-      }
+      RemovePendingChars();
+      // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt;
+      // the control stays selected, closed.
+      FEscaping = true;
+      SetFocused(false);
+      FEscaping = false;
       return 0;
     }
     LRESULT r = CallOld(msg, key, lParam);
@@ -317,6 +338,24 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       return 0;
     }
     return CallOld(msg, wParam, lParam);
+  case WM_RBUTTONDOWN: {
+    // A right press belongs to the bar window (the customizing popup, the
+    // tool bar list), at the same place.
+    POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    HWND bar = GetParent(FEditWindow);
+    MapWindowPoints(FEditWindow, bar, &p, 1);
+    return SendMessageW(bar, msg, wParam, MAKELPARAM(p.x, p.y));
+  }
+  case WM_NCDESTROY: {
+    // Destroyed with the bar window before this control: nothing of the
+    // window may be used afterwards.
+    HWND window = FEditWindow;
+    FFocused = false;
+    FEditWindow = nullptr;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldProc));
+    RemovePropW(window, ControlProp);
+    return CallWindowProcW(FOldProc, window, msg, wParam, lParam);
+  }
   case WM_PASTE:
   case WM_CUT:
   case WM_CLEAR:

@@ -26,6 +26,9 @@ public:
   std::string GetText() const;
   // Opens (shows, fills and focuses) or closes the edit window.
   void SetFocused(bool value);
+  // Puts `text` into the open edit as the control's own change (no
+  // OnCurChange).
+  void PutText(const std::string& text);
   // Whether the caption is shown beside the box (always in menus).
   bool ShowsCaption() const;
   int CaptionWidth(TCanvas* canvas) const;
@@ -44,13 +47,18 @@ private:
   LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
   void CheckTextChanged();
-  void Accept();
+  // Stores the typed text and closes; Enter closes the chain, Tab moves
+  // to the window's next control.
+  void Accept(bool enter);
+  void RemovePendingChars();
   HWND FEditWindow = nullptr;
   WNDPROC FOldProc = nullptr;
   HWND FPrevFocus = nullptr;
   bool FFocused = false;
   bool FSettingText = false;
   bool FDroppedDown = false;
+  bool FEscaping = false;      // closing by Escape
+  bool FStoreOnClose = true;   // false while the control goes
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;

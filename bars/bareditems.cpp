@@ -85,6 +85,18 @@ void TdxBarEdit::SetWidth(int value) {
   UpdateBars();
 }
 
+bool TdxBarEdit::CanSelectByAccel(const TdxBarItemLink* link) const {
+  if (link && link->Bar() && !FShowCaption) return false;
+  return TdxBarWindowItem::CanSelectByAccel(link);
+}
+
+bool TdxBarEdit::IsDroppedDown() const {
+  for (TdxBarItemLink* link : Links())
+    if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->DroppedDown())
+      return true;
+  return false;
+}
+
 // --- TCustomdxBarCombo ---------------------------------------------------------------------------
 
 IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarCombo) {
@@ -206,6 +218,8 @@ int TdxBarCustomCombo::GetDropDownWidth(int boxWidth) {
 void TdxBarCustomCombo::InitDropDownWindow() {
   HWND list = GetDropDownWindow();
   if (!list || list != FListBox) return;
+  // The rows are written in the font of the bar the combo drops from.
+  if (DropFont) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(DropFont), FALSE);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (int i = 0; i < FItems->Count(); ++i)
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(FItems->Strings(i)).c_str()));
@@ -250,6 +264,9 @@ void TdxBarCustomCombo::ListClicked() {
   // The edit and its drop-down close, then the row becomes the value.
   for (TdxBarItemLink* link : Links())
     if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->DroppedDown()) {
+      // The chosen row is what the edit closes with.
+      if (index >= 0 && index < FItems->Count()) control->PutText(FItems->Strings(index));
+      link->MakeRecent(true);
       control->SetDroppedDown(false);
       control->SetFocused(false);
     }
@@ -261,6 +278,18 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
   auto* combo = static_cast<TdxBarCustomCombo*>(GetPropW(window, L"dxBarCombo"));
   if (!combo) return DefWindowProcW(window, msg, wParam, lParam);
   if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  int count = static_cast<int>(SendMessageW(window, LB_GETCOUNT, 0, 0));
+  if (msg == WM_KEYDOWN && count > 0 && SendMessageW(window, LB_GETCURSEL, 0, 0) < 0) {
+    // Keys start from the top row shown when nothing is selected yet.
+    SendMessageW(window, LB_SETCURSEL, SendMessageW(window, LB_GETTOPINDEX, 0, 0), 0);
+  }
+  if (msg == WM_MOUSEMOVE) {
+    // The row under the pointer follows it.
+    LRESULT hit = SendMessageW(window, LB_ITEMFROMPOINT, 0, lParam);
+    int row = LOWORD(hit);
+    if (HIWORD(hit) == 0 && row < count && SendMessageW(window, LB_GETCURSEL, 0, 0) != row)
+      SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
   LRESULT r = CallWindowProcW(combo->FListOldProc, window, msg, wParam, lParam);
   if (msg == WM_LBUTTONUP) {
     try {

@@ -64,6 +64,10 @@ public:
   // Values below 20 become 20.
   int Width() const { return FWidth; }
   void SetWidth(int value);
+  // On a tool bar only a shown caption has an accelerator to press.
+  bool CanSelectByAccel(const TdxBarItemLink* link) const override;
+  // Whether the control of the active link has its drop-down open.
+  bool IsDroppedDown() const;
 
 private:
   int FMaxLength = 0;
@@ -106,6 +110,8 @@ public:
   // The item that the drop-down hangs from, set by the control opening it.
   TSize DropLinkSize{0, 0};
   bool DropBeside = false;
+  // The font of the bar window it drops from (its own list takes it).
+  HFONT DropFont = nullptr;
 };
 
 // A combo with a list of strings, matched as the user types.

@@ -19,6 +19,7 @@
 #include "bars/itemcontrolpainter.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -377,4 +378,138 @@ TEST(EditItem, OnAToolBarItIsTheWindowsEditHeightNotTheButtonHeight) {
     // Not stretched to the glyph buttons' height (16 + margin) of the bar.
     EXPECT_LT(size.cy, t.Manager->ButtonHeight());
   }
+}
+
+// --- Leaving the edit ------------------------------------------------------------------------------
+
+TEST(EditItem, EnterCountsAUseOfTheLinkAndTabStoresTheTextAndMovesOn) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(0);
+  int uses = link->UseCount();
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_CHAR, L'a', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Edit->Text(), "a");
+  EXPECT_EQ(link->UseCount(), uses + 1);
+  // Tab keeps the text too, counts no use, and the bar window gets the key.
+  std::vector<WPARAM> keys;
+  HWND window = t.Bar->Control()->Handle();
+  static std::vector<WPARAM>* seen;
+  static WNDPROC old;
+  seen = &keys;
+  old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_KEYDOWN) seen->push_back(w);
+        return CallWindowProcW(old, h, m, w, l);
+      })));
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_CHAR, L'b', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_TAB, 1);
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(t.Edit->Text(), "b");
+  EXPECT_EQ(link->UseCount(), uses + 1);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_TAB}));
+}
+
+TEST(EditItem, AlwaysSaveTextKeepsWhatWasTypedUnlessEscapeClosesTheEdit) {
+  struct TCase {
+    const char* name;
+    bool alwaysSave;
+    bool escape;
+    std::string expected;
+  } cases[] = {
+      {"focus moves away", true, false, "typed"},
+      {"focus moves away without AlwaysSaveText", false, false, "old"},
+      {"Escape", true, true, "old"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetAlwaysSaveText(c.alwaysSave);
+    t.Edit->SetText("old");
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+    if (c.escape)
+      SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    else
+      SetFocus(t.Form->Handle());
+    EXPECT_FALSE(control->Focused());
+    EXPECT_EQ(t.Edit->Text(), c.expected);
+  }
+}
+
+TEST(EditItem, ARightPressInTheOpenEditReachesTheBarWindowAtTheSamePlace) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  HWND window = t.Bar->Control()->Handle();
+  static POINT pressed;
+  static WNDPROC old;
+  pressed = POINT{-1, -1};
+  old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_RBUTTONDOWN) return CallWindowProcW(old, h, m, w, l);
+        pressed = POINT{static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))};
+        return 0;
+      })));
+  SendMessageW(control->EditWindow(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 4));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  EXPECT_EQ(pressed.x, control->EditRect().Left + 3);
+  EXPECT_EQ(pressed.y, control->EditRect().Top + 4);
+}
+
+TEST(EditItem, AnEditWindowDestroyedFirstLeavesTheControlSafe) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  DestroyWindow(control->EditWindow());
+  EXPECT_EQ(control->EditWindow(), nullptr);
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(control->GetText(), "");
+  t.Open(control);  // nothing to open: no crash, no focus
+  EXPECT_FALSE(control->Focused());
+}
+
+TEST(EditItem, OnAToolBarOnlyAShownCaptionTakesItsAccelerator) {
+  TEditBar t;
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(0);
+  EXPECT_TRUE(t.Edit->CanSelectByAccel(link));
+  t.Edit->SetShowCaption(false);
+  EXPECT_FALSE(t.Edit->CanSelectByAccel(link));
+  EXPECT_TRUE(t.Edit->CanSelectByAccel(nullptr)) << "in a menu the caption always shows";
+}
+
+TEST(ComboItem, ItsListTracksThePointerStartsKeysAtTheTopAndUsesTheBarsFont) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(1);
+  int uses = link->UseCount();
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  EXPECT_TRUE(t.Combo->IsDroppedDown());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)),
+            static_cast<HFONT>(t.Bar->Control()->Canvas()->Font()->Handle()));
+  // Nothing selected: a key starts from the top row shown.
+  ASSERT_EQ(t.Combo->ListSelection(), -1);
+  SendMessageW(list, WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_GE(t.Combo->ListSelection(), 0);
+  // The row under the pointer is selected as it moves.
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+  SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2));
+  EXPECT_EQ(t.Combo->ListSelection(), 3);
+  // The release takes the row and counts a use of the link.
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2));
+  EXPECT_FALSE(t.Combo->IsDroppedDown());
+  EXPECT_EQ(t.Combo->ItemIndex(), 3);
+  EXPECT_EQ(t.Combo->Text(), "Gamma");
+  EXPECT_EQ(link->UseCount(), uses + 1);
 }
