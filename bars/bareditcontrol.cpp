@@ -117,7 +117,7 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   if (combo) {
     // The drop-down button at the right; the text keeps clear of it.
     int width = Parent()->ComboButtonWidth();
-    painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
+    FButtonRect = painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
     r.Right -= width + painter->ComboTextBorder();
   }
   FEditRect = info.Enabled ? r : TRect{};
@@ -126,7 +126,30 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
 }
 
-void TdxBarEditControl::ControlClick(bool) {
+bool TdxBarEditControl::PressedOnButton() const {
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(Item());
+  if (!combo || !combo->Enabled() || BarManager()->IsCustomizing() || IsRectEmpty(FButtonRect)) return false;
+  // Without its editor the whole box opens the list.
+  TRect button = FButtonRect;
+  if (!combo->ShowEditor() && !IsRectEmpty(FEditRect)) button.Left = std::min(button.Left, FEditRect.Left);
+  return PtInRect(button, Parent()->PressPoint());
+}
+
+bool TdxBarEditControl::OpensOnPress() const {
+  // A closed list opens on the press of its button, so that the pointer
+  // can go on into the list with the button held.
+  return !FDroppedDown && PressedOnButton();
+}
+
+void TdxBarEditControl::ControlClick(bool byMouse) {
+  if (byMouse && PressedOnButton()) {
+    // The button: the edit opens (when it can) and the list drops or
+    // closes; an open list closes on the release.
+    bool drop = !FDroppedDown;
+    SetFocused(true);
+    SetDroppedDown(drop);
+    return;
+  }
   SetFocused(true);
   if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }

@@ -38,6 +38,7 @@ public:
 
   bool CloseMenusOnClick() const override { return false; }
   void ControlClick(bool byMouse) override;
+  bool OpensOnPress() const override;
   void ControlInactivate(bool closing) override;
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
@@ -62,4 +63,7 @@ private:
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;
+  mutable TRect FButtonRect;  // the combo's drop-down button, as painted
+  // Whether the window's last press was on the drop-down button.
+  bool PressedOnButton() const;
 };

@@ -188,6 +188,9 @@ HWND TdxBarCustomCombo::GetDropDownWindow() {
     SetPropW(FListBox, L"dxBarCombo", this);
     FListOldProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(FListBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TdxBarCustomCombo::ListProc)));
+    // The list believes it has the focus: it draws its selection as
+    // focused and a press in it never takes the focus from the edit.
+    CallWindowProcW(FListOldProc, FListBox, WM_SETFOCUS, 0, 0);
   }
   return FListBox;
 }
@@ -235,7 +238,14 @@ void TdxBarCustomCombo::DropDown(int x, int y) {
   SyncListBox();
 }
 
+void TdxBarCustomCombo::AfterDropDown() {
+  int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  FCapturePending = FListBox && IsWindowVisible(FListBox) && GetKeyState(primary) < 0;
+  if (FCapturePending) SetCapture(FListBox);
+}
+
 void TdxBarCustomCombo::CloseUp() {
+  FCapturePending = false;
   if (FListBox && GetCapture() == FListBox) ReleaseCapture();
   TCustomdxBarCombo::CloseUp();
 }
@@ -283,6 +293,17 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
     // Keys start from the top row shown when nothing is selected yet.
     SendMessageW(window, LB_SETCURSEL, SendMessageW(window, LB_GETTOPINDEX, 0, 0), 0);
   }
+  if (msg == WM_MOUSEMOVE && combo->FCapturePending && GetCapture() == window) {
+    // The held button reaches the list: from here the list tracks the
+    // mouse itself, as if pressed inside.
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    if (PtInRect(&client, p)) {
+      combo->FCapturePending = false;
+      CallWindowProcW(combo->FListOldProc, window, WM_LBUTTONDOWN, MK_LBUTTON, lParam);
+    }
+  }
   if (msg == WM_MOUSEMOVE) {
     // The row under the pointer follows it.
     LRESULT hit = SendMessageW(window, LB_ITEMFROMPOINT, 0, lParam);
@@ -290,7 +311,14 @@ LRESULT CALLBACK TdxBarCustomCombo::ListProc(HWND window, UINT msg, WPARAM wPara
     if (HIWORD(hit) == 0 && row < count && SendMessageW(window, LB_GETCURSEL, 0, 0) != row)
       SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   }
+  if (msg == WM_LBUTTONUP && combo->FCapturePending) {
+    // Released before the pointer came in: the list stays open.
+    combo->FCapturePending = false;
+    if (GetCapture() == window) ReleaseCapture();
+    return 0;
+  }
   LRESULT r = CallWindowProcW(combo->FListOldProc, window, msg, wParam, lParam);
+  if (msg == WM_CAPTURECHANGED) combo->FCapturePending = false;
   if (msg == WM_LBUTTONUP) {
     try {
       combo->ListClicked();

@@ -149,6 +149,9 @@ public:
   // for a scroll bar when there are more rows.
   void InitDropDownWindow() override;
   void DropDown(int x, int y) override;
+  // With the button still held the list takes the mouse, waiting for the
+  // pointer to come into it (a release before that selects nothing).
+  void AfterDropDown() override;
   void CloseUp() override;
   void DoCurChange() override;
   // The list selects the row the typed text names, or shows the closest
@@ -168,6 +171,7 @@ private:
   void ListClicked();
   HWND FListBox = nullptr;
   WNDPROC FListOldProc = nullptr;
+  bool FCapturePending = false;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
   int FDropDownCount = 8;

@@ -513,3 +513,81 @@ TEST(ComboItem, ItsListTracksThePointerStartsKeysAtTheTopAndUsesTheBarsFont) {
   EXPECT_EQ(t.Combo->Text(), "Gamma");
   EXPECT_EQ(link->UseCount(), uses + 1);
 }
+
+TEST(ComboItem, TheButtonOpensTheListOnThePressAndAPressInTheListKeepsTheEditFocused) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);  // painting places the box and its button
+  TRect box = control->Bounds();
+  TPoint button{box.Right - 3, (box.Top + box.Bottom) / 2};
+  MouseDown(window, mbLeft, button);
+  EXPECT_TRUE(control->Focused()) << "the edit opens with its list";
+  EXPECT_TRUE(control->DroppedDown());
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  MouseUp(window, mbLeft, button);
+  EXPECT_TRUE(control->DroppedDown()) << "the release that follows the opening press leaves it open";
+  // A press and release on a row: the edit keeps the focus until the row
+  // is taken.
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  LPARAM at = MAKELPARAM(row.left + 3, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_EQ(GetFocus(), control->EditWindow());
+  EXPECT_TRUE(control->DroppedDown());
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(t.Combo->ItemIndex(), 1);
+  EXPECT_EQ(t.Combo->Text(), "Beta");
+  // An open list closes on the release over the button, not on the press.
+  t.Open(control);
+  MouseDown(window, mbLeft, button);
+  ASSERT_TRUE(control->DroppedDown());
+  MouseUp(window, mbLeft, button);
+  MouseDown(window, mbLeft, button);
+  EXPECT_TRUE(control->DroppedDown());
+  MouseUp(window, mbLeft, button);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_TRUE(control->Focused());
+}
+
+TEST(ComboItem, WithTheButtonHeldTheListTakesTheMouseUntilThePointerComesIn) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);
+  TRect box = control->Bounds();
+  TPoint button{box.Right - 3, (box.Top + box.Bottom) / 2};
+  // The left button is held through the press.
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_LBUTTON] = 0x80;
+  SetKeyboardState(keys);
+  MouseDown(window, mbLeft, button);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  EXPECT_EQ(GetCapture(), list);
+  // Released over the bar, outside the list: it stays open, nothing chosen.
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_NE(GetCapture(), list);
+  EXPECT_EQ(t.Combo->ItemIndex(), -1);
+  // Again, this time dragged into the list and released on a row.
+  control->SetDroppedDown(false);
+  MouseUp(window, mbLeft, button);
+  MouseDown(window, mbLeft, button);
+  ASSERT_EQ(GetCapture(), list);
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+  LPARAM at = MAKELPARAM(row.left + 3, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, at);
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  keys[VK_LBUTTON] = 0;
+  SetKeyboardState(keys);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+}
