@@ -123,7 +123,11 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   FEditRect = info.Enabled ? r : TRect{};
   if (FFocused && info.Enabled) return;
   painter->DrawEditBox(canvas, r, info);
-  painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
+  // A combo that draws its own rows draws its text here too.
+  if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit); custom && custom->OnDrawItem)
+    custom->DrawInterior(canvas, r);
+  else
+    painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
 }
 
 bool TdxBarEditControl::PressedOnButton() const {

@@ -9,6 +9,7 @@
 #include "bars/baritem.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/listbox.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
@@ -114,7 +115,15 @@ public:
   HFONT DropFont = nullptr;
 };
 
-// A combo with a list of strings, matched as the user types.
+class TdxBarCustomCombo;
+using TdxBarDrawItemEvent =
+    TEventHandler<void(TdxBarCustomCombo* Sender, int AIndex, TRect& ARect, TOwnerDrawState AState)>;
+using TdxBarMeasureItemEvent = TEventHandler<void(TdxBarCustomCombo* Sender, int AIndex, int& AHeight)>;
+
+// A combo with a list of strings, matched as the user types. The list's
+// rows are drawn by the item (OnDrawItem, else the manager's painter) and
+// may differ in height (ItemHeight, OnMeasureItem); with OnDrawItem the
+// text on the bar is drawn by it too.
 class TdxBarCustomCombo : public TCustomdxBarCombo {
   DECLARE_CLASS(TdxBarCustomCombo, TCustomdxBarCombo)
 public:
@@ -165,10 +174,31 @@ public:
   // The width of the item box the list drops from (set by the control).
   int DropBoxWidth = 0;
 
+  TdxBarDrawItemEvent OnDrawItem;
+  TdxBarMeasureItemEvent OnMeasureItem;
+  // Row `index` (of the list, or the text on the bar while DrawingText) on
+  // GetCanvas: OnDrawItem, else the painter's list row; then the focus
+  // frame for a focused row.
+  virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+  // The canvas being drawn on: the bar's while its text is drawn, else the
+  // list's (while the list is measured or painted).
+  virtual TCanvas* GetCanvas();
+  // ItemHeight, else the height of "Qq"; then OnMeasureItem.
+  virtual void MeasureItem(int index, int& height);
+  // The row's text width + 2.
+  virtual void MeasureItemWidth(int index, int& width);
+  // The text shown on the bar, drawn through DrawItem (ItemIndex's row).
+  void DrawInterior(TCanvas* canvas, const TRect& rect);
+  bool DrawingText() const { return FDrawingText; }
+
 private:
   static LRESULT CALLBACK ListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void ItemsChanged();
   void ListClicked();
+  friend LRESULT CALLBACK dxBarComboListOwnerProc(HWND, UINT, WPARAM, LPARAM);
+  std::unique_ptr<TCanvas> FListCanvas;
+  TCanvas* FTextCanvas = nullptr;
+  bool FDrawingText = false;
   HWND FListBox = nullptr;
   WNDPROC FListOldProc = nullptr;
   bool FCapturePending = false;

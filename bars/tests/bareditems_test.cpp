@@ -497,6 +497,14 @@ TEST(ComboItem, ItsListTracksThePointerStartsKeysAtTheTopAndUsesTheBarsFont) {
   EXPECT_TRUE(t.Combo->IsDroppedDown());
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)),
             static_cast<HFONT>(t.Bar->Control()->Canvas()->Font()->Handle()));
+  // The frame is the look's drop-down border.
+  RECT outer{}, inner{};
+  GetWindowRect(list, &outer);
+  GetClientRect(list, &inner);
+  int border = t.Manager->GetPainterClass()->GetDropDownBorderWidth();
+  EXPECT_GT(border, 0);
+  EXPECT_EQ(outer.right - outer.left - inner.right, 2 * border);
+  EXPECT_EQ(outer.bottom - outer.top - inner.bottom, 2 * border);
   // Nothing selected: a key starts from the top row shown.
   ASSERT_EQ(t.Combo->ListSelection(), -1);
   SendMessageW(list, WM_KEYDOWN, VK_NEXT, 0);
@@ -590,4 +598,51 @@ TEST(ComboItem, WithTheButtonHeldTheListTakesTheMouseUntilThePointerComesIn) {
   SendMessageW(list, WM_LBUTTONUP, 0, at);
   EXPECT_FALSE(control->DroppedDown());
   EXPECT_EQ(t.Combo->Text(), "betamax");
+}
+
+TEST(ComboItem, OnMeasureItemSizesTheRowsAndOnDrawItemDrawsThemAndTheTextOnTheBar) {
+  TEditBar t;
+  struct TDrawn {
+    int index;
+    bool text;
+    bool selected;
+  };
+  std::vector<TDrawn> drawn;
+  t.Combo->OnMeasureItem = [](TdxBarCustomCombo*, int index, int& height) {
+    if (index == 1) height = 30;
+  };
+  t.Combo->OnDrawItem = [&](TdxBarCustomCombo* sender, int index, TRect& rect, TOwnerDrawState state) {
+    drawn.push_back({index, sender->DrawingText(), state.Contains(odSelected)});
+    ASSERT_NE(sender->GetCanvas(), nullptr);
+    sender->GetCanvas()->Brush()->SetColor(clLime);
+    sender->GetCanvas()->FillRect(rect);
+  };
+  // The text on the bar: the chosen row, drawn by the handler.
+  t.Combo->SetItemIndex(2);
+  TdxBarEditControl* control = t.Control(1);
+  auto picture = RenderControl(t.Bar->Control());
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().index, 2);
+  EXPECT_TRUE(drawn.back().text);
+  TRect box = ClientOnPicture(t.Bar->Control(), control->EditRect());
+  EXPECT_EQ(CountColor(*picture, box, ColorToRGB(clLime)), box.Width() * box.Height());
+  // The list: row 1 is taller, the list as high as its rows.
+  t.Open(control);
+  drawn.clear();
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  int row0 = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 1, 0), 30);
+  RECT r{};
+  GetWindowRect(list, &r);
+  EXPECT_EQ(r.bottom - r.top, 4 + 3 * row0 + 30);
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_GE(drawn.size(), 4u);
+  bool selectedRowSeen = false;
+  for (const TDrawn& d : drawn) {
+    EXPECT_FALSE(d.text);
+    if (d.index == 2) selectedRowSeen = d.selected;
+  }
+  EXPECT_TRUE(selectedRowSeen) << "the row of the text is drawn selected";
 }
