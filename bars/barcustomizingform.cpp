@@ -17,6 +17,7 @@
 #include "bars/statusbaroffice11.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
 #include "platform/controls/notebook.h"
@@ -40,6 +41,31 @@ std::string StripAmpersands(const std::string& s) {
     out += s[i];
   }
   return out;
+}
+
+// The menu animations in the order of their values, so that an entry's
+// index is its animation.
+const char* const MenuAnimationNames[] = {"(None)", "Random", "Unfold", "Slide", "Fade"};
+
+TComboBox* MenuAnimationsBox(const TCustomForm* form) {
+  return dynamic_cast<TComboBox*>(form->FindComponent("CBMenuAnimations"));
+}
+
+// The combo box lists the animations, as wide as the widest name and its
+// button, and keeps 10 pixels away from its label.
+void PlaceMenuAnimations(TCustomForm* form) {
+  TComboBox* box = MenuAnimationsBox(form);
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelMenuAnimations"));
+  if (!box || !label) return;
+  label->SetCaption("&Menu animations:");
+  box->Items()->Clear();
+  int widest = 0;
+  for (const char* name : MenuAnimationNames) {
+    box->Items()->Add(name);
+    widest = std::max(widest, form->Canvas()->TextWidth(name));
+  }
+  box->SetLeft(std::max(box->Left(), label->Left() + label->Width() + 10));
+  box->SetWidth(widest + 54);
 }
 
 } // namespace
@@ -148,6 +174,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
         if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
   }
   form->UpdateHelpButton();
+  PlaceMenuAnimations(form);
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
   form->RefreshCommands();
@@ -459,6 +486,7 @@ void TdxBarCustomizingForm::UpdateOptions() {
   Option("CBShowHint")->SetChecked(FBarManager->ShowHint());
   Option("CBShowShortCutInHint")->SetChecked(FBarManager->ShowShortCutInHint());
   Option("CBShowShortCutInHint")->SetEnabled(FBarManager->ShowHint());
+  if (TComboBox* animations = MenuAnimationsBox(this)) animations->SetItemIndex(FBarManager->MenuAnimations());
   bool personal = FBarManager->GetEffectiveStyle() != bmsStandard;
   for (const char* name : {"CBMenusShowRecentItemsFirst", "CBShowFullMenusAfterDelay"})
     Option(name)->SetVisible(personal);
@@ -468,6 +496,12 @@ void TdxBarCustomizingForm::UpdateOptions() {
 
 void TdxBarCustomizingForm::OptionClick(TObject* Sender) {
   if (FUpdatingOptions) return;
+  if (Sender && Sender == MenuAnimationsBox(this)) {
+    int index = MenuAnimationsBox(this)->ItemIndex();
+    if (index >= 0) FBarManager->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(index));
+    UpdateOptions();
+    return;
+  }
   auto* box = dynamic_cast<TCheckBox*>(Sender);
   if (!box) return;
   const std::string& name = box->Name();

@@ -5,6 +5,7 @@
 // list painters at pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +25,9 @@
 #include "bars/barmanager.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/label.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -80,7 +83,8 @@ struct TCustomizedForm {
     PumpMessages();
     return dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
   }
-  static std::vector<std::string> Entries(TListBox* list) {
+  template <class TList>  // a list or combo box
+  static std::vector<std::string> Entries(TList* list) {
     std::vector<std::string> out;
     for (int i = 0; i < list->Items()->Count(); ++i) out.push_back(list->Items()->Strings(i));
     return out;
@@ -376,7 +380,9 @@ TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhe
     for (bool value : {false, true}) {
       o.set(value);
       EXPECT_EQ(form->Option(o.box)->Checked(), value);
-      if (o.dependent) EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+      if (o.dependent) {
+        EXPECT_EQ(form->Option(o.dependent)->Enabled(), value);
+      }
     }
   }
   // The style: the standard look has no personalized menus; the flat one
@@ -449,4 +455,49 @@ TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {
   EXPECT_EQ(recorder.Calls[0].Data, 42u);
   f.Manager->SetShowHelpButton(false);
   EXPECT_FALSE(help->Visible());
+}
+
+TEST(BarCustomizingForm, TheMenuAnimationsBoxWritesTheManagerAndFollowsIt) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(2);
+  PumpMessages();
+  auto* box = dynamic_cast<TComboBox*>(form->FindComponent("CBMenuAnimations"));
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelMenuAnimations"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(box), (Texts{"(None)", "Random", "Unfold", "Slide", "Fade"}));
+  EXPECT_EQ(box->Style(), csDropDownList);
+  EXPECT_EQ(label->Caption(), "&Menu animations:");
+  EXPECT_EQ(label->FocusControl(), box);
+  EXPECT_GE(box->Left(), label->Left() + label->Width() + 10);
+  int widest = 0;
+  for (const std::string& entry : TCustomizedForm::Entries(box)) widest = std::max(widest, form->Canvas()->TextWidth(entry));
+  EXPECT_EQ(box->Width(), widest + 54) << "the widest entry and the button";
+  EXPECT_EQ(box->ItemIndex(), maNone);
+  ASSERT_TRUE(box->HandleAllocated());
+
+  // The user picks an entry: the manager takes the animation of that value.
+  auto pick = [&](int index) {
+    SendMessageW(box->Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(GetParent(box->Handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box->Handle()), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box->Handle()));
+  };
+  for (TdxBarMenuAnimations value : {maRandom, maUnfold, maSlide, maFade, maNone}) {
+    SCOPED_TRACE(static_cast<int>(value));
+    pick(value);
+    EXPECT_EQ(f.Manager->MenuAnimations(), value);
+    EXPECT_EQ(box->ItemIndex(), value);
+  }
+  // Set elsewhere: the box shows it, in the standard look as well.
+  for (TdxBarManagerStyle style : {bmsFlat, bmsStandard}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    f.Manager->SetStyle(style);
+    for (TdxBarMenuAnimations value : {maFade, maSlide, maNone}) {
+      f.Manager->SetMenuAnimations(value);
+      EXPECT_EQ(box->ItemIndex(), value);
+    }
+    EXPECT_TRUE(box->Visible());
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/controls/bevel.h"
 #include "platform/controls/buttons.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/image.h"
 #include "platform/controls/label.h"
@@ -26,7 +27,8 @@ const std::initializer_list<TClass>& StandardControlClasses() {
       &TPage::StaticClass(),     &TButton::StaticClass(),      &TCheckBox::StaticClass(),
       &TRadioButton::StaticClass(), &TEdit::StaticClass(),     &TMaskEdit::StaticClass(),
       &TMemo::StaticClass(),     &TListBox::StaticClass(),     &TScrollBar::StaticClass(),
-      &TTreeView::StaticClass(), &TListView::StaticClass(),    &TRichEdit::StaticClass()};
+      &TTreeView::StaticClass(), &TListView::StaticClass(),    &TRichEdit::StaticClass(),
+      &TComboBox::StaticClass()};
   return classes;
 }
 } // namespace
