@@ -34,8 +34,11 @@ TShiftState KeyShift() {
 IMPLEMENT_CLASS(TdxBarEditControl)
 
 TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink* link) : TdxBarItemControl(parent, link) {
-  // Hidden until the user edits; a child of the bar window.
-  FEditWindow = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 100, 100, parent->Handle(), nullptr,
+  // Hidden until the user edits; a child of the bar window, styled as the
+  // look wants it (the flat looks inset a multi-line edit's text).
+  TdxBarItemControlPainterClass painter = parent->Painter();
+  DWORD style = WS_CHILD | (painter ? painter->GetEditWindowStyle() : ES_AUTOHSCROLL);
+  FEditWindow = CreateWindowExW(0, L"EDIT", L"", style, 0, 0, 100, 100, parent->Handle(), nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (!FEditWindow) return;
   SetPropW(FEditWindow, ControlProp, this);
@@ -120,14 +123,24 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
     FButtonRect = painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
     r.Right -= width + painter->ComboTextBorder();
   }
-  FEditRect = info.Enabled ? r : TRect{};
-  if (FFocused && info.Enabled) return;
+  // A combo without its editor keeps its edit window out of sight (it
+  // still takes the keys): the box shows the row being stepped to.
+  bool hidden = EditorHidden();
+  FEditRect = !info.Enabled ? TRect{} : hidden ? TRect{r.Left, r.Top, r.Left, r.Bottom} : r;
+  if (FFocused && info.Enabled && !hidden) return;
   painter->DrawEditBox(canvas, r, info);
+  auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit);
+  bool stepping = hidden && FFocused && custom;
   // A combo that draws its own rows draws its text here too.
-  if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit); custom && custom->OnDrawItem)
-    custom->DrawInterior(canvas, r);
+  if (custom && custom->OnDrawItem)
+    custom->DrawInterior(canvas, r, stepping ? FLocalItemIndex : custom->ItemIndex());
   else
-    painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
+    painter->DrawEditText(canvas, r, stepping ? GetText() : edit ? edit->Text() : std::string(), info);
+}
+
+bool TdxBarEditControl::EditorHidden() const {
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(Item());
+  return combo && !combo->ShowEditor();
 }
 
 bool TdxBarEditControl::PressedOnButton() const {
@@ -135,7 +148,7 @@ bool TdxBarEditControl::PressedOnButton() const {
   if (!combo || !combo->Enabled() || BarManager()->IsCustomizing() || IsRectEmpty(FButtonRect)) return false;
   // Without its editor the whole box opens the list.
   TRect button = FButtonRect;
-  if (!combo->ShowEditor() && !IsRectEmpty(FEditRect)) button.Left = std::min(button.Left, FEditRect.Left);
+  if (!combo->ShowEditor() && FEditRect.Bottom > FEditRect.Top) button.Left = std::min(button.Left, FEditRect.Left);
   return PtInRect(button, Parent()->PressPoint());
 }
 
@@ -158,6 +171,14 @@ void TdxBarEditControl::ControlClick(bool byMouse) {
   if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }
 
+void TdxBarEditControl::TextChanged(const std::string& text) {
+  if (!FFocused || !FEditWindow || GetText() == text) return;
+  // The item's new text shows in the open edit, selected, as the look
+  // wants it (some looks report it as typed).
+  PutText(text);
+  if (TdxBarItemControlPainterClass painter = Parent()->Painter()) painter->SelectEditText(FEditWindow, true);
+}
+
 void TdxBarEditControl::ControlInactivate(bool) {
   SetDroppedDown(false);
   SetFocused(false);
@@ -167,15 +188,17 @@ void TdxBarEditControl::SetFocused(bool value) {
   if (FFocused == value || !FEditWindow) return;
   TdxBarEdit* edit = Edit();
   if (value) {
-    if (!edit || !edit->Enabled() || IsRectEmpty(FEditRect)) return;
+    // Placed by painting; zero wide for a combo without its editor.
+    if (!edit || !edit->Enabled() || FEditRect.Bottom <= FEditRect.Top) return;
     FPrevFocus = GetFocus();
     TCustomdxBarControl* bar = Parent();
     SendMessageW(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(bar->Canvas()->Font()->Handle()), 0);
-    SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
+    SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() || EditorHidden() ? TRUE : FALSE, 0);
     PutText(edit->Text());
     if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit)) FLocalItemIndex = custom->ItemIndex();
     SetWindowPos(FEditWindow, HWND_TOP, FEditRect.Left, FEditRect.Top, FEditRect.Width(), FEditRect.Height(),
                  SWP_SHOWWINDOW);
+    if (TdxBarItemControlPainterClass painter = bar->Painter()) painter->InitEditWindow(FEditWindow);
     FFocused = true;
     bar->SetSelectedControl(this);
     SetFocus(FEditWindow);
@@ -291,8 +314,12 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
     if (FFocused) {
+      // The focus went elsewhere on its own: the menus this edit was
+      // typed in close with it.
+      TCustomdxBarControl* bar = Parent();
       SetDroppedDown(false);
       SetFocused(false);
+      if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
     }
     if (item) item->DoExit();
     return r;
@@ -317,6 +344,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
         FLocalItemIndex = next;
         PutText(custom->Items()->Strings(next));
         SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+        if (EditorHidden()) Repaint();
       }
       return 0;
     }
@@ -362,6 +390,14 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_SYSKEYDOWN:
     if ((wParam == VK_DOWN || wParam == VK_UP) && dynamic_cast<TCustomdxBarCombo*>(Item())) {
       SetDroppedDown(!FDroppedDown);
+      return 0;
+    }
+    return CallOld(msg, wParam, lParam);
+  case WM_COMMAND:
+    // The looks that report a text put in by the program as typed send
+    // the edit its own change notification.
+    if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == FEditWindow) {
+      if (item && !FSettingText) item->DoCurChange();
       return 0;
     }
     return CallOld(msg, wParam, lParam);

@@ -29,6 +29,8 @@ public:
   // Puts `text` into the open edit as the control's own change (no
   // OnCurChange).
   void PutText(const std::string& text);
+  // The item's text changed: an open edit shows it.
+  void TextChanged(const std::string& text);
   // Whether the caption is shown beside the box (always in menus).
   bool ShowsCaption() const;
   int CaptionWidth(TCanvas* canvas) const;
@@ -66,4 +68,6 @@ private:
   mutable TRect FButtonRect;  // the combo's drop-down button, as painted
   // Whether the window's last press was on the drop-down button.
   bool PressedOnButton() const;
+  // A combo shown without its editor.
+  bool EditorHidden() const;
 };

@@ -34,6 +34,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarWindowItem) {
 void TdxBarWindowItem::SetText(const std::string& value) {
   if (FText == value) return;
   FText = value;
+  for (TdxBarItemLink* link : Links())
+    if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control())) control->TextChanged(value);
   Update();
   DoChange();
   Update();
@@ -401,14 +403,14 @@ void TdxBarCustomCombo::DrawItem(int index, const TRect& rect, TOwnerDrawState s
   }
 }
 
-void TdxBarCustomCombo::DrawInterior(TCanvas* canvas, const TRect& rect) {
+void TdxBarCustomCombo::DrawInterior(TCanvas* canvas, const TRect& rect, int index) {
   TCanvas* saved = std::exchange(FTextCanvas, canvas);
   bool drawing = std::exchange(FDrawingText, true);
   TScopeExit restore([&] {
     FTextCanvas = saved;
     FDrawingText = drawing;
   });
-  DrawItem(FItemIndex, rect, TOwnerDrawState{});
+  DrawItem(index, rect, TOwnerDrawState{});
 }
 
 void TdxBarCustomCombo::DropDown(int x, int y) {

@@ -187,8 +187,8 @@ public:
   virtual void MeasureItem(int index, int& height);
   // The row's text width + 2.
   virtual void MeasureItemWidth(int index, int& width);
-  // The text shown on the bar, drawn through DrawItem (ItemIndex's row).
-  void DrawInterior(TCanvas* canvas, const TRect& rect);
+  // The text shown on the bar, drawn through DrawItem (row `index`).
+  void DrawInterior(TCanvas* canvas, const TRect& rect, int index);
   bool DrawingText() const { return FDrawingText; }
 
 private:

@@ -646,3 +646,94 @@ TEST(ComboItem, OnMeasureItemSizesTheRowsAndOnDrawItemDrawsThemAndTheTextOnTheBa
   }
   EXPECT_TRUE(selectedRowSeen) << "the row of the text is drawn selected";
 }
+
+TEST(EditItem, LosingTheFocusElsewhereClosesTheEditAndLeavesMenuMode) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  TdxBarControl* window = t.Bar->Control();
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  window->SetActive(true);  // in menu mode, as after F10 and Right
+  SetFocus(t.Form->Handle());
+  EXPECT_FALSE(control->Focused());
+  EXPECT_FALSE(window->Active());
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(EditItem, TheEditWindowIsStyledByTheLookAndShowsTextSetWhileItIsOpen) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool multiLine;
+    bool reportsSetText;
+  } cases[] = {
+      {"standard", bmsStandard, false, false},
+      {"flat", bmsFlat, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetStyle(c.style);
+    PumpMessages();
+    TdxBarEditControl* control = t.Control(0);
+    ASSERT_TRUE(control && control->EditWindow());
+    EXPECT_EQ((GetWindowLongW(control->EditWindow(), GWL_STYLE) & ES_MULTILINE) != 0, c.multiLine);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    if (c.multiLine) {
+      // The text keeps 2 pixels further inside than an edit's own.
+      RECT format{}, client{}, plain{};
+      SendMessageW(control->EditWindow(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      GetClientRect(control->EditWindow(), &client);
+      HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, client.right,
+                                   client.bottom, t.Form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+      SendMessageW(other, WM_SETFONT, SendMessageW(control->EditWindow(), WM_GETFONT, 0, 0), 0);
+      SendMessageW(other, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&plain));
+      DestroyWindow(other);
+      EXPECT_EQ(format.left, plain.left + 2);
+      EXPECT_EQ(format.right, plain.right - 2);
+    }
+    t.Log.clear();
+    t.Edit->SetText("from the program");
+    EXPECT_EQ(control->GetText(), "from the program");
+    EXPECT_TRUE(control->Focused());
+    EXPECT_EQ(std::count(t.Log.begin(), t.Log.end(), "typing from the program"), c.reportsSetText ? 1 : 0);
+    DWORD from = 0, to = 0;
+    SendMessageW(control->EditWindow(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 16u) << "the new text is selected";
+  }
+}
+
+TEST(ComboItem, WithoutItsEditorTheBoxOpensTheListAndShowsTheRowSteppedTo) {
+  TEditBar t;
+  t.Combo->SetShowEditor(false);
+  t.Combo->SetItemIndex(0);
+  std::vector<int> textRows;
+  t.Combo->OnDrawItem = [&](TdxBarCustomCombo* sender, int index, TRect&, TOwnerDrawState) {
+    if (sender->DrawingText()) textRows.push_back(index);
+  };
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);
+  EXPECT_EQ(control->EditRect().Width(), 0) << "no edit window shows";
+  // A press anywhere on the box drops the list.
+  TRect box = control->Bounds();
+  TPoint centre{(box.Left + box.Right) / 2 + 10, (box.Top + box.Bottom) / 2};
+  MouseDown(window, mbLeft, centre);
+  MouseUp(window, mbLeft, centre);
+  EXPECT_TRUE(control->DroppedDown());
+  ASSERT_TRUE(control->Focused());
+  EXPECT_TRUE(GetWindowLongW(control->EditWindow(), GWL_STYLE) & ES_READONLY) << "nothing can be typed";
+  // With the list closed, Down steps to the next row and the box shows it.
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  ASSERT_FALSE(control->DroppedDown());
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  textRows.clear();
+  RenderControl(window);
+  ASSERT_FALSE(textRows.empty());
+  EXPECT_EQ(textRows.back(), 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 1);
+}
