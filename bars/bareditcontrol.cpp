@@ -171,6 +171,15 @@ void TdxBarEditControl::ControlClick(bool byMouse) {
   if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }
 
+void TdxBarEditControl::SetLocalItemIndex(int index) {
+  auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item());
+  if (!custom || !FEditWindow) return;
+  FLocalItemIndex = index;
+  PutText(index >= 0 && index < custom->Items()->Count() ? custom->Items()->Strings(index) : custom->Text());
+  SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+  if (EditorHidden()) Repaint();
+}
+
 void TdxBarEditControl::TextChanged(const std::string& text) {
   if (!FFocused || !FEditWindow || GetText() == text) return;
   // The item's new text shows in the open edit, selected, as the look
@@ -341,10 +350,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       int next = FLocalItemIndex + (key == VK_DOWN ? 1 : -1);
       if (FLocalItemIndex < 0 && key == VK_DOWN) next = 0;
       if (next >= 0 && next < custom->Items()->Count()) {
-        FLocalItemIndex = next;
-        PutText(custom->Items()->Strings(next));
-        SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
-        if (EditorHidden()) Repaint();
+        SetLocalItemIndex(next);
       }
       return 0;
     }

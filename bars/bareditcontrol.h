@@ -29,6 +29,9 @@ public:
   // Puts `text` into the open edit as the control's own change (no
   // OnCurChange).
   void PutText(const std::string& text);
+  // The combo row the open edit shows (its text put in, selected); out of
+  // range shows the item's Text.
+  void SetLocalItemIndex(int index);
   // The item's text changed: an open edit shows it.
   void TextChanged(const std::string& text);
   // Whether the caption is shown beside the box (always in menus).

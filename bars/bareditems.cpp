@@ -231,6 +231,12 @@ LRESULT CALLBACK dxBarComboListOwnerProc(HWND window, UINT msg, WPARAM wParam, L
         return TRUE;
       }
     }
+    if (msg == WM_COMMAND && HIWORD(wParam) == LBN_SELCHANGE) {
+      // A row chosen in the list by keys or a click shows in the edit.
+      auto list = reinterpret_cast<HWND>(lParam);
+      if (auto* combo = static_cast<TdxBarCustomCombo*>(GetPropW(list, ComboProp))) combo->ListSelectionChanged();
+      return 0;
+    }
   } catch (...) {
     ApplicationHandleException(nullptr);
     return 0;
@@ -447,6 +453,14 @@ void TdxBarCustomCombo::SyncListBox() {
     SendMessageW(FListBox, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     if (index >= 0) SendMessageW(FListBox, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
   }
+}
+
+void TdxBarCustomCombo::ListSelectionChanged() {
+  int index = ListSelection();
+  if (index < 0) return;
+  for (TdxBarItemLink* link : Links())
+    if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->DroppedDown())
+      control->SetLocalItemIndex(index);
 }
 
 void TdxBarCustomCombo::ListClicked() {

@@ -195,6 +195,7 @@ private:
   static LRESULT CALLBACK ListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void ItemsChanged();
   void ListClicked();
+  void ListSelectionChanged();
   friend LRESULT CALLBACK dxBarComboListOwnerProc(HWND, UINT, WPARAM, LPARAM);
   std::unique_ptr<TCanvas> FListCanvas;
   TCanvas* FTextCanvas = nullptr;

@@ -737,3 +737,21 @@ TEST(ComboItem, WithoutItsEditorTheBoxOpensTheListAndShowsTheRowSteppedTo) {
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 1);
 }
+
+TEST(ComboItem, KeysMovingThroughTheOpenListShowEachRowInTheEdit) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  ASSERT_TRUE(control->DroppedDown());
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+    shown.push_back(control->GetText());
+  }
+  // Nothing selected: the top row is taken as the start, the key moves on.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Beta", "betamax", "Gamma"}));
+  EXPECT_EQ(t.Combo->Text(), "") << "nothing is taken before Enter";
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 3);
+}
