@@ -384,9 +384,12 @@ TdxBar::~TdxBar() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarDelete) m->OnBarDelete(m, this);
   dxBarCustomizingFormComponentRemoved(this);
   // Sub-items that detach into this bar forget it.
-  if (TdxBarManager* m = BarManager())
+  if (TdxBarManager* m = BarManager()) {
     for (int i = 0; i < m->GetItemCount(); ++i)
       if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(m->GetItem(i))) sub->BarRemoved(this);
+    // A dock getting its window back must not show a freed bar.
+    std::erase(m->BarsHiddenByDockWindow(), this);
+  }
   if (FControl) {
     TdxBarControl* control = FControl;
     FControl = nullptr;

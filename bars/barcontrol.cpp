@@ -2,6 +2,7 @@
 // multi-line bar), painting through the manager's painter, the mark and
 // menu mode.
 #include "bars/barcontrol.h"
+
 #include "bars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
@@ -15,6 +16,8 @@
 #include "bars/barbackgrounds.h"
 #include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
@@ -46,6 +49,7 @@ TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager(
 }
 
 TdxBarControl::~TdxBarControl() {
+  dxBarFreeWindowShadow(this);
   if (Active()) CloseAll();
   DestroyControls();
   FBar->ControlDestroyed(this);
@@ -55,8 +59,18 @@ void TdxBarControl::SetMarkShower(TMarkShower shower) { MarkShower() = std::move
 
 TFont* TdxBarControl::BarFont() const { return FBar->UseOwnFont() ? FBar->Font() : BarManager()->Font(); }
 
+TBitmap* TdxBarControl::ManagersPicture() const {
+  auto* dock = dynamic_cast<const TdxDockControl*>(Parent());
+  if (dock && !dock->BackgroundBitmap()->Empty()) return nullptr;
+  TBitmap* picture = BarManager()->Backgrounds()->Bar();
+  return picture->Empty() ? nullptr : picture;
+}
+
 bool TdxBarControl::HasBackgroundBitmap() const {
-  return !FBar->BackgroundBitmap()->Empty() || !BarManager()->Backgrounds()->Bar()->Empty();
+  if (!FBar->BackgroundBitmap()->Empty() || !BarManager()->Backgrounds()->Bar()->Empty()) return true;
+  // A docked bar shows its dock's own picture.
+  auto* dock = dynamic_cast<const TdxDockControl*>(Parent());
+  return dock && !dock->BackgroundBitmap()->Empty();
 }
 
 void TdxBarControl::RebuildItemControls() {
@@ -145,24 +159,7 @@ void TdxBarControl::SetMarkState(int value) {
   RedrawMark();
 }
 
-void TdxBarControl::RedrawMark() {
-  if (!HandleAllocated()) return;
-  if (!IsFloating()) {
-    // Some looks run the mark's colours through the bar's outline around
-    // it, in the frame: that part of the frame is repainted too.
-    TRect r = MarkRect();
-    RECT rc{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2};
-    RedrawWindow(Handle(), &rc, nullptr, RDW_INVALIDATE | RDW_FRAME);
-    return;
-  }
-  if (!HasMarkButton()) return;
-  HDC dc = GetWindowDC(Handle());
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  Painter()->DrawCaptionMark(&canvas, FloatingMarkRect(), MarkState(), CanClose());
-  canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
-}
+void TdxBarControl::RedrawMark() { Painter()->InvalidateMark(this); }
 
 void TdxBarControl::StartMarkTimer() {
   if (!FMarkTimer) {
@@ -225,6 +222,17 @@ TdxBarDockedInfo DockedInfoOf(TdxBarControl* control, TPoint origin) {
     if (auto* placed = dynamic_cast<TdxBarDockControl*>(dock))
       side = placed->Align() == dalLeft ? dsLeft : placed->Align() == dalRight ? dsRight : dsTop;
     info.DockSide = side == dsLeft ? 1 : side == dsRight ? 2 : 0;
+    // The dock paints in its own coordinates: the canvas's origin moves to
+    // the dock's corner for the call.
+    TPoint corner{info.Dock.Left - client.Left, info.Dock.Top - client.Top};
+    info.FillDock = [dock, corner](TCanvas* canvas, const TRect& r, TColor color) {
+      HDC dc = canvas->Handle();
+      POINT old{};
+      OffsetViewportOrgEx(dc, corner.X, corner.Y, &old);
+      TRect inDock{r.Left - corner.X, r.Top - corner.Y, r.Right - corner.X, r.Bottom - corner.Y};
+      dock->FillBackground(canvas, inDock, color, inDock);
+      SetViewportOrgEx(dc, old.x, old.y, nullptr);
+    };
   } else {
     info.Dock = TRect{-origin.X, -origin.Y, control->Width() - origin.X, control->Height() - origin.Y};
   }
@@ -249,9 +257,9 @@ void TdxBarControl::Paint() {
   TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{margins.Left, margins.Top});
   TRect window{-margins.Left, -margins.Top, Width() - margins.Left, Height() - margins.Top};
   // The bar's own background bitmap, else the manager's, tiled, replaces
-  // the bar colour.
-  TBitmap* background = FBar->BackgroundBitmap()->Empty() ? BarManager()->Backgrounds()->Bar() : FBar->BackgroundBitmap();
-  if (!background->Empty()) {
+  // the bar colour; a dock's own picture is painted by the dock.
+  TBitmap* background = FBar->BackgroundBitmap()->Empty() ? ManagersPicture() : FBar->BackgroundBitmap();
+  if (background && !background->Empty()) {
     // Tiled from the window's corner, so the picture runs on from the
     // border into the client area.
     dxBarTileBitmap(canvas->Handle(), client,
@@ -382,7 +390,7 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     Invalidate();
     return;
   }
-  if (button == mbLeft && !SwallowClick() && HasMarkButton() && PtInRect(MarkRect(), TPoint{x, y})) {
+  if (button == mbLeft && !SwallowClick() && HasMarkButton() && PtInRect(MarkHotRect(), TPoint{x, y})) {
     if (Active()) CloseAll();
     SetHotControl(nullptr);
     SetMarkState(2);
@@ -418,7 +426,8 @@ int TdxBarControl::HitCodeAt(TPoint p) {
 
 TRect TdxBarControl::MarkHotRect() {
   if (IsFloating()) return MarkRect();
-  return Painter()->GetMarkHotRect(ClientRect(), IsVertical());
+  TRect margins = NonClientMargins();
+  return Painter()->GetMarkHotRect(ClientRect(), DockedInfoOf(this, TPoint{margins.Left, margins.Top}));
 }
 
 TRect TdxBarControl::GetGripRect() const {
@@ -470,6 +479,11 @@ void TdxBarControl::MouseLeft() {
   }
   if (MarkState() == 1) SetMarkState(0);
   TCustomdxBarControl::MouseLeft();
+}
+
+void TdxBarControl::SelectedChanged(TdxBarItemControl* old) {
+  TCustomdxBarControl::SelectedChanged(old);
+  if (IsAlive(this)) dxBarFollowDropDownMode(this);
 }
 
 void TdxBarControl::PressedOutside() {
@@ -556,7 +570,7 @@ TRect TdxBarControl::FloatingMarginsFor(TdxBarItemControlPainterClass painter) {
 TRect TdxBarControl::GetCaptionRect() const {
   TdxBarItemControlPainterClass painter = Painter();
   int fx = painter->GetFloatingFrameWidth(), fy = painter->GetFloatingFrameHeight();
-  return TRect{fx, fy, Width() - fx, fy + painter->GetCaptionHeight()};
+  return TRect{fx, fy, Width() - fx, fy + painter->GetSmallCaptionHeight()};
 }
 
 bool TdxBarControl::CanClose() const { return FBar->AllowClose() && !FBar->IsMainMenu() && HasCaption(); }
@@ -588,8 +602,11 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
   canvas->FillRect(TRect{0, client.Top, client.Left, client.Bottom});
   canvas->FillRect(TRect{client.Right, client.Top, Width(), client.Bottom});
   painter->DrawFloatingFrame(canvas, window);
-  TRect caption = GetCaptionRect();
-  if (CanClose()) caption.Right = GetCloseButtonRect().Left - 1;
+  // The caption; the close button takes the square at its right end.
+  TRect whole = GetCaptionRect();
+  int closeSide = CanClose() ? whole.Height() : 0;
+  TRect caption{whole.Left, whole.Top, whole.Right - closeSide, whole.Bottom};
+  TColor strip = painter->GetToolbarColor(FBar->IsMainMenu());
   // The text leaves the mark its place: after a mark at the caption's
   // start, before one at its end.
   bool mark = HasMarkButton();
@@ -600,11 +617,11 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
   canvas->Font()->Assign(BarFont());
   if (mark) {
     // The band first, then the text beside the mark, then the mark.
-    painter->DrawFloatingCaption(canvas, caption, std::string(), true);
-    painter->DrawFloatingCaption(canvas, text, FBar->Caption(), true);
+    painter->DrawFloatingCaption(canvas, whole, std::string(), true, strip, closeSide);
+    painter->DrawFloatingCaption(canvas, text, FBar->Caption(), true, strip);
     painter->DrawCaptionMark(canvas, markRect, MarkState(), CanClose());
   } else {
-    painter->DrawFloatingCaption(canvas, caption, FBar->Caption(), true);
+    painter->DrawFloatingCaption(canvas, whole, FBar->Caption(), true, strip, closeSide);
   }
   if (CanClose()) {
     TRect close = GetCloseButtonRect();
@@ -623,12 +640,12 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
   // The ring around the client area takes the bar's background, as the
   // client area does, so a tiled picture runs on under the border.
   ExcludeClipRect(dc, client.Left, client.Top, client.Right, client.Bottom);
-  TBitmap* background = BarManager()->Backgrounds()->Bar();
+  TBitmap* background = ManagersPicture();
   if (FBar->BorderStyle() == bbsSingle) {
     TdxBarDockedInfo docked = DockedInfoOf(this, TPoint{0, 0});
     // The painter's outer border is its own; inside it, up to the client
     // area, the bar's background shows (a picture runs on under all of it).
-    if (background->Empty()) {
+    if (!background) {
       TRect d = painter->GetDockedBorderRect(docked.MainMenu, docked.Vertical);
       int inner = SaveDC(dc);
       IntersectClipRect(dc, d.Left, d.Top, Width() - d.Right, Height() - d.Bottom);
@@ -645,7 +662,7 @@ void TdxBarControl::PaintDockedFrame(TCanvas* canvas) {
       TSize grip = painter->GetSizeGripSize();
       TRect column{client.Right, m.Top, Width(), Height()};
       TRect square{column.Left, std::max(column.Top, Height() - static_cast<int>(grip.cy)), Width(), Height()};
-      if (background->Empty()) painter->DrawToolbarBackground(canvas, column);
+      if (!background) painter->DrawToolbarBackground(canvas, column);
       else dxBarTileBitmap(dc, column, column, background);
       painter->DrawStatusSizeGrip(canvas, square);
     }
@@ -668,7 +685,7 @@ TRect TdxBarControl::NonClientMargins() const {
     // the bar), and the grip before the first item: left of a horizontal
     // bar, above a vertical one.
     TRect b = painter->GetBarBorderWidths(FBar->IsMainMenu(), IsVertical());
-    int grip = painter->GetGripAreaSize();
+    int grip = BarManager()->GripAreaSize();
     return IsVertical() ? TRect{b.Left, b.Top + grip, b.Right, b.Bottom} : TRect{b.Left + grip, b.Top, b.Right, b.Bottom};
   }
   if (ActsAsStatusBar())
@@ -680,6 +697,19 @@ TRect TdxBarControl::GetClientRect() {
   if (HandleAllocated()) return TCustomdxBarControl::GetClientRect();
   TRect m = NonClientMargins();
   return TRect{0, 0, std::max(Width() - m.Left - m.Right, 0), std::max(Height() - m.Top - m.Bottom, 0)};
+}
+
+void TdxBarControl::StyleChanged() {
+  CalcTextMetrics();
+  if (!IsFloating()) {
+    RefreshFrame();
+    return;
+  }
+  TdxBar* bar = FBar;
+  if (!bar->Visible() || BarManager()->IsDestroying()) return;
+  // The window goes with the hiding: nothing of it is touched after.
+  bar->SetVisible(false);
+  bar->SetVisible(true);
 }
 
 void TdxBarControl::RefreshFrame() {
@@ -749,7 +779,11 @@ void TdxBarControl::WndProc(TMessage& m) {
   // The quick-customization menu open from the mark follows it.
   TScopeExit followMark([this, msg = m.Msg] {
     if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
+    // A floating bar's shadow follows its moves, sizes, showing and hiding.
+    if (msg == WM_WINDOWPOSCHANGED)
+      dxBarUpdateWindowShadow(this, IsFloating() && Painter()->HasFloatingBarShadow() && IsWindowVisible(Handle()));
   });
+  if (m.Msg == WM_DESTROY) dxBarFreeWindowShadow(this);
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {

@@ -68,6 +68,11 @@ public:
   // Where the mark lies, in client coordinates: at the end of a docked
   // bar's line, in the caption of a floating one (above the client area).
   TRect MarkRect();
+  // Where the mouse counts as over the mark (client coordinates): the
+  // painter's hot area, which may reach into a docked bar's frame.
+  TRect MarkHotRect();
+  // The mark in a floating bar's caption, in window coordinates.
+  TRect FloatingMarkRect() const;
   // State 1 (hot) on a floating bar starts the mark timer; any change
   // stops it.
   void SetMarkState(int value) override;
@@ -130,6 +135,10 @@ public:
   // Asks the system for the frame sizes again (style, painter or border
   // changes).
   void RefreshFrame();
+  // The manager's look changed: text metrics again; a docked window
+  // measures its frame again, a floating one is made again (its frame may
+  // now be the system's or the painter's) by hiding and showing its bar.
+  void StyleChanged();
   TRect GetClientRect() override;
 
   // --- Floating -------------------------------------------------------------------------
@@ -182,6 +191,9 @@ public:
   // A floating window takes the bar's AlphaBlendValue; a docked child
   // window cannot be layered and stays opaque.
   void ApplyAlphaBlend() override;
+  // With a menu dropped from the bar, the selection moving onto another
+  // sub-item drops that one's menu instead.
+  void SelectedChanged(TdxBarItemControl* old) override;
 
 protected:
   void CreateParams(TCreateParams& params) override;
@@ -238,13 +250,11 @@ private:
   // button or the mark; HTCAPTION where a press drags the bar (the grip
   // and empty places); HTBOTTOMRIGHT on the size grip; HTNOWHERE beyond.
   int HitCodeAt(TPoint p);
-  // Where the mouse counts as over the mark (client coordinates).
-  TRect MarkHotRect();
-  // The mark in a floating bar's caption, in window coordinates.
-  TRect FloatingMarkRect() const;
-  // Draws the mark at once: invalidated on a docked bar, drawn on the
-  // window's frame on a floating one.
+  // The painter repaints the mark for its state.
   void RedrawMark();
+  // The manager's bar picture this bar tiles itself, or null: none, or the
+  // bar's dock has a picture of its own and paints it under the bar.
+  TBitmap* ManagersPicture() const;
   void PaintDockedFrame(TCanvas* canvas);
   // Whether the size grip shows for the window rectangle `r` (in the
   // coordinates of the parent).

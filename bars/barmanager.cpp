@@ -635,8 +635,16 @@ void TdxBarManager::StyleChanged() {
     if (office11) dxOffice11AddColorsRef();
     else dxOffice11ReleaseColorsRef();
   }
+  FGripOffset = FPainterClass->GetGripOffset();
+  FGripAreaSize = FPainterClass->GetGripAreaSize();
+  FMenuSeparatorIndent = FPainterClass->GetMenuSeparatorIndent();
   FButtonWidth = GlyphSize() + FPainterClass->GetButtonWidthMargin();
   FButtonHeight = GlyphSize() + FPainterClass->GetButtonHeightMargin();
+  // Each tool bar window takes the new look (a floating one may get
+  // another kind of frame).
+  if (FBars)
+    for (int i = 0; i < FBars->Count(); ++i)
+      if (TdxBarControl* control = FBars->Items(i)->Control()) control->StyleChanged();
   RepaintAll();
   dxBarCustomizingFormStyleChanged(this);
 }

@@ -317,6 +317,10 @@ public:
   TdxDockControl* GetDockControl(int index) const { return FDockControls[index]; }
   void AddDockControl(TdxDockControl* dock);
   void RemoveDockControl(TdxDockControl* dock);
+  // Bars hidden because the placed dock they were docked in lost its
+  // window; that dock shows them again when it gets a window back. A bar
+  // leaves the list when it is freed.
+  std::vector<TdxBar*>& BarsHiddenByDockWindow() { return FBarsHiddenByDockWindow; }
 
   // --- Style and painter ----------------------------------------------------------------
   TdxBarManagerStyle GetEffectiveStyle() const;
@@ -343,6 +347,11 @@ public:
   int GlyphSize() const { return FLargeIcons ? 32 : 16; }
   int ButtonWidth() const { return FButtonWidth; }
   int ButtonHeight() const { return FButtonHeight; }
+  // The painter's grip offset, grip area and menu separator indent, read
+  // when the style changes; the tool bar windows measure with these.
+  int GripOffset() const { return FGripOffset; }
+  int GripAreaSize() const { return FGripAreaSize; }
+  int MenuSeparatorIndent() const { return FMenuSeparatorIndent; }
   // Takes the system's menu font (UseSystemFont) or only its height (Scaled).
   void UpdateSystemFont();
   // Re-reads the painter and metrics and repaints every bar.
@@ -462,6 +471,8 @@ public:
   TCustomForm* ReadDesignTimeForm();
   // Usage data (recent-use state of links) back to the design-time state.
   void ResetUsageData();
+  // Asks first (yes or no, no by default; dxBarSetCustomizingQuestionProc).
+  void ResetUsageDataWithConfirmation();
   // The customizing form and quick-customizing popup offer resets.
   bool CanReset() const;
 
@@ -531,6 +542,7 @@ private:
   bool FMenusShowRecentItemsFirst = true, FShowFullMenusAfterDelay = true, FShowShortCutInHint = false;
   bool FShowHelpButton = false;
   std::vector<TdxDockControl*> FDockControls;
+  std::vector<TdxBar*> FBarsHiddenByDockWindow;
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarPopupMenuLinks> FPopupMenuLinks;
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
@@ -548,6 +560,7 @@ private:
   TdxBarItemControlPainterClass FPainterClass = nullptr;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
+  int FGripOffset = 0, FGripAreaSize = 0, FMenuSeparatorIndent = 0;
   bool FApplyingSystemFont = false;
   bool FLockUpdate = false;
   bool FIsCustomizing = false;

@@ -1,12 +1,14 @@
 // The drop-down menu window: rows, placement, the active chain, keyboard
 // and mouse, container expansion and closing.
 #include "bars/barsubmenu.h"
+#include "bars/barsubmenu_internal.h"
 
 #include "platform/rtl/typinfo.h"
 
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 
 #include "bars/bar.h"
@@ -36,16 +38,9 @@
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
+using namespace dxbar_submenu;
+
 namespace {
-bool Placed(const TdxBarItemControl* c) { return c->Bounds().Right > c->Bounds().Left && c->Bounds().Bottom > c->Bounds().Top; }
-
-TdxBarPopupMenu* PopupMenuOf(const TdxBarItemLinks* links) { return dynamic_cast<TdxBarPopupMenu*>(links->OwnerComponent()); }
-TCustomdxBarSubItem* SubItemOf(const TdxBarItemLinks* links) { return dynamic_cast<TCustomdxBarSubItem*>(links->OwnerComponent()); }
-
-// The frame around a menu's rows (both looks draw two pixels).
-constexpr int MenuBorder = 2;
-// The window timer that waits for the animation's last step to be joined.
-constexpr unsigned AnimationCheckTimer = 4;
 // The process-wide full-menus flag of personalized menus.
 bool GFullMenus = false;
 // A menu is being torn off into its floating bar.
@@ -226,7 +221,7 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
   TCustomdxBarControl::CreateParams(params);
   params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   params.ExStyle |= WS_EX_TOPMOST;
-  params.ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
+  params.ClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_SAVEBITS;
   params.WndParent = ParentWindow();
 }
 
@@ -294,8 +289,22 @@ void TdxBarSubMenuControl::CollapseContainers() {
 }
 
 TFont* TdxBarSubMenuControl::BarFont() const {
+  // A menu opened from a menu takes its parent's font.
+  if (auto* parent = dynamic_cast<const TdxBarSubMenuControl*>(ParentBar())) return parent->BarFont();
   TdxBarPopupMenu* popup = PopupMenuOf(ItemLinks());
   return popup && popup->UseOwnFont() ? popup->Font() : TCustomdxBarControl::BarFont();
+}
+
+void TdxBarSubMenuControl::CalcTextMetrics() {
+  TCustomdxBarControl::CalcTextMetrics();
+  TdxBarMenuMetrics metrics;
+  metrics.TextSize = TextSize();
+  // The window's text size is the height of "0" and 6.
+  Painter()->CalcMenuMetrics(TextSize() - 6, metrics);
+  SetTextSize(metrics.TextSize);
+  FArrowWidth = metrics.ArrowWidth;
+  FMarkButtonHeight = metrics.ExpandButtonHeight;
+  FNominalGlyphSize = metrics.NominalGlyphSize;
 }
 
 void TdxBarSubMenuControl::CalcItemRects() {
@@ -304,7 +313,6 @@ void TdxBarSubMenuControl::CalcItemRects() {
   CalcTextMetrics();
   canvas->Font()->Assign(BarFont());
   FRowHeight = painter->AdjustMenuGlyphColumn(TextSize());
-  FMarkButtonHeight = painter->GetMenuMarkButtonHeight(canvas->TextHeight("0"));
   FDragStripHeight = painter->GetMenuDragStripHeight(canvas->TextHeight("Qq"));
   TdxBarItemLinks* links = ItemLinks();
   FHasMarkButton = PersonalizedMenus() && links->GetShownCount() < links->GetVisibleCount();
@@ -328,43 +336,80 @@ void TdxBarSubMenuControl::CalcItemRects() {
     width = std::max(width, size.cx);
   }
   int placed = 0;
-  int bottom = PlaceRows(0, -1, false, placed);
-  if (ItemControlCount() == 0) width = 100;
-  FMenuSize = TSize{MenuBorder + BarSize() + width + 2 * painter->GetMenuGutter() + MenuBorder,
-                    bottom + (FHasMarkButton ? TextSize() : 0) + painter->GetMenuBottomMargin() + MenuBorder};
+  bool empty = ItemControlCount() == 0;
+  int bottom = empty ? 0 : PlaceRows(0, -1, false, placed);
+  // The painter's size is the window's less its one-pixel frame.
+  TSize size = painter->CalcMenuSize(BaseInfo(), width, bottom, empty);
+  FMenuSize = TSize{size.cx + 2, size.cy + 2};
 }
 
-int TdxBarSubMenuControl::RowsTop() const {
-  return MenuBorder + (IsDetachable() ? FDragStripHeight : Painter()->GetMenuGutter());
+void TdxBarSubMenuControl::FrameChanged() {
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-int TdxBarSubMenuControl::RowsLeft() const { return MenuBorder + BarSize() + Painter()->GetMenuGutter(); }
+int TdxBarSubMenuControl::NonClientTop() const { return 1 + (IsDetachable() ? FDragStripHeight : 0); }
 
-int TdxBarSubMenuControl::RowsRight() const {
-  return std::max(Width(), FMenuSize.cx) - MenuBorder - Painter()->GetMenuGutter();
+TSize TdxBarSubMenuControl::MenuClientSize() const {
+  return TSize{std::max(std::max(Width(), FMenuSize.cx) - 2, 0), std::max(Height() - 1 - NonClientTop(), 0)};
 }
 
-int TdxBarSubMenuControl::RowsLimit() const {
-  return Height() - MenuBorder - Painter()->GetMenuBottomMargin() - (FHasMarkButton ? TextSize() : 0);
+TdxBarMenuInfo TdxBarSubMenuControl::BaseInfo() const {
+  TdxBarMenuInfo info;
+  info.Client = MenuClientSize();
+  info.BarSize = BarSize();
+  info.TextSize = TextSize();
+  info.Detachable = IsDetachable();
+  info.CaptionHeight = FDragStripHeight;
+  info.CaptionHot = FDragStripHot;
+  info.HasExpandButton = FHasMarkButton;
+  info.ExpandButtonHeight = FMarkButtonHeight;
+  info.MarkState = MarkState();
+  info.HasBackground = BackgroundBitmap() != nullptr;
+  return info;
 }
+
+TdxBarMenuInfo TdxBarSubMenuControl::MenuInfo() const {
+  TdxBarMenuInfo info = BaseInfo();
+  info.UpButton = UpArrowRect();
+  info.DownButton = DownArrowRect();
+  if (TdxBarItemControl* under = RowUnderDownArrow()) {
+    info.DownRowRunStart = under->RarelyUsedRunStart;
+    info.DownRowRarelyUsed = under->RarelyUsed;
+  }
+  // The free space starts below the last row drawn (or the scroll buttons).
+  TRect area = ItemArea();
+  int last = CanScrollUp() ? info.UpButton.Bottom : area.Top;
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (Placed(ItemControls(i))) last = std::max(last, ItemControls(i)->Bounds().Bottom);
+  if (CanScrollDown()) last = std::max(last, info.DownButton.Bottom);
+  info.LastBottom = last;
+  return info;
+}
+
+TRect TdxBarSubMenuControl::ItemArea() const { return Painter()->GetMenuItemArea(BaseInfo(), false); }
 
 int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& placed) {
   TdxBarItemControlPainterClass painter = Painter();
-  int left = RowsLeft(), right = RowsRight();
-  int y = RowsTop() + (first > 0 ? FRowHeight : 0);
+  TRect area = painter->GetMenuItemArea(BaseInfo(), !place);
+  int left = area.Left, right = area.Right;
+  int y = area.Top;
   placed = 0;
   for (int i = first; i < ItemControlCount(); ++i) {
     TdxBarItemControl* control = ItemControls(i);
     // A run of rarely used rows (or of ordinary ones after them) starts one
     // pixel lower in the looks that space them; a group below its separator.
     int spacing = control->RarelyUsedRunStart && painter->SpacesRarelyUsedRuns() ? 1 : 0;
-    bool separator = i > first && control->ItemLink()->GetBeginGroup();
+    // Not above the first row, nor above the row under a scroll-up button
+    // (which covers the first one).
+    bool separator = i > first && !(first > 0 && i == first + 1) && control->ItemLink()->GetBeginGroup();
     int gap = spacing + (separator ? painter->GetMenuSeparatorHeight() : 0);
     int height = FRowHeights[static_cast<size_t>(i)];
     if (limit >= 0 && y + gap + height > limit) break;
     if (place) {
       // The band above a run's first row keeps the menu's colour.
-      if (separator) FSeparators.emplace_back(y + spacing, control->RarelyUsed && !control->RarelyUsedRunStart);
+      if (separator) FSeparators.push_back({y + spacing, control->RarelyUsed && !control->RarelyUsedRunStart, i});
       control->SetBounds(TRect{left, y + gap, right, y + gap + height});
     }
     y += gap + height;
@@ -376,16 +421,29 @@ int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& place
 void TdxBarSubMenuControl::LayoutRows() {
   FTopIndex = std::clamp(FTopIndex, 0, std::max(ItemControlCount() - 1, 0));
   if (FRowHeights.size() != static_cast<size_t>(ItemControlCount())) CalcItemRects();
-  auto layout = [&](int reserveBottom) {
-    FSeparators.clear();
-    for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
-    int placed = 0;
-    PlaceRows(FTopIndex, RowsLimit() - reserveBottom, true, placed);
-    return placed;
-  };
-  int fitted = layout(0);
-  FCanScrollDown = fitted < ItemControlCount() - FTopIndex;
-  if (FCanScrollDown) layout(FRowHeight);
+  FSeparators.clear();
+  for (int i = 0; i < ItemControlCount(); ++i) ItemControls(i)->SetBounds(TRect{});
+  int placed = 0;
+  TRect area = ItemArea();
+  PlaceRows(FTopIndex, area.Bottom, true, placed);
+  FCanScrollDown = placed < ItemControlCount() - FTopIndex;
+  // The scroll buttons cover rows: the up button the row at TopIndex, the
+  // down button the last row that fits, down to the bottom of the free
+  // space. Covered rows are not placed.
+  FUpZone = FDownZone = TRect{};
+  if (CanScrollUp() && placed > 0) {
+    TdxBarItemControl* covered = ItemControls(FTopIndex);
+    FUpZone = covered->Bounds();
+    covered->SetBounds(TRect{});
+  }
+  if (FCanScrollDown && placed > (CanScrollUp() ? 1 : 0)) {
+    int last = FTopIndex + placed - 1;
+    TdxBarItemControl* covered = ItemControls(last);
+    int bottom = MenuClientSize().cy - 2 - (FHasMarkButton ? TextSize() : 0);
+    FDownZone = TRect{area.Left, covered->Bounds().Top, area.Right, std::max(bottom, covered->Bounds().Bottom)};
+    covered->SetBounds(TRect{});
+    std::erase_if(FSeparators, [last](const TSeparatorBand& band) { return band.Index == last; });
+  }
 }
 
 void TdxBarSubMenuControl::SetTopIndex(int value) {
@@ -396,20 +454,13 @@ void TdxBarSubMenuControl::SetTopIndex(int value) {
   Invalidate();
 }
 
-TRect TdxBarSubMenuControl::UpArrowRect() const {
-  if (!CanScrollUp()) return TRect{};
-  return TRect{RowsLeft(), RowsTop(), RowsRight(), RowsTop() + FRowHeight};
-}
+TRect TdxBarSubMenuControl::UpArrowRect() const { return CanScrollUp() ? FUpZone : TRect{}; }
 
-TRect TdxBarSubMenuControl::DownArrowRect() const {
-  if (!CanScrollDown()) return TRect{};
-  int bottom = RowsLimit();
-  return TRect{RowsLeft(), bottom - FRowHeight, RowsRight(), bottom};
-}
+TRect TdxBarSubMenuControl::DownArrowRect() const { return CanScrollDown() ? FDownZone : TRect{}; }
 
 TdxBarItemControl* TdxBarSubMenuControl::RowUnderDownArrow() const {
   if (!CanScrollDown()) return nullptr;
-  for (int i = FTopIndex; i < ItemControlCount(); ++i)
+  for (int i = FTopIndex + (CanScrollUp() ? 1 : 0); i < ItemControlCount(); ++i)
     if (!Placed(ItemControls(i))) return ItemControls(i);
   return nullptr;
 }
@@ -419,8 +470,10 @@ void TdxBarSubMenuControl::ScrollIntoView(TdxBarItemControl* control) {
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i) == control) index = i;
   if (index < 0) return;
-  if (index < FTopIndex) {
-    SetTopIndex(index);
+  // Above the rows shown (or under the up button): the row above it goes
+  // under the button.
+  if (index < FTopIndex || (index == FTopIndex && CanScrollUp())) {
+    SetTopIndex(std::max(index - 1, 0));
     return;
   }
   while (!Placed(control) && FTopIndex < index) SetTopIndex(FTopIndex + 1);
@@ -450,7 +503,20 @@ void TdxBarSubMenuControl::RebuildLayout() {
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FrameChanged();
   LayoutRows();
+  // Scrolled up with room left below the last row: the rows above come
+  // back until the menu is full again.
+  if (CanScrollUp() && !CanScrollDown()) {
+    while (FTopIndex > 0 && !CanScrollDown()) {
+      --FTopIndex;
+      LayoutRows();
+    }
+    if (CanScrollDown()) {
+      ++FTopIndex;
+      LayoutRows();
+    }
+  }
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
   UpdateShadow();
@@ -539,6 +605,7 @@ void TdxBarSubMenuControl::Show() {
   CalcItemRects();
   TRect r = CalcPosition(SavedLeft, SavedTop, FMenuSize.cx, FMenuSize.cy, FFlippedX, FFlippedY);
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FrameChanged();
   FTopIndex = 0;
   LayoutRows();
   SetActive(true);
@@ -621,181 +688,6 @@ void TdxBarSubMenuControl::FinishClose() {
   }
 }
 
-// --- Painting ------------------------------------------------------------------------------
-
-void TdxBarSubMenuControl::Paint() {
-  if (FClosing || dxBarIsAnimating(this)) return;
-  if (dxBarAnimationPending(this)) {
-    if (!dxBarAnimationFinished(this)) {
-      // The worker is making its last move: look again shortly.
-      SetTimer(Handle(), AnimationCheckTimer, 10, nullptr);
-      return;
-    }
-    // The worker has shown the whole menu and ended: join it.
-    dxBarWaitForAnimation(this);
-    UpdateShadow();
-  }
-  // Painted off screen first: the background picture is laid under the
-  // rows from the finished picture.
-  HDC target = Canvas()->Handle();
-  int w = Width(), h = Height();
-  HDC memory = CreateCompatibleDC(target);
-  HBITMAP picture = CreateCompatibleBitmap(target, std::max(w, 1), std::max(h, 1));
-  HGDIOBJ old = SelectObject(memory, picture);
-  {
-    TCanvas canvas;
-    canvas.SetHandle(memory);
-    PaintMenu(&canvas);
-    canvas.SetHandle(nullptr);
-  }
-  BitBlt(target, 0, 0, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(picture);
-  DeleteDC(memory);
-}
-
-namespace {
-// Pixels of the colour `key` inside `r` take the colour `to`, or, with a
-// bitmap, the bitmap tiled over `origin` (the whole menu).
-void ReplaceColor(TCanvas* canvas, const TRect& r, TColor key, TColor to, TBitmap* bitmap, const TRect& origin) {
-  int w = r.Width(), h = r.Height();
-  if (w <= 0 || h <= 0) return;
-  HDC dc = canvas->Handle();
-  BITMAPINFO info = dxBarTopDownBitmapInfo(w, h);
-  void* pictureBits = nullptr;
-  void* fillBits = nullptr;
-  HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pictureBits, nullptr, 0);
-  HBITMAP fill = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &fillBits, nullptr, 0);
-  HDC memory = CreateCompatibleDC(dc);
-  if (picture && fill && memory) {
-    HGDIOBJ old = SelectObject(memory, fill);
-    TRect shifted{origin.Left - r.Left, origin.Top - r.Top, origin.Right - r.Left, origin.Bottom - r.Top};
-    dxBarFillBackground(memory, TRect{0, 0, w, h}, shifted, bitmap, to);
-    SelectObject(memory, picture);
-    BitBlt(memory, 0, 0, w, h, dc, r.Left, r.Top, SRCCOPY);
-    GdiFlush();
-    COLORREF k = static_cast<COLORREF>(ColorToRGB(key));
-    uint32_t keyPixel = (static_cast<uint32_t>(GetRValue(k)) << 16) | (GetGValue(k) << 8) | GetBValue(k);
-    auto* pixels = static_cast<uint32_t*>(pictureBits);
-    auto* fills = static_cast<const uint32_t*>(fillBits);
-    for (int i = 0; i < w * h; ++i)
-      if ((pixels[i] & 0xFFFFFF) == keyPixel) pixels[i] = fills[i];
-    BitBlt(dc, r.Left, r.Top, w, h, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-  }
-  if (memory) DeleteDC(memory);
-  if (picture) DeleteObject(picture);
-  if (fill) DeleteObject(fill);
-}
-} // namespace
-
-void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
-  TdxBarItemControlPainterClass painter = Painter();
-  canvas->Font()->Assign(BarFont());
-  TRect client{0, 0, Width(), Height()};
-  TRect inner{MenuBorder, MenuBorder, client.Right - MenuBorder, client.Bottom - MenuBorder};
-  int strip = BarSize();
-  // The rows with their gutters (the top one not under a drag strip).
-  TRect rows{inner.Left + strip, IsDetachable() ? RowsTop() : inner.Top, inner.Right, inner.Bottom};
-  // The glyph column down the rows' left side.
-  TRect glyphBand{rows.Left, rows.Top, RowsLeft() + GlyphColumn(), rows.Bottom};
-  TColor menuColor = painter->GetMenuColor();
-  painter->FillMenuBackground(canvas, rows, glyphBand, false);
-  bool rarelyColour = !painter->KeepsRarelyUsedBackground();
-  for (auto [y, rarely] : FSeparators) {
-    TRect band{RowsLeft(), y, RowsRight(), y + painter->GetMenuSeparatorHeight()};
-    painter->DrawMenuSeparator(canvas, band, GlyphColumn());
-    // Between two rarely used rows the band takes their colour.
-    if (rarely && rarelyColour)
-      ReplaceColor(canvas, band, menuColor, TdxBarItemControlPainterMeta::RarelyUsedColor(), nullptr, client);
-  }
-  int firstPlaced = -1, lastPlaced = -1;
-  for (int i = 0; i < ItemControlCount(); ++i)
-    if (Placed(ItemControls(i))) {
-      if (firstPlaced < 0) firstPlaced = i;
-      lastPlaced = i;
-    }
-  for (int i = 0; i < ItemControlCount(); ++i) {
-    TdxBarItemControl* control = ItemControls(i);
-    if (!Placed(control)) continue;
-    // Looks that keep the menu behind rarely used rows darken its glyph band.
-    if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
-    TdxBarMenuRowEdges edges;
-    edges.Row = control->Bounds();
-    edges.Area = rows;
-    edges.SeparatorAbove = i > firstPlaced && control->ItemLink()->GetBeginGroup() ? painter->GetMenuSeparatorHeight() : 0;
-    edges.RarelyUsed = control->RarelyUsed;
-    edges.RunStart = control->RarelyUsedRunStart;
-    edges.First = i == firstPlaced && !CanScrollUp();
-    edges.Last = i == lastPlaced && !CanScrollDown();
-    painter->DrawRarelyUsedEdges(canvas, edges);
-    control->Paint(canvas);
-  }
-  // The scroll arrows: a triangle centred in each zone.
-  for (int direction : {-1, 1}) {
-    TRect zone = direction < 0 ? UpArrowRect() : DownArrowRect();
-    if (zone.Right <= zone.Left) continue;
-    // The row under the down arrow still shows where its run starts: a
-    // line across its top, one pixel wider at both ends.
-    TdxBarItemControl* under = direction > 0 ? RowUnderDownArrow() : nullptr;
-    if (under && under->RarelyUsedRunStart) {
-      canvas->Brush()->SetColor(under->RarelyUsed ? clBtnShadow : clBtnHighlight);
-      canvas->FillRect(TRect{std::max(zone.Left - 1, rows.Left), zone.Top, std::min(zone.Right + 1, rows.Right),
-                             zone.Top + 1});
-      zone.Top += 1;
-    }
-    canvas->Brush()->SetColor(menuColor);
-    canvas->FillRect(zone);
-    canvas->Brush()->SetColor(clMenuText);
-    int cx = (zone.Left + zone.Right) / 2, cy = (zone.Top + zone.Bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-      int y = direction < 0 ? cy - 2 + i : cy + 1 - i;
-      canvas->FillRect(TRect{cx - i, y, cx + i + 1, y + 1});
-    }
-  }
-  if (FHasMarkButton) painter->DrawMenuMarkButton(canvas, MarkButtonRect(), MarkState() == 1);
-  // The background picture shows wherever the menu colour would.
-  if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
-  PaintFrame(canvas);
-  if (strip > 0) {
-    TRect side{inner.Left, rows.Top, inner.Left + strip, inner.Bottom};
-    if (TdxBarPopupMenu* owner = PopupMenuOf(ItemLinks())) owner->DoPaintBar(canvas, side);
-    else if (TCustomdxBarSubItem* sub = SubItemOf(ItemLinks())) sub->DoPaintBar(canvas, side);
-  }
-}
-
-void TdxBarSubMenuControl::PaintFrame(TCanvas* canvas) {
-  TdxBarItemControlPainterClass painter = Painter();
-  painter->DrawMenuFrame(canvas, TRect{0, 0, Width(), Height()});
-  if (IsDetachable()) painter->DrawMenuCaption(canvas, DragStripRect(), FDragStripHot);
-}
-
-void TdxBarSubMenuControl::WMPrint(TMessage& message) {
-  // Into the context asked for (never onto the screen): the rows with the
-  // client, the frame and the drag strip with the non-client part.
-  auto dc = reinterpret_cast<HDC>(message.WParam);
-  LPARAM flags = message.LParam;
-  if (!dc || ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(Handle()))) return;
-  if (flags & PRF_CLIENT) {
-    SendMessageW(Handle(), WM_PRINTCLIENT, message.WParam, flags & ~PRF_NONCLIENT);
-  } else if (flags & PRF_NONCLIENT) {
-    int saved = SaveDC(dc);
-    TCanvas canvas;
-    canvas.SetHandle(dc);
-    canvas.Font()->Assign(BarFont());
-    PaintFrame(&canvas);
-    canvas.SetHandle(nullptr);
-    RestoreDC(dc, saved);
-  }
-}
-
-TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {
-  if (TdxBarPopupMenu* popup = PopupMenuOf(ItemLinks()); popup && !popup->BackgroundBitmap()->Empty())
-    return popup->BackgroundBitmap();
-  TBitmap* shared = BarManager()->Backgrounds()->SubMenu();
-  return shared && !shared->Empty() ? shared : nullptr;
-}
-
 // --- Personalized menus ----------------------------------------------------------------------
 
 bool TdxBarSubMenuControl::PersonalizedMenus() const {
@@ -808,8 +700,9 @@ void TdxBarSubMenuControl::SetFullMenus(bool value) { GFullMenus = value; }
 
 TRect TdxBarSubMenuControl::MarkButtonRect() const {
   if (!FHasMarkButton) return TRect{};
-  int bottom = Height() - MenuBorder - Painter()->GetMenuBottomMargin();
-  return TRect{RowsLeft(), bottom - FMarkButtonHeight, RowsRight(), bottom};
+  TRect area = ItemArea();
+  int bottom = MenuClientSize().cy - Painter()->GetMenuBottomMargin();
+  return TRect{area.Left, bottom - FMarkButtonHeight, area.Right, bottom};
 }
 
 void TdxBarSubMenuControl::StopExpandTimer() {
@@ -907,7 +800,7 @@ bool TdxBarSubMenuControl::CanTearOff() const {
 
 TRect TdxBarSubMenuControl::DragStripRect() const {
   if (!IsDetachable()) return TRect{};
-  return TRect{MenuBorder, MenuBorder, Width() - MenuBorder, MenuBorder + FDragStripHeight};
+  return TRect{0, -FDragStripHeight, MenuClientSize().cx, 0};
 }
 
 bool TdxBarSubMenuControl::Detaching() { return GDetaching; }
@@ -915,10 +808,20 @@ bool TdxBarSubMenuControl::Detaching() { return GDetaching; }
 void TdxBarSubMenuControl::SetDragStripHot(bool value) {
   if (FDragStripHot == value) return;
   FDragStripHot = value;
-  if (HandleAllocated()) {
-    TRect r = DragStripRect();
-    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-    InvalidateRect(Handle(), &rc, FALSE);
+  if (HandleAllocated() && IsWindowVisible(Handle()) && !dxBarIsAnimating(this)) {
+    // The strip alone, on the window's frame.
+    HDC dc = GetWindowDC(Handle());
+    int saved = SaveDC(dc);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(BarFont());
+    Painter()->DrawMenuCaption(&canvas,
+                               TdxBarItemControlPainterMeta::GetMenuDragStripRect(TRect{0, 0, Width(), Height()},
+                                                                                  FDragStripHeight),
+                               value);
+    canvas.SetHandle(nullptr);
+    RestoreDC(dc, saved);
+    ReleaseDC(Handle(), dc);
   }
   if (value) {
     std::string text = cxGetResourceString(dxSBAR_DRAGTOMAKEMENUFLOAT);
@@ -1154,16 +1057,22 @@ bool TdxBarSubMenuControl::MenuKeyDown(uint16_t key) {
     else Close();
     return true;
   case VK_LEFT:
-  case VK_RIGHT:
-    if (parentMenu) {
-      if (key == VK_LEFT && OpenerSubItem) OpenerSubItem->ControlInactivate(true);
-    } else if (ParentBar() && ParentBar() == dxBarMenuModeBar()) {
-      // The next menu of the tool bar in menu mode.
-      dxBarToolBarKeyDown(static_cast<TdxBarControl*>(ParentBar()), key);
+  case VK_RIGHT: {
+    TdxBarControl* modeBar = dxBarMenuModeBar();
+    if (key == VK_LEFT && parentMenu) {
+      if (OpenerSubItem) OpenerSubItem->ControlInactivate(true);
+    } else if (key == VK_LEFT && ParentBar() && ParentBar() == modeBar && modeBar->IsVertical()) {
+      // Across a vertical tool bar Left has no next menu: it closes this one.
+      return MenuKeyDown(VK_ESCAPE);
+    } else if (modeBar && (ParentBar() == modeBar || key == VK_RIGHT)) {
+      // The neighbouring menu of the tool bar at the top of the chain (Right
+      // from any depth of it).
+      dxBarToolBarKeyDown(modeBar, key);
     } else if (key == VK_RIGHT) {
       return false;
     }
     return true;
+  }
   default:
     break;
   }
@@ -1216,6 +1125,43 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
       WMPrint(message);
       message.Result = 0;
       break;
+    case WM_PRINTCLIENT:
+      if (auto dc = reinterpret_cast<HDC>(message.WParam)) {
+        int saved = SaveDC(dc);
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        PaintMenu(&canvas);
+        canvas.SetHandle(nullptr);
+        RestoreDC(dc, saved);
+      }
+      message.Result = 0;
+      break;
+    case WM_NCCALCSIZE: {
+      // A one-pixel frame; a detachable menu's drag strip above the rows.
+      auto* rect = reinterpret_cast<RECT*>(message.LParam);
+      rect->left += 1;
+      rect->top += NonClientTop();
+      rect->right = std::max(rect->right - 1, rect->left);
+      rect->bottom = std::max(rect->bottom - 1, rect->top);
+      message.Result = 0;
+      break;
+    }
+    case WM_NCPAINT:
+      if (!dxBarIsAnimating(this)) {
+        HDC dc = GetWindowDC(Handle());
+        PaintFrameTo(dc);
+        ReleaseDC(Handle(), dc);
+      }
+      message.Result = 0;
+      break;
+    case WM_NCHITTEST: {
+      TCustomdxBarControl::WndProc(message);
+      // The drag strip answers as client area: it tracks and presses.
+      TPoint p = ScreenToClient(
+          TPoint{static_cast<int16_t>(LOWORD(message.LParam)), static_cast<int16_t>(HIWORD(message.LParam))});
+      if (IsDetachable() && PtInRect(DragStripRect(), p)) message.Result = HTCLIENT;
+      break;
+    }
     case WM_MOUSEACTIVATE:
       message.Result = MA_NOACTIVATE;
       break;
@@ -1287,7 +1233,8 @@ void TdxBarSubMenuControl::CMMouseLeave(TMessage& m) {
 }
 
 void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button != mbLeft) return;
+  // Presses wait while the menu scrolls under the mouse.
+  if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
   if (FClosing) return;
   TPoint p{x, y};

@@ -75,7 +75,8 @@ public:
   // Rows of the visible links from the top, the menu's client size from them.
   void CalcItemRects();
   // Lays the rows out from TopIndex in the window's height: rows that do
-  // not fit (and the rows under the scroll arrows) are not placed.
+  // not fit, and the rows the scroll buttons cover (the one at TopIndex,
+  // the last that fits), are not placed.
   void LayoutRows();
 
   // --- Scrolling (a menu taller than the work area) ------------------------------------------
@@ -86,12 +87,23 @@ public:
   // The arrow zones at the top and bottom (empty when no arrow).
   TRect UpArrowRect() const;
   TRect DownArrowRect() const;
-  // The row the down arrow stands for: the first one not placed (nullptr
-  // without the arrow).
+  // The row the down arrow covers (nullptr without the arrow).
   TdxBarItemControl* RowUnderDownArrow() const;
   // Scrolls the control into the shown rows.
   void ScrollIntoView(TdxBarItemControl* control);
+  // The window's size from its rows (frame and drag strip included).
   TSize MenuSize() const { return FMenuSize; }
+  // The client area: the window less its one-pixel frame and, for a
+  // detachable menu, the drag strip above it.
+  TSize MenuClientSize() const;
+  // What the painters are told about the menu (client coordinates).
+  TdxBarMenuInfo MenuInfo() const;
+  // Where the rows go (GetMenuItemArea), Bottom the lowest a row may reach.
+  TRect ItemArea() const;
+  // Set by the painter with the font: the width of the rows' arrows and the
+  // glyph size menu glyphs are scaled from.
+  int MenuArrowWidth() const { return FArrowWidth; }
+  int NominalGlyphSize() const { return FNominalGlyphSize; }
   // Height of a row and width of the glyph column.
   int RowHeight() const { return FRowHeight; }
   int GlyphColumn() const { return FRowHeight; }
@@ -144,6 +156,7 @@ public:
   // dragging it off shows the sub-item's detaching bar floating.
   bool IsDetachable() const;
   bool CanTearOff() const;
+  // The strip in client coordinates (above the client area: negative rows).
   TRect DragStripRect() const;
   bool DragStripHot() const { return FDragStripHot; }
   // Set while the user tears a menu off: keys go to the drag's own loop.
@@ -155,14 +168,19 @@ public:
   TBitmap* BackgroundBitmap() const;
 
   void SetActive(bool value) override;
-  // Paints the whole menu onto `canvas` (the animation's picture and tests).
+  // Paints the client area onto `canvas` at client coordinates.
   void PaintMenu(TCanvas* canvas);
+  // The whole window at window coordinates: the frame and drag strip, then
+  // the client area inside them (the animation's picture).
+  void PaintWindowPicture(TCanvas* canvas);
   // A popup menu with its own font uses it.
   TFont* BarFont() const override;
 
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  // The base metrics, then the painter's menu metrics.
+  void CalcTextMetrics() override;
   void WndProc(TMessage& message) override;
   void Paint() override;
   void Resize() override;
@@ -182,17 +200,21 @@ private:
   void TrackMarkAndStrip(TPoint p);
   void SetDragStripHot(bool value);
   void TearOff();
-  // The frame and the drag strip (the window's non-client part, drawn
-  // inside its client area).
+  // The frame and the drag strip: the window's non-client part.
   void PaintFrame(TCanvas* canvas);
+  void PaintFrameTo(HDC dc);
+  // The side strip (BarSize wide): the owner's OnPaintBar, a black to blue
+  // gradient at design time.
+  void PaintSideStrip(TCanvas* canvas, const TRect& side);
   void WMPrint(TMessage& message);
+  int NonClientTop() const;
+  // The frame measured again (the drag strip may have come or gone).
+  void FrameChanged();
+  // The menu's values without its scroll buttons and last row.
+  TdxBarMenuInfo BaseInfo() const;
   // Lays the rows out from `first` down to `limit` (no limit when
   // measuring); the bottom of the last placed row.
   int PlaceRows(int first, int limit, bool place, int& placed);
-  int RowsTop() const;
-  int RowsLeft() const;
-  int RowsRight() const;
-  int RowsLimit() const;
   void ExpandContainers();
   void CollapseContainers();
   void UpdateShadow();
@@ -213,11 +235,20 @@ private:
   bool FHasMarkButton = false;
   bool FMouseOverMark = false;
   int FMarkButtonHeight = 0;
+  int FArrowWidth = 0;
+  int FNominalGlyphSize = 19;
   int FDragStripHeight = 0;
   bool FDragStripHot = false;
   TSize FMenuSize{0, 0};
-  // Separator bands: top, and whether the row below is rarely used.
-  std::vector<std::pair<int, bool>> FSeparators;
+  // Separator bands: top, whether the row below is rarely used, its index.
+  struct TSeparatorBand {
+    int Top;
+    bool Rarely;
+    int Index;
+  };
+  std::vector<TSeparatorBand> FSeparators;
+  // The scroll buttons over the rows they cover.
+  TRect FUpZone, FDownZone;
   TPoint FLastMouse{-1, -1};
   TdxBarMenuAnimations FAnimationKind{};
   std::unique_ptr<TdxBarShadow> FShadow;

@@ -66,6 +66,8 @@ public:
   // painter's edit height and combo button width for that font.
   virtual void CalcTextMetrics();
   int TextSize() const { return FTextSize; }
+  // A menu window's painter may change its text size (CalcMenuMetrics).
+  void SetTextSize(int value) { FTextSize = value; }
   int Spacing() const { return FSpacing; }
   int EditHeight() const { return FEditHeight; }
   int ComboButtonWidth() const { return FComboButtonWidth; }

@@ -23,7 +23,9 @@
 IMPLEMENT_CLASS(TdxDockControl)
 
 TdxDockControl::TdxDockControl(TComponent* owner)
-    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {}
+    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+  FBackgroundBitmap->OnChange = [this](TObject*) { BackgroundChanged(); };
+}
 
 TdxDockControl::~TdxDockControl() {
   // While still whole: the manager hides the bars shown here, so their
@@ -53,10 +55,25 @@ bool TdxDockControl::CanDocking(TdxBar* bar) const {
 
 void TdxDockControl::SetBackgroundBitmap(TBitmap* value) {
   bool wasEmpty = FBackgroundBitmap->Empty();
+  // The change is reported once, here, not by the bitmap as well.
+  TNotifyEvent notify = std::move(FBackgroundBitmap->OnChange);
+  FBackgroundBitmap->OnChange = nullptr;
   FBackgroundBitmap->Assign(value);
+  FBackgroundBitmap->OnChange = std::move(notify);
   if (!value && wasEmpty) return;
+  BackgroundChanged();
+}
+
+void TdxDockControl::BackgroundChanged() {
   Invalidate();
-  for (TdxBarControl* c : FBarControls) c->Invalidate();
+  UpdateDoubleBuffered();
+  RepaintBarControls();
+}
+
+TdxBars* TdxDockControl::Bars() const { return FBarManager ? FBarManager->Bars() : nullptr; }
+
+void TdxDockControl::RequestAlign() {
+  if (!ControlState().Contains(csDestroyingHandle)) TCustomControl::RequestAlign();
 }
 
 void TdxDockControl::InsertBarControl(TdxBarControl* control) {
@@ -133,7 +150,12 @@ void TdxDockControl::UpdateLayout() {
 }
 
 void TdxDockControl::CalcLayout() {
+  if (!FBarManager) return;
   BuildRows();
+  // Its bars lie over anything else placed where the dock is (not while
+  // designing, where the designer keeps the order it was given).
+  if (!FRows.empty() && HandleAllocated() && !FBarManager->ComponentState().Contains(csDesigning))
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   bool vertical = Vertical();
   int rowLength = vertical ? ClientHeight() : ClientWidth();
   int offset = 0;
@@ -513,6 +535,8 @@ void TdxDockControl::AddBarControl(TdxBar* bar, TPoint screen, TPoint grab, bool
 
 void TdxDockControl::MoveBarControl(TdxBarControl* control, TPoint screen, TPoint grab) {
   AddBarControl(control->Bar(), screen, grab, true);
+  // A bitmap or gradient under the bars moved with them.
+  if (HasComplexBackground()) RepaintBarControls();
 }
 
 void TdxDockControl::RefreshFrames() {
@@ -725,14 +749,83 @@ int TdxBarDockControl::EmptySize() const {
   return ComponentState().Contains(csDesigning) && !FAllowZeroSizeInDesignTime ? 3 : 0;
 }
 
+void TdxBarDockControl::SetAllowZeroSizeInDesignTime(bool value) {
+  FAllowZeroSizeInDesignTime = value;
+  if (HandleAllocated()) SendMessageW(Handle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth(), ClientHeight()));
+  else KeepEmptySize();
+}
+
+void TdxBarDockControl::KeepEmptySize() {
+  if (IsLoading()) return;
+  if (RowCount() > 0 || !BarControls().empty()) return;
+  int size = EmptySize();
+  if (size == 0) {
+    // Nothing at all, as GetTotalSize says: a sunken border round an empty
+    // client would still take 2 pixels.
+    if (Vertical() ? Width() != 0 : Height() != 0) Vertical() ? SetWidth(0) : SetHeight(0);
+    return;
+  }
+  if (Vertical() ? ClientWidth() == size : ClientHeight() == size) return;
+  if (Vertical()) SetClientWidth(size);
+  else SetClientHeight(size);
+}
+
+void TdxBarDockControl::WndProc(TMessage& m) {
+  TdxDockControl::WndProc(m);
+  if (m.Msg == WM_SIZE) KeepEmptySize();
+}
+
+void TdxBarDockControl::DestroyHandle() {
+  bool had = HandleAllocated();
+  // The bars' windows go with the dock's first: only then may the bars
+  // hide (hiding frees their window objects, which the walk over the
+  // dock's children must not meet half gone).
+  TdxDockControl::DestroyHandle();
+  TdxBarManager* manager = BarManager();
+  if (!had || !manager || FormGoing(manager) || manager->IsLoading() || ComponentState().Contains(csDestroying))
+    return;
+  std::vector<TdxBar*>& hidden = manager->BarsHiddenByDockWindow();
+  for (TdxBarControl* control : std::vector<TdxBarControl*>(BarControls())) {
+    TdxBar* bar = control->Bar();
+    if (!bar->Visible() || bar == dxBarDraggedBar()) continue;
+    if (std::find(hidden.begin(), hidden.end(), bar) == hidden.end()) hidden.push_back(bar);
+    bar->SetVisible(false);
+  }
+}
+
+void TdxBarDockControl::CreateWnd() {
+  TdxDockControl::CreateWnd();
+  TdxBarManager* manager = BarManager();
+  if (!manager) return;
+  std::vector<TdxBar*>& hidden = manager->BarsHiddenByDockWindow();
+  for (size_t i = hidden.size(); i-- > 0;) {
+    // A bar shown may free others in its handlers: the list is read anew.
+    if (i >= hidden.size()) continue;
+    TdxBar* bar = hidden[i];
+    if (bar->DockedDockControl() != this || bar->DockingStyle() == dsNone) continue;
+    hidden.erase(hidden.begin() + static_cast<std::ptrdiff_t>(i));
+    bar->SetVisible(true);
+  }
+}
+
+bool TdxBarDockControl::IsLoading() const {
+  return ComponentState().Contains(csLoading) || (BarManager() && BarManager()->IsLoading());
+}
+
+int TdxBarDockControl::GetRowsSize() {
+  // While loading the size read with the form holds.
+  if (IsLoading()) return Vertical() ? ClientWidth() : ClientHeight();
+  return TdxDockControl::GetRowsSize();
+}
+
 void TdxBarDockControl::SetDockColor(TColor value) {
   SetColor(value);
-  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+  if (!IsLoading()) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::SetDockParentColor(bool value) {
   SetParentColor(value);
-  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+  if (!IsLoading()) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::UpdateColor() {
@@ -769,6 +862,15 @@ void TdxBarDockControl::SetSunkenBorder(bool value) {
 
 void TdxBarDockControl::Paint() {
   TRect client = ClientRect();
+  if (ComponentState().Contains(csDesigning)) {
+    TCanvas* canvas = Canvas();
+    canvas->Pen()->SetStyle(psDot);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Color());
+    canvas->Rectangle(client);
+    canvas->Pen()->SetStyle(psSolid);
+    return;
+  }
   TColor color = FUseOwnColor ? Color() : DockColor();
   FillBackground(Canvas(), client, color, client);
   DrawRowEdges(this, Canvas(), DockingStyle() == dsBottom || DockingStyle() == dsRight);

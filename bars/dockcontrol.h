@@ -63,8 +63,12 @@ public:
   bool AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(bool value) { FAllowDocking = value; }
   // Tiled under the docked bars when not empty.
+  // Tiled under the docked bars when not empty; any change of it repaints
+  // the dock and its bars.
   TBitmap* BackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* value);
+  // The manager's bars (nullptr without a manager).
+  TdxBars* Bars() const;
   // An edge site's stored size (its height, or width when vertical): the
   // size it keeps while no bar needs more.
   int StoredSize() const { return FStoredSize; }
@@ -127,6 +131,9 @@ public:
   bool HasComplexBackground() const;
   void RepaintBarControls();
   void UpdateDoubleBuffered();
+  // The background changed: the dock, the bars' frames and the double
+  // buffering follow.
+  void BackgroundChanged();
   // The idle update of actions: every visible bar's links take their
   // actions' state (the top edge dock is an action client).
   void InitiateAction() override;
@@ -147,6 +154,8 @@ public:
   virtual bool CanDocking(TdxBar* bar) const;
 
   void Notification(TComponent* component, TOperation operation) override;
+  // A site that changes length lays its bars out again.
+  void SetBounds(int left, int top, int width, int height) override;
 
 protected:
   void WndProc(TMessage& message) override;
@@ -162,7 +171,8 @@ protected:
   virtual TColor DockColor() const;
   // A site that changes length (its form resized) places its bars again.
   void Resize() override;
-  void SetBounds(int left, int top, int width, int height) override;
+  // No alignment is asked for while the window is being destroyed.
+  void RequestAlign() override;
 
 private:
   TdxBarManager* FBarManager = nullptr;
@@ -191,8 +201,10 @@ public:
   void Loaded() override;
   bool CanDocking(TdxBar* bar) const override;
 
+  // An empty dock keeps 3 pixels at design time, to be seen and picked,
+  // unless this is set; at run time it always takes none.
   bool AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
-  void SetAllowZeroSizeInDesignTime(bool value) { FAllowZeroSizeInDesignTime = value; }
+  void SetAllowZeroSizeInDesignTime(bool value);
   // The site's own colour and sunken border instead of the manager's.
   bool UseOwnColor() const { return FUseOwnColor; }
   void SetUseOwnColor(bool value);
@@ -201,6 +213,7 @@ public:
   bool SunkenBorder() const { return FSunkenBorder; }
   void SetSunkenBorder(bool value);
   bool GetSunkenBorder() const override;
+  int GetRowsSize() override;
   // Colour and ParentColor set at run time make the colour the dock's own.
   void SetDockColor(TColor value);
   void SetDockParentColor(bool value);
@@ -209,10 +222,24 @@ public:
   void UpdateColor();
 
 protected:
+  // At design time a dotted frame shows where the dock is.
   void Paint() override;
   int EmptySize() const override;
+  // Bars that went with the dock's last window come back.
+  void CreateWnd() override;
+  // The visible bars docked here hide once their windows have gone with
+  // the dock's, and are remembered by the manager until the dock has a
+  // window again (the form made its window anew, the dock moved to
+  // another parent).
+  void DestroyHandle() override;
+  void WndProc(TMessage& message) override;
 
 private:
+  // A dock without bars takes its empty size (its client height, or width
+  // when vertical), unless it or the manager's bars are loading.
+  void KeepEmptySize();
+  // The dock or the manager's bars are being read.
+  bool IsLoading() const;
   TdxBarDockAlign FAlign = dalNone;
   bool FAllowZeroSizeInDesignTime = false;
   bool FUseOwnColor = false, FUseOwnSunkenBorder = false, FSunkenBorder = false;

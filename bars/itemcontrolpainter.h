@@ -5,6 +5,7 @@
 // inherited code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/colors.h"
@@ -15,6 +16,7 @@
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
+class TdxBarControl;
 
 // How an item control is drawn at the moment.
 // Checked: a button held down (Down) while the mouse is elsewhere.
@@ -33,6 +35,45 @@ struct TdxBarMenuRowEdges {
   // The first row under the top gutter; the last row before the free
   // space at the bottom.
   bool First = false, Last = false;
+  // The menu has a side band left of Area.
+  bool SideBand = false;
+};
+
+// A menu window's font metrics as its painter sets them: the item text
+// size (the base keeps it), the width of the arrows of its rows, the
+// expand button's height and the glyph size glyphs are scaled from.
+struct TdxBarMenuMetrics {
+  int TextSize = 0;
+  int ArrowWidth = 0;
+  int ExpandButtonHeight = 0;
+  int NominalGlyphSize = 0;
+};
+
+// What a menu window tells the painters about itself; rectangles are in
+// its client coordinates (the frame and the drag strip lie outside).
+struct TdxBarMenuInfo {
+  TSize Client;
+  // The side band (the owner's BarSize) and the item text size.
+  int BarSize = 0;
+  int TextSize = 0;
+  // A detachable menu's drag strip (its height as GetMenuCaptionHeight
+  // gives it) and whether the mouse is over it.
+  bool Detachable = false;
+  int CaptionHeight = 0;
+  bool CaptionHot = false;
+  // The expand button of a personalized menu: its height and state
+  // (0 normal, 1 hot).
+  bool HasExpandButton = false;
+  int ExpandButtonHeight = 0;
+  int MarkState = 0;
+  // The scroll buttons (empty without them); the row the down button
+  // covers starts a run of rarely used rows (or of ordinary ones).
+  TRect UpButton, DownButton;
+  bool DownRowRunStart = false, DownRowRarelyUsed = false;
+  // The bottom of the last row drawn (the item area's top without rows).
+  int LastBottom = 0;
+  // The menu shows a background picture (framed plainly by some looks).
+  bool HasBackground = false;
 };
 
 // What an item control tells the painter about the item it draws.
@@ -60,6 +101,9 @@ struct TdxBarItemDrawInfo {
   // StretchGlyphs (menu glyphs scaled with the row).
   bool LargeIcons = false;
   bool StretchGlyphs = false;
+  // On the quick-customizing menu's own window (not its sub-menus): some
+  // looks fill its items in solid colours.
+  bool QuickCustomizing = false;
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
@@ -81,6 +125,11 @@ struct TdxBarDockedInfo {
   TRect Dock;
   // 0 top, bottom or none; 1 left; 2 right.
   int DockSide = 0;
+  // Has the dock paint a rectangle of the canvas with its own background
+  // (its picture, the manager's bar picture, or its painter's colours over
+  // the colour given), so that it runs on under the bar; unset when the
+  // bar has no dock.
+  std::function<void(TCanvas*, const TRect&, TColor)> FillDock;
 };
 
 // The glyph looks a painter asks of the glyph routine: tinted disabled
@@ -205,6 +254,8 @@ public:
   // Whether a bar window gets a drop shadow: floating bars and menus (the
   // popup kinds) or docked bars.
   virtual bool HasShadow(bool popup) const { return false; }
+  // Whether a floating tool bar gets one (some looks shadow menus only).
+  virtual bool HasFloatingBarShadow() const { return HasShadow(true); }
   virtual bool KeepsSubItemTextOnPress() const { return false; }
   // Whether a floating bar's caption band is filled by FillCaption before
   // its text (else the band is the caption colour behind the text).
@@ -217,9 +268,11 @@ public:
   virtual TColor GetPopupColor() const { return clBtnFace; }
   virtual int GetPopupItemHeight() const { return 12; }
   virtual int GetMenuContentIndent() const { return 0; }
-  // The small caption's height from the system metrics, and the close
-  // button's square in it.
-  virtual int GetCaptionHeight() const;
+  // A small window caption's height from the system's non-client metrics;
+  // a floating bar's caption takes it and a row below it (the strip the
+  // caption draws), and its close button's square side is it.
+  virtual int GetSmallCaptionHeight() const;
+  virtual int GetCaptionHeight() const { return GetSmallCaptionHeight() + 1; }
   virtual TSize GetCloseButtonSize() const;
 
   // --- Colours (the painters fill with solid colours they pick per state) -------------
@@ -309,8 +362,15 @@ public:
   virtual void ShiftArrowWhenPressed(TRect& r, bool pressed) const {}
   // The arrow colour and fill of a combo item's button for its state.
   virtual void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const;
-  // Where the mouse counts as over a docked bar's mark.
-  virtual TRect GetMarkHotRect(const TRect& client, bool vertical) const { return GetMarkRect(client, vertical); }
+  // Where the mouse counts as over a docked bar's mark (client
+  // coordinates): the mark itself in the base.
+  virtual TRect GetMarkHotRect(const TRect& client, const TdxBarDockedInfo& info) const {
+    return GetMarkRect(client, info.Vertical);
+  }
+  // Repaints a bar's mark for its new state: a docked bar's mark is
+  // invalidated without erasing; a floating bar's caption mark is drawn at
+  // once on the window's device context.
+  virtual void InvalidateMark(TdxBarControl* bar) const;
   // The left edge of a floating bar's caption text.
   virtual int GetCaptionTextStart(const TRect& caption) const { return caption.Left + 2; }
   // Outlines of styled borders and menu separator lines.
@@ -318,7 +378,7 @@ public:
   virtual TColor GetMenuSeparatorColor() const { return clBtnShadow; }
   // An item whose menu is open, framed so that the menu (`menu`, in the
   // item's coordinates) joins it: the touching edge is left open.
-  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const;
+  virtual void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu, bool ownerLook = true) const;
 
   // --- Small items ---------------------------------------------------------------------------
   // A ring or fill in the colour (the item's background).
@@ -378,7 +438,12 @@ public:
   // The frame of a floating bar (window coordinates), its caption band and
   // caption buttons.
   virtual void DrawFloatingFrame(TCanvas* canvas, const TRect& r) const;
-  virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active) const;
+  // The caption in `r` (window coordinates, GetSmallCaptionHeight high):
+  // the one-pixel row below it in `strip` (the bar's colour), then, with
+  // `closeSide` taken off the right for the close button's square, the
+  // band and the text two pixels in.
+  virtual void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active,
+                                   TColor strip, int closeSide = 0) const;
   virtual void DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   virtual void DrawCloseButton(TCanvas* canvas, const TRect& r, bool hot, bool pressed) const;
   // The mark in a floating bar's caption (window coordinates) in its state
@@ -406,10 +471,10 @@ public:
   // --- Docked bars ---------------------------------------------------------------------------
   // The background of a docked bar in `r` (part of `bar`, the whole bar);
   // the base paints the bar's own background.
+  // A bar showing a picture lets its dock paint (the dock's own picture
+  // runs on under it).
   virtual void DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
-                                       const TdxBarDockedInfo& info) const {
-    DrawBarBackground(canvas, r);
-  }
+                                       const TdxBarDockedInfo& info) const;
   // The border and grip of a docked bar with a border, over its whole
   // rectangle: DrawBarFrame, then DrawGrip in GetDockedGripRect.
   virtual void DrawBarBorder(TCanvas* canvas, const TRect& bar, const TdxBarDockedInfo& info) const;
@@ -423,7 +488,6 @@ public:
 
   // --- Menus -----------------------------------------------------------------------------------
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
-  virtual void DrawMenuFrame(TCanvas* canvas, const TRect& r) const;
   // The background of a menu in `r`; `band` is the glyph column down the
   // menu's left side, and `rarelyUsed` tells that rarely used items are
   // being painted.
@@ -443,14 +507,53 @@ public:
   // mouse is over it, with its double chevron.
   virtual void DrawMenuMarkButton(TCanvas* canvas, const TRect& r, bool hot) const;
   virtual void DrawMenuExpandGlyph(TCanvas* canvas, const TRect& r) const;
-  // The drag strip of a detachable menu, hot while the mouse is over it.
+  // The drag strip of a detachable menu (`r`, the whole strip inside the
+  // outer frame, window coordinates), hot while the mouse is over it.
   virtual void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const;
-  // Pixels of menu colour between a menu's frame and its rows, left, right
-  // and above the first row (none under a drag strip).
-  virtual int GetMenuGutter() const { return 0; }
   // The edges of runs of rarely used rows, drawn for every placed row
   // before the row itself.
   virtual void DrawRarelyUsedEdges(TCanvas* canvas, const TdxBarMenuRowEdges& edges) const {}
+
+  // --- The menu window ---------------------------------------------------------------------------
+  // From the height of "0" in the menu's font, with `m.TextSize` set to the
+  // window's text size: the menu's text size, arrow width, expand button
+  // height and nominal glyph size.
+  virtual void CalcMenuMetrics(int zeroHeight, TdxBarMenuMetrics& m) const;
+  // Where a menu's rows go (left, top, right) and the lowest bottom a row
+  // may reach (Bottom; INT_MAX while the menu is measured).
+  virtual TRect GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const;
+  // A menu's size without its non-client part (the drag strip counted in)
+  // from its widest row and the bottom of its last row (0 when empty).
+  virtual TSize CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty) const;
+  // The scroll buttons, the area below the last row and the expand button.
+  virtual void DrawMenu(TCanvas* canvas, const TdxBarMenuInfo& menu) const;
+  // The inner border of the client area, in the window's background.
+  virtual void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const;
+  // The up or down triangle of a scroll button (`button`), then the
+  // triangle is left out of the clip region.
+  virtual void DrawMenuScrollArrow(TCanvas* canvas, const TdxBarMenuInfo& menu, const TRect& button, bool up) const;
+  // The drag caption inside a drag strip.
+  virtual void DeflateMenuCaption(TRect& r) const { r = TRect{r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3}; }
+  // The non-client border of a popup bar inside its outer frame (nothing
+  // when empty): the bar colour.
+  virtual void FillNonClientBorder(TCanvas* canvas, const TRect& r) const;
+  // The non-client part of a menu window (`window`, window coordinates):
+  // its outer frame and, when detachable, the drag strip.
+  virtual void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const;
+  // The drag strip inside a menu window `window` (window coordinates).
+  static TRect GetMenuDragStripRect(const TRect& window, int captionHeight) {
+    return TRect{window.Left + 1, window.Top + 1, window.Right - 1, window.Top + 1 + captionHeight};
+  }
+  // The rows `border` pixels inside the client area across (and above its
+  // bottom) from `top` down; a menu's size from its rows with `across`
+  // pixels beside them and `below` under them (a text row too for the
+  // expand button or when `textRow`), the drag strip counted in.
+  static TRect MenuItemAreaInside(const TdxBarMenuInfo& menu, bool sizing, int border, int top);
+  static TSize MenuSizeAround(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty, bool textRow,
+                              int across, int below);
+  // A plain menu's frame around `r` at once (its outer frame and the inner
+  // border of its client area), as pictures of menus show it.
+  void DrawMenuWindow(TCanvas* canvas, const TRect& r) const;
 };
 
 // The root painter: the standard look (3-D raised when hot, sunken when pressed).
@@ -480,7 +583,6 @@ public:
   bool UsesSystemFrame() const override { return true; }
   bool UsesSystemCloseButton() const override { return true; }
   bool SpacesRarelyUsedRuns() const override { return true; }
-  int GetMenuGutter() const override { return 1; }
   // A line above the first row of a run (button shadow over rarely used
   // rows, button highlight over ordinary ones) across the gutters; the
   // gutters beside rarely used rows, and the space below the last one,
@@ -624,7 +726,15 @@ public:
   void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                      bool pressed) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
-  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // The menu window: text size one more, rows one pixel inside the client
+  // area, a dark shadow frame, the client area framed in the menu colour.
+  void CalcMenuMetrics(int zeroHeight, TdxBarMenuMetrics& m) const override;
+  TRect GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const override;
+  TSize CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty) const override;
+  void DrawMenu(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}; }
+  void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const override;
   // Two pixels less than the height of "0", made 2g + 4 for an odd glyph
   // size g; hot: a selection frame around the hot colour.
   int GetMenuMarkButtonHeight(int zeroHeight) const override;
@@ -637,9 +747,17 @@ public:
   void GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow, TColor& back) const override;
   // The caption text ends at the mark, two pixels in.
   int GetCaptionTextStart(const TRect& caption) const override { return caption.Left + 2; }
-  // An outline in the dark shadow colour with the edge toward the menu
-  // filled with the bar colour.
-  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
+  // DrawJoinedItemOutline around the item, leaving open the edge toward
+  // the menu, which FillJoinGap fills.
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu,
+                           bool ownerLook = true) const override;
+  // The outline of an item whose menu is open (and of an open mark): the
+  // dark shadow colour.
+  virtual void DrawJoinedItemOutline(TCanvas* canvas, const TRect& item) const;
+  // The gap between an item and its open menu, `gap` on the item's edge:
+  // the bar colour. `ownerLook` tells a sub-item or drop-down button from
+  // a mark.
+  virtual void FillJoinGap(TCanvas* canvas, const TRect& item, const TRect& gap, bool ownerLook) const;
   unsigned GetEditWindowStyle() const override;
   void InitEditWindow(HWND edit) const override;
   void SelectEditText(HWND edit, bool notify) const override;

@@ -54,9 +54,8 @@ int TdxBarItemControlFlatPainterMeta::GetSubItemTextIndent(int fontHeight, bool 
 
 int TdxBarItemControlPainterMeta::GetFloatingFrameWidth() const { return GetSystemMetrics(SM_CXFRAME); }
 int TdxBarItemControlPainterMeta::GetFloatingFrameHeight() const { return GetSystemMetrics(SM_CYFRAME); }
-int TdxBarItemControlPainterMeta::GetCaptionHeight() const { return std::max(GetSystemMetrics(SM_CYSMCAPTION) - 1, 12); }
 TSize TdxBarItemControlPainterMeta::GetCloseButtonSize() const {
-  int h = GetCaptionHeight();
+  int h = GetSmallCaptionHeight();
   return {h - 2, h - 2};
 }
 
@@ -158,7 +157,7 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphFrame(TCanvas* canvas, const TRe
                                                       const TdxBarItemDrawInfo& info, bool check) const {
   if (info.Down && info.OpensMenu) {
     // The item joins its open menu: an outline without the highlight.
-    Frame(canvas, r, DarkShadowColor());
+    DrawJoinedItemOutline(canvas, r);
     return;
   }
   if (info.Down || (info.Selected && !info.InMenu())) {
@@ -642,7 +641,7 @@ void TdxBarItemControlEnhancedPainterMeta::DrawMarkBackground(TCanvas* canvas, c
 
 void TdxBarItemControlFlatPainterMeta::DrawPressedMark(TCanvas* canvas, const TRect& r) const {
   // Its menu is open: joined outline over the bar colour.
-  Frame(canvas, r, DarkShadowColor());
+  DrawJoinedItemOutline(canvas, r);
   Fill(canvas, Inflated(r, -1, -1), GetBarColor());
 }
 
@@ -757,8 +756,10 @@ void TdxBarItemControlFlatPainterMeta::DrawFloatingFrame(TCanvas* canvas, const 
   }
 }
 
-void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption,
-                                                       bool active) const {
+void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& whole, const std::string& caption,
+                                                       bool active, TColor strip, int closeSide) const {
+  Fill(canvas, TRect{whole.Left, whole.Bottom, whole.Right, whole.Bottom + 1}, strip);
+  TRect r{whole.Left, whole.Top, whole.Right - closeSide, whole.Bottom};
   if (FillsCaption()) FillCaption(canvas, r, active);
   else Fill(canvas, r, GetCaptionColor(active));
   canvas->Brush()->SetStyle(bsClear);
@@ -935,15 +936,6 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuSeparator(TCanvas* canvas, const 
   Fill(canvas, TRect{r.Left + glyphColumn, r.Top, r.Right, r.Bottom}, GetMenuColor());
   int y = r.Top + r.Height() / 2;
   Fill(canvas, TRect{r.Left + glyphColumn + 8, y, r.Right, y + 1}, clBtnShadow);
-}
-
-void TdxBarItemControlPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Edge(canvas, r, EDGE_RAISED);
-}
-
-void TdxBarItemControlFlatPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, DarkShadowColor());
-  Frame(canvas, Inflated(r, -1, -1), GetBarColor());
 }
 
 void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {

@@ -321,19 +321,6 @@ void TdxBarItemControlFlatPainterMeta::GetComboButtonColors(const TdxBarItemDraw
 
 // --- Joined items ----------------------------------------------------------------------------
 
-void TdxBarItemControlPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect&) const {
+void TdxBarItemControlPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect&, bool) const {
   Frame3D(canvas, item, clBtnShadow, clBtnHighlight);
-}
-
-void TdxBarItemControlFlatPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item,
-                                                           const TRect& menu) const {
-  Frame(canvas, item, DarkShadowColor());
-  // The edge that touches the menu is left open in the bar colour, inside
-  // the part both share.
-  int left = std::max(item.Left, menu.Left) + 1, right = std::min(item.Right, menu.Right) - 1;
-  int top = std::max(item.Top, menu.Top) + 1, bottom = std::min(item.Bottom, menu.Bottom) - 1;
-  if (menu.Top >= item.Bottom - 1 && right > left) Fill(canvas, TRect{left, item.Bottom - 1, right, item.Bottom}, GetBarColor());
-  else if (menu.Bottom <= item.Top + 1 && right > left) Fill(canvas, TRect{left, item.Top, right, item.Top + 1}, GetBarColor());
-  else if (menu.Left >= item.Right - 1 && bottom > top) Fill(canvas, TRect{item.Right - 1, top, item.Right, bottom}, GetBarColor());
-  else if (menu.Right <= item.Left + 1 && bottom > top) Fill(canvas, TRect{item.Left, top, item.Left + 1, bottom}, GetBarColor());
 }

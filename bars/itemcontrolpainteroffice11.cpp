@@ -212,6 +212,11 @@ void TdxBarItemControlOffice11PainterMeta::GetComboButtonColors(const TdxBarItem
 }
 
 TColor TdxBarItemControlOffice11PainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const {
+  if (info.QuickCustomizing && !info.Idle()) {
+    TColor first, last;
+    GetItemColors(info, first, last);
+    return first;
+  }
   if (info.Selected && (info.Pressed || info.Down))
     return info.Down && info.OpensMenu ? dxOffice11BarControlColor1 : dxOffice11PressedColor;
   if (info.Selected) return dxOffice11HotColor;
@@ -271,6 +276,11 @@ void TdxBarItemControlOffice11PainterMeta::DrawDockBackground(TCanvas* canvas, c
 
 void TdxBarItemControlOffice11PainterMeta::DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
                                                                    const TdxBarDockedInfo& info) const {
+  // A plain bar, and a bar showing a picture, let the dock paint.
+  if ((info.Backdrop || info.MainMenu || !info.Outlined) && info.FillDock) {
+    info.FillDock(canvas, r, GetBarColor());
+    return;
+  }
   Clipped(canvas, r, [&] {
     if (info.MainMenu || !info.Outlined) {
       TColor first, last;
@@ -354,7 +364,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawGrip(TCanvas* canvas, const TRect
   int offset = GetGripOffset();
   TRect dots = horizontalBar ? TRect{r.Left + offset, r.Top + 3, r.Left + offset + GetGripWidth(), r.Bottom - 3}
                              : TRect{r.Left + 3, r.Top + offset, r.Right - 3, r.Top + offset + GetGripWidth()};
-  dxOffice11DrawGripDots(DC(canvas), dots, horizontalBar);
+  DrawGripDots(canvas, dots, horizontalBar);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawSeparator(TCanvas* canvas, const TRect& r) const {
@@ -377,7 +387,10 @@ void TdxBarItemControlOffice11PainterMeta::DrawSeparator(TCanvas* canvas, const 
 void TdxBarItemControlOffice11PainterMeta::GetItemColors(const TdxBarItemDrawInfo& info, TColor& first,
                                                          TColor& last) {
   bool pressed = info.Pressed || info.Down;
-  if (!pressed) {
+  if (info.QuickCustomizing) {
+    // The quick-customizing menu's items are solid.
+    first = last = pressed ? dxOffice11OwnerBarColor : dxOffice11HotGradientColor1;
+  } else if (!pressed) {
     first = dxOffice11HotGradientColor1;
     last = dxOffice11HotGradientColor2;
   } else if (info.Selected) {
@@ -432,7 +445,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawGlyphFrame(TCanvas* canvas, const
   } else if (!info.Idle()) {
     Fill(canvas, r, GetGlyphBoxColor(info, check));
   }
-  if (ownerLook) Frame(canvas, r, dxOffice11MenuBorderColor);  // joined to its open menu
+  if (ownerLook) DrawJoinedItemOutline(canvas, r);  // joined to its open menu
   else if (framed) DrawSelectionFrame(canvas, r);
 }
 
@@ -512,7 +525,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuButton(TCanvas* canvas, const
   TRect box{row.Left, row.Top, row.Left + row.Height(), row.Bottom};
   DrawGlyphBox(canvas, box, info, showGlyph ? images : nullptr, index, showGlyph ? glyph : nullptr);
   TRect rest{box.Right, row.Top, row.Right, row.Bottom};
-  if (info.Selected) Fill(canvas, rest, dxOffice11HotColor);
+  if (info.Selected) Fill(canvas, rest, info.QuickCustomizing ? GetGlyphBoxColor(info, false) : dxOffice11HotColor);
   DrawCaptionEx(canvas, TRect{box.Right + 2 + 8, row.Top, row.Right, row.Bottom}, caption, info, false, false,
                 info.Selected);
 }
@@ -604,23 +617,6 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas,
   Fill(canvas, Inflated(r, -1, -1), dxOffice11OwnerBarColor);
 }
 
-void TdxBarItemControlOffice11PainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item,
-                                                               const TRect& menu) const {
-  Frame(canvas, item, dxOffice11MenuBorderColor);
-  int left = std::max(item.Left, menu.Left) + 1, right = std::min(item.Right, menu.Right) - 1;
-  int top = std::max(item.Top, menu.Top) + 1, bottom = std::min(item.Bottom, menu.Bottom) - 1;
-  TRect gap;
-  if (menu.Top >= item.Bottom - 1 && right > left) gap = TRect{left, item.Bottom - 1, right, item.Bottom};
-  else if (menu.Bottom <= item.Top + 1 && right > left) gap = TRect{left, item.Top, right, item.Top + 1};
-  else if (menu.Left >= item.Right - 1 && bottom > top) gap = TRect{item.Right - 1, top, item.Right, bottom};
-  else if (menu.Right <= item.Left + 1 && bottom > top) gap = TRect{item.Left, top, item.Left + 1, bottom};
-  else return;
-  // A gap as long as the item is high lies at its side.
-  bool tall = gap.Height() > gap.Width();
-  bool beyond = tall ? gap.Left >= (item.Left + item.Right) / 2 : gap.Top >= (item.Top + item.Bottom) / 2;
-  Fill(canvas, gap, beyond ? dxOffice11BarControlColor2 : dxOffice11BarControlColor1);
-}
-
 int TdxBarItemControlOffice11PainterMeta::PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected,
                                                                TRect& check) const {
   TRect square{row.Left, row.Top, row.Left + row.Height(), row.Bottom};
@@ -657,15 +653,31 @@ TSize TdxBarItemControlOffice11PainterMeta::GetSizeGripSize() const {
 
 // --- Menus ---------------------------------------------------------------------------------------
 
-void TdxBarItemControlOffice11PainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, dxOffice11MenuBorderColor);
-  TRect ring = Inflated(r, -1, -1);
+void TdxBarItemControlOffice11PainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& window,
+                                                        const TdxBarMenuInfo& menu) const {
+  Frame(canvas, window, dxOffice11MenuBorderColor);
+  if (!menu.Detachable) return;
+  TRect strip = GetMenuDragStripRect(window, menu.CaptionHeight);
+  FillNonClientBorder(canvas, strip);
+  DrawMenuCaption(canvas, strip, menu.CaptionHot);
+}
+
+void TdxBarItemControlOffice11PainterMeta::DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const {
+  TRect ring{0, 0, menu.Client.cx, menu.Client.cy};
+  if (menu.HasBackground || menu.BarSize > 0) {
+    Frame(canvas, ring, dxOffice11MenuColor);
+    return;
+  }
   if (ring.Width() < 2 || ring.Height() < 2) return;
   Fill(canvas, TRect{ring.Left, ring.Top, ring.Right, ring.Top + 1}, dxOffice11MenuColor);
   Fill(canvas, TRect{ring.Right - 1, ring.Top, ring.Right, ring.Bottom}, dxOffice11MenuColor);
   Fill(canvas, TRect{ring.Left, ring.Bottom - 1, ring.Right, ring.Bottom}, dxOffice11MenuColor);
   // The left side, short of its end pixels, starts the glyph band.
   Fill(canvas, TRect{ring.Left, ring.Top + 1, ring.Left + 1, ring.Bottom - 1}, dxOffice11MenuIndentColor1);
+}
+
+void TdxBarItemControlOffice11PainterMeta::FillNonClientBorder(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, dxOffice11MenuColor);
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawDropDownBorder(TCanvas* canvas, const TRect& r) const {
@@ -730,7 +742,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuCaption(TCanvas* canvas, cons
   TRect dots{r.Left + cut, r.Top + off, r.Right - cut, r.Bottom - off};
   int top = (dots.Top + dots.Bottom - 4) / 2;
   dots = TRect{dots.Left, std::max(dots.Top, top), dots.Right, std::min(dots.Bottom, top + 4)};
-  if (dots.Width() >= 4 && dots.Height() > 0) dxOffice11DrawGripDots(DC(canvas), dots, false);
+  if (dots.Width() >= 4 && dots.Height() > 0) DrawGripDots(canvas, dots, false);
 }
 
 TdxBarGlyphLooks TdxBarItemControlOffice11PainterMeta::GetGlyphLooks() const {

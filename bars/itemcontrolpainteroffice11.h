@@ -11,8 +11,11 @@
 class TdxBarItemControlOffice11PainterMeta : public TdxBarItemControlFlatPainterMeta {
 public:
   using TdxBarItemControlFlatPainterMeta::TdxBarItemControlFlatPainterMeta;
-  // The flat grip offset plus the two-pixel dot indent.
-  int GetGripDotsIndent() const { return 2; }
+  // Grip dots in a column (`vertical`) or a row filling `r`, and the
+  // extra distance of a docked bar's dots from its edge: the flat grip
+  // offset plus this indent.
+  virtual void DrawGripDots(TCanvas* canvas, const TRect& r, bool vertical) const;
+  virtual int GetGripDotsIndent() const { return 2; }
   int GetGripOffset() const override { return 1 + GetGripDotsIndent(); }
   int GetGripAreaSize() const override { return GetGripOffset() + GetGripWidth() + 2; }
   // A main menu keeps its border only across it: two pixels above and
@@ -34,6 +37,7 @@ public:
     return GetEditTextWidth(textWidth) + (glyphColumn > 0 ? glyphColumn + 1 : 0);
   }
   bool HasGradientBackground() const override { return true; }
+  bool HasFloatingBarShadow() const override { return false; }
   bool KeepsRarelyUsedBackground() const override { return true; }
   TColor GetBarColor() const override;
   // Button face for a main menu or a bar used as a status bar, else the
@@ -127,10 +131,21 @@ public:
                        const TdxBarItemDrawInfo& info) const override;
   void DrawEditFrame(TCanvas* canvas, TRect& r, const TdxBarItemDrawInfo& info) const override;
   void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
-  // An outline in the menu border colour; the open edge toward the menu
-  // takes the owner bar's gradient colour at that side (the second below
-  // or right of the item's middle, else the first).
-  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu) const override;
+  // Joined items: an outline in the menu border colour; an item with the
+  // owner look fills its gap with the owner bar's gradient colour at that
+  // side (the second below or right of the item's middle, else the first).
+  void DrawJoinedItemOutline(TCanvas* canvas, const TRect& item) const override;
+  void FillJoinGap(TCanvas* canvas, const TRect& item, const TRect& gap, bool ownerLook) const override;
+  // An outlined docked bar's mark counts over the outline too: one pixel
+  // up, two right and one down (one left, one right and two down when the
+  // bar is vertical).
+  TRect GetMarkHotRect(const TRect& client, const TdxBarDockedInfo& info) const override;
+  // The mark's colours run through the outline in the frame: a docked
+  // bar's frame is repainted too.
+  void InvalidateMark(TdxBarControl* bar) const override;
+  // The flat caption with the scheme's caption colour in the row below it.
+  void DrawFloatingCaption(TCanvas* canvas, const TRect& r, const std::string& caption, bool active, TColor strip,
+                           int closeSide = 0) const override;
   int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const override;
   // The themed push button while themes are available, else the flat one.
   void DrawPushButton(TCanvas* canvas, const TRect& r, const std::string& caption, bool pressed,
@@ -144,9 +159,14 @@ public:
   void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const override;
 
   // --- Menus ---
-  // A menu border frame, then a ring in the menu colour whose left side
-  // continues the glyph band.
-  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // A menu border frame; the drag strip in the menu colour around its
+  // caption.
+  void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const override;
+  // The client area's ring in the menu colour; without a background
+  // picture or a side band its left side continues the glyph band.
+  void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void FillNonClientBorder(TCanvas* canvas, const TRect& r) const override;
+  void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 4, r.Right - 2, r.Bottom - 4}; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   // The glyph band: a two-phase gradient left to right (darker while rarely
   // used items are painted); the rest in the menu colour.

@@ -315,14 +315,31 @@ void TdxBarItemControlXPPainterMeta::DrawMenuSeparator(TCanvas* canvas, const TR
   Draw(canvas, tckToolBar, TP_SEPARATORVERT, 1, r);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& r) const {
-  Frame(canvas, r, clBtnShadow);
-  Frame(canvas, Inflated(r, -1, -1), GetMenuColor());
+TRect TdxBarItemControlXPPainterMeta::GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const {
+  return MenuItemAreaInside(menu, sizing, 1, 1);
+}
+
+TSize TdxBarItemControlXPPainterMeta::CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom,
+                                                   bool empty) const {
+  // A bottom below 3 has no rows above it: a text row's room all the same.
+  return MenuSizeAround(menu, widest, lastBottom, empty, lastBottom < 3, 4, 3);
+}
+
+void TdxBarItemControlXPPainterMeta::DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const {
+  Frame(canvas, TRect{0, 0, menu.Client.cx, menu.Client.cy}, GetMenuColor());
+}
+
+void TdxBarItemControlXPPainterMeta::DrawMenuFrame(TCanvas* canvas, const TRect& window,
+                                                   const TdxBarMenuInfo& menu) const {
+  Frame(canvas, window, clBtnShadow);
+  if (menu.Detachable) DrawMenuCaption(canvas, GetMenuDragStripRect(window, menu.CaptionHeight), menu.CaptionHot);
 }
 
 void TdxBarItemControlXPPainterMeta::DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const {
   Fill(canvas, r, GetMenuColor());
-  Fill(canvas, Inflated(r, -2, -2), hot ? clActiveCaption : clInactiveCaption);
+  TRect caption = r;
+  DeflateMenuCaption(caption);
+  Fill(canvas, caption, hot ? clActiveCaption : clInactiveCaption);
 }
 
 // --- As the flat look ----------------------------------------------------------------------------

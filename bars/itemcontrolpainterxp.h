@@ -164,7 +164,13 @@ public:
   void DrawDockedMark(TCanvas* canvas, const TRect& r, bool truncated, const TdxBarDockedInfo& info) const override;
   void DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const override;
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;
-  void DrawMenuFrame(TCanvas* canvas, const TRect& r) const override;
+  // The menu window: rows one pixel inside the client area, a button
+  // shadow frame, the client area framed in the menu colour.
+  TRect GetMenuItemArea(const TdxBarMenuInfo& menu, bool sizing) const override;
+  TSize CalcMenuSize(const TdxBarMenuInfo& menu, int widest, int lastBottom, bool empty) const override;
+  void DrawMenuBorder(TCanvas* canvas, const TdxBarMenuInfo& menu) const override;
+  void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2}; }
+  void DrawMenuFrame(TCanvas* canvas, const TRect& window, const TdxBarMenuInfo& menu) const override;
   // The drag strip: a two-pixel ring in the menu colour around the caption
   // colour.
   void DrawMenuCaption(TCanvas* canvas, const TRect& r, bool hot) const override;

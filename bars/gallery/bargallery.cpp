@@ -93,7 +93,7 @@ protected:
     TRect rows = menu;
     InflateRect(rows, -2, -2);
     p->FillMenuBackground(c, rows, TRect{rows.Left, rows.Top, rows.Left + h, rows.Bottom}, false);
-    p->DrawMenuFrame(c, menu);
+    p->DrawMenuWindow(c, menu);
     TdxBarItemDrawInfo row;
     row.Kind = 1;
     int top = y + 2;
@@ -145,9 +145,9 @@ protected:
     x = 480;
     TRect frame{x, 2, x + 150, 80};
     p->DrawFloatingFrame(c, frame);
-    int fx = p->GetFloatingFrameWidth(), fy = p->GetFloatingFrameHeight(), ch = p->GetCaptionHeight();
+    int fx = p->GetFloatingFrameWidth(), fy = p->GetFloatingFrameHeight(), ch = p->GetSmallCaptionHeight();
     TRect caption{frame.Left + fx, frame.Top + fy, frame.Right - fx, frame.Top + fy + ch};
-    p->DrawFloatingCaption(c, TRect{caption.Left, caption.Top, caption.Right - ch, caption.Bottom}, "Floating", true);
+    p->DrawFloatingCaption(c, caption, "Floating", true, p->GetToolbarColor(false), ch);
     TSize close = p->GetCloseButtonSize();
     p->DrawCloseButton(c, TRect{caption.Right - close.cx - 1, caption.Top + 1, caption.Right - 1, caption.Top + 1 + close.cy},
                        true, false);

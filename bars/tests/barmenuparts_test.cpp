@@ -170,8 +170,12 @@ TEST(PersonalizedMenu, ShowsRecentRowsUntilTheMarkExpandsItWithRarelyUsedRowsApa
     TRect mark = menu->MarkButtonRect();
     EXPECT_GE(mark.Top, TMenuForm::Row(menu, "Open")->Bounds().Bottom);
     EXPECT_EQ(mark.Height(), menu->MarkButtonHeight());
-    EXPECT_EQ(menu->Height(), TMenuForm::Row(menu, "Open")->Bounds().Bottom + menu->TextSize() +
-                                  menu->Painter()->GetMenuBottomMargin() + 2);
+    // Below the rows: the button's text size and the bottom border of the
+    // client area (4 pixels in the standard looks, 3 in the flat one),
+    // then the one-pixel frame.
+    EXPECT_EQ(menu->MenuClientSize().cy,
+              TMenuForm::Row(menu, "Open")->Bounds().Bottom + menu->TextSize() + (c.style == bmsFlat ? 3 : 4));
+    EXPECT_EQ(menu->Height(), menu->MenuClientSize().cy + 2);
     // Hot under the mouse, then a press expands the menu.
     Hover(menu, TMenuForm::Centre(mark));
     EXPECT_EQ(menu->MarkState(), 1);
@@ -272,7 +276,6 @@ TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpa
       TMenuForm::Key(menu, VK_DOWN);
     }
     ASSERT_EQ(menu->ItemControlCount(), 4);
-    ASSERT_EQ(menu->Painter()->GetMenuGutter(), 1);
     auto picture = MakeBitmap(menu->Width(), menu->Height(), clWhite);
     menu->PaintMenu(picture->Canvas());
     if (const char* out = getenv("TARNEL_GRAPHICS_OUT"))
@@ -281,10 +284,11 @@ TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpa
     const TRect save = TMenuForm::Row(menu, "Save")->Bounds();
     const TRect open = TMenuForm::Row(menu, "Open")->Bounds();
     const TRect print = TMenuForm::Row(menu, "Print")->Bounds();
-    // One gutter pixel between the 2-pixel frame and the rows.
-    EXPECT_EQ(nw.Left, 3);
-    EXPECT_EQ(nw.Top, 3);
-    EXPECT_EQ(nw.Right, menu->Width() - 3);
+    // One gutter pixel between the client area's raised edge and the rows.
+    const int clientHeight = menu->MenuClientSize().cy;
+    EXPECT_EQ(nw.Left, 2);
+    EXPECT_EQ(nw.Top, 2);
+    EXPECT_EQ(nw.Right, menu->MenuClientSize().cx - 2);
     TColor rare = ColorToRGB(TdxBarItemControlPainterMeta::RarelyUsedColor());
     TColor plain = ColorToRGB(menu->Painter()->GetMenuColor());
     TColor newColour = c.newRarelyUsed ? rare : plain;
@@ -303,8 +307,8 @@ TEST(PersonalizedMenu, InTheStandardLooksRarelyUsedRowsTakeTheirGuttersAndTheSpa
         {"run line above Open, in the right gutter", {open.Right, open.Top - 1}, ColorToRGB(clBtnHighlight)},
         {"run line above Print, in the left gutter", {print.Left - 1, print.Top - 1}, ColorToRGB(clBtnShadow)},
         {"below Print, the last row", {mid, print.Bottom}, rare},
-        {"down to the frame", {mid, menu->Height() - 3}, rare},
-        {"the frame stays", {mid, menu->Height() - 1}, ColorToRGB(cl3DDkShadow)},
+        {"down to the border", {mid, clientHeight - 2}, rare},
+        {"the border stays", {mid, clientHeight - 1}, ColorToRGB(clBtnShadow)},
     };
     for (const TProbe& p : probes) {
       SCOPED_TRACE(p.name);
@@ -334,12 +338,12 @@ TEST(MenuRows, TheSideStripRunsTheWholeHeightInsideTheFrameAndTheGutterFollowsIt
   strips.clear();
   menu->PaintMenu(picture->Canvas());
   ASSERT_EQ(strips.size(), 1u);
-  EXPECT_EQ(strips[0].Left, 2);
-  EXPECT_EQ(strips[0].Top, 2) << "over the top gutter too";
-  EXPECT_EQ(strips[0].Right, 14);
-  EXPECT_EQ(strips[0].Bottom, menu->Height() - 2);
-  EXPECT_EQ(menu->ItemControls(0)->Bounds().Left, 15) << "a gutter pixel after the strip";
-  EXPECT_EQ(menu->ItemControls(0)->Bounds().Top, 3);
+  EXPECT_EQ(strips[0].Left, 1);
+  EXPECT_EQ(strips[0].Top, 1) << "over the top gutter too";
+  EXPECT_EQ(strips[0].Right, 13);
+  EXPECT_EQ(strips[0].Bottom, menu->MenuClientSize().cy - 1);
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Left, 14) << "a gutter pixel after the strip";
+  EXPECT_EQ(menu->ItemControls(0)->Bounds().Top, 2);
 }
 
 TEST(PersonalizedMenu, TheRowUnderTheDownArrowShowsWhereItsRunStarts) {
@@ -393,7 +397,8 @@ TEST(PersonalizedMenu, ScrollArrowsAndTheExpandButtonAreNoDropPlaces) {
   ASSERT_TRUE(grouped && grouped->ItemLink()->GetBeginGroup());
   int index = 0;
   while (menu->ItemControls(index) != grouped) ++index;
-  menu->SetTopIndex(index);
+  // The row above it goes under the up button.
+  menu->SetTopIndex(index - 1);
   ASSERT_TRUE(menu->CanScrollUp());
   ASSERT_TRUE(menu->CanScrollDown());
   ASSERT_TRUE(TdxBarControl::IsPlaced(grouped));
@@ -507,7 +512,7 @@ TEST(PersonalizedMenu, DelaysExpandTheMenuOrTurnTheMarkHotAndWithoutThemTheMarkS
 
 TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
   // The flat look: button rows 2 pixels over the text size, edit rows the
-  // edit height (1 pixel over it).
+  // edit height.
   TMenuForm f(bmsFlat);
   auto* edit = new TdxBarEdit(f.Form.get());
   edit->SetName("Find");
@@ -529,11 +534,13 @@ TEST(MenuRows, EachRowIsAsHighAsItsControlAndTheRowsFollowEachOther) {
   }
   EXPECT_EQ(heights[0], menu->TextSize() + 2);
   EXPECT_EQ(heights[1], menu->EditHeight());
-  EXPECT_EQ(menu->EditHeight(), menu->TextSize() + 1);
+  // A flat menu's text size is the height of "0" and 7, as its edit height.
+  EXPECT_EQ(menu->EditHeight(), menu->TextSize());
   EXPECT_EQ(menu->ItemControls(1)->Bounds().Top, menu->ItemControls(0)->Bounds().Bottom);
   EXPECT_EQ(menu->ItemControls(2)->Bounds().Top,
             menu->ItemControls(1)->Bounds().Bottom + menu->Painter()->GetMenuSeparatorHeight());
-  EXPECT_EQ(menu->Height(), menu->ItemControls(2)->Bounds().Bottom + menu->Painter()->GetMenuBottomMargin() + 2);
+  // Three pixels of the client area below the rows, then the frame.
+  EXPECT_EQ(menu->Height(), menu->ItemControls(2)->Bounds().Bottom + 3 + 2);
   menu->CloseAll();
 }
 
@@ -611,14 +618,20 @@ TEST(DragStrip, PrintingTheMenuDrawsTheFrameAndStripAsItsNonClientPartAndTheRows
   ASSERT_TRUE(menu && menu->IsDetachable());
   int w = menu->Width(), h = menu->Height();
   auto painted = MakeBitmap(w, h, clWhite);
-  menu->PaintMenu(painted->Canvas());
+  menu->PaintWindowPicture(painted->Canvas());
   auto print = [&](LPARAM flags) {
     auto picture = MakeBitmap(w, h, clWhite);
     SendMessageW(menu->Handle(), WM_PRINT, reinterpret_cast<WPARAM>(picture->Canvas()->Handle()), flags);
     return picture;
   };
-  const TRect strip = menu->DragStripRect();
-  const TRect row = TMenuForm::Row(menu, "Open")->Bounds();
+  // The strip and the rows in window coordinates: the client area starts
+  // below the strip, inside the one-pixel frame.
+  TRect strip = menu->DragStripRect();
+  TRect row = TMenuForm::Row(menu, "Open")->Bounds();
+  ASSERT_EQ(strip.Bottom, 0) << "the strip lies above the client area";
+  const int dy = 1 + strip.Height();
+  strip = TRect{strip.Left + 1, strip.Top + dy, strip.Right + 1, strip.Bottom + dy};
+  row = TRect{row.Left + 1, row.Top + dy, row.Right + 1, row.Bottom + dy};
   TPoint frame{w / 2, h - 1}, stripMiddle = TMenuForm::Centre(strip), rowMiddle = TMenuForm::Centre(row);
   TColor white = ColorToRGB(clWhite);
   auto at = [](TBitmap& b, TPoint p) { return b.Canvas()->Pixels(p.X, p.Y); };
@@ -1023,4 +1036,31 @@ TEST(MenuParts, ExpandingPaintingOverAPictureAndTearingOffLeaveNoWindowOrGdiObje
   EXPECT_LE(GdiObjectCount(), gdi);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
   EXPECT_FALSE(TdxBarSubMenuControl::Detaching());
+}
+
+TEST(PersonalizedMenu, ADoubleClickOnTheOpenSubItemShowsItsMenuWhole) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool stillOpen;
+  } cases[] = {{"enhanced", bmsEnhanced, true}, {"flat", bmsFlat, true}, {"standard: a second press", bmsStandard, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuForm f(c.style);
+    f.Manager->SetShowFullMenusAfterDelay(false);
+    TdxBarSubMenuControl* menu = f.OpenFile();
+    ASSERT_TRUE(menu);
+    TdxBarControl* bar = f.Main->Control();
+    TPoint p = TMenuForm::Centre(bar->ItemControls(0)->Bounds());
+    TPoint screen = bar->ClientToScreen(p);
+    SetCursorPos(screen.X, screen.Y);
+    SendMessageW(bar->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    if (!c.stillOpen) {
+      EXPECT_EQ(f.Menu(), nullptr);
+      continue;
+    }
+    ASSERT_EQ(f.Menu(), menu);
+    EXPECT_EQ(TMenuForm::Rows(menu), (std::vector<std::string>{"New", "Save", "Open", "Print"}));
+  }
 }

@@ -1,13 +1,16 @@
 // Dock controls: toolbars in rows and columns, squeezed rows, whole rows
-// and the rest of the space, the bands that decide where a drop goes, the
-// dock zone, sunken borders, a placed dock turning its toolbars, and
-// double clicks that start customizing.
+// and the rest of the space, the bands that decide where a drop goes (rows
+// of far-edge docks counted from their far side during drags), the dock
+// zone, sunken borders, a placed dock turning its toolbars, hiding its bars
+// with its window and showing them with the next, its design-time frame and
+// size, and double clicks that start customizing.
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
+#include "bars/bardrag.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -51,6 +54,21 @@ struct TDockForm {
   // Makes the top dock's client `width` wide.
   void SetDockWidth(int width) {
     Form->SetBounds(0, 0, Form->Width() - Top()->ClientWidth() + width, Form->Height());
+    PumpMessages();
+  }
+  // Drags a docked bar by its grip (4 pixels in, at mid-height) to a point
+  // of `dock`'s client coordinates and drops it there.
+  void DragBar(TdxBar* bar, TdxDockControl* dock, TPoint to) {
+    TdxBarControl* c = bar->Control();
+    TRect margins = c->NonClientMargins();
+    TPoint grip{4 - margins.Left, c->Height() / 2 - margins.Top};
+    SendMessageW(c->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.X, grip.Y));
+    SendMessageW(c->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(grip.X, grip.Y));
+    TPoint p = Form->ScreenToClient(dock->ClientToScreen(to));
+    PostMessageW(Form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    PostMessageW(Form->Handle(), WM_LBUTTONUP, 0, 0);
+    PumpMessages();
+    PumpUntil([] { return !dxBarDragging(); }, 3000);
     PumpMessages();
   }
 };
@@ -282,6 +300,45 @@ TEST(DockControl, TheBackgroundComesFromTheDockTheManagerOrThePainter) {
   dock->SetBackgroundBitmap(own.get());
   picture = RenderControl(dock);
   EXPECT_EQ(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
+  EXPECT_TRUE(dock->DoubleBuffered());
+  // Changed through the bitmap itself, the dock follows as well.
+  dock->BackgroundBitmap()->Assign(nullptr);
+  EXPECT_FALSE(dock->HasComplexBackground());
+  EXPECT_FALSE(dock->DoubleBuffered());
+  picture = RenderControl(dock);
+  EXPECT_NE(picture->Canvas()->Pixels(dock->Width() - 2, 1), ColorToRGB(clBlue));
+}
+
+TEST(DockControl, ADockLaidOutLiesOverItsSiblingsButNotWhileDesigning) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetAlign(dalNone);
+  placed->SetBounds(0, 100, 400, 30);
+  auto* other = new TdxBarDockControl(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetBarManager(nullptr);
+  other->SetAlign(dalNone);
+  other->SetBounds(0, 100, 400, 30);
+  PumpMessages();
+  // The first of two windows in the form's Z order.
+  auto upper = [&]() -> TWinControl* {
+    for (HWND w = GetTopWindow(f.Form->Handle()); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      if (w == placed->Handle()) return placed;
+      if (w == other->Handle()) return other;
+    }
+    return nullptr;
+  };
+  ASSERT_EQ(upper(), other) << "made later, it lies over the dock";
+  f.Manager->SetDesigning(true, false);
+  TdxBar* bar = f.AddBar(2);
+  bar->SetDockControl(placed);
+  PumpMessages();
+  ASSERT_EQ(bar->Control()->Parent(), placed);
+  EXPECT_EQ(upper(), other);
+  f.Manager->SetDesigning(false, false);
+  placed->UpdateDock();
+  EXPECT_EQ(upper(), placed);
 }
 
 TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
@@ -301,4 +358,141 @@ TEST(DockControl, APlacedDockFollowsTheManagersColourUntilItHasItsOwn) {
   EXPECT_EQ(placed->Color(), clGreen);
   f.Manager->SetAutoDockColor(true);
   EXPECT_TRUE(placed->ParentColor());
+}
+
+TEST(DockControl, BarsOfAPlacedDockThatLosesItsWindowHideAndComeBackWithIt) {
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  TdxBar* kept = f.AddBar(2);
+  kept->SetDockControl(placed);
+  TdxBar* freed = f.AddBar(2, 1);
+  freed->SetDockControl(placed);
+  TdxBar* edge = f.AddBar(2);
+  TdxBar* closed = f.AddBar(2, 2);
+  closed->SetDockControl(placed);
+  closed->SetVisible(false);
+  PumpMessages();
+  ASSERT_EQ(kept->Control()->Parent(), placed);
+  ASSERT_EQ(placed->RowCount(), 2);
+  int keptRow = kept->Row();
+  // Bars hide only once their windows went with the dock's.
+  std::vector<std::string> changes;
+  f.Manager->OnBarVisibleChange = [&](TObject*, TdxBar* bar) {
+    std::string name = bar == kept ? "kept" : bar == freed ? "freed" : bar == edge ? "edge" : "closed";
+    changes.push_back(name + (bar->Visible() ? " shown" : " hidden") +
+                      (placed->HandleAllocated() ? " with a dock window" : ""));
+  };
+  placed->SetParent(nullptr);
+  EXPECT_EQ(changes, (std::vector<std::string>{"kept hidden", "freed hidden"}));
+  EXPECT_EQ(f.Manager->BarsHiddenByDockWindow(), (std::vector<TdxBar*>{kept, freed}));
+  EXPECT_FALSE(kept->Control());
+  EXPECT_TRUE(edge->Visible()) << "an edge dock's bars are not touched";
+  EXPECT_EQ(placed->Height(), 0);
+  // A bar freed meanwhile leaves the list.
+  delete freed;
+  EXPECT_EQ(f.Manager->BarsHiddenByDockWindow(), std::vector<TdxBar*>{kept});
+  changes.clear();
+  placed->SetParent(f.Form.get());
+  PumpMessages();
+  EXPECT_EQ(changes, std::vector<std::string>{"kept shown with a dock window"});
+  EXPECT_TRUE(f.Manager->BarsHiddenByDockWindow().empty());
+  ASSERT_TRUE(kept->Control());
+  EXPECT_EQ(kept->Control()->Parent(), placed);
+  EXPECT_TRUE(kept->Control()->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(kept->Control()->Handle()));
+  EXPECT_EQ(kept->Row(), keptRow);
+  EXPECT_EQ(placed->Height(), kept->Control()->Height());
+  EXPECT_FALSE(closed->Visible()) << "a bar closed before stays closed";
+
+  // The form's window made anew: every bar is back in its dock.
+  changes.clear();
+  f.Form->RecreateWnd();
+  PumpMessages();
+  EXPECT_EQ(changes, (std::vector<std::string>{"kept hidden", "kept shown with a dock window"}));
+  EXPECT_TRUE(f.Manager->BarsHiddenByDockWindow().empty());
+  for (TdxBar* bar : {kept, edge}) {
+    ASSERT_TRUE(bar->Control());
+    EXPECT_TRUE(bar->Control()->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(bar->Control()->Handle()));
+  }
+  EXPECT_EQ(kept->Control()->Parent(), placed);
+  EXPECT_EQ(placed->Height(), kept->Control()->Height());
+  f.Manager->OnBarVisibleChange = nullptr;
+}
+
+TEST(DockControl, AnEmptyPlacedDockKeepsAThinDottedFrameAtDesignTime) {
+  struct TCase {
+    const char* name;
+    bool sunken;
+    int border;  // what the frame adds to the client
+  } cases[] = {{"plain", false, 0}, {"with a sunken border", true, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDockForm f;
+    auto* placed = new TdxBarDockControl(f.Form.get());
+    placed->SetBarManager(nullptr);  // it took the form's: its size is its own now
+    placed->SetParent(f.Form.get());
+    placed->SetSunkenBorder(c.sunken);
+    placed->SetHeight(40);
+    PumpMessages();
+    EXPECT_EQ(placed->Height(), 0) << "no bars: nothing at run time";
+    placed->SetDesigning(true);
+    placed->SetHeight(40);
+    PumpMessages();
+    EXPECT_EQ(placed->ClientHeight(), 3) << "still to be seen and picked at design time";
+    EXPECT_EQ(placed->Height(), 3 + c.border);
+    placed->SetAllowZeroSizeInDesignTime(true);
+    EXPECT_EQ(placed->Height(), 0);
+    placed->SetAllowZeroSizeInDesignTime(false);
+    EXPECT_EQ(placed->Height(), 3 + c.border);
+    placed->SetBarManager(f.Manager);
+    placed->UpdateDock();
+    EXPECT_EQ(placed->Height(), 3 + c.border) << "with a manager as well";
+    EXPECT_EQ(placed->GetTotalSize(), 3 + c.border);
+    placed->SetDesigning(false);
+    placed->UpdateDock();
+    EXPECT_EQ(placed->Height(), 0);
+  }
+  TDockForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetDesigning(true);
+  placed->UpdateDock();
+  // A dotted frame filled with the dock's colour.
+  placed->SetDockColor(clYellow);
+  auto picture = RenderControl(placed);
+  ASSERT_EQ(picture->Height(), 3);
+  int dots = CountColor(*picture, TRect{0, 0, picture->Width(), 1}, clBlack);
+  EXPECT_GT(dots, 0);
+  EXPECT_LT(dots, picture->Width()) << "the edge is dotted, not solid";
+  EXPECT_TRUE(AreaHasColor(*picture, TRect{1, 1, picture->Width() - 1, 2}, clYellow));
+}
+
+TEST(DockControl, WhileABarIsDraggedAFarEdgeDockCountsItsRowsFromItsFarSide) {
+  TDockForm f;
+  TdxBar* a = f.AddBar(2, 0, 0, dsBottom);
+  TdxBar* b = f.AddBar(2, 1, 0, dsBottom);
+  TdxDockControl* dock = f.Manager->Bars()->DockControls(dsBottom);
+  ASSERT_EQ(dock->RowCount(), 2);
+  int h = b->Control()->Height();
+  ASSERT_EQ(b->Control()->Top(), h);
+  // Taken out of the first row, `a` leaves the dock a row too thick until
+  // it lays out again: counted from the far side, `b`'s row stays where
+  // `b` is, so the cursor over `b` joins its row.
+  f.DragBar(a, dock, TPoint{200, h + h / 2});
+  EXPECT_EQ(dock->RowCount(), 1);
+  EXPECT_EQ(a->Control()->Top(), b->Control()->Top());
+  EXPECT_GT(a->Control()->Left(), b->Control()->Left());
+  EXPECT_EQ(dock->Height(), h);
+  // Past the far side of the last row: a new row there.
+  f.DragBar(a, dock, TPoint{40, h + 3});
+  ASSERT_EQ(dock->RowCount(), 2);
+  EXPECT_EQ(b->Control()->Top(), 0);
+  EXPECT_EQ(a->Control()->Top(), h) << "the new row lies at the form's edge";
+  EXPECT_EQ(a->Row(), 1);
+  EXPECT_EQ(dock->Height(), 2 * h);
+  // Out of the drag the rows are counted from the near side again.
+  EXPECT_EQ(dock->GetRowRect(0).Top, 0);
 }

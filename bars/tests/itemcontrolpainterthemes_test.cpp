@@ -495,7 +495,7 @@ TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
   auto m = MakeBitmap(120, 60, Ground);
   TRect client{0, 0, 120, 60}, rows{2, 2, 118, 58}, band{2, 2, 24, 58};
   Office11()->FillMenuBackground(m->Canvas(), rows, band, false);
-  Office11()->DrawMenuFrame(m->Canvas(), client);
+  Office11()->DrawMenuWindow(m->Canvas(), client);
   struct TPixel {
     const char* name;
     int x, y;
@@ -778,7 +778,8 @@ TEST(Office11Painter, RealDocksBarsAndMenusShowTheLook) {
   TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
   ASSERT_TRUE(menu);
   menu->SetSelectedControl(nullptr);
-  auto menuPicture = RenderControl(menu);
+  auto menuPicture = MakeBitmap(menu->Width(), menu->Height(), Ground);
+  menu->PaintWindowPicture(menuPicture->Canvas());
   int y = menu->Height() / 2;
   EXPECT_EQ(menuPicture->Canvas()->Pixels(1, y), ColorToRGB(dxOffice11MenuIndentColor1)) << "the ring starts the band";
   EXPECT_EQ(menuPicture->Canvas()->Pixels(menu->Width() - 3, y), ColorToRGB(dxOffice11MenuColor));
@@ -922,7 +923,7 @@ TEST(XPPainter, PlainFillsShowAtPixels) {
   XP()->DrawPushButton(b->Canvas(), TRect{0, 0, 40, 30}, "", false, true);
   EXPECT_EQ(CountPixels(*b, ColorToRGB(clWindow)), 40 * 30) << "the recording library paints nothing over it";
   auto m = MakeBitmap(40, 30, Ground);
-  XP()->DrawMenuFrame(m->Canvas(), TRect{0, 0, 40, 30});
+  XP()->DrawMenuWindow(m->Canvas(), TRect{0, 0, 40, 30});
   EXPECT_EQ(At(*m, 20, 0), ColorToRGB(clBtnShadow));
   EXPECT_EQ(At(*m, 20, 1), ColorToRGB(clMenu));
   EXPECT_EQ(At(*m, 20, 2), Ground);
