@@ -251,6 +251,8 @@ public:
   // Whether a bar window gets a drop shadow: floating bars and menus (the
   // popup kinds) or docked bars.
   virtual bool HasShadow(bool popup) const { return false; }
+  // Whether a floating tool bar gets one (some looks shadow menus only).
+  virtual bool HasFloatingBarShadow() const { return HasShadow(true); }
   virtual bool KeepsSubItemTextOnPress() const { return false; }
   // Whether a floating bar's caption band is filled by FillCaption before
   // its text (else the band is the caption colour behind the text).
