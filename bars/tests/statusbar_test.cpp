@@ -62,6 +62,15 @@ TEST(StatusBar, IsBottomAlignedWithDefaults) {
   EXPECT_FALSE(f.Bar->MayFocus());
   EXPECT_EQ(f.Bar->Painter(), &TdxStatusBarStandardPainter::StaticClass());
   EXPECT_GE(dxOffice11ColorsRefCount(), 1);
+  // What a form resource may set on a status bar.
+  for (const char* name : {"Images", "Panels", "PaintStyle", "SizeGrip", "LookAndFeel", "OnHint", "BorderWidth",
+                           "Anchors", "BiDiMode", "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "Color",
+                           "Constraints", "ShowHint", "ParentBiDiMode", "ParentFont", "ParentShowHint", "PopupMenu",
+                           "Visible", "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag",
+                           "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize", "OnStartDock", "OnStartDrag"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsPublishedProp(f.Bar, name));
+  }
 }
 
 TEST(StatusBar, LaysOutPanelsAcrossTheWidth) {
@@ -297,6 +306,41 @@ TEST(StatusBar, DeletingAContainerControlLeavesThePanelWithoutStyle) {
   EXPECT_EQ(control->Container(), style);
   delete control;
   EXPECT_EQ(panel->PanelStyle(), nullptr);
+}
+
+TEST(StatusBar, AssigningAContainerStyleTakesTheControlOfThatName) {
+  TBarFixture f;
+  auto addContainer = [&](const char* name) {
+    TdxStatusBarPanel* panel = f.AddPanel(&TdxStatusBarContainerPanelStyle::StaticClass());
+    auto* style = static_cast<TdxStatusBarContainerPanelStyle*>(panel->PanelStyle());
+    if (name) {
+      auto* control = new TdxStatusBarContainerControl(f.Form.get());
+      control->SetName(name);
+      control->SetParent(f.Bar);
+      style->SetContainer(control);
+    }
+    return style;
+  };
+  TdxStatusBarContainerPanelStyle* withControl = addContainer("Progress");
+  TdxStatusBarContainerPanelStyle* without = addContainer(nullptr);
+  TdxStatusBarContainerPanelStyle* target = addContainer("Other");
+  TdxStatusBarContainerControl* own = target->Container();
+  // A source without a container leaves the target's control (and what is
+  // on it) in place.
+  without->SetAlignControl(false);
+  target->Assign(without);
+  EXPECT_FALSE(target->AlignControl());
+  EXPECT_EQ(target->Container(), own);
+  EXPECT_EQ(own->Container(), target);
+  // A source with one: the bar's container control of that name, any case;
+  // the target's own control goes.
+  TdxStatusBarContainerControl* progress = withControl->Container();
+  progress->SetName("PROGRESS");
+  target->Assign(withControl);
+  EXPECT_TRUE(target->AlignControl());
+  EXPECT_EQ(target->Container(), progress);
+  EXPECT_EQ(progress->Container(), target);
+  EXPECT_EQ(f.Form->FindComponent("Other"), nullptr);
 }
 
 TEST(StatusBar, AnAncestorContainerCannotBeDeleted) {
