@@ -9,6 +9,7 @@
 
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
 #include "bars/barwindows.h"
@@ -98,6 +99,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.RarelyUsed = RarelyUsed;
   info.LargeIcons = BarManager()->LargeIcons();
   info.StretchGlyphs = BarManager()->StretchGlyphs();
+  info.QuickCustomizing = dxBarIsQuickCustomizingWindow(FParent);
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;
@@ -152,7 +154,12 @@ void TdxBarItemControl::DoClick() {
   // an edit shown as a plain button on a turned bar is clicked like one.
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
-  if (closeMenus) FItemLink->MakeRecent(true);
+  if (closeMenus) {
+    // A copy shown for another link counts the use for that link too.
+    TdxBarItemLink* master = FItemLink->GetMasterLink();
+    master->MakeRecent(true);
+    if (master != FItemLink) FItemLink->MakeRecent(true);
+  }
   // The pressed look stays while the handler runs.
   bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());
   if (lock) SetClickLocked(true);

@@ -101,6 +101,9 @@ struct TdxBarItemDrawInfo {
   // StretchGlyphs (menu glyphs scaled with the row).
   bool LargeIcons = false;
   bool StretchGlyphs = false;
+  // On the quick-customizing menu's own window (not its sub-menus): some
+  // looks fill its items in solid colours.
+  bool QuickCustomizing = false;
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
