@@ -11,6 +11,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "bars/custombarcontrol.h"
 #include "platform/graphics/bitmap.h"
@@ -103,6 +105,10 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
     info.Down = true;
     info.OpensMenu = true;
   }
+  // The open menu an item joins, and the window the item is drawn in.
+  if (TCustomdxBarControl* menu = GetChildMenuControl(); menu && menu->HandleAllocated())
+    info.JoinedMenu = menu->Handle();
+  if (FParent->HandleAllocated()) info.ItemWindow = FParent->Handle();
   return info;
 }
 
@@ -361,6 +367,12 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   // Nothing opened: the button is up again.
   if (!shown) CloseUp();
   else if (Painter()->RedrawsAfterDropDown()) Repaint();
+}
+
+TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {
+  auto* button = dynamic_cast<const TdxBarButton*>(Item());
+  auto* menu = button ? dynamic_cast<TdxBarPopupMenu*>(button->DropDownMenu()) : nullptr;
+  return menu ? menu->GetSubMenuControl() : nullptr;
 }
 
 void TdxBarButtonControl::CloseUp() {

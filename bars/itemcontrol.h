@@ -141,6 +141,9 @@ public:
   // nothing when disabled, when the drop-down is off or already open.
   void DropDown(bool byMouse);
   void CloseUp();
+  // The menu window the button's drop-down menu shows now, or nullptr.
+  TCustomdxBarControl* DropDownMenuControl() const;
+  TCustomdxBarControl* GetChildMenuControl() const override { return DropDownMenuControl(); }
   // The press went down on the arrow part.
   bool ArrowPressed() const { return FArrowPressed; }
   void SetArrowPressed(bool value) { FArrowPressed = value; }

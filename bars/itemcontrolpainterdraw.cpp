@@ -156,8 +156,9 @@ void TdxBarItemControlFlatPainterMeta::DrawSelectionFrame(TCanvas* canvas, const
 void TdxBarItemControlFlatPainterMeta::DrawGlyphFrame(TCanvas* canvas, const TRect& r,
                                                       const TdxBarItemDrawInfo& info, bool check) const {
   if (info.Down && info.OpensMenu) {
-    // The item joins its open menu: an outline without the highlight.
-    DrawJoinedItemOutline(canvas, r);
+    // The item joins its open menu: an outline without the highlight,
+    // open toward the menu.
+    DrawJoinedItemFrame(canvas, r, info);
     return;
   }
   if (info.Down || (info.Selected && !info.InMenu())) {

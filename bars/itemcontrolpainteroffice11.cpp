@@ -437,7 +437,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawGlyphFrame(TCanvas* canvas, const
   } else if (!info.Idle()) {
     Fill(canvas, r, GetGlyphBoxColor(info, check));
   }
-  if (ownerLook) DrawJoinedItemOutline(canvas, r);  // joined to its open menu
+  if (ownerLook) DrawJoinedItemFrame(canvas, r, info);  // joined to its open menu
   else if (framed) DrawSelectionFrame(canvas, r);
 }
 
