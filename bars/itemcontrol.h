@@ -37,6 +37,10 @@ public:
   // or of ordinary ones.
   bool RarelyUsed = false;
   bool RarelyUsedRunStart = false;
+  // Set by the window's paint on the last control it drew (in a menu the
+  // control of the last shown link when no row fitted), cleared on the
+  // others.
+  bool IsLast = false;
   // The state the control is drawn in now.
   TdxBarItemState State() const;
   // The same state as the painters' item flags.
