@@ -67,7 +67,7 @@ std::string TdxBarItemControl::GetHint() const { return Item() ? Item()->Hint() 
 TShortCut TdxBarItemControl::GetShortCut() const { return Item() ? Item()->ShortCut() : 0; }
 
 bool TdxBarItemControl::HasImage() const {
-  TCustomImageList* images = BarManager()->Images();
+  TCustomImageList* images = GetImages();
   int index = GetImageIndex();
   return images && index >= 0 && index < images->Count();
 }
@@ -108,7 +108,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
     info.OpensMenu = true;
   }
   // The open menu an item joins, and the window the item is drawn in.
-  if (TCustomdxBarControl* menu = GetChildMenuControl(); menu && menu->HandleAllocated())
+  if (TCustomdxBarControl* menu = GetChildMenuControl(); menu && menu->HandleAllocated() && IsSubMenuAttached())
     info.JoinedMenu = menu->Handle();
   if (FParent->HandleAllocated()) info.ItemWindow = FParent->Handle();
   return info;
@@ -133,7 +133,36 @@ void TdxBarItemControl::Changed() {
   if (!FClickLocked) Repaint();
 }
 
-void TdxBarItemControl::CaptionChanged() { FParent->RebuildLayout(); }
+bool TdxBarItemControl::IsSubMenuAttached() const {
+  return !FParent->IsMenuWindow() && Painter()->JoinsSubMenuToItem();
+}
+
+bool TdxBarItemControl::IsHitTestable() const {
+  TdxBarItem* item = Item();
+  TdxBarManager* own = BarManager();
+  if (!item || !own) return false;
+  if (item->BarManager() == own) return true;
+  // A manager inherited from an ancestor form: its items count as its own.
+  return own->ComponentState().Contains(csAncestor);
+}
+
+bool TdxBarItemControl::CanSelectByKeyboard() const {
+  return !FParent->IsCustomizing() || IsHitTestable();
+}
+
+void TdxBarItemControl::BeginGroupChanged() { FParent->RebuildLayout(); }
+
+void TdxBarItemControl::CaptionChanged() {
+  if (Item() && Item()->Align() == iaClient) Repaint();
+  else FParent->RebuildLayout();
+}
+
+void TdxBarItemControl::ShortCutChanged() {
+  if (FParent->IsMenuWindow()) FParent->RebuildLayout();
+}
+
+void TdxBarItemControl::VisibleChanged() { FParent->RebuildLayout(); }
+void TdxBarItemControl::AlignChanged() { FParent->RebuildLayout(); }
 
 void TdxBarItemControl::EnabledChanged() {
   if (!GetEnabled() && FParent->SelectedControl() == this) FParent->SetSelectedControl(nullptr);
@@ -184,6 +213,9 @@ bool TdxBarButtonControl::IsDropDown() const {
 
 int TdxBarButtonControl::GetArrowWidth() const {
   TdxBarManager* m = BarManager();
+  // A menu's painter works its arrow width out with the menu's metrics.
+  if (auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(Parent()); menu && menu->MenuArrowWidth() > 0)
+    return menu->MenuArrowWidth();
   if (Parent()->IsMenuWindow()) return Parent()->TextSize() / 4 * 3 + 1;
   return Painter()->GetButtonArrowWidth(m->ButtonArrowWidth(), m->LargeIcons());
 }
@@ -348,8 +380,23 @@ void TdxBarButtonControl::DoClick() {
 
 void TdxBarButtonControl::ControlInactivate(bool closing) {
   TdxBarItemControl::ControlInactivate(closing);
-  if (FDroppedDown) CloseUp();
+  if (!FDroppedDown) return;
+  // The drop-down menu goes with the button's activity.
+  if (TCustomdxBarControl* menu = IsDropDown() ? DropDownMenuControl() : nullptr) {
+    TCustomdxBarControl* parent = Parent();
+    menu->CloseWindow();
+    if (!TCustomdxBarControl::IsAlive(parent) || !parent->HasControl(this)) return;
+  }
+  CloseUp();
 }
+
+void TdxBarButtonControl::GlyphChanged() {
+  if (PaintStyleOf(ItemLink()) != psStandard) Repaint();
+  else Parent()->RebuildLayout();
+}
+
+void TdxBarButtonControl::ButtonStyleChanged() { Parent()->RebuildLayout(); }
+void TdxBarButtonControl::PaintStyleChanged() { Parent()->RebuildLayout(); }
 
 void TdxBarButtonControl::DropDown(bool byMouse) {
   auto* button = dynamic_cast<TdxBarButton*>(Item());

@@ -61,6 +61,8 @@ public:
   virtual TCustomImageList* GetImages() const;
   virtual std::string GetHint() const;
   virtual TShortCut GetShortCut() const;
+  // An image of the list GetImages gives (the disabled list for a
+  // disabled control when there is one) is at the image index.
   bool HasImage() const;
   bool HasGlyph() const;
   // The window's selected control, drawn selected when enabled or chosen
@@ -70,7 +72,10 @@ public:
 
   // --- Behaviour ----------------------------------------------------------------------
   virtual bool CanClick() const { return true; }
-  virtual bool CanSelectByKeyboard() const { return true; }
+  // While customizing, only items of the link's own manager (or of the
+  // manager it inherits from) are hit or chosen.
+  virtual bool IsHitTestable() const;
+  virtual bool CanSelectByKeyboard() const;
   virtual bool CanSelectByMouse() const { return CanSelectByKeyboard(); }
   bool IsClickable() const { return CanSelectByKeyboard() || CanClick(); }
   // Whether a press should keep the mouse captured on this control.
@@ -95,6 +100,9 @@ public:
   virtual void ControlInactivate(bool /*closing*/) { FActive = false; }
   // The menu window this control has open, if any.
   virtual TCustomdxBarControl* GetChildMenuControl() const { return nullptr; }
+  // Whether the menus this control opens are drawn joined to it: on a tool
+  // bar in the looks that join them, never in a menu.
+  bool IsSubMenuAttached() const;
   bool Active() const { return FActive; }
   bool ClickLocked() const { return FClickLocked; }
   void SetClickLocked(bool value);
@@ -103,11 +111,18 @@ public:
   // Whether the window redraws only the rectangle on selection changes.
   bool UnclickAfterDoing() const;
 
-  // Items and links report their changes.
+  // Items and links report their changes: a change of size or place lays
+  // the window out again, one of looks repaints the control.
+  virtual void BeginGroupChanged();
+  // A client-aligned control keeps its size: it only repaints.
   virtual void CaptionChanged();
   virtual void EnabledChanged();
   virtual void GlyphChanged() { Repaint(); }
   virtual void Changed();
+  // Menus show shortcut texts: a menu window lays its rows out again.
+  virtual void ShortCutChanged();
+  virtual void VisibleChanged();
+  virtual void AlignChanged();
 
 private:
   TCustomdxBarControl* FParent;
@@ -135,6 +150,14 @@ public:
   void ControlClick(bool byMouse) override;
   void DoClick() override;
   void ControlInactivate(bool closing) override;
+  // The glyph decides between glyph and caption in the standard paint
+  // style: the window lays out again; other styles only repaint.
+  void GlyphChanged() override;
+  // The button item reports its changes.
+  virtual void ButtonStyleChanged();
+  virtual void DownChanged() { Repaint(); }
+  virtual void DropDownEnabledChanged() { Repaint(); }
+  virtual void PaintStyleChanged();
 
   // The drop-down part of a bsDropDown button: the rightmost arrow width.
   int GetArrowWidth() const;
