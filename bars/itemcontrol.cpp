@@ -303,6 +303,10 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (IsDropDown()) face.Right -= GetArrowWidth();
   TdxBarItemDrawInfo faceInfo = info;
   if (IsDropDown() && FArrowPressed) faceInfo.Pressed = false;
+  // Joined to its open menu, the face's fill and frame span the arrow part
+  // too; the glyph stays in its box.
+  bool joined = IsJoinedToMenu() && info.JoinedMenu;
+  if (joined) faceInfo.OuterBox = r;
   TdxBarPaintStyle style = PaintStyleOf(ItemLink());
   bool hasGlyph = HasGlyph();
   if (style == psStandard && !hasGlyph) style = psCaption;
@@ -319,7 +323,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
     painter->DrawGlyphBox(canvas, glyphRect, faceInfo, images, GetImageIndex(), glyph);
     if (style == psCaptionGlyph) {
-      TRect frame = face;
+      TRect frame = joined ? r : face;
       painter->DrawGlyphFrame(canvas, frame, faceInfo, false);
     }
   } else {
@@ -416,6 +420,10 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   // Nothing opened: the button is up again.
   if (!shown) CloseUp();
   else if (Painter()->RedrawsAfterDropDown()) Repaint();
+}
+
+bool TdxBarButtonControl::IsJoinedToMenu() const {
+  return Painter()->ShowsDownAsSelected() && FDroppedDown && DropDownMenuControl();
 }
 
 TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {

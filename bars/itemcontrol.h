@@ -170,6 +170,9 @@ public:
   void CloseUp();
   // The menu window the button's drop-down menu shows now, or nullptr.
   TCustomdxBarControl* DropDownMenuControl() const;
+  // The open drop-down menu is drawn joined to the button (the looks that
+  // show a down button as selected).
+  bool IsJoinedToMenu() const;
   TCustomdxBarControl* GetChildMenuControl() const override { return DropDownMenuControl(); }
   // The press went down on the arrow part.
   bool ArrowPressed() const { return FArrowPressed; }

@@ -93,6 +93,10 @@ struct TdxBarItemDrawInfo {
   // toward the menu; none while unknown.
   HWND JoinedMenu = nullptr;
   HWND ItemWindow = nullptr;
+  // When not empty, what a glyph box fills and frames instead of its own
+  // rectangle (a drop-down button joined to its menu: the whole button);
+  // the image keeps its place in the box.
+  TRect OuterBox;
   // The image keeps its own colours when disabled (it comes from the
   // manager's list of disabled images).
   bool StateImage = false;
