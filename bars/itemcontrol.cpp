@@ -23,7 +23,12 @@
 #include "platform/win32.h"
 
 namespace {
-constexpr int CaptionIndent = 4;
+// A psCaption button is its caption and the bar font's size in points
+// wide; the caption starts half that size in.
+int FontPoints(const TCustomdxBarControl* window) { return std::max(window->BarFont()->Size(), 0); }
+
+// The room after a psCaptionGlyph caption.
+constexpr int CaptionGlyphSpace = 4;
 
 TdxBarPaintStyle PaintStyleOf(const TdxBarItemLink* link) {
   auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
@@ -252,7 +257,7 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
     bool rotated = Parent()->DrawMode() == 2;
     int glyphAlong = rotated ? m->ButtonHeight() : m->ButtonWidth();
     int captionWidth = caption.empty() ? 0 : canvas->TextWidth(caption);
-    width = style == psCaption ? captionWidth + 2 * CaptionIndent : captionWidth + glyphAlong + CaptionIndent;
+    width = style == psCaption ? captionWidth + FontPoints(Parent()) : captionWidth + glyphAlong + CaptionGlyphSpace;
     width = std::max(width, glyphAlong);
     if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
       width = std::max(width, ItemLink()->UserWidth());
@@ -331,8 +336,9 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   }
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = face;
-    if (turned) text.Top = style == psCaption ? face.Top + CaptionIndent : glyphRect.Bottom;
-    else text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
+    int indent = FontPoints(Parent()) / 2;
+    if (turned) text.Top = style == psCaption ? face.Top + indent : glyphRect.Bottom;
+    else text.Left = style == psCaption ? face.Left + indent : glyphRect.Right;
     painter->ShiftCaptionWhenDown(text, faceInfo.Down, faceInfo.Pressed);
     painter->DrawCaptionEx(canvas, text, GetCaption(), faceInfo, false, Parent()->DrawMode() == 2,
                            painter->ShowsDownAsSelected());

@@ -19,6 +19,8 @@
 #include "bars/barwindows.h"
 #include "bars/itemcontrol.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
@@ -199,4 +201,19 @@ TEST(ItemControl, ADroppedDownButtonJoinsItsMenuAndClosesItWhenInactive) {
   button->ControlInactivate(true);
   EXPECT_EQ(f.Recent->GetSubMenuControl(), nullptr) << "the menu closed";
   EXPECT_FALSE(button->DroppedDown());
+}
+
+TEST(ItemControl, ACaptionButtonIsItsCaptionAndTheFontsPointSizeWide) {
+  TButtonForm f;
+  // A scaled manager keeps the system menu font's height.
+  f.Manager->SetScaled(false);
+  for (int points : {8, 12, 16}) {
+    SCOPED_TRACE(points);
+    f.Manager->Font()->SetSize(points);
+    PumpMessages();
+    TCanvas* canvas = f.Control()->Canvas();
+    canvas->Font()->Assign(f.Manager->Font());
+    ASSERT_EQ(f.Control()->BarFont()->Size(), points);
+    EXPECT_EQ(f.Button()->CalcSize(canvas).cx, canvas->TextWidth("Open") + points);
+  }
 }
