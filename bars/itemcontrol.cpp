@@ -382,7 +382,8 @@ void TdxBarButtonControl::ControlClick(bool byMouse) {
     DropDown(true);
     return;
   }
-  Repaint();
+  // A menu closes on the click: only tool bars and drop-down rows show the press.
+  if (!Parent()->IsMenuWindow() || IsDropDown()) Repaint();
 }
 
 void TdxBarButtonControl::DoClick() {
