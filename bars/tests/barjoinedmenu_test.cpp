@@ -11,7 +11,6 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
-#include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
@@ -163,58 +162,4 @@ TEST(JoinedMenu, TheMenuIsFoundByItsClientAreaOrElseItsWindow) {
   }
   TRect r;
   EXPECT_FALSE(TdxBarItemControlFlatPainterMeta::GetJoinedMenuRect(host, nullptr, item, r)) << "no menu";
-}
-
-TEST(JoinedMenu, ADroppedDownButtonIsFramedWholeAroundFaceAndArrow) {
-  struct TCase {
-    const char* name;
-    TdxBarManagerStyle style;
-    TColor (*outline)();
-  } cases[] = {{"flat", bmsFlat, [] { return TdxBarItemControlFlatPainterMeta::DarkShadowColor(); }},
-               {"office11", bmsOffice11, [] { return dxOffice11MenuBorderColor; }}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TJoinedForm f(c.style, dsTop, false);
-    auto* recent = new TdxBarPopupMenu(f.Form.get());
-    for (const char* caption : {"a.sql", "b.sql"}) {
-      auto* b = new TdxBarButton(f.Form.get());
-      b->SetCaption(caption);
-      recent->ItemLinks()->Add(b);
-    }
-    auto* open = new TdxBarButton(f.Form.get());
-    open->SetCaption("Open");
-    open->SetButtonStyle(bsDropDown);
-    open->SetDropDownMenu(recent);
-    f.Bar->ItemLinks()->Add(open);
-    TdxBarButton::SetDropDownShower([](TdxBarButton* button, TdxBarItemControl*, TPoint at, bool) {
-      auto* popup = static_cast<TdxBarPopupMenu*>(button->DropDownMenu());
-      popup->SetNonModalDropDown(true);
-      popup->Popup(at.X, at.Y);
-      popup->SetNonModalDropDown(false);
-      return popup->GetSubMenuControl() != nullptr;
-    });
-    PumpMessages();
-    TdxBarControl* bar = f.Control();
-    auto* control = static_cast<TdxBarButtonControl*>(bar->ItemControls(1));
-    control->DropDown(false);
-    TdxBarSubMenuControl* menu = recent->GetSubMenuControl();
-    ASSERT_TRUE(menu);
-    ASSERT_TRUE(control->IsJoinedToMenu());
-    TRect item = control->Bounds();
-    ASSERT_EQ(MenuOnBar(bar, menu).Top, item.Bottom);
-    auto picture = RenderControl(bar);
-    SaveForLooking(*picture, std::string("joined_dropdown_") + c.name);
-    TRect r = ClientOnPicture(bar, item);
-    int face = r.Right - control->GetArrowWidth();
-    TColor outline = ColorToRGB(c.outline());
-    auto at = [&](int x, int y) { return picture->Canvas()->Pixels(x, y); };
-    EXPECT_EQ(at(r.Right - 2, r.Top), outline) << "the frame runs over the arrow part";
-    EXPECT_EQ(at(r.Right - 1, r.Top + 2), outline);
-    EXPECT_NE(at(face - 1, r.Top + 2), outline) << "no frame between face and arrow";
-    EXPECT_NE(at(face - 1, r.Bottom - 1), outline) << "open toward the menu under the arrow part too";
-    EXPECT_NE(at(r.Right - 3, r.Bottom - 1), outline);
-    TdxBarButton::SetDropDownShower(nullptr);
-    menu->CloseAll();
-    PumpMessages();
-  }
 }

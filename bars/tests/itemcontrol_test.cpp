@@ -1,7 +1,8 @@
 // Item controls: how they answer their items' changes (laying the window
 // out again or only repainting), which items they let be chosen while the
-// manager customizes, the image list they draw from, and a drop-down
-// button's open menu (joined to it, closed with it).
+// manager customizes, the image list they draw from, the width of caption
+// buttons, and a drop-down button's open menu (joined to it and framed
+// whole with it in the flat looks, closed with it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +19,8 @@
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "bars/itemcontrol.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -29,6 +32,17 @@
 namespace {
 // A flat-look form with a tool bar of one button ("Open") and a popup
 // menu the button can drop down.
+// Drop-down buttons show their DropDownMenu as a popup menu at the anchor.
+void ShowDropDownsAsPopups() {
+  TdxBarButton::SetDropDownShower([](TdxBarButton* button, TdxBarItemControl*, TPoint at, bool) {
+    auto* popup = static_cast<TdxBarPopupMenu*>(button->DropDownMenu());
+    popup->SetNonModalDropDown(true);
+    popup->Popup(at.X, at.Y);
+    popup->SetNonModalDropDown(false);
+    return popup->GetSubMenuControl() != nullptr;
+  });
+}
+
 struct TButtonForm {
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
@@ -37,14 +51,14 @@ struct TButtonForm {
   TdxBarButton* Open = nullptr;
   TdxBarPopupMenu* Recent = nullptr;
 
-  TButtonForm() {
+  explicit TButtonForm(TdxBarManagerStyle style = bmsFlat) {
     dxBarSoundPlayer() = nullptr;
     dxBarFollowActivation() = false;
     SetCursorPos(0, 0);
     Form->SetBounds(40, 40, 400, 240);
     Form->Show();
     Manager = new TdxBarManager(Form.get());
-    Manager->SetStyle(bmsFlat);
+    Manager->SetStyle(style);
     Open = new TdxBarButton(Form.get());
     Open->SetCaption("Open");
     Bar = Manager->Bars()->Add();
@@ -180,13 +194,7 @@ TEST(ItemControl, ADroppedDownButtonJoinsItsMenuAndClosesItWhenInactive) {
   TButtonForm f;
   f.Open->SetButtonStyle(bsDropDown);
   f.Open->SetDropDownMenu(f.Recent);
-  TdxBarButton::SetDropDownShower([](TdxBarButton* button, TdxBarItemControl*, TPoint at, bool) {
-    auto* popup = static_cast<TdxBarPopupMenu*>(button->DropDownMenu());
-    popup->SetNonModalDropDown(true);
-    popup->Popup(at.X, at.Y);
-    popup->SetNonModalDropDown(false);
-    return popup->GetSubMenuControl() != nullptr;
-  });
+  ShowDropDownsAsPopups();
   PumpMessages();
   TdxBarButtonControl* button = f.Button();
   button->DropDown(false);
@@ -215,5 +223,45 @@ TEST(ItemControl, ACaptionButtonIsItsCaptionAndTheFontsPointSizeWide) {
     canvas->Font()->Assign(f.Manager->Font());
     ASSERT_EQ(f.Control()->BarFont()->Size(), points);
     EXPECT_EQ(f.Button()->CalcSize(canvas).cx, canvas->TextWidth("Open") + points);
+  }
+}
+
+TEST(ItemControl, ADroppedDownButtonIsFramedWholeAroundFaceAndArrow) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TColor (*outline)();
+  } cases[] = {{"flat", bmsFlat, [] { return TdxBarItemControlFlatPainterMeta::DarkShadowColor(); }},
+               {"office11", bmsOffice11, [] { return dxOffice11MenuBorderColor; }}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TButtonForm f(c.style);
+    f.Open->SetButtonStyle(bsDropDown);
+    f.Open->SetDropDownMenu(f.Recent);
+    ShowDropDownsAsPopups();
+    PumpMessages();
+    TdxBarControl* bar = f.Control();
+    TdxBarButtonControl* control = f.Button();
+    control->DropDown(false);
+    TdxBarSubMenuControl* menu = f.Recent->GetSubMenuControl();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(control->IsJoinedToMenu());
+    TRect item = control->Bounds();
+    RECT placed;
+    GetWindowRect(menu->Handle(), &placed);
+    ASSERT_EQ(placed.top, bar->ClientToScreen(TPoint{0, item.Bottom}).Y) << "the menu opens under the button";
+    auto picture = RenderControl(bar);
+    SaveForLooking(*picture, std::string("joined_dropdown_") + c.name);
+    TRect r = ClientOnPicture(bar, item);
+    int face = r.Right - control->GetArrowWidth();
+    TColor outline = ColorToRGB(c.outline());
+    auto at = [&](int x, int y) { return picture->Canvas()->Pixels(x, y); };
+    EXPECT_EQ(at(r.Right - 2, r.Top), outline) << "the frame runs over the arrow part";
+    EXPECT_EQ(at(r.Right - 1, r.Top + 2), outline);
+    EXPECT_NE(at(face - 1, r.Top + 2), outline) << "no frame between face and arrow";
+    EXPECT_NE(at(face - 1, r.Bottom - 1), outline) << "open toward the menu under the arrow part too";
+    EXPECT_NE(at(r.Right - 3, r.Bottom - 1), outline);
+    menu->CloseAll();
+    PumpMessages();
   }
 }
