@@ -72,7 +72,8 @@ public:
 
   // --- Behaviour ----------------------------------------------------------------------
   virtual bool CanClick() const { return true; }
-  // While customizing, only items of the link's own manager (or of the
+  // Whether customizing may pick the control (to drag it or open its
+  // customizing popup): only items of the link's own manager (or of the
   // manager it inherits from) are hit or chosen.
   virtual bool IsHitTestable() const;
   virtual bool CanSelectByKeyboard() const;
