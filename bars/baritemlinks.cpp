@@ -127,6 +127,7 @@ void TdxBarItemLink::SetUserWidth(int value) {
 
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
+  if (FControl) FControl->Parent()->FreeItemControl(FControl);
   if (FItem) {
     ForgetAsMaster();
     std::erase(FItem->FLinks, this);

@@ -93,6 +93,20 @@ void TCustomdxBarControl::DestroyControls() {
   FControlsBusy = false;
 }
 
+void TCustomdxBarControl::FreeItemControl(TdxBarItemControl* control) {
+  if (FControlsBusy) return;
+  auto it = std::find_if(FItemControls.begin(), FItemControls.end(),
+                         [control](const auto& c) { return c.get() == control; });
+  if (it == FItemControls.end()) return;
+  if (FSelectedControl == control) FSelectedControl = nullptr;
+  if (FPressedControl == control) FPressedControl = nullptr;
+  std::unique_ptr<TdxBarItemControl> owned = std::move(*it);
+  FItemControls.erase(it);
+  FControlsBusy = true;
+  owned.reset();
+  FControlsBusy = false;
+}
+
 bool TCustomdxBarControl::HasControl(const TdxBarItemControl* control) const {
   return control && std::any_of(FItemControls.begin(), FItemControls.end(),
                                 [control](const auto& c) { return c.get() == control; });

@@ -47,6 +47,9 @@ public:
   int ItemControlCount() const { return static_cast<int>(FItemControls.size()); }
   TdxBarItemControl* ItemControls(int index) const { return FItemControls[index].get(); }
   bool HasControl(const TdxBarItemControl* control) const;
+  // A link that goes frees its control at once, so the window never holds
+  // a control whose link is gone (its rebuild may wait for a lock).
+  void FreeItemControl(TdxBarItemControl* control);
   // The placed control under a client point, or nullptr.
   virtual TdxBarItemControl* ItemAtPos(TPoint p) const;
   // Where a control lies in the window (empty when not placed).
