@@ -132,6 +132,9 @@ TdxBarItemLink::~TdxBarItemLink() {
     if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
   }
   FItem = nullptr;
+  SetMasterLink(nullptr);
+  for (TdxBarItemLink* link : FGeneratedLinks) link->FMasterLink = nullptr;
+  FGeneratedLinks.clear();
   if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
 }
 

@@ -98,6 +98,18 @@ public:
   // Values read from a stored layout, applied by the collection's
   // RestoreAfterLoad (-1 = none).
   void SetPendingRecentState(int useCount, int recentIndex);
+  // Keeps the recent position across a time out of the collection (a
+  // container's own link while its entries stand in for it).
+  void SaveRecentIndex();
+  void RestoreRecentIndex();
+  // The link a generated link stands for (a container item's entries): a
+  // use of the generated link is a use of it. GetMasterLink answers the link
+  // itself when it has none; a master that goes leaves its links masterless.
+  TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
+  void SetMasterLink(TdxBarItemLink* value);
+  // Leaving a collection takes the link out of its recent order; joining
+  // one puts it at the end.
+  void SetCollection(TCollection* value) override;
 
 private:
   friend class TdxBarItem;
@@ -115,6 +127,8 @@ private:
   int FSavedRecentIndex = -1;
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
   TdxBarItemControl* FControl = nullptr;
+  TdxBarItemLink* FMasterLink = nullptr;
+  std::vector<TdxBarItemLink*> FGeneratedLinks;
   // The index among the shown links before a use, to see whether it
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;

@@ -152,7 +152,17 @@ void TdxBarItemControl::DoClick() {
   // an edit shown as a plain button on a turned bar is clicked like one.
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
-  if (closeMenus) FItemLink->MakeRecent(true);
+  if (closeMenus) {
+    // A generated entry's use is its container link's too (the entry goes
+    // with the menu).
+    // The statistics never stop the click.
+    try {
+      TdxBarItemLink* master = FItemLink->GetMasterLink();
+      master->MakeRecent(true);
+      if (master != FItemLink) FItemLink->MakeRecent(true);
+    } catch (...) {
+    }
+  }
   // The pressed look stays while the handler runs.
   bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());
   if (lock) SetClickLocked(true);
