@@ -381,6 +381,9 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
       if (!manager && msg->message == WM_ACTIVATE)
         if (HWND parent = GetParent(window); parent && IsWindowVisible(parent)) manager = dxBarManagerOfFormWindow(parent);
       if (manager) manager->HandleOwnerMessage(msg->message, msg->wParam, msg->lParam);
+      // A document's customizing form follows its MDI frame.
+      if (msg->message == WM_WINDOWPOSCHANGED && msg->lParam)
+        dxBarCustomizingFormFrameWindowPosChanged(msg->hwnd, *reinterpret_cast<const WINDOWPOS*>(msg->lParam));
     } catch (...) {
       ApplicationHandleException(nullptr);
     }
@@ -667,6 +670,9 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
   case WM_WINDOWPOSCHANGING:
     if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW))
       UpdateFloatingBarsVisibility(false, true, nullptr);
+    break;
+  case WM_WINDOWPOSCHANGED:
+    if (lParam) dxBarCustomizingFormOwnerWindowPosChanged(this, *reinterpret_cast<const WINDOWPOS*>(lParam));
     break;
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {

@@ -184,6 +184,8 @@ class TdxBarButton : public TdxBarItem {
   DECLARE_CLASS(TdxBarButton, TdxBarItem)
 public:
   explicit TdxBarButton(TComponent* owner);
+  // Whether the customizing popup offers its links the paint styles.
+  virtual bool CanChangePaintStyle() const { return true; }
   TdxBarPaintStyle PaintStyle() const { return FPaintStyle; }
   void SetPaintStyle(TdxBarPaintStyle value);
   TdxBarButtonStyle ButtonStyle() const { return FButtonStyle; }

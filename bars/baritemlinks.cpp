@@ -127,14 +127,12 @@ void TdxBarItemLink::SetUserWidth(int value) {
 
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
+  ForgetMasters();
   if (FItem) {
     std::erase(FItem->FLinks, this);
     if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
   }
   FItem = nullptr;
-  SetMasterLink(nullptr);
-  for (TdxBarItemLink* link : FGeneratedLinks) link->FMasterLink = nullptr;
-  FGeneratedLinks.clear();
   if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
 }
 
@@ -147,8 +145,23 @@ std::string TdxBarItemLink::GetDisplayName() const {
   return FItem ? FItem->Name() : TCollectionItem::GetDisplayName();
 }
 
+void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
+  if (value == this) value = nullptr;
+  if (FMasterLink == value) return;
+  if (FMasterLink) std::erase(FMasterLink->FGeneratedLinks, this);
+  FMasterLink = value;
+  if (FMasterLink) FMasterLink->FGeneratedLinks.push_back(this);
+}
+
+void TdxBarItemLink::ForgetMasters() {
+  SetMasterLink(nullptr);
+  for (TdxBarItemLink* link : FGeneratedLinks) link->FMasterLink = nullptr;
+  FGeneratedLinks.clear();
+}
+
 void TdxBarItemLink::SetItem(TdxBarItem* value) {
   if (FItem == value) return;
+  ForgetMasters();
   if (FItem) std::erase(FItem->FLinks, this);
   FItem = value;
   if (FItem) FItem->FLinks.push_back(this);

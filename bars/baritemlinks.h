@@ -58,6 +58,12 @@ public:
   void SetUserPaintStyle(TdxBarPaintStyle value);
   int UserWidth() const { return FUserWidth; }
   void SetUserWidth(int value);
+  // The link this one stands in for (a copy of a bar's link that the
+  // mark's menu shows, a container item's entry), else the link itself; a
+  // use counts for it. It is forgotten when either link goes or changes its
+  // item.
+  TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
+  void SetMasterLink(TdxBarItemLink* value);
   // The item control of the link while its bar shows it.
   TdxBarItemControl* Control() const { return FControl; }
   void SetControl(TdxBarItemControl* value) { FControl = value; }
@@ -102,11 +108,6 @@ public:
   // container's own link while its entries stand in for it).
   void SaveRecentIndex();
   void RestoreRecentIndex();
-  // The link a generated link stands for (a container item's entries): a
-  // use of the generated link is a use of it. GetMasterLink answers the link
-  // itself when it has none; a master that goes leaves its links masterless.
-  TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
-  void SetMasterLink(TdxBarItemLink* value);
   // Leaving a collection takes the link out of its recent order; joining
   // one puts it at the end.
   void SetCollection(TCollection* value) override;
@@ -128,7 +129,10 @@ private:
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItemLink* FMasterLink = nullptr;
+  // The links naming this one as their master.
   std::vector<TdxBarItemLink*> FGeneratedLinks;
+  // Leaves its master and forgets being one.
+  void ForgetMasters();
   // The index among the shown links before a use, to see whether it
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;

@@ -89,7 +89,8 @@ void TdxBarItemLink::MakeRecent(bool count) {
   auto* sub = dynamic_cast<TdxBarItem*>(links->OwnerComponent());
   TdxBarItemLink* opener = sub ? sub->GetActiveLink() : nullptr;
   if (!opener && parent->SelectedControl()) opener = parent->SelectedControl()->ItemLink();
-  if (opener && opener != this) opener->MakeRecent(count);
+  // A copy shown for a bar's link counts the use for that link.
+  if (opener && opener != this) opener->GetMasterLink()->MakeRecent(count);
 }
 
 void TdxBarItemLink::InitRecentState() {
@@ -130,14 +131,6 @@ void TdxBarItemLink::SetCollection(TCollection* value) {
   if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
   TCollectionItem::SetCollection(value);
   if (TdxBarItemLinks* links = ItemLinks()) links->FRecentList.push_back(this);
-}
-
-void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
-  if (value == this) value = nullptr;
-  if (FMasterLink == value) return;
-  if (FMasterLink) std::erase(FMasterLink->FGeneratedLinks, this);
-  FMasterLink = value;
-  if (FMasterLink) FMasterLink->FGeneratedLinks.push_back(this);
 }
 
 void TdxBarItemLink::SetPendingRecentState(int useCount, int recentIndex) {

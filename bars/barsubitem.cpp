@@ -347,10 +347,10 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     TdxBarItemLink* own = ItemLinks()->Items(j);
     if (!own->Visible()) continue;
     TdxBarItemLink* link = links->Add(own->Item());
-    link->SetMasterLink(containerLink);
     // The user's settings of the own link come along (its caption, glyph,
     // paint style).
     link->Assign(own);
+    link->SetMasterLink(containerLink);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
     recent.Place(link, i);

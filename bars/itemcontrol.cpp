@@ -9,6 +9,7 @@
 
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
 #include "bars/barwindows.h"
@@ -98,6 +99,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.RarelyUsed = RarelyUsed;
   info.LargeIcons = BarManager()->LargeIcons();
   info.StretchGlyphs = BarManager()->StretchGlyphs();
+  info.QuickCustomizing = dxBarIsQuickCustomizingWindow(FParent);
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;
@@ -153,9 +155,8 @@ void TdxBarItemControl::DoClick() {
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
   if (closeMenus) {
-    // A generated entry's use is its container link's too (the entry goes
-    // with the menu).
-    // The statistics never stop the click.
+    // A copy or generated entry shown for another link counts the use for
+    // that link too. The statistics never stop the click.
     try {
       TdxBarItemLink* master = FItemLink->GetMasterLink();
       master->MakeRecent(true);
@@ -281,13 +282,12 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   // button height down a bar that turns its captions (the caption follows
   // below it there).
   bool turned = Parent()->DrawMode() == 2;
-  TRect glyphRect = style == psCaption ? face
-                    : turned           ? TRect{face.Left, face.Top, face.Right, face.Top + m->ButtonHeight()}
-                                       : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
+  TSize buttonSize{m->ButtonWidth(), m->ButtonHeight()};
+  TRect glyphRect = style == psCaption ? face : painter->GetGlyphBoxRect(face, faceInfo, buttonSize, false);
   if (style != psCaption) {
     // The state fill spans the whole face; the glyph sits in its box.
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
-    painter->DrawGlyphBox(canvas, glyphRect, faceInfo, images, GetImageIndex(), glyph);
+    painter->DrawGlyph(canvas, face, faceInfo, buttonSize, false, images, GetImageIndex(), glyph);
     if (style == psCaptionGlyph) {
       TRect frame = face;
       painter->DrawGlyphFrame(canvas, frame, faceInfo, false);
