@@ -279,7 +279,7 @@ void TdxBarEditControl::Accept(bool enter) {
   std::string text = GetText();
   TCustomdxBarControl* bar = Parent();
   // Enter counts a use of the link (personalized menus keep it shown).
-  if (enter && ItemLink()) ItemLink()->MakeRecent(true);
+  if (enter && ItemLink()) ItemLink()->GetMasterLink()->MakeRecent(true);
   SetFocused(false);
   if (item) item->SetText(text);
   if (!TCustomdxBarControl::IsAlive(bar)) return;

@@ -470,7 +470,7 @@ void TdxBarCustomCombo::ListClicked() {
     if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->DroppedDown()) {
       // The chosen row is what the edit closes with.
       if (index >= 0 && index < FItems->Count()) control->PutText(FItems->Strings(index));
-      link->MakeRecent(true);
+      link->GetMasterLink()->MakeRecent(true);
       control->SetDroppedDown(false);
       control->SetFocused(false);
     }

@@ -128,8 +128,8 @@ void TdxBarItemLink::SetUserWidth(int value) {
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
   if (FControl) FControl->Parent()->FreeItemControl(FControl);
+  ForgetMasters();
   if (FItem) {
-    ForgetAsMaster();
     std::erase(FItem->FLinks, this);
     if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
   }
@@ -146,23 +146,24 @@ std::string TdxBarItemLink::GetDisplayName() const {
   return FItem ? FItem->Name() : TCollectionItem::GetDisplayName();
 }
 
-void TdxBarItemLink::ForgetAsMaster() {
-  if (!FItem) return;
-  for (TdxBarItemLink* other : FItem->FLinks)
-    if (other->FMasterLink == this) other->FMasterLink = nullptr;
+void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
+  if (value == this) value = nullptr;
+  if (FMasterLink == value) return;
+  if (FMasterLink) std::erase(FMasterLink->FGeneratedLinks, this);
+  FMasterLink = value;
+  if (FMasterLink) FMasterLink->FGeneratedLinks.push_back(this);
 }
 
-void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
-  FMasterLink = value && value != this && FItem && value->FItem == FItem ? value : nullptr;
+void TdxBarItemLink::ForgetMasters() {
+  SetMasterLink(nullptr);
+  for (TdxBarItemLink* link : FGeneratedLinks) link->FMasterLink = nullptr;
+  FGeneratedLinks.clear();
 }
 
 void TdxBarItemLink::SetItem(TdxBarItem* value) {
   if (FItem == value) return;
-  FMasterLink = nullptr;
-  if (FItem) {
-    ForgetAsMaster();
-    std::erase(FItem->FLinks, this);
-  }
+  ForgetMasters();
+  if (FItem) std::erase(FItem->FLinks, this);
   FItem = value;
   if (FItem) FItem->FLinks.push_back(this);
   if (TdxBarItemLinks* links = ItemLinks(); FItem && links && !OwnerLoading(links)) InitRecentState();

@@ -59,9 +59,9 @@ public:
   int UserWidth() const { return FUserWidth; }
   void SetUserWidth(int value);
   // The link this one stands in for (a copy of a bar's link that the
-  // mark's menu shows), else the link itself; a use counts for it. Only a
-  // link of the same item can be the master, and it is forgotten when
-  // either link goes or changes its item.
+  // mark's menu shows, a container item's entry), else the link itself; a
+  // use counts for it. It is forgotten when either link goes or changes its
+  // item.
   TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
   void SetMasterLink(TdxBarItemLink* value);
   // The item control of the link while its bar shows it.
@@ -104,6 +104,13 @@ public:
   // Values read from a stored layout, applied by the collection's
   // RestoreAfterLoad (-1 = none).
   void SetPendingRecentState(int useCount, int recentIndex);
+  // Keeps the recent position across a time out of the collection (a
+  // container's own link while its entries stand in for it).
+  void SaveRecentIndex();
+  void RestoreRecentIndex();
+  // Leaving a collection takes the link out of its recent order; joining
+  // one puts it at the end.
+  void SetCollection(TCollection* value) override;
 
 private:
   friend class TdxBarItem;
@@ -122,8 +129,10 @@ private:
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItemLink* FMasterLink = nullptr;
-  // Forgets this link as the master of the other links of its item.
-  void ForgetAsMaster();
+  // The links naming this one as their master.
+  std::vector<TdxBarItemLink*> FGeneratedLinks;
+  // Leaves its master and forgets being one.
+  void ForgetMasters();
   // The index among the shown links before a use, to see whether it
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;

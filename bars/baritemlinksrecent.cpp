@@ -118,6 +118,21 @@ void TdxBarItemLink::CopyRecentState(const TdxBarItemLink* link) {
   SetRecentIndex(link->GetRecentIndex());
 }
 
+void TdxBarItemLink::SaveRecentIndex() { FSavedRecentIndex = GetRecentIndex(); }
+
+void TdxBarItemLink::RestoreRecentIndex() {
+  if (FSavedRecentIndex >= 0) SetRecentIndex(FSavedRecentIndex);
+}
+
+void TdxBarItemLink::SetCollection(TCollection* value) {
+  if (value == Collection()) return;
+  // Out of a collection the link answers its saved position; a stale entry
+  // would count among the shown links and dangle once the link goes.
+  if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
+  TCollectionItem::SetCollection(value);
+  if (TdxBarItemLinks* links = ItemLinks()) links->FRecentList.push_back(this);
+}
+
 void TdxBarItemLink::SetPendingRecentState(int useCount, int recentIndex) {
   FPendingUseCount = std::max(useCount, 0);
   FPendingRecentIndex = recentIndex;

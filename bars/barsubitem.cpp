@@ -229,7 +229,6 @@ bool TdxBarListItem::HasContent() const { return static_cast<bool>(OnGetData) ||
 void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                         bool getData) {
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
-  FContainerLink = containerLink;
   bool reuse = !FButtons.empty();
   TdxBarManager* manager = BarManager();
   TComponent* owner = manager ? static_cast<TComponent*>(manager->OwnerForm()) : nullptr;
@@ -265,6 +264,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       }
       if (static_cast<size_t>(k) >= FButtons.size()) break;
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
+      link->SetMasterLink(containerLink);
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
       recent.Place(link, k);
@@ -299,10 +299,6 @@ void TdxBarListItem::ClearItems() {
 
 void TdxBarListItem::ListItemClick(TObject* sender) {
   if (auto* component = dynamic_cast<TComponent*>(sender)) FItemIndex = static_cast<int>(component->Tag());
-  // The entries are gone with their menu: the list item's own link keeps
-  // the use, so a personalized menu keeps showing it (if it still exists).
-  if (FContainerLink && std::find(Links().begin(), Links().end(), FContainerLink) != Links().end())
-    FContainerLink->MakeRecent(true);
   DirectClick();
 }
 
@@ -354,6 +350,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     // The user's settings of the own link come along (its caption, glyph,
     // paint style).
     link->Assign(own);
+    link->SetMasterLink(containerLink);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
     recent.Place(link, i);

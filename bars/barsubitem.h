@@ -151,9 +151,6 @@ private:
   int FItemIndex = -1;
   bool FShowCheck = false, FShowNumbers = true;
   std::vector<TdxBarButton*> FButtons;
-  // The link the entries were last generated for: a use of an entry is a
-  // use of it.
-  TdxBarItemLink* FContainerLink = nullptr;
 };
 
 // Copies its own links into the menu that shows it.

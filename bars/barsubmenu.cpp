@@ -257,11 +257,14 @@ void TdxBarSubMenuControl::ExpandContainers() {
       bool first = std::find(met.begin(), met.end(), container) == met.end();
       met.push_back(container);
       bool replaced = container->ReplacesOwnLink();
+      // The link's place among the recently used comes back with it.
+      if (replaced) link->SaveRecentIndex();
       int before = links->Count();
       container->AddListedItemLinks(links, i + 1, link, first);
       int added = links->Count() - before;
       FContainerLinks.push_back({link, container, i, replaced});
       if (replaced) {
+        link->MoveToRecentBottom();
         link->SetCollection(nullptr);
         i += added - 1;
       } else {
@@ -284,6 +287,7 @@ void TdxBarSubMenuControl::CollapseContainers() {
     if (it->Replaced) {
       it->Link->SetCollection(links);
       it->Link->SetIndex(it->Index);
+      it->Link->RestoreRecentIndex();
     }
   }
   for (const TContainerEntry& e : FContainerLinks) e.Item->SetNeedsClearing();

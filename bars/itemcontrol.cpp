@@ -196,10 +196,14 @@ void TdxBarItemControl::DoClick() {
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
   if (closeMenus) {
-    // A copy shown for another link counts the use for that link too.
-    TdxBarItemLink* master = FItemLink->GetMasterLink();
-    master->MakeRecent(true);
-    if (master != FItemLink) FItemLink->MakeRecent(true);
+    // A copy or generated entry shown for another link counts the use for
+    // that link too. The statistics never stop the click.
+    try {
+      TdxBarItemLink* master = FItemLink->GetMasterLink();
+      master->MakeRecent(true);
+      if (master != FItemLink) FItemLink->MakeRecent(true);
+    } catch (...) {
+    }
   }
   // The pressed look stays while the handler runs.
   bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());

@@ -299,3 +299,45 @@ TEST(BarItemLinksRecent, APopupMenusLinksKeepNoRecentOrderUnlessTheMenuAsks) {
   popup->SetUseRecentItems(false);
   EXPECT_FALSE(popup->ItemLinks()->UseRecentItems());
 }
+
+TEST(BarItemLinksRecent, ALinkOutOfItsCollectionKeepsASavedPlace) {
+  TRecentForm f;
+  TdxBarItemLink* a = f.Add("A");
+  f.Add("B");
+  TdxBarItemLink* c = f.Add("C");
+  ASSERT_EQ(f.Recent(), "CBA");
+  a->SaveRecentIndex();
+  a->SetCollection(nullptr);
+  EXPECT_EQ(f.Recent(), "CB") << "out of the collection, out of its order";
+  EXPECT_EQ(a->GetRecentIndex(), 2);
+  // A use meanwhile is kept for its return.
+  a->MakeRecent(true);
+  EXPECT_EQ(a->GetRecentIndex(), 0);
+  a->SetCollection(f.Links());
+  EXPECT_EQ(f.Recent(), "CBA") << "back at the end";
+  a->RestoreRecentIndex();
+  EXPECT_EQ(f.Recent(), "ACB");
+  // Freed while out, it leaves nothing behind in any order.
+  c->SetCollection(nullptr);
+  delete c;
+  EXPECT_EQ(f.Recent(), "AB");
+}
+
+TEST(BarItemLinksRecent, AGeneratedLinksMasterTakesItsUsesUntilItGoes) {
+  TRecentForm f;
+  TdxBarItemLink* master = f.Add("M");
+  TdxBarItemLink* generated = f.Add("G");
+  TdxBarItemLink* other = f.Add("O");
+  EXPECT_EQ(generated->GetMasterLink(), generated);
+  generated->SetMasterLink(master);
+  other->SetMasterLink(master);
+  EXPECT_EQ(generated->GetMasterLink(), master);
+  EXPECT_EQ(master->GetMasterLink(), master);
+  // A link is no master of itself.
+  master->SetMasterLink(master);
+  EXPECT_EQ(master->GetMasterLink(), master);
+  // A generated link that goes first leaves the master to the rest.
+  delete other;
+  delete master;
+  EXPECT_EQ(generated->GetMasterLink(), generated);
+}

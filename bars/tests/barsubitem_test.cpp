@@ -4,6 +4,7 @@
 // container items on tool bars, and sub-items read from a form resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,20 +167,84 @@ TEST(ListItem, EntriesStandWhereTheListItemsLinkStoodAmongTheRecentlyUsed) {
   }
 }
 
-TEST(ListItem, AUseOfAnEntryIsAUseOfTheListItemsOwnLink) {
-  TItems t;
-  t.List->Items()->SetText("a\nb\n");
+namespace {
+// Puts a container item with the buttons `captions` in place of the list
+// item's link (its own link keeps its recent state).
+TdxBarContainerItem* ReplaceByContainer(TItems& t, const std::vector<std::string>& captions) {
+  auto* container = new TdxBarContainerItem(t.Form.get());
+  for (const std::string& caption : captions) {
+    auto* button = new TdxBarButton(t.Form.get());
+    button->SetCaption(caption);
+    container->ItemLinks()->Add(button);
+  }
   TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
-  own->SetUseCount(0);
-  own->SetRecentIndex(2);
-  TdxBarSubMenuControl* menu = t.Open();
-  ASSERT_TRUE(menu);
-  ASSERT_EQ(menu->ItemControlCount(), 4);
-  menu->ItemControls(2)->Click(false);
-  EXPECT_EQ(t.List->ItemIndex(), 1);
-  ASSERT_EQ(t.Popup->ItemLinks()->Items(1), own);
-  EXPECT_EQ(own->UseCount(), 1);
-  EXPECT_EQ(own->GetRecentIndex(), 0);
+  int uses = own->UseCount(), recent = own->GetRecentIndex();
+  own->SetItem(container);
+  own->SetUseCount(uses);
+  own->SetRecentIndex(recent);
+  return container;
+}
+} // namespace
+
+TEST(ListItem, AUseOfAnEntryIsAUseOfTheContainersOwnLink) {
+  struct TCase {
+    const char* name;
+    bool container;
+  } cases[] = {{"list item", false}, {"container item", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.List->Items()->SetText("a\nb\n");
+    if (c.container) ReplaceByContainer(t, {"a", "b"});
+    TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
+    own->SetUseCount(0);
+    own->SetRecentIndex(2);
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->ItemControlCount(), 4);
+    // The entries stand for the own link, which is out of the links meanwhile.
+    TdxBarItemLink* entry = menu->ItemControls(2)->ItemLink();
+    EXPECT_EQ(entry->GetMasterLink(), own);
+    EXPECT_EQ(own->GetMasterLink(), own);
+    const auto& recent = t.Popup->ItemLinks()->RecentList();
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), own), 0);
+    EXPECT_EQ(static_cast<int>(recent.size()), t.Popup->ItemLinks()->Count());
+    menu->ItemControls(2)->Click(false);
+    if (!c.container) {
+      EXPECT_EQ(t.List->ItemIndex(), 1);
+    }
+    ASSERT_EQ(t.Popup->ItemLinks()->Count(), 3);
+    ASSERT_EQ(t.Popup->ItemLinks()->Items(1), own);
+    EXPECT_EQ(own->UseCount(), 1);
+    EXPECT_EQ(own->GetRecentIndex(), 0);
+  }
+}
+
+TEST(ContainerItem, ItsLinkKeepsItsRecentPlaceWhenTheMenuClosesUnused) {
+  struct TCase {
+    const char* name;
+    bool container;
+  } cases[] = {{"list item", false}, {"container item", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.Manager->SetStyle(bmsEnhanced);
+    t.List->Items()->SetText("a\nb\n");
+    if (c.container) ReplaceByContainer(t, {"a", "b"});
+    TdxBarItemLinks* links = t.Popup->ItemLinks();
+    TdxBarItemLink* own = links->Items(1);
+    own->SetUseCount(5);
+    own->SetRecentIndex(1);
+    std::vector<TdxBarItemLink*> before = links->RecentList();
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->ItemControlCount(), 4);
+    menu->CloseAll();
+    PumpMessages();
+    ASSERT_EQ(links->Count(), 3);
+    EXPECT_EQ(links->RecentList(), before);
+    EXPECT_EQ(own->UseCount(), 5);
+  }
 }
 
 TEST(ContainerItem, ACustomizedMenuShowsItsRowInParentheses) {

@@ -706,7 +706,15 @@ void TCustomForm::SetFocus() {
 bool TCustomForm::CanFocus() { return Visible() && Enabled(); }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (FActiveControl == control) return;
+  if (FActiveControl == control) {
+    // The control may have a new window since it took the focus (it or a
+    // container of it was recreated): the old window took the focus with it.
+    if (control && !ComponentState().Contains(csLoading) && FActive && control->HandleAllocated()) {
+      HWND focus = GetFocus();
+      if (focus != control->Handle() && !IsChild(control->Handle(), focus)) SetWindowFocus();
+    }
+    return;
+  }
   if (control &&
       (control == this || GetParentForm(control) != this ||
        (!ComponentState().Contains(csLoading) && !control->CanFocus())))

@@ -270,3 +270,32 @@ TEST_F(FocusTest, FormForgetsControlsThatCannotKeepTheFocus) {
   EXPECT_THROW(A->SetFocus(), EInvalidOperation);
   EXPECT_NO_THROW(D->SetFocus());
 }
+
+TEST_F(FocusTest, TheActiveControlTakesTheFocusBackWhateverWindowItHas) {
+  // The focus went to a window that is none of the form's controls (a
+  // native child), so the form still names A as its active control; A's
+  // window may be new by the time it asks for the focus again.
+  struct TCase {
+    const char* name;
+    bool recreate;
+  } cases[] = {{"same window", false}, {"recreated window", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    A->SetFocus();
+    PumpMessages();
+    ASSERT_EQ(FocusName(), "A");
+    HWND native = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 300, 200, 20, 20, Form->Handle(), nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(native);
+    ::SetFocus(native);
+    HWND old = A->Handle();
+    if (c.recreate) A->RecreateWnd();
+    PumpMessages();
+    ASSERT_EQ(Form->ActiveControl(), A);
+    EXPECT_EQ(A->Handle() != old, c.recreate);
+    A->SetFocus();
+    PumpMessages();
+    EXPECT_EQ(GetFocus(), A->Handle());
+    DestroyWindow(native);
+  }
+}
