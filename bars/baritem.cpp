@@ -12,6 +12,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrol.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
@@ -327,6 +329,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
   p.Property("Down", &B::Down, &B::SetDown).Default(false);
   p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
+  p.Property("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
   p.Property("Glyph", &B::Glyph, &B::SetGlyph)
       .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->Glyph()->Empty(); }));
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
@@ -339,71 +342,129 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
 
 TdxBarButton::TdxBarButton(TComponent* owner) : TdxBarItem(owner) {}
 
+namespace {
+// While a form streams its items in, setters store without their rules.
+bool ItemLoading(const TdxBarItem* item) {
+  return item->ComponentState().Contains(csLoading) || (item->BarManager() && item->BarManager()->IsLoading());
+}
+} // namespace
+
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle value) {
   if (FPaintStyle == value) return;
   FPaintStyle = value;
-  UpdateBars();
+  if (!ItemLoading(this)) UpdateBars();
 }
 
 void TdxBarButton::SetButtonStyle(TdxBarButtonStyle value) {
   if (FButtonStyle == value) return;
   FButtonStyle = value;
-  if (value != bsChecked) SetDown(false);
-  UpdateBars();
+  // Whatever the new style, the button is up afterwards.
+  SetDown(false);
+  if (!ItemLoading(this)) UpdateBars();
+  ItemChanged(this);
+}
+
+std::vector<TdxBarButton*> TdxBarButton::GroupMembers() const {
+  std::vector<TdxBarButton*> members;
+  if (FGroupIndex == 0 || !BarManager()) return members;
+  for (int i = 0; i < BarManager()->GetItemCount(); ++i) {
+    auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i));
+    if (other && other != this && other->FButtonStyle == bsChecked && other->FGroupIndex == FGroupIndex)
+      members.push_back(other);
+  }
+  return members;
 }
 
 void TdxBarButton::SetDown(bool value) {
   if (FDown == value) return;
-  if (value && FButtonStyle != bsChecked) return;  // only a check button stays down
-  FDown = value;
-  // Within a group one button is down at a time.
-  if (value && FGroupIndex != 0 && BarManager()) {
-    for (int i = 0; i < BarManager()->GetItemCount(); ++i) {
-      auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i));
-      if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetDown(false);
+  if (value && FButtonStyle != bsChecked) return;  // only a check button goes down
+  bool loading = ItemLoading(this);
+  TdxBarButton* release = nullptr;
+  if (!loading && FButtonStyle == bsChecked && FGroupIndex != 0) {
+    std::vector<TdxBarButton*> group = GroupMembers();
+    auto down = std::find_if(group.begin(), group.end(), [](const TdxBarButton* b) { return b->FDown; });
+    if (value) {
+      if (down != group.end()) release = *down;
+    } else if (!FAllowAllUp && down == group.end()) {
+      return;  // the last button down of its group stays down
     }
   }
+  FDown = value;
+  if (loading) return;
   Update();
+  if (release) release->SetDown(false);
+}
+
+void TdxBarButton::SetGroupIndex(int value) {
+  if (FGroupIndex == value) return;
+  FGroupIndex = FButtonStyle == bsChecked ? value : 0;
+  SetDown(false);
+}
+
+void TdxBarButton::SetAllowAllUp(bool value) {
+  FAllowAllUp = value;
+  if (FGroupIndex == 0 || !BarManager()) return;
+  // The whole group shares it, whatever each member's style.
+  for (int i = 0; i < BarManager()->GetItemCount(); ++i)
+    if (auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i)); other && other->FGroupIndex == FGroupIndex)
+      other->FAllowAllUp = value;
 }
 
 void TdxBarButton::SetDropDownEnabled(bool value) {
   if (FDropDownEnabled == value) return;
   FDropDownEnabled = value;
-  Update();
+  if (!ItemLoading(this)) Update();
 }
 
 void TdxBarButton::SetLowered(bool value) {
   if (FLowered == value) return;
   FLowered = value;
-  Update();
+  if (!ItemLoading(this)) UpdateBars();
 }
 
 void TdxBarButton::Click() {
-  if (FButtonStyle == bsChecked && Enabled()) {
-    if (!FDown) SetDown(true);
-    else if (FGroupIndex == 0 || FAllowAllUp) SetDown(false);
-  }
+  // The group rules decide whether the button may go up.
+  if (FButtonStyle == bsChecked && Enabled()) SetDown(!FDown);
   TdxBarItem::Click();
 }
 
-namespace {
-TdxBarButton::TDropDownShower& DropDownShower() {
-  static TdxBarButton::TDropDownShower shower;
-  return shower;
-}
-} // namespace
-
-void TdxBarButton::SetDropDownShower(TDropDownShower shower) { DropDownShower() = std::move(shower); }
-
-void TdxBarButton::SetDropDownMenu(TComponent* value) {
+void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* value) {
   if (FDropDownMenu == value) return;
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
   FDropDownMenu = value;
   if (value) value->FreeNotification(this);
 }
 
 bool TdxBarButton::DropDown(TdxBarItemControl* control, TPoint at, bool byMouse) {
-  if (!FDropDownMenu || !DropDownShower()) return false;
-  return DropDownShower()(this, control, at, byMouse);
+  TdxBarPopupMenu* menu = FDropDownMenu;
+  if (!menu) return false;
+  TCustomdxBarControl* parent = control ? control->Parent() : nullptr;
+  bool placed = parent && parent->HandleAllocated();
+  // The menu keeps clear of the button, opening beside it in a menu or down
+  // a vertical bar and below it elsewhere.
+  TRect avoid = placed ? parent->GetItemScreenRect(control) : TRect{};
+  bool side = parent && (parent->IsMenuWindow() || parent->IsVertical());
+  TRect bounds = control ? control->Bounds() : TRect{};
+  menu->SetNonModalDropDown(true, placed ? parent->Handle() : nullptr);
+  try {
+    menu->PopupEx(at.X, at.Y, side ? bounds.Width() : 0, side ? 0 : bounds.Height(), byMouse, &avoid);
+  } catch (...) {
+    menu->SetNonModalDropDown(false);
+    throw;
+  }
+  menu->SetNonModalDropDown(false);
+  TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+  if (!window || window->Closing()) return false;
+  window->OpenerButton = dynamic_cast<TdxBarButtonControl*>(control);
+  if (parent && TCustomdxBarControl::IsAlive(parent)) {
+    // The window the button lies in knows the menu as the one it opened.
+    if (auto* other = parent->ChildBar(); other && other != window && TCustomdxBarControl::IsAlive(other))
+      other->CloseWindow();
+    parent->SetChildBar(window);
+    window->SetParentBar(parent);
+  }
+  if (!byMouse) window->SetSelectedControl(window->FirstSelectable());
+  return true;
 }
 
 void TdxBarButton::Notification(TComponent* component, TOperation operation) {

@@ -20,6 +20,7 @@ class TdxBarItemControl;
 class TCustomdxBarControl;
 class TCustomImageList;
 class TBitmap;
+class TdxBarPopupMenu;
 
 enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
 DECLARE_ENUM_INFO(TdxBarItemVisible)
@@ -186,10 +187,12 @@ public:
   void SetButtonStyle(TdxBarButtonStyle value);
   bool Down() const { return FDown; }
   void SetDown(bool value);
+  // Only a check button keeps a group; the button goes up on a change.
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int value) { FGroupIndex = value; }
+  void SetGroupIndex(int value);
+  // Shared by every button of the manager with the same GroupIndex.
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  void SetAllowAllUp(bool value);
   bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
   void SetUnclickAfterDoing(bool value) { FUnclickAfterDoing = value; }
   bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
@@ -202,14 +205,14 @@ public:
   void Click() override;
   // Disabled buttons never; on a toolbar only where the caption shows.
   bool CanSelectByAccel(const TdxBarItemLink* link) const override;
-  // The menu the arrow part of a bsDropDown button opens.
-  TComponent* DropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(TComponent* value);
-  // Opens the drop-down menu at `at` (screen) for the control; false when
-  // nothing opened. The menu windows' module installs the shower.
+  // The menu the arrow part of a bsDropDown button opens (not owned).
+  TdxBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(TdxBarPopupMenu* value);
+  // Opens the drop-down menu at `at` (screen) for the control, beside the
+  // control in a menu or down a vertical bar, else below it; the menu
+  // returns at once and knows the control as its opener. False when
+  // nothing opened.
   virtual bool DropDown(TdxBarItemControl* control, TPoint at, bool byMouse);
-  using TDropDownShower = std::function<bool(TdxBarButton* button, TdxBarItemControl* control, TPoint at, bool byMouse)>;
-  static void SetDropDownShower(TDropDownShower shower);
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -217,5 +220,8 @@ private:
   TdxBarButtonStyle FButtonStyle = bsDefault;
   bool FDown = false, FDropDownEnabled = true, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
   int FGroupIndex = 0;
-  TComponent* FDropDownMenu = nullptr;
+  TdxBarPopupMenu* FDropDownMenu = nullptr;
+  // The members of this button's group (check buttons of the manager with
+  // the same non-zero GroupIndex), this one left out.
+  std::vector<TdxBarButton*> GroupMembers() const;
 };

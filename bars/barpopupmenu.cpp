@@ -132,6 +132,9 @@ void TdxBarPopupMenu::Popup(int x, int y) {
   menu->OwnerHeight = FOwnerHeight;
   if (FHasAvoid) menu->OwnerRect = FAvoid;
   if (FDropsFrom) menu->OwnerWindow = FDropsFrom;
+  // A button's drop-down joins the chain of the bar window it drops from.
+  if (FDropsFrom)
+    if (auto* from = dynamic_cast<TCustomdxBarControl*>(FindControl(FDropsFrom))) menu->SetParentBar(from);
   else if (form) menu->OwnerWindow = form->Handle();
   menu->AnimateOnShow = FByMouse;
   menu->PopupHandler = [this](TdxBarSubMenuControl*) { DoPopup(); };

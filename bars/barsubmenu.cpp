@@ -681,6 +681,7 @@ void TdxBarSubMenuControl::FinishClose() {
   TdxBarSubItemControl* opener = OpenerSubItem;
   OpenerSubItem = nullptr;
   if (opener) opener->SubMenuClosed(this);
+  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) button->DropDownClosed(this);
   if (CloseUpHandler) {
     auto handler = std::move(CloseUpHandler);
     CloseUpHandler = nullptr;

@@ -11,6 +11,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "bars/custombarcontrol.h"
 #include "platform/graphics/bitmap.h"
@@ -320,11 +322,21 @@ bool TdxBarButtonControl::CloseMenusOnClick() const {
   return !Parent()->IsMenuWindow() || !button || button->CloseSubMenuOnClick();
 }
 
+TdxBarButtonControl::~TdxBarButtonControl() {
+  if (TdxBarSubMenuControl* window = std::exchange(FDropDownWindow, nullptr);
+      window && TCustomdxBarControl::IsAlive(window)) {
+    window->OpenerButton = nullptr;
+    window->Close();
+  }
+}
+
 void TdxBarButtonControl::ControlClick(bool byMouse) {
   if (IsDropDown() && FArrowPressed && byMouse) {
     FArrowPressed = false;
     FArrowClicked = true;
-    DropDown(true);
+    // A second click on the arrow closes the open menu.
+    if (FDroppedDown && FDropDownWindow) FDropDownWindow->Close();
+    else DropDown(true);
     return;
   }
   Repaint();
@@ -340,7 +352,19 @@ void TdxBarButtonControl::DoClick() {
 
 void TdxBarButtonControl::ControlInactivate(bool closing) {
   TdxBarItemControl::ControlInactivate(closing);
+  // The open menu closes and tells the button (DropDownClosed).
+  if (FDropDownWindow && TCustomdxBarControl::IsAlive(FDropDownWindow) && !FDropDownWindow->Closing())
+    FDropDownWindow->Close();
   if (FDroppedDown) CloseUp();
+}
+
+void TdxBarButtonControl::DropDownClosed(TdxBarSubMenuControl* window) {
+  if (FDropDownWindow == window) FDropDownWindow = nullptr;
+  TCustomdxBarControl* parent = Parent();
+  if (parent->ChildBar() == window) parent->SetChildBar(nullptr);
+  TdxBarItemControl::ControlInactivate(true);
+  CloseUp();
+  if (!parent->IsMenuWindow()) parent->Invalidate();
 }
 
 void TdxBarButtonControl::DropDown(bool byMouse) {
@@ -358,6 +382,7 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   TCustomdxBarControl* parent = Parent();
   bool shown = button->DropDown(this, at, byMouse);
   if (!TCustomdxBarControl::IsAlive(parent) || !parent->HasControl(this)) return;
+  if (shown && button->DropDownMenu()) FDropDownWindow = button->DropDownMenu()->GetSubMenuControl();
   // Nothing opened: the button is up again.
   if (!shown) CloseUp();
   else if (Painter()->RedrawsAfterDropDown()) Repaint();
