@@ -568,6 +568,12 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW))
       UpdateFloatingBarsVisibility(false, true, nullptr);
     break;
+  case WM_WINDOWPOSCHANGED:
+    // A new window of the form shows: floating bars whose windows went
+    // with its old one come back.
+    if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+      for (int i = 0; i < Bars()->Count(); ++i) Bars()->Items(i)->RestoreLostWindow();
+    break;
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {
     case SC_MINIMIZE:
