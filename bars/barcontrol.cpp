@@ -2,6 +2,7 @@
 // multi-line bar), painting through the manager's painter, the mark and
 // menu mode.
 #include "bars/barcontrol.h"
+
 #include "bars/bardrag.h"
 
 #include "platform/rtl/typinfo.h"
@@ -15,6 +16,8 @@
 #include "bars/barbackgrounds.h"
 #include "bars/barcustomizing.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barwindows.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrol.h"
@@ -46,6 +49,7 @@ TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager(
 }
 
 TdxBarControl::~TdxBarControl() {
+  dxBarFreeWindowShadow(this);
   if (Active()) CloseAll();
   DestroyControls();
   FBar->ControlDestroyed(this);
@@ -477,6 +481,11 @@ void TdxBarControl::MouseLeft() {
   TCustomdxBarControl::MouseLeft();
 }
 
+void TdxBarControl::SelectedChanged(TdxBarItemControl* old) {
+  TCustomdxBarControl::SelectedChanged(old);
+  if (IsAlive(this)) dxBarFollowDropDownMode(this);
+}
+
 void TdxBarControl::PressedOutside() {
   if (Active()) CloseAll();
 }
@@ -770,7 +779,11 @@ void TdxBarControl::WndProc(TMessage& m) {
   // The quick-customization menu open from the mark follows it.
   TScopeExit followMark([this, msg = m.Msg] {
     if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
+    // A floating bar's shadow follows its moves, sizes, showing and hiding.
+    if (msg == WM_WINDOWPOSCHANGED)
+      dxBarUpdateWindowShadow(this, IsFloating() && Painter()->HasFloatingBarShadow() && IsWindowVisible(Handle()));
   });
+  if (m.Msg == WM_DESTROY) dxBarFreeWindowShadow(this);
   if (!IsFloating()) {
     switch (m.Msg) {
       case WM_NCCALCSIZE: {

@@ -191,6 +191,9 @@ public:
   // A floating window takes the bar's AlphaBlendValue; a docked child
   // window cannot be layered and stays opaque.
   void ApplyAlphaBlend() override;
+  // With a menu dropped from the bar, the selection moving onto another
+  // sub-item drops that one's menu instead.
+  void SelectedChanged(TdxBarItemControl* old) override;
 
 protected:
   void CreateParams(TCreateParams& params) override;

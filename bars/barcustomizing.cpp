@@ -13,6 +13,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
 #include "bars/barwindows.h"
@@ -20,6 +21,7 @@
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
 #include "platform/classes/filer.h"
+#include "platform/controls/application.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
 #include "platform/graphics/geometry.h"
@@ -344,10 +346,46 @@ void TdxBarManager::ResetUsageData() {
   std::unique_ptr<TCustomForm> form(ReadDesignTimeForm());
   TdxBarManager* copy = form ? ManagerOfForm(form.get()) : nullptr;
   if (!copy || copy->Name() != Name()) return;
+  // Sub-items by name: their menus as designed.
+  for (int i = 0; i < GetItemCount(); ++i) {
+    auto* sub = dynamic_cast<TCustomdxBarSubItem*>(GetItem(i));
+    if (!sub || sub->Name().empty()) continue;
+    if (auto* source = dynamic_cast<TCustomdxBarSubItem*>(copy->FindItemByName(sub->Name())))
+      sub->ItemLinks()->AssignRecentState(source->ItemLinks());
+  }
   for (int i = 0; i < FBars->Count() && i < copy->Bars()->Count(); ++i) {
     // The designed flags, and every use count back to its start value.
     FBars->Items(i)->ItemLinks()->AssignRecentState(copy->Bars()->Items(i)->ItemLinks());
   }
+}
+
+namespace {
+std::function<bool(const std::string&)>& QuestionProc() {
+  static std::function<bool(const std::string&)> proc;
+  return proc;
+}
+} // namespace
+
+void dxBarSetCustomizingQuestionProc(std::function<bool(const std::string& text)> proc) {
+  QuestionProc() = std::move(proc);
+}
+
+void TdxBarManager::ResetUsageDataWithConfirmation() {
+  const std::string text =
+      "This will delete the record of the commands you've used in this application and restore the default set of "
+      "visible commands to the menus and toolbars. It will not undo any explicit customizations.   Are you sure you "
+      "want to proceed?";
+  bool yes;
+  if (QuestionProc()) {
+    yes = QuestionProc()(text);
+  } else {
+    std::wstring wide = Utf8ToWide(text), title = Utf8ToWide(Application->Title());
+    HWND owner = dxBarGetCustomizingForm() && dxBarGetCustomizingForm()->HandleAllocated()
+                     ? dxBarGetCustomizingForm()->Handle()
+                     : nullptr;
+    yes = MessageBoxW(owner, wide.c_str(), title.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) == IDYES;
+  }
+  if (yes) ResetUsageData();
 }
 
 bool TdxBarManager::CanReset() const { return FAllowReset && FReadCount == 1; }
@@ -376,11 +414,24 @@ void TdxBarManager::SetSelectedItemControl(TdxBarItemControl* value) {
   TdxBarItemControl* old = FSelectedItemControl;
   FSelectedItemControl = value;
   if (!FIsCustomizing || !old) return;
+  TCustomdxBarControl* oldWindow = old->Parent();
   // Still inside the same bar and the menus it opened: nothing closes.
-  if (value && dxBarGetItemControlRoot(value) == dxBarGetItemControlRoot(old)) return;
-  TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
-  TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
-  if (menu && old->Parent() == menu && !menu->Closing()) menu->Close();
+  TdxBarControl* oldBar = dxBarGetItemControlToolbar(old);
+  if (!value || dxBarGetItemControlToolbar(value) != oldBar) {
+    if (oldBar) {
+      // The bar left behind shows nothing selected any more (a sub-item
+      // there closes the menu it opened).
+      oldBar->SetHotControl(nullptr);
+    } else if (!value || dxBarGetItemControlRoot(value) != dxBarGetItemControlRoot(old)) {
+      TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
+      TdxBarSubMenuControl* menu = editor ? editor->Menu() : nullptr;
+      if (menu && oldWindow == menu && !menu->Closing()) menu->Close();
+    }
+  }
+  // The old control loses its selection look (a drag repaints its own way).
+  if (!FDragging && FSelectedItemControl != old && TCustomdxBarControl::IsAlive(oldWindow) &&
+      oldWindow->HasControl(old))
+    old->Repaint();
 }
 
 TCustomForm* dxBarGetCustomizingForm() { return OpenForm(); }
@@ -526,6 +577,17 @@ TPoint ScreenPointOf(const MSG& msg) {
 }
 } // namespace
 
+void dxBarMoveItemToCategory(TdxBarManager* manager, TdxBarItem* item, int category) {
+  int current = -1, last = -1;
+  for (int i = 0; i < manager->GetItemCount(); ++i) {
+    TdxBarItem* other = manager->GetItem(i);
+    if (other == item) current = i;
+    else if (other->Category() == category) last = i;
+  }
+  if (current >= 0 && last >= 0) manager->MoveItem(current, current < last ? last : last + 1);
+  item->SetCategory(category);
+}
+
 void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   if (!item || FDragging || !FOwnerForm) return;
   HWND capture = FOwnerForm->Handle();
@@ -545,6 +607,10 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
   bool markDrawn = false, moved = false, released = false;
+  // At design time a command from the customizing form may go to another
+  // category: dropped on its entry in the form's category list.
+  const bool toCategories = !link && ComponentState().Contains(csDesigning) && dxBarGetCustomizingForm();
+  int category = -1;
   TPoint last = cursor;
   auto eraseMark = [&] {
     if (markDrawn && TCustomdxBarControl::IsAlive(drawn.Window)) DrawInsertionMark(drawn);
@@ -553,6 +619,17 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   auto track = [&](TPoint screen) {
     moved = true;
     last = screen;
+    if (toCategories) {
+      bool onList = false;
+      category = dxBarCustomizingFormCategoryAtPoint(this, screen, onList);
+      dxBarCustomizingFormShowCategory(this, category >= 0 ? category : item->Category());
+      if (onList) {
+        Screen->SetCursor(category >= 0 ? crdxBarDrag : crdxBarDragNoDrop);
+        eraseMark();
+        place = {};
+        return;
+      }
+    }
     // The sub-menu editor opens its menu for the drop.
     if (TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor();
         editor && editor->HandleAllocated() && WindowFromPoint(POINT{screen.X, screen.Y}) == editor->Handle())
@@ -619,6 +696,12 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
         DispatchMessageW(&msg);
       }
     }
+  }
+  // The list shows the command's own category again unless it moves.
+  if (toCategories && !(released && moved && category >= 0)) dxBarCustomizingFormShowCategory(this, item->Category());
+  if (released && moved && category >= 0) {
+    if (category != item->Category()) dxBarMoveItemToCategory(this, item, category);
+    return;
   }
   if (released && moved) {
     int delta = 0;

@@ -5,6 +5,7 @@
 // own form resource.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,21 @@ std::string dxBarDesignTimeFormText(const std::string& formText, const std::stri
 // restores no stored layout in Loaded (it is to hold the form's own).
 bool dxBarIsReadingDesignTimeForm();
 
+// A command dragged out of the customizing form at design time may be
+// dropped on its category list: the category at a screen point (-1 off its
+// entries; `onList` tells whether the point is on the list at all), and
+// the list's selection shown on a category (the commands stay).
+int dxBarCustomizingFormCategoryAtPoint(TdxBarManager* manager, TPoint screen, bool& onList);
+void dxBarCustomizingFormShowCategory(TdxBarManager* manager, int category);
+// Gives `item` the category `category`, moved in the manager's item list
+// right after that category's last item (when it has any).
+void dxBarMoveItemToCategory(TdxBarManager* manager, TdxBarItem* item, int category);
+
+// How the manager asks before it resets usage data: a warning message box
+// with Yes and No (No the default) and the application's title unless a
+// proc is set (tests answer through one).
+void dxBarSetCustomizingQuestionProc(std::function<bool(const std::string& text)> proc);
+
 // The open customizing form, or nullptr (barcustomizingform.h shows it).
 TCustomForm* dxBarGetCustomizingForm();
 // Opens or closes the customizing form of a manager (SetCustomizingMode
@@ -100,6 +116,14 @@ void dxBarCustomizingFormSelectItem(TdxBarItem* item, bool force);
 void dxBarCustomizingFormItemAdded(TdxBarItem* item);
 void dxBarCustomizingFormItemRenamed(TdxBarItem* item);
 void dxBarCustomizingFormGroupsChanged(TdxBarManager* manager);
+// The owner form's window of `manager` was shown or hidden (its
+// WM_WINDOWPOSCHANGED): during run-time customizing the customizing form
+// shows or hides with it, and so does an open sub-menu editor (shown
+// without activation).
+void dxBarCustomizingFormOwnerWindowPosChanged(TdxBarManager* manager, const WINDOWPOS& pos);
+// The application's main form is an MDI frame and its window was shown or
+// hidden: the customizing form of a document's manager follows it.
+void dxBarCustomizingFormFrameWindowPosChanged(HWND frame, const WINDOWPOS& pos);
 void dxBarCustomizingFormGroupItemsChanged(TdxBarManager* manager);
 // True while the customizing popup adds an item and its link: the item's
 // new category then does not move the customizing form's selection (the

@@ -174,6 +174,8 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
         if (TdxBar* bar = dxBarFindBarByName(manager, copy->Bars()->Items(i)->Name())) form->FDesignBars.push_back(bar);
   }
   form->UpdateHelpButton();
+  form->FitButtons();
+  form->HookCommandList();
   PlaceMenuAnimations(form);
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
@@ -263,6 +265,11 @@ void TdxBarCustomizingForm::WndProc(TMessage& message) {
   }
 }
 
+void TdxBarCustomizingForm::OwnerWindowPosChanged(const WINDOWPOS& pos) {
+  if (pos.flags & SWP_SHOWWINDOW) SetVisible(true);
+  else if (pos.flags & SWP_HIDEWINDOW) SetVisible(false);
+}
+
 void TdxBarCustomizingForm::FormClose(TObject*, TCloseAction& Action) { Action = caFree; }
 
 void TdxBarCustomizingForm::BCloseClick(TObject*) { Close(); }
@@ -276,7 +283,7 @@ void TdxBarCustomizingForm::RefreshToolbars() {
   int firstVisible = -1;
   for (int i = 0; i < FBarManager->Bars()->Count(); ++i) {
     TdxBar* bar = FBarManager->Bars()->Items(i);
-    if (bar->Hidden()) continue;
+    if (bar->Hidden() && !Designing()) continue;
     int at = list->Items()->AddObject(bar->Caption(), bar);
     if (bar->Visible() && firstVisible < 0) firstVisible = at;
   }
@@ -289,17 +296,27 @@ void TdxBarCustomizingForm::RefreshToolbars() {
 
 void TdxBarCustomizingForm::UpdateBarButtons() {
   TdxBar* bar = BarOfEntry(ToolbarList()->ItemIndex());
-  bool rename = bar && std::find(FDesignBars.begin(), FDesignBars.end(), bar) == FDesignBars.end();
+  bool design = Designing();
+  // At run time the bars of the form resource keep their names.
+  bool rename = bar && (design || std::find(FDesignBars.begin(), FDesignBars.end(), bar) == FDesignBars.end());
   Button("BRename")->SetEnabled(rename);
-  Button("BDelete")->SetEnabled(rename && bar->AllowClose() && !bar->IsMainMenu());
-  Button("BReset")->SetVisible(FBarManager->CanReset());
-  Button("BReset")->SetEnabled(bar && bar->AllowReset());
+  Button("BDelete")->SetEnabled(rename && (design || bar->CanClose()));
+  Button("BReset")->SetVisible(!design && FBarManager->CanReset());
+  Button("BReset")->SetEnabled(bar && bar->CanReset());
+}
+
+bool TdxBarCustomizingForm::InToolbarCheckBox(TPoint client, int& index) const {
+  TListBox* list = ToolbarList();
+  index = list->ItemAtPos(client, true);
+  if (index < 0) return false;
+  TRect r = list->ItemRect(index);
+  return client.X < r.Left + r.Height();
 }
 
 void TdxBarCustomizingForm::ToggleBar(int index) {
   TdxBar* bar = BarOfEntry(index);
   if (!bar) return;
-  if (!bar->AllowClose() || bar->IsMainMenu()) {
+  if (!bar->CanClose()) {
     MessageBeep(0);
     return;
   }
@@ -309,7 +326,14 @@ void TdxBarCustomizingForm::ToggleBar(int index) {
 
 void TdxBarCustomizingForm::LToolbarsClick(TObject*) { UpdateBarButtons(); }
 
-void TdxBarCustomizingForm::LToolbarsDblClick(TObject*) { ToggleBar(ToolbarList()->ItemIndex()); }
+void TdxBarCustomizingForm::LToolbarsDblClick(TObject*) {
+  // In the check square the double click's press toggles, as any press there.
+  POINT p{};
+  GetCursorPos(&p);
+  int index = -1;
+  if (InToolbarCheckBox(ToolbarList()->ScreenToClient(TPoint{p.x, p.y}), index)) return;
+  ToggleBar(ToolbarList()->ItemIndex());
+}
 
 void TdxBarCustomizingForm::LToolbarsKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key == VK_SPACE) {
@@ -319,12 +343,8 @@ void TdxBarCustomizingForm::LToolbarsKeyDown(TObject*, uint16_t& Key, TShiftStat
 }
 
 void TdxBarCustomizingForm::LToolbarsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-  if (Button != mbLeft) return;
-  TListBox* list = ToolbarList();
-  int index = list->ItemAtPos(TPoint{X, Y}, true);
-  if (index < 0) return;
-  TRect r = list->ItemRect(index);
-  if (X < r.Left + r.Height()) ToggleBar(index);
+  int index = -1;
+  if (Button == mbLeft && InToolbarCheckBox(TPoint{X, Y}, index)) ToggleBar(index);
 }
 
 void TdxBarCustomizingForm::LToolbarsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
@@ -337,7 +357,7 @@ void TdxBarCustomizingForm::LToolbarsDrawItem(TWinControl*, int Index, const TRe
   TRect check{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1};
   UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
   if (bar->Visible()) state |= DFCS_CHECKED;
-  if (!bar->AllowClose() || bar->IsMainMenu()) state |= DFCS_INACTIVE;
+  if (!bar->CanClose()) state |= DFCS_INACTIVE;
   DrawFrameControl(canvas->Handle(), reinterpret_cast<RECT*>(&check), DFC_BUTTON, state);
   bool selected = State.Contains(odSelected);
   TRect text{box.Right + 2, Rect.Top, Rect.Right, Rect.Bottom};
@@ -447,8 +467,56 @@ void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRe
   TCanvas* canvas = CommandList()->Canvas();
   TdxBarCustomizingFormPainterClass painter = dxBarCustomizingFormPainterFor(FBarManager);
   bool selected = State.Contains(odSelected);
-  painter->DrawButtonItem(canvas, Rect, selected, StripAmpersands(item->Caption()), item);
+  std::string caption = StripAmpersands(item->Caption());
+  if (dxBarCustomizingFormIsEditCommand(item)) painter->DrawEditItem(canvas, Rect, selected, caption, item);
+  else painter->DrawButtonItem(canvas, Rect, selected, caption, item);
   if (State.Contains(odFocused)) painter->DrawFocusRect(canvas, Rect, item);
+}
+
+void TdxBarCustomizingForm::FitButtons() {
+  // Measured in the manager's font: "Close" keeps its right edge.
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(FBarManager->Font());
+  auto width = [&](TButton* button) { return measure.Canvas()->TextWidth(StripAmpersands(button->Caption())); };
+  if (TButton* close = Button("BClose")) {
+    int right = close->Left() + close->Width();
+    close->SetWidth(width(close) + 49);
+    close->SetLeft(right - close->Width());
+  }
+  if (TButton* reset = Button("BResetUsageData")) reset->SetWidth(width(reset) + 17);
+}
+
+void TdxBarCustomizingForm::HookCommandList() {
+  TListBox* list = CommandList();
+  dxBarCustomizingFormEraseBelowEntries(
+      list, [this] { return dxBarCustomizingFormPainterFor(FBarManager)->GetItemColor(false, nullptr); });
+  TWndMethod inherited = list->WindowProc;
+  list->WindowProc = [this, list, inherited](TMessage& m) {
+    switch (m.Msg) {
+    case WM_MOUSEACTIVATE: {
+      // The press that activates the window chooses its entry at once.
+      inherited(m);
+      POINT p{};
+      GetCursorPos(&p);
+      ::ScreenToClient(list->Handle(), &p);
+      int index = list->ItemAtPos(TPoint{p.x, p.y}, true);
+      if (index >= 0 && index != list->ItemIndex()) {
+        list->SetItemIndex(index);
+        LCommandsClick(list);
+      }
+      return;
+    }
+    case WM_SETFOCUS:
+      inherited(m);
+      if (list->ItemIndex() < 0 && list->Items()->Count() > 0) {
+        list->SetItemIndex(0);
+        LCommandsClick(list);
+      }
+      return;
+    default:
+      inherited(m);
+    }
+  };
 }
 
 void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
@@ -513,9 +581,4 @@ void TdxBarCustomizingForm::OptionClick(TObject* Sender) {
   UpdateOptions();
 }
 
-void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) {
-  if (Confirm(this, "This will delete the record of the commands you've used in this application and restore the "
-                    "default set of visible commands to the menus and toolbars. It will not undo any explicit "
-                    "customizations.   Are you sure you want to proceed?"))
-    FBarManager->ResetUsageData();
-}
+void TdxBarCustomizingForm::BResetUsageDataClick(TObject*) { FBarManager->ResetUsageDataWithConfirmation(); }

@@ -9,6 +9,7 @@
 
 #include "platform/controls/forms.h"
 #include "platform/controls/listbox.h"
+#include "platform/win32.h"
 
 class TButton;
 class TCanvas;
@@ -112,6 +113,9 @@ public:
   void LCommandsMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void OptionClick(TObject* Sender);
   void BResetUsageDataClick(TObject* Sender);
+  // The owner form's (or the MDI frame's) window was shown or hidden: the
+  // window shows or hides with it.
+  void OwnerWindowPosChanged(const WINDOWPOS& pos);
   // The buttons of the tool bar page follow the selected bar.
   void UpdateBarButtons();
 
@@ -181,6 +185,16 @@ protected:
 
 private:
   void ToggleBar(int index);
+  // Whether a client point of the tool bar list lies in an entry's check
+  // square (`index` the entry under it, -1 for none).
+  bool InToolbarCheckBox(TPoint client, int& index) const;
+  // The command list: its background below the entries in the painter's
+  // colour, an entry chosen by the press that activates the window, the
+  // first entry chosen when it takes the focus without a selection.
+  void HookCommandList();
+  // "Close" and "&Reset my usage data" as wide as their captions ask.
+  void FitButtons();
+  void EraseBelowCommands(HDC dc);
   TdxBarManager* FBarManager = nullptr;
   // Bars the form resource made (their names cannot change here).
   std::vector<TdxBar*> FDesignBars;

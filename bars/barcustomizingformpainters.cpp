@@ -1,15 +1,21 @@
 // The command list painters.
 #include "bars/barcustomizingformpainters.h"
 
+#include <algorithm>
+
 #include "bars/bardrawing.h"
+#include "bars/bareditems.h"
 #include "bars/barglyph.h"
 #include "bars/baritem.h"
+#include "bars/barsubitem.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/thememanager.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/controls/listbox.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
@@ -28,6 +34,16 @@ bool IsDropDownButton(const TdxBarItem* item) {
   auto* button = dynamic_cast<const TdxBarButton*>(item);
   return button && button->ButtonStyle() == bsDropDown;
 }
+
+// Sub-items, and container items that keep their own link, open a menu.
+bool HasSubMenuArrow(const TdxBarItem* item) {
+  if (auto* container = dynamic_cast<const TCustomdxBarContainerItem*>(item)) return !container->ReplacesOwnLink();
+  return dynamic_cast<const TCustomdxBarSubItem*>(item) != nullptr;
+}
+
+bool IsCombo(const TdxBarItem* item) { return dynamic_cast<const TCustomdxBarCombo*>(item) != nullptr; }
+
+TRect Inset(const TRect& r, int d) { return TRect{r.Left + d, r.Top + d, r.Right - d, r.Bottom - d}; }
 
 // The command's glyph centred in `column`, drawn by the bar glyph routine
 // in the painter's looks; the routine repaints the glyph's rectangle grown
@@ -50,6 +66,15 @@ void DrawCommandGlyph(TCanvas* canvas, const TRect& column, TdxBarItem* item, bo
 
 } // namespace
 
+bool dxBarCustomizingFormIsEditCommand(const TdxBarItem* item) {
+  return dynamic_cast<const TdxBarEdit*>(item) != nullptr;
+}
+
+std::string dxBarCustomizingFormCommandCaption(const TdxBarItem* item, const std::string& caption) {
+  auto* container = dynamic_cast<const TCustomdxBarContainerItem*>(item);
+  return container && container->ReplacesOwnLink() ? "(" + caption + ")" : caption;
+}
+
 void dxBarCustomizingFormDrawText(TCanvas* canvas, TRect r, const std::string& caption) {
   // Through the canvas, so that the font (and its colour) set just before
   // reaches the device context.
@@ -63,9 +88,72 @@ void dxBarCustomizingFormFill(TCanvas* canvas, const TRect& r, TColor color) {
   canvas->FillRect(r);
 }
 
+void dxBarCustomizingFormEraseBelowEntries(TListBox* list, std::function<TColor()> color) {
+  TWndMethod previous = list->WindowProc;
+  TWndMethod inherited = previous ? previous : TWndMethod([list](TMessage& m) { list->WndProc(m); });
+  list->WindowProc = [list, inherited, color = std::move(color)](TMessage& m) {
+    if (m.Msg != WM_ERASEBKGND) {
+      inherited(m);
+      return;
+    }
+    RECT client{};
+    ::GetClientRect(list->Handle(), &client);
+    int count = list->Items()->Count();
+    int top = count > 0 ? std::max(0, list->ItemRect(count - 1).Bottom) : 0;
+    if (top < client.bottom) {
+      RECT below{client.left, top, client.right, client.bottom};
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(color()));
+      FillRect(reinterpret_cast<HDC>(m.WParam), &below, brush);
+      DeleteObject(brush);
+    }
+    m.Result = 1;
+  };
+}
+
 namespace {
 void Edge(TCanvas* canvas, TRect r, UINT edge, UINT flags) {
   DrawEdge(canvas->Handle(), reinterpret_cast<RECT*>(&r), edge, flags);
+}
+
+void Frame(TCanvas* canvas, const TRect& r, TColor color) {
+  canvas->Brush()->SetColor(color);
+  canvas->FrameRect(r);
+}
+
+void VerticalLine(TCanvas* canvas, int x, int top, int bottom, TColor color) {
+  canvas->Pen()->SetColor(color);
+  canvas->MoveTo(x, top);
+  canvas->LineTo(x, bottom);
+}
+
+// The caption of an edit command as the standard and themed looks show it
+// (in the entry's colour, 2 pixels in), then a 4-pixel gap in the idle
+// colour; answers the room left for the edit box.
+TRect DrawPlainEditCaption(const TdxBarCustomizingFormPainter& painter, TCanvas* canvas, const TRect& r,
+                           bool selected, const std::string& caption, TdxBarItem* item) {
+  canvas->Font()->SetColor(painter.GetTextColor(selected));
+  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
+  dxBarCustomizingFormFill(canvas, c, painter.GetItemColor(selected, item));
+  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
+  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, painter.GetItemColor(false, item));
+  return TRect{c.Right + 4, r.Top, r.Right, r.Bottom};
+}
+
+// The inside of an edit box in the window colour, less a combo's button at
+// its right end; answers the button's place (empty for an edit).
+TRect FillEditBox(TCanvas* canvas, TRect box, const TdxBarItem* item) {
+  bool combo = IsCombo(item);
+  if (combo) box.Right -= 12;
+  dxBarCustomizingFormFill(canvas, box, clWindow);
+  return combo ? TRect{box.Right + 1, box.Top, box.Right + 12, box.Bottom} : TRect{};
+}
+
+// The down arrow of a combo button, in the button text colour.
+void DrawComboArrow(TCanvas* canvas, TRect button) {
+  canvas->Pen()->SetColor(clBtnText);
+  button.Left -= 2;
+  button.Right += 2;
+  dxBarDrawArrow(canvas->Handle(), button, true, true, false, false);
 }
 } // namespace
 
@@ -84,6 +172,12 @@ TdxBarGlyphOptions TdxBarCustomizingFormPainter::GetGlyphLooks() const { return 
 
 void TdxBarCustomizingFormPainter::FrameSelectedGlyph(TCanvas* canvas, const TRect& column, TdxBarItem*) const {
   Edge(canvas, column, BDR_RAISEDINNER, BF_RECT);
+}
+
+bool TdxBarCustomizingFormPainter::FrameSelectedArrowBox(TCanvas* canvas, TRect& box, TdxBarItem*) const {
+  Edge(canvas, box, BDR_RAISEDINNER, BF_RECT);
+  box = Inset(box, 1);
+  return true;
 }
 
 TColor TdxBarCustomizingFormPainter::GetTextColor(bool selected) const {
@@ -109,34 +203,47 @@ void TdxBarCustomizingFormPainter::DrawButtonItem(TCanvas* canvas, const TRect& 
   text.Left = r.Left + 24;
   dxBarCustomizingFormFill(canvas, text, GetItemColor(selected, item));
   text.Left += 2;
-  dxBarCustomizingFormDrawText(canvas, text, caption);
+  dxBarCustomizingFormDrawText(canvas, text, dxBarCustomizingFormCommandCaption(item, caption));
   if (IsDropDownButton(item)) {
     TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
+    bool fill = true;
     if (selected) {
-      Edge(canvas, arrow, BDR_RAISEDINNER, BF_RECT);
-      arrow = TRect{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1};
+      fill = FrameSelectedArrowBox(canvas, arrow, item);
     } else {
       Edge(canvas, TRect{arrow.Left - 1, arrow.Top, arrow.Right, arrow.Bottom}, EDGE_ETCHED, BF_LEFT);
       arrow.Left += 2;
     }
-    dxBarCustomizingFormFill(canvas, arrow, GetItemColor(false, item));
+    if (fill) dxBarCustomizingFormFill(canvas, arrow, GetItemColor(false, item));
     canvas->Font()->SetColor(GetTextColor(false));
+    DrawArrow(canvas, r.Right - 9, r.Top + 7);
+  } else if (HasSubMenuArrow(item)) {
     DrawArrow(canvas, r.Right - 9, r.Top + 7);
   }
 }
 
 void TdxBarCustomizingFormPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
                                                 const std::string& caption, TdxBarItem* item) const {
-  canvas->Font()->SetColor(GetTextColor(selected));
-  TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 3, r.Bottom};
-  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
-  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 2, c.Top, c.Right, c.Bottom}, caption);
-  dxBarCustomizingFormFill(canvas, TRect{c.Right, r.Top, c.Right + 4, r.Bottom}, GetItemColor(false, item));
-  TRect e{c.Right + 4, r.Top, r.Right, r.Bottom};
+  // The box: a sunken edge when selected, twice framed in the gap's
+  // colour otherwise.
+  TColor idle = GetItemColor(false, item);
+  TRect e = DrawPlainEditCaption(*this, canvas, r, selected, caption, item);
   if (selected) Edge(canvas, e, BDR_SUNKENOUTER, BF_RECT);
-  else canvas->FrameRect(e);
-  e = TRect{e.Left + 2, e.Top + 2, e.Right - 2, e.Bottom - 2};
-  dxBarCustomizingFormFill(canvas, e, clWindow);
+  else Frame(canvas, e, idle);
+  e = Inset(e, 1);
+  Frame(canvas, e, idle);
+  TRect button = FillEditBox(canvas, Inset(e, 1), item);
+  if (button.Width() <= 0) return;
+  TColor line = idle;
+  if (selected) {
+    Edge(canvas, button, BDR_RAISEDINNER, BF_RECT);
+  } else {
+    line = clBtnHighlight;
+    Frame(canvas, button, line);
+  }
+  VerticalLine(canvas, button.Left - 1, button.Top, button.Bottom, line);
+  button = Inset(button, 1);
+  dxBarCustomizingFormFill(canvas, button, idle);
+  DrawComboArrow(canvas, button);
 }
 
 void TdxBarCustomizingFormStandardPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem*) const {
@@ -179,36 +286,53 @@ void TdxBarCustomizingFormFlatPainter::DrawButtonItem(TCanvas* canvas, const TRe
   canvas->Font()->SetColor(GetTextColor(selected));
   TRect text{column.Right + 10, r.Top, r.Right, r.Bottom};
   if (IsDropDownButton(item)) text.Right -= 13;
-  dxBarCustomizingFormDrawText(canvas, text, caption);
+  dxBarCustomizingFormDrawText(canvas, text, dxBarCustomizingFormCommandCaption(item, caption));
   if (IsDropDownButton(item)) {
     TRect arrow{text.Right, r.Top, r.Right, r.Bottom};
     if (selected) FrameSelected(canvas, arrow);
-    else {
-      canvas->Brush()->SetColor(clBtnShadow);
-      canvas->FrameRect(arrow);
-    }
-    TRect inside{arrow.Left + 1, arrow.Top + 1, arrow.Right - 1, arrow.Bottom - 1};
-    dxBarCustomizingFormFill(canvas, inside, GetItemColor(selected, item));
+    else Frame(canvas, arrow, GetArrowBoxFrameColor());
+    dxBarCustomizingFormFill(canvas, Inset(arrow, 1), GetItemColor(selected, item));
     canvas->Font()->SetColor(GetTextColor(false));
+    DrawArrow(canvas, r.Right - 9, r.Top + 7);
+  } else if (HasSubMenuArrow(item)) {
     DrawArrow(canvas, r.Right - 9, r.Top + 7);
   }
   if (selected) FrameSelected(canvas, r);
 }
 
-void TdxBarCustomizingFormFlatPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
-                                                    const std::string& caption, TdxBarItem* item) const {
-  canvas->Font()->SetColor(GetTextColor(selected));
+TColor TdxBarCustomizingFormFlatPainter::GetComboButtonColor(bool selected) const {
+  return selected ? TdxBarItemControlFlatPainterMeta::HotColor() : GetItemColor(false, nullptr);
+}
+
+int TdxBarCustomizingFormFlatPainter::DrawEditCaption(TCanvas* canvas, const TRect& r, bool selected,
+                                                      const std::string& caption, TdxBarItem* item) const {
   TRect c{r.Left, r.Top, r.Left + canvas->TextWidth(caption) + 11, r.Bottom};
   dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
   if (selected) FrameSelected(canvas, TRect{c.Left, c.Top, c.Right + 1, c.Bottom});
   dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 5, c.Top, c.Right, c.Bottom}, caption);
-  TRect e{c.Right, r.Top, r.Right, r.Bottom};
+  return c.Right;
+}
+
+void TdxBarCustomizingFormFlatPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                    const std::string& caption, TdxBarItem* item) const {
+  canvas->Font()->SetColor(GetTextColor(selected));
+  TRect e{DrawEditCaption(canvas, r, selected, caption, item), r.Top, r.Right, r.Bottom};
   if (selected) FrameSelected(canvas, e);
-  else {
-    canvas->Brush()->SetColor(clBtnShadow);
-    canvas->FrameRect(e);
+  else Frame(canvas, e, GetEditFrameColor());
+  TRect button = FillEditBox(canvas, Inset(e, 1), item);
+  if (button.Width() <= 0) return;
+  if (selected) {
+    // Over the box's frame, framed like it.
+    TRect outer{button.Left - 1, button.Top - 1, button.Right + 1, button.Bottom + 1};
+    FrameSelected(canvas, outer);
+    dxBarCustomizingFormFill(canvas, button, GetComboButtonColor(true));
+  } else {
+    Frame(canvas, button, GetComboButtonFrameColor());
+    VerticalLine(canvas, button.Left - 1, button.Top, button.Bottom, GetComboButtonFrameColor());
+    button = Inset(button, 1);
+    dxBarCustomizingFormFill(canvas, button, GetComboButtonColor(false));
   }
-  dxBarCustomizingFormFill(canvas, TRect{e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1}, clWindow);
+  DrawComboArrow(canvas, button);
 }
 
 TColor TdxBarCustomizingFormOffice11Painter::GetItemColor(bool selected, const TdxBarItem*) const {
@@ -224,11 +348,32 @@ TdxBarGlyphOptions TdxBarCustomizingFormOffice11Painter::GetGlyphLooks() const {
 }
 
 void TdxBarCustomizingFormOffice11Painter::FillGlyphColumn(TCanvas* canvas, const TRect& column) const {
-  dxBarCustomizingFormFill(canvas, column, dxOffice11MenuIndentColor1);
+  dxOffice11FillTubeGradientRect(canvas->Handle(), column, dxOffice11MenuIndentColor1, true,
+                                 dxOffice11MenuIndentColor2);
 }
 
 void TdxBarCustomizingFormOffice11Painter::FrameSelected(TCanvas* canvas, const TRect& r) const {
   dxOffice11FrameSelectedRect(canvas->Handle(), r);
+}
+
+TColor TdxBarCustomizingFormOffice11Painter::GetArrowBoxFrameColor() const { return dxOffice11SeparatorColor1; }
+
+TColor TdxBarCustomizingFormOffice11Painter::GetEditFrameColor() const { return dxOffice11OwnerBarColor; }
+
+TColor TdxBarCustomizingFormOffice11Painter::GetComboButtonColor(bool selected) const {
+  return selected ? dxOffice11HotColor : dxOffice11OwnerBarColor;
+}
+
+int TdxBarCustomizingFormOffice11Painter::DrawEditCaption(TCanvas* canvas, const TRect& r, bool selected,
+                                                          const std::string& caption, TdxBarItem* item) const {
+  TRect column{r.Left, r.Top, r.Left + r.Height(), r.Bottom};
+  if (selected) dxBarCustomizingFormFill(canvas, column, GetItemColor(true, item));
+  else FillGlyphColumn(canvas, column);
+  TRect c{column.Right, r.Top, column.Right + canvas->TextWidth(caption) + 16, r.Bottom};
+  dxBarCustomizingFormFill(canvas, c, GetItemColor(selected, item));
+  if (selected) FrameSelected(canvas, TRect{column.Left, r.Top, c.Right, r.Bottom});
+  dxBarCustomizingFormDrawText(canvas, TRect{c.Left + 10, c.Top, c.Right, c.Bottom}, caption);
+  return c.Right;
 }
 
 TdxBarGlyphOptions TdxBarCustomizingFormXPPainter::GetGlyphLooks() const {
@@ -246,8 +391,42 @@ void TdxBarCustomizingFormXPPainter::FrameSelectedGlyph(TCanvas* canvas, const T
     DrawThemeBackground(theme, canvas->Handle(), dxbar_theme::TP_BUTTON, dxbar_theme::TS_HOT, column);
 }
 
+bool TdxBarCustomizingFormXPPainter::FrameSelectedArrowBox(TCanvas* canvas, TRect& box, TdxBarItem* item) const {
+  HTHEME theme = dxOpenTheme(tckToolBar);
+  if (!theme) return TdxBarCustomizingFormPainter::FrameSelectedArrowBox(canvas, box, item);
+  dxBarCustomizingFormFill(canvas, box, GetItemColor(false, item));
+  DrawThemeBackground(theme, canvas->Handle(), dxbar_theme::TP_BUTTON, dxbar_theme::TS_HOT, box);
+  return false;
+}
+
+void TdxBarCustomizingFormXPPainter::DrawEditItem(TCanvas* canvas, const TRect& r, bool selected,
+                                                  const std::string& caption, TdxBarItem* item) const {
+  HTHEME edit = dxOpenTheme(tckEdit);
+  if (!edit) {
+    TdxBarCustomizingFormPainter::DrawEditItem(canvas, r, selected, caption, item);
+    return;
+  }
+  TRect e = DrawPlainEditCaption(*this, canvas, r, selected, caption, item);
+  Frame(canvas, e, GetItemColor(false, item));
+  e = Inset(e, 1);
+  if (IsCombo(item)) {
+    if (HTHEME combo = dxOpenTheme(tckComboBox))
+      DrawThemeBackground(combo, canvas->Handle(), dxbar_theme::CP_DROPDOWNBUTTON, 1,
+                          TRect{e.Right - 13, e.Top, e.Right, e.Bottom});
+    e.Right -= 13;
+  }
+  // The theme's frame around the box; the inside stays the window's.
+  HDC dc = canvas->Handle();
+  int saved = SaveDC(dc);
+  TRect inner = Inset(e, 1);
+  ExcludeClipRect(dc, inner.Left, inner.Top, inner.Right, inner.Bottom);
+  DrawThemeBackground(edit, dc, dxbar_theme::EP_EDITTEXT, dxbar_theme::ETS_NORMAL, e);
+  RestoreDC(dc, saved);
+  dxBarCustomizingFormFill(canvas, inner, clWindow);
+}
+
 void TdxBarCustomizingFormXPPainter::DrawFocusRect(TCanvas* canvas, const TRect& r, TdxBarItem* item) const {
-  bool edit = false;
+  bool edit = dxBarCustomizingFormIsEditCommand(item);
   int left = item && HasImage(item) && !edit ? r.Left + 24 : r.Left;
   canvas->DrawFocusRect(TRect{left, r.Top, r.Right, r.Bottom});
 }
@@ -257,15 +436,12 @@ TdxBarCustomizingFormPainterClass dxBarCustomizingFormPainterFor(const TdxBarMan
   static const TdxBarCustomizingFormFlatPainter flat;
   static const TdxBarCustomizingFormOffice11Painter office11;
   static const TdxBarCustomizingFormXPPainter xp;
-  switch (manager ? manager->GetEffectiveStyle() : bmsStandard) {
-  case bmsFlat:
-    return &flat;
-  case bmsOffice11:
-    return &office11;
-  case bmsXP:
-    return &xp;
-  default:
-    return &standard;
-  }
+  // By the family of the bars' own painter (the themed style without
+  // themes draws its bars in the enhanced look: so does the list).
+  TdxBarItemControlPainterClass painter = manager ? manager->GetPainterClass() : nullptr;
+  if (dynamic_cast<const TdxBarItemControlXPPainterMeta*>(painter)) return &xp;
+  if (dynamic_cast<const TdxBarItemControlOffice11PainterMeta*>(painter)) return &office11;
+  if (dynamic_cast<const TdxBarItemControlFlatPainterMeta*>(painter)) return &flat;
+  return &standard;
 }
 

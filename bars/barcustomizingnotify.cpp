@@ -7,6 +7,7 @@
 #include "bars/barcustomizingformpainters.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
+#include "bars/barsubmenueditor.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/label.h"
@@ -40,6 +41,43 @@ void SetDescription(TdxBarCustomizingForm* form, const TdxBarItem* item) {
 } // namespace
 
 // --- The notifications ---------------------------------------------------------------------
+
+void dxBarCustomizingFormOwnerWindowPosChanged(TdxBarManager* manager, const WINDOWPOS& pos) {
+  if (!manager || !manager->IsCustomizing() || Designing(manager)) return;
+  TdxBarCustomizingForm* form = FormOf(manager);
+  if (!form) return;
+  form->OwnerWindowPosChanged(pos);
+  if (TdxBarSubMenuEditor* editor = dxBarGetSubMenuEditor(); editor && editor->HandleAllocated()) {
+    if (pos.flags & SWP_SHOWWINDOW) ShowWindow(editor->Handle(), SW_SHOWNOACTIVATE);
+    else if (pos.flags & SWP_HIDEWINDOW) ShowWindow(editor->Handle(), SW_HIDE);
+  }
+}
+
+int dxBarCustomizingFormCategoryAtPoint(TdxBarManager* manager, TPoint screen, bool& onList) {
+  onList = false;
+  TdxBarCustomizingForm* form = FormOf(manager);
+  TListBox* list = form ? form->CategoryList() : nullptr;
+  if (!list || !list->HandleAllocated() || !IsWindowVisible(list->Handle())) return -1;
+  if (WindowFromPoint(POINT{screen.X, screen.Y}) != list->Handle()) return -1;
+  onList = true;
+  return form->CategoryOfEntry(list->ItemAtPos(list->ScreenToClient(screen), true));
+}
+
+void dxBarCustomizingFormShowCategory(TdxBarManager* manager, int category) {
+  TdxBarCustomizingForm* form = FormOf(manager);
+  if (!form) return;
+  TListBox* list = form->CategoryList();
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (form->CategoryOfEntry(i) == category && list->ItemIndex() != i) list->SetItemIndex(i);
+}
+
+void dxBarCustomizingFormFrameWindowPosChanged(HWND frame, const WINDOWPOS& pos) {
+  auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm());
+  if (!form || !frame || form->ComponentState().Contains(csDestroying)) return;
+  TCustomForm* main = Application->MainForm();
+  if (!main || main->FormStyle() != fsMDIForm || !main->HandleAllocated() || main->Handle() != frame) return;
+  form->OwnerWindowPosChanged(pos);
+}
 
 void dxBarCustomizingFormStyleChanged(TdxBarManager* manager) {
   if (TdxBarCustomizingForm* form = FormOf(manager)) form->StyleChanged();

@@ -146,9 +146,9 @@ void dxBarFillCustomizingPopup(TdxBarManager* manager, TdxBarItemLink* link, Tdx
   }
   if (link && link->Item()) {
     auto* button = dynamic_cast<TdxBarButton*>(link->Item());
-    bool styles = button != nullptr;
+    bool styles = button && button->CanChangePaintStyle();
     TdxBarPaintStyle style = link->UserDefine().Contains(udPaintStyle) ? link->UserPaintStyle()
-                             : button                                   ? button->PaintStyle()
+                             : styles                                   ? button->PaintStyle()
                                                                         : psStandard;
     add(NewEntry<TdxBarButton>(manager, "&Reset", 0), true);
     add(NewEntry<TdxBarButton>(manager, "&Delete", 1), false);
@@ -377,7 +377,7 @@ void dxBarBuildQuickCustMenu(TdxBar* bar, TdxBarItemLinks* links) {
   check->Toolbar = bar;
   TdxBarItemLinks* source = bar->ItemLinks();
   for (int i = 0; i < source->GetAvailableCount(); ++i) check->SetCustomizedLink(links->Add(check), source->GetAvailableItem(i));
-  bool reset = manager->CanReset() && bar->AllowReset();
+  bool reset = manager->CanReset() && bar->CanReset();
   if (reset) {
     auto* button = NewEntry<TdxBarQuickCustExtButton>(manager, "&Reset Toolbar", 0);
     button->OnClick = [bar](TObject*) { TdxBarCustomizingForm::ResetBarWithConfirmation(bar); };
@@ -413,6 +413,10 @@ void dxBarQuickCustomizingBarChanged(TdxBarControl* bar) {
     shadow->SetRects(dxBarAdjacentOwnerRect(menu->OwnerRect, window), window);
   }
   RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window) {
+  return window && QuickOpen.Popup && QuickOpen.Popup->GetSubMenuControl() == window;
 }
 
 void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {

@@ -93,6 +93,9 @@ void dxBarDockRightPress(TdxBarManager* manager, TPoint screen);
 // "&Add or Remove Buttons" (enabled when the bar allows quick
 // customizing), placed below the mark (beside it on a vertical bar).
 void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
+// Whether `window` is the open quick-customization menu itself (not the
+// "&Add or Remove Buttons" list or another menu opened from it).
+bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check
 // row per available link of the bar, "&Reset Toolbar" when the manager
 // and the bar can reset, and "&Customize...".

@@ -37,6 +37,12 @@ IMPLEMENT_PUBLISHED_CLASS(TfrmAddGroupItems) {
 
 TfrmAddGroupItems::TfrmAddGroupItems(TComponent* owner) : TForm(owner) {}
 
+void TfrmAddGroupItems::Loaded() {
+  TForm::Loaded();
+  // Below the last entry the list shows the button face.
+  if (TListBox* list = List()) dxBarCustomizingFormEraseBelowEntries(list, [] { return clBtnFace; });
+}
+
 TListBox* TfrmAddGroupItems::List() const { return dynamic_cast<TListBox*>(FindComponent("lbGroupItems")); }
 
 void TfrmAddGroupItems::FillList(TdxBarGroup* group) {

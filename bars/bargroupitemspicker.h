@@ -39,6 +39,9 @@ public:
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   const std::vector<TComponent*>& Result() const { return FResult; }
 
+protected:
+  void Loaded() override;
+
 private:
   TdxBarGroup* FGroup = nullptr;
   std::vector<TComponent*> FResult;

@@ -8,11 +8,13 @@
 #include "bars/barcustomizing.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
 #include "bars/barpopupmenulinks.h"
+#include "bars/barshadow.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
@@ -35,6 +37,11 @@ struct THookState {
   WPARAM ForwardedKeyCode = 0;
   bool InMouseHook = false;
   bool InCallWndProc = false;
+  // A tool bar sizes an edit item while customizing: keys go nowhere.
+  bool EditSizing = false;
+  // An edit item hands a system key to the hook itself: there is no next
+  // hook to call.
+  bool DirectCall = false;
 };
 
 THookState& State() {
@@ -59,7 +66,8 @@ void FindManagers(TdxBarManager*& formManager, TdxBarManager*& mainManager) {
     // A document's keys go to its frame's bars first; a form without bars
     // of its own may borrow the main form's.
     TdxBarManager* m = TdxBarManager::ManagerOfForm(mainForm);
-    if (m && (form->FormStyle() == fsMDIChild || (!formManager && m->AllowCallFromAnotherForm()))) mainManager = m;
+    bool plain = form->FormStyle() == fsNormal || form->FormStyle() == fsStayOnTop;
+    if (m && (form->FormStyle() == fsMDIChild || (plain && !formManager && m->AllowCallFromAnotherForm()))) mainManager = m;
   }
   if (!formManager) formManager = mainManager;
 }
@@ -103,11 +111,18 @@ bool HandleAccelIn(TdxBarManager* manager, uint16_t key) {
       link->Item()->DirectClick();
       return true;
     }
-    if (unique || !control->CloseMenusOnClick()) {
-      control->Parent()->SetSelectedControl(control);
+    auto* toolbar = dynamic_cast<TdxBarControl*>(control->Parent());
+    if (unique && control->CloseMenusOnClick()) {
       control->Click(false);
+    } else if (toolbar) {
+      // A shared accelerator only selects, in menu mode, so that the next
+      // press of the key moves on; a sub-item or edit opens in menu mode, so
+      // that Escape returns to its bar.
+      dxBarEnterMenuMode(toolbar, control);
+      if (unique) control->Click(false);
     } else {
       control->Parent()->SetSelectedControl(control);
+      if (unique) control->Click(false);
     }
     return true;
   }
@@ -176,17 +191,22 @@ bool EditFocusedIn(TCustomdxBarControl* window) {
 LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
   THookState& s = State();
   bool swallow = false;
+  bool direct = s.DirectCall;
   try {
-    if (code >= 0 && key != VK_PROCESSKEY) {
+    if (s.EditSizing) {
+      swallow = true;
+    } else if (code >= 0 && key != VK_PROCESSKEY) {
       bool release = IsKeyRelease(keyData);
+      TCustomdxBarControl* active = dxBarActiveBarControl();
+      // While a menu is torn off its drag loop takes the keys.
+      if (active && TdxBarSubMenuControl::Detaching()) active = nullptr;
+      bool customizing = active && active->IsCustomizing();
       if (s.ForwardedKey && key == s.ForwardedKeyCode && release) {
         s.ForwardedKey = false;
         swallow = true;
-      } else if (TCustomdxBarControl* active = dxBarActiveBarControl();
-                 active && !EditFocusedIn(active) && !TdxBarSubMenuControl::Detaching()) {
+      } else if (active && !customizing && !EditFocusedIn(active)) {
         // Every key goes to the open menu while it is open, but for an edit
-        // item typed in (and not while a menu is torn off: its drag loop
-        // takes them).
+        // item typed in.
         if (!release) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;
@@ -197,6 +217,10 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
           SendMessageW(active->Handle(), release ? WM_KEYUP : WM_KEYDOWN, key, keyData);
         }
         if (!dxBarActiveBarControl() || GetKeyState(static_cast<int>(key)) >= 0) s.ForwardedKey = s.ForwardedKey && !release;
+        swallow = true;
+      } else if (customizing && key == VK_ESCAPE && active->HandleAllocated() && GetCapture() == active->Handle()) {
+        // Escape ends a drag inside a menu being customized.
+        ReleaseCapture();
         swallow = true;
       } else if (!GetCapture()) {
         // The context-menu keys open the focused control's popup menu.
@@ -219,9 +243,82 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
   } catch (...) {
     ApplicationHandleException(nullptr);
   }
+  if (direct) return swallow ? 1 : 0;
   LRESULT next = CallNextHookEx(s.Keyboard, code, key, keyData);
   return swallow ? 1 : next;
 }
+
+LRESULT dxBarCallKeyboardHookDirectly(WPARAM key, LPARAM keyData) {
+  THookState& s = State();
+  bool saved = s.DirectCall;
+  s.DirectCall = true;
+  TScopeExit restore([&] { s.DirectCall = saved; });
+  return dxBarKeyboardHook(HC_ACTION, key, keyData);
+}
+
+void dxBarSetEditSizing(bool value) { State().EditSizing = value; }
+bool dxBarEditSizing() { return State().EditSizing; }
+
+TdxBarItemControl* dxBarItemControlOfMouseMessage(HWND window, TPoint screen) {
+  if (auto* bar = dynamic_cast<TCustomdxBarControl*>(FindControl(window)))
+    if (TdxBarItemControl* selected = bar->SelectedControl()) return selected;
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  if (!active || !GetCapture() || !active->HandleAllocated()) return nullptr;
+  TdxBarItemControl* selected = active->SelectedControl();
+  if (!selected) return nullptr;
+  if (dxBarWindowFromPoint(screen) == active->Handle()) return selected;
+  // A combo's open drop-down lies outside its bar window.
+  auto* combo = dynamic_cast<TdxBarEditControl*>(selected);
+  return combo && combo->DroppedDown() ? selected : nullptr;
+}
+
+namespace {
+bool IsRightOrMiddleRelease(WPARAM message) {
+  return message == WM_RBUTTONUP || message == WM_MBUTTONUP || message == WM_NCRBUTTONUP || message == WM_NCMBUTTONUP;
+}
+
+bool IsPress(WPARAM message) {
+  switch (message) {
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDBLCLK:
+  case WM_MBUTTONDBLCLK:
+  case WM_NCLBUTTONDOWN:
+  case WM_NCRBUTTONDOWN:
+  case WM_NCMBUTTONDOWN:
+  case WM_NCLBUTTONDBLCLK:
+  case WM_NCRBUTTONDBLCLK:
+  case WM_NCMBUTTONDBLCLK:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// The open drop-down list of the active window's combo, or a window in it.
+bool InComboDropDown(HWND window) {
+  TCustomdxBarControl* active = dxBarActiveBarControl();
+  auto* edit = active && window ? dynamic_cast<TdxBarEditControl*>(active->SelectedControl()) : nullptr;
+  if (!edit || !edit->DroppedDown()) return false;
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(edit->Item());
+  HWND list = combo ? combo->GetDropDownWindow() : nullptr;
+  return list && IsWindowVisible(list) && (window == list || IsChild(list, window));
+}
+
+bool InActiveChain(HWND window) { return dxBarIsInActiveChain(window) || InComboDropDown(window); }
+
+// Closes the chain level by level until the window is part of what is left.
+void CloseMenusOutside(HWND window) {
+  while (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+    if (InActiveChain(window)) break;
+    if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
+    else active->CloseAll();
+    if (dxBarActiveBarControl() == active) break;  // it refused to close
+  }
+}
+} // namespace
 
 LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
   THookState& s = State();
@@ -231,37 +328,23 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
     try {
       auto* info = reinterpret_cast<MOUSEHOOKSTRUCT*>(mouseData);
       HWND window = info->hwnd;
-      switch (message) {
-      case WM_RBUTTONUP:
-      case WM_MBUTTONUP:
-      case WM_NCRBUTTONUP:
-      case WM_NCMBUTTONUP:
+      TPoint point{info->pt.x, info->pt.y};
+      TCustomdxBarControl* active = dxBarActiveBarControl();
+      TdxBarManager* manager = active->BarManager();
+      if (IsRightOrMiddleRelease(message)) {
         // Releases outside the open menus go nowhere while they are open.
-        if (!dxBarIsInActiveChain(window)) swallow = true;
-        break;
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN:
-      case WM_LBUTTONDBLCLK:
-      case WM_RBUTTONDBLCLK:
-      case WM_MBUTTONDBLCLK:
-      case WM_NCLBUTTONDOWN:
-      case WM_NCRBUTTONDOWN:
-      case WM_NCMBUTTONDOWN:
-      case WM_NCLBUTTONDBLCLK:
-      case WM_NCRBUTTONDBLCLK:
-      case WM_NCMBUTTONDBLCLK:
-        // A press outside the chain closes it, level by level.
-        while (TCustomdxBarControl* active = dxBarActiveBarControl()) {
-          if (dxBarIsInActiveChain(window)) break;
-          if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
-          else active->CloseAll();
-          if (dxBarActiveBarControl() == active) break;  // it refused to close
+        if (!dxBarItemControlOfMouseMessage(window, point) && !InActiveChain(window)) swallow = true;
+      } else if (!(manager && manager->Dragging())) {
+        bool close = IsPress(message);
+        // A left release outside any item closes a menu that was opened
+        // from a bar or another menu (a popup opened by a press stays).
+        if (message == WM_LBUTTONUP || message == WM_NCLBUTTONUP)
+          close = !dxBarItemControlOfMouseMessage(window, point) && !TdxBarSubMenuControl::Detaching() &&
+                  !active->IsCustomizing() && (dynamic_cast<TdxBarControl*>(active) || active->ParentBar());
+        if (close) {
+          CloseMenusOutside(window);
+          if (window && !IsWindowVisible(window)) swallow = true;
         }
-        if (window && !IsWindowVisible(window)) swallow = true;
-        break;
-      default:
-        break;
       }
     } catch (...) {
       ApplicationHandleException(nullptr);
@@ -288,15 +371,19 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
   if (code >= 0 && !s.InCallWndProc) {
     s.InCallWndProc = true;
     try {
-      TdxBarManager* manager = nullptr;
-      if (auto* form = dynamic_cast<TCustomForm*>(FindControl(msg->hwnd))) manager = TdxBarManager::ManagerOfForm(form);
+      HWND window = msg->hwnd;
       // Help asked for over an open menu goes to the form that owns it.
-      if (msg->message == WM_HELP && dxBarActiveBarControl() && dxBarIsInActiveChain(msg->hwnd))
-        manager = dxBarActiveBarControl()->BarManager();
+      if (TCustomdxBarControl* active = dxBarActiveBarControl(); active && msg->message == WM_HELP)
+        if (TdxBarManager* m = active->BarManager(); m && m->OwnerForm() && m->OwnerForm()->HandleAllocated() &&
+                                                      dxBarGetFormWindow(window) != m->OwnerForm()->Handle())
+          window = m->OwnerForm()->Handle();
+      TdxBarManager* manager = dxBarManagerOfFormWindow(window);
       if (!manager && msg->message == WM_ACTIVATE)
-        if (auto* parent = dynamic_cast<TCustomForm*>(FindControl(GetParent(msg->hwnd))); parent && parent->Visible())
-          manager = TdxBarManager::ManagerOfForm(parent);
+        if (HWND parent = GetParent(window); parent && IsWindowVisible(parent)) manager = dxBarManagerOfFormWindow(parent);
       if (manager) manager->HandleOwnerMessage(msg->message, msg->wParam, msg->lParam);
+      // A document's customizing form follows its MDI frame.
+      if (msg->message == WM_WINDOWPOSCHANGED && msg->lParam)
+        dxBarCustomizingFormFrameWindowPosChanged(msg->hwnd, *reinterpret_cast<const WINDOWPOS*>(msg->lParam));
     } catch (...) {
       ApplicationHandleException(nullptr);
     }
@@ -312,6 +399,23 @@ LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message) {
     }
   }
   return next;
+}
+
+bool dxBarIsFormWindow(HWND window) { return window && dynamic_cast<TCustomForm*>(FindControl(window)) != nullptr; }
+
+HWND dxBarGetFormWindow(HWND window) {
+  // Up the chain of parents only: a popup's GetParent is its owner.
+  HWND top = window;
+  for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
+    if (dxBarIsFormWindow(w)) return w;
+    top = w;
+  }
+  return top;
+}
+
+TdxBarManager* dxBarManagerOfFormWindow(HWND window) {
+  auto* form = window ? dynamic_cast<TCustomForm*>(FindControl(window)) : nullptr;
+  return form ? TdxBarManager::ManagerOfForm(form) : nullptr;
 }
 
 bool& dxBarFollowActivation() {
@@ -406,8 +510,6 @@ bool IsBarWindowOf(const TdxBarManager* manager, HWND window) {
   return control && control->BarManager() == manager;
 }
 
-bool IsFormWindow(HWND window) { return dynamic_cast<TCustomForm*>(FindControl(window)) != nullptr; }
-
 // The windows of the manager's floating bars.
 std::vector<TdxBarControl*> FloatingBarControls(const TdxBarManager* manager) {
   std::vector<TdxBarControl*> list;
@@ -473,7 +575,7 @@ void TdxBarManager::UpdateFloatingBarsVisibility(bool show, bool forced, HWND ac
     bool customizingForm = FIsCustomizing && customizing && customizing->HandleAllocated() &&
                            customizing->Handle() == activated;
     // A dialog box or a window of the bars: the floating bars stay.
-    if (ours && (!IsFormWindow(activated) || customizingForm)) return;
+    if (ours && (!dxBarIsFormWindow(activated) || customizingForm)) return;
   }
   std::vector<TdxBarControl*> floating = FloatingBarControls(this);
   for (TdxBarControl* c : floating) ShowFloatingWindow(c, false);
@@ -546,7 +648,8 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     if (!active && other && (IsBarWindowOf(this, other) || dxBarIsInActiveChain(other))) return;
     SetOwnerActive(active, false, other);
     // A modal customizing window keeps the activation while it is open.
-    if (active && FIsCustomizing && FOwnerForm->HandleAllocated() && !IsWindowEnabled(FOwnerForm->Handle()))
+    if (active && !FUpdatingFloatingBars && FIsCustomizing && FOwnerForm->HandleAllocated() &&
+        !IsWindowEnabled(FOwnerForm->Handle()))
       if (TCustomForm* customizing = dxBarGetCustomizingForm(); customizing && customizing->HandleAllocated())
         SendMessageW(customizing->Handle(), WM_ACTIVATE, wParam,
                      reinterpret_cast<LPARAM>(FOwnerForm->Handle()));
@@ -569,6 +672,7 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
       UpdateFloatingBarsVisibility(false, true, nullptr);
     break;
   case WM_WINDOWPOSCHANGED:
+    if (lParam) dxBarCustomizingFormOwnerWindowPosChanged(this, *reinterpret_cast<const WINDOWPOS*>(lParam));
     // A new window of the form shows: floating bars whose windows went
     // with its old one come back.
     if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
@@ -600,8 +704,11 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     // bars draw with follow; a frame tells its documents' managers too.
     dxBarCreateDitherBrush();
     RepaintAll();
-    for (TdxBarControl* c : FloatingBarControls(this))
+    for (TdxBarControl* c : FloatingBarControls(this)) {
       RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+      // The shadows are built again in the new colours (and depth).
+      if (TdxBarShadow* shadow = dxBarWindowShadow(c)) shadow->Refresh();
+    }
     if (FOwnerForm->FormStyle() == fsMDIForm)
       for (int i = 0; i < ManagerCount(); ++i)
         if (TdxBarManager* m = Managers(i); m != this && m->OwnerForm() && m->OwnerForm()->FormStyle() == fsMDIChild)

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+#include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
+class TdxBarItemControl;
 class TdxBarManager;
 
 // The managers' count changed (the manager's constructor and destructor).
@@ -27,6 +29,28 @@ bool& dxBarFollowActivation();
 LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData);
 LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData);
 LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message);
+
+// The keyboard hook called by an edit item for a system key it passes on:
+// the same reaction, but no next hook is called (0 when not swallowed).
+LRESULT dxBarCallKeyboardHookDirectly(WPARAM key, LPARAM keyData);
+// Set while a tool bar sizes an edit item during customizing: the keyboard
+// hook swallows every key meanwhile.
+void dxBarSetEditSizing(bool value);
+bool dxBarEditSizing();
+
+// The item control a mouse message of `window` at the screen point falls
+// on: the selected control of its bar window; with the mouse captured, the
+// active window's selected control when the point is on that window (or
+// the control is a combo with its drop-down open); else nullptr.
+TdxBarItemControl* dxBarItemControlOfMouseMessage(HWND window, TPoint screen);
+
+// Whether the window is a form's own window.
+bool dxBarIsFormWindow(HWND window);
+// The window itself or its nearest ancestor that is a form's window, else
+// its top-most ancestor.
+HWND dxBarGetFormWindow(HWND window);
+// The manager of the form whose own window it is; nullptr otherwise.
+TdxBarManager* dxBarManagerOfFormWindow(HWND window);
 
 // The shortcut routine of a key press (with the asynchronous shift state):
 // the focused form's managers' bars click the item with the shortcut, or,

@@ -96,6 +96,10 @@ public:
   virtual bool HintFollowsCaption() const { return true; }
   static std::string GetHintFromCaption(const std::string& caption);
   virtual bool CanClick() const { return true; }
+  // Whether the item has anything to show (a list item with no lines and
+  // nothing to fetch them has not): without content it shows only while
+  // the manager customizes.
+  virtual bool HasContent() const { return true; }
   // The manager hears of the click first, then OnClick runs, or else the
   // action executes.
   virtual void Click();
@@ -181,6 +185,8 @@ class TdxBarButton : public TdxBarItem {
   DECLARE_CLASS(TdxBarButton, TdxBarItem)
 public:
   explicit TdxBarButton(TComponent* owner);
+  // Whether the customizing popup offers its links the paint styles.
+  virtual bool CanChangePaintStyle() const { return true; }
   TdxBarPaintStyle PaintStyle() const { return FPaintStyle; }
   void SetPaintStyle(TdxBarPaintStyle value);
   TdxBarButtonStyle ButtonStyle() const { return FButtonStyle; }

@@ -7,7 +7,7 @@
 #include "bars/itemcontrolregistry.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/edit.h"
-#include "platform/controls/listbox.h"
+#include "platform/controls/combobox.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/typinfo.h"
 
@@ -20,16 +20,16 @@ TdxBarItemAddEditor::TdxBarItemAddEditor(TComponent* owner) : TForm(owner) {}
 
 TEdit* TdxBarItemAddEditor::NameEdit() const { return dynamic_cast<TEdit*>(FindComponent("Edit1")); }
 TEdit* TdxBarItemAddEditor::CaptionEdit() const { return dynamic_cast<TEdit*>(FindComponent("Edit2")); }
-TListBox* TdxBarItemAddEditor::TypeList() const { return dynamic_cast<TListBox*>(FindComponent("ComboBox1")); }
-TListBox* TdxBarItemAddEditor::CategoryList() const { return dynamic_cast<TListBox*>(FindComponent("ComboBox2")); }
+TComboBox* TdxBarItemAddEditor::TypeList() const { return dynamic_cast<TComboBox*>(FindComponent("ComboBox1")); }
+TComboBox* TdxBarItemAddEditor::CategoryList() const { return dynamic_cast<TComboBox*>(FindComponent("ComboBox2")); }
 
 void TdxBarItemAddEditor::Setup(TdxBarManager* manager, int categoryIndex) {
   FManager = manager;
-  TListBox* categories = CategoryList();
+  TComboBox* categories = CategoryList();
   categories->Items()->Assign(manager->Categories());
   int count = categories->Items()->Count();
   categories->SetItemIndex(categoryIndex >= 0 && categoryIndex < count ? categoryIndex : (count > 0 ? 0 : -1));
-  TListBox* types = TypeList();
+  TComboBox* types = TypeList();
   types->Items()->Clear();
   for (int k = 0; k < dxBarGetItemClassCount(); ++k) types->Items()->Add(dxBarGetItemClass(k)->ClassName());
   if (types->Items()->Count() > 0) types->SetItemIndex(0);
@@ -38,14 +38,14 @@ void TdxBarItemAddEditor::Setup(TdxBarManager* manager, int categoryIndex) {
 }
 
 void TdxBarItemAddEditor::ComboBox1Click(TObject*) {
-  TListBox* types = TypeList();
+  TComboBox* types = TypeList();
   int index = types->ItemIndex();
   if (!FManager || index < 0) return;
   NameEdit()->SetText(dxBarGetUniqueItemName(FManager, types->Items()->Strings(index)));
 }
 
 void TdxBarItemAddEditor::BOkClick(TObject*) {
-  TListBox* types = TypeList();
+  TComboBox* types = TypeList();
   if (!FManager || types->ItemIndex() < 0) return;
   try {
     FItem = dxBarAddNewItem(FManager, types->Items()->Strings(types->ItemIndex()), NameEdit()->GetText(),

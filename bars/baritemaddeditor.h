@@ -9,7 +9,7 @@
 #include "platform/controls/forms.h"
 
 class TEdit;
-class TListBox;
+class TComboBox;
 class TdxBarItem;
 class TdxBarManager;
 
@@ -22,8 +22,8 @@ public:
   void Setup(TdxBarManager* manager, int categoryIndex);
   TEdit* NameEdit() const;
   TEdit* CaptionEdit() const;
-  TListBox* TypeList() const;
-  TListBox* CategoryList() const;
+  TComboBox* TypeList() const;
+  TComboBox* CategoryList() const;
   TdxBarItem* CreatedItem() const { return FItem; }
   // The name becomes the chosen kind's name without its first letter and
   // the smallest number no item of the manager has.

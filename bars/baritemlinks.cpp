@@ -62,7 +62,8 @@ bool TdxBarItemLink::CanVisible() const {
   if (!FItem || !FVisible) return false;
   // Items shown only while customizing show while the manager customizes.
   if (FItem->Visible() == ivInCustomizing) return FItem->BarManager() && FItem->BarManager()->IsCustomizing();
-  return FItem->Visible() == ivAlways;
+  if (FItem->Visible() != ivAlways) return false;
+  return FItem->HasContent() || (FItem->BarManager() && FItem->BarManager()->IsCustomizing());
 }
 
 bool TdxBarItemLink::GetBeginGroup() const {

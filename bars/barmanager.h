@@ -471,6 +471,8 @@ public:
   TCustomForm* ReadDesignTimeForm();
   // Usage data (recent-use state of links) back to the design-time state.
   void ResetUsageData();
+  // Asks first (yes or no, no by default; dxBarSetCustomizingQuestionProc).
+  void ResetUsageDataWithConfirmation();
   // The customizing form and quick-customizing popup offer resets.
   bool CanReset() const;
 

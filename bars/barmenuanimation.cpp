@@ -34,6 +34,8 @@ struct TAnimation {
   // Shared while the worker runs.
   std::atomic<bool> Stop{false};
   std::atomic<bool> Running{false};
+  // The stop came from a menu that closes: it is not shown whole again.
+  std::atomic<bool> Closing{false};
 };
 
 TAnimation& Current() {
@@ -75,8 +77,10 @@ DWORD WINAPI Worker(LPVOID) {
     // At least one tick of the system clock a step, asleep on the stop event.
     while (!a.Stop.load() && GetTickCount() == tick) WaitForSingleObject(a.StopEvent, 1);
   }
-  // The whole menu, drawn by its own thread once this one has ended.
+  // The whole menu, drawn by its own thread once this one has ended; a
+  // menu that closes is left as it is.
   a.Running.store(false);
+  if (a.Closing.load()) return 0;
   SetWindowPos(a.Window, nullptr, a.FinalLeft, a.FinalTop, a.Width, a.Height,
                SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER);
   InvalidateRect(a.Window, nullptr, FALSE);
@@ -171,6 +175,7 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
     canvas.SetHandle(nullptr);
   }
   a.Stop.store(false);
+  a.Closing.store(false);
   a.Running.store(true);
   a.StopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   a.Thread = CreateThread(nullptr, 0, &Worker, nullptr, 0, nullptr);
@@ -190,6 +195,7 @@ bool dxBarAnimationFinished(const TdxBarSubMenuControl* menu) {
 void dxBarWaitForAnimation(TdxBarSubMenuControl* menu) {
   TAnimation& a = Current();
   if (!menu || a.Menu != menu) return;
+  a.Closing.store(menu->Closing());
   a.Stop.store(true);
   SetEvent(a.StopEvent);
   // The worker's SetWindowPos and DC calls wait for this thread: serve the

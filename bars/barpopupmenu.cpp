@@ -96,7 +96,11 @@ void TdxBarPopupMenu::SetUseOwnFont(bool value) {
 void TdxBarPopupMenu::SetItemLinks(TdxBarItemLinks* value) { FItemLinks->Assign(value); }
 void TdxBarPopupMenu::SetBackgroundBitmap(TBitmap* value) { FBackgroundBitmap->Assign(value); }
 
-void TdxBarPopupMenu::Loaded() { TComponent::Loaded(); }
+void TdxBarPopupMenu::Loaded() {
+  TComponent::Loaded();
+  // The links' recently-used order read with the form takes effect now.
+  FItemLinks->RestoreAfterLoad();
+}
 
 TdxBarSubMenuControl* TdxBarPopupMenu::GetSubMenuControl() const { return FItemLinks->SubMenuControl(); }
 
@@ -120,7 +124,9 @@ void TdxBarPopupMenu::Popup(int x, int y) {
   if (FItemLinks->SubMenuControl() || !FBarManager) return;
   TCustomForm* form = dynamic_cast<TCustomForm*>(Owner());
   if (!form) form = FBarManager->OwnerForm();
-  // Whatever holds the mouse lets go: the menu takes it from here.
+  // The form ends whatever mode it is in (a drag, a pressed button), and
+  // whatever holds the mouse lets go: the menu takes it from here.
+  if (form && form->HandleAllocated()) SendMessageW(form->Handle(), WM_CANCELMODE, 0, 0);
   if (HWND capture = GetCapture()) {
     SendMessageW(capture, CM_CANCELMODE, 0, 0);
     ReleaseCapture();
@@ -131,11 +137,13 @@ void TdxBarPopupMenu::Popup(int x, int y) {
   menu->OwnerWidth = FOwnerWidth;
   menu->OwnerHeight = FOwnerHeight;
   if (FHasAvoid) menu->OwnerRect = FAvoid;
+  auto* ownerControl = dynamic_cast<TWinControl*>(Owner());
   if (FDropsFrom) menu->OwnerWindow = FDropsFrom;
+  else if (ownerControl && ownerControl->HandleAllocated()) menu->OwnerWindow = ownerControl->Handle();
+  else if (form && form->HandleAllocated()) menu->OwnerWindow = form->Handle();
   // A button's drop-down joins the chain of the bar window it drops from.
   if (FDropsFrom)
     if (auto* from = dynamic_cast<TCustomdxBarControl*>(FindControl(FDropsFrom))) menu->SetParentBar(from);
-  else if (form) menu->OwnerWindow = form->Handle();
   menu->AnimateOnShow = FByMouse;
   menu->PopupHandler = [this](TdxBarSubMenuControl*) { DoPopup(); };
   menu->CloseUpHandler = [this](TdxBarSubMenuControl*) { DoCloseUp(); };

@@ -4,8 +4,10 @@
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
+#include <map>
 
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -168,11 +170,7 @@ TdxBarShadow::TdxBarShadow(TWinControl* ownerWindow) : FOwnerWindow(ownerWindow)
 TdxBarShadow::~TdxBarShadow() = default;
 
 bool TdxBarShadow::GetTransparent() {
-  if (!UpdateLayeredWindowProc()) return false;
-  HDC screen = GetDC(nullptr);
-  int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-  ReleaseDC(nullptr, screen);
-  return bits > 8;
+  return UpdateLayeredWindowProc() && dxBarScreenDepth() > 8;
 }
 
 int TdxBarShadow::GetShadowSize() { return GetTransparent() ? 4 : 2; }
@@ -209,4 +207,47 @@ void TdxBarShadow::Refresh() {
     FParts.push_back(std::make_unique<TdxBarShadowPart>(this, info));
     FParts.back()->SetBoundsAndShow();
   }
+}
+
+// --- Shadows kept beside their windows -------------------------------------------------------
+
+namespace {
+std::map<const TWinControl*, std::unique_ptr<TdxBarShadow>>& WindowShadows() {
+  static std::map<const TWinControl*, std::unique_ptr<TdxBarShadow>> shadows;
+  return shadows;
+}
+} // namespace
+
+void dxBarUpdateWindowShadow(TWinControl* window, bool wanted) {
+  auto& shadows = WindowShadows();
+  auto it = shadows.find(window);
+  if (!wanted || !window->HandleAllocated()) {
+    if (it != shadows.end()) it->second->SetVisible(false);
+    return;
+  }
+  if (it == shadows.end()) it = shadows.emplace(window, std::make_unique<TdxBarShadow>(window)).first;
+  RECT w{};
+  GetWindowRect(window->Handle(), &w);
+  TRect bounds{w.left, w.top, w.right, w.bottom};
+  // Only a move or a size builds the parts again.
+  TdxBarShadow& shadow = *it->second;
+  if (!shadow.Visible() || shadow.PartCount() == 0 || bounds != shadow.WindowRect()) shadow.SetRects(TRect{}, bounds);
+  shadow.SetVisible(true);
+}
+
+void dxBarFreeWindowShadow(TWinControl* window) {
+  auto& shadows = WindowShadows();
+  auto it = shadows.find(window);
+  if (it == shadows.end()) return;
+  // Out of the map first: hiding the parts sends messages that may come
+  // back here.
+  std::unique_ptr<TdxBarShadow> shadow = std::move(it->second);
+  shadows.erase(it);
+  shadow->SetVisible(false);
+}
+
+TdxBarShadow* dxBarWindowShadow(const TWinControl* window) {
+  auto& shadows = WindowShadows();
+  auto it = shadows.find(window);
+  return it == shadows.end() ? nullptr : it->second.get();
 }

@@ -70,6 +70,7 @@ public:
   void SetVisible(bool value);
   bool Horizontal() const { return FHorizontal; }
   void SetRects(const TRect& ownerRect, const TRect& windowRect);
+  const TRect& WindowRect() const { return FWindowRect; }
   void Refresh();
   int PartCount() const { return static_cast<int>(FParts.size()); }
   TdxBarShadowPart* Parts(int index) const { return FParts[index].get(); }
@@ -81,3 +82,11 @@ private:
   TRect FOwnerRect, FWindowRect;
   std::vector<std::unique_ptr<TdxBarShadowPart>> FParts;
 };
+
+// The shadow of a bar window that keeps no shadow of its own (a floating
+// tool bar): made, moved and shown with the window while `wanted`, hidden
+// otherwise; freed with the window (its destruction or its handle's).
+void dxBarUpdateWindowShadow(TWinControl* window, bool wanted);
+void dxBarFreeWindowShadow(TWinControl* window);
+// The window's shadow, nullptr while it has none.
+TdxBarShadow* dxBarWindowShadow(const TWinControl* window);

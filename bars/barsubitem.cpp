@@ -8,8 +8,10 @@
 #include "bars/bar.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
 #include "bars/barsubitemcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
 
 // --- TCustomdxBarSubItem -------------------------------------------------------------------
@@ -19,6 +21,8 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarSubItem) {
   p.Property("BarSize", &S::BarSize, &S::SetBarSize).Default(0);
   p.Property("Detachable", &S::Detachable, &S::SetDetachable).Default(false);
   p.Property("DetachingBar", &S::DetachingBar, &S::SetDetachingBar).Default(-1);
+  p.Property("Glyph", &S::Glyph, &S::SetGlyph)
+      .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<S*>(o)->Glyph()->Empty(); }));
   p.Property("ImageIndex", &S::ImageIndex, &S::SetImageIndex).Default(-1);
   p.Property("ShowCaption", &S::ShowCaption, &S::SetShowCaption).Default(true);
   p.Event("OnDetaching", &S::OnDetaching);
@@ -88,6 +92,11 @@ bool HoldsAtDepth(const TdxBarItemLinks* links, const TdxBarItem* target, int de
 bool TCustomdxBarSubItem::CanContainItem(const TdxBarItem* item) const {
   auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(item);
   if (sub && (sub == this || HoldsAtDepth(sub->ItemLinks(), this))) return false;
+  // A drop-down button whose menu holds this sub-item would open it inside
+  // itself.
+  if (auto* button = dynamic_cast<const TdxBarButton*>(item))
+    if (auto* menu = dynamic_cast<const TdxBarPopupMenu*>(button->DropDownMenu()); menu && HoldsAtDepth(menu->ItemLinks(), this))
+      return false;
   return true;
 }
 
@@ -142,6 +151,25 @@ void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBar
 void TCustomdxBarContainerItem::ItemsChanged() {
   if (!FData) UpdateBars();
 }
+
+namespace {
+// The container link's place among the recently used links, read before
+// the first entry joins (a new link starts on top and pushes it down): the
+// entries take that place in their order, with its use count.
+struct TRecentPlace {
+  int Index = -1, Uses = 0;
+  explicit TRecentPlace(const TdxBarItemLink* containerLink) {
+    if (!containerLink) return;
+    Index = containerLink->GetRecentIndex();
+    Uses = containerLink->UseCount();
+  }
+  void Place(TdxBarItemLink* entry, int k) const {
+    if (Index < 0) return;
+    entry->SetUseCount(Uses);
+    entry->SetRecentIndex(Index + k);
+  }
+};
+} // namespace
 
 // --- TdxBarListItem ----------------------------------------------------------------------------
 
@@ -201,11 +229,13 @@ bool TdxBarListItem::HasContent() const { return static_cast<bool>(OnGetData) ||
 void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                         bool getData) {
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
+  FContainerLink = containerLink;
   bool reuse = !FButtons.empty();
   TdxBarManager* manager = BarManager();
   TComponent* owner = manager ? static_cast<TComponent*>(manager->OwnerForm()) : nullptr;
   bool group = false;
   int k = 0;
+  TRecentPlace recent(containerLink);
   links->BeginUpdate();
   try {
     for (int i = 0; i < FItems->Count(); ++i) {
@@ -237,6 +267,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
+      recent.Place(link, k);
       group = false;
       ++k;
     }
@@ -268,6 +299,10 @@ void TdxBarListItem::ClearItems() {
 
 void TdxBarListItem::ListItemClick(TObject* sender) {
   if (auto* component = dynamic_cast<TComponent*>(sender)) FItemIndex = static_cast<int>(component->Tag());
+  // The entries are gone with their menu: the list item's own link keeps
+  // the use, so a personalized menu keeps showing it (if it still exists).
+  if (FContainerLink && std::find(Links().begin(), Links().end(), FContainerLink) != Links().end())
+    FContainerLink->MakeRecent(true);
   DirectClick();
 }
 
@@ -309,14 +344,19 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
                                              bool getData) {
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
   if (links == ItemLinks()) return;
+  TRecentPlace recent(containerLink);
   links->BeginUpdate();
   int i = 0;
   for (int j = 0; j < ItemLinks()->Count(); ++j) {
     TdxBarItemLink* own = ItemLinks()->Items(j);
     if (!own->Visible()) continue;
     TdxBarItemLink* link = links->Add(own->Item());
+    // The user's settings of the own link come along (its caption, glyph,
+    // paint style).
+    link->Assign(own);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
+    recent.Place(link, i);
     ++i;
   }
   links->EndUpdate();

@@ -101,7 +101,7 @@ public:
   // Whether the entries take the place of the container's own link.
   virtual bool ReplacesOwnLink() const { return true; }
   virtual void ItemsChanged();
-  virtual bool HasContent() const { return static_cast<bool>(OnGetData); }
+  bool HasContent() const override { return static_cast<bool>(OnGetData); }
   void SetNeedsClearing() { FNeedsClearing = true; }
   bool NeedsClearing() const { return FNeedsClearing; }
   bool HasData() const { return FData; }
@@ -151,6 +151,9 @@ private:
   int FItemIndex = -1;
   bool FShowCheck = false, FShowNumbers = true;
   std::vector<TdxBarButton*> FButtons;
+  // The link the entries were last generated for: a use of an entry is a
+  // use of it.
+  TdxBarItemLink* FContainerLink = nullptr;
 };
 
 // Copies its own links into the menu that shows it.

@@ -207,6 +207,18 @@ void TdxBarSubItemControl::ControlClick(bool byMouse) {
       menu->SetSelectedControl(menu->FirstSelectable());
 }
 
+bool TdxBarSubItemControl::WantsDoubleClick() const {
+  TCustomdxBarControl* parent = Parent();
+  TdxBarManager* manager = parent->BarManager();
+  if (!manager || manager->ComponentState().Contains(csDesigning)) return false;
+  return manager->GetEffectiveStyle() != bmsStandard || parent->IsCustomizing();
+}
+
+void TdxBarSubItemControl::DblClick() {
+  TdxBarSubMenuControl* menu = GetSubMenuControl();
+  if (menu && menu->OpenerSubItem == this && menu->HasMarkButton()) menu->SetMarkState(2);
+}
+
 bool TdxBarSubItemControl::WantsKey(uint16_t key) const { return key == VK_RIGHT && Parent()->IsMenuWindow(); }
 
 void TdxBarSubItemControl::KeyDown(uint16_t) { Click(false); }
@@ -249,6 +261,18 @@ void TdxBarSubItemControl::Paint(TCanvas* canvas) const {
   Painter()->DrawSubItem(canvas, r, info, Metrics(canvas), GetCaption(), GetImages(), GetImageIndex());
 }
 
+void dxBarFollowDropDownMode(TdxBarControl* bar) {
+  auto* open = dynamic_cast<TdxBarSubMenuControl*>(bar->ChildBar());
+  auto* next = dynamic_cast<TdxBarSubItemControl*>(bar->SelectedControl());
+  if (!open || !next || open->OpenerSubItem == next || bar->IsCustomizing() || !next->GetEnabled()) return;
+  // Only a menu dropped from a sub-item of this bar hands over.
+  TdxBarSubItemControl* opener = open->OpenerSubItem;
+  if (!opener || opener->Parent() != bar) return;
+  opener->ControlInactivate(true);
+  if (!TCustomdxBarControl::IsAlive(bar) || !bar->HasControl(next) || bar->SelectedControl() != next) return;
+  next->ControlActivate(true);
+}
+
 // --- Container items on tool bars ------------------------------------------------------------
 
 TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
@@ -259,6 +283,32 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
   auto* menu = new TContainerItemSubMenuControl(item->ItemLinks(), item);
   item->AddListedItemLinks(item->ItemLinks(), 0, ItemLink(), true);
   return menu;
+}
+
+bool TdxBarContainerItemControl::ShowsContent() const {
+  auto* item = dynamic_cast<TCustomdxBarContainerItem*>(Item());
+  return !(Parent()->IsMenuWindow() && item && item->ReplacesOwnLink());
+}
+
+bool TdxBarContainerItemControl::WantsDoubleClick() const {
+  return TdxBarSubItemControl::WantsDoubleClick() && !Parent()->IsCustomizing();
+}
+
+std::string TdxBarContainerItemControl::GetCaption() const {
+  std::string caption = TdxBarSubItemControl::GetCaption();
+  return ShowsContent() ? caption : "(" + caption + ")";
+}
+
+void TdxBarContainerItemControl::Paint(TCanvas* canvas) const {
+  if (!Parent()->IsMenuWindow()) {
+    TdxBarSubItemControl::Paint(canvas);
+    return;
+  }
+  const TRect& r = Bounds();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  TdxBarItemDrawInfo info = DrawInfo();
+  info.Down = info.Selected = info.Pressed = false;
+  Painter()->DrawMenuButton(canvas, r, info, true, GetImages(), GetImageIndex(), GetGlyph(), GetCaption());
 }
 
 TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarItemLinks* links, TCustomdxBarContainerItem* item)

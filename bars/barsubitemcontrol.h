@@ -4,11 +4,14 @@
 // after the mouse moved on).
 #pragma once
 
+#include <string>
+
 #include "bars/barsubmenu.h"
 #include "bars/itemcontrol.h"
 #include "platform/win32.h"
 
 class TCustomdxBarSubItem;
+class TdxBarControl;
 class TCustomdxBarContainerItem;
 
 class TdxBarSubItemControl : public TdxBarItemControl {
@@ -27,6 +30,12 @@ public:
   bool OpensOnPress() const override { return true; }
   TCustomdxBarControl* GetChildMenuControl() const override { return GetSubMenuControl(); }
   bool CloseMenusOnClick() const override { return false; }
+  // Double clicks reach it in the looks whose windows take them (not the
+  // standard look, where the second click is a press) and never at design
+  // time.
+  bool WantsDoubleClick() const override;
+  // On an open personalized menu: the menu shows all its rows.
+  void DblClick() override;
   void ControlActivate(bool byMouse) override;
   void ControlInactivate(bool closing) override;
   void ControlClick(bool byMouse) override;
@@ -57,6 +66,15 @@ class TdxBarContainerItemControl : public TdxBarSubItemControl {
 public:
   using TdxBarSubItemControl::TdxBarSubItemControl;
   TdxBarSubMenuControl* CreateSubMenu() override;
+  // In a menu that does not expand it (customizing), the caption in
+  // parentheses: the row stands for entries made only when the menu shows.
+  std::string GetCaption() const override;
+  bool WantsDoubleClick() const override;
+  // In a menu a plain row, never down or selected; on a bar a sub-item.
+  void Paint(TCanvas* canvas) const override;
+
+private:
+  bool ShowsContent() const;
 };
 
 // The menu of a container item opened from a tool bar: its generated links
@@ -67,7 +85,14 @@ public:
   TContainerItemSubMenuControl(TdxBarItemLinks* links, TCustomdxBarContainerItem* item);
   ~TContainerItemSubMenuControl() override;
   TCustomdxBarContainerItem* ContainerItem() const { return FItem; }
+  // Its entries exist only while it shows: they are never customized.
+  bool IsCustomizing() const override { return false; }
 
 private:
   TCustomdxBarContainerItem* FItem;
 };
+
+// Drop-down mode of a tool bar: while a menu dropped from the bar is open,
+// the selection moving onto another enabled sub-item closes it and drops
+// that sub-item's menu (the main menu followed by the mouse).
+void dxBarFollowDropDownMode(TdxBarControl* bar);

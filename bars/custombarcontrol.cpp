@@ -389,14 +389,14 @@ void TCustomdxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x,
 
 void TCustomdxBarControl::DblClick() {
   TCustomControl::DblClick();
-  // A double click on a control that does not want it counts as a press.
   POINT cursor{};
   GetCursorPos(&cursor);
   TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
   TdxBarItemControl* c = ItemAtPos(p);
   if (!c || c != FSelectedControl) return;
-  if (!c->WantsDoubleClick()) MouseDown(mbLeft, TShiftState{ssLeft}, p.X, p.Y);
-  else c->DblClick();
+  // A control that does not want it gets the press the platform sends next
+  // (MouseDown with ssDouble), once.
+  if (c->WantsDoubleClick()) c->DblClick();
 }
 
 void TCustomdxBarControl::MouseMove(TShiftState shift, int x, int y) {

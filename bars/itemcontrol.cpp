@@ -9,6 +9,7 @@
 
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
@@ -100,6 +101,7 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   info.RarelyUsed = RarelyUsed;
   info.LargeIcons = BarManager()->LargeIcons();
   info.StretchGlyphs = BarManager()->StretchGlyphs();
+  info.QuickCustomizing = dxBarIsQuickCustomizingWindow(FParent);
   if (auto* button = dynamic_cast<const TdxBarButton*>(Item())) info.Down = button->Down();
   if (auto* control = dynamic_cast<const TdxBarButtonControl*>(this); control && control->DroppedDown()) {
     info.Down = true;

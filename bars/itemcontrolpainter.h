@@ -101,6 +101,9 @@ struct TdxBarItemDrawInfo {
   // StretchGlyphs (menu glyphs scaled with the row).
   bool LargeIcons = false;
   bool StretchGlyphs = false;
+  // On the quick-customizing menu's own window (not its sub-menus): some
+  // looks fill its items in solid colours.
+  bool QuickCustomizing = false;
   bool InMenu() const { return Kind == 1; }
   bool Idle() const { return !Selected && !Pressed && !Down; }
   static TdxBarItemDrawInfo FromState(TdxBarItemState state);
@@ -251,6 +254,8 @@ public:
   // Whether a bar window gets a drop shadow: floating bars and menus (the
   // popup kinds) or docked bars.
   virtual bool HasShadow(bool popup) const { return false; }
+  // Whether a floating tool bar gets one (some looks shadow menus only).
+  virtual bool HasFloatingBarShadow() const { return HasShadow(true); }
   virtual bool KeepsSubItemTextOnPress() const { return false; }
   // Whether a floating bar's caption band is filled by FillCaption before
   // its text (else the band is the caption colour behind the text).

@@ -212,6 +212,11 @@ void TdxBarItemControlOffice11PainterMeta::GetComboButtonColors(const TdxBarItem
 }
 
 TColor TdxBarItemControlOffice11PainterMeta::GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const {
+  if (info.QuickCustomizing && !info.Idle()) {
+    TColor first, last;
+    GetItemColors(info, first, last);
+    return first;
+  }
   if (info.Selected && (info.Pressed || info.Down))
     return info.Down && info.OpensMenu ? dxOffice11BarControlColor1 : dxOffice11PressedColor;
   if (info.Selected) return dxOffice11HotColor;
@@ -382,7 +387,10 @@ void TdxBarItemControlOffice11PainterMeta::DrawSeparator(TCanvas* canvas, const 
 void TdxBarItemControlOffice11PainterMeta::GetItemColors(const TdxBarItemDrawInfo& info, TColor& first,
                                                          TColor& last) {
   bool pressed = info.Pressed || info.Down;
-  if (!pressed) {
+  if (info.QuickCustomizing) {
+    // The quick-customizing menu's items are solid.
+    first = last = pressed ? dxOffice11OwnerBarColor : dxOffice11HotGradientColor1;
+  } else if (!pressed) {
     first = dxOffice11HotGradientColor1;
     last = dxOffice11HotGradientColor2;
   } else if (info.Selected) {
@@ -517,7 +525,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuButton(TCanvas* canvas, const
   TRect box{row.Left, row.Top, row.Left + row.Height(), row.Bottom};
   DrawGlyphBox(canvas, box, info, showGlyph ? images : nullptr, index, showGlyph ? glyph : nullptr);
   TRect rest{box.Right, row.Top, row.Right, row.Bottom};
-  if (info.Selected) Fill(canvas, rest, dxOffice11HotColor);
+  if (info.Selected) Fill(canvas, rest, info.QuickCustomizing ? GetGlyphBoxColor(info, false) : dxOffice11HotColor);
   DrawCaptionEx(canvas, TRect{box.Right + 2 + 8, row.Top, row.Right, row.Bottom}, caption, info, false, false,
                 info.Selected);
 }

@@ -37,6 +37,7 @@ public:
     return GetEditTextWidth(textWidth) + (glyphColumn > 0 ? glyphColumn + 1 : 0);
   }
   bool HasGradientBackground() const override { return true; }
+  bool HasFloatingBarShadow() const override { return false; }
   bool KeepsRarelyUsedBackground() const override { return true; }
   TColor GetBarColor() const override;
   // Button face for a main menu or a bar used as a status bar, else the

@@ -15,6 +15,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubitem.h"
 #include "bars/barmdi.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
@@ -171,6 +172,36 @@ TEST(BarCustomizing, DropRulesDecideWhereAMarkShows) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dxBarCanDrop(c.place, c.dragged, c.ctrl), c.expected);
   }
+}
+
+// The customizing selection is one control of the manager: a bar it
+// leaves shows nothing selected any more.
+TEST(BarCustomizing, TheSelectionMovingToAnotherBarClearsTheOldBarsSelection) {
+  TCustomizeForm f;
+  TdxBar* other = f.AddBar("Other", dsTop);
+  f.AddButton("Open");
+  f.AddButton("Save");
+  f.AddButton("Cut", other);
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* tools = f.Bar->Control();
+  TdxBarControl* second = other->Control();
+  ASSERT_TRUE(tools && second);
+  tools->SetSelectedControl(tools->ItemControls(0));
+  EXPECT_EQ(f.Manager->SelectedItemControl(), tools->ItemControls(0));
+  // Within one bar the bar's own selection moves.
+  tools->SetSelectedControl(tools->ItemControls(1));
+  EXPECT_EQ(tools->SelectedControl(), tools->ItemControls(1));
+  // To another bar: the first one lets go.
+  second->SetSelectedControl(second->ItemControls(0));
+  EXPECT_EQ(f.Manager->SelectedItemControl(), second->ItemControls(0));
+  EXPECT_EQ(tools->SelectedControl(), nullptr);
+  // To nothing (a command chosen in the customizing form): the same.
+  f.Manager->SetSelectedItemControl(nullptr);
+  EXPECT_EQ(second->SelectedControl(), nullptr);
+  f.Manager->SetCustomizingMode(false);
 }
 
 TEST(BarCustomizing, DroppedLinksMoveCopyGroupAndGo) {
@@ -354,9 +385,36 @@ TEST(BarCustomizing, ResetReadsTheOwnerFormsResourceAndRestoresUsage) {
   EXPECT_FALSE(design->OnClickItem) << "no event of the owner form is bound";
   copy.reset();
 
-  manager->ResetUsageData();
+  // A sub-item of the same name gets its designed menu's state too.
+  auto* save = new TdxBarButton(form.get());
+  save->SetBarManager(manager);
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("SubFile");
+  sub->SetBarManager(manager);
+  sub->ItemLinks()->Add(save)->SetUseCount(7);
+  sub->ItemLinks()->Items(0)->SetMostRecentlyUsed(false);
+
+  // Asked first: "No" keeps everything.
+  std::vector<std::string> asked;
+  bool answer = false;
+  dxBarSetCustomizingQuestionProc([&](const std::string& text) {
+    asked.push_back(text);
+    return answer;
+  });
+  TScopeExit noQuestions([] { dxBarSetCustomizingQuestionProc(nullptr); });
+  int usesBefore = bar->ItemLinks()->Items(0)->UseCount();
+  ASSERT_NE(usesBefore, manager->RecentItemsThreshold());
+  manager->ResetUsageDataWithConfirmation();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("It will not undo any explicit customizations.   Are you sure"), std::string::npos);
+  EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), usesBefore);
+  EXPECT_FALSE(sub->ItemLinks()->Items(0)->MostRecentlyUsed());
+  answer = true;
+  manager->ResetUsageDataWithConfirmation();
   EXPECT_EQ(bar->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold()) << "the start value";
   EXPECT_TRUE(bar->ItemLinks()->Items(0)->MostRecentlyUsed());
+  EXPECT_EQ(sub->ItemLinks()->Items(0)->UseCount(), manager->RecentItemsThreshold());
+  EXPECT_TRUE(sub->ItemLinks()->Items(0)->MostRecentlyUsed());
 
   // A form without a resource of its own gives no copy.
   TFormPtr<TForm> plain{new TForm(nullptr, TCreateNew{})};
@@ -474,6 +532,21 @@ TEST(BarCustomizing, TheCustomizingPopupOfALinkChangesThatLink) {
   popup.Clear();
   dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Items(0), f.Bar->ItemLinks(), &popup);
   EXPECT_FALSE(entry(7)->Enabled());
+
+  // A button that keeps its paint style: the four entries off, the first down.
+  struct TFixedStyleButton : TdxBarButton {
+    using TdxBarButton::TdxBarButton;
+    bool CanChangePaintStyle() const override { return false; }
+  };
+  auto* fixed = new TFixedStyleButton(f.Form.get());
+  fixed->SetBarManager(f.Manager);
+  fixed->SetPaintStyle(psCaptionGlyph);
+  popup.Clear();
+  dxBarFillCustomizingPopup(f.Manager, f.Bar->ItemLinks()->Add(fixed), f.Bar->ItemLinks(), &popup);
+  for (int tag = 3; tag <= 6; ++tag) {
+    EXPECT_FALSE(entry(tag)->Enabled()) << tag;
+    EXPECT_EQ(entry(tag)->Down(), tag == 3) << tag;
+  }
   popup.Clear();
   dxBarFreeTemporaryItems();
 }

@@ -15,10 +15,13 @@
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
 #include "bars/barcustomizingformpainters.h"
+#include "bars/bareditems.h"
+#include "bars/barsubitem.h"
 #include "bars/barglyph.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/tests/faketheme.h"
+#include "lookandfeel/thememanager.h"
 #include "bars/barnameeditor.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -32,6 +35,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -59,6 +63,7 @@ struct TCustomizedForm {
     PumpMessages();
   }
   ~TCustomizedForm() {
+    if (Form) Manager->SetComponentStateFlag(csDesigning, false);
     if (Form) Manager->SetCustomizingMode(false);
     PumpMessages();
   }
@@ -77,6 +82,11 @@ struct TCustomizedForm {
     button->SetCategory(category);
     button->SetDescription(caption + " it");
     return button;
+  }
+  // As a form designer opens it: the manager is designing.
+  TdxBarCustomizingForm* OpenDesigning() {
+    Manager->SetComponentStateFlag(csDesigning, true);
+    return Open();
   }
   TdxBarCustomizingForm* Open() {
     Manager->SetCustomizingMode(true);
@@ -137,6 +147,19 @@ TEST(BarCustomizingForm, OpensWithTheModeOnceAndClosingEndsTheMode) {
   EXPECT_FALSE(f.Manager->IsCustomizing());
   f.Manager->SetCustomizingMode(false);
   EXPECT_EQ(dxBarGetCustomizingForm(), nullptr);
+}
+
+TEST(BarCustomizingForm, ButtonsAreAsWideAsTheirCaptionsInTheManagersFont) {
+  TCustomizedForm f;
+  f.Manager->Font()->SetSize(14);
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(f.Manager->Font());
+  TButton* close = form->Button("BClose");
+  EXPECT_EQ(close->Width(), measure.Canvas()->TextWidth("Close") + 49);
+  EXPECT_EQ(close->Left() + close->Width(), 357) << "at the right margin";
+  EXPECT_EQ(form->Button("BResetUsageData")->Width(), measure.Canvas()->TextWidth("Reset my usage data") + 17);
 }
 
 TEST(BarCustomizingForm, ToolbarsAreCreatedRenamedToggledAndDeleted) {
@@ -278,6 +301,17 @@ TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
 
   f.Manager->SetStyle(bmsOffice11);
   EXPECT_NE(dxBarCustomizingFormPainterFor(f.Manager), flat);
+
+  // The list follows the bars' own painter: the themed style draws its
+  // bars in the enhanced look without themes, and so the list.
+  if (!dxThemesAvailable()) {
+    f.Manager->SetStyle(bmsXP);
+    EXPECT_EQ(dxBarCustomizingFormPainterFor(f.Manager), standard);
+  }
+  TFakeThemeLibrary library;
+  f.Manager->SetStyle(bmsFlat);
+  f.Manager->SetStyle(bmsXP);
+  EXPECT_NE(dynamic_cast<const TdxBarCustomizingFormXPPainter*>(dxBarCustomizingFormPainterFor(f.Manager)), nullptr);
 }
 
 TEST(BarCustomizingForm, CommandGlyphsGoThroughTheBarGlyphRoutine) {
@@ -327,8 +361,153 @@ TEST(BarCustomizingForm, CommandGlyphsGoThroughTheBarGlyphRoutine) {
   f.Manager->SetStyle(bmsOffice11);
   dxBarCustomizingFormPainterFor(f.Manager)->DrawButtonItem(canvas, r, false, "Open", open);
   EXPECT_EQ(canvas->Pixels(10, 10), ColorToRGB(Red));
-  EXPECT_EQ(canvas->Pixels(3, 18), ColorToRGB(canvas->Pixels(1, 18)));
-  EXPECT_EQ(canvas->Pixels(3, 18), ColorToRGB(dxOffice11MenuIndentColor1));
+  EXPECT_EQ(canvas->Pixels(3, 18), canvas->Pixels(3, 20)) << "the band below the glyph, in the same column";
+  EXPECT_EQ(canvas->Pixels(0, 20), ColorToRGB(dxOffice11MenuIndentColor1)) << "the band starts in its first colour";
+}
+
+TEST(BarCustomizingForm, Office11CommandsHaveTheMenusGradientGlyphBand) {
+  TCustomizedForm f;
+  TdxBarButton* open = f.AddItem("&Open", 0);
+  f.Manager->SetStyle(bmsOffice11);
+  // Colours far apart, so that the gradient shows.
+  TColor saved1 = dxOffice11MenuIndentColor1, saved2 = dxOffice11MenuIndentColor2;
+  TScopeExit restore([&] {
+    dxOffice11MenuIndentColor1 = saved1;
+    dxOffice11MenuIndentColor2 = saved2;
+  });
+  dxOffice11MenuIndentColor1 = RGBToColor(255, 255, 255);
+  dxOffice11MenuIndentColor2 = RGBToColor(0, 0, 160);
+  auto bitmap = MakeBitmap(200, 22, clBlack, pf24bit);
+  TCanvas* canvas = bitmap->Canvas();
+  dxBarCustomizingFormPainterFor(f.Manager)->DrawButtonItem(canvas, TRect{0, 0, 200, 22}, false, "Open", open);
+  TColor left = canvas->Pixels(0, 5), middle = canvas->Pixels(11, 5), right = canvas->Pixels(21, 5);
+  EXPECT_EQ(left, ColorToRGB(dxOffice11MenuIndentColor1));
+  EXPECT_GT(GetRValue(left), GetRValue(middle));
+  EXPECT_GT(GetRValue(middle), GetRValue(right)) << "darker towards the band's right edge";
+  EXPECT_EQ(canvas->Pixels(11, 5), canvas->Pixels(11, 17)) << "the same down each column";
+  EXPECT_EQ(canvas->Pixels(100, 5), ColorToRGB(dxOffice11MenuColor)) << "the caption part in the menu colour";
+  // Selected, the whole entry is the hot colour inside its frame.
+  dxBarCustomizingFormPainterFor(f.Manager)->DrawButtonItem(canvas, TRect{0, 0, 200, 22}, true, "Open", open);
+  EXPECT_EQ(canvas->Pixels(11, 5), ColorToRGB(dxOffice11HotColor));
+  EXPECT_EQ(canvas->Pixels(0, 5), ColorToRGB(dxOffice11SelectedBorderColor));
+}
+
+// Edit and combo commands: the caption, then a box as each look draws
+// edits, with a combo's button at its right end.
+TEST(BarCustomizingForm, EditAndComboCommandsAreDrawnAsTheirLookDrawsEdits) {
+  TCustomizedForm f;
+  auto* edit = new TdxBarEdit(f.Form.get());
+  edit->SetBarManager(f.Manager);
+  edit->SetCaption("Find");
+  auto* combo = new TdxBarCombo(f.Form.get());
+  combo->SetBarManager(f.Manager);
+  combo->SetCaption("Find");
+  EXPECT_TRUE(dxBarCustomizingFormIsEditCommand(edit));
+  EXPECT_TRUE(dxBarCustomizingFormIsEditCommand(combo));
+  EXPECT_FALSE(dxBarCustomizingFormIsEditCommand(f.AddItem("Cut", 1)));
+  auto bitmap = MakeBitmap(200, 22, clBlack, pf24bit);
+  TCanvas* canvas = bitmap->Canvas();
+  const TRect r{0, 0, 200, 22};
+  const int w = canvas->TextWidth("Find");
+  const TColor hot = TdxBarItemControlFlatPainterMeta::HotColor();
+  f.Manager->SetStyle(bmsOffice11);  // the Office11 colours below are computed
+  auto dark = [&](const TRect& area) {
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x)
+        if (GetRValue(canvas->Pixels(x, y)) < 64 && GetGValue(canvas->Pixels(x, y)) < 64) ++n;
+    return n;
+  };
+  struct TPixel {
+    int x, y;
+    TColor color;
+  };
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool selected;
+    TdxBarItem* item;
+    std::vector<TPixel> pixels;
+    TRect arrow;  // where the combo's down arrow lies (empty: no arrow)
+  };
+  // Standard: caption to w + 3, a 4-pixel gap, the box twice framed in the
+  // gap's colour, the inside in the window colour; a combo's button is the
+  // last 11 columns inside the frames, framed in the highlight colour.
+  // Flat: caption to w + 11, the box framed once in the shadow colour; a
+  // selected combo's button is framed in the highlight colour over the box's
+  // frame, filled with the hot colour. Office11: a glyph column, the caption
+  // to 22 + w + 16, the box framed in the owner-bar colour.
+  const int sb = w + 7;        // standard box
+  const int fb = w + 11;       // flat box
+  const int ob = 22 + w + 16;  // Office11 box
+  std::vector<TCase> cases = {
+      {"standard edit", bmsStandard, false, edit,
+       {{1, 10, clBtnFace}, {w + 5, 10, clBtnFace}, {sb, 10, clBtnFace}, {sb + 1, 10, clBtnFace},
+        {sb + 2, 10, clWindow}, {197, 10, clWindow}, {198, 10, clBtnFace}},
+       {}},
+      {"standard combo", bmsStandard, false, combo,
+       {{sb + 2, 10, clWindow}, {185, 10, clWindow}, {186, 10, clBtnHighlight}, {187, 10, clBtnHighlight},
+        {188, 4, clBtnFace}, {197, 10, clBtnHighlight}},
+       TRect{188, 3, 197, 19}},
+      {"standard selected edit", bmsStandard, true, edit,
+       {{1, 10, clHighlight}, {w + 5, 10, clBtnFace}, {sb, 10, clBtnShadow}, {sb + 1, 10, clBtnFace},
+        {sb + 2, 10, clWindow}},
+       {}},
+      {"flat edit", bmsFlat, false, edit,
+       {{1, 10, clWindow}, {fb, 10, clBtnShadow}, {fb + 1, 10, clWindow}, {199, 10, clBtnShadow}},
+       {}},
+      {"flat selected combo", bmsFlat, true, combo,
+       {{1, 10, hot}, {fb, 10, clHighlight}, {fb + 1, 10, clWindow}, {186, 10, clWindow}, {187, 10, clHighlight},
+        {188, 4, hot}, {199, 10, clHighlight}},
+       TRect{188, 1, 199, 21}},
+      {"flat combo", bmsFlat, false, combo,
+       {{187, 10, clBtnHighlight}, {188, 10, clBtnHighlight}, {189, 4, clWindow}, {198, 10, clBtnHighlight}},
+       TRect{189, 2, 198, 20}},
+      {"office11 combo", bmsOffice11, false, combo,
+       {{0, 10, dxOffice11MenuIndentColor1}, {23, 10, dxOffice11MenuColor}, {ob, 10, dxOffice11OwnerBarColor},
+        {ob + 1, 10, clWindow}, {186, 10, clWindow}, {189, 4, dxOffice11OwnerBarColor}},
+       TRect{189, 2, 198, 20}},
+      {"office11 selected combo", bmsOffice11, true, combo,
+       {{0, 10, dxOffice11SelectedBorderColor}, {5, 10, dxOffice11HotColor}, {23, 10, dxOffice11HotColor},
+        {ob, 10, dxOffice11SelectedBorderColor}, {ob + 1, 10, clWindow}, {188, 4, dxOffice11HotColor}},
+       TRect{188, 1, 199, 21}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Manager->SetStyle(c.style);
+    canvas->Brush()->SetColor(clBlack);
+    canvas->FillRect(r);
+    dxBarCustomizingFormPainterFor(f.Manager)->DrawEditItem(canvas, r, c.selected, "Find", c.item);
+    for (const TPixel& p : c.pixels)
+      EXPECT_EQ(canvas->Pixels(p.x, p.y), ColorToRGB(p.color)) << "at " << p.x << ", " << p.y;
+    if (c.arrow.Width() > 0) EXPECT_GT(dark(c.arrow), 3) << "the down arrow";
+    EXPECT_EQ(dark(TRect{150, 3, 180, 19}), 0) << "an empty box";
+  }
+}
+
+TEST(BarCustomizingForm, SubItemsShowAnArrowAndReplacingContainersParentheses) {
+  TCustomizedForm f;
+  auto* sub = new TdxBarSubItem(f.Form.get());
+  sub->SetBarManager(f.Manager);
+  auto* list = new TdxBarListItem(f.Form.get());
+  list->SetBarManager(f.Manager);
+  TdxBarButton* button = f.AddItem("Cut", 1);
+  EXPECT_EQ(dxBarCustomizingFormCommandCaption(list, "Windows"), "(Windows)");
+  EXPECT_EQ(dxBarCustomizingFormCommandCaption(sub, "File"), "File");
+  auto bitmap = MakeBitmap(200, 22, clBlack, pf24bit);
+  TCanvas* canvas = bitmap->Canvas();
+  for (TdxBarManagerStyle style : {bmsStandard, bmsFlat}) {
+    f.Manager->SetStyle(style);
+    TdxBarCustomizingFormPainterClass painter = dxBarCustomizingFormPainterFor(f.Manager);
+    // The arrow's middle row: from (191, 10) three pixels to the right.
+    painter->DrawButtonItem(canvas, TRect{0, 0, 200, 22}, false, "File", sub);
+    EXPECT_EQ(canvas->Pixels(191, 10), ColorToRGB(painter->GetTextColor(false)));
+    EXPECT_EQ(canvas->Pixels(193, 10), ColorToRGB(painter->GetTextColor(false)));
+    for (TdxBarItem* item : std::initializer_list<TdxBarItem*>{button, list}) {
+      painter->DrawButtonItem(canvas, TRect{0, 0, 200, 22}, false, "Cut", item);
+      EXPECT_EQ(canvas->Pixels(191, 10), ColorToRGB(painter->GetItemColor(false, item))) << "no arrow";
+    }
+  }
 }
 
 TEST(BarCustomizingForm, TheThemedListShowsASelectedButtonAsTheHotToolBarButton) {
@@ -455,6 +634,212 @@ TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {
   EXPECT_EQ(recorder.Calls[0].Data, 42u);
   f.Manager->SetShowHelpButton(false);
   EXPECT_FALSE(help->Visible());
+}
+
+TEST(BarCustomizingForm, TheCommandListDrawsItsEntriesByKindAndItsRoomBelowInThePaintersColour) {
+  TCustomizedForm f;
+  auto* edit = new TdxBarEdit(f.Form.get());
+  edit->SetBarManager(f.Manager);
+  edit->SetCaption("Find");
+  edit->SetCategory(0);
+  f.Manager->SetStyle(bmsOffice11);
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TListBox* list = form->CommandList();
+  ASSERT_EQ(TCustomizedForm::Entries(list), (Texts{"&Open", "Save", "Find"}));
+  RECT client{};
+  GetClientRect(list->Handle(), &client);
+  auto picture = MakeBitmap(client.right, client.bottom, clBlack, pf24bit);
+  HDC dc = picture->Canvas()->Handle();
+  // The entries paint all of themselves: erasing leaves them alone.
+  SendMessageW(list->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  int below = list->ItemRect(2).Bottom;
+  EXPECT_EQ(picture->Canvas()->Pixels(client.right / 2, below - 2), ColorToRGB(clBlack));
+  EXPECT_EQ(picture->Canvas()->Pixels(client.right / 2, below + 2), ColorToRGB(dxOffice11MenuColor));
+  EXPECT_EQ(picture->Canvas()->Pixels(client.right / 2, client.bottom - 1), ColorToRGB(dxOffice11MenuColor));
+  // The edit command is drawn as an edit: its box in the window colour
+  // beside the caption, framed in the owner-bar colour.
+  DRAWITEMSTRUCT draw{};
+  draw.CtlType = ODT_LISTBOX;
+  draw.CtlID = GetDlgCtrlID(list->Handle());
+  draw.itemID = 2;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.hwndItem = list->Handle();
+  draw.hDC = dc;
+  draw.rcItem = RECT{0, 0, client.right, 22};
+  SendMessageW(GetParent(list->Handle()), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+  EXPECT_EQ(picture->Canvas()->Pixels(client.right - 20, 10), ColorToRGB(clWindow));
+  EXPECT_EQ(picture->Canvas()->Pixels(client.right - 1, 10), ColorToRGB(dxOffice11OwnerBarColor));
+  // Taking the focus without a selection chooses the first entry.
+  list->SetItemIndex(-1);
+  list->SetFocus();
+  PumpMessages();
+  EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+TEST(BarCustomizingForm, TheWindowShowsAndHidesWithItsOwnerForm) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(IsWindowVisible(form->Handle()));
+  ShowWindow(f.Form->Handle(), SW_HIDE);
+  PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(form->Handle())) << "hidden with its owner";
+  EXPECT_EQ(dxBarGetCustomizingForm(), form) << "and still open";
+  ShowWindow(f.Form->Handle(), SW_SHOWNA);
+  PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(form->Handle())) << "shown again with it";
+  // Moving the owner leaves the window where the user put it.
+  RECT before{}, after{};
+  GetWindowRect(form->Handle(), &before);
+  SetWindowPos(f.Form->Handle(), nullptr, 60, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+  GetWindowRect(form->Handle(), &after);
+  EXPECT_EQ(before.left, after.left);
+  EXPECT_EQ(before.top, after.top);
+}
+
+// The application's main form in the MDI test (made as the program makes
+// its main form).
+class TCustomizingFrameTestForm : public TForm {
+  DECLARE_CLASS(TCustomizingFrameTestForm, TForm)
+public:
+  explicit TCustomizingFrameTestForm(TComponent* owner) : TForm(owner, TCreateNew{}) {}
+};
+IMPLEMENT_CLASS(TCustomizingFrameTestForm)
+
+TEST(BarCustomizingForm, TheWindowOfADocumentsManagerShowsAndHidesWithTheMDIFrame) {
+  ASSERT_EQ(Application->MainForm(), nullptr);
+  TCustomForm* created = Application->CreateForm(&TCustomizingFrameTestForm::StaticClass(), {});
+  std::unique_ptr<TCustomForm> frame(created);
+  ASSERT_EQ(static_cast<TCustomForm*>(Application->MainForm()), created);
+  frame->SetFormStyle(fsMDIForm);
+  frame->SetBounds(20, 20, 600, 400);
+  frame->Show();
+  auto* child = new TForm(frame.get(), TCreateNew{});
+  child->SetFormStyle(fsMDIChild);
+  auto* manager = new TdxBarManager(child);
+  TdxBar* bar = manager->Bars()->Add();
+  bar->SetCaption("Tools");
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  PumpMessages();
+  manager->SetCustomizingMode(true);
+  PumpMessages();
+  TCustomForm* form = dxBarGetCustomizingForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(IsWindowVisible(form->Handle()));
+  ShowWindow(frame->Handle(), SW_HIDE);
+  PumpMessages();
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  ShowWindow(frame->Handle(), SW_SHOWNA);
+  PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+// The tool bar list by mouse messages: a press in the check square
+// toggles, a double click there counts as one more press, a double click on
+// the caption toggles once.
+TEST(BarCustomizingForm, ADoubleClickInTheCheckSquareCountsAsOnePress) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TListBox* list = form->ToolbarList();
+  TdxBar* standard = f.Manager->FindBarByCaption("Standard");
+  ASSERT_EQ(form->BarOfEntry(1), standard);
+  ASSERT_TRUE(standard->Visible());
+  TRect entry = list->ItemRect(1);
+  auto click = [&](int x, bool twice) {
+    LPARAM at = MAKELPARAM(x, entry.Top + entry.Height() / 2);
+    POINT screen{x, entry.Top + entry.Height() / 2};
+    ClientToScreen(list->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list->Handle(), WM_LBUTTONUP, 0, at);
+    if (twice) {
+      SendMessageW(list->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      SendMessageW(list->Handle(), WM_LBUTTONUP, 0, at);
+    }
+    PumpMessages();
+  };
+  const int square = entry.Left + entry.Height() / 2, caption = entry.Left + entry.Height() + 20;
+  click(square, false);
+  EXPECT_FALSE(standard->Visible());
+  click(square, true);
+  EXPECT_FALSE(standard->Visible()) << "two presses: hidden, shown, hidden";
+  click(caption, false);
+  EXPECT_FALSE(standard->Visible());
+  click(caption, true);
+  EXPECT_TRUE(standard->Visible()) << "one double click on the caption";
+}
+
+// At design time every bar is listed (hidden ones too) and may be renamed
+// and deleted; resets belong to run time.
+TEST(BarCustomizingForm, AtDesignTimeEveryBarIsListedRenamedAndDeleted) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.OpenDesigning();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(TCustomizedForm::Entries(form->ToolbarList()), (Texts{"Menu", "Secret", "Standard", "Formatting"}));
+  form->ToolbarList()->SetItemIndex(0);
+  form->LToolbarsClick(nullptr);
+  EXPECT_TRUE(form->Button("BRename")->Enabled());
+  EXPECT_TRUE(form->Button("BDelete")->Enabled()) << "even the main menu, at design time";
+  EXPECT_FALSE(form->Button("BReset")->Visible());
+}
+
+// At design time a command dragged onto another category's entry in the
+// category list moves there: after that category's last command.
+TEST(BarCustomizingForm, AtDesignTimeACommandDroppedOnACategoryMovesThere) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.OpenDesigning();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TdxBarItem* open = nullptr;
+  for (int i = 0; i < f.Manager->GetItemCount(); ++i)
+    if (f.Manager->GetItem(i)->Caption() == "&Open") open = f.Manager->GetItem(i);
+  ASSERT_NE(open, nullptr);
+  TListBox* categories = form->CategoryList();
+  auto formPoint = [&](int entry) {
+    TRect r = categories->ItemRect(entry);
+    TPoint screen = categories->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    return f.Form->ScreenToClient(screen);
+  };
+  auto post = [&](UINT msg, TPoint p) { PostMessageW(f.Form->Handle(), msg, 0, MAKELPARAM(p.X, p.Y)); };
+  auto order = [&] {
+    Texts out;
+    for (int i = 0; i < f.Manager->GetItemCount(); ++i) out.push_back(f.Manager->GetItem(i)->Caption());
+    return out;
+  };
+  ASSERT_EQ(order(), (Texts{"&Open", "Save", "Cut"}));
+
+  // Let go on its own category: nothing moves.
+  post(WM_MOUSEMOVE, formPoint(0));
+  post(WM_LBUTTONUP, formPoint(0));
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 0);
+  EXPECT_EQ(order(), (Texts{"&Open", "Save", "Cut"}));
+
+  // Over "Edit" the list shows it; let go there, the command moves.
+  post(WM_MOUSEMOVE, formPoint(1));
+  post(WM_LBUTTONUP, formPoint(1));
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 1);
+  EXPECT_EQ(order(), (Texts{"Save", "Cut", "&Open"}));
+  EXPECT_EQ(categories->ItemIndex(), 1);
+
+  // Passing over "File" and leaving the list: it stays in "Edit".
+  TPoint away = f.Form->ScreenToClient(categories->ClientToScreen(TPoint{-40, 5}));
+  post(WM_MOUSEMOVE, formPoint(0));
+  post(WM_MOUSEMOVE, away);
+  post(WM_LBUTTONUP, away);
+  f.Manager->DragItem(open, nullptr);
+  EXPECT_EQ(open->Category(), 1);
+  EXPECT_EQ(categories->ItemIndex(), 1) << "the list shows the command's own category again";
 }
 
 TEST(BarCustomizingForm, TheMenuAnimationsBoxWritesTheManagerAndFollowsIt) {

@@ -23,7 +23,9 @@
 #include "bars/bartemporaryitems.h"
 #include "bars/barsubitem.h"
 #include "bars/barwindows.h"
+#include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/statusbaroffice11.h"
 #include "bars/dockcontrol.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -575,5 +577,65 @@ TEST(BarCustomizingPopups, TheQuickMenusShadowFollowsTheMarkWhenTheBarShrinks) {
   EXPECT_EQ(owner.Bottom, after.Bottom);
   EXPECT_FALSE(oldPartLeft) << "no shadow stays where the mark was (a dark line over the bar)";
   EXPECT_TRUE(joinedAfter) << "the shadow joins the mark where it is now";
+  dxBarFreeTemporaryItems();
+}
+
+// Office11 fills the items of the quick-customization menu itself in solid
+// colours (the hot gradient's first colour, the owner-bar colour when
+// pressed); its "&Add or Remove Buttons" list is an ordinary menu.
+TEST(BarCustomizingPopups, Office11FillsTheQuickMenusItemsInSolidColours) {
+  TQuickForm f;
+  f.Manager->SetStyle(bmsOffice11);
+  PumpMessages();
+  TColor first = clNone, last = clNone;
+  TdxBarItemDrawInfo info;
+  info.Kind = 0;
+  info.Selected = true;
+  info.QuickCustomizing = true;
+  TdxBarItemControlOffice11PainterMeta::GetItemColors(info, first, last);
+  EXPECT_EQ(first, dxOffice11HotGradientColor1);
+  EXPECT_EQ(last, first);
+  info.Pressed = true;
+  TdxBarItemControlOffice11PainterMeta::GetItemColors(info, first, last);
+  EXPECT_EQ(first, dxOffice11OwnerBarColor);
+  EXPECT_EQ(last, first);
+  info.QuickCustomizing = false;
+  TdxBarItemControlOffice11PainterMeta::GetItemColors(info, first, last);
+  EXPECT_EQ(first, dxOffice11PressedGradientColor2) << "elsewhere the pressed gradient";
+  EXPECT_EQ(last, dxOffice11PressedGradientColor1);
+
+  TColor saved[] = {dxOffice11HotGradientColor1, dxOffice11HotColor};
+  TScopeExit restore([&] {
+    dxOffice11HotGradientColor1 = saved[0];
+    dxOffice11HotColor = saved[1];
+  });
+  dxOffice11HotGradientColor1 = RGBToColor(250, 250, 0);
+  dxOffice11HotColor = RGBToColor(0, 200, 0);
+  bool quickRow = false, listRow = true;
+  TColor hotOnMenu = clNone, hotOnList = clNone;
+  auto hotColour = [](TCustomdxBarControl* menu, int row) {
+    TRect r = menu->ItemControls(row)->Bounds();
+    TPoint p = Centre(r);
+    SendMessageW(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+    TBitmap picture;
+    picture.SetSize(menu->Width(), menu->Height());
+    SendMessageW(menu->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), PRF_CLIENT);
+    return picture.Canvas()->Pixels(r.Right - 4, p.Y);
+  };
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    // The first link that did not fit.
+    int find = 0;
+    ASSERT_GT(menu->ItemControlCount(), 1);
+    quickRow = menu->ItemControls(find)->DrawInfo().QuickCustomizing;
+    hotOnMenu = hotColour(menu, find);
+    TCustomdxBarControl* list = TQuickForm::OpenList(menu);
+    ASSERT_NE(list, nullptr);
+    listRow = list->ItemControls(0)->DrawInfo().QuickCustomizing;
+    hotOnList = hotColour(list, 0);
+  });
+  EXPECT_TRUE(quickRow);
+  EXPECT_FALSE(listRow);
+  EXPECT_EQ(hotOnMenu, ColorToRGB(dxOffice11HotGradientColor1));
+  EXPECT_EQ(hotOnList, ColorToRGB(dxOffice11HotColor));
   dxBarFreeTemporaryItems();
 }

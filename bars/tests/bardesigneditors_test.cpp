@@ -29,6 +29,10 @@
 #include "bars/itemcontrolregistry.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/buttons.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/notebook.h"
@@ -80,11 +84,14 @@ struct TDesignForm {
   }
 };
 
-Texts Entries(TListBox* list) {
+// The entries of a list or combo box.
+template <class TList>
+Texts Entries(TList* list) {
   Texts out;
   for (int i = 0; i < list->Items()->Count(); ++i) out.push_back(list->Items()->Strings(i));
   return out;
 }
+
 std::vector<int> SelectedRows(TListBox* list) {
   std::vector<int> rows;
   for (int i = 0; i < list->Items()->Count(); ++i)
@@ -115,9 +122,14 @@ TEST(DesignEditors, TheAddNewItemDialogProposesNamesAndMakesTheItem) {
   EXPECT_EQ(dialog->TypeList()->Items()->Strings(0), "TdxBarButton");
   EXPECT_EQ(dialog->NameEdit()->GetText(), "dxBarButton3") << "names compare without regard to case";
   EXPECT_EQ(dialog->CaptionEdit()->GetText(), "New Item");
-  // Another kind proposes its own name.
-  dialog->TypeList()->SetItemIndex(1);
-  dialog->ComboBox1Click(nullptr);
+  // Two drop-down lists, the kinds showing many at once.
+  EXPECT_EQ(dialog->TypeList()->Style(), csDropDownList);
+  EXPECT_EQ(dialog->TypeList()->DropDownCount(), 100);
+  EXPECT_EQ(dialog->CategoryList()->Style(), csDropDownList);
+  // Another kind chosen by the user proposes its own name.
+  HWND box = dialog->TypeList()->Handle();
+  SendMessageW(box, CB_SETCURSEL, 1, 0);
+  SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
   EXPECT_EQ(dialog->NameEdit()->GetText(), dialog->TypeList()->Items()->Strings(1).substr(1) + "1");
 
   // A name a component cannot take: the half-made item goes, a fresh name
@@ -211,6 +223,24 @@ TEST(DesignEditors, GroupsAreAddedFilledReorderedAndDeleted) {
   Texts texts;
   for (const auto& e : entries) texts.push_back(e.Text);
   EXPECT_EQ(texts, (Texts{"~< Groups >", "dxBarGroup1", "~File", "&Open", "&Save", "~Edit", "Cu&t"}));
+  {
+    // In the picker's list the room below the entries is the button face;
+    // erasing leaves the entries alone.
+    std::unique_ptr<TfrmAddGroupItems> picker{TCustomForm::Create<TfrmAddGroupItems>(nullptr)};
+    picker->FillList(second);
+    TListBox* list = picker->List();
+    RECT client{};
+    GetClientRect(list->Handle(), &client);
+    TBitmap picture;
+    picture.SetSize(client.right, client.bottom);
+    picture.Canvas()->Brush()->SetColor(clBlack);
+    picture.Canvas()->FillRect(TRect{0, 0, client.right, client.bottom});
+    SendMessageW(list->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), 0);
+    int below = list->ItemRect(list->Items()->Count() - 1).Bottom;
+    ASSERT_LT(below + 2, client.bottom);
+    EXPECT_EQ(picture.Canvas()->Pixels(5, below - 2), ColorToRGB(clBlack));
+    EXPECT_EQ(picture.Canvas()->Pixels(5, below + 2), ColorToRGB(clBtnFace));
+  }
 
   // "&Add..." adds what was chosen (headings skipped) and selects it.
   std::vector<TComponent*> chosen{nullptr, open, save, cut, first};

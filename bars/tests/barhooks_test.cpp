@@ -12,12 +12,17 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
+#include "bars/barglyph.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barshadow.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -236,4 +241,80 @@ TEST(BarHooksFloating, ABarMadeVisibleShowsOnlyWhenItsFormMayShowIt) {
   manager->SetHideFloatingBarsWhenInactive(false);
   EXPECT_TRUE(showing(late)) << "kept while inactive: shown at once";
   EXPECT_TRUE(showing(floatBar("Kept")));
+}
+
+TEST(BarHooksFloating, AFloatingBarCastsAShadowThatFollowsItAndTheSystemColours) {
+  TFloatingForm f;
+  // Other programs on the desktop take the activation at any time.
+  f.Manager->SetHideFloatingBarsWhenInactive(false);
+  TdxBarControl* control = f.Bar->Control();
+  ASSERT_TRUE(f.Showing());
+  TdxBarShadow* shadow = dxBarWindowShadow(control);
+  ASSERT_TRUE(shadow);
+  EXPECT_TRUE(shadow->Visible());
+  int s = TdxBarShadow::GetShadowSize();
+  auto expectAlong = [&] {
+    RECT w;
+    GetWindowRect(control->Handle(), &w);
+    // No opener: one part under the bar and one right of it.
+    ASSERT_EQ(shadow->PartCount(), 2);
+    const TRect& under = shadow->Parts(0)->Info().Bounds;
+    EXPECT_EQ(under, (TRect{w.left + s, w.bottom, w.right + s, w.bottom + s}));
+    const TRect& right = shadow->Parts(1)->Info().Bounds;
+    EXPECT_EQ(right, (TRect{w.right, w.top + s, w.right + s, w.bottom}));
+    EXPECT_TRUE(IsWindowVisible(shadow->Parts(0)->Handle()));
+  };
+  expectAlong();
+  // Moved, the parts go with it; the system colours build them again.
+  SetWindowPos(control->Handle(), nullptr, 150, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  expectAlong();
+  // (A part hidden behind the shadow's back shows again once rebuilt.)
+  ShowWindow(shadow->Parts(0)->Handle(), SW_HIDE);
+  f.Manager->HandleOwnerMessage(WM_SYSCOLORCHANGE, 0, 0);
+  expectAlong();
+  // Hidden with the bar; the style that shadows menus only takes it away.
+  ShowWindow(control->Handle(), SW_HIDE);
+  EXPECT_FALSE(shadow->Visible());
+  ShowWindow(control->Handle(), SW_SHOWNOACTIVATE);
+  EXPECT_TRUE(shadow->Visible());
+  f.Manager->SetStyle(bmsOffice11);
+  PumpMessages();
+  control = f.Bar->Control();
+  ASSERT_TRUE(control);
+  SetWindowPos(control->Handle(), nullptr, 160, 140, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  TdxBarShadow* office = dxBarWindowShadow(control);
+  EXPECT_TRUE(!office || !office->Visible());
+  // The bar's window goes with its shadow.
+  f.Manager->SetStyle(bmsFlat);
+  PumpMessages();
+  control = f.Bar->Control();
+  ASSERT_TRUE(dxBarWindowShadow(control));
+  f.Bar->SetVisible(false);
+  EXPECT_EQ(dxBarWindowShadow(control), nullptr);
+}
+
+TEST(BarHooksFloating, OnA256ColourScreenTheShadowIsAnOpaqueStripOfButtonShadow) {
+  dxBarSetScreenDepthForTesting(8);
+  struct TRestore {
+    ~TRestore() { dxBarSetScreenDepthForTesting(0); }
+  } restore;
+  TFloatingForm f;
+  f.Manager->SetHideFloatingBarsWhenInactive(false);
+  TdxBarControl* control = f.Bar->Control();
+  TdxBarShadow* shadow = dxBarWindowShadow(control);
+  ASSERT_TRUE(shadow);
+  EXPECT_EQ(TdxBarShadow::GetShadowSize(), 2);
+  ASSERT_EQ(shadow->PartCount(), 2);
+  for (int i = 0; i < shadow->PartCount(); ++i) {
+    SCOPED_TRACE(i);
+    TdxBarShadowPart* part = shadow->Parts(i);
+    const TRect& r = part->Info().Bounds;
+    EXPECT_EQ(part->Info().Kind == 0 ? r.Height() : r.Width(), 2);
+    ASSERT_TRUE(IsWindowVisible(part->Handle()));
+    EXPECT_EQ(GetWindowLongW(part->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    // What it paints: the button-shadow colour over all of it.
+    auto bitmap = MakeBitmap(r.Width(), r.Height(), clWhite);
+    SendMessageW(part->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bitmap->Canvas()->Handle()), PRF_CLIENT);
+    EXPECT_EQ(CountPixels(*bitmap, ColorToRGB(clBtnShadow)), r.Width() * r.Height());
+  }
 }

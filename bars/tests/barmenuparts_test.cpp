@@ -1037,3 +1037,30 @@ TEST(MenuParts, ExpandingPaintingOverAPictureAndTearingOffLeaveNoWindowOrGdiObje
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
   EXPECT_FALSE(TdxBarSubMenuControl::Detaching());
 }
+
+TEST(PersonalizedMenu, ADoubleClickOnTheOpenSubItemShowsItsMenuWhole) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool stillOpen;
+  } cases[] = {{"enhanced", bmsEnhanced, true}, {"flat", bmsFlat, true}, {"standard: a second press", bmsStandard, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMenuForm f(c.style);
+    f.Manager->SetShowFullMenusAfterDelay(false);
+    TdxBarSubMenuControl* menu = f.OpenFile();
+    ASSERT_TRUE(menu);
+    TdxBarControl* bar = f.Main->Control();
+    TPoint p = TMenuForm::Centre(bar->ItemControls(0)->Bounds());
+    TPoint screen = bar->ClientToScreen(p);
+    SetCursorPos(screen.X, screen.Y);
+    SendMessageW(bar->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    if (!c.stillOpen) {
+      EXPECT_EQ(f.Menu(), nullptr);
+      continue;
+    }
+    ASSERT_EQ(f.Menu(), menu);
+    EXPECT_EQ(TMenuForm::Rows(menu), (std::vector<std::string>{"New", "Save", "Open", "Print"}));
+  }
+}

@@ -11,6 +11,8 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -505,6 +507,45 @@ TEST(PopupMenu, ToolBarSubItemsDropTheirMenuBelowAndCloseOnASecondClickOnlyInThe
   }
 }
 
+TEST(PopupMenu, TheMouseMovingAlongTheBarHandsTheDroppedMenuOnToTheNextSubItem) {
+  TMenus m;
+  auto* edit = m.SubItem("Edit", "&Edit");
+  edit->ItemLinks()->Add(m.One);
+  m.Bar->ItemLinks()->Add(edit);
+  PumpMessages();
+  TdxBarControl* bar = m.Bar->Control();
+  auto centre = [&](TdxBarItem* item) {
+    for (int i = 0; i < bar->ItemControlCount(); ++i)
+      if (bar->ItemControls(i)->Item() == item) {
+        const TRect& r = bar->ItemControls(i)->Bounds();
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+      }
+    return TPoint{-1, -1};
+  };
+  // Hovering over the bar drops nothing.
+  MouseMove(bar, centre(edit));
+  EXPECT_EQ(edit->ItemLinks()->SubMenuControl(), nullptr);
+  MouseDown(bar, mbLeft, centre(m.File));
+  MouseUp(bar, mbLeft, centre(m.File));
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  m.Log.clear();
+  // Over a plain button the menu stays; over the next sub-item it moves on.
+  MouseMove(bar, centre(m.Open));
+  EXPECT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  MouseMove(bar, centre(edit));
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  TdxBarSubMenuControl* menu = edit->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(bar->ChildBar(), menu);
+  EXPECT_EQ(dxBarActiveBarControl(), menu);
+  MouseMove(bar, centre(m.File));
+  EXPECT_EQ(edit->ItemLinks()->SubMenuControl(), nullptr);
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  m.File->ItemLinks()->SubMenuControl()->CloseAll();
+  EXPECT_EQ(m.Log, (std::vector<std::string>{"closeup File", "popup Edit", "item Edit", "click Edit", "closeup Edit",
+                                             "popup File", "item File", "click File", "closeup File"}));
+}
+
 TEST(BarHooks, KeysGoToTheOpenMenuAndTheirReleaseIsSwallowed) {
   TMenus m;
   m.OpenNonModal();
@@ -679,6 +720,170 @@ TEST(BarHooks, AnOutsideClickEndsTheMenuModeWithItsMenus) {
   EXPECT_EQ(dxBarMenuModeBar(), nullptr);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
   EXPECT_EQ(bar->SelectedControl(), nullptr);
+}
+
+TEST(BarHooks, ASharedAcceleratorSelectsInMenuModeAndAUniqueSubItemOpensInIt) {
+  TMenus m;
+  SetForegroundWindow(m.Form->Handle());
+  SetActiveWindow(m.Form->Handle());
+  PumpMessages();
+  if (GetActiveWindow() != m.Form->Handle()) GTEST_SKIP() << "the form cannot become active here";
+  TdxBarControl* bar = m.Bar->Control();
+  auto* other = m.Button("Other", "&Other");
+  m.Bar->ItemLinks()->Add(other);
+  PumpMessages();
+  {
+    // "O" is shared by Open and Other on the bar: Open is selected in menu
+    // mode, nothing is clicked, and the next key walks the bar.
+    TKeysDown alt({VK_MENU});
+    EXPECT_EQ(Press('O'), 1);
+  }
+  ASSERT_EQ(dxBarMenuModeBar(), bar);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.Open);
+  EXPECT_TRUE(m.Log.empty());
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  // "F" is unique and File a sub-item: its menu opens with the bar in menu
+  // mode, so Escape goes back to the bar with File selected.
+  {
+    TKeysDown alt({VK_MENU});
+    EXPECT_EQ(Press('F'), 1);
+  }
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarMenuModeBar(), bar);
+  ASSERT_TRUE(bar->SelectedControl());
+  EXPECT_EQ(bar->SelectedControl()->Item(), m.File);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(m.Log, (std::vector<std::string>{"popup File", "item File", "click File", "closeup File"}));
+}
+
+TEST(BarHooks, ALeftReleaseOutsideClosesASubMenuButNotAPopupOpenedByThePress) {
+  TMenus m;
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = m.Form->Handle();
+  info.pt = POINT{5, 5};
+  // A popup menu opened from code (say by the press itself) stays open when
+  // the button comes up over the form.
+  m.OpenNonModal();
+  ASSERT_TRUE(m.Menu());
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(m.Menu());
+  m.Menu()->CloseAll();
+  // A sub-menu dropped from the bar closes with it, and so does the bar's
+  // menu mode.
+  TdxBarControl* bar = m.Bar->Control();
+  dxBarEnterMenuMode(bar, bar->ItemControls(0));
+  dxBarToolBarKeyDown(bar, VK_DOWN);
+  ASSERT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  // A release on a window of the chain changes nothing.
+  info.hwnd = m.File->ItemLinks()->SubMenuControl()->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_TRUE(m.File->ItemLinks()->SubMenuControl());
+  info.hwnd = m.Form->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.File->ItemLinks()->SubMenuControl(), nullptr);
+  EXPECT_EQ(dxBarMenuModeBar(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST(BarHooks, APressInTheOpenListOfAMenusComboLeavesTheMenuOpen) {
+  TMenus m;
+  HWND list = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 120, 80, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  auto* combo = new TdxBarCombo(m.Form.get());
+  combo->SetCaption("Size");
+  combo->OnGetDropDownWindow = [&](TCustomdxBarCombo*, HWND& window) { window = list; };
+  m.Popup->ItemLinks()->Add(combo);
+  m.OpenNonModal();
+  TdxBarSubMenuControl* menu = m.Menu();
+  auto* control = dynamic_cast<TdxBarEditControl*>(menu->ItemControls(TMenus::RowOf(menu, combo)));
+  ASSERT_TRUE(control);
+  menu->SetSelectedControl(control);
+  control->SetDroppedDown(true);
+  ASSERT_TRUE(IsWindowVisible(list));
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = list;
+  EXPECT_EQ(dxBarMouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(m.Menu(), menu);
+  EXPECT_EQ(dxBarMouseHook(HC_ACTION, WM_RBUTTONUP, reinterpret_cast<LPARAM>(&info)), 0) << "not swallowed";
+  info.hwnd = m.Form->Handle();
+  dxBarMouseHook(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(m.Menu(), nullptr);
+  DestroyWindow(list);
+}
+
+TEST(BarHooks, EditSizingSwallowsEveryKeyAndADirectCallPassesNothingOn) {
+  TMenus m;
+  dxBarSetEditSizing(true);
+  EXPECT_EQ(Press('Q'), 1);
+  EXPECT_EQ(Release('Q'), 1);
+  dxBarSetEditSizing(false);
+  EXPECT_FALSE(dxBarEditSizing());
+  // Called by an edit item for a key it does not want: the reaction is the
+  // same (the open menu takes the key), with 0 for a key nobody took.
+  m.OpenNonModal();
+  EXPECT_EQ(dxBarCallKeyboardHookDirectly(VK_DOWN, 1), 1);
+  ASSERT_TRUE(m.Menu()->SelectedControl());
+  EXPECT_EQ(m.Menu()->SelectedControl()->Item(), m.New);
+  dxBarCallKeyboardHookDirectly(VK_DOWN, static_cast<LPARAM>(0xC0000001u));
+  m.Menu()->CloseAll();
+  EXPECT_EQ(dxBarCallKeyboardHookDirectly('Q', 1), 0);
+}
+
+TEST(BarHooks, AMenuBeingCustomizedTakesNoKeysButEscapeEndsItsCapture) {
+  TMenus m;
+  m.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* bar = m.Bar->Control();
+  TdxBarItemControl* file = bar->ItemControls(0);
+  file->ControlActivate(true);
+  TdxBarSubMenuControl* menu = m.File->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(dxBarActiveBarControl(), menu);
+  // Keys pass by the menu while it is customized.
+  EXPECT_EQ(Press(VK_DOWN), 0);
+  EXPECT_EQ(menu->SelectedControl(), nullptr);
+  // Escape while the menu holds the mouse (an item being dragged) lets it go.
+  SetCapture(menu->Handle());
+  EXPECT_EQ(Press(VK_ESCAPE), 1);
+  EXPECT_NE(GetCapture(), menu->Handle());
+  EXPECT_EQ(Press(VK_ESCAPE), 0);
+  menu->CloseAll();
+  m.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+TEST(BarHooks, FormWindowsAndTheirManagers) {
+  TMenus m;
+  TFormPtr<TForm> plain{new TForm(nullptr, TCreateNew{})};
+  plain->Show();
+  TdxBarControl* bar = m.Bar->Control();
+  m.OpenNonModal();
+  HWND menu = m.Menu()->Handle();
+  struct TCase {
+    const char* name;
+    HWND window;
+    bool isForm;
+    HWND formWindow;
+    TdxBarManager* manager;
+  } cases[] = {
+      {"the form", m.Form->Handle(), true, m.Form->Handle(), m.Manager},
+      {"a tool bar on it", bar->Handle(), false, m.Form->Handle(), nullptr},
+      {"a form without bars", plain->Handle(), true, plain->Handle(), nullptr},
+      {"a menu window", menu, false, menu, nullptr},
+      {"no window", nullptr, false, nullptr, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxBarIsFormWindow(c.window), c.isForm);
+    EXPECT_EQ(dxBarGetFormWindow(c.window), c.formWindow);
+    EXPECT_EQ(dxBarManagerOfFormWindow(c.window), c.manager);
+  }
 }
 
 TEST(BarHooks, RealKeysReachTheOpenMenu) {

@@ -4,6 +4,7 @@
 // container items on tool bars, and sub-items read from a form resource.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "platform/classes/filer.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -125,6 +129,82 @@ TEST(ListItem, TheTenthEntryIsNumberedWithALetterAndTheCheckedLineIsDown) {
   // "A" is the accelerator of the tenth entry.
   SendMessageW(menu->Handle(), WM_KEYDOWN, 'A', 1);
   EXPECT_EQ(t.List->ItemIndex(), 9);
+}
+
+TEST(ListItem, EntriesStandWhereTheListItemsLinkStoodAmongTheRecentlyUsed) {
+  struct TCase {
+    const char* name;
+    bool container;
+  } cases[] = {{"list item", false}, {"container item", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
+    if (c.container) {
+      auto* container = new TdxBarContainerItem(t.Form.get());
+      auto* a = new TdxBarButton(t.Form.get());
+      a->SetCaption("A");
+      TdxBarItemLink* source = container->ItemLinks()->Add(a);
+      // The user's caption of the container's own link comes along.
+      source->SetUserCaption("Renamed");
+      source->SetUserDefine(TdxBarUserDefines{udCaption});
+      own->SetItem(container);
+    } else {
+      t.List->Items()->SetText("a\n");
+    }
+    own->SetUseCount(7);
+    own->SetRecentIndex(2);
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->ItemControlCount(), 3);
+    TdxBarItemLink* entry = menu->ItemControls(1)->ItemLink();
+    EXPECT_EQ(entry->UseCount(), 7);
+    EXPECT_EQ(entry->GetRecentIndex(), 2);
+    if (c.container) {
+      EXPECT_EQ(entry->GetCaption(), "Renamed");
+    }
+  }
+}
+
+TEST(ListItem, AUseOfAnEntryIsAUseOfTheListItemsOwnLink) {
+  TItems t;
+  t.List->Items()->SetText("a\nb\n");
+  TdxBarItemLink* own = t.Popup->ItemLinks()->Items(1);
+  own->SetUseCount(0);
+  own->SetRecentIndex(2);
+  TdxBarSubMenuControl* menu = t.Open();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->ItemControlCount(), 4);
+  menu->ItemControls(2)->Click(false);
+  EXPECT_EQ(t.List->ItemIndex(), 1);
+  ASSERT_EQ(t.Popup->ItemLinks()->Items(1), own);
+  EXPECT_EQ(own->UseCount(), 1);
+  EXPECT_EQ(own->GetRecentIndex(), 0);
+}
+
+TEST(ContainerItem, ACustomizedMenuShowsItsRowInParentheses) {
+  TItems t;
+  t.List->SetCaption("Recent");
+  t.List->Items()->SetText("a\nb\n");
+  TdxBar* bar = t.Manager->Bars()->Add();
+  bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarItemControl* onBar = bar->Control()->ItemControls(0);
+  EXPECT_EQ(onBar->GetCaption(), "Recent");
+  t.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  // Customized menus do not expand container items: the row stands for them.
+  TdxBarSubMenuControl* menu = t.Open();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->ItemControlCount(), 3);
+  TdxBarItemControl* row = menu->ItemControls(1);
+  ASSERT_TRUE(dynamic_cast<TdxBarContainerItemControl*>(row));
+  EXPECT_EQ(row->GetCaption(), "(Recent)");
+  EXPECT_EQ(t.List->GeneratedButtonCount(), 0);
+  menu->Close();
+  t.Manager->SetCustomizingMode(false);
+  PumpMessages();
 }
 
 TEST(ListItem, DataIndexCountsLinesThatAreNotSeparators) {
@@ -241,6 +321,16 @@ TEST(SubItem, CannotHoldItselfAtAnyDepth) {
   EXPECT_FALSE(deepest->CanContainItem(outer));  // outer holds deepest two levels down
   EXPECT_TRUE(outer->CanContainItem(deepest));
   EXPECT_TRUE(outer->CanContainItem(t.Before));
+  // A drop-down button whose menu holds the sub-item (at any depth) would
+  // open it inside itself.
+  auto* dropDown = new TdxBarButton(t.Form.get());
+  dropDown->SetButtonStyle(bsDropDown);
+  dropDown->SetDropDownMenu(t.Popup);
+  t.Popup->ItemLinks()->Add(outer);
+  EXPECT_FALSE(deepest->CanContainItem(dropDown));
+  EXPECT_FALSE(outer->CanContainItem(dropDown));
+  auto* elsewhere = new TdxBarSubItem(t.Form.get());
+  EXPECT_TRUE(elsewhere->CanContainItem(dropDown));
   EXPECT_FALSE(outer->CanClick());
   outer->SetBarSize(-4);
   EXPECT_EQ(outer->BarSize(), 0);
@@ -315,9 +405,15 @@ TEST(SubItem, ReadsItsLinksAndThePopupMenuFromAFormResource) {
     ItemLinks = <
       item
         Item = SubEdit
+        MostRecentlyUsed = False
+        Visible = True
+      end
+      item
+        Item = ButtonCopy
         Visible = True
       end>
     UseOwnFont = False
+    UseRecentItems = True
   end
 end
 )",
@@ -335,12 +431,84 @@ end
   EXPECT_TRUE(sub->ItemLinks()->Items(1)->BeginGroup());
   EXPECT_EQ(list->Items()->Count(), 2);
   EXPECT_TRUE(list->ShowCheck());
-  ASSERT_EQ(popup->ItemLinks()->Count(), 1);
+  ASSERT_EQ(popup->ItemLinks()->Count(), 2);
   EXPECT_EQ(popup->ItemLinks()->Items(0)->Item(), sub);
+  // The popup's recently-used order is set up once the form is read: the
+  // link that is not most recently used sinks to the bottom unused.
+  EXPECT_TRUE(popup->UseRecentItems());
+  EXPECT_EQ(popup->ItemLinks()->Items(0)->GetRecentIndex(), 1);
+  EXPECT_EQ(popup->ItemLinks()->Items(0)->UseCount(), 0);
+  EXPECT_EQ(popup->ItemLinks()->Items(1)->GetRecentIndex(), 0);
+  EXPECT_EQ(popup->ItemLinks()->Items(1)->UseCount(), manager->RecentItemsThreshold());
   // Written back, the same text comes out again.
   std::string once = WriteComponentText(form.get());
   TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
   ReadComponentText(once, again.get());
   EXPECT_EQ(WriteComponentText(again.get()), once);
   EXPECT_NE(once.find("Item = ListRecent"), std::string::npos);
+}
+
+TEST(SubItem, ItsGlyphIsStoredWithTheFormAndReadBack) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetName("GlyphForm");
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("Manager");
+  auto* sub = new TdxBarSubItem(form.get());
+  sub->SetName("SubTools");
+  sub->SetBarManager(manager);
+  sub->SetCategory(0);
+  EXPECT_EQ(WriteComponentText(form.get()).find("Glyph.Data"), std::string::npos) << "an empty glyph is not stored";
+  sub->Glyph()->SetSize(8, 8);
+  sub->Glyph()->Canvas()->Brush()->SetColor(clRed);
+  sub->Glyph()->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  std::string text = WriteComponentText(form.get());
+  EXPECT_NE(text.find("Glyph.Data"), std::string::npos);
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(text, again.get());
+  auto* read = dynamic_cast<TdxBarSubItem*>(again->FindComponent("SubTools"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Glyph()->Width(), 8);
+  EXPECT_EQ(read->Glyph()->Canvas()->Pixels(3, 3), clRed);
+}
+
+TEST(ContainerItem, WithoutContentItShowsOnlyWhileCustomizing) {
+  TItems t;
+  TdxBar* bar = t.Manager->Bars()->Add();
+  TdxBarItemLink* link = bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  struct TCase {
+    const char* name;
+    std::function<void()> change;
+    bool shown;
+  } cases[] = {
+      {"no lines, nothing to fetch them", [] {}, false},
+      {"a line", [&] { t.List->Items()->Add("a"); }, true},
+      {"no lines again", [&] { t.List->Items()->Clear(); }, false},
+      // (Assigning an event tells nobody: the bar's next rebuild shows it.)
+      {"lines fetched when it opens", [&] {
+         t.List->OnGetData = [](TObject*) {};
+         bar->RebuildControl();
+       }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    PumpMessages();
+    EXPECT_EQ(link->CanVisible(), c.shown);
+    EXPECT_EQ(link->Control() != nullptr, c.shown) << "the bar follows";
+  }
+  t.List->OnGetData = nullptr;
+  EXPECT_FALSE(link->CanVisible());
+  t.Manager->SetCustomizingMode(true);
+  EXPECT_TRUE(link->CanVisible()) << "the user may still move or delete it";
+  t.Manager->SetCustomizingMode(false);
+  // A container item counts its visible links.
+  auto* container = new TdxBarContainerItem(t.Form.get());
+  TdxBarItemLink* own = bar->ItemLinks()->Add(container);
+  EXPECT_FALSE(own->CanVisible());
+  container->ItemLinks()->Add(t.Before);
+  EXPECT_TRUE(own->CanVisible());
+  t.Before->SetVisible(ivNever);
+  EXPECT_FALSE(own->CanVisible());
 }
