@@ -18,6 +18,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
@@ -157,6 +158,13 @@ void ItemChanged(TdxBarItem* item) {
 }
 } // namespace
 
+namespace {
+// While a form streams its items in, setters store without their rules.
+bool ItemLoading(const TdxBarItem* item) {
+  return item->ComponentState().Contains(csLoading) || (item->BarManager() && item->BarManager()->IsLoading());
+}
+} // namespace
+
 std::string TdxBarItem::GetHintFromCaption(const std::string& caption) {
   std::string hint = caption;
   if (size_t amp = hint.find('&'); amp != std::string::npos) hint.erase(amp, 1);
@@ -181,8 +189,15 @@ void TdxBarItem::SetCaption(const std::string& value) {
 
 void TdxBarItem::SetCategory(int value) {
   int old = FCategory;
+  if (ItemLoading(this)) {
+    FCategory = value;  // the categories may not be read yet
+    return;
+  }
+  // No such category: nothing changes. -1 takes the item out of the
+  // categories (the value it starts with).
+  if (!FBarManager || value < -1 || value >= FBarManager->Categories()->Count()) return;
   FCategory = value;
-  if (ComponentState().Contains(csLoading) || !FBarManager || !FBarManager->IsCustomizing()) return;
+  if (!FBarManager->IsCustomizing()) return;
   // A designer's customizing form shows the item where it went; at run
   // time the list of the category shown follows.
   if (old != value) dxBarCustomizingFormItemAdded(this);
@@ -218,8 +233,52 @@ void TdxBarItem::SetVisible(TdxBarItemVisible value) {
   }
   if (FVisible == value) return;
   FVisible = value;
+  // A link that shows again comes up in its recent order (no use counted);
+  // one that goes moves to the end.
+  if (!ComponentState().Contains(csDesigning))
+    for (TdxBarItemLink* link : std::vector<TdxBarItemLink*>(FLinks)) {
+      if (IsVisible()) link->MakeRecent(false);
+      else link->MoveToRecentBottom();
+    }
   UpdateBars();
   ItemChanged(this);
+}
+
+bool TdxBarItem::IsVisible() const {
+  bool customizing = FBarManager && FBarManager->IsCustomizing();
+  switch (FVisible) {
+  case ivAlways: return HasContent() || customizing;
+  case ivInCustomizing: return customizing;
+  default: return false;
+  }
+}
+
+bool TdxBarItem::GetEnabled() const {
+  // While the user customizes, every command of a category looks usable.
+  if (FBarManager && FBarManager->IsCustomizing() && !FBarManager->ComponentState().Contains(csDesigning) &&
+      FCategory >= 0)
+    return true;
+  return FEnabled;
+}
+
+TdxBarItemLink* TdxBarItem::GetLink(int index) const {
+  return index >= 0 && index < GetLinkCount() ? FLinks[static_cast<size_t>(index)] : nullptr;
+}
+
+bool TdxBarItem::HasControls() const {
+  return std::any_of(FLinks.begin(), FLinks.end(), [](const TdxBarItemLink* link) { return link->Control(); });
+}
+
+bool TdxBarItem::HasImage() const {
+  TCustomImageList* images = GetImages();
+  return images && FImageIndex >= 0 && FImageIndex < images->Count();
+}
+
+int TdxBarItem::GetIndex() const {
+  if (!FBarManager) return -1;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i)
+    if (FBarManager->GetItem(i) == this) return i;
+  return -1;
 }
 
 void TdxBarItem::RestoreAfterLoad() {
@@ -263,7 +322,7 @@ void TdxBarItem::UpdateBars() {
 }
 
 void TdxBarItem::Click() {
-  if (!CanClick() || !FEnabled) return;
+  if (!CanClick() || !GetEnabled()) return;
   if (FBarManager) FBarManager->DoClickItem(this);
   if (OnClick) OnClick(this);
   else if (FActionLink && FActionLink->Action()) FActionLink->Execute(this);
@@ -299,12 +358,12 @@ TdxBarItemLink* TdxBarItem::GetActiveLink() const {
   return nullptr;
 }
 
-bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return FEnabled; }
+bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return GetEnabled(); }
 
 void TdxBarItem::DoDirectClick() {
   if (CanClick()) {
     Click();
-  } else if (FEnabled) {
+  } else if (GetEnabled()) {
     if (FBarManager) FBarManager->DoClickItem(this);
     if (OnClick) OnClick(this);
   }
@@ -327,7 +386,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp).Default(false);
   p.Property("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(bsDefault);
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
-  p.Property("Down", &B::Down, &B::SetDown).Default(false);
+  p.Property("Down", &B::Down, &B::SetDown).Default(false).Stored(std::function<bool(TObject*)>(NotFromAction<B>));
   p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
   p.Property("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
   p.Property("Glyph", &B::Glyph, &B::SetGlyph)
@@ -341,13 +400,6 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
 }
 
 TdxBarButton::TdxBarButton(TComponent* owner) : TdxBarItem(owner) {}
-
-namespace {
-// While a form streams its items in, setters store without their rules.
-bool ItemLoading(const TdxBarItem* item) {
-  return item->ComponentState().Contains(csLoading) || (item->BarManager() && item->BarManager()->IsLoading());
-}
-} // namespace
 
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle value) {
   if (FPaintStyle == value) return;
@@ -424,8 +476,19 @@ void TdxBarButton::SetLowered(bool value) {
 
 void TdxBarButton::Click() {
   // The group rules decide whether the button may go up.
-  if (FButtonStyle == bsChecked && Enabled()) SetDown(!FDown);
+  if (FButtonStyle == bsChecked && GetEnabled()) SetDown(!FDown);
   TdxBarItem::Click();
+}
+
+void TdxBarButton::ActionChange(TBasicAction* action, TActionTake take) {
+  // The action's Checked is the button's Down, taken like the other values.
+  auto* a = dynamic_cast<TCustomAction*>(action);
+  bool from = take == TActionTake::Linked ? FFromAction.Checked : false;
+  bool takeDown = a && (take == TActionTake::All || FDown == from);
+  TdxBarItem::ActionChange(action, take);
+  if (!a) return;
+  if (takeDown) SetDown(a->Checked());
+  FFromAction.Checked = a->Checked();
 }
 
 void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* value) {

@@ -131,6 +131,21 @@ public:
   void UpdateBars();
   // The links showing this item (kept by the links themselves).
   const std::vector<TdxBarItemLink*>& Links() const { return FLinks; }
+  int GetLinkCount() const { return static_cast<int>(FLinks.size()); }
+  // nullptr out of range.
+  TdxBarItemLink* GetLink(int index) const;
+  // Some link has an item control (is shown in a window).
+  bool HasControls() const;
+  // ImageIndex names an image of the manager's Images.
+  bool HasImage() const;
+  // The position in the manager's item list (-1 without a manager).
+  int GetIndex() const;
+  // Effective visibility: ivAlways with something to show (or while the
+  // manager customizes), ivInCustomizing only while it customizes.
+  bool IsVisible() const;
+  // Effective Enabled: every item of a category while the user customizes
+  // at run time, else Enabled.
+  bool GetEnabled() const;
   // Applies the visibility read while loading.
   void RestoreAfterLoad();
 
@@ -161,6 +176,7 @@ protected:
     int32_t HelpContext = 0;
     TShortCut ShortCut = 0;
     TdxBarItemVisible Visible = ivAlways;
+    bool Checked = false;
   } FFromAction;
 
 private:
@@ -211,6 +227,8 @@ public:
   void Click() override;
   // Disabled buttons never; on a toolbar only where the caption shows.
   bool CanSelectByAccel(const TdxBarItemLink* link) const override;
+  // The action's Checked comes as Down besides the base values.
+  void ActionChange(TBasicAction* action, TActionTake take) override;
   // The menu the arrow part of a bsDropDown button opens (not owned).
   TdxBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TdxBarPopupMenu* value);

@@ -59,11 +59,7 @@ std::string TdxBarItemLink::GetCaption() const {
 }
 
 bool TdxBarItemLink::CanVisible() const {
-  if (!FItem || !FVisible) return false;
-  // Items shown only while customizing show while the manager customizes.
-  if (FItem->Visible() == ivInCustomizing) return FItem->BarManager() && FItem->BarManager()->IsCustomizing();
-  if (FItem->Visible() != ivAlways) return false;
-  return FItem->HasContent() || (FItem->BarManager() && FItem->BarManager()->IsCustomizing());
+  return FItem && FVisible && FItem->IsVisible();
 }
 
 bool TdxBarItemLink::GetBeginGroup() const {

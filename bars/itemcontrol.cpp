@@ -53,7 +53,7 @@ TdxBarManager* TdxBarItemControl::BarManager() const { return FParent->BarManage
 TdxBarItemControlPainterClass TdxBarItemControl::Painter() const { return FParent->Painter(); }
 
 std::string TdxBarItemControl::GetCaption() const { return FItemLink->GetCaption(); }
-bool TdxBarItemControl::GetEnabled() const { return Item() && Item()->Enabled(); }
+bool TdxBarItemControl::GetEnabled() const { return Item() && Item()->GetEnabled(); }
 TBitmap* TdxBarItemControl::GetGlyph() const {
   return FItemLink->UserDefine().Contains(udGlyph) || !Item() ? FItemLink->UserGlyph() : Item()->Glyph();
 }

@@ -1,5 +1,6 @@
-// The button item's rules: check-button groups, styles, the drop-down menu
-// reference and its accelerator rule.
+// Bar items: categories, effective visibility and enabled state, the list
+// queries; the button item's check-button groups, styles, action Checked
+// and drop-down menu reference.
 #include <gtest/gtest.h>
 
 #include "bars/bar.h"
@@ -7,6 +8,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
+#include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
@@ -126,4 +128,83 @@ TEST(BarButton, TheDropDownMenuIsAPublishedReferenceThatForgetsAFreedMenu) {
   delete menu;
   EXPECT_EQ(f.Plain->DropDownMenu(), nullptr);
   EXPECT_FALSE(f.Plain->DropDown(nullptr, TPoint{0, 0}, true)) << "nothing to open";
+}
+
+TEST(BarItem, CategoriesOutsideTheListAreIgnored) {
+  TGroupForm f;
+  f.Manager->Categories()->Add("Edit");  // "Default" and "Edit"
+  struct Case {
+    const char* name;
+    int value, expected;
+  };
+  const Case cases[] = {
+      {"an existing category", 1, 1},
+      {"beyond the last", 2, 1},
+      {"below -1", -5, 1},
+      {"-1 takes it out of the categories", -1, -1},
+      {"back", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Plain->SetCategory(c.value);
+    EXPECT_EQ(f.Plain->Category(), c.expected);
+  }
+}
+
+TEST(BarItem, EffectiveVisibilityAndEnabledStateFollowCustomizing) {
+  TGroupForm f;
+  f.A->SetCategory(0);
+  f.A->SetEnabled(false);
+  f.B->SetEnabled(false);  // no category
+  f.C->SetVisible(ivInCustomizing);
+  f.Plain->SetVisible(ivNever);
+  EXPECT_FALSE(f.A->GetEnabled());
+  EXPECT_FALSE(f.C->IsVisible());
+  EXPECT_TRUE(f.A->IsVisible());
+  f.Form->Show();
+  f.Manager->SetCustomizingMode(true);
+  EXPECT_TRUE(f.A->GetEnabled()) << "a command of a category looks usable while customizing";
+  EXPECT_FALSE(f.A->Enabled());
+  EXPECT_FALSE(f.B->GetEnabled());
+  EXPECT_TRUE(f.C->IsVisible());
+  EXPECT_FALSE(f.Plain->IsVisible());
+  f.Manager->SetCustomizingMode(false);
+  EXPECT_FALSE(f.A->GetEnabled());
+  EXPECT_FALSE(f.C->IsVisible());
+}
+
+TEST(BarItem, ListQueriesAndTheRecentOrderOfShownAgainLinks) {
+  TGroupForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarItemLink* a = bar->ItemLinks()->Add(f.A);
+  TdxBarItemLink* b = bar->ItemLinks()->Add(f.B);
+  EXPECT_EQ(f.A->GetLinkCount(), 1);
+  EXPECT_EQ(f.A->GetLink(0), a);
+  EXPECT_EQ(f.A->GetLink(1), nullptr);
+  EXPECT_EQ(f.A->GetLink(-1), nullptr);
+  EXPECT_EQ(f.B->GetIndex(), 1);
+  EXPECT_FALSE(f.A->HasControls()) << "the bar is not shown";
+  EXPECT_FALSE(f.A->HasImage()) << "no image list";
+  ASSERT_EQ(bar->ItemLinks()->RecentList().front(), b) << "the newest link is the most recent";
+  f.A->SetVisible(ivNever);
+  EXPECT_EQ(bar->ItemLinks()->RecentList().back(), a) << "a hidden item's link goes to the end";
+  int uses = a->UseCount();
+  f.A->SetVisible(ivAlways);
+  EXPECT_EQ(bar->ItemLinks()->RecentList().front(), a) << "and comes up again when shown";
+  EXPECT_EQ(a->UseCount(), uses) << "without counting a use";
+}
+
+TEST(BarButton, AnActionsCheckedIsTheButtonsDown) {
+  TGroupForm f;
+  auto* action = new TAction(f.Form.get());
+  action->SetChecked(true);
+  f.Plain->SetButtonStyle(bsChecked);
+  f.Plain->SetAction(action);
+  EXPECT_TRUE(f.Plain->Down());
+  EXPECT_FALSE(GetPropInfo(f.Plain, "Down")->IsStored(f.Plain)) << "the action supplies it";
+  action->SetChecked(false);
+  EXPECT_FALSE(f.Plain->Down()) << "it follows while it shows the action's value";
+  f.Plain->SetDown(true);
+  action->SetCaption("Other");  // a change that leaves Checked alone
+  EXPECT_TRUE(f.Plain->Down()) << "a value of its own stays";
 }
