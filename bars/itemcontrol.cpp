@@ -333,12 +333,18 @@ TdxBarButtonControl::~TdxBarButtonControl() {
 }
 
 void TdxBarButtonControl::ControlClick(bool byMouse) {
+  // A click on the button while its menu is open closes the menu and runs
+  // nothing.
+  if (byMouse && FDroppedDown && FDropDownWindow) {
+    FArrowPressed = false;
+    FArrowClicked = true;
+    FDropDownWindow->Close();
+    return;
+  }
   if (IsDropDown() && FArrowPressed && byMouse) {
     FArrowPressed = false;
     FArrowClicked = true;
-    // A second click on the arrow closes the open menu.
-    if (FDroppedDown && FDropDownWindow) FDropDownWindow->Close();
-    else DropDown(true);
+    DropDown(true);
     return;
   }
   Repaint();

@@ -301,6 +301,13 @@ TEST(BarControl, DropDownButtonsOpenTheirMenuFromTheArrowPart) {
   EXPECT_EQ(firstClicks, 1);
   EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
   EXPECT_FALSE(control->DroppedDown());
+  // A click on the face of the open button closes the menu only.
+  MouseClick(f.Control(), onArrow);
+  ASSERT_NE(menu->GetSubMenuControl(), nullptr);
+  MouseClick(f.Control(), TBarForm::Inside(control));
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_EQ(clicks, 0);
   // The face runs the item.
   MouseClick(f.Control(), TBarForm::Inside(control));
   EXPECT_EQ(clicks, 1);
