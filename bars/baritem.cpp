@@ -151,6 +151,23 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   FFromAction = now;
 }
 
+void TdxBarItem::AssignTo(TPersistent* dest) {
+  auto* action = dynamic_cast<TCustomAction*>(dest);
+  if (!action) {
+    TComponent::AssignTo(dest);
+    return;
+  }
+  action->SetCaption(FCaption);
+  if (auto* button = dynamic_cast<const TdxBarButton*>(this)) action->SetChecked(button->Down());
+  action->SetEnabled(GetEnabled());
+  action->SetHelpContext(FHelpContext);
+  action->SetHint(FHint);
+  action->SetImageIndex(FImageIndex);
+  action->SetShortCut(FShortCut);
+  if (FVisible != ivInCustomizing) action->SetVisible(FVisible == ivAlways);
+  action->OnExecute = OnClick;
+}
+
 namespace {
 // The open customizing form shows what items look like (at design time).
 void ItemChanged(TdxBarItem* item) {

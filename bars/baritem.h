@@ -155,6 +155,11 @@ public:
   void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+  // To an action: its caption, Checked (a button's Down), effective
+  // enabled state, help context, hint, image, shortcut, visibility
+  // (ivInCustomizing leaves it) and OnExecute from OnClick. Other
+  // destinations are refused.
+  void AssignTo(TPersistent* dest) override;
   // What DirectClick runs: Click, or, for an item that opens instead of
   // being clicked (a sub-item), the manager's OnClickItem and OnClick.
   virtual void DoDirectClick();

@@ -10,6 +10,7 @@
 #include "bars/barpopupmenu.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 
@@ -207,4 +208,33 @@ TEST(BarButton, AnActionsCheckedIsTheButtonsDown) {
   f.Plain->SetDown(true);
   action->SetCaption("Other");  // a change that leaves Checked alone
   EXPECT_TRUE(f.Plain->Down()) << "a value of its own stays";
+}
+
+TEST(BarItem, AssigningToAnActionCopiesTheCommand) {
+  TGroupForm f;
+  f.A->SetCaption("&Bold");
+  f.A->SetHint("Bold|Makes the text bold");
+  f.A->SetShortCut(ShortCut('B', TShiftState{ssCtrl}));
+  f.A->SetImageIndex(3);
+  f.A->SetHelpContext(7);
+  f.A->Click();  // down
+  int runs = 0;
+  f.A->OnClick = [&](TObject*) { ++runs; };
+  f.A->SetVisible(ivInCustomizing);
+  auto* action = new TAction(f.Form.get());
+  action->SetVisible(false);
+  action->Assign(f.A);
+  EXPECT_EQ(action->Caption(), "&Bold");
+  EXPECT_EQ(action->Hint(), "Bold|Makes the text bold");
+  EXPECT_EQ(action->ShortCut(), ShortCut('B', TShiftState{ssCtrl}));
+  EXPECT_EQ(action->ImageIndex(), 3);
+  EXPECT_EQ(action->HelpContext(), 7);
+  EXPECT_TRUE(action->Checked());
+  EXPECT_FALSE(action->Visible()) << "ivInCustomizing leaves it";
+  ASSERT_TRUE(static_cast<bool>(action->OnExecute));
+  action->OnExecute(action);
+  EXPECT_EQ(runs, 1);
+  // Anything else is refused.
+  auto* other = new TdxBarButton(f.Form.get());
+  EXPECT_THROW(other->Assign(f.A), Exception);
 }
