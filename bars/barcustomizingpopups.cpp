@@ -325,6 +325,7 @@ void dxBarWindowRightPress(TCustomdxBarControl* window, TPoint client) {
   TPoint screen = window->ClientToScreen(client);
   if (window->IsCustomizing()) {
     TdxBarItemControl* control = window->ItemAtPos(client);
+    if (control && !control->IsHitTestable()) control = nullptr;
     if (control) {
       manager->SetSelectedItemControl(control);
       window->SetSelectedControl(control);
@@ -434,6 +435,7 @@ void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
     TdxBarItemLink* copy = links->Add(link->Item());
     dxBarCopyLink(link, copy);
     copy->SetBeginGroup(false);
+    copy->SetMasterLink(link);
   }
   auto* sub = NewEntry<TdxBarQuickSubItem>(manager, "&Add or Remove Buttons", 0);
   sub->Toolbar = bar;

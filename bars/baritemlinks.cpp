@@ -188,6 +188,7 @@ bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
   if (FItem) {
+    ForgetAsMaster();
     std::erase(FItem->FLinks, this);
     if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
   }
@@ -217,9 +218,23 @@ bool WouldHold(const TdxBarItem* item, const TCustomdxBarSubItem* sub) {
 }
 } // namespace
 
+void TdxBarItemLink::ForgetAsMaster() {
+  if (!FItem) return;
+  for (TdxBarItemLink* other : FItem->FLinks)
+    if (other->FMasterLink == this) other->FMasterLink = nullptr;
+}
+
+void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
+  FMasterLink = value && value != this && FItem && value->FItem == FItem ? value : nullptr;
+}
+
 void TdxBarItemLink::SetItem(TdxBarItem* value) {
   if (FItem == value) return;
-  if (FItem) std::erase(FItem->FLinks, this);
+  FMasterLink = nullptr;
+  if (FItem) {
+    ForgetAsMaster();
+    std::erase(FItem->FLinks, this);
+  }
   FItem = value;
   TdxBarItemLinks* links = ItemLinks();
   if (!FItem) {

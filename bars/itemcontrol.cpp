@@ -156,7 +156,12 @@ void TdxBarItemControl::DoClick() {
   // an edit shown as a plain button on a turned bar is clicked like one.
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
-  if (closeMenus) FItemLink->MakeRecent(true);
+  if (closeMenus) {
+    // A copy shown for another link counts the use for that link too.
+    TdxBarItemLink* master = FItemLink->GetMasterLink();
+    master->MakeRecent(true);
+    if (master != FItemLink) FItemLink->MakeRecent(true);
+  }
   // The pressed look stays while the handler runs.
   bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());
   if (lock) SetClickLocked(true);
@@ -275,13 +280,12 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   // button height down a bar that turns its captions (the caption follows
   // below it there).
   bool turned = Parent()->DrawMode() == 2;
-  TRect glyphRect = style == psCaption ? face
-                    : turned           ? TRect{face.Left, face.Top, face.Right, face.Top + m->ButtonHeight()}
-                                       : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
+  TSize buttonSize{m->ButtonWidth(), m->ButtonHeight()};
+  TRect glyphRect = style == psCaption ? face : painter->GetGlyphBoxRect(face, faceInfo, buttonSize, false);
   if (style != psCaption) {
     // The state fill spans the whole face; the glyph sits in its box.
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
-    painter->DrawGlyphBox(canvas, glyphRect, faceInfo, images, GetImageIndex(), glyph);
+    painter->DrawGlyph(canvas, face, faceInfo, buttonSize, false, images, GetImageIndex(), glyph);
     if (style == psCaptionGlyph) {
       TRect frame = face;
       painter->DrawGlyphFrame(canvas, frame, faceInfo, false);
