@@ -378,6 +378,26 @@ TEST(BarControl, DropDownMenusOpenBesideVerticalBarsAndMenuRowsAndGoWithTheirBut
   // The whole chain closes from the drop-down.
   window->CloseAll();
   PumpMessages();
+  // In a menu too the arrow part of the row opens it, and the item does
+  // not run.
+  int buttonClicks = 0;
+  button->OnClick = [&](TObject*) { ++buttonClicks; };
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+  fileMenu = sub->ItemLinks()->SubMenuControl();
+  ASSERT_NE(fileMenu, nullptr);
+  row = static_cast<TdxBarButtonControl*>(fileMenu->ItemControls(0));
+  TRect rowArrow = row->ArrowRect();
+  ASSERT_GT(rowArrow.Width(), 0);
+  TPoint onRowArrow{rowArrow.Left + 2, rowArrow.Top + 2};
+  MouseMove(fileMenu, onRowArrow);
+  MouseClick(fileMenu, onRowArrow);
+  window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->OpenerButton, row);
+  EXPECT_EQ(buttonClicks, 0);
+  EXPECT_NE(sub->ItemLinks()->SubMenuControl(), nullptr) << "the menu it lies in stays open";
+  window->CloseAll();
+  PumpMessages();
   EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
   EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
   f.Control()->CloseAll();
