@@ -253,6 +253,7 @@ TEST(BarControl, DropDownButtonsOpenTheirMenuFromTheArrowPart) {
   TBarForm f;
   TdxBarButton* button = f.AddButton("Recent", 0);
   button->SetButtonStyle(bsDropDown);
+  f.AddButton("Next", 1);
   auto* menu = new TdxBarPopupMenu(f.Form.get());
   int firstClicks = 0, clicks = 0;
   TdxBarButton* first = f.MenuEntry("First");
@@ -297,10 +298,14 @@ TEST(BarControl, DropDownButtonsOpenTheirMenuFromTheArrowPart) {
   window = menu->GetSubMenuControl();
   ASSERT_NE(window, nullptr);
   TdxBarItemControl* row = window->ItemControls(0);
+  int buttonUses = control->ItemLink()->UseCount();
+  // On its way the mouse crosses the bar's other button.
+  MouseMove(f.Control(), TBarForm::Inside(f.ItemControl(1)));
   MouseMove(window, TBarForm::Inside(row));
   MouseClick(window, TBarForm::Inside(row));
   PumpMessages();
   EXPECT_EQ(firstClicks, 1);
+  EXPECT_EQ(f.Bar->ItemLinks()->Items(0)->UseCount(), buttonUses + 1) << "a use of the button's link too";
   EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
   EXPECT_FALSE(control->DroppedDown());
   // A click on the face of the open button closes the menu only.
