@@ -18,6 +18,7 @@
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
+#include "bars/statusbaroffice11.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
@@ -703,6 +704,7 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     // The system's colours changed: the dither brush and everything the
     // bars draw with follow; a frame tells its documents' managers too.
     dxBarCreateDitherBrush();
+    dxOffice11RefreshColors();
     RepaintAll();
     for (TdxBarControl* c : FloatingBarControls(this)) {
       RedrawWindow(c->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);

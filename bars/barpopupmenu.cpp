@@ -81,6 +81,8 @@ void TdxBarPopupMenu::SetUseRecentItems(bool value) {
 
 void TdxBarPopupMenu::FontChanged() {
   if (!FResettingFont) FUseOwnFont = true;
+  // An open menu measures its rows with the new font.
+  if (TdxBarSubMenuControl* menu = FItemLinks ? GetSubMenuControl() : nullptr) menu->Perform(CM_FONTCHANGED);
 }
 
 void TdxBarPopupMenu::SetUseOwnFont(bool value) {

@@ -6,6 +6,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
+#include "bars/barcombocontrol.h"
 #include "bars/barcontrol.h"
 #include "bars/bargroup.h"
 #include "bars/barhint.h"
@@ -40,21 +41,23 @@ void InitializeBars() {
   dxBarCreateDitherBrush();
   RegisterClasses({&TdxBarManager::StaticClass(), &TdxBarDockControl::StaticClass(), &TdxBarGroup::StaticClass(),
                    &TdxBarPopupMenu::StaticClass()});
-  // The item kinds and the controls that show them on bars.
+  // The item kinds and the controls that show them on bars, in the order
+  // the lists of item kinds show them; the internal kinds last.
   Register<TdxBarButton, TdxBarButtonControl>();
+  Register<TdxBarEdit, TdxBarEditControl>();
+  Register<TCustomdxBarCombo, TCustomdxBarComboControl>();
+  Register<TdxBarCombo, TdxBarComboControl>();
   Register<TdxBarSubItem, TdxBarSubItemControl>();
   Register<TdxBarListItem, TdxBarContainerItemControl>();
   Register<TdxBarContainerItem, TdxBarContainerItemControl>();
-  Register<TdxBarEdit, TdxBarEditControl>();
-  Register<TdxBarCombo, TdxBarEditControl>();
-  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
-  dxBarSetCustomizingFormRemovalHandler(dxBarCustomizingFormRemoveComponent);
+  // Internal: the quick-customization menu of a bar's mark.
+  Register<TdxBarQuickCustExtButton, TdxBarQuickCustExtButtonControl>(false);
+  Register<TdxBarQuickCustItem, TdxBarQuickCustItemControl>(false);
+  Register<TdxBarQuickSubItem, TdxBarSubItemControl>(false);
   // Internal: the MDI child's system menu entry of a frame's main menu.
   Register<TSystemMenuSubItem, TSystemMenuSubItemControl>(false);
-  // Internal: the quick-customization menu of a bar's mark.
-  Register<TdxBarQuickSubItem, TdxBarSubItemControl>(false);
-  Register<TdxBarQuickCustItem, TdxBarQuickCustItemControl>(false);
-  Register<TdxBarQuickCustExtButton, TdxBarQuickCustExtButtonControl>(false);
+  dxBarSetCustomizingFormFactory(dxBarMakeCustomizingForm);
+  dxBarSetCustomizingFormRemovalHandler(dxBarCustomizingFormRemoveComponent);
   TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 void FinalizeBars() {

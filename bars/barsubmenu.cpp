@@ -225,7 +225,10 @@ void TdxBarSubMenuControl::CreateParams(TCreateParams& params) {
   params.WndParent = ParentWindow();
 }
 
-void TdxBarSubMenuControl::CreateWnd() { TCustomdxBarControl::CreateWnd(); }
+void TdxBarSubMenuControl::CreateWnd() {
+  CreateRarelyUsedPalette();
+  TCustomdxBarControl::CreateWnd();
+}
 
 // --- Rows ----------------------------------------------------------------------------------
 
@@ -389,6 +392,22 @@ TdxBarMenuInfo TdxBarSubMenuControl::MenuInfo() const {
 }
 
 TRect TdxBarSubMenuControl::ItemArea() const { return Painter()->GetMenuItemArea(BaseInfo(), false); }
+
+TRect TdxBarSubMenuControl::GetItemRect(const TdxBarItemControl* control, bool withSeparator) const {
+  TRect r = GetItemRect(control);
+  if (!control || !Placed(control)) return r;
+  TdxBarItemControlPainterClass painter = Painter();
+  if (control->RarelyUsedRunStart && painter->SpacesRarelyUsedRuns()) r.Top -= 1;
+  if (!withSeparator) return r;
+  // The same rule as the layout: no separator above the first row shown,
+  // nor above the row under a scroll-up button.
+  int i = 0;
+  while (i < ItemControlCount() && ItemControls(i) != control) ++i;
+  bool separator = i < ItemControlCount() && i > FTopIndex && !(FTopIndex > 0 && i == FTopIndex + 1) &&
+                   control->ItemLink()->GetBeginGroup();
+  if (separator) r.Top -= painter->GetMenuSeparatorHeight();
+  return r;
+}
 
 int TdxBarSubMenuControl::PlaceRows(int first, int limit, bool place, int& placed) {
   TdxBarItemControlPainterClass painter = Painter();
@@ -674,6 +693,7 @@ void TdxBarSubMenuControl::FinishClose() {
     ShowWindow(Handle(), SW_HIDE);
     DestroyHandle();
   }
+  FreeRarelyUsedPalette();
   DestroyControls();
   CollapseContainers();
   if (parent && parent->ChildBar() == this) parent->SetChildBar(nullptr);
@@ -1165,6 +1185,12 @@ void TdxBarSubMenuControl::WndProc(TMessage& message) {
     }
     case WM_MOUSEACTIVATE:
       message.Result = MA_NOACTIVATE;
+      break;
+    case CM_FONTCHANGED:
+      TCustomdxBarControl::WndProc(message);
+      // The rows are measured with the menu's font: take it and its metrics.
+      Canvas()->Font()->Assign(BarFont());
+      if (HandleAllocated()) CalcTextMetrics();
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:

@@ -169,6 +169,18 @@ public:
   // The popup menu's own BackgroundBitmap, else the manager's SubMenu
   // background; nullptr when both are empty.
   TBitmap* BackgroundBitmap() const;
+  // The menu shows such a picture under its rows.
+  bool HasComplexBackground() const { return BackgroundBitmap() != nullptr; }
+  // A one-entry palette holding the rarely used rows' colour, selected
+  // while those rows are drawn: made for personalized menus on screens of
+  // 8 bits per pixel or less (dxBarScreenBitsPerPixel); nullptr otherwise.
+  HPALETTE RarelyUsedPalette() const { return FRarelyUsedPalette; }
+
+  // Where a control lies, with the line above a run of rarely used rows
+  // (looks that space such runs) and, `withSeparator`, the group separator
+  // above it (not above the first row shown).
+  using TCustomdxBarControl::GetItemRect;
+  TRect GetItemRect(const TdxBarItemControl* control, bool withSeparator) const;
 
   void SetActive(bool value) override;
   // Paints the client area onto `canvas` at client coordinates.
@@ -218,6 +230,8 @@ private:
   // Lays the rows out from `first` down to `limit` (no limit when
   // measuring); the bottom of the last placed row.
   int PlaceRows(int first, int limit, bool place, int& placed);
+  void CreateRarelyUsedPalette();
+  void FreeRarelyUsedPalette();
   void ExpandContainers();
   void CollapseContainers();
   void UpdateShadow();
@@ -255,6 +269,7 @@ private:
   TPoint FLastMouse{-1, -1};
   TdxBarMenuAnimations FAnimationKind{};
   std::unique_ptr<TdxBarShadow> FShadow;
+  HPALETTE FRarelyUsedPalette = nullptr;
   // Container links taken out while their generated links show.
   struct TContainerEntry {
     TdxBarItemLink* Link;
@@ -283,6 +298,8 @@ bool dxBarIsInActiveChain(HWND window);
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links);
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);
 void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu);
+// The screen's colour depth (bits per pixel); tests replace it.
+std::function<int()>& dxBarScreenBitsPerPixel();
 // The character a caption's "&" marks, upper-cased; 0 when none.
 wchar_t dxBarAccelCharOf(const std::string& caption);
 

@@ -116,16 +116,28 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
     // The scroll buttons, the space below the rows and the expand button.
     painter->DrawMenu(canvas, info);
     int firstPlaced = -1, lastPlaced = -1;
-    for (int i = 0; i < ItemControlCount(); ++i)
+    for (int i = 0; i < ItemControlCount(); ++i) {
+      ItemControls(i)->IsLast = false;
       if (Placed(ItemControls(i))) {
         if (firstPlaced < 0) firstPlaced = i;
         lastPlaced = i;
       }
+    }
+    // The last row drawn; the last shown link when no row fits.
+    if (lastPlaced >= 0) ItemControls(lastPlaced)->IsLast = true;
+    else if (ItemControlCount() > 0) ItemControls(ItemControlCount() - 1)->IsLast = true;
+    HDC dc = canvas->Handle();
     for (int i = 0; i < ItemControlCount(); ++i) {
       TdxBarItemControl* control = ItemControls(i);
       if (!Placed(control)) continue;
       // Looks that keep the menu behind rarely used rows darken its glyph band.
       if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
+      // Rarely used rows are drawn with their colour's palette on screens
+      // that have one.
+      HPALETTE oldPalette = control->RarelyUsed && FRarelyUsedPalette && rarelyColour
+                                ? SelectPalette(dc, FRarelyUsedPalette, FALSE)
+                                : nullptr;
+      if (oldPalette) RealizePalette(dc);
       TdxBarMenuRowEdges edges;
       edges.Row = control->Bounds();
       edges.Area = rows;
@@ -134,13 +146,19 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
       edges.RarelyUsed = control->RarelyUsed;
       edges.RunStart = control->RarelyUsedRunStart;
       edges.First = i == firstPlaced && !CanScrollUp();
-      edges.Last = i == lastPlaced && !CanScrollDown();
+      edges.Last = control->IsLast && !CanScrollDown();
       edges.SideBand = strip > 0;
-      painter->DrawRarelyUsedEdges(canvas, edges);
-      control->Paint(canvas);
+      try {
+        painter->DrawRarelyUsedEdges(canvas, edges);
+        control->Paint(canvas);
+      } catch (...) {
+        if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
+        throw;
+      }
+      if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
     }
     // The background picture shows wherever the menu colour would.
-    if (TBitmap* background = BackgroundBitmap()) ReplaceColor(canvas, rows, menuColor, menuColor, background, client);
+    if (HasComplexBackground()) ReplaceColor(canvas, rows, menuColor, menuColor, BackgroundBitmap(), client);
   } catch (...) {
     PaintSideStrip(canvas, side);
     throw;
@@ -201,6 +219,33 @@ void TdxBarSubMenuControl::WMPrint(TMessage& message) {
     SendMessageW(Handle(), WM_PRINTCLIENT, message.WParam, flags & ~PRF_NONCLIENT);
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
   }
+}
+
+std::function<int()>& dxBarScreenBitsPerPixel() {
+  static std::function<int()> bits = [] {
+    HDC screen = GetDC(nullptr);
+    int result = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    return result;
+  };
+  return bits;
+}
+
+void TdxBarSubMenuControl::CreateRarelyUsedPalette() {
+  if (FRarelyUsedPalette || !PersonalizedMenus() || !dxBarScreenBitsPerPixel() || dxBarScreenBitsPerPixel()() > 8)
+    return;
+  COLORREF color = static_cast<COLORREF>(ColorToRGB(TdxBarItemControlPainterMeta::RarelyUsedColor()));
+  LOGPALETTE palette{};
+  palette.palVersion = 0x300;
+  palette.palNumEntries = 1;
+  palette.palPalEntry[0] = PALETTEENTRY{GetRValue(color), GetGValue(color), GetBValue(color), 0};
+  FRarelyUsedPalette = CreatePalette(&palette);
+}
+
+void TdxBarSubMenuControl::FreeRarelyUsedPalette() {
+  if (!FRarelyUsedPalette) return;
+  DeleteObject(FRarelyUsedPalette);
+  FRarelyUsedPalette = nullptr;
 }
 
 TBitmap* TdxBarSubMenuControl::BackgroundBitmap() const {

@@ -23,7 +23,12 @@
 #include "platform/win32.h"
 
 namespace {
-constexpr int CaptionIndent = 4;
+// A psCaption button is its caption and the bar font's size in points
+// wide; the caption starts half that size in.
+int FontPoints(const TCustomdxBarControl* window) { return std::max(window->BarFont()->Size(), 0); }
+
+// The room after a psCaptionGlyph caption.
+constexpr int CaptionGlyphSpace = 4;
 
 TdxBarPaintStyle PaintStyleOf(const TdxBarItemLink* link) {
   auto* button = dynamic_cast<const TdxBarButton*>(link->Item());
@@ -67,7 +72,7 @@ std::string TdxBarItemControl::GetHint() const { return Item() ? Item()->Hint() 
 TShortCut TdxBarItemControl::GetShortCut() const { return Item() ? Item()->ShortCut() : 0; }
 
 bool TdxBarItemControl::HasImage() const {
-  TCustomImageList* images = BarManager()->Images();
+  TCustomImageList* images = GetImages();
   int index = GetImageIndex();
   return images && index >= 0 && index < images->Count();
 }
@@ -107,6 +112,10 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
     info.Down = true;
     info.OpensMenu = true;
   }
+  // The open menu an item joins, and the window the item is drawn in.
+  if (TCustomdxBarControl* menu = GetChildMenuControl(); menu && menu->HandleAllocated() && IsSubMenuAttached())
+    info.JoinedMenu = menu->Handle();
+  if (FParent->HandleAllocated()) info.ItemWindow = FParent->Handle();
   return info;
 }
 
@@ -129,7 +138,37 @@ void TdxBarItemControl::Changed() {
   if (!FClickLocked) Repaint();
 }
 
-void TdxBarItemControl::CaptionChanged() { FParent->RebuildLayout(); }
+bool TdxBarItemControl::IsSubMenuAttached() const {
+  return !FParent->IsMenuWindow() && Painter()->JoinsSubMenuToItem();
+}
+
+bool TdxBarItemControl::IsHitTestable() const {
+  TdxBarItem* item = Item();
+  TdxBarManager* own = BarManager();
+  if (!item || !own) return false;
+  // An item no manager took (a temporary one) goes with the link.
+  if (!item->BarManager() || item->BarManager() == own) return true;
+  // A manager inherited from an ancestor form: its items count as its own.
+  return own->ComponentState().Contains(csAncestor);
+}
+
+bool TdxBarItemControl::CanSelectByKeyboard() const {
+  return !FParent->IsCustomizing() || IsHitTestable();
+}
+
+void TdxBarItemControl::BeginGroupChanged() { FParent->RebuildLayout(); }
+
+void TdxBarItemControl::CaptionChanged() {
+  if (Item() && Item()->Align() == iaClient) Repaint();
+  else FParent->RebuildLayout();
+}
+
+void TdxBarItemControl::ShortCutChanged() {
+  if (FParent->IsMenuWindow()) FParent->RebuildLayout();
+}
+
+void TdxBarItemControl::VisibleChanged() { FParent->RebuildLayout(); }
+void TdxBarItemControl::AlignChanged() { FParent->RebuildLayout(); }
 
 void TdxBarItemControl::EnabledChanged() {
   if (!GetEnabled() && FParent->SelectedControl() == this) FParent->SetSelectedControl(nullptr);
@@ -185,6 +224,9 @@ bool TdxBarButtonControl::IsDropDown() const {
 
 int TdxBarButtonControl::GetArrowWidth() const {
   TdxBarManager* m = BarManager();
+  // A menu's painter works its arrow width out with the menu's metrics.
+  if (auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(Parent()); menu && menu->MenuArrowWidth() > 0)
+    return menu->MenuArrowWidth();
   if (Parent()->IsMenuWindow()) return Parent()->TextSize() / 4 * 3 + 1;
   return Painter()->GetButtonArrowWidth(m->ButtonArrowWidth(), m->LargeIcons());
 }
@@ -221,7 +263,7 @@ TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
     bool rotated = Parent()->DrawMode() == 2;
     int glyphAlong = rotated ? m->ButtonHeight() : m->ButtonWidth();
     int captionWidth = caption.empty() ? 0 : canvas->TextWidth(caption);
-    width = style == psCaption ? captionWidth + 2 * CaptionIndent : captionWidth + glyphAlong + CaptionIndent;
+    width = style == psCaption ? captionWidth + FontPoints(Parent()) : captionWidth + glyphAlong + CaptionGlyphSpace;
     width = std::max(width, glyphAlong);
     if (ItemLink()->UserDefine().Contains(udWidth) && ItemLink()->UserWidth() > 0)
       width = std::max(width, ItemLink()->UserWidth());
@@ -272,6 +314,10 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (IsDropDown()) face.Right -= GetArrowWidth();
   TdxBarItemDrawInfo faceInfo = info;
   if (IsDropDown() && FArrowPressed) faceInfo.Pressed = false;
+  // Joined to its open menu, the face's fill and frame span the arrow part
+  // too; the glyph stays in its box.
+  bool joined = IsJoinedToMenu() && info.JoinedMenu;
+  if (joined) faceInfo.OuterBox = r;
   TdxBarPaintStyle style = PaintStyleOf(ItemLink());
   bool hasGlyph = HasGlyph();
   if (style == psStandard && !hasGlyph) style = psCaption;
@@ -287,7 +333,7 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
     painter->DrawGlyph(canvas, face, faceInfo, buttonSize, false, images, GetImageIndex(), glyph);
     if (style == psCaptionGlyph) {
-      TRect frame = face;
+      TRect frame = joined ? r : face;
       painter->DrawGlyphFrame(canvas, frame, faceInfo, false);
     }
   } else {
@@ -295,8 +341,9 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   }
   if (style == psCaption || style == psCaptionGlyph) {
     TRect text = face;
-    if (turned) text.Top = style == psCaption ? face.Top + CaptionIndent : glyphRect.Bottom;
-    else text.Left = style == psCaption ? face.Left + CaptionIndent : glyphRect.Right;
+    int indent = FontPoints(Parent()) / 2;
+    if (turned) text.Top = style == psCaption ? face.Top + indent : glyphRect.Bottom;
+    else text.Left = style == psCaption ? face.Left + indent : glyphRect.Right;
     painter->ShiftCaptionWhenDown(text, faceInfo.Down, faceInfo.Pressed);
     painter->DrawCaptionEx(canvas, text, GetCaption(), faceInfo, false, Parent()->DrawMode() == 2,
                            painter->ShowsDownAsSelected());
@@ -351,7 +398,8 @@ void TdxBarButtonControl::ControlClick(bool byMouse) {
     DropDown(true);
     return;
   }
-  Repaint();
+  // A menu closes on the click: only tool bars and drop-down rows show the press.
+  if (!Parent()->IsMenuWindow() || IsDropDown()) Repaint();
 }
 
 void TdxBarButtonControl::DoClick() {
@@ -379,6 +427,14 @@ void TdxBarButtonControl::DropDownClosed(TdxBarSubMenuControl* window) {
   if (!parent->IsMenuWindow()) parent->Invalidate();
 }
 
+void TdxBarButtonControl::GlyphChanged() {
+  if (PaintStyleOf(ItemLink()) != psStandard) Repaint();
+  else Parent()->RebuildLayout();
+}
+
+void TdxBarButtonControl::ButtonStyleChanged() { Parent()->RebuildLayout(); }
+void TdxBarButtonControl::PaintStyleChanged() { Parent()->RebuildLayout(); }
+
 void TdxBarButtonControl::DropDown(bool byMouse) {
   auto* button = dynamic_cast<TdxBarButton*>(Item());
   if (FDroppedDown || !GetEnabled() || !button || !button->DropDownEnabled()) return;
@@ -398,6 +454,16 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   // Nothing opened: the button is up again.
   if (!shown) CloseUp();
   else if (Painter()->RedrawsAfterDropDown()) Repaint();
+}
+
+bool TdxBarButtonControl::IsJoinedToMenu() const {
+  return Painter()->ShowsDownAsSelected() && FDroppedDown && DropDownMenuControl();
+}
+
+TCustomdxBarControl* TdxBarButtonControl::DropDownMenuControl() const {
+  auto* button = dynamic_cast<const TdxBarButton*>(Item());
+  auto* menu = button ? dynamic_cast<TdxBarPopupMenu*>(button->DropDownMenu()) : nullptr;
+  return menu ? menu->GetSubMenuControl() : nullptr;
 }
 
 void TdxBarButtonControl::CloseUp() {

@@ -38,6 +38,10 @@ public:
   // or of ordinary ones.
   bool RarelyUsed = false;
   bool RarelyUsedRunStart = false;
+  // Set by the window's paint on the last control it drew (in a menu the
+  // control of the last shown link when no row fitted), cleared on the
+  // others.
+  bool IsLast = false;
   // The state the control is drawn in now.
   TdxBarItemState State() const;
   // The same state as the painters' item flags.
@@ -58,6 +62,8 @@ public:
   virtual TCustomImageList* GetImages() const;
   virtual std::string GetHint() const;
   virtual TShortCut GetShortCut() const;
+  // An image of the list GetImages gives (the disabled list for a
+  // disabled control when there is one) is at the image index.
   bool HasImage() const;
   bool HasGlyph() const;
   // The window's selected control, drawn selected when enabled or chosen
@@ -67,7 +73,11 @@ public:
 
   // --- Behaviour ----------------------------------------------------------------------
   virtual bool CanClick() const { return true; }
-  virtual bool CanSelectByKeyboard() const { return true; }
+  // Whether customizing may pick the control (to drag it or open its
+  // customizing popup): only items of the link's own manager (or of the
+  // manager it inherits from) are hit or chosen.
+  virtual bool IsHitTestable() const;
+  virtual bool CanSelectByKeyboard() const;
   virtual bool CanSelectByMouse() const { return CanSelectByKeyboard(); }
   bool IsClickable() const { return CanSelectByKeyboard() || CanClick(); }
   // Whether a press should keep the mouse captured on this control.
@@ -77,9 +87,6 @@ public:
   // menus then), not on the release.
   virtual bool OpensOnPress() const { return false; }
   virtual bool WantsDoubleClick() const { return false; }
-  // Whether customizing may pick the control (to drag it or open its
-  // customizing popup).
-  virtual bool IsHitTestable() const { return true; }
   // A double click on a control that wants them (else it counts as a press).
   virtual void DblClick() {}
   virtual bool WantsKey(uint16_t /*key*/) const { return false; }
@@ -95,6 +102,9 @@ public:
   virtual void ControlInactivate(bool /*closing*/) { FActive = false; }
   // The menu window this control has open, if any.
   virtual TCustomdxBarControl* GetChildMenuControl() const { return nullptr; }
+  // Whether the menus this control opens are drawn joined to it: on a tool
+  // bar in the looks that join them, never in a menu.
+  bool IsSubMenuAttached() const;
   bool Active() const { return FActive; }
   bool ClickLocked() const { return FClickLocked; }
   void SetClickLocked(bool value);
@@ -103,11 +113,18 @@ public:
   // Whether the window redraws only the rectangle on selection changes.
   bool UnclickAfterDoing() const;
 
-  // Items and links report their changes.
+  // Items and links report their changes: a change of size or place lays
+  // the window out again, one of looks repaints the control.
+  virtual void BeginGroupChanged();
+  // A client-aligned control keeps its size: it only repaints.
   virtual void CaptionChanged();
   virtual void EnabledChanged();
   virtual void GlyphChanged() { Repaint(); }
   virtual void Changed();
+  // Menus show shortcut texts: a menu window lays its rows out again.
+  virtual void ShortCutChanged();
+  virtual void VisibleChanged();
+  virtual void AlignChanged();
 
 private:
   TCustomdxBarControl* FParent;
@@ -137,6 +154,14 @@ public:
   void ControlClick(bool byMouse) override;
   void DoClick() override;
   void ControlInactivate(bool closing) override;
+  // The glyph decides between glyph and caption in the standard paint
+  // style: the window lays out again; other styles only repaint.
+  void GlyphChanged() override;
+  // The button item reports its changes.
+  virtual void ButtonStyleChanged();
+  virtual void DownChanged() { Repaint(); }
+  virtual void DropDownEnabledChanged() { Repaint(); }
+  virtual void PaintStyleChanged();
 
   // The drop-down part of a bsDropDown button: the rightmost arrow width.
   int GetArrowWidth() const;
@@ -151,6 +176,12 @@ public:
   TdxBarSubMenuControl* DropDownWindow() const { return FDropDownWindow; }
   // Its menu window tells the button it has closed.
   void DropDownClosed(TdxBarSubMenuControl* window);
+  // The menu window the button's drop-down menu shows now, or nullptr.
+  TCustomdxBarControl* DropDownMenuControl() const;
+  // The open drop-down menu is drawn joined to the button (the looks that
+  // show a down button as selected).
+  bool IsJoinedToMenu() const;
+  TCustomdxBarControl* GetChildMenuControl() const override { return DropDownMenuControl(); }
   // The press went down on the arrow part.
   bool ArrowPressed() const { return FArrowPressed; }
   void SetArrowPressed(bool value) { FArrowPressed = value; }

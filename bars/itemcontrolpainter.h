@@ -88,6 +88,15 @@ struct TdxBarItemDrawInfo {
   bool RarelyUsed = false;
   // A drop-down button or sub-item whose menu is open: the menu joins it.
   bool OpensMenu = false;
+  // That open menu's window and the window the item is drawn in (the
+  // canvas holds its client area), so that the item's frame can open
+  // toward the menu; none while unknown.
+  HWND JoinedMenu = nullptr;
+  HWND ItemWindow = nullptr;
+  // When not empty, what a glyph box fills and frames instead of its own
+  // rectangle (a drop-down button joined to its menu: the whole button);
+  // the image keeps its place in the box.
+  TRect OuterBox;
   // The image keeps its own colours when disabled (it comes from the
   // manager's list of disabled images).
   bool StateImage = false;
@@ -775,6 +784,14 @@ public:
   // the menu, which FillJoinGap fills.
   void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TRect& menu,
                            bool ownerLook = true) const override;
+  // The same for the menu the item has open (`info`'s windows): its client
+  // rectangle, or its window rectangle when the client area misses the
+  // item; a plain outline while the menu cannot be found.
+  void DrawJoinedItemFrame(TCanvas* canvas, const TRect& item, const TdxBarItemDrawInfo& info,
+                           bool ownerLook = true) const;
+  // Where `menu` lies in the client coordinates of `itemWindow`, by the
+  // rule above; false when a window is missing.
+  static bool GetJoinedMenuRect(HWND itemWindow, HWND menu, const TRect& item, TRect& r);
   // The outline of an item whose menu is open (and of an open mark): the
   // dark shadow colour.
   virtual void DrawJoinedItemOutline(TCanvas* canvas, const TRect& item) const;

@@ -87,6 +87,33 @@ void TdxBarItemControlFlatPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, cons
   RestoreDC(dc, saved);
 }
 
+bool TdxBarItemControlFlatPainterMeta::GetJoinedMenuRect(HWND itemWindow, HWND menu, const TRect& item, TRect& r) {
+  if (!itemWindow || !menu || !IsWindow(itemWindow) || !IsWindow(menu)) return false;
+  RECT rc;
+  GetClientRect(menu, &rc);
+  MapWindowPoints(menu, itemWindow, reinterpret_cast<POINT*>(&rc), 2);
+  // A menu's frame lies between its client area and the item: the window
+  // rectangle is what touches the item then.
+  auto touches = [&item](const RECT& m) {
+    return m.left <= item.Right && m.right >= item.Left && m.top <= item.Bottom && m.bottom >= item.Top;
+  };
+  if (!touches(rc)) {
+    GetWindowRect(menu, &rc);
+    MapWindowPoints(nullptr, itemWindow, reinterpret_cast<POINT*>(&rc), 2);
+  }
+  r = TRect{rc.left, rc.top, rc.right, rc.bottom};
+  return true;
+}
+
+void TdxBarItemControlFlatPainterMeta::DrawJoinedItemFrame(TCanvas* canvas, const TRect& item,
+                                                           const TdxBarItemDrawInfo& info, bool ownerLook) const {
+  TRect menu;
+  if (GetJoinedMenuRect(info.ItemWindow, info.JoinedMenu, item, menu))
+    DrawJoinedItemFrame(canvas, item, menu, ownerLook);
+  else
+    DrawJoinedItemOutline(canvas, item);
+}
+
 void TdxBarItemControlFlatPainterMeta::DrawJoinedItemOutline(TCanvas* canvas, const TRect& item) const {
   Frame(canvas, item, DarkShadowColor());
 }

@@ -156,8 +156,9 @@ void TdxBarItemControlFlatPainterMeta::DrawSelectionFrame(TCanvas* canvas, const
 void TdxBarItemControlFlatPainterMeta::DrawGlyphFrame(TCanvas* canvas, const TRect& r,
                                                       const TdxBarItemDrawInfo& info, bool check) const {
   if (info.Down && info.OpensMenu) {
-    // The item joins its open menu: an outline without the highlight.
-    DrawJoinedItemOutline(canvas, r);
+    // The item joins its open menu: an outline without the highlight,
+    // open toward the menu.
+    DrawJoinedItemFrame(canvas, r, info);
     return;
   }
   if (info.Down || (info.Selected && !info.InMenu())) {
@@ -257,16 +258,17 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
   bool check = ShowsCheck(info, images, index, glyph);
   TColor back = GetGlyphBoxColor(info, check);
   bool keep = info.Backdrop && info.Idle();
-  if (!keep) Fill(canvas, r, back);
+  const TRect& box = info.OuterBox.Width() > 0 ? info.OuterBox : r;
+  if (!keep) Fill(canvas, box, back);
   // The standard look's checked buttons show the dither pattern.
   if (info.Down && info.Enabled && !info.Selected && GetDownGlyphShift() > 0) {
     if (HBRUSH dither = dxBarDitherBrush()) {
-      RECT inside{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
-      SetBrushOrgEx(canvas->Handle(), r.Left, r.Top, nullptr);
+      RECT inside{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1};
+      SetBrushOrgEx(canvas->Handle(), box.Left, box.Top, nullptr);
       FillRect(canvas->Handle(), &inside, dither);
     }
   }
-  if (!keep) DrawGlyphFrame(canvas, r, info, check);
+  if (!keep) DrawGlyphFrame(canvas, box, info, check);
   if (check) DrawGlyphCheck(canvas, r, info);
   else DrawGlyphImage(canvas, r, info, images, index, glyph, back);
 }
@@ -305,8 +307,9 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect
   TColor back = GetGlyphBoxColor(info, check);
   bool keep = info.Backdrop && info.Idle();
   if (!keep) {
-    Fill(canvas, r, back);
-    DrawGlyphFrame(canvas, r, info, check);
+    const TRect& box = info.OuterBox.Width() > 0 ? info.OuterBox : r;
+    Fill(canvas, box, back);
+    DrawGlyphFrame(canvas, box, info, check);
   }
   // Selected glyphs are raised over their shadow, idle ones faded (the
   // looks this painter asks of the glyph routine).
@@ -469,11 +472,17 @@ void TdxBarItemControlFlatPainterMeta::DrawButtonArrowPart(TCanvas* canvas, cons
   // On a bar the part starts over the button's right frame.
   TRect part = info.InMenu() ? r : TRect{r.Left - 1, r.Top, r.Right, r.Bottom};
   TColor fill = dropped || info.Pressed ? PressedColor() : info.Selected ? HotColor() : GetBarColor();
+  bool enabled = info.Enabled && dropDownEnabled;
+  if (!info.InMenu() && dropped && info.JoinedMenu) {
+    // Joined to its open menu, the whole button was filled and framed
+    // with its face: only the arrow is left.
+    DrawArrowInRect(canvas, part, true, enabled, false);
+    return;
+  }
   if (!info.InMenu() && dropped) Frame(canvas, part, DarkShadowColor());
   else if (info.Selected) DrawSelectionFrame(canvas, part);
   else Frame(canvas, part, info.InMenu() ? clBtnShadow : GetBarColor());
   Fill(canvas, Inflated(part, -1, -1), fill);
-  bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, part, false, enabled, info.Selected, 4);
   else DrawArrowInRect(canvas, part, true, enabled, false);
 }

@@ -446,7 +446,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawGlyphFrame(TCanvas* canvas, const
   } else if (!info.Idle()) {
     Fill(canvas, r, GetGlyphBoxColor(info, check));
   }
-  if (ownerLook) DrawJoinedItemOutline(canvas, r);  // joined to its open menu
+  if (ownerLook) DrawJoinedItemFrame(canvas, r, info);  // joined to its open menu
   else if (framed) DrawSelectionFrame(canvas, r);
 }
 
@@ -536,6 +536,12 @@ void TdxBarItemControlOffice11PainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
                                                                bool dropDownEnabled) const {
   // On a bar the part starts over the button's right frame.
   TRect part = info.InMenu() ? r : TRect{r.Left - 1, r.Top, r.Right, r.Bottom};
+  // Joined to its open menu, the whole button was filled and framed with
+  // its face: only the arrow is left.
+  if (!info.InMenu() && dropped && info.JoinedMenu) {
+    DrawArrowInRect(canvas, part, true, info.Enabled && dropDownEnabled, false);
+    return;
+  }
   // Inside, the state's colour; idle, the bar or menu behind it.
   if (dropped || info.Pressed) Fill(canvas, part, GetCheckedSelectedColor());
   else if (info.Selected) Fill(canvas, part, GetSelectedColor());

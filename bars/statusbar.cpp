@@ -507,6 +507,8 @@ IMPLEMENT_PUBLISHED_CLASS(TdxStatusBar) {
   p.Redeclare("Color").Default(clBtnFace);
   p.Redeclare("ParentFont").Default(false);
   p.Redeclare("Align").NoDefault().Stored(false);
+  p.Event("OnEndDock", &TdxStatusBar::OnEndDock);
+  p.Event("OnStartDock", &TdxStatusBar::OnStartDock);
 }
 
 // --- Messages ------------------------------------------------------------------------------------

@@ -454,10 +454,11 @@ void TdxStatusBarContainerPanelStyle::Assign(TPersistent* source) {
   TdxStatusBarPanelStyle::Assign(source);
   if (auto* style = dynamic_cast<TdxStatusBarContainerPanelStyle*>(source)) {
     SetAlignControl(style->AlignControl());
-    TdxStatusBarContainerControl* found = nullptr;
-    if (style->Container() && GetStatusBarControl())
-      found = dxStatusBarFindContainerControl(GetStatusBarControl(), style->Container()->Name());
-    SetContainer(found);
+    // A source without a container leaves this one's container alone.
+    if (style->Container()) {
+      TdxCustomStatusBar* bar = GetStatusBarControl();
+      SetContainer(bar ? dxStatusBarFindContainerControl(bar, style->Container()->Name()) : nullptr);
+    }
   }
 }
 

@@ -480,7 +480,9 @@ TEST(BarCustomizingForm, EditAndComboCommandsAreDrawnAsTheirLookDrawsEdits) {
     dxBarCustomizingFormPainterFor(f.Manager)->DrawEditItem(canvas, r, c.selected, "Find", c.item);
     for (const TPixel& p : c.pixels)
       EXPECT_EQ(canvas->Pixels(p.x, p.y), ColorToRGB(p.color)) << "at " << p.x << ", " << p.y;
-    if (c.arrow.Width() > 0) EXPECT_GT(dark(c.arrow), 3) << "the down arrow";
+    if (c.arrow.Width() > 0) {
+      EXPECT_GT(dark(c.arrow), 3) << "the down arrow";
+    }
     EXPECT_EQ(dark(TRect{150, 3, 180, 19}), 0) << "an empty box";
   }
 }

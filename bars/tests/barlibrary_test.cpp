@@ -4,7 +4,14 @@
 
 #include "bars/barlibrary.h"
 #include "bars/itemcontrolregistry.h"
+#include "bars/barcombocontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
+#include "bars/bargroup.h"
+#include "bars/barmdi.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/itemcontrol.h"
 #include "platform/controls/screen.h"
 
@@ -41,4 +48,39 @@ TEST(BarLibrary, StartUpBindsTheEntriesAndLoadsTheCursors) {
   EXPECT_NE(Screen->Cursors(crdxBarDrag), Screen->Cursors(crdxBarDragNoDrop));
   // The button is registered with its control.
   EXPECT_EQ(dxBarGetItemControlClass(&TdxBarButton::StaticClass()), &TdxBarButtonControl::StaticClass());
+}
+
+TEST(BarLibrary, ItemKindsAreRegisteredInTheirListOrder) {
+  // Every kind with the control its links get, exact classes only; the
+  // internal kinds of the quick-customization menu and the MDI system menu
+  // are not listed.
+  struct TEntry {
+    TClass item, control;
+    bool listed;
+  } entries[] = {
+      {&TdxBarButton::StaticClass(), &TdxBarButtonControl::StaticClass(), true},
+      {&TdxBarEdit::StaticClass(), &TdxBarEditControl::StaticClass(), true},
+      {&TCustomdxBarCombo::StaticClass(), &TCustomdxBarComboControl::StaticClass(), true},
+      {&TdxBarCombo::StaticClass(), &TdxBarComboControl::StaticClass(), true},
+      {&TdxBarSubItem::StaticClass(), &TdxBarSubItemControl::StaticClass(), true},
+      {&TdxBarListItem::StaticClass(), &TdxBarContainerItemControl::StaticClass(), true},
+      {&TdxBarContainerItem::StaticClass(), &TdxBarContainerItemControl::StaticClass(), true},
+      {&TdxBarQuickCustExtButton::StaticClass(), &TdxBarQuickCustExtButtonControl::StaticClass(), false},
+      {&TdxBarQuickCustItem::StaticClass(), &TdxBarQuickCustItemControl::StaticClass(), false},
+      {&TdxBarQuickSubItem::StaticClass(), &TdxBarSubItemControl::StaticClass(), false},
+      {&TSystemMenuSubItem::StaticClass(), &TSystemMenuSubItemControl::StaticClass(), false},
+  };
+  int listed = 0;
+  for (const TEntry& e : entries) {
+    SCOPED_TRACE(e.item->ClassName());
+    EXPECT_EQ(dxBarGetItemControlClass(e.item), e.control);
+    EXPECT_EQ(GetClass(std::string(e.item->ClassName())), e.item) << "form streams can name it";
+    if (e.listed) {
+      EXPECT_EQ(dxBarGetItemClass(listed++), e.item);
+    }
+  }
+  EXPECT_EQ(dxBarGetItemClassCount(), listed);
+  // A kind between two registered ones has no entry of its own.
+  EXPECT_EQ(dxBarGetItemControlClass(&TdxBarCustomCombo::StaticClass()), nullptr);
+  EXPECT_EQ(GetClass("TdxBarGroup"), &TdxBarGroup::StaticClass());
 }

@@ -172,7 +172,9 @@ TEST(BarPainterEntries, TheRowBelowAFloatingCaptionTakesTheStripColour) {
     SaveForLooking(frame, std::string("captionstrip_") + (c.office11 ? "office11" : "flat"));
     TRect caption = bar->GetCaptionRect();
     TColor strip = ColorToRGB(c.office11 ? dxOffice11FloatingBarCaptionColor : p->GetToolbarColor(false));
-    if (c.office11) ASSERT_NE(strip, ColorToRGB(p->GetToolbarColor(false))) << "the two colours must differ to tell";
+    if (c.office11) {
+      ASSERT_NE(strip, ColorToRGB(p->GetToolbarColor(false))) << "the two colours must differ to tell";
+    }
     // The whole row, under the close button's square too.
     EXPECT_EQ(CountColor(frame, TRect{caption.Left, caption.Bottom, caption.Right, caption.Bottom + 1}, strip),
               caption.Width());

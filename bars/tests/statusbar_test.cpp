@@ -9,6 +9,7 @@
 #include "bars/statusbaroffice11.h"
 #include "bars/statusbarpanelstyles.h"
 #include "lookandfeel/autowidth.h"
+#include "lookandfeel/tests/faketheme.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
@@ -61,6 +62,15 @@ TEST(StatusBar, IsBottomAlignedWithDefaults) {
   EXPECT_FALSE(f.Bar->MayFocus());
   EXPECT_EQ(f.Bar->Painter(), &TdxStatusBarStandardPainter::StaticClass());
   EXPECT_GE(dxOffice11ColorsRefCount(), 1);
+  // What a form resource may set on a status bar.
+  for (const char* name : {"Images", "Panels", "PaintStyle", "SizeGrip", "LookAndFeel", "OnHint", "BorderWidth",
+                           "Anchors", "BiDiMode", "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "Color",
+                           "Constraints", "ShowHint", "ParentBiDiMode", "ParentFont", "ParentShowHint", "PopupMenu",
+                           "Visible", "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag",
+                           "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize", "OnStartDock", "OnStartDrag"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsPublishedProp(f.Bar, name));
+  }
 }
 
 TEST(StatusBar, LaysOutPanelsAcrossTheWidth) {
@@ -298,6 +308,41 @@ TEST(StatusBar, DeletingAContainerControlLeavesThePanelWithoutStyle) {
   EXPECT_EQ(panel->PanelStyle(), nullptr);
 }
 
+TEST(StatusBar, AssigningAContainerStyleTakesTheControlOfThatName) {
+  TBarFixture f;
+  auto addContainer = [&](const char* name) {
+    TdxStatusBarPanel* panel = f.AddPanel(&TdxStatusBarContainerPanelStyle::StaticClass());
+    auto* style = static_cast<TdxStatusBarContainerPanelStyle*>(panel->PanelStyle());
+    if (name) {
+      auto* control = new TdxStatusBarContainerControl(f.Form.get());
+      control->SetName(name);
+      control->SetParent(f.Bar);
+      style->SetContainer(control);
+    }
+    return style;
+  };
+  TdxStatusBarContainerPanelStyle* withControl = addContainer("Progress");
+  TdxStatusBarContainerPanelStyle* without = addContainer(nullptr);
+  TdxStatusBarContainerPanelStyle* target = addContainer("Other");
+  TdxStatusBarContainerControl* own = target->Container();
+  // A source without a container leaves the target's control (and what is
+  // on it) in place.
+  without->SetAlignControl(false);
+  target->Assign(without);
+  EXPECT_FALSE(target->AlignControl());
+  EXPECT_EQ(target->Container(), own);
+  EXPECT_EQ(own->Container(), target);
+  // A source with one: the bar's container control of that name, any case;
+  // the target's own control goes.
+  TdxStatusBarContainerControl* progress = withControl->Container();
+  progress->SetName("PROGRESS");
+  target->Assign(withControl);
+  EXPECT_TRUE(target->AlignControl());
+  EXPECT_EQ(target->Container(), progress);
+  EXPECT_EQ(progress->Container(), target);
+  EXPECT_EQ(f.Form->FindComponent("Other"), nullptr);
+}
+
 TEST(StatusBar, AnAncestorContainerCannotBeDeleted) {
   TBarFixture f;
   TdxStatusBarPanel* panel = f.AddPanel(&TdxStatusBarContainerPanelStyle::StaticClass());
@@ -407,4 +452,69 @@ TEST(StatusBarPainting, TextPanelWithAnImageIndexOutsideTheListDrawsText) {
   TRect textInk = InkBounds(*text, ColorToRGB(clBtnFace));
   EXPECT_GT(textInk.Left, inside.Width() / 2);
   EXPECT_GE(textInk.Right, inside.Width() - 6);
+}
+
+TEST(StatusBarPainting, EachPainterLeavesItsOwnContentRectangle) {
+  // What OnDrawPanel is given inside the bar's border and the panel's
+  // bevel, with BorderWidth 3: only the standard and flat painters frame
+  // the panels with it, a style drawing its own borders gets no bevel from
+  // any painter, and the themed painter draws no bevels at all.
+  TFakeThemeLibrary library;
+  struct TCase {
+    const char* name;
+    TdxStatusBarPaintStyle style;
+    TRect bevelled, ownBorders;  // edges from the bar's left, top, right, bottom
+  } cases[] = {
+      {"standard", stpsStandard, {4, 6, 4, 4}, {3, 5, 3, 3}},
+      {"flat", stpsFlat, {4, 6, 4, 4}, {3, 5, 3, 3}},
+      {"office11", stpsOffice11, {2, 2, 2, 2}, {1, 1, 1, 1}},
+      {"themed", stpsXP, {0, 2, 0, 0}, {0, 2, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    for (bool ownBorders : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ownBorders ? ", own borders" : ", bevelled"));
+      TBarFixture f;
+      f.Bar->SetSizeGrip(false);
+      f.Bar->SetBorderWidth(3);
+      f.Bar->SetPaintStyle(c.style);
+      ASSERT_EQ(f.Bar->Painter() == &TdxStatusBarXPPainter::StaticClass(), c.style == stpsXP);
+      TdxStatusBarPanel* panel = f.AddPanel(ownBorders ? &TdxStatusBarKeyboardStatePanelStyle::StaticClass() : nullptr);
+      TRect drawn;
+      panel->OnDrawPanel = [&](TdxStatusBarPanel*, TcxCanvas*, const TRect& r, bool& done) {
+        drawn = r;
+        done = true;
+      };
+      f.Form->Show();
+      RenderControl(f.Bar);
+      const TRect& e = ownBorders ? c.ownBorders : c.bevelled;
+      EXPECT_EQ(drawn, (TRect{e.Left, e.Top, f.Bar->Width() - e.Right, f.Bar->Height() - e.Bottom}));
+    }
+  }
+}
+
+TEST(StatusBarPainting, ThemedPainterDrawsTheStatusParts) {
+  TFakeThemeLibrary library;
+  TBarFixture f;
+  f.Bar->SetPaintStyle(stpsXP);
+  f.AddPanel();
+  f.AddPanel();
+  f.Form->Show();
+  PumpMessages();
+  ASSERT_TRUE(f.Bar->HasSizeGrip());
+  library.Calls.clear();
+  RenderControl(f.Bar);
+  int w = f.Bar->Width(), h = f.Bar->Height();
+  TSize part = library.PartSize;
+  std::vector<TThemeCall> status;
+  for (const TThemeCall& call : library.CallsOf("DrawThemeBackground"))
+    if (call.ClassName == L"Status") status.push_back(call);
+  // The background over the whole bar, the pane part as the separator after
+  // the first panel (as wide as the theme's pane), the gripper in the corner.
+  ASSERT_EQ(status.size(), 3u);
+  EXPECT_EQ(status[0].Part, 0);
+  EXPECT_EQ(status[0].Rect, (TRect{0, 0, w, h}));
+  EXPECT_EQ(status[1].Part, 1);
+  EXPECT_EQ(status[1].Rect, (TRect{50, 2, 50 + part.cx, h}));
+  EXPECT_EQ(status[2].Part, 3);
+  EXPECT_EQ(status[2].Rect, (TRect{w - 1 - part.cx, h - part.cy, w - 1, h}));
 }

@@ -80,6 +80,11 @@ TEST_F(KeyboardStatePanel, ActiveOnlyWhenToggledAndNotHeld) {
     FakeInsert = c.state;
     EXPECT_EQ(Style->IsKeyActive(Style->InsertKeyAppearance()), c.active);
   }
+  // In a form designer every key shows inactive.
+  FakeInsert = 1;
+  Bar->SetComponentStateFlag(csDesigning, true);
+  EXPECT_FALSE(Style->IsKeyActive(Style->InsertKeyAppearance()));
+  Bar->SetComponentStateFlag(csDesigning, false);
 }
 
 TEST_F(KeyboardStatePanel, WidthFollowsTheCaptionsAndCannotBeSet) {

@@ -6,10 +6,15 @@
 
 #include <set>
 
+#include "bars/barmanager.h"
+#include "bars/statusbar.h"
 #include "lookandfeel/thememanager.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
 namespace {
@@ -165,4 +170,36 @@ TEST(Office11Scheme, ColorizingOneGreyDoesNotDivideByZero) {
   EXPECT_EQ(b->Canvas()->Pixels(1, 1), dxOffice11ToolbarsColor2);
   EXPECT_EQ(b->Canvas()->Pixels(2, 2), RGB(0, 0, 0));
   EXPECT_EQ(b->Canvas()->Pixels(0, 0), RGB(255, 0, 255));
+}
+
+TEST(Office11Scheme, SystemColourChangesReachTheScheme) {
+  // Status bars and bar managers in the Office11 look compute the scheme
+  // again when the system's colours change.
+  struct TCase {
+    const char* name;
+    std::function<std::function<void()>(TForm*)> make;  // answers how to tell it
+  } cases[] = {
+      {"status bar",
+       [](TForm* form) -> std::function<void()> {
+         auto* bar = new TdxStatusBar(form);
+         bar->SetParent(form);
+         return [bar] { bar->Perform(CM_SYSCOLORCHANGE); };
+       }},
+      {"bar manager",
+       [](TForm* form) -> std::function<void()> {
+         auto* manager = new TdxBarManager(form);
+         manager->SetStyle(bmsOffice11);
+         return [manager] { manager->HandleOwnerMessage(WM_SYSCOLORCHANGE, 0, 0); };
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = MakeForm<TForm>();
+    std::function<void()> tell = c.make(form.get());
+    dxOffice11CalculateColors();
+    TColor computed = dxOffice11ToolbarsColor1;
+    dxOffice11ToolbarsColor1 = computed ^ 0x00FFFFFF;
+    tell();
+    EXPECT_EQ(dxOffice11ToolbarsColor1, computed);
+  }
 }

@@ -1,0 +1,18 @@
+// The controls of combo items. They are edit controls (the edit control
+// already opens a combo's list); their own classes let the registry tell
+// the combo kinds apart from plain edits.
+#pragma once
+
+#include "bars/bareditcontrol.h"
+
+class TCustomdxBarComboControl : public TdxBarEditControl {
+  DECLARE_CLASS(TCustomdxBarComboControl, TdxBarEditControl)
+public:
+  using TdxBarEditControl::TdxBarEditControl;
+};
+
+class TdxBarComboControl : public TCustomdxBarComboControl {
+  DECLARE_CLASS(TdxBarComboControl, TCustomdxBarComboControl)
+public:
+  using TCustomdxBarComboControl::TCustomdxBarComboControl;
+};
