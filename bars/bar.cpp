@@ -607,6 +607,13 @@ void TdxBar::UpdateShowing() {
   }
 }
 
+void TdxBar::RestoreLostWindow() {
+  if (!FControl || !FControl->IsFloating() || FControl->HandleAllocated() || !FVisible || FormGoing(this)) return;
+  // Its edit windows went with it: the item controls start afresh.
+  FControl->RebuildItemControls();
+  UpdateShowing();
+}
+
 void TdxBar::RebuildControl() {
   if (!FControl || FLockUpdate || FormGoing(this)) return;
   FControl->RebuildItemControls();

@@ -169,6 +169,10 @@ public:
   void SetLockUpdateDirect(bool value) { FLockUpdate = value; }
   // The window rebuilds its item controls (links changed).
   void RebuildControl();
+  // A floating window is owned by the form's window and goes when the
+  // system destroys that (the form's window recreated): a visible bar
+  // whose window went makes a new one, owned by the form's new window.
+  void RestoreLostWindow();
   // Runs the first item of the bar's links with the shortcut; true when
   // one ran.
   bool ShortCutHandler(TShortCut shortCut) const;

@@ -437,14 +437,6 @@ TRect TdxBarControl::GetGripRect() const {
   return TRect{-100, -100, 0, 100};
 }
 
-void TdxBarControl::ControlPressed(TdxBarItemControl* control) {
-  // A press on the arrow part of a drop-down button opens its menu.
-  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
-    button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), FPressPoint));
-  }
-  TCustomdxBarControl::ControlPressed(control);
-}
-
 void TdxBarControl::MouseMove(TShiftState shift, int x, int y) {
   if (HasCloseButton() && FCaptionButtonState != 2) {
     int hit = CaptionButtonAt(TPoint{x, y});

@@ -211,7 +211,6 @@ protected:
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void ControlPressed(TdxBarItemControl* control) override;
   void MouseLeft() override;
   void PressedOutside() override;
   void PaintNonClientTo(HDC dc) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bars/barcontrol.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/baritemlinks.h"
@@ -46,6 +47,19 @@ std::string TdxBarWindowItem::GetCurText() const {
     if (auto* control = dynamic_cast<TdxBarEditControl*>(link->Control()); control && control->Focused())
       return control->GetText();
   return FText;
+}
+
+void TdxBarWindowItem::SetFocus(bool onlyVisible) {
+  for (TdxBarItemLink* link : Links()) {
+    auto* control = dynamic_cast<TdxBarEditControl*>(link->Control());
+    auto* bar = control ? dynamic_cast<TdxBarControl*>(control->Parent()) : nullptr;
+    if (!bar || (onlyVisible && !(bar->HandleAllocated() && IsWindowVisible(bar->Handle())))) continue;
+    // The bar goes into menu mode on the edit, and the click opens it.
+    bar->SetActive(true);
+    bar->SelectControl(control);
+    control->Click(false);
+    return;
+  }
 }
 
 void TdxBarWindowItem::DoChange() {

@@ -28,6 +28,9 @@ public:
   // What the user is typing (the open edit's text), else Text.
   std::string GetCurText() const;
   bool CanClick() const override { return false; }
+  // Opens the first edit of the item on a tool bar for typing (with
+  // onlyVisible, on a visible one); nothing when there is none.
+  void SetFocus(bool onlyVisible);
   TNotifyEvent OnChange;
   TNotifyEvent OnCurChange;
   TNotifyEvent OnEnter;

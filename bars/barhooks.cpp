@@ -674,6 +674,10 @@ void TdxBarManager::HandleOwnerMessage(uint32_t message, uintptr_t wParam, intpt
     break;
   case WM_WINDOWPOSCHANGED:
     if (lParam) dxBarCustomizingFormOwnerWindowPosChanged(this, *reinterpret_cast<const WINDOWPOS*>(lParam));
+    // A new window of the form shows: floating bars whose windows went
+    // with its old one come back.
+    if (lParam && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW))
+      for (int i = 0; i < Bars()->Count(); ++i) Bars()->Items(i)->RestoreLostWindow();
     break;
   case WM_SYSCOMMAND:
     switch (wParam & 0xFFF0) {

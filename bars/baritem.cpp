@@ -12,10 +12,13 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrol.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/imagelist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 
@@ -148,10 +151,34 @@ void TdxBarItem::ActionChange(TBasicAction* action, TActionTake take) {
   FFromAction = now;
 }
 
+void TdxBarItem::AssignTo(TPersistent* dest) {
+  auto* action = dynamic_cast<TCustomAction*>(dest);
+  if (!action) {
+    TComponent::AssignTo(dest);
+    return;
+  }
+  action->SetCaption(FCaption);
+  if (auto* button = dynamic_cast<const TdxBarButton*>(this)) action->SetChecked(button->Down());
+  action->SetEnabled(GetEnabled());
+  action->SetHelpContext(FHelpContext);
+  action->SetHint(FHint);
+  action->SetImageIndex(FImageIndex);
+  action->SetShortCut(FShortCut);
+  if (FVisible != ivInCustomizing) action->SetVisible(FVisible == ivAlways);
+  action->OnExecute = OnClick;
+}
+
 namespace {
 // The open customizing form shows what items look like (at design time).
 void ItemChanged(TdxBarItem* item) {
   if (item->BarManager() && item->Category() >= 0) dxBarCustomizingFormRefreshCommands(item->BarManager());
+}
+} // namespace
+
+namespace {
+// While a form streams its items in, setters store without their rules.
+bool ItemLoading(const TdxBarItem* item) {
+  return item->ComponentState().Contains(csLoading) || (item->BarManager() && item->BarManager()->IsLoading());
 }
 } // namespace
 
@@ -179,8 +206,15 @@ void TdxBarItem::SetCaption(const std::string& value) {
 
 void TdxBarItem::SetCategory(int value) {
   int old = FCategory;
+  if (ItemLoading(this)) {
+    FCategory = value;  // the categories may not be read yet
+    return;
+  }
+  // No such category: nothing changes. -1 takes the item out of the
+  // categories (the value it starts with).
+  if (!FBarManager || value < -1 || value >= FBarManager->Categories()->Count()) return;
   FCategory = value;
-  if (ComponentState().Contains(csLoading) || !FBarManager || !FBarManager->IsCustomizing()) return;
+  if (!FBarManager->IsCustomizing()) return;
   // A designer's customizing form shows the item where it went; at run
   // time the list of the category shown follows.
   if (old != value) dxBarCustomizingFormItemAdded(this);
@@ -216,8 +250,52 @@ void TdxBarItem::SetVisible(TdxBarItemVisible value) {
   }
   if (FVisible == value) return;
   FVisible = value;
+  // A link that shows again comes up in its recent order (no use counted);
+  // one that goes moves to the end.
+  if (!ComponentState().Contains(csDesigning))
+    for (TdxBarItemLink* link : std::vector<TdxBarItemLink*>(FLinks)) {
+      if (IsVisible()) link->MakeRecent(false);
+      else link->MoveToRecentBottom();
+    }
   UpdateBars();
   ItemChanged(this);
+}
+
+bool TdxBarItem::IsVisible() const {
+  bool customizing = FBarManager && FBarManager->IsCustomizing();
+  switch (FVisible) {
+  case ivAlways: return HasContent() || customizing;
+  case ivInCustomizing: return customizing;
+  default: return false;
+  }
+}
+
+bool TdxBarItem::GetEnabled() const {
+  // While the user customizes, every command of a category looks usable.
+  if (FBarManager && FBarManager->IsCustomizing() && !FBarManager->ComponentState().Contains(csDesigning) &&
+      FCategory >= 0)
+    return true;
+  return FEnabled;
+}
+
+TdxBarItemLink* TdxBarItem::GetLink(int index) const {
+  return index >= 0 && index < GetLinkCount() ? FLinks[static_cast<size_t>(index)] : nullptr;
+}
+
+bool TdxBarItem::HasControls() const {
+  return std::any_of(FLinks.begin(), FLinks.end(), [](const TdxBarItemLink* link) { return link->Control(); });
+}
+
+bool TdxBarItem::HasImage() const {
+  TCustomImageList* images = GetImages();
+  return images && FImageIndex >= 0 && FImageIndex < images->Count();
+}
+
+int TdxBarItem::GetIndex() const {
+  if (!FBarManager) return -1;
+  for (int i = 0; i < FBarManager->GetItemCount(); ++i)
+    if (FBarManager->GetItem(i) == this) return i;
+  return -1;
 }
 
 void TdxBarItem::RestoreAfterLoad() {
@@ -261,7 +339,7 @@ void TdxBarItem::UpdateBars() {
 }
 
 void TdxBarItem::Click() {
-  if (!CanClick() || !FEnabled) return;
+  if (!CanClick() || !GetEnabled()) return;
   if (FBarManager) FBarManager->DoClickItem(this);
   if (OnClick) OnClick(this);
   else if (FActionLink && FActionLink->Action()) FActionLink->Execute(this);
@@ -297,12 +375,12 @@ TdxBarItemLink* TdxBarItem::GetActiveLink() const {
   return nullptr;
 }
 
-bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return FEnabled; }
+bool TdxBarItem::CanSelectByAccel(const TdxBarItemLink* /*link*/) const { return GetEnabled(); }
 
 void TdxBarItem::DoDirectClick() {
   if (CanClick()) {
     Click();
-  } else if (FEnabled) {
+  } else if (GetEnabled()) {
     if (FBarManager) FBarManager->DoClickItem(this);
     if (OnClick) OnClick(this);
   }
@@ -325,8 +403,9 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarButton) {
   p.Property("AllowAllUp", &B::AllowAllUp, &B::SetAllowAllUp).Default(false);
   p.Property("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle).Default(bsDefault);
   p.Property("CloseSubMenuOnClick", &B::CloseSubMenuOnClick, &B::SetCloseSubMenuOnClick).Default(true);
-  p.Property("Down", &B::Down, &B::SetDown).Default(false);
+  p.Property("Down", &B::Down, &B::SetDown).Default(false).Stored(std::function<bool(TObject*)>(NotFromAction<B>));
   p.Property("DropDownEnabled", &B::DropDownEnabled, &B::SetDropDownEnabled).Default(true);
+  p.Property("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
   p.Property("Glyph", &B::Glyph, &B::SetGlyph)
       .Stored(std::function<bool(TObject*)>([](TObject* o) { return !static_cast<B*>(o)->Glyph()->Empty(); }));
   p.Property("GroupIndex", &B::GroupIndex, &B::SetGroupIndex).Default(0);
@@ -342,68 +421,130 @@ TdxBarButton::TdxBarButton(TComponent* owner) : TdxBarItem(owner) {}
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle value) {
   if (FPaintStyle == value) return;
   FPaintStyle = value;
-  UpdateBars();
+  if (!ItemLoading(this)) UpdateBars();
 }
 
 void TdxBarButton::SetButtonStyle(TdxBarButtonStyle value) {
   if (FButtonStyle == value) return;
   FButtonStyle = value;
-  if (value != bsChecked) SetDown(false);
-  UpdateBars();
+  // Whatever the new style, the button is up afterwards.
+  SetDown(false);
+  if (!ItemLoading(this)) UpdateBars();
+  ItemChanged(this);
+}
+
+std::vector<TdxBarButton*> TdxBarButton::GroupMembers() const {
+  std::vector<TdxBarButton*> members;
+  if (FGroupIndex == 0 || !BarManager()) return members;
+  for (int i = 0; i < BarManager()->GetItemCount(); ++i) {
+    auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i));
+    if (other && other != this && other->FButtonStyle == bsChecked && other->FGroupIndex == FGroupIndex)
+      members.push_back(other);
+  }
+  return members;
 }
 
 void TdxBarButton::SetDown(bool value) {
   if (FDown == value) return;
-  if (value && FButtonStyle != bsChecked) return;  // only a check button stays down
-  FDown = value;
-  // Within a group one button is down at a time.
-  if (value && FGroupIndex != 0 && BarManager()) {
-    for (int i = 0; i < BarManager()->GetItemCount(); ++i) {
-      auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i));
-      if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetDown(false);
+  if (value && FButtonStyle != bsChecked) return;  // only a check button goes down
+  bool loading = ItemLoading(this);
+  TdxBarButton* release = nullptr;
+  if (!loading && FButtonStyle == bsChecked && FGroupIndex != 0) {
+    std::vector<TdxBarButton*> group = GroupMembers();
+    auto down = std::find_if(group.begin(), group.end(), [](const TdxBarButton* b) { return b->FDown; });
+    if (value) {
+      if (down != group.end()) release = *down;
+    } else if (!FAllowAllUp && down == group.end()) {
+      return;  // the last button down of its group stays down
     }
   }
+  FDown = value;
+  if (loading) return;
   Update();
+  if (release) release->SetDown(false);
+}
+
+void TdxBarButton::SetGroupIndex(int value) {
+  if (FGroupIndex == value) return;
+  FGroupIndex = FButtonStyle == bsChecked ? value : 0;
+  SetDown(false);
+}
+
+void TdxBarButton::SetAllowAllUp(bool value) {
+  FAllowAllUp = value;
+  if (FGroupIndex == 0 || !BarManager()) return;
+  // The whole group shares it, whatever each member's style.
+  for (int i = 0; i < BarManager()->GetItemCount(); ++i)
+    if (auto* other = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(i)); other && other->FGroupIndex == FGroupIndex)
+      other->FAllowAllUp = value;
 }
 
 void TdxBarButton::SetDropDownEnabled(bool value) {
   if (FDropDownEnabled == value) return;
   FDropDownEnabled = value;
-  Update();
+  if (!ItemLoading(this)) Update();
 }
 
 void TdxBarButton::SetLowered(bool value) {
   if (FLowered == value) return;
   FLowered = value;
-  Update();
+  if (!ItemLoading(this)) UpdateBars();
 }
 
 void TdxBarButton::Click() {
-  if (FButtonStyle == bsChecked && Enabled()) {
-    if (!FDown) SetDown(true);
-    else if (FGroupIndex == 0 || FAllowAllUp) SetDown(false);
-  }
+  // The group rules decide whether the button may go up.
+  if (FButtonStyle == bsChecked && GetEnabled()) SetDown(!FDown);
   TdxBarItem::Click();
 }
 
-namespace {
-TdxBarButton::TDropDownShower& DropDownShower() {
-  static TdxBarButton::TDropDownShower shower;
-  return shower;
+void TdxBarButton::ActionChange(TBasicAction* action, TActionTake take) {
+  // The action's Checked is the button's Down, taken like the other values.
+  auto* a = dynamic_cast<TCustomAction*>(action);
+  bool from = take == TActionTake::Linked ? FFromAction.Checked : false;
+  bool takeDown = a && (take == TActionTake::All || FDown == from);
+  TdxBarItem::ActionChange(action, take);
+  if (!a) return;
+  if (takeDown) SetDown(a->Checked());
+  FFromAction.Checked = a->Checked();
 }
-} // namespace
 
-void TdxBarButton::SetDropDownShower(TDropDownShower shower) { DropDownShower() = std::move(shower); }
-
-void TdxBarButton::SetDropDownMenu(TComponent* value) {
+void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* value) {
   if (FDropDownMenu == value) return;
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
   FDropDownMenu = value;
   if (value) value->FreeNotification(this);
 }
 
 bool TdxBarButton::DropDown(TdxBarItemControl* control, TPoint at, bool byMouse) {
-  if (!FDropDownMenu || !DropDownShower()) return false;
-  return DropDownShower()(this, control, at, byMouse);
+  TdxBarPopupMenu* menu = FDropDownMenu;
+  if (!menu) return false;
+  TCustomdxBarControl* parent = control ? control->Parent() : nullptr;
+  bool placed = parent && parent->HandleAllocated();
+  // The menu keeps clear of the button, opening beside it in a menu or down
+  // a vertical bar and below it elsewhere.
+  TRect avoid = placed ? parent->GetItemScreenRect(control) : TRect{};
+  bool side = parent && (parent->IsMenuWindow() || parent->IsVertical());
+  TRect bounds = control ? control->Bounds() : TRect{};
+  menu->SetNonModalDropDown(true, placed ? parent->Handle() : nullptr);
+  try {
+    menu->PopupEx(at.X, at.Y, side ? bounds.Width() : 0, side ? 0 : bounds.Height(), byMouse, &avoid);
+  } catch (...) {
+    menu->SetNonModalDropDown(false);
+    throw;
+  }
+  menu->SetNonModalDropDown(false);
+  TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+  if (!window || window->Closing()) return false;
+  window->OpenerButton = dynamic_cast<TdxBarButtonControl*>(control);
+  if (parent && TCustomdxBarControl::IsAlive(parent)) {
+    // The window the button lies in knows the menu as the one it opened.
+    if (auto* other = parent->ChildBar(); other && other != window && TCustomdxBarControl::IsAlive(other))
+      other->CloseWindow();
+    parent->SetChildBar(window);
+    window->SetParentBar(parent);
+  }
+  if (!byMouse) window->SetSelectedControl(window->FirstSelectable());
+  return true;
 }
 
 void TdxBarButton::Notification(TComponent* component, TOperation operation) {

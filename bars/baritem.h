@@ -20,6 +20,7 @@ class TdxBarItemControl;
 class TCustomdxBarControl;
 class TCustomImageList;
 class TBitmap;
+class TdxBarPopupMenu;
 
 enum TdxBarItemVisible : uint8_t { ivNever, ivInCustomizing, ivAlways };
 DECLARE_ENUM_INFO(TdxBarItemVisible)
@@ -130,6 +131,21 @@ public:
   void UpdateBars();
   // The links showing this item (kept by the links themselves).
   const std::vector<TdxBarItemLink*>& Links() const { return FLinks; }
+  int GetLinkCount() const { return static_cast<int>(FLinks.size()); }
+  // nullptr out of range.
+  TdxBarItemLink* GetLink(int index) const;
+  // Some link has an item control (is shown in a window).
+  bool HasControls() const;
+  // ImageIndex names an image of the manager's Images.
+  bool HasImage() const;
+  // The position in the manager's item list (-1 without a manager).
+  int GetIndex() const;
+  // Effective visibility: ivAlways with something to show (or while the
+  // manager customizes), ivInCustomizing only while it customizes.
+  bool IsVisible() const;
+  // Effective Enabled: every item of a category while the user customizes
+  // at run time, else Enabled.
+  bool GetEnabled() const;
   // Applies the visibility read while loading.
   void RestoreAfterLoad();
 
@@ -139,6 +155,11 @@ public:
   void Notification(TComponent* component, TOperation operation) override;
 
 protected:
+  // To an action: its caption, Checked (a button's Down), effective
+  // enabled state, help context, hint, image, shortcut, visibility
+  // (ivInCustomizing leaves it) and OnExecute from OnClick. Other
+  // destinations are refused.
+  void AssignTo(TPersistent* dest) override;
   // What DirectClick runs: Click, or, for an item that opens instead of
   // being clicked (a sub-item), the manager's OnClickItem and OnClick.
   virtual void DoDirectClick();
@@ -160,6 +181,7 @@ protected:
     int32_t HelpContext = 0;
     TShortCut ShortCut = 0;
     TdxBarItemVisible Visible = ivAlways;
+    bool Checked = false;
   } FFromAction;
 
 private:
@@ -192,10 +214,12 @@ public:
   void SetButtonStyle(TdxBarButtonStyle value);
   bool Down() const { return FDown; }
   void SetDown(bool value);
+  // Only a check button keeps a group; the button goes up on a change.
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int value) { FGroupIndex = value; }
+  void SetGroupIndex(int value);
+  // Shared by every button of the manager with the same GroupIndex.
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+  void SetAllowAllUp(bool value);
   bool UnclickAfterDoing() const { return FUnclickAfterDoing; }
   void SetUnclickAfterDoing(bool value) { FUnclickAfterDoing = value; }
   bool CloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
@@ -208,14 +232,16 @@ public:
   void Click() override;
   // Disabled buttons never; on a toolbar only where the caption shows.
   bool CanSelectByAccel(const TdxBarItemLink* link) const override;
-  // The menu the arrow part of a bsDropDown button opens.
-  TComponent* DropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(TComponent* value);
-  // Opens the drop-down menu at `at` (screen) for the control; false when
-  // nothing opened. The menu windows' module installs the shower.
+  // The action's Checked comes as Down besides the base values.
+  void ActionChange(TBasicAction* action, TActionTake take) override;
+  // The menu the arrow part of a bsDropDown button opens (not owned).
+  TdxBarPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(TdxBarPopupMenu* value);
+  // Opens the drop-down menu at `at` (screen) for the control, beside the
+  // control in a menu or down a vertical bar, else below it; the menu
+  // returns at once and knows the control as its opener. False when
+  // nothing opened.
   virtual bool DropDown(TdxBarItemControl* control, TPoint at, bool byMouse);
-  using TDropDownShower = std::function<bool(TdxBarButton* button, TdxBarItemControl* control, TPoint at, bool byMouse)>;
-  static void SetDropDownShower(TDropDownShower shower);
   void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -223,5 +249,8 @@ private:
   TdxBarButtonStyle FButtonStyle = bsDefault;
   bool FDown = false, FDropDownEnabled = true, FAllowAllUp = false, FUnclickAfterDoing = true, FCloseSubMenuOnClick = true, FLowered = false;
   int FGroupIndex = 0;
-  TComponent* FDropDownMenu = nullptr;
+  TdxBarPopupMenu* FDropDownMenu = nullptr;
+  // The members of this button's group (check buttons of the manager with
+  // the same non-zero GroupIndex), this one left out.
+  std::vector<TdxBarButton*> GroupMembers() const;
 };

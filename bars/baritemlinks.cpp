@@ -8,10 +8,17 @@
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
+#include "bars/bareditems.h"
+#include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
+#include "lookandfeel/cxresources.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/resstrings.h"
 #include "platform/win32.h"
+
+RESOURCESTRING(dxSBAR_RECURSIVESUBITEMS, "You cannot create recursive subitems")
 
 IMPLEMENT_ENUM_INFO(TdxBarUserDefine, "udCaption", "udGlyph", "udPaintStyle", "udWidth")
 
@@ -52,11 +59,7 @@ std::string TdxBarItemLink::GetCaption() const {
 }
 
 bool TdxBarItemLink::CanVisible() const {
-  if (!FItem || !FVisible) return false;
-  // Items shown only while customizing show while the manager customizes.
-  if (FItem->Visible() == ivInCustomizing) return FItem->BarManager() && FItem->BarManager()->IsCustomizing();
-  if (FItem->Visible() != ivAlways) return false;
-  return FItem->HasContent() || (FItem->BarManager() && FItem->BarManager()->IsCustomizing());
+  return FItem && FVisible && FItem->IsVisible();
 }
 
 bool TdxBarItemLink::GetBeginGroup() const {
@@ -98,31 +101,88 @@ bool TdxBarItemLink::IsAccel(uint16_t key, TShiftState shift) const {
 void TdxBarItemLink::SetUserDefine(TdxBarUserDefines value) {
   if (FUserDefine == value) return;
   FUserDefine = value;
+  // What is no longer named goes back to nothing.
+  if (!value.Contains(udCaption)) FUserCaption.clear();
+  if (!value.Contains(udGlyph)) FUserGlyph->Assign(nullptr);
+  if (!value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
+  if (!value.Contains(udWidth)) FUserWidth = 0;
   Changed(false);
 }
 
+// Setting a user value names it in UserDefine.
 void TdxBarItemLink::SetUserCaption(const std::string& value) {
-  if (FUserCaption == value) return;
+  if (FUserCaption == value && FUserDefine.Contains(udCaption)) return;
   FUserCaption = value;
-  if (FUserDefine.Contains(udCaption)) Changed(false);
+  FUserDefine.Include(udCaption);
+  Changed(false);
 }
 
 void TdxBarItemLink::SetUserGlyph(TBitmap* value) {
   FUserGlyph->Assign(value);
-  if (FUserDefine.Contains(udGlyph)) Changed(false);
+  FUserDefine.Include(udGlyph);
+  Changed(false);
 }
 
 void TdxBarItemLink::SetUserPaintStyle(TdxBarPaintStyle value) {
-  if (FUserPaintStyle == value) return;
+  if (value == GetPaintStyle()) return;
   FUserPaintStyle = value;
-  if (FUserDefine.Contains(udPaintStyle)) Changed(false);
+  FUserDefine.Include(udPaintStyle);
+  Changed(false);
 }
 
 void TdxBarItemLink::SetUserWidth(int value) {
-  if (value < 0) value = 0;
-  if (FUserWidth == value) return;
+  value = std::max(value, MinUserWidth);
+  if (value == GetWidth()) return;
   FUserWidth = value;
-  if (FUserDefine.Contains(udWidth)) Changed(false);
+  FUserDefine.Include(udWidth);
+  Changed(false);
+}
+
+TBitmap* TdxBarItemLink::GetGlyph() const {
+  return FUserDefine.Contains(udGlyph) || !FItem ? FUserGlyph.get() : FItem->Glyph();
+}
+
+TdxBarPaintStyle TdxBarItemLink::GetPaintStyle() const {
+  if (FUserDefine.Contains(udPaintStyle) || !FItem) return FUserPaintStyle;
+  auto* button = dynamic_cast<const TdxBarButton*>(FItem);
+  return button ? button->PaintStyle() : psStandard;
+}
+
+int TdxBarItemLink::GetWidth() const {
+  if (FUserDefine.Contains(udWidth)) return FUserWidth;
+  auto* edit = dynamic_cast<const TdxBarEdit*>(FItem);
+  return edit ? edit->Width() : 0;
+}
+
+int TdxBarItemLink::GetAvailableIndex() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return -1;
+  for (int i = 0; i < links->GetAvailableCount(); ++i)
+    if (links->GetAvailableItem(i) == this) return i;
+  return -1;
+}
+
+int TdxBarItemLink::GetVisibleIndex() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return -1;
+  for (int i = 0; i < links->GetVisibleCount(); ++i)
+    if (links->GetVisibleItem(i) == this) return i;
+  return -1;
+}
+
+int TdxBarItemLink::GetShownIndex() const {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return -1;
+  for (int i = 0; i < links->GetShownCount(); ++i)
+    if (links->GetShownItem(i) == this) return i;
+  return -1;
+}
+
+bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
+  if (!FItem) return false;
+  if (FItem == item) return true;
+  auto* sub = dynamic_cast<const TCustomdxBarSubItem*>(FItem);
+  return sub && sub->ItemLinks()->HasItem(item);
 }
 
 TdxBarItemLink::~TdxBarItemLink() {
@@ -146,6 +206,19 @@ std::string TdxBarItemLink::GetDisplayName() const {
   return FItem ? FItem->Name() : TCollectionItem::GetDisplayName();
 }
 
+namespace {
+// Whether `item` placed in a sub-item's links would hold that sub-item
+// again: itself, a sub-item holding it at any depth, or a button whose
+// drop-down menu holds it.
+bool WouldHold(const TdxBarItem* item, const TCustomdxBarSubItem* sub) {
+  if (item == sub) return true;
+  if (auto* other = dynamic_cast<const TCustomdxBarSubItem*>(item)) return other->ItemLinks()->HasItem(sub);
+  if (auto* button = dynamic_cast<const TdxBarButton*>(item); button && button->DropDownMenu())
+    return button->DropDownMenu()->ItemLinks()->HasItem(sub);
+  return false;
+}
+} // namespace
+
 void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
   if (value == this) value = nullptr;
   if (FMasterLink == value) return;
@@ -165,8 +238,21 @@ void TdxBarItemLink::SetItem(TdxBarItem* value) {
   ForgetMasters();
   if (FItem) std::erase(FItem->FLinks, this);
   FItem = value;
-  if (FItem) FItem->FLinks.push_back(this);
-  if (TdxBarItemLinks* links = ItemLinks(); FItem && links && !OwnerLoading(links)) InitRecentState();
+  TdxBarItemLinks* links = ItemLinks();
+  if (!FItem) {
+    // A link without an item goes (a stream may still fix it up).
+    if (links && OwnerLoading(links)) Changed(false);
+    else delete this;
+    return;
+  }
+  if (auto* sub = links ? dynamic_cast<const TCustomdxBarSubItem*>(links->OwnerComponent()) : nullptr;
+      sub && WouldHold(value, sub)) {
+    FItem = nullptr;
+    Changed(false);
+    throw Exception(cxGetResourceString(dxSBAR_RECURSIVESUBITEMS));
+  }
+  FItem->FLinks.push_back(this);
+  if (links && !OwnerLoading(links)) InitRecentState();
   Changed(false);
 }
 
@@ -223,18 +309,31 @@ void TdxBarItemLinks::UpdateActions() const {
 bool TdxBarItemLinks::ShortCutHandler(TShortCut shortCut) const {
   if (shortCut == 0) return false;
   UpdateActions();
+  // In link order; a sub-item's menu and a drop-down button's menu hold
+  // shortcuts too, at any depth.
   for (int i = 0; i < Count(); ++i) {
     TdxBarItem* item = Items(i)->Item();
-    if (!item || item->Visible() != ivAlways || !item->Enabled() || !item->CanClick()) continue;
-    if (item->ShortCut() != shortCut) continue;
-    item->Click();
-    return true;
-  }
-  // A sub-item's menu holds shortcuts too, at any depth.
-  for (int i = 0; i < Count(); ++i)
-    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(Items(i)->Item());
-        sub && sub->Visible() == ivAlways && sub->Enabled() && sub->IsShortCut(shortCut))
+    if (!item || item->Visible() != ivAlways || !item->Enabled()) continue;
+    if (auto* sub = dynamic_cast<TCustomdxBarSubItem*>(item)) {
+      if (sub->IsShortCut(shortCut)) return true;
+      continue;
+    }
+    if (!item->CanClick()) continue;
+    if (item->ShortCut() == shortCut) {
+      item->Click();
       return true;
+    }
+    if (auto* button = dynamic_cast<TdxBarButton*>(item);
+        button && button->ButtonStyle() == bsDropDown && button->DropDownMenu() &&
+        button->DropDownMenu()->IsShortCut(shortCut))
+      return true;
+  }
+  return false;
+}
+
+bool TdxBarItemLinks::HasItem(const TdxBarItem* item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->HasItem(item)) return true;
   return false;
 }
 
@@ -266,7 +365,12 @@ TdxBarItemLink* TdxBarItemLinks::Items(int index) const {
 TdxBarItemLink* TdxBarItemLinks::Add(TdxBarItem* item) {
   BeginUpdate();
   auto* link = static_cast<TdxBarItemLink*>(TCollection::Add());
-  link->SetItem(item);
+  try {
+    link->SetItem(item);
+  } catch (...) {
+    EndUpdate();  // a refused item leaves the collection usable
+    throw;
+  }
   EndUpdate();
   return link;
 }

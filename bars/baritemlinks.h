@@ -38,7 +38,9 @@ public:
   using TCollectionItem::Assign;
   TdxBarItem* Item() const { return FItem; }
   // Assigning nil frees the link (outside loading, where the reference may
-  // still be fixed up).
+  // still be fixed up). Raises Exception "You cannot create recursive subitems" (the link is
+  // left without an item) when the links are a sub-item's and the item
+  // would hold that sub-item again.
   void SetItem(TdxBarItem* value);
   bool BeginGroup() const { return FBeginGroup; }
   void SetBeginGroup(bool value);
@@ -56,8 +58,22 @@ public:
   void SetUserGlyph(TBitmap* value);
   TdxBarPaintStyle UserPaintStyle() const { return FUserPaintStyle; }
   void SetUserPaintStyle(TdxBarPaintStyle value);
+  // Below MinUserWidth a user width becomes MinUserWidth.
   int UserWidth() const { return FUserWidth; }
   void SetUserWidth(int value);
+  static constexpr int MinUserWidth = 20;
+  // The effective glyph, paint style (a button's own, else psStandard) and
+  // width (an edit's own, else 0): the user's where UserDefine names it.
+  TBitmap* GetGlyph() const;
+  TdxBarPaintStyle GetPaintStyle() const;
+  int GetWidth() const;
+  // Positions among the collection's available, visible and shown links
+  // (-1 when not there).
+  int GetAvailableIndex() const;
+  int GetVisibleIndex() const;
+  int GetShownIndex() const;
+  // The link shows `item`, or a sub-item whose links hold it at any depth.
+  bool HasItem(const TdxBarItem* item) const;
   // The link this one stands in for (a copy of a bar's link that the
   // mark's menu shows, a container item's entry), else the link itself; a
   // use counts for it. It is forgotten when either link goes or changes its
@@ -208,6 +224,8 @@ public:
   // `key` (a letter or digit as a virtual-key code) at or after `start`,
   // among visible links with items shown always; -1 when none.
   int FindAccelLink(uint16_t key, int start = 0) const;
+  // Some link shows `item`, at any depth of sub-items.
+  bool HasItem(const TdxBarItem* item) const;
   // A new (hidden) sub-menu window for these links; the window they have
   // is closed first.
   TdxBarSubMenuControl* CreateBarControl();

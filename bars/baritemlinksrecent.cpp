@@ -8,7 +8,9 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barmanager.h"
+#include "bars/barsubmenu.h"
 #include "bars/custombarcontrol.h"
+#include "bars/itemcontrol.h"
 #include "platform/win32.h"
 
 namespace {
@@ -88,6 +90,9 @@ void TdxBarItemLink::MakeRecent(bool count) {
   if (!parent || !TCustomdxBarControl::IsAlive(parent)) return;
   auto* sub = dynamic_cast<TdxBarItem*>(links->OwnerComponent());
   TdxBarItemLink* opener = sub ? sub->GetActiveLink() : nullptr;
+  // A button's drop-down menu counts the use for the button's link.
+  if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window); !opener && menu && menu->OpenerButton)
+    opener = menu->OpenerButton->ItemLink();
   if (!opener && parent->SelectedControl()) opener = parent->SelectedControl()->ItemLink();
   // A copy shown for a bar's link counts the use for that link.
   if (opener && opener != this) opener->GetMasterLink()->MakeRecent(count);

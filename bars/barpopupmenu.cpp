@@ -143,6 +143,9 @@ void TdxBarPopupMenu::Popup(int x, int y) {
   if (FDropsFrom) menu->OwnerWindow = FDropsFrom;
   else if (ownerControl && ownerControl->HandleAllocated()) menu->OwnerWindow = ownerControl->Handle();
   else if (form && form->HandleAllocated()) menu->OwnerWindow = form->Handle();
+  // A button's drop-down joins the chain of the bar window it drops from.
+  if (FDropsFrom)
+    if (auto* from = dynamic_cast<TCustomdxBarControl*>(FindControl(FDropsFrom))) menu->SetParentBar(from);
   menu->AnimateOnShow = FByMouse;
   menu->PopupHandler = [this](TdxBarSubMenuControl*) { DoPopup(); };
   menu->CloseUpHandler = [this](TdxBarSubMenuControl*) { DoCloseUp(); };

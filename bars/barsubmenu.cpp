@@ -705,6 +705,7 @@ void TdxBarSubMenuControl::FinishClose() {
   TdxBarSubItemControl* opener = OpenerSubItem;
   OpenerSubItem = nullptr;
   if (opener) opener->SubMenuClosed(this);
+  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) button->DropDownClosed(this);
   if (CloseUpHandler) {
     auto handler = std::move(CloseUpHandler);
     CloseUpHandler = nullptr;
@@ -1287,6 +1288,9 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   TdxBarItemControl* control = ItemAtPos(p);
   if (!control) return;
   SetSelectedControl(control);
+  // A press on a drop-down row's arrow part opens its menu on release.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control))
+    button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), p));
   if (auto* sub = dynamic_cast<TdxBarSubItemControl*>(control)) {
     sub->OpenedByMouse = true;
     sub->Click(true);

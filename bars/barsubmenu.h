@@ -19,6 +19,7 @@ class TdxBarItemLinks;
 class TdxBarItemLink;
 class TdxBarShadow;
 class TdxBarSubItemControl;
+class TdxBarButtonControl;
 class TCustomdxBarContainerItem;
 enum TdxBarMenuAnimations : uint8_t;
 
@@ -46,6 +47,8 @@ public:
   // The next showing animates (set by openers acting on a mouse click).
   bool AnimateOnShow = false;
   TdxBarSubItemControl* OpenerSubItem = nullptr;
+  // The drop-down button whose DropDownMenu this window shows.
+  TdxBarButtonControl* OpenerButton = nullptr;
   // Called with the window when it is shown and when it closes.
   std::function<void(TdxBarSubMenuControl*)> PopupHandler;
   std::function<void(TdxBarSubMenuControl*)> CloseUpHandler;

@@ -347,6 +347,10 @@ void TCustomdxBarControl::KeyDown(uint16_t& key, TShiftState shift) {
 // --- Mouse --------------------------------------------------------------------------------
 
 void TCustomdxBarControl::ControlPressed(TdxBarItemControl* control) {
+  // A press on the arrow part of a drop-down button opens its menu (on a
+  // bar and in a menu alike).
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control))
+    button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), FPressPoint));
   SelectControl(control);
   if (!IsAlive(this) || !HasControl(control)) return;
   control->SetMouseSelected(true);

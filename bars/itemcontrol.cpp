@@ -58,7 +58,7 @@ TdxBarManager* TdxBarItemControl::BarManager() const { return FParent->BarManage
 TdxBarItemControlPainterClass TdxBarItemControl::Painter() const { return FParent->Painter(); }
 
 std::string TdxBarItemControl::GetCaption() const { return FItemLink->GetCaption(); }
-bool TdxBarItemControl::GetEnabled() const { return Item() && Item()->Enabled(); }
+bool TdxBarItemControl::GetEnabled() const { return Item() && Item()->GetEnabled(); }
 TBitmap* TdxBarItemControl::GetGlyph() const {
   return FItemLink->UserDefine().Contains(udGlyph) || !Item() ? FItemLink->UserGlyph() : Item()->Glyph();
 }
@@ -379,7 +379,23 @@ bool TdxBarButtonControl::CloseMenusOnClick() const {
   return !Parent()->IsMenuWindow() || !button || button->CloseSubMenuOnClick();
 }
 
+TdxBarButtonControl::~TdxBarButtonControl() {
+  if (TdxBarSubMenuControl* window = std::exchange(FDropDownWindow, nullptr);
+      window && TCustomdxBarControl::IsAlive(window)) {
+    window->OpenerButton = nullptr;
+    window->Close();
+  }
+}
+
 void TdxBarButtonControl::ControlClick(bool byMouse) {
+  // A click on the button while its menu is open closes the menu and runs
+  // nothing.
+  if (byMouse && FDroppedDown && FDropDownWindow) {
+    FArrowPressed = false;
+    FArrowClicked = true;
+    FDropDownWindow->Close();
+    return;
+  }
   if (IsDropDown() && FArrowPressed && byMouse) {
     FArrowPressed = false;
     FArrowClicked = true;
@@ -400,14 +416,19 @@ void TdxBarButtonControl::DoClick() {
 
 void TdxBarButtonControl::ControlInactivate(bool closing) {
   TdxBarItemControl::ControlInactivate(closing);
-  if (!FDroppedDown) return;
-  // The drop-down menu goes with the button's activity.
-  if (TCustomdxBarControl* menu = IsDropDown() ? DropDownMenuControl() : nullptr) {
-    TCustomdxBarControl* parent = Parent();
-    menu->CloseWindow();
-    if (!TCustomdxBarControl::IsAlive(parent) || !parent->HasControl(this)) return;
-  }
+  // The open menu closes and tells the button (DropDownClosed).
+  if (FDropDownWindow && TCustomdxBarControl::IsAlive(FDropDownWindow) && !FDropDownWindow->Closing())
+    FDropDownWindow->Close();
+  if (FDroppedDown) CloseUp();
+}
+
+void TdxBarButtonControl::DropDownClosed(TdxBarSubMenuControl* window) {
+  if (FDropDownWindow == window) FDropDownWindow = nullptr;
+  TCustomdxBarControl* parent = Parent();
+  if (parent->ChildBar() == window) parent->SetChildBar(nullptr);
+  TdxBarItemControl::ControlInactivate(true);
   CloseUp();
+  if (!parent->IsMenuWindow()) parent->Invalidate();
 }
 
 void TdxBarButtonControl::GlyphChanged() {
@@ -433,6 +454,7 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   TCustomdxBarControl* parent = Parent();
   bool shown = button->DropDown(this, at, byMouse);
   if (!TCustomdxBarControl::IsAlive(parent) || !parent->HasControl(this)) return;
+  if (shown && button->DropDownMenu()) FDropDownWindow = button->DropDownMenu()->GetSubMenuControl();
   // Nothing opened: the button is up again.
   if (!shown) CloseUp();
   else if (Painter()->RedrawsAfterDropDown()) Repaint();

@@ -14,6 +14,7 @@ class TCanvas;
 class TCustomImageList;
 class TCustomdxBarControl;
 class TdxBarControl;
+class TdxBarSubMenuControl;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarManager;
@@ -138,6 +139,8 @@ class TdxBarButtonControl : public TdxBarItemControl {
   DECLARE_CLASS(TdxBarButtonControl, TdxBarItemControl)
 public:
   using TdxBarItemControl::TdxBarItemControl;
+  // An open drop-down menu goes with its button.
+  ~TdxBarButtonControl() override;
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
   bool IsDrawnSelected() const override;
@@ -169,6 +172,10 @@ public:
   // nothing when disabled, when the drop-down is off or already open.
   void DropDown(bool byMouse);
   void CloseUp();
+  // The menu window the button dropped down (nullptr when none is open).
+  TdxBarSubMenuControl* DropDownWindow() const { return FDropDownWindow; }
+  // Its menu window tells the button it has closed.
+  void DropDownClosed(TdxBarSubMenuControl* window);
   // The menu window the button's drop-down menu shows now, or nullptr.
   TCustomdxBarControl* DropDownMenuControl() const;
   // The open drop-down menu is drawn joined to the button (the looks that
@@ -184,4 +191,5 @@ private:
   bool FArrowPressed = false;
   // The click opened the drop-down: the item itself does not run.
   bool FArrowClicked = false;
+  TdxBarSubMenuControl* FDropDownWindow = nullptr;
 };

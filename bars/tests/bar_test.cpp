@@ -5,6 +5,8 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -324,4 +326,49 @@ TEST(Bar, ResetBringsBackTheBarOfTheFormResource) {
   EXPECT_TRUE(bar->Visible());
   EXPECT_EQ(bar->Control()->Parent(), manager->Bars()->DockControls(dsTop));
   EXPECT_EQ(names(), " ButtonOpen|ButtonSave");
+}
+
+TEST(Bar, AFloatingBarGetsItsWindowBackWhenTheFormsWindowIsRecreated) {
+  TBarsForm f;
+  TdxBar* floating = f.AddBar("Floating", dsNone);
+  f.AddButton(floating);
+  auto* edit = new TdxBarEdit(f.Form.get());
+  edit->SetBarManager(f.Manager);
+  floating->ItemLinks()->Add(edit);
+  PumpMessages();
+  TdxBarControl* window = floating->Control();
+  ASSERT_TRUE(window && window->IsFloating() && window->HandleAllocated());
+  window->SetBounds(130, 150, window->Width(), window->Height());
+  // The edit is open for typing: its edit window goes with the bar's.
+  edit->SetFocus(true);
+  auto* editControl = dynamic_cast<TdxBarEditControl*>(window->ItemControls(1));
+  ASSERT_NE(editControl, nullptr);
+  EXPECT_TRUE(editControl->Focused()) << "opened for typing";
+  HWND oldForm = f.Form->Handle();
+  f.Form->RecreateWnd();
+  PumpMessages();
+  ASSERT_NE(f.Form->Handle(), oldForm);
+  EXPECT_TRUE(floating->Visible());
+  window = floating->Control();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->HandleAllocated()) << "the owned window died with the form's";
+  EXPECT_TRUE(IsWindow(window->Handle()));
+  EXPECT_EQ(GetWindow(window->Handle(), GW_OWNER), f.Form->Handle()) << "owned by the new form window";
+  EXPECT_TRUE(IsWindowVisible(window->Handle()));
+  EXPECT_EQ(window->Left(), 130) << "where it was";
+  EXPECT_EQ(window->Top(), 150);
+  EXPECT_EQ(window->ItemControlCount(), 2);
+  // The docked bar is still fine.
+  TdxBarControl* docked = f.Bar->Control();
+  ASSERT_TRUE(docked && docked->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(docked->Handle()));
+  EXPECT_EQ(docked->ItemControlCount(), 2);
+  // A floating bar hidden meanwhile stays hidden.
+  floating->SetVisible(false);
+  f.Form->RecreateWnd();
+  PumpMessages();
+  EXPECT_EQ(floating->Control(), nullptr);
+  floating->SetVisible(true);
+  ASSERT_NE(floating->Control(), nullptr);
+  EXPECT_TRUE(floating->Control()->HandleAllocated());
 }

@@ -13,6 +13,8 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
@@ -73,6 +75,13 @@ struct TBarForm {
     button->SetCaption(caption);
     button->SetImageIndex(image);
     (bar ? bar : Bar)->ItemLinks()->Add(button);
+    return button;
+  }
+  // A button on no bar (for menus).
+  TdxBarButton* MenuEntry(const std::string& caption) {
+    auto* button = new TdxBarButton(Form.get());
+    button->SetBarManager(Manager);
+    button->SetCaption(caption);
     return button;
   }
   TdxBarControl* Control(TdxBar* bar = nullptr) const { return (bar ? bar : Bar)->Control(); }
@@ -240,45 +249,163 @@ TEST(BarControl, VerticalBarsTurnTheArrowsAndCtrlTabMovesToTheNextBar) {
   left->CloseAll();
 }
 
-TEST(BarControl, DropDownButtonsOpenFromTheirArrowPart) {
+TEST(BarControl, DropDownButtonsOpenTheirMenuFromTheArrowPart) {
   TBarForm f;
   TdxBarButton* button = f.AddButton("Recent", 0);
   button->SetButtonStyle(bsDropDown);
-  TComponent menu(nullptr);
-  button->SetDropDownMenu(&menu);
-  int clicks = 0;
+  f.AddButton("Next", 1);
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  int firstClicks = 0, clicks = 0;
+  TdxBarButton* first = f.MenuEntry("First");
+  first->OnClick = [&](TObject*) { ++firstClicks; };
+  menu->ItemLinks()->Add(first);
+  menu->ItemLinks()->Add(f.MenuEntry("Second"));
+  button->SetDropDownMenu(menu);
   button->OnClick = [&](TObject*) { ++clicks; };
-  TPoint anchor{-1, -1};
-  bool droppedWhileShown = false;
-  auto* control = static_cast<TdxBarButtonControl*>(nullptr);
-  TdxBarButton::SetDropDownShower([&](TdxBarButton*, TdxBarItemControl* c, TPoint at, bool byMouse) {
-    anchor = at;
-    droppedWhileShown = static_cast<TdxBarButtonControl*>(c)->DroppedDown() && byMouse;
-    return false;
-  });
   f.Form->Show();
-  control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  auto* control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
   TRect arrow = control->ArrowRect();
   ASSERT_EQ(arrow.Width(), 10) << "the flat painter's arrow part";
   EXPECT_EQ(control->Bounds().Width(), f.Manager->ButtonWidth() + 10);
-  MouseClick(f.Control(), TPoint{arrow.Left + 4, arrow.Top + 4});
-  EXPECT_TRUE(droppedWhileShown);
+  TPoint onArrow{arrow.Left + 4, arrow.Top + 4};
+  MouseClick(f.Control(), onArrow);
+  TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr) << "the arrow opens the menu and returns at once";
+  EXPECT_TRUE(menu->Shown());
+  EXPECT_TRUE(IsWindowVisible(window->Handle()));
+  EXPECT_EQ(window->OpenerButton, control);
+  EXPECT_EQ(control->DropDownWindow(), window);
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_EQ(f.Control()->ChildBar(), window);
+  EXPECT_EQ(window->ParentBar(), f.Control());
   TRect screen = f.Control()->GetItemScreenRect(control);
-  EXPECT_EQ(anchor.X, screen.Left);
-  EXPECT_EQ(anchor.Y, screen.Bottom) << "below the button";
-  EXPECT_FALSE(control->DroppedDown()) << "nothing opened: up again";
+  EXPECT_EQ(window->Left(), screen.Left);
+  EXPECT_EQ(window->Top(), screen.Bottom) << "below the button";
+  EXPECT_EQ(window->OwnerHeight, control->Bounds().Height());
+  EXPECT_EQ(window->OwnerWidth, 0);
+  EXPECT_EQ(window->OwnerRect, screen) << "the menu keeps clear of the button";
   EXPECT_EQ(clicks, 0);
+  // The arrow again: the menu closes, the item does not run.
+  MouseClick(f.Control(), onArrow);
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_FALSE(menu->Shown());
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(f.Control()->ChildBar(), nullptr);
+  EXPECT_EQ(clicks, 0);
+  // A command of the menu runs and closes it.
+  MouseClick(f.Control(), onArrow);
+  window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  TdxBarItemControl* row = window->ItemControls(0);
+  int buttonUses = control->ItemLink()->UseCount();
+  // On its way the mouse crosses the bar's other button.
+  MouseMove(f.Control(), TBarForm::Inside(f.ItemControl(1)));
+  MouseMove(window, TBarForm::Inside(row));
+  MouseClick(window, TBarForm::Inside(row));
+  PumpMessages();
+  EXPECT_EQ(firstClicks, 1);
+  EXPECT_EQ(f.Bar->ItemLinks()->Items(0)->UseCount(), buttonUses + 1) << "a use of the button's link too";
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_FALSE(control->DroppedDown());
+  // A click on the face of the open button closes the menu only.
+  MouseClick(f.Control(), onArrow);
+  ASSERT_NE(menu->GetSubMenuControl(), nullptr);
   MouseClick(f.Control(), TBarForm::Inside(control));
-  EXPECT_EQ(clicks, 1) << "the face runs the item";
-  // The keyboard opens it too; a default button wants no keys.
-  anchor = {-1, -1};
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_EQ(clicks, 0);
+  // The face runs the item.
+  MouseClick(f.Control(), TBarForm::Inside(control));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  // The keyboard opens it with its first row selected; Escape closes it.
   f.Control()->EnterMenuMode();
   SendKey(f.Control(), VK_DOWN);
-  EXPECT_NE(anchor.X, -1);
+  window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->SelectedControl(), window->ItemControls(0));
+  SendKey(window, VK_ESCAPE);
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_FALSE(control->DroppedDown());
   f.Control()->CloseAll();
+  // Without a menu nothing opens and the button is up again.
+  button->SetDropDownMenu(nullptr);
+  MouseClick(f.Control(), onArrow);
+  EXPECT_FALSE(control->DroppedDown());
   button->SetButtonStyle(bsDefault);
-  EXPECT_FALSE(f.ItemControl(0)->WantsKey(VK_DOWN));
-  TdxBarButton::SetDropDownShower(nullptr);
+  EXPECT_FALSE(f.ItemControl(0)->WantsKey(VK_DOWN)) << "a default button wants no keys";
+}
+
+TEST(BarControl, DropDownMenusOpenBesideVerticalBarsAndMenuRowsAndGoWithTheirButton) {
+  TBarForm f;
+  TdxBar* side = f.AddBar("Side", dsLeft);
+  TdxBarButton* button = f.AddButton("Recent", 0, side);
+  button->SetButtonStyle(bsDropDown);
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  menu->ItemLinks()->Add(f.MenuEntry("Entry"));
+  button->SetDropDownMenu(menu);
+  f.Form->Show();
+  auto* control = static_cast<TdxBarButtonControl*>(f.ItemControl(0, side));
+  control->DropDown(true);
+  TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  TRect screen = f.Control(side)->GetItemScreenRect(control);
+  EXPECT_EQ(window->Left(), screen.Right) << "beside a vertical bar";
+  EXPECT_EQ(window->OwnerWidth, control->Bounds().Width());
+  EXPECT_EQ(window->OwnerHeight, 0);
+  // The bar rebuilds its controls: the menu goes with the old button.
+  side->ItemLinks()->Add(f.MenuEntry("More"));
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_FALSE(menu->Shown());
+
+  // In a menu: the row's window knows the drop-down as its open child.
+  auto* sub = new TdxBarSubItem(f.Form.get());
+  sub->SetBarManager(f.Manager);
+  sub->SetCaption("File");
+  f.Bar->ItemLinks()->Add(sub);
+  sub->ItemLinks()->Add(button);
+  PumpMessages();
+  TdxBarItemControl* subControl = f.ItemControl(0);
+  MouseClick(f.Control(), TBarForm::Inside(subControl));
+  TdxBarSubMenuControl* fileMenu = sub->ItemLinks()->SubMenuControl();
+  ASSERT_NE(fileMenu, nullptr);
+  auto* row = static_cast<TdxBarButtonControl*>(fileMenu->ItemControls(0));
+  row->DropDown(false);
+  window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(fileMenu->ChildBar(), window);
+  EXPECT_EQ(window->ParentBar(), fileMenu);
+  EXPECT_EQ(window->Left(), fileMenu->GetItemScreenRect(row).Right) << "beside the row";
+  EXPECT_EQ(window->SelectedControl(), window->ItemControls(0)) << "opened by keyboard";
+  // The whole chain closes from the drop-down.
+  window->CloseAll();
+  PumpMessages();
+  // In a menu too the arrow part of the row opens it, and the item does
+  // not run.
+  int buttonClicks = 0;
+  button->OnClick = [&](TObject*) { ++buttonClicks; };
+  MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+  fileMenu = sub->ItemLinks()->SubMenuControl();
+  ASSERT_NE(fileMenu, nullptr);
+  row = static_cast<TdxBarButtonControl*>(fileMenu->ItemControls(0));
+  TRect rowArrow = row->ArrowRect();
+  ASSERT_GT(rowArrow.Width(), 0);
+  TPoint onRowArrow{rowArrow.Left + 2, rowArrow.Top + 2};
+  MouseMove(fileMenu, onRowArrow);
+  MouseClick(fileMenu, onRowArrow);
+  window = menu->GetSubMenuControl();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->OpenerButton, row);
+  EXPECT_EQ(buttonClicks, 0);
+  EXPECT_NE(sub->ItemLinks()->SubMenuControl(), nullptr) << "the menu it lies in stays open";
+  window->CloseAll();
+  PumpMessages();
+  EXPECT_EQ(menu->GetSubMenuControl(), nullptr);
+  EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
+  f.Control()->CloseAll();
 }
 
 TEST(BarControl, MultiLineBarsWrapInsteadOfHiding) {

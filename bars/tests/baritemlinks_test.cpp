@@ -6,6 +6,9 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/classes/filer.h"
 #include "platform/testing/uitesting.h"
 
@@ -42,11 +45,14 @@ TEST(BarItemLinks, GroupStartsAndShownLinks) {
   EXPECT_EQ(links->GetShownItem(2), nullptr);
   c->Item()->SetVisible(ivNever);
   EXPECT_EQ(links->GetShownCount(), 1);
-  // The user's caption wins only while udCaption is set.
+  // Setting the user's caption names it in UserDefine; leaving it out of
+  // UserDefine forgets it.
   a->SetUserCaption("Mine");
-  EXPECT_EQ(a->GetCaption(), "A");
-  a->SetUserDefine(TdxBarUserDefines{udCaption});
   EXPECT_EQ(a->GetCaption(), "Mine");
+  EXPECT_TRUE(a->UserDefine().Contains(udCaption));
+  a->SetUserDefine(TdxBarUserDefines{});
+  EXPECT_EQ(a->GetCaption(), "A");
+  EXPECT_EQ(a->UserCaption(), "");
 }
 
 TEST(BarItemLinks, ShortcutsRunTheFirstAvailableEnabledItem) {
@@ -238,4 +244,101 @@ end
     form.reset();
   }
   SUCCEED() << "freed without an exception leaving a destructor";
+}
+
+TEST(BarItemLinks, DropDownMenusAndSubItemsAnswerShortcutsInLinkOrder) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  auto* sub = new TdxBarSubItem(f.Form.get());
+  sub->SetBarManager(f.Manager);
+  TdxBarButton* drop = f.Button("Drop");
+  TdxBarButton* inMenu = f.Button("In menu");
+  TdxBarButton* inSub = f.Button("In sub-menu");
+  std::string ran;
+  inMenu->OnClick = [&](TObject*) { ran += "menu "; };
+  inSub->OnClick = [&](TObject*) { ran += "sub "; };
+  TShortCut ctrlM = ShortCut('M', TShiftState{ssCtrl});
+  inMenu->SetShortCut(ctrlM);
+  inSub->SetShortCut(ctrlM);
+  menu->ItemLinks()->Add(inMenu);
+  sub->ItemLinks()->Add(inSub);
+  drop->SetDropDownMenu(menu);
+  bar->ItemLinks()->Add(drop);
+  bar->ItemLinks()->Add(sub);
+  EXPECT_TRUE(bar->ItemLinks()->ShortCutHandler(ctrlM));
+  EXPECT_EQ(ran, "sub ") << "only a bsDropDown button asks its menu";
+  drop->SetButtonStyle(bsDropDown);
+  EXPECT_TRUE(bar->ItemLinks()->ShortCutHandler(ctrlM));
+  EXPECT_EQ(ran, "sub menu ") << "the drop-down comes first in link order";
+}
+
+TEST(BarItemLinks, UserValuesNameThemselvesAndKeepTheirLimits) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarButton* button = f.Button("B");
+  button->SetPaintStyle(psCaptionGlyph);
+  TdxBarItemLink* link = bar->ItemLinks()->Add(button);
+  EXPECT_EQ(link->GetPaintStyle(), psCaptionGlyph) << "the button's own";
+  link->SetUserPaintStyle(psCaptionGlyph);
+  EXPECT_FALSE(link->UserDefine().Contains(udPaintStyle)) << "the effective style already";
+  link->SetUserPaintStyle(psCaption);
+  EXPECT_EQ(link->GetPaintStyle(), psCaption);
+  EXPECT_TRUE(link->UserDefine().Contains(udPaintStyle));
+  link->SetUserWidth(5);
+  EXPECT_EQ(link->UserWidth(), 20) << "below the least width";
+  EXPECT_EQ(link->GetWidth(), 20);
+  link->SetUserDefine(TdxBarUserDefines{udCaption});
+  EXPECT_EQ(link->UserPaintStyle(), psStandard);
+  EXPECT_EQ(link->UserWidth(), 0);
+  EXPECT_EQ(link->GetPaintStyle(), psCaptionGlyph);
+  EXPECT_EQ(link->GetWidth(), 0);
+  // Positions among the available, visible and shown links.
+  TdxBarItemLink* second = bar->ItemLinks()->Add(f.Button("C"));
+  link->SetVisible(false);
+  EXPECT_EQ(link->GetAvailableIndex(), 0);
+  EXPECT_EQ(link->GetVisibleIndex(), -1);
+  EXPECT_EQ(second->GetVisibleIndex(), 0);
+  EXPECT_EQ(second->GetShownIndex(), 0);
+  // An item of nil frees the link.
+  second->SetItem(nullptr);
+  EXPECT_EQ(bar->ItemLinks()->Count(), 1);
+}
+
+TEST(BarItemLinks, RecursiveSubItemsAreRefused) {
+  TLinksForm f;
+  auto* outer = new TdxBarSubItem(f.Form.get());
+  auto* inner = new TdxBarSubItem(f.Form.get());
+  for (TdxBarSubItem* s : {outer, inner}) s->SetBarManager(f.Manager);
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  TdxBarButton* drop = f.Button("Drop");
+  drop->SetButtonStyle(bsDropDown);
+  drop->SetDropDownMenu(menu);
+  outer->ItemLinks()->Add(inner);
+  menu->ItemLinks()->Add(outer);
+  struct Case {
+    const char* name;
+    TdxBarSubItem* into;
+    TdxBarItem* item;
+  };
+  const Case cases[] = {
+      {"a sub-item in its own links", outer, outer},
+      {"a sub-item holding it at some depth", inner, outer},
+      {"a button whose drop-down menu holds it", outer, drop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int before = c.into->ItemLinks()->Count();
+    try {
+      c.into->ItemLinks()->Add(c.item);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "You cannot create recursive subitems");
+    }
+    ASSERT_EQ(c.into->ItemLinks()->Count(), before + 1);
+    EXPECT_EQ(c.into->ItemLinks()->UpdateCount(), 0) << "the collection is not left updating";
+    EXPECT_EQ(c.into->ItemLinks()->Items(before)->Item(), nullptr) << "the link is left without the item";
+  }
+  // Elsewhere a sub-item may be placed freely.
+  EXPECT_NO_THROW(menu->ItemLinks()->Add(inner));
 }

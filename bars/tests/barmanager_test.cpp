@@ -520,15 +520,16 @@ TEST(BarManager, LinksShowTheirOwnCaptionAndWidthWhenTheUserSetThem) {
   bar->SetDockingStyle(dsTop);
   bar->SetVisible(true);
   int plain = bar->Control()->ItemControls(0)->Bounds().Width();
-  // A user caption counts only once named in UserDefine.
+  // A user caption names itself in UserDefine and shows at once.
   link->SetUserCaption("A much longer caption of the link");
-  EXPECT_EQ(bar->Control()->ItemControls(0)->Bounds().Width(), plain);
-  link->SetUserDefine(TdxBarUserDefines{udCaption});
   int captioned = bar->Control()->ItemControls(0)->Bounds().Width();
   EXPECT_GT(captioned, plain);
   link->SetUserWidth(captioned + 40);
-  link->SetUserDefine(TdxBarUserDefines{udCaption, udWidth});
+  EXPECT_EQ(link->UserDefine(), (TdxBarUserDefines{udCaption, udWidth}));
   EXPECT_EQ(bar->Control()->ItemControls(0)->Bounds().Width(), captioned + 40);
+  // Named no longer, both go.
+  link->SetUserDefine(TdxBarUserDefines{});
+  EXPECT_EQ(bar->Control()->ItemControls(0)->Bounds().Width(), plain);
 }
 
 TEST(BarManager, CheckButtonsInAGroupKeepOneDown) {

@@ -32,17 +32,6 @@
 namespace {
 // A flat-look form with a tool bar of one button ("Open") and a popup
 // menu the button can drop down.
-// Drop-down buttons show their DropDownMenu as a popup menu at the anchor.
-void ShowDropDownsAsPopups() {
-  TdxBarButton::SetDropDownShower([](TdxBarButton* button, TdxBarItemControl*, TPoint at, bool) {
-    auto* popup = static_cast<TdxBarPopupMenu*>(button->DropDownMenu());
-    popup->SetNonModalDropDown(true);
-    popup->Popup(at.X, at.Y);
-    popup->SetNonModalDropDown(false);
-    return popup->GetSubMenuControl() != nullptr;
-  });
-}
-
 struct TButtonForm {
   TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
@@ -74,7 +63,6 @@ struct TButtonForm {
     PumpMessages();
   }
   ~TButtonForm() {
-    TdxBarButton::SetDropDownShower(nullptr);
     if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
     Manager->SetComponentStateFlag(csDesigning, false);
     dxBarSoundPlayer() = Sounds;
@@ -194,7 +182,6 @@ TEST(ItemControl, ADroppedDownButtonJoinsItsMenuAndClosesItWhenInactive) {
   TButtonForm f;
   f.Open->SetButtonStyle(bsDropDown);
   f.Open->SetDropDownMenu(f.Recent);
-  ShowDropDownsAsPopups();
   PumpMessages();
   TdxBarButtonControl* button = f.Button();
   button->DropDown(false);
@@ -238,8 +225,7 @@ TEST(ItemControl, ADroppedDownButtonIsFramedWholeAroundFaceAndArrow) {
     TButtonForm f(c.style);
     f.Open->SetButtonStyle(bsDropDown);
     f.Open->SetDropDownMenu(f.Recent);
-    ShowDropDownsAsPopups();
-    PumpMessages();
+      PumpMessages();
     TdxBarControl* bar = f.Control();
     TdxBarButtonControl* control = f.Button();
     control->DropDown(false);
