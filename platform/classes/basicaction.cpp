@@ -24,16 +24,23 @@ void TBasicActionLink::SetAction(TBasicAction* value) {
 
 bool TBasicActionLink::Execute(TComponent* target) {
   if (!FAction) return false;
-  TComponent* previous = FAction->ActionComponent();
-  FAction->SetActionComponent(target);
+  TBasicAction* action = FAction;
+  std::weak_ptr<const bool> actionLife = action->FLife;
+  TComponent* previous = action->ActionComponent();
+  action->SetActionComponent(target);
+  // The handler may free this link, the action or both (a command that
+  // closes its own form): only what is left is touched afterwards.
+  auto restore = [&] {
+    if (!actionLife.expired()) action->SetActionComponent(previous);
+  };
   bool result = false;
   try {
-    result = FAction->Execute();
+    result = action->Execute();
   } catch (...) {
-    if (FAction) FAction->SetActionComponent(previous);
+    restore();
     throw;
   }
-  if (FAction) FAction->SetActionComponent(previous);
+  restore();
   return result;
 }
 

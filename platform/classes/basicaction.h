@@ -3,6 +3,7 @@
 // component (standard actions that work on the focused edit, a dataset).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ protected:
   virtual void Change();
   TObject* FClient;
   TBasicAction* FAction = nullptr;
+
 };
 
 using TActionEvent = TEventHandler<void(TBasicAction* Action, bool& Handled)>;
@@ -68,5 +70,8 @@ protected:
   std::vector<TBasicActionLink*> FClients;
 
 private:
+  friend class TBasicActionLink;
   TComponent* FActionComponent = nullptr;
+  // Expires with the action: a handler may free the action it runs.
+  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
 };

@@ -235,3 +235,34 @@ TEST_F(ActionsTest, FreedActionsLeaveNoLinkBehind) {
   EXPECT_NO_THROW(Button->Click());
   EXPECT_NO_THROW(item->Click());
 }
+
+// A handler may free the link it runs through, and the action with it (a
+// command that closes its own form); a link that lives on puts the action's
+// component back.
+TEST_F(ActionsTest, AHandlerMayFreeTheLinkItRunsThrough) {
+  struct TCase {
+    const char* name;
+    bool freeLink;
+    bool freeAction;
+  };
+  for (const TCase& c : {TCase{"link lives", false, false}, TCase{"link freed", true, false},
+                         TCase{"link and action freed", true, true}}) {
+    SCOPED_TRACE(c.name);
+    auto* action = new TAction(Form.get());
+    auto* link = new TBasicActionLink(nullptr);
+    link->SetAction(action);
+    TComponent* seen = nullptr;
+    action->OnExecute = [&](TObject*) {
+      seen = action->ActionComponent();
+      if (c.freeLink) delete link;
+      if (c.freeAction) delete action;
+    };
+    EXPECT_TRUE(link->Execute(Button));
+    EXPECT_EQ(seen, Button);
+    if (!c.freeAction) {
+      EXPECT_EQ(action->ActionComponent(), nullptr);
+      delete action;
+    }
+    if (!c.freeLink) delete link;
+  }
+}
