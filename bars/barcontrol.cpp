@@ -117,7 +117,10 @@ bool TdxBarControl::IsVertical() const {
   return dock && dock->Vertical();
 }
 
-int TdxBarControl::DrawMode() const { return dxBarIsRotatedToolbar(this) ? 2 : 0; }
+int TdxBarControl::DrawMode() const {
+  if (FMeasureDrawMode >= 0) return FMeasureDrawMode;
+  return dxBarIsRotatedToolbar(this) ? 2 : 0;
+}
 
 bool TdxBarControl::IsPlaced(const TdxBarItemControl* control) {
   const TRect& r = control->Bounds();

@@ -17,6 +17,8 @@ class TdxBar;
 class TdxBarItem;
 class TdxBarItemLink;
 class TdxBarManager;
+class TdxDockControl;
+enum TdxBarDockingStyle : uint8_t;
 class TTimer;
 
 class TdxBarControl : public TCustomdxBarControl {
@@ -184,6 +186,13 @@ public:
   // fit; across it answers its one size.
   TSize GetSizeForWidth(int width);
   TSize GetSizeForHeight(int height);
+  // The window size (frame included) the bar takes in docking style
+  // `style` (dsNone: floating), whatever its window shows now: floating,
+  // its lines broken at the bar's FloatClientWidth and the size at least
+  // the bar's float client size; docked, its whole length (a WholeRow bar
+  // the length of `dock`, by default the bar's site for that style), fitted
+  // as GetSizeForWidth fits it. The links' shown count stays as it was.
+  TSize GetSizeForDockingStyle(TdxBarDockingStyle style, TdxDockControl* dock = nullptr);
   // WM_SIZING of a floating window by the edge `edge` (WMSZ_*): the lines
   // break anew for the width (or height) the edge asks for and the moving
   // edge, and the one across it, snap to the size that results; a corner
@@ -224,6 +233,9 @@ private:
   // own below it.
   int FLastLineOffset = 0, FLastLineThickness = 0;
   bool FCaptionButtonsOwnLine = false;
+  // While the bar measures its items for another docking style: the draw
+  // mode they are measured in (-1: the window's own).
+  int FMeasureDrawMode = -1;
   bool FTruncated = false;
   // Set once the bar has placed its floating window: until then the
   // window's place (while it is being made) is not the bar's.

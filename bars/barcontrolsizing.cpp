@@ -6,9 +6,12 @@
 #include <functional>
 
 #include "bars/bar.h"
+#include "bars/baritemlinks.h"
 #include "bars/bardrag.h"
+#include "bars/dockcontrol.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 namespace {
@@ -78,6 +81,81 @@ TSize TdxBarControl::FitOneLine(int length) {
   // places them.
   int along = std::max(GetMinLength(), used + aroundItems);
   return vertical ? TSize{whole.cx, along} : TSize{along, whole.cy};
+}
+
+TSize TdxBarControl::GetSizeForDockingStyle(TdxBarDockingStyle style, TdxDockControl* dock) {
+  // Fitting a docked bar may change the links' shown count: it comes back
+  // afterwards, and the items are placed by it again.
+  TdxBarItemLinks* links = ItemLinks();
+  int shownCount = links ? links->RecentItemCount() : -1;
+  TScopeExit restore([this, links, shownCount] {
+    if (!links || links->RecentItemCount() == shownCount) return;
+    SetShownCount(shownCount);
+    LayoutItems();
+  });
+  bool floating = style == dsNone;
+  bool vertical = style == dsLeft || style == dsRight;
+  if (!dock && !floating) dock = FBar->DockingStyle() == style ? FBar->RealDockControl() : nullptr;
+  int borderAlong = vertical ? FBar->GetBorderHeight(style) : FBar->GetBorderWidth(style);
+  int borderAcross = vertical ? FBar->GetBorderWidth(style) : FBar->GetBorderHeight(style);
+  int dockLength = 0;
+  if (dock && FBar->WholeRow()) dockLength = vertical ? dock->ClientHeight() : dock->ClientWidth();
+  // The window's own state: measured as it will be laid out.
+  if (floating && IsFloating()) {
+    TRect margins = FloatingMargins();
+    int widthLimit = FBar->FloatClientWidth() > 0 ? FBar->FloatClientWidth() + margins.Left + margins.Right : 0;
+    TSize size = CalcSize(widthLimit);
+    return TSize{std::max(size.cx, FBar->FloatClientWidth() + margins.Left + margins.Right),
+                 std::max(size.cy, FBar->FloatClientHeight() + margins.Top + margins.Bottom)};
+  }
+  if (!floating && !IsFloating() && FBar->DockingStyle() == style) {
+    int length = dockLength > 0 ? dockLength : GetMaxLength();
+    TSize size = vertical ? GetSizeForHeight(length) : GetSizeForWidth(length);
+    if (dockLength > 0) (vertical ? size.cy : size.cx) = dockLength;
+    return size;
+  }
+  // Another state: the items measured as they are drawn there (turned
+  // down a vertical bar that turns its captions, else lying).
+  bool verticalNow = IsVertical();
+  std::vector<TdxBarLineItem> items;
+  {
+    FMeasureDrawMode = vertical && FBar->RotateWhenVertical() ? 2 : 0;
+    TScopeExit own([this] { FMeasureDrawMode = -1; });
+    items = MeasureItems();
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    TSize size = verticalNow ? TSize{items[i].Thickness, items[i].Length} : TSize{items[i].Length, items[i].Thickness};
+    items[i].Length = vertical ? size.cy : size.cx;
+    items[i].Thickness = vertical ? size.cx : size.cy;
+    items[i].MinLength = items[i].Length;
+  }
+  int gap = Painter()->GetSeparatorSize();
+  TdxBarManager* m = BarManager();
+  int across = vertical ? m->ButtonWidth() : m->ButtonHeight();
+  int along = 0;
+  TSize captions = CaptionButtonsSize();
+  if (floating && FBar->FloatClientWidth() > 0 && !items.empty()) {
+    TdxBarLineBreaks breaks =
+        dxBarBreakLines(items, gap, FBar->FloatClientWidth(), dxBarLineMinimum(items), captions);
+    along = breaks.Along;
+    across = std::max(across, breaks.Across);
+  } else {
+    for (size_t i = 0; i < items.size(); ++i) {
+      along += (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
+      across = std::max(across, items[i].Thickness);
+    }
+    along += vertical ? captions.cy : captions.cx;
+  }
+  if (floating) {
+    along = std::max(along, FBar->FloatClientWidth());
+    across = std::max(across, FBar->FloatClientHeight());
+  } else if (FBar->ShowMark() && FBar->AllowQuickCustomizing() && Painter()->SupportsQuickCustomizing()) {
+    along += TdxBarItemControlPainterMeta::MarkSize;
+  }
+  along += borderAlong;
+  if (dockLength > 0) along = dockLength;
+  across += borderAcross;
+  return vertical ? TSize{across, along} : TSize{along, across};
 }
 
 void TdxBarControl::SizeFloating(int edge, RECT& rect) {

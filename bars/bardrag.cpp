@@ -242,7 +242,7 @@ void dxBarDragMove(TdxBar* bar, TPoint screen, bool ctrl, bool fromTimer) {
     return;
   }
   // Into another site: placed by the docked size it will have.
-  TSize size = control ? control->CalcSize() : TSize{};
+  TSize size = control ? control->GetSizeForDockingStyle(style, dock) : TSize{};
   if (control && !control->IsFloating()) size = TSize{control->Width(), control->Height()};
   RememberDocking(bar);
   PlaceInDock(bar, dock, screen, size);

@@ -443,7 +443,7 @@ int TdxDockControl::ColumnAtPos(int row, TPoint screen) {
   // holds it.
   if (TdxBar* dragged = dxBarDragging() ? dxBarDraggedBar() : nullptr; dragged && dragged->Control()) {
     TdxBarControl* c = dragged->Control();
-    TSize size = c->IsFloating() ? c->CalcSize() : TSize{c->Width(), c->Height()};
+    TSize size = c->IsFloating() ? c->GetSizeForDockingStyle(DockingStyle(), this) : TSize{c->Width(), c->Height()};
     TPoint grab = dxBarDragGrab(size);
     if (Vertical()) p.Y -= grab.Y;
     else p.X -= grab.X;
