@@ -66,11 +66,11 @@ void StartTimer(TdxBarManager* manager, uint32_t interval, std::function<void()>
 }
 
 // Whether there is something to show: an explicit text, or a selected
-// item whose window is not in menu mode.
+// item that shows a hint (on a tool bar) whose window is not in menu mode.
 bool Wanted(TdxBarManager* manager) {
   if (State().HasExplicitText) return true;
   TdxBarItemControl* c = manager->SelectedItemControl();
-  return c && !c->Parent()->Active();
+  return c && !c->Parent()->Active() && c->ShowsHint();
 }
 } // namespace
 

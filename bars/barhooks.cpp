@@ -321,6 +321,8 @@ void CloseMenusOutside(HWND window) {
 }
 } // namespace
 
+bool dxBarInMouseHook() { return State().InMouseHook; }
+
 LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
   THookState& s = State();
   bool swallow = false;

@@ -29,6 +29,8 @@ bool& dxBarFollowActivation();
 LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData);
 LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData);
 LRESULT CALLBACK dxBarCallWndProcHook(int code, WPARAM flag, LPARAM message);
+// Whether the mouse hook is working on a message now.
+bool dxBarInMouseHook();
 
 // The keyboard hook called by an edit item for a system key it passes on:
 // the same reaction, but no next hook is called (0 when not swallowed).

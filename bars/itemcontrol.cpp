@@ -9,8 +9,10 @@
 
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcontrol.h"
 #include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
+#include "bars/barhooks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubmenu.h"
@@ -84,6 +86,24 @@ bool TdxBarItemControl::HasGlyph() const {
 
 bool TdxBarItemControl::IsSelected() const {
   return FParent->SelectedControl() == this && (GetEnabled() || !FMouseSelected);
+}
+
+bool TdxBarItemControl::IsMouseDown() const {
+  if (!GetEnabled()) return false;
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return false;
+  TPoint p = FParent->ScreenToClient(TPoint{cursor.x, cursor.y});
+  if (!PtInRect(FBounds, p)) return false;
+  if (dxBarInMouseHook()) return dxBarIsPrimaryButtonDown();
+  return (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+}
+
+bool TdxBarItemControl::ShowsHint() const {
+  return !GetHint().empty() && dynamic_cast<const TdxBarControl*>(FParent) != nullptr;
+}
+
+int TdxBarItemControl::GetCaptionIndent() const {
+  return Painter()->GetMenuCaptionIndent(FParent->TextSize(), FParent->IsMenuWindow());
 }
 
 TdxBarItemState TdxBarItemControl::State() const {
@@ -443,6 +463,7 @@ void TdxBarButtonControl::DropDown(bool byMouse) {
   auto* button = dynamic_cast<TdxBarButton*>(Item());
   if (FDroppedDown || !GetEnabled() || !button || !button->DropDownEnabled()) return;
   FDroppedDown = true;
+  FDroppedDownByMouse = byMouse;
   if (!Active()) ControlActivate(byMouse);
   Repaint();
   // The anchor: below the button, or right of it in a menu or down a

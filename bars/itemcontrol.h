@@ -69,6 +69,17 @@ public:
   // The window's selected control, drawn selected when enabled or chosen
   // by keyboard.
   bool IsSelected() const;
+  // Enabled, the cursor on the control's rectangle and the primary button
+  // down: while the mouse hook works on a message the button's physical
+  // state (the swapped one when the buttons are swapped), else the
+  // thread's left button state.
+  bool IsMouseDown() const;
+  // Whether the control shows a hint: it has a hint text and sits on a
+  // tool bar (menus show none).
+  virtual bool ShowsHint() const;
+  // Where the caption starts in a menu row (the painter's indent; 0 on a
+  // tool bar).
+  virtual int GetCaptionIndent() const;
   virtual bool IsDrawnSelected() const { return IsSelected(); }
 
   // --- Behaviour ----------------------------------------------------------------------
@@ -168,6 +179,8 @@ public:
   TRect ArrowRect() const;
   bool IsDropDown() const;
   bool DroppedDown() const { return FDroppedDown; }
+  // The open drop-down was opened by the mouse (its menu then animates).
+  bool DroppedDownByMouse() const { return FDroppedDownByMouse; }
   // Opens the button's drop-down (its handler shows whatever menu it has);
   // nothing when disabled, when the drop-down is off or already open.
   void DropDown(bool byMouse);
@@ -188,6 +201,7 @@ public:
 
 private:
   bool FDroppedDown = false;
+  bool FDroppedDownByMouse = false;
   bool FArrowPressed = false;
   // The click opened the drop-down: the item itself does not run.
   bool FArrowClicked = false;

@@ -251,3 +251,77 @@ TEST(ItemControl, ADroppedDownButtonIsFramedWholeAroundFaceAndArrow) {
     PumpMessages();
   }
 }
+
+TEST(ItemControl, HintsAndCaptionIndentsBelongToTheirWindowKind) {
+  for (TdxBarManagerStyle look : {bmsStandard, bmsFlat, bmsOffice11}) {
+    SCOPED_TRACE(static_cast<int>(look));
+    TButtonForm f(look);
+    f.Open->SetButtonStyle(bsDropDown);
+    f.Open->SetDropDownMenu(f.Recent);
+    f.Open->SetHint("Opens a script");
+    f.Recent->ItemLinks()->Items(0)->Item()->SetHint("The first script");
+    PumpMessages();
+    TdxBarButtonControl* button = f.Button();
+    EXPECT_TRUE(button->ShowsHint());
+    EXPECT_EQ(button->GetCaptionIndent(), 0) << "a tool bar's caption has no menu indent";
+    button->DropDown(true);
+    TdxBarSubMenuControl* menu = f.Recent->GetSubMenuControl();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(button->DroppedDownByMouse());
+    TdxBarItemControl* row = menu->ItemControls(0);
+    EXPECT_FALSE(row->ShowsHint()) << "menus show no hints";
+    EXPECT_EQ(row->GetCaptionIndent(), menu->TextSize() + (look == bmsStandard ? 1 : 3));
+    button->ControlInactivate(true);
+    button->DropDown(false);
+    EXPECT_FALSE(button->DroppedDownByMouse()) << "opened by a key this time";
+    button->ControlInactivate(true);
+    f.Open->SetHint("");
+    EXPECT_FALSE(button->ShowsHint());
+  }
+}
+
+TEST(ItemControl, TheMouseIsDownOnAnEnabledControlUnderTheCursor) {
+  TButtonForm f;
+  TdxBarButtonControl* button = f.Button();
+  TRect r = f.Control()->GetItemScreenRect(button);
+  BYTE keys[256]{}, saved[256]{};
+  GetKeyboardState(saved);
+  auto press = [&](bool down) {
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  };
+  struct TCase {
+    const char* name;
+    bool inside, down, enabled, expected;
+  } cases[] = {
+      {"pressed on it", true, true, true, true},
+      {"pressed elsewhere", false, true, true, false},
+      {"not pressed", true, false, true, false},
+      {"disabled", true, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Open->SetEnabled(c.enabled);
+    SetCursorPos(c.inside ? (r.Left + r.Right) / 2 : r.Right + 40, c.inside ? (r.Top + r.Bottom) / 2 : r.Bottom + 40);
+    press(c.down);
+    EXPECT_EQ(button->IsMouseDown(), c.expected);
+  }
+  SetKeyboardState(saved);
+  SetCursorPos(0, 0);
+}
+
+TEST(ItemControl, AGoingLinkTakesItsControlOutOfTheWindowsSelection) {
+  TButtonForm f;
+  auto* other = new TdxBarButton(f.Form.get());
+  other->SetCaption("Save");
+  f.Bar->ItemLinks()->Add(other);
+  PumpMessages();
+  f.Control()->SetHotControl(f.Control()->ItemControls(1));
+  ASSERT_EQ(f.Manager->SelectedItemControl(), f.Control()->ItemControls(1));
+  delete other;
+  PumpMessages();
+  EXPECT_EQ(f.Control()->SelectedControl(), nullptr);
+  EXPECT_EQ(f.Manager->SelectedItemControl(), nullptr);
+  EXPECT_EQ(f.Control()->ItemControlCount(), 1);
+}
