@@ -15,6 +15,8 @@
 #include "bars/bardrawing.h"
 #include "bars/barbackgrounds.h"
 #include "bars/barcustomizing.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/barsubmenu.h"
 #include "bars/barmanager.h"
 #include "bars/barshadow.h"
 #include "bars/barsubitemcontrol.h"
@@ -137,6 +139,16 @@ TRect TdxBarControl::FloatingMarkRect() const {
   // The close button takes the square at the caption's end.
   TRect caption = GetCaptionRect();
   return Painter()->GetCaptionMarkRect(caption, CanClose() ? caption.Height() : 0);
+}
+
+TRect TdxBarControl::OpenMarkMenuRect(TPoint clientOrigin) {
+  TdxBarSubMenuControl* menu = MarkState() == 2 ? dxBarQuickCustomizingMenu(this) : nullptr;
+  if (!menu || !HandleAllocated()) return TRect{};
+  RECT w{};
+  GetWindowRect(menu->Handle(), &w);
+  TPoint origin = ClientToScreen(TPoint{0, 0});
+  int dx = clientOrigin.X - origin.X, dy = clientOrigin.Y - origin.Y;
+  return TRect{w.left + dx, w.top + dy, w.right + dx, w.bottom + dy};
 }
 
 TRect TdxBarControl::MarkRect() {
@@ -290,6 +302,7 @@ void TdxBarControl::Paint() {
   }
   if (HasMarkButton() && !IsFloating()) {
     TRect mark = MarkRect();
+    TdxBarMarkMenuScope joined(OpenMarkMenuRect(TPoint{0, 0}));
     if (FTruncated || painter->SupportsQuickCustomizing()) painter->DrawDockedMark(canvas, mark, FTruncated, docked);
   }
 }
@@ -614,6 +627,8 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
     // The band first, then the text beside the mark, then the mark.
     painter->DrawFloatingCaption(canvas, whole, std::string(), true, strip, closeSide);
     painter->DrawFloatingCaption(canvas, text, FBar->Caption(), true, strip);
+    TRect margins = NonClientMargins();
+    TdxBarMarkMenuScope joined(OpenMarkMenuRect(TPoint{margins.Left, margins.Top}));
     painter->DrawCaptionMark(canvas, markRect, MarkState(), CanClose());
   } else {
     painter->DrawFloatingCaption(canvas, whole, FBar->Caption(), true, strip, closeSide);

@@ -270,6 +270,10 @@ private:
   int RecentFitCount(const std::vector<TdxBarLineItem>& items, int room, int& used) const;
   // Sets the links' shown count (nothing when it stands already).
   void SetShownCount(int count);
+  // The quick-customization menu open from the mark, in the coordinates of
+  // a canvas whose origin is `clientOrigin` from the client area's
+  // (empty while it is not open).
+  TRect OpenMarkMenuRect(TPoint clientOrigin);
   // Which controls the links' shown count lets into the layout.
   std::vector<bool> ShownControls() const;
   // A docked one-line bar fitted to `length` along it.

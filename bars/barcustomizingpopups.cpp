@@ -420,6 +420,12 @@ bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window) {
   return window && QuickOpen.Popup && QuickOpen.Popup->GetSubMenuControl() == window;
 }
 
+TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar) {
+  if (!bar || bar != QuickOpen.Bar || !QuickOpen.Popup) return nullptr;
+  TdxBarSubMenuControl* menu = QuickOpen.Popup->GetSubMenuControl();
+  return menu && !menu->Closing() && menu->HandleAllocated() ? menu : nullptr;
+}
+
 void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   TdxBar* bar = control->Bar();
   TdxBarManager* manager = control->BarManager();

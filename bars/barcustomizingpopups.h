@@ -96,6 +96,8 @@ void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
 // Whether `window` is the open quick-customization menu itself (not the
 // "&Add or Remove Buttons" list or another menu opened from it).
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
+// The quick-customization menu open from `bar`'s mark (nullptr when none).
+TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check
 // row per available link of the bar, "&Reset Toolbar" when the manager
 // and the bar can reset, and "&Customize...".

@@ -123,6 +123,24 @@ struct TdxBarItemDrawInfo {
 // and where its dock lies (the dock's client rectangle in the bar's
 // coordinates, and whether the dock is aligned left or right), so that a
 // bar's edges can blend into the dock behind them.
+// The open menu of the mark a bar draws now, in the drawing canvas's
+// coordinates (empty while its menu is not open): a pressed mark joins it.
+// The bar sets it for the time it draws its mark.
+class TdxBarMarkMenuScope {
+public:
+  explicit TdxBarMarkMenuScope(const TRect& menu) : FSaved(Current()) { Current() = menu; }
+  ~TdxBarMarkMenuScope() { Current() = FSaved; }
+  TdxBarMarkMenuScope(const TdxBarMarkMenuScope&) = delete;
+  TdxBarMarkMenuScope& operator=(const TdxBarMarkMenuScope&) = delete;
+  static TRect& Current() {
+    static TRect menu;
+    return menu;
+  }
+
+private:
+  TRect FSaved;
+};
+
 struct TdxBarDockedInfo {
   bool Vertical = false;
   bool MainMenu = false;
@@ -749,7 +767,8 @@ public:
   // button follows, the state's background, then the base arrow.
   void DrawCaptionMark(TCanvas* canvas, const TRect& r, int state, bool showsClose) const override;
   void DrawMarkBackground(TCanvas* canvas, const TRect& r, int state) const override;
-  // A mark whose menu is open (docked, or in a floating bar's caption).
+  // A mark whose menu is open (docked, or in a floating bar's caption):
+  // framed as a joined item, open toward the menu (TdxBarMarkMenuScope).
   virtual void DrawPressedMark(TCanvas* canvas, const TRect& r) const;
   // The enhanced look's triangle and chevrons.
   void DrawMarkGlyphs(TCanvas* canvas, const TRect& r, bool truncated, bool vertical) const override;

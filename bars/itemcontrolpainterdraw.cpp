@@ -665,8 +665,11 @@ void TdxBarItemControlEnhancedPainterMeta::DrawMarkBackground(TCanvas* canvas, c
 }
 
 void TdxBarItemControlFlatPainterMeta::DrawPressedMark(TCanvas* canvas, const TRect& r) const {
-  // Its menu is open: joined outline over the bar colour.
-  DrawJoinedItemOutline(canvas, r);
+  // Its menu is open: joined to it (the edge toward it left open) over
+  // the bar colour.
+  const TRect& menu = TdxBarMarkMenuScope::Current();
+  if (menu.Width() > 0 && menu.Height() > 0) DrawJoinedItemFrame(canvas, r, menu, false);
+  else DrawJoinedItemOutline(canvas, r);
   Fill(canvas, Inflated(r, -1, -1), GetBarColor());
 }
 

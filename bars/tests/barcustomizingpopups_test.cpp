@@ -23,6 +23,7 @@
 #include "bars/bartemporaryitems.h"
 #include "bars/barsubitem.h"
 #include "bars/barwindows.h"
+#include "bars/itemcontrolpainter.h"
 #include "bars/itemcontrolpainteroffice11.h"
 #include "bars/itemcontrolregistry.h"
 #include "bars/statusbaroffice11.h"
@@ -30,6 +31,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -744,4 +746,46 @@ TEST(BarCustomizingPopups, Office11FillsTheQuickMenusItemsInSolidColours) {
   EXPECT_EQ(hotOnMenu, ColorToRGB(dxOffice11HotGradientColor1));
   EXPECT_EQ(hotOnList, ColorToRGB(dxOffice11HotColor));
   dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, AnOpenMarkIsJoinedToItsMenu) {
+  // A docked flat bar's mark, with the real menu open below it.
+  TQuickForm f;
+  TdxBarControl* bar = f.Window();
+  TColor outline = ColorToRGB(TdxBarItemControlFlatPainterMeta::DarkShadowColor());
+  bool looked = false;
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    ASSERT_EQ(bar->MarkState(), 2);
+    EXPECT_EQ(dxBarQuickCustomizingMenu(bar), menu);
+    auto picture = RenderControl(bar);
+    TRect r = ClientOnPicture(bar, bar->MarkRect());
+    auto at = [&](int x, int y) { return picture->Canvas()->Pixels(x, y); };
+    int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(at(r.Left, midY), outline) << "framed as a joined item";
+    EXPECT_EQ(at(midX, r.Top), outline);
+    EXPECT_NE(at(midX, r.Bottom - 1), outline) << "open toward the menu below";
+    EXPECT_EQ(at(midX, r.Bottom - 1), at(r.Left + 1, r.Top + 1)) << "the gap takes the inside's colour";
+    EXPECT_EQ(at(r.Left, r.Bottom - 1), outline) << "the corner stays";
+    looked = true;
+  });
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(dxBarQuickCustomizingMenu(bar), nullptr);
+  // A floating bar's caption mark in the Office11 look, its menu below it
+  // or not open at all.
+  f.Manager->SetStyle(bmsOffice11);
+  TdxBarItemControlPainterClass office11 = f.Manager->GetPainterClass();
+  TColor border = ColorToRGB(dxOffice11MenuBorderColor);
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open menu" : "no menu");
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(40, 40);
+    TRect mark{10, 10, 26, 26};
+    TdxBarMarkMenuScope joined(open ? TRect{4, 26, 40, 40} : TRect{});
+    office11->DrawCaptionMark(picture.Canvas(), mark, 2, false);
+    auto at = [&](int x, int y) { return picture.Canvas()->Pixels(x, y); };
+    EXPECT_EQ(at(10, 18), border);
+    EXPECT_EQ(at(18, 10), border);
+    EXPECT_EQ(at(18, 25) == border, !open);
+  }
 }
