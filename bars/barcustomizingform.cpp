@@ -448,9 +448,8 @@ void TdxBarCustomizingForm::LCategoriesClick(TObject*) {
   commands->Items()->Clear();
   int category = CategoryOfEntry(CategoryList()->ItemIndex());
   std::vector<TdxBarItem*> items;
-  if (category >= 0) FBarManager->CollectCategoryItems(category, items);
-  for (TdxBarItem* item : items)
-    if (item->Visible() != ivNever) commands->Items()->AddObject(item->Caption(), item);
+  if (category >= 0) FBarManager->CollectVisibleCategoryItems(category, items);
+  for (TdxBarItem* item : items) commands->Items()->AddObject(item->Caption(), item);
   if (auto* label = dynamic_cast<TLabel*>(FindComponent("LabelDescription"))) label->SetCaption("");
 }
 

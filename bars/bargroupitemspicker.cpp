@@ -22,7 +22,7 @@ std::vector<TdxBarGroupPickerEntry> dxBarGroupPickerEntries(const TdxBarGroup* g
   }
   for (int c = 0; c < manager->Categories()->Count(); ++c) {
     std::vector<TdxBarItem*> items;
-    manager->CollectCategoryItems(c, items);
+    manager->CollectVisibleCategoryItems(c, items);
     if (items.empty()) continue;
     entries.push_back({"~" + manager->Categories()->Strings(c), nullptr});
     for (TdxBarItem* item : items) entries.push_back({item->Caption(), item});

@@ -143,6 +143,8 @@ public:
   // Effective visibility: ivAlways with something to show (or while the
   // manager customizes), ivInCustomizing only while it customizes.
   bool IsVisible() const;
+  // Whether the customizing form leaves the item out of its command list.
+  virtual bool IsHiddenInCustomizing() const { return false; }
   // Effective Enabled: every item of a category while the user customizes
   // at run time, else Enabled.
   bool GetEnabled() const;

@@ -803,6 +803,13 @@ int TdxBarManager::CollectCategoryItems(int category, std::vector<TdxBarItem*>& 
   return static_cast<int>(list.size());
 }
 
+int TdxBarManager::CollectVisibleCategoryItems(int category, std::vector<TdxBarItem*>& list) const {
+  CollectCategoryItems(category, list);
+  if (!ComponentState().Contains(csDesigning))
+    std::erase_if(list, [](const TdxBarItem* item) { return !item->IsVisible() || item->IsHiddenInCustomizing(); });
+  return static_cast<int>(list.size());
+}
+
 TdxBarItem* TdxBarManager::GetItem(int index) const {
   return index >= 0 && index < GetItemCount() ? FItems[index] : nullptr;
 }

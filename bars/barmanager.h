@@ -266,6 +266,9 @@ public:
   int GetCategoryByVisibleIndex(int n) const;
   // The items of a category in item-list order; returns their count.
   int CollectCategoryItems(int category, std::vector<TdxBarItem*>& list) const;
+  // The commands the customizing form lists for a category: at design time
+  // all its items, else those visible and not hidden in customizing.
+  int CollectVisibleCategoryItems(int category, std::vector<TdxBarItem*>& list) const;
 
   // --- Items --------------------------------------------------------------------------
   int GetItemCount() const { return static_cast<int>(FItems.size()); }

@@ -1208,3 +1208,34 @@ TEST(BarManagerCategories, EmptiedBarsHideAndComeBackWithAutoHideEmptyBars) {
   EXPECT_FALSE(onlySecond->Visible());
   EXPECT_FALSE(f.Manager->LockUpdate());
 }
+
+namespace {
+// A command kept out of the customizing form's list.
+struct THiddenCommand : TdxBarButton {
+  using TdxBarButton::TdxBarButton;
+  bool IsHiddenInCustomizing() const override { return true; }
+};
+} // namespace
+
+TEST(BarManagerCategories, TheCustomizingFormListsTheVisibleCommandsOfACategory) {
+  TCategoryFixture f;
+  auto add = [&](TdxBarButton* item, const char* caption, TdxBarItemVisible visible) {
+    item->SetBarManager(f.Manager);
+    item->SetCaption(caption);
+    item->SetCategory(1);
+    item->SetVisible(visible);
+    return item;
+  };
+  TdxBarButton* never = add(new TdxBarButton(f.Form.get()), "Never", ivNever);
+  TdxBarButton* later = add(new TdxBarButton(f.Form.get()), "InCustomizing", ivInCustomizing);
+  TdxBarButton* hidden = add(new THiddenCommand(f.Form.get()), "Hidden", ivAlways);
+  std::vector<TdxBarItem*> list{never};
+  EXPECT_EQ(f.Manager->CollectVisibleCategoryItems(1, list), 1);
+  EXPECT_EQ(list, (std::vector<TdxBarItem*>{f.Items[1]}));
+  f.Manager->SetComponentStateFlag(csDesigning, true);
+  EXPECT_EQ(f.Manager->CollectVisibleCategoryItems(1, list), 4) << "the designer lists every item";
+  EXPECT_EQ(list, (std::vector<TdxBarItem*>{f.Items[1], never, later, hidden}));
+  f.Manager->SetComponentStateFlag(csDesigning, false);
+  EXPECT_EQ(f.Manager->CollectVisibleCategoryItems(5, list), 0) << "a category outside the list";
+  EXPECT_TRUE(list.empty());
+}
