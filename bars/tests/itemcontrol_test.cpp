@@ -117,9 +117,11 @@ TEST(ItemControl, AShortcutChangeRebuildsTheRowsOfAMenu) {
   f.Recent->SetNonModalDropDown(false);
   TdxBarSubMenuControl* menu = f.Recent->GetSubMenuControl();
   ASSERT_TRUE(menu);
+  // A mark on the old row (a new one may take the old one's memory).
   TdxBarItemControl* row = menu->ItemControls(0);
+  row->SetMouseSelected(true);
   row->ShortCutChanged();
-  EXPECT_NE(menu->ItemControls(0), row) << "rows made again";
+  EXPECT_FALSE(menu->ItemControls(0)->MouseSelected()) << "rows made again";
 }
 
 TEST(ItemControl, WhileCustomizingOnlyItemsOfTheLinksOwnManagerAreChosen) {
@@ -260,6 +262,8 @@ TEST(ItemControl, HintsAndCaptionIndentsBelongToTheirWindowKind) {
     f.Open->SetDropDownMenu(f.Recent);
     f.Open->SetHint("Opens a script");
     f.Recent->ItemLinks()->Items(0)->Item()->SetHint("The first script");
+    // A menu opened by the mouse would animate.
+    f.Manager->SetMenuAnimations(maNone);
     PumpMessages();
     TdxBarButtonControl* button = f.Button();
     EXPECT_TRUE(button->ShowsHint());
