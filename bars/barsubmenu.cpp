@@ -35,6 +35,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -490,6 +491,15 @@ void TdxBarSubMenuControl::ScrollTimer() {
     KillTimer(Handle(), 1);
     FScrollDirection = 0;
     FLastMouse = {-1, -1};
+    // A drag in customizing follows the mouse through its own loop: it
+    // hears of the row now under the cursor.
+    TdxBarManager* manager = BarManager();
+    if (manager && manager->Dragging() && manager->OwnerForm() && manager->OwnerForm()->HandleAllocated()) {
+      HWND form = manager->OwnerForm()->Handle();
+      POINT at = cursor;
+      ::ScreenToClient(form, &at);
+      PostMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    }
     return;
   }
   SetTopIndex(FTopIndex + FScrollDirection);
@@ -754,6 +764,8 @@ void TdxBarSubMenuControl::SetMarkState(int value) {
   }
 }
 
+bool TdxBarSubMenuControl::Expanding() const { return FExpanding || (FExpandShown && dxBarIsAnimating(this)); }
+
 void TdxBarSubMenuControl::Expand() {
   if (!FHasMarkButton || FClosing) return;
   dxBarWaitForAnimation(this);
@@ -774,7 +786,11 @@ void TdxBarSubMenuControl::Expand() {
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   if (FShadow) FShadow->SetVisible(false);
   AnimateOnShow = true;
-  Show();
+  FExpanding = FExpandShown = true;
+  {
+    TScopeExit expanded([this] { FExpanding = false; });
+    Show();
+  }
   if (FClosing || !selected) return;
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
