@@ -1253,6 +1253,11 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
   if (FClosing) return;
+  if (IsCustomizing()) {
+    // While customizing a press picks the row's link up to drag it.
+    TCustomdxBarControl::MouseDown(button, shift, x, y);
+    return;
+  }
   TPoint p{x, y};
   if (FHasMarkButton && PtInRect(MarkButtonRect(), p)) {
     // A press on the mark expands the menu once the mark is hot.

@@ -17,6 +17,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barmdi.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
@@ -756,4 +757,42 @@ TEST(BarCustomizing, ADropOnAnotherBarMovesMenuModeThere) {
   EXPECT_EQ(f.Manager->SelectedItemControl(), other->ItemLinks()->Items(1)->Control());
   other->Control()->CloseAll();
   f.Manager->SetCustomizingMode(false);
+}
+
+// A link dragged out of a menu onto its bar: the menu closes under the
+// drag (the press that began it still running in its window) and the link
+// moves.
+TEST(BarCustomizing, ALinkDraggedOutOfItsMenuMovesWhenTheMenuCloses) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  file->ItemLinks()->Add(f.NewButton("Open"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* tools = f.Bar->Control();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
+  ASSERT_TRUE(opener);
+  tools->SetHotControl(opener);
+  opener->ControlActivate(true);
+  PumpMessages();
+  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  TRect row = menu->GetItemRect(menu->ItemControls(0));
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75));
+  f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.75));
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.Left + 5, row.Top + row.Height() / 2));
+  PumpMessages();
+  EXPECT_FALSE(f.Manager->Dragging());
+  EXPECT_EQ(f.Captions(), (Texts{"A", "New", "File"}));
+  ASSERT_EQ(file->ItemLinks()->Count(), 1);
+  EXPECT_EQ(file->ItemLinks()->Items(0)->Item()->Caption(), "Open");
+  EXPECT_EQ(file->ItemLinks()->BarControl(), nullptr) << "its menu closed";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
 }
