@@ -84,14 +84,14 @@ void TdxBarControl::RebuildItemControls() {
 }
 
 namespace {
-// Whether the item controls still stand for the links the bar shows: a use
-// in a personalized bar changes them without a rebuild.
-bool ControlsFollowShownLinks(const TdxBarControl* bar) {
+// Whether the item controls still stand for the bar's visible links (the
+// recent-items rule only keeps some of them out of the layout).
+bool ControlsFollowVisibleLinks(const TdxBarControl* bar) {
   TdxBarItemLinks* links = bar->ItemLinks();
   if (!links) return true;
   int c = 0;
-  for (int i = 0; i < links->GetShownCount(); ++i) {
-    TdxBarItemLink* link = links->GetShownItem(i);
+  for (int i = 0; i < links->GetVisibleCount(); ++i) {
+    TdxBarItemLink* link = links->GetVisibleItem(i);
     if (!link->Item() || !dxBarGetItemControlClass(link->Item()->ClassType())) continue;
     if (c >= bar->ItemControlCount() || bar->ItemControls(c)->ItemLink() != link) return false;
     ++c;
@@ -101,7 +101,7 @@ bool ControlsFollowShownLinks(const TdxBarControl* bar) {
 } // namespace
 
 void TdxBarControl::RebuildLayout() {
-  if (!ControlsFollowShownLinks(this)) CreateControls();
+  if (!ControlsFollowVisibleLinks(this)) CreateControls();
   if (IsFloating()) {
     UpdateFloatingBounds();
     Invalidate();

@@ -28,6 +28,10 @@ public:
 
   // Rebuilds the item controls from the bar's visible links and lays them out.
   void RebuildItemControls();
+  // One control for every visible link: the recent-items rule only keeps
+  // the least recently used ones out of the layout, so a changed fit
+  // never replaces the controls.
+  void CreateControls() override;
   void RebuildLayout() override;
   TdxBarItemControl* ItemAtPos(TPoint p) const override;
   // Docked in a left or right site: items run downwards.
@@ -173,8 +177,11 @@ public:
   // The window size the bar takes (as CalcSize measures it, its frame
   // included) when its lines may be `width` long, or, for a height, the
   // widest layout that reaches at least that height (the lines of a bar
-  // docked left or right run down, so there the two swap). A bar in one
-  // line answers its one size.
+  // docked left or right run down, so there the two swap). A docked bar in
+  // one line asked for its length fits its items to it: under the
+  // recent-items rule the links' shown count becomes the most recently
+  // used items that fit (the others hide first), else the leading items
+  // fit; across it answers its one size.
   TSize GetSizeForWidth(int width);
   TSize GetSizeForHeight(int height);
   // WM_SIZING of a floating window by the edge `edge` (WMSZ_*): the lines
@@ -241,8 +248,21 @@ private:
   // multi-line bar puts them at the end of its last line instead).
   int EndReserve(bool multiLine = false) const;
   TSize CaptionButtonsSize() const;
-  // The shown items measured along and across the bar.
+  // The items of the controls measured along and across the bar.
   std::vector<TdxBarLineItem> MeasureItems();
+  // Whether the items of this docked one-line bar follow the recent-items
+  // rule when they do not all fit (not at design time).
+  bool FitsRecentItems() const;
+  // Under the recent-items rule: the links' shown count for `room` along
+  // the line (-1 when every item fits) and the length the shown items
+  // take. `items` are the controls' measures.
+  int RecentFitCount(const std::vector<TdxBarLineItem>& items, int room, int& used) const;
+  // Sets the links' shown count (nothing when it stands already).
+  void SetShownCount(int count);
+  // Which controls the links' shown count lets into the layout.
+  std::vector<bool> ShownControls() const;
+  // A docked one-line bar fitted to `length` along it.
+  TSize FitOneLine(int length);
   // Tells the items whose links the recent-items rule hides that they
   // are not shown (those that ask for it).
   void NotifyHiddenLinks();

@@ -10,11 +10,76 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
 
 bool TdxBarControl::IsMultiLine() const { return IsFloating() || FBar->MultiLine(); }
+
+void TdxBarControl::CreateControls() {
+  DestroyControls();
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links) return;
+  for (int i = 0; i < links->GetVisibleCount(); ++i)
+    if (TdxBarItemControl* control = dxBarCreateItemControl(this, links->GetVisibleItem(i)))
+      FItemControls.emplace_back(control);
+}
+
+bool TdxBarControl::FitsRecentItems() const {
+  TdxBarItemLinks* links = ItemLinks();
+  TdxBarManager* manager = BarManager();
+  return links && manager && !IsFloating() && !FBar->MultiLine() && links->UseRecentItems() &&
+         !manager->ComponentState().Contains(csDesigning);
+}
+
+void TdxBarControl::SetShownCount(int count) {
+  TdxBarItemLinks* links = ItemLinks();
+  if (links && links->RecentItemCount() != count) links->SetRecentItemCount(count);
+}
+
+std::vector<bool> TdxBarControl::ShownControls() const {
+  std::vector<bool> shown(FItemControls.size(), true);
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links || links->RecentItemCount() < 0) return shown;
+  std::vector<const TdxBarItemLink*> through;
+  for (int i = 0; i < links->GetShownCount(); ++i) through.push_back(links->GetShownItem(i));
+  for (size_t i = 0; i < FItemControls.size(); ++i)
+    shown[i] = std::find(through.begin(), through.end(), FItemControls[i]->ItemLink()) != through.end();
+  return shown;
+}
+
+int TdxBarControl::RecentFitCount(const std::vector<TdxBarLineItem>& items, int room, int& used) const {
+  int gap = Painter()->GetSeparatorSize();
+  // The controls in the order of recent use.
+  std::vector<size_t> order;
+  for (const TdxBarItemLink* link : ItemLinks()->RecentList())
+    for (size_t i = 0; i < FItemControls.size(); ++i)
+      if (FItemControls[i]->ItemLink() == link) order.push_back(i);
+  for (size_t i = 0; i < FItemControls.size(); ++i)
+    if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+  // The length of the `count` most recent items in one line, in bar order.
+  auto lengthOf = [&](size_t count) {
+    std::vector<bool> in(items.size(), false);
+    for (size_t k = 0; k < count; ++k) in[order[k]] = true;
+    int length = 0;
+    bool first = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!in[i]) continue;
+      length += (!first && items[i].BeginGroup ? gap : 0) + items[i].Length;
+      first = false;
+    }
+    return length;
+  };
+  used = 0;
+  // The first count whose items no longer fit is one too many.
+  for (size_t count = 1; count <= order.size(); ++count) {
+    int length = lengthOf(count);
+    if (length > room) return static_cast<int>(count) - 1;
+    used = length;
+  }
+  return -1;
+}
 
 std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
   bool vertical = IsVertical();
@@ -103,10 +168,19 @@ void TdxBarControl::LayoutItems() {
   // mark, its strip (taken when anything is cut too).
   int fullEnd = std::max(length - EndReserve(multiLine), start);
   int end = std::max(fullEnd - TdxBarItemControlPainterMeta::MarkSize, start);
-  std::vector<TdxBarLineItem> items = MeasureItems();
+  std::vector<TdxBarLineItem> measured = MeasureItems();
   int total = start;
-  for (size_t i = 0; i < items.size(); ++i) total += items[i].Length + (i > 0 && items[i].BeginGroup ? gap : 0);
+  for (size_t i = 0; i < measured.size(); ++i)
+    total += measured[i].Length + (i > 0 && measured[i].BeginGroup ? gap : 0);
   int limit = markByStyle || (!multiLine && total > fullEnd && FBar->ShowMark() && !IsFloating()) ? end : fullEnd;
+  // A docked one-line bar under the recent-items rule keeps its most
+  // recently used items that fit; elsewhere every visible item takes part.
+  int shownLength = 0;
+  SetShownCount(FitsRecentItems() ? RecentFitCount(measured, limit - start, shownLength) : -1);
+  std::vector<bool> shown = ShownControls();
+  std::vector<TdxBarLineItem> items;
+  for (size_t i = 0; i < measured.size(); ++i)
+    if (shown[i]) items.push_back(measured[i]);
 
   TdxBarLineArea area;
   area.Vertical = vertical;
@@ -124,11 +198,15 @@ void TdxBarControl::LayoutItems() {
     area.CaptionButtonsLength = captions.cx;
   }
   TdxBarLinePlacement placement = dxBarArrangeLines(items, starts, gap, area);
-  for (size_t i = 0; i < FItemControls.size(); ++i) FItemControls[i]->SetBounds(placement.Items[i]);
+  // The items the recent-items rule hides keep empty rectangles.
+  size_t placed = 0;
+  for (size_t i = 0; i < FItemControls.size(); ++i)
+    FItemControls[i]->SetBounds(shown[i] ? placement.Items[placed++] : TRect{});
   FSeparatorRects.clear();
   for (const TRect& r : placement.Separators)
     if (r.Width() > 0 && r.Height() > 0) FSeparatorRects.push_back(r);
-  FTruncated = placement.Truncated;
+  // They are a press on the mark away, as the ones cut off are.
+  FTruncated = placement.Truncated || items.size() < measured.size();
   FRowCount = std::max(placement.LineCount, 1);
   FLastLineOffset = placement.LastLineOffset;
   FLastLineThickness = placement.LastLineThickness;
@@ -152,6 +230,18 @@ int TdxBarControl::GetMinLength() {
   std::vector<TdxBarLineItem> items = MeasureItems();
   int least = vertical ? BarManager()->ButtonHeight() : BarManager()->ButtonWidth();
   if (!items.empty()) least = multiLine ? dxBarLineMinimum(items).cx : items[0].Length;
+  // Under the recent-items rule the item that stays last is the most
+  // recently used one.
+  if (!items.empty() && FitsRecentItems()) {
+    const TdxBarItemLink* recent = nullptr;
+    for (const TdxBarItemLink* link : ItemLinks()->RecentList())
+      if (link->CanVisible()) {
+        recent = link;
+        break;
+      }
+    for (size_t i = 0; i < FItemControls.size(); ++i)
+      if (FItemControls[i]->ItemLink() == recent) least = items[i].Length;
+  }
   return alongMargins + least + (HasMarkByStyle() ? TdxBarItemControlPainterMeta::MarkSize : 0) + EndReserve(multiLine);
 }
 

@@ -8,6 +8,7 @@
 #include "bars/bar.h"
 #include "bars/bardrag.h"
 #include "bars/barmanager.h"
+#include "bars/itemcontrolpainter.h"
 #include "platform/win32.h"
 
 namespace {
@@ -34,13 +35,49 @@ TSize ReachAcross(const std::function<TSize(int)>& measure, bool vertical, int t
 } // namespace
 
 TSize TdxBarControl::GetSizeForWidth(int width) {
+  if (!IsMultiLine() && !IsVertical()) return FitOneLine(width);
   if (!IsVertical()) return CalcSize(std::max(width, 1));
   return ReachAcross([this](int length) { return CalcSize(length); }, true, width);
 }
 
 TSize TdxBarControl::GetSizeForHeight(int height) {
+  if (!IsMultiLine() && IsVertical()) return FitOneLine(height);
   if (IsVertical()) return CalcSize(std::max(height, 1));
   return ReachAcross([this](int length) { return CalcSize(length); }, false, height);
+}
+
+TSize TdxBarControl::FitOneLine(int length) {
+  // Every visible item has its control, whatever the links show now.
+  TSize whole = CalcSize(0);
+  bool vertical = IsVertical();
+  int wholeLength = vertical ? whole.cy : whole.cx;
+  if (wholeLength <= length) {
+    SetShownCount(-1);
+    return whole;
+  }
+  // Room for the items: the length less the border, the caption buttons
+  // and the mark (it shows once anything hides).
+  TRect margins = NonClientMargins();
+  int aroundItems = (vertical ? margins.Top + margins.Bottom : margins.Left + margins.Right) + EndReserve(false);
+  if (FBar->ShowMark()) aroundItems += TdxBarItemControlPainterMeta::MarkSize;
+  std::vector<TdxBarLineItem> items = MeasureItems();
+  int used = 0;
+  if (FitsRecentItems()) {
+    SetShownCount(RecentFitCount(items, length - aroundItems, used));
+  } else {
+    // The leading items up to the first one (not the very first) that
+    // passes the length.
+    int gap = Painter()->GetSeparatorSize();
+    for (size_t i = 0; i < items.size(); ++i) {
+      int next = used + (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
+      if (i > 0 && next > length - aroundItems) break;
+      used = next;
+    }
+  }
+  // The window keeps to the size of the items shown; the next layout
+  // places them.
+  int along = std::max(GetMinLength(), used + aroundItems);
+  return vertical ? TSize{whole.cx, along} : TSize{along, whole.cy};
 }
 
 void TdxBarControl::SizeFloating(int edge, RECT& rect) {

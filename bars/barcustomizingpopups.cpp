@@ -434,6 +434,7 @@ void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
     TdxBarItemLink* copy = links->Add(link->Item());
     dxBarCopyLink(link, copy);
     copy->SetBeginGroup(false);
+    copy->SetMasterLink(link);
   }
   auto* sub = NewEntry<TdxBarQuickSubItem>(manager, "&Add or Remove Buttons", 0);
   sub->Toolbar = bar;

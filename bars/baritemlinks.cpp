@@ -128,6 +128,7 @@ void TdxBarItemLink::SetUserWidth(int value) {
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
   if (FItem) {
+    ForgetAsMaster();
     std::erase(FItem->FLinks, this);
     if (FItem->FClickedLink == this) FItem->FClickedLink = nullptr;
   }
@@ -144,9 +145,23 @@ std::string TdxBarItemLink::GetDisplayName() const {
   return FItem ? FItem->Name() : TCollectionItem::GetDisplayName();
 }
 
+void TdxBarItemLink::ForgetAsMaster() {
+  if (!FItem) return;
+  for (TdxBarItemLink* other : FItem->FLinks)
+    if (other->FMasterLink == this) other->FMasterLink = nullptr;
+}
+
+void TdxBarItemLink::SetMasterLink(TdxBarItemLink* value) {
+  FMasterLink = value && value != this && FItem && value->FItem == FItem ? value : nullptr;
+}
+
 void TdxBarItemLink::SetItem(TdxBarItem* value) {
   if (FItem == value) return;
-  if (FItem) std::erase(FItem->FLinks, this);
+  FMasterLink = nullptr;
+  if (FItem) {
+    ForgetAsMaster();
+    std::erase(FItem->FLinks, this);
+  }
   FItem = value;
   if (FItem) FItem->FLinks.push_back(this);
   if (TdxBarItemLinks* links = ItemLinks(); FItem && links && !OwnerLoading(links)) InitRecentState();

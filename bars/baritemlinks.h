@@ -58,6 +58,12 @@ public:
   void SetUserPaintStyle(TdxBarPaintStyle value);
   int UserWidth() const { return FUserWidth; }
   void SetUserWidth(int value);
+  // The link this one stands in for (a copy of a bar's link that the
+  // mark's menu shows), else the link itself; a use counts for it. Only a
+  // link of the same item can be the master, and it is forgotten when
+  // either link goes or changes its item.
+  TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
+  void SetMasterLink(TdxBarItemLink* value);
   // The item control of the link while its bar shows it.
   TdxBarItemControl* Control() const { return FControl; }
   void SetControl(TdxBarItemControl* value) { FControl = value; }
@@ -115,6 +121,9 @@ private:
   int FSavedRecentIndex = -1;
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
   TdxBarItemControl* FControl = nullptr;
+  TdxBarItemLink* FMasterLink = nullptr;
+  // Forgets this link as the master of the other links of its item.
+  void ForgetAsMaster();
   // The index among the shown links before a use, to see whether it
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;

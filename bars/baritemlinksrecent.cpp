@@ -89,7 +89,8 @@ void TdxBarItemLink::MakeRecent(bool count) {
   auto* sub = dynamic_cast<TdxBarItem*>(links->OwnerComponent());
   TdxBarItemLink* opener = sub ? sub->GetActiveLink() : nullptr;
   if (!opener && parent->SelectedControl()) opener = parent->SelectedControl()->ItemLink();
-  if (opener && opener != this) opener->MakeRecent(count);
+  // A copy shown for a bar's link counts the use for that link.
+  if (opener && opener != this) opener->GetMasterLink()->MakeRecent(count);
 }
 
 void TdxBarItemLink::InitRecentState() {

@@ -154,7 +154,12 @@ void TdxBarItemControl::DoClick() {
   // an edit shown as a plain button on a turned bar is clicked like one.
   bool canClick = CanClick() && (item->CanClick() || dynamic_cast<TdxBarButtonControl*>(this));
   bool closeMenus = CloseMenusOnClick();
-  if (closeMenus) FItemLink->MakeRecent(true);
+  if (closeMenus) {
+    // A copy shown for another link counts the use for that link too.
+    TdxBarItemLink* master = FItemLink->GetMasterLink();
+    master->MakeRecent(true);
+    if (master != FItemLink) FItemLink->MakeRecent(true);
+  }
   // The pressed look stays while the handler runs.
   bool lock = UnclickAfterDoing() && (!closeMenus || !parent->IsMenuWindow());
   if (lock) SetClickLocked(true);

@@ -15,6 +15,8 @@
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/tests/freedock.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
@@ -895,8 +897,10 @@ TEST(BarControl, ItemsHearWhenTheRecentItemsRuleHidesTheirLinks) {
   PumpMessages();
   for (THiddenWatcher* w : watchers) EXPECT_EQ(w->Calls, 0) << "every link is shown";
   TdxBarItemLinks* links = f.Bar->ItemLinks();
-  links->SetRecentItemCount(1);
-  f.Bar->RebuildControl();
+  // A dock with room for the most recent item alone.
+  TdxBarDockControl* narrow = DockInFreeSite(f.Form.get(), f.Bar, 400);
+  TdxBarControl* bar = f.Control();
+  SetFreeSiteLength(narrow, bar->GetMinLength() + (bar->HasMarkByStyle() ? 0 : TdxBarItemControlPainterMeta::MarkSize));
   RedrawWindow(f.Control()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_EQ(links->GetShownCount(), 1);
   for (THiddenWatcher* w : watchers) {

@@ -53,6 +53,10 @@ int RowOf(TCustomdxBarControl* menu, const std::string& caption) {
 TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 // A click on a menu row as the mouse gives it.
 void ClickRow(TCustomdxBarControl* menu, int row) {
+  if (!menu || row < 0 || row >= menu->ItemControlCount()) {
+    ADD_FAILURE() << "no row " << row << " to click";
+    return;
+  }
   TPoint p = Centre(menu->ItemControls(row)->Bounds());
   SendMessageW(menu->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
   SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
@@ -442,9 +446,111 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
                          "&Customize..."}));
   // A run of a link that did not fit runs its item.
   int clicks = 0;
-  f.Standard->ItemLinks()->Items(f.Standard->ItemLinks()->Count() - 1)->Item()->OnClick = [&](TObject*) { ++clicks; };
-  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, "&Bookmarks")); });
+  TdxBarItemLink* used = nullptr;
+  for (int i = 0; i < f.Standard->ItemLinks()->Count() && !used; ++i)
+    if (f.Standard->ItemLinks()->Items(i)->GetCaption() == hidden.back()) used = f.Standard->ItemLinks()->Items(i);
+  ASSERT_NE(used, nullptr);
+  used->Item()->OnClick = [&](TObject*) { ++clicks; };
+  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, hidden.back())); });
   EXPECT_EQ(clicks, 1);
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, TheMarkListsTheLeastRecentlyUsedLinksAndSurvivesTheBarLayingOutUnderIt) {
+  TQuickForm f;
+  TdxBarItemLinks* links = f.Standard->ItemLinks();
+  ASSERT_EQ(links->Count(), 8);
+  // Most recently used first: "&Go To", "&Open", "&Bookmarks", ...
+  const std::vector<int> order{5, 0, 7, 2, 1, 3, 4, 6};
+  for (int r = 7; r >= 0; --r) links->Items(order[r])->SetRecentIndex(0);
+  TdxBarControl* bar = f.Window();
+  bar->RebuildLayout();
+  PumpMessages();
+  std::vector<TdxBarItemControl*> controls;
+  Texts placed, hidden;
+  for (int i = 0; i < bar->ItemControlCount(); ++i) controls.push_back(bar->ItemControls(i));
+  for (int i = 0; i < links->Count(); ++i)
+    (TdxBarControl::IsPlaced(links->Items(i)->Control()) ? placed : hidden).push_back(links->Items(i)->GetCaption());
+  ASSERT_GE(placed.size(), 1u);
+  ASSERT_GE(hidden.size(), 2u);
+  // The shown ones are the most recent, in bar order.
+  std::vector<int> first(order.begin(), order.begin() + static_cast<long>(placed.size()));
+  Texts recent;
+  for (int i = 0; i < links->Count(); ++i)
+    if (std::find(first.begin(), first.end(), i) != first.end()) recent.push_back(links->Items(i)->GetCaption());
+  EXPECT_EQ(placed, recent);
+
+  TdxBarItemLink* least = links->Items(order.back());  // the least recent link
+  TdxBarItemLink* other = links->Items(order[placed.size()]);  // the most recent hidden link
+  ASSERT_NE(least, other);
+  ASSERT_FALSE(TdxBarControl::IsPlaced(least->Control()));
+  int clicks = 0;
+  least->Item()->OnClick = [&](TObject*) { ++clicks; };
+  Texts rows, rowsAfter;
+  bool aliveAfterLayout = false, sameControls = false, otherPlaced = false;
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    rows = Rows(menu);
+    // A use elsewhere lays the bar out again while its mark's menu is open.
+    other->MakeRecent(true);
+    PumpMessages();
+    aliveAfterLayout = TCustomdxBarControl::IsAlive(menu) && menu->HandleAllocated() && IsWindowVisible(menu->Handle());
+    otherPlaced = TdxBarControl::IsPlaced(other->Control());
+    sameControls = bar->ItemControlCount() == static_cast<int>(controls.size());
+    for (size_t i = 0; sameControls && i < controls.size(); ++i)
+      sameControls = bar->ItemControls(static_cast<int>(i)) == controls[i];
+    if (!aliveAfterLayout) return;
+    rowsAfter = Rows(menu);
+    ClickRow(menu, RowOf(menu, least->GetCaption()));
+  });
+  Texts expected = hidden;
+  expected.push_back("&Add or Remove Buttons");
+  EXPECT_EQ(rows, expected) << "the links that did not fit, in bar order";
+  EXPECT_TRUE(aliveAfterLayout) << "the menu stays open over the bar laid out anew";
+  EXPECT_TRUE(otherPlaced) << "the link used meanwhile came in";
+  EXPECT_TRUE(sameControls) << "the bar keeps its controls";
+  EXPECT_EQ(rowsAfter, rows) << "the menu keeps its rows";
+  EXPECT_EQ(clicks, 1);
+  // The use through the mark counts for the bar's link: it comes in.
+  PumpMessages();
+  EXPECT_TRUE(TdxBarControl::IsPlaced(least->Control()));
+  EXPECT_EQ(least->GetRecentIndex(), 0);
+  for (int i = 0; i < bar->ItemControlCount(); ++i) EXPECT_EQ(bar->ItemControls(i), controls[static_cast<size_t>(i)]);
+  dxBarFreeTemporaryItems();
+}
+
+TEST(BarCustomizingPopups, AUseInsideASubMenuOpenedFromTheMarkBringsTheSubItemIn) {
+  TQuickForm f;
+  TdxBarItemLinks* links = f.Standard->ItemLinks();
+  auto* more = new TdxBarSubItem(f.Form.get());
+  more->SetBarManager(f.Manager);
+  more->SetCaption("&More");
+  auto* zoom = new TdxBarButton(f.Form.get());
+  zoom->SetBarManager(f.Manager);
+  zoom->SetCaption("&Zoom");
+  int zooms = 0;
+  zoom->OnClick = [&](TObject*) { ++zooms; };
+  more->ItemLinks()->Add(zoom);
+  TdxBarItemLink* moreLink = links->Add(more);
+  // The sub-item is the least recently used link: it hides first.
+  moreLink->SetRecentIndex(links->Count());
+  f.Window()->RebuildLayout();
+  PumpMessages();
+  ASSERT_TRUE(f.Window()->Truncated());
+  ASSERT_FALSE(TdxBarControl::IsPlaced(moreLink->Control()));
+  bool opened = false;
+  f.PressMark([&](TdxBarSubMenuControl* menu) {
+    int row = RowOf(menu, "&More");
+    ASSERT_GE(row, 0);
+    ClickRow(menu, row);
+    TCustomdxBarControl* child = menu->ChildBar();
+    opened = child != nullptr;
+    if (opened) ClickRow(child, RowOf(child, "&Zoom"));
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(zooms, 1);
+  PumpMessages();
+  EXPECT_EQ(moreLink->GetRecentIndex(), 0) << "the use counts for the bar's link of the sub-item";
+  EXPECT_TRUE(TdxBarControl::IsPlaced(moreLink->Control()));
   dxBarFreeTemporaryItems();
 }
 

@@ -9,7 +9,10 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemcontrolpainter.h"
 #include "bars/itemcontrol.h"
+#include "bars/tests/freedock.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
@@ -46,9 +49,12 @@ struct TRecentForm {
     for (int i = 0; i < Links()->GetShownCount(); ++i) s += Links()->GetShownItem(i)->GetCaption();
     return s;
   }
+  // The links of the controls the bar places.
   std::string Controls() const {
     std::string s;
-    for (int i = 0; i < Bar->Control()->ItemControlCount(); ++i) s += Bar->Control()->ItemControls(i)->ItemLink()->GetCaption();
+    for (int i = 0; i < Bar->Control()->ItemControlCount(); ++i)
+      if (TdxBarControl::IsPlaced(Bar->Control()->ItemControls(i)))
+        s += Bar->Control()->ItemControls(i)->ItemLink()->GetCaption();
     return s;
   }
 };
@@ -129,9 +135,17 @@ TEST(BarItemLinksRecent, APersonalizedToolbarShowsItsRecentLinksAndFollowsUses) 
   TdxBarItemLink* b = f.Add("B");
   TdxBarItemLink* c = f.Add("C");
   f.Form->Show();
-  f.Links()->SetRecentItemCount(2);
+  PumpMessages();
+  // In a dock a pixel short of the whole bar, the two most recent items
+  // fit beside the mark.
+  ASSERT_EQ(f.Bar->Control()->ItemControlCount(), 3);
+  TdxBarDockControl* narrow = DockInFreeSite(f.Form.get(), f.Bar, 400);
+  ASSERT_EQ(f.Bar->Control()->Parent(), narrow);
+  int whole = f.Bar->Control()->Width();
+  SetFreeSiteLength(narrow, whole - 1);
+  ASSERT_LT(f.Bar->Control()->Width(), whole) << "too narrow for all three";
   EXPECT_EQ(f.Shown(), "BC") << "the two most recent, in bar order";
-  f.Bar->RebuildControl();
+  EXPECT_EQ(f.Links()->RecentItemCount(), 2);
   ASSERT_EQ(f.Controls(), "BC");
   // A use of a link the bar does not show brings it in once messages run.
   a->MakeRecent(true);
@@ -156,6 +170,7 @@ TEST(BarItemLinksRecent, APersonalizedToolbarShowsItsRecentLinksAndFollowsUses) 
   EXPECT_EQ(f.Shown(), "");
   f.Links()->RestoreRecentItemCount();
   EXPECT_EQ(f.Links()->RecentItemCount(), 2);
+  f.Bar->SetDockControl(nullptr);
   f.Bar->SetDockingStyle(dsBottom);
   EXPECT_EQ(f.Links()->RecentItemCount(), -1);
   EXPECT_EQ(f.Shown(), "ABC");
