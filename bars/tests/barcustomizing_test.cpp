@@ -597,7 +597,7 @@ void __stdcall RunLaterStep(HWND, UINT, UINT_PTR id, DWORD) {
   step();
   if (!LaterSteps().empty()) SetTimer(nullptr, 0, 20, RunLaterStep);
 }
-void RunLater(std::vector<std::function<void()>> steps) {
+void RunInDrag(std::vector<std::function<void()>> steps) {
   LaterSteps() = std::move(steps);
   SetTimer(nullptr, 0, 20, RunLaterStep);
 }
@@ -635,7 +635,7 @@ TEST(BarCustomizing, TheDragOpensTheMenusOfSubItemsItPassesOver) {
   TCustomdxBarControl* fileMenu = nullptr;
   TCustomdxBarControl* recentMenu = nullptr;
   f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.5));
-  RunLater({
+  RunInDrag({
       [&] {
         fileMenu = file->ItemLinks()->BarControl();
         if (!fileMenu || !fileMenu->IsMenuWindow()) return f.PostKey(WM_KEYDOWN, VK_ESCAPE);
@@ -711,7 +711,7 @@ TEST(BarCustomizing, CtrlAloneShowsAndHidesTheMarkWhereOnlyACopyGoes) {
   };
   std::vector<COLORREF> seen;
   f.Post(WM_MOUSEMOVE, f.FormPoint(2, 0.25));
-  RunLater({
+  RunInDrag({
       [&] {
         seen.push_back(pixel());
         f.PostKey(WM_KEYDOWN, VK_CONTROL);
@@ -795,4 +795,30 @@ TEST(BarCustomizing, ALinkDraggedOutOfItsMenuMovesWhenTheMenuCloses) {
   EXPECT_EQ(file->ItemLinks()->BarControl(), nullptr) << "its menu closed";
   f.Manager->SetCustomizingMode(false);
   PumpMessages();
+}
+
+// A sub-item dragged over its own link does not open its menu (it would
+// be dropped inside itself); the drop beside it still goes to the bar.
+TEST(BarCustomizing, ASubItemDraggedOverItselfLeavesItsMenuShut) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  bool opened = true;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.75));
+  RunInDrag({[&] {
+    opened = file->ItemLinks()->BarControl() != nullptr;
+    f.Post(WM_LBUTTONUP, f.FormPoint(1, 0.75));
+  }});
+  f.Manager->DragItem(file, nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(f.Captions(), (Texts{"A", "File", "File"}));
+  f.Manager->SetCustomizingMode(false);
 }
