@@ -5,6 +5,7 @@
 
 #include "bars/barmanager.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarBackgrounds) {
   using B = TdxBarBackgrounds;
@@ -16,7 +17,12 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarBackgrounds) {
 }
 
 TdxBarBackgrounds::TdxBarBackgrounds(TdxBarManager* manager)
-    : FBarManager(manager), FBar(std::make_unique<TBitmap>()), FSubMenu(std::make_unique<TBitmap>()) {}
+    : FBarManager(manager), FBar(std::make_unique<TBitmap>()), FSubMenu(std::make_unique<TBitmap>()) {
+  // Drawing into the bar bitmap or loading it refreshes the bars too.
+  FBar->OnChange = [this](TObject*) {
+    if (!FAssigning && FBarManager) FBarManager->StyleChanged();
+  };
+}
 
 TdxBarBackgrounds::~TdxBarBackgrounds() = default;
 
@@ -24,6 +30,8 @@ TPersistent* TdxBarBackgrounds::GetOwner() { return FBarManager; }
 
 void TdxBarBackgrounds::SetBar(TBitmap* value) {
   bool hadOne = !FBar->Empty();
+  FAssigning = true;
+  TScopeExit done([this] { FAssigning = false; });
   FBar->Assign(value);
   if ((value && !value->Empty()) || hadOne) FBarManager->StyleChanged();
 }

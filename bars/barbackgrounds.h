@@ -15,7 +15,7 @@ public:
   explicit TdxBarBackgrounds(TdxBarManager* manager);
   ~TdxBarBackgrounds() override;
   // Copies the bitmap; the manager's bars repaint when a bitmap is given
-  // or the old one was not empty.
+  // or the old one was not empty, and whenever the bitmap itself changes.
   TBitmap* Bar() const { return FBar.get(); }
   void SetBar(TBitmap* value);
   // Copies the bitmap; menus read it when they open.
@@ -27,4 +27,6 @@ public:
 private:
   TdxBarManager* FBarManager;
   std::unique_ptr<TBitmap> FBar, FSubMenu;
+  // SetBar decides itself whether the bars refresh.
+  bool FAssigning = false;
 };

@@ -325,6 +325,7 @@ void dxBarWindowRightPress(TCustomdxBarControl* window, TPoint client) {
   TPoint screen = window->ClientToScreen(client);
   if (window->IsCustomizing()) {
     TdxBarItemControl* control = window->ItemAtPos(client);
+    if (control && !control->IsHitTestable()) control = nullptr;
     if (control) {
       manager->SetSelectedItemControl(control);
       window->SetSelectedControl(control);

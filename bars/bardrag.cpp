@@ -9,8 +9,10 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/screen.h"
 #include "platform/controls/windowproc.h"
 #include "platform/win32.h"
 
@@ -132,8 +134,12 @@ void StartDockingTimer(TdxBarManager* manager) {
                           &DockingTimerProc);
 }
 
-// The form's handle that takes the capture during a drag.
+// The window that takes the capture during a drag: the customizing window
+// while the user customizes (it stays usable), else the manager's form.
 HWND CaptureWindow(TdxBarManager* manager) {
+  if (manager->IsCustomizing())
+    if (TCustomForm* customizing = dxBarGetCustomizingForm(); customizing && customizing->HandleAllocated())
+      return customizing->Handle();
   TCustomForm* form = manager->OwnerForm();
   return form ? form->Handle() : nullptr;
 }
@@ -284,11 +290,17 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen) {
         }
   }
   SetCapture(capture);
+  // The move cursor for the whole drag, wherever the bar goes.
+  Screen->SetCursor(crSizeAll);
   struct TEnd {
     ~TEnd() {
       KillDockingTimer();
       TBarDragState& d = Drag();
       if (GetCapture() == d.Capture) ReleaseCapture();
+      Screen->SetCursor(crDefault);
+      // The columns keep where the drag left them.
+      if (TdxBarControl* c = d.Bar ? d.Bar->Control() : nullptr; c && !c->IsFloating())
+        if (auto* dock = dynamic_cast<TdxDockControl*>(c->Parent())) dock->SaveColumnPositions();
       d.Active = false;
       d.Bar = nullptr;
     }

@@ -125,6 +125,49 @@ void dxBarTileBitmap(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitma
   RestoreDC(dc, saved);
 }
 
+namespace {
+// A memory DC with a bitmap selected, released with it.
+struct TMemoryDC {
+  HDC DC;
+  HBITMAP Bitmap;
+  HGDIOBJ Old;
+  TMemoryDC(HDC compatible, HBITMAP bitmap)
+      : DC(CreateCompatibleDC(compatible)), Bitmap(bitmap), Old(SelectObject(DC, bitmap)) {}
+  ~TMemoryDC() {
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+  }
+  TMemoryDC(const TMemoryDC&) = delete;
+  TMemoryDC& operator=(const TMemoryDC&) = delete;
+};
+} // namespace
+
+void dxBarDrawSizeGrip(HDC dc, const TRect& r) {
+  int w = r.Width(), h = r.Height();
+  if (w <= 0 || h <= 0) return;
+  TMemoryDC copy(dc, CreateCompatibleBitmap(dc, w, h));
+  BitBlt(copy.DC, 0, 0, w, h, dc, r.Left, r.Top, SRCCOPY);
+  TMemoryDC grip(dc, CreateCompatibleBitmap(dc, w, h));
+  RECT rc{0, 0, w, h};
+  DrawFrameControl(grip.DC, &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  // The mask: set bits where the grip shows button face.
+  TMemoryDC mask(dc, CreateBitmap(w, h, 1, 1, nullptr));
+  SetBkColor(grip.DC, ColorToRGB(clBtnFace));
+  BitBlt(mask.DC, 0, 0, w, h, grip.DC, 0, 0, SRCCOPY);
+  // Monochrome to colour: set bits white, clear bits black.
+  for (HDC target : {copy.DC, grip.DC}) {
+    SetBkColor(target, RGB(255, 255, 255));
+    SetTextColor(target, RGB(0, 0, 0));
+  }
+  // The dots' places turn white in the copy, the background white in the
+  // grip, and the grip is and-ed onto the copy.
+  BitBlt(copy.DC, 0, 0, w, h, mask.DC, 0, 0, MERGEPAINT);
+  BitBlt(grip.DC, 0, 0, w, h, mask.DC, 0, 0, SRCPAINT);
+  BitBlt(copy.DC, 0, 0, w, h, grip.DC, 0, 0, SRCAND);
+  BitBlt(dc, r.Left, r.Top, w, h, copy.DC, 0, 0, SRCCOPY);
+}
+
 BITMAPINFO dxBarTopDownBitmapInfo(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -43,6 +43,9 @@ void dxBarFillGradient(TCanvas* canvas, const TRect& r, TColor start, TColor end
 // so that parts painted apart continue one pattern. Nothing for an empty
 // bitmap or origin.
 void dxBarTileBitmap(HDC dc, const TRect& r, const TRect& origin, TBitmap* bitmap);
+// The system size grip over what `r` shows already: only the grip's own
+// dots are drawn (its button-face background stays transparent).
+void dxBarDrawSizeGrip(HDC dc, const TRect& r);
 // The header of a top-down 32-bit picture (pixels 0x00RRGGBB, first row
 // first) of the size.
 BITMAPINFO dxBarTopDownBitmapInfo(int width, int height);

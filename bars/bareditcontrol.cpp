@@ -34,8 +34,11 @@ TShiftState KeyShift() {
 IMPLEMENT_CLASS(TdxBarEditControl)
 
 TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink* link) : TdxBarItemControl(parent, link) {
-  // Hidden until the user edits; a child of the bar window.
-  FEditWindow = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 100, 100, parent->Handle(), nullptr,
+  // Hidden until the user edits; a child of the bar window, styled as the
+  // look wants it (the flat looks inset a multi-line edit's text).
+  TdxBarItemControlPainterClass painter = parent->Painter();
+  DWORD style = WS_CHILD | (painter ? painter->GetEditWindowStyle() : ES_AUTOHSCROLL);
+  FEditWindow = CreateWindowExW(0, L"EDIT", L"", style, 0, 0, 100, 100, parent->Handle(), nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   if (!FEditWindow) return;
   SetPropW(FEditWindow, ControlProp, this);
@@ -48,6 +51,7 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
 TdxBarEditControl::~TdxBarEditControl() {
   if (!FEditWindow) return;
   HWND window = FEditWindow;
+  FStoreOnClose = false;  // the item may be going too
   if (FFocused) SetFocused(false);
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldProc));
   RemovePropW(window, ControlProp);
@@ -116,18 +120,72 @@ void TdxBarEditControl::Paint(TCanvas* canvas) const {
   if (combo) {
     // The drop-down button at the right; the text keeps clear of it.
     int width = Parent()->ComboButtonWidth();
-    painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
+    FButtonRect = painter->DrawComboButton(canvas, r, info, FDroppedDown, width);
     r.Right -= width + painter->ComboTextBorder();
   }
-  FEditRect = info.Enabled ? r : TRect{};
-  if (FFocused && info.Enabled) return;
+  // A combo without its editor keeps its edit window out of sight (it
+  // still takes the keys): the box shows the row being stepped to.
+  bool hidden = EditorHidden();
+  FEditRect = !info.Enabled ? TRect{} : hidden ? TRect{r.Left, r.Top, r.Left, r.Bottom} : r;
+  if (FFocused && info.Enabled && !hidden) return;
   painter->DrawEditBox(canvas, r, info);
-  painter->DrawEditText(canvas, r, edit ? edit->Text() : std::string(), info);
+  auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit);
+  bool stepping = hidden && FFocused && custom;
+  // A combo that draws its own rows draws its text here too.
+  if (custom && custom->OnDrawItem)
+    custom->DrawInterior(canvas, r, stepping ? FLocalItemIndex : custom->ItemIndex());
+  else
+    painter->DrawEditText(canvas, r, stepping ? GetText() : edit ? edit->Text() : std::string(), info);
 }
 
-void TdxBarEditControl::ControlClick(bool) {
+bool TdxBarEditControl::EditorHidden() const {
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(Item());
+  return combo && !combo->ShowEditor();
+}
+
+bool TdxBarEditControl::PressedOnButton() const {
+  auto* combo = dynamic_cast<TCustomdxBarCombo*>(Item());
+  if (!combo || !combo->Enabled() || BarManager()->IsCustomizing() || IsRectEmpty(FButtonRect)) return false;
+  // Without its editor the whole box opens the list.
+  TRect button = FButtonRect;
+  if (!combo->ShowEditor() && FEditRect.Bottom > FEditRect.Top) button.Left = std::min(button.Left, FEditRect.Left);
+  return PtInRect(button, Parent()->PressPoint());
+}
+
+bool TdxBarEditControl::OpensOnPress() const {
+  // A closed list opens on the press of its button, so that the pointer
+  // can go on into the list with the button held.
+  return !FDroppedDown && PressedOnButton();
+}
+
+void TdxBarEditControl::ControlClick(bool byMouse) {
+  if (byMouse && PressedOnButton()) {
+    // The button: the edit opens (when it can) and the list drops or
+    // closes; an open list closes on the release.
+    bool drop = !FDroppedDown;
+    SetFocused(true);
+    SetDroppedDown(drop);
+    return;
+  }
   SetFocused(true);
   if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+}
+
+void TdxBarEditControl::SetLocalItemIndex(int index) {
+  auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item());
+  if (!custom || !FEditWindow) return;
+  FLocalItemIndex = index;
+  PutText(index >= 0 && index < custom->Items()->Count() ? custom->Items()->Strings(index) : custom->Text());
+  SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+  if (EditorHidden()) Repaint();
+}
+
+void TdxBarEditControl::TextChanged(const std::string& text) {
+  if (!FFocused || !FEditWindow || GetText() == text) return;
+  // The item's new text shows in the open edit, selected, as the look
+  // wants it (some looks report it as typed).
+  PutText(text);
+  if (TdxBarItemControlPainterClass painter = Parent()->Painter()) painter->SelectEditText(FEditWindow, true);
 }
 
 void TdxBarEditControl::ControlInactivate(bool) {
@@ -139,24 +197,26 @@ void TdxBarEditControl::SetFocused(bool value) {
   if (FFocused == value || !FEditWindow) return;
   TdxBarEdit* edit = Edit();
   if (value) {
-    if (!edit || !edit->Enabled() || IsRectEmpty(FEditRect)) return;
+    // Placed by painting; zero wide for a combo without its editor.
+    if (!edit || !edit->Enabled() || FEditRect.Bottom <= FEditRect.Top) return;
     FPrevFocus = GetFocus();
     TCustomdxBarControl* bar = Parent();
     SendMessageW(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(bar->Canvas()->Font()->Handle()), 0);
-    SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
-    FSettingText = true;
-    SetWindowTextW(FEditWindow, Utf8ToWide(edit->Text()).c_str());
-    FSettingText = false;
-    FLastText = Utf8ToWide(edit->Text());
+    SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() || EditorHidden() ? TRUE : FALSE, 0);
+    PutText(edit->Text());
     if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(edit)) FLocalItemIndex = custom->ItemIndex();
     SetWindowPos(FEditWindow, HWND_TOP, FEditRect.Left, FEditRect.Top, FEditRect.Width(), FEditRect.Height(),
                  SWP_SHOWWINDOW);
+    if (TdxBarItemControlPainterClass painter = bar->Painter()) painter->InitEditWindow(FEditWindow);
     FFocused = true;
     bar->SetSelectedControl(this);
     SetFocus(FEditWindow);
     return;
   }
   FFocused = false;
+  // What the user typed is kept when the manager asks for it, unless the
+  // edit closes by Escape alone.
+  std::string typed = GetText();
   ShowWindow(FEditWindow, SW_HIDE);
   // The focus goes back where it came from, or to the manager's form.
   if (GetFocus() == FEditWindow || !GetFocus()) {
@@ -167,6 +227,11 @@ void TdxBarEditControl::SetFocused(bool value) {
   }
   FPrevFocus = nullptr;
   Repaint();
+  TdxBarManager* manager = Parent()->BarManager();
+  if (FStoreOnClose && manager && manager->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying)) {
+    TShiftState shift = KeyShift();
+    if (!FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) edit->SetText(typed);
+  }
 }
 
 void TdxBarEditControl::SetDroppedDown(bool value) {
@@ -187,7 +252,16 @@ void TdxBarEditControl::SetDroppedDown(bool value) {
   combo->DropLinkSize = TSize{r.Width(), r.Height()};
   if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(combo)) custom->DropBoxWidth = r.Width() - CaptionWidth(bar->Canvas());
   combo->DropBeside = beside;
+  combo->DropFont = static_cast<HFONT>(bar->Canvas()->Font()->Handle());
   combo->DropDown(anchor.X, anchor.Y);
+}
+
+void TdxBarEditControl::PutText(const std::string& text) {
+  if (!FEditWindow) return;
+  FSettingText = true;
+  SetWindowTextW(FEditWindow, Utf8ToWide(text).c_str());
+  FSettingText = false;
+  FLastText = Utf8ToWide(text);
 }
 
 void TdxBarEditControl::CheckTextChanged() {
@@ -200,13 +274,28 @@ void TdxBarEditControl::CheckTextChanged() {
   if (auto* item = dynamic_cast<TdxBarWindowItem*>(Item())) item->DoCurChange();
 }
 
-void TdxBarEditControl::Accept() {
+void TdxBarEditControl::Accept(bool enter) {
   auto* item = dynamic_cast<TdxBarWindowItem*>(Item());
   std::string text = GetText();
   TCustomdxBarControl* bar = Parent();
+  // Enter counts a use of the link (personalized menus keep it shown).
+  if (enter && ItemLink()) ItemLink()->MakeRecent(true);
   SetFocused(false);
   if (item) item->SetText(text);
-  if (TCustomdxBarControl::IsAlive(bar) && bar->IsMenuWindow()) bar->CloseAll();
+  if (!TCustomdxBarControl::IsAlive(bar)) return;
+  if (enter) {
+    bar->CloseAll();
+  } else {
+    // Tab: the window moves on to the next control.
+    RemovePendingChars();
+    SendMessageW(bar->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+}
+
+void TdxBarEditControl::RemovePendingChars() {
+  MSG msg;
+  while (FEditWindow && PeekMessageW(&msg, FEditWindow, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+  }
 }
 
 LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -234,8 +323,12 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
     if (FFocused) {
+      // The focus went elsewhere on its own: the menus this edit was
+      // typed in close with it.
+      TCustomdxBarControl* bar = Parent();
       SetDroppedDown(false);
       SetFocused(false);
+      if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
     }
     if (item) item->DoExit();
     return r;
@@ -257,12 +350,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       int next = FLocalItemIndex + (key == VK_DOWN ? 1 : -1);
       if (FLocalItemIndex < 0 && key == VK_DOWN) next = 0;
       if (next >= 0 && next < custom->Items()->Count()) {
-        FLocalItemIndex = next;
-        FSettingText = true;
-        SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(next)).c_str());
-        FSettingText = false;
-        FLastText = Utf8ToWide(custom->Items()->Strings(next));
-        SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+        SetLocalItemIndex(next);
       }
       return 0;
     }
@@ -270,26 +358,20 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       // A row chosen in the open list becomes the typed text.
       if (auto* custom = dynamic_cast<TdxBarCustomCombo*>(Item()); custom && FDroppedDown) {
         int row = custom->ListSelection();
-        if (row >= 0 && row < custom->Items()->Count()) {
-          FSettingText = true;
-          SetWindowTextW(FEditWindow, Utf8ToWide(custom->Items()->Strings(row)).c_str());
-          FSettingText = false;
-        }
+        if (row >= 0 && row < custom->Items()->Count()) PutText(custom->Items()->Strings(row));
       }
       SetDroppedDown(false);
-      Accept();
+      Accept(key == VK_RETURN);
       return 0;
     }
     if (key == VK_ESCAPE) {
       SetDroppedDown(false);
-      TdxBarManager* m = Parent()->BarManager();
-      TShiftState shift = KeyShift();
-      // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt.
-      if (m && m->AlwaysSaveText() && (shift.Contains(ssCtrl) || shift.Contains(ssAlt))) {
-        Accept();
-      } else {
-        SetFocused(false);
-      }
+      RemovePendingChars();
+      // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt;
+      // the control stays selected, closed.
+      FEscaping = true;
+      SetFocused(false);
+      FEscaping = false;
       return 0;
     }
     LRESULT r = CallOld(msg, key, lParam);
@@ -317,6 +399,32 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       return 0;
     }
     return CallOld(msg, wParam, lParam);
+  case WM_COMMAND:
+    // The looks that report a text put in by the program as typed send
+    // the edit its own change notification.
+    if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == FEditWindow) {
+      if (item && !FSettingText) item->DoCurChange();
+      return 0;
+    }
+    return CallOld(msg, wParam, lParam);
+  case WM_RBUTTONDOWN: {
+    // A right press belongs to the bar window (the customizing popup, the
+    // tool bar list), at the same place.
+    POINT p{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    HWND bar = GetParent(FEditWindow);
+    MapWindowPoints(FEditWindow, bar, &p, 1);
+    return SendMessageW(bar, msg, wParam, MAKELPARAM(p.x, p.y));
+  }
+  case WM_NCDESTROY: {
+    // Destroyed with the bar window before this control: nothing of the
+    // window may be used afterwards.
+    HWND window = FEditWindow;
+    FFocused = false;
+    FEditWindow = nullptr;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldProc));
+    RemovePropW(window, ControlProp);
+    return CallWindowProcW(FOldProc, window, msg, wParam, lParam);
+  }
   case WM_PASTE:
   case WM_CUT:
   case WM_CLEAR:

@@ -26,6 +26,14 @@ public:
   std::string GetText() const;
   // Opens (shows, fills and focuses) or closes the edit window.
   void SetFocused(bool value);
+  // Puts `text` into the open edit as the control's own change (no
+  // OnCurChange).
+  void PutText(const std::string& text);
+  // The combo row the open edit shows (its text put in, selected); out of
+  // range shows the item's Text.
+  void SetLocalItemIndex(int index);
+  // The item's text changed: an open edit shows it.
+  void TextChanged(const std::string& text);
   // Whether the caption is shown beside the box (always in menus).
   bool ShowsCaption() const;
   int CaptionWidth(TCanvas* canvas) const;
@@ -35,6 +43,7 @@ public:
 
   bool CloseMenusOnClick() const override { return false; }
   void ControlClick(bool byMouse) override;
+  bool OpensOnPress() const override;
   void ControlInactivate(bool closing) override;
   TSize CalcSize(TCanvas* canvas) const override;
   void Paint(TCanvas* canvas) const override;
@@ -44,14 +53,24 @@ private:
   LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
   void CheckTextChanged();
-  void Accept();
+  // Stores the typed text and closes; Enter closes the chain, Tab moves
+  // to the window's next control.
+  void Accept(bool enter);
+  void RemovePendingChars();
   HWND FEditWindow = nullptr;
   WNDPROC FOldProc = nullptr;
   HWND FPrevFocus = nullptr;
   bool FFocused = false;
   bool FSettingText = false;
   bool FDroppedDown = false;
+  bool FEscaping = false;      // closing by Escape
+  bool FStoreOnClose = true;   // false while the control goes
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;
+  mutable TRect FButtonRect;  // the combo's drop-down button, as painted
+  // Whether the window's last press was on the drop-down button.
+  bool PressedOnButton() const;
+  // A combo shown without its editor.
+  bool EditorHidden() const;
 };

@@ -9,6 +9,7 @@
 #include "bars/baritem.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/classes/stringlist.h"
+#include "platform/controls/listbox.h"
 #include "platform/graphics/geometry.h"
 #include "platform/win32.h"
 
@@ -64,6 +65,10 @@ public:
   // Values below 20 become 20.
   int Width() const { return FWidth; }
   void SetWidth(int value);
+  // On a tool bar only a shown caption has an accelerator to press.
+  bool CanSelectByAccel(const TdxBarItemLink* link) const override;
+  // Whether the control of the active link has its drop-down open.
+  bool IsDroppedDown() const;
 
 private:
   int FMaxLength = 0;
@@ -106,9 +111,19 @@ public:
   // The item that the drop-down hangs from, set by the control opening it.
   TSize DropLinkSize{0, 0};
   bool DropBeside = false;
+  // The font of the bar window it drops from (its own list takes it).
+  HFONT DropFont = nullptr;
 };
 
-// A combo with a list of strings, matched as the user types.
+class TdxBarCustomCombo;
+using TdxBarDrawItemEvent =
+    TEventHandler<void(TdxBarCustomCombo* Sender, int AIndex, TRect& ARect, TOwnerDrawState AState)>;
+using TdxBarMeasureItemEvent = TEventHandler<void(TdxBarCustomCombo* Sender, int AIndex, int& AHeight)>;
+
+// A combo with a list of strings, matched as the user types. The list's
+// rows are drawn by the item (OnDrawItem, else the manager's painter) and
+// may differ in height (ItemHeight, OnMeasureItem); with OnDrawItem the
+// text on the bar is drawn by it too.
 class TdxBarCustomCombo : public TCustomdxBarCombo {
   DECLARE_CLASS(TdxBarCustomCombo, TCustomdxBarCombo)
 public:
@@ -143,6 +158,9 @@ public:
   // for a scroll bar when there are more rows.
   void InitDropDownWindow() override;
   void DropDown(int x, int y) override;
+  // With the button still held the list takes the mouse, waiting for the
+  // pointer to come into it (a release before that selects nothing).
+  void AfterDropDown() override;
   void CloseUp() override;
   void DoCurChange() override;
   // The list selects the row the typed text names, or shows the closest
@@ -156,12 +174,35 @@ public:
   // The width of the item box the list drops from (set by the control).
   int DropBoxWidth = 0;
 
+  TdxBarDrawItemEvent OnDrawItem;
+  TdxBarMeasureItemEvent OnMeasureItem;
+  // Row `index` (of the list, or the text on the bar while DrawingText) on
+  // GetCanvas: OnDrawItem, else the painter's list row; then the focus
+  // frame for a focused row.
+  virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+  // The canvas being drawn on: the bar's while its text is drawn, else the
+  // list's (while the list is measured or painted).
+  virtual TCanvas* GetCanvas();
+  // ItemHeight, else the height of "Qq"; then OnMeasureItem.
+  virtual void MeasureItem(int index, int& height);
+  // The row's text width + 2.
+  virtual void MeasureItemWidth(int index, int& width);
+  // The text shown on the bar, drawn through DrawItem (row `index`).
+  void DrawInterior(TCanvas* canvas, const TRect& rect, int index);
+  bool DrawingText() const { return FDrawingText; }
+
 private:
   static LRESULT CALLBACK ListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   void ItemsChanged();
   void ListClicked();
+  void ListSelectionChanged();
+  friend LRESULT CALLBACK dxBarComboListOwnerProc(HWND, UINT, WPARAM, LPARAM);
+  std::unique_ptr<TCanvas> FListCanvas;
+  TCanvas* FTextCanvas = nullptr;
+  bool FDrawingText = false;
   HWND FListBox = nullptr;
   WNDPROC FListOldProc = nullptr;
+  bool FCapturePending = false;
   std::unique_ptr<TStringList> FItems;
   int FItemIndex = -1;
   int FDropDownCount = 8;

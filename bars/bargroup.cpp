@@ -10,6 +10,7 @@
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarGroup) {
   using G = TdxBarGroup;
@@ -50,8 +51,11 @@ template <typename Apply>
 void ForMembers(TdxBarManager* manager, const std::vector<TComponent*>& members, Apply apply) {
   bool locked = manager && manager->LockUpdate();
   if (manager) manager->SetLockUpdate(true);
+  // The saved lock comes back also when a member raises.
+  TScopeExit restore([&] {
+    if (manager) manager->SetLockUpdate(locked);
+  });
   for (TComponent* c : std::vector<TComponent*>(members)) apply(c);
-  if (manager) manager->SetLockUpdate(locked);
 }
 } // namespace
 

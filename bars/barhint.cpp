@@ -10,6 +10,7 @@
 #include "bars/bardrawing.h"
 #include "bars/custombarcontrol.h"
 #include "bars/itemcontrol.h"
+#include "platform/controls/actions.h"
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/timer.h"
@@ -111,6 +112,7 @@ void TdxBarHintWindow::ActivateHint(TPoint p, const std::string& text, TdxBarMan
     Canvas()->Font()->Assign(manager->Font());
   }
   Canvas()->Font()->SetColor(clInfoText);
+  SetColor(Application ? Application->HintColor() : clInfoBk);
   TRect work = dxBarGetWorkArea(p);
   TRect measured{0, 0, std::max(work.Width(), 1), 0};
   Canvas()->DrawText(text, measured, TextFlags | DT_CALCRECT);
@@ -189,6 +191,12 @@ void dxBarDisplayHint(TdxBarManager* manager) {
       if (window->ItemAtPos(local) != c) return;
     }
     text = GetShortHint(c->GetHint());
+    // An item's action may change the text or keep the hint from showing.
+    TdxBarItem* item = c->Item();
+    if (auto* action = item ? dynamic_cast<TCustomAction*>(item->Action()) : nullptr; action && !action->DoHint(text)) {
+      dxBarRequestHint(manager, false);
+      return;
+    }
   }
   bool show = !text.empty() && (s.HasExplicitText || c->GetEnabled() || manager->ShowHintForDisabledItems());
   if (show && !s.HasExplicitText && manager->ShowShortCutInHint() && c->GetShortCut()) {

@@ -18,6 +18,7 @@
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
 
@@ -486,6 +487,10 @@ void ApplyLinks(TdxBarManager* m, TdxBarItemLinks* links, const std::vector<TLin
 }
 
 void ApplyBar(TdxBarManager* m, TdxBar* bar, const TBarRecord& r) {
+  // The bar is laid out once, when its whole record is in place.
+  bool locked = bar->LockUpdate();
+  bar->SetLockUpdate(true);
+  TScopeExit unlock([&] { bar->SetLockUpdate(locked); });
   ApplyLinks(m, bar->ItemLinks(), r.Links);
   bar->SetCaption(r.Caption);
   bar->SetDockedDockControl(r.DockedDockControl);
@@ -504,6 +509,10 @@ void ApplyBar(TdxBarManager* m, TdxBar* bar, const TBarRecord& r) {
     bar->SetDockControl(nullptr);
     bar->SetDockingStyle(r.DockingStyle);
   }
+  // Shown as while the form loads: no docking-change events for bars
+  // that merely come back where they were.
+  m->Bars()->SetLoading(true);
+  TScopeExit loaded([&] { m->Bars()->SetLoading(false); });
   bar->SetVisible(r.Visible);
 }
 

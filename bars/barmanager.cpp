@@ -788,6 +788,8 @@ void TdxBarManager::SetCategoryVisible(int index, bool value) {
 }
 
 int TdxBarManager::GetCategoryByVisibleIndex(int n) const {
+  // The designer lists every category.
+  if (ComponentState().Contains(csDesigning)) return n;
   for (int i = 0; i < FCategories->Count(); ++i)
     if (GetCategoryVisible(i) && n-- == 0) return i;
   return -1;

@@ -11,6 +11,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/custombarcontrol.h"
+#include "bars/itemcontrolpainter.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
@@ -52,8 +53,8 @@ TSize TSystemMenuSubItemControl::CalcSize(TCanvas*) const {
 
 void TSystemMenuSubItemControl::Paint(TCanvas* canvas) const {
   const TRect& r = Bounds();
-  canvas->Brush()->SetColor(clBtnFace);
-  canvas->FillRect(r);
+  // The bar's own background in its look, then the icon over it.
+  Painter()->DrawButtonBackground(canvas, r, TdxBarItemState::Normal);
   auto* item = dynamic_cast<TSystemMenuSubItem*>(Item());
   if (!item) return;
   if (HICON icon = dxBarGetWindowSmallIcon(item->MDIChild())) {

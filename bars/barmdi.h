@@ -55,7 +55,7 @@ public:
   void Paint(TCanvas* canvas) const override;
   bool CanSelectByKeyboard() const override;
   bool WantsDoubleClick() const override { return true; }
-  bool IsHitTestable() const { return false; }
+  bool IsHitTestable() const override { return false; }
   void ControlActivate(bool byMouse) override;
   // Closes the entry's chain and sends the child its default command.
   void DblClick() override;

@@ -361,7 +361,8 @@ void TCustomdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
   TdxBarItemControl* control = ItemAtPos({x, y});
   if (IsCustomizing()) {
     // While customizing, a press picks the link up: it is dragged, not run.
-    if (control && control->Item()) BarManager()->DragItem(control->Item(), control->ItemLink());
+    if (control && control->Item() && control->IsHitTestable())
+      BarManager()->DragItem(control->Item(), control->ItemLink());
     return;
   }
   if (control && (!control->GetEnabled() || !control->IsClickable())) control = nullptr;

@@ -85,6 +85,8 @@ public:
   virtual void SelectedChanged(TdxBarItemControl* old);
   // The control the left button went down on, while it is held.
   TdxBarItemControl* PressedControl() const { return FPressedControl; }
+  // Where the left button last went down (client coordinates).
+  const TPoint& PressPoint() const { return FPressPoint; }
   // The first, last, next and previous controls that can be selected by
   // keyboard, cyclically; nullptr when none can.
   TdxBarItemControl* FirstSelectable() const;

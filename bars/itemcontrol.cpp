@@ -278,13 +278,12 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   // button height down a bar that turns its captions (the caption follows
   // below it there).
   bool turned = Parent()->DrawMode() == 2;
-  TRect glyphRect = style == psCaption ? face
-                    : turned           ? TRect{face.Left, face.Top, face.Right, face.Top + m->ButtonHeight()}
-                                       : TRect{face.Left, face.Top, face.Left + m->ButtonWidth(), face.Bottom};
+  TSize buttonSize{m->ButtonWidth(), m->ButtonHeight()};
+  TRect glyphRect = style == psCaption ? face : painter->GetGlyphBoxRect(face, faceInfo, buttonSize, false);
   if (style != psCaption) {
     // The state fill spans the whole face; the glyph sits in its box.
     if (style == psCaptionGlyph) painter->DrawGlyphBox(canvas, face, faceInfo, nullptr, -1, nullptr);
-    painter->DrawGlyphBox(canvas, glyphRect, faceInfo, images, GetImageIndex(), glyph);
+    painter->DrawGlyph(canvas, face, faceInfo, buttonSize, false, images, GetImageIndex(), glyph);
     if (style == psCaptionGlyph) {
       TRect frame = face;
       painter->DrawGlyphFrame(canvas, frame, faceInfo, false);

@@ -76,6 +76,9 @@ public:
   // menus then), not on the release.
   virtual bool OpensOnPress() const { return false; }
   virtual bool WantsDoubleClick() const { return false; }
+  // Whether customizing may pick the control (to drag it or open its
+  // customizing popup).
+  virtual bool IsHitTestable() const { return true; }
   // A double click on a control that wants them (else it counts as a press).
   virtual void DblClick() {}
   virtual bool WantsKey(uint16_t /*key*/) const { return false; }

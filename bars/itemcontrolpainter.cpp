@@ -251,8 +251,7 @@ void TdxBarItemControlFlatPainterMeta::DrawButtonBackground(TCanvas* canvas, con
          state == TdxBarItemState::Hot       ? HotColor()
          : state == TdxBarItemState::Checked ? CheckedColor()
                                              : PressedColor());
-    canvas->Brush()->SetColor(clHighlight);
-    canvas->FrameRect(r);
+    DrawSelectionFrame(canvas, r);
   } else {
     Fill(canvas, r, GetBarColor());
   }

@@ -154,9 +154,9 @@ public:
   // Button metrics around a glyph: a 16-pixel glyph makes a 23 x 22 button.
   virtual int GetButtonWidthMargin() const { return 7; }
   virtual int GetButtonHeightMargin() const { return 6; }
-  // Width of the grip area at the start of a docked bar, and the room a
-  // group separator takes between two item controls.
-  virtual int GetGripAreaSize() const { return 8; }
+  // Width of the grip area at the start of a docked bar (none in the
+  // base), and the room a group separator takes between two item controls.
+  virtual int GetGripAreaSize() const { return 0; }
   virtual int GetSeparatorSize() const { return 6; }
   // Border of a docked bar window on each side.
   virtual int GetBarBorderSize() const { return 2; }
@@ -175,8 +175,9 @@ public:
     return TRect{w, w, w, w};
   }
   virtual TColor GetBarColor() const;
-  // Whether docked bars offer the quick-customization mark at their end.
-  virtual bool SupportsQuickCustomizing() const { return true; }
+  // Whether docked bars offer the quick-customization mark at their end
+  // (not in the base).
+  virtual bool SupportsQuickCustomizing() const { return false; }
   // The mark's strip along a docked bar.
   static constexpr int MarkSize = 11;
   // The mark area at the end of a docked bar: its background and glyphs.
@@ -267,7 +268,9 @@ public:
   virtual TColor GetHighlightColor() const { return clHighlight; }
   virtual TColor GetPopupColor() const { return clBtnFace; }
   virtual int GetPopupItemHeight() const { return 12; }
-  virtual int GetMenuContentIndent() const { return 0; }
+  // Indent of an item's content inside a menu whose glyph column is
+  // `glyphColumn` wide (0 elsewhere): none in the base.
+  virtual int GetMenuContentIndent(bool hasGlyph, int glyphColumn) const { return 0; }
   // A small window caption's height from the system's non-client metrics;
   // a floating bar's caption takes it and a row below it (the strip the
   // caption draws), and its close button's square side is it.
@@ -276,8 +279,15 @@ public:
   virtual TSize GetCloseButtonSize() const;
 
   // --- Colours (the painters fill with solid colours they pick per state) -------------
-  // Toolbars: button face for a main menu or a bar used as status bar.
-  virtual TColor GetToolbarColor(bool mainMenuOrStatus) const { return GetBarColor(); }
+  // What bar controls are filled with where no bitmap applies: button
+  // face in the base.
+  virtual TColor GetBackgroundColor() const { return clBtnFace; }
+  // Toolbars: button face for a main menu or a bar used as status bar,
+  // else the bar controls' background.
+  virtual TColor GetToolbarColor(bool mainMenuOrStatus) const { return GetBackgroundColor(); }
+  // What ordinary (not rarely used) menu rows are drawn over: the menu's
+  // own colour in the base.
+  virtual TColor GetMenuItemColor() const { return GetMenuColor(); }
   virtual TColor GetMenuColor() const { return clBtnFace; }
   virtual TColor GetSelectedColor() const { return clHighlight; }
   virtual TColor GetCheckedColor() const { return clBtnHighlight; }
@@ -292,6 +302,19 @@ public:
   virtual void GetCaptionColors(const TdxBarItemDrawInfo& info, bool plain, TColor& text, TColor& emboss) const;
   // Behind an item's glyph for its state.
   virtual TColor GetGlyphBoxColor(const TdxBarItemDrawInfo& info, bool check) const;
+  // The content of a glyph box over its fill `back`: a check mark where
+  // the item shows no image (only a down item in a menu gets one), else
+  // the image centred and shifted for the down and pressed states.
+  // The glyph box of an item whose face is `r`: along a horizontal bar as
+  // wide as the manager's button (`button`), down a vertical bar as high;
+  // kept in menus and when `keepSize`.
+  TRect GetGlyphBoxRect(const TRect& r, const TdxBarItemDrawInfo& info, TSize button, bool keepSize) const;
+  // An item's glyph: its box from GetGlyphBoxRect, drawn by DrawGlyphBox.
+  virtual void DrawGlyph(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, TSize button,
+                         bool keepSize, TCustomImageList* images, int index, TBitmap* glyph) const;
+  virtual void DrawGlyphCheck(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const;
+  virtual void DrawGlyphImage(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                              TCustomImageList* images, int index, TBitmap* glyph, TColor back) const;
 
   // --- Item drawing ------------------------------------------------------------------------
   // The frame of a glyph box for the item's state.
@@ -681,8 +704,9 @@ public:
   TColor GetCaptionGlyphColor(bool hot, bool pressed) const override {
     return hot || pressed ? clBtnText : clCaptionText;
   }
+  TColor GetBackgroundColor() const override { return LightFaceColor(); }
   TColor GetToolbarColor(bool mainMenuOrStatus) const override {
-    return mainMenuOrStatus ? clBtnFace : LightFaceColor();
+    return mainMenuOrStatus ? clBtnFace : GetBackgroundColor();
   }
   TColor GetMenuColor() const override { return clWindow; }
   TColor GetSelectedColor() const override { return HotColor(); }

@@ -267,12 +267,32 @@ void TdxBarItemControlPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect& r,
     }
   }
   if (!keep) DrawGlyphFrame(canvas, r, info, check);
-  if (check) {
-    int scale = r.Height() >= 26 ? 2 : 1;
-    DrawCheckMark(canvas, r.Left + (r.Width() - 9 * scale) / 2, r.Top + (r.Height() - 6 * scale) / 2, scale,
-                  info.Enabled);
-    return;
-  }
+  if (check) DrawGlyphCheck(canvas, r, info);
+  else DrawGlyphImage(canvas, r, info, images, index, glyph, back);
+}
+
+TRect TdxBarItemControlPainterMeta::GetGlyphBoxRect(const TRect& r, const TdxBarItemDrawInfo& info, TSize button,
+                                                    bool keepSize) const {
+  if (keepSize || info.InMenu()) return r;
+  if (info.Kind == 2) return TRect{r.Left, r.Top, r.Right, r.Top + button.cy};
+  return TRect{r.Left, r.Top, r.Left + button.cx, r.Bottom};
+}
+
+void TdxBarItemControlPainterMeta::DrawGlyph(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                                             TSize button, bool keepSize, TCustomImageList* images, int index,
+                                             TBitmap* glyph) const {
+  DrawGlyphBox(canvas, GetGlyphBoxRect(r, info, button, keepSize), info, images, index, glyph);
+}
+
+void TdxBarItemControlPainterMeta::DrawGlyphCheck(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info) const {
+  int scale = r.Height() >= 26 ? 2 : 1;
+  DrawCheckMark(canvas, r.Left + (r.Width() - 9 * scale) / 2, r.Top + (r.Height() - 6 * scale) / 2, scale,
+                info.Enabled);
+}
+
+void TdxBarItemControlPainterMeta::DrawGlyphImage(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info,
+                                                  TCustomImageList* images, int index, TBitmap* glyph,
+                                                  TColor back) const {
   int shift = info.Pressed ? GetPressedGlyphShift(info.Down) + (info.Down ? GetDownGlyphShift() : 0)
               : info.Down  ? GetDownGlyphShift()
                            : 0;
@@ -288,14 +308,10 @@ void TdxBarItemControlFlatPainterMeta::DrawGlyphBox(TCanvas* canvas, const TRect
     Fill(canvas, r, back);
     DrawGlyphFrame(canvas, r, info, check);
   }
-  if (check) {
-    int scale = r.Height() >= 26 ? 2 : 1;
-    DrawCheckMark(canvas, r.Left + (r.Width() - 9 * scale) / 2, r.Top + (r.Height() - 6 * scale) / 2, scale,
-                  info.Enabled);
-    return;
-  }
-  // Selected glyphs are raised over their shadow, idle ones faded.
-  DrawImage(this, canvas, r, images, index, glyph, 0, info, back);
+  // Selected glyphs are raised over their shadow, idle ones faded (the
+  // looks this painter asks of the glyph routine).
+  if (check) DrawGlyphCheck(canvas, r, info);
+  else DrawGlyphImage(canvas, r, info, images, index, glyph, back);
 }
 
 // --- Arrows ---------------------------------------------------------------------------------
@@ -391,7 +407,7 @@ void TdxBarItemControlPainterMeta::DrawStyledBorder(TCanvas* canvas, TRect& r, T
 
 void TdxBarItemControlFlatPainterMeta::DrawStyledBorder(TCanvas* canvas, TRect& r, TdxBarBorderKind, int width) const {
   for (int i = 0; i < width; ++i) {
-    Frame(canvas, r, clBtnShadow);
+    Frame(canvas, r, GetBorderColor());
     r = Inflated(r, -1, -1);
   }
 }
@@ -904,9 +920,9 @@ void TdxBarItemControlPainterMeta::DrawStatusSizeGrip(TCanvas* canvas, const TRe
 }
 
 void TdxBarItemControlPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRect& r) const {
-  Fill(canvas, r, GetBarColor());
-  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-  DrawFrameControl(canvas->Handle(), &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  // A bar used as a status bar shows its tool bar colour behind the grip.
+  Fill(canvas, r, GetToolbarColor(true));
+  dxBarDrawSizeGrip(canvas->Handle(), r);
 }
 
 void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
@@ -935,7 +951,7 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuSeparator(TCanvas* canvas, const 
   Fill(canvas, TRect{r.Left, r.Top, r.Left + glyphColumn, r.Bottom}, LightFaceColor());
   Fill(canvas, TRect{r.Left + glyphColumn, r.Top, r.Right, r.Bottom}, GetMenuColor());
   int y = r.Top + r.Height() / 2;
-  Fill(canvas, TRect{r.Left + glyphColumn + 8, y, r.Right, y + 1}, clBtnShadow);
+  Fill(canvas, TRect{r.Left + glyphColumn + 8, y, r.Right, y + 1}, GetMenuSeparatorColor());
 }
 
 void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {

@@ -315,7 +315,7 @@ void TdxBarItemControlPainterMeta::GetComboButtonColors(const TdxBarItemDrawInfo
 void TdxBarItemControlFlatPainterMeta::GetComboButtonColors(const TdxBarItemDrawInfo& info, TColor& arrow,
                                                             TColor& back) const {
   GetTextColors(info, arrow, back);
-  if (info.InMenu() && !info.Selected) back = GetBarColor();
+  if (info.InMenu() && !info.Selected) back = GetBackgroundColor();
   if (!info.Enabled) arrow = clBtnShadow;
 }
 

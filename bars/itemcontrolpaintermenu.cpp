@@ -18,7 +18,7 @@ TColor TdxBarItemControlPainterMeta::RarelyUsedColor() {
 }
 
 TColor TdxBarItemControlPainterMeta::GetMenuRowColor(const TdxBarItemDrawInfo& info) const {
-  return info.RarelyUsed && !KeepsRarelyUsedBackground() ? RarelyUsedColor() : GetMenuColor();
+  return info.RarelyUsed && !KeepsRarelyUsedBackground() ? RarelyUsedColor() : GetMenuItemColor();
 }
 
 namespace {

@@ -167,8 +167,9 @@ private:
 // --- Colours -------------------------------------------------------------------------------------
 
 TColor TdxBarItemControlOffice11PainterMeta::GetBarColor() const { return dxOffice11ToolbarsColor1; }
+TColor TdxBarItemControlOffice11PainterMeta::GetBackgroundColor() const { return dxOffice11MenuColor; }
 TColor TdxBarItemControlOffice11PainterMeta::GetToolbarColor(bool mainMenuOrStatus) const {
-  return mainMenuOrStatus ? clBtnFace : dxOffice11MenuColor;
+  return mainMenuOrStatus ? clBtnFace : GetBackgroundColor();
 }
 TColor TdxBarItemControlOffice11PainterMeta::GetMenuColor() const { return dxOffice11MenuColor; }
 TColor TdxBarItemControlOffice11PainterMeta::GetSelectedColor() const { return dxOffice11HotColor; }
@@ -221,7 +222,7 @@ TColor TdxBarItemControlOffice11PainterMeta::GetGlyphBoxColor(const TdxBarItemDr
     return info.Down && info.OpensMenu ? dxOffice11BarControlColor1 : dxOffice11PressedColor;
   if (info.Selected) return dxOffice11HotColor;
   if (info.Down) return dxOffice11CheckedColor;
-  return info.InMenu() ? GetMenuColor() : GetBarColor();
+  return info.InMenu() ? GetBackgroundColor() : GetBarColor();
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawCaptionEx(TCanvas* canvas, const TRect& r, const std::string& caption,
@@ -620,7 +621,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawArrowButtonFrame(TCanvas* canvas,
 int TdxBarItemControlOffice11PainterMeta::PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected,
                                                                TRect& check) const {
   TRect square{row.Left, row.Top, row.Left + row.Height(), row.Bottom};
-  if (!selected) Frame(canvas, square, GetMenuColor());
+  if (!selected) Frame(canvas, square, GetBackgroundColor());
   check = Inflated(square, -1, -1);
   check.Right = check.Left + check.Height();
   return check.Right + 1;

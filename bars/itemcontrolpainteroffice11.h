@@ -43,6 +43,9 @@ public:
   // Button face for a main menu or a bar used as a status bar, else the
   // menu colour.
   TColor GetToolbarColor(bool mainMenuOrStatus) const override;
+  TColor GetBackgroundColor() const override;
+  // Items without a glyph start after a menu's glyph column.
+  int GetMenuContentIndent(bool hasGlyph, int glyphColumn) const override { return hasGlyph ? 0 : glyphColumn; }
   TColor GetMenuColor() const override;
   TColor GetSelectedColor() const override;
   TColor GetCheckedColor() const override;

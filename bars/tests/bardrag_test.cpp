@@ -646,3 +646,44 @@ TEST(BarDrag, ColumnsInARowAreFoundByWhereTheDraggedBarsNearEndLands) {
   EXPECT_EQ(justPast, 1) << "its near end lands before Other";
   EXPECT_EQ(wellPast, 2);
 }
+
+TEST(BarDrag, ABarDraggedOntoAPlacedSiteDocksInThatSiteNotAnEdge) {
+  TDragForm f;
+  auto* placed = new TdxBarDockControl(f.Form.get());
+  placed->SetParent(f.Form.get());
+  placed->SetBarManager(f.Manager);
+  placed->SetAlign(dalNone);
+  static_cast<TControl*>(placed)->SetBounds(60, 170, 400, 0);
+  PumpMessages();
+  ASSERT_TRUE(placed->HandleAllocated());
+  TPoint inPlaced = f.FormToScreen({200, 172});
+  struct TCase {
+    const char* name;
+    TPoint screen;
+    bool ctrl;
+    TdxDockControl* dock;
+  } cases[] = {
+      {"inside the placed site", inPlaced, false, placed},
+      {"inside the top edge", f.FormToScreen({200, 2}), false, f.Edge(dsTop)},
+      {"between the sites", f.FormToScreen({200, 100}), false, nullptr},
+      {"Ctrl held over the placed site", inPlaced, true, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TdxDockControl* dock = nullptr;
+    TdxBarDockingStyle style = dxBarFindDockTarget(f.Bar, c.screen, c.ctrl, dock);
+    EXPECT_EQ(dock, c.dock);
+    EXPECT_EQ(style == dsNone, c.dock == nullptr);
+  }
+  // Dragged from the top edge straight onto the placed site.
+  TPoint start = f.ScreenToForm(f.GrabPoint());
+  f.PressGrip();
+  f.Move({start.X + 5, 100});
+  f.Move({200, 172});
+  f.ReleaseLater(300);
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_EQ(f.Control()->Parent(), placed);
+  EXPECT_EQ(f.Bar->DockControl(), placed);
+  EXPECT_EQ(f.Edge(dsTop)->Height(), 0);
+}

@@ -19,6 +19,7 @@
 #include "bars/itemcontrolpainter.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -377,4 +378,380 @@ TEST(EditItem, OnAToolBarItIsTheWindowsEditHeightNotTheButtonHeight) {
     // Not stretched to the glyph buttons' height (16 + margin) of the bar.
     EXPECT_LT(size.cy, t.Manager->ButtonHeight());
   }
+}
+
+// --- Leaving the edit ------------------------------------------------------------------------------
+
+TEST(EditItem, EnterCountsAUseOfTheLinkAndTabStoresTheTextAndMovesOn) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(0);
+  int uses = link->UseCount();
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_CHAR, L'a', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Edit->Text(), "a");
+  EXPECT_EQ(link->UseCount(), uses + 1);
+  // Tab keeps the text too, counts no use, and the bar window gets the key.
+  std::vector<WPARAM> keys;
+  HWND window = t.Bar->Control()->Handle();
+  static std::vector<WPARAM>* seen;
+  static WNDPROC old;
+  seen = &keys;
+  old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_KEYDOWN) seen->push_back(w);
+        return CallWindowProcW(old, h, m, w, l);
+      })));
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_CHAR, L'b', 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_TAB, 1);
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(t.Edit->Text(), "b");
+  EXPECT_EQ(link->UseCount(), uses + 1);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_TAB}));
+}
+
+TEST(EditItem, AlwaysSaveTextKeepsWhatWasTypedUnlessEscapeClosesTheEdit) {
+  struct TCase {
+    const char* name;
+    bool alwaysSave;
+    bool escape;
+    std::string expected;
+  } cases[] = {
+      {"focus moves away", true, false, "typed"},
+      {"focus moves away without AlwaysSaveText", false, false, "old"},
+      {"Escape", true, true, "old"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetAlwaysSaveText(c.alwaysSave);
+    t.Edit->SetText("old");
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    SendMessageW(control->EditWindow(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+    if (c.escape)
+      SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    else
+      SetFocus(t.Form->Handle());
+    EXPECT_FALSE(control->Focused());
+    EXPECT_EQ(t.Edit->Text(), c.expected);
+  }
+}
+
+TEST(EditItem, ARightPressInTheOpenEditReachesTheBarWindowAtTheSamePlace) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  HWND window = t.Bar->Control()->Handle();
+  static POINT pressed;
+  static WNDPROC old;
+  pressed = POINT{-1, -1};
+  old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_RBUTTONDOWN) return CallWindowProcW(old, h, m, w, l);
+        pressed = POINT{static_cast<int16_t>(LOWORD(l)), static_cast<int16_t>(HIWORD(l))};
+        return 0;
+      })));
+  SendMessageW(control->EditWindow(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 4));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  EXPECT_EQ(pressed.x, control->EditRect().Left + 3);
+  EXPECT_EQ(pressed.y, control->EditRect().Top + 4);
+}
+
+TEST(EditItem, AnEditWindowDestroyedFirstLeavesTheControlSafe) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  DestroyWindow(control->EditWindow());
+  EXPECT_EQ(control->EditWindow(), nullptr);
+  EXPECT_FALSE(control->Focused());
+  EXPECT_EQ(control->GetText(), "");
+  t.Open(control);  // nothing to open: no crash, no focus
+  EXPECT_FALSE(control->Focused());
+}
+
+TEST(EditItem, OnAToolBarOnlyAShownCaptionTakesItsAccelerator) {
+  TEditBar t;
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(0);
+  EXPECT_TRUE(t.Edit->CanSelectByAccel(link));
+  t.Edit->SetShowCaption(false);
+  EXPECT_FALSE(t.Edit->CanSelectByAccel(link));
+  EXPECT_TRUE(t.Edit->CanSelectByAccel(nullptr)) << "in a menu the caption always shows";
+}
+
+TEST(ComboItem, ItsListTracksThePointerStartsKeysAtTheTopAndUsesTheBarsFont) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarItemLink* link = t.Bar->ItemLinks()->Items(1);
+  int uses = link->UseCount();
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  EXPECT_TRUE(t.Combo->IsDroppedDown());
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)),
+            static_cast<HFONT>(t.Bar->Control()->Canvas()->Font()->Handle()));
+  // The frame is the look's drop-down border.
+  RECT outer{}, inner{};
+  GetWindowRect(list, &outer);
+  GetClientRect(list, &inner);
+  int border = t.Manager->GetPainterClass()->GetDropDownBorderWidth();
+  EXPECT_GT(border, 0);
+  EXPECT_EQ(outer.right - outer.left - inner.right, 2 * border);
+  EXPECT_EQ(outer.bottom - outer.top - inner.bottom, 2 * border);
+  // Nothing selected: a key starts from the top row shown.
+  ASSERT_EQ(t.Combo->ListSelection(), -1);
+  SendMessageW(list, WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_GE(t.Combo->ListSelection(), 0);
+  // The row under the pointer is selected as it moves.
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&row));
+  SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2));
+  EXPECT_EQ(t.Combo->ListSelection(), 3);
+  // The release takes the row and counts a use of the link.
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 2, (row.top + row.bottom) / 2));
+  EXPECT_FALSE(t.Combo->IsDroppedDown());
+  EXPECT_EQ(t.Combo->ItemIndex(), 3);
+  EXPECT_EQ(t.Combo->Text(), "Gamma");
+  EXPECT_EQ(link->UseCount(), uses + 1);
+}
+
+TEST(ComboItem, TheButtonOpensTheListOnThePressAndAPressInTheListKeepsTheEditFocused) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);  // painting places the box and its button
+  TRect box = control->Bounds();
+  TPoint button{box.Right - 3, (box.Top + box.Bottom) / 2};
+  MouseDown(window, mbLeft, button);
+  EXPECT_TRUE(control->Focused()) << "the edit opens with its list";
+  EXPECT_TRUE(control->DroppedDown());
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  MouseUp(window, mbLeft, button);
+  EXPECT_TRUE(control->DroppedDown()) << "the release that follows the opening press leaves it open";
+  // A press and release on a row: the edit keeps the focus until the row
+  // is taken.
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  LPARAM at = MAKELPARAM(row.left + 3, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  EXPECT_EQ(GetFocus(), control->EditWindow());
+  EXPECT_TRUE(control->DroppedDown());
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(t.Combo->ItemIndex(), 1);
+  EXPECT_EQ(t.Combo->Text(), "Beta");
+  // An open list closes on the release over the button, not on the press.
+  t.Open(control);
+  MouseDown(window, mbLeft, button);
+  ASSERT_TRUE(control->DroppedDown());
+  MouseUp(window, mbLeft, button);
+  MouseDown(window, mbLeft, button);
+  EXPECT_TRUE(control->DroppedDown());
+  MouseUp(window, mbLeft, button);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_TRUE(control->Focused());
+}
+
+TEST(ComboItem, WithTheButtonHeldTheListTakesTheMouseUntilThePointerComesIn) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);
+  TRect box = control->Bounds();
+  TPoint button{box.Right - 3, (box.Top + box.Bottom) / 2};
+  // The left button is held through the press.
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_LBUTTON] = 0x80;
+  SetKeyboardState(keys);
+  MouseDown(window, mbLeft, button);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  EXPECT_EQ(GetCapture(), list);
+  // Released over the bar, outside the list: it stays open, nothing chosen.
+  SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
+  EXPECT_TRUE(control->DroppedDown());
+  EXPECT_NE(GetCapture(), list);
+  EXPECT_EQ(t.Combo->ItemIndex(), -1);
+  // Again, this time dragged into the list and released on a row.
+  control->SetDroppedDown(false);
+  MouseUp(window, mbLeft, button);
+  MouseDown(window, mbLeft, button);
+  ASSERT_EQ(GetCapture(), list);
+  RECT row{};
+  SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+  LPARAM at = MAKELPARAM(row.left + 3, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_MOUSEMOVE, MK_LBUTTON, at);
+  EXPECT_EQ(t.Combo->ListSelection(), 2);
+  keys[VK_LBUTTON] = 0;
+  SetKeyboardState(keys);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  EXPECT_FALSE(control->DroppedDown());
+  EXPECT_EQ(t.Combo->Text(), "betamax");
+}
+
+TEST(ComboItem, OnMeasureItemSizesTheRowsAndOnDrawItemDrawsThemAndTheTextOnTheBar) {
+  TEditBar t;
+  struct TDrawn {
+    int index;
+    bool text;
+    bool selected;
+  };
+  std::vector<TDrawn> drawn;
+  t.Combo->OnMeasureItem = [](TdxBarCustomCombo*, int index, int& height) {
+    if (index == 1) height = 30;
+  };
+  t.Combo->OnDrawItem = [&](TdxBarCustomCombo* sender, int index, TRect& rect, TOwnerDrawState state) {
+    drawn.push_back({index, sender->DrawingText(), state.Contains(odSelected)});
+    ASSERT_NE(sender->GetCanvas(), nullptr);
+    sender->GetCanvas()->Brush()->SetColor(clLime);
+    sender->GetCanvas()->FillRect(rect);
+  };
+  // The text on the bar: the chosen row, drawn by the handler.
+  t.Combo->SetItemIndex(2);
+  TdxBarEditControl* control = t.Control(1);
+  auto picture = RenderControl(t.Bar->Control());
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().index, 2);
+  EXPECT_TRUE(drawn.back().text);
+  TRect box = ClientOnPicture(t.Bar->Control(), control->EditRect());
+  EXPECT_EQ(CountColor(*picture, box, ColorToRGB(clLime)), box.Width() * box.Height());
+  // The list: row 1 is taller, the list as high as its rows.
+  t.Open(control);
+  drawn.clear();
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  HWND list = t.Combo->ListBox();
+  ASSERT_TRUE(list && IsWindowVisible(list));
+  int row0 = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 1, 0), 30);
+  RECT r{};
+  GetWindowRect(list, &r);
+  EXPECT_EQ(r.bottom - r.top, 4 + 3 * row0 + 30);
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_GE(drawn.size(), 4u);
+  bool selectedRowSeen = false;
+  for (const TDrawn& d : drawn) {
+    EXPECT_FALSE(d.text);
+    if (d.index == 2) selectedRowSeen = d.selected;
+  }
+  EXPECT_TRUE(selectedRowSeen) << "the row of the text is drawn selected";
+}
+
+TEST(EditItem, LosingTheFocusElsewhereClosesTheEditAndLeavesMenuMode) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  TdxBarControl* window = t.Bar->Control();
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  window->SetActive(true);  // in menu mode, as after F10 and Right
+  SetFocus(t.Form->Handle());
+  EXPECT_FALSE(control->Focused());
+  EXPECT_FALSE(window->Active());
+  EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST(EditItem, TheEditWindowIsStyledByTheLookAndShowsTextSetWhileItIsOpen) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool multiLine;
+    bool reportsSetText;
+  } cases[] = {
+      {"standard", bmsStandard, false, false},
+      {"flat", bmsFlat, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    t.Manager->SetStyle(c.style);
+    PumpMessages();
+    TdxBarEditControl* control = t.Control(0);
+    ASSERT_TRUE(control && control->EditWindow());
+    EXPECT_EQ((GetWindowLongW(control->EditWindow(), GWL_STYLE) & ES_MULTILINE) != 0, c.multiLine);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    if (c.multiLine) {
+      // The text keeps 2 pixels further inside than an edit's own.
+      RECT format{}, client{}, plain{};
+      SendMessageW(control->EditWindow(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+      GetClientRect(control->EditWindow(), &client);
+      HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, client.right,
+                                   client.bottom, t.Form->Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+      SendMessageW(other, WM_SETFONT, SendMessageW(control->EditWindow(), WM_GETFONT, 0, 0), 0);
+      SendMessageW(other, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&plain));
+      DestroyWindow(other);
+      EXPECT_EQ(format.left, plain.left + 2);
+      EXPECT_EQ(format.right, plain.right - 2);
+    }
+    t.Log.clear();
+    t.Edit->SetText("from the program");
+    EXPECT_EQ(control->GetText(), "from the program");
+    EXPECT_TRUE(control->Focused());
+    EXPECT_EQ(std::count(t.Log.begin(), t.Log.end(), "typing from the program"), c.reportsSetText ? 1 : 0);
+    DWORD from = 0, to = 0;
+    SendMessageW(control->EditWindow(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 16u) << "the new text is selected";
+  }
+}
+
+TEST(ComboItem, WithoutItsEditorTheBoxOpensTheListAndShowsTheRowSteppedTo) {
+  TEditBar t;
+  t.Combo->SetShowEditor(false);
+  t.Combo->SetItemIndex(0);
+  std::vector<int> textRows;
+  t.Combo->OnDrawItem = [&](TdxBarCustomCombo* sender, int index, TRect&, TOwnerDrawState) {
+    if (sender->DrawingText()) textRows.push_back(index);
+  };
+  TdxBarEditControl* control = t.Control(1);
+  TdxBarControl* window = t.Bar->Control();
+  window->Repaint();
+  RenderControl(window);
+  EXPECT_EQ(control->EditRect().Width(), 0) << "no edit window shows";
+  // A press anywhere on the box drops the list.
+  TRect box = control->Bounds();
+  TPoint centre{(box.Left + box.Right) / 2 + 10, (box.Top + box.Bottom) / 2};
+  MouseDown(window, mbLeft, centre);
+  MouseUp(window, mbLeft, centre);
+  EXPECT_TRUE(control->DroppedDown());
+  ASSERT_TRUE(control->Focused());
+  EXPECT_TRUE(GetWindowLongW(control->EditWindow(), GWL_STYLE) & ES_READONLY) << "nothing can be typed";
+  // With the list closed, Down steps to the next row and the box shows it.
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  ASSERT_FALSE(control->DroppedDown());
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+  textRows.clear();
+  RenderControl(window);
+  ASSERT_FALSE(textRows.empty());
+  EXPECT_EQ(textRows.back(), 1);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 1);
+}
+
+TEST(ComboItem, KeysMovingThroughTheOpenListShowEachRowInTheEdit) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(1);
+  t.Open(control);
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_F4, 1);
+  ASSERT_TRUE(control->DroppedDown());
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_DOWN, 1);
+    shown.push_back(control->GetText());
+  }
+  // Nothing selected: the top row is taken as the start, the key moves on.
+  EXPECT_EQ(shown, (std::vector<std::string>{"Beta", "betamax", "Gamma"}));
+  EXPECT_EQ(t.Combo->Text(), "") << "nothing is taken before Enter";
+  SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(t.Combo->ItemIndex(), 3);
 }

@@ -13,6 +13,7 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -609,4 +610,35 @@ TEST_F(BarMDITest, TheMainMenuEndsWithTheMaximisedChildsButtons) {
   SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
   PumpMessages();
   EXPECT_TRUE(closing);
+}
+
+TEST_F(BarMDITest, CustomizingCannotPickTheSystemEntryButStillPicksTheMenusItems) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  a->SetWindowState(wsMaximized);
+  Update();
+  ASSERT_NE(SystemEntry(), nullptr);
+  Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* window = MainMenu->Control();
+  ASSERT_NE(window, nullptr);
+  auto centre = [&](int index) {
+    TRect r = window->GetItemRect(window->ItemControls(index));
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  // A customizing popup runs its own loop: whatever opens is closed again.
+  auto closeLater = [] {
+    RunLater([] {
+      if (TCustomdxBarControl* menu = TCustomdxBarControl::ActiveBarControl()) menu->CloseAll();
+    });
+  };
+  closeLater();
+  dxBarWindowRightPress(window, centre(0));
+  EXPECT_EQ(Manager->SelectedItemControl(), nullptr) << "the child's icon is no command to customize";
+  PumpMessages();
+  closeLater();
+  dxBarWindowRightPress(window, centre(1));
+  ASSERT_NE(Manager->SelectedItemControl(), nullptr);
+  EXPECT_EQ(Manager->SelectedItemControl()->Item()->Caption(), "File");
+  Manager->SetCustomizingMode(false);
+  PumpMessages();
 }
