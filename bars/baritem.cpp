@@ -258,6 +258,14 @@ void TdxBarItem::SetVisible(TdxBarItemVisible value) {
       else link->MoveToRecentBottom();
     }
   UpdateBars();
+  // An open menu showing the item lays its rows out again.
+  std::vector<TdxBarSubMenuControl*> menus;
+  for (TdxBarItemLink* link : FLinks)
+    if (TdxBarSubMenuControl* menu = link->ItemLinks() ? link->ItemLinks()->SubMenuControl() : nullptr;
+        menu && std::find(menus.begin(), menus.end(), menu) == menus.end())
+      menus.push_back(menu);
+  for (TdxBarSubMenuControl* menu : menus)
+    if (TCustomdxBarControl::IsAlive(menu)) dxBarRebuildSubMenu(menu);
   ItemChanged(this);
 }
 

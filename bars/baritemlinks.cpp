@@ -9,6 +9,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/bareditems.h"
+#include "bars/barmdi.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 RESOURCESTRING(dxSBAR_RECURSIVESUBITEMS, "You cannot create recursive subitems")
@@ -185,8 +187,19 @@ bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
   return sub && sub->ItemLinks()->HasItem(item);
 }
 
+namespace {
+TdxBarItemLink* DraggingItemLink = nullptr;
+} // namespace
+
+TdxBarItemLink* dxBarDraggingItemLink() { return DraggingItemLink; }
+void dxBarSetDraggingItemLink(TdxBarItemLink* link) { DraggingItemLink = link; }
+
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
+  if (DraggingItemLink == this) {
+    DraggingItemLink = nullptr;
+    HandOnSeparator();
+  }
   if (FControl) FControl->Parent()->FreeItemControl(FControl);
   ForgetMasters();
   if (FItem) {
@@ -195,6 +208,18 @@ TdxBarItemLink::~TdxBarItemLink() {
   }
   FItem = nullptr;
   if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
+}
+
+void TdxBarItemLink::HandOnSeparator() {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links || !FItem) return;
+  int index = GetVisibleIndex();
+  if (index < 0 || index + 1 >= links->GetVisibleCount()) return;
+  TdxBarItemLink* next = links->GetVisibleItem(index + 1);
+  // The first link's follower becomes first and needs no separator; a
+  // separator before this link stays before its follower.
+  bool nextGroup = next->GetBeginGroup();
+  if ((index == 0 && nextGroup) || (GetBeginGroup() && !nextGroup)) next->FBeginGroup = !next->FBeginGroup;
 }
 
 TdxBar* TdxBarItemLink::Bar() const {
@@ -273,7 +298,9 @@ void TdxBarItemLink::Assign(TPersistent* source) {
   if (item && manager && item->BarManager() != manager) item = manager->FindItemByName(item->Name());
   if (item) SetItem(item);
   SetUserDefine(link->UserDefine());
-  SetBeginGroup(link->BeginGroup());
+  // The group start as the source shows it: a separator it took over
+  // from a hidden link comes along; none on a first link.
+  SetBeginGroup(link->GetBeginGroup());
   SetVisible(link->Visible());
 }
 
@@ -284,6 +311,12 @@ void TdxBarItemLink::SetBeginGroup(bool value) {
 }
 
 void TdxBarItemLink::SetVisible(bool value) {
+  // While the collection takes another's links the value waits (the
+  // recent order is not whole yet).
+  if (TdxBarItemLinks* links = ItemLinks(); links && links->FAssigning) {
+    FAssignedVisible = value;
+    return;
+  }
   if (FVisible == value) return;
   FVisible = value;
   if (TdxBarItemLinks* links = ItemLinks(); links && !OwnerLoading(links)) {
@@ -300,6 +333,24 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarIte
 TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
     : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
 
+
+void TdxBarItemLinks::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TdxBarItemLinks*>(source);
+  if (!other || other == this) {
+    TOwnedCollection::Assign(source);
+    return;
+  }
+  // An MDI child's system menu entry stays first whatever the links become.
+  TdxBarItem* systemItem = Count() > 0 ? dynamic_cast<TSystemMenuSubItem*>(Items(0)->Item()) : nullptr;
+  if (systemItem && other->HasItem(systemItem)) systemItem = nullptr;
+  {
+    FAssigning = true;
+    TScopeExit lower([this] { FAssigning = false; });
+    TOwnedCollection::Assign(source);
+  }
+  for (int i = 0; i < Count(); ++i) Items(i)->SetVisible(Items(i)->FAssignedVisible);
+  if (systemItem) Add(systemItem)->SetIndex(0);
+}
 
 void TdxBarItemLinks::UpdateActions() const {
   for (int i = 0; i < Count(); ++i)

@@ -143,6 +143,8 @@ private:
   int FUseCount = 0;
   int FSavedRecentIndex = -1;
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
+  // The visibility set while the collection was being assigned.
+  bool FAssignedVisible = true;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItemLink* FMasterLink = nullptr;
   // The links naming this one as their master.
@@ -153,7 +155,15 @@ private:
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;
   void RecentOrderChanged(bool wasShown);
+  // The dragged link going: its follower takes over its group separator.
+  void HandOnSeparator();
 };
+
+// The link the user drags while customizing, from the press until its drop
+// is applied (nullptr otherwise). Freeing that link hands its group
+// separator on to the next visible link, so moving it leaves the groups.
+TdxBarItemLink* dxBarDraggingItemLink();
+void dxBarSetDraggingItemLink(TdxBarItemLink* link);
 
 class TdxBarSubMenuControl;
 
@@ -220,6 +230,10 @@ public:
   // The owner's reaction to changes of the links (a bar rebuilds its
   // window; other owners install their own).
   std::function<void(TdxBarItemLinks*)> OnChange;
+  // Copies the links of another collection; an MDI child's system menu
+  // entry at the front stays there.
+  void Assign(TPersistent* source) override;
+  using TOwnedCollection::Assign;
   // The index of the first link whose item's caption holds the accelerator
   // `key` (a letter or digit as a virtual-key code) at or after `start`,
   // among visible links with items shown always; -1 when none.
@@ -242,4 +256,5 @@ private:
   std::vector<TdxBarItemLink*> FRecentList;
   int FRecentItemCount = -1, FPrevRecentItemCount = -1;
   bool FUseRecentItems = true;
+  bool FAssigning = false;
 };
