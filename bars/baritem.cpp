@@ -14,6 +14,7 @@
 #include "bars/itemcontrol.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubmenu.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
@@ -101,6 +102,12 @@ void TdxBarItem::SetBarManager(TdxBarManager* value) {
 }
 
 TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+
+void TdxBarItem::ReadState(TReader& reader) {
+  // The category is not read yet when the reader asks HasParent.
+  if (auto* manager = dynamic_cast<TdxBarManager*>(reader.Parent())) SetBarManager(manager);
+  TComponent::ReadState(reader);
+}
 
 void TdxBarItem::SetParentComponent(TComponent* value) {
   auto* manager = dynamic_cast<TdxBarManager*>(value);
