@@ -13,6 +13,8 @@
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
+#include "bars/custombarcontrol.h"
+#include "bars/itemcontrol.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
@@ -446,3 +448,62 @@ int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {
   }
   return -1;
 }
+
+TdxBarItemLink* TdxBarItemLinks::FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const {
+  TCustomdxBarControl* window = FBarControl;
+  if (window && !window->IsMenuWindow() && window->HandleAllocated() && IsWindowVisible(window->Handle())) {
+    std::vector<TdxBarItemLink*> links;
+    for (int i = 0, fit = GetFitCount(); i < fit; ++i)
+      if (TdxBarItemLink* link = GetShownItem(i); link->Control() && link->Control()->CanSelectByKeyboard())
+        links.push_back(link);
+    if (links.empty()) return nullptr;
+    auto at = std::find(links.begin(), links.end(), start);
+    size_t from = at == links.end() ? links.size() - 1 : static_cast<size_t>(at - links.begin());
+    for (size_t step = 1; step <= links.size(); ++step) {
+      TdxBarItemLink* link = links[(from + step) % links.size()];
+      if (link->Item() && link->Item()->CanSelectByAccel(link) && link->IsAccel(key, shift)) return link;
+    }
+    return nullptr;
+  }
+  int n = GetVisibleCount();
+  if (n == 0) return nullptr;
+  int from = start ? start->GetVisibleIndex() : 0;
+  if (from < 0) from = 0;
+  for (int step = 1; step <= n; ++step)
+    if (TdxBarItemLink* link = GetVisibleItem((from + step) % n); link->IsAccel(key, shift)) return link;
+  return nullptr;
+}
+
+int TdxBarItemLinks::GetFitCount() const {
+  int shown = GetShownCount();
+  if (!FBar || !FBarControl) return shown;
+  TRect client = FBarControl->ClientRect();
+  int fit = 0;
+  for (; fit < shown; ++fit) {
+    TdxBarItemControl* control = GetShownItem(fit)->Control();
+    TRect r = control ? FBarControl->GetItemRect(control) : TRect{};
+    if (r.Width() <= 0 || r.Height() <= 0 || r.Left < client.Left || r.Top < client.Top || r.Right > client.Right ||
+        r.Bottom > client.Bottom)
+      break;
+  }
+  return fit;
+}
+
+TdxBarItemLink* TdxBarItemLinks::StepSelectable(TdxBarItemLink* link, bool forward) const {
+  int n = GetFitCount();
+  if (n == 0) return nullptr;
+  int start = -1;
+  for (int i = 0; i < n && link; ++i)
+    if (GetShownItem(i) == link) start = i;
+  for (int step = 1; step <= n; ++step) {
+    int i = start < 0 ? (forward ? step - 1 : n - step) : ((start + (forward ? step : -step)) % n + n) % n;
+    TdxBarItemLink* candidate = GetShownItem(i);
+    if (candidate->Control() && candidate->Control()->CanSelectByKeyboard()) return candidate;
+  }
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::FirstSelectableLink() const { return StepSelectable(nullptr, true); }
+TdxBarItemLink* TdxBarItemLinks::LastSelectableLink() const { return StepSelectable(nullptr, false); }
+TdxBarItemLink* TdxBarItemLinks::NextSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, true); }
+TdxBarItemLink* TdxBarItemLinks::PrevSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, false); }

@@ -238,6 +238,19 @@ public:
   // `key` (a letter or digit as a virtual-key code) at or after `start`,
   // among visible links with items shown always; -1 when none.
   int FindAccelLink(uint16_t key, int start = 0) const;
+  // The link after `start` (cyclically, ending with `start`; from the
+  // first when nullptr) whose caption's accelerator is the key: on a shown
+  // tool bar among the selectable links whose items take their accelerator
+  // there, else among the visible links.
+  TdxBarItemLink* FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const;
+  // How many leading shown links a bar's window shows whole (all shown
+  // links of other owners), and the keyboard's way through them: links
+  // whose controls can be selected, cyclically.
+  int GetFitCount() const;
+  TdxBarItemLink* FirstSelectableLink() const;
+  TdxBarItemLink* LastSelectableLink() const;
+  TdxBarItemLink* NextSelectableLink(TdxBarItemLink* link) const;
+  TdxBarItemLink* PrevSelectableLink(TdxBarItemLink* link) const;
   // Some link shows `item`, at any depth of sub-items.
   bool HasItem(const TdxBarItem* item) const;
   // A new (hidden) sub-menu window for these links; the window they have
@@ -257,4 +270,7 @@ private:
   int FRecentItemCount = -1, FPrevRecentItemCount = -1;
   bool FUseRecentItems = true;
   bool FAssigning = false;
+  // The next selectable link within the fit count from `link` (nullptr:
+  // from the start or the end).
+  TdxBarItemLink* StepSelectable(TdxBarItemLink* link, bool forward) const;
 };

@@ -7,6 +7,7 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcontrol.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
 #include "bars/barpopupmenu.h"
@@ -421,4 +422,42 @@ TEST(BarItemLinks, AssignedLinksTakeTheGroupStartsAsShownAndKeepTheSystemMenuFir
   EXPECT_GT(at(2), at(1));
   EXPECT_GT(at(2), at(3));
   delete system;
+}
+
+TEST(BarItemLinks, SelectableAndAccelLinksFollowTheShownLinks) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarItemLinks* links = bar->ItemLinks();
+  TdxBarItemLink* open = links->Add(f.Button("&Open"));
+  TdxBarItemLink* hidden = links->Add(f.Button("&Hidden"));
+  TdxBarItemLink* other = links->Add(f.Button("&Other"));
+  hidden->SetVisible(false);
+  // Without a window: every shown link fits, none has a control to select,
+  // accelerators go round the visible links from the one after the start.
+  EXPECT_EQ(links->GetFitCount(), 2);
+  EXPECT_EQ(links->FirstSelectableLink(), nullptr);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, nullptr), other);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, other), open);
+  EXPECT_EQ(links->FindAccelLink('H', TShiftState{}, nullptr), nullptr);
+  // Shown on a docked bar: both fit and are selected round and round.
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(bar->Control());
+  EXPECT_EQ(links->GetFitCount(), 2);
+  EXPECT_EQ(links->FirstSelectableLink(), open);
+  EXPECT_EQ(links->LastSelectableLink(), other);
+  EXPECT_EQ(links->NextSelectableLink(other), open);
+  EXPECT_EQ(links->PrevSelectableLink(open), other);
+  // On the screen a tool bar goes round its selectable links (a button
+  // without a glyph shows its caption, so its letter reaches it).
+  f.Form->Show();
+  PumpMessages();
+  ASSERT_TRUE(IsWindowVisible(bar->Control()->Handle()));
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, nullptr), open);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, open), other);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, other), open);
+  EXPECT_EQ(links->FindAccelLink('H', TShiftState{}, nullptr), nullptr);
+  other->Item()->SetEnabled(false);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, open), open);
 }
