@@ -658,6 +658,8 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   TCursor savedCursor = Screen->Cursor();
   FDragging = true;
   FDraggedItem = item;
+  dxBarSetDraggingItemLink(link);
+  TScopeExit forgetLink([] { dxBarSetDraggingItemLink(nullptr); });
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
   bool markDrawn = false, moved = false, released = false, ctrlChanged = false;

@@ -117,9 +117,15 @@ TEST(ItemControl, AShortcutChangeRebuildsTheRowsOfAMenu) {
   f.Recent->SetNonModalDropDown(false);
   TdxBarSubMenuControl* menu = f.Recent->GetSubMenuControl();
   ASSERT_TRUE(menu);
-  TdxBarItemControl* row = menu->ItemControls(0);
+  // A new row may take the old one's address: mark the old one with a
+  // state a fresh row never has.
+  auto* row = dynamic_cast<TdxBarButtonControl*>(menu->ItemControls(0));
+  ASSERT_TRUE(row);
+  row->SetArrowPressed(true);
   row->ShortCutChanged();
-  EXPECT_NE(menu->ItemControls(0), row) << "rows made again";
+  auto* again = dynamic_cast<TdxBarButtonControl*>(menu->ItemControls(0));
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->ArrowPressed()) << "rows made again";
 }
 
 TEST(ItemControl, WhileCustomizingOnlyItemsOfTheLinksOwnManagerAreChosen) {
