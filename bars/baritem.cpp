@@ -14,6 +14,7 @@
 #include "bars/itemcontrol.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubmenu.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/control.h"
 #include "platform/controls/forms.h"
@@ -101,6 +102,12 @@ void TdxBarItem::SetBarManager(TdxBarManager* value) {
 }
 
 TComponent* TdxBarItem::GetParentComponent() const { return FBarManager; }
+
+void TdxBarItem::ReadState(TReader& reader) {
+  // The category is not read yet when the reader asks HasParent.
+  if (auto* manager = dynamic_cast<TdxBarManager*>(reader.Parent())) SetBarManager(manager);
+  TComponent::ReadState(reader);
+}
 
 void TdxBarItem::SetParentComponent(TComponent* value) {
   auto* manager = dynamic_cast<TdxBarManager*>(value);
@@ -258,6 +265,14 @@ void TdxBarItem::SetVisible(TdxBarItemVisible value) {
       else link->MoveToRecentBottom();
     }
   UpdateBars();
+  // An open menu showing the item lays its rows out again.
+  std::vector<TdxBarSubMenuControl*> menus;
+  for (TdxBarItemLink* link : FLinks)
+    if (TdxBarSubMenuControl* menu = link->ItemLinks() ? link->ItemLinks()->SubMenuControl() : nullptr;
+        menu && std::find(menus.begin(), menus.end(), menu) == menus.end())
+      menus.push_back(menu);
+  for (TdxBarSubMenuControl* menu : menus)
+    if (TCustomdxBarControl::IsAlive(menu)) dxBarRebuildSubMenu(menu);
   ItemChanged(this);
 }
 

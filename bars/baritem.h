@@ -151,8 +151,12 @@ public:
   // Applies the visibility read while loading.
   void RestoreAfterLoad();
 
-  bool HasParent() const override { return true; }
+  // Items of a category stream inside their manager; the others with
+  // their owner.
+  bool HasParent() const override { return FCategory >= 0; }
   TComponent* GetParentComponent() const override;
+  // An item read inside a manager's block belongs to that manager.
+  void ReadState(TReader& reader) override;
   void SetParentComponent(TComponent* value) override;
   void Notification(TComponent* component, TOperation operation) override;
 

@@ -9,13 +9,17 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/bareditems.h"
+#include "bars/barmdi.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
+#include "bars/custombarcontrol.h"
+#include "bars/itemcontrol.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/win32.h"
 
 RESOURCESTRING(dxSBAR_RECURSIVESUBITEMS, "You cannot create recursive subitems")
@@ -185,8 +189,19 @@ bool TdxBarItemLink::HasItem(const TdxBarItem* item) const {
   return sub && sub->ItemLinks()->HasItem(item);
 }
 
+namespace {
+TdxBarItemLink* DraggingItemLink = nullptr;
+} // namespace
+
+TdxBarItemLink* dxBarDraggingItemLink() { return DraggingItemLink; }
+void dxBarSetDraggingItemLink(TdxBarItemLink* link) { DraggingItemLink = link; }
+
 TdxBarItemLink::~TdxBarItemLink() {
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
+  if (DraggingItemLink == this) {
+    DraggingItemLink = nullptr;
+    HandOnSeparator();
+  }
   if (FControl) FControl->Parent()->FreeItemControl(FControl);
   ForgetMasters();
   if (FItem) {
@@ -195,6 +210,18 @@ TdxBarItemLink::~TdxBarItemLink() {
   }
   FItem = nullptr;
   if (TdxBarItemLinks* links = ItemLinks()) std::erase(links->FRecentList, this);
+}
+
+void TdxBarItemLink::HandOnSeparator() {
+  TdxBarItemLinks* links = ItemLinks();
+  if (!links || !FItem) return;
+  int index = GetVisibleIndex();
+  if (index < 0 || index + 1 >= links->GetVisibleCount()) return;
+  TdxBarItemLink* next = links->GetVisibleItem(index + 1);
+  // The first link's follower becomes first and needs no separator; a
+  // separator before this link stays before its follower.
+  bool nextGroup = next->GetBeginGroup();
+  if ((index == 0 && nextGroup) || (GetBeginGroup() && !nextGroup)) next->FBeginGroup = !next->FBeginGroup;
 }
 
 TdxBar* TdxBarItemLink::Bar() const {
@@ -273,7 +300,9 @@ void TdxBarItemLink::Assign(TPersistent* source) {
   if (item && manager && item->BarManager() != manager) item = manager->FindItemByName(item->Name());
   if (item) SetItem(item);
   SetUserDefine(link->UserDefine());
-  SetBeginGroup(link->BeginGroup());
+  // The group start as the source shows it: a separator it took over
+  // from a hidden link comes along; none on a first link.
+  SetBeginGroup(link->GetBeginGroup());
   SetVisible(link->Visible());
 }
 
@@ -284,6 +313,12 @@ void TdxBarItemLink::SetBeginGroup(bool value) {
 }
 
 void TdxBarItemLink::SetVisible(bool value) {
+  // While the collection takes another's links the value waits (the
+  // recent order is not whole yet).
+  if (TdxBarItemLinks* links = ItemLinks(); links && links->FAssigning) {
+    FAssignedVisible = value;
+    return;
+  }
   if (FVisible == value) return;
   FVisible = value;
   if (TdxBarItemLinks* links = ItemLinks(); links && !OwnerLoading(links)) {
@@ -300,6 +335,24 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBar* bar) : TOwnedCollection(bar, &TdxBarIte
 TdxBarItemLinks::TdxBarItemLinks(TComponent* owner, TdxBarManager* manager)
     : TOwnedCollection(owner, &TdxBarItemLink::StaticClass()), FOwnerComponent(owner), FBarManager(manager) {}
 
+
+void TdxBarItemLinks::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TdxBarItemLinks*>(source);
+  if (!other || other == this) {
+    TOwnedCollection::Assign(source);
+    return;
+  }
+  // An MDI child's system menu entry stays first whatever the links become.
+  TdxBarItem* systemItem = Count() > 0 ? dynamic_cast<TSystemMenuSubItem*>(Items(0)->Item()) : nullptr;
+  if (systemItem && other->HasItem(systemItem)) systemItem = nullptr;
+  {
+    FAssigning = true;
+    TScopeExit lower([this] { FAssigning = false; });
+    TOwnedCollection::Assign(source);
+  }
+  for (int i = 0; i < Count(); ++i) Items(i)->SetVisible(Items(i)->FAssignedVisible);
+  if (systemItem) Add(systemItem)->SetIndex(0);
+}
 
 void TdxBarItemLinks::UpdateActions() const {
   for (int i = 0; i < Count(); ++i)
@@ -395,3 +448,62 @@ int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {
   }
   return -1;
 }
+
+TdxBarItemLink* TdxBarItemLinks::FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const {
+  TCustomdxBarControl* window = FBarControl;
+  if (window && !window->IsMenuWindow() && window->HandleAllocated() && IsWindowVisible(window->Handle())) {
+    std::vector<TdxBarItemLink*> links;
+    for (int i = 0, fit = GetFitCount(); i < fit; ++i)
+      if (TdxBarItemLink* link = GetShownItem(i); link->Control() && link->Control()->CanSelectByKeyboard())
+        links.push_back(link);
+    if (links.empty()) return nullptr;
+    auto at = std::find(links.begin(), links.end(), start);
+    size_t from = at == links.end() ? links.size() - 1 : static_cast<size_t>(at - links.begin());
+    for (size_t step = 1; step <= links.size(); ++step) {
+      TdxBarItemLink* link = links[(from + step) % links.size()];
+      if (link->Item() && link->Item()->CanSelectByAccel(link) && link->IsAccel(key, shift)) return link;
+    }
+    return nullptr;
+  }
+  int n = GetVisibleCount();
+  if (n == 0) return nullptr;
+  int from = start ? start->GetVisibleIndex() : 0;
+  if (from < 0) from = 0;
+  for (int step = 1; step <= n; ++step)
+    if (TdxBarItemLink* link = GetVisibleItem((from + step) % n); link->IsAccel(key, shift)) return link;
+  return nullptr;
+}
+
+int TdxBarItemLinks::GetFitCount() const {
+  int shown = GetShownCount();
+  if (!FBar || !FBarControl) return shown;
+  TRect client = FBarControl->ClientRect();
+  int fit = 0;
+  for (; fit < shown; ++fit) {
+    TdxBarItemControl* control = GetShownItem(fit)->Control();
+    TRect r = control ? FBarControl->GetItemRect(control) : TRect{};
+    if (r.Width() <= 0 || r.Height() <= 0 || r.Left < client.Left || r.Top < client.Top || r.Right > client.Right ||
+        r.Bottom > client.Bottom)
+      break;
+  }
+  return fit;
+}
+
+TdxBarItemLink* TdxBarItemLinks::StepSelectable(TdxBarItemLink* link, bool forward) const {
+  int n = GetFitCount();
+  if (n == 0) return nullptr;
+  int start = -1;
+  for (int i = 0; i < n && link; ++i)
+    if (GetShownItem(i) == link) start = i;
+  for (int step = 1; step <= n; ++step) {
+    int i = start < 0 ? (forward ? step - 1 : n - step) : ((start + (forward ? step : -step)) % n + n) % n;
+    TdxBarItemLink* candidate = GetShownItem(i);
+    if (candidate->Control() && candidate->Control()->CanSelectByKeyboard()) return candidate;
+  }
+  return nullptr;
+}
+
+TdxBarItemLink* TdxBarItemLinks::FirstSelectableLink() const { return StepSelectable(nullptr, true); }
+TdxBarItemLink* TdxBarItemLinks::LastSelectableLink() const { return StepSelectable(nullptr, false); }
+TdxBarItemLink* TdxBarItemLinks::NextSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, true); }
+TdxBarItemLink* TdxBarItemLinks::PrevSelectableLink(TdxBarItemLink* link) const { return StepSelectable(link, false); }

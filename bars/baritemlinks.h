@@ -143,6 +143,8 @@ private:
   int FUseCount = 0;
   int FSavedRecentIndex = -1;
   int FPendingUseCount = 0, FPendingRecentIndex = -1;
+  // The visibility set while the collection was being assigned.
+  bool FAssignedVisible = true;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItemLink* FMasterLink = nullptr;
   // The links naming this one as their master.
@@ -153,7 +155,15 @@ private:
   // newly entered a personalized toolbar.
   int ShownIndexBeforeUse() const;
   void RecentOrderChanged(bool wasShown);
+  // The dragged link going: its follower takes over its group separator.
+  void HandOnSeparator();
 };
+
+// The link the user drags while customizing, from the press until its drop
+// is applied (nullptr otherwise). Freeing that link hands its group
+// separator on to the next visible link, so moving it leaves the groups.
+TdxBarItemLink* dxBarDraggingItemLink();
+void dxBarSetDraggingItemLink(TdxBarItemLink* link);
 
 class TdxBarSubMenuControl;
 
@@ -220,10 +230,27 @@ public:
   // The owner's reaction to changes of the links (a bar rebuilds its
   // window; other owners install their own).
   std::function<void(TdxBarItemLinks*)> OnChange;
+  // Copies the links of another collection; an MDI child's system menu
+  // entry at the front stays there.
+  void Assign(TPersistent* source) override;
+  using TOwnedCollection::Assign;
   // The index of the first link whose item's caption holds the accelerator
   // `key` (a letter or digit as a virtual-key code) at or after `start`,
   // among visible links with items shown always; -1 when none.
   int FindAccelLink(uint16_t key, int start = 0) const;
+  // The link after `start` (cyclically, ending with `start`; from the
+  // first when nullptr) whose caption's accelerator is the key: on a shown
+  // tool bar among the selectable links whose items take their accelerator
+  // there, else among the visible links.
+  TdxBarItemLink* FindAccelLink(uint16_t key, TShiftState shift, TdxBarItemLink* start) const;
+  // How many leading shown links a bar's window shows whole (all shown
+  // links of other owners), and the keyboard's way through them: links
+  // whose controls can be selected, cyclically.
+  int GetFitCount() const;
+  TdxBarItemLink* FirstSelectableLink() const;
+  TdxBarItemLink* LastSelectableLink() const;
+  TdxBarItemLink* NextSelectableLink(TdxBarItemLink* link) const;
+  TdxBarItemLink* PrevSelectableLink(TdxBarItemLink* link) const;
   // Some link shows `item`, at any depth of sub-items.
   bool HasItem(const TdxBarItem* item) const;
   // A new (hidden) sub-menu window for these links; the window they have
@@ -242,4 +269,8 @@ private:
   std::vector<TdxBarItemLink*> FRecentList;
   int FRecentItemCount = -1, FPrevRecentItemCount = -1;
   bool FUseRecentItems = true;
+  bool FAssigning = false;
+  // The next selectable link within the fit count from `link` (nullptr:
+  // from the start or the end).
+  TdxBarItemLink* StepSelectable(TdxBarItemLink* link, bool forward) const;
 };

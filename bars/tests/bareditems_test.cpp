@@ -26,12 +26,14 @@
 
 namespace {
 struct TEditBar {
+  // Before the form: the form's going closes an open edit, whose events
+  // still write here.
+  std::vector<std::string> Log;
   TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
   TdxBarManager* Manager = nullptr;
   TdxBarEdit* Edit = nullptr;
   TdxBarCombo* Combo = nullptr;
   TdxBar* Bar = nullptr;
-  std::vector<std::string> Log;
   TEditBar() {
     // Other programs on the desktop may take the activation at any time.
     dxBarFollowActivation() = false;

@@ -8,6 +8,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
+#include "platform/classes/filer.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
@@ -237,4 +238,43 @@ TEST(BarItem, AssigningToAnActionCopiesTheCommand) {
   // Anything else is refused.
   auto* other = new TdxBarButton(f.Form.get());
   EXPECT_THROW(other->Assign(f.A), Exception);
+}
+
+TEST(BarItem, ItemsOfACategoryStreamInsideTheManagerTheOthersWithTheForm) {
+  TFormPtr<TForm> form{new TForm(nullptr, TCreateNew{})};
+  form->SetName("F");
+  auto* manager = new TdxBarManager(form.get());
+  manager->SetName("Manager");
+  manager->Categories()->Add("File");
+  auto* listed = new TdxBarButton(form.get());
+  listed->SetName("Listed");
+  listed->SetCategory(0);
+  auto* loose = new TdxBarButton(form.get());
+  loose->SetName("Loose");
+  EXPECT_TRUE(listed->HasParent());
+  EXPECT_FALSE(loose->HasParent());
+  TdxBar* bar = manager->Bars()->Add();
+  bar->ItemLinks()->Add(listed);
+  bar->ItemLinks()->Add(loose);
+  std::string text = WriteComponentText(form.get());
+  // The item without a category is written too, as the form's own.
+  size_t managerAt = text.find("object Manager"), listedAt = text.find("object Listed"),
+         looseAt = text.find("object Loose");
+  ASSERT_NE(looseAt, std::string::npos) << text;
+  ASSERT_NE(listedAt, std::string::npos) << text;
+  EXPECT_GT(listedAt, managerAt);
+  EXPECT_EQ(text.substr(looseAt - 3, 3), "\n  ") << "one level in: the form's";
+  // Read back, both belong to the manager and the bar shows both.
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(text, again.get());
+  auto* copy = dynamic_cast<TdxBarManager*>(again->FindComponent("Manager"));
+  ASSERT_TRUE(copy);
+  for (const char* name : {"Listed", "Loose"}) {
+    auto* item = dynamic_cast<TdxBarItem*>(again->FindComponent(name));
+    ASSERT_TRUE(item) << name;
+    EXPECT_EQ(item->BarManager(), copy) << name;
+  }
+  ASSERT_EQ(copy->Bars()->Items(0)->ItemLinks()->Count(), 2);
+  EXPECT_EQ(copy->Bars()->Items(0)->ItemLinks()->Items(1)->Item(), again->FindComponent("Loose"));
+  EXPECT_NE(WriteComponentText(again.get()).find("\n  object Loose"), std::string::npos);
 }

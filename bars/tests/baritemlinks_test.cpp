@@ -2,10 +2,14 @@
 // links of an owner other than a bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
+#include "bars/barcontrol.h"
 #include "bars/barmanager.h"
+#include "bars/barmdi.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
 #include "platform/rtl/exceptions.h"
@@ -341,4 +345,119 @@ TEST(BarItemLinks, RecursiveSubItemsAreRefused) {
   }
   // Elsewhere a sub-item may be placed freely.
   EXPECT_NO_THROW(menu->ItemLinks()->Add(inner));
+}
+
+TEST(BarItemLinks, TheDraggedLinkHandsItsSeparatorOnWhenItGoes) {
+  // Links A, B, C, D with the given group starts; the link at `dragged`
+  // goes (as a move by drag and drop frees it); the raw group starts left.
+  struct Case {
+    const char* name;
+    std::vector<bool> groups;
+    int dragged;
+    bool whileDragged;
+    std::vector<bool> after;
+  };
+  const Case cases[] = {
+      {"first link, next begins a group", {false, true, false, false}, 0, true, {false, false, false}},
+      {"first link, next plain", {true, false, false, false}, 0, true, {false, false, false}},
+      {"group start, next plain", {false, true, false, false}, 1, true, {false, true, false}},
+      {"group start, next one too", {false, true, true, false}, 1, true, {false, true, false}},
+      {"plain link, next begins a group", {false, false, true, false}, 1, true, {false, true, false}},
+      {"last visible link", {false, false, false, true}, 3, true, {false, false, false}},
+      {"not dragged", {false, true, false, false}, 1, false, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLinksForm f;
+    TdxBar* bar = f.Manager->Bars()->Add();
+    TdxBarItemLinks* links = bar->ItemLinks();
+    for (size_t i = 0; i < c.groups.size(); ++i)
+      links->Add(f.Button(std::string(1, static_cast<char>('A' + i))))->SetBeginGroup(c.groups[i]);
+    TdxBarItemLink* dragged = links->Items(c.dragged);
+    if (c.whileDragged) dxBarSetDraggingItemLink(dragged);
+    delete dragged;
+    EXPECT_EQ(dxBarDraggingItemLink(), nullptr);
+    dxBarSetDraggingItemLink(nullptr);
+    ASSERT_EQ(links->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(links->Items(i)->BeginGroup(), c.after[i]) << "link " << i;
+  }
+  // A link hidden between them is passed over: the next visible one takes it.
+  TLinksForm f;
+  TdxBarItemLinks* links = f.Manager->Bars()->Add()->ItemLinks();
+  links->Add(f.Button("A"));
+  TdxBarItemLink* moved = links->Add(f.Button("B"));
+  moved->SetBeginGroup(true);
+  links->Add(f.Button("Hidden"))->SetVisible(false);
+  TdxBarItemLink* next = links->Add(f.Button("C"));
+  dxBarSetDraggingItemLink(moved);
+  delete moved;
+  EXPECT_TRUE(next->BeginGroup());
+  EXPECT_FALSE(links->Items(1)->BeginGroup());
+}
+
+TEST(BarItemLinks, AssignedLinksTakeTheGroupStartsAsShownAndKeepTheSystemMenuFirst) {
+  TLinksForm f;
+  TdxBarItemLinks* source = f.Manager->Bars()->Add()->ItemLinks();
+  source->Add(f.Button("First"))->SetBeginGroup(true);
+  source->Add(f.Button("Hidden"))->SetBeginGroup(true);
+  source->Items(1)->SetVisible(false);
+  source->Add(f.Button("After"));
+  TdxBarItemLinks* target = f.Manager->Bars()->Add()->ItemLinks();
+  auto* system = new TSystemMenuSubItem(f.Form.get());
+  system->SetBarManager(f.Manager);
+  target->Add(f.Button("Old"));
+  target->Add(system)->SetIndex(0);
+  target->Assign(source);
+  ASSERT_EQ(target->Count(), 4);
+  EXPECT_EQ(target->Items(0)->Item(), system);
+  // No separator on a first link; a hidden link's separator is the next
+  // shown one's.
+  EXPECT_FALSE(target->Items(1)->BeginGroup());
+  EXPECT_TRUE(target->Items(3)->BeginGroup());
+  EXPECT_EQ(target->Items(3)->Item()->Caption(), "After");
+  // The hidden link comes hidden and last in the recent order.
+  EXPECT_FALSE(target->Items(2)->Visible());
+  const auto& recent = target->RecentList();
+  auto at = [&](int i) { return std::find(recent.begin(), recent.end(), target->Items(i)) - recent.begin(); };
+  EXPECT_GT(at(2), at(1));
+  EXPECT_GT(at(2), at(3));
+  delete system;
+}
+
+TEST(BarItemLinks, SelectableAndAccelLinksFollowTheShownLinks) {
+  TLinksForm f;
+  TdxBar* bar = f.Manager->Bars()->Add();
+  TdxBarItemLinks* links = bar->ItemLinks();
+  TdxBarItemLink* open = links->Add(f.Button("&Open"));
+  TdxBarItemLink* hidden = links->Add(f.Button("&Hidden"));
+  TdxBarItemLink* other = links->Add(f.Button("&Other"));
+  hidden->SetVisible(false);
+  // Without a window: every shown link fits, none has a control to select,
+  // accelerators go round the visible links from the one after the start.
+  EXPECT_EQ(links->GetFitCount(), 2);
+  EXPECT_EQ(links->FirstSelectableLink(), nullptr);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, nullptr), other);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, other), open);
+  EXPECT_EQ(links->FindAccelLink('H', TShiftState{}, nullptr), nullptr);
+  // Shown on a docked bar: both fit and are selected round and round.
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  PumpMessages();
+  ASSERT_TRUE(bar->Control());
+  EXPECT_EQ(links->GetFitCount(), 2);
+  EXPECT_EQ(links->FirstSelectableLink(), open);
+  EXPECT_EQ(links->LastSelectableLink(), other);
+  EXPECT_EQ(links->NextSelectableLink(other), open);
+  EXPECT_EQ(links->PrevSelectableLink(open), other);
+  // On the screen a tool bar goes round its selectable links (a button
+  // without a glyph shows its caption, so its letter reaches it).
+  f.Form->Show();
+  PumpMessages();
+  ASSERT_TRUE(IsWindowVisible(bar->Control()->Handle()));
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, nullptr), open);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, open), other);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, other), open);
+  EXPECT_EQ(links->FindAccelLink('H', TShiftState{}, nullptr), nullptr);
+  other->Item()->SetEnabled(false);
+  EXPECT_EQ(links->FindAccelLink('O', TShiftState{}, open), open);
 }

@@ -423,6 +423,24 @@ TEST(PopupMenu, AnOpenMenuFollowsItsLinks) {
   EXPECT_EQ(menu->SelectedControl(), nullptr);
 }
 
+TEST(PopupMenu, AnOpenMenuFollowsItsItemsVisibility) {
+  TMenus m;
+  m.OpenNonModal();
+  TdxBarSubMenuControl* menu = m.Menu();
+  int rows = menu->ItemControlCount();
+  int height = menu->Height();
+  ASSERT_GE(TMenus::RowOf(menu, m.Open), 0);
+  m.Open->SetVisible(ivNever);
+  ASSERT_EQ(m.Menu(), menu);
+  EXPECT_EQ(menu->ItemControlCount(), rows - 1);
+  EXPECT_EQ(TMenus::RowOf(menu, m.Open), -1);
+  EXPECT_LT(menu->Height(), height);
+  m.Open->SetVisible(ivAlways);
+  EXPECT_EQ(menu->ItemControlCount(), rows);
+  EXPECT_GE(TMenus::RowOf(menu, m.Open), 0);
+  EXPECT_EQ(menu->Height(), height);
+}
+
 TEST(PopupMenu, PopupExValuesHoldForOneCallOnly) {
   TMenus m;
   TRect avoid{100, 80, 160, 100};

@@ -117,11 +117,15 @@ TEST(ItemControl, AShortcutChangeRebuildsTheRowsOfAMenu) {
   f.Recent->SetNonModalDropDown(false);
   TdxBarSubMenuControl* menu = f.Recent->GetSubMenuControl();
   ASSERT_TRUE(menu);
-  // A mark on the old row (a new one may take the old one's memory).
-  TdxBarItemControl* row = menu->ItemControls(0);
-  row->SetMouseSelected(true);
+  // A new row may take the old one's address: mark the old one with a
+  // state a fresh row never has.
+  auto* row = dynamic_cast<TdxBarButtonControl*>(menu->ItemControls(0));
+  ASSERT_TRUE(row);
+  row->SetArrowPressed(true);
   row->ShortCutChanged();
-  EXPECT_FALSE(menu->ItemControls(0)->MouseSelected()) << "rows made again";
+  auto* again = dynamic_cast<TdxBarButtonControl*>(menu->ItemControls(0));
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->ArrowPressed()) << "rows made again";
 }
 
 TEST(ItemControl, WhileCustomizingOnlyItemsOfTheLinksOwnManagerAreChosen) {
