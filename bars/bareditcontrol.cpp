@@ -11,6 +11,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/barsubmenu.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/forms.h"
@@ -298,6 +299,35 @@ void TdxBarEditControl::RemovePendingChars() {
   }
 }
 
+LRESULT TdxBarEditControl::HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SYSKEYUP) {
+    // The release of a key the bars took is not the edit's.
+    if (FSysKeyDepth == 0) return 0;
+    --FSysKeyDepth;
+    return CallOld(msg, wParam, lParam);
+  }
+  ++FSysKeyDepth;
+  if (wParam == VK_MENU) return CallOld(msg, wParam, lParam);
+  // Any other system key belongs to the bars: the edit and its menus close
+  // first, then the key goes where it would go without the edit (an Alt
+  // accelerator, a shortcut, F10 for the main menu).
+  FSysKeyDepth = 0;
+  HWND window = FEditWindow;
+  WNDPROC old = FOldProc;
+  TCustomdxBarControl* bar = Parent();
+  bar->CloseAll();
+  // A tool bar that was not in menu mode leaves the edit open: it closes
+  // here.
+  if (IsWindow(window) && FFocused) {
+    SetDroppedDown(false);
+    SetFocused(false);
+  }
+  if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;  // the context menu key pair
+  if (dxBarCallKeyboardHookDirectly(wParam, lParam) != 0) return 0;
+  // The control may be gone with what the key ran.
+  return IsWindow(window) ? CallWindowProcW(old, window, msg, wParam, lParam) : 0;
+}
+
 LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(FOldProc, FEditWindow, msg, wParam, lParam);
 }
@@ -394,11 +424,13 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return r;
   }
   case WM_SYSKEYDOWN:
+  case WM_SYSKEYUP:
     if ((wParam == VK_DOWN || wParam == VK_UP) && dynamic_cast<TCustomdxBarCombo*>(Item())) {
-      SetDroppedDown(!FDroppedDown);
+      // Alt+Up and Alt+Down drop the list or close it; both halves stay here.
+      if (msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
       return 0;
     }
-    return CallOld(msg, wParam, lParam);
+    return HandleSysKey(msg, wParam, lParam);
   case WM_COMMAND:
     // The looks that report a text put in by the program as typed send
     // the edit its own change notification.

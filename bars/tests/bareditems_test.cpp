@@ -14,6 +14,7 @@
 #include "bars/bareditcontrol.h"
 #include "bars/barhooks.h"
 #include "bars/bareditems.h"
+#include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
@@ -754,4 +755,46 @@ TEST(ComboItem, KeysMovingThroughTheOpenListShowEachRowInTheEdit) {
   EXPECT_EQ(t.Combo->Text(), "") << "nothing is taken before Enter";
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 3);
+}
+
+TEST(EditItem, ASystemKeyClosesTheEditAndReachesTheBarsShortcutsButShiftF10StaysSwallowed) {
+  struct TCase {
+    bool shift;
+    int clicks;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.shift ? "Shift+F10" : "F10");
+    TEditBar t;
+    auto* button = new TdxBarButton(t.Form.get());
+    button->SetShortCut(VK_F10);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    t.Bar->ItemLinks()->Add(button);
+    PumpMessages();
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    BYTE saved = keys[VK_SHIFT];
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    LRESULT r = SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_F10, 1);
+    keys[VK_SHIFT] = saved;
+    SetKeyboardState(keys);
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(control->Focused()) << "the edit closes first";
+    EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+TEST(EditItem, AltGoingDownLeavesTheEditOpen) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+  EXPECT_TRUE(control->Focused());
+  EXPECT_EQ(GetFocus(), control->EditWindow());
 }
