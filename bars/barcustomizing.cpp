@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
@@ -14,6 +15,7 @@
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
 #include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
 #include "bars/barwindows.h"
@@ -570,6 +572,58 @@ TCustomdxBarControl* BarWindowAt(TdxBarManager* manager, TPoint screen) {
   return control && control->BarManager() == manager ? control : nullptr;
 }
 
+bool InsideWindowOf(TWinControl* control, TPoint screen) {
+  if (!control || !control->HandleAllocated() || !IsWindowVisible(control->Handle())) return false;
+  RECT r{};
+  GetWindowRect(control->Handle(), &r);
+  return PtInRect(&r, POINT{screen.X, screen.Y});
+}
+
+// Bars whose window is under the point although the system names another
+// window there (one of their own child windows, or a window disabled by a
+// modal customizing form): the first such bar.
+TCustomdxBarControl* FirstBarWithMouse(TdxBarManager* manager, TPoint screen) {
+  for (int i = 0; i < manager->Bars()->Count(); ++i)
+    if (TdxBarControl* control = manager->Bars()->Items(i)->Control(); InsideWindowOf(control, screen))
+      return control;
+  return nullptr;
+}
+
+// Only bars and menus that may be customized take drops.
+bool AcceptsDrops(const TCustomdxBarControl* window) {
+  if (!window->IsCustomizing()) return false;
+  if (auto* bar = dynamic_cast<const TdxBarControl*>(window)) return bar->Bar()->AllowCustomizing();
+  auto* sub = window->ItemLinks() ? dynamic_cast<TdxBarSubItem*>(window->ItemLinks()->OwnerComponent()) : nullptr;
+  return !sub || sub->AllowCustomizing();
+}
+
+bool IsExpandingMenu(const TCustomdxBarControl* window) {
+  auto* menu = dynamic_cast<const TdxBarSubMenuControl*>(window);
+  return menu && menu->Expanding();
+}
+
+// The control under the dragged item: a sub-item becomes hot and opens its
+// menu when it may take the item (a sub-item that was hot lets its menu
+// go); any other control is selected.
+void HoverControl(TdxBarManager* manager, TCustomdxBarControl* window, TdxBarItemControl* control) {
+  auto* sub = dynamic_cast<TdxBarSubItemControl*>(control);
+  auto* oldSub = dynamic_cast<TdxBarSubItemControl*>(window->SelectedControl());
+  if (!sub && !oldSub) {
+    SelectControl(manager, control->ItemLink());
+    return;
+  }
+  window->SetHotControl(control);
+  if (!TCustomdxBarControl::IsAlive(window)) return;
+  if (oldSub && oldSub != control && window->HasControl(oldSub) && oldSub->GetSubMenuControl())
+    oldSub->ControlInactivate(true);
+  if (!sub || !TCustomdxBarControl::IsAlive(window) || !window->HasControl(sub)) return;
+  if (window->SelectedControl() != sub) window->SetSelectedControl(sub);
+  TCustomdxBarSubItem* item = sub->SubItem();
+  if (!item || !item->CanContainItem(manager->DraggedItem())) return;
+  sub->OpenedByMouse = true;
+  sub->ControlActivate(true);
+}
+
 TPoint ScreenPointOf(const MSG& msg) {
   POINT p{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
   ClientToScreen(msg.hwnd, &p);
@@ -606,7 +660,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   FDraggedItem = item;
   SetCapture(capture);
   TdxBarDropPlace place, drawn;
-  bool markDrawn = false, moved = false, released = false;
+  bool markDrawn = false, moved = false, released = false, ctrlChanged = false;
   // At design time a command from the customizing form may go to another
   // category: dropped on its entry in the form's category list.
   const bool toCategories = !link && ComponentState().Contains(csDesigning) && dxBarGetCustomizingForm();
@@ -635,26 +689,54 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
         editor && editor->HandleAllocated() && WindowFromPoint(POINT{screen.X, screen.Y}) == editor->Handle())
       SendMessageW(editor->Handle(), WM_DXBARSUBMENUEDITOROPEN, 0, 0);
     TCustomdxBarControl* window = BarWindowAt(this, screen);
+    // Under a child window of a bar (or a disabled one) the bar still counts.
+    if (!window && !InsideWindowOf(dxBarGetCustomizingForm(), screen)) window = FirstBarWithMouse(this, screen);
+    if (window && !AcceptsDrops(window)) window = nullptr;
+    // A menu follows the mouse itself: it scrolls and opens nested menus
+    // (first, so that its own selection is in place before the mark shows).
+    if (window && window->IsMenuWindow() && window->HandleAllocated()) {
+      TPoint c = window->ScreenToClient(screen);
+      SendMessageW(window->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(c.X, c.Y));
+      if (!TCustomdxBarControl::IsAlive(window) || !window->HandleAllocated()) window = nullptr;
+    }
     TdxBarDropPlace now = window ? dxBarItemAtPosForDrop(window, window->ScreenToClient(screen)) : TdxBarDropPlace{};
     bool hasLinks = window && window->ItemLinks() && window->ItemLinks()->GetShownCount() > 0;
     TCursor shape = !window || (!now.Control && hasLinks) ? crdxBarDragNoDrop
                     : link && !ctrl                      ? crdxBarDrag
                                                           : crdxBarDragCopy;
     Screen->SetCursor(shape);
-    bool wanted = dxBarCanDrop(now, link, ctrl);
-    if (markDrawn && (!wanted || !(now == drawn))) eraseMark();
-    if (now.Control && now.Control != place.Control) {
-      // Selecting repaints the window: let that happen before the mark is
-      // drawn, or the paint would wipe it and erasing would draw it.
-      SelectControl(this, now.Control->ItemLink());
-      if (window->HandleAllocated()) UpdateWindow(window->Handle());
+    const bool ctrlOnly = std::exchange(ctrlChanged, false);
+    if (window && !IsExpandingMenu(window)) {
+      bool wanted = dxBarCanDrop(now, link, ctrl);
+      if (ctrlOnly && now == place) {
+        // Ctrl alone: down shows the mark where a copy goes, up hides it
+        // where only a copy could go.
+        if (ctrl && !markDrawn && wanted) {
+          DrawInsertionMark(now);
+          drawn = now;
+          markDrawn = true;
+        } else if (!ctrl && markDrawn && !wanted) {
+          eraseMark();
+        }
+      } else if (!(now == place) || ctrlOnly) {
+        if (markDrawn && (!wanted || !(now == drawn))) eraseMark();
+        if (now.Control && now.Control != place.Control) {
+          // Selecting repaints the window: let that happen before the mark
+          // is drawn, or the paint would wipe it and erasing would draw it.
+          HoverControl(this, window, now.Control);
+          if (TCustomdxBarControl::IsAlive(window) && window->HandleAllocated()) UpdateWindow(window->Handle());
+        }
+        if (TCustomdxBarControl::IsAlive(window) && wanted && !markDrawn) {
+          DrawInsertionMark(now);
+          drawn = now;
+          markDrawn = true;
+        }
+      }
+      place = now;
+    } else {
+      eraseMark();
+      place = window ? TdxBarDropPlace{window} : TdxBarDropPlace{};
     }
-    if (wanted && !markDrawn) {
-      DrawInsertionMark(now);
-      drawn = now;
-      markDrawn = true;
-    }
-    place = now;
   };
   {
     TScopeExit cleanup([&] {
@@ -680,7 +762,9 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
           place = {};
           moved = false;
         } else if (msg.wParam == VK_CONTROL) {
-          ctrl = msg.message == WM_KEYDOWN;
+          bool down = msg.message == WM_KEYDOWN;
+          if (down != ctrl) ctrlChanged = true;
+          ctrl = down;
           if (moved) track(last);
         }
         break;
@@ -703,6 +787,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
     if (category != item->Category()) dxBarMoveItemToCategory(this, item, category);
     return;
   }
+  TdxBarDropResult result;
   if (released && moved) {
     int delta = 0;
     if (link && place.Window && source == place.Window && TCustomdxBarControl::IsAlive(source)) {
@@ -710,6 +795,23 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
       TRect r = link->Control() ? source->GetItemRect(link->Control()) : TRect{};
       delta = place.Vertical ? c.Y - r.Top - grab.Y : c.X - r.Left - grab.X;
     }
-    dxBarApplyDrop(this, item, link, place, ctrl, delta);
+    result = dxBarApplyDrop(this, item, link, place, ctrl, delta);
+    // Dropped on another tool bar: the open menus close and that bar takes
+    // the keyboard with the new button.
+    TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
+    auto* target = dynamic_cast<TdxBarControl*>(place.Window);
+    if (result.NewLink && active && target && active != target && TCustomdxBarControl::IsAlive(target)) {
+      active->CloseAll();
+      if (TCustomdxBarControl::IsAlive(target) && !target->Active()) {
+        target->SetActive(true);
+        if (TdxBarItemControl* control = result.NewLink->Control(); control && target->HasControl(control))
+          SelectControl(this, result.NewLink);
+      }
+    }
   }
+  // The dragged link shows itself unselected again (unless it went).
+  if (link && !result.Deleted)
+    if (TdxBarItemControl* control = link->Control(); control && TCustomdxBarControl::IsAlive(control->Parent()) &&
+                                                       control->Parent()->HasControl(control))
+      control->Repaint();
 }

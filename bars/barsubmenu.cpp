@@ -35,6 +35,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -513,6 +514,15 @@ void TdxBarSubMenuControl::ScrollTimer() {
     KillTimer(Handle(), 1);
     FScrollDirection = 0;
     FLastMouse = {-1, -1};
+    // A drag in customizing follows the mouse through its own loop: it
+    // hears of the row now under the cursor.
+    TdxBarManager* manager = BarManager();
+    if (manager && manager->Dragging() && manager->OwnerForm() && manager->OwnerForm()->HandleAllocated()) {
+      HWND form = manager->OwnerForm()->Handle();
+      POINT at = cursor;
+      ::ScreenToClient(form, &at);
+      PostMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    }
     return;
   }
   SetTopIndex(FTopIndex + FScrollDirection);
@@ -779,6 +789,8 @@ void TdxBarSubMenuControl::SetMarkState(int value) {
   }
 }
 
+bool TdxBarSubMenuControl::Expanding() const { return FExpanding || (FExpandShown && dxBarIsAnimating(this)); }
+
 void TdxBarSubMenuControl::Expand() {
   if (!FHasMarkButton || FClosing) return;
   dxBarWaitForAnimation(this);
@@ -799,7 +811,11 @@ void TdxBarSubMenuControl::Expand() {
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   if (FShadow) FShadow->SetVisible(false);
   AnimateOnShow = true;
-  Show();
+  FExpanding = FExpandShown = true;
+  {
+    TScopeExit expanded([this] { FExpanding = false; });
+    Show();
+  }
   if (FClosing || !selected) return;
   for (int i = 0; i < ItemControlCount(); ++i)
     if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
@@ -1268,6 +1284,11 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
   if (FClosing) return;
+  if (IsCustomizing()) {
+    // While customizing a press picks the row's link up to drag it.
+    TCustomdxBarControl::MouseDown(button, shift, x, y);
+    return;
+  }
   TPoint p{x, y};
   if (FHasMarkButton && PtInRect(MarkButtonRect(), p)) {
     // A press on the mark expands the menu once the mark is hot.

@@ -149,6 +149,8 @@ public:
   // Shows the menu again with all its links, the rarely used ones in their
   // own colour, animated; nothing without the expand button.
   void Expand();
+  // Expanding: shown again with all its links (while that showing animates).
+  bool Expanding() const;
   // The personalized-menu timers: 4000 ms after a selection change the
   // mark turns hot; 4000 ms after opening (1000 ms resting on the mark)
   // the menu expands.
@@ -242,6 +244,7 @@ private:
   bool FFreePending = false;
   int FMessageDepth = 0;
   bool FExpandingContainers = false;
+  bool FExpanding = false, FExpandShown = false;
   bool FFlippedX = false, FFlippedY = false;
   int FTopIndex = 0;
   bool FCanScrollDown = false;

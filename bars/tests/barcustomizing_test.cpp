@@ -4,6 +4,7 @@
 // of the manager read from the owner form's resource for resets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barsubitem.h"
+#include "bars/barsubitemcontrol.h"
 #include "bars/barmdi.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/forms.h"
@@ -576,4 +578,247 @@ TEST(BarCustomizing, ResettingABarBringsBackTheLinksOfTheFormResource) {
   EXPECT_EQ(tools->ItemLinks()->Items(0)->Item()->Name(), "ButtonOpen");
   EXPECT_EQ(tools->ItemLinks()->Items(1)->Item()->Name(), "ButtonSave");
   manager->SetCustomizingMode(false);
+}
+
+// --- What the drag passes over --------------------------------------------------------------
+
+namespace {
+// Steps run inside the modal drag loop, one a timer tick: each may look at
+// what the drag opened and post the next mouse messages.
+std::vector<std::function<void()>>& LaterSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+void __stdcall RunLaterStep(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (LaterSteps().empty()) return;
+  auto step = std::move(LaterSteps().front());
+  LaterSteps().erase(LaterSteps().begin());
+  step();
+  if (!LaterSteps().empty()) SetTimer(nullptr, 0, 20, RunLaterStep);
+}
+void RunInDrag(std::vector<std::function<void()>> steps) {
+  LaterSteps() = std::move(steps);
+  SetTimer(nullptr, 0, 20, RunLaterStep);
+}
+
+// A point of the form's client area inside a control of any bar window.
+TPoint FormPointIn(TForm* form, TCustomdxBarControl* window, int index, double along) {
+  TRect r = window->GetItemRect(window->ItemControls(index));
+  TPoint client = window->IsMenuWindow() || window->IsVertical()
+                      ? TPoint{r.Left + r.Width() / 2, r.Top + static_cast<int>(along * r.Height())}
+                      : TPoint{r.Left + static_cast<int>(along * r.Width()), r.Top + r.Height() / 2};
+  return form->ScreenToClient(window->ClientToScreen(client));
+}
+} // namespace
+
+// A command dragged over a sub-item of a bar opens its menu; over a
+// sub-item row of that menu the nested menu opens; the drop goes there.
+TEST(BarCustomizing, TheDragOpensTheMenusOfSubItemsItPassesOver) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  auto* recent = new TdxBarSubItem(f.Form.get());
+  recent->SetBarManager(f.Manager);
+  recent->SetCaption("Recent");
+  file->ItemLinks()->Add(f.NewButton("New"));
+  file->ItemLinks()->Add(recent);
+  recent->ItemLinks()->Add(f.NewButton("R1"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarButton* x = f.NewButton("X");
+  TCustomdxBarControl* fileMenu = nullptr;
+  TCustomdxBarControl* recentMenu = nullptr;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.5));
+  RunInDrag({
+      [&] {
+        fileMenu = file->ItemLinks()->BarControl();
+        if (!fileMenu || !fileMenu->IsMenuWindow()) return f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+        f.Post(WM_MOUSEMOVE, FormPointIn(f.Form.get(), fileMenu, 1, 0.5));
+      },
+      [&] {
+        recentMenu = recent->ItemLinks()->BarControl();
+        if (!recentMenu || !recentMenu->IsMenuWindow()) return f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+        TPoint p = FormPointIn(f.Form.get(), recentMenu, 0, 0.25);
+        f.Post(WM_MOUSEMOVE, p);
+        f.Post(WM_LBUTTONUP, p);
+      },
+  });
+  f.Manager->DragItem(x, nullptr);
+  ASSERT_TRUE(fileMenu) << "the bar's sub-item opened its menu";
+  ASSERT_TRUE(recentMenu) << "the menu's sub-item row opened the nested menu";
+  ASSERT_EQ(recent->ItemLinks()->Count(), 2);
+  EXPECT_EQ(recent->ItemLinks()->Items(0)->Item(), x);
+  EXPECT_EQ(f.Bar->ItemLinks()->Count(), 2) << "the bar itself took nothing";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+// Bars that may not be customized take no drop; a bar whose window the
+// system does not name under the cursor (disabled) still takes one.
+TEST(BarCustomizing, DropsGoOnlyToCustomizableBarsWhereverTheSystemPoints) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  TdxBar* locked = f.AddBar("Locked", dsBottom);
+  f.AddButton("L", locked);
+  locked->SetAllowCustomizing(false);
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+
+  TdxBarButton* x = f.NewButton("X");
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.25, locked));
+  f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.25, locked));
+  f.Manager->DragItem(x, nullptr);
+  EXPECT_EQ(f.Captions(locked), (Texts{"L"}));
+
+  EnableWindow(f.Bar->Control()->Handle(), FALSE);
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.25));
+  f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.25));
+  f.Manager->DragItem(x, nullptr);
+  EnableWindow(f.Bar->Control()->Handle(), TRUE);
+  EXPECT_EQ(f.Captions(), (Texts{"X", "A"}));
+  f.Manager->SetCustomizingMode(false);
+}
+
+// Ctrl alone: where only a copy changes anything, pressing it shows the
+// mark and letting it go hides it again.
+TEST(BarCustomizing, CtrlAloneShowsAndHidesTheMarkWhereOnlyACopyGoes) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  f.AddButton("B");
+  f.AddButton("C");
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* w = f.Bar->Control();
+  TdxBarItemLinks* links = f.Bar->ItemLinks();
+  // The mark at the start of C: its first column runs down the left edge.
+  TRect c = w->GetItemRect(w->ItemControls(2));
+  TPoint probe{c.Left + 2, c.Top + c.Height() / 2};
+  auto pixel = [&] {
+    HDC dc = GetDC(w->Handle());
+    COLORREF colour = GetPixel(dc, probe.X, probe.Y);
+    ReleaseDC(w->Handle(), dc);
+    return colour;
+  };
+  std::vector<COLORREF> seen;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(2, 0.25));
+  RunInDrag({
+      [&] {
+        seen.push_back(pixel());
+        f.PostKey(WM_KEYDOWN, VK_CONTROL);
+      },
+      [&] {
+        seen.push_back(pixel());
+        f.PostKey(WM_KEYUP, VK_CONTROL);
+      },
+      [&] {
+        seen.push_back(pixel());
+        f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+      },
+  });
+  f.Manager->DragItem(links->Items(1)->Item(), links->Items(1));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[1], seen[0]) << "Ctrl down drew the mark";
+  EXPECT_EQ(seen[2], seen[0]) << "Ctrl up took it away";
+  EXPECT_EQ(f.Captions(), (Texts{"A", "B", "C"}));
+  f.Manager->SetCustomizingMode(false);
+}
+
+// A drop on another bar while a bar is in menu mode: that bar lets go and
+// the target bar takes menu mode with the new button selected.
+TEST(BarCustomizing, ADropOnAnotherBarMovesMenuModeThere) {
+  TCustomizeForm f;
+  TdxBar* other = f.AddBar("Other", dsBottom);
+  f.AddButton("A");
+  f.AddButton("O", other);
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* tools = f.Bar->Control();
+  tools->SetActive(true);
+  ASSERT_EQ(TCustomdxBarControl::ActiveBarControl(), tools);
+  TdxBarButton* x = f.NewButton("X");
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75, other));
+  f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.75, other));
+  f.Manager->DragItem(x, nullptr);
+  ASSERT_EQ(f.Captions(other), (Texts{"O", "X"}));
+  EXPECT_FALSE(tools->Active());
+  EXPECT_TRUE(other->Control()->Active());
+  EXPECT_EQ(f.Manager->SelectedItemControl(), other->ItemLinks()->Items(1)->Control());
+  other->Control()->CloseAll();
+  f.Manager->SetCustomizingMode(false);
+}
+
+// A link dragged out of a menu onto its bar: the menu closes under the
+// drag (the press that began it still running in its window) and the link
+// moves.
+TEST(BarCustomizing, ALinkDraggedOutOfItsMenuMovesWhenTheMenuCloses) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  file->ItemLinks()->Add(f.NewButton("Open"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarControl* tools = f.Bar->Control();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
+  ASSERT_TRUE(opener);
+  tools->SetHotControl(opener);
+  opener->ControlActivate(true);
+  PumpMessages();
+  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  TRect row = menu->GetItemRect(menu->ItemControls(0));
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75));
+  f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.75));
+  SendMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.Left + 5, row.Top + row.Height() / 2));
+  PumpMessages();
+  EXPECT_FALSE(f.Manager->Dragging());
+  EXPECT_EQ(f.Captions(), (Texts{"A", "New", "File"}));
+  ASSERT_EQ(file->ItemLinks()->Count(), 1);
+  EXPECT_EQ(file->ItemLinks()->Items(0)->Item()->Caption(), "Open");
+  EXPECT_EQ(file->ItemLinks()->BarControl(), nullptr) << "its menu closed";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+// A sub-item dragged over its own link does not open its menu (it would
+// be dropped inside itself); the drop beside it still goes to the bar.
+TEST(BarCustomizing, ASubItemDraggedOverItselfLeavesItsMenuShut) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  bool opened = true;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.75));
+  RunInDrag({[&] {
+    opened = file->ItemLinks()->BarControl() != nullptr;
+    f.Post(WM_LBUTTONUP, f.FormPoint(1, 0.75));
+  }});
+  f.Manager->DragItem(file, nullptr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(f.Captions(), (Texts{"A", "File", "File"}));
+  f.Manager->SetCustomizingMode(false);
 }
