@@ -560,11 +560,9 @@ void TdxBarManager::UpdateFloatingBarsVisibility(bool show, bool forced, HWND ac
   if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
     TdxBarManager* activeManager = dxBarGetRootBarControl(active)->BarManager();
     bool close = activeManager == this;
-    // A frame losing the activation closes its children's menus too, but
-    // not under an edit that is putting its text in as it opens.
-    auto* opening = dynamic_cast<TdxBarEditControl*>(active->SelectedControl());
+    // A frame losing the activation closes its children's menus too.
     if (!close && activeManager && FOwnerForm->FormStyle() == fsMDIForm && activeManager->OwnerForm() &&
-        activeManager->OwnerForm()->FormStyle() == fsMDIChild && !(opening && opening->SettingText()))
+        activeManager->OwnerForm()->FormStyle() == fsMDIChild)
       close = true;
     if (close) {
       if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
