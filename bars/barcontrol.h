@@ -152,7 +152,8 @@ public:
   // caption with the bar's caption and a close button (when the bar may be
   // closed), drawn by the painter unless it uses the system's frame.
   bool IsFloating() const { return Parent() == nullptr; }
-  bool HasCaption() const { return IsFloating(); }
+  // The quick-customization window floats without a caption.
+  bool HasCaption() const { return IsFloating() && !IsQuickCustomizeMenu(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
   // The same for a floating window drawn by `painter` (a bar without a

@@ -1,8 +1,9 @@
 // The small menus that change bars without the customizing window: the
 // tool bar list (a right click on a bar or a dock site), the customizing
 // popup of one link (a right click while customizing) with its name edit,
-// and the quick-customization menu a bar's mark opens, whose "&Add or
-// Remove Buttons" sub-menu has a check row per link of the bar.
+// and the items of the quick-customization window a bar's mark opens,
+// whose "&Add or Remove Buttons" sub-menu has a check row per link of the
+// bar.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,7 @@ class TdxBarControl;
 class TdxBarItemLink;
 class TdxBarItemLinks;
 class TdxBarManager;
+class TdxBarQuickControl;
 
 // --- The menus -----------------------------------------------------------------------------
 
@@ -89,15 +91,16 @@ void dxBarDockRightPress(TdxBarManager* manager, TPoint screen);
 
 // --- Quick customization ---------------------------------------------------------------------
 
-// The menu of a bar's mark: the links that did not fit on the bar, then
-// "&Add or Remove Buttons" (enabled when the bar allows quick
-// customizing), placed below the mark (beside it on a vertical bar).
+// Opens the quick-customization window of a bar's mark (TdxBarQuickControl):
+// the links that did not fit on the bar, then "&Add or Remove Buttons"
+// (enabled when the bar allows quick customizing), placed below the mark
+// (beside it on a vertical bar). Another bar's open window closes first.
 void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
-// Whether `window` is the open quick-customization menu itself (not the
+// Whether `window` is the quick-customization window itself (not the
 // "&Add or Remove Buttons" list or another menu opened from it).
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
-// The quick-customization menu open from `bar`'s mark (nullptr when none).
-TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
+// The quick-customization window open from `bar`'s mark (nullptr when none).
+TdxBarQuickControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check
 // row per available link of the bar, "&Reset Toolbar" when the manager
 // and the bar can reset, and "&Customize...".

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "bars/barcustomizingpopups.h"
+#include "bars/barquickcontrol.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
@@ -66,6 +67,9 @@ int TCustomdxBarControl::AliveCount() { return static_cast<int>(LiveBarControls(
 TdxBarItemControlPainterClass TCustomdxBarControl::Painter() const { return FBarManager->GetPainterClass(); }
 bool TCustomdxBarControl::IsFlatStyle() const { return FBarManager->Style() == bmsFlat; }
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager->IsCustomizing(); }
+bool TCustomdxBarControl::IsQuickCustomizeMenu() const {
+  return FItemLinks && dynamic_cast<const TdxBarQuickSubItem*>(FItemLinks->OwnerComponent()) != nullptr;
+}
 TFont* TCustomdxBarControl::BarFont() const { return FBarManager->Font(); }
 
 void TCustomdxBarControl::SetItemLinks(TdxBarItemLinks* value) {
@@ -158,6 +162,9 @@ void TCustomdxBarControl::CalcTextMetrics() {
 
 void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* control) {
   if (FSelectedControl == control) return;
+  // Leaving the quick-customization window for another bar closes it a
+  // little later.
+  if (control) dxBarQuickControlSelecting(this, control);
   TdxBarItemControl* old = FSelectedControl;
   FSelectedControl = control;
   if (control || FBarManager->SelectedItemControl() == old) FBarManager->SetSelectedItemControl(control);

@@ -135,6 +135,9 @@ public:
   virtual void SetMarkState(int value) { FMarkState = value; }
 
   virtual bool IsCustomizing() const;
+  // Whether the window belongs to quick customization: the window a bar's
+  // mark opens, or a menu of its "&Add or Remove Buttons" sub-item.
+  virtual bool IsQuickCustomizeMenu() const;
   // Makes the window as translucent as its bar asks (floating windows).
   virtual void ApplyAlphaBlend() {}
   // Whether items are drawn over a background bitmap.

@@ -471,6 +471,12 @@ public:
   virtual int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const;
   virtual void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const {}
   virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
+  // The quick-customization window a bar's mark opens: its client area,
+  // and its frame (window coordinates, `client` the client area in them),
+  // drawn over the floating frame. The base keeps the frame's outer edge
+  // and runs the window's colour from there to the client area.
+  virtual void DrawQuickControlBackground(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawQuickControlFrame(TCanvas* canvas, const TRect& window, const TRect& client) const;
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
   // A dock site's background; `side` as TdxBarDockedInfo::DockSide.

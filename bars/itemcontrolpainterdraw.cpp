@@ -784,6 +784,17 @@ void TdxBarItemControlFlatPainterMeta::DrawFloatingFrame(TCanvas* canvas, const 
   }
 }
 
+void TdxBarItemControlPainterMeta::DrawQuickControlBackground(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetQuickCustomizingColor());
+}
+
+void TdxBarItemControlPainterMeta::DrawQuickControlFrame(TCanvas* canvas, const TRect& window,
+                                                         const TRect& client) const {
+  // The floating frame's two outer rings stay; the rest takes the window's
+  // colour, so the items do not sit in a band of the bar colour.
+  FillRing(canvas, Inflated(window, -2, -2), client, GetQuickCustomizingColor());
+}
+
 void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& whole, const std::string& caption,
                                                        bool active, TColor strip, int closeSide) const {
   Fill(canvas, TRect{whole.Left, whole.Bottom, whole.Right, whole.Bottom + 1}, strip);

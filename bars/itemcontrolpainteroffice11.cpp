@@ -505,6 +505,12 @@ void TdxBarItemControlOffice11PainterMeta::DrawFloatingFrame(TCanvas* canvas, co
     canvas->SetPixels(p.X, p.Y, dxOffice11FloatingBarBorderColor1);
 }
 
+void TdxBarItemControlOffice11PainterMeta::DrawQuickControlFrame(TCanvas* canvas, const TRect& window,
+                                                                 const TRect& client) const {
+  Frame(canvas, window, dxOffice11MenuBorderColor);
+  FillRing(canvas, Inflated(window, -1, -1), client, GetQuickCustomizingColor());
+}
+
 void TdxBarItemControlOffice11PainterMeta::DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot,
                                                                        bool pressed) const {
   if (!hot && !pressed) {

@@ -78,6 +78,8 @@ public:
   // Floating bars: top to bottom from the first toolbar colour to the second,
   // with no ring of their own inside the frame.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
+  // The quick-customization window is framed as a menu.
+  void DrawQuickControlFrame(TCanvas* canvas, const TRect& window, const TRect& client) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
   // Left to right from the first dock colour to the second; a dock at the
   // left is all the first colour, one at the right all the second.

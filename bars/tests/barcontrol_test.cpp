@@ -456,7 +456,13 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Width(), 11);
-  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_EQ(bar->MarkState(), 2) << "open until something closes it";
+  // A second press closes it and leaves the mark hot under the mouse.
+  stateWhileOpen = -1;
+  MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(bar->MarkState(), 1);
+  EXPECT_EQ(stateWhileOpen, -1) << "nothing opened again";
+  bar->SetMarkState(0);
   TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 
@@ -1279,7 +1285,8 @@ TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
   MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
   EXPECT_EQ(bar->MarkState(), 0);
 
-  // A press opens it (state 2 while its popup runs), then it is normal.
+  // A press opens it (state 2 while its window is open); a second press
+  // closes it again.
   int stateWhileOpen = -1;
   TRect shownAt;
   TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
@@ -1290,7 +1297,11 @@ TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
   MouseUp(bar, mbLeft, centre);
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Left, bar->ClientToScreen(TPoint{mark.Left, mark.Top}).X);
-  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_EQ(bar->MarkState(), 2);
+  MouseDown(bar, mbLeft, centre);
+  MouseUp(bar, mbLeft, centre);
+  EXPECT_EQ(bar->MarkState(), 1);
+  bar->SetMarkState(0);
   TdxBarControl::SetMarkShower(nullptr);
   EXPECT_TRUE(bar->IsFloating()) << "the mark does not drag the bar";
 

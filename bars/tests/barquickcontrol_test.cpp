@@ -1,0 +1,363 @@
+// The quick-customization window of a bar's mark: a window class of its
+// own on a hidden bar, its painted frame, its border-only hit tests, its
+// placement at the mark, opening and closing by the mark and the mouse
+// hook, and its 200 ms close timer fired by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bars/bar.h"
+#include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
+#include "bars/barhooks.h"
+#include "bars/baritem.h"
+#include "bars/baritemlinks.h"
+#include "bars/barmanager.h"
+#include "bars/barquickcontrol.h"
+#include "bars/barsubmenu.h"
+#include "bars/bartemporaryitems.h"
+#include "bars/barwindows.h"
+#include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
+#include "platform/controls/timer.h"
+#include "platform/controls/timerservice.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+TPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+// A shown form too narrow for its "Standard" bar of eight buttons.
+struct TQuickFixture {
+  TdxBarSoundPlayer Sounds = dxBarSoundPlayer();
+  TManualTimers Timers;
+  TFormPtr<TForm> Form{new TForm(nullptr, TCreateNew{})};
+  TdxBarManager* Manager = nullptr;
+  TdxBar* Standard = nullptr;
+
+  explicit TQuickFixture(TdxBarManagerStyle style = bmsFlat, TdxBarDockingStyle side = dsTop) {
+    dxBarSoundPlayer() = nullptr;
+    dxBarFollowActivation() = false;
+    Form->SetBounds(30, 30, side == dsTop ? 220 : 400, side == dsTop ? 200 : 150);
+    Manager = new TdxBarManager(Form.get());
+    Manager->SetStyle(style);
+    Standard = Manager->Bars()->Add();
+    Standard->SetCaption("Standard");
+    Standard->SetDockingStyle(side);
+    Standard->SetVisible(true);
+    for (const char* caption : {"&Open", "&Save", "&Print", "&Find", "&Replace", "&Go To", "&Mark", "&Bookmarks"}) {
+      auto* button = new TdxBarButton(Form.get());
+      button->SetBarManager(Manager);
+      button->SetCaption(caption);
+      Standard->ItemLinks()->Add(button);
+    }
+    Form->Show();
+    PumpMessages();
+  }
+  ~TQuickFixture() {
+    if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
+    if (TdxBarQuickControl* quick = TdxBarQuickControl::Current()) quick->CloseAll();
+    dxBarFreeTemporaryItems();
+    dxBarSoundPlayer() = Sounds;
+    dxBarFollowActivation() = true;
+  }
+  TdxBarControl* Bar() const { return Standard->Control(); }
+  TPoint MarkPoint() const { return Centre(Bar()->MarkRect()); }
+  // A press of the mark as the mouse gives it.
+  TdxBarQuickControl* PressMark() {
+    TPoint p = MarkPoint();
+    SendMessageW(Bar()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(Bar()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    return TdxBarQuickControl::Current();
+  }
+  TRect ScreenMark() const {
+    TRect r = Bar()->MarkRect();
+    TPoint o = Bar()->ClientToScreen(TPoint{0, 0});
+    return TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
+  }
+};
+
+TRect WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return TRect{r.left, r.top, r.right, r.bottom};
+}
+
+LRESULT Hook(unsigned message, HWND window, TPoint screen) {
+  MOUSEHOOKSTRUCT info{};
+  info.hwnd = window;
+  info.pt = POINT{screen.X, screen.Y};
+  return dxBarMouseHook(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
+}
+} // namespace
+
+TEST(BarQuickControl, TheMarkOpensAWindowOfItsOwnOnAHiddenBar) {
+  TQuickFixture f;
+  ASSERT_TRUE(f.Bar()->Truncated());
+  int bars = f.Manager->Bars()->Count();
+  HWND active = GetActiveWindow();
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 2);
+  EXPECT_EQ(dxBarQuickCustomizingMenu(f.Bar()), quick);
+  EXPECT_TRUE(dxBarIsQuickCustomizingWindow(quick));
+  EXPECT_TRUE(quick->IsQuickCustomizeMenu());
+  EXPECT_FALSE(f.Bar()->IsQuickCustomizeMenu());
+  EXPECT_EQ(quick->Toolbar(), f.Bar());
+  EXPECT_EQ(quick->OwnerControl(), f.Bar()) << "its owner is the bar it hangs from";
+  EXPECT_FALSE(quick->Active()) << "a mouse opening leaves menu mode alone";
+  EXPECT_EQ(GetActiveWindow(), active) << "shown without activation";
+  EXPECT_TRUE(IsWindowVisible(quick->Handle()));
+  LONG style = GetWindowLongW(quick->Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME)) << "neither caption nor sizing frame";
+  EXPECT_EQ(GetWindow(quick->Handle(), GW_OWNER), f.Form->Handle());
+  // Its links live on a hidden bar of the manager that offers no quick
+  // customizing itself and is listed nowhere.
+  TdxBar* hidden = quick->InternalBar();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(f.Manager->Bars()->Count(), bars + 1);
+  EXPECT_TRUE(hidden->Hidden());
+  EXPECT_FALSE(hidden->AllowQuickCustomizing());
+  EXPECT_EQ(hidden->ItemLinks(), quick->ItemLinks());
+  EXPECT_FALSE(quick->HasMarkButton());
+  EXPECT_FALSE(quick->HasCaption());
+  TdxBarItemLinks* links = quick->ItemLinks();
+  ASSERT_GE(links->Count(), 2);
+  for (int i = 0; i < links->Count() - 1; ++i) {
+    TdxBarItemLink* master = links->Items(i)->GetMasterLink();
+    EXPECT_EQ(master->ItemLinks(), f.Standard->ItemLinks()) << "each copy counts for the bar's link";
+    EXPECT_FALSE(TdxBarControl::IsPlaced(master->Control()));
+  }
+  EXPECT_EQ(links->Items(links->Count() - 1)->Item(), quick->SubItem());
+  // Its items lie in its client area, on lines no longer than it is wide.
+  for (int i = 0; i < quick->ItemControlCount(); ++i) {
+    TRect r = quick->ItemControls(i)->Bounds();
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_LE(r.Right, quick->ClientWidth());
+    EXPECT_LE(r.Bottom, quick->ClientHeight());
+  }
+  // A second press on the mark closes it, and the hidden bar goes too.
+  int alive = TCustomdxBarControl::AliveCount();
+  f.PressMark();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 1) << "hot under the mouse";
+  EXPECT_EQ(f.Manager->Bars()->Count(), bars);
+  EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive - 1);
+}
+
+TEST(BarQuickControl, ItsFrameIsThePaintersAroundTheQuickColour) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TColor outer;  // the window's corner pixel
+  } cases[] = {
+      {"flat: the floating frame's dark outline", bmsFlat, clNone},
+      {"office11: a menu border", bmsOffice11, clNone},
+  };
+  for (TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuickFixture f(c.style);
+    // The Office11 colours exist while a manager uses them.
+    c.outer = c.style == bmsFlat ? TdxBarItemControlFlatPainterMeta::DarkShadowColor() : dxOffice11MenuBorderColor;
+    TdxBarQuickControl* quick = f.PressMark();
+    ASSERT_NE(quick, nullptr);
+    TdxBarItemControlPainterClass painter = f.Manager->GetPainterClass();
+    TRect margins = quick->NonClientMargins();
+    EXPECT_EQ(margins.Left, painter->GetFloatingFrameWidth()) << "the frame only, no caption";
+    EXPECT_EQ(margins.Top, painter->GetFloatingFrameHeight());
+    EXPECT_EQ(margins.Bottom, margins.Top);
+    TBitmap frame;
+    frame.SetPixelFormat(pf24bit);
+    frame.SetSize(quick->Width(), quick->Height());
+    frame.Canvas()->Brush()->SetColor(clFuchsia);
+    frame.Canvas()->FillRect(TRect{0, 0, quick->Width(), quick->Height()});
+    quick->PaintFrame(frame.Canvas());
+    auto at = [&](int x, int y) { return frame.Canvas()->Pixels(x, y); };
+    TColor quickColour = ColorToRGB(painter->GetQuickCustomizingColor());
+    EXPECT_EQ(at(0, 0), ColorToRGB(c.outer));
+    EXPECT_EQ(at(quick->Width() - 1, quick->Height() / 2), ColorToRGB(c.outer));
+    // The innermost ring, next to the client area, takes the window's colour.
+    EXPECT_EQ(at(margins.Left - 1, quick->Height() / 2), quickColour);
+    EXPECT_EQ(at(quick->Width() / 2, quick->Height() - margins.Bottom), quickColour);
+    // The client area is not the frame's to paint.
+    EXPECT_EQ(at(margins.Left + 1, margins.Top + 1), ColorToRGB(clFuchsia));
+    // Its client background is the quick colour too (not the bar colour).
+    auto picture = RenderControl(quick);
+    TRect client = ClientOnPicture(quick, TRect{0, 0, quick->ClientWidth(), quick->ClientHeight()});
+    EXPECT_EQ(picture->Canvas()->Pixels(client.Right - 1, client.Bottom - 1), quickColour);
+  }
+}
+
+TEST(BarQuickControl, OnlyItsFrameAnswersAndThatAsBorder) {
+  TQuickFixture f;
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  TRect w = WindowRect(quick->Handle());
+  TRect m = quick->NonClientMargins();
+  struct TCase {
+    const char* name;
+    TPoint screen;
+    LRESULT hit;
+  } cases[] = {
+      {"top left corner", {w.Left, w.Top}, HTBORDER},
+      {"right edge", {w.Right - 1, (w.Top + w.Bottom) / 2}, HTBORDER},
+      {"bottom edge", {(w.Left + w.Right) / 2, w.Bottom - 1}, HTBORDER},
+      {"client area", {w.Left + m.Left + 1, w.Top + m.Top + 1}, HTCLIENT},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LRESULT hit = SendMessageW(quick->Handle(), WM_NCHITTEST, 0, MAKELPARAM(c.screen.X, c.screen.Y));
+    EXPECT_EQ(hit, c.hit);
+    EXPECT_EQ(quick->QuickHitTest(), c.hit) << "recorded";
+  }
+  // A press on its empty room neither drags it nor closes it.
+  TRect last = quick->ItemControls(quick->ItemControlCount() - 1)->Bounds();
+  TPoint empty{quick->ClientWidth() - 1, quick->ClientHeight() - 1};
+  if (!PtInRect(last, empty)) {
+    SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(empty.X, empty.Y));
+    SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(empty.X, empty.Y));
+    EXPECT_FALSE(f.Manager->Dragging());
+    EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+    EXPECT_EQ(WindowRect(quick->Handle()), w) << "where its mark put it";
+  }
+  // A right press opens no tool bar list.
+  int menus = TCustomdxBarControl::AliveCount();
+  SendMessageW(quick->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(quick->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(TCustomdxBarControl::AliveCount(), menus);
+  EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+}
+
+TEST(BarQuickControl, ItHangsFromTheMarkBelowOrBeside) {
+  struct TCase {
+    const char* name;
+    TdxBarDockingStyle side;
+  } cases[] = {{"docked at the top: below, ending with the mark", dsTop},
+               {"docked at the left: beside the mark, from its top", dsLeft}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuickFixture f(bmsFlat, c.side);
+    ASSERT_TRUE(f.Bar()->HasMarkButton());
+    TdxBarQuickControl* quick = f.PressMark();
+    ASSERT_NE(quick, nullptr);
+    TRect mark = f.ScreenMark();
+    TRect w = WindowRect(quick->Handle());
+    EXPECT_EQ(quick->MarkScreenRect(), mark);
+    if (c.side == dsTop) {
+      EXPECT_EQ(w.Right, mark.Right);
+      EXPECT_EQ(w.Top, mark.Bottom);
+    } else {
+      EXPECT_EQ(w.Left, mark.Right);
+      EXPECT_EQ(w.Top, mark.Top);
+    }
+  }
+}
+
+TEST(BarQuickControl, TheMouseOutsideClosesItButNotOnItsMark) {
+  struct TCase {
+    const char* name;
+    unsigned message;
+    bool onMark;  // else on the form
+    bool closes;
+  } cases[] = {
+      {"a move over the form", WM_MOUSEMOVE, false, true},
+      {"a press on the form", WM_LBUTTONDOWN, false, true},
+      {"a non-client move", WM_NCMOUSEMOVE, false, true},
+      {"a move over the mark", WM_MOUSEMOVE, true, false},
+      {"a left press on the mark (its own press toggles)", WM_LBUTTONDOWN, true, false},
+      {"a right press on the mark", WM_RBUTTONDOWN, true, true},
+      {"a key message is no mouse message", WM_KEYDOWN, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuickFixture f;
+    TdxBarQuickControl* quick = f.PressMark();
+    ASSERT_NE(quick, nullptr);
+    // Inside it nothing closes.
+    Hook(WM_MOUSEMOVE, quick->Handle(), Centre(WindowRect(quick->Handle())));
+    ASSERT_EQ(TdxBarQuickControl::Current(), quick);
+    HWND window = c.onMark ? f.Bar()->Handle() : f.Form->Handle();
+    TPoint at = c.onMark ? Centre(f.ScreenMark()) : f.Form->ClientToScreen(TPoint{5, 150});
+    Hook(c.message, window, at);
+    EXPECT_EQ(TdxBarQuickControl::Current() == nullptr, c.closes);
+    EXPECT_EQ(f.Bar()->MarkState(), c.closes ? 0 : 2);
+  }
+}
+
+TEST(BarQuickControl, TheListOpenedFromItKeepsItOpenAndClosesWithIt) {
+  TQuickFixture f;
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  int sub = quick->ItemControlCount() - 1;
+  TPoint p = Centre(quick->ItemControls(sub)->Bounds());
+  SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsQuickCustomizeMenu()) << "the sub-item's menu belongs to quick customizing";
+  // The mouse over the list is inside the quick window's menus.
+  Hook(WM_MOUSEMOVE, list->Handle(), Centre(WindowRect(list->Handle())));
+  EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+  // "&Customize..." closes the list and the window before customizing.
+  int row = list->ItemControlCount() - 1;
+  ASSERT_EQ(list->ItemControls(row)->GetCaption(), "&Customize...");
+  TPoint q = Centre(list->ItemControls(row)->Bounds());
+  SendMessageW(list->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(q.X, q.Y));
+  SendMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(q.X, q.Y));
+  SendMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(q.X, q.Y));
+  PumpMessages();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 0);
+  EXPECT_TRUE(f.Manager->IsCustomizing());
+  f.Manager->SetCustomizingMode(false);
+}
+
+TEST(BarQuickControl, TheCloseTimerClosesItOnlyForASelectionElsewhere) {
+  TQuickFixture f;
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  // Its own selection starts nothing.
+  quick->SetHotControl(quick->ItemControls(0));
+  EXPECT_TRUE(!TdxBarQuickControl::CloseTimer() || !f.Timers.Running(TdxBarQuickControl::CloseTimer()));
+  // A selection on the bar starts the 200 ms timer.
+  f.Bar()->SetHotControl(f.Bar()->ItemControls(0));
+  TTimer* timer = TdxBarQuickControl::CloseTimer();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(f.Timers.Interval(timer), 200u);
+  // Back inside before it fires: it stays open.
+  quick->SetHotControl(quick->ItemControls(quick->ItemControlCount() - 1));
+  ASSERT_TRUE(f.Timers.Fire(timer));
+  EXPECT_FALSE(f.Timers.Running(timer)) << "a single shot";
+  EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+  // Left for the bar: it closes when the timer fires, not before.
+  f.Bar()->SetHotControl(f.Bar()->ItemControls(1));
+  ASSERT_TRUE(f.Timers.Running(timer));
+  EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+  ASSERT_TRUE(f.Timers.Fire(timer));
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 0);
+  EXPECT_FALSE(f.Timers.Running(timer));
+}
+
+TEST(BarQuickControl, HiddenFromOutsideItsMarkReturnsToNormal) {
+  TQuickFixture f;
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  int bars = f.Manager->Bars()->Count();
+  ShowWindow(quick->Handle(), SW_HIDE);
+  PumpMessages();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 0);
+  EXPECT_EQ(f.Manager->Bars()->Count(), bars - 1);
+  // The bar going with its window open takes the window along.
+  ASSERT_NE(f.PressMark(), nullptr);
+  f.Standard->SetVisible(false);
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(f.Manager->Bars()->Count(), bars - 1);
+}
