@@ -288,6 +288,9 @@ void TdxDockControl::UpdateSize() {
   TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
   if (!active || !TCustomdxBarControl::IsAlive(active)) return;
   TCustomdxBarControl* top = active->TopBar();
+  // The quick-customization window changes its own bar's length (a link
+  // shown or hidden from its list) and stays.
+  if (top->IsQuickCustomizeMenu()) return;
   if (GetCapture() && active->HandleAllocated() && GetCapture() == active->Handle()) return;
   auto* toolbar = dynamic_cast<TdxBarControl*>(top);
   if (dynamic_cast<TdxBarDockControl*>(this) && toolbar && !toolbar->IsFloating() &&

@@ -361,3 +361,67 @@ TEST(BarQuickControl, HiddenFromOutsideItsMarkReturnsToNormal) {
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   EXPECT_EQ(f.Manager->Bars()->Count(), bars - 1);
 }
+
+namespace {
+// A key pressed and released as the keyboard hook sees it.
+void Key(uint16_t key) {
+  dxBarKeyboardHook(HC_ACTION, key, 1);
+  dxBarKeyboardHook(HC_ACTION, key, static_cast<LPARAM>(0xC0000001));
+}
+} // namespace
+
+TEST(BarQuickControl, KeysWorkItAsAMenuOnceItTakesThem) {
+  TQuickFixture f;
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  ASSERT_FALSE(quick->Active());
+  // The first key puts it in menu mode: Down selects its first entry.
+  Key(VK_DOWN);
+  EXPECT_TRUE(quick->Active());
+  EXPECT_EQ(dxBarActiveBarControl(), quick);
+  EXPECT_EQ(quick->SelectedControl(), quick->ItemControls(0));
+  // Up walks round to the sub-item; Right opens its list, first row selected.
+  Key(VK_UP);
+  ASSERT_EQ(quick->SelectedControl(), quick->ItemControls(quick->ItemControlCount() - 1));
+  Key(VK_RIGHT);
+  auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), list);
+  EXPECT_EQ(list->SelectedControl(), list->ItemControls(0));
+  // A bar growing a row under the open chain leaves it open.
+  int dockHeight = f.Bar()->Parent()->Height();
+  TdxBar* second = f.Manager->Bars()->Add();
+  second->SetRow(1);
+  second->SetDockingStyle(dsTop);
+  second->SetVisible(true);
+  auto* button = new TdxBarButton(f.Form.get());
+  button->SetBarManager(f.Manager);
+  button->SetCaption("&Other");
+  second->ItemLinks()->Add(button);
+  PumpMessages();
+  ASSERT_GT(f.Bar()->Parent()->Height(), dockHeight);
+  ASSERT_TRUE(TCustomdxBarControl::IsAlive(list));
+  EXPECT_EQ(dxBarActiveBarControl(), list);
+  // Escape closes the list, then the window.
+  Key(VK_ESCAPE);
+  PumpMessages();
+  EXPECT_EQ(dxBarActiveBarControl(), quick);
+  EXPECT_EQ(TdxBarQuickControl::Current(), quick);
+  Key(VK_ESCAPE);
+  PumpMessages();
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+  EXPECT_EQ(f.Bar()->MarkState(), 0);
+  // Return on a copied link runs its item and closes the window.
+  int clicks = 0;
+  quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  TdxBarItemLink* master = quick->ItemLinks()->Items(0)->GetMasterLink();
+  master->Item()->OnClick = [&](TObject*) { ++clicks; };
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  PumpMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+  EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
