@@ -155,6 +155,11 @@ void TdxBarQuickControl::ShowAt(const TRect& mark) {
   FMarkRect = mark;
   SetOwner(mark, FToolbar);
   RebuildItemControls();
+  Place();
+}
+
+void TdxBarQuickControl::Place() {
+  const TRect& mark = FMarkRect;
   // Its lines are as long as the copied links in one line (the sub-item
   // takes a line of its own when it does not fit after them), no longer
   // than the work area is wide.
@@ -231,7 +236,7 @@ void TdxBarQuickControl::RebuildLayout() {
   bool same = links && links->GetVisibleCount() == ItemControlCount();
   for (int i = 0; same && i < ItemControlCount(); ++i) same = ItemControls(i)->ItemLink() == links->GetVisibleItem(i);
   if (!same) CreateControls();
-  if (HandleAllocated() && IsWindowVisible(Handle())) ShowAt(FMarkRect);
+  if (HandleAllocated() && IsWindowVisible(Handle())) Place();
   else LayoutItems();
   Invalidate();
 }

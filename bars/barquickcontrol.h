@@ -68,6 +68,8 @@ protected:
 private:
   friend void dxBarQuickControlBarDestroying(TdxBar* bar);
   TdxBarQuickControl(TdxBar* internalBar, TdxBarControl* toolbar);
+  // Sizes the window for its links and puts it at the mark.
+  void Place();
   void UpdateShadow();
   static void CloseTimerTick();
 

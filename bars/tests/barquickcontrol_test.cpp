@@ -425,3 +425,18 @@ TEST(BarQuickControl, KeysWorkItAsAMenuOnceItTakesThem) {
   EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
 }
+
+TEST(BarQuickControl, ItGoesWithItsManagerOrItsForm) {
+  for (bool wholeForm : {false, true}) {
+    SCOPED_TRACE(wholeForm ? "the form freed" : "the manager freed");
+    auto* f = new TQuickFixture;
+    ASSERT_NE(f->PressMark(), nullptr);
+    int alive = TCustomdxBarControl::AliveCount();
+    if (wholeForm) f->Form.reset();
+    else delete f->Manager;
+    EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+    EXPECT_LT(TCustomdxBarControl::AliveCount(), alive);
+    if (!wholeForm) f->Form.reset();
+    delete f;
+  }
+}
