@@ -205,6 +205,11 @@ void TdxBarQuickControl::Place() {
   UpdateShadow();
 }
 
+void TdxBarQuickControl::Paint() {
+  TdxBarQuickColorScope colour(Painter()->GetQuickCustomizingColor());
+  TdxBarControl::Paint();
+}
+
 void TdxBarQuickControl::MarkMoved(const TRect& mark) {
   FMarkRect = mark;
   SetOwner(mark, FToolbar);

@@ -63,6 +63,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& params) override;
+  // Its items stand on its own colour.
+  void Paint() override;
   void WndProc(TMessage& message) override;
 
 private:

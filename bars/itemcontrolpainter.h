@@ -141,6 +141,25 @@ private:
   TRect FSaved;
 };
 
+// While the quick-customization window paints its client area, its items
+// stand on the window's own colour: the painters' bar colour is that colour.
+class TdxBarQuickColorScope {
+public:
+  explicit TdxBarQuickColorScope(TColor color) : FSaved(Current()) { Current() = color; }
+  ~TdxBarQuickColorScope() { Current() = FSaved; }
+  TdxBarQuickColorScope(const TdxBarQuickColorScope&) = delete;
+  TdxBarQuickColorScope& operator=(const TdxBarQuickColorScope&) = delete;
+  // clNone outside the window's painting.
+  static TColor& Current() {
+    static TColor color = clNone;
+    return color;
+  }
+  static TColor Or(TColor barColor) { return Current() == clNone ? barColor : Current(); }
+
+private:
+  TColor FSaved;
+};
+
 struct TdxBarDockedInfo {
   bool Vertical = false;
   bool MainMenu = false;
@@ -844,7 +863,7 @@ public:
   static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }
   int GetSeparatorSize() const override { return 5; }
-  TColor GetBarColor() const override { return LightFaceColor(); }
+  TColor GetBarColor() const override { return TdxBarQuickColorScope::Or(LightFaceColor()); }
   void DrawBarFrame(TCanvas* canvas, const TRect& r) const override;
   // Three pixels thick, one in from the start, striped: every other row in
   // the button shadow colour.

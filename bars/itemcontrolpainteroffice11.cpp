@@ -166,7 +166,9 @@ private:
 
 // --- Colours -------------------------------------------------------------------------------------
 
-TColor TdxBarItemControlOffice11PainterMeta::GetBarColor() const { return dxOffice11ToolbarsColor1; }
+TColor TdxBarItemControlOffice11PainterMeta::GetBarColor() const {
+  return TdxBarQuickColorScope::Or(dxOffice11ToolbarsColor1);
+}
 TColor TdxBarItemControlOffice11PainterMeta::GetBackgroundColor() const { return dxOffice11MenuColor; }
 TColor TdxBarItemControlOffice11PainterMeta::GetToolbarColor(bool mainMenuOrStatus) const {
   return mainMenuOrStatus ? clBtnFace : GetBackgroundColor();

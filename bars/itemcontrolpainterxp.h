@@ -105,7 +105,7 @@ public:
   TColor GetSelectedColor() const override { return clHighlight; }
   TColor GetCheckedSelectedColor() const override { return clBtnFace; }
   // Bars take the tool bar class's colour.
-  TColor GetBarColor() const override { return dxBarThemedToolbarColor(); }
+  TColor GetBarColor() const override { return TdxBarQuickColorScope::Or(dxBarThemedToolbarColor()); }
   TColor GetBackgroundColor() const override { return dxBarThemedToolbarColor(); }
   TColor GetToolbarColor(bool) const override { return dxBarThemedToolbarColor(); }
   // The highlight behind a selected check box in a menu; the bar or menu

@@ -186,10 +186,16 @@ TEST(BarQuickControl, ItsFrameIsThePaintersAroundTheQuickColour) {
     EXPECT_EQ(at(quick->Width() / 2, quick->Height() - margins.Bottom), quickColour);
     // The client area is not the frame's to paint.
     EXPECT_EQ(at(margins.Left + 1, margins.Top + 1), ColorToRGB(clFuchsia));
-    // Its client background is the quick colour too (not the bar colour).
-    auto picture = RenderControl(quick);
-    TRect client = ClientOnPicture(quick, TRect{0, 0, quick->ClientWidth(), quick->ClientHeight()});
-    EXPECT_EQ(picture->Canvas()->Pixels(client.Right - 1, client.Bottom - 1), quickColour);
+    // Its client area and its idle items stand on the quick colour too
+    // (not on the bar colour).
+    TBitmap inside;
+    inside.SetPixelFormat(pf24bit);
+    inside.SetSize(quick->ClientWidth(), quick->ClientHeight());
+    SendMessageW(quick->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(inside.Canvas()->Handle()), PRF_CLIENT);
+    EXPECT_EQ(inside.Canvas()->Pixels(quick->ClientWidth() - 1, quick->ClientHeight() - 1), quickColour);
+    TRect item = quick->ItemControls(0)->Bounds();
+    EXPECT_EQ(inside.Canvas()->Pixels(item.Left + 1, item.Top + 1), quickColour) << "an idle item";
+    EXPECT_NE(ColorToRGB(painter->GetBarColor()), quickColour) << "the bar colour is another";
   }
 }
 
