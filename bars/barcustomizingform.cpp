@@ -112,6 +112,9 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
   p.Method("LCategoriesMouseMove", &TdxBarCustomizingForm::LCategoriesMouseMove);
   p.Method("LCategoriesMouseUp", &TdxBarCustomizingForm::LCategoriesMouseUp);
+  p.Method("CategoryMenuClick", &TdxBarCustomizingForm::CategoryMenuClick);
+  p.Method("CommandMenuClick", &TdxBarCustomizingForm::CommandMenuClick);
+  p.Method("CategoryItemsVisibleChange", &TdxBarCustomizingForm::CategoryItemsVisibleChange);
 }
 
 namespace {
@@ -167,6 +170,8 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->FBarManager = manager;
   form->Font()->SetName(manager->Font()->Name());
   form->Font()->SetCharset(manager->Font()->Charset());
+  // The window's menus speak in the manager's font and look.
+  if (TdxBarManager* own = form->OwnBarManager()) own->SetFont(manager->Font());
   // Bars the owner form's resource makes keep their names.
   if (std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()}) {
     if (TdxBarManager* copy = TdxBarManager::ManagerOfForm(design.get()))
@@ -181,6 +186,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->RefreshToolbars();
   form->RefreshCommands();
   form->UpdateOptions();
+  form->UpdateBarManagerStyle();
   // The pages of a manager in a form designer.
   bool design = form->Designing();
   for (const char* tab : {"TabAllCommands", "TabGroups", "BCategoriesModify", "BCommandsModify"})
