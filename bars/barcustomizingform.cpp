@@ -13,6 +13,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barwindows.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/statusbaroffice11.h"
 #include "platform/controls/application.h"
@@ -464,6 +465,9 @@ void TdxBarCustomizingForm::LCommandsClick(TObject*) {
   TdxBarItem* item = CommandOfEntry(CommandList()->ItemIndex());
   if (auto* label = dynamic_cast<TLabel*>(FindComponent("LabelDescription")))
     label->SetCaption(item ? item->Description() : "");
+  // The new selection and description show before a drag detection that
+  // may follow keeps the thread busy.
+  dxBarPumpPaintMessages();
 }
 
 void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {

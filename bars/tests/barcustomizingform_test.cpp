@@ -667,6 +667,29 @@ TEST(BarCustomizingForm, TheWindowsOwnBarManagerTakesTheManagersFontStyleAndLook
   EXPECT_EQ(own->Style(), bmsUseLookAndFeel);
 }
 
+TEST(BarCustomizingForm, ACommandClickShowsItsDescriptionAndLetsPendingPaintsThrough) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TListBox* list = form->CommandList();
+  ASSERT_EQ(list->Items()->Count(), 2);
+  // A drag detection may follow the click and keep the thread in its own
+  // loop: the new selection must be on the screen before that.
+  list->SetItemIndex(1);
+  for (HWND window : {list->Handle(), form->Handle()}) {
+    InvalidateRect(window, nullptr, FALSE);
+    ASSERT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+  }
+  form->LCommandsClick(list);
+  EXPECT_FALSE(GetUpdateRect(list->Handle(), nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(form->Handle(), nullptr, FALSE));
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelDescription"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption(), "Save it");
+}
+
 TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {
   TCustomizedForm f;
   TdxBarCustomizingForm* form = f.Open();
