@@ -683,6 +683,9 @@ void TdxBarSubMenuControl::CloseAll() {
   // quick-customization window goes with its list.
   if (parent && TCustomdxBarControl::IsAlive(parent) && (parent->Active() || parent->IsQuickCustomizeMenu()))
     parent->CloseAll();
+  // What the menus covered repaints before a command's click runs (it may
+  // keep the thread busy for long).
+  dxBarPumpPaintMessages();
 }
 
 void TdxBarSubMenuControl::Close() {
