@@ -6,6 +6,7 @@
 #include "platform/rtl/typinfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "bars/bar.h"
 #include "bars/barcustomizingpopups.h"
@@ -27,6 +28,10 @@ namespace {
 constexpr unsigned CloseDelay = 200;
 
 TdxBarQuickControl* GCurrent = nullptr;
+// Where the mouse was last seen moving while the window is open: the
+// system repeats a move at the same place when windows change under a
+// resting cursor, and that is no move of the user's.
+TPoint GLastMove{INT32_MIN, INT32_MIN};
 
 std::unique_ptr<TTimer>& CloseTimerHolder() {
   static std::unique_ptr<TTimer> timer;
@@ -198,6 +203,8 @@ void TdxBarQuickControl::Place() {
     if (x + width > work.Right) x = work.Right - width;
     if (y + height > work.Bottom) y = mark.Top - height;
   }
+  POINT cursor{};
+  if (GetCursorPos(&cursor)) GLastMove = TPoint{cursor.x, cursor.y};
   SetBounds(x, y, width, height);
   HandleNeeded();
   LayoutItems();
@@ -336,7 +343,12 @@ void dxBarQuickControlMouseMessage(unsigned message, HWND window, TPoint screen)
   if (!quick || quick->Active()) return;
   bool client = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
   bool nonClient = message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK;
-  if ((!client && !nonClient) || InQuickChain(quick, window)) return;
+  if (!client && !nonClient) return;
+  if (message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE) {
+    if (screen == GLastMove) return;
+    GLastMove = screen;
+  }
+  if (InQuickChain(quick, window)) return;
   TdxBarControl* toolbar = quick->Toolbar();
   bool rightPress = message == WM_RBUTTONDOWN || message == WM_NCRBUTTONDOWN;
   // The mark itself toggles the window with its own press.

@@ -284,6 +284,12 @@ TEST(BarQuickControl, TheMouseOutsideClosesItButNotOnItsMark) {
     TQuickFixture f;
     TdxBarQuickControl* quick = f.PressMark();
     ASSERT_NE(quick, nullptr);
+    // A move the system repeats where the mouse rests (windows changed
+    // under it) is no move of the user's.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    Hook(WM_MOUSEMOVE, f.Form->Handle(), TPoint{cursor.x, cursor.y});
+    ASSERT_EQ(TdxBarQuickControl::Current(), quick);
     // Inside it nothing closes.
     Hook(WM_MOUSEMOVE, quick->Handle(), Centre(WindowRect(quick->Handle())));
     ASSERT_EQ(TdxBarQuickControl::Current(), quick);
