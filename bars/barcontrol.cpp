@@ -174,7 +174,16 @@ void TdxBarControl::SetMarkState(int value) {
       TPoint origin = ClientToScreen(TPoint{0, 0});
       r = TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
     }
-    if (MarkShower()) MarkShower()(this, r);
+    try {
+      if (MarkShower()) MarkShower()(this, r);
+    } catch (...) {
+      // Nothing opened: the mark does not stay open over nothing.
+      if (IsAlive(this)) {
+        TCustomdxBarControl::SetMarkState(0);
+        RedrawMark();
+      }
+      throw;
+    }
     if (!IsAlive(this)) return;
   } else if (TdxBarQuickControl* quick = TdxBarQuickControl::Current(); quick && quick->Toolbar() == this) {
     TdxBarQuickControl::Free();

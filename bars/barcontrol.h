@@ -80,7 +80,8 @@ public:
   // The mark in a floating bar's caption, in window coordinates.
   TRect FloatingMarkRect() const;
   // State 1 (hot) on a floating bar starts the mark timer; any change
-  // stops it.
+  // stops it. State 2 (open) opens the quick-customization window (the
+  // mark shower); leaving it closes the window. Customizing opens nothing.
   void SetMarkState(int value) override;
   // Every 50 ms while running: a hot mark the cursor has left (or whose
   // window is hidden) returns to normal and the timer stops.

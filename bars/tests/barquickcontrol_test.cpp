@@ -4,6 +4,7 @@
 // hook, and its 200 ms close timer fired by hand.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -148,6 +150,12 @@ TEST(BarQuickControl, TheMarkOpensAWindowOfItsOwnOnAHiddenBar) {
   EXPECT_EQ(f.Bar()->MarkState(), 1) << "hot under the mouse";
   EXPECT_EQ(f.Manager->Bars()->Count(), bars);
   EXPECT_EQ(TCustomdxBarControl::AliveCount(), alive - 1);
+  // A window that cannot be made leaves the mark normal.
+  f.Bar()->SetMarkState(0);
+  TdxBarControl::SetMarkShower([](TdxBarControl*, TRect) { throw std::runtime_error("no window"); });
+  TScopeExit restore([] { TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing); });
+  EXPECT_THROW(f.Bar()->SetMarkState(2), std::runtime_error);
+  EXPECT_EQ(f.Bar()->MarkState(), 0);
 }
 
 TEST(BarQuickControl, ItsFrameIsThePaintersAroundTheQuickColour) {
