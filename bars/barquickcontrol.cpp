@@ -205,14 +205,18 @@ void TdxBarQuickControl::Place() {
   }
   POINT cursor{};
   if (GetCursorPos(&cursor)) GLastMove = TPoint{cursor.x, cursor.y};
+  bool shown = HandleAllocated() && IsWindowVisible(Handle());
   SetBounds(x, y, width, height);
   HandleNeeded();
   LayoutItems();
-  SetWindowPos(Handle(), HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Placed again while shown, it keeps its place in the z-order, below the
+  // list open from it.
+  SetWindowPos(Handle(), HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW | (shown ? SWP_NOZORDER : 0));
   UpdateShadow();
 }
 
 void TdxBarQuickControl::Paint() {
+  if (FShadowStale) UpdateShadow();
   TdxBarQuickColorScope colour(Painter()->GetQuickCustomizingColor());
   TdxBarControl::Paint();
 }
@@ -227,6 +231,15 @@ void TdxBarQuickControl::MarkMoved(const TRect& mark) {
 
 void TdxBarQuickControl::UpdateShadow() {
   if (FFreePending || !HandleAllocated()) return;
+  // Parts made while the list is open would come over it (they are the
+  // window's own too), and the old ones may lie where the mark was: the
+  // shadow goes until the list closes and the window repaints.
+  if (TCustomdxBarControl* list = ChildBar(); list && IsAlive(list)) {
+    if (FShadow) FShadow->SetVisible(false);
+    FShadowStale = true;
+    return;
+  }
+  FShadowStale = false;
   // Drawn like a menu's: joined to the mark it hangs from.
   if (!Painter()->HasShadow(true) || !IsWindowVisible(Handle())) {
     if (FShadow) FShadow->SetVisible(false);
@@ -349,6 +362,10 @@ void dxBarQuickControlMouseMessage(unsigned message, HWND window, TPoint screen)
     GLastMove = screen;
   }
   if (InQuickChain(quick, window)) return;
+  // Over bar windows the selection decides (the close timer): the way from
+  // the mark into the window may cross its own bar.
+  bool move = message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
+  if (move && dynamic_cast<TCustomdxBarControl*>(dxBarFindControl(window))) return;
   TdxBarControl* toolbar = quick->Toolbar();
   bool rightPress = message == WM_RBUTTONDOWN || message == WM_NCRBUTTONDOWN;
   // The mark itself toggles the window with its own press.

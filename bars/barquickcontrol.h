@@ -83,6 +83,8 @@ private:
   int FQuickHitTest = HTNOWHERE;
   int FMessageDepth = 0;
   bool FFreePending = false;
+  // The shadow follows a change made while the list was open.
+  bool FShadowStale = false;
 };
 
 // A key while the quick window is open and no bar window is in menu mode:
@@ -91,9 +93,10 @@ TCustomdxBarControl* dxBarQuickControlTakeKeys();
 // A bar window is about to select `control` (not null): with a quick window
 // open that is not that window, its close timer starts.
 void dxBarQuickControlSelecting(TCustomdxBarControl* window, TdxBarItemControl* control);
-// The mouse hook's part for the quick window: a button or move message
-// outside the open, inactive window and its menus closes it, unless it
-// falls on its tool bar's mark (and is not a right press).
+// The mouse hook's part for the quick window: a button message outside the
+// open, inactive window and its menus closes it, unless it falls on its
+// tool bar's mark (and is not a right press); so does a move outside bar
+// windows (over bars the close timer decides).
 void dxBarQuickControlMouseMessage(unsigned message, HWND window, TPoint screen);
 // A tool bar window or a bar goes: the quick window opened from it, or
 // built on it, goes first.

@@ -16,6 +16,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barquickcontrol.h"
+#include "bars/barshadow.h"
 #include "bars/barsubmenu.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/barwindows.h"
@@ -273,19 +274,22 @@ TEST(BarQuickControl, ItHangsFromTheMarkBelowOrBeside) {
 }
 
 TEST(BarQuickControl, TheMouseOutsideClosesItButNotOnItsMark) {
+  enum TWhere { OnForm, OnMark, OnBar };
   struct TCase {
     const char* name;
     unsigned message;
-    bool onMark;  // else on the form
+    TWhere where;
     bool closes;
   } cases[] = {
-      {"a move over the form", WM_MOUSEMOVE, false, true},
-      {"a press on the form", WM_LBUTTONDOWN, false, true},
-      {"a non-client move", WM_NCMOUSEMOVE, false, true},
-      {"a move over the mark", WM_MOUSEMOVE, true, false},
-      {"a left press on the mark (its own press toggles)", WM_LBUTTONDOWN, true, false},
-      {"a right press on the mark", WM_RBUTTONDOWN, true, true},
-      {"a key message is no mouse message", WM_KEYDOWN, false, false},
+      {"a move over the form", WM_MOUSEMOVE, OnForm, true},
+      {"a press on the form", WM_LBUTTONDOWN, OnForm, true},
+      {"a non-client move", WM_NCMOUSEMOVE, OnForm, true},
+      {"a move over the mark", WM_MOUSEMOVE, OnMark, false},
+      {"a left press on the mark (its own press toggles)", WM_LBUTTONDOWN, OnMark, false},
+      {"a right press on the mark", WM_RBUTTONDOWN, OnMark, true},
+      {"a move over its bar beside the mark (the timer decides)", WM_MOUSEMOVE, OnBar, false},
+      {"a press on its bar beside the mark", WM_LBUTTONDOWN, OnBar, true},
+      {"a key message is no mouse message", WM_KEYDOWN, OnForm, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,8 +305,10 @@ TEST(BarQuickControl, TheMouseOutsideClosesItButNotOnItsMark) {
     // Inside it nothing closes.
     Hook(WM_MOUSEMOVE, quick->Handle(), Centre(WindowRect(quick->Handle())));
     ASSERT_EQ(TdxBarQuickControl::Current(), quick);
-    HWND window = c.onMark ? f.Bar()->Handle() : f.Form->Handle();
-    TPoint at = c.onMark ? Centre(f.ScreenMark()) : f.Form->ClientToScreen(TPoint{5, 150});
+    HWND window = c.where == OnForm ? f.Form->Handle() : f.Bar()->Handle();
+    TPoint at = c.where == OnMark ? Centre(f.ScreenMark())
+                : c.where == OnBar ? f.Bar()->ClientToScreen(Centre(f.Bar()->ItemControls(0)->Bounds()))
+                                   : f.Form->ClientToScreen(TPoint{5, 150});
     Hook(c.message, window, at);
     EXPECT_EQ(TdxBarQuickControl::Current() == nullptr, c.closes);
     EXPECT_EQ(f.Bar()->MarkState(), c.closes ? 0 : 2);
@@ -459,4 +465,39 @@ TEST(BarQuickControl, ItGoesWithItsManagerOrItsForm) {
     if (!wholeForm) f->Form.reset();
     delete f;
   }
+}
+
+TEST(BarQuickControl, ItsShadowWaitsForItsListWhenTheMarkMoves) {
+  TQuickFixture f;
+  f.Form->SetBounds(30, 30, 700, 200);
+  PumpMessages();
+  ASSERT_FALSE(f.Bar()->Truncated());
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  ASSERT_TRUE(quick->Shadow() && quick->Shadow()->Visible());
+  TPoint p = Centre(quick->ItemControls(0)->Bounds());
+  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
+  ASSERT_NE(list, nullptr);
+  // A link hidden from the list: the bar and its mark move in. New shadow
+  // parts would come over the list, the old ones lie where the mark was.
+  TRect before = f.ScreenMark();
+  f.Standard->ItemLinks()->Items(1)->SetVisible(false);
+  PumpMessages();
+  ASSERT_LT(f.ScreenMark().Right, before.Right);
+  EXPECT_EQ(quick->MarkScreenRect(), f.ScreenMark());
+  EXPECT_FALSE(quick->Shadow()->Visible()) << "no shadow while the list is open";
+  // The list closes: the shadow comes back, joined to the mark where it is.
+  list->CloseWindow();
+  PumpMessages();
+  ASSERT_EQ(TdxBarQuickControl::Current(), quick);
+  EXPECT_TRUE(quick->Shadow()->Visible());
+  bool joined = false;
+  TRect w = WindowRect(quick->Handle());
+  for (int i = 0; i < quick->Shadow()->PartCount(); ++i) {
+    const TdxBarShadowPartInfo& part = quick->Shadow()->Parts(i)->Info();
+    joined = joined || (part.Kind == 1 && part.Bounds.Left == f.ScreenMark().Right && part.Bounds.Top < w.Top);
+  }
+  EXPECT_TRUE(joined) << "the mark's part of the shadow runs beside it";
 }
