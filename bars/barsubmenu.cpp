@@ -715,12 +715,32 @@ void TdxBarSubMenuControl::FinishClose() {
   TdxBarSubItemControl* opener = OpenerSubItem;
   OpenerSubItem = nullptr;
   if (opener) opener->SubMenuClosed(this);
-  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) button->DropDownClosed(this);
+  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) OpenerButtonClosed(button);
   if (CloseUpHandler) {
     auto handler = std::move(CloseUpHandler);
     CloseUpHandler = nullptr;
     handler(this);
   }
+}
+
+void TdxBarSubMenuControl::OpenerButtonClosed(TdxBarButtonControl* button) {
+  TCustomdxBarControl* owner = button->Parent();
+  // Read before the button lets go of its drop-down state.
+  bool pressed = owner->HandleAllocated() && button->IsMouseDown();
+  bool onArrow = pressed && button->IsArrowPressed();
+  button->DropDownClosed(this);
+  if (!owner->HandleAllocated() || !IsAlive(owner)) return;
+  if (pressed) {
+    // Closed by a press on its own button: a press on the arrow must not
+    // open it again when it is released, so the window lets that click go.
+    owner->SetSwallowClick(onArrow);
+    if (!owner->IsMenuWindow()) owner->CloseAll();
+    return;
+  }
+  // A key that steps back or across the menus keeps the window that
+  // opened this one; any other end closes its chain too.
+  auto held = [](int key) { return GetKeyState(key) < 0; };
+  if (!held(VK_ESCAPE) && !held(VK_LEFT) && !held(VK_RIGHT)) owner->CloseAll();
 }
 
 // --- Personalized menus ----------------------------------------------------------------------
@@ -1283,7 +1303,7 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   // Presses wait while the menu scrolls under the mouse.
   if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
-  if (FClosing) return;
+  if (FClosing || SwallowClick()) return;
   if (IsCustomizing()) {
     // While customizing a press picks the row's link up to drag it.
     TCustomdxBarControl::MouseDown(button, shift, x, y);
@@ -1309,9 +1329,12 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   TdxBarItemControl* control = ItemAtPos(p);
   if (!control) return;
   SetSelectedControl(control);
-  // A press on a drop-down row's arrow part opens its menu on release.
-  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control))
+  // A press on a drop-down row's arrow part opens its menu on release, or
+  // closes it at once when it is open.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
     button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), p));
+    if (button->CloseDropDownByArrowPress()) return;
+  }
   if (auto* sub = dynamic_cast<TdxBarSubItemControl*>(control)) {
     sub->OpenedByMouse = true;
     sub->Click(true);
@@ -1320,6 +1343,11 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
 
 void TdxBarSubMenuControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft) return;
+  // The release of a press that closed a drop-down of this menu.
+  if (SwallowClick()) {
+    SetSwallowClick(false);
+    return;
+  }
   TdxBarItemControl* control = ItemAtPos({x, y});
   if (!control || dynamic_cast<TdxBarSubItemControl*>(control)) return;
   if (!control->Item() || !control->Item()->Enabled()) return;

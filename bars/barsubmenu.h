@@ -238,6 +238,10 @@ private:
   void CollapseContainers();
   void UpdateShadow();
   void FinishClose();
+  // The drop-down button that opened the menu hears of its closing; the
+  // window holding it learns how the menu ended (a press on the button,
+  // a key, anything else).
+  void OpenerButtonClosed(TdxBarButtonControl* button);
   TdxBarItemControl* ControlOfAccel(uint16_t key, bool& unique) const;
 
   bool FClosing = false;

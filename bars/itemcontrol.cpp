@@ -261,6 +261,13 @@ TRect TdxBarButtonControl::ArrowRect() const {
   return TRect{b.Right - GetArrowWidth(), b.Top, b.Right, b.Bottom};
 }
 
+bool TdxBarButtonControl::IsMouseOverArrow() const {
+  if (!IsDropDown() || !Parent()->HandleAllocated()) return false;
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return false;
+  return PtInRect(ArrowRect(), Parent()->ScreenToClient(TPoint{cursor.x, cursor.y}));
+}
+
 TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
   TdxBarManager* m = BarManager();
   TdxBarItemControlPainterClass painter = Painter();
@@ -440,6 +447,16 @@ void TdxBarButtonControl::ControlInactivate(bool closing) {
   if (FDropDownWindow && TCustomdxBarControl::IsAlive(FDropDownWindow) && !FDropDownWindow->Closing())
     FDropDownWindow->Close();
   if (FDroppedDown) CloseUp();
+}
+
+bool TdxBarButtonControl::CloseDropDownByArrowPress() {
+  TdxBarSubMenuControl* window = FDropDownWindow;
+  if (!FArrowPressed || !FDroppedDown || !window || !TCustomdxBarControl::IsAlive(window) || window->Closing())
+    return false;
+  // The closing menu finds the mouse down on its arrow and has the window
+  // swallow the release, which would open it again.
+  window->Close();
+  return true;
 }
 
 void TdxBarButtonControl::DropDownClosed(TdxBarSubMenuControl* window) {

@@ -408,6 +408,143 @@ TEST(BarControl, DropDownMenusOpenBesideVerticalBarsAndMenuRowsAndGoWithTheirBut
   f.Control()->CloseAll();
 }
 
+namespace {
+// Holds the left button down in the thread's state with the cursor on a
+// point of a window, as a real press leaves them while it is handled.
+class THeldMouse {
+public:
+  THeldMouse() { GetKeyboardState(FSaved); }
+  ~THeldMouse() {
+    SetKeyboardState(FSaved);
+    SetCursorPos(0, 0);
+  }
+  void Set(TWinControl* window, TPoint client, bool down) {
+    TPoint screen = window->ClientToScreen(client);
+    SetCursorPos(screen.X, screen.Y);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+
+private:
+  BYTE FSaved[256];
+};
+} // namespace
+
+// A second press on the arrow of an open drop-down closes it at once, and
+// its release does not open it again, on a bar and in a menu row alike.
+TEST(BarControl, APressOnTheArrowOfAnOpenDropDownClosesItForTheWholeClick) {
+  for (bool inMenu : {false, true}) {
+    SCOPED_TRACE(inMenu ? "a menu row" : "a bar button");
+    TBarForm f;
+    TdxBarButton* button = inMenu ? f.MenuEntry("Recent") : f.AddButton("Recent", 0);
+    button->SetButtonStyle(bsDropDown);
+    auto* menu = new TdxBarPopupMenu(f.Form.get());
+    menu->ItemLinks()->Add(f.MenuEntry("First"));
+    button->SetDropDownMenu(menu);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    TdxBarSubItem* sub = nullptr;
+    if (inMenu) {
+      sub = new TdxBarSubItem(f.Form.get());
+      sub->SetBarManager(f.Manager);
+      sub->SetCaption("File");
+      f.Bar->ItemLinks()->Add(sub);
+      sub->ItemLinks()->Add(button);
+    }
+    f.Form->Show();
+    PumpMessages();
+    TCustomdxBarControl* owner = f.Control();
+    if (inMenu) {
+      MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+      owner = sub->ItemLinks()->SubMenuControl();
+      ASSERT_NE(owner, nullptr);
+    }
+    auto* control = static_cast<TdxBarButtonControl*>(owner->ItemControls(0));
+    TRect arrow = control->ArrowRect();
+    TPoint onArrow{arrow.Left + 2, arrow.Top + 3};
+    THeldMouse mouse;
+    MouseMove(owner, onArrow);
+    MouseClick(owner, onArrow);
+    ASSERT_NE(menu->GetSubMenuControl(), nullptr) << "the first click opens it";
+    ASSERT_TRUE(control->DroppedDown());
+
+    mouse.Set(owner, onArrow, true);
+    MouseDown(owner, mbLeft, onArrow);
+    EXPECT_EQ(menu->GetSubMenuControl(), nullptr) << "closed by the press";
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_TRUE(owner->SwallowClick()) << "the release is the closing click's";
+    mouse.Set(owner, onArrow, false);
+    MouseUp(owner, mbLeft, onArrow);
+    PumpMessages();
+    EXPECT_EQ(menu->GetSubMenuControl(), nullptr) << "not opened again";
+    EXPECT_FALSE(owner->SwallowClick());
+    EXPECT_EQ(clicks, 0);
+    if (inMenu) EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), owner) << "the menu holding the row stays";
+    else EXPECT_FALSE(f.Control()->Active());
+
+    // The click after it is an ordinary one: it opens the menu again.
+    MouseClick(owner, onArrow);
+    EXPECT_NE(menu->GetSubMenuControl(), nullptr);
+    f.Control()->CloseAll();
+    PumpMessages();
+  }
+}
+
+// How the menu ended decides what the window of its button does: a press
+// on the button swallows the rest of the click when it is on the arrow;
+// a key that steps through the menus leaves that window as it is; any
+// other end closes its chain.
+TEST(BarControl, TheWindowOfADropDownsButtonFollowsHowTheMenuEnded) {
+  struct TCase {
+    const char* name;
+    bool down;
+    bool onArrow;
+    int key;
+    bool swallow, ownerStays;
+  } cases[] = {
+      {"pressed on the arrow", true, true, 0, true, false},
+      {"pressed on the face", true, false, 0, false, false},
+      {"Escape held", false, true, VK_ESCAPE, false, true},
+      {"Left held", false, true, VK_LEFT, false, true},
+      {"Right held", false, true, VK_RIGHT, false, true},
+      {"nothing held", false, true, 0, false, false},
+  };
+  TBarForm f;
+  TdxBarButton* button = f.AddButton("Recent", 0);
+  button->SetButtonStyle(bsDropDown);
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  menu->ItemLinks()->Add(f.MenuEntry("First"));
+  button->SetDropDownMenu(menu);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto* control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    THeldMouse mouse;
+    bar->EnterMenuMode();
+    bar->SelectControl(control);
+    control->DropDown(false);
+    TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+    ASSERT_NE(window, nullptr);
+    TRect r = c.onArrow ? control->ArrowRect() : control->Bounds();
+    mouse.Set(bar, TPoint{r.Left + 2, r.Top + 3}, c.down);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (c.key) keys[c.key] = 0x80;
+    SetKeyboardState(keys);
+    window->Close();
+    PumpMessages();
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_EQ(bar->SwallowClick(), c.swallow);
+    EXPECT_EQ(bar->Active(), c.ownerStays);
+    bar->SetSwallowClick(false);
+    bar->CloseAll();
+  }
+}
+
 TEST(BarControl, MultiLineBarsWrapInsteadOfHiding) {
   TBarForm f;
   for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
