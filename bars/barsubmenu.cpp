@@ -23,6 +23,7 @@
 #include "bars/barsubitem.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/barwindows.h"
 #include "bars/baritemlinks.h"
@@ -653,6 +654,7 @@ void TdxBarSubMenuControl::Show() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   UpdateShadow();
+  dxBarQuickCustomizingMenuShown(this);
   dxBarPlaySound(TdxBarSound::MenuPopup);
 }
 

@@ -18,6 +18,7 @@
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
 #include "bars/tests/freedock.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
@@ -1012,6 +1013,52 @@ TEST(BarControl, AFloatingBarsHotMarkIsWatchedByItsTimer) {
   TdxBarControl* docked = f.Control();
   docked->SetMarkState(1);
   EXPECT_FALSE(docked->MarkTimer() && timers.Running(docked->MarkTimer()));
+}
+
+// The open mark of a floating bar is drawn joined to its menu as soon as
+// the menu shows, not first when the caption is painted again; closed,
+// the mark is drawn on its own again.
+TEST(BarControl, AFloatingBarsOpenMarkJoinsItsMenuAtOnce) {
+  TBarForm f(bmsOffice11);
+  for (int i = 0; i < 3; ++i) f.AddButton("Item " + std::to_string(i), i);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  ASSERT_TRUE(bar->HasMarkButton());
+  // The middle of the mark's bottom row, toward the menu below it: the
+  // pressed mark's frame runs there unless it joins the menu.
+  TRect mark = bar->FloatingMarkRect();
+  TColor frame = ColorToRGB(dxOffice11MenuBorderColor);
+  auto edge = [&] {
+    HDC dc = GetWindowDC(bar->Handle());
+    COLORREF colour = GetPixel(dc, (mark.Left + mark.Right) / 2, mark.Bottom - 1);
+    ReleaseDC(bar->Handle(), dc);
+    return static_cast<TColor>(colour);
+  };
+  TColor whileOpen = clNone;
+  bool looked = false;
+  RunLater([&] {
+    TdxBarSubMenuControl* menu = dxBarQuickCustomizingMenu(bar);
+    ASSERT_NE(menu, nullptr);
+    RECT w{};
+    GetWindowRect(menu->Handle(), &w);
+    EXPECT_GE(w.top, bar->ClientToScreen(bar->MarkRect().BottomRight()).Y - 1) << "the menu opens below the mark";
+    whileOpen = edge();
+    looked = true;
+    menu->CloseAll();
+  });
+  TRect r = bar->MarkRect();
+  TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  ASSERT_TRUE(looked);
+  EXPECT_NE(whileOpen, frame) << "joined to the open menu";
+  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_NE(edge(), whileOpen) << "drawn for its normal state when the menu is gone";
 }
 
 namespace {
