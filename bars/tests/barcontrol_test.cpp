@@ -855,6 +855,80 @@ TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
   EXPECT_EQ(bar->NonClientMargins().Right, 0) << "and goes again";
 }
 
+namespace {
+// Watches a status bar's frame refreshes (position changes that only
+// recalculate the frame) made while its dock handles a move of its own:
+// whether the manager's paint lock was on for each.
+struct TFrameWatch {
+  static inline TdxBarManager* Manager = nullptr;
+  static inline WNDPROC OldBar = nullptr, OldDock = nullptr;
+  static inline int DockMoving = 0;
+  static inline std::vector<bool> LockedAt;
+  HWND Bar, Dock;
+  TFrameWatch(HWND bar, HWND dock, TdxBarManager* manager) : Bar(bar), Dock(dock) {
+    Manager = manager;
+    LockedAt.clear();
+    OldBar = Subclass(bar, &BarProc);
+    OldDock = Subclass(dock, &DockProc);
+  }
+  ~TFrameWatch() {
+    Subclass(Bar, OldBar);
+    Subclass(Dock, OldDock);
+  }
+  static WNDPROC Subclass(HWND window, WNDPROC proc) {
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  }
+  static LRESULT CALLBACK BarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const UINT refresh = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE;
+    if (msg == WM_WINDOWPOSCHANGING && DockMoving > 0 &&
+        (reinterpret_cast<WINDOWPOS*>(lParam)->flags & refresh) == refresh)
+      LockedAt.push_back(Manager->LockUpdate());
+    return CallWindowProcW(OldBar, window, msg, wParam, lParam);
+  }
+  static LRESULT CALLBACK DockProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_WINDOWPOSCHANGED) return CallWindowProcW(OldDock, window, msg, wParam, lParam);
+    ++DockMoving;
+    LRESULT result = CallWindowProcW(OldDock, window, msg, wParam, lParam);
+    --DockMoving;
+    return result;
+  }
+};
+} // namespace
+
+// A bottom dock that moves refreshes its status bars' frames under the
+// manager's paint lock, and leaves the lock as it found it (an unlock
+// lays out and refreshes again).
+TEST(BarControl, AMovedBottomDockRefreshesItsStatusBarsFramesUnderThePaintLock) {
+  TBarForm f;
+  auto* panel = new TPanel(f.Form.get());
+  panel->SetParent(f.Form.get());
+  panel->SetAlign(alBottom);
+  panel->SetHeight(30);
+  panel->SetTop(f.Form->ClientHeight());
+  TdxBar* status = f.AddStatusBar();
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  for (bool lockedBefore : {false, true}) {
+    SCOPED_TRACE(lockedBefore ? "locked already" : "unlocked");
+    f.Manager->SetLockUpdate(lockedBefore);
+    {
+      TFrameWatch watch(bar->Handle(), f.Manager->Bars()->DockControls(dsBottom)->Handle(), f.Manager);
+      // The panel goes or comes: the dock moves, the bar keeps its size.
+      panel->SetVisible(!panel->Visible());
+      ASSERT_FALSE(TFrameWatch::LockedAt.empty()) << "the frame was refreshed";
+      // The dock's own refresh; lifting the lock may refresh again after it.
+      EXPECT_TRUE(TFrameWatch::LockedAt.front());
+    }
+    EXPECT_EQ(f.Manager->LockUpdate(), lockedBefore);
+  }
+  f.Manager->SetLockUpdate(false);
+  panel->SetVisible(true);
+  PumpMessages();
+  EXPECT_EQ(bar->NonClientMargins().Right, 0) << "off the corner again once unlocked";
+}
+
 TEST(BarControl, ABarBecomingAStatusBarWhileShownTakesItsStrip) {
   // WholeRow docks a shown bar again; at the bottom without a border it
   // becomes a status bar and its frame gets the strip.
