@@ -81,6 +81,9 @@ public:
   // tool bar).
   virtual int GetCaptionIndent() const;
   virtual bool IsDrawnSelected() const { return IsSelected(); }
+  // The text colour and the fill the painter gives the control in the
+  // state told (pressed: its menu or list is open or the mouse holds it).
+  virtual void GetColorAndBrush(bool pressed, bool selected, TColor& text, TColor& brush) const;
 
   // --- Behaviour ----------------------------------------------------------------------
   virtual bool CanClick() const { return true; }
