@@ -493,6 +493,39 @@ TEST(BarControl, APressOnTheArrowOfAnOpenDropDownClosesItForTheWholeClick) {
   }
 }
 
+// The arrow of another drop-down button while one menu is open: the open
+// menu closes (and with it the bar's chain) without taking the new one.
+TEST(BarControl, OpeningAnotherDropDownClosesTheOpenOne) {
+  TBarForm f;
+  TdxBarButton* a = f.AddButton("A", 0);
+  TdxBarButton* b = f.AddButton("B", 1);
+  auto* ma = new TdxBarPopupMenu(f.Form.get());
+  ma->ItemLinks()->Add(f.MenuEntry("One"));
+  auto* mb = new TdxBarPopupMenu(f.Form.get());
+  mb->ItemLinks()->Add(f.MenuEntry("Two"));
+  a->SetButtonStyle(bsDropDown);
+  b->SetButtonStyle(bsDropDown);
+  a->SetDropDownMenu(ma);
+  b->SetDropDownMenu(mb);
+  f.Form->Show();
+  PumpMessages();
+  auto* ca = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  auto* cb = static_cast<TdxBarButtonControl*>(f.ItemControl(1));
+  TPoint pa{ca->ArrowRect().Left + 2, 5}, pb{cb->ArrowRect().Left + 2, 5};
+  MouseMove(f.Control(), pa);
+  MouseClick(f.Control(), pa);
+  ASSERT_NE(ma->GetSubMenuControl(), nullptr);
+  MouseMove(f.Control(), pb);
+  MouseClick(f.Control(), pb);
+  PumpMessages();
+  EXPECT_EQ(ma->GetSubMenuControl(), nullptr);
+  EXPECT_NE(mb->GetSubMenuControl(), nullptr);
+  EXPECT_TRUE(cb->DroppedDown());
+  EXPECT_FALSE(ca->DroppedDown());
+  EXPECT_EQ(f.Control()->ChildBar(), mb->GetSubMenuControl());
+  f.Control()->CloseAll();
+}
+
 // How the menu ended decides what the window of its button does: a press
 // on the button swallows the rest of the click when it is on the arrow;
 // a key that steps through the menus leaves that window as it is; any
