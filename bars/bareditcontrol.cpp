@@ -11,7 +11,10 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/barsubmenu.h"
+#include "bars/barcustomizing.h"
+#include "bars/barwindows.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
@@ -28,6 +31,25 @@ TShiftState KeyShift() {
   if (GetKeyState(VK_CONTROL) < 0) shift += ssCtrl;
   if (GetKeyState(VK_MENU) < 0) shift += ssAlt;
   return shift;
+}
+// The focus goes back to `back`. Into the customizing window it comes with
+// that window in front of every other (the owner form may be brought up by
+// the focus change), the menus opened from it staying above it; afterwards
+// the window is an ordinary one again.
+void FocusBack(HWND back) {
+  TCustomForm* customizing = dxBarGetCustomizingForm();
+  HWND form = customizing && customizing->HandleAllocated() ? customizing->Handle() : nullptr;
+  if (!form || (back != form && !IsChild(form, back))) {
+    SetFocus(back);
+    return;
+  }
+  constexpr UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl())
+    for (TCustomdxBarControl* c = dxBarGetRootBarControl(active); c; c = c->ChildBar())
+      if (c->IsMenuWindow() && c->HandleAllocated()) SetWindowPos(c->Handle(), HWND_TOP, 0, 0, 0, 0, flags);
+  SetFocus(back);
+  if (IsWindow(form)) SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
 } // namespace
 
@@ -199,8 +221,12 @@ void TdxBarEditControl::SetFocused(bool value) {
   if (value) {
     // Placed by painting; zero wide for a combo without its editor.
     if (!edit || !edit->Enabled() || FEditRect.Bottom <= FEditRect.Top) return;
-    FPrevFocus = GetFocus();
     TCustomdxBarControl* bar = Parent();
+    FPrevFocus = GetFocus();
+    // A hidden window cannot take the focus back: the form will.
+    if (TdxBarManager* m = bar->BarManager(); (!FPrevFocus || !IsWindowVisible(FPrevFocus)) && m && m->OwnerForm() &&
+                                               m->OwnerForm()->HandleAllocated())
+      FPrevFocus = m->OwnerForm()->Handle();
     SendMessageW(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(bar->Canvas()->Font()->Handle()), 0);
     SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() || EditorHidden() ? TRUE : FALSE, 0);
     PutText(edit->Text());
@@ -217,13 +243,20 @@ void TdxBarEditControl::SetFocused(bool value) {
   // What the user typed is kept when the manager asks for it, unless the
   // edit closes by Escape alone.
   std::string typed = GetText();
+  // Hiding the edit hands its focus to the bar window: where it goes is
+  // decided by who held it before.
+  HWND focus = GetFocus();
+  bool hadFocus = focus == FEditWindow || !focus;
   ShowWindow(FEditWindow, SW_HIDE);
-  // The focus goes back where it came from, or to the manager's form.
-  if (GetFocus() == FEditWindow || !GetFocus()) {
+  // The focus goes back where it came from, else to the manager's form,
+  // else to the window after the form; not while the floating bars follow
+  // an activation change (the activation moves the focus itself).
+  TdxBarManager* m = Parent()->BarManager();
+  if (hadFocus && !(m && m->UpdatingFloatingBars())) {
     HWND back = FPrevFocus && IsWindowVisible(FPrevFocus) ? FPrevFocus : nullptr;
-    TdxBarManager* m = Parent()->BarManager();
-    if (!back && m && m->OwnerForm() && m->OwnerForm()->HandleAllocated()) back = m->OwnerForm()->Handle();
-    if (back) SetFocus(back);
+    HWND form = m && m->OwnerForm() && m->OwnerForm()->HandleAllocated() ? m->OwnerForm()->Handle() : nullptr;
+    if (!back && form) back = IsWindowVisible(form) ? form : GetWindow(form, GW_HWNDNEXT);
+    if (back) FocusBack(back);
   }
   FPrevFocus = nullptr;
   Repaint();
@@ -298,6 +331,35 @@ void TdxBarEditControl::RemovePendingChars() {
   }
 }
 
+LRESULT TdxBarEditControl::HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SYSKEYUP) {
+    // The release of a key the bars took is not the edit's.
+    if (FSysKeyDepth == 0) return 0;
+    --FSysKeyDepth;
+    return CallOld(msg, wParam, lParam);
+  }
+  ++FSysKeyDepth;
+  if (wParam == VK_MENU) return CallOld(msg, wParam, lParam);
+  // Any other system key belongs to the bars: the edit and its menus close
+  // first, then the key goes where it would go without the edit (an Alt
+  // accelerator, a shortcut, F10 for the main menu).
+  FSysKeyDepth = 0;
+  HWND window = FEditWindow;
+  WNDPROC old = FOldProc;
+  TCustomdxBarControl* bar = Parent();
+  bar->CloseAll();
+  // A tool bar that was not in menu mode leaves the edit open: it closes
+  // here.
+  if (IsWindow(window) && FFocused) {
+    SetDroppedDown(false);
+    SetFocused(false);
+  }
+  if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;  // the context menu key pair
+  if (dxBarCallKeyboardHookDirectly(wParam, lParam) != 0) return 0;
+  // The control may be gone with what the key ran.
+  return IsWindow(window) ? CallWindowProcW(old, window, msg, wParam, lParam) : 0;
+}
+
 LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(FOldProc, FEditWindow, msg, wParam, lParam);
 }
@@ -322,6 +384,7 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return CallOld(msg, wParam, lParam);
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
+    bool wasFocused = FFocused;
     if (FFocused) {
       // The focus went elsewhere on its own: the menus this edit was
       // typed in close with it.
@@ -329,6 +392,16 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       SetDroppedDown(false);
       SetFocused(false);
       if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
+    }
+    // A closed edit losing the focus out of its tool bar takes the tool
+    // bar out of menu mode (the edit was closed by a key or a click that
+    // moved the focus on); typed characters still queued are dropped.
+    HWND to = reinterpret_cast<HWND>(wParam);
+    TCustomdxBarControl* bar = Parent();
+    bool leaving = !bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() && !IsChild(bar->Handle(), to);
+    if (!wasFocused && leaving) {
+      RemovePendingChars();
+      bar->CloseAll();
     }
     if (item) item->DoExit();
     return r;
@@ -394,11 +467,13 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return r;
   }
   case WM_SYSKEYDOWN:
+  case WM_SYSKEYUP:
     if ((wParam == VK_DOWN || wParam == VK_UP) && dynamic_cast<TCustomdxBarCombo*>(Item())) {
-      SetDroppedDown(!FDroppedDown);
+      // Alt+Up and Alt+Down drop the list or close it; both halves stay here.
+      if (msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
       return 0;
     }
-    return CallOld(msg, wParam, lParam);
+    return HandleSysKey(msg, wParam, lParam);
   case WM_COMMAND:
     // The looks that report a text put in by the program as typed send
     // the edit its own change notification.

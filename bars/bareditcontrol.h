@@ -19,6 +19,8 @@ public:
 
   // The edit window is shown and holds the focus.
   bool Focused() const { return FFocused; }
+  // Set while the control itself puts text into the edit window.
+  bool SettingText() const { return FSettingText; }
   HWND EditWindow() const { return FEditWindow; }
   // Where the edit window goes (the box less the caption part).
   const TRect& EditRect() const { return FEditRect; }
@@ -52,6 +54,9 @@ private:
   static LRESULT CALLBACK EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_SYSKEYDOWN and WM_SYSKEYUP: Alt stays the edit's; any other system
+  // key closes the edit and goes to the bars' keyboard handling.
+  LRESULT HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam);
   void CheckTextChanged();
   // Stores the typed text and closes; Enter closes the chain, Tab moves
   // to the window's next control.
@@ -65,6 +70,7 @@ private:
   bool FDroppedDown = false;
   bool FEscaping = false;      // closing by Escape
   bool FStoreOnClose = true;   // false while the control goes
+  int FSysKeyDepth = 0;      // system key presses whose release the edit waits for
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;

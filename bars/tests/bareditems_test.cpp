@@ -10,10 +10,12 @@
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/barhooks.h"
 #include "bars/bareditems.h"
+#include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrolpainter.h"
@@ -756,4 +758,123 @@ TEST(ComboItem, KeysMovingThroughTheOpenListShowEachRowInTheEdit) {
   EXPECT_EQ(t.Combo->Text(), "") << "nothing is taken before Enter";
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 3);
+}
+
+TEST(EditItem, ASystemKeyClosesTheEditAndReachesTheBarsShortcutsButShiftF10StaysSwallowed) {
+  struct TCase {
+    bool shift;
+    int clicks;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.shift ? "Shift+F10" : "F10");
+    TEditBar t;
+    auto* button = new TdxBarButton(t.Form.get());
+    button->SetShortCut(VK_F10);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    t.Bar->ItemLinks()->Add(button);
+    PumpMessages();
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    BYTE saved = keys[VK_SHIFT];
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    LRESULT r = SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_F10, 1);
+    keys[VK_SHIFT] = saved;
+    SetKeyboardState(keys);
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(control->Focused()) << "the edit closes first";
+    EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+TEST(EditItem, AltGoingDownLeavesTheEditOpen) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+  EXPECT_TRUE(control->Focused());
+  EXPECT_EQ(GetFocus(), control->EditWindow());
+}
+
+TEST(EditItem, ClosingGivesTheFocusBackToTheWindowThatHadItElseToTheForm) {
+  struct TCase {
+    const char* name;
+    bool hideBefore;  // the window that had the focus is hidden meanwhile
+  } cases[] = {{"back where it was", false}, {"to the form", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    if (c.hideBefore) ShowWindow(other, SW_HIDE);
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(control->Focused());
+    EXPECT_EQ(GetFocus(), c.hideBefore ? t.Form->Handle() : other);
+    DestroyWindow(other);
+  }
+}
+
+TEST(EditItem, FocusComingBackIntoTheCustomizingWindowFindsItInFrontAndLeavesItOrdinary) {
+  TEditBar t;
+  t.Manager->SetCustomizingMode(true);
+  TCustomForm* customizing = dxBarGetCustomizingForm();
+  ASSERT_NE(customizing, nullptr);
+  customizing->Show();
+  SetFocus(customizing->Handle());
+  PumpMessages();
+  TdxBarEditControl* control = t.Control(0);
+  t.Bar->Control()->Repaint();
+  RenderControl(t.Bar->Control());
+  control->SetFocused(true);
+  ASSERT_TRUE(control->Focused());
+  static HWND watched = nullptr;
+  static int topmostAtFocus = -1;
+  watched = customizing->Handle();
+  topmostAtFocus = -1;
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+        if (code >= 0 && m->message == WM_SETFOCUS && (m->hwnd == watched || IsChild(watched, m->hwnd)))
+          topmostAtFocus = (GetWindowLongW(watched, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  control->SetFocused(false);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(topmostAtFocus, 1);
+  EXPECT_TRUE(GetFocus() == watched || IsChild(watched, GetFocus()));
+  // (Whether it is ordinary again afterwards is not checked: Wine keeps an
+  // owned window topmost once it was.)
+  t.Manager->SetCustomizingMode(false);
+}
+
+TEST(EditItem, AClosedEditLosingTheFocusOutOfItsToolBarTakesTheBarOutOfMenuMode) {
+  struct TCase {
+    const char* name;
+    bool toToolBar;
+    bool activeAfter;
+  } cases[] = {{"to the tool bar", true, true}, {"elsewhere", false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    TdxBarEditControl* control = t.Control(0);
+    TdxBarControl* window = t.Bar->Control();
+    ASSERT_FALSE(control->Focused());
+    window->SetActive(true);  // in menu mode, as after F10
+    SetFocus(control->EditWindow());
+    SetFocus(c.toToolBar ? window->Handle() : t.Form->Handle());
+    EXPECT_EQ(window->Active(), c.activeAfter);
+    window->SetActive(false);
+  }
 }
