@@ -51,6 +51,30 @@ void FocusBack(HWND back) {
   SetFocus(back);
   if (IsWindow(form)) SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
+
+// Hears whether an item survives code that may free it (the focus hand-back,
+// the item's own events): the control's item can outlive the control.
+class TItemWatch : public TComponent {
+public:
+  explicit TItemWatch(TComponent* item) : TComponent(nullptr), FItem(item) {
+    if (FItem) FItem->FreeNotification(this);
+  }
+  ~TItemWatch() override {
+    if (FItem) FItem->RemoveFreeNotification(this);
+  }
+  TItemWatch(const TItemWatch&) = delete;
+  TItemWatch& operator=(const TItemWatch&) = delete;
+  bool Alive() const { return FItem != nullptr; }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FItem) FItem = nullptr;
+  }
+
+private:
+  TComponent* FItem;
+};
 } // namespace
 
 IMPLEMENT_CLASS(TdxBarEditControl)
@@ -71,6 +95,7 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
 }
 
 TdxBarEditControl::~TdxBarEditControl() {
+  *FLife = false;
   if (!FEditWindow) return;
   HWND window = FEditWindow;
   FStoreOnClose = false;  // the item may be going too
@@ -185,12 +210,14 @@ void TdxBarEditControl::ControlClick(bool byMouse) {
     // The button: the edit opens (when it can) and the list drops or
     // closes; an open list closes on the release.
     bool drop = !FDroppedDown;
+    std::shared_ptr<bool> life = FLife;
     SetFocused(true);
-    SetDroppedDown(drop);
+    if (*life) SetDroppedDown(drop);
     return;
   }
+  std::shared_ptr<bool> life = FLife;
   SetFocused(true);
-  if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+  if (*life && FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }
 
 void TdxBarEditControl::SetLocalItemIndex(int index) {
@@ -252,19 +279,26 @@ void TdxBarEditControl::SetFocused(bool value) {
   // else to the window after the form; not while the floating bars follow
   // an activation change (the activation moves the focus itself).
   TdxBarManager* m = Parent()->BarManager();
+  HWND back = nullptr;
   if (hadFocus && !(m && m->UpdatingFloatingBars())) {
-    HWND back = FPrevFocus && IsWindowVisible(FPrevFocus) ? FPrevFocus : nullptr;
+    back = FPrevFocus && IsWindowVisible(FPrevFocus) ? FPrevFocus : nullptr;
     HWND form = m && m->OwnerForm() && m->OwnerForm()->HandleAllocated() ? m->OwnerForm()->Handle() : nullptr;
     if (!back && form) back = IsWindowVisible(form) ? form : GetWindow(form, GW_HWNDNEXT);
-    if (back) FocusBack(back);
   }
   FPrevFocus = nullptr;
-  Repaint();
-  TdxBarManager* manager = Parent()->BarManager();
-  if (FStoreOnClose && manager && manager->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying)) {
+  // Whether the typed text is stored is settled before the focus moves:
+  // the move can close the menu this edit is in and free the control, while
+  // the item stays.
+  bool store = FStoreOnClose && m && m->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying);
+  if (store) {
     TShiftState shift = KeyShift();
-    if (!FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) edit->SetText(typed);
+    store = !FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
   }
+  std::shared_ptr<bool> life = FLife;
+  TItemWatch watch(store ? edit : nullptr);
+  if (back) FocusBack(back);
+  if (*life) Repaint();
+  if (store && watch.Alive()) edit->SetText(typed);
 }
 
 void TdxBarEditControl::SetDroppedDown(bool value) {
@@ -309,16 +343,20 @@ void TdxBarEditControl::CheckTextChanged() {
 
 void TdxBarEditControl::Accept(bool enter) {
   auto* item = dynamic_cast<TdxBarWindowItem*>(Item());
+  // Read before closing: closing can free this control (its menu closing
+  // as the focus goes back), and the text still goes to the item.
   std::string text = GetText();
   TCustomdxBarControl* bar = Parent();
   // Enter counts a use of the link (personalized menus keep it shown).
   if (enter && ItemLink()) ItemLink()->GetMasterLink()->MakeRecent(true);
+  std::shared_ptr<bool> life = FLife;
+  TItemWatch watch(item);
   SetFocused(false);
-  if (item) item->SetText(text);
+  if (watch.Alive()) item->SetText(text);
   if (!TCustomdxBarControl::IsAlive(bar)) return;
   if (enter) {
     bar->CloseAll();
-  } else {
+  } else if (*life) {
     // Tab: the window moves on to the next control.
     RemovePendingChars();
     SendMessageW(bar->Handle(), WM_KEYDOWN, VK_TAB, 0);
@@ -347,12 +385,13 @@ LRESULT TdxBarEditControl::HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam) 
   HWND window = FEditWindow;
   WNDPROC old = FOldProc;
   TCustomdxBarControl* bar = Parent();
+  std::shared_ptr<bool> life = FLife;
   bar->CloseAll();
   // A tool bar that was not in menu mode leaves the edit open: it closes
   // here.
-  if (IsWindow(window) && FFocused) {
+  if (*life && FFocused) {
     SetDroppedDown(false);
-    SetFocused(false);
+    if (*life) SetFocused(false);
   }
   if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;  // the context menu key pair
   if (dxBarCallKeyboardHookDirectly(wParam, lParam) != 0) return 0;
@@ -384,26 +423,27 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return CallOld(msg, wParam, lParam);
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
-    bool wasFocused = FFocused;
+    std::shared_ptr<bool> life = FLife;
+    TItemWatch watch(item);
     if (FFocused) {
       // The focus went elsewhere on its own: the menus this edit was
-      // typed in close with it.
+      // typed in close with it (and this control with them).
       TCustomdxBarControl* bar = Parent();
       SetDroppedDown(false);
-      SetFocused(false);
+      if (*life) SetFocused(false);
       if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
+    } else {
+      // A closed edit losing the focus out of its tool bar takes the tool
+      // bar out of menu mode (the edit was closed by a key or a click that
+      // moved the focus on); typed characters still queued are dropped.
+      HWND to = reinterpret_cast<HWND>(wParam);
+      TCustomdxBarControl* bar = Parent();
+      if (!bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() && !IsChild(bar->Handle(), to)) {
+        RemovePendingChars();
+        bar->CloseAll();
+      }
     }
-    // A closed edit losing the focus out of its tool bar takes the tool
-    // bar out of menu mode (the edit was closed by a key or a click that
-    // moved the focus on); typed characters still queued are dropped.
-    HWND to = reinterpret_cast<HWND>(wParam);
-    TCustomdxBarControl* bar = Parent();
-    bool leaving = !bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() && !IsChild(bar->Handle(), to);
-    if (!wasFocused && leaving) {
-      RemovePendingChars();
-      bar->CloseAll();
-    }
-    if (item) item->DoExit();
+    if (watch.Alive()) item->DoExit();
     return r;
   }
   case WM_KEYDOWN: {
@@ -442,9 +482,10 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       RemovePendingChars();
       // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt;
       // the control stays selected, closed.
+      std::shared_ptr<bool> life = FLife;
       FEscaping = true;
       SetFocused(false);
-      FEscaping = false;
+      if (*life) FEscaping = false;
       return 0;
     }
     LRESULT r = CallOld(msg, key, lParam);

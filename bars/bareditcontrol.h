@@ -3,6 +3,7 @@
 // focus and text changes reach the item's events.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "bars/itemcontrol.h"
@@ -71,6 +72,12 @@ private:
   bool FEscaping = false;      // closing by Escape
   bool FStoreOnClose = true;   // false while the control goes
   int FSysKeyDepth = 0;      // system key presses whose release the edit waits for
+  // Cleared when the control goes. Handing the focus back, closing menus
+  // and the item's events can free this control inside its own call (the
+  // customizing popup's name edit closes with its popup when the focus
+  // returns into the customizing window); such paths keep a copy and check
+  // it before touching the control again.
+  std::shared_ptr<bool> FLife = std::make_shared<bool>(true);
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;
