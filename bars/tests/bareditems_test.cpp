@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/barhooks.h"
@@ -18,6 +20,8 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubmenu.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/itemcontrolpainter.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/canvas.h"
@@ -69,6 +73,29 @@ struct TEditBar {
     MouseDown(window, mbLeft, centre);
     MouseUp(window, mbLeft, centre);
   }
+};
+
+// Counts access violations while it lives. Wine lets the program go on
+// after a fault in a window procedure reached from a message another one
+// sent, so a freed control used there would otherwise pass unseen.
+class TFaultCount {
+public:
+  TFaultCount() : FHandler(AddVectoredExceptionHandler(1, &TFaultCount::Handler)) { Count() = 0; }
+  ~TFaultCount() { RemoveVectoredExceptionHandler(FHandler); }
+  TFaultCount(const TFaultCount&) = delete;
+  TFaultCount& operator=(const TFaultCount&) = delete;
+  int Faults() const { return Count(); }
+
+private:
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  static LONG CALLBACK Handler(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Count();
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  void* FHandler;
 };
 } // namespace
 
@@ -876,5 +903,136 @@ TEST(EditItem, AClosedEditLosingTheFocusOutOfItsToolBarTakesTheBarOutOfMenuMode)
     SetFocus(c.toToolBar ? window->Handle() : t.Form->Handle());
     EXPECT_EQ(window->Active(), c.activeAfter);
     window->SetActive(false);
+  }
+}
+
+// The name edit of a link's customizing popup, opened while the focus is in
+// the customizing window: the key that closes it gives the focus back there,
+// which activates that window and so closes the popup, freeing the edit's
+// control inside its own closing. The typed name still reaches the link.
+TEST(EditItem, TheCustomizingPopupsNameEditClosesSafelyWhenTheFocusGoingBackClosesThePopup) {
+  struct TCase {
+    const char* name;
+    WPARAM key;
+    const char* caption;
+  } cases[] = {{"Enter", VK_RETURN, "Snip"}, {"Tab", VK_TAB, "Snip"}, {"Escape", VK_ESCAPE, "&Save"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    auto* save = new TdxBarButton(t.Form.get());
+    save->SetBarManager(t.Manager);
+    save->SetCaption("&Save");
+    TdxBarItemLink* link = t.Bar->ItemLinks()->Add(save);
+    PumpMessages();
+    // The popup closes through the activation moving to the customizing
+    // window.
+    dxBarFollowActivation() = true;
+    t.Manager->SetCustomizingMode(true);
+    TCustomForm* customizing = dxBarGetCustomizingForm();
+    ASSERT_NE(customizing, nullptr);
+    customizing->Show();
+    SetFocus(customizing->Handle());
+    PumpMessages();
+    bool opened = false, popupClosed = false;
+    t.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+      RunLater([&] {
+        TdxBarToolsPopup* popup = TdxBarToolsPopup::Current();
+        TdxBarSubMenuControl* menu = popup ? popup->GetSubMenuControl() : nullptr;
+        ASSERT_NE(menu, nullptr);
+        TdxBarEditControl* control = nullptr;
+        for (int i = 0; i < menu->ItemControlCount(); ++i)
+          if (menu->ItemControls(i)->GetCaption() == "&Name:")
+            control = dynamic_cast<TdxBarEditControl*>(menu->ItemControls(i));
+        ASSERT_NE(control, nullptr);
+        RenderControl(menu);  // painting places the edit box
+        control->ControlClick(false);
+        opened = control->Focused() && GetFocus() == control->EditWindow();
+        HWND editWindow = control->EditWindow();
+        SetWindowTextW(editWindow, L"Snip");
+        SendMessageW(editWindow, WM_KEYDOWN, c.key, 1);
+        popupClosed = !TCustomdxBarControl::IsAlive(menu);
+        if (!popupClosed) menu->CloseAll();
+      });
+    };
+    const TRect& r = link->Control()->Bounds();
+    TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    TFaultCount faults;
+    SendMessageW(t.Bar->Control()->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(t.Bar->Control()->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    t.Manager->OnShowCustomizingPopup = nullptr;
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(popupClosed) << "the focus going back closed the popup";
+    EXPECT_EQ(link->GetCaption(), c.caption);
+    HWND focus = GetFocus();
+    EXPECT_TRUE(focus == customizing->Handle() || IsChild(customizing->Handle(), focus));
+    t.Manager->SetCustomizingMode(false);
+    dxBarFreeTemporaryItems();
+  }
+}
+
+// Whatever the focus hand-back runs may free the control of the edit being
+// closed, or its item with it: the closing goes on without either, and the
+// typed text still reaches an item that stays.
+TEST(EditItem, ClosingSurvivesTheFocusHandBackFreeingTheControlOrTheItem) {
+  struct TCase {
+    const char* name;
+    bool itemGoes;
+    WPARAM key;
+    const char* text;  // the item's text afterwards
+  } cases[] = {{"the controls rebuilt, Enter", false, VK_RETURN, "typed"},
+               {"the controls rebuilt, Tab", false, VK_TAB, "typed"},
+               {"the controls rebuilt, Escape", false, VK_ESCAPE, "kept"},
+               {"the item freed, Enter", true, VK_RETURN, nullptr},
+               {"the item freed, Escape", true, VK_ESCAPE, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    // The closing stores the typed text itself too.
+    t.Manager->SetAlwaysSaveText(true);
+    t.Edit->SetText("kept");
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    SetWindowTextW(control->EditWindow(), L"typed");
+    static HWND watched = nullptr;
+    static std::function<void()> onFocus;
+    watched = other;
+    onFocus = [&] {
+      if (c.itemGoes) {
+        delete t.Edit;
+        t.Edit = nullptr;
+      } else {
+        t.Bar->Control()->RebuildItemControls();
+      }
+    };
+    HHOOK hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+          auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+          if (code >= 0 && m->message == WM_SETFOCUS && m->hwnd == watched && onFocus) {
+            auto run = std::move(onFocus);
+            onFocus = nullptr;
+            run();
+          }
+          return CallNextHookEx(nullptr, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
+    TFaultCount faults;
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, c.key, 1);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(faults.Faults(), 0);
+    bool ran = !onFocus;
+    onFocus = nullptr;
+    EXPECT_TRUE(ran) << "the focus went back to the window that had it";
+    EXPECT_EQ(GetFocus(), other);
+    if (c.text) {
+      EXPECT_EQ(t.Edit->Text(), c.text);
+      EXPECT_FALSE(t.Control(0)->Focused());
+    }
+    DestroyWindow(other);
   }
 }
