@@ -278,10 +278,14 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen) {
   HWND capture = CaptureWindow(manager);
   if (!capture) return;
   // An open edit closes: the bar's windows change under it during the drag.
+  // The focus it hands back may rebuild the controls or free the window,
+  // so the walk stops there (only one edit is open).
   for (int i = 0; i < control->ItemControlCount(); ++i)
-    if (auto* edit = dynamic_cast<TdxBarEditControl*>(control->ItemControls(i)); edit && edit->Focused())
+    if (auto* edit = dynamic_cast<TdxBarEditControl*>(control->ItemControls(i)); edit && edit->Focused()) {
       edit->SetFocused(false);
-  if (bar->Control() != control) return;
+      break;
+    }
+  if (!TCustomdxBarControl::IsAlive(control) || bar->Control() != control) return;
   TBarDragState& d = Drag();
   TRect r = ScreenRect(control->Handle());
   d = TBarDragState{};
