@@ -913,9 +913,12 @@ TEST(EditItem, AClosedEditLosingTheFocusOutOfItsToolBarTakesTheBarOutOfMenuMode)
 TEST(EditItem, TheCustomizingPopupsNameEditClosesSafelyWhenTheFocusGoingBackClosesThePopup) {
   struct TCase {
     const char* name;
-    WPARAM key;
+    WPARAM key;  // none: the popup closes under the open edit
     const char* caption;
-  } cases[] = {{"Enter", VK_RETURN, "Snip"}, {"Tab", VK_TAB, "Snip"}, {"Escape", VK_ESCAPE, "&Save"}};
+  } cases[] = {{"Enter", VK_RETURN, "Snip"},
+               {"Tab", VK_TAB, "Snip"},
+               {"Escape", VK_ESCAPE, "&Save"},
+               {"the popup closed", 0, "&Save"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TEditBar t;
@@ -949,7 +952,10 @@ TEST(EditItem, TheCustomizingPopupsNameEditClosesSafelyWhenTheFocusGoingBackClos
         opened = control->Focused() && GetFocus() == control->EditWindow();
         HWND editWindow = control->EditWindow();
         SetWindowTextW(editWindow, L"Snip");
-        SendMessageW(editWindow, WM_KEYDOWN, c.key, 1);
+        if (c.key)
+          SendMessageW(editWindow, WM_KEYDOWN, c.key, 1);
+        else
+          menu->CloseAll();
         popupClosed = !TCustomdxBarControl::IsAlive(menu);
         if (!popupClosed) menu->CloseAll();
       });
@@ -964,8 +970,10 @@ TEST(EditItem, TheCustomizingPopupsNameEditClosesSafelyWhenTheFocusGoingBackClos
     EXPECT_TRUE(opened);
     EXPECT_TRUE(popupClosed) << "the focus going back closed the popup";
     EXPECT_EQ(link->GetCaption(), c.caption);
-    HWND focus = GetFocus();
-    EXPECT_TRUE(focus == customizing->Handle() || IsChild(customizing->Handle(), focus));
+    if (c.key) {
+      HWND focus = GetFocus();
+      EXPECT_TRUE(focus == customizing->Handle() || IsChild(customizing->Handle(), focus)) << "the focus went back";
+    }
     t.Manager->SetCustomizingMode(false);
     dxBarFreeTemporaryItems();
   }
