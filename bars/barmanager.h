@@ -187,6 +187,9 @@ public:
   // Floating bars hide while another application or another form of the
   // program is active; changing it shows or hides them at once.
   bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  // Whether the floating bars are being shown or hidden on an activation
+  // change now.
+  bool UpdatingFloatingBars() const { return FUpdatingFloatingBars; }
   void SetHideFloatingBarsWhenInactive(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
