@@ -231,6 +231,20 @@ void TdxBarSubMenuControl::CreateWnd() {
   TCustomdxBarControl::CreateWnd();
 }
 
+void TdxBarSubMenuControl::DestroyWindowHandle() {
+  TdxBarManager* manager = BarManager();
+  TdxBarItemLink* dragged = dxBarDraggingItemLink();
+  if (!manager || !manager->Dragging() || !manager->IsCustomizing() || !dragged ||
+      dragged->Collection() != ItemLinks()) {
+    TCustomdxBarControl::DestroyWindowHandle();
+    return;
+  }
+  // What this object does when its window goes runs now: the window will
+  // not tell it later.
+  Perform(WM_DESTROY);
+  manager->ParkMenuWindow(DetachHandle());
+}
+
 // --- Rows ----------------------------------------------------------------------------------
 
 void TdxBarSubMenuControl::RebuildItemControls() {

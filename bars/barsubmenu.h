@@ -196,6 +196,10 @@ public:
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  // While the manager drags a link of this menu in customizing mode, the
+  // window is handed to the manager instead (see ParkMenuWindow): hidden,
+  // without its controls and deaf to this object, destroyed by the drag.
+  void DestroyWindowHandle() override;
   // The base metrics, then the painter's menu metrics.
   void CalcTextMetrics() override;
   void WndProc(TMessage& message) override;
