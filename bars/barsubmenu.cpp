@@ -52,7 +52,9 @@ std::vector<TdxBarSubMenuControl*>& Menus() {
   static std::vector<TdxBarSubMenuControl*> menus;
   return menus;
 }
-bool MenuExists(TdxBarSubMenuControl* menu) { return std::find(Menus().begin(), Menus().end(), menu) != Menus().end(); }
+bool MenuExists(TdxBarSubMenuControl* menu) {
+  return std::find(Menus().begin(), Menus().end(), menu) != Menus().end();
+}
 } // namespace
 
 RESOURCESTRING(dxSBAR_EXPAND, "Expand (Ctrl-Down)")
