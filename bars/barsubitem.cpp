@@ -179,6 +179,22 @@ struct TRecentPlace {
     entry->SetRecentIndex(Index + k);
   }
 };
+
+// The link whose statistics an entry's use counts for: the container's own
+// link, or, when that is itself a stand-in (the copy a bar's mark shows of
+// a link that did not fit), the link it stands for at the end of the chain.
+// A stand-in goes with its menu, so a use counted on it would be lost.
+TdxBarItemLink* EntriesMaster(TdxBarItemLink* containerLink) {
+  TdxBarItemLink* master = containerLink;
+  std::vector<const TdxBarItemLink*> passed;
+  // A chain that comes back to a link passed already ends there.
+  while (master && master->GetMasterLink() != master &&
+         std::find(passed.begin(), passed.end(), master->GetMasterLink()) == passed.end()) {
+    passed.push_back(master);
+    master = master->GetMasterLink();
+  }
+  return master;
+}
 } // namespace
 
 // --- TdxBarListItem ----------------------------------------------------------------------------
@@ -276,7 +292,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       }
       if (static_cast<size_t>(k) >= FButtons.size()) break;
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
-      link->SetMasterLink(containerLink);
+      link->SetMasterLink(EntriesMaster(containerLink));
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
       recent.Place(link, k);
@@ -367,7 +383,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     // The user's settings of the own link come along (its caption, glyph,
     // paint style).
     link->Assign(own);
-    link->SetMasterLink(containerLink);
+    link->SetMasterLink(EntriesMaster(containerLink));
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
     recent.Place(link, i);

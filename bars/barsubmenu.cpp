@@ -768,6 +768,9 @@ void TdxBarSubMenuControl::CloseAll() {
   Close();
   // The whole chain closes: a tool bar in menu mode leaves it.
   if (parent && TCustomdxBarControl::IsAlive(parent) && parent->Active()) parent->CloseAll();
+  // What the menus covered repaints before a command's click runs (it may
+  // keep the thread busy for long).
+  dxBarPumpPaintMessages();
 }
 
 void TdxBarSubMenuControl::Close() {
