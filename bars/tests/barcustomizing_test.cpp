@@ -871,6 +871,69 @@ TEST(BarCustomizing, TheWindowOfAMenuClosedUnderADragOfItsLinkLastsUntilTheDragE
   }
 }
 
+// The drag passes back over the sub-item: its menu opens again in a new
+// window, still holding the dragged link, and closes again. Both windows
+// live on until the drag ends, and both go then.
+TEST(BarCustomizing, EveryWindowOfTheDraggedLinksMenuLastsUntilTheDragEnds) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  file->ItemLinks()->Add(f.NewButton("Open"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  const int windowsBefore = ThreadWindowCount();
+  TdxBarControl* tools = f.Bar->Control();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
+  ASSERT_TRUE(opener);
+  tools->SetHotControl(opener);
+  opener->ControlActivate(true);
+  PumpMessages();
+  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  HWND first = menu->Handle(), second = nullptr;
+  TRect row = menu->GetItemRect(menu->ItemControls(0));
+  bool closedAgain = false, firstAlive = false, secondAlive = false, firstShown = true, secondShown = true;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.5));
+  RunInDrag({
+      [&] { f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.5)); },
+      [&] {
+        TCustomdxBarControl* again = file->ItemLinks()->BarControl();
+        if (again && again->HandleAllocated()) second = again->Handle();
+        f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.5));
+      },
+      [&] {
+        closedAgain = file->ItemLinks()->BarControl() == nullptr;
+        firstAlive = IsWindow(first) != FALSE;
+        firstShown = IsWindowVisible(first) != FALSE;
+        if (second) {
+          secondAlive = IsWindow(second) != FALSE;
+          secondShown = IsWindowVisible(second) != FALSE;
+        }
+        f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+      },
+  });
+  SendMessageW(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.Left + 5, row.Top + row.Height() / 2));
+  PumpMessages();
+  ASSERT_TRUE(second) << "the menu opened again";
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(closedAgain) << "and closed again";
+  EXPECT_TRUE(firstAlive);
+  EXPECT_TRUE(secondAlive);
+  EXPECT_FALSE(firstShown);
+  EXPECT_FALSE(secondShown);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(ThreadWindowCount(), windowsBefore) << "no window left behind";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
 // A menu that closes during a drag that carries none of its links (here a
 // command passing over its sub-item) destroys its window at once.
 TEST(BarCustomizing, AMenuClosedUnderADragOfSomethingElseGoesAtOnce) {
