@@ -101,6 +101,9 @@ void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
 // The quick-customization window open from `bar`'s mark (nullptr when none).
 TdxBarQuickControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
+// A bar window has been shown: when it is the quick-customization window,
+// the bar whose mark opened it draws the mark joined to it.
+void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check
 // row per available link of the bar, "&Reset Toolbar" when the manager
 // and the bar can reset, and "&Customize...".

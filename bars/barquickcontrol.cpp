@@ -472,6 +472,7 @@ void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   if (TdxBarQuickControl* open = TdxBarQuickControl::Current()) CloseThroughMark(open);
   TdxBarQuickControl* quick = TdxBarQuickControl::Create(manager, control);
   quick->ShowAt(mark);
+  dxBarQuickCustomizingMenuShown(quick);
   dxBarPlaySound(TdxBarSound::MenuPopup);
 }
 
@@ -483,6 +484,13 @@ void dxBarQuickCustomizingBarChanged(TdxBarControl* bar) {
 
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window) {
   return window && dynamic_cast<const TdxBarQuickControl*>(window) != nullptr;
+}
+
+void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window) {
+  TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+  if (!quick || window != quick) return;
+  TdxBarControl* bar = quick->Toolbar();
+  if (TCustomdxBarControl::IsAlive(bar) && bar->HandleAllocated()) bar->MarkMenuShown();
 }
 
 TdxBarQuickControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar) {

@@ -10,6 +10,7 @@
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitemcontrol.h"
+#include "bars/barsubmenu.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
@@ -132,7 +133,16 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarContainerItem) {
 }
 
 TCustomdxBarContainerItem::~TCustomdxBarContainerItem() {
+  // Done already by the classes here; a further kind that does not leaves
+  // at least no menu pointing at it.
+  LeaveMenus();
   if (FNeedsClearing) ClearItems();
+}
+
+void TCustomdxBarContainerItem::LeaveMenus() {
+  // Marked first: a menu refilling itself now must not expand it again.
+  Destroying();
+  dxBarContainerItemGone(this);
 }
 
 void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBarItemLink*, bool getData) {
@@ -204,6 +214,8 @@ TdxBarListItem::TdxBarListItem(TComponent* owner)
 }
 
 TdxBarListItem::~TdxBarListItem() {
+  // The menus let go of the entries while the lines and buttons are whole.
+  LeaveMenus();
   FItems->OnChange = nullptr;
   // The generated buttons are of no use without the list item.
   while (!FButtons.empty()) {
@@ -329,6 +341,11 @@ void TdxBarListItem::DoDirectClick() {
 
 IMPLEMENT_PUBLISHED_CLASS(TdxBarContainerItem) {
   p.Property("ItemLinks", &TdxBarContainerItem::ItemLinks, &TdxBarContainerItem::SetItemLinks);
+}
+
+TdxBarContainerItem::~TdxBarContainerItem() {
+  // While its links still count the entries the menus show.
+  LeaveMenus();
 }
 
 int TdxBarContainerItem::VisibleLinkCount() const {
