@@ -84,23 +84,6 @@ void TdxBarToolsPopup::Run(TPoint at, const TRect* avoid, int ownerWidth, int ow
   PopupEx(at.X, at.Y, ownerWidth, ownerHeight, true, avoid);
 }
 
-void TdxBarToolsPopup::DoPopup() {
-  TdxBarPopupMenu::DoPopup();
-  TdxBarSubMenuControl* menu = GetSubMenuControl();
-  if (!FAlignsRight || !menu) return;
-  // The width is known once the rows are measured, which makes the window:
-  // it gets its owner first, as showing would give it, or it would become
-  // the owner's child.
-  if (!menu->ParentWindow()) {
-    HWND owner = menu->OwnerWindow;
-    if (!owner && BarManager() && BarManager()->OwnerForm()) owner = BarManager()->OwnerForm()->Handle();
-    menu->SetParentWindow(owner);
-  }
-  menu->RebuildItemControls();
-  menu->CalcItemRects();
-  menu->SavedLeft = FAlignRight - menu->MenuSize().cx;
-}
-
 TdxBarButton* dxBarAddToolsButton(TdxBarManager* manager, TdxBarItemLinks* links, const std::string& caption, int tag,
                                   bool beginGroup) {
   auto* button = NewEntry<TdxBarButton>(manager, caption, tag);

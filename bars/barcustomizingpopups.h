@@ -38,17 +38,8 @@ public:
   // Shows the menu at a screen point (beside an opener of the given width
   // or height, not over `avoid` when given) and returns when it has closed.
   void Run(TPoint at, const TRect* avoid = nullptr, int ownerWidth = 0, int ownerHeight = 0);
-  // Set: the menu's right edge goes there instead of its left edge at the
-  // point Run was given.
-  void SetAlignRight(int x) {
-    FAlignRight = x;
-    FAlignsRight = true;
-  }
-  void DoPopup() override;
 
 private:
-  int FAlignRight = 0;
-  bool FAlignsRight = false;
   TdxBarToolsPopup* FOuter = nullptr;
 };
 
