@@ -9,6 +9,9 @@ class TCustomdxBarComboControl : public TdxBarEditControl {
   DECLARE_CLASS(TCustomdxBarComboControl, TdxBarEditControl)
 public:
   using TdxBarEditControl::TdxBarEditControl;
+  // The colours of the drop-down button (the painter's combo button
+  // colours; pressed: the list is open).
+  void GetColorAndBrush(bool pressed, bool selected, TColor& text, TColor& brush) const override;
 };
 
 class TdxBarComboControl : public TCustomdxBarComboControl {

@@ -174,7 +174,22 @@ void TdxBarControl::SetMarkState(int value) {
   RedrawMark();
 }
 
-void TdxBarControl::RedrawMark() { Painter()->InvalidateMark(this); }
+void TdxBarControl::RedrawMark() {
+  if (!IsFloating()) {
+    // Invalidated only: the paint finds the open menu itself.
+    Painter()->InvalidateMark(this);
+    return;
+  }
+  // A floating bar's caption mark is drawn on the spot, on the window's
+  // device context: the open menu it joins is told in that DC's terms.
+  TRect margins = NonClientMargins();
+  TdxBarMarkMenuScope joined(OpenMarkMenuRect(TPoint{margins.Left, margins.Top}));
+  Painter()->InvalidateMark(this);
+}
+
+void TdxBarControl::MarkMenuShown() {
+  if (MarkState() == 2) RedrawMark();
+}
 
 void TdxBarControl::StartMarkTimer() {
   if (!FMarkTimer) {

@@ -96,6 +96,9 @@ public:
   // the menus); without one the mark only shows its state.
   using TMarkShower = std::function<void(TdxBarControl* control, TRect markScreenRect)>;
   static void SetMarkShower(TMarkShower shower);
+  // The menu of the open mark has just been shown: the mark is drawn again
+  // so that it joins the menu at once.
+  void MarkMenuShown();
   // Menu mode: the bar takes the keyboard with its first item selected.
   void EnterMenuMode();
   // Ctrl+Tab: menu mode moves to the next (previous) bar with a window and

@@ -642,6 +642,10 @@ void dxBarMoveItemToCategory(TdxBarManager* manager, TdxBarItem* item, int categ
   item->SetCategory(category);
 }
 
+void TdxBarManager::ParkMenuWindow(HWND window) {
+  if (window) FParkedMenuWindows.push_back(window);
+}
+
 void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
   if (!item || FDragging || !FOwnerForm) return;
   HWND capture = FOwnerForm->Handle();
@@ -745,6 +749,7 @@ void TdxBarManager::DragItem(TdxBarItem* item, TdxBarItemLink* link) {
       eraseMark();
       if (GetCapture() == capture) ReleaseCapture();
       Screen->SetCursor(savedCursor);
+      for (HWND parked : std::exchange(FParkedMenuWindows, {})) DestroyWindow(parked);
       FDragging = false;
       FDraggedItem = nullptr;
     });

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "bars/barcustomizingformpainters.h"
-#include "bars/barcustomizingpopups.h"
+#include "bars/barcontrol.h"
 #include "bars/bareditems.h"
 #include "bars/bargroup.h"
 #include "bars/bargroupitemspicker.h"
@@ -15,9 +15,10 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barnameeditor.h"
+#include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
+#include "bars/barsubmenu.h"
 #include "bars/barsubmenueditor.h"
-#include "bars/bartemporaryitems.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/listbox.h"
@@ -374,54 +375,61 @@ namespace {
 // Where a button's menu opens: its bottom-left corner.
 TPoint BelowControl(TControl* control) { return control->ClientToScreen(TPoint{0, control->Height()}); }
 
-// An entry of the category or command menu that runs `run`.
-TdxBarButton* AddMenuEntry(TdxBarManager* manager, TdxBarItemLinks* links, const char* caption, int tag,
-                           bool beginGroup, bool enabled, std::function<void()> run) {
-  TdxBarButton* entry = dxBarAddToolsButton(manager, links, caption, tag, beginGroup);
-  entry->SetEnabled(enabled);
-  entry->OnClick = [run = std::move(run)](TObject*) { run(); };
-  return entry;
+// The menu's entry of an action: entries are listed in action order.
+TdxBarItem* MenuEntry(TdxBarPopupMenu* menu, int action) {
+  TdxBarItemLinks* links = menu->ItemLinks();
+  return action < links->Count() ? links->Items(action)->Item() : nullptr;
 }
 
-// Runs a tools menu filled by `fill`.
-void RunToolsMenu(TdxBarManager* manager, const std::function<void(TdxBarItemLinks*)>& fill, TPoint screen) {
-  dxBarFreeTemporaryItems();
-  auto popup = std::make_unique<TdxBarToolsPopup>(manager);
-  fill(popup->ItemLinks());
-  popup->Run(screen);
+// Another menu or a tool bar in menu mode gives way, then the menu runs
+// until it closes.
+void RunMenu(TdxBarPopupMenu* menu, TPoint screen) {
+  if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
+    if (active == dxBarMenuModeBar()) dxBarExitMenuMode();
+    else active->CloseAll();
+  }
+  menu->Popup(screen.X, screen.Y);
 }
 } // namespace
 
-void TdxBarCustomizingForm::FillCategoryMenu(TdxBarItemLinks* links) {
+TdxBarManager* TdxBarCustomizingForm::OwnBarManager() const {
+  return dynamic_cast<TdxBarManager*>(FindComponent("BarManager1"));
+}
+TdxBarPopupMenu* TdxBarCustomizingForm::CategoryMenu() const {
+  return dynamic_cast<TdxBarPopupMenu*>(FindComponent("CategoryMenu"));
+}
+TdxBarPopupMenu* TdxBarCustomizingForm::CommandMenu() const {
+  return dynamic_cast<TdxBarPopupMenu*>(FindComponent("CommandMenu"));
+}
+
+void TdxBarCustomizingForm::UpdateCategoryMenu() {
+  TdxBarPopupMenu* menu = CategoryMenu();
   int index = CategoryOfEntry(CategoryList()->ItemIndex());
   bool selected = index >= 0;
-  auto add = [&](const char* caption, TCategoryAction action, bool beginGroup, bool enabled) {
-    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
-                        [this, action] { CategoryCommand(action); });
-  };
-  add("Add...", TCategoryAction::Add, false, true)->SetShortCut(VK_INSERT);
-  add("Insert...", TCategoryAction::Insert, false, selected);
-  add("Rename...", TCategoryAction::Rename, false, selected);
-  TdxBarButton* visible = add("Visible", TCategoryAction::Visible, true, selected);
-  visible->SetButtonStyle(bsChecked);
-  visible->SetDown(selected && FBarManager->GetCategoryVisible(index));
-  auto* items = new TdxBarCombo(nullptr);
-  dxBarAddTemporaryItem(items);
-  items->SetBarManager(FBarManager);
-  items->SetCaption("Items Visible:");
-  items->SetShowCaption(true);
-  items->SetTag(static_cast<int>(TCategoryAction::ItemsVisible));
-  for (const char* state : {"Never", "InCustomizing", "Always"}) items->Items()->Add(state);
-  items->SetEnabled(selected);
-  if (selected) items->SetItemIndex(static_cast<int>(FBarManager->GetCategoryItemsVisible(index)));
-  items->OnChange = [this, items](TObject*) {
-    int category = CategoryOfEntry(CategoryList()->ItemIndex());
-    if (category >= 0 && items->ItemIndex() >= 0)
-      FBarManager->SetCategoryItemsVisible(category, static_cast<TdxBarItemVisible>(items->ItemIndex()));
-  };
-  links->Add(items);
-  add("Delete", TCategoryAction::Delete, true, selected && FBarManager->Categories()->Count() > 1)
-      ->SetShortCut(VK_DELETE);
+  auto entry = [&](TCategoryAction action) { return MenuEntry(menu, static_cast<int>(action)); };
+  for (TCategoryAction action : {TCategoryAction::Insert, TCategoryAction::Rename, TCategoryAction::Visible})
+    entry(action)->SetEnabled(selected);
+  if (auto* visible = dynamic_cast<TdxBarButton*>(entry(TCategoryAction::Visible)))
+    visible->SetDown(selected && FBarManager->GetCategoryVisible(index));
+  if (auto* items = dynamic_cast<TdxBarCombo*>(entry(TCategoryAction::ItemsVisible))) {
+    // Showing the category's state is no choice of the user's.
+    FUpdatingMenus = true;
+    TScopeExit done([this] { FUpdatingMenus = false; });
+    items->SetEnabled(selected);
+    items->SetItemIndex(selected ? static_cast<int>(FBarManager->GetCategoryItemsVisible(index)) : -1);
+  }
+  entry(TCategoryAction::Delete)->SetEnabled(selected && FBarManager->Categories()->Count() > 1);
+}
+
+void TdxBarCustomizingForm::CategoryMenuClick(TObject* Sender) {
+  if (auto* entry = dynamic_cast<TdxBarItem*>(Sender)) CategoryCommand(static_cast<TCategoryAction>(entry->Tag()));
+}
+
+void TdxBarCustomizingForm::CategoryItemsVisibleChange(TObject* Sender) {
+  auto* items = dynamic_cast<TdxBarCombo*>(Sender);
+  int category = CategoryOfEntry(CategoryList()->ItemIndex());
+  if (FUpdatingMenus || !items || category < 0 || items->ItemIndex() < 0) return;
+  FBarManager->SetCategoryItemsVisible(category, static_cast<TdxBarItemVisible>(items->ItemIndex()));
 }
 
 void TdxBarCustomizingForm::CategoryCommand(TCategoryAction action) {
@@ -474,21 +482,21 @@ void TdxBarCustomizingForm::CategoryCommand(TCategoryAction action) {
   }
 }
 
-void TdxBarCustomizingForm::FillCommandMenu(TdxBarItemLinks* links) {
+void TdxBarCustomizingForm::UpdateCommandMenu() {
+  TdxBarPopupMenu* menu = CommandMenu();
   TListBox* commands = CommandList();
   int index = commands->ItemIndex(), count = commands->Items()->Count();
   TdxBarItem* item = CommandOfEntry(index);
-  auto add = [&](const char* caption, TCommandAction action, bool beginGroup, bool enabled) {
-    return AddMenuEntry(FBarManager, links, caption, static_cast<int>(action), beginGroup, enabled,
-                        [this, action] { CommandCommand(action); });
-  };
-  add("Add...", TCommandAction::Add, false, true)->SetShortCut(VK_INSERT);
-  add("Delete", TCommandAction::Delete, false, item != nullptr)->SetShortCut(VK_DELETE);
-  add("Clear", TCommandAction::Clear, false, count > 0);
-  add("Move Up", TCommandAction::MoveUp, true, item && index > 0)->SetShortCut(ShortCut(VK_UP, TShiftState{ssCtrl}));
-  add("Move Down", TCommandAction::MoveDown, false, item && index < count - 1)
-      ->SetShortCut(ShortCut(VK_DOWN, TShiftState{ssCtrl}));
-  add("SubMenu Editor...", TCommandAction::SubMenuEditor, true, dynamic_cast<TCustomdxBarSubItem*>(item) != nullptr);
+  auto enable = [&](TCommandAction action, bool enabled) { MenuEntry(menu, static_cast<int>(action))->SetEnabled(enabled); };
+  enable(TCommandAction::Delete, item != nullptr);
+  enable(TCommandAction::Clear, count > 0);
+  enable(TCommandAction::MoveUp, item && index > 0);
+  enable(TCommandAction::MoveDown, item && index < count - 1);
+  enable(TCommandAction::SubMenuEditor, dynamic_cast<TCustomdxBarSubItem*>(item) != nullptr);
+}
+
+void TdxBarCustomizingForm::CommandMenuClick(TObject* Sender) {
+  if (auto* entry = dynamic_cast<TdxBarItem*>(Sender)) CommandCommand(static_cast<TCommandAction>(entry->Tag()));
 }
 
 void TdxBarCustomizingForm::CommandCommand(TCommandAction action) {
@@ -527,11 +535,13 @@ void TdxBarCustomizingForm::CommandCommand(TCommandAction action) {
 }
 
 void TdxBarCustomizingForm::ShowCategoryMenu(TPoint screen) {
-  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCategoryMenu(links); }, screen);
+  UpdateCategoryMenu();
+  RunMenu(CategoryMenu(), screen);
 }
 
 void TdxBarCustomizingForm::ShowCommandMenu(TPoint screen) {
-  RunToolsMenu(FBarManager, [this](TdxBarItemLinks* links) { FillCommandMenu(links); }, screen);
+  UpdateCommandMenu();
+  RunMenu(CommandMenu(), screen);
 }
 
 void TdxBarCustomizingForm::BCategoriesModifyClick(TObject* Sender) {

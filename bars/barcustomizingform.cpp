@@ -13,6 +13,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barwindows.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/statusbaroffice11.h"
 #include "platform/controls/application.h"
@@ -112,6 +113,9 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarCustomizingForm) {
   p.Method("LCategoriesKeyDown", &TdxBarCustomizingForm::LCategoriesKeyDown);
   p.Method("LCategoriesMouseMove", &TdxBarCustomizingForm::LCategoriesMouseMove);
   p.Method("LCategoriesMouseUp", &TdxBarCustomizingForm::LCategoriesMouseUp);
+  p.Method("CategoryMenuClick", &TdxBarCustomizingForm::CategoryMenuClick);
+  p.Method("CommandMenuClick", &TdxBarCustomizingForm::CommandMenuClick);
+  p.Method("CategoryItemsVisibleChange", &TdxBarCustomizingForm::CategoryItemsVisibleChange);
 }
 
 namespace {
@@ -167,6 +171,8 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->FBarManager = manager;
   form->Font()->SetName(manager->Font()->Name());
   form->Font()->SetCharset(manager->Font()->Charset());
+  // The window's menus speak in the manager's font and look.
+  if (TdxBarManager* own = form->OwnBarManager()) own->SetFont(manager->Font());
   // Bars the owner form's resource makes keep their names.
   if (std::unique_ptr<TCustomForm> design{manager->ReadDesignTimeForm()}) {
     if (TdxBarManager* copy = TdxBarManager::ManagerOfForm(design.get()))
@@ -181,6 +187,7 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->RefreshToolbars();
   form->RefreshCommands();
   form->UpdateOptions();
+  form->UpdateBarManagerStyle();
   // The pages of a manager in a form designer.
   bool design = form->Designing();
   for (const char* tab : {"TabAllCommands", "TabGroups", "BCategoriesModify", "BCommandsModify"})
@@ -458,6 +465,9 @@ void TdxBarCustomizingForm::LCommandsClick(TObject*) {
   TdxBarItem* item = CommandOfEntry(CommandList()->ItemIndex());
   if (auto* label = dynamic_cast<TLabel*>(FindComponent("LabelDescription")))
     label->SetCaption(item ? item->Description() : "");
+  // The new selection and description show before a drag detection that
+  // may follow keeps the thread busy.
+  dxBarPumpPaintMessages();
 }
 
 void TdxBarCustomizingForm::LCommandsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {

@@ -22,6 +22,7 @@ class TdxBar;
 class TdxBarGroup;
 class TdxBarItem;
 class TdxBarManager;
+class TdxBarPopupMenu;
 class TdxBarItemLinks;
 
 // The factory the bars' start-up gives SetCustomizingMode.
@@ -62,8 +63,12 @@ public:
   void UpdateOptions();
   // What the window follows while it is open (barcustomizing.h lists
   // the notifications that call these).
-  // The style changed: the command list's look and colour, the options.
+  // The style changed: the command list's look and colour, the options,
+  // the window's own bar manager.
   void StyleChanged();
+  // The window's own bar manager (its menus) takes the customized manager's
+  // Style and LookAndFeel.
+  void UpdateBarManagerStyle();
   // The help button: shown as the manager's ShowHelpButton says, with its
   // HelpButtonGlyph ("?" without one).
   void UpdateHelpButton();
@@ -152,8 +157,16 @@ public:
   // right press): entries by action, enabled as the selection allows.
   enum class TCategoryAction { Add, Insert, Rename, Visible, ItemsVisible, Delete };
   enum class TCommandAction { Add, Delete, Clear, MoveUp, MoveDown, SubMenuEditor };
-  void FillCategoryMenu(TdxBarItemLinks* links);
-  void FillCommandMenu(TdxBarItemLinks* links);
+  // The window's own bar manager (it takes the customized manager's font
+  // and style) and the two menus made of its items.
+  TdxBarManager* OwnBarManager() const;
+  TdxBarPopupMenu* CategoryMenu() const;
+  TdxBarPopupMenu* CommandMenu() const;
+  void UpdateCategoryMenu();
+  void UpdateCommandMenu();
+  void CategoryMenuClick(TObject* Sender);
+  void CommandMenuClick(TObject* Sender);
+  void CategoryItemsVisibleChange(TObject* Sender);
   void CategoryCommand(TCategoryAction action);
   void CommandCommand(TCommandAction action);
   void ShowCategoryMenu(TPoint screen);
@@ -199,6 +212,8 @@ private:
   // Bars the form resource made (their names cannot change here).
   std::vector<TdxBar*> FDesignBars;
   bool FUpdatingOptions = false;
+  // Set while the menus show the selection's state (no user's choice).
+  bool FUpdatingMenus = false;
   // Whether the group members' list (not the groups list) had the focus last.
   bool FGroupItemsFocused = false;
   int FColumns[3] = {0, 0, 0};

@@ -132,7 +132,15 @@ void dxBarCustomizingFormGroupItemsChanged(TdxBarManager* manager) {
 void TdxBarCustomizingForm::StyleChanged() {
   CommandsChanged();
   UpdateOptions();
+  UpdateBarManagerStyle();
   CommandList()->SetColor(FBarManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace);
+}
+
+void TdxBarCustomizingForm::UpdateBarManagerStyle() {
+  TdxBarManager* own = OwnBarManager();
+  if (!own) return;
+  own->SetStyle(FBarManager->Style());
+  own->SetLookAndFeel(FBarManager->LookAndFeel());
 }
 
 void TdxBarCustomizingForm::UpdateHelpButton() {

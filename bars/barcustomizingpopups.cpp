@@ -426,6 +426,12 @@ TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar) {
   return menu && !menu->Closing() && menu->HandleAllocated() ? menu : nullptr;
 }
 
+void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window) {
+  TdxBarControl* bar = QuickOpen.Bar;
+  if (dxBarIsQuickCustomizingWindow(window) && TCustomdxBarControl::IsAlive(bar) && bar->HandleAllocated())
+    bar->MarkMenuShown();
+}
+
 void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
   TdxBar* bar = control->Bar();
   TdxBarManager* manager = control->BarManager();

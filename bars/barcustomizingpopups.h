@@ -98,6 +98,9 @@ void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
 // The quick-customization menu open from `bar`'s mark (nullptr when none).
 TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
+// A menu window has been shown: when it is the quick-customization menu,
+// the bar whose mark opened it draws the mark joined to it.
+void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check
 // row per available link of the bar, "&Reset Toolbar" when the manager
 // and the bar can reset, and "&Customize...".

@@ -10,6 +10,8 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
+#include "bars/bareditcontrol.h"
+#include "bars/baritemlinks.h"
 #include "bars/dockcontrol.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/screen.h"
@@ -230,6 +232,10 @@ void dxBarDragMove(TdxBar* bar, TPoint screen, bool ctrl, bool fromTimer) {
     dock->UpdateDock();
     return;
   }
+  // Out of its site a bar shows every item again (its site may have hidden
+  // the least recently used ones).
+  if (!floating)
+    if (TdxBarItemLinks* links = bar->ItemLinks()) links->SetRecentItemCount(-1);
   if (style == dsNone) {
     Float(bar);
     if (TdxBarControl* now = bar->Control()) {
@@ -271,6 +277,15 @@ void dxBarRunDrag(TdxBar* bar, TPoint screen) {
   if (bar->NotDocking() == TdxBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom}) return;
   HWND capture = CaptureWindow(manager);
   if (!capture) return;
+  // An open edit closes: the bar's windows change under it during the drag.
+  // The focus it hands back may rebuild the controls or free the window,
+  // so the walk stops there (only one edit is open).
+  for (int i = 0; i < control->ItemControlCount(); ++i)
+    if (auto* edit = dynamic_cast<TdxBarEditControl*>(control->ItemControls(i)); edit && edit->Focused()) {
+      edit->SetFocused(false);
+      break;
+    }
+  if (!TCustomdxBarControl::IsAlive(control) || bar->Control() != control) return;
   TBarDragState& d = Drag();
   TRect r = ScreenRect(control->Handle());
   d = TBarDragState{};

@@ -11,7 +11,10 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barcontrol.h"
+#include "bars/barhooks.h"
 #include "bars/barsubmenu.h"
+#include "bars/barcustomizing.h"
+#include "bars/barwindows.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
@@ -29,6 +32,49 @@ TShiftState KeyShift() {
   if (GetKeyState(VK_MENU) < 0) shift += ssAlt;
   return shift;
 }
+// The focus goes back to `back`. Into the customizing window it comes with
+// that window in front of every other (the owner form may be brought up by
+// the focus change), the menus opened from it staying above it; afterwards
+// the window is an ordinary one again.
+void FocusBack(HWND back) {
+  TCustomForm* customizing = dxBarGetCustomizingForm();
+  HWND form = customizing && customizing->HandleAllocated() ? customizing->Handle() : nullptr;
+  if (!form || (back != form && !IsChild(form, back))) {
+    SetFocus(back);
+    return;
+  }
+  constexpr UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(form, HWND_TOPMOST, 0, 0, 0, 0, flags);
+  if (TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl())
+    for (TCustomdxBarControl* c = dxBarGetRootBarControl(active); c; c = c->ChildBar())
+      if (c->IsMenuWindow() && c->HandleAllocated()) SetWindowPos(c->Handle(), HWND_TOP, 0, 0, 0, 0, flags);
+  SetFocus(back);
+  if (IsWindow(form)) SetWindowPos(form, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+}
+
+// Hears whether an item survives code that may free it (the focus hand-back,
+// the item's own events): the control's item can outlive the control.
+class TItemWatch : public TComponent {
+public:
+  explicit TItemWatch(TComponent* item) : TComponent(nullptr), FItem(item) {
+    if (FItem) FItem->FreeNotification(this);
+  }
+  ~TItemWatch() override {
+    if (FItem) FItem->RemoveFreeNotification(this);
+  }
+  TItemWatch(const TItemWatch&) = delete;
+  TItemWatch& operator=(const TItemWatch&) = delete;
+  bool Alive() const { return FItem != nullptr; }
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FItem) FItem = nullptr;
+  }
+
+private:
+  TComponent* FItem;
+};
 } // namespace
 
 IMPLEMENT_CLASS(TdxBarEditControl)
@@ -49,6 +95,7 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
 }
 
 TdxBarEditControl::~TdxBarEditControl() {
+  *FLife = false;
   if (!FEditWindow) return;
   HWND window = FEditWindow;
   FStoreOnClose = false;  // the item may be going too
@@ -163,12 +210,14 @@ void TdxBarEditControl::ControlClick(bool byMouse) {
     // The button: the edit opens (when it can) and the list drops or
     // closes; an open list closes on the release.
     bool drop = !FDroppedDown;
+    std::shared_ptr<bool> life = FLife;
     SetFocused(true);
-    SetDroppedDown(drop);
+    if (*life) SetDroppedDown(drop);
     return;
   }
+  std::shared_ptr<bool> life = FLife;
   SetFocused(true);
-  if (FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+  if (*life && FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }
 
 void TdxBarEditControl::SetLocalItemIndex(int index) {
@@ -199,8 +248,12 @@ void TdxBarEditControl::SetFocused(bool value) {
   if (value) {
     // Placed by painting; zero wide for a combo without its editor.
     if (!edit || !edit->Enabled() || FEditRect.Bottom <= FEditRect.Top) return;
-    FPrevFocus = GetFocus();
     TCustomdxBarControl* bar = Parent();
+    FPrevFocus = GetFocus();
+    // A hidden window cannot take the focus back: the form will.
+    if (TdxBarManager* m = bar->BarManager(); (!FPrevFocus || !IsWindowVisible(FPrevFocus)) && m && m->OwnerForm() &&
+                                               m->OwnerForm()->HandleAllocated())
+      FPrevFocus = m->OwnerForm()->Handle();
     SendMessageW(FEditWindow, WM_SETFONT, reinterpret_cast<WPARAM>(bar->Canvas()->Font()->Handle()), 0);
     SendMessageW(FEditWindow, EM_SETREADONLY, edit->ReadOnly() || EditorHidden() ? TRUE : FALSE, 0);
     PutText(edit->Text());
@@ -217,21 +270,35 @@ void TdxBarEditControl::SetFocused(bool value) {
   // What the user typed is kept when the manager asks for it, unless the
   // edit closes by Escape alone.
   std::string typed = GetText();
+  // Hiding the edit hands its focus to the bar window: where it goes is
+  // decided by who held it before.
+  HWND focus = GetFocus();
+  bool hadFocus = focus == FEditWindow || !focus;
   ShowWindow(FEditWindow, SW_HIDE);
-  // The focus goes back where it came from, or to the manager's form.
-  if (GetFocus() == FEditWindow || !GetFocus()) {
-    HWND back = FPrevFocus && IsWindowVisible(FPrevFocus) ? FPrevFocus : nullptr;
-    TdxBarManager* m = Parent()->BarManager();
-    if (!back && m && m->OwnerForm() && m->OwnerForm()->HandleAllocated()) back = m->OwnerForm()->Handle();
-    if (back) SetFocus(back);
+  // The focus goes back where it came from, else to the manager's form,
+  // else to the window after the form; not while the floating bars follow
+  // an activation change (the activation moves the focus itself).
+  TdxBarManager* m = Parent()->BarManager();
+  HWND back = nullptr;
+  if (hadFocus && !(m && m->UpdatingFloatingBars())) {
+    back = FPrevFocus && IsWindowVisible(FPrevFocus) ? FPrevFocus : nullptr;
+    HWND form = m && m->OwnerForm() && m->OwnerForm()->HandleAllocated() ? m->OwnerForm()->Handle() : nullptr;
+    if (!back && form) back = IsWindowVisible(form) ? form : GetWindow(form, GW_HWNDNEXT);
   }
   FPrevFocus = nullptr;
-  Repaint();
-  TdxBarManager* manager = Parent()->BarManager();
-  if (FStoreOnClose && manager && manager->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying)) {
+  // Whether the typed text is stored is settled before the focus moves:
+  // the move can close the menu this edit is in and free the control, while
+  // the item stays.
+  bool store = FStoreOnClose && m && m->AlwaysSaveText() && edit && !edit->ComponentState().Contains(csDestroying);
+  if (store) {
     TShiftState shift = KeyShift();
-    if (!FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt)) edit->SetText(typed);
+    store = !FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
   }
+  std::shared_ptr<bool> life = FLife;
+  TItemWatch watch(store ? edit : nullptr);
+  if (back) FocusBack(back);
+  if (*life) Repaint();
+  if (store && watch.Alive()) edit->SetText(typed);
 }
 
 void TdxBarEditControl::SetDroppedDown(bool value) {
@@ -276,16 +343,20 @@ void TdxBarEditControl::CheckTextChanged() {
 
 void TdxBarEditControl::Accept(bool enter) {
   auto* item = dynamic_cast<TdxBarWindowItem*>(Item());
+  // Read before closing: closing can free this control (its menu closing
+  // as the focus goes back), and the text still goes to the item.
   std::string text = GetText();
   TCustomdxBarControl* bar = Parent();
   // Enter counts a use of the link (personalized menus keep it shown).
   if (enter && ItemLink()) ItemLink()->GetMasterLink()->MakeRecent(true);
+  std::shared_ptr<bool> life = FLife;
+  TItemWatch watch(item);
   SetFocused(false);
-  if (item) item->SetText(text);
+  if (watch.Alive()) item->SetText(text);
   if (!TCustomdxBarControl::IsAlive(bar)) return;
   if (enter) {
     bar->CloseAll();
-  } else {
+  } else if (*life) {
     // Tab: the window moves on to the next control.
     RemovePendingChars();
     SendMessageW(bar->Handle(), WM_KEYDOWN, VK_TAB, 0);
@@ -296,6 +367,36 @@ void TdxBarEditControl::RemovePendingChars() {
   MSG msg;
   while (FEditWindow && PeekMessageW(&msg, FEditWindow, WM_CHAR, WM_CHAR, PM_REMOVE)) {
   }
+}
+
+LRESULT TdxBarEditControl::HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SYSKEYUP) {
+    // The release of a key the bars took is not the edit's.
+    if (FSysKeyDepth == 0) return 0;
+    --FSysKeyDepth;
+    return CallOld(msg, wParam, lParam);
+  }
+  ++FSysKeyDepth;
+  if (wParam == VK_MENU) return CallOld(msg, wParam, lParam);
+  // Any other system key belongs to the bars: the edit and its menus close
+  // first, then the key goes where it would go without the edit (an Alt
+  // accelerator, a shortcut, F10 for the main menu).
+  FSysKeyDepth = 0;
+  HWND window = FEditWindow;
+  WNDPROC old = FOldProc;
+  TCustomdxBarControl* bar = Parent();
+  std::shared_ptr<bool> life = FLife;
+  bar->CloseAll();
+  // A tool bar that was not in menu mode leaves the edit open: it closes
+  // here.
+  if (*life && FFocused) {
+    SetDroppedDown(false);
+    if (*life) SetFocused(false);
+  }
+  if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;  // the context menu key pair
+  if (dxBarCallKeyboardHookDirectly(wParam, lParam) != 0) return 0;
+  // The control may be gone with what the key ran.
+  return IsWindow(window) ? CallWindowProcW(old, window, msg, wParam, lParam) : 0;
 }
 
 LRESULT TdxBarEditControl::CallOld(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -322,15 +423,27 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return CallOld(msg, wParam, lParam);
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
+    std::shared_ptr<bool> life = FLife;
+    TItemWatch watch(item);
     if (FFocused) {
       // The focus went elsewhere on its own: the menus this edit was
-      // typed in close with it.
+      // typed in close with it (and this control with them).
       TCustomdxBarControl* bar = Parent();
       SetDroppedDown(false);
-      SetFocused(false);
+      if (*life) SetFocused(false);
       if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
+    } else {
+      // A closed edit losing the focus out of its tool bar takes the tool
+      // bar out of menu mode (the edit was closed by a key or a click that
+      // moved the focus on); typed characters still queued are dropped.
+      HWND to = reinterpret_cast<HWND>(wParam);
+      TCustomdxBarControl* bar = Parent();
+      if (!bar->IsMenuWindow() && bar->HandleAllocated() && to != bar->Handle() && !IsChild(bar->Handle(), to)) {
+        RemovePendingChars();
+        bar->CloseAll();
+      }
     }
-    if (item) item->DoExit();
+    if (watch.Alive()) item->DoExit();
     return r;
   }
   case WM_KEYDOWN: {
@@ -369,9 +482,10 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       RemovePendingChars();
       // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt;
       // the control stays selected, closed.
+      std::shared_ptr<bool> life = FLife;
       FEscaping = true;
       SetFocused(false);
-      FEscaping = false;
+      if (*life) FEscaping = false;
       return 0;
     }
     LRESULT r = CallOld(msg, key, lParam);
@@ -394,11 +508,13 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return r;
   }
   case WM_SYSKEYDOWN:
+  case WM_SYSKEYUP:
     if ((wParam == VK_DOWN || wParam == VK_UP) && dynamic_cast<TCustomdxBarCombo*>(Item())) {
-      SetDroppedDown(!FDroppedDown);
+      // Alt+Up and Alt+Down drop the list or close it; both halves stay here.
+      if (msg == WM_SYSKEYDOWN) SetDroppedDown(!FDroppedDown);
       return 0;
     }
-    return CallOld(msg, wParam, lParam);
+    return HandleSysKey(msg, wParam, lParam);
   case WM_COMMAND:
     // The looks that report a text put in by the program as typed send
     // the edit its own change notification.

@@ -3,6 +3,7 @@
 // focus and text changes reach the item's events.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "bars/itemcontrol.h"
@@ -19,6 +20,8 @@ public:
 
   // The edit window is shown and holds the focus.
   bool Focused() const { return FFocused; }
+  // Set while the control itself puts text into the edit window.
+  bool SettingText() const { return FSettingText; }
   HWND EditWindow() const { return FEditWindow; }
   // Where the edit window goes (the box less the caption part).
   const TRect& EditRect() const { return FEditRect; }
@@ -52,6 +55,9 @@ private:
   static LRESULT CALLBACK EditProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT CallOld(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_SYSKEYDOWN and WM_SYSKEYUP: Alt stays the edit's; any other system
+  // key closes the edit and goes to the bars' keyboard handling.
+  LRESULT HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam);
   void CheckTextChanged();
   // Stores the typed text and closes; Enter closes the chain, Tab moves
   // to the window's next control.
@@ -65,6 +71,13 @@ private:
   bool FDroppedDown = false;
   bool FEscaping = false;      // closing by Escape
   bool FStoreOnClose = true;   // false while the control goes
+  int FSysKeyDepth = 0;      // system key presses whose release the edit waits for
+  // Cleared when the control goes. Handing the focus back, closing menus
+  // and the item's events can free this control inside its own call (the
+  // customizing popup's name edit closes with its popup when the focus
+  // returns into the customizing window); such paths keep a copy and check
+  // it before touching the control again.
+  std::shared_ptr<bool> FLife = std::make_shared<bool>(true);
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;

@@ -560,9 +560,11 @@ void TdxBarManager::UpdateFloatingBarsVisibility(bool show, bool forced, HWND ac
   if (TCustomdxBarControl* active = dxBarActiveBarControl()) {
     TdxBarManager* activeManager = dxBarGetRootBarControl(active)->BarManager();
     bool close = activeManager == this;
-    // A frame losing the activation closes its children's menus too.
+    // A frame losing the activation closes its children's menus too, but
+    // not under an edit that is putting its text in as it opens.
+    auto* opening = dynamic_cast<TdxBarEditControl*>(active->SelectedControl());
     if (!close && activeManager && FOwnerForm->FormStyle() == fsMDIForm && activeManager->OwnerForm() &&
-        activeManager->OwnerForm()->FormStyle() == fsMDIChild)
+        activeManager->OwnerForm()->FormStyle() == fsMDIChild && !(opening && opening->SettingText()))
       close = true;
     if (close) {
       if (active == dxBarMenuModeBar()) dxBarExitMenuMode();

@@ -197,6 +197,9 @@ TdxBarItemLink* dxBarDraggingItemLink() { return DraggingItemLink; }
 void dxBarSetDraggingItemLink(TdxBarItemLink* link) { DraggingItemLink = link; }
 
 TdxBarItemLink::~TdxBarItemLink() {
+  // A container's link whose entries stand in its place in an open menu:
+  // the menu forgets it before it goes.
+  if (dynamic_cast<TCustomdxBarContainerItem*>(FItem)) dxBarContainerLinkGone(this);
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnItemLinkDelete) m->OnItemLinkDelete(m, this);
   if (DraggingItemLink == this) {
     DraggingItemLink = nullptr;

@@ -324,6 +324,9 @@ TdxBarManager::~TdxBarManager() {
   auto& list = ManagerList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   dxBarHooksManagerRemoved();
+  // A drag destroys the menu windows it parked as it ends; none outlives
+  // the manager should it go first.
+  for (HWND parked : FParkedMenuWindows) DestroyWindow(parked);
 }
 
 int TdxBarManager::ManagerCount() { return static_cast<int>(ManagerList().size()); }

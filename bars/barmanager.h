@@ -187,6 +187,9 @@ public:
   // Floating bars hide while another application or another form of the
   // program is active; changing it shows or hides them at once.
   bool HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  // Whether the floating bars are being shown or hidden on an activation
+  // change now.
+  bool UpdatingFloatingBars() const { return FUpdatingFloatingBars; }
   void SetHideFloatingBarsWhenInactive(bool value);
   const std::string& IniFileName() const { return FIniFileName; }
   void SetIniFileName(const std::string& value) { FIniFileName = value; }
@@ -456,6 +459,11 @@ public:
   bool Dragging() const { return FDragging; }
   // The item a running drag carries (nullptr outside a drag).
   TdxBarItem* DraggedItem() const { return FDraggedItem; }
+  // A menu that closes while a drag carries one of its links hands its
+  // window over instead of destroying it: the press that began the drag
+  // still runs in that window, and Win32 would end the drag with it. The
+  // drag destroys the windows handed over when it ends.
+  void ParkMenuWindow(HWND window);
   // The tool bar list popup: a check entry per bar that may be closed and
   // is not Hidden, then "&Customize..." (when CanCustomize).
   void FillToolbarsPopup(TdxBarItemLinks* links);
@@ -569,6 +577,7 @@ private:
   bool FIsCustomizing = false;
   bool FDragging = false;
   TdxBarItem* FDraggedItem = nullptr;
+  std::vector<HWND> FParkedMenuWindows;
   HWND FMergedMDIChild = nullptr;
   bool FMDIChildMaximized = false;
   bool FSavedChildMainMenuVisible = true;

@@ -31,6 +31,9 @@ struct TAnimation {
   HDC Picture = nullptr;
   HBITMAP Bitmap = nullptr;
   HGDIOBJ OldBitmap = nullptr;
+  // The menu's palette for its rarely used rows (screens of 8 bits or
+  // less); it lives with the menu's window, which outlives the worker.
+  HPALETTE Palette = nullptr;
   // Shared while the worker runs.
   std::atomic<bool> Stop{false};
   std::atomic<bool> Running{false};
@@ -58,12 +61,23 @@ void Step(TAnimation& a, int i) {
   int y = a.GrowUp ? a.FinalTop + a.Height - h : a.FinalTop;
   SetWindowPos(a.Window, nullptr, x, y, w, h, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
   if (HDC dc = GetWindowDC(a.Window)) {
+    // On a palette screen the rarely used rows' colour must map to itself
+    // while the picture is copied; the window DC gets the default palette
+    // back before it is released, as other painting expects it.
+    HPALETTE old = a.Palette ? SelectPalette(dc, a.Palette, FALSE) : nullptr;
     // The window shows the part of the picture next to its moving edges:
     // the bottom rows (sliding or unfolding down), the right columns when
     // it grows left, the top rows when it grows up.
     int sx = a.GrowLeft ? a.Width - w : 0;
     int sy = a.GrowUp ? 0 : a.Height - h;
     BitBlt(dc, 0, 0, w, h, a.Picture, sx, sy, SRCCOPY);
+    TdxBarAnimationStepDC seen{i, static_cast<HPALETTE>(GetCurrentObject(dc, OBJ_PAL)), nullptr};
+    if (a.Palette) {
+      SelectPalette(dc, old ? old : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+      UpdateColors(dc);
+    }
+    seen.Restored = static_cast<HPALETTE>(GetCurrentObject(dc, OBJ_PAL));
+    if (const auto& observer = dxBarAnimationStepObserver()) observer(seen);
     ReleaseDC(a.Window, dc);
   }
 }
@@ -99,6 +113,7 @@ void Release(TAnimation& a) {
   a.Thread = a.StopEvent = nullptr;
   a.Picture = nullptr;
   a.Bitmap = nullptr;
+  a.Palette = nullptr;
   a.Menu = nullptr;
   a.Window = nullptr;
   a.Running.store(false);
@@ -111,6 +126,11 @@ void Finish(TAnimation& a) {
   Release(a);
 }
 } // namespace
+
+std::function<void(const TdxBarAnimationStepDC&)>& dxBarAnimationStepObserver() {
+  static std::function<void(const TdxBarAnimationStepDC&)> observer;
+  return observer;
+}
 
 std::function<int()>& dxBarAnimationRandom() {
   static std::function<int()> random = [] { return std::rand() % 100; };
@@ -163,6 +183,7 @@ void dxBarStartMenuAnimation(TdxBarSubMenuControl* menu) {
   // it opened on the left of its item, up when it opened above it.
   a.GrowLeft = menu->PrefersRight == menu->FlippedX();
   a.GrowUp = menu->PrefersDown == menu->FlippedY();
+  a.Palette = menu->RarelyUsedPalette();
   HDC screen = GetDC(nullptr);
   a.Picture = CreateCompatibleDC(screen);
   a.Bitmap = CreateCompatibleBitmap(screen, a.Width, a.Height);

@@ -37,6 +37,16 @@ int dxBarAnimationStepCount(TdxBarMenuAnimations kind, int width, int height);
 // The menu's visible client size at step i (1-based).
 SIZE dxBarAnimationStepSize(TdxBarMenuAnimations kind, int width, int height, int step);
 
+// What a step's copy met on the window DC: the palette selected while the
+// picture was copied and the one the DC was left with. The observer is
+// called on the worker thread after each step (tests watch the palettes).
+struct TdxBarAnimationStepDC {
+  int Step;
+  HPALETTE Copying;
+  HPALETTE Restored;
+};
+std::function<void(const TdxBarAnimationStepDC&)>& dxBarAnimationStepObserver();
+
 // AnimateWindow, bound from user32 when present.
 bool dxBarAnimateWindowAvailable();
 void dxBarAnimateWindow(HWND window, DWORD time, DWORD flags);

@@ -10,6 +10,7 @@
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitemcontrol.h"
+#include "bars/barsubmenu.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/format.h"
@@ -132,7 +133,16 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarContainerItem) {
 }
 
 TCustomdxBarContainerItem::~TCustomdxBarContainerItem() {
+  // Done already by the classes here; a further kind that does not leaves
+  // at least no menu pointing at it.
+  LeaveMenus();
   if (FNeedsClearing) ClearItems();
+}
+
+void TCustomdxBarContainerItem::LeaveMenus() {
+  // Marked first: a menu refilling itself now must not expand it again.
+  Destroying();
+  dxBarContainerItemGone(this);
 }
 
 void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBarItemLink*, bool getData) {
@@ -169,6 +179,22 @@ struct TRecentPlace {
     entry->SetRecentIndex(Index + k);
   }
 };
+
+// The link whose statistics an entry's use counts for: the container's own
+// link, or, when that is itself a stand-in (the copy a bar's mark shows of
+// a link that did not fit), the link it stands for at the end of the chain.
+// A stand-in goes with its menu, so a use counted on it would be lost.
+TdxBarItemLink* EntriesMaster(TdxBarItemLink* containerLink) {
+  TdxBarItemLink* master = containerLink;
+  std::vector<const TdxBarItemLink*> passed;
+  // A chain that comes back to a link passed already ends there.
+  while (master && master->GetMasterLink() != master &&
+         std::find(passed.begin(), passed.end(), master->GetMasterLink()) == passed.end()) {
+    passed.push_back(master);
+    master = master->GetMasterLink();
+  }
+  return master;
+}
 } // namespace
 
 // --- TdxBarListItem ----------------------------------------------------------------------------
@@ -188,6 +214,8 @@ TdxBarListItem::TdxBarListItem(TComponent* owner)
 }
 
 TdxBarListItem::~TdxBarListItem() {
+  // The menus let go of the entries while the lines and buttons are whole.
+  LeaveMenus();
   FItems->OnChange = nullptr;
   // The generated buttons are of no use without the list item.
   while (!FButtons.empty()) {
@@ -264,7 +292,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       }
       if (static_cast<size_t>(k) >= FButtons.size()) break;
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
-      link->SetMasterLink(containerLink);
+      link->SetMasterLink(EntriesMaster(containerLink));
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
       recent.Place(link, k);
@@ -315,6 +343,11 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarContainerItem) {
   p.Property("ItemLinks", &TdxBarContainerItem::ItemLinks, &TdxBarContainerItem::SetItemLinks);
 }
 
+TdxBarContainerItem::~TdxBarContainerItem() {
+  // While its links still count the entries the menus show.
+  LeaveMenus();
+}
+
 int TdxBarContainerItem::VisibleLinkCount() const {
   int n = 0;
   for (int i = 0; i < ItemLinks()->Count(); ++i)
@@ -350,7 +383,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     // The user's settings of the own link come along (its caption, glyph,
     // paint style).
     link->Assign(own);
-    link->SetMasterLink(containerLink);
+    link->SetMasterLink(EntriesMaster(containerLink));
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
     recent.Place(link, i);

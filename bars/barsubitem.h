@@ -106,6 +106,11 @@ public:
   bool NeedsClearing() const { return FNeedsClearing; }
   bool HasData() const { return FData; }
 
+protected:
+  // The first step of freeing the item (the most derived destructor's):
+  // marks it as being destroyed and has every menu drop its entries.
+  void LeaveMenus();
+
 private:
   bool FData = false;
   bool FNeedsClearing = false;
@@ -158,6 +163,7 @@ class TdxBarContainerItem : public TCustomdxBarContainerItem {
   DECLARE_CLASS(TdxBarContainerItem, TCustomdxBarContainerItem)
 public:
   explicit TdxBarContainerItem(TComponent* owner) : TCustomdxBarContainerItem(owner) {}
+  ~TdxBarContainerItem() override;
   virtual bool HasVisibleLinks() const;
   bool HasContent() const override;
   void AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink, bool getData) override;

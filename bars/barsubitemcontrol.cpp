@@ -316,8 +316,23 @@ TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarItemLinks* link
   // Closing takes the generated links out again, before the close-up.
   auto* self = this;
   CloseUpHandler = [self](TdxBarSubMenuControl*) {
-    self->FItem->DeleteListedItemLinks(self->FItem->ItemLinks(), 0);
+    if (self->FItem) self->FItem->DeleteListedItemLinks(self->FItem->ItemLinks(), 0);
   };
 }
 
-TContainerItemSubMenuControl::~TContainerItemSubMenuControl() { FItem->SetNeedsClearing(); }
+TContainerItemSubMenuControl::~TContainerItemSubMenuControl() {
+  if (FItem) FItem->SetNeedsClearing();
+}
+
+void TContainerItemSubMenuControl::ContainerItemGone(TCustomdxBarContainerItem* item) {
+  if (item != FItem) {
+    TdxBarSubMenuControl::ContainerItemGone(item);
+    return;
+  }
+  // Forgotten first: Close may free this at once, or later (inside one of
+  // its messages) when the item is gone. The entries go here instead of in
+  // the close-up handler.
+  FItem = nullptr;
+  Close();
+  item->DeleteListedItemLinks(item->ItemLinks(), 0);
+}

@@ -87,6 +87,9 @@ public:
   TCustomdxBarContainerItem* ContainerItem() const { return FItem; }
   // Its entries exist only while it shows: they are never customized.
   bool IsCustomizing() const override { return false; }
+  // Its own item going closes it (the item still whole) and it forgets the
+  // item.
+  void ContainerItemGone(TCustomdxBarContainerItem* item) override;
 
 private:
   TCustomdxBarContainerItem* FItem;

@@ -23,6 +23,7 @@
 #include "bars/barsubitem.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/barwindows.h"
 #include "bars/baritemlinks.h"
@@ -46,6 +47,15 @@ namespace {
 bool GFullMenus = false;
 // A menu is being torn off into its floating bar.
 bool GDetaching = false;
+// Every menu in existence, shown or not: the ones a container item or
+// link going away must reach.
+std::vector<TdxBarSubMenuControl*>& Menus() {
+  static std::vector<TdxBarSubMenuControl*> menus;
+  return menus;
+}
+bool MenuExists(TdxBarSubMenuControl* menu) {
+  return std::find(Menus().begin(), Menus().end(), menu) != Menus().end();
+}
 } // namespace
 
 RESOURCESTRING(dxSBAR_EXPAND, "Expand (Ctrl-Down)")
@@ -156,6 +166,18 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key) {
   return false;
 }
 
+void dxBarContainerItemGone(TCustomdxBarContainerItem* item) {
+  // A menu may close others (its children) as it refills: each is asked
+  // only while it still exists.
+  for (TdxBarSubMenuControl* menu : std::vector<TdxBarSubMenuControl*>(Menus()))
+    if (MenuExists(menu)) menu->ContainerItemGone(item);
+}
+
+void dxBarContainerLinkGone(TdxBarItemLink* link) {
+  for (TdxBarSubMenuControl* menu : std::vector<TdxBarSubMenuControl*>(Menus()))
+    if (MenuExists(menu)) menu->ContainerLinkGone(link);
+}
+
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links) { return new TdxBarSubMenuControl(links); }
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu) { menu->Close(); }
 void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) { menu->RebuildLayout(); }
@@ -183,6 +205,7 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarItemLinks* links) : TCustomdxBa
   SetVisible(false);
   SetBounds(0, 0, 0, 0);
   SetItemLinks(links);
+  Menus().push_back(this);
 }
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
@@ -195,6 +218,7 @@ TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   }
   dxBarWaitForAnimation(this);
   FShadow.reset();
+  std::erase(Menus(), this);
 }
 
 int TdxBarSubMenuControl::BarSize() const {
@@ -231,6 +255,20 @@ void TdxBarSubMenuControl::CreateWnd() {
   TCustomdxBarControl::CreateWnd();
 }
 
+void TdxBarSubMenuControl::DestroyWindowHandle() {
+  TdxBarManager* manager = BarManager();
+  TdxBarItemLink* dragged = dxBarDraggingItemLink();
+  if (!manager || !manager->Dragging() || !manager->IsCustomizing() || !dragged ||
+      dragged->Collection() != ItemLinks()) {
+    TCustomdxBarControl::DestroyWindowHandle();
+    return;
+  }
+  // What this object does when its window goes runs now: the window will
+  // not tell it later.
+  Perform(WM_DESTROY);
+  manager->ParkMenuWindow(DetachHandle());
+}
+
 // --- Rows ----------------------------------------------------------------------------------
 
 void TdxBarSubMenuControl::RebuildItemControls() {
@@ -255,6 +293,8 @@ void TdxBarSubMenuControl::ExpandContainers() {
       TdxBarItemLink* link = links->Items(i);
       auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
       if (!container || !link->Visible() || container->Visible() != ivAlways) continue;
+      // A container item being freed shows no entries any more.
+      if (container->ComponentState().Contains(csDestroying)) continue;
       bool first = std::find(met.begin(), met.end(), container) == met.end();
       met.push_back(container);
       bool replaced = container->ReplacesOwnLink();
@@ -263,7 +303,7 @@ void TdxBarSubMenuControl::ExpandContainers() {
       int before = links->Count();
       container->AddListedItemLinks(links, i + 1, link, first);
       int added = links->Count() - before;
-      FContainerLinks.push_back({link, container, i, replaced});
+      FContainerLinks.push_back({link, container, i, replaced, false});
       if (replaced) {
         link->MoveToRecentBottom();
         link->SetCollection(nullptr);
@@ -285,7 +325,9 @@ void TdxBarSubMenuControl::CollapseContainers() {
   TdxBarItemLinks* links = ItemLinks();
   for (auto it = FContainerLinks.rbegin(); it != FContainerLinks.rend(); ++it) {
     it->Item->DeleteListedItemLinks(links, it->Replaced ? it->Index : it->Index + 1);
-    if (it->Replaced) {
+    // A replaced link that went meanwhile stays out (ContainerLinkGone);
+    // the links before it keep their places either way.
+    if (it->Replaced && !it->Gone) {
       it->Link->SetCollection(links);
       it->Link->SetIndex(it->Index);
       it->Link->RestoreRecentIndex();
@@ -294,6 +336,52 @@ void TdxBarSubMenuControl::CollapseContainers() {
   for (const TContainerEntry& e : FContainerLinks) e.Item->SetNeedsClearing();
   FContainerLinks.clear();
   FExpandingContainers = false;
+}
+
+void TdxBarSubMenuControl::ContainerItemGone(TCustomdxBarContainerItem* item) {
+  if (std::none_of(FContainerLinks.begin(), FContainerLinks.end(),
+                   [item](const TContainerEntry& e) { return e.Item == item; }))
+    return;
+  RefillWithoutGoneContainers(item);
+}
+
+void TdxBarSubMenuControl::ContainerLinkGone(TdxBarItemLink* link) {
+  bool found = false;
+  // Only a replaced link is out of the links: one still in them leaves
+  // like any other link.
+  for (TContainerEntry& e : FContainerLinks)
+    if (e.Link == link && e.Replaced) {
+      e.Gone = true;
+      found = true;
+    }
+  if (found) RefillWithoutGoneContainers(nullptr);
+}
+
+void TdxBarSubMenuControl::RefillWithoutGoneContainers(TCustomdxBarContainerItem* item) {
+  // While the menu expands its containers it cannot refill.
+  if (FExpandingContainers) return;
+  dxBarWaitForAnimation(this);
+  TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
+  // The entries go while the item (or link) is whole, every container's at
+  // once: their places were counted with each other's entries in.
+  DestroyControls();
+  CollapseContainers();
+  if (item) {
+    // The item's own links would leave later, with the item, and shift the
+    // places of the containers after them while those are expanded again:
+    // they leave now.
+    FExpandingContainers = true;
+    TScopeExit expanding([this] { FExpandingContainers = false; });
+    TdxBarItemLinks* links = ItemLinks();
+    for (int i = links->Count() - 1; i >= 0; --i)
+      if (links->Items(i)->Item() == item) delete links->Items(i);
+  }
+  if (!HandleAllocated() || FClosing) return;
+  // The expansion skips the item (being destroyed) and a link that went
+  // (out of the links).
+  RebuildLayout();
+  for (int i = 0; i < ItemControlCount(); ++i)
+    if (ItemControls(i)->ItemLink() == selected) SetSelectedControl(ItemControls(i));
 }
 
 TFont* TdxBarSubMenuControl::BarFont() const {
@@ -653,6 +741,7 @@ void TdxBarSubMenuControl::Show() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
   UpdateShadow();
+  dxBarQuickCustomizingMenuShown(this);
   dxBarPlaySound(TdxBarSound::MenuPopup);
 }
 
@@ -681,6 +770,9 @@ void TdxBarSubMenuControl::CloseAll() {
   Close();
   // The whole chain closes: a tool bar in menu mode leaves it.
   if (parent && TCustomdxBarControl::IsAlive(parent) && parent->Active()) parent->CloseAll();
+  // What the menus covered repaints before a command's click runs (it may
+  // keep the thread busy for long).
+  dxBarPumpPaintMessages();
 }
 
 void TdxBarSubMenuControl::Close() {
@@ -715,12 +807,32 @@ void TdxBarSubMenuControl::FinishClose() {
   TdxBarSubItemControl* opener = OpenerSubItem;
   OpenerSubItem = nullptr;
   if (opener) opener->SubMenuClosed(this);
-  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) button->DropDownClosed(this);
+  if (TdxBarButtonControl* button = std::exchange(OpenerButton, nullptr)) OpenerButtonClosed(button);
   if (CloseUpHandler) {
     auto handler = std::move(CloseUpHandler);
     CloseUpHandler = nullptr;
     handler(this);
   }
+}
+
+void TdxBarSubMenuControl::OpenerButtonClosed(TdxBarButtonControl* button) {
+  TCustomdxBarControl* owner = button->Parent();
+  // Read before the button lets go of its drop-down state.
+  bool pressed = owner->HandleAllocated() && button->IsMouseDown();
+  bool onArrow = pressed && button->IsArrowPressed();
+  button->DropDownClosed(this);
+  if (!owner->HandleAllocated() || !IsAlive(owner)) return;
+  if (pressed) {
+    // Closed by a press on its own button: a press on the arrow must not
+    // open it again when it is released, so the window lets that click go.
+    owner->SetSwallowClick(onArrow);
+    if (!owner->IsMenuWindow()) owner->CloseAll();
+    return;
+  }
+  // A key that steps back or across the menus keeps the window that
+  // opened this one; any other end closes its chain too.
+  auto held = [](int key) { return GetKeyState(key) < 0; };
+  if (!held(VK_ESCAPE) && !held(VK_LEFT) && !held(VK_RIGHT)) owner->CloseAll();
 }
 
 // --- Personalized menus ----------------------------------------------------------------------
@@ -1283,7 +1395,7 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   // Presses wait while the menu scrolls under the mouse.
   if (button != mbLeft || FScrollDirection != 0) return;
   dxBarWaitForAnimation(this);
-  if (FClosing) return;
+  if (FClosing || SwallowClick()) return;
   if (IsCustomizing()) {
     // While customizing a press picks the row's link up to drag it.
     TCustomdxBarControl::MouseDown(button, shift, x, y);
@@ -1309,9 +1421,12 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
   TdxBarItemControl* control = ItemAtPos(p);
   if (!control) return;
   SetSelectedControl(control);
-  // A press on a drop-down row's arrow part opens its menu on release.
-  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control))
+  // A press on a drop-down row's arrow part opens its menu on release, or
+  // closes it at once when it is open.
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
     button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), p));
+    if (button->CloseDropDownByArrowPress()) return;
+  }
   if (auto* sub = dynamic_cast<TdxBarSubItemControl*>(control)) {
     sub->OpenedByMouse = true;
     sub->Click(true);
@@ -1320,6 +1435,11 @@ void TdxBarSubMenuControl::MouseDown(TMouseButton button, TShiftState shift, int
 
 void TdxBarSubMenuControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (button != mbLeft) return;
+  // The release of a press that closed a drop-down of this menu.
+  if (SwallowClick()) {
+    SetSwallowClick(false);
+    return;
+  }
   TdxBarItemControl* control = ItemAtPos({x, y});
   if (!control || dynamic_cast<TdxBarSubItemControl*>(control)) return;
   if (!control->Item() || !control->Item()->Enabled()) return;

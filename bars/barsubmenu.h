@@ -130,6 +130,13 @@ public:
   // The links changed while the menu is open: rows again, the size and the
   // place again from where it was asked to open.
   void RebuildLayout() override;
+  // A container item whose entries the menu may show is being freed (still
+  // whole): the menu takes its entries out and fills itself again without
+  // them, so that it keeps no pointer to the item.
+  virtual void ContainerItemGone(TCustomdxBarContainerItem* item);
+  // The same for a container item's link taken out while its entries show
+  // in its place: the entries go and the link is not put back.
+  void ContainerLinkGone(TdxBarItemLink* link);
 
   // --- Personalized menus ----------------------------------------------------------------------
   // In effect when the manager's style is not the standard one and it shows
@@ -196,6 +203,10 @@ public:
 protected:
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
+  // While the manager drags a link of this menu in customizing mode, the
+  // window is handed to the manager instead (see ParkMenuWindow): hidden,
+  // without its controls and deaf to this object, destroyed by the drag.
+  void DestroyWindowHandle() override;
   // The base metrics, then the painter's menu metrics.
   void CalcTextMetrics() override;
   void WndProc(TMessage& message) override;
@@ -236,8 +247,15 @@ private:
   void FreeRarelyUsedPalette();
   void ExpandContainers();
   void CollapseContainers();
+  // Rows again without the entries of a container item that goes (and
+  // without its links), or of container links that go.
+  void RefillWithoutGoneContainers(TCustomdxBarContainerItem* item);
   void UpdateShadow();
   void FinishClose();
+  // The drop-down button that opened the menu hears of its closing; the
+  // window holding it learns how the menu ended (a press on the button,
+  // a key, anything else).
+  void OpenerButtonClosed(TdxBarButtonControl* button);
   TdxBarItemControl* ControlOfAccel(uint16_t key, bool& unique) const;
 
   bool FClosing = false;
@@ -279,6 +297,8 @@ private:
     TCustomdxBarContainerItem* Item;
     int Index;
     bool Replaced;
+    // The replaced link is being freed: it is not put back.
+    bool Gone;
   };
   std::vector<TContainerEntry> FContainerLinks;
 };
@@ -297,6 +317,10 @@ bool dxBarToolBarKeyDown(TdxBarControl* bar, uint16_t key);
 // Whether `window` (or its parent window) is a window of the active chain:
 // the active window and the windows that opened it.
 bool dxBarIsInActiveChain(HWND window);
+// Called by a container item as its destruction starts, and by a link of
+// one as it goes: every menu in existence forgets them.
+void dxBarContainerItemGone(TCustomdxBarContainerItem* item);
+void dxBarContainerLinkGone(TdxBarItemLink* link);
 // What the item links call.
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links);
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);

@@ -12,6 +12,7 @@
 #include "bars/barsubmenu_internal.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"
@@ -222,12 +223,7 @@ void TdxBarSubMenuControl::WMPrint(TMessage& message) {
 }
 
 std::function<int()>& dxBarScreenBitsPerPixel() {
-  static std::function<int()> bits = [] {
-    HDC screen = GetDC(nullptr);
-    int result = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-    ReleaseDC(nullptr, screen);
-    return result;
-  };
+  static std::function<int()> bits = [] { return Service<TDisplayService>().BitsPerPixel(); };
   return bits;
 }
 

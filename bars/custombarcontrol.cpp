@@ -352,8 +352,11 @@ void TCustomdxBarControl::KeyDown(uint16_t& key, TShiftState shift) {
 void TCustomdxBarControl::ControlPressed(TdxBarItemControl* control) {
   // A press on the arrow part of a drop-down button opens its menu (on a
   // bar and in a menu alike).
-  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control))
+  if (auto* button = dynamic_cast<TdxBarButtonControl*>(control)) {
     button->SetArrowPressed(button->IsDropDown() && PtInRect(button->ArrowRect(), FPressPoint));
+    // The arrow of its open menu: the press closes the menu and ends.
+    if (button->CloseDropDownByArrowPress()) return;
+  }
   SelectControl(control);
   if (!IsAlive(this) || !HasControl(control)) return;
   control->SetMouseSelected(true);

@@ -20,6 +20,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_CLASS(TdxDockControl)
 
@@ -604,9 +605,22 @@ void TdxDockControl::WndProc(TMessage& m) {
       // A status bar's size grip shows only at the form's corner: a bottom
       // dock that moves may take its bars there, or away, without sizing
       // them.
-      if (FBarManager && moved && FDockingStyle == dsBottom)
+      if (FBarManager && moved && FDockingStyle == dsBottom) {
+        std::vector<TdxBarControl*> status;
         for (TdxBarControl* c : FBarControls)
-          if (c->ActsAsStatusBar() && c->HandleAllocated()) c->RefreshFrame();
+          if (c->ActsAsStatusBar() && c->HandleAllocated()) status.push_back(c);
+        if (!status.empty()) {
+          // Under the paint lock: a frame refresh moves the bar, which would
+          // lay this site out again while it is still being placed; the
+          // unlock lays the sites out and repaints once.
+          TdxBarManager* manager = FBarManager;
+          bool locked = manager->LockUpdate();
+          manager->SetLockUpdate(true);
+          TScopeExit unlock([manager, locked] { manager->SetLockUpdate(locked); });
+          for (TdxBarControl* c : status)
+            if (TCustomdxBarControl::IsAlive(c) && c->HandleAllocated()) c->RefreshFrame();
+        }
+      }
       if (FBarManager && moved && HasComplexBackground()) RepaintBarControls();
       return;
     }

@@ -139,6 +139,13 @@ TdxBarItemDrawInfo TdxBarItemControl::DrawInfo() const {
   return info;
 }
 
+void TdxBarItemControl::GetColorAndBrush(bool pressed, bool selected, TColor& text, TColor& brush) const {
+  TdxBarItemDrawInfo info = DrawInfo();
+  info.Selected = selected;
+  info.OpensMenu = pressed;
+  Painter()->GetTextColors(info, text, brush);
+}
+
 TSize TdxBarItemControl::CalcSize(TCanvas*) const {
   TdxBarManager* m = BarManager();
   return {m->ButtonWidth(), m->ButtonHeight()};
@@ -261,6 +268,13 @@ TRect TdxBarButtonControl::ArrowRect() const {
   return TRect{b.Right - GetArrowWidth(), b.Top, b.Right, b.Bottom};
 }
 
+bool TdxBarButtonControl::IsMouseOverArrow() const {
+  if (!IsDropDown() || !Parent()->HandleAllocated()) return false;
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return false;
+  return PtInRect(ArrowRect(), Parent()->ScreenToClient(TPoint{cursor.x, cursor.y}));
+}
+
 TSize TdxBarButtonControl::CalcSize(TCanvas* canvas) const {
   TdxBarManager* m = BarManager();
   TdxBarItemControlPainterClass painter = Painter();
@@ -327,9 +341,12 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
       canvas->DrawText(ShortCutToText(sc), text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
       canvas->Brush()->SetStyle(bsSolid);
     }
-    if (IsDropDown())
+    if (IsDropDown()) {
+      TColor text, brush;
+      GetColorAndBrush(info.Pressed || FDroppedDown, info.Selected || FDroppedDown, text, brush);
       painter->DrawButtonArrowPart(canvas, TRect{row.Right, r.Top, r.Right, r.Bottom}, info, FDroppedDown,
-                                   button->DropDownEnabled());
+                                   button->DropDownEnabled(), brush);
+    }
     return;
   }
   // Tool bar: the face and glyph through the state, the caption after it,
@@ -375,8 +392,11 @@ void TdxBarButtonControl::Paint(TCanvas* canvas) const {
   if (IsDropDown()) {
     TdxBarItemDrawInfo arrowInfo = info;
     arrowInfo.Pressed = FArrowPressed && info.Pressed;
+    // An open menu shows the part pressed.
+    TColor text, brush;
+    GetColorAndBrush(arrowInfo.Pressed || FDroppedDown, arrowInfo.Selected || FDroppedDown, text, brush);
     painter->DrawButtonArrowPart(canvas, TRect{face.Right, r.Top, r.Right, r.Bottom}, arrowInfo, FDroppedDown,
-                                 button->DropDownEnabled());
+                                 button->DropDownEnabled(), brush);
   }
 }
 
@@ -440,6 +460,16 @@ void TdxBarButtonControl::ControlInactivate(bool closing) {
   if (FDropDownWindow && TCustomdxBarControl::IsAlive(FDropDownWindow) && !FDropDownWindow->Closing())
     FDropDownWindow->Close();
   if (FDroppedDown) CloseUp();
+}
+
+bool TdxBarButtonControl::CloseDropDownByArrowPress() {
+  TdxBarSubMenuControl* window = FDropDownWindow;
+  if (!FArrowPressed || !FDroppedDown || !window || !TCustomdxBarControl::IsAlive(window) || window->Closing())
+    return false;
+  // The closing menu finds the mouse down on its arrow and has the window
+  // swallow the release, which would open it again.
+  window->Close();
+  return true;
 }
 
 void TdxBarButtonControl::DropDownClosed(TdxBarSubMenuControl* window) {

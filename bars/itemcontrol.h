@@ -81,6 +81,9 @@ public:
   // tool bar).
   virtual int GetCaptionIndent() const;
   virtual bool IsDrawnSelected() const { return IsSelected(); }
+  // The text colour and the fill the painter gives the control in the
+  // state told (pressed: its menu or list is open or the mouse holds it).
+  virtual void GetColorAndBrush(bool pressed, bool selected, TColor& text, TColor& brush) const;
 
   // --- Behaviour ----------------------------------------------------------------------
   virtual bool CanClick() const { return true; }
@@ -185,6 +188,9 @@ public:
   // nothing when disabled, when the drop-down is off or already open.
   void DropDown(bool byMouse);
   void CloseUp();
+  // A press that went down on the arrow part while the drop-down is open
+  // closes it at once (ArrowPressed is the press's); true when it did.
+  bool CloseDropDownByArrowPress();
   // The menu window the button dropped down (nullptr when none is open).
   TdxBarSubMenuControl* DropDownWindow() const { return FDropDownWindow; }
   // Its menu window tells the button it has closed.
@@ -198,6 +204,11 @@ public:
   // The press went down on the arrow part.
   bool ArrowPressed() const { return FArrowPressed; }
   void SetArrowPressed(bool value) { FArrowPressed = value; }
+  // Read now from the cursor and the button state, not from the last
+  // press: the cursor lies on the arrow part (a drop-down button only),
+  // and that with the mouse down on the control (IsMouseDown).
+  bool IsMouseOverArrow() const;
+  bool IsArrowPressed() const { return IsMouseDown() && IsMouseOverArrow(); }
 
 private:
   bool FDroppedDown = false;

@@ -369,9 +369,16 @@ public:
   // `width` rings of the kind; `r` shrinks by them.
   virtual void DrawStyledBorder(TCanvas* canvas, TRect& r, TdxBarBorderKind kind, int width) const;
   virtual void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const;
-  // The arrow part of a drop-down button.
+  // The arrow part of a drop-down button. Dropped, pressed or selected it
+  // is filled with `brush`, the item control's colour for its state
+  // (GetColorAndBrush); clDefault works that colour out from `info` as a
+  // button does (ArrowPartBrush).
   virtual void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
-                                   bool dropDownEnabled) const;
+                                   bool dropDownEnabled, TColor brush = clDefault) const;
+  // The state fill of an arrow part: `brush` when given, else the text
+  // colours' background of an item selected and, when pressed or dropped,
+  // opening its menu.
+  TColor ArrowPartBrush(const TdxBarItemDrawInfo& info, bool dropped, TColor brush) const;
   // A button row in a menu: glyph column, gap, selection and caption.
   virtual void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool showGlyph,
                               TCustomImageList* images, int index, TBitmap* glyph, const std::string& caption) const;
@@ -655,7 +662,7 @@ public:
   void DrawLoweredFrame(TCanvas* canvas, TRect& r) const override;
   void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
   void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
-                           bool dropDownEnabled) const override;
+                           bool dropDownEnabled, TColor brush = clDefault) const override;
   // 11 x 9 in the top right corner (9 x 11 at the bottom of a vertical bar).
   TRect GetMarkRect(const TRect& client, bool vertical) const override;
   // 13 pixels wide at the start of a floating bar's caption.
@@ -760,7 +767,7 @@ public:
   void DrawStyledBorder(TCanvas* canvas, TRect& r, TdxBarBorderKind kind, int width) const override;
   void DrawArrowButtonFrame(TCanvas* canvas, const TRect& r, bool selected, bool pressed) const override;
   void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
-                           bool dropDownEnabled) const override;
+                           bool dropDownEnabled, TColor brush = clDefault) const override;
   void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool showGlyph,
                       TCustomImageList* images, int index, TBitmap* glyph,
                       const std::string& caption) const override;

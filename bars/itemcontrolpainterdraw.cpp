@@ -439,10 +439,22 @@ void TdxBarItemControlFlatPainterMeta::DrawArrowButtonFrame(TCanvas* canvas, con
 
 // --- Drop-down buttons ----------------------------------------------------------------------
 
+TColor TdxBarItemControlPainterMeta::ArrowPartBrush(const TdxBarItemDrawInfo& info, bool dropped,
+                                                    TColor brush) const {
+  if (brush != clDefault) return brush;
+  TdxBarItemDrawInfo state = info;
+  state.Selected = info.Selected || info.Pressed || dropped;
+  state.OpensMenu = info.Pressed || dropped;
+  TColor text;
+  GetTextColors(state, text, brush);
+  return brush;
+}
+
 void TdxBarItemControlPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
                                                        const TdxBarItemDrawInfo& info, bool dropped,
-                                                       bool dropDownEnabled) const {
-  Fill(canvas, r, dropped || info.Pressed ? GetCheckedSelectedColor() : info.Selected ? GetSelectedColor() : GetBarColor());
+                                                       bool dropDownEnabled, TColor brush) const {
+  bool state = dropped || info.Pressed || info.Selected;
+  Fill(canvas, r, state ? ArrowPartBrush(info, dropped, brush) : GetBarColor());
   bool enabled = info.Enabled && dropDownEnabled;
   if (info.InMenu()) DrawArrowSized(canvas, r, false, enabled, info.Selected, 4);
   else DrawArrowInRect(canvas, r, true, enabled, false);
@@ -450,8 +462,9 @@ void TdxBarItemControlPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TR
 
 void TdxBarItemControlStandardPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
                                                                const TdxBarItemDrawInfo& info, bool dropped,
-                                                               bool dropDownEnabled) const {
-  Fill(canvas, r, GetBarColor());
+                                                               bool dropDownEnabled, TColor brush) const {
+  bool state = dropped || info.Pressed || info.Selected;
+  Fill(canvas, r, state ? ArrowPartBrush(info, dropped, brush) : GetBarColor());
   if (info.Selected || dropped) {
     if (dropped) Frame3D(canvas, r, clBtnShadow, clBtnHighlight);
     else Frame3D(canvas, r, clBtnHighlight, clBtnShadow);
@@ -468,10 +481,11 @@ void TdxBarItemControlStandardPainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
 
 void TdxBarItemControlFlatPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
                                                            const TdxBarItemDrawInfo& info, bool dropped,
-                                                           bool dropDownEnabled) const {
+                                                           bool dropDownEnabled, TColor brush) const {
   // On a bar the part starts over the button's right frame.
   TRect part = info.InMenu() ? r : TRect{r.Left - 1, r.Top, r.Right, r.Bottom};
-  TColor fill = dropped || info.Pressed ? PressedColor() : info.Selected ? HotColor() : GetBarColor();
+  bool state = dropped || info.Pressed || info.Selected;
+  TColor fill = state ? ArrowPartBrush(info, dropped, brush) : GetBarColor();
   bool enabled = info.Enabled && dropDownEnabled;
   if (!info.InMenu() && dropped && info.JoinedMenu) {
     // Joined to its open menu, the whole button was filled and framed

@@ -536,7 +536,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawMenuButton(TCanvas* canvas, const
 
 void TdxBarItemControlOffice11PainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
                                                                const TdxBarItemDrawInfo& info, bool dropped,
-                                                               bool dropDownEnabled) const {
+                                                               bool dropDownEnabled, TColor brush) const {
   // On a bar the part starts over the button's right frame.
   TRect part = info.InMenu() ? r : TRect{r.Left - 1, r.Top, r.Right, r.Bottom};
   // Joined to its open menu, the whole button was filled and framed with
@@ -546,8 +546,7 @@ void TdxBarItemControlOffice11PainterMeta::DrawButtonArrowPart(TCanvas* canvas, 
     return;
   }
   // Inside, the state's colour; idle, the bar or menu behind it.
-  if (dropped || info.Pressed) Fill(canvas, part, GetCheckedSelectedColor());
-  else if (info.Selected) Fill(canvas, part, GetSelectedColor());
+  if (dropped || info.Pressed || info.Selected) Fill(canvas, part, ArrowPartBrush(info, dropped, brush));
   if (!info.InMenu() && dropped) Frame(canvas, part, dxOffice11MenuBorderColor);
   else if (info.Selected) DrawSelectionFrame(canvas, part);
   else if (info.InMenu()) Frame(canvas, part, dxOffice11SeparatorColor1);

@@ -129,7 +129,7 @@ public:
   void DrawMenuButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool showGlyph,
                       TCustomImageList* images, int index, TBitmap* glyph, const std::string& caption) const override;
   void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
-                           bool dropDownEnabled) const override;
+                           bool dropDownEnabled, TColor brush = clDefault) const override;
   TRect DrawComboButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
                         int buttonWidth) const override;
   void DrawEditCaption(TCanvas* canvas, const TRect& r, const std::string& caption,

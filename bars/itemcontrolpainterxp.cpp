@@ -262,7 +262,11 @@ void TdxBarItemControlXPPainterMeta::DrawMDIButton(TCanvas* canvas, const TRect&
 
 void TdxBarItemControlXPPainterMeta::DrawButtonArrowPart(TCanvas* canvas, const TRect& r,
                                                          const TdxBarItemDrawInfo& info, bool dropped,
-                                                         bool dropDownEnabled) const {
+                                                         bool dropDownEnabled, TColor brush) const {
+  // In a menu the state's colour goes under the themed part, as under the
+  // rest of the row; a bar keeps its themed background showing round it.
+  if (info.InMenu() && (dropped || info.Pressed || info.Selected))
+    Fill(canvas, r, ArrowPartBrush(info, dropped, brush));
   int state = !info.Enabled || !dropDownEnabled ? TS_DISABLED
               : info.Pressed || dropped         ? TS_PRESSED
               : info.Selected                   ? TS_HOT

@@ -139,7 +139,7 @@ public:
   void DrawMDIButton(TCanvas* canvas, const TRect& r, TdxBarMDIButton kind, bool enabled, bool hot,
                      bool pressed) const override;
   void DrawButtonArrowPart(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
-                           bool dropDownEnabled) const override;
+                           bool dropDownEnabled, TColor brush = clDefault) const override;
   TRect DrawComboButton(TCanvas* canvas, const TRect& r, const TdxBarItemDrawInfo& info, bool dropped,
                         int buttonWidth) const override;
   void DrawSpinButton(TCanvas* canvas, const TRect& r, bool up, bool selected, bool pressed,

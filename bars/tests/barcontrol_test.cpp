@@ -18,6 +18,7 @@
 #include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
+#include "bars/statusbaroffice11.h"
 #include "bars/tests/freedock.h"
 #include "platform/controls/panel.h"
 #include "platform/controls/timer.h"
@@ -408,6 +409,176 @@ TEST(BarControl, DropDownMenusOpenBesideVerticalBarsAndMenuRowsAndGoWithTheirBut
   f.Control()->CloseAll();
 }
 
+namespace {
+// Holds the left button down in the thread's state with the cursor on a
+// point of a window, as a real press leaves them while it is handled.
+class THeldMouse {
+public:
+  THeldMouse() { GetKeyboardState(FSaved); }
+  ~THeldMouse() {
+    SetKeyboardState(FSaved);
+    SetCursorPos(0, 0);
+  }
+  void Set(TWinControl* window, TPoint client, bool down) {
+    TPoint screen = window->ClientToScreen(client);
+    SetCursorPos(screen.X, screen.Y);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_LBUTTON] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+
+private:
+  BYTE FSaved[256];
+};
+} // namespace
+
+// A second press on the arrow of an open drop-down closes it at once, and
+// its release does not open it again, on a bar and in a menu row alike.
+TEST(BarControl, APressOnTheArrowOfAnOpenDropDownClosesItForTheWholeClick) {
+  for (bool inMenu : {false, true}) {
+    SCOPED_TRACE(inMenu ? "a menu row" : "a bar button");
+    TBarForm f;
+    TdxBarButton* button = inMenu ? f.MenuEntry("Recent") : f.AddButton("Recent", 0);
+    button->SetButtonStyle(bsDropDown);
+    auto* menu = new TdxBarPopupMenu(f.Form.get());
+    menu->ItemLinks()->Add(f.MenuEntry("First"));
+    button->SetDropDownMenu(menu);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    TdxBarSubItem* sub = nullptr;
+    if (inMenu) {
+      sub = new TdxBarSubItem(f.Form.get());
+      sub->SetBarManager(f.Manager);
+      sub->SetCaption("File");
+      f.Bar->ItemLinks()->Add(sub);
+      sub->ItemLinks()->Add(button);
+    }
+    f.Form->Show();
+    PumpMessages();
+    TCustomdxBarControl* owner = f.Control();
+    if (inMenu) {
+      MouseClick(f.Control(), TBarForm::Inside(f.ItemControl(0)));
+      owner = sub->ItemLinks()->SubMenuControl();
+      ASSERT_NE(owner, nullptr);
+    }
+    auto* control = static_cast<TdxBarButtonControl*>(owner->ItemControls(0));
+    TRect arrow = control->ArrowRect();
+    TPoint onArrow{arrow.Left + 2, arrow.Top + 3};
+    THeldMouse mouse;
+    MouseMove(owner, onArrow);
+    MouseClick(owner, onArrow);
+    ASSERT_NE(menu->GetSubMenuControl(), nullptr) << "the first click opens it";
+    ASSERT_TRUE(control->DroppedDown());
+
+    mouse.Set(owner, onArrow, true);
+    MouseDown(owner, mbLeft, onArrow);
+    EXPECT_EQ(menu->GetSubMenuControl(), nullptr) << "closed by the press";
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_TRUE(owner->SwallowClick()) << "the release is the closing click's";
+    mouse.Set(owner, onArrow, false);
+    MouseUp(owner, mbLeft, onArrow);
+    PumpMessages();
+    EXPECT_EQ(menu->GetSubMenuControl(), nullptr) << "not opened again";
+    EXPECT_FALSE(owner->SwallowClick());
+    EXPECT_EQ(clicks, 0);
+    if (inMenu) EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), owner) << "the menu holding the row stays";
+    else EXPECT_FALSE(f.Control()->Active());
+
+    // The click after it is an ordinary one: it opens the menu again.
+    MouseClick(owner, onArrow);
+    EXPECT_NE(menu->GetSubMenuControl(), nullptr);
+    f.Control()->CloseAll();
+    PumpMessages();
+  }
+}
+
+// The arrow of another drop-down button while one menu is open: the open
+// menu closes (and with it the bar's chain) without taking the new one.
+TEST(BarControl, OpeningAnotherDropDownClosesTheOpenOne) {
+  TBarForm f;
+  TdxBarButton* a = f.AddButton("A", 0);
+  TdxBarButton* b = f.AddButton("B", 1);
+  auto* ma = new TdxBarPopupMenu(f.Form.get());
+  ma->ItemLinks()->Add(f.MenuEntry("One"));
+  auto* mb = new TdxBarPopupMenu(f.Form.get());
+  mb->ItemLinks()->Add(f.MenuEntry("Two"));
+  a->SetButtonStyle(bsDropDown);
+  b->SetButtonStyle(bsDropDown);
+  a->SetDropDownMenu(ma);
+  b->SetDropDownMenu(mb);
+  f.Form->Show();
+  PumpMessages();
+  auto* ca = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  auto* cb = static_cast<TdxBarButtonControl*>(f.ItemControl(1));
+  TPoint pa{ca->ArrowRect().Left + 2, 5}, pb{cb->ArrowRect().Left + 2, 5};
+  MouseMove(f.Control(), pa);
+  MouseClick(f.Control(), pa);
+  ASSERT_NE(ma->GetSubMenuControl(), nullptr);
+  MouseMove(f.Control(), pb);
+  MouseClick(f.Control(), pb);
+  PumpMessages();
+  EXPECT_EQ(ma->GetSubMenuControl(), nullptr);
+  EXPECT_NE(mb->GetSubMenuControl(), nullptr);
+  EXPECT_TRUE(cb->DroppedDown());
+  EXPECT_FALSE(ca->DroppedDown());
+  EXPECT_EQ(f.Control()->ChildBar(), mb->GetSubMenuControl());
+  f.Control()->CloseAll();
+}
+
+// How the menu ended decides what the window of its button does: a press
+// on the button swallows the rest of the click when it is on the arrow;
+// a key that steps through the menus leaves that window as it is; any
+// other end closes its chain.
+TEST(BarControl, TheWindowOfADropDownsButtonFollowsHowTheMenuEnded) {
+  struct TCase {
+    const char* name;
+    bool down;
+    bool onArrow;
+    int key;
+    bool swallow, ownerStays;
+  } cases[] = {
+      {"pressed on the arrow", true, true, 0, true, false},
+      {"pressed on the face", true, false, 0, false, false},
+      {"Escape held", false, true, VK_ESCAPE, false, true},
+      {"Left held", false, true, VK_LEFT, false, true},
+      {"Right held", false, true, VK_RIGHT, false, true},
+      {"nothing held", false, true, 0, false, false},
+  };
+  TBarForm f;
+  TdxBarButton* button = f.AddButton("Recent", 0);
+  button->SetButtonStyle(bsDropDown);
+  auto* menu = new TdxBarPopupMenu(f.Form.get());
+  menu->ItemLinks()->Add(f.MenuEntry("First"));
+  button->SetDropDownMenu(menu);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  auto* control = static_cast<TdxBarButtonControl*>(f.ItemControl(0));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    THeldMouse mouse;
+    bar->EnterMenuMode();
+    bar->SelectControl(control);
+    control->DropDown(false);
+    TdxBarSubMenuControl* window = menu->GetSubMenuControl();
+    ASSERT_NE(window, nullptr);
+    TRect r = c.onArrow ? control->ArrowRect() : control->Bounds();
+    mouse.Set(bar, TPoint{r.Left + 2, r.Top + 3}, c.down);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    if (c.key) keys[c.key] = 0x80;
+    SetKeyboardState(keys);
+    window->Close();
+    PumpMessages();
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_EQ(bar->SwallowClick(), c.swallow);
+    EXPECT_EQ(bar->Active(), c.ownerStays);
+    bar->SetSwallowClick(false);
+    bar->CloseAll();
+  }
+}
+
 TEST(BarControl, MultiLineBarsWrapInsteadOfHiding) {
   TBarForm f;
   for (int i = 0; i < 12; ++i) f.AddButton("Item " + std::to_string(i), i % 4);
@@ -717,6 +888,80 @@ TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
   EXPECT_EQ(bar->NonClientMargins().Right, 0) << "and goes again";
 }
 
+namespace {
+// Watches a status bar's frame refreshes (position changes that only
+// recalculate the frame) made while its dock handles a move of its own:
+// whether the manager's paint lock was on for each.
+struct TFrameWatch {
+  static inline TdxBarManager* Manager = nullptr;
+  static inline WNDPROC OldBar = nullptr, OldDock = nullptr;
+  static inline int DockMoving = 0;
+  static inline std::vector<bool> LockedAt;
+  HWND Bar, Dock;
+  TFrameWatch(HWND bar, HWND dock, TdxBarManager* manager) : Bar(bar), Dock(dock) {
+    Manager = manager;
+    LockedAt.clear();
+    OldBar = Subclass(bar, &BarProc);
+    OldDock = Subclass(dock, &DockProc);
+  }
+  ~TFrameWatch() {
+    Subclass(Bar, OldBar);
+    Subclass(Dock, OldDock);
+  }
+  static WNDPROC Subclass(HWND window, WNDPROC proc) {
+    return reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  }
+  static LRESULT CALLBACK BarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const UINT refresh = SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE;
+    if (msg == WM_WINDOWPOSCHANGING && DockMoving > 0 &&
+        (reinterpret_cast<WINDOWPOS*>(lParam)->flags & refresh) == refresh)
+      LockedAt.push_back(Manager->LockUpdate());
+    return CallWindowProcW(OldBar, window, msg, wParam, lParam);
+  }
+  static LRESULT CALLBACK DockProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_WINDOWPOSCHANGED) return CallWindowProcW(OldDock, window, msg, wParam, lParam);
+    ++DockMoving;
+    LRESULT result = CallWindowProcW(OldDock, window, msg, wParam, lParam);
+    --DockMoving;
+    return result;
+  }
+};
+} // namespace
+
+// A bottom dock that moves refreshes its status bars' frames under the
+// manager's paint lock, and leaves the lock as it found it (an unlock
+// lays out and refreshes again).
+TEST(BarControl, AMovedBottomDockRefreshesItsStatusBarsFramesUnderThePaintLock) {
+  TBarForm f;
+  auto* panel = new TPanel(f.Form.get());
+  panel->SetParent(f.Form.get());
+  panel->SetAlign(alBottom);
+  panel->SetHeight(30);
+  panel->SetTop(f.Form->ClientHeight());
+  TdxBar* status = f.AddStatusBar();
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control(status);
+  ASSERT_TRUE(bar->ActsAsStatusBar());
+  for (bool lockedBefore : {false, true}) {
+    SCOPED_TRACE(lockedBefore ? "locked already" : "unlocked");
+    f.Manager->SetLockUpdate(lockedBefore);
+    {
+      TFrameWatch watch(bar->Handle(), f.Manager->Bars()->DockControls(dsBottom)->Handle(), f.Manager);
+      // The panel goes or comes: the dock moves, the bar keeps its size.
+      panel->SetVisible(!panel->Visible());
+      ASSERT_FALSE(TFrameWatch::LockedAt.empty()) << "the frame was refreshed";
+      // The dock's own refresh; lifting the lock may refresh again after it.
+      EXPECT_TRUE(TFrameWatch::LockedAt.front());
+    }
+    EXPECT_EQ(f.Manager->LockUpdate(), lockedBefore);
+  }
+  f.Manager->SetLockUpdate(false);
+  panel->SetVisible(true);
+  PumpMessages();
+  EXPECT_EQ(bar->NonClientMargins().Right, 0) << "off the corner again once unlocked";
+}
+
 TEST(BarControl, ABarBecomingAStatusBarWhileShownTakesItsStrip) {
   // WholeRow docks a shown bar again; at the bottom without a border it
   // becomes a status bar and its frame gets the strip.
@@ -875,6 +1120,52 @@ TEST(BarControl, AFloatingBarsHotMarkIsWatchedByItsTimer) {
   TdxBarControl* docked = f.Control();
   docked->SetMarkState(1);
   EXPECT_FALSE(docked->MarkTimer() && timers.Running(docked->MarkTimer()));
+}
+
+// The open mark of a floating bar is drawn joined to its menu as soon as
+// the menu shows, not first when the caption is painted again; closed,
+// the mark is drawn on its own again.
+TEST(BarControl, AFloatingBarsOpenMarkJoinsItsMenuAtOnce) {
+  TBarForm f(bmsOffice11);
+  for (int i = 0; i < 3; ++i) f.AddButton("Item " + std::to_string(i), i);
+  f.Bar->SetFloatLeft(300);
+  f.Bar->SetFloatTop(200);
+  f.Bar->SetDockingStyle(dsNone);
+  f.Form->Show();
+  PumpMessages();
+  TdxBarControl* bar = f.Control();
+  ASSERT_TRUE(bar && bar->IsFloating());
+  ASSERT_TRUE(bar->HasMarkButton());
+  // The middle of the mark's bottom row, toward the menu below it: the
+  // pressed mark's frame runs there unless it joins the menu.
+  TRect mark = bar->FloatingMarkRect();
+  TColor frame = ColorToRGB(dxOffice11MenuBorderColor);
+  auto edge = [&] {
+    HDC dc = GetWindowDC(bar->Handle());
+    COLORREF colour = GetPixel(dc, (mark.Left + mark.Right) / 2, mark.Bottom - 1);
+    ReleaseDC(bar->Handle(), dc);
+    return static_cast<TColor>(colour);
+  };
+  TColor whileOpen = clNone;
+  bool looked = false;
+  RunLater([&] {
+    TdxBarSubMenuControl* menu = dxBarQuickCustomizingMenu(bar);
+    ASSERT_NE(menu, nullptr);
+    RECT w{};
+    GetWindowRect(menu->Handle(), &w);
+    EXPECT_GE(w.top, bar->ClientToScreen(bar->MarkRect().BottomRight()).Y - 1) << "the menu opens below the mark";
+    whileOpen = edge();
+    looked = true;
+    menu->CloseAll();
+  });
+  TRect r = bar->MarkRect();
+  TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  ASSERT_TRUE(looked);
+  EXPECT_NE(whileOpen, frame) << "joined to the open menu";
+  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_NE(edge(), whileOpen) << "drawn for its normal state when the menu is gone";
 }
 
 namespace {

@@ -797,6 +797,179 @@ TEST(BarCustomizing, ALinkDraggedOutOfItsMenuMovesWhenTheMenuCloses) {
   PumpMessages();
 }
 
+// The menu a link is dragged out of closes under the drag, but its window,
+// where the press that began the drag still runs, lives on hidden and cut
+// off from the menu until the drag ends, however it ends; then it goes.
+TEST(BarCustomizing, TheWindowOfAMenuClosedUnderADragOfItsLinkLastsUntilTheDragEnds) {
+  struct TCase {
+    const char* name;
+    bool drop;
+    Texts bar, menu;
+  } cases[] = {
+      {"dropped on the bar", true, {"A", "New", "File"}, {"Open"}},
+      {"cancelled by Escape", false, {"A", "File"}, {"New", "Open"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomizeForm f;
+    f.AddButton("A");
+    auto* file = new TdxBarSubItem(f.Form.get());
+    file->SetBarManager(f.Manager);
+    file->SetCaption("File");
+    f.Bar->ItemLinks()->Add(file);
+    file->ItemLinks()->Add(f.NewButton("New"));
+    file->ItemLinks()->Add(f.NewButton("Open"));
+    f.Form->Show();
+    PumpMessages();
+    f.Manager->SetCustomizingMode(true);
+    PumpMessages();
+    const int windowsBefore = ThreadWindowCount();
+    TdxBarControl* tools = f.Bar->Control();
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
+    ASSERT_TRUE(opener);
+    tools->SetHotControl(opener);
+    opener->ControlActivate(true);
+    PumpMessages();
+    TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+    ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+    HWND window = menu->Handle();
+    TRect row = menu->GetItemRect(menu->ItemControls(0));
+    bool closed = false, alive = false, visible = true, cutOff = false, dragging = false;
+    f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75));
+    RunInDrag({[&] {
+      closed = file->ItemLinks()->BarControl() == nullptr;
+      alive = IsWindow(window) != FALSE;
+      visible = IsWindowVisible(window) != FALSE;
+      cutOff = FindControl(window) == nullptr;
+      dragging = f.Manager->Dragging();
+      if (c.drop) {
+        // Again: the system may have moved the mouse meanwhile (to where
+        // the real cursor is) as windows went.
+        f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75));
+        f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.75));
+      } else {
+        f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+      }
+    }});
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.Left + 5, row.Top + row.Height() / 2));
+    PumpMessages();
+    EXPECT_TRUE(dragging) << "the steps ran inside the drag";
+    EXPECT_TRUE(closed) << "the menu closed under the drag";
+    EXPECT_TRUE(alive) << "its window lived on";
+    EXPECT_FALSE(visible) << "hidden";
+    EXPECT_TRUE(cutOff) << "no longer the menu's";
+    EXPECT_FALSE(IsWindow(window)) << "the drag's end destroyed it";
+    EXPECT_FALSE(f.Manager->Dragging());
+    EXPECT_EQ(f.Captions(), c.bar);
+    Texts menuCaptions;
+    for (int i = 0; i < file->ItemLinks()->Count(); ++i)
+      menuCaptions.push_back(file->ItemLinks()->Items(i)->Item()->Caption());
+    EXPECT_EQ(menuCaptions, c.menu);
+    EXPECT_EQ(ThreadWindowCount(), windowsBefore) << "no window left behind";
+    f.Manager->SetCustomizingMode(false);
+    PumpMessages();
+  }
+}
+
+// The drag passes back over the sub-item: its menu opens again in a new
+// window, still holding the dragged link, and closes again. Both windows
+// live on until the drag ends, and both go then.
+TEST(BarCustomizing, EveryWindowOfTheDraggedLinksMenuLastsUntilTheDragEnds) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  file->ItemLinks()->Add(f.NewButton("Open"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  const int windowsBefore = ThreadWindowCount();
+  TdxBarControl* tools = f.Bar->Control();
+  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
+  ASSERT_TRUE(opener);
+  tools->SetHotControl(opener);
+  opener->ControlActivate(true);
+  PumpMessages();
+  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  HWND first = menu->Handle(), second = nullptr;
+  TRect row = menu->GetItemRect(menu->ItemControls(0));
+  bool closedAgain = false, firstAlive = false, secondAlive = false, firstShown = true, secondShown = true;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.5));
+  RunInDrag({
+      [&] { f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.5)); },
+      [&] {
+        TCustomdxBarControl* again = file->ItemLinks()->BarControl();
+        if (again && again->HandleAllocated()) second = again->Handle();
+        f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.5));
+      },
+      [&] {
+        closedAgain = file->ItemLinks()->BarControl() == nullptr;
+        firstAlive = IsWindow(first) != FALSE;
+        firstShown = IsWindowVisible(first) != FALSE;
+        if (second) {
+          secondAlive = IsWindow(second) != FALSE;
+          secondShown = IsWindowVisible(second) != FALSE;
+        }
+        f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+      },
+  });
+  SendMessageW(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.Left + 5, row.Top + row.Height() / 2));
+  PumpMessages();
+  ASSERT_TRUE(second) << "the menu opened again";
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(closedAgain) << "and closed again";
+  EXPECT_TRUE(firstAlive);
+  EXPECT_TRUE(secondAlive);
+  EXPECT_FALSE(firstShown);
+  EXPECT_FALSE(secondShown);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(ThreadWindowCount(), windowsBefore) << "no window left behind";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
+// A menu that closes during a drag that carries none of its links (here a
+// command passing over its sub-item) destroys its window at once.
+TEST(BarCustomizing, AMenuClosedUnderADragOfSomethingElseGoesAtOnce) {
+  TCustomizeForm f;
+  f.AddButton("A");
+  auto* file = new TdxBarSubItem(f.Form.get());
+  file->SetBarManager(f.Manager);
+  file->SetCaption("File");
+  f.Bar->ItemLinks()->Add(file);
+  file->ItemLinks()->Add(f.NewButton("New"));
+  f.Form->Show();
+  PumpMessages();
+  f.Manager->SetCustomizingMode(true);
+  PumpMessages();
+  TdxBarButton* x = f.NewButton("X");
+  HWND window = nullptr;
+  bool gone = false;
+  f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.5));
+  RunInDrag({
+      [&] {
+        TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
+        if (menu && menu->HandleAllocated()) window = menu->Handle();
+        f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.5));
+      },
+      [&] {
+        gone = window && !IsWindow(window);
+        f.PostKey(WM_KEYDOWN, VK_ESCAPE);
+      },
+  });
+  f.Manager->DragItem(x, nullptr);
+  ASSERT_TRUE(window) << "the drag opened the menu";
+  EXPECT_TRUE(gone) << "its window went when it closed, inside the drag";
+  f.Manager->SetCustomizingMode(false);
+  PumpMessages();
+}
+
 // A sub-item dragged over its own link does not open its menu (it would
 // be dropped inside itself); the drop beside it still goes to the bar.
 TEST(BarCustomizing, ASubItemDraggedOverItselfLeavesItsMenuShut) {

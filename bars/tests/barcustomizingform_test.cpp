@@ -26,6 +26,8 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barpopupmenu.h"
+#include "lookandfeel/lookandfeel.h"
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
@@ -597,6 +599,95 @@ TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhe
   EXPECT_EQ(form->CommandList()->ItemIndex(), 0) << "the selected command stays selected";
   f.AddItem("&Close", 0);
   EXPECT_EQ(form->CommandList()->Items()->Count(), 2) << "another category's item waits for its category";
+}
+
+TEST(BarCustomizingForm, TheWindowsOwnBarManagerTakesTheManagersFontStyleAndLookAndFeel) {
+  TCustomizedForm f;
+  // A size of its own: a scaled font would keep the system menu font's.
+  f.Manager->SetScaled(false);
+  f.Manager->Font()->SetName("Tahoma");
+  f.Manager->Font()->SetSize(11);
+  f.Manager->SetStyle(bmsOffice11);
+  f.Manager->LookAndFeel()->SetKind(lfStandard);
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  TdxBarManager* own = form->OwnBarManager();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own, f.Manager);
+  EXPECT_EQ(own->OwnerForm(), form);
+  ASSERT_EQ(own->Categories()->Count(), 2);
+  EXPECT_EQ(own->Categories()->Strings(0), "Categories");
+  EXPECT_EQ(own->Categories()->Strings(1), "Commands");
+  // The design-time menus are the window's own: the customized manager
+  // gains no entries of theirs.
+  for (TdxBarPopupMenu* menu : {form->CategoryMenu(), form->CommandMenu()}) {
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->BarManager(), own);
+    EXPECT_EQ(menu->ItemLinks()->Count(), 6);
+    for (int i = 0; i < menu->ItemLinks()->Count(); ++i)
+      EXPECT_EQ(menu->ItemLinks()->Items(i)->Item()->BarManager(), own);
+  }
+  EXPECT_EQ(f.Manager->GetItemCount(), 3);
+
+  // On opening: the font, the style and the look and feel.
+  EXPECT_EQ(own->Font()->Name(), "Tahoma");
+  EXPECT_EQ(own->Font()->Size(), 11);
+  EXPECT_EQ(own->Style(), bmsOffice11);
+  EXPECT_EQ(own->LookAndFeel()->Kind(), lfStandard);
+  EXPECT_EQ(own->GetPainterClass(), f.Manager->GetPainterClass());
+
+  // On every change of either.
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    TcxLookAndFeelKind kind;
+    TColor listColor;
+  } cases[] = {
+      {"standard", bmsStandard, lfStandard, clBtnFace},
+      {"flat", bmsFlat, lfStandard, clWindow},
+      {"enhanced", bmsEnhanced, lfUltraFlat, clBtnFace},
+      {"look and feel: standard", bmsUseLookAndFeel, lfStandard, clBtnFace},
+      {"look and feel: ultra flat gives the flat look", bmsUseLookAndFeel, lfUltraFlat, clWindow},
+      {"look and feel: flat gives the enhanced look", bmsUseLookAndFeel, lfFlat, clBtnFace},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.Manager->SetStyle(c.style);
+    f.Manager->LookAndFeel()->SetKind(c.kind);
+    EXPECT_EQ(own->Style(), c.style);
+    EXPECT_EQ(own->LookAndFeel()->Kind(), c.kind);
+    EXPECT_EQ(own->GetEffectiveStyle(), f.Manager->GetEffectiveStyle());
+    EXPECT_EQ(own->GetPainterClass(), f.Manager->GetPainterClass());
+    EXPECT_EQ(form->CommandList()->Color(), c.listColor);
+  }
+  // Another manager's changes are not the window's business.
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  auto* stranger = new TdxBarManager(other.get());
+  stranger->SetStyle(bmsFlat);
+  EXPECT_EQ(own->Style(), bmsUseLookAndFeel);
+}
+
+TEST(BarCustomizingForm, ACommandClickShowsItsDescriptionAndLetsPendingPaintsThrough) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  form->ShowPage(1);
+  PumpMessages();
+  TListBox* list = form->CommandList();
+  ASSERT_EQ(list->Items()->Count(), 2);
+  // A drag detection may follow the click and keep the thread in its own
+  // loop: the new selection must be on the screen before that.
+  list->SetItemIndex(1);
+  for (HWND window : {list->Handle(), form->Handle()}) {
+    InvalidateRect(window, nullptr, FALSE);
+    ASSERT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+  }
+  form->LCommandsClick(list);
+  EXPECT_FALSE(GetUpdateRect(list->Handle(), nullptr, FALSE));
+  EXPECT_FALSE(GetUpdateRect(form->Handle(), nullptr, FALSE));
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelDescription"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption(), "Save it");
 }
 
 TEST(BarCustomizingForm, TheHelpButtonFollowsTheManagerAndAsksForItsHelp) {

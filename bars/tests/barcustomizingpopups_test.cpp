@@ -556,6 +556,63 @@ TEST(BarCustomizingPopups, AUseInsideASubMenuOpenedFromTheMarkBringsTheSubItemIn
   dxBarFreeTemporaryItems();
 }
 
+TEST(BarCustomizingPopups, AUseOfAContainersEntryInTheMarksMenuCountsForTheBarsLink) {
+  struct TCase {
+    const char* name;
+    bool list;
+    const char* entry;
+  } cases[] = {{"container item", false, "&Zoom"}, {"list item", true, "&2 b.sql"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuickForm f;
+    TdxBarItemLinks* links = f.Standard->ItemLinks();
+    int clicks = 0;
+    TCustomdxBarContainerItem* container = nullptr;
+    if (c.list) {
+      auto* list = new TdxBarListItem(f.Form.get());
+      list->SetBarManager(f.Manager);
+      list->Items()->SetText("a.sql\nb.sql\n");
+      list->OnClick = [&](TObject*) { ++clicks; };
+      container = list;
+    } else {
+      auto* views = new TdxBarContainerItem(f.Form.get());
+      views->SetBarManager(f.Manager);
+      for (const char* caption : {"&Zoom", "&Fit"}) {
+        auto* button = new TdxBarButton(f.Form.get());
+        button->SetBarManager(f.Manager);
+        button->SetCaption(caption);
+        button->OnClick = [&](TObject*) { ++clicks; };
+        views->ItemLinks()->Add(button);
+      }
+      container = views;
+    }
+    container->SetCaption("&Views");
+    TdxBarItemLink* barLink = links->Add(container);
+    // The least recently used link: it hides first.
+    barLink->SetRecentIndex(links->Count());
+    f.Window()->RebuildLayout();
+    PumpMessages();
+    ASSERT_FALSE(TdxBarControl::IsPlaced(barLink->Control()));
+    int uses = barLink->UseCount();
+    // The mark's menu shows a copy of the bar's link; the entries the copy
+    // pours out stand for the bar's link itself.
+    const TdxBarItemLink* master = nullptr;
+    f.PressMark([&](TdxBarSubMenuControl* menu) {
+      int row = RowOf(menu, c.entry);
+      ASSERT_GE(row, 0);
+      master = menu->ItemControls(row)->ItemLink()->GetMasterLink();
+      ClickRow(menu, row);
+    });
+    EXPECT_EQ(master, barLink);
+    EXPECT_EQ(clicks, 1);
+    PumpMessages();
+    EXPECT_EQ(barLink->UseCount(), uses + 1);
+    EXPECT_EQ(barLink->GetRecentIndex(), 0);
+    EXPECT_TRUE(TdxBarControl::IsPlaced(barLink->Control())) << "the use brings the container's link in";
+    dxBarFreeTemporaryItems();
+  }
+}
+
 TEST(BarCustomizingPopups, UncheckingARowHidesItsLinkAndKeepsTheListOpen) {
   TQuickForm f;
   TdxBarItemLink* save = f.Standard->ItemLinks()->Items(1);

@@ -15,6 +15,7 @@
 #include "bars/barcustomizingpopups.h"
 #include "bars/bareditems.h"
 #include "bars/barnameeditor.h"
+#include "bars/barpopupmenu.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/bargroup.h"
 #include "bars/bargroupitemspicker.h"
@@ -433,10 +434,8 @@ TEST(DesignEditors, TheCommandMenuFollowsTheSelectionAndRunsItsActions) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     form->CommandList()->SetItemIndex(c.selected);
-    TdxBarItemLinks links(f.Form.get(), f.Manager);
-    form->FillCommandMenu(&links);
-    EXPECT_EQ(Describe(MenuRows(&links)), c.rows);
-    links.Clear();
+    form->UpdateCommandMenu();
+    EXPECT_EQ(Describe(MenuRows(form->CommandMenu()->ItemLinks())), c.rows);
   }
   form->CommandCommand(TdxBarCustomizingForm::TCommandAction::SubMenuEditor);
   ASSERT_NE(dxBarGetSubMenuEditor(), nullptr);
@@ -482,15 +481,14 @@ TEST(DesignEditors, TheCategoryMenuAddsInsertsRenamesHidesAndDeletes) {
   TScopeExit unconfirm([] { TdxBarCustomizingForm::SetConfirmProc(nullptr); });
 
   list->SetItemIndex(1);
-  TdxBarItemLinks links(f.Form.get(), f.Manager);
-  form->FillCategoryMenu(&links);
-  EXPECT_EQ(Describe(MenuRows(&links)), "Add..., Insert..., Rename..., Visible, Items Visible:, Delete");
-  auto* items = dynamic_cast<TdxBarCombo*>(links.Items(4)->Item());
+  TdxBarItemLinks* links = form->CategoryMenu()->ItemLinks();
+  form->UpdateCategoryMenu();
+  EXPECT_EQ(Describe(MenuRows(links)), "Add..., Insert..., Rename..., Visible, Items Visible:, Delete");
+  auto* items = dynamic_cast<TdxBarCombo*>(links->Items(4)->Item());
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(items->ItemIndex(), static_cast<int>(f.Manager->GetCategoryItemsVisible(1)));
   items->SetItemIndex(0);
   EXPECT_EQ(f.Manager->GetCategoryItemsVisible(1), ivNever);
-  links.Clear();
 
   typed = "Tools";
   form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Add);
@@ -520,12 +518,10 @@ TEST(DesignEditors, TheCategoryMenuAddsInsertsRenamesHidesAndDeletes) {
   EXPECT_EQ(Entries(list), (Texts{"File", "View", "Editing"}));
   EXPECT_EQ(list->ItemIndex(), 2);
   while (list->Items()->Count() > 1) form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
-  form->FillCategoryMenu(&links);
-  EXPECT_FALSE(links.Items(links.Count() - 1)->Item()->Enabled()) << "the last category cannot go";
+  form->UpdateCategoryMenu();
+  EXPECT_FALSE(links->Items(links->Count() - 1)->Item()->Enabled()) << "the last category cannot go";
   form->CategoryCommand(TdxBarCustomizingForm::TCategoryAction::Delete);
   EXPECT_EQ(list->Items()->Count(), 1);
-  links.Clear();
-  dxBarFreeTemporaryItems();
 }
 
 TEST(DesignEditors, ACommandDraggedOverTheSubMenuEditorDropsIntoItsMenu) {

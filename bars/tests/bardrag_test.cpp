@@ -11,6 +11,8 @@
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/bardrag.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -686,4 +688,42 @@ TEST(BarDrag, ABarDraggedOntoAPlacedSiteDocksInThatSiteNotAnEdge) {
   EXPECT_EQ(f.Control()->Parent(), placed);
   EXPECT_EQ(f.Bar->DockControl(), placed);
   EXPECT_EQ(f.Edge(dsTop)->Height(), 0);
+}
+
+TEST(BarDrag, AnOpenEditClosesWhenItsBarIsDraggedAndHiddenItemsShowOffTheSite) {
+  TDragForm f;
+  auto* edit = new TdxBarEdit(f.Form.get());
+  edit->SetBarManager(f.Manager);
+  f.Bar->ItemLinks()->Add(edit);
+  PumpMessages();
+  TdxBarControl* window = f.Control();
+  auto* control = dynamic_cast<TdxBarEditControl*>(window->ItemControls(window->ItemControlCount() - 1));
+  ASSERT_NE(control, nullptr);
+  window->Repaint();
+  RenderControl(window);  // painting places the edit box
+  const TRect& r = control->EditRect();
+  TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  MouseDown(window, mbLeft, centre);
+  MouseUp(window, mbLeft, centre);
+  ASSERT_TRUE(control->Focused());
+  HWND editWindow = control->EditWindow();
+  // Along the row: the same window, the edit closed.
+  TPoint grip = f.ScreenToForm(f.GrabPoint());
+  f.PressGrip();
+  f.Move({grip.X + 6, grip.Y});
+  f.Release();
+  f.Run();
+  ASSERT_EQ(f.Control(), window);
+  ASSERT_FALSE(window->IsFloating());
+  EXPECT_FALSE(control->Focused());
+  EXPECT_FALSE(IsWindowVisible(editWindow));
+  // The least recently used items left out on the site show again off it.
+  f.Bar->ItemLinks()->SetRecentItemCount(1);
+  f.PressGrip();
+  f.Move({200, 200});
+  f.Release();
+  f.Run();
+  ASSERT_TRUE(f.Control());
+  EXPECT_TRUE(f.Control()->IsFloating());
+  EXPECT_EQ(f.Bar->ItemLinks()->RecentItemCount(), -1);
 }

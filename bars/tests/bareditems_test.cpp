@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
+#include "bars/barcustomizing.h"
+#include "bars/barcustomizingpopups.h"
 #include "bars/bardrawing.h"
 #include "bars/bareditcontrol.h"
 #include "bars/barhooks.h"
 #include "bars/bareditems.h"
+#include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barsubmenu.h"
+#include "bars/bartemporaryitems.h"
 #include "bars/itemcontrolpainter.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/graphics/canvas.h"
@@ -67,6 +73,29 @@ struct TEditBar {
     MouseDown(window, mbLeft, centre);
     MouseUp(window, mbLeft, centre);
   }
+};
+
+// Counts access violations while it lives. Wine lets the program go on
+// after a fault in a window procedure reached from a message another one
+// sent, so a freed control used there would otherwise pass unseen.
+class TFaultCount {
+public:
+  TFaultCount() : FHandler(AddVectoredExceptionHandler(1, &TFaultCount::Handler)) { Count() = 0; }
+  ~TFaultCount() { RemoveVectoredExceptionHandler(FHandler); }
+  TFaultCount(const TFaultCount&) = delete;
+  TFaultCount& operator=(const TFaultCount&) = delete;
+  int Faults() const { return Count(); }
+
+private:
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  static LONG CALLBACK Handler(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Count();
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  void* FHandler;
 };
 } // namespace
 
@@ -756,4 +785,262 @@ TEST(ComboItem, KeysMovingThroughTheOpenListShowEachRowInTheEdit) {
   EXPECT_EQ(t.Combo->Text(), "") << "nothing is taken before Enter";
   SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_RETURN, 1);
   EXPECT_EQ(t.Combo->ItemIndex(), 3);
+}
+
+TEST(EditItem, ASystemKeyClosesTheEditAndReachesTheBarsShortcutsButShiftF10StaysSwallowed) {
+  struct TCase {
+    bool shift;
+    int clicks;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.shift ? "Shift+F10" : "F10");
+    TEditBar t;
+    auto* button = new TdxBarButton(t.Form.get());
+    button->SetShortCut(VK_F10);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    t.Bar->ItemLinks()->Add(button);
+    PumpMessages();
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    BYTE saved = keys[VK_SHIFT];
+    keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    LRESULT r = SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_F10, 1);
+    keys[VK_SHIFT] = saved;
+    SetKeyboardState(keys);
+    EXPECT_EQ(r, 0);
+    EXPECT_FALSE(control->Focused()) << "the edit closes first";
+    EXPECT_EQ(TCustomdxBarControl::ActiveBarControl(), nullptr);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+TEST(EditItem, AltGoingDownLeavesTheEditOpen) {
+  TEditBar t;
+  TdxBarEditControl* control = t.Control(0);
+  t.Open(control);
+  ASSERT_TRUE(control->Focused());
+  SendMessageW(control->EditWindow(), WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+  EXPECT_TRUE(control->Focused());
+  EXPECT_EQ(GetFocus(), control->EditWindow());
+}
+
+TEST(EditItem, ClosingGivesTheFocusBackToTheWindowThatHadItElseToTheForm) {
+  struct TCase {
+    const char* name;
+    bool hideBefore;  // the window that had the focus is hidden meanwhile
+  } cases[] = {{"back where it was", false}, {"to the form", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    if (c.hideBefore) ShowWindow(other, SW_HIDE);
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(control->Focused());
+    EXPECT_EQ(GetFocus(), c.hideBefore ? t.Form->Handle() : other);
+    DestroyWindow(other);
+  }
+}
+
+TEST(EditItem, FocusComingBackIntoTheCustomizingWindowFindsItInFrontAndLeavesItOrdinary) {
+  TEditBar t;
+  t.Manager->SetCustomizingMode(true);
+  TCustomForm* customizing = dxBarGetCustomizingForm();
+  ASSERT_NE(customizing, nullptr);
+  customizing->Show();
+  SetFocus(customizing->Handle());
+  PumpMessages();
+  TdxBarEditControl* control = t.Control(0);
+  t.Bar->Control()->Repaint();
+  RenderControl(t.Bar->Control());
+  control->SetFocused(true);
+  ASSERT_TRUE(control->Focused());
+  static HWND watched = nullptr;
+  static int topmostAtFocus = -1;
+  watched = customizing->Handle();
+  topmostAtFocus = -1;
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+        if (code >= 0 && m->message == WM_SETFOCUS && (m->hwnd == watched || IsChild(watched, m->hwnd)))
+          topmostAtFocus = (GetWindowLongW(watched, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  control->SetFocused(false);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(topmostAtFocus, 1);
+  EXPECT_TRUE(GetFocus() == watched || IsChild(watched, GetFocus()));
+  // (Whether it is ordinary again afterwards is not checked: Wine keeps an
+  // owned window topmost once it was.)
+  t.Manager->SetCustomizingMode(false);
+}
+
+TEST(EditItem, AClosedEditLosingTheFocusOutOfItsToolBarTakesTheBarOutOfMenuMode) {
+  struct TCase {
+    const char* name;
+    bool toToolBar;
+    bool activeAfter;
+  } cases[] = {{"to the tool bar", true, true}, {"elsewhere", false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    TdxBarEditControl* control = t.Control(0);
+    TdxBarControl* window = t.Bar->Control();
+    ASSERT_FALSE(control->Focused());
+    window->SetActive(true);  // in menu mode, as after F10
+    SetFocus(control->EditWindow());
+    SetFocus(c.toToolBar ? window->Handle() : t.Form->Handle());
+    EXPECT_EQ(window->Active(), c.activeAfter);
+    window->SetActive(false);
+  }
+}
+
+// The name edit of a link's customizing popup, opened while the focus is in
+// the customizing window: the key that closes it gives the focus back there,
+// which activates that window and so closes the popup, freeing the edit's
+// control inside its own closing. The typed name still reaches the link.
+TEST(EditItem, TheCustomizingPopupsNameEditClosesSafelyWhenTheFocusGoingBackClosesThePopup) {
+  struct TCase {
+    const char* name;
+    WPARAM key;  // none: the popup closes under the open edit
+    const char* caption;
+  } cases[] = {{"Enter", VK_RETURN, "Snip"},
+               {"Tab", VK_TAB, "Snip"},
+               {"Escape", VK_ESCAPE, "&Save"},
+               {"the popup closed", 0, "&Save"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    auto* save = new TdxBarButton(t.Form.get());
+    save->SetBarManager(t.Manager);
+    save->SetCaption("&Save");
+    TdxBarItemLink* link = t.Bar->ItemLinks()->Add(save);
+    PumpMessages();
+    // The popup closes through the activation moving to the customizing
+    // window.
+    dxBarFollowActivation() = true;
+    t.Manager->SetCustomizingMode(true);
+    TCustomForm* customizing = dxBarGetCustomizingForm();
+    ASSERT_NE(customizing, nullptr);
+    customizing->Show();
+    SetFocus(customizing->Handle());
+    PumpMessages();
+    bool opened = false, popupClosed = false;
+    t.Manager->OnShowCustomizingPopup = [&](TdxBarManager*, TdxBarItemLinks*) {
+      RunLater([&] {
+        TdxBarToolsPopup* popup = TdxBarToolsPopup::Current();
+        TdxBarSubMenuControl* menu = popup ? popup->GetSubMenuControl() : nullptr;
+        ASSERT_NE(menu, nullptr);
+        TdxBarEditControl* control = nullptr;
+        for (int i = 0; i < menu->ItemControlCount(); ++i)
+          if (menu->ItemControls(i)->GetCaption() == "&Name:")
+            control = dynamic_cast<TdxBarEditControl*>(menu->ItemControls(i));
+        ASSERT_NE(control, nullptr);
+        RenderControl(menu);  // painting places the edit box
+        control->ControlClick(false);
+        opened = control->Focused() && GetFocus() == control->EditWindow();
+        HWND editWindow = control->EditWindow();
+        SetWindowTextW(editWindow, L"Snip");
+        if (c.key)
+          SendMessageW(editWindow, WM_KEYDOWN, c.key, 1);
+        else
+          menu->CloseAll();
+        popupClosed = !TCustomdxBarControl::IsAlive(menu);
+        if (!popupClosed) menu->CloseAll();
+      });
+    };
+    const TRect& r = link->Control()->Bounds();
+    TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    TFaultCount faults;
+    SendMessageW(t.Bar->Control()->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(t.Bar->Control()->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    t.Manager->OnShowCustomizingPopup = nullptr;
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(popupClosed) << "the focus going back closed the popup";
+    EXPECT_EQ(link->GetCaption(), c.caption);
+    if (c.key) {
+      HWND focus = GetFocus();
+      EXPECT_TRUE(focus == customizing->Handle() || IsChild(customizing->Handle(), focus)) << "the focus went back";
+    }
+    t.Manager->SetCustomizingMode(false);
+    dxBarFreeTemporaryItems();
+  }
+}
+
+// Whatever the focus hand-back runs may free the control of the edit being
+// closed, or its item with it: the closing goes on without either, and the
+// typed text still reaches an item that stays.
+TEST(EditItem, ClosingSurvivesTheFocusHandBackFreeingTheControlOrTheItem) {
+  struct TCase {
+    const char* name;
+    bool itemGoes;
+    WPARAM key;
+    const char* text;  // the item's text afterwards
+  } cases[] = {{"the controls rebuilt, Enter", false, VK_RETURN, "typed"},
+               {"the controls rebuilt, Tab", false, VK_TAB, "typed"},
+               {"the controls rebuilt, Escape", false, VK_ESCAPE, "kept"},
+               {"the item freed, Enter", true, VK_RETURN, nullptr},
+               {"the item freed, Escape", true, VK_ESCAPE, nullptr}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditBar t;
+    // The closing stores the typed text itself too.
+    t.Manager->SetAlwaysSaveText(true);
+    t.Edit->SetText("kept");
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    TdxBarEditControl* control = t.Control(0);
+    t.Open(control);
+    ASSERT_TRUE(control->Focused());
+    SetWindowTextW(control->EditWindow(), L"typed");
+    static HWND watched = nullptr;
+    static std::function<void()> onFocus;
+    watched = other;
+    onFocus = [&] {
+      if (c.itemGoes) {
+        delete t.Edit;
+        t.Edit = nullptr;
+      } else {
+        t.Bar->Control()->RebuildItemControls();
+      }
+    };
+    HHOOK hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM w, LPARAM l) -> LRESULT {
+          auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+          if (code >= 0 && m->message == WM_SETFOCUS && m->hwnd == watched && onFocus) {
+            auto run = std::move(onFocus);
+            onFocus = nullptr;
+            run();
+          }
+          return CallNextHookEx(nullptr, code, w, l);
+        },
+        nullptr, GetCurrentThreadId());
+    TFaultCount faults;
+    SendMessageW(control->EditWindow(), WM_KEYDOWN, c.key, 1);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(faults.Faults(), 0);
+    bool ran = !onFocus;
+    onFocus = nullptr;
+    EXPECT_TRUE(ran) << "the focus went back to the window that had it";
+    EXPECT_EQ(GetFocus(), other);
+    if (c.text) {
+      EXPECT_EQ(t.Edit->Text(), c.text);
+      EXPECT_FALSE(t.Control(0)->Focused());
+    }
+    DestroyWindow(other);
+  }
 }

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/barcustomizingpopups.h"
+#include "bars/bareditcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
@@ -380,6 +383,65 @@ TEST_F(BarMDITest, AFrameLosingTheActivationClosesItsDocumentsMenus) {
   Manager->HandleOwnerMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
   EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
   EXPECT_EQ(dxBarActiveBarControl(), nullptr);
+}
+
+TEST_F(BarMDITest, AFrameLosingTheActivationLeavesADocumentsMenuWhoseEditIsPuttingItsTextIn) {
+  TCustomForm* a = NewChild("DocA", {"Edit"});
+  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
+  TdxBar* tools = childManager->Bars()->Add();
+  tools->SetDockingStyle(dsTop);
+  tools->SetVisible(true);
+  auto* sub = new TdxBarSubItem(a);
+  sub->SetBarManager(childManager);
+  sub->SetCaption("More");
+  auto* edit = new TdxBarEdit(a);
+  edit->SetBarManager(childManager);
+  edit->SetCaption("Find");
+  edit->SetText("abc");
+  sub->ItemLinks()->Add(edit);
+  tools->ItemLinks()->Add(sub);
+  PumpMessages();
+  TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
+  ASSERT_TRUE(opener);
+  const TRect& r = opener->Bounds();
+  SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  TdxBarSubMenuControl* menu = sub->ItemLinks()->SubMenuControl();
+  ASSERT_NE(menu, nullptr);
+  auto* control = dynamic_cast<TdxBarEditControl*>(sub->ItemLinks()->Items(0)->Control());
+  ASSERT_NE(control, nullptr);
+  RenderControl(menu);  // painting places the edit box
+  menu->SetSelectedControl(control);
+  TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
+  other->HandleNeeded();
+  // The frame loses the activation just while the edit puts its text in.
+  static HWND editWindow = nullptr;
+  static std::function<void()> deactivate;
+  editWindow = control->EditWindow();
+  bool settingText = false;
+  deactivate = [&] {
+    settingText = control->SettingText();
+    Manager->HandleOwnerMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+  };
+  HHOOK hook = SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        auto* m = reinterpret_cast<CWPSTRUCT*>(l);
+        if (code >= 0 && m->message == WM_SETTEXT && m->hwnd == editWindow && deactivate) {
+          auto run = std::move(deactivate);
+          deactivate = nullptr;
+          run();
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  control->SetFocused(true);
+  UnhookWindowsHookEx(hook);
+  deactivate = nullptr;
+  EXPECT_TRUE(settingText);
+  EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), menu) << "the menu stays open";
+  // Once the text is in, the same deactivation closes it.
+  Manager->HandleOwnerMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(other->Handle()));
+  EXPECT_EQ(sub->ItemLinks()->SubMenuControl(), nullptr);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // growing upwards above their opener, and the worker always joined.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 #include "bars/bar.h"
@@ -16,6 +17,8 @@
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "bars/bardrawing.h"
+#include "platform/graphics/display.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -162,5 +165,46 @@ TEST(MenuAnimation, KeyboardOpeningsAndFadesStartNoWorker) {
     TdxBarSubMenuControl* menu = a.Open(40, 40);
     EXPECT_FALSE(dxBarAnimationPending(menu));
     EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  }
+}
+
+TEST(MenuAnimation, EachStepCopiesWithTheRarelyUsedPaletteOnScreensOfEightBitsOrLess) {
+  struct TCase {
+    const char* name;
+    int bits;
+    bool palette;
+  } cases[] = {{"8 bits: the menu's palette while copying, the default one after", 8, true},
+               {"4 bits: the same", 4, true},
+               {"32 bits: no palette of the menu's", 32, false}};
+  const auto stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFixedDisplay display(c.bits);
+    TServiceOverride<TDisplayService> screen(display);
+    std::mutex lock;
+    std::vector<TdxBarAnimationStepDC> steps;
+    dxBarAnimationStepObserver() = [&](const TdxBarAnimationStepDC& step) {
+      std::lock_guard<std::mutex> guard(lock);
+      steps.push_back(step);
+    };
+    TScopeExit unobserve([] { dxBarAnimationStepObserver() = nullptr; });
+    TAnimated a(maSlide, 8);
+    TdxBarSubMenuControl* menu = a.Open(40, 40);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(dxBarAnimationPending(menu));
+    HPALETTE palette = menu->RarelyUsedPalette();
+    EXPECT_EQ(palette != nullptr, c.palette);
+    int count = dxBarAnimationStepCount(maSlide, menu->Width(), menu->Height());
+    ASSERT_GT(count, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !dxBarAnimationPending(menu); }, 5000));
+    if (a.Lost(menu)) GTEST_SKIP() << "another program took the activation and closed the menu";
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_EQ(static_cast<int>(steps.size()), count) << "every step ran";
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      EXPECT_EQ(steps[i].Step, static_cast<int>(i) + 1);
+      EXPECT_EQ(steps[i].Copying, c.palette ? palette : stock);
+      EXPECT_EQ(steps[i].Restored, stock);
+    }
   }
 }

@@ -577,3 +577,114 @@ TEST(ContainerItem, WithoutContentItShowsOnlyWhileCustomizing) {
   t.Before->SetVisible(ivNever);
   EXPECT_FALSE(own->CanVisible());
 }
+
+// A container item (or its link) freed while a menu shows its entries: the
+// menu drops them with the item's row and goes on with the rest (mouse,
+// keys, its closing); the popup's links hold nothing of what went.
+TEST(ContainerItem, FreedWhileItsMenuIsOpenLeavesTheRestOfTheMenuWhole) {
+  enum class TFree { First, Second, FirstsLink };
+  struct TCase {
+    const char* name;
+    bool replaceList;  // a container item stands where the list item was
+    bool second;       // another container item follows "After"
+    TFree free;
+    std::vector<std::string> open, left, links;
+  } cases[] = {
+      {"list item", false, false, TFree::First, {"Before", "&1 a", "&2 b", "After"}, {"Before", "After"},
+       {"Before", "After"}},
+      {"container item", true, false, TFree::First, {"Before", "a", "b", "After"}, {"Before", "After"},
+       {"Before", "After"}},
+      {"the list item's link", false, false, TFree::FirstsLink, {"Before", "&1 a", "&2 b", "After"},
+       {"Before", "After"}, {"Before", "After"}},
+      {"the container item's link", true, false, TFree::FirstsLink, {"Before", "a", "b", "After"},
+       {"Before", "After"}, {"Before", "After"}},
+      {"the first of two", false, true, TFree::First, {"Before", "&1 a", "&2 b", "After", "x", "y"},
+       {"Before", "After", "x", "y"}, {"Before", "After", "Second"}},
+      {"the first of two by its link", false, true, TFree::FirstsLink,
+       {"Before", "&1 a", "&2 b", "After", "x", "y"}, {"Before", "After", "x", "y"}, {"Before", "After", "Second"}},
+      {"the second of two", false, true, TFree::Second, {"Before", "&1 a", "&2 b", "After", "x", "y"},
+       {"Before", "&1 a", "&2 b", "After"}, {"Before", "List", "After"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.List->Items()->SetText("a\nb\n");
+    t.List->SetCaption("List");
+    TCustomdxBarContainerItem* first = t.List;
+    if (c.replaceList) first = ReplaceByContainer(t, {"a", "b"});
+    TdxBarItemLink* firstsLink = t.Popup->ItemLinks()->Items(1);
+    TdxBarContainerItem* second = nullptr;
+    if (c.second) {
+      second = new TdxBarContainerItem(t.Form.get());
+      second->SetCaption("Second");
+      for (const char* caption : {"x", "y"}) {
+        auto* button = new TdxBarButton(t.Form.get());
+        button->SetCaption(caption);
+        second->ItemLinks()->Add(button);
+      }
+      t.Popup->ItemLinks()->Add(second);
+    }
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(TItems::Captions(menu), c.open);
+    ASSERT_EQ(firstsLink->Collection(), nullptr) << "the entries stand in the link's place";
+    menu->SetSelectedControl(menu->ItemControls(0));
+    switch (c.free) {
+    case TFree::First: delete first; break;
+    case TFree::Second: delete second; break;
+    case TFree::FirstsLink: delete firstsLink; break;
+    }
+    PumpMessages();
+    ASSERT_EQ(t.Popup->GetSubMenuControl(), menu) << "the menu stays open";
+    EXPECT_EQ(TItems::Captions(menu), c.left);
+    EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(0)) << "the selection stays";
+    // Rows, keys and the mouse work on what is left.
+    TRect row = menu->ItemControls(1)->Bounds();
+    MouseMove(menu, {(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
+    EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(1));
+    SendMessageW(menu->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageW(menu->Handle(), WM_KEYDOWN, VK_UP, 1);
+    SendMessageW(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+    PumpMessages();
+    EXPECT_EQ(t.Popup->GetSubMenuControl(), nullptr) << "Escape closed it";
+    std::vector<std::string> links;
+    for (int i = 0; i < t.Popup->ItemLinks()->Count(); ++i)
+      links.push_back(t.Popup->ItemLinks()->Items(i)->Item()->Caption());
+    EXPECT_EQ(links, c.links) << "the popup's own links, without what went";
+    // It opens again with what is left.
+    menu = t.Open();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(TItems::Captions(menu), c.left);
+  }
+}
+
+// A list item freed while its own menu, dropped from a tool bar, is open:
+// the menu closes with it and the bar goes on without the item.
+TEST(ContainerItem, FreedWhileItsDropDownIsOpenClosesTheDropDown) {
+  TItems t;
+  t.List->Items()->SetText("one\ntwo\n");
+  TdxBar* bar = t.Manager->Bars()->Add();
+  bar->ItemLinks()->Add(t.Before);
+  bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarControl* window = bar->Control();
+  ASSERT_TRUE(window);
+  TRect r = window->ItemControls(1)->Bounds();
+  MouseDown(window, mbLeft, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  TdxBarSubMenuControl* menu = t.List->ItemLinks()->SubMenuControl();
+  ASSERT_TRUE(dynamic_cast<TContainerItemSubMenuControl*>(menu));
+  ASSERT_EQ(TItems::Captions(menu), (std::vector<std::string>{"&1 one", "&2 two"}));
+  const int windowsBefore = ThreadWindowCount();
+  delete t.List;
+  t.List = nullptr;
+  PumpMessages();
+  EXPECT_EQ(window->ChildBar(), nullptr) << "the drop-down closed";
+  EXPECT_LT(ThreadWindowCount(), windowsBefore) << "its window went";
+  ASSERT_EQ(window->ItemControlCount(), 1);
+  EXPECT_EQ(window->ItemControls(0)->Item(), t.Before);
+  TRect left = window->ItemControls(0)->Bounds();
+  MouseMove(window, {(left.Left + left.Right) / 2, (left.Top + left.Bottom) / 2});
+  SendMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  PumpMessages();
+}

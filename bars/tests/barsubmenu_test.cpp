@@ -202,6 +202,28 @@ TEST(SubMenuWindow, AComplexBackgroundIsAPictureOfThePopupOrTheManager) {
   }
 }
 
+TEST(SubMenuWindow, AClickedCommandRunsAfterWhatTheMenusCoveredRepainted) {
+  TPopupForm f;
+  TdxBarSubMenuControl* menu = f.Open();
+  ASSERT_TRUE(menu);
+  TdxBarItemControl* row = TPopupForm::Row(menu, "One");
+  ASSERT_TRUE(row);
+  HWND form = f.Form->Handle();
+  bool clicked = false, pending = true;
+  row->Item()->OnClick = [&](TObject*) {
+    clicked = true;
+    pending = GetUpdateRect(form, nullptr, FALSE) != FALSE;
+  };
+  // The form waits for its paint (as the part a closed menu uncovers does).
+  InvalidateRect(form, nullptr, FALSE);
+  ASSERT_TRUE(GetUpdateRect(form, nullptr, FALSE));
+  const TRect& r = row->Bounds();
+  MouseClick(menu, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(f.Popup->GetSubMenuControl(), nullptr) << "the chain closed";
+  EXPECT_FALSE(pending) << "the paint was let through before the click ran";
+}
+
 TEST(SubMenuWindow, AnOpenMenuTakesItsPopupsNewFontAtOnce) {
   TPopupForm f;
   TdxBarSubMenuControl* menu = f.Open();

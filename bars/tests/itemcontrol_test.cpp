@@ -2,7 +2,8 @@
 // out again or only repainting), which items they let be chosen while the
 // manager customizes, the image list they draw from, the width of caption
 // buttons, and a drop-down button's open menu (joined to it and framed
-// whole with it in the flat looks, closed with it).
+// whole with it in the flat looks, closed with it); the colours a control
+// is drawn in for its state.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,12 +11,15 @@
 #include <string>
 
 #include "bars/bar.h"
+#include "bars/barcombocontrol.h"
 #include "bars/barcontrol.h"
+#include "bars/bareditems.h"
 #include "bars/barhooks.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
 #include "bars/barwindows.h"
 #include "bars/itemcontrol.h"
@@ -253,6 +257,76 @@ TEST(ItemControl, ADroppedDownButtonIsFramedWholeAroundFaceAndArrow) {
     EXPECT_NE(at(face - 1, r.Top + 2), outline) << "no frame between face and arrow";
     EXPECT_NE(at(face - 1, r.Bottom - 1), outline) << "open toward the menu under the arrow part too";
     EXPECT_NE(at(r.Right - 3, r.Bottom - 1), outline);
+    menu->CloseAll();
+    PumpMessages();
+  }
+}
+
+// The colours a control is drawn in for a state: a button's are the
+// painter's text colours, a combo's those of its drop-down button.
+TEST(ItemControl, ColoursAndFillFollowTheStateAndTheKindOfControl) {
+  using Flat = TdxBarItemControlFlatPainterMeta;
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    bool combo, enabled, pressed, selected;
+    TColor text, brush;
+  } cases[] = {
+      {"flat button idle", bmsFlat, false, true, false, false, clBtnText, Flat::LightFaceColor()},
+      {"flat button selected", bmsFlat, false, true, false, true, clBtnText, Flat::HotColor()},
+      {"flat button open", bmsFlat, false, true, true, true, clHighlightText, Flat::PressedColor()},
+      {"flat button disabled", bmsFlat, false, false, false, false, clGrayText, Flat::LightFaceColor()},
+      {"flat combo disabled", bmsFlat, true, false, false, false, clBtnShadow, Flat::LightFaceColor()},
+      {"office11 button open", bmsOffice11, false, true, true, true, dxOffice11TextColor, dxOffice11PressedColor},
+      {"office11 combo open", bmsOffice11, true, true, true, true, dxOffice11TextColor, dxOffice11HotColor},
+      {"office11 combo open, not selected", bmsOffice11, true, true, true, false, dxOffice11TextColor,
+       dxOffice11PressedColor},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TButtonForm f(c.style);
+    auto* combo = new TdxBarCombo(f.Form.get());
+    combo->SetCaption("Find");
+    f.Bar->ItemLinks()->Add(combo);
+    PumpMessages();
+    TdxBarItemControl* control = f.Control()->ItemControls(c.combo ? 1 : 0);
+    ASSERT_EQ(dynamic_cast<TCustomdxBarComboControl*>(control) != nullptr, c.combo);
+    (c.combo ? static_cast<TdxBarItem*>(combo) : f.Open)->SetEnabled(c.enabled);
+    TColor text = clNone, brush = clNone;
+    control->GetColorAndBrush(c.pressed, c.selected, text, brush);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(brush, c.brush);
+  }
+}
+
+// The arrow part of a drop-down row takes the fill its control gives for
+// the row's state: in the standard look a selected row is highlighted
+// across its arrow part too.
+TEST(ItemControl, TheArrowPartOfASelectedDropDownRowIsFilledLikeTheRow) {
+  for (bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    TButtonForm f(bmsStandard);
+    auto* sub = new TdxBarSubItem(f.Form.get());
+    sub->SetCaption("File");
+    f.Bar->ItemLinks()->Add(sub);
+    f.Open->SetButtonStyle(bsDropDown);
+    f.Open->SetDropDownMenu(f.Recent);
+    sub->ItemLinks()->Add(f.Open);
+    PumpMessages();
+    TdxBarItemControl* subControl = f.Control()->ItemControls(1);
+    TRect r = subControl->Bounds();
+    MouseClick(f.Control(), TPoint{r.Left + 3, r.Top + 3});
+    TdxBarSubMenuControl* menu = sub->ItemLinks()->SubMenuControl();
+    ASSERT_NE(menu, nullptr);
+    auto* row = static_cast<TdxBarButtonControl*>(menu->ItemControls(0));
+    menu->SetSelectedControl(selected ? row : nullptr);
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(menu->Width(), menu->Height());
+    SendMessageW(menu->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), PRF_CLIENT);
+    TRect arrow = row->ArrowRect();
+    TColor inside = picture.Canvas()->Pixels(arrow.Left + 2, arrow.Top + 2);
+    EXPECT_EQ(inside, ColorToRGB(selected ? clHighlight : clBtnFace));
     menu->CloseAll();
     PumpMessages();
   }

@@ -24,6 +24,10 @@ void MapWindow(HWND window, TWinControl* control);
 // Maps the window and gives the control its handle.
 void BindWindow(TWinControl* control, HWND window);
 void UnmapWindow(HWND window);
+// Unmaps the window and puts `defaultProc` where our procedure was, so that
+// its messages no longer reach a control: in the window itself, or under
+// the hooks that sit on it.
+void ReleaseWindow(HWND window, void* defaultProc);
 // Unregisters the window classes made so far (shut-down).
 void UnregisterControlClasses();
 

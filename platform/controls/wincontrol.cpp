@@ -300,6 +300,24 @@ void TWinControl::DestroyWindowHandle() {
   }
 }
 
+HWND TWinControl::DetachHandle() {
+  if (!FHandle) return nullptr;
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  std::string text = GetText();
+  TControlCanvas::FreeDeviceContextsOf(this);
+  HWND window = FHandle;
+  // Released before hiding: the hiding's messages are the window's alone.
+  controls_internal::ReleaseWindow(window, FDefWndProc ? FDefWndProc : reinterpret_cast<void*>(&DefWindowProcW));
+  FHandle = nullptr;
+  FShowing = false;
+  FTrackingMouseLeave = false;
+  FText = text;
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return window;
+}
+
 void TWinControl::RecreateWnd() {
   if (FHandle) Perform(CM_RECREATEWND);
 }

@@ -81,6 +81,15 @@ public:
   void SetParentWindow(HWND value);
   // Destroys the window (keeping text and state) to be made again on need.
   void RecreateWnd();
+  // Lets go of the window without destroying it, for an owner that must
+  // keep it alive a while longer (Win32 ends a mouse capture, and a drag
+  // begun in the window, when the window goes): the children's windows are
+  // destroyed, the window gets its default procedure back (the system
+  // class's own for a subclassed one), so none of its messages reach this
+  // control any more, and is hidden. The caller destroys the returned
+  // window; the control keeps its text and makes a new window on need.
+  // nullptr when there was no window.
+  HWND DetachHandle();
   // The procedure unhandled messages end in (see TCreateParams).
   void* DefWndProc() const { return FDefWndProc; }
   // The exception guard around WindowProc for messages from the system.

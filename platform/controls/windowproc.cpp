@@ -130,6 +130,23 @@ struct TWindowHookAccess {
     }
   }
 
+  // The oldest hook of a window passes on to `from`: make it pass on to
+  // `to`. False when no hook sits on the window.
+  static bool Redirect(HWND window, void* from, void* to) {
+    auto& m = Maps();
+    std::lock_guard guard(m.Lock);
+    if (auto it = m.Hooks.find(window); it != m.Hooks.end() && !it->second.empty()) {
+      TWindowHook* oldest = it->second.front();
+      if (oldest->FPrevious == from) oldest->FPrevious = to;
+      return true;
+    }
+    if (auto o = m.Orphans.find(window); o != m.Orphans.end()) {
+      if (o->second == from) o->second = to;
+      return true;
+    }
+    return false;
+  }
+
   // The hook installed just before `hook` on its window, or nullptr when
   // `hook` is the oldest (it passes on to the window's own procedure).
   static TWindowHook* Older(TWindowHook* hook) {
@@ -159,6 +176,14 @@ void UnmapWindow(HWND window) {
   auto& m = Maps();
   std::lock_guard guard(m.Lock);
   m.Controls.erase(window);
+}
+
+void ReleaseWindow(HWND window, void* defaultProc) {
+  UnmapWindow(window);
+  void* ours = reinterpret_cast<void*>(&StdWndProc);
+  if (TWindowHookAccess::Redirect(window, ours, defaultProc)) return;
+  if (reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == ours)
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProc));
 }
 
 std::wstring RegisterControlClass(const TCreateParams& params, const TMetaClass* cls) {

@@ -409,3 +409,86 @@ TEST_F(MessagesTest, PaintingToABitmapTakesAWindowsOwnFrame) {
   EXPECT_EQ(picture->Canvas()->Pixels(3, 3), RGBToColor(0, 0, 255)) << "the client area inside it";
   EXPECT_EQ(picture->Canvas()->Pixels(36, 26), RGBToColor(0, 0, 255));
 }
+
+// A detached window outlives its control's hold on it: it keeps the mouse
+// capture, hides, loses its children's windows and hears nothing more for
+// the control, which goes on with a new window; the control may go before
+// the window does.
+TEST_F(MessagesTest, ADetachedWindowLivesOnHiddenWithoutItsControl) {
+  Form->Show();
+  auto* child = new TMsgPanel(Form.get());
+  child->SetName("Child");
+  child->SetParent(Panel);
+  HWND childWindow = child->Handle();
+  Panel->SetText("Крок 2");
+  HWND window = Panel->Handle();
+  ASSERT_TRUE(IsWindowVisible(window));
+  SetCapture(window);
+  HWND detached = Panel->DetachHandle();
+  ASSERT_EQ(detached, window);
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(GetCapture(), window) << "the capture stays with the living window";
+  EXPECT_FALSE(IsWindow(childWindow)) << "the children's windows went";
+  EXPECT_FALSE(Panel->HandleAllocated());
+  EXPECT_EQ(FindControl(window), nullptr);
+  EXPECT_EQ(Panel->DetachHandle(), nullptr) << "nothing left to detach";
+  Journal.Lines.clear();
+  EXPECT_EQ(SendMessageW(window, WM_PING, 1, 0), 0);
+  EXPECT_TRUE(Journal.Lines.empty()) << "the control hears nothing of the old window";
+  // The control goes on with a new window, its text and children kept.
+  EXPECT_EQ(Panel->GetText(), "Крок 2");
+  HWND again = Panel->Handle();
+  EXPECT_NE(again, window);
+  EXPECT_EQ(SendMessageW(again, WM_PING, 2, 0), 9);
+  EXPECT_TRUE(IsWindow(child->Handle()));
+  EXPECT_EQ(GetParent(child->Handle()), again);
+  // The control goes first; its old window is destroyed afterwards.
+  ReleaseCapture();
+  delete Panel;
+  Panel = nullptr;
+  Shape = nullptr;
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(IsWindow(window));
+}
+
+// After detaching, a window's messages end where they would without a
+// control: in the default procedure, a system class's own, or the hooks
+// on it and then the default procedure.
+TEST_F(MessagesTest, ADetachedWindowsMessagesEndInItsDefaultProcedure) {
+  auto* button = new TMsgButton(Form.get());
+  button->SetName("Button");
+  button->SetParent(Panel);
+  struct TCase {
+    const char* name;
+    TWinControl* control;
+    bool hooked;
+    LRESULT dialogCode;  // what WM_GETDLGCODE answers afterwards
+  } cases[] = {
+      {"own window class", Panel, false, 0},
+      {"subclassed system class", button, false, DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON},
+      {"hooked window", Panel, true, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = c.control->Handle();
+    int hookHeard = 0;
+    std::unique_ptr<TWindowHook> hook;
+    if (c.hooked)
+      hook = std::make_unique<TWindowHook>(window, [&](TMessage& m) {
+        if (m.Msg == WM_PING) ++hookHeard;
+        hook->CallDefault(m);
+      });
+    Journal.Lines.clear();
+    HWND detached = c.control->DetachHandle();
+    ASSERT_EQ(detached, window);
+    EXPECT_EQ(SendMessageW(window, WM_PING, 3, 0), 0);
+    EXPECT_EQ(SendMessageW(window, WM_GETDLGCODE, 0, 0), c.dialogCode);
+    EXPECT_TRUE(Journal.Lines.empty());
+    EXPECT_EQ(hookHeard, c.hooked ? 1 : 0);
+    hook.reset();
+    EXPECT_EQ(SendMessageW(window, WM_PING, 4, 0), 0);
+    EXPECT_TRUE(Journal.Lines.empty());
+    EXPECT_TRUE(DestroyWindow(window));
+  }
+}
