@@ -320,7 +320,7 @@ void TdxBarControl::Paint() {
                     TRect{margins.Left, margins.Top, margins.Left + client.Width(), margins.Top + client.Height()},
                     background);
   } else if (ActsAsStatusBar()) {
-    painter->DrawToolbarBackground(canvas, client);
+    painter->DrawToolbarBackground(canvas, client, BackgroundCache());
   } else if (IsQuickCustomizeMenu()) {
     painter->DrawQuickControlBackground(canvas, client);
   } else if (IsFloating()) {

@@ -18,6 +18,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
@@ -40,9 +41,11 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarControl) {
   p.Message<&TCustomdxBarControl::WMEraseBkgnd>(WM_ERASEBKGND);
   p.Message<&TCustomdxBarControl::WMRebuildLayout>(WM_DXBAR_REBUILDLAYOUT);
   p.Message<&TCustomdxBarControl::WMKillFocus>(WM_KILLFOCUS);
+  p.Message<&TCustomdxBarControl::WMWindowPosChanged>(WM_WINDOWPOSCHANGED);
 }
 
-TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* manager) : TCustomControl(nullptr), FBarManager(manager) {
+TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* manager)
+    : TCustomControl(nullptr), FBarManager(manager), FBackgroundCache(std::make_unique<TBitmap>()) {
   LiveBarControls().insert(this);
   SetColor(clBtnFace);
 }
@@ -463,6 +466,15 @@ void TCustomdxBarControl::WMMouseActivate(TMessage& m) { m.Result = MA_NOACTIVAT
 void TCustomdxBarControl::WMEraseBkgnd(TMessage& m) { m.Result = 1; }
 
 void TCustomdxBarControl::WMRebuildLayout(TMessage&) { RebuildLayout(); }
+
+void TCustomdxBarControl::ResetBackgroundCache() { FBackgroundCache->Assign(nullptr); }
+
+void TCustomdxBarControl::WMWindowPosChanged(TMessage& m) {
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+  // The kept background was drawn for the old place and size.
+  auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
+  if (pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ResetBackgroundCache();
+}
 
 void TCustomdxBarControl::WMKillFocus(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);

@@ -142,6 +142,11 @@ public:
   virtual void ApplyAlphaBlend() {}
   // Whether items are drawn over a background bitmap.
   virtual bool HasBackgroundBitmap() const { return false; }
+  // The picture of the window's background that a look keeps between
+  // paints (empty until such a look paints). Emptied when the window moves
+  // or changes size and by the manager's RepaintAll.
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
+  void ResetBackgroundCache();
   // Whether the selected control takes the key itself, then handles it.
   bool KeyDownInControl(uint16_t key);
   // Handles one navigation key while in menu mode; true when it was used.
@@ -170,6 +175,7 @@ private:
   void WMEraseBkgnd(TMessage& m);
   void WMRebuildLayout(TMessage& m);
   void WMKillFocus(TMessage& m);
+  void WMWindowPosChanged(TMessage& m);
 
 protected:
   std::vector<std::unique_ptr<TdxBarItemControl>> FItemControls;
@@ -193,4 +199,5 @@ private:
   int FMarkState = 0;
   int FTextSize = 0, FSpacing = 4, FEditHeight = 0, FComboButtonWidth = 0;
   TPoint FLastMousePoint{-1, -1};
+  std::unique_ptr<TBitmap> FBackgroundCache;
 };

@@ -505,8 +505,13 @@ public:
   virtual void DrawQuickControlFrame(TCanvas* canvas, const TRect& window, const TRect& client) const;
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
-  // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
-  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
+  // A dock site's background; `side` as TdxBarDockedInfo::DockSide. A look
+  // whose background is a picture of the whole site keeps it in `cache`
+  // (the site's own, emptied whenever the site changes) and copies from it
+  // afterwards; `r` is then the site's whole client area. The base fills
+  // with the colour and keeps nothing.
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side,
+                                  TBitmap* cache = nullptr) const;
   // The edges of one row of bars across a dock site (`row`, its whole
   // length); nothing in the base.
   virtual void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {}
@@ -546,8 +551,11 @@ public:
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
-  // The background of a bar used as a status bar: its tool bar colour.
-  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const;
+  // The background of a bar used as a status bar: its tool bar colour. A
+  // look that draws a picture there keeps it in `cache` (the bar window's,
+  // emptied whenever the window moves or changes size) and copies from it
+  // afterwards.
+  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap* cache = nullptr) const;
   virtual TSize GetSizeGripSize() const;
 
   // --- Docked bars ---------------------------------------------------------------------------

@@ -645,7 +645,8 @@ void TdxBarItemControlPainterMeta::DrawEllipsisButton(TCanvas* canvas, const TRe
 
 // --- Docks and marks ------------------------------------------------------------------------
 
-void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int) const {
+void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int,
+                                                      TBitmap*) const {
   Fill(canvas, r, color);
 }
 
@@ -962,7 +963,7 @@ void TdxBarItemControlPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRec
   dxBarDrawSizeGrip(canvas->Handle(), r);
 }
 
-void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
+void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap*) const {
   Fill(canvas, r, GetToolbarColor(true));
 }
 
