@@ -177,6 +177,13 @@ public:
   // one ran.
   bool ShortCutHandler(TShortCut shortCut) const;
   std::string GetDisplayName() const override;
+  // A bar the library makes for a window of its own (the quick
+  // customization window's): in Bars while the window lives, but never
+  // written with the form nor into a stored layout, where it would come
+  // back as a stray bar.
+  bool Internal() const { return FInternal; }
+  void SetInternal(bool value) { FInternal = value; }
+  bool IsStored() const override { return !FInternal; }
   // The window tells its bar it is going (its dock site may free it).
   void ControlDestroyed(TdxBarControl* control) {
     if (FControl == control) FControl = nullptr;
@@ -196,6 +203,7 @@ private:
   int FRow = 0;
   bool FOneOnRow = false, FWholeRow = false, FUseOwnFont = false, FAllowClose = true, FIsMainMenu = false;
   bool FVisible = false;
+  bool FInternal = false;
   // Values read while the manager was loading.
   bool FLoadedVisible = false;
   TdxBarDockingStyle FLoadedDockingStyle = dsNone;

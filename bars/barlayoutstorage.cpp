@@ -226,6 +226,18 @@ TdxBarItemLinks* SubItemLinks(TdxBarItem* item) {
   return dynamic_cast<TdxBarItemLinks*>(GetObjectProp(item, "ItemLinks"));
 }
 
+// The bars a layout holds, in order: stored bar n is the n-th of them,
+// both when storing and when restoring. A library-made bar (the quick
+// customization window's) is in Bars only while its window is open:
+// storing it would bring it back as a stray bar, and restoring must
+// neither hide it nor count it.
+std::vector<TdxBar*> StoredBars(TdxBarManager* m) {
+  std::vector<TdxBar*> bars;
+  for (int i = 0; i < m->Bars()->Count(); ++i)
+    if (m->Bars()->Items(i)->IsStored()) bars.push_back(m->Bars()->Items(i));
+  return bars;
+}
+
 // "Owner.Dock": the names of the dock site and of its named owners upward;
 // empty for the form-edge sites and sites without a name.
 std::string DockControlPath(TdxBarDockControl* dock) {
@@ -305,10 +317,11 @@ void StoreLayout(TdxBarManager* m, TLayoutStore& store) {
     store.WriteInt("MenuAnimations", static_cast<int>(GetOrdProp(m, "MenuAnimations")));
   store.WriteInt("ShowHint", m->ShowHint());
   store.WriteInt("ShowShortCutInHint", m->ShowShortCutInHint());
-  store.WriteInt("BarCount", m->Bars()->Count());
+  std::vector<TdxBar*> bars = StoredBars(m);
+  store.WriteInt("BarCount", static_cast<int>(bars.size()));
   store.Close();
-  for (int n = 0; n < m->Bars()->Count(); ++n) {
-    TdxBar* bar = m->Bars()->Items(n);
+  for (int n = 0; n < static_cast<int>(bars.size()); ++n) {
+    TdxBar* bar = bars[static_cast<size_t>(n)];
     std::string place = store.Bar(n);
     if (!store.Open(place, true)) continue;
     store.WriteString("Caption", bar->Caption());
@@ -395,10 +408,9 @@ std::optional<std::vector<TLinkRecord>> ReadLinks(TLayoutStore& store, const std
 }
 
 // The record of bar n; Present stays false when the layout has no bar n.
-TBarRecord ReadBar(TdxBarManager* m, TLayoutStore& store, int n) {
+TBarRecord ReadBar(TdxBarManager* m, TLayoutStore& store, int n, TdxBar* bar) {
   TBarRecord r;
   std::string place = store.Bar(n);
-  TdxBar* bar = n < m->Bars()->Count() ? m->Bars()->Items(n) : nullptr;
   if (!store.Open(place, false)) return r;
   bool defaults = store.DefaultsMissing();
   // Values absent from an ini section keep the bar's current ones.
@@ -547,9 +559,11 @@ void RestoreLayout(TdxBarManager* m, TLayoutStore& store) {
 
   std::vector<TBarRecord> bars(barCount < 0 ? 0 : static_cast<size_t>(barCount));
   std::vector<bool> faulty(bars.size(), false);
+  std::vector<TdxBar*> current = StoredBars(m);
   for (int n = 0; n < barCount; ++n) {
     try {
-      bars[static_cast<size_t>(n)] = ReadBar(m, store, n);
+      TdxBar* bar = n < static_cast<int>(current.size()) ? current[static_cast<size_t>(n)] : nullptr;
+      bars[static_cast<size_t>(n)] = ReadBar(m, store, n, bar);
     } catch (const Exception& e) {
       faulty[static_cast<size_t>(n)] = true;
       problems.push_back("bar " + std::to_string(n) + ": " + e.Message());
@@ -585,12 +599,12 @@ void RestoreLayout(TdxBarManager* m, TLayoutStore& store) {
       if (name == "ShowShortCutInHint") m->SetShowShortCutInHint(value != 0);
     }
     if (barCount >= 0) {
-      for (int i = 0; i < m->Bars()->Count(); ++i) m->Bars()->Items(i)->SetVisible(false);
+      for (TdxBar* bar : current) bar->SetVisible(false);
       for (int n = 0; n < barCount; ++n) {
         const TBarRecord& r = bars[static_cast<size_t>(n)];
-        if (faulty[static_cast<size_t>(n)] ? n >= m->Bars()->Count() : !r.Present) continue;
-        while (m->Bars()->Count() < n + 1) m->Bars()->Add();
-        TdxBar* bar = m->Bars()->Items(n);
+        if (faulty[static_cast<size_t>(n)] ? n >= static_cast<int>(current.size()) : !r.Present) continue;
+        while (static_cast<int>(current.size()) < n + 1) current.push_back(m->Bars()->Add());
+        TdxBar* bar = current[static_cast<size_t>(n)];
         if (faulty[static_cast<size_t>(n)])
           bar->SetVisible(true);  // left as it was, but not lost from view
         else

@@ -91,6 +91,7 @@ TdxBarQuickControl* TdxBarQuickControl::Create(TdxBarManager* manager, TdxBarCon
   TdxBar* bar = manager->Bars()->Add();
   TdxBarQuickControl* quick = nullptr;
   try {
+    bar->SetInternal(true);
     bar->SetAllowQuickCustomizing(false);
     bar->SetHidden(true);
     bar->Font()->Assign(source->Font());

@@ -4,6 +4,9 @@
 // hook, and its 200 ms close timer fired by hand.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,12 +25,15 @@
 #include "bars/barwindows.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/statusbaroffice11.h"
+#include "platform/classes/filer.h"
+#include "platform/controls/forms.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/scopeexit.h"
+#include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -500,4 +506,132 @@ TEST(BarQuickControl, ItsShadowWaitsForItsListWhenTheMarkMoves) {
     joined = joined || (part.Kind == 1 && part.Bounds.Left == f.ScreenMark().Right && part.Bounds.Top < w.Top);
   }
   EXPECT_TRUE(joined) << "the mark's part of the shadow runs beside it";
+}
+
+namespace {
+// Every value under a registry key and its sub-keys, as text.
+std::string RegistryText(HKEY root, const std::wstring& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(none)";
+  std::string text;
+  wchar_t name[256];
+  BYTE data[4096];
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = 256, dataSize = sizeof data, type = 0;
+    if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    text += std::string(name, name + nameSize) + " " + std::to_string(type) + " " +
+            std::string(reinterpret_cast<char*>(data), dataSize) + "\n";
+  }
+  std::vector<std::wstring> subKeys;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = 256;
+    if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subKeys.emplace_back(name, nameSize);
+  }
+  RegCloseKey(key);
+  for (const std::wstring& sub : subKeys)
+    text += "[" + std::string(sub.begin(), sub.end()) + "]\n" + RegistryText(root, path + L"\\" + sub);
+  return text;
+}
+
+std::string FileText(const std::string& name) {
+  std::ifstream file(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The manager's bars as the user sees them.
+std::string BarsText(TdxBarManager* manager) {
+  std::string text;
+  for (int i = 0; i < manager->Bars()->Count(); ++i) {
+    TdxBar* bar = manager->Bars()->Items(i);
+    text += "'" + bar->Caption() + "' ds" + std::to_string(bar->DockingStyle()) + " vis" +
+            std::to_string(bar->Visible()) + " hidden" + std::to_string(bar->Hidden()) + " links";
+    for (int k = 0; k < bar->ItemLinks()->Count(); ++k)
+      text += " " + (bar->ItemLinks()->Items(k)->Item() ? bar->ItemLinks()->Items(k)->Item()->Name() : "-");
+    text += "\n";
+  }
+  return text;
+}
+} // namespace
+
+TEST(BarQuickControl, ItsHiddenBarIsNeitherStoredInALayoutNorWrittenWithTheForm) {
+  const std::wstring root = L"Software\\TarnelTests\\quick-" + std::to_wstring(GetCurrentProcessId());
+  TScopeExit dropKeys([&] {
+    RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TarnelTests");
+  });
+  TTempFolder folder;
+  struct TCase {
+    const char* Name;
+    // Saves into place `n` (0: closed, 1: open) and gives what was saved.
+    std::function<std::string(TQuickFixture&, int)> Save;
+    // Restores the place into a form without the window; gives its bars.
+    std::function<std::string(TQuickFixture&, int)> Restore;
+  };
+  auto path = [&](int n) { return root + L"\\" + std::to_wstring(n); };
+  auto narrow = [](const std::wstring& s) { return std::string(s.begin(), s.end()); };
+  auto ini = [&](int n) { return folder / ("layout" + std::to_string(n) + ".ini"); };
+  std::string written[2];
+  const TCase cases[] = {
+      {"registry",
+       [&](TQuickFixture& f, int n) {
+         f.Manager->StoreLayoutInRegistry(narrow(path(n)));
+         return RegistryText(HKEY_CURRENT_USER, path(n));
+       },
+       [&](TQuickFixture& f, int n) {
+         f.Manager->RestoreLayoutFromRegistry(narrow(path(n)));
+         return BarsText(f.Manager);
+       }},
+      {"ini file",
+       [&](TQuickFixture& f, int n) {
+         f.Manager->StoreLayoutInIni(ini(n));
+         return FileText(ini(n));
+       },
+       [&](TQuickFixture& f, int n) {
+         f.Manager->RestoreLayoutFromIni(ini(n));
+         return BarsText(f.Manager);
+       }},
+      {"form",
+       [&](TQuickFixture& f, int n) { return written[n] = WriteComponentText(f.Form.get()); },
+       [&](TQuickFixture&, int n) {
+         TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+         ReadComponentText(written[n], again.get());
+         auto* manager = dynamic_cast<TdxBarManager*>(again->FindComponent("Manager1"));
+         return manager ? BarsText(manager) : std::string("(no manager)");
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuickFixture f;
+    f.Form->SetName("QuickForm");
+    f.Manager->SetName("Manager1");
+    for (int i = 0; i < f.Standard->ItemLinks()->Count(); ++i)
+      f.Standard->ItemLinks()->Items(i)->Item()->SetName("Button" + std::to_string(i + 1));
+    // A second bar after the standard one: the hidden bar comes after both.
+    TdxBar* more = f.Manager->Bars()->Add();
+    more->SetCaption("More");
+    more->SetDockingStyle(dsBottom);
+    more->SetVisible(true);
+    more->ItemLinks()->Add(f.Standard->ItemLinks()->Items(0)->Item());
+    PumpMessages();
+    const std::string bars = BarsText(f.Manager);
+    const std::string closed = c.Save(f, 0);
+    // Open, with its "Add or Remove Buttons" list (temporary items) shown.
+    TdxBarQuickControl* quick = f.PressMark();
+    ASSERT_NE(quick, nullptr);
+    int sub = quick->ItemControlCount() - 1;
+    TPoint p = Centre(quick->ItemControls(sub)->Bounds());
+    SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+    SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    ASSERT_NE(quick->ChildBar(), nullptr);
+    ASSERT_EQ(f.Manager->Bars()->Count(), 3);
+    const std::string open = c.Save(f, 1);
+    EXPECT_EQ(open, closed);
+    quick->CloseAll();
+    PumpMessages();
+    ASSERT_EQ(TdxBarQuickControl::Current(), nullptr);
+    ASSERT_EQ(BarsText(f.Manager), bars);
+    EXPECT_EQ(c.Restore(f, 1), bars) << "no stray bar comes back";
+  }
 }
