@@ -104,7 +104,9 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
   // The side strip is painted last, also when the rest fails.
   TRect side{1, rows.Top, 1 + strip, client.Bottom - 1};
   try {
-    painter->FillMenuBackground(canvas, rows, glyphBand, false);
+    // The quick customizing list's check rows have a glyph column more.
+    int quickTextSize = IsQuickCustomizeMenu() ? TextSize() : 0;
+    painter->FillMenuBackground(canvas, rows, glyphBand, false, quickTextSize);
     painter->DrawMenuBorder(canvas, info);
     bool rarelyColour = !painter->KeepsRarelyUsedBackground();
     for (const TSeparatorBand& separator : FSeparators) {
@@ -132,7 +134,8 @@ void TdxBarSubMenuControl::PaintMenu(TCanvas* canvas) {
       TdxBarItemControl* control = ItemControls(i);
       if (!Placed(control)) continue;
       // Looks that keep the menu behind rarely used rows darken its glyph band.
-      if (control->RarelyUsed && !rarelyColour) painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true);
+      if (control->RarelyUsed && !rarelyColour)
+        painter->FillMenuBackground(canvas, control->Bounds(), glyphBand, true, quickTextSize);
       // Rarely used rows are drawn with their colour's palette on screens
       // that have one.
       HPALETTE oldPalette = control->RarelyUsed && FRarelyUsedPalette && rarelyColour

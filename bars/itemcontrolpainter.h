@@ -580,8 +580,11 @@ public:
   virtual void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const;
   // The background of a menu in `r`; `band` is the glyph column down the
   // menu's left side, and `rarelyUsed` tells that rarely used items are
-  // being painted.
-  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const;
+  // being painted. `quickTextSize` is the menu's text size when it lists
+  // the check rows of a bar's quick customizing (their glyphs stand in a
+  // second column after the check column), else 0.
+  virtual void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed,
+                                  int quickTextSize = 0) const;
   // Rows shown only while a personalized menu is expanded: button face
   // lightened by 20 on each channel.
   static TColor RarelyUsedColor();

@@ -992,6 +992,7 @@ void TdxBarItemControlFlatPainterMeta::DrawMenuSeparator(TCanvas* canvas, const 
   Fill(canvas, TRect{r.Left + glyphColumn + 8, y, r.Right, y + 1}, GetMenuSeparatorColor());
 }
 
-void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool) const {
+void TdxBarItemControlPainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect&, bool,
+                                                      int) const {
   Fill(canvas, r, GetMenuColor());
 }

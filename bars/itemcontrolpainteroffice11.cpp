@@ -704,12 +704,19 @@ void TdxBarItemControlOffice11PainterMeta::DrawDropDownBorder(TCanvas* canvas, c
 }
 
 void TdxBarItemControlOffice11PainterMeta::FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band,
-                                                              bool rarelyUsed) const {
+                                                              bool rarelyUsed, int quickTextSize) const {
   Clipped(canvas, r, [&] {
     TColor first = rarelyUsed ? dxOffice11MenuIndentDarkColor1 : dxOffice11MenuIndentColor1;
     TColor last = rarelyUsed ? dxOffice11MenuIndentDarkColor2 : dxOffice11MenuIndentColor2;
     dxOffice11FillTubeGradientRect(DC(canvas), band, first, true, last);
-    Fill(canvas, TRect{band.Right, r.Top, std::max(band.Right, r.Right), r.Bottom}, dxOffice11MenuColor);
+    int rest = band.Right;
+    if (quickTextSize > 0) {
+      // The check rows draw their glyphs after the check column: the band
+      // goes on under them in its second colour.
+      rest = band.Right + AdjustMenuGlyphColumn(quickTextSize);
+      Fill(canvas, TRect{band.Right, band.Top, rest, band.Bottom}, last);
+    }
+    Fill(canvas, TRect{rest, r.Top, std::max(rest, r.Right), r.Bottom}, dxOffice11MenuColor);
     Fill(canvas, TRect{r.Left, r.Top, std::min(band.Left, r.Right), r.Bottom}, dxOffice11MenuColor);
   });
 }

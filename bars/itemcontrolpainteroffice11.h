@@ -176,8 +176,11 @@ public:
   void DeflateMenuCaption(TRect& r) const override { r = TRect{r.Left + 2, r.Top + 4, r.Right - 2, r.Bottom - 4}; }
   void DrawDropDownBorder(TCanvas* canvas, const TRect& r) const override;
   // The glyph band: a two-phase gradient left to right (darker while rarely
-  // used items are painted); the rest in the menu colour.
-  void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed) const override;
+  // used items are painted); in the quick customizing list the glyphs'
+  // column after it in the band's second colour; the rest in the menu
+  // colour.
+  void FillMenuBackground(TCanvas* canvas, const TRect& r, const TRect& band, bool rarelyUsed,
+                          int quickTextSize = 0) const override;
   // The band is left as the menu painted it; the line in the first
   // separator colour starts after it.
   void DrawMenuSeparator(TCanvas* canvas, const TRect& r, int glyphColumn) const override;

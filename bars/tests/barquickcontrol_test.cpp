@@ -635,3 +635,39 @@ TEST(BarQuickControl, ItsHiddenBarIsNeitherStoredInALayoutNorWrittenWithTheForm)
     EXPECT_EQ(c.Restore(f, 1), bars) << "no stray bar comes back";
   }
 }
+
+TEST(BarQuickControl, ItsButtonListCarriesTheGlyphBandOnUnderTheGlyphs) {
+  TQuickFixture f(bmsOffice11);
+  TdxBarQuickControl* quick = f.PressMark();
+  ASSERT_NE(quick, nullptr);
+  int sub = quick->ItemControlCount() - 1;
+  TPoint p = Centre(quick->ItemControls(sub)->Bounds());
+  SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsQuickCustomizeMenu());
+  TBitmap picture;
+  picture.SetSize(list->Width(), list->Height());
+  SendMessageW(list->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), PRF_CLIENT);
+  // A check row (its buttons have no glyphs): after the check column, one
+  // more glyph column in the band's second colour, then the menu colour.
+  TRect row = list->ItemControls(0)->Bounds();
+  int column = list->GlyphColumn(), y = (row.Top + row.Bottom) / 2;
+  ASSERT_EQ(column, list->Painter()->AdjustMenuGlyphColumn(list->TextSize()));
+  struct TPixel {
+    const char* Name;
+    int X;
+    TColor Expected;
+  } pixels[] = {
+      {"the glyph column's start", row.Left + column, dxOffice11MenuIndentColor2},
+      {"the glyph column's end", row.Left + 2 * column - 1, dxOffice11MenuIndentColor2},
+      {"after it", row.Left + 2 * column, dxOffice11MenuColor},
+  };
+  for (const TPixel& px : pixels) {
+    SCOPED_TRACE(px.Name);
+    EXPECT_EQ(picture.Canvas()->Pixels(px.X, y), ColorToRGB(px.Expected));
+  }
+  quick->CloseAll();
+}

@@ -520,6 +520,21 @@ TEST(Office11Painter, MenusHaveAGradientGlyphBandAndAFramedCaption) {
   Office11()->FillMenuBackground(rare->Canvas(), rows, band, true);
   EXPECT_EQ(At(*rare, 2, 30), ColorToRGB(dxOffice11MenuIndentDarkColor1));
 
+  // The quick customizing list's check rows: a glyph column more after
+  // the band, in its second colour, whether rows are rarely used or not.
+  const int column = Office11()->AdjustMenuGlyphColumn(16);
+  for (bool rarely : {false, true}) {
+    SCOPED_TRACE(rarely ? "rarely used" : "ordinary");
+    auto q = MakeBitmap(120, 60, Ground);
+    Office11()->FillMenuBackground(q->Canvas(), rows, band, rarely, 16);
+    TColor second = rarely ? dxOffice11MenuIndentDarkColor2 : dxOffice11MenuIndentColor2;
+    EXPECT_EQ(At(*q, 23, 30), ColorToRGB(second)) << "the band as before";
+    EXPECT_EQ(At(*q, 24, 2), ColorToRGB(second));
+    EXPECT_EQ(At(*q, 24 + column - 1, 57), ColorToRGB(second));
+    EXPECT_EQ(At(*q, 24 + column, 30), ColorToRGB(dxOffice11MenuColor));
+    EXPECT_EQ(At(*q, 60, 58), Ground) << "nothing outside the rectangle";
+  }
+
   // A separator leaves the band and draws its line after it.
   auto s = MakeBitmap(120, 5, Ground);
   Office11()->DrawMenuSeparator(s->Canvas(), TRect{2, 0, 118, 5}, 22);
