@@ -151,11 +151,12 @@ void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBar
   if (FNeedsClearing) ClearItems();
   if (getData && OnGetData) {
     FData = true;
+    std::shared_ptr<const bool> alive = FAlive;
     try {
       OnGetData(this);
     } catch (...) {
       // The menu shows what there is.
-      FData = false;
+      if (*alive) FData = false;
     }
   }
 }
