@@ -810,6 +810,13 @@ void TdxBarSubMenuControl::Show() {
   } else if (!AnimateOnShow) {
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The menu (and what waited to be painted before it) is drawn before
+    // the opener goes on, which may keep the queue busy for a while. Not
+    // while the animation runs: each of its steps asks for a paint, so the
+    // queue would hold the opener until the last one.
+    dxBarPumpPaintMessages();
+    // A paint handler (a side strip's OnPaintBar) may have closed it.
+    if (!IsAlive(this) || FClosing) return;
   }
   UpdateShadow();
   dxBarQuickCustomizingMenuShown(this);
