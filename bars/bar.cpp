@@ -9,6 +9,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/baritemlinks.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barsubitem.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/controls/application.h"
@@ -381,6 +382,9 @@ void TdxBar::Assign(TPersistent* source) {
 }
 
 TdxBar::~TdxBar() {
+  // A quick-customization window built on this bar (or opened from its
+  // window) goes before the bar.
+  dxBarQuickControlBarDestroying(this);
   if (TdxBarManager* m = BarManager(); m && !m->IsDestroying() && m->OnBarDelete) m->OnBarDelete(m, this);
   dxBarCustomizingFormComponentRemoved(this);
   // Sub-items that detach into this bar forget it.

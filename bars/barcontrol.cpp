@@ -16,6 +16,7 @@
 #include "bars/barbackgrounds.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingpopups.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barsubmenu.h"
 #include "bars/barmanager.h"
 #include "bars/barshadow.h"
@@ -51,6 +52,7 @@ TdxBarControl::TdxBarControl(TdxBar* bar) : TCustomdxBarControl(bar->BarManager(
 }
 
 TdxBarControl::~TdxBarControl() {
+  dxBarQuickControlToolbarDestroying(this);
   dxBarFreeWindowShadow(this);
   if (Active()) CloseAll();
   DestroyControls();
@@ -142,7 +144,7 @@ TRect TdxBarControl::FloatingMarkRect() const {
 }
 
 TRect TdxBarControl::OpenMarkMenuRect(TPoint clientOrigin) {
-  TdxBarSubMenuControl* menu = MarkState() == 2 ? dxBarQuickCustomizingMenu(this) : nullptr;
+  TCustomdxBarControl* menu = MarkState() == 2 ? dxBarQuickCustomizingMenu(this) : nullptr;
   if (!menu || !HandleAllocated()) return TRect{};
   RECT w{};
   GetWindowRect(menu->Handle(), &w);
@@ -161,9 +163,31 @@ TRect TdxBarControl::MarkRect() {
 }
 
 void TdxBarControl::SetMarkState(int value) {
-  if (MarkState() == value) return;
+  // Customizing never opens the quick-customization window (but an open
+  // one may still go).
+  if (MarkState() == value || (value == 2 && IsCustomizing())) return;
   if (FMarkTimer) FMarkTimer->SetEnabled(false);
   TCustomdxBarControl::SetMarkState(value);
+  if (value == 2) {
+    TRect r = MarkRect();
+    if (HandleAllocated()) {
+      TPoint origin = ClientToScreen(TPoint{0, 0});
+      r = TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
+    }
+    try {
+      if (MarkShower()) MarkShower()(this, r);
+    } catch (...) {
+      // Nothing opened: the mark does not stay open over nothing.
+      if (IsAlive(this)) {
+        TCustomdxBarControl::SetMarkState(0);
+        RedrawMark();
+      }
+      throw;
+    }
+    if (!IsAlive(this)) return;
+  } else if (TdxBarQuickControl* quick = TdxBarQuickControl::Current(); quick && quick->Toolbar() == this) {
+    TdxBarQuickControl::Free();
+  }
   if (value == 1) {
     if (IsFloating()) StartMarkTimer();
     std::string text = cxGetResourceString(dxSBAR_MOREBUTTONS);
@@ -296,7 +320,9 @@ void TdxBarControl::Paint() {
                     TRect{margins.Left, margins.Top, margins.Left + client.Width(), margins.Top + client.Height()},
                     background);
   } else if (ActsAsStatusBar()) {
-    painter->DrawToolbarBackground(canvas, client);
+    painter->DrawToolbarBackground(canvas, client, BackgroundCache());
+  } else if (IsQuickCustomizeMenu()) {
+    painter->DrawQuickControlBackground(canvas, client);
   } else if (IsFloating()) {
     painter->DrawBarBackground(canvas, client);
   } else {
@@ -422,17 +448,12 @@ void TdxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     return;
   }
   if (button == mbLeft && !SwallowClick() && HasMarkButton() && PtInRect(MarkHotRect(), TPoint{x, y})) {
-    if (Active()) CloseAll();
-    SetHotControl(nullptr);
-    SetMarkState(2);
-    TRect r = MarkRect();
-    if (HandleAllocated()) {
-      TPoint origin = ClientToScreen(TPoint{0, 0});
-      r = TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
-    }
-    // The popup runs its own loop; the bar may be gone when it returns.
-    if (MarkShower()) MarkShower()(this, r);
-    if (IsAlive(this)) SetMarkState(0);
+    // A press (or double click) toggles the mark between open and hot.
+    bool open = MarkState() != 2;
+    if (open && Active()) CloseAll();
+    if (!IsAlive(this)) return;
+    if (open) SetHotControl(nullptr);
+    if (IsAlive(this)) SetMarkState(open ? 2 : 1);
     return;
   }
   // The grip and the empty places drag the bar; a double click there
@@ -451,7 +472,8 @@ int TdxBarControl::HitCodeAt(TPoint p) {
   if (HasMarkButton() && PtInRect(MarkHotRect(), p)) return HTCLIENT;
   // A docked bar is moved by its grip and empty places; a floating one by
   // those and its caption, while its frame sizes it.
-  if (inClient || !IsFloating()) return HTCAPTION;
+  // The quick-customization window stays where its mark put it.
+  if (inClient || !IsFloating()) return IsQuickCustomizeMenu() ? HTCLIENT : HTCAPTION;
   return HTNOWHERE;
 }
 
@@ -576,7 +598,13 @@ void TdxBarControl::ApplyAlphaBlend() {
   if (IsFloating() && HandleAllocated()) dxBarSetWindowAlpha(Handle(), FBar->AlphaBlendValue());
 }
 
-TRect TdxBarControl::FloatingMargins() const { return IsFloating() ? FloatingMarginsFor(Painter()) : TRect{}; }
+TRect TdxBarControl::FloatingMargins() const {
+  if (!IsFloating()) return {};
+  if (HasCaption()) return FloatingMarginsFor(Painter());
+  // Without a caption only the painter's frame lies around the items.
+  int fx = Painter()->GetFloatingFrameWidth(), fy = Painter()->GetFloatingFrameHeight();
+  return TRect{fx, fy, fx, fy};
+}
 
 TRect TdxBarControl::FloatingMarginsFor(TdxBarItemControlPainterClass painter) {
   if (painter->UsesSystemFrame()) {
@@ -619,12 +647,17 @@ void TdxBarControl::PaintFrame(TCanvas* canvas) {
   TRect margins = FloatingMargins();
   TRect client{margins.Left, margins.Top, Width() - margins.Right, Height() - margins.Bottom};
   // The ring between the frame and the client area takes the bar colour.
-  canvas->Brush()->SetColor(painter->GetToolbarColor(FBar->IsMainMenu()));
+  bool quick = IsQuickCustomizeMenu();
+  canvas->Brush()->SetColor(quick ? painter->GetQuickCustomizingColor() : painter->GetToolbarColor(FBar->IsMainMenu()));
   canvas->FillRect(TRect{0, 0, Width(), client.Top});
   canvas->FillRect(TRect{0, client.Bottom, Width(), Height()});
   canvas->FillRect(TRect{0, client.Top, client.Left, client.Bottom});
   canvas->FillRect(TRect{client.Right, client.Top, Width(), client.Bottom});
   painter->DrawFloatingFrame(canvas, window);
+  if (!HasCaption()) {
+    if (quick) painter->DrawQuickControlFrame(canvas, window, client);
+    return;
+  }
   // The caption; the close button takes the square at its right end.
   TRect whole = GetCaptionRect();
   int closeSide = CanClose() ? whole.Height() : 0;
@@ -806,7 +839,8 @@ void TdxBarControl::WndProc(TMessage& m) {
     if (msg == WM_WINDOWPOSCHANGED) dxBarQuickCustomizingBarChanged(this);
     // A floating bar's shadow follows its moves, sizes, showing and hiding.
     if (msg == WM_WINDOWPOSCHANGED)
-      dxBarUpdateWindowShadow(this, IsFloating() && Painter()->HasFloatingBarShadow() && IsWindowVisible(Handle()));
+      dxBarUpdateWindowShadow(this, IsFloating() && !IsQuickCustomizeMenu() && Painter()->HasFloatingBarShadow() &&
+                                        IsWindowVisible(Handle()));
   });
   if (m.Msg == WM_DESTROY) dxBarFreeWindowShadow(this);
   if (!IsFloating()) {

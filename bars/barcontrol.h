@@ -80,7 +80,8 @@ public:
   // The mark in a floating bar's caption, in window coordinates.
   TRect FloatingMarkRect() const;
   // State 1 (hot) on a floating bar starts the mark timer; any change
-  // stops it.
+  // stops it. State 2 (open) opens the quick-customization window (the
+  // mark shower); leaving it closes the window. Customizing opens nothing.
   void SetMarkState(int value) override;
   // Every 50 ms while running: a hot mark the cursor has left (or whose
   // window is hidden) returns to normal and the timer stops.
@@ -155,7 +156,8 @@ public:
   // caption with the bar's caption and a close button (when the bar may be
   // closed), drawn by the painter unless it uses the system's frame.
   bool IsFloating() const { return Parent() == nullptr; }
-  bool HasCaption() const { return IsFloating(); }
+  // The quick-customization window floats without a caption.
+  bool HasCaption() const { return IsFloating() && !IsQuickCustomizeMenu(); }
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
   // The same for a floating window drawn by `painter` (a bar without a

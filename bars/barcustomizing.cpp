@@ -14,6 +14,7 @@
 #include "bars/barlibrary.h"
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
@@ -397,6 +398,9 @@ bool TdxBarManager::CanReset() const { return FAllowReset && FReadCount == 1; }
 void TdxBarManager::SetCustomizingMode(bool on) {
   if (FIsCustomizing == on) return;
   if (on && dxBarGetCustomizingForm()) return;
+  // Customizing shows every link on its bar: no quick window stays open.
+  if (TdxBarQuickControl* quick = TdxBarQuickControl::Current(); quick && quick->BarManager() == this)
+    quick->CloseAll();
   for (int i = 0; i < FBars->Count(); ++i)
     if (TdxBarControl* control = FBars->Items(i)->Control()) {
       if (control->Active()) control->CloseAll();

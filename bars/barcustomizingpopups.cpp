@@ -1,5 +1,5 @@
-// The tool bar list, the customizing popup of a link and the
-// quick-customization menu, shown as menus of temporary items.
+// The tool bar list and the customizing popup of a link, shown as menus of
+// temporary items, and the rows of the quick-customization list.
 #include "bars/barcustomizingpopups.h"
 
 #include "platform/rtl/typinfo.h"
@@ -11,8 +11,6 @@
 #include "bars/bareditems.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
-#include "bars/barmdi.h"
-#include "bars/barshadow.h"
 #include "bars/barsubmenu.h"
 #include "bars/bartemporaryitems.h"
 #include "bars/custombarcontrol.h"
@@ -84,23 +82,6 @@ void TdxBarToolsPopup::Run(TPoint at, const TRect* avoid, int ownerWidth, int ow
   CurrentPopup() = this;
   TScopeExit restore([this] { CurrentPopup() = FOuter; });
   PopupEx(at.X, at.Y, ownerWidth, ownerHeight, true, avoid);
-}
-
-void TdxBarToolsPopup::DoPopup() {
-  TdxBarPopupMenu::DoPopup();
-  TdxBarSubMenuControl* menu = GetSubMenuControl();
-  if (!FAlignsRight || !menu) return;
-  // The width is known once the rows are measured, which makes the window:
-  // it gets its owner first, as showing would give it, or it would become
-  // the owner's child.
-  if (!menu->ParentWindow()) {
-    HWND owner = menu->OwnerWindow;
-    if (!owner && BarManager() && BarManager()->OwnerForm()) owner = BarManager()->OwnerForm()->Handle();
-    menu->SetParentWindow(owner);
-  }
-  menu->RebuildItemControls();
-  menu->CalcItemRects();
-  menu->SavedLeft = FAlignRight - menu->MenuSize().cx;
 }
 
 TdxBarButton* dxBarAddToolsButton(TdxBarManager* manager, TdxBarItemLinks* links, const std::string& caption, int tag,
@@ -385,86 +366,6 @@ void dxBarBuildQuickCustMenu(TdxBar* bar, TdxBarItemLinks* links) {
     links->Add(button)->SetBeginGroup(true);
   }
   manager->AddCustomizeItem(links, !reset, &TdxBarQuickCustExtButton::StaticClass());
-}
-
-namespace {
-// The bar whose mark opened the quick-customization menu now open, and that menu.
-struct TQuickOpen {
-  TdxBarControl* Bar = nullptr;
-  TdxBarToolsPopup* Popup = nullptr;
-} QuickOpen;
-
-TRect ScreenMarkRect(TdxBarControl* bar) {
-  TRect r = bar->MarkRect();
-  TPoint origin = bar->ClientToScreen(TPoint{0, 0});
-  return TRect{r.Left + origin.X, r.Top + origin.Y, r.Right + origin.X, r.Bottom + origin.Y};
-}
-} // namespace
-
-void dxBarQuickCustomizingBarChanged(TdxBarControl* bar) {
-  if (!bar || bar != QuickOpen.Bar || !QuickOpen.Popup || !TCustomdxBarControl::IsAlive(bar) || !bar->HandleAllocated())
-    return;
-  TdxBarSubMenuControl* menu = QuickOpen.Popup->GetSubMenuControl();
-  if (!menu || menu->Closing() || !menu->HandleAllocated()) return;
-  menu->OwnerRect = ScreenMarkRect(bar);
-  if (TdxBarShadow* shadow = menu->Shadow(); shadow && shadow->Visible()) {
-    RECT w{};
-    GetWindowRect(menu->Handle(), &w);
-    TRect window{w.left, w.top, w.right, w.bottom};
-    shadow->SetRects(dxBarAdjacentOwnerRect(menu->OwnerRect, window), window);
-  }
-  RedrawWindow(menu->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-}
-
-bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window) {
-  return window && QuickOpen.Popup && QuickOpen.Popup->GetSubMenuControl() == window;
-}
-
-TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar) {
-  if (!bar || bar != QuickOpen.Bar || !QuickOpen.Popup) return nullptr;
-  TdxBarSubMenuControl* menu = QuickOpen.Popup->GetSubMenuControl();
-  return menu && !menu->Closing() && menu->HandleAllocated() ? menu : nullptr;
-}
-
-void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window) {
-  TdxBarControl* bar = QuickOpen.Bar;
-  if (dxBarIsQuickCustomizingWindow(window) && TCustomdxBarControl::IsAlive(bar) && bar->HandleAllocated())
-    bar->MarkMenuShown();
-}
-
-void dxBarShowQuickCustomizing(TdxBarControl* control, TRect mark) {
-  TdxBar* bar = control->Bar();
-  TdxBarManager* manager = control->BarManager();
-  if (!bar || !manager || manager->IsCustomizing()) return;
-  dxBarFreeTemporaryItems();
-  auto popup = std::make_unique<TdxBarToolsPopup>(manager);
-  TdxBarItemLinks* links = popup->ItemLinks();
-  // The links the bar had no room for come first.
-  TdxBarItemLinks* source = bar->ItemLinks();
-  for (int i = 0; i < source->GetVisibleCount(); ++i) {
-    TdxBarItemLink* link = source->GetVisibleItem(i);
-    if (link->Control() && TdxBarControl::IsPlaced(link->Control())) continue;
-    TdxBarItemLink* copy = links->Add(link->Item());
-    dxBarCopyLink(link, copy);
-    copy->SetBeginGroup(false);
-    copy->SetMasterLink(link);
-  }
-  auto* sub = NewEntry<TdxBarQuickSubItem>(manager, "&Add or Remove Buttons", 0);
-  sub->Toolbar = bar;
-  sub->SetEnabled(bar->AllowQuickCustomizing());
-  if (bar->AllowQuickCustomizing())
-    sub->OnPopup = [sub, bar](TObject*) { dxBarBuildQuickCustMenu(bar, sub->ItemLinks()); };
-  links->Add(sub)->SetBeginGroup(links->Count() > 0);
-  TQuickOpen outer = QuickOpen;
-  QuickOpen = {control, popup.get()};
-  TScopeExit forget([outer] { QuickOpen = outer; });
-  // Below the mark and ending with it, or beside it on a vertical bar.
-  if (control->IsVertical()) {
-    popup->Run({mark.Right, mark.Top}, &mark, mark.Width(), 0);
-  } else {
-    popup->SetAlignRight(mark.Right);
-    popup->Run({mark.Left, mark.Bottom}, &mark, 0, mark.Height());
-  }
 }
 
 // --- The check rows ------------------------------------------------------------------------

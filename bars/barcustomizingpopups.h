@@ -1,8 +1,9 @@
 // The small menus that change bars without the customizing window: the
 // tool bar list (a right click on a bar or a dock site), the customizing
 // popup of one link (a right click while customizing) with its name edit,
-// and the quick-customization menu a bar's mark opens, whose "&Add or
-// Remove Buttons" sub-menu has a check row per link of the bar.
+// and the items of the quick-customization window a bar's mark opens,
+// whose "&Add or Remove Buttons" sub-menu has a check row per link of the
+// bar.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,7 @@ class TdxBarControl;
 class TdxBarItemLink;
 class TdxBarItemLinks;
 class TdxBarManager;
+class TdxBarQuickControl;
 
 // --- The menus -----------------------------------------------------------------------------
 
@@ -36,17 +38,8 @@ public:
   // Shows the menu at a screen point (beside an opener of the given width
   // or height, not over `avoid` when given) and returns when it has closed.
   void Run(TPoint at, const TRect* avoid = nullptr, int ownerWidth = 0, int ownerHeight = 0);
-  // Set: the menu's right edge goes there instead of its left edge at the
-  // point Run was given.
-  void SetAlignRight(int x) {
-    FAlignRight = x;
-    FAlignsRight = true;
-  }
-  void DoPopup() override;
 
 private:
-  int FAlignRight = 0;
-  bool FAlignsRight = false;
   TdxBarToolsPopup* FOuter = nullptr;
 };
 
@@ -89,16 +82,17 @@ void dxBarDockRightPress(TdxBarManager* manager, TPoint screen);
 
 // --- Quick customization ---------------------------------------------------------------------
 
-// The menu of a bar's mark: the links that did not fit on the bar, then
-// "&Add or Remove Buttons" (enabled when the bar allows quick
-// customizing), placed below the mark (beside it on a vertical bar).
+// Opens the quick-customization window of a bar's mark (TdxBarQuickControl):
+// the links that did not fit on the bar, then "&Add or Remove Buttons"
+// (enabled when the bar allows quick customizing), placed below the mark
+// (beside it on a vertical bar). Another bar's open window closes first.
 void dxBarShowQuickCustomizing(TdxBarControl* bar, TRect markScreenRect);
-// Whether `window` is the open quick-customization menu itself (not the
+// Whether `window` is the quick-customization window itself (not the
 // "&Add or Remove Buttons" list or another menu opened from it).
 bool dxBarIsQuickCustomizingWindow(const TCustomdxBarControl* window);
-// The quick-customization menu open from `bar`'s mark (nullptr when none).
-TdxBarSubMenuControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
-// A menu window has been shown: when it is the quick-customization menu,
+// The quick-customization window open from `bar`'s mark (nullptr when none).
+TdxBarQuickControl* dxBarQuickCustomizingMenu(const TdxBarControl* bar);
+// A bar window has been shown: when it is the quick-customization window,
 // the bar whose mark opened it draws the mark joined to it.
 void dxBarQuickCustomizingMenuShown(const TCustomdxBarControl* window);
 // The list of "&Add or Remove Buttons" for `bar` into `links`: a check

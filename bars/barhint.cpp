@@ -199,7 +199,8 @@ void dxBarDisplayHint(TdxBarManager* manager) {
     }
   }
   bool show = !text.empty() && (s.HasExplicitText || c->GetEnabled() || manager->ShowHintForDisabledItems());
-  if (show && !s.HasExplicitText && manager->ShowShortCutInHint() && c->GetShortCut()) {
+  bool shortCuts = manager->ShowShortCutInHint() || (Application && Application->HintShortCuts());
+  if (show && !s.HasExplicitText && shortCuts && c->GetShortCut()) {
     std::string keys = ShortCutToText(c->GetShortCut());
     if (!keys.empty()) text += " (" + keys + ")";
   }

@@ -14,6 +14,7 @@
 #include "bars/barmanager.h"
 #include "bars/barmdi.h"
 #include "bars/barpopupmenulinks.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barshadow.h"
 #include "bars/barsubitemcontrol.h"
 #include "bars/barsubmenu.h"
@@ -199,6 +200,8 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
     } else if (code >= 0 && key != VK_PROCESSKEY) {
       bool release = IsKeyRelease(keyData);
       TCustomdxBarControl* active = dxBarActiveBarControl();
+      // An open quick-customization window takes the keys as a menu does.
+      if (!active && !release) active = dxBarQuickControlTakeKeys();
       // While a menu is torn off its drag loop takes the keys.
       if (active && TdxBarSubMenuControl::Detaching()) active = nullptr;
       bool customizing = active && active->IsCustomizing();
@@ -212,7 +215,7 @@ LRESULT CALLBACK dxBarKeyboardHook(int code, WPARAM key, LPARAM keyData) {
           s.ForwardedKey = true;
           s.ForwardedKeyCode = key;
         }
-        if (auto* bar = dynamic_cast<TdxBarControl*>(active)) {
+        if (auto* bar = dynamic_cast<TdxBarControl*>(active); bar && !bar->IsQuickCustomizeMenu()) {
           if (!release) dxBarToolBarKeyDown(bar, static_cast<uint16_t>(key));
         } else {
           SendMessageW(active->Handle(), release ? WM_KEYUP : WM_KEYDOWN, key, keyData);
@@ -353,6 +356,16 @@ LRESULT CALLBACK dxBarMouseHook(int code, WPARAM message, LPARAM mouseData) {
       ApplicationHandleException(nullptr);
     }
     s.InMouseHook = false;
+  }
+  // The quick-customization window closes for the mouse outside it while
+  // it is not in menu mode.
+  if (!swallow && code >= 0 && !s.InMouseHook) {
+    try {
+      auto* info = reinterpret_cast<MOUSEHOOKSTRUCT*>(mouseData);
+      dxBarQuickControlMouseMessage(static_cast<unsigned>(message), info->hwnd, TPoint{info->pt.x, info->pt.y});
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
   }
   // A right click on a control bound to a popup menu opens it (outside the
   // guard above: the menu's loop needs the hook to close it again).

@@ -232,6 +232,8 @@ TdxBar* TdxBarItemLink::Bar() const {
   return links ? links->Bar() : nullptr;
 }
 
+bool TdxBarItemLink::IsStored() const { return !FItem || !FItem->ComponentStyle().Contains(csTransient); }
+
 std::string TdxBarItemLink::GetDisplayName() const {
   return FItem ? FItem->Name() : TCollectionItem::GetDisplayName();
 }

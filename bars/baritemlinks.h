@@ -96,6 +96,8 @@ public:
   // The window showing the link's collection, or nullptr.
   TCustomdxBarControl* BarControl() const;
   std::string GetDisplayName() const override;
+  // A link to a temporary item (the system menu's entry) is not written.
+  bool IsStored() const override;
   // The caption shown: the user's when udCaption is set (or without an
   // item), else the item's.
   std::string GetCaption() const;

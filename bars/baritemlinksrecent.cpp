@@ -94,8 +94,10 @@ void TdxBarItemLink::MakeRecent(bool count) {
   if (auto* menu = dynamic_cast<TdxBarSubMenuControl*>(window); !opener && menu && menu->OpenerButton)
     opener = menu->OpenerButton->ItemLink();
   if (!opener && parent->SelectedControl()) opener = parent->SelectedControl()->ItemLink();
-  // A copy shown for a bar's link counts the use for that link.
-  if (opener && opener != this) opener->GetMasterLink()->MakeRecent(count);
+  // A copy shown for a bar's link counts the use for that link, once: an
+  // entry a container poured out stands for that link already, and its
+  // click counted it.
+  if (opener && opener != this && opener->GetMasterLink() != GetMasterLink()) opener->GetMasterLink()->MakeRecent(count);
 }
 
 void TdxBarItemLink::InitRecentState() {

@@ -679,8 +679,13 @@ void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations value) {
 
 void TdxBarManager::RepaintAll() {
   if (!FBars) return;
+  // Kept backgrounds show the old look, colours or theme.
+  for (int i = 0; i < FBars->Count(); ++i)
+    if (TdxBarControl* control = FBars->Items(i)->Control()) control->ResetBackgroundCache();
   for (int i = 0; i < FBars->Count(); ++i) FBars->Items(i)->RebuildControl();
   for (TdxDockControl* dock : FDockControls) {
+    dock->ResetBackgroundCache();
+    dock->UpdateDoubleBuffered();
     dock->UpdateDock();
     dock->Invalidate();
   }

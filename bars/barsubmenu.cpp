@@ -846,8 +846,10 @@ void TdxBarSubMenuControl::CloseAll() {
     return;
   }
   Close();
-  // The whole chain closes: a tool bar in menu mode leaves it.
-  if (parent && TCustomdxBarControl::IsAlive(parent) && parent->Active()) parent->CloseAll();
+  // The whole chain closes: a tool bar in menu mode leaves it, and the
+  // quick-customization window goes with its list.
+  if (parent && TCustomdxBarControl::IsAlive(parent) && (parent->Active() || parent->IsQuickCustomizeMenu()))
+    parent->CloseAll();
   // What the menus covered repaints before a command's click runs (it may
   // keep the thread busy for long).
   dxBarPumpPaintMessages();

@@ -19,7 +19,11 @@ bool HasControls(const TdxBarItem* item) {
 }
 } // namespace
 
-void dxBarAddTemporaryItem(TdxBarItem* item) { TemporaryItems().push_back(item); }
+void dxBarAddTemporaryItem(TdxBarItem* item) {
+  // Some are owned by a form (the system menu's): never written with it.
+  item->SetTransient(true);
+  TemporaryItems().push_back(item);
+}
 
 void dxBarForgetTemporaryItem(TdxBarItem* item) {
   auto& items = TemporaryItems();

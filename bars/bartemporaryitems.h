@@ -7,7 +7,8 @@ class TdxBarItem;
 
 // Items made for a popup (the tool bar list, "&Customize...", the system
 // menu's commands). They are freed by dxBarFreeTemporaryItems once no link
-// of theirs is shown; the manager frees them with its other items.
+// of theirs is shown; the manager frees them with its other items. They
+// are transient: neither they nor their links are written with a form.
 void dxBarAddTemporaryItem(TdxBarItem* item);
 // Frees, from the last to the first, every temporary item none of whose
 // links has a control; items still shown stay.

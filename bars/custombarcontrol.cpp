@@ -8,6 +8,7 @@
 #include <set>
 
 #include "bars/barcustomizingpopups.h"
+#include "bars/barquickcontrol.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/control.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
@@ -39,9 +41,11 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxBarControl) {
   p.Message<&TCustomdxBarControl::WMEraseBkgnd>(WM_ERASEBKGND);
   p.Message<&TCustomdxBarControl::WMRebuildLayout>(WM_DXBAR_REBUILDLAYOUT);
   p.Message<&TCustomdxBarControl::WMKillFocus>(WM_KILLFOCUS);
+  p.Message<&TCustomdxBarControl::WMWindowPosChanged>(WM_WINDOWPOSCHANGED);
 }
 
-TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* manager) : TCustomControl(nullptr), FBarManager(manager) {
+TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* manager)
+    : TCustomControl(nullptr), FBarManager(manager), FBackgroundCache(std::make_unique<TBitmap>()) {
   LiveBarControls().insert(this);
   SetColor(clBtnFace);
 }
@@ -66,6 +70,9 @@ int TCustomdxBarControl::AliveCount() { return static_cast<int>(LiveBarControls(
 TdxBarItemControlPainterClass TCustomdxBarControl::Painter() const { return FBarManager->GetPainterClass(); }
 bool TCustomdxBarControl::IsFlatStyle() const { return FBarManager->Style() == bmsFlat; }
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager->IsCustomizing(); }
+bool TCustomdxBarControl::IsQuickCustomizeMenu() const {
+  return FItemLinks && dynamic_cast<const TdxBarQuickSubItem*>(FItemLinks->OwnerComponent()) != nullptr;
+}
 TFont* TCustomdxBarControl::BarFont() const { return FBarManager->Font(); }
 
 void TCustomdxBarControl::SetItemLinks(TdxBarItemLinks* value) {
@@ -158,6 +165,9 @@ void TCustomdxBarControl::CalcTextMetrics() {
 
 void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* control) {
   if (FSelectedControl == control) return;
+  // Leaving the quick-customization window for another bar closes it a
+  // little later.
+  if (control) dxBarQuickControlSelecting(this, control);
   TdxBarItemControl* old = FSelectedControl;
   FSelectedControl = control;
   if (control || FBarManager->SelectedItemControl() == old) FBarManager->SetSelectedItemControl(control);
@@ -456,6 +466,15 @@ void TCustomdxBarControl::WMMouseActivate(TMessage& m) { m.Result = MA_NOACTIVAT
 void TCustomdxBarControl::WMEraseBkgnd(TMessage& m) { m.Result = 1; }
 
 void TCustomdxBarControl::WMRebuildLayout(TMessage&) { RebuildLayout(); }
+
+void TCustomdxBarControl::ResetBackgroundCache() { FBackgroundCache->Assign(nullptr); }
+
+void TCustomdxBarControl::WMWindowPosChanged(TMessage& m) {
+  DispatchFrom(&TCustomControl::StaticClass(), m);
+  // The kept background was drawn for the old place and size.
+  auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
+  if (pos && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) ResetBackgroundCache();
+}
 
 void TCustomdxBarControl::WMKillFocus(TMessage& m) {
   DispatchFrom(&TCustomControl::StaticClass(), m);

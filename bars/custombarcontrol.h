@@ -135,10 +135,18 @@ public:
   virtual void SetMarkState(int value) { FMarkState = value; }
 
   virtual bool IsCustomizing() const;
+  // Whether the window belongs to quick customization: the window a bar's
+  // mark opens, or a menu of its "&Add or Remove Buttons" sub-item.
+  virtual bool IsQuickCustomizeMenu() const;
   // Makes the window as translucent as its bar asks (floating windows).
   virtual void ApplyAlphaBlend() {}
   // Whether items are drawn over a background bitmap.
   virtual bool HasBackgroundBitmap() const { return false; }
+  // The picture of the window's background that a look keeps between
+  // paints (empty until such a look paints). Emptied when the window moves
+  // or changes size and by the manager's RepaintAll.
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
+  void ResetBackgroundCache();
   // Whether the selected control takes the key itself, then handles it.
   bool KeyDownInControl(uint16_t key);
   // Handles one navigation key while in menu mode; true when it was used.
@@ -167,6 +175,7 @@ private:
   void WMEraseBkgnd(TMessage& m);
   void WMRebuildLayout(TMessage& m);
   void WMKillFocus(TMessage& m);
+  void WMWindowPosChanged(TMessage& m);
 
 protected:
   std::vector<std::unique_ptr<TdxBarItemControl>> FItemControls;
@@ -190,4 +199,5 @@ private:
   int FMarkState = 0;
   int FTextSize = 0, FSpacing = 4, FEditHeight = 0, FComboButtonWidth = 0;
   TPoint FLastMousePoint{-1, -1};
+  std::unique_ptr<TBitmap> FBackgroundCache;
 };

@@ -14,6 +14,7 @@
 #include "bars/barcontrol.h"
 #include "bars/barcustomizingpopups.h"
 #include "bars/itemcontrolpainter.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -24,7 +25,8 @@
 IMPLEMENT_CLASS(TdxDockControl)
 
 TdxDockControl::TdxDockControl(TComponent* owner)
-    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+    : TCustomControl(owner), FBackgroundBitmap(std::make_unique<TBitmap>()),
+      FBackgroundCache(std::make_unique<TBitmap>()) {
   FBackgroundBitmap->OnChange = [this](TObject*) { BackgroundChanged(); };
 }
 
@@ -40,9 +42,17 @@ void TdxDockControl::SetBarManager(TdxBarManager* value) {
   if (FBarManager) FBarManager->RemoveDockControl(this);
   FBarManager = value;
   if (FBarManager) FBarManager->AddDockControl(this);
+  // The new manager may paint in another look.
+  ResetBackgroundCache();
 }
 
-void TdxDockControl::SetDockingStyle(TdxBarDockingStyle value) { FDockingStyle = value; }
+void TdxDockControl::SetDockingStyle(TdxBarDockingStyle value) {
+  FDockingStyle = value;
+  // Some looks run their dock gradient by the side the dock is on.
+  ResetBackgroundCache();
+}
+
+void TdxDockControl::ResetBackgroundCache() { FBackgroundCache->Assign(nullptr); }
 
 void TdxDockControl::SetStoredSize(int value) {
   FStoredSize = value < 0 ? 0 : value;
@@ -66,6 +76,7 @@ void TdxDockControl::SetBackgroundBitmap(TBitmap* value) {
 }
 
 void TdxDockControl::BackgroundChanged() {
+  ResetBackgroundCache();
   Invalidate();
   UpdateDoubleBuffered();
   RepaintBarControls();
@@ -289,6 +300,9 @@ void TdxDockControl::UpdateSize() {
   TCustomdxBarControl* active = TCustomdxBarControl::ActiveBarControl();
   if (!active || !TCustomdxBarControl::IsAlive(active)) return;
   TCustomdxBarControl* top = active->TopBar();
+  // The quick-customization window changes its own bar's length (a link
+  // shown or hidden from its list) and stays.
+  if (top->IsQuickCustomizeMenu()) return;
   if (GetCapture() && active->HandleAllocated() && GetCapture() == active->Handle()) return;
   auto* toolbar = dynamic_cast<TdxBarControl*>(top);
   if (dynamic_cast<TdxBarDockControl*>(this) && toolbar && !toolbar->IsFloating() &&
@@ -326,7 +340,7 @@ void TdxDockControl::FillBackground(TCanvas* canvas, const TRect& r, TColor colo
         int saved = SaveDC(dc);
         IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
         int side = FDockingStyle == dsLeft ? 1 : FDockingStyle == dsRight ? 2 : 0;
-        FBarManager->GetPainterClass()->DrawDockBackground(canvas, client, color, side);
+        FBarManager->GetPainterClass()->DrawDockBackground(canvas, client, color, side, FBackgroundCache.get());
         RestoreDC(dc, saved);
       }
     } else {
@@ -537,7 +551,10 @@ void TdxDockControl::AddBarControl(TdxBar* bar, TPoint screen, TPoint grab, bool
 void TdxDockControl::MoveBarControl(TdxBarControl* control, TPoint screen, TPoint grab) {
   AddBarControl(control->Bar(), screen, grab, true);
   // A bitmap or gradient under the bars moved with them.
-  if (HasComplexBackground()) RepaintBarControls();
+  if (HasComplexBackground()) {
+    ResetBackgroundCache();
+    RepaintBarControls();
+  }
 }
 
 void TdxDockControl::RefreshFrames() {
@@ -550,6 +567,12 @@ void TdxDockControl::RefreshFrames() {
 
 void TdxDockControl::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_SIZE:
+    case CM_COLORCHANGED:
+      // The kept background was drawn for the old size, over the old
+      // colour.
+      ResetBackgroundCache();
+      break;
     case WM_NCCALCSIZE:
       TCustomControl::WndProc(m);
       // A sunken border takes a pixel on every side.

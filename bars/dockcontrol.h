@@ -134,6 +134,13 @@ public:
   // The background changed: the dock, the bars' frames and the double
   // buffering follow.
   void BackgroundChanged();
+  // The picture of the dock's background that a look keeps between paints
+  // (empty until such a look paints the dock). It is emptied whenever what
+  // it shows may change: another manager, size or docking style, another
+  // background, a bar moved over a complex background, the manager's
+  // RepaintAll (its look, colours or theme changed).
+  TBitmap* BackgroundCache() const { return FBackgroundCache.get(); }
+  void ResetBackgroundCache();
   // The idle update of actions: every visible bar's links take their
   // actions' state (the top edge dock is an action client).
   void InitiateAction() override;
@@ -183,6 +190,7 @@ private:
   bool FUpdating = false;
   bool FAllowDocking = true;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TBitmap> FBackgroundCache;
 };
 
 enum TdxBarDockAlign : uint8_t { dalNone, dalTop, dalBottom, dalLeft, dalRight };

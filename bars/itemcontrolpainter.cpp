@@ -36,7 +36,7 @@ void Fill(TCanvas* canvas, const TRect& r, TColor color) {
 
 } // namespace
 
-TColor TdxBarItemControlPainterMeta::GetBarColor() const { return clBtnFace; }
+TColor TdxBarItemControlPainterMeta::GetBarColor() const { return TdxBarQuickColorScope::Or(clBtnFace); }
 
 void TdxBarItemControlPainterMeta::DrawBarBackground(TCanvas* canvas, const TRect& r) const {
   Fill(canvas, r, GetBarColor());

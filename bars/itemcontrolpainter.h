@@ -141,6 +141,25 @@ private:
   TRect FSaved;
 };
 
+// While the quick-customization window paints its client area, its items
+// stand on the window's own colour: the painters' bar colour is that colour.
+class TdxBarQuickColorScope {
+public:
+  explicit TdxBarQuickColorScope(TColor color) : FSaved(Current()) { Current() = color; }
+  ~TdxBarQuickColorScope() { Current() = FSaved; }
+  TdxBarQuickColorScope(const TdxBarQuickColorScope&) = delete;
+  TdxBarQuickColorScope& operator=(const TdxBarQuickColorScope&) = delete;
+  // clNone outside the window's painting.
+  static TColor& Current() {
+    static TColor color = clNone;
+    return color;
+  }
+  static TColor Or(TColor barColor) { return Current() == clNone ? barColor : Current(); }
+
+private:
+  TColor FSaved;
+};
+
 struct TdxBarDockedInfo {
   bool Vertical = false;
   bool MainMenu = false;
@@ -478,10 +497,21 @@ public:
   virtual int PrepareQuickCheckBox(TCanvas* canvas, const TRect& row, bool selected, TRect& check) const;
   virtual void DrawQuickCheckBoxSelection(TCanvas* canvas, const TRect& row, const TRect& check, bool selected) const {}
   virtual TColor GetQuickCustomizingColor() const { return GetToolbarColor(false); }
+  // The quick-customization window a bar's mark opens: its client area,
+  // and its frame (window coordinates, `client` the client area in them),
+  // drawn over the floating frame. The base keeps the frame's outer edge
+  // and runs the window's colour from there to the client area.
+  virtual void DrawQuickControlBackground(TCanvas* canvas, const TRect& r) const;
+  virtual void DrawQuickControlFrame(TCanvas* canvas, const TRect& window, const TRect& client) const;
 
   // --- Bars, marks, floating frames ---------------------------------------------------------
-  // A dock site's background; `side` as TdxBarDockedInfo::DockSide.
-  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const;
+  // A dock site's background; `side` as TdxBarDockedInfo::DockSide. A look
+  // whose background is a picture of the whole site keeps it in `cache`
+  // (the site's own, emptied whenever the site changes) and copies from it
+  // afterwards; `r` is then the site's whole client area. The base fills
+  // with the colour and keeps nothing.
+  virtual void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side,
+                                  TBitmap* cache = nullptr) const;
   // The edges of one row of bars across a dock site (`row`, its whole
   // length); nothing in the base.
   virtual void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {}
@@ -521,8 +551,11 @@ public:
   // A bar used as a status bar: the strip above its items and its grip.
   virtual int GetStatusTopBorder() const { return 2; }
   virtual void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const;
-  // The background of a bar used as a status bar: its tool bar colour.
-  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const;
+  // The background of a bar used as a status bar: its tool bar colour. A
+  // look that draws a picture there keeps it in `cache` (the bar window's,
+  // emptied whenever the window moves or changes size) and copies from it
+  // afterwards.
+  virtual void DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap* cache = nullptr) const;
   virtual TSize GetSizeGripSize() const;
 
   // --- Docked bars ---------------------------------------------------------------------------
@@ -845,7 +878,7 @@ public:
   static TColor DarkShadowColor();
   int GetGripAreaSize() const override { return 6; }
   int GetSeparatorSize() const override { return 5; }
-  TColor GetBarColor() const override { return LightFaceColor(); }
+  TColor GetBarColor() const override { return TdxBarQuickColorScope::Or(LightFaceColor()); }
   void DrawBarFrame(TCanvas* canvas, const TRect& r) const override;
   // Three pixels thick, one in from the start, striped: every other row in
   // the button shadow colour.

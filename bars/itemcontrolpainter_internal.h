@@ -36,6 +36,14 @@ inline TRect Inflated(const TRect& r, int dx, int dy) {
   return TRect{r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
 }
 
+// The ring between `outer` and the `inner` rectangle inside it.
+inline void FillRing(TCanvas* canvas, const TRect& outer, const TRect& inner, TColor color) {
+  Fill(canvas, TRect{outer.Left, outer.Top, outer.Right, inner.Top}, color);
+  Fill(canvas, TRect{outer.Left, inner.Bottom, outer.Right, outer.Bottom}, color);
+  Fill(canvas, TRect{outer.Left, inner.Top, inner.Left, inner.Bottom}, color);
+  Fill(canvas, TRect{inner.Right, inner.Top, outer.Right, inner.Bottom}, color);
+}
+
 inline void Line(TCanvas* canvas, int x1, int y1, int x2, int y2, TColor color) {
   canvas->Pen()->SetStyle(psSolid);
   canvas->Pen()->SetWidth(1);

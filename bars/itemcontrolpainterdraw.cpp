@@ -645,7 +645,8 @@ void TdxBarItemControlPainterMeta::DrawEllipsisButton(TCanvas* canvas, const TRe
 
 // --- Docks and marks ------------------------------------------------------------------------
 
-void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int) const {
+void TdxBarItemControlPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int,
+                                                      TBitmap*) const {
   Fill(canvas, r, color);
 }
 
@@ -796,6 +797,17 @@ void TdxBarItemControlFlatPainterMeta::DrawFloatingFrame(TCanvas* canvas, const 
     Frame(canvas, inside, GetToolbarColor(false));
     inside = Inflated(inside, -1, -1);
   }
+}
+
+void TdxBarItemControlPainterMeta::DrawQuickControlBackground(TCanvas* canvas, const TRect& r) const {
+  Fill(canvas, r, GetQuickCustomizingColor());
+}
+
+void TdxBarItemControlPainterMeta::DrawQuickControlFrame(TCanvas* canvas, const TRect& window,
+                                                         const TRect& client) const {
+  // The floating frame's two outer rings stay; the rest takes the window's
+  // colour, so the items do not sit in a band of the bar colour.
+  FillRing(canvas, Inflated(window, -2, -2), client, GetQuickCustomizingColor());
 }
 
 void TdxBarItemControlPainterMeta::DrawFloatingCaption(TCanvas* canvas, const TRect& whole, const std::string& caption,
@@ -951,7 +963,7 @@ void TdxBarItemControlPainterMeta::DrawSizeGripGlyph(TCanvas* canvas, const TRec
   dxBarDrawSizeGrip(canvas->Handle(), r);
 }
 
-void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
+void TdxBarItemControlPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap*) const {
   Fill(canvas, r, GetToolbarColor(true));
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "bars/barbackgroundcache.h"
 #include "bars/itemcontrolpainter_internal.h"
 #include "bars/itemcontrolpainterxp.h"
 #include "bars/statusbaroffice11.h"
@@ -166,7 +167,9 @@ private:
 
 // --- Colours -------------------------------------------------------------------------------------
 
-TColor TdxBarItemControlOffice11PainterMeta::GetBarColor() const { return dxOffice11ToolbarsColor1; }
+TColor TdxBarItemControlOffice11PainterMeta::GetBarColor() const {
+  return TdxBarQuickColorScope::Or(dxOffice11ToolbarsColor1);
+}
 TColor TdxBarItemControlOffice11PainterMeta::GetBackgroundColor() const { return dxOffice11MenuColor; }
 TColor TdxBarItemControlOffice11PainterMeta::GetToolbarColor(bool mainMenuOrStatus) const {
   return mainMenuOrStatus ? clBtnFace : GetBackgroundColor();
@@ -268,11 +271,13 @@ void TdxBarItemControlOffice11PainterMeta::DrawBarBackground(TCanvas* canvas, co
   dxOffice11FillGradientRect(DC(canvas), r, dxOffice11ToolbarsColor1, false, dxOffice11ToolbarsColor2);
 }
 
-void TdxBarItemControlOffice11PainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor,
-                                                              int side) const {
+void TdxBarItemControlOffice11PainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color,
+                                                              int side, TBitmap* cache) const {
   TColor first, last;
   GetDockColors(side, first, last);
-  dxOffice11FillGradientRect(DC(canvas), r, first, true, last);
+  dxBarDrawThroughCache(cache, canvas, r, color, [&](TCanvas* c, const TRect& area) {
+    dxOffice11FillGradientRect(DC(c), area, first, true, last);
+  });
 }
 
 void TdxBarItemControlOffice11PainterMeta::DrawDockedBarBackground(TCanvas* canvas, const TRect& r, const TRect& bar,
@@ -505,6 +510,12 @@ void TdxBarItemControlOffice11PainterMeta::DrawFloatingFrame(TCanvas* canvas, co
     canvas->SetPixels(p.X, p.Y, dxOffice11FloatingBarBorderColor1);
 }
 
+void TdxBarItemControlOffice11PainterMeta::DrawQuickControlFrame(TCanvas* canvas, const TRect& window,
+                                                                 const TRect& client) const {
+  Frame(canvas, window, dxOffice11MenuBorderColor);
+  FillRing(canvas, Inflated(window, -1, -1), client, GetQuickCustomizingColor());
+}
+
 void TdxBarItemControlOffice11PainterMeta::DrawCaptionButtonBackground(TCanvas* canvas, const TRect& r, bool hot,
                                                                        bool pressed) const {
   if (!hot && !pressed) {
@@ -648,9 +659,10 @@ void TdxBarItemControlOffice11PainterMeta::DrawStatusTopBorder(TCanvas* canvas, 
   else TdxBarItemControlFlatPainterMeta::DrawStatusTopBorder(canvas, r);
 }
 
-void TdxBarItemControlOffice11PainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r) const {
-  if (dxThemesAvailable()) XPPainter()->DrawToolbarBackground(canvas, r);
-  else TdxBarItemControlFlatPainterMeta::DrawToolbarBackground(canvas, r);
+void TdxBarItemControlOffice11PainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r,
+                                                                 TBitmap* cache) const {
+  if (dxThemesAvailable()) XPPainter()->DrawToolbarBackground(canvas, r, cache);
+  else TdxBarItemControlFlatPainterMeta::DrawToolbarBackground(canvas, r, cache);
 }
 
 TSize TdxBarItemControlOffice11PainterMeta::GetSizeGripSize() const {

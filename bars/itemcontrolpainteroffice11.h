@@ -78,10 +78,14 @@ public:
   // Floating bars: top to bottom from the first toolbar colour to the second,
   // with no ring of their own inside the frame.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
+  // The quick-customization window is framed as a menu.
+  void DrawQuickControlFrame(TCanvas* canvas, const TRect& window, const TRect& client) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
   // Left to right from the first dock colour to the second; a dock at the
   // left is all the first colour, one at the right all the second.
-  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;
+  // The gradient runs over the whole site: kept in the cache.
+  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side,
+                          TBitmap* cache = nullptr) const override;
   static void GetDockColors(int side, TColor& first, TColor& last);
   // A main menu or a bar without border lets its dock show through; an
   // outlined bar has a two-phase gradient across it, one pixel in from both
@@ -156,7 +160,7 @@ public:
   // The themed status strip and grip while themes are available.
   void DrawStatusSizeGrip(TCanvas* canvas, const TRect& r) const override;
   void DrawStatusTopBorder(TCanvas* canvas, const TRect& r) const override;
-  void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override;
+  void DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap* cache = nullptr) const override;
   TSize GetSizeGripSize() const override;
   // The one-pixel frame of selected items in the selected-border colour.
   void DrawSelectionFrame(TCanvas* canvas, const TRect& r) const override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "bars/barbackgroundcache.h"
 #include "bars/dropdownhelpers.h"
 #include "bars/itemcontrolpainter_internal.h"
 #include "platform/graphics/font.h"
@@ -178,8 +179,15 @@ void TdxBarItemControlXPPainterMeta::DrawBarBackground(TCanvas* canvas, const TR
   Draw(canvas, tckStatus, SP_BACKGROUND, 0, r);
 }
 
-void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor, int) const {
-  Draw(canvas, tckRebar, RP_BACKGROUND, 1, r);
+void TdxBarItemControlXPPainterMeta::DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap* cache) const {
+  dxBarDrawThroughCache(cache, canvas, r, GetToolbarColor(true),
+                        [this](TCanvas* c, const TRect& area) { DrawBarBackground(c, area); });
+}
+
+void TdxBarItemControlXPPainterMeta::DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int,
+                                                        TBitmap* cache) const {
+  dxBarDrawThroughCache(cache, canvas, r, color,
+                        [this](TCanvas* c, const TRect& area) { Draw(c, tckRebar, RP_BACKGROUND, 1, area); });
 }
 
 void TdxBarItemControlXPPainterMeta::DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const {

@@ -105,7 +105,7 @@ public:
   TColor GetSelectedColor() const override { return clHighlight; }
   TColor GetCheckedSelectedColor() const override { return clBtnFace; }
   // Bars take the tool bar class's colour.
-  TColor GetBarColor() const override { return dxBarThemedToolbarColor(); }
+  TColor GetBarColor() const override { return TdxBarQuickColorScope::Or(dxBarThemedToolbarColor()); }
   TColor GetBackgroundColor() const override { return dxBarThemedToolbarColor(); }
   TColor GetToolbarColor(bool) const override { return dxBarThemedToolbarColor(); }
   // The highlight behind a selected check box in a menu; the bar or menu
@@ -116,8 +116,10 @@ public:
   // The status background on bars, the rebar background in docks.
   void DrawBarBackground(TCanvas* canvas, const TRect& r) const override;
   void DrawBarFrame(TCanvas*, const TRect&) const override {}
-  void DrawToolbarBackground(TCanvas* canvas, const TRect& r) const override { DrawBarBackground(canvas, r); }
-  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side) const override;
+  // Both theme parts are pictures of the whole area: kept in the cache.
+  void DrawToolbarBackground(TCanvas* canvas, const TRect& r, TBitmap* cache = nullptr) const override;
+  void DrawDockBackground(TCanvas* canvas, const TRect& r, TColor color, int side,
+                          TBitmap* cache = nullptr) const override;
   // A highlight line along the row's leading edge, a shadow line along its
   // trailing edge.
   void DrawDockRowEdges(TCanvas* canvas, const TRect& row, bool vertical) const override;

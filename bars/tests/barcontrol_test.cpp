@@ -13,6 +13,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubmenu.h"
 #include "bars/barsubitem.h"
@@ -627,7 +628,13 @@ TEST(BarControl, TheMarkLightsUpAndOpensItsPopup) {
   MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Width(), 11);
-  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_EQ(bar->MarkState(), 2) << "open until something closes it";
+  // A second press closes it and leaves the mark hot under the mouse.
+  stateWhileOpen = -1;
+  MouseDown(bar, mbLeft, TPoint{mark.Left + 4, mark.Top + 4});
+  EXPECT_EQ(bar->MarkState(), 1);
+  EXPECT_EQ(stateWhileOpen, -1) << "nothing opened again";
+  bar->SetMarkState(0);
   TdxBarControl::SetMarkShower(dxBarShowQuickCustomizing);
 }
 
@@ -1146,23 +1153,17 @@ TEST(BarControl, AFloatingBarsOpenMarkJoinsItsMenuAtOnce) {
     ReleaseDC(bar->Handle(), dc);
     return static_cast<TColor>(colour);
   };
-  TColor whileOpen = clNone;
-  bool looked = false;
-  RunLater([&] {
-    TdxBarSubMenuControl* menu = dxBarQuickCustomizingMenu(bar);
-    ASSERT_NE(menu, nullptr);
-    RECT w{};
-    GetWindowRect(menu->Handle(), &w);
-    EXPECT_GE(w.top, bar->ClientToScreen(bar->MarkRect().BottomRight()).Y - 1) << "the menu opens below the mark";
-    whileOpen = edge();
-    looked = true;
-    menu->CloseAll();
-  });
   TRect r = bar->MarkRect();
   TPoint p{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
   SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
   SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
-  ASSERT_TRUE(looked);
+  TdxBarQuickControl* menu = dxBarQuickCustomizingMenu(bar);
+  ASSERT_NE(menu, nullptr);
+  RECT w{};
+  GetWindowRect(menu->Handle(), &w);
+  EXPECT_GE(w.top, bar->ClientToScreen(bar->MarkRect().BottomRight()).Y - 1) << "the menu opens below the mark";
+  TColor whileOpen = edge();
+  menu->CloseAll();
   EXPECT_NE(whileOpen, frame) << "joined to the open menu";
   EXPECT_EQ(bar->MarkState(), 0);
   EXPECT_NE(edge(), whileOpen) << "drawn for its normal state when the menu is gone";
@@ -1570,7 +1571,8 @@ TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
   MouseMove(bar, TBarForm::Inside(f.ItemControl(0)));
   EXPECT_EQ(bar->MarkState(), 0);
 
-  // A press opens it (state 2 while its popup runs), then it is normal.
+  // A press opens it (state 2 while its window is open); a second press
+  // closes it again.
   int stateWhileOpen = -1;
   TRect shownAt;
   TdxBarControl::SetMarkShower([&](TdxBarControl* c, TRect r) {
@@ -1581,7 +1583,11 @@ TEST(BarControl, AFloatingBarsCaptionMarkIsWorkedByTheMouse) {
   MouseUp(bar, mbLeft, centre);
   EXPECT_EQ(stateWhileOpen, 2);
   EXPECT_EQ(shownAt.Left, bar->ClientToScreen(TPoint{mark.Left, mark.Top}).X);
-  EXPECT_EQ(bar->MarkState(), 0);
+  EXPECT_EQ(bar->MarkState(), 2);
+  MouseDown(bar, mbLeft, centre);
+  MouseUp(bar, mbLeft, centre);
+  EXPECT_EQ(bar->MarkState(), 1);
+  bar->SetMarkState(0);
   TdxBarControl::SetMarkShower(nullptr);
   EXPECT_TRUE(bar->IsFloating()) << "the mark does not drag the bar";
 

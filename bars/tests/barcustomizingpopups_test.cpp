@@ -1,7 +1,7 @@
 // The customizing tools' menus: the tool bar list from a right press on a
 // bar or a dock site, the customizing popup of a link (run time and design
-// time, its name edit), and the quick-customization menu of a bar's mark
-// with its check list, each shown as a real menu with its own loop.
+// time, its name edit), each shown as a real menu with its own loop, and
+// the quick-customization window of a bar's mark with its check list.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
+#include "bars/barquickcontrol.h"
 #include "bars/barshadow.h"
 #include "bars/barsubmenu.h"
 #include "bars/bartemporaryitems.h"
@@ -67,6 +68,7 @@ void ClickRow(TCustomdxBarControl* menu, int row) {
 }
 void CloseMenus() {
   if (TCustomdxBarControl* active = dxBarActiveBarControl()) active->CloseAll();
+  if (TdxBarQuickControl* quick = TdxBarQuickControl::Current()) quick->CloseAll();
 }
 // A right press at a client point of a window; the menu it opens runs its
 // loop inside.
@@ -374,22 +376,21 @@ struct TQuickForm : TPopupsForm {
     Form->SetBounds(30, 30, 220, 200);
     PumpMessages();
   }
-  // Presses the mark; `inside` runs from the menu's loop.
-  void PressMark(std::function<void(TdxBarSubMenuControl*)> inside) {
+  // Presses the mark; `inside` runs while its window is open, which closes
+  // after it.
+  void PressMark(std::function<void(TdxBarQuickControl*)> inside) {
     TdxBarControl* bar = Window();
     ASSERT_TRUE(bar->HasMarkButton());
     TPoint p = Centre(bar->MarkRect());
-    RunLater([inside] {
-      TdxBarSubMenuControl* menu = OpenMenu();
-      ASSERT_NE(menu, nullptr);
-      inside(menu);
-      CloseMenus();
-    });
     SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
     SendMessageW(bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    TdxBarQuickControl* quick = TdxBarQuickControl::Current();
+    ASSERT_NE(quick, nullptr);
+    inside(quick);
+    CloseMenus();
   }
   // Opens "&Add or Remove Buttons" and answers its menu.
-  static TCustomdxBarControl* OpenList(TdxBarSubMenuControl* menu) {
+  static TCustomdxBarControl* OpenList(TCustomdxBarControl* menu) {
     int row = RowOf(menu, "&Add or Remove Buttons");
     EXPECT_GE(row, 0);
     if (row < 0) return nullptr;
@@ -427,7 +428,7 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
   Texts rows, list;
   int stateWhileOpen = -1;
   RECT menuRect{};
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     stateWhileOpen = bar->MarkState();
     GetWindowRect(menu->Handle(), &menuRect);
     rows = Rows(menu);
@@ -453,7 +454,7 @@ TEST(BarCustomizingPopups, TheMarkShowsTheLinksThatDidNotFitAndTheButtonList) {
     if (f.Standard->ItemLinks()->Items(i)->GetCaption() == hidden.back()) used = f.Standard->ItemLinks()->Items(i);
   ASSERT_NE(used, nullptr);
   used->Item()->OnClick = [&](TObject*) { ++clicks; };
-  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(menu, RowOf(menu, hidden.back())); });
+  f.PressMark([&](TdxBarQuickControl* menu) { ClickRow(menu, RowOf(menu, hidden.back())); });
   EXPECT_EQ(clicks, 1);
   dxBarFreeTemporaryItems();
 }
@@ -490,7 +491,7 @@ TEST(BarCustomizingPopups, TheMarkListsTheLeastRecentlyUsedLinksAndSurvivesTheBa
   least->Item()->OnClick = [&](TObject*) { ++clicks; };
   Texts rows, rowsAfter;
   bool aliveAfterLayout = false, sameControls = false, otherPlaced = false;
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     rows = Rows(menu);
     // A use elsewhere lays the bar out again while its mark's menu is open.
     other->MakeRecent(true);
@@ -540,7 +541,7 @@ TEST(BarCustomizingPopups, AUseInsideASubMenuOpenedFromTheMarkBringsTheSubItemIn
   ASSERT_TRUE(f.Window()->Truncated());
   ASSERT_FALSE(TdxBarControl::IsPlaced(moreLink->Control()));
   bool opened = false;
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     int row = RowOf(menu, "&More");
     ASSERT_GE(row, 0);
     ClickRow(menu, row);
@@ -594,16 +595,21 @@ TEST(BarCustomizingPopups, AUseOfAContainersEntryInTheMarksMenuCountsForTheBarsL
     PumpMessages();
     ASSERT_FALSE(TdxBarControl::IsPlaced(barLink->Control()));
     int uses = barLink->UseCount();
-    // The mark's menu shows a copy of the bar's link; the entries the copy
-    // pours out stand for the bar's link itself.
+    // The mark's window shows a copy of the bar's link, which opens the
+    // container's entries; they stand for the bar's link itself.
     const TdxBarItemLink* master = nullptr;
-    f.PressMark([&](TdxBarSubMenuControl* menu) {
-      int row = RowOf(menu, c.entry);
+    f.PressMark([&](TdxBarQuickControl* menu) {
+      ClickRow(menu, RowOf(menu, "&Views"));
+      TCustomdxBarControl* entries = menu->ChildBar();
+      ASSERT_NE(entries, nullptr);
+      int row = RowOf(entries, c.entry);
       ASSERT_GE(row, 0);
-      master = menu->ItemControls(row)->ItemLink()->GetMasterLink();
-      ClickRow(menu, row);
+      master = entries->ItemControls(row)->ItemLink()->GetMasterLink();
+      ClickRow(entries, row);
     });
-    EXPECT_EQ(master, barLink);
+    // A list item pours its entries out for the copy; a container item's
+    // menu shows its own links, which count through the copy that opened it.
+    if (c.list) EXPECT_EQ(master, barLink);
     EXPECT_EQ(clicks, 1);
     PumpMessages();
     EXPECT_EQ(barLink->UseCount(), uses + 1);
@@ -618,7 +624,7 @@ TEST(BarCustomizingPopups, UncheckingARowHidesItsLinkAndKeepsTheListOpen) {
   TdxBarItemLink* save = f.Standard->ItemLinks()->Items(1);
   int checkedBefore = -1, checkedAfter = -1;
   bool stillOpen = false;
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     TCustomdxBarControl* list = TQuickForm::OpenList(menu);
     ASSERT_NE(list, nullptr);
     int row = RowOf(list, "&Save");
@@ -634,7 +640,7 @@ TEST(BarCustomizingPopups, UncheckingARowHidesItsLinkAndKeepsTheListOpen) {
   EXPECT_LT(checkedAfter, checkedBefore);
   EXPECT_TRUE(save->Visible());
 
-  f.PressMark([&](TdxBarSubMenuControl* menu) { ClickRow(TQuickForm::OpenList(menu), 1); });
+  f.PressMark([&](TdxBarQuickControl* menu) { ClickRow(TQuickForm::OpenList(menu), 1); });
   EXPECT_FALSE(save->Visible()) << "unchecked: the link is hidden on the bar";
   EXPECT_EQ(f.Window()->ItemControlCount(), f.Standard->ItemLinks()->Count() - 1);
   dxBarFreeTemporaryItems();
@@ -650,13 +656,11 @@ TEST(BarCustomizingPopups, ABarWhoseLinksFitShowsOnlyTheButtonList) {
   TdxBarControl* bar = f.Window();
   ASSERT_TRUE(bar->HasMarkButton());
   TPoint p = Centre(bar->MarkRect());
-  RunLater([&] {
-    TdxBarSubMenuControl* menu = OpenMenu();
-    rows = Rows(menu);
-    if (menu) list = Rows(TQuickForm::OpenList(menu));
-    CloseMenus();
-  });
   SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  TdxBarQuickControl* menu = TdxBarQuickControl::Current();
+  rows = Rows(menu);
+  if (menu) list = Rows(TQuickForm::OpenList(menu));
+  CloseMenus();
   EXPECT_EQ(rows, (Texts{"&Add or Remove Buttons"}));
   EXPECT_EQ(list, (Texts{"&Open", "&Save", "&Print", "&Customize..."})) << "no reset for a bar that may not reset";
   dxBarFreeTemporaryItems();
@@ -700,11 +704,16 @@ TRect ScreenMark(TdxBarControl* bar) {
   TPoint o = bar->ClientToScreen(TPoint{0, 0});
   return TRect{r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y};
 }
-// Whether a part of the menu's shadow runs down the right edge at x.
-bool ShadowRightOf(TdxBarSubMenuControl* menu, int x) {
+// Whether a part of the window's shadow runs down a right edge at x beside
+// the mark (above the window that hangs below it).
+bool ShadowRightOf(TdxBarQuickControl* menu, int x) {
   TdxBarShadow* shadow = menu->Shadow();
-  for (int i = 0; shadow && i < shadow->PartCount(); ++i)
-    if (shadow->Parts(i)->Info().Kind == 1 && shadow->Parts(i)->Info().Bounds.Left == x) return true;
+  RECT w{};
+  GetWindowRect(menu->Handle(), &w);
+  for (int i = 0; shadow && i < shadow->PartCount(); ++i) {
+    const TdxBarShadowPartInfo& part = shadow->Parts(i)->Info();
+    if (part.Kind == 1 && part.Bounds.Left == x && part.Bounds.Top < w.top) return true;
+  }
   return false;
 }
 } // namespace
@@ -718,22 +727,20 @@ TEST(BarCustomizingPopups, TheQuickMenusShadowFollowsTheMarkWhenTheBarShrinks) {
   TRect before{}, after{}, owner{};
   bool joinedBefore = false, oldPartLeft = true, joinedAfter = false;
   TPoint p = Centre(bar->MarkRect());
-  RunLater([&] {
-    TdxBarSubMenuControl* menu = OpenMenu();
-    ASSERT_NE(menu, nullptr);
-    before = ScreenMark(bar);
-    joinedBefore = ShadowRightOf(menu, before.Right);
-    // What unchecking a row of the list does: the link goes, the bar and
-    // its mark move in.
-    f.Standard->ItemLinks()->Items(1)->SetVisible(false);
-    PumpMessages();
-    after = ScreenMark(bar);
-    owner = menu->OwnerRect;
-    oldPartLeft = ShadowRightOf(menu, before.Right);
-    joinedAfter = ShadowRightOf(menu, after.Right);
-    CloseMenus();
-  });
   SendMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  TdxBarQuickControl* menu = TdxBarQuickControl::Current();
+  ASSERT_NE(menu, nullptr);
+  before = ScreenMark(bar);
+  joinedBefore = ShadowRightOf(menu, before.Right);
+  // What unchecking a row of the list does: the link goes, the bar and
+  // its mark move in.
+  f.Standard->ItemLinks()->Items(1)->SetVisible(false);
+  PumpMessages();
+  after = ScreenMark(bar);
+  owner = menu->OwnerRect();
+  oldPartLeft = ShadowRightOf(menu, before.Right);
+  joinedAfter = ShadowRightOf(menu, after.Right);
+  CloseMenus();
   ASSERT_TRUE(joinedBefore) << "the mark's own shadow joins the menu's";
   ASSERT_LT(after.Right, before.Right) << "the bar shrank";
   EXPECT_EQ(owner.Left, after.Left);
@@ -787,7 +794,7 @@ TEST(BarCustomizingPopups, Office11FillsTheQuickMenusItemsInSolidColours) {
     SendMessageW(menu->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture.Canvas()->Handle()), PRF_CLIENT);
     return picture.Canvas()->Pixels(r.Right - 4, p.Y);
   };
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     // The first link that did not fit.
     int find = 0;
     ASSERT_GT(menu->ItemControlCount(), 1);
@@ -811,7 +818,7 @@ TEST(BarCustomizingPopups, AnOpenMarkIsJoinedToItsMenu) {
   TdxBarControl* bar = f.Window();
   TColor outline = ColorToRGB(TdxBarItemControlFlatPainterMeta::DarkShadowColor());
   bool looked = false;
-  f.PressMark([&](TdxBarSubMenuControl* menu) {
+  f.PressMark([&](TdxBarQuickControl* menu) {
     ASSERT_EQ(bar->MarkState(), 2);
     EXPECT_EQ(dxBarQuickCustomizingMenu(bar), menu);
     auto picture = RenderControl(bar);

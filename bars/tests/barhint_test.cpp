@@ -9,6 +9,8 @@
 #include "bars/baritemlinks.h"
 #include "bars/bardrawing.h"
 #include "bars/barmanager.h"
+#include "platform/classes/shortcuts.h"
+#include "platform/controls/application.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/testing/uitesting.h"
@@ -114,4 +116,33 @@ TEST(BarHint, AManagerThatGoesStopsItsTimer) {
   EXPECT_TRUE(f->timers.Running(timer));
   f->Form.reset();
   EXPECT_FALSE(f->timers.Running(timer));
+}
+
+TEST(BarHint, TheShortcutFollowsTheTextWhenTheManagerOrTheApplicationAsks) {
+  struct TCase {
+    const char* name;
+    bool manager, application;
+    int item;
+    const char* text;
+  } cases[] = {
+      {"neither asks", false, false, 2, "Save"},
+      {"the manager asks", true, false, 2, "Save (Ctrl+S)"},
+      {"the application asks", false, true, 2, "Save (Ctrl+S)"},
+      {"both ask", true, true, 2, "Save (Ctrl+S)"},
+      {"an item without a shortcut", true, true, 0, "Open a file"},
+  };
+  ASSERT_FALSE(Application->HintShortCuts()) << "off unless the program asks";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    THintForm f;
+    f.Bar->ItemLinks()->Items(2)->Item()->SetShortCut(TextToShortCut("Ctrl+S"));
+    f.Manager->SetShowShortCutInHint(c.manager);
+    Application->SetHintShortCuts(c.application);
+    f.Hover(c.item);
+    f.timers.Fire(dxBarHintTimer());
+    Application->SetHintShortCuts(false);
+    ASSERT_TRUE(dxBarHintWindow() && dxBarHintWindow()->Showing());
+    EXPECT_EQ(dxBarHintWindow()->Text(), c.text);
+    dxBarHintWindow()->HideHint();
+  }
 }

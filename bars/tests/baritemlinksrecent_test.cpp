@@ -9,6 +9,7 @@
 #include "bars/baritemlinks.h"
 #include "bars/barmanager.h"
 #include "bars/barpopupmenu.h"
+#include "bars/barsubitem.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrolpainter.h"
 #include "bars/itemcontrol.h"
@@ -340,4 +341,36 @@ TEST(BarItemLinksRecent, AGeneratedLinksMasterTakesItsUsesUntilItGoes) {
   delete other;
   delete master;
   EXPECT_EQ(generated->GetMasterLink(), generated);
+}
+
+TEST(BarItemLinksRecent, AnEntryOfAListItemOnABarCountsOnceForTheBarsLink) {
+  TRecentForm f;
+  auto* list = new TdxBarListItem(f.Form.get());
+  list->SetBarManager(f.Manager);
+  list->SetCaption("&Files");
+  list->Items()->SetText("a.sql\nb.sql\n");
+  int clicks = 0;
+  list->OnClick = [&](TObject*) { ++clicks; };
+  TdxBarItemLink* link = f.Links()->Add(list);
+  f.Form->Show();
+  PumpMessages();
+  int uses = link->UseCount();
+  auto click = [](TCustomdxBarControl* window, int index) {
+    TRect r = window->ItemControls(index)->Bounds();
+    LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    SendMessageW(window->Handle(), WM_MOUSEMOVE, 0, at);
+    SendMessageW(window->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    if (TCustomdxBarControl::IsAlive(window)) SendMessageW(window->Handle(), WM_LBUTTONUP, 0, at);
+  };
+  TdxBarControl* bar = f.Bar->Control();
+  click(bar, 0);
+  TCustomdxBarControl* menu = bar->ChildBar();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemControlCount(), 2);
+  // The entry stands for the bar's link, and its menu was opened from that
+  // link: one use all the same.
+  click(menu, 1);
+  PumpMessages();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(link->UseCount(), uses + 1);
 }

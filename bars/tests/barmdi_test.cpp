@@ -24,6 +24,7 @@
 #include "bars/barmdi.h"
 #include "bars/barsubitem.h"
 #include "bars/barsubmenu.h"
+#include "platform/classes/filer.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/strings.h"
@@ -51,7 +52,7 @@ std::vector<std::string> Captions(TdxBar* bar) {
   std::vector<std::string> out;
   for (int i = 0; i < bar->ItemLinks()->Count(); ++i) {
     TdxBarItem* item = bar->ItemLinks()->Items(i)->Item();
-    out.push_back(dynamic_cast<TSystemMenuSubItem*>(item) ? "<system>" : item->Caption());
+    out.push_back(!item ? "<none>" : dynamic_cast<TSystemMenuSubItem*>(item) ? "<system>" : item->Caption());
   }
   return out;
 }
@@ -104,6 +105,14 @@ public:
 };
 
 using Texts = std::vector<std::string>;
+
+// A frame's text without its own caption, which the system extends by a
+// maximised document's ("Frame - [Doc]").
+std::string WithoutCaption(std::string text) {
+  size_t at = text.find("\n  Caption = ");
+  if (at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+  return text;
+}
 
 } // namespace
 
@@ -703,4 +712,42 @@ TEST_F(BarMDITest, CustomizingCannotPickTheSystemEntryButStillPicksTheMenusItems
   EXPECT_EQ(Manager->SelectedItemControl()->Item()->Caption(), "File");
   Manager->SetCustomizingMode(false);
   PumpMessages();
+}
+
+TEST_F(BarMDITest, AFrameSavedWhileTheSystemEntryShowsIsWrittenWithoutIt) {
+  Manager->SetName("Manager");
+  for (int i = 0; i < MainMenu->ItemLinks()->Count(); ++i)
+    MainMenu->ItemLinks()->Items(i)->Item()->SetName("Command" + std::to_string(i + 1));
+  const std::string before = WriteComponentText(Frame);
+  const int lasting = Frame->ComponentCount();
+  // A document without bars of its own: maximised, it brings only its
+  // system menu into the frame's main menu.
+  TCustomForm* doc = TCustomForm::Create<TForm>(nullptr);
+  Children.push_back(doc);
+  doc->SetName("Doc");
+  doc->SetFormStyle(fsMDIChild);
+  doc->SetWindowState(wsMaximized);
+  Update();
+  TSystemMenuSubItem* entry = SystemEntry();
+  ASSERT_NE(entry, nullptr);
+  // Opened once: its commands exist too, owned by the frame as the entry is.
+  entry->Rebuild();
+  ASSERT_GT(entry->ItemLinks()->Count(), 0);
+  ASSERT_EQ(entry->Owner(), Frame);
+  ASSERT_EQ(entry->ItemLinks()->Items(0)->Item()->Owner(), Frame);
+
+  std::string during = WriteComponentText(Frame);
+  EXPECT_EQ(during.find("TSystemMenuSubItem"), std::string::npos) << during;
+  EXPECT_EQ(WithoutCaption(during), WithoutCaption(before)) << "neither the entry, its commands nor its link";
+  // Read back, the frame is what it was: its own components, its main
+  // menu's two commands.
+  TFormPtr<TForm> again{new TForm(nullptr, TCreateNew{})};
+  ReadComponentText(during, again.get());
+  EXPECT_EQ(again->ComponentCount(), lasting);
+  auto* manager = dynamic_cast<TdxBarManager*>(again->FindComponent("Manager"));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Bars()->Count(), 1);
+  EXPECT_EQ(Captions(manager->Bars()->Items(0)), (Texts{"File", "Window"}));
+  EXPECT_EQ(manager->Bars()->Items(0)->ItemLinks()->Items(0)->Item(), again->FindComponent("Command1"));
+  EXPECT_NE(SystemEntry(), nullptr) << "the entry stays while the document is maximised";
 }

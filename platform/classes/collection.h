@@ -50,6 +50,9 @@ public:
   // Tells the collection (outside its updates): Update(this), or Update(nullptr)
   // when the change concerns all items.
   void Changed(bool allItems);
+  // Whether the item is written with its collection: an item that stands
+  // for something temporary answers false and is left out.
+  virtual bool IsStored() const { return true; }
 
 private:
   friend class TCollection;

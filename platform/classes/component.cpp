@@ -180,6 +180,13 @@ void TComponent::SetSubComponent(bool value) {
     FComponentStyle.Exclude(csSubComponent);
 }
 
+void TComponent::SetTransient(bool value) {
+  if (value)
+    FComponentStyle.Include(csTransient);
+  else
+    FComponentStyle.Exclude(csTransient);
+}
+
 void TComponent::SetDesigning(bool value, bool setChildren) {
   SetComponentStateFlag(csDesigning, value);
   if (setChildren)

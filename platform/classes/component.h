@@ -97,6 +97,9 @@ public:
   TComponentState ComponentState() const { return FComponentState; }
   TComponentStyle ComponentStyle() const { return FComponentStyle; }
   void SetSubComponent(bool value);
+  // A transient component is a temporary object of its owner (made for
+  // the moment, freed by whoever made it): it is never written with it.
+  void SetTransient(bool value);
   void SetDesigning(bool value, bool setChildren = true);
   void SetInline(bool value);
 

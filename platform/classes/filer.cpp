@@ -1001,6 +1001,7 @@ void TWriter::WriteCollection(TCollection* collection) {
     TScopeExit restore([this, saved = FPropPath]() mutable noexcept { FPropPath = std::move(saved); });
     FPropPath.clear();
     for (int i = 0; i < collection->Count(); ++i) {
+      if (!collection->Items(i)->IsStored()) continue;
       WriteListBegin();
       WriteProperties(collection->Items(i));
       WriteListEnd();
@@ -1110,8 +1111,10 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
       if (!obj) break;
       auto* component = dynamic_cast<TComponent*>(obj);
       if (component && !component->ComponentStyle().Contains(csSubComponent)) {
-        // A nameless component cannot be referenced, nor a reference without setter read back.
-        if (component->Name().empty() || !prop.SetObject) break;
+        // A nameless component cannot be referenced, nor a reference without setter read back;
+        // a transient one is not written to be found.
+        if (component->Name().empty() || component->ComponentStyle().Contains(csTransient) || !prop.SetObject)
+          break;
         WritePropName(prop.Name);
         WriteIdent(ReferenceName(component));
         break;
@@ -1153,7 +1156,8 @@ void TWriter::WriteData(TComponent* instance) {
   }
   std::vector<TComponent*> children;
   instance->GetChildren([&](TComponent* child) { children.push_back(child); }, FRoot);
-  for (TComponent* child : children) WriteComponent(child);
+  for (TComponent* child : children)
+    if (!child->ComponentStyle().Contains(csTransient)) WriteComponent(child);
   WriteListEnd();
 }
 

@@ -146,6 +146,10 @@ public:
   void SetHintHidePause(int value) { FHintHidePause = value; }
   TClass HintWindowClass() const { return FHintWindowClass; }
   void SetHintWindowClass(TClass value);
+  // Whether hints of commands name their shortcut after the text, as in
+  // "Save (Ctrl+S)". Off unless the program asks for it.
+  bool HintShortCuts() const { return FHintShortCuts; }
+  void SetHintShortCuts(bool value) { FHintShortCuts = value; }
   // The long hint of the control under the mouse; changing it fires OnHint
   // or, without a handler, runs a THintAction with the text.
   const std::string& Hint() const { return FHint; }
@@ -212,6 +216,7 @@ private:
   int FHintPause = 500;
   int FHintShortPause = 50;
   int FHintHidePause = 2500;
+  bool FHintShortCuts = false;
   TClass FHintWindowClass = nullptr;
   THintWindow* FHintWindow = nullptr;
   TControl* FHintControl = nullptr;

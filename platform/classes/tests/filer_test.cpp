@@ -51,6 +51,9 @@ public:
   ~TTestColumn() override { Live().erase(this); }
   std::string Caption;
   int Width = 64;
+  // An item standing for something temporary is not written.
+  bool Temporary = false;
+  bool IsStored() const override { return !Temporary; }
   // A reference that may be read before its target; setting it on a
   // column already freed is counted.
   TComponent* Target = nullptr;
@@ -677,4 +680,29 @@ TEST_F(StreamingTest, ACollectionReadTwiceDropsTheFirstItemsWaitingReferences) {
   auto* column = static_cast<TTestColumn*>(form.Columns()->Items(0));
   EXPECT_EQ(column->Caption, "Second");
   EXPECT_EQ(column->Target, form.FindComponent("Later"));
+}
+
+TEST_F(StreamingTest, TransientComponentsTheirReferencesAndUnstoredItemsAreLeftOut) {
+  TTestForm form(nullptr);
+  ReadComponentText(kForm, &form);
+  const std::string before = WriteComponentText(&form);
+  // Things of the moment: a component the form owns, a reference to it and
+  // a column.
+  auto* temporary = new TTestItem(&form);
+  temporary->SetName("Temporary");
+  temporary->SetTransient(true);
+  auto* panel = dynamic_cast<TTestItem*>(form.FindComponent("Panel1"));
+  ASSERT_NE(panel, nullptr);
+  panel->SetLink(temporary);
+  auto* column = static_cast<TTestColumn*>(form.Columns()->Add());
+  column->Caption = "Now";
+  column->Temporary = true;
+  EXPECT_EQ(WriteComponentText(&form), before);
+  // Lasting again, they are written.
+  temporary->SetTransient(false);
+  column->Temporary = false;
+  std::string after = WriteComponentText(&form);
+  EXPECT_NE(after.find("object Temporary: TTestItem"), std::string::npos) << after;
+  EXPECT_NE(after.find("Link = Temporary"), std::string::npos);
+  EXPECT_NE(after.find("Caption = 'Now'"), std::string::npos);
 }

@@ -311,6 +311,15 @@ TEST_F(ApplicationTest, HintsShowTheShortHintAndLetControlsChangeIt) {
   Application->SetHint("");
 }
 
+TEST_F(ApplicationTest, HintShortcutsAreOffUntilTheProgramAsks) {
+  // Libraries that name shortcuts in their hints read the option each time.
+  EXPECT_FALSE(Application->HintShortCuts());
+  Application->SetHintShortCuts(true);
+  EXPECT_TRUE(Application->HintShortCuts());
+  Application->SetHintShortCuts(false);
+  EXPECT_FALSE(Application->HintShortCuts());
+}
+
 TEST_F(ApplicationTest, AFormClosedWithCaFreeIsFreedOnceItsMessagesAreHandled) {
   std::vector<std::string> events;
   TForm* form = TCustomForm::Create<TForm>(nullptr);
