@@ -441,6 +441,8 @@ void TdxBarItemLinks::Update(TCollectionItem* item) {
   if (FBar) FBar->RebuildControl();
   if (OnChange) OnChange(this);
   if (TdxBarSubMenuControl* menu = SubMenuControl()) dxBarRebuildSubMenu(menu);
+  // Menus showing copies of a container item's links show them again.
+  if (auto* container = dynamic_cast<TCustomdxBarContainerItem*>(FOwnerComponent)) dxBarContainerLinksChanged(container);
 }
 
 int TdxBarItemLinks::FindAccelLink(uint16_t key, int start) const {

@@ -80,6 +80,13 @@ public:
   // item.
   TdxBarItemLink* GetMasterLink() { return FMasterLink ? FMasterLink : this; }
   void SetMasterLink(TdxBarItemLink* value);
+  // The container item's link this link is a generated entry of (set by
+  // the container item as it adds the entry), nullptr for other links. A
+  // window finds the entries it must take out again by it, whatever else
+  // changed in the links meanwhile. Only ever compared, never followed:
+  // the container link may be gone first.
+  const TdxBarItemLink* ContainerLink() const { return FContainerLink; }
+  void SetContainerLink(const TdxBarItemLink* value) { FContainerLink = value; }
   // The item control of the link while its bar shows it.
   TdxBarItemControl* Control() const { return FControl; }
   void SetControl(TdxBarItemControl* value) { FControl = value; }
@@ -149,6 +156,7 @@ private:
   bool FAssignedVisible = true;
   TdxBarItemControl* FControl = nullptr;
   TdxBarItemLink* FMasterLink = nullptr;
+  const TdxBarItemLink* FContainerLink = nullptr;
   // The links naming this one as their master.
   std::vector<TdxBarItemLink*> FGeneratedLinks;
   // Leaves its master and forgets being one.

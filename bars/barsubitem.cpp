@@ -140,7 +140,9 @@ TCustomdxBarContainerItem::~TCustomdxBarContainerItem() {
 }
 
 void TCustomdxBarContainerItem::LeaveMenus() {
-  // Marked first: a menu refilling itself now must not expand it again.
+  // Marked first: a menu refilling itself now must not expand it again,
+  // and a fill that ran the OnGetData freeing it must stop.
+  *FAlive = false;
   Destroying();
   dxBarContainerItemGone(this);
 }
@@ -149,13 +151,22 @@ void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBar
   if (FNeedsClearing) ClearItems();
   if (getData && OnGetData) {
     FData = true;
+    std::shared_ptr<const bool> alive = FAlive;
     try {
       OnGetData(this);
     } catch (...) {
       // The menu shows what there is.
-      FData = false;
+      if (*alive) FData = false;
     }
   }
+}
+
+bool TCustomdxBarContainerItem::StillFilling(const std::shared_ptr<const bool>& alive,
+                                             const TdxBarItemLink* containerLink) const {
+  if (!*alive) return false;
+  // A handler that freed the container link leaves nothing to stand for;
+  // the link is looked for, not followed.
+  return !containerLink || std::find(Links().begin(), Links().end(), containerLink) != Links().end();
 }
 
 void TCustomdxBarContainerItem::ItemsChanged() {
@@ -256,7 +267,9 @@ bool TdxBarListItem::HasContent() const { return static_cast<bool>(OnGetData) ||
 
 void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                         bool getData) {
+  std::shared_ptr<const bool> alive = AliveFlag();
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
+  if (!StillFilling(alive, containerLink)) return;
   bool reuse = !FButtons.empty();
   TdxBarManager* manager = BarManager();
   TComponent* owner = manager ? static_cast<TComponent*>(manager->OwnerForm()) : nullptr;
@@ -293,6 +306,7 @@ void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBa
       if (static_cast<size_t>(k) >= FButtons.size()) break;
       TdxBarItemLink* link = links->Add(FButtons[static_cast<size_t>(k)]);
       link->SetMasterLink(EntriesMaster(containerLink));
+      link->SetContainerLink(containerLink);
       link->SetIndex(std::min(index + k, links->Count() - 1));
       link->SetBeginGroup(k == 0 || group);
       recent.Place(link, k);
@@ -371,8 +385,9 @@ bool TdxBarContainerItem::HasContent() const { return static_cast<bool>(OnGetDat
 
 void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                              bool getData) {
+  std::shared_ptr<const bool> alive = AliveFlag();
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
-  if (links == ItemLinks()) return;
+  if (!StillFilling(alive, containerLink) || links == ItemLinks()) return;
   TRecentPlace recent(containerLink);
   links->BeginUpdate();
   int i = 0;
@@ -384,6 +399,7 @@ void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, 
     // paint style).
     link->Assign(own);
     link->SetMasterLink(EntriesMaster(containerLink));
+    link->SetContainerLink(containerLink);
     link->SetBeginGroup(own->BeginGroup() || (i == 0 && ReplacesOwnLink()));
     link->SetIndex(std::min(index + i, links->Count() - 1));
     recent.Place(link, i);

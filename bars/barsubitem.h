@@ -105,15 +105,23 @@ public:
   void SetNeedsClearing() { FNeedsClearing = true; }
   bool NeedsClearing() const { return FNeedsClearing; }
   bool HasData() const { return FData; }
+  // True until the item starts being freed. OnGetData may free the item
+  // (or its link) in the middle of a fill: whoever runs it keeps this and
+  // looks at it before touching the item again.
+  std::shared_ptr<const bool> AliveFlag() const { return FAlive; }
 
 protected:
   // The first step of freeing the item (the most derived destructor's):
   // marks it as being destroyed and has every menu drop its entries.
   void LeaveMenus();
+  // After the base fill: OnGetData left the item and `containerLink` whole,
+  // so the entries can be added.
+  bool StillFilling(const std::shared_ptr<const bool>& alive, const TdxBarItemLink* containerLink) const;
 
 private:
   bool FData = false;
   bool FNeedsClearing = false;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Each line of Items becomes a generated button ("-" starts a group).

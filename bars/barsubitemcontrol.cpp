@@ -2,6 +2,7 @@
 // at once or after the 400 ms delay, and placing them beside their row.
 #include "bars/barsubitemcontrol.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/rtl/typinfo.h"
@@ -281,7 +282,16 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
   if (!item || (manager && manager->IsCustomizing())) return nullptr;
   if (auto* old = item->ItemLinks()->SubMenuControl()) old->Close();
   auto* menu = new TContainerItemSubMenuControl(item->ItemLinks(), item);
-  item->AddListedItemLinks(item->ItemLinks(), 0, ItemLink(), true);
+  std::shared_ptr<const bool> alive = item->AliveFlag();
+  TdxBarItemLink* link = ItemLink();
+  item->AddListedItemLinks(item->ItemLinks(), 0, link, true);
+  // OnGetData freed the item (the menu closed with it) or this control's
+  // link (this control went with it): nothing of either is touched again.
+  if (!*alive) return nullptr;
+  if (std::find(item->Links().begin(), item->Links().end(), link) == item->Links().end()) {
+    menu->Close();
+    return nullptr;
+  }
   return menu;
 }
 
@@ -316,7 +326,9 @@ TContainerItemSubMenuControl::TContainerItemSubMenuControl(TdxBarItemLinks* link
   // Closing takes the generated links out again, before the close-up.
   auto* self = this;
   CloseUpHandler = [self](TdxBarSubMenuControl*) {
-    if (self->FItem) self->FItem->DeleteListedItemLinks(self->FItem->ItemLinks(), 0);
+    // Found by what they are, not counted: the lines may have changed
+    // while the menu was open.
+    if (self->FItem) dxBarDeleteContainerEntries(self->FItem->ItemLinks(), nullptr);
   };
 }
 
@@ -334,5 +346,5 @@ void TContainerItemSubMenuControl::ContainerItemGone(TCustomdxBarContainerItem* 
   // the close-up handler.
   FItem = nullptr;
   Close();
-  item->DeleteListedItemLinks(item->ItemLinks(), 0);
+  dxBarDeleteContainerEntries(item->ItemLinks(), nullptr);
 }

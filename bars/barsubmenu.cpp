@@ -178,6 +178,11 @@ void dxBarContainerLinkGone(TdxBarItemLink* link) {
     if (MenuExists(menu)) menu->ContainerLinkGone(link);
 }
 
+void dxBarContainerLinksChanged(TCustomdxBarContainerItem* item) {
+  for (TdxBarSubMenuControl* menu : std::vector<TdxBarSubMenuControl*>(Menus()))
+    if (MenuExists(menu)) menu->ContainerLinksChanged(item);
+}
+
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links) { return new TdxBarSubMenuControl(links); }
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu) { menu->Close(); }
 void dxBarRebuildSubMenu(TdxBarSubMenuControl* menu) { menu->RebuildLayout(); }
@@ -282,99 +287,165 @@ void TdxBarSubMenuControl::RebuildItemControls() {
   CreateControls();
 }
 
+namespace {
+// The index of `link` in `links`, -1 when it is not there; `link` may be a
+// link that went, so it is compared, never followed.
+int IndexOfLink(TdxBarItemLinks* links, const TdxBarItemLink* link) {
+  if (!link) return -1;
+  for (int i = 0; i < links->Count(); ++i)
+    if (links->Items(i) == link) return i;
+  return -1;
+}
+
+bool ExpandsInMenu(TdxBarItemLink* link) {
+  auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
+  // Entries are not expanded again; a container item being freed shows no
+  // entries any more.
+  return container && link->Visible() && container->Visible() == ivAlways && !link->ContainerLink() &&
+         !container->ComponentState().Contains(csDestroying);
+}
+} // namespace
+
+void dxBarDeleteContainerEntries(TdxBarItemLinks* links, const TdxBarItemLink* containerLink) {
+  links->BeginUpdate();
+  for (int i = links->Count() - 1; i >= 0; --i) {
+    if (i >= links->Count()) continue;  // freeing one took others along
+    const TdxBarItemLink* of = links->Items(i)->ContainerLink();
+    if (of && (!containerLink || of == containerLink)) delete links->Items(i);
+  }
+  links->EndUpdate();
+}
+
 void TdxBarSubMenuControl::ExpandContainers() {
   TdxBarManager* manager = BarManager();
   if (!manager || manager->IsCustomizing()) return;
-  FExpandingContainers = true;
   TdxBarItemLinks* links = ItemLinks();
-  std::vector<TCustomdxBarContainerItem*> met;
-  try {
-    for (int i = 0; i < links->Count(); ++i) {
-      TdxBarItemLink* link = links->Items(i);
-      auto* container = dynamic_cast<TCustomdxBarContainerItem*>(link->Item());
-      if (!container || !link->Visible() || container->Visible() != ivAlways) continue;
-      // A container item being freed shows no entries any more.
-      if (container->ComponentState().Contains(csDestroying)) continue;
+  std::vector<TdxBarItemLink*> candidates;
+  for (int i = 0; i < links->Count(); ++i)
+    if (ExpandsInMenu(links->Items(i))) candidates.push_back(links->Items(i));
+  {
+    FExpandingContainers = true;
+    TScopeExit expanding([this] { FExpandingContainers = false; });
+    std::vector<TCustomdxBarContainerItem*> met;
+    for (TdxBarItemLink* link : candidates) {
+      // OnGetData of an earlier container may have freed it or its item.
+      int i = IndexOfLink(links, link);
+      if (i < 0 || !ExpandsInMenu(link)) continue;
+      auto* container = static_cast<TCustomdxBarContainerItem*>(link->Item());
       bool first = std::find(met.begin(), met.end(), container) == met.end();
       met.push_back(container);
       bool replaced = container->ReplacesOwnLink();
       // The link's place among the recently used comes back with it.
       if (replaced) link->SaveRecentIndex();
-      int before = links->Count();
+      // Recorded first: OnGetData may free the item or the link, and the
+      // menu hears of it through this entry.
+      FContainerLinks.push_back({link, container, i, replaced});
+      size_t entry = FContainerLinks.size() - 1;
       container->AddListedItemLinks(links, i + 1, link, first);
-      int added = links->Count() - before;
-      FContainerLinks.push_back({link, container, i, replaced, false});
+      TContainerEntry& e = FContainerLinks[entry];
+      if (e.ItemGone || e.Gone) continue;
       if (replaced) {
         link->MoveToRecentBottom();
+        i = link->Index();
+        int next = i + 1;
+        while (next < links->Count() && links->Items(next)->ContainerLink() == link) ++next;
+        e.Prev = i > 0 ? links->Items(i - 1) : nullptr;
+        e.Next = next < links->Count() ? links->Items(next) : nullptr;
         link->SetCollection(nullptr);
-        i += added - 1;
-      } else {
-        i += added;
       }
     }
-  } catch (...) {
-    FExpandingContainers = false;
-    throw;
   }
-  FExpandingContainers = false;
+  // What went mid-fill may have left entries behind (the copies of a
+  // container item freed by a later one's OnGetData): they go now.
+  if (FRefillPending) {
+    FRefillPending = false;
+    CollapseContainers();
+    ExpandContainers();
+  }
 }
 
 void TdxBarSubMenuControl::CollapseContainers() {
   if (FContainerLinks.empty()) return;
   FExpandingContainers = true;
+  TScopeExit expanding([this] { FExpandingContainers = false; });
   TdxBarItemLinks* links = ItemLinks();
+  // From the last: a replaced link finds the links beside it as they were
+  // when it was taken out.
   for (auto it = FContainerLinks.rbegin(); it != FContainerLinks.rend(); ++it) {
-    it->Item->DeleteListedItemLinks(links, it->Replaced ? it->Index : it->Index + 1);
-    // A replaced link that went meanwhile stays out (ContainerLinkGone);
-    // the links before it keep their places either way.
-    if (it->Replaced && !it->Gone) {
-      it->Link->SetCollection(links);
-      it->Link->SetIndex(it->Index);
-      it->Link->RestoreRecentIndex();
+    int at = -1;
+    for (int i = 0; i < links->Count() && at < 0; ++i)
+      if (links->Items(i)->ContainerLink() == it->Link) at = i;
+    dxBarDeleteContainerEntries(links, it->Link);
+    // A replaced link that went meanwhile stays out (ContainerLinkGone).
+    if (!it->Replaced || it->Gone) continue;
+    if (at < 0) {
+      if (int next = IndexOfLink(links, it->Next); next >= 0) at = next;
+      else if (int prev = IndexOfLink(links, it->Prev); prev >= 0) at = prev + 1;
+      else at = std::min(it->Index, links->Count());
     }
+    it->Link->SetCollection(links);
+    it->Link->SetIndex(at);
+    it->Link->RestoreRecentIndex();
   }
-  for (const TContainerEntry& e : FContainerLinks) e.Item->SetNeedsClearing();
+  for (const TContainerEntry& e : FContainerLinks)
+    if (!e.ItemGone) e.Item->SetNeedsClearing();
   FContainerLinks.clear();
-  FExpandingContainers = false;
 }
 
 void TdxBarSubMenuControl::ContainerItemGone(TCustomdxBarContainerItem* item) {
-  if (std::none_of(FContainerLinks.begin(), FContainerLinks.end(),
-                   [item](const TContainerEntry& e) { return e.Item == item; }))
+  bool found = false;
+  for (TContainerEntry& e : FContainerLinks)
+    if (e.Item == item) found = true;
+  if (!found) return;
+  if (FExpandingContainers) {
+    // Freed from an OnGetData while this menu fills: its links go with it,
+    // and the fill must not touch it any more.
+    for (TContainerEntry& e : FContainerLinks)
+      if (e.Item == item) e.ItemGone = e.Gone = true;
+    FRefillPending = true;
     return;
+  }
   RefillWithoutGoneContainers(item);
 }
 
 void TdxBarSubMenuControl::ContainerLinkGone(TdxBarItemLink* link) {
   bool found = false;
-  // Only a replaced link is out of the links: one still in them leaves
-  // like any other link.
+  // A link still in the links leaves like any other link (its entries go
+  // as the menu rebuilds), unless it goes in the middle of its own fill.
   for (TContainerEntry& e : FContainerLinks)
-    if (e.Link == link && e.Replaced) {
+    if (e.Link == link && (e.Replaced || FExpandingContainers)) {
       e.Gone = true;
       found = true;
     }
-  if (found) RefillWithoutGoneContainers(nullptr);
+  if (!found) return;
+  if (FExpandingContainers) FRefillPending = true;
+  else RefillWithoutGoneContainers(nullptr);
+}
+
+void TdxBarSubMenuControl::ContainerLinksChanged(TCustomdxBarContainerItem* item) {
+  // Its own fill (OnGetData filling the item's links) is no change to follow.
+  if (FExpandingContainers || FClosing) return;
+  for (const TContainerEntry& e : FContainerLinks)
+    if (e.Item == item && !e.ItemGone) {
+      RebuildLayout();
+      return;
+    }
 }
 
 void TdxBarSubMenuControl::RefillWithoutGoneContainers(TCustomdxBarContainerItem* item) {
-  // While the menu expands its containers it cannot refill.
-  if (FExpandingContainers) return;
   dxBarWaitForAnimation(this);
   TdxBarItemLink* selected = SelectedControl() ? SelectedControl()->ItemLink() : nullptr;
-  // The entries go while the item (or link) is whole, every container's at
-  // once: their places were counted with each other's entries in.
+  // The entries go while the item (or link) is whole.
   DestroyControls();
   CollapseContainers();
   if (item) {
-    // The item's own links would leave later, with the item, and shift the
-    // places of the containers after them while those are expanded again:
-    // they leave now.
+    // The item's own links would leave later, with the item, each making
+    // the menu rebuild: they leave now.
     FExpandingContainers = true;
     TScopeExit expanding([this] { FExpandingContainers = false; });
     TdxBarItemLinks* links = ItemLinks();
     for (int i = links->Count() - 1; i >= 0; --i)
-      if (links->Items(i)->Item() == item) delete links->Items(i);
+      if (i < links->Count() && links->Items(i)->Item() == item) delete links->Items(i);
   }
   if (!HandleAllocated() || FClosing) return;
   // The expansion skips the item (being destroyed) and a link that went
@@ -739,6 +810,13 @@ void TdxBarSubMenuControl::Show() {
   } else if (!AnimateOnShow) {
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The menu (and what waited to be painted before it) is drawn before
+    // the opener goes on, which may keep the queue busy for a while. Not
+    // while the animation runs: each of its steps asks for a paint, so the
+    // queue would hold the opener until the last one.
+    dxBarPumpPaintMessages();
+    // A paint handler (a side strip's OnPaintBar) may have closed it.
+    if (!IsAlive(this) || FClosing) return;
   }
   UpdateShadow();
   dxBarQuickCustomizingMenuShown(this);

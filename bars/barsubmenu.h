@@ -137,6 +137,9 @@ public:
   // The same for a container item's link taken out while its entries show
   // in its place: the entries go and the link is not put back.
   void ContainerLinkGone(TdxBarItemLink* link);
+  // A container item's own links changed: a menu showing copies of them
+  // fills itself again.
+  void ContainerLinksChanged(TCustomdxBarContainerItem* item);
 
   // --- Personalized menus ----------------------------------------------------------------------
   // In effect when the manager's style is not the standard one and it shows
@@ -291,16 +294,27 @@ private:
   TdxBarMenuAnimations FAnimationKind{};
   std::unique_ptr<TdxBarShadow> FShadow;
   HPALETTE FRarelyUsedPalette = nullptr;
-  // Container links taken out while their generated links show.
+  // Container links whose generated links show. The entries are found by
+  // their ContainerLink, a replaced link goes back where its first entry
+  // stands (else beside the links that stood beside it): the links may
+  // change in any way while the menu is open.
   struct TContainerEntry {
     TdxBarItemLink* Link;
     TCustomdxBarContainerItem* Item;
     int Index;
     bool Replaced;
     // The replaced link is being freed: it is not put back.
-    bool Gone;
+    bool Gone = false;
+    // The item was freed while the menu expanded it (from its OnGetData).
+    bool ItemGone = false;
+    // The links beside a replaced link as it was taken out; only compared.
+    const TdxBarItemLink* Prev = nullptr;
+    const TdxBarItemLink* Next = nullptr;
   };
   std::vector<TContainerEntry> FContainerLinks;
+  // A container item or link went while the menu expanded its containers:
+  // the menu fills itself again once that expansion is done.
+  bool FRefillPending = false;
 };
 
 // The window of the chain that takes the keyboard: the last menu opened
@@ -321,6 +335,10 @@ bool dxBarIsInActiveChain(HWND window);
 // one as it goes: every menu in existence forgets them.
 void dxBarContainerItemGone(TCustomdxBarContainerItem* item);
 void dxBarContainerLinkGone(TdxBarItemLink* link);
+void dxBarContainerLinksChanged(TCustomdxBarContainerItem* item);
+// Frees the links of `links` generated for `containerLink` (for any
+// container link when nullptr).
+void dxBarDeleteContainerEntries(TdxBarItemLinks* links, const TdxBarItemLink* containerLink);
 // What the item links call.
 TdxBarSubMenuControl* dxBarCreateSubMenu(TdxBarItemLinks* links);
 void dxBarDestroySubMenu(TdxBarSubMenuControl* menu);

@@ -867,12 +867,11 @@ TEST(BarControl, ABarUsedAsStatusBarHasItsStripAndSizeGrip) {
   EXPECT_FALSE(bar->HasSizeGrip());
 }
 
-TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
-  // A panel under the bottom dock keeps the status bar off the form's
-  // corner; hidden, the dock moves down (the bar keeps its size) and the
-  // grip comes at once, before anything is painted.
-  TBarForm f;
-  auto* panel = new TPanel(f.Form.get());
+namespace {
+// A shown form whose status bar's dock sits on a 30-pixel panel at the
+// bottom, so that hiding the panel moves the dock.
+TdxBarControl* ShowStatusBarOverPanel(TBarForm& f, TPanel*& panel) {
+  panel = new TPanel(f.Form.get());
   panel->SetParent(f.Form.get());
   panel->SetAlign(alBottom);
   panel->SetHeight(30);
@@ -880,7 +879,17 @@ TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
   TdxBar* status = f.AddStatusBar();
   f.Form->Show();
   PumpMessages();
-  TdxBarControl* bar = f.Control(status);
+  return f.Control(status);
+}
+} // namespace
+
+TEST(BarControl, AStatusBarsSizeGripFollowsItsDockToTheFormsCorner) {
+  // A panel under the bottom dock keeps the status bar off the form's
+  // corner; hidden, the dock moves down (the bar keeps its size) and the
+  // grip comes at once, before anything is painted.
+  TBarForm f;
+  TPanel* panel = nullptr;
+  TdxBarControl* bar = ShowStatusBarOverPanel(f, panel);
   ASSERT_TRUE(bar->ActsAsStatusBar());
   TdxDockControl* dock = f.Manager->Bars()->DockControls(dsBottom);
   ASSERT_LE(dock->Top() + dock->Height(), panel->Top()) << "the panel lies under the dock";
@@ -940,15 +949,8 @@ struct TFrameWatch {
 // lays out and refreshes again).
 TEST(BarControl, AMovedBottomDockRefreshesItsStatusBarsFramesUnderThePaintLock) {
   TBarForm f;
-  auto* panel = new TPanel(f.Form.get());
-  panel->SetParent(f.Form.get());
-  panel->SetAlign(alBottom);
-  panel->SetHeight(30);
-  panel->SetTop(f.Form->ClientHeight());
-  TdxBar* status = f.AddStatusBar();
-  f.Form->Show();
-  PumpMessages();
-  TdxBarControl* bar = f.Control(status);
+  TPanel* panel = nullptr;
+  TdxBarControl* bar = ShowStatusBarOverPanel(f, panel);
   ASSERT_TRUE(bar->ActsAsStatusBar());
   for (bool lockedBefore : {false, true}) {
     SCOPED_TRACE(lockedBefore ? "locked already" : "unlocked");

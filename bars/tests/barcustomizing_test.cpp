@@ -79,6 +79,33 @@ struct TCustomizeForm {
     TPoint client{r.Left + static_cast<int>(at * r.Width()), r.Top + r.Height() / 2};
     return Form->ScreenToClient(window->ClientToScreen(client));
   }
+  // A sub-item of the bar (or of `parent`'s menu) holding `entries` as buttons.
+  TdxBarSubItem* AddSubItem(const std::string& caption, std::initializer_list<const char*> entries,
+                            TdxBarSubItem* parent = nullptr) {
+    auto* item = new TdxBarSubItem(Form.get());
+    item->SetBarManager(Manager);
+    item->SetCaption(caption);
+    (parent ? parent->ItemLinks() : Bar->ItemLinks())->Add(item);
+    for (const char* entry : entries) item->ItemLinks()->Add(NewButton(entry));
+    return item;
+  }
+  void ShowCustomizing() {
+    Form->Show();
+    PumpMessages();
+    Manager->SetCustomizingMode(true);
+    PumpMessages();
+  }
+  // Opens the menu of the sub-item at `index` of the bar as a click would.
+  TCustomdxBarControl* OpenMenu(int index, TdxBarSubItem* item) {
+    TdxBarControl* tools = Bar->Control();
+    auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(index));
+    if (!opener) return nullptr;
+    tools->SetHotControl(opener);
+    opener->ControlActivate(true);
+    PumpMessages();
+    TCustomdxBarControl* menu = item->ItemLinks()->BarControl();
+    return menu && menu->IsMenuWindow() && menu->HandleAllocated() ? menu : nullptr;
+  }
   void Post(UINT msg, TPoint p, WPARAM w = 0) const {
     PostMessageW(Form->Handle(), msg, w, MAKELPARAM(p.X, p.Y));
   }
@@ -617,20 +644,9 @@ TPoint FormPointIn(TForm* form, TCustomdxBarControl* window, int index, double a
 TEST(BarCustomizing, TheDragOpensTheMenusOfSubItemsItPassesOver) {
   TCustomizeForm f;
   f.AddButton("A");
-  auto* file = new TdxBarSubItem(f.Form.get());
-  file->SetBarManager(f.Manager);
-  file->SetCaption("File");
-  f.Bar->ItemLinks()->Add(file);
-  auto* recent = new TdxBarSubItem(f.Form.get());
-  recent->SetBarManager(f.Manager);
-  recent->SetCaption("Recent");
-  file->ItemLinks()->Add(f.NewButton("New"));
-  file->ItemLinks()->Add(recent);
-  recent->ItemLinks()->Add(f.NewButton("R1"));
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  auto* file = f.AddSubItem("File", {"New"});
+  auto* recent = f.AddSubItem("Recent", {"R1"}, file);
+  f.ShowCustomizing();
   TdxBarButton* x = f.NewButton("X");
   TCustomdxBarControl* fileMenu = nullptr;
   TCustomdxBarControl* recentMenu = nullptr;
@@ -765,24 +781,10 @@ TEST(BarCustomizing, ADropOnAnotherBarMovesMenuModeThere) {
 TEST(BarCustomizing, ALinkDraggedOutOfItsMenuMovesWhenTheMenuCloses) {
   TCustomizeForm f;
   f.AddButton("A");
-  auto* file = new TdxBarSubItem(f.Form.get());
-  file->SetBarManager(f.Manager);
-  file->SetCaption("File");
-  f.Bar->ItemLinks()->Add(file);
-  file->ItemLinks()->Add(f.NewButton("New"));
-  file->ItemLinks()->Add(f.NewButton("Open"));
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
-  TdxBarControl* tools = f.Bar->Control();
-  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
-  ASSERT_TRUE(opener);
-  tools->SetHotControl(opener);
-  opener->ControlActivate(true);
-  PumpMessages();
-  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
-  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  auto* file = f.AddSubItem("File", {"New", "Open"});
+  f.ShowCustomizing();
+  TCustomdxBarControl* menu = f.OpenMenu(1, file);
+  ASSERT_TRUE(menu);
   TRect row = menu->GetItemRect(menu->ItemControls(0));
   f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.75));
   f.Post(WM_LBUTTONUP, f.FormPoint(0, 0.75));
@@ -813,25 +815,11 @@ TEST(BarCustomizing, TheWindowOfAMenuClosedUnderADragOfItsLinkLastsUntilTheDragE
     SCOPED_TRACE(c.name);
     TCustomizeForm f;
     f.AddButton("A");
-    auto* file = new TdxBarSubItem(f.Form.get());
-    file->SetBarManager(f.Manager);
-    file->SetCaption("File");
-    f.Bar->ItemLinks()->Add(file);
-    file->ItemLinks()->Add(f.NewButton("New"));
-    file->ItemLinks()->Add(f.NewButton("Open"));
-    f.Form->Show();
-    PumpMessages();
-    f.Manager->SetCustomizingMode(true);
-    PumpMessages();
+    auto* file = f.AddSubItem("File", {"New", "Open"});
+    f.ShowCustomizing();
     const int windowsBefore = ThreadWindowCount();
-    TdxBarControl* tools = f.Bar->Control();
-    auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
-    ASSERT_TRUE(opener);
-    tools->SetHotControl(opener);
-    opener->ControlActivate(true);
-    PumpMessages();
-    TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
-    ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+    TCustomdxBarControl* menu = f.OpenMenu(1, file);
+    ASSERT_TRUE(menu);
     HWND window = menu->Handle();
     TRect row = menu->GetItemRect(menu->ItemControls(0));
     bool closed = false, alive = false, visible = true, cutOff = false, dragging = false;
@@ -877,25 +865,11 @@ TEST(BarCustomizing, TheWindowOfAMenuClosedUnderADragOfItsLinkLastsUntilTheDragE
 TEST(BarCustomizing, EveryWindowOfTheDraggedLinksMenuLastsUntilTheDragEnds) {
   TCustomizeForm f;
   f.AddButton("A");
-  auto* file = new TdxBarSubItem(f.Form.get());
-  file->SetBarManager(f.Manager);
-  file->SetCaption("File");
-  f.Bar->ItemLinks()->Add(file);
-  file->ItemLinks()->Add(f.NewButton("New"));
-  file->ItemLinks()->Add(f.NewButton("Open"));
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  auto* file = f.AddSubItem("File", {"New", "Open"});
+  f.ShowCustomizing();
   const int windowsBefore = ThreadWindowCount();
-  TdxBarControl* tools = f.Bar->Control();
-  auto* opener = dynamic_cast<TdxBarSubItemControl*>(tools->ItemControls(1));
-  ASSERT_TRUE(opener);
-  tools->SetHotControl(opener);
-  opener->ControlActivate(true);
-  PumpMessages();
-  TCustomdxBarControl* menu = file->ItemLinks()->BarControl();
-  ASSERT_TRUE(menu && menu->IsMenuWindow() && menu->HandleAllocated());
+  TCustomdxBarControl* menu = f.OpenMenu(1, file);
+  ASSERT_TRUE(menu);
   HWND first = menu->Handle(), second = nullptr;
   TRect row = menu->GetItemRect(menu->ItemControls(0));
   bool closedAgain = false, firstAlive = false, secondAlive = false, firstShown = true, secondShown = true;
@@ -939,15 +913,8 @@ TEST(BarCustomizing, EveryWindowOfTheDraggedLinksMenuLastsUntilTheDragEnds) {
 TEST(BarCustomizing, AMenuClosedUnderADragOfSomethingElseGoesAtOnce) {
   TCustomizeForm f;
   f.AddButton("A");
-  auto* file = new TdxBarSubItem(f.Form.get());
-  file->SetBarManager(f.Manager);
-  file->SetCaption("File");
-  f.Bar->ItemLinks()->Add(file);
-  file->ItemLinks()->Add(f.NewButton("New"));
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  auto* file = f.AddSubItem("File", {"New"});
+  f.ShowCustomizing();
   TdxBarButton* x = f.NewButton("X");
   HWND window = nullptr;
   bool gone = false;
@@ -975,15 +942,8 @@ TEST(BarCustomizing, AMenuClosedUnderADragOfSomethingElseGoesAtOnce) {
 TEST(BarCustomizing, ASubItemDraggedOverItselfLeavesItsMenuShut) {
   TCustomizeForm f;
   f.AddButton("A");
-  auto* file = new TdxBarSubItem(f.Form.get());
-  file->SetBarManager(f.Manager);
-  file->SetCaption("File");
-  f.Bar->ItemLinks()->Add(file);
-  file->ItemLinks()->Add(f.NewButton("New"));
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  auto* file = f.AddSubItem("File", {"New"});
+  f.ShowCustomizing();
   bool opened = true;
   f.Post(WM_MOUSEMOVE, f.FormPoint(1, 0.75));
   RunInDrag({[&] {

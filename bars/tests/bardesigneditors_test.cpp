@@ -805,6 +805,10 @@ TEST(DesignEditors, ALinkDraggedFromTheSubMenuEditorsMenuOntoABarMovesThere) {
   TRect r = print->Bounds();
   TPoint target = bar->Control()->ClientToScreen(TPoint{r.Right - 3, (r.Top + r.Bottom) / 2});
   TPoint p = f.Form->ScreenToClient(target);
+  // The menu window going away makes the system send a move to wherever
+  // the real cursor is; keep that at the target too, or the drop lands
+  // where the cursor happened to be left.
+  SetCursorPos(target.X, target.Y);
   PostMessageW(f.Form->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
   PostMessageW(f.Form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
   f.Manager->DragItem(save->Item(), save);

@@ -64,6 +64,14 @@ struct TEditBar {
   }
   ~TEditBar() { dxBarFollowActivation() = true; }
   TdxBarEditControl* Control(int i) const { return dynamic_cast<TdxBarEditControl*>(Bar->Control()->ItemControls(i)); }
+  // A plain edit of the form, focused: the window an edit item's closing
+  // should give the focus back to.
+  HWND FocusOtherEdit() const {
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, Form->Handle(), nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetFocus(other);
+    return other;
+  }
   void Open(TdxBarEditControl* control) {
     TdxBarControl* window = Bar->Control();
     window->Repaint();
@@ -837,9 +845,7 @@ TEST(EditItem, ClosingGivesTheFocusBackToTheWindowThatHadItElseToTheForm) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TEditBar t;
-    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    SetFocus(other);
+    HWND other = t.FocusOtherEdit();
     TdxBarEditControl* control = t.Control(0);
     t.Open(control);
     ASSERT_TRUE(control->Focused());
@@ -999,9 +1005,7 @@ TEST(EditItem, ClosingSurvivesTheFocusHandBackFreeingTheControlOrTheItem) {
     // The closing stores the typed text itself too.
     t.Manager->SetAlwaysSaveText(true);
     t.Edit->SetText("kept");
-    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 5, 100, 80, 20, t.Form->Handle(), nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    SetFocus(other);
+    HWND other = t.FocusOtherEdit();
     TdxBarEditControl* control = t.Control(0);
     t.Open(control);
     ASSERT_TRUE(control->Focused());

@@ -88,6 +88,27 @@ public:
     PumpMessages();
     return child;
   }
+  // Gives `child`'s manager a docked tool bar whose only link is a "More"
+  // sub-item holding `entry`, and opens its menu by a press.
+  TdxBarSubItem* OpenChildMenu(TCustomForm* child, TdxBarItem* entry) {
+    TdxBarManager* childManager = TdxBarManager::ManagerOfForm(child);
+    TdxBar* tools = childManager->Bars()->Add();
+    tools->SetDockingStyle(dsTop);
+    tools->SetVisible(true);
+    auto* sub = new TdxBarSubItem(child);
+    sub->SetBarManager(childManager);
+    sub->SetCaption("More");
+    entry->SetBarManager(childManager);
+    sub->ItemLinks()->Add(entry);
+    tools->ItemLinks()->Add(sub);
+    PumpMessages();
+    TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
+    if (!opener) return sub;
+    const TRect& r = opener->Bounds();
+    SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    return sub;
+  }
   void Update() {
     PumpMessages();
     Manager->UpdateMDIChildMenu();
@@ -360,23 +381,9 @@ TEST_F(BarMDITest, KeysOfADocumentSearchTheFramesBarsFirstThenItsOwn) {
 
 TEST_F(BarMDITest, AFrameLosingTheActivationClosesItsDocumentsMenus) {
   TCustomForm* a = NewChild("DocA", {"Edit"});
-  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
-  TdxBar* tools = childManager->Bars()->Add();
-  tools->SetDockingStyle(dsTop);
-  tools->SetVisible(true);
-  auto* sub = new TdxBarSubItem(a);
-  sub->SetBarManager(childManager);
-  sub->SetCaption("More");
   auto* inner = new TdxBarButton(a);
-  inner->SetBarManager(childManager);
   inner->SetCaption("Inner");
-  sub->ItemLinks()->Add(inner);
-  tools->ItemLinks()->Add(sub);
-  PumpMessages();
-  TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
-  ASSERT_TRUE(opener);
-  const TRect& r = opener->Bounds();
-  SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  TdxBarSubItem* sub = OpenChildMenu(a, inner);
   ASSERT_NE(sub->ItemLinks()->SubMenuControl(), nullptr);
   TFormPtr<TForm> other{new TForm(nullptr, TCreateNew{})};
   other->HandleNeeded();
@@ -387,24 +394,10 @@ TEST_F(BarMDITest, AFrameLosingTheActivationClosesItsDocumentsMenus) {
 
 TEST_F(BarMDITest, AFrameLosingTheActivationLeavesADocumentsMenuWhoseEditIsPuttingItsTextIn) {
   TCustomForm* a = NewChild("DocA", {"Edit"});
-  TdxBarManager* childManager = TdxBarManager::ManagerOfForm(a);
-  TdxBar* tools = childManager->Bars()->Add();
-  tools->SetDockingStyle(dsTop);
-  tools->SetVisible(true);
-  auto* sub = new TdxBarSubItem(a);
-  sub->SetBarManager(childManager);
-  sub->SetCaption("More");
   auto* edit = new TdxBarEdit(a);
-  edit->SetBarManager(childManager);
   edit->SetCaption("Find");
   edit->SetText("abc");
-  sub->ItemLinks()->Add(edit);
-  tools->ItemLinks()->Add(sub);
-  PumpMessages();
-  TdxBarItemControl* opener = tools->ItemLinks()->Items(0)->Control();
-  ASSERT_TRUE(opener);
-  const TRect& r = opener->Bounds();
-  SendMessageW(tools->Control()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  TdxBarSubItem* sub = OpenChildMenu(a, edit);
   TdxBarSubMenuControl* menu = sub->ItemLinks()->SubMenuControl();
   ASSERT_NE(menu, nullptr);
   auto* control = dynamic_cast<TdxBarEditControl*>(sub->ItemLinks()->Items(0)->Control());

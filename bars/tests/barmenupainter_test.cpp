@@ -444,6 +444,8 @@ TEST(MenuWindow, AtDesignTimeTheSideStripIsABlackToBlueGradient) {
   popup->Popup(100, 100);
   TdxBarSubMenuControl* menu = popup->GetSubMenuControl();
   ASSERT_TRUE(menu);
+  // Showing drew the menu once already.
+  painted = 0;
   TSize client = menu->MenuClientSize();
   auto run = MakeBitmap(client.cx, client.cy, Ground);
   menu->PaintMenu(run->Canvas());

@@ -688,3 +688,204 @@ TEST(ContainerItem, FreedWhileItsDropDownIsOpenClosesTheDropDown) {
   SendMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
   PumpMessages();
 }
+
+namespace {
+std::vector<std::string> LinkCaptions(TdxBarItemLinks* links) {
+  std::vector<std::string> captions;
+  for (int i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
+  return captions;
+}
+
+TdxBarButton* NewButton(TItems& t, const char* caption) {
+  auto* button = new TdxBarButton(t.Form.get());
+  button->SetCaption(caption);
+  return button;
+}
+} // namespace
+
+// The links of a menu change while it shows a container's entries: the
+// entries are found again by the link they stand for, so closing takes out
+// exactly them and puts the container's link back where they stood; the
+// other links (and the container's own) are left as the change made them.
+TEST(ContainerItem, LinksChangedWhileItsEntriesShowLoseNothing) {
+  enum class TKind { List, Container, EmptyList };
+  struct TCase {
+    const char* name;
+    TKind kind;
+    std::function<void(TItems&, TdxBarContainerItem*)> change;
+    std::vector<std::string> changed, links, reopened, own;
+  } cases[] = {
+      {"the item before the list item freed", TKind::List, [](TItems& t, TdxBarContainerItem*) { delete t.Before; },
+       {"&1 a", "&2 b", "After"}, {"List", "After"}, {"&1 a", "&2 b", "After"}, {}},
+      {"the item before the container item freed", TKind::Container,
+       [](TItems& t, TdxBarContainerItem*) { delete t.Before; }, {"a", "b", "After"}, {"Container", "After"},
+       {"a", "b", "After"}, {"a", "b"}},
+      {"the item before an empty list item freed", TKind::EmptyList,
+       [](TItems& t, TdxBarContainerItem*) { delete t.Before; }, {"After"}, {"List", "After"}, {"After"}, {}},
+      {"the link after the list item freed", TKind::List,
+       [](TItems& t, TdxBarContainerItem*) { delete t.Popup->ItemLinks()->Items(3); }, {"Before", "&1 a", "&2 b"},
+       {"Before", "List"}, {"Before", "&1 a", "&2 b"}, {}},
+      {"a link inserted first", TKind::List,
+       [](TItems& t, TdxBarContainerItem*) { t.Popup->ItemLinks()->Add(NewButton(t, "New"))->SetIndex(0); },
+       {"New", "Before", "&1 a", "&2 b", "After"}, {"New", "Before", "List", "After"},
+       {"New", "Before", "&1 a", "&2 b", "After"}, {}},
+      {"a link inserted before the container's entries", TKind::Container,
+       [](TItems& t, TdxBarContainerItem*) { t.Popup->ItemLinks()->Add(NewButton(t, "New"))->SetIndex(1); },
+       {"Before", "New", "a", "b", "After"}, {"Before", "New", "Container", "After"},
+       {"Before", "New", "a", "b", "After"}, {"a", "b"}},
+      {"a link inserted before an empty list item", TKind::EmptyList,
+       [](TItems& t, TdxBarContainerItem*) { t.Popup->ItemLinks()->Add(NewButton(t, "New"))->SetIndex(0); },
+       {"New", "Before", "After"}, {"New", "Before", "List", "After"}, {"New", "Before", "After"}, {}},
+      {"a line added to the list item", TKind::List,
+       [](TItems& t, TdxBarContainerItem*) { t.List->Items()->Add("c"); }, {"Before", "&1 a", "&2 b", "After"},
+       {"Before", "List", "After"}, {"Before", "&1 a", "&2 b", "&3 c", "After"}, {}},
+      {"a link added to the container's own", TKind::Container,
+       [](TItems& t, TdxBarContainerItem* c) { c->ItemLinks()->Add(NewButton(t, "c")); },
+       {"Before", "a", "b", "c", "After"}, {"Before", "Container", "After"}, {"Before", "a", "b", "c", "After"},
+       {"a", "b", "c"}},
+      {"a link of the container's own freed", TKind::Container,
+       [](TItems&, TdxBarContainerItem* c) { delete c->ItemLinks()->Items(0); }, {"Before", "b", "After"},
+       {"Before", "Container", "After"}, {"Before", "b", "After"}, {"b"}},
+      {"a link of the container's own hidden", TKind::Container,
+       [](TItems&, TdxBarContainerItem* c) { c->ItemLinks()->Items(1)->SetVisible(false); }, {"Before", "a", "After"},
+       {"Before", "Container", "After"}, {"Before", "a", "After"}, {"a", "b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.List->SetCaption("List");
+    if (c.kind == TKind::List) t.List->Items()->SetText("a\nb\n");
+    TdxBarContainerItem* container = nullptr;
+    if (c.kind == TKind::Container) {
+      container = ReplaceByContainer(t, {"a", "b"});
+      container->SetCaption("Container");
+    }
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    c.change(t, container);
+    PumpMessages();
+    ASSERT_EQ(t.Popup->GetSubMenuControl(), menu) << "the menu stays open";
+    EXPECT_EQ(TItems::Captions(menu), c.changed) << "the menu after the change";
+    menu->CloseAll();
+    PumpMessages();
+    EXPECT_EQ(LinkCaptions(t.Popup->ItemLinks()), c.links) << "the popup's links after closing";
+    if (container) {
+      EXPECT_EQ(LinkCaptions(container->ItemLinks()), c.own) << "the container's own links";
+    }
+    EXPECT_EQ(t.List->ItemLinks()->Count(), 0) << "the list item keeps no entries";
+    menu = t.Open();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(TItems::Captions(menu), c.reopened) << "the menu opened again";
+    menu->CloseAll();
+    PumpMessages();
+    EXPECT_EQ(LinkCaptions(t.Popup->ItemLinks()), c.links) << "the popup's links after closing again";
+  }
+}
+
+// OnGetData frees the container item, or its link, in the middle of the
+// menu's fill: the fill stops touching them and the menu shows the rest.
+TEST(ContainerItem, FreedFromItsOwnOnGetDataLeavesTheMenuWhole) {
+  enum class TFree { List, Container, ListsLink, SecondByFirst, FirstBySecond };
+  struct TCase {
+    const char* name;
+    TFree free;
+    bool laterFill;  // not on opening: when a change makes the open menu fill again
+    std::vector<std::string> shown, links;
+    bool thenThrow = false;
+  } cases[] = {
+      {"the list item", TFree::List, false, {"Before", "After", "x"}, {"Before", "After", "Second"}},
+      {"the list item, then an exception", TFree::List, false, {"Before", "After", "x"},
+       {"Before", "After", "Second"}, true},
+      {"the container item", TFree::Container, false, {"Before", "After", "x"}, {"Before", "After", "Second"}},
+      {"the list item's link", TFree::ListsLink, false, {"Before", "After", "x"}, {"Before", "After", "Second"}},
+      {"the list item on a later fill", TFree::List, true, {"Before", "After", "x", "New"},
+       {"Before", "After", "Second", "New"}},
+      {"the container item on a later fill", TFree::Container, true, {"Before", "After", "x", "New"},
+       {"Before", "After", "Second", "New"}},
+      {"the second container by the first's", TFree::SecondByFirst, false, {"Before", "a", "After"},
+       {"Before", "Container", "After"}},
+      {"the first container by the second's", TFree::FirstBySecond, false, {"Before", "After", "x"},
+       {"Before", "After", "Second"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TItems t;
+    t.List->Items()->SetText("a\n");
+    t.List->SetCaption("List");
+    TCustomdxBarContainerItem* first = t.List;
+    if (c.free != TFree::List && c.free != TFree::ListsLink) {
+      first = ReplaceByContainer(t, {"a"});
+      first->SetCaption("Container");
+    }
+    auto* second = new TdxBarContainerItem(t.Form.get());
+    second->SetCaption("Second");
+    second->ItemLinks()->Add(NewButton(t, "x"));
+    t.Popup->ItemLinks()->Add(second);
+    bool armed = !c.laterFill;
+    TCustomdxBarContainerItem* freeing = c.free == TFree::FirstBySecond ? second : first;
+    TdxBarItemLink* firstsLink = t.Popup->ItemLinks()->Items(1);
+    freeing->OnGetData = [&t, &armed, c, first, second, firstsLink](TObject* sender) {
+      if (!armed) return;
+      armed = false;
+      if (c.free == TFree::List) t.List = nullptr;
+      // Read first: the handler (and what it holds) may go with the item.
+      const bool thenThrow = c.thenThrow;
+      switch (c.free) {
+      case TFree::List:
+      case TFree::Container: delete sender; break;
+      case TFree::ListsLink: delete firstsLink; break;
+      case TFree::SecondByFirst: delete second; break;
+      case TFree::FirstBySecond: delete first; break;
+      }
+      if (thenThrow) throw Exception("no data");
+    };
+    TdxBarSubMenuControl* menu = t.Open();
+    ASSERT_TRUE(menu);
+    if (c.laterFill) {
+      armed = true;
+      t.Popup->ItemLinks()->Add(NewButton(t, "New"));
+      PumpMessages();
+      ASSERT_EQ(t.Popup->GetSubMenuControl(), menu) << "the menu stays open";
+    }
+    EXPECT_EQ(TItems::Captions(menu), c.shown);
+    TRect row = menu->ItemControls(1)->Bounds();
+    MouseMove(menu, {(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2});
+    EXPECT_EQ(menu->SelectedControl(), menu->ItemControls(1));
+    menu->CloseAll();
+    PumpMessages();
+    EXPECT_EQ(LinkCaptions(t.Popup->ItemLinks()), c.links);
+    armed = false;
+    menu = t.Open();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(TItems::Captions(menu), c.shown);
+  }
+}
+
+// A list item on a tool bar frees itself from OnGetData as its drop-down
+// opens: no menu opens and the bar goes on without the item.
+TEST(ContainerItem, FreedFromItsOwnOnGetDataOnAToolBarOpensNoMenu) {
+  TItems t;
+  t.List->Items()->SetText("one\n");
+  TdxBar* bar = t.Manager->Bars()->Add();
+  bar->ItemLinks()->Add(t.Before);
+  bar->ItemLinks()->Add(t.List);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  TdxBarControl* window = bar->Control();
+  ASSERT_TRUE(window);
+  t.List->OnGetData = [&t](TObject* sender) {
+    t.List = nullptr;
+    delete sender;
+  };
+  TRect r = window->ItemControls(1)->Bounds();
+  MouseDown(window, mbLeft, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  PumpMessages();
+  EXPECT_EQ(t.List, nullptr);
+  EXPECT_EQ(window->ChildBar(), nullptr) << "no drop-down";
+  ASSERT_EQ(window->ItemControlCount(), 1);
+  EXPECT_EQ(window->ItemControls(0)->Item(), t.Before);
+  TRect left = window->ItemControls(0)->Bounds();
+  MouseMove(window, {(left.Left + left.Right) / 2, (left.Top + left.Bottom) / 2});
+  SendMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  PumpMessages();
+}

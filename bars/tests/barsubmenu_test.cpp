@@ -276,3 +276,21 @@ TEST(SubMenuWindow, RarelyUsedRowsGetAPaletteOnScreensOfEightBitsOrLess) {
   }
   dxBarScreenBitsPerPixel() = saved;
 }
+
+// Showing a menu lets the paints waiting in the queue through: the menu is
+// drawn, and what waited before it (here the form), at once.
+TEST(SubMenuWindow, ShowingLetsPendingPaintsThrough) {
+  TPopupForm f;
+  f.Manager->SetMenuAnimations(maNone);
+  HWND form = f.Form->Handle();
+  InvalidateRect(form, nullptr, FALSE);
+  ASSERT_TRUE(GetUpdateRect(form, nullptr, FALSE));
+  f.Popup->SetNonModalDropDown(true);
+  f.Popup->Popup(80, 80);
+  f.Popup->SetNonModalDropDown(false);
+  TdxBarSubMenuControl* menu = f.Popup->GetSubMenuControl();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(IsWindowVisible(menu->Handle()));
+  EXPECT_FALSE(GetUpdateRect(form, nullptr, FALSE)) << "the form's paint went through";
+  EXPECT_FALSE(GetUpdateRect(menu->Handle(), nullptr, FALSE)) << "the menu is drawn";
+}
