@@ -83,28 +83,6 @@ struct TEditBar {
   }
 };
 
-// Counts access violations while it lives. Wine lets the program go on
-// after a fault in a window procedure reached from a message another one
-// sent, so a freed control used there would otherwise pass unseen.
-class TFaultCount {
-public:
-  TFaultCount() : FHandler(AddVectoredExceptionHandler(1, &TFaultCount::Handler)) { Count() = 0; }
-  ~TFaultCount() { RemoveVectoredExceptionHandler(FHandler); }
-  TFaultCount(const TFaultCount&) = delete;
-  TFaultCount& operator=(const TFaultCount&) = delete;
-  int Faults() const { return Count(); }
-
-private:
-  static int& Count() {
-    static int count = 0;
-    return count;
-  }
-  static LONG CALLBACK Handler(EXCEPTION_POINTERS* e) {
-    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Count();
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  void* FHandler;
-};
 } // namespace
 
 TEST(EditItem, KeepsItsValuesInRange) {

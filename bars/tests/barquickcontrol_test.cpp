@@ -671,3 +671,44 @@ TEST(BarQuickControl, ItsButtonListCarriesTheGlyphBandOnUnderTheGlyphs) {
   }
   quick->CloseAll();
 }
+
+// A layout restored while the window and its button list are open rebuilds
+// the bar whose links the window's copies stand for: nothing may still use
+// the old links afterwards, whether the window closes or is driven on.
+TEST(BarQuickControl, ALayoutRestoredWhileItIsOpenLeavesNothingOnTheOldLinks) {
+  TTempFolder folder;
+  const auto ini = folder / "layout.ini";
+  for (bool driveOn : {false, true}) {
+    SCOPED_TRACE(driveOn ? "driven on" : "closed");
+    TQuickFixture f;
+    for (int i = 0; i < f.Standard->ItemLinks()->Count(); ++i)
+      f.Standard->ItemLinks()->Items(i)->Item()->SetName("Button" + std::to_string(i + 1));
+    f.Manager->StoreLayoutInIni(ini);
+    TFaultCount faults;
+    TdxBarQuickControl* quick = f.PressMark();
+    ASSERT_NE(quick, nullptr);
+    int sub = quick->ItemControlCount() - 1;
+    TPoint p = Centre(quick->ItemControls(sub)->Bounds());
+    SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+    SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    ASSERT_NE(quick->ChildBar(), nullptr);
+    f.Manager->RestoreLayoutFromIni(ini);
+    PumpMessages();
+    if (TdxBarQuickControl* still = TdxBarQuickControl::Current()) {
+      if (driveOn) {
+        for (int i = 0; i < still->ItemControlCount(); ++i) {
+          TPoint q = Centre(still->ItemControls(i)->Bounds());
+          SendMessageW(still->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(q.X, q.Y));
+        }
+        SendMessageW(still->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageW(still->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      }
+      if (TdxBarQuickControl* left = TdxBarQuickControl::Current()) left->CloseAll();
+    }
+    PumpMessages();
+    EXPECT_EQ(faults.Faults(), 0);
+    EXPECT_EQ(TdxBarQuickControl::Current(), nullptr);
+    EXPECT_EQ(f.Standard->ItemLinks()->Count(), 8);
+  }
+}

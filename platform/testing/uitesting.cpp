@@ -248,3 +248,18 @@ int ThreadWindowCount() {
   EnumThreadWindows(GetCurrentThreadId(), CountTopLevel, reinterpret_cast<LPARAM>(&count));
   return count;
 }
+
+namespace {
+int& FaultCount() {
+  static int count = 0;
+  return count;
+}
+LONG CALLBACK CountFault(EXCEPTION_POINTERS* e) {
+  if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++FaultCount();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+} // namespace
+
+TFaultCount::TFaultCount() : FHandler(AddVectoredExceptionHandler(1, &CountFault)) { FaultCount() = 0; }
+TFaultCount::~TFaultCount() { RemoveVectoredExceptionHandler(FHandler); }
+int TFaultCount::Faults() const { return FaultCount(); }

@@ -121,3 +121,18 @@ public:
 private:
   TServiceOverride<THelpService> FGuard;
 };
+
+// Counts access violations while it lives. Wine lets the program go on
+// after a fault in a window procedure reached from a message another one
+// sent, so a freed control used there would otherwise pass unseen.
+class TFaultCount {
+public:
+  TFaultCount();
+  ~TFaultCount();
+  TFaultCount(const TFaultCount&) = delete;
+  TFaultCount& operator=(const TFaultCount&) = delete;
+  int Faults() const;
+
+private:
+  void* FHandler;
+};
