@@ -102,6 +102,16 @@ LRESULT Hook(unsigned message, HWND window, TPoint screen) {
   info.pt = POINT{screen.X, screen.Y};
   return dxBarMouseHook(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
 }
+
+// Opens the window's "Add or Remove Buttons" list (its last control) by a
+// click, as the user would.
+void OpenButtonList(TdxBarQuickControl* quick) {
+  TPoint p = Centre(quick->ItemControls(quick->ItemControlCount() - 1)->Bounds());
+  SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+}
+
 } // namespace
 
 TEST(BarQuickControl, TheMarkOpensAWindowOfItsOwnOnAHiddenBar) {
@@ -325,11 +335,7 @@ TEST(BarQuickControl, TheListOpenedFromItKeepsItOpenAndClosesWithIt) {
   TQuickFixture f;
   TdxBarQuickControl* quick = f.PressMark();
   ASSERT_NE(quick, nullptr);
-  int sub = quick->ItemControlCount() - 1;
-  TPoint p = Centre(quick->ItemControls(sub)->Bounds());
-  SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
-  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  OpenButtonList(quick);
   auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->IsQuickCustomizeMenu()) << "the sub-item's menu belongs to quick customizing";
@@ -619,11 +625,7 @@ TEST(BarQuickControl, ItsHiddenBarIsNeitherStoredInALayoutNorWrittenWithTheForm)
     // Open, with its "Add or Remove Buttons" list (temporary items) shown.
     TdxBarQuickControl* quick = f.PressMark();
     ASSERT_NE(quick, nullptr);
-    int sub = quick->ItemControlCount() - 1;
-    TPoint p = Centre(quick->ItemControls(sub)->Bounds());
-    SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
-    SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-    SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    OpenButtonList(quick);
     ASSERT_NE(quick->ChildBar(), nullptr);
     ASSERT_EQ(f.Manager->Bars()->Count(), 3);
     const std::string open = c.Save(f, 1);
@@ -640,11 +642,7 @@ TEST(BarQuickControl, ItsButtonListCarriesTheGlyphBandOnUnderTheGlyphs) {
   TQuickFixture f(bmsOffice11);
   TdxBarQuickControl* quick = f.PressMark();
   ASSERT_NE(quick, nullptr);
-  int sub = quick->ItemControlCount() - 1;
-  TPoint p = Centre(quick->ItemControls(sub)->Bounds());
-  SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
-  SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-  SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  OpenButtonList(quick);
   auto* list = dynamic_cast<TdxBarSubMenuControl*>(quick->ChildBar());
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->IsQuickCustomizeMenu());
@@ -687,11 +685,7 @@ TEST(BarQuickControl, ALayoutRestoredWhileItIsOpenLeavesNothingOnTheOldLinks) {
     TFaultCount faults;
     TdxBarQuickControl* quick = f.PressMark();
     ASSERT_NE(quick, nullptr);
-    int sub = quick->ItemControlCount() - 1;
-    TPoint p = Centre(quick->ItemControls(sub)->Bounds());
-    SendMessageW(quick->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.X, p.Y));
-    SendMessageW(quick->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-    SendMessageW(quick->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+    OpenButtonList(quick);
     ASSERT_NE(quick->ChildBar(), nullptr);
     f.Manager->RestoreLayoutFromIni(ini);
     PumpMessages();
