@@ -68,12 +68,27 @@ struct TItems {
     Popup->SetNonModalDropDown(false);
     return Popup->GetSubMenuControl();
   }
+  // A docked tool bar holding Before and the list item.
+  TdxBarControl* ListOnAToolBar() {
+    TdxBar* bar = Manager->Bars()->Add();
+    bar->ItemLinks()->Add(Before);
+    bar->ItemLinks()->Add(List);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    return bar->Control();
+  }
   static std::vector<std::string> Captions(TdxBarSubMenuControl* menu) {
     std::vector<std::string> captions;
     for (int i = 0; i < menu->ItemControlCount(); ++i) captions.push_back(menu->ItemControls(i)->Item()->Caption());
     return captions;
   }
 };
+
+std::vector<std::string> LinkCaptions(TdxBarItemLinks* links) {
+  std::vector<std::string> captions;
+  for (int i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
+  return captions;
+}
 } // namespace
 
 TEST(ListItem, LinesBecomeNumberedEntriesInPlaceOfTheItsLink) {
@@ -647,10 +662,7 @@ TEST(ContainerItem, FreedWhileItsMenuIsOpenLeavesTheRestOfTheMenuWhole) {
     SendMessageW(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
     PumpMessages();
     EXPECT_EQ(t.Popup->GetSubMenuControl(), nullptr) << "Escape closed it";
-    std::vector<std::string> links;
-    for (int i = 0; i < t.Popup->ItemLinks()->Count(); ++i)
-      links.push_back(t.Popup->ItemLinks()->Items(i)->Item()->Caption());
-    EXPECT_EQ(links, c.links) << "the popup's own links, without what went";
+    EXPECT_EQ(LinkCaptions(t.Popup->ItemLinks()), c.links) << "the popup's own links, without what went";
     // It opens again with what is left.
     menu = t.Open();
     ASSERT_TRUE(menu);
@@ -663,12 +675,7 @@ TEST(ContainerItem, FreedWhileItsMenuIsOpenLeavesTheRestOfTheMenuWhole) {
 TEST(ContainerItem, FreedWhileItsDropDownIsOpenClosesTheDropDown) {
   TItems t;
   t.List->Items()->SetText("one\ntwo\n");
-  TdxBar* bar = t.Manager->Bars()->Add();
-  bar->ItemLinks()->Add(t.Before);
-  bar->ItemLinks()->Add(t.List);
-  bar->SetDockingStyle(dsTop);
-  bar->SetVisible(true);
-  TdxBarControl* window = bar->Control();
+  TdxBarControl* window = t.ListOnAToolBar();
   ASSERT_TRUE(window);
   TRect r = window->ItemControls(1)->Bounds();
   MouseDown(window, mbLeft, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
@@ -690,12 +697,6 @@ TEST(ContainerItem, FreedWhileItsDropDownIsOpenClosesTheDropDown) {
 }
 
 namespace {
-std::vector<std::string> LinkCaptions(TdxBarItemLinks* links) {
-  std::vector<std::string> captions;
-  for (int i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Item()->Caption());
-  return captions;
-}
-
 TdxBarButton* NewButton(TItems& t, const char* caption) {
   auto* button = new TdxBarButton(t.Form.get());
   button->SetCaption(caption);
@@ -866,12 +867,7 @@ TEST(ContainerItem, FreedFromItsOwnOnGetDataLeavesTheMenuWhole) {
 TEST(ContainerItem, FreedFromItsOwnOnGetDataOnAToolBarOpensNoMenu) {
   TItems t;
   t.List->Items()->SetText("one\n");
-  TdxBar* bar = t.Manager->Bars()->Add();
-  bar->ItemLinks()->Add(t.Before);
-  bar->ItemLinks()->Add(t.List);
-  bar->SetDockingStyle(dsTop);
-  bar->SetVisible(true);
-  TdxBarControl* window = bar->Control();
+  TdxBarControl* window = t.ListOnAToolBar();
   ASSERT_TRUE(window);
   t.List->OnGetData = [&t](TObject* sender) {
     t.List = nullptr;
