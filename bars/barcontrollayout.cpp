@@ -139,10 +139,9 @@ TSize TdxBarControl::CalcSize(int maxLength) {
     along = breaks.Along;
     across = std::max(across, breaks.Across);
   } else {
-    for (size_t i = 0; i < items.size(); ++i) {
-      along += (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
-      across = std::max(across, items[i].Thickness);
-    }
+    TdxBarLineBreaks line = dxBarOneLine(items, gap, across);
+    along = line.Along;
+    across = line.Across;
   }
   int longest = along + end + alongMargins;
   int thickness = across + acrossMargins;

@@ -140,10 +140,9 @@ TSize TdxBarControl::GetSizeForDockingStyle(TdxBarDockingStyle style, TdxDockCon
     along = breaks.Along;
     across = std::max(across, breaks.Across);
   } else {
-    for (size_t i = 0; i < items.size(); ++i) {
-      along += (i > 0 && items[i].BeginGroup ? gap : 0) + items[i].Length;
-      across = std::max(across, items[i].Thickness);
-    }
+    TdxBarLineBreaks line = dxBarOneLine(items, gap, across);
+    along = line.Along;
+    across = line.Across;
     along += vertical ? captions.cy : captions.cx;
   }
   if (floating) {

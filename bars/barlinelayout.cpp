@@ -10,6 +10,18 @@ TSize dxBarLineMinimum(const std::vector<TdxBarLineItem>& items) {
   return minimum;
 }
 
+TdxBarLineBreaks dxBarOneLine(const std::vector<TdxBarLineItem>& items, int separator, int minimumAcross) {
+  TdxBarLineBreaks line;
+  line.StartsLine.assign(items.size(), false);
+  if (!items.empty()) line.StartsLine[0] = true;
+  line.Across = minimumAcross;
+  for (size_t i = 0; i < items.size(); ++i) {
+    line.Along += (i > 0 && items[i].BeginGroup ? separator : 0) + items[i].Length;
+    line.Across = std::max(line.Across, items[i].Thickness);
+  }
+  return line;
+}
+
 TdxBarLineBreaks dxBarBreakLines(const std::vector<TdxBarLineItem>& items, int separator, int lineLength,
                                  TSize minimum, TSize captionButtons) {
   TdxBarLineBreaks result;

@@ -37,6 +37,10 @@ struct TdxBarLineBreaks {
 // of a multi-line bar is shorter or thinner.
 TSize dxBarLineMinimum(const std::vector<TdxBarLineItem>& items);
 
+// All `items` in one line: its length with the separators before groups
+// (Along) and the thickest item (Across, at least `minimumAcross`).
+TdxBarLineBreaks dxBarOneLine(const std::vector<TdxBarLineItem>& items, int separator, int minimumAcross = 0);
+
 // Breaks `items` into lines of at most `lineLength` (never shorter than
 // `minimum.cx`; `minimum` is along by across). An item that does not fit
 // starts a new line and takes the group it belongs to with it when the

@@ -609,7 +609,9 @@ TEST(BarCustomizingPopups, AUseOfAContainersEntryInTheMarksMenuCountsForTheBarsL
     });
     // A list item pours its entries out for the copy; a container item's
     // menu shows its own links, which count through the copy that opened it.
-    if (c.list) EXPECT_EQ(master, barLink);
+    if (c.list) {
+      EXPECT_EQ(master, barLink);
+    }
     EXPECT_EQ(clicks, 1);
     PumpMessages();
     EXPECT_EQ(barLink->UseCount(), uses + 1);
