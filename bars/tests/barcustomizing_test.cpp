@@ -211,10 +211,7 @@ TEST(BarCustomizing, TheSelectionMovingToAnotherBarClearsTheOldBarsSelection) {
   f.AddButton("Open");
   f.AddButton("Save");
   f.AddButton("Cut", other);
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  f.ShowCustomizing();
   TdxBarControl* tools = f.Bar->Control();
   TdxBarControl* second = other->Control();
   ASSERT_TRUE(tools && second);
@@ -683,10 +680,7 @@ TEST(BarCustomizing, DropsGoOnlyToCustomizableBarsWhereverTheSystemPoints) {
   TdxBar* locked = f.AddBar("Locked", dsBottom);
   f.AddButton("L", locked);
   locked->SetAllowCustomizing(false);
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  f.ShowCustomizing();
 
   TdxBarButton* x = f.NewButton("X");
   f.Post(WM_MOUSEMOVE, f.FormPoint(0, 0.25, locked));
@@ -710,10 +704,7 @@ TEST(BarCustomizing, CtrlAloneShowsAndHidesTheMarkWhereOnlyACopyGoes) {
   f.AddButton("A");
   f.AddButton("B");
   f.AddButton("C");
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  f.ShowCustomizing();
   TdxBarControl* w = f.Bar->Control();
   TdxBarItemLinks* links = f.Bar->ItemLinks();
   // The mark at the start of C: its first column runs down the left edge.
@@ -756,10 +747,7 @@ TEST(BarCustomizing, ADropOnAnotherBarMovesMenuModeThere) {
   TdxBar* other = f.AddBar("Other", dsBottom);
   f.AddButton("A");
   f.AddButton("O", other);
-  f.Form->Show();
-  PumpMessages();
-  f.Manager->SetCustomizingMode(true);
-  PumpMessages();
+  f.ShowCustomizing();
   TdxBarControl* tools = f.Bar->Control();
   tools->SetActive(true);
   ASSERT_EQ(TCustomdxBarControl::ActiveBarControl(), tools);
