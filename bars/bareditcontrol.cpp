@@ -95,7 +95,7 @@ TdxBarEditControl::TdxBarEditControl(TCustomdxBarControl* parent, TdxBarItemLink
 }
 
 TdxBarEditControl::~TdxBarEditControl() {
-  *FLife = false;
+  FLife.Expire();
   if (!FEditWindow) return;
   HWND window = FEditWindow;
   FStoreOnClose = false;  // the item may be going too
@@ -210,14 +210,14 @@ void TdxBarEditControl::ControlClick(bool byMouse) {
     // The button: the edit opens (when it can) and the list drops or
     // closes; an open list closes on the release.
     bool drop = !FDroppedDown;
-    std::shared_ptr<bool> life = FLife;
+    TLifeWatch life = FLife.Watch();
     SetFocused(true);
-    if (*life) SetDroppedDown(drop);
+    if (life.Alive()) SetDroppedDown(drop);
     return;
   }
-  std::shared_ptr<bool> life = FLife;
+  TLifeWatch life = FLife.Watch();
   SetFocused(true);
-  if (*life && FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
+  if (life.Alive() && FFocused) SendMessageW(FEditWindow, EM_SETSEL, 0, -1);
 }
 
 void TdxBarEditControl::SetLocalItemIndex(int index) {
@@ -294,10 +294,10 @@ void TdxBarEditControl::SetFocused(bool value) {
     TShiftState shift = KeyShift();
     store = !FEscaping || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
   }
-  std::shared_ptr<bool> life = FLife;
+  TLifeWatch life = FLife.Watch();
   TItemWatch watch(store ? edit : nullptr);
   if (back) FocusBack(back);
-  if (*life) Repaint();
+  if (life.Alive()) Repaint();
   if (store && watch.Alive()) edit->SetText(typed);
 }
 
@@ -349,14 +349,14 @@ void TdxBarEditControl::Accept(bool enter) {
   TCustomdxBarControl* bar = Parent();
   // Enter counts a use of the link (personalized menus keep it shown).
   if (enter && ItemLink()) ItemLink()->GetMasterLink()->MakeRecent(true);
-  std::shared_ptr<bool> life = FLife;
+  TLifeWatch life = FLife.Watch();
   TItemWatch watch(item);
   SetFocused(false);
   if (watch.Alive()) item->SetText(text);
   if (!TCustomdxBarControl::IsAlive(bar)) return;
   if (enter) {
     bar->CloseAll();
-  } else if (*life) {
+  } else if (life.Alive()) {
     // Tab: the window moves on to the next control.
     RemovePendingChars();
     SendMessageW(bar->Handle(), WM_KEYDOWN, VK_TAB, 0);
@@ -385,13 +385,13 @@ LRESULT TdxBarEditControl::HandleSysKey(UINT msg, WPARAM wParam, LPARAM lParam) 
   HWND window = FEditWindow;
   WNDPROC old = FOldProc;
   TCustomdxBarControl* bar = Parent();
-  std::shared_ptr<bool> life = FLife;
+  TLifeWatch life = FLife.Watch();
   bar->CloseAll();
   // A tool bar that was not in menu mode leaves the edit open: it closes
   // here.
-  if (*life && FFocused) {
+  if (life.Alive() && FFocused) {
     SetDroppedDown(false);
-    if (*life) SetFocused(false);
+    if (life.Alive()) SetFocused(false);
   }
   if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) return 0;  // the context menu key pair
   if (dxBarCallKeyboardHookDirectly(wParam, lParam) != 0) return 0;
@@ -423,14 +423,14 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
     return CallOld(msg, wParam, lParam);
   case WM_KILLFOCUS: {
     LRESULT r = CallOld(msg, wParam, lParam);
-    std::shared_ptr<bool> life = FLife;
+    TLifeWatch life = FLife.Watch();
     TItemWatch watch(item);
     if (FFocused) {
       // The focus went elsewhere on its own: the menus this edit was
       // typed in close with it (and this control with them).
       TCustomdxBarControl* bar = Parent();
       SetDroppedDown(false);
-      if (*life) SetFocused(false);
+      if (life.Alive()) SetFocused(false);
       if (TCustomdxBarControl::IsAlive(bar)) bar->CloseAll();
     } else {
       // A closed edit losing the focus out of its tool bar takes the tool
@@ -482,10 +482,10 @@ LRESULT TdxBarEditControl::HandleEditMessage(UINT msg, WPARAM wParam, LPARAM lPa
       RemovePendingChars();
       // The typed text is dropped, unless AlwaysSaveText with Ctrl or Alt;
       // the control stays selected, closed.
-      std::shared_ptr<bool> life = FLife;
+      TLifeWatch life = FLife.Watch();
       FEscaping = true;
       SetFocused(false);
-      if (*life) FEscaping = false;
+      if (life.Alive()) FEscaping = false;
       return 0;
     }
     LRESULT r = CallOld(msg, key, lParam);

@@ -8,6 +8,7 @@
 
 #include "bars/itemcontrol.h"
 #include "platform/win32.h"
+#include "platform/rtl/lifetoken.h"
 
 class TdxBarEdit;
 
@@ -77,7 +78,7 @@ private:
   // customizing popup's name edit closes with its popup when the focus
   // returns into the customizing window); such paths keep a copy and check
   // it before touching the control again.
-  std::shared_ptr<bool> FLife = std::make_shared<bool>(true);
+  TLifeToken FLife;
   int FLocalItemIndex = -1;  // the combo row shown while the edit is open
   std::wstring FLastText;
   mutable TRect FEditRect;

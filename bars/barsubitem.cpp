@@ -142,7 +142,7 @@ TCustomdxBarContainerItem::~TCustomdxBarContainerItem() {
 void TCustomdxBarContainerItem::LeaveMenus() {
   // Marked first: a menu refilling itself now must not expand it again,
   // and a fill that ran the OnGetData freeing it must stop.
-  *FAlive = false;
+  FAlive.Expire();
   Destroying();
   dxBarContainerItemGone(this);
 }
@@ -151,19 +151,19 @@ void TCustomdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks*, int, TdxBar
   if (FNeedsClearing) ClearItems();
   if (getData && OnGetData) {
     FData = true;
-    std::shared_ptr<const bool> alive = FAlive;
+    TLifeWatch alive = FAlive.Watch();
     try {
       OnGetData(this);
     } catch (...) {
       // The menu shows what there is.
-      if (*alive) FData = false;
+      if (alive.Alive()) FData = false;
     }
   }
 }
 
-bool TCustomdxBarContainerItem::StillFilling(const std::shared_ptr<const bool>& alive,
+bool TCustomdxBarContainerItem::StillFilling(const TLifeWatch& alive,
                                              const TdxBarItemLink* containerLink) const {
-  if (!*alive) return false;
+  if (!alive.Alive()) return false;
   // A handler that freed the container link leaves nothing to stand for;
   // the link is looked for, not followed.
   return !containerLink || std::find(Links().begin(), Links().end(), containerLink) != Links().end();
@@ -267,7 +267,7 @@ bool TdxBarListItem::HasContent() const { return static_cast<bool>(OnGetData) ||
 
 void TdxBarListItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                         bool getData) {
-  std::shared_ptr<const bool> alive = AliveFlag();
+  TLifeWatch alive = AliveFlag();
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
   if (!StillFilling(alive, containerLink)) return;
   bool reuse = !FButtons.empty();
@@ -385,7 +385,7 @@ bool TdxBarContainerItem::HasContent() const { return static_cast<bool>(OnGetDat
 
 void TdxBarContainerItem::AddListedItemLinks(TdxBarItemLinks* links, int index, TdxBarItemLink* containerLink,
                                              bool getData) {
-  std::shared_ptr<const bool> alive = AliveFlag();
+  TLifeWatch alive = AliveFlag();
   TCustomdxBarContainerItem::AddListedItemLinks(links, index, containerLink, getData);
   if (!StillFilling(alive, containerLink) || links == ItemLinks()) return;
   TRecentPlace recent(containerLink);

@@ -9,6 +9,7 @@
 #include "bars/baritem.h"
 #include "platform/classes/stringlist.h"
 #include "platform/graphics/geometry.h"
+#include "platform/rtl/lifetoken.h"
 
 class TCanvas;
 class TdxBar;
@@ -108,7 +109,7 @@ public:
   // True until the item starts being freed. OnGetData may free the item
   // (or its link) in the middle of a fill: whoever runs it keeps this and
   // looks at it before touching the item again.
-  std::shared_ptr<const bool> AliveFlag() const { return FAlive; }
+  TLifeWatch AliveFlag() const { return FAlive.Watch(); }
 
 protected:
   // The first step of freeing the item (the most derived destructor's):
@@ -116,12 +117,12 @@ protected:
   void LeaveMenus();
   // After the base fill: OnGetData left the item and `containerLink` whole,
   // so the entries can be added.
-  bool StillFilling(const std::shared_ptr<const bool>& alive, const TdxBarItemLink* containerLink) const;
+  bool StillFilling(const TLifeWatch& alive, const TdxBarItemLink* containerLink) const;
 
 private:
   bool FData = false;
   bool FNeedsClearing = false;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  TLifeToken FAlive;
 };
 
 // Each line of Items becomes a generated button ("-" starts a group).

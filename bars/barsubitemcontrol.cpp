@@ -282,12 +282,12 @@ TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenu() {
   if (!item || (manager && manager->IsCustomizing())) return nullptr;
   if (auto* old = item->ItemLinks()->SubMenuControl()) old->Close();
   auto* menu = new TContainerItemSubMenuControl(item->ItemLinks(), item);
-  std::shared_ptr<const bool> alive = item->AliveFlag();
+  TLifeWatch alive = item->AliveFlag();
   TdxBarItemLink* link = ItemLink();
   item->AddListedItemLinks(item->ItemLinks(), 0, link, true);
   // OnGetData freed the item (the menu closed with it) or this control's
   // link (this control went with it): nothing of either is touched again.
-  if (!*alive) return nullptr;
+  if (!alive.Alive()) return nullptr;
   if (std::find(item->Links().begin(), item->Links().end(), link) == item->Links().end()) {
     menu->Close();
     return nullptr;

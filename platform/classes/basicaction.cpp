@@ -25,13 +25,13 @@ void TBasicActionLink::SetAction(TBasicAction* value) {
 bool TBasicActionLink::Execute(TComponent* target) {
   if (!FAction) return false;
   TBasicAction* action = FAction;
-  std::weak_ptr<const bool> actionLife = action->FLife;
+  TLifeWatch actionLife = action->FLife.Watch();
   TComponent* previous = action->ActionComponent();
   action->SetActionComponent(target);
   // The handler may free this link, the action or both (a command that
   // closes its own form): only what is left is touched afterwards.
   auto restore = [&] {
-    if (!actionLife.expired()) action->SetActionComponent(previous);
+    if (actionLife.Alive()) action->SetActionComponent(previous);
   };
   bool result = false;
   try {

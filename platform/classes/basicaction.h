@@ -9,6 +9,7 @@
 
 #include "platform/classes/component.h"
 #include "platform/rtl/event.h"
+#include "platform/rtl/lifetoken.h"
 
 class TBasicAction;
 class TCustomActionList;
@@ -73,5 +74,5 @@ private:
   friend class TBasicActionLink;
   TComponent* FActionComponent = nullptr;
   // Expires with the action: a handler may free the action it runs.
-  std::shared_ptr<const bool> FLife = std::make_shared<const bool>(true);
+  TLifeToken FLife;
 };
