@@ -17,6 +17,7 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/richedit.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/controls/speedbutton.h"
 #include "platform/controls/treeview.h"
 
 namespace {
@@ -28,7 +29,7 @@ const std::initializer_list<TClass>& StandardControlClasses() {
       &TRadioButton::StaticClass(), &TEdit::StaticClass(),     &TMaskEdit::StaticClass(),
       &TMemo::StaticClass(),     &TListBox::StaticClass(),     &TScrollBar::StaticClass(),
       &TTreeView::StaticClass(), &TListView::StaticClass(),    &TRichEdit::StaticClass(),
-      &TComboBox::StaticClass()};
+      &TComboBox::StaticClass(), &TSpeedButton::StaticClass()};
   return classes;
 }
 } // namespace
