@@ -12,6 +12,7 @@
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_CLASS(TdxEditDataDefinition)
+IMPLEMENT_CLASS(EdxEditInvalidInput)
 
 // The container's area under the editor gets the message handlers; see
 // inplaceeditinput.cpp and inplaceeditpaint.cpp for the rest.
