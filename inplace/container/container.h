@@ -1,13 +1,15 @@
 // The window that hosts one in-place editor at a time. It answers the
 // editor's questions (may the value change, may this character be typed,
 // are tabs wanted); the base answers every one conservatively, and a
-// descendant such as the tree list overrides them.
+// descendant such as the tree list overrides them. Its scroll bars are the
+// system's flat ones, and the mouse wheel scrolls it by lines.
 #pragma once
 
 #include <cstdint>
 
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/wincontrol.h"
+#include "platform/win32.h"
 
 class TdxEditStyle;
 class TdxInplaceEdit;
@@ -15,6 +17,8 @@ class TFont;
 
 enum TdxPopupBorder : uint8_t { pbDefault, pbSingle, pbFrame3D, pbFlat };
 DECLARE_ENUM_INFO(TdxPopupBorder)
+enum TScrollBarStyle : uint8_t { ssRegular, ssFlat, ssHotTrack };
+DECLARE_ENUM_INFO(TScrollBarStyle)
 
 // The brush of drop shadows (clBtnShadow): made by the library's start-up
 // step, deleted by its shut-down; nullptr outside them.
@@ -53,6 +57,11 @@ public:
   virtual TdxPopupBorder GetEditPopupBorder(TdxEditBorderStyle borderStyle) { return pbFrame3D; }
 
   bool EditInitialising() const { return FEditInitialising; }
+  TScrollBarStyle ScrollBarStyle() const { return FScrollBarStyle; }
+  // The flat scroll bars' position and range (the ordinary ones where the
+  // system has no flat ones).
+  void GetFlatScrollInfo(int bar, SCROLLINFO& info);
+  void SetFlatScrollInfo(int bar, const SCROLLINFO& info, bool redraw);
 
   // The key path the editor hands navigation keys to.
   void KeyDown(uint16_t& key, TShiftState shift) override { TCustomControl::KeyDown(key, shift); }
@@ -60,6 +69,13 @@ public:
   void KeyUp(uint16_t& key, TShiftState shift) override { TCustomControl::KeyUp(key, shift); }
   void DblClick() override { TCustomControl::DblClick(); }
 
+protected:
+  void CreateWnd() override;
+  // A descendant picks the look before its window is made.
+  void SetScrollBarStyle(TScrollBarStyle value) { FScrollBarStyle = value; }
+
 private:
+  void WMMouseWheel(TMessage& m);
   bool FEditInitialising = false;
+  TScrollBarStyle FScrollBarStyle = ssRegular;
 };

@@ -1,6 +1,7 @@
 // The in-place editor's keys, mouse and focus: what goes to the container,
 // what is refused, and the window messages behind them.
 #include "inplace/container/container.h"
+#include "inplace/container/popupcontrol.h"
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/core/editseams_internal.h"
 #include "inplace/core/inplaceedit.h"
@@ -147,10 +148,7 @@ void TdxInplaceEdit::WMKeyDown(TMessage& m) {
   const auto key = static_cast<uint16_t>(m.WParam);
   if (GetContainer() && (key == VK_RETURN || (key == VK_TAB && !WantsTabKey()))) {
     // The character the key would make must not reach the next window.
-    MSG pending;
-    if (HandleAllocated() && PeekMessageW(&pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE) &&
-        pending.message == WM_QUIT)
-      PostQuitMessage(static_cast<int>(pending.wParam));
+    if (HandleAllocated()) dxRemovePendingMessage(Handle(), WM_CHAR);
   }
   DispatchFrom(&TWinControl::StaticClass(), m);
 }
