@@ -3,6 +3,7 @@
 
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/editors/richeditlibrary_internal.h"
 #include "inplace/styles/stylecontroller.h"
 
 namespace {
@@ -10,8 +11,10 @@ void InitializeInplace() {
   dxCreateCheckerboardBrush();
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
+  inplace_detail::LoadRichEdit();
 }
 void FinalizeInplace() {
+  inplace_detail::FreeRichEdit();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
   dxDeleteCheckerboardBrush();
