@@ -3,18 +3,17 @@
 
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
-#include "inplace/editors/richeditlibrary_internal.h"
 #include "inplace/styles/stylecontroller.h"
+#include "platform/controls/richedit.h"
 
 namespace {
 void InitializeInplace() {
   dxCreateCheckerboardBrush();
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
-  inplace_detail::LoadRichEdit();
+  LoadRichEditLibrary();
 }
 void FinalizeInplace() {
-  inplace_detail::FreeRichEdit();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
   dxDeleteCheckerboardBrush();

@@ -1,8 +1,8 @@
 // The editor container's questions and answers.
 #include "inplace/container/container.h"
 
-#include "inplace/container/flatscrollbars_internal.h"
 #include "inplace/core/inplaceedit.h"
+#include "platform/controls/flatscrollbar.h"
 #include "platform/controls/screen.h"
 #include "inplace/styles/editstyle.h"
 #include "platform/rtl/typinfo.h"
@@ -45,27 +45,21 @@ void TCustomdxContainer::EditKeyDown(uint16_t& key, TShiftState shift) {
 
 void TCustomdxContainer::CreateWnd() {
   TCustomControl::CreateWnd();
-  if (inplace_detail::MiddleEastLocale()) return;
-  const inplace_detail::TFlatScrollBars& flat = inplace_detail::FlatScrollBars();
-  if (!flat.Initialize || !flat.SetScrollProp) return;
-  flat.Initialize(Handle());
-  static constexpr INT_PTR kModes[] = {FSB_REGULAR_MODE, FSB_ENCARTA_MODE, FSB_FLAT_MODE};
-  INT_PTR mode = kModes[FScrollBarStyle];
-  flat.SetScrollProp(Handle(), WSB_PROP_HSTYLE, mode, FALSE);
-  flat.SetScrollProp(Handle(), WSB_PROP_VSTYLE, mode, TRUE);
+  // The service keeps the ordinary bars under a Middle-East locale.
+  TFlatScrollBarService& flat = Service<TFlatScrollBarService>();
+  if (!flat.Initialize(Handle())) return;
+  static constexpr intptr_t kModes[] = {FSB_REGULAR_MODE, FSB_ENCARTA_MODE, FSB_FLAT_MODE};
+  intptr_t mode = kModes[FScrollBarStyle];
+  flat.SetScrollProp(Handle(), WSB_PROP_HSTYLE, mode, false);
+  flat.SetScrollProp(Handle(), WSB_PROP_VSTYLE, mode, true);
 }
 
 void TCustomdxContainer::GetFlatScrollInfo(int bar, SCROLLINFO& info) {
-  const inplace_detail::TFlatScrollBars& flat = inplace_detail::FlatScrollBars();
-  if (flat.GetScrollInfo) flat.GetScrollInfo(Handle(), bar, &info);
-  else GetScrollInfo(Handle(), bar, &info);
+  Service<TFlatScrollBarService>().GetScrollInfo(Handle(), bar, info);
 }
 
 void TCustomdxContainer::SetFlatScrollInfo(int bar, const SCROLLINFO& info, bool redraw) {
-  SCROLLINFO copy = info;
-  const inplace_detail::TFlatScrollBars& flat = inplace_detail::FlatScrollBars();
-  if (flat.SetScrollInfo) flat.SetScrollInfo(Handle(), bar, &copy, redraw);
-  else SetScrollInfo(Handle(), bar, &copy, redraw);
+  Service<TFlatScrollBarService>().SetScrollInfo(Handle(), bar, info, redraw);
 }
 
 void TCustomdxContainer::WMMouseWheel(TMessage& m) {

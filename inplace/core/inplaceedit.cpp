@@ -70,6 +70,8 @@ TdxInplaceEdit::~TdxInplaceEdit() {
 void TdxInplaceEdit::ApplyPlacementSettings() {
   if (IsInplace()) {
     SetParentColor(false);
+    SetParentCtl3D(false);
+    SetCtl3D(false);
     SetTabStop(false);
   } else {
     SetBounds(Left(), Top(), 121, 21);

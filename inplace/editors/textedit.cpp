@@ -6,8 +6,8 @@
 
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/drawing/textdrawing.h"
-#include "inplace/editors/richeditlibrary_internal.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/controls/richedit.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -51,9 +51,9 @@ TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
 // --- Window ---------------------------------------------------------------------------------
 
 void TdxInplaceTextEdit::CreateParams(TCreateParams& params) {
-  inplace_detail::LoadRichEdit();
+  LoadRichEditLibrary();
   TdxInplaceEdit::CreateParams(params);
-  CreateSubClass(params, L"RichEdit20W");
+  CreateSubClass(params, RichEditClassName());
   params.Style |= ES_AUTOVSCROLL | ES_AUTOHSCROLL;
   static constexpr DWORD kAlign[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
   params.Style |= kAlign[Alignment()];
@@ -73,7 +73,7 @@ void TdxInplaceTextEdit::CreateWnd() {
     TdxInplaceEdit::CreateWnd();
     HWND window = Handle();
     SetWindowTextW(window, L"");
-    SendMessageW(window, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SetRichEditPlainText(window);
     SetWindowTextW(window, Utf8ToWide(text).c_str());
     ApplyMaxLength(FMaxLength);
     SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
