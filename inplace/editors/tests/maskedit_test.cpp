@@ -9,22 +9,16 @@
 
 #include <richedit.h>
 
-#include "inplace/container/container.h"
+#include "opencontainer.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/maskedit.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 
 namespace {
-
-class TOpenContainer : public TCustomdxContainer {
-public:
-  using TCustomdxContainer::TCustomdxContainer;
-  bool CanEditModify() override { return true; }
-  bool CanEditAcceptChar(wchar_t) override { return true; }
-};
 
 class MaskEdit : public ::testing::Test {
 protected:
@@ -73,20 +67,23 @@ TEST_F(MaskEdit, TypingFillsTheMaskAndTheValueFollowsSaveLiterals) {
     const char* typed;
     const char* text;
     const char* value;
+    size_t beeps;
   } cases[] = {
-      {"separators kept", "00/00/00;1;_", "120304", "12.03.04", "12.03.04"},
-      {"digits alone", "00/00/00;0;_", "120304", "12.03.04", "120304"},
-      {"letters refused at digits", "00/00/00;0;_", "1a2", "12.__.__", "12"},
-      {"the following literal skips", "99/99;1;_", "1.5", "1_.5_", "1 .5 "},
-      {"upper case", ">LLL;0;_", "abc", "ABC", "ABC"},
+      {"separators kept", "00/00/00;1;_", "120304", "12.03.04", "12.03.04", 0},
+      {"digits alone", "00/00/00;0;_", "120304", "12.03.04", "120304", 0},
+      {"letters refused at digits", "00/00/00;0;_", "1a2", "12.__.__", "12", 1},
+      {"the following literal skips", "99/99;1;_", "1.5", "1_.5_", "1 .5 ", 0},
+      {"upper case", ">LLL;0;_", "abc", "ABC", "ABC", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open(c.mask);
+    TCountingBeep beeps;
     TypeText(c.typed);
     PumpMessages();
     EXPECT_EQ(Edit->GetEditText(), c.text);
     EXPECT_EQ(Value(), c.value);
+    EXPECT_EQ(beeps.Types.size(), c.beeps);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <richedit.h>
 
-#include "inplace/container/container.h"
+#include "opencontainer.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
@@ -16,14 +16,6 @@
 #include "platform/testing/uitesting.h"
 
 namespace {
-
-// A container that lets its editors change and type anything.
-class TOpenContainer : public TCustomdxContainer {
-public:
-  using TCustomdxContainer::TCustomdxContainer;
-  bool CanEditModify() override { return true; }
-  bool CanEditAcceptChar(wchar_t) override { return true; }
-};
 
 class TextEdit : public ::testing::Test {
 protected:

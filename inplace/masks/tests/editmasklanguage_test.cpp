@@ -237,13 +237,6 @@ TEST_F(MaskLanguage, InputPositionsSkipLiterals) {
   EXPECT_EQ(dxMaskPrevInput(mask, 0), 1) << "falls back to the first input position";
 }
 
-struct EditCase {
-  const char* name;
-  const char* mask;
-  TdxMaskEditState before;
-  TdxMaskEditState after;
-};
-
 void ExpectState(const TdxMaskEditState& got, const TdxMaskEditState& want) {
   EXPECT_EQ(got.Text, want.Text);
   EXPECT_EQ(got.SelStart, want.SelStart);
@@ -277,30 +270,29 @@ TEST_F(MaskLanguage, TypingFillsPositionsAndSkipsLiterals) {
 }
 
 TEST_F(MaskLanguage, DeleteAndBackspaceBlankPositionsAndKeepLiterals) {
-  const EditCase deletes[] = {
-      {"one position", "00/00;1;_", {"12.34", 1, 1}, {"1_.34", 1, 0}},
-      {"caret without selection", "00/00;1;_", {"12.34", 3, 0}, {"12._4", 3, 0}},
-      {"wide selection over a literal", "00/00;1;_", {"12.34", 1, 3}, {"1_._4", 1, 0}},
-      {"selection from a literal", "00/00;1;_", {"12.34", 2, 3}, {"12.__", 3, 0}},
+  struct Case {
+    const char* name;
+    void (*edit)(const std::string&, TdxMaskEditState&);
+    TdxMaskEditState before;
+    TdxMaskEditState after;
+  } cases[] = {
+      {"delete one position", dxMaskDelete, {"12.34", 1, 1}, {"1_.34", 1, 0}},
+      {"delete at the caret", dxMaskDelete, {"12.34", 3, 0}, {"12._4", 3, 0}},
+      {"delete over a literal", dxMaskDelete, {"12.34", 1, 3}, {"1_._4", 1, 0}},
+      {"delete from a literal", dxMaskDelete, {"12.34", 2, 3}, {"12.__", 3, 0}},
+      {"backspace the previous position", dxMaskBackspace, {"12.34", 2, 0}, {"1_.34", 1, 0}},
+      {"backspace over a literal", dxMaskBackspace, {"12.34", 3, 0}, {"1_.34", 1, 0}},
+      {"backspace before the first", dxMaskBackspace, {"12.34", 0, 1}, {"12.34", 0, 1}},
   };
-  for (const EditCase& c : deletes) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TdxMaskEditState s = c.before;
-    dxMaskDelete(c.mask, s);
+    c.edit("00/00;1;_", s);
     ExpectState(s, c.after);
   }
-  const EditCase backspaces[] = {
-      {"previous position", "00/00;1;_", {"12.34", 2, 0}, {"1_.34", 1, 0}},
-      {"over a literal", "00/00;1;_", {"12.34", 3, 0}, {"1_.34", 1, 0}},
-      {"nothing before the first", "00/00;1;_", {"12.34", 0, 1}, {"12.34", 0, 1}},
-      {"literal first", "(00);1;_", {"(12)", 1, 0}, {"(12)", 1, 0}},
-  };
-  for (const EditCase& c : backspaces) {
-    SCOPED_TRACE(c.name);
-    TdxMaskEditState s = c.before;
-    dxMaskBackspace(c.mask, s);
-    ExpectState(s, c.after);
-  }
+  TdxMaskEditState literalFirst{"(12)", 1, 0};
+  dxMaskBackspace("(00);1;_", literalFirst);
+  ExpectState(literalFirst, {"(12)", 1, 0});
 }
 
 TEST_F(MaskLanguage, PastingTypesPositionByPosition) {

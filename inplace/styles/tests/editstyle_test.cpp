@@ -7,19 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "fakeedit.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
 namespace {
-
-// An editor that counts its relayouts.
-class TFakeEdit : public TObject, public IdxStyledEdit {
-public:
-  TdxEditStyleController* StyleController() const override { return Own; }
-  void LayoutChanged() override { ++Layouts; }
-  TdxEditStyleController* Own = nullptr;
-  int Layouts = 0;
-};
 
 // A style made as the editor makes it: constructed, then linked.
 std::unique_ptr<TdxEditStyle> MakeStyle(TFakeEdit& edit) {

@@ -6,17 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "fakeedit.h"
 #include "platform/rtl/typinfo.h"
 
 namespace {
-
-class TFakeEdit : public TObject, public IdxStyledEdit {
-public:
-  TdxEditStyleController* StyleController() const override { return Own; }
-  void LayoutChanged() override { ++Layouts; }
-  TdxEditStyleController* Own = nullptr;
-  int Layouts = 0;
-};
 
 TEST(EditStyleController, StartsWithThePublishedDefaults) {
   TdxEditStyleController c(nullptr);
