@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "editors/core/customedit.h"
 #include "editors/core/editstrings.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
-#include "lookandfeel/container.h"
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/component.h"
@@ -272,7 +272,7 @@ bool TcxCustomEditProperties::CanModify() const {
 
 void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvider* provider) {
   FDefaultValuesProvider = provider;
-  if (!dynamic_cast<TcxContainer*>(GetOwner())) return;
+  if (!dynamic_cast<TcxCustomEdit*>(GetOwner())) return;
   if (provider) provider->SetOnChanged([this](TObject*) { Changed(); });
   Changed();
 }
@@ -299,6 +299,8 @@ bool TcxCustomEditProperties::IsValueFormattedByProvider() const {
 }
 
 TClass TcxCustomEditProperties::GetStyleClass() const { return &TcxCustomEditStyle::StaticClass(); }
+
+TClass TcxCustomEditProperties::GetEditClass() const { return &TcxCustomEdit::StaticClass(); }
 
 std::string TcxCustomEditProperties::GetDisplayText(const Variant&, bool) { return {}; }
 

@@ -176,6 +176,7 @@ public:
   virtual bool WantsTabKey() const { return false; }
   virtual bool HandlesNavigationKeys() const { return false; }
   virtual TClass GetStyleClass() const;
+  virtual TClass GetEditClass() const;
   virtual std::string GetDisplayText(const Variant& editValue, bool fullText = false);
   virtual TcxEditCapabilities GetEditCapabilities() const;
   virtual bool IsEditValueValid(Variant& editValue, bool editFocused);

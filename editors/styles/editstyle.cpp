@@ -1,6 +1,7 @@
 // Edit styles and the edit style controller.
 #include "editors/styles/editstyle.h"
 
+#include "editors/core/customedit.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_ENUM_INFO(TcxEditBorderStyle, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D", "ebsUltraFlat")
@@ -108,6 +109,12 @@ TcxEditStyleController* TcxCustomEditStyle::EditStyleController() const {
 }
 
 void TcxCustomEditStyle::SetEditStyleController(TcxEditStyleController* value) { SetStyleController(value); }
+
+TColor TcxCustomEditStyle::GetDefaultColor() const {
+  auto* edit = dynamic_cast<TcxCustomEdit*>(const_cast<TcxCustomEditStyle*>(this)->GetOwner());
+  if (edit && !edit->IsInplace() && edit->ParentColor() && edit->Parent()) return edit->Parent()->Color();
+  return clWindow;
+}
 
 bool TcxCustomEditStyle::IsValueAssigned(int index) const {
   if (index >= cxContainerStyleValueCount && index < cxEditStyleValueCount) return StyleWith(index) != nullptr;

@@ -49,6 +49,9 @@ public:
   virtual TcxEditButtonTransparency GetDefaultButtonTransparency() const { return ebtNone; }
   virtual TcxEditPopupBorderStyle GetDefaultPopupBorderStyle() const { return epbsDefault; }
 
+  // A standalone editor with ParentColor takes its parent's colour; in
+  // place, and for any other owner, clWindow.
+  TColor GetDefaultColor() const override;
   bool IsValueAssigned(int index) const override;
   int GetValueCount() const override { return cxEditStyleValueCount; }
   bool GetValueName(int index, std::string& name) const override;

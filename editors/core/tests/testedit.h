@@ -1,0 +1,69 @@
+// A small editor for the tests: its text is a field, and the protected
+// key and focus routines are open to the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editors/core/customedit.h"
+#include "editors/styles/editstyle.h"
+#include "editors/properties/tests/edittesting.h"
+
+// Properties whose class-level answers a test sets per object.
+class TTestEditorProperties : public TTestEditProperties {
+  DECLARE_CLASS(TTestEditorProperties, TTestEditProperties)
+public:
+  using TTestEditProperties::TTestEditProperties;
+  bool CanCompareEditValues() const override { return Compares; }
+  bool NotifiesChangeItself() const override { return NotifiesItself; }
+  bool CanResetEditValue() const override { return Resets; }
+  bool WantsTabKey() const override { return WantsTab; }
+  bool HandlesNavigationKeys() const override { return HandlesNavigation; }
+  TClass GetEditClass() const override;
+  bool Compares = true;
+  bool NotifiesItself = false;
+  bool Resets = true;
+  bool WantsTab = false;
+  bool HandlesNavigation = false;
+};
+
+class TTestEdit : public TcxCustomEdit {
+  DECLARE_CLASS(TTestEdit, TcxCustomEdit)
+public:
+  using TcxCustomEdit::TcxCustomEdit;
+  TClass GetPropertiesClass() const override { return &TTestEditorProperties::StaticClass(); }
+  TTestEditorProperties* Props() { return static_cast<TTestEditorProperties*>(ActiveProperties()); }
+  std::string InternalGetText() override { return Text; }
+  void InternalSetDisplayValue(const Variant& value) override { Text = value.AsString(); }
+  bool CanKeyPressModifyEdit(wchar_t) override { return true; }
+  bool CanKeyDownModifyEdit(uint16_t key, TShiftState) override { return key == 46; }
+  void PropertiesChanged(TObject* sender) override {
+    ++PropertiesChanges;
+    TcxCustomEdit::PropertiesChanged(sender);
+  }
+  void InitializeEditData() override { ++EditDataInitializations; }
+  void SelectAll() override { ++SelectAlls; }
+  // The user types: the text changes as the inner control would report.
+  void Type(const std::string& text) {
+    Text = text;
+    SetModifiedAfterEnter(true);
+  }
+  using TcxCustomEdit::DoEditKeyDown;
+  using TcxCustomEdit::KeyDown;
+  using TcxCustomEdit::KeyPress;
+  using TcxCustomEdit::LockChangeEvents;
+  using TcxCustomEdit::AsUserAction;
+  TcxCustomEditStyle* Style() const { return TcxCustomEdit::Style(); }
+  std::string Text;
+  int PropertiesChanges = 0;
+  int EditDataInitializations = 0;
+  int SelectAlls = 0;
+};
+
+// A repository item of the test editor's properties.
+class TTestEditorItem : public TcxEditRepositoryItem {
+  DECLARE_CLASS(TTestEditorItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetPropertiesClass() const override { return &TTestEditorProperties::StaticClass(); }
+};
