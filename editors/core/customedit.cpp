@@ -10,6 +10,7 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/properties/editrepository.h"
 #include "editors/styles/editstyle.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
@@ -137,6 +138,26 @@ void TcxCustomEdit::SetStyle(TcxCustomEditStyle* value) { Style()->Assign(value)
 
 TClass TcxCustomEdit::GetStyleClass() const {
   return const_cast<TcxCustomEdit*>(this)->ActiveProperties()->GetStyleClass();
+}
+
+TClass TcxCustomEdit::GetViewInfoClass() const {
+  return const_cast<TcxCustomEdit*>(this)->ActiveProperties()->GetViewInfoClass();
+}
+
+TcxCustomEditViewData* TcxCustomEdit::CreateViewData() {
+  TcxCustomEditViewData* viewData = ActiveProperties()->CreateViewData(Style(), FIsInplace);
+  viewData->Edit = ComponentState().Contains(csDestroying) ? nullptr : this;
+  viewData->WindowHandle = HandleAllocated() ? Handle() : nullptr;
+  viewData->AutoSizing = FAutoSize && !FIsInplace;
+  InitializeViewData(viewData);
+  return viewData;
+}
+
+void TcxCustomEdit::InitializeViewData(TcxCustomEditViewData* viewData) {
+  viewData->Enabled = Enabled();
+  viewData->Focused = Focused();
+  viewData->InnerEdit = FInnerEdit;
+  viewData->IsDesigning = IsDesigning();
 }
 
 TcxEditDataBinding* TcxCustomEdit::DataBinding() {

@@ -17,6 +17,7 @@
 class TcxCustomEdit;
 class TcxCustomEditData;
 class TcxCustomEditStyle;
+class TcxCustomEditViewData;
 class TcxEditDataBinding;
 class TcxEditRepositoryItem;
 class TcxEditRepositoryItemListener;
@@ -61,6 +62,11 @@ public:
   TcxCustomEditStyle* Style() const;
   void SetStyle(TcxCustomEditStyle* value);
   TClass GetStyleClass() const override;
+  TClass GetViewInfoClass() const override;
+  // A new view data of the active properties for this editor's state; the
+  // caller frees it.
+  virtual TcxCustomEditViewData* CreateViewData();
+  virtual void InitializeViewData(TcxCustomEditViewData* viewData);
   // Made on first use from GetDataBindingClass.
   TcxEditDataBinding* DataBinding();
   virtual TClass GetDataBindingClass() const;
@@ -93,6 +99,8 @@ public:
   virtual TClass GetEditDataClass() const { return nullptr; }
   virtual void InitializeEditData() {}
   bool IsPosting() const { return FPosting; }
+  // The button the left mouse button went down on while captured, or -1.
+  int PressedButtonIndex() const { return FPressedButtonIndex; }
   // Posts the error message to itself; the text is raised when it arrives.
   void PostErrorText(const std::string& text);
 

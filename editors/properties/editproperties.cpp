@@ -8,6 +8,7 @@
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
+#include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/component.h"
@@ -301,6 +302,25 @@ bool TcxCustomEditProperties::IsValueFormattedByProvider() const {
 TClass TcxCustomEditProperties::GetStyleClass() const { return &TcxCustomEditStyle::StaticClass(); }
 
 TClass TcxCustomEditProperties::GetEditClass() const { return &TcxCustomEdit::StaticClass(); }
+
+TClass TcxCustomEditProperties::GetViewDataClass() const { return &TcxCustomEditViewData::StaticClass(); }
+
+TClass TcxCustomEditProperties::GetViewInfoClass() const { return &TcxCustomEditViewInfo::StaticClass(); }
+
+TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* style, bool isInplace) {
+  TClass cls = GetViewDataClass();
+  if (!cls || !cls->InheritsFrom(&TcxCustomEditViewData::StaticClass()))
+    throw EInvalidCast((cls ? cls->ClassName() : std::string("nil")) + " is no edit view data class");
+  std::unique_ptr<TcxCustomEditViewData> viewData(static_cast<TcxCustomEditViewData*>(cls->NewInstanceWith(this)));
+  viewData->Prepare(style, isInplace);
+  return viewData.release();
+}
+
+TSize TcxCustomEditProperties::GetEditSize(TcxCanvas* canvas, TcxCustomEditStyle* style, bool isInplace,
+                                           const Variant& editValue, const TcxEditSizeProperties& sizeProperties) {
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData(style, isInplace));
+  return viewData->GetEditSize(canvas, editValue, sizeProperties);
+}
 
 std::string TcxCustomEditProperties::GetDisplayText(const Variant&, bool) { return {}; }
 

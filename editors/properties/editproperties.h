@@ -21,6 +21,11 @@
 class IcxEditDefaultValuesProvider;
 class TcxCustomEditProperties;
 class TcxFreeNotificator;
+class TcxCanvas;
+class TcxCustomEditStyle;
+class TcxCustomEditViewData;
+struct TcxEditSizeProperties;
+struct TSize;
 class TComponent;
 
 enum TcxEditVertAlignment : uint8_t { taTopJustify, taBottomJustify, taVCenter };
@@ -177,6 +182,13 @@ public:
   virtual bool HandlesNavigationKeys() const { return false; }
   virtual TClass GetStyleClass() const;
   virtual TClass GetEditClass() const;
+  virtual TClass GetViewDataClass() const;
+  virtual TClass GetViewInfoClass() const;
+  // A new view data for one state of an editor; the caller frees it.
+  virtual TcxCustomEditViewData* CreateViewData(TcxCustomEditStyle* style, bool isInplace);
+  // The size an editor of these settings needs for `editValue`.
+  TSize GetEditSize(TcxCanvas* canvas, TcxCustomEditStyle* style, bool isInplace, const Variant& editValue,
+                    const TcxEditSizeProperties& sizeProperties);
   virtual std::string GetDisplayText(const Variant& editValue, bool fullText = false);
   virtual TcxEditCapabilities GetEditCapabilities() const;
   virtual bool IsEditValueValid(Variant& editValue, bool editFocused);
