@@ -3,6 +3,7 @@
 
 #include "datacontroller/filteroperators.h"
 #include "editors/properties/editrepository.h"
+#include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
 #include "editors/styles/editstyle.h"
 #include "lookandfeel/cxresources.h"
@@ -29,4 +30,9 @@ const TModuleStep& EditorsCoreModule() {
   return step;
 }
 
-std::vector<TModuleStep> EditorsModules() { return {EditorsCoreModule()}; }
+const TModuleStep& EditorsUtilitiesModule() {
+  static const TModuleStep step{"editors: utilities", &cxInitializeEditorUtilities, &cxFinalizeEditorUtilities};
+  return step;
+}
+
+std::vector<TModuleStep> EditorsModules() { return {EditorsCoreModule(), EditorsUtilitiesModule()}; }

@@ -9,6 +9,8 @@
 // The editor core: the filter texts' lookup, the streamed classes, and at
 // the end the default repository and the registered properties list.
 const TModuleStep& EditorsCoreModule();
+// The editor utilities: the system palette listener and the brush cache.
+const TModuleStep& EditorsUtilitiesModule();
 
 // All of the above in order.
 std::vector<TModuleStep> EditorsModules();
