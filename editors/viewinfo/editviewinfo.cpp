@@ -6,6 +6,7 @@
 
 #include "editors/core/customedit.h"
 #include "editors/core/inneredit.h"
+#include "editors/painting/editpainting.h"
 #include "editors/properties/editproperties.h"
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/cxcanvas.h"
@@ -162,6 +163,25 @@ void TcxCustomEditViewInfo::Offset(int dx, int dy) {
     OffsetRect(b->Bounds, dx, dy);
     OffsetRect(b->VisibleBounds, dx, dy);
   }
+}
+
+void TcxCustomEditViewInfo::Paint(TcxCanvas* canvas) { cxDrawCustomEdit(canvas, this, true, 0); }
+
+void TcxCustomEditViewInfo::DrawButton(TcxCanvas* canvas, int index) {
+  TcxEditButtonViewInfo* b = Button(index);
+  TcxEditButtonStyle style = b->Style;
+  // A simple button looks flat while it responds to the mouse.
+  if (!b->NativeStyle && style == btsSimple && (b->State == ebsPressed || b->State == ebsSelected)) style = btsFlat;
+  DrawButtonBorder(canvas, index, b->Bounds, style);
+}
+
+void TcxCustomEditViewInfo::DrawButtonBorder(TcxCanvas* canvas, int index, const TRect& r, TcxEditButtonStyle style) {
+  cxDrawEditButtonBorder(canvas, this, index, r, style);
+}
+
+void TcxCustomEditViewInfo::DrawButtonContent(TcxCanvas* canvas, int index, TColor brushColor, TColor penColor,
+                                              const TRect& r) {
+  cxDrawEditButtonContent(canvas, this, index, brushColor, penColor, r);
 }
 
 bool TcxCustomEditViewInfo::HasHotButton() const {
@@ -338,6 +358,7 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* canvas, const TRect& bounds, bo
   vi->Shadow = !IsInplace && Style->Shadow() && !NativeStyle;
   vi->WindowHandle = WindowHandle;
   vi->Font = Style->Font();
+  vi->Painter = Style->LookAndFeel()->GetPainter();
 
   // 2. The state.
   bool designing = Edit ? Edit->IsDesigning() : IsDesigning;

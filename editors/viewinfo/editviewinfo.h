@@ -10,6 +10,7 @@
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
 #include "lookandfeel/container.h"
+#include "lookandfeel/painters.h"
 #include "platform/classes/shiftstate.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
@@ -92,6 +93,13 @@ public:
   // Invalidates what changed against `old`; true when it invalidated.
   virtual bool Repaint(TWinControl* control, TcxCustomEditViewInfo* old, const TRect& innerEditRect);
   virtual TClass GetButtonViewInfoClass() const;
+  // Background, border and buttons.
+  void Paint(TcxCanvas* canvas) override;
+  virtual void DrawButton(TcxCanvas* canvas, int buttonVisibleIndex);
+  virtual void DrawButtonBorder(TcxCanvas* canvas, int buttonVisibleIndex, const TRect& r,
+                                TcxEditButtonStyle buttonStyle);
+  virtual void DrawButtonContent(TcxCanvas* canvas, int buttonVisibleIndex, TColor brushColor, TColor penColor,
+                                 const TRect& r);
   virtual bool HasHotButton() const;
   virtual bool GetHintInfo(TcxCanvas* canvas, const TPoint& p, std::string& text, bool& isMultiLine, TRect& textRect);
   bool NeedsHint(TcxCanvas* canvas, const TPoint& p, bool isMouseEvent, std::string& text, bool& isMultiLine,
@@ -126,6 +134,8 @@ public:
   HWND WindowHandle = nullptr;
   bool Selected = false;
   int MaxRowCount = 0;
+  // The painter of the style's look and feel (arrows of drop-down buttons).
+  TcxCustomLookAndFeelPainterClass Painter = nullptr;
 };
 
 // The layout of one state of an editor. Made by the properties'
