@@ -14,7 +14,10 @@
 #include "lookandfeel/cxresources.h"
 #include "platform/classes/shortcuts.h"
 #include "platform/controls/application.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/timer.h"
+#include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
@@ -65,12 +68,23 @@ IMPLEMENT_PUBLISHED_CLASS(TcxCustomEdit) {
   p.Message<&TcxCustomEdit::WMCopy>(WM_COPY);
   p.Message<&TcxCustomEdit::WMPaste>(WM_PASTE);
   p.Message<&TcxCustomEdit::CMEditErrorText>(CM_EDITERRORTEXT);
+  p.Message<&TcxCustomEdit::CMSysColorChange>(CM_SYSCOLORCHANGE);
+  p.Message<&TcxCustomEdit::CMShowingChanged>(CM_SHOWINGCHANGED);
 }
 
 TcxCustomEdit::TcxCustomEdit(TComponent* owner) : TcxCustomEdit(owner, std::exchange(gCreatingInplace, false)) {}
 
 TcxCustomEdit::TcxCustomEdit(TComponent* owner, bool isInplace) : TcxContainer(owner), FIsInplace(isInplace) {
+  TControlStyle style = ControlStyle();
+  style.Include(csCaptureMouse);
+  style.Include(csSetCaption);
+  SetControlStyle(style);
   SetTabStop(true);
+  // A second click soon after a mouse activation is a double click.
+  FClickTimer = std::make_unique<TTimer>(nullptr);
+  FClickTimer->SetEnabled(false);
+  FClickTimer->SetInterval(GetDoubleClickTime());
+  FClickTimer->SetOnTimer([this](TObject*) { FClickTimer->SetEnabled(false); });
   FAutoSize = !isInplace;
   FEditValue = Null();
   FRepositoryItemListener = std::make_unique<TcxEditRepositoryItemListener>(this);
@@ -94,6 +108,8 @@ TcxCustomEdit* TcxCustomEdit::CreateInplace(TClass editClass, TComponent* owner)
 
 TcxCustomEdit::~TcxCustomEdit() {
   Destroying();
+  FClickTimer.reset();
+  FInnerEditHook.reset();
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(FRepositoryItemListener.get());
     FRepositoryItem->RemoveFreeNotification(this);
@@ -184,7 +200,10 @@ void TcxCustomEdit::SetEditData(TcxCustomEditData* value) {
 void TcxCustomEdit::SetAutoSize(bool value) {
   if (FIsInplace || value == FAutoSize) return;
   FAutoSize = value;
-  RefreshAtCursor();
+  if (value) {
+    AdjustInnerControlBounds();
+    RefreshAtCursor();
+  }
 }
 
 // --- Repository items -------------------------------------------------------------------------
@@ -253,8 +272,11 @@ void TcxCustomEdit::ReadState(TReader& reader) {
 
 void TcxCustomEdit::Loaded() {
   TcxContainer::Loaded();
+  if (!FIsInplace) DataBinding()->UpdateNotConnectedState();
+  AdjustInnerControlBounds();
   if (!FRepositoryItem) AttachOwnProperties(false);
   PropertiesChanged(ActiveProperties());
+  ApplyStyle();
 }
 
 // --- Value and change events ------------------------------------------------------------------

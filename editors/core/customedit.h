@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ class TcxCustomEditViewData;
 class TcxEditDataBinding;
 class TcxEditRepositoryItem;
 class TcxEditRepositoryItemListener;
+class TcxCustomEditViewInfo;
+class TcxRegion;
+class TTimer;
+class TWindowHook;
+struct TcxEditSizeProperties;
 
 using TcxEditEditingEvent = TEventHandler<void(TObject* Sender, bool& CanEdit)>;
 
@@ -112,9 +118,43 @@ public:
   virtual void SelectAll() {}
   virtual bool HasPopupWindow() { return false; }
   virtual bool IsEditFocused() { return Focused(); }
-  virtual void ClickDefaultButton() {}
-  virtual void DoButtonClick(int) {}
+  // Clicks the first default button; none, nothing.
+  virtual void ClickDefaultButton();
+  // OnButtonClick with the button's index in the Buttons collection.
+  virtual void DoButtonClick(int buttonVisibleIndex);
+  virtual void DoButtonDown(int) {}
+  virtual void DoButtonUp(int) {}
 
+  // --- In place: activation over a cell ----------------------------------------------------
+  // `editData` is the caller's per-column state; made here when it is
+  // nullptr and the editor has an edit data class.
+  virtual void Activate(TcxCustomEditData*& editData);
+  // Activates, then types `key` unless CanForwardActivationKey refuses it.
+  virtual void ActivateByKey(wchar_t key, TcxCustomEditData*& editData);
+  // Activates, then presses (ssLeft in shift) or releases the left button
+  // at (x, y) of the parent's client area; a second click soon after is a
+  // double click.
+  virtual void ActivateByMouse(TShiftState shift, int x, int y, TcxCustomEditData*& editData);
+  // Validates (raising on an invalid value); true when valid.
+  virtual bool Deactivate();
+  virtual bool CanForwardActivationKey(wchar_t) { return true; }
+
+  // --- View ---------------------------------------------------------------------------------
+  TcxCustomEditViewInfo* EditViewInfo() const;
+  // The visible button under p, or -1.
+  int GetButtonIndexAt(const TPoint& p);
+  bool RefreshContainer(const TPoint& p, int button, TShiftState shift, bool isMouseEvent) override;
+  void CalculateViewInfo(const TPoint& p, bool hotAllowed) override;
+  void AdjustInnerControlBounds() override;
+  virtual void AdjustInnerEditPosition();
+  virtual bool CanAutoSize() { return true; }
+  virtual bool CanAutoWidth() { return false; }
+  virtual void GetSizeProperties(TcxEditSizeProperties& properties);
+  virtual bool ShowsInnerEdit() { return false; }
+  bool ContainsFocus();
+  void SetFocus() override;
+  bool ExecuteAction(TBasicAction* action) override;
+  bool UpdateAction(TBasicAction* action) override;
   // --- Settings ----------------------------------------------------------------------------
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool value);
@@ -135,6 +175,24 @@ public:
 
 protected:
   TcxCustomEdit(TComponent* owner, bool isInplace);
+  // Descendants with an inner control call this at the end of their
+  // constructor, when their GetInnerEditClass answers.
+  void ConstructInnerEdit();
+  virtual TClass GetInnerEditClass() const { return nullptr; }
+  virtual void CreateInnerEdit(IcxCustomInnerEdit*& innerEdit);
+  virtual void InitializeInnerEdit();
+  virtual void HookInnerEditWndProc();
+  virtual void UnhookInnerEditWndProc();
+  virtual void InnerEditWndProc(TMessage& message);
+  virtual bool IsClickEnabledWhileLoading() { return false; }
+  virtual void UpdatePressedButton(TcxCustomEditViewInfo* oldViewInfo);
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DblClick() override;
+  void Click() override;
+  void DoMouseLeave(TControl* control) override;
+  void CreateHandle() override;
+  void ThemeChanged() override;
   void Notification(TComponent* component, TOperation operation) override;
   void ReadState(TReader& reader) override;
   void Loaded() override;
@@ -198,6 +256,9 @@ private:
   void WMCopy(TMessage& message);
   void WMPaste(TMessage& message);
   void CMEditErrorText(TMessage& message);
+  void CMSysColorChange(TMessage& message);
+  void CMShowingChanged(TMessage& message);
+  void CalculateEditViewInfo(const TPoint& p, int button, TShiftState shift, bool isMouseEvent);
   bool IsStreaming() const;
   void AttachOwnProperties(bool notify);
   void ReleaseErrorBlocks();
@@ -225,6 +286,12 @@ private:
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  std::unique_ptr<TTimer> FClickTimer;
+  std::unique_ptr<TWindowHook> FInnerEditHook;
+  bool FAdjustingBounds = false;
+  // The shift state of the mouse message being handled: the refresh it
+  // causes uses it rather than the keyboard state read back.
+  std::optional<TShiftState> FMouseEventShift;
   // Error blocks posted to itself and not yet received.
   std::vector<std::string*> FPostedErrors;
 };
@@ -232,3 +299,16 @@ using TcxCustomEditClass = const TMetaClass*;
 
 // Same variant type and equal values.
 bool cxEditVarEquals(const Variant& v1, const Variant& v2);
+TShiftState cxMouseButtonToShift(TMouseButton button);
+// The family's codes: 0 none, 1 left, 2 right, 3 middle.
+TShiftState cxMouseButtonToShiftState(int button);
+// MK_SHIFT, MK_CONTROL and the MK_ flags of the held buttons.
+uintptr_t cxShiftStateToMouseKeys(TShiftState shift);
+// The first component up the owner chain, or nullptr.
+TComponent* cxGetOwnerComponent(TPersistent* persistent);
+// Each dimension raised to the other's.
+void cxSizeMax(TSize& size, const TSize& size2);
+bool cxIsRegionEmpty(TcxRegion* region);
+void cxRegionUnion(TcxRegion* region, TcxRegion* region2);
+void cxSendKeyDown(TcxCustomEdit* edit, uint16_t key);
+void cxSendChar(TcxCustomEdit* edit, wchar_t ch);

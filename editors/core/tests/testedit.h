@@ -43,6 +43,11 @@ public:
   }
   void InitializeEditData() override { ++EditDataInitializations; }
   void SelectAll() override { ++SelectAlls; }
+  void DoButtonDown(int index) override { ButtonLog.push_back("down " + std::to_string(index)); }
+  void DoButtonUp(int index) override { ButtonLog.push_back("up " + std::to_string(index)); }
+  bool CanForwardActivationKey(wchar_t key) override { return key != RefusedKey; }
+  std::vector<std::string> ButtonLog;
+  wchar_t RefusedKey = 0;
   // The user types: the text changes as the inner control would report.
   void Type(const std::string& text) {
     Text = text;
