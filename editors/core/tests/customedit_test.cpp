@@ -208,6 +208,29 @@ TEST_F(CustomEditTest, FailedValidationRaisesTheTextAndKeepsTheValue) {
   EXPECT_EQ(Edit->Text, "ok");
 }
 
+TEST_F(CustomEditTest, LeavingValidatesAndPostsOrStaysWithTheError) {
+  ShowAndFocus();
+  Edit->Props()->Validates = true;
+  Edit->Props()->OnValidate = [](TObject*, Variant& value, std::string& text, bool& error) {
+    error = value.AsString().empty();
+    text = "Порожнє значення";
+  };
+  int exits = 0;
+  Edit->OnExit = [&](TObject*) { ++exits; };
+  Edit->Type("");
+  EXPECT_TRUE(Raises<Exception>([&] { Edit->DoExit(); }, "Порожнє значення"));
+  EXPECT_EQ(exits, 0);
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  EXPECT_TRUE(Edit->Binding()->Stored.empty());
+
+  Edit->Type("новий");
+  Edit->AsUserAction([&] { Edit->SetEditValue(Variant("новий")); });
+  Edit->DoExit();
+  EXPECT_EQ(exits, 1);
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  EXPECT_EQ(Edit->Binding()->Stored, (Strings{"новий"}));
+}
+
 TEST_F(CustomEditTest, EscapeRestoresTheValueOfFocusEntry) {
   Edit->SetEditValue(Variant("before"));
   ShowAndFocus();
@@ -252,6 +275,7 @@ TEST_F(CustomEditTest, PostingHandsTheValueToTheBindingOnlyAfterAChange) {
   EXPECT_TRUE(Edit->CanPostEditValue());
   Edit->PostEditValue();
   EXPECT_FALSE(Edit->IsPosting());
+  EXPECT_EQ(Edit->Binding()->Stored, (Strings{"null"}));
 }
 
 TEST_F(CustomEditTest, RepositoryItemsReplaceTheOwnPropertiesUntilRemoved) {

@@ -9,5 +9,6 @@ IMPLEMENT_PUBLISHED_CLASS(TTestEdit) {
   p.Property("Style", &TTestEdit::Style, &TTestEdit::SetStyle);
 }
 IMPLEMENT_CLASS(TTestEditorItem)
+IMPLEMENT_CLASS(TTestDataBinding)
 
 TClass TTestEditorProperties::GetEditClass() const { return &TTestEdit::StaticClass(); }

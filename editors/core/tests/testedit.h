@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editors/core/customedit.h"
+#include "editors/core/editdatabinding.h"
 #include "editors/styles/editstyle.h"
 #include "editors/properties/tests/edittesting.h"
 
@@ -27,11 +28,24 @@ public:
   bool HandlesNavigation = false;
 };
 
+// Records what the editor posts to its data.
+class TTestDataBinding : public TcxEditDataBinding {
+  DECLARE_CLASS(TTestDataBinding, TcxEditDataBinding)
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  void SetStoredValue(const Variant& value) override {
+    Stored.push_back(VarIsNull(value) ? "null" : value.AsString());
+  }
+  std::vector<std::string> Stored;
+};
+
 class TTestEdit : public TcxCustomEdit {
   DECLARE_CLASS(TTestEdit, TcxCustomEdit)
 public:
   using TcxCustomEdit::TcxCustomEdit;
   TClass GetPropertiesClass() const override { return &TTestEditorProperties::StaticClass(); }
+  TClass GetDataBindingClass() const override { return &TTestDataBinding::StaticClass(); }
+  TTestDataBinding* Binding() { return static_cast<TTestDataBinding*>(DataBinding()); }
   TTestEditorProperties* Props() { return static_cast<TTestEditorProperties*>(ActiveProperties()); }
   std::string InternalGetText() override { return Text; }
   void InternalSetDisplayValue(const Variant& value) override { Text = value.AsString(); }
@@ -54,6 +68,7 @@ public:
     SetModifiedAfterEnter(true);
   }
   using TcxCustomEdit::DoEditKeyDown;
+  using TcxCustomEdit::DoExit;
   using TcxCustomEdit::KeyDown;
   using TcxCustomEdit::KeyPress;
   using TcxCustomEdit::LockChangeEvents;
