@@ -7,6 +7,7 @@
 #include "datacontroller/variants.h"
 #include "editors/core/editdatabinding.h"
 #include "editors/core/editstrings.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/properties/editrepository.h"
 #include "editors/styles/editstyle.h"
@@ -125,11 +126,7 @@ TcxCustomEdit::~TcxCustomEdit() {
 
 TcxCustomEditProperties* TcxCustomEdit::Properties() {
   if (!FProperties) {
-    TClass cls = GetPropertiesClass();
-    if (!cls || !cls->InheritsFrom(&TcxCustomEditProperties::StaticClass()))
-      throw EInvalidCast(Name() + ": " + (cls ? cls->ClassName() : std::string("nil")) +
-                         " is no edit properties class");
-    FProperties.reset(static_cast<TcxCustomEditProperties*>(cls->NewInstanceWith(this)));
+    FProperties = cxNewInstance<TcxCustomEditProperties>(GetPropertiesClass(), Name(), this);
     if (!FRepositoryItem) FProperties->SetOnPropertiesChanged([this](TObject* sender) { PropertiesChanged(sender); });
     // A standalone editor's unassigned settings follow its data.
     if (!FIsInplace) FProperties->SetDefaultValuesProvider(DataBinding()->DefaultValuesProvider());
@@ -178,11 +175,7 @@ void TcxCustomEdit::InitializeViewData(TcxCustomEditViewData* viewData) {
 
 TcxEditDataBinding* TcxCustomEdit::DataBinding() {
   if (!FDataBinding) {
-    TClass cls = GetDataBindingClass();
-    if (!cls || !cls->InheritsFrom(&TcxEditDataBinding::StaticClass()))
-      throw EInvalidCast(Name() + ": " + (cls ? cls->ClassName() : std::string("nil")) +
-                         " is no edit data binding class");
-    FDataBinding.reset(static_cast<TcxEditDataBinding*>(cls->NewInstanceWith(this)));
+    FDataBinding = cxNewInstance<TcxEditDataBinding>(GetDataBindingClass(), Name(), this);
   }
   return FDataBinding.get();
 }

@@ -6,6 +6,7 @@
 
 #include "editors/core/editdatabinding.h"
 #include "editors/painting/editpainting.h"
+#include "editors/properties/classinstance.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/containerhelpers.h"
@@ -117,12 +118,7 @@ void TcxCustomEdit::InnerEditWndProc(TMessage& message) {
 
 void TcxCustomEdit::Activate(TcxCustomEditData*& editData) {
   if (!editData && GetEditDataClass()) {
-    TObject* made = GetEditDataClass()->NewInstanceWith(this);
-    editData = dynamic_cast<TcxCustomEditData*>(made);
-    if (!editData) {
-      delete made;
-      throw EInvalidCast(GetEditDataClass()->ClassName() + " is no edit data class");
-    }
+    editData = cxNewInstance<TcxCustomEditData>(GetEditDataClass(), Name(), this).release();
   }
   SetEditData(editData);
   SetVisible(true);
@@ -184,7 +180,7 @@ bool TcxCustomEdit::RefreshContainer(const TPoint& p, int button, TShiftState sh
   if (isMouseEvent && FMouseEventShift) shift = *FMouseEventShift;
   std::unique_ptr<TcxCustomEditViewInfo> old;
   if (isMouseEvent) {
-    old.reset(static_cast<TcxCustomEditViewInfo*>(GetViewInfoClass()->NewInstance()));
+    old = cxNewInstance<TcxCustomEditViewInfo>(GetViewInfoClass(), Name(), nullptr, false);
     old->Assign(EditViewInfo());
   }
   CalculateEditViewInfo(p, button, shift, isMouseEvent);

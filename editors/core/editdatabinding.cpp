@@ -2,6 +2,7 @@
 #include "editors/core/editdatabinding.h"
 
 #include "editors/core/customedit.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "lookandfeel/containerhelpers.h"
 #include "platform/rtl/exceptions.h"
@@ -23,10 +24,7 @@ TClass TcxEditDataBinding::GetDefaultValuesProviderClass() const {
 
 IcxEditDefaultValuesProvider* TcxEditDataBinding::DefaultValuesProvider() {
   if (!FProvider) {
-    TClass cls = GetDefaultValuesProviderClass();
-    if (!cls || !cls->InheritsFrom(&TcxCustomEditDefaultValuesProvider::StaticClass()))
-      throw EInvalidCast((cls ? cls->ClassName() : std::string("nil")) + " is no default values provider class");
-    FProvider.reset(static_cast<TcxCustomEditDefaultValuesProvider*>(cls->NewInstanceWith(nullptr)));
+    FProvider = cxNewInstance<TcxCustomEditDefaultValuesProvider>(GetDefaultValuesProviderClass(), {});
   }
   return FProvider.get();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editors/core/customedit.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
@@ -38,15 +39,8 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* properties) 
 TcxCustomEdit* TcxInplaceEditList::GetEditByPropertiesClass(TClass propertiesClass) {
   for (const auto& item : FItems)
     if (item->Edit->ActiveProperties()->ClassType() == propertiesClass) return item->Edit;
-  if (!propertiesClass || !propertiesClass->InheritsFrom(&TcxCustomEditProperties::StaticClass()))
-    throw EInvalidCast((propertiesClass ? propertiesClass->ClassName() : std::string("nil")) +
-                       " is no edit properties class");
   // The class's editor class is a class-level answer: ask a throwaway.
-  TClass editClass;
-  {
-    std::unique_ptr<TObject> sample(propertiesClass->NewInstanceWith(nullptr));
-    editClass = static_cast<TcxCustomEditProperties*>(sample.get())->GetEditClass();
-  }
+  TClass editClass = cxNewInstance<TcxCustomEditProperties>(propertiesClass, {})->GetEditClass();
   TcxCustomEdit* edit = TcxCustomEdit::CreateInplace(editClass, nullptr);
   FItems.push_back(std::make_unique<TItem>(TItem{edit, edit->Properties()}));
   return edit;

@@ -5,6 +5,7 @@
 
 #include "editors/core/customedit.h"
 #include "editors/core/editstrings.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/defaultvaluesprovider.h"
 #include "editors/styles/editbuttons.h"
 #include "editors/styles/editstyle.h"
@@ -241,8 +242,7 @@ bool TcxCustomEditProperties::IsUseLeftAlignmentOnEditingStored() const {
 
 TcxCustomEditPropertiesValues* TcxCustomEditProperties::AssignedValues() {
   if (!FAssignedValues) {
-    TObject* made = GetAssignedValuesClass()->NewInstanceWith(this);
-    FAssignedValues.reset(static_cast<TcxCustomEditPropertiesValues*>(made));
+    FAssignedValues = cxNewInstance<TcxCustomEditPropertiesValues>(GetAssignedValuesClass(), ClassName(), this);
   }
   return FAssignedValues.get();
 }
@@ -308,10 +308,8 @@ TClass TcxCustomEditProperties::GetViewDataClass() const { return &TcxCustomEdit
 TClass TcxCustomEditProperties::GetViewInfoClass() const { return &TcxCustomEditViewInfo::StaticClass(); }
 
 TcxCustomEditViewData* TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* style, bool isInplace) {
-  TClass cls = GetViewDataClass();
-  if (!cls || !cls->InheritsFrom(&TcxCustomEditViewData::StaticClass()))
-    throw EInvalidCast((cls ? cls->ClassName() : std::string("nil")) + " is no edit view data class");
-  std::unique_ptr<TcxCustomEditViewData> viewData(static_cast<TcxCustomEditViewData*>(cls->NewInstanceWith(this)));
+  std::unique_ptr<TcxCustomEditViewData> viewData =
+      cxNewInstance<TcxCustomEditViewData>(GetViewDataClass(), ClassName(), this);
   viewData->Prepare(style, isInplace);
   return viewData.release();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/exceptions.h"
@@ -49,11 +50,7 @@ TClass TcxEditRepositoryItem::GetPropertiesClass() const { return &TcxCustomEdit
 
 TcxCustomEditProperties* TcxEditRepositoryItem::Properties() {
   if (!FProperties) {
-    TClass cls = GetPropertiesClass();
-    if (!cls || !cls->InheritsFrom(&TcxCustomEditProperties::StaticClass()))
-      throw EInvalidCast(Name() + ": " + (cls ? cls->ClassName() : std::string("nil")) +
-                         " is no edit properties class");
-    FProperties.reset(static_cast<TcxCustomEditProperties*>(cls->NewInstanceWith(this)));
+    FProperties = cxNewInstance<TcxCustomEditProperties>(GetPropertiesClass(), Name(), this);
     FProperties->SetOnPropertiesChanged([this](TObject* sender) { PropertiesChanged(sender); });
   }
   return FProperties.get();

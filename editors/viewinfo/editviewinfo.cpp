@@ -7,6 +7,7 @@
 #include "editors/core/customedit.h"
 #include "editors/core/inneredit.h"
 #include "editors/painting/editpainting.h"
+#include "editors/properties/classinstance.h"
 #include "editors/properties/editproperties.h"
 #include "lookandfeel/containerhelpers.h"
 #include "lookandfeel/cxcanvas.h"
@@ -131,13 +132,7 @@ void TcxCustomEditViewInfo::SetButtonCount(int count) {
   count = std::max(count, 0);
   while (ButtonCount() > count) ButtonsInfo.pop_back();
   while (ButtonCount() < count) {
-    TObject* made = GetButtonViewInfoClass()->NewInstance();
-    auto* button = dynamic_cast<TcxEditButtonViewInfo*>(made);
-    if (!button) {
-      delete made;
-      throw EInvalidCast(GetButtonViewInfoClass()->ClassName() + " is no edit button view info class");
-    }
-    ButtonsInfo.emplace_back(button);
+    ButtonsInfo.push_back(cxNewInstance<TcxEditButtonViewInfo>(GetButtonViewInfoClass(), ClassName(), nullptr, false));
   }
 }
 
@@ -331,14 +326,8 @@ TRect TcxCustomEditViewData::GetButtonsAndClientExtent(TcxCustomEditViewInfo* vi
 }
 
 TcxCustomEditViewInfo* TcxCustomEditViewData::NewViewInfo() const {
-  TClass cls = Properties->GetViewInfoClass();
-  TObject* made = cls ? cls->NewInstance() : nullptr;
-  auto* viewInfo = dynamic_cast<TcxCustomEditViewInfo*>(made);
-  if (!viewInfo) {
-    delete made;
-    throw EInvalidCast((cls ? cls->ClassName() : std::string("nil")) + " is no edit view info class");
-  }
-  return viewInfo;
+  return cxNewInstance<TcxCustomEditViewInfo>(Properties->GetViewInfoClass(), Properties->ClassName(), nullptr, false)
+      .release();
 }
 
 void TcxCustomEditViewData::Calculate(TcxCanvas* canvas, const TRect& bounds, bool isMouseEvent,

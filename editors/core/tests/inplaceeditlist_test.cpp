@@ -55,7 +55,7 @@ TEST(InplaceEditList, EditorByPropertiesClassIsReusedAndVisible) {
   EXPECT_TRUE(edit->Visible());
   EXPECT_EQ(list.Items(0).Properties, edit->Properties());
   EXPECT_TRUE(RaisesContaining<EInvalidCast>(
-      [&] { list.GetEditByPropertiesClass(&TTestEdit::StaticClass()); }, "TTestEdit is no edit properties class"));
+      [&] { list.GetEditByPropertiesClass(&TTestEdit::StaticClass()); }, "TTestEdit is no TcxCustomEditProperties class"));
 }
 
 TEST(EditData, InitialisesItsEditorWhileCurrentAndOutlivesIt) {
