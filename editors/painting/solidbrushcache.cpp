@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editors/painting/editorparts.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
@@ -142,6 +143,7 @@ void cxInitializeEditorUtilities() {
   for (int i = 0; i < cxSystemColorCount; ++i) g.SystemBrushes[i] = GetSysColorBrush(i);
   g.HasSystemBrushes = true;
   g.Cache = new TcxSolidBrushCache(128);
+  cxReadSystemCheckBoxSize();
 }
 
 void cxFinalizeEditorUtilities() {
