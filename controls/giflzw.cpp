@@ -143,6 +143,10 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
     bool tableFull = false;
     uint16_t oldCode = 0;
     uint16_t firstPixel = 0;
+    // The first code of the data, like the first after a clear code, has no
+    // string before it to extend: it adds no dictionary entry. Writers may
+    // leave out the leading clear code, so this holds at the start too.
+    bool haveOld = false;
 
     TCodeReader reader(r.Data + 1, r.Data + r.Size);
     reader.SetCodeSize(codeSize);
@@ -157,12 +161,19 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
         capacity = 1 << codeSize;
         nextFree = firstFree;
         reader.SetCodeSize(codeSize);
-        code = reader.Next();
-        if (code == EndOfData) break;
+        tableFull = false;
+        haveOld = false;
+      } else if (!haveOld) {
+        // With an empty dictionary only a root code has a string.
+        if (code >= firstFree) {
+          if (!r.Tolerant) Fail("GIF encoded data is corrupt");
+          corrupted = true;
+          break;
+        }
         oldCode = code;
         firstPixel = static_cast<uint16_t>(code & pixelMask);
         writer.Put(static_cast<uint8_t>(firstPixel));
-        tableFull = false;
+        haveOld = true;
       } else {
         // The fast way: a string of known length that fits the row is
         // written from its end by following the chain; any surprise on the

@@ -48,13 +48,15 @@ int BitsFor(size_t entries) {
 }
 } // namespace
 
-Bytes EncodeLZWReference(const std::vector<uint8_t>& pixels, int minimum, bool deferClear, size_t subBlockSize) {
+Bytes EncodeLZWReference(const std::vector<uint8_t>& pixels, int minimum, const LZWOptions& options) {
+  const bool deferClear = options.DeferClear;
+  const size_t subBlockSize = options.SubBlockSize;
   const unsigned clear = 1u << minimum, end = clear + 1;
   std::map<std::pair<unsigned, uint8_t>, unsigned> dict;
   unsigned next = end + 1;
   int size = minimum + 1;
   BitWriter w;
-  w.Put(clear, size);
+  if (options.LeadingClear) w.Put(clear, size);
   bool have = false;
   unsigned prefix = 0;
   for (uint8_t p : pixels) {
@@ -164,7 +166,7 @@ Bytes Build(const File& f) {
       stored = fr.Pixels;
     }
     int minimum = fr.MinimumCodeSize ? fr.MinimumCodeSize : std::max(2, BitsFor(entries));
-    Bytes lzw = EncodeLZWReference(stored, minimum, fr.DeferClear);
+    Bytes lzw = EncodeLZWReference(stored, minimum, {fr.DeferClear, fr.LeadingClear});
     out.insert(out.end(), lzw.begin(), lzw.end());
   }
   for (const std::string& c : f.TrailingComments) {

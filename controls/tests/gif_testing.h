@@ -10,10 +10,18 @@ namespace giftest {
 
 using Bytes = std::vector<uint8_t>;
 
-// A straightforward LZW encoder over a map: `deferClear` keeps coding with
-// a full table instead of sending a clear code (what some writers do).
-Bytes EncodeLZWReference(const std::vector<uint8_t>& pixels, int minimumCodeSize, bool deferClear = false,
-                         size_t subBlockSize = 255);
+struct LZWOptions {
+  // Keeps coding with a full table instead of sending a clear code (what
+  // some writers do).
+  bool DeferClear = false;
+  // Sends a clear code before the first pixel; some writers start straight
+  // with the first code, which is just as valid.
+  bool LeadingClear = true;
+  size_t SubBlockSize = 255;
+};
+
+// A straightforward LZW encoder over a map.
+Bytes EncodeLZWReference(const std::vector<uint8_t>& pixels, int minimumCodeSize, const LZWOptions& options = {});
 
 struct Frame {
   int Left = 0, Top = 0, Width = 0, Height = 0;
@@ -22,6 +30,7 @@ struct Frame {
   bool Interlaced = false;
   int MinimumCodeSize = 0;             // 0: from the table size
   bool DeferClear = false;
+  bool LeadingClear = true;
   int Transparent = -1;                // a graphic control extension when >= 0 or Delay > 0
   int Delay = 0;                       // hundredths
   std::vector<std::string> Comments;   // comment extensions before the image

@@ -80,6 +80,8 @@ TEST(GIFImage, DecodesFramesOfEveryKind) {
     int width, height, colors;
     bool interlaced, local, deferClear;
     int minimumCodeSize;
+    bool leadingClear = true;
+    int fill = -1;  // >= 0: every pixel this index
   };
   const Case cases[] = {
       {"two colours, code size 2", 9, 5, 2, false, false, false, 0},
@@ -94,6 +96,11 @@ TEST(GIFImage, DecodesFramesOfEveryKind) {
       {"code size 9 beyond the table", 10, 4, 4, false, false, false, 9},
       {"a full table without a clear code", 300, 200, 256, false, false, true, 0},
       {"a full table with clear codes", 300, 200, 256, false, false, false, 0},
+      {"six pixels of one colour without a leading clear code", 6, 1, 2, false, false, false, 0, false, 1},
+      {"a run of one colour without a leading clear code", 40, 3, 4, false, false, false, 0, false, 3},
+      {"four colours without a leading clear code", 16, 8, 4, false, false, false, 0, false},
+      {"interlaced without a leading clear code", 11, 17, 8, true, false, false, 0, false},
+      {"a full table without any clear code", 300, 200, 256, false, false, true, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,8 +111,10 @@ TEST(GIFImage, DecodesFramesOfEveryKind) {
     frame.Width = c.width;
     frame.Height = c.height;
     frame.Pixels = Pattern(c.width, c.height, c.colors);
+    if (c.fill >= 0) std::fill(frame.Pixels.begin(), frame.Pixels.end(), static_cast<uint8_t>(c.fill));
     frame.Interlaced = c.interlaced;
     frame.DeferClear = c.deferClear;
+    frame.LeadingClear = c.leadingClear;
     frame.MinimumCodeSize = c.minimumCodeSize;
     std::vector<uint8_t> table = Palette(c.colors);
     if (c.local) {
@@ -249,6 +258,8 @@ TEST(GIFImage, EncodesBitmapsAndReadsThemBack) {
     const char* name;
     TPixelFormat format;
     int minimumCodeSize;
+    bool leadingClear = true;
+    int fill = -1;  // >= 0: every pixel this index
   };
   const Case cases[] = {{"1-bit", pf1bit, 2}, {"4-bit", pf4bit, 4}, {"8-bit", pf8bit, 8}, {"32-bit", pf32bit, 8}};
   for (const Case& c : cases) {
@@ -466,7 +477,15 @@ TEST(GIFImage, ToleratesCorruptFramesAsFarAsTheyGo) {
   stream.SetPosition(0);
   EXPECT_THROW(truncated->LoadFromStream(stream), EInvalidGraphicOperation);
   SetGIFTolerance(false);
+  // A first code beyond the roots has no string to show: code size 2,
+  // codes of 3 bits, 7 then the end code 5.
+  Bytes badFirst(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(descriptor) + 10);
+  badFirst.insert(badFirst.end(), {2, 1, 7 | (5 << 3), 0, 0x3B});
+  SetGIFTolerance(true);
+  EXPECT_TRUE(Load(badFirst)->Frames(0)->Corrupted());
+  SetGIFTolerance(false);
   EXPECT_EQ(LoadError(badSize), "GIF code size not in range 2 to 9");
+  EXPECT_EQ(LoadError(badFirst), "GIF encoded data is corrupt");
   SetGIFTolerance(true);
 }
 
