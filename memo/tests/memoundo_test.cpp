@@ -279,6 +279,13 @@ std::string Visible(TAdvMemo* m) {
   return out;
 }
 
+// After an edit, and after its redo, the caret stands at the edit's end.
+// (Undo takes it to where the edit started, which a tab in overwrite
+// mode moves to the line's end first.)
+std::string VisibleWithCaret(TAdvMemo* m) {
+  return "caret " + std::to_string(m->CaretColumn()) + "," + std::to_string(m->CaretLine()) + "\n" + Visible(m);
+}
+
 } // namespace
 
 // Long random sequences of every edit, each stored state checked on the way
@@ -318,6 +325,7 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
       std::string state = Visible(m);
       int count = list->Count();
       const TUndo* newest = count > 0 ? list->Items(0) : nullptr;
+      std::string newestText = newest ? newest->Text : std::string();
       switch (op) {
       case 0:
       case 1:
@@ -344,9 +352,9 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
       }
       if (list->Count() > count) {
         before.push_back(state);
-        after.push_back(Visible(m));
-      } else if (list->Count() == count && count > 0 && list->Items(0) == newest) {
-        if (!after.empty()) after.back() = Visible(m);
+        after.push_back(VisibleWithCaret(m));
+      } else if (newest && list->Items(0) == newest && newest->Text != newestText) {
+        after.back() = VisibleWithCaret(m);  // merged into the newest entry
       }
     }
     ASSERT_LT(list->Count(), list->Limit()) << "seed " << seed;
@@ -360,8 +368,8 @@ TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
     }
     for (size_t i = 0; ok && i < after.size(); ++i) {
       m->Redo();
-      ok = Visible(m) == after[i];
-      EXPECT_EQ(Visible(m), after[i]) << "seed " << seed << ", redoing entry " << i << " of " << after.size()
+      ok = VisibleWithCaret(m) == after[i];
+      EXPECT_EQ(VisibleWithCaret(m), after[i]) << "seed " << seed << ", redoing entry " << i << " of " << after.size()
                                       << "\n" << log.str();
     }
   }
