@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "lookandfeel/lookandfeel_internal.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/exceptions.h"
 
@@ -34,18 +35,6 @@ int64_t TcxAutoWidthObject::GetWidth() const {
 
 namespace {
 
-// a * b / c rounded to the nearest (halves away from zero), 0 for c = 0.
-// The product of two 64-bit sums needs 128 bits.
-int64_t MulDivWide(int64_t a, int64_t b, int64_t c) {
-  if (c == 0) return 0;
-  __int128 p = static_cast<__int128>(a) * b;
-  bool negative = (p < 0) != (c < 0);
-  __int128 ap = p < 0 ? -p : p;
-  __int128 ac = c < 0 ? -static_cast<__int128>(c) : c;
-  __int128 q = (ap + ac / 2) / ac;
-  return static_cast<int64_t>(negative ? -q : q);
-}
-
 int ToWidth(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -73,8 +62,8 @@ void TcxAutoWidthObject::Calculate() {
     for (const auto& item : FItems) {
       if (item->ResultWidth != -1) continue;
       // The zero total that natural widths of 0 leave gives shares of 0.
-      int share = ToWidth(MulDivWide(accumulated + item->NaturalWidth, space, total) -
-                          MulDivWide(accumulated, space, total));
+      int share = ToWidth(lookandfeel_internal::cxMulDiv64(accumulated + item->NaturalWidth, space, total) -
+                          lookandfeel_internal::cxMulDiv64(accumulated, space, total));
       if (lastPass) {
         item->ResultWidth = share;
       } else if (item->MinimumWidth >= share) {
