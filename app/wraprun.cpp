@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "controls/launcher.h"
+#include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"

@@ -10,7 +10,7 @@
 
 #include "app/tests/fakesession.h"
 #include "app/wraprun.h"
-#include "controls/launcher.h"
+#include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/datetime.h"
