@@ -364,14 +364,15 @@ int TWrapRun::StartWrap(const std::string& scriptPath) {
 
 bool TWrapRun::WaitForUtility(void* process) {
   if (!FOnWaiting) return WaitForSingleObject(process, FUtility.WaitLimitMs) == WAIT_OBJECT_0;
-  // Woken by painting and input as well, which the hook deals with.
+  // Woken by painting, input and messages sent from elsewhere as well,
+  // which the hook deals with.
   uint64_t deadline = GetTickCount64() + FUtility.WaitLimitMs;
   HANDLE handle = process;
   while (true) {
     uint64_t now = GetTickCount64();
     if (now >= deadline) return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     DWORD slice = static_cast<DWORD>(std::min<uint64_t>(deadline - now, 50));
-    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_PAINT) == WAIT_OBJECT_0) return true;
+    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
     FOnWaiting();
   }
 }
@@ -383,7 +384,7 @@ void TWrapRun::Pause(uint32_t ms) {
   }
   uint64_t until = GetTickCount64() + ms;
   for (uint64_t now = GetTickCount64(); now < until; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)), QS_INPUT | QS_PAINT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)), QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
     FOnWaiting();
   }
 }
