@@ -427,6 +427,19 @@ TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
 }
 
+// The wizard on its own Oracle session, writing under `outputRoot` and
+// starting the wrap utility named without the pause after it.
+TFormPtr<TFormReportsWizard> ShowWizardOverOracle(const std::string& outputRoot, const std::string& utilityFile) {
+  auto form = MakeForm<TFormReportsWizard>();
+  form->SetOutputRoot(outputRoot);
+  TWrapUtility utility;
+  utility.SettleMs = 0;
+  utility.FileName = utilityFile;
+  form->SetWrapUtility(utility);
+  form->Show();
+  return form;
+}
+
 TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   TOdbServer server;
   server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
@@ -436,12 +449,7 @@ TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   server.Exec("CREATE OR REPLACE PACKAGE BODY pk IS\n  PROCEDURE x IS\n  BEGIN\n    NULL;\n  END;\nEND;");
   TTempFolder output;
   TMessageBoxRecorder boxes{IDYES};
-  auto form = MakeForm<TFormReportsWizard>();
-  form->SetOutputRoot(output.Path());
-  TWrapUtility utility;
-  utility.SettleMs = 0;
-  form->SetWrapUtility(utility);
-  form->Show();
+  auto form = ShowWizardOverOracle(output.Path(), "Wrap.exe");
   auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
   auto tree = [&](const char* name) { return dynamic_cast<TRzCheckTree*>(form->FindComponent(name)); };
   auto texts = [&](const char* name) {
@@ -508,13 +516,7 @@ TEST(WizardOverOracle, WrapOutputThatDoesNotCompileLeavesTheUnitValid) {
     server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
     TTempFolder output;
     TMessageBoxRecorder boxes{IDYES};
-    auto form = MakeForm<TFormReportsWizard>();
-    form->SetOutputRoot(output.Path());
-    TWrapUtility utility;
-    utility.SettleMs = 0;
-    utility.FileName = ExtractFileDir(ParamStr(0)) + "\\fakewrap_" + c.mode + ".exe";
-    form->SetWrapUtility(utility);
-    form->Show();
+    auto form = ShowWizardOverOracle(output.Path(), ExtractFileDir(ParamStr(0)) + "\\fakewrap_" + c.mode + ".exe");
     auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
     form->Action_NextExecute(next);
     form->Action_NextExecute(next);
