@@ -68,7 +68,9 @@ int main() {
 #if defined(FAKEWRAP_MODE_exit3)
   return 3;
 #elif defined(FAKEWRAP_MODE_hang)
-  Sleep(INFINITE);
+  // Far past any wait the run allows, but bounded: a stand-in the run failed
+  // to end never outlives the test program by much.
+  Sleep(60000);
   return 0;
 #elif defined(FAKEWRAP_MODE_plain)
   std::wstring script = ScriptName();
