@@ -113,6 +113,9 @@ public:
 
 protected:
   virtual void FontChanged();
+  // The assigned flags as set, also for a direct style (whose
+  // AssignedValues answers every value).
+  uint32_t OwnAssignedValues() const { return FAssignedValues; }
 
 private:
   const TcxContainerStyle* ControllerStyleWith(int index) const;

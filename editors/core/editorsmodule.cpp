@@ -1,0 +1,38 @@
+// The editor library's start-up steps.
+#include "editors/core/editorsmodule.h"
+
+#include "datacontroller/filteroperators.h"
+#include "editors/properties/editrepository.h"
+#include "editors/painting/solidbrushcache.h"
+#include "editors/properties/registeredproperties.h"
+#include "editors/styles/editstyle.h"
+#include "lookandfeel/cxresources.h"
+
+namespace {
+
+void InitializeCore() {
+  // The filter texts are resource strings of this family: let a
+  // translation's replacements reach them too.
+  SetFilterResourceStringHook([](const TResStringRec& rec) { return cxGetResourceString(rec); });
+  RegisterClasses({&TcxEditRepository::StaticClass(), &TcxEditStyleController::StaticClass()});
+}
+
+void FinalizeCore() {
+  cxFreeDefaultEditRepository();
+  cxFreeRegisteredEditProperties();
+  SetFilterResourceStringHook(nullptr);
+}
+
+} // namespace
+
+const TModuleStep& EditorsCoreModule() {
+  static const TModuleStep step{"editors: core", &InitializeCore, &FinalizeCore};
+  return step;
+}
+
+const TModuleStep& EditorsUtilitiesModule() {
+  static const TModuleStep step{"editors: utilities", &cxInitializeEditorUtilities, &cxFinalizeEditorUtilities};
+  return step;
+}
+
+std::vector<TModuleStep> EditorsModules() { return {EditorsCoreModule(), EditorsUtilitiesModule()}; }

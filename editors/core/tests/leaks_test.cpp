@@ -1,0 +1,60 @@
+// A create, paint and free loop of the editors leaves no window, GDI
+// object, brush or timer behind.
+#include <gtest/gtest.h>
+
+#include "editors/core/inplaceeditlist.h"
+#include "editors/core/tests/testedit.h"
+#include "editors/painting/solidbrushcache.h"
+#include "lookandfeel/mousetracking.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+void OneRound(int round) {
+  auto form = MakeForm<TForm>();
+  form->SetBounds(30, 30, 320, 240);
+  auto* edit = new TTestEdit(form.get());
+  edit->SetAutoSize(false);
+  edit->SetParent(form.get());
+  edit->SetBounds(10, 10, 120, 21);
+  edit->Props()->Buttons()->Add()->SetKind(bkEllipsis);
+  TcxEditButton* glyph = edit->Props()->Buttons()->Add();
+  glyph->SetKind(bkGlyph);
+  glyph->Glyph()->SetSize(8, 8);
+  // A colour of its own each round makes the brush cache work.
+  edit->Style()->SetColor(RGB(200, 200, round % 250));
+  edit->Style()->SetButtonStyle(round % 2 ? btsHotFlat : bts3D);
+  form->Show();
+  PumpMessages();
+  MouseMove(edit, {115, 10});  // hot button, mouse tracking
+  auto picture = RenderControl(form.get());
+  TcxInplaceEditList list;
+  TTestEditorProperties column(nullptr);
+  TcxCustomEdit* inplace = list.GetEdit(&column);
+  inplace->SetParent(form.get());
+  TcxCustomEditData* data = nullptr;
+  inplace->ActivateByMouse({ssLeft}, 50, 100, data);
+  PumpMessages();
+  list.Clear();
+  form.reset();
+  PumpMessages();
+}
+
+} // namespace
+
+TEST(EditorLeaks, CreatePaintFreeGivesEverythingBack) {
+  for (int i = 0; i < 3; ++i) OneRound(i);
+  int windows = ThreadWindowCount();
+  for (int i = 0; i < 10; ++i) OneRound(i);
+  // Cached brushes are the cache's, not leaks: count without them.
+  cxResetSolidBrushCache();
+  int gdi = GdiObjectCount();
+  ASSERT_GT(gdi, 0);
+  for (int i = 10; i < 20; ++i) OneRound(i);
+  EXPECT_EQ(ThreadWindowCount(), windows);
+  cxResetSolidBrushCache();
+  EXPECT_LE(GdiObjectCount(), gdi);
+  EXPECT_EQ(cxMouseTrackingCount(), 0);
+}

@@ -1,0 +1,80 @@
+// Benchmark, run by hand: measuring and drawing 100,000 cell texts through
+// the editors' text output beside plain GetTextExtentPoint32W and DrawTextW
+// into the same bitmap, in the same run.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editors/painting/textoutput.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsmodule.h"
+#include "platform/classes/classesmodule.h"
+#include "platform/rtl/startup.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void Report(const char* what, double ours, double baseline) {
+  std::printf("%-44s %9.3f s  baseline %9.3f s  ratio %6.2f\n", what, ours, baseline, ours / baseline);
+}
+
+} // namespace
+
+int main() {
+  RunModules({ClassesModule(), GraphicsModule()});
+  const int count = 100000;
+  std::vector<std::string> texts;
+  std::vector<std::wstring> wide;
+  texts.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    texts.push_back((i % 3 ? "Рядок " : "Cell ") + std::to_string(i * 7919 % 100003) + (i % 5 ? "" : " довший текст"));
+    wide.push_back(Utf8ToWide(texts.back()));
+  }
+  TBitmap bitmap;
+  bitmap.SetSize(400, 300);
+  HDC dc = bitmap.Canvas()->Handle();
+  const TRect cell{2, 2, 120, 20};
+
+  // Measuring: calculate-only text output against the plain extent.
+  auto start = Clock::now();
+  long long ours = 0;
+  for (const std::string& t : texts) {
+    TRect r = cell;
+    ours += cxTextOut(dc, t, r, 0, 0, 0, clNone, clNone, 0, 0, cxtoSingleLine | cxtoCalcRect);
+  }
+  double measureOurs = Seconds(start);
+  start = Clock::now();
+  long long plain = 0;
+  for (const std::wstring& t : wide) {
+    SIZE size;
+    GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
+    plain += size.cy;
+  }
+  double measurePlain = Seconds(start);
+  Report("measure 100,000 cell texts", measureOurs, measurePlain);
+
+  // Drawing: single-line, end ellipsis, vertically centred.
+  start = Clock::now();
+  for (const std::string& t : texts) {
+    TRect r = cell;
+    cxTextOut(dc, t, r, 0, 0, 0, clNone, clNone, 0, 0, cxtoSingleLine | cxtoEndEllipsis | cxtoCenterVert);
+  }
+  double drawOurs = Seconds(start);
+  start = Clock::now();
+  for (const std::wstring& t : wide) {
+    RECT r{cell.Left, cell.Top, cell.Right, cell.Bottom};
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_VCENTER);
+  }
+  double drawPlain = Seconds(start);
+  Report("draw 100,000 cell texts", drawOurs, drawPlain);
+  std::printf("(checksums %lld %lld)\n", ours, plain);
+  Shutdown();
+  return 0;
+}

@@ -1,0 +1,186 @@
+// Text rows: breaking, justification marks, placement, ellipsis, the
+// selection and calculate-only, measured against the font in use.
+#include "editors/painting/textoutput.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/win32.h"
+
+namespace {
+
+class TextOutputTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Bitmap.SetSize(300, 200);
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Bitmap.Canvas()->FillRect({0, 0, 300, 200});
+    Bitmap.Canvas()->Font()->SetColor(clBlack);
+    DC = Bitmap.Canvas()->Handle();
+  }
+  int W(const wchar_t* text) { return cxGetTextExtent(DC, text, static_cast<int>(wcslen(text)), false).cx; }
+  // The rows' texts for a rectangle width.
+  std::vector<std::wstring> Rows(const std::wstring& text, int width, uint32_t flags, int maxLines = 0,
+                                 TcxTextRows* out = nullptr) {
+    TcxTextParams p;
+    cxMakeTextParams(DC, flags, p);
+    TcxTextRows rows;
+    cxMakeTextRows(DC, text, {0, 0, width, 1000}, maxLines, rows, p);
+    std::vector<std::wstring> texts;
+    for (const TcxTextRow& r : rows) texts.emplace_back(r.Text, static_cast<size_t>(r.Length));
+    if (out) *out = rows;
+    return texts;
+  }
+  int Ink(const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Bitmap.Canvas()->Pixels(x, y) != ColorToRGB(clWhite)) ++n;
+    return n;
+  }
+  TBitmap Bitmap;
+  HDC DC = nullptr;
+};
+
+using Texts = std::vector<std::wstring>;
+
+TEST_F(TextOutputTest, RowBreaking) {
+  struct Case {
+    const char* name;
+    std::wstring text;
+    int width;
+    uint32_t flags;
+    Texts rows;
+  };
+  const int wAB = W(L"a b"), wA_ = W(L"a "), wLong = W(L"abcdef");
+  const Case cases[] = {
+      {"two words, word break", L"a b", wA_ + 1, cxtoWordBreak, {L"a ", L"b"}},
+      {"justify strips the blank", L"a b", wA_ + 1, cxtoWordBreak | cxtoJustify, {L"a", L"b"}},
+      {"everything fits", L"a b", wAB, cxtoWordBreak, {L"a b"}},
+      {"a long word runs on", L"abcdef", wLong / 2, cxtoWordBreak, {L"abcdef"}},
+      {"character breaks split it", L"abcdef", W(L"abc"), cxtoWordBreak | cxtoCharBreak, {L"abc", L"def"}},
+      {"an exact fit is not broken", L"abc", W(L"abc"), cxtoWordBreak | cxtoCharBreak, {L"abc"}},
+      {"line breaks end rows", L"a\r\nb\nc", 1000, 0, {L"a", L"b", L"c"}},
+      {"no empty trailing row", L"a\r\n", 1000, 0, {L"a"}},
+      {"single line ignores line breaks", L"a\r\nb", 1000, cxtoSingleLine, {L"a\r\nb"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Rows(c.text, c.width, c.flags), c.rows);
+  }
+}
+
+TEST_F(TextOutputTest, JustifyStretchesAllButParagraphEnds) {
+  const std::wstring text = L"a b c d\r\ne f g h";
+  const int width = W(L"a b c") + 1;
+  struct Case {
+    const char* name;
+    uint32_t alignment;
+    std::vector<bool> stretched;
+  };
+  const Case cases[] = {{"justify", cxtoJustify, {true, false, true, false}},
+                        {"distribute", cxtoDistribute, {true, true, true, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcxTextRows rows;
+    Texts texts = Rows(text, width, cxtoWordBreak | c.alignment, 0, &rows);
+    ASSERT_EQ(texts, (Texts{L"a b c", L"d", L"e f g", L"h"}));
+    std::vector<bool> stretched;
+    for (const TcxTextRow& r : rows) stretched.push_back(r.BreakCount > 0 || r.Length == 1);
+    // One-letter rows have nothing to stretch; compare the marks only.
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Length > 1) EXPECT_EQ(rows[i].BreakCount > 0, c.stretched[i]) << i;
+  }
+}
+
+TEST_F(TextOutputTest, PlacementByAlignment) {
+  TcxTextParams p;
+  cxMakeTextParams(DC, cxtoCenterHorz | cxtoBottom, p);
+  TcxTextRows rows;
+  TRect r{10, 10, 110, 110};
+  cxMakeTextRows(DC, L"ab\ncd", r, 0, rows, p);
+  cxPlaceTextRows(DC, r, p, rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].X, 10 + (100 - rows[0].Width) / 2);
+  EXPECT_EQ(rows[1].Y, 110 - p.RowHeight);
+  EXPECT_EQ(rows[0].Y, 110 - 2 * p.RowHeight);
+  // Distributed rows spread over the height; the leftover pixels go first.
+  cxMakeTextParams(DC, cxtoDistributeVert, p);
+  int height = p.TextHeight;
+  cxMakeTextRows(DC, L"a\nb\nc", r, 0, rows, p);
+  cxPlaceTextRows(DC, r, p, rows);
+  int free = 100 - height;
+  EXPECT_EQ(rows[1].Y - rows[0].Y, free / 2 + (free % 2 ? 1 : 0));
+  EXPECT_EQ(rows[2].Y - rows[0].Y, free);
+}
+
+TEST_F(TextOutputTest, RowLimitWithAndWithoutEllipsis) {
+  TcxTextParams p;
+  cxMakeTextParams(DC, 0, p);
+  const std::string text = "a\nb\nc\nd\ne";
+  // Centred with a limit of two: the second row ends in an ellipsis.
+  TRect r{0, 0, 200, 2 * p.RowHeight};
+  EXPECT_EQ(cxTextOut(DC, text, r, 0, 0, 2, clNone, clNone, 0, 0,
+                      cxtoEndEllipsis | cxtoFullRowsOnly | cxtoCenterVert),
+            2 * p.RowHeight);
+  TRect afterB{W(L"b"), p.RowHeight, W(L"b") + p.EllipsisWidth + 2, 2 * p.RowHeight};
+  EXPECT_GT(Ink(afterB), 0);
+  EXPECT_EQ(Ink({0, 2 * p.RowHeight, 200, 200}), 0);
+  // Top-aligned in room for all five: cut to two, no ellipsis.
+  SetUp();
+  r = {0, 0, 200, 6 * p.RowHeight};
+  cxTextOut(DC, text, r, 0, 0, 2, clNone, clNone, 0, 0, cxtoEndEllipsis | cxtoFullRowsOnly);
+  EXPECT_EQ(Ink(afterB), 0);
+  EXPECT_EQ(Ink({0, 2 * p.RowHeight, 200, 200}), 0);
+  EXPECT_GT(Ink({0, p.RowHeight, W(L"b"), 2 * p.RowHeight}), 0);
+}
+
+TEST_F(TextOutputTest, CalculateOnlyMeasuresWithoutDrawing) {
+  TRect r{5, 5, 200, 5};
+  int height = cxTextOut(DC, "Текст\nдовший рядок", r, 2, 3, 0, clNone, clNone, 0, 0, cxtoCalcRect);
+  EXPECT_EQ(Ink({0, 0, 300, 200}), 0);
+  EXPECT_EQ(r.Left, 5);
+  EXPECT_EQ(r.Right, 5 + 3 + W(L"довший рядок") + 2);
+  EXPECT_EQ(r.Bottom - r.Top, height);
+  TRect again{5, 5, 200, 5};
+  EXPECT_EQ(cxTextOut(DC, "Текст\nдовший рядок", again, 0, 0, 0, clNone, clNone, 0, 0, cxtoCalcRect | cxtoCalcRowCount),
+            2);
+  TRect empty{0, 0, 100, 100};
+  EXPECT_EQ(cxTextOut(DC, "", empty, 0, 0, 0, clNone, clNone, 0, 0, 0), 0);
+}
+
+TEST_F(TextOutputTest, SelectionIsPaintedInItsColours) {
+  TRect r{0, 0, 200, 50};
+  cxTextOut(DC, "abc", r, 0, 0, 0, clWhite, clNavy, 1, 1, 0);
+  int x0 = W(L"a"), x1 = W(L"ab");
+  EXPECT_EQ(Bitmap.Canvas()->Pixels(x0, 1), ColorToRGB(clNavy));
+  EXPECT_EQ(Bitmap.Canvas()->Pixels(x1 - 1, 1), ColorToRGB(clNavy));
+  EXPECT_NE(Bitmap.Canvas()->Pixels(x1 + 1, 1), ColorToRGB(clNavy));
+  // A start beyond the text selects nothing.
+  SetUp();
+  cxTextOut(DC, "abc", r, 0, 0, 0, clWhite, clNavy, 5, 7, 0);
+  EXPECT_EQ(Bitmap.Canvas()->Pixels(x0, 1), ColorToRGB(clWhite));
+}
+
+TEST(TextOutputFlags, CanvasFlagsBothWays) {
+  struct Case {
+    uint32_t textOut;
+    TcxTextFlags canvas;
+  };
+  const Case cases[] = {{cxtoCenterHorz, cxtfAlignHCenter},
+                        {cxtoRight, cxtfAlignRight},
+                        {cxtoCenterVert, cxtfAlignVCenter},
+                        {cxtoBottom, cxtfAlignBottom},
+                        {cxtoSingleLine, cxtfSingleLine},
+                        {cxtoRight | cxtoBottom | cxtoSingleLine, cxtfAlignRight | cxtfAlignBottom | cxtfSingleLine}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(cxTextOutFlagsToCanvasFlags(c.textOut), c.canvas);
+    EXPECT_EQ(cxCanvasFlagsToTextOutFlags(c.canvas), c.textOut);
+  }
+  EXPECT_EQ(cxTextOutFlagsToCanvasFlags(cxtoWordBreak | cxtoEndEllipsis), 0);
+}
+
+} // namespace

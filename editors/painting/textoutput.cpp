@@ -1,0 +1,373 @@
+// Text rows: breaking, placing and drawing.
+#include "editors/painting/textoutput.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
+#include "platform/win32.h"
+
+namespace {
+
+bool IsLineBreak(wchar_t ch) { return ch == L'\r' || ch == L'\n'; }
+
+bool IsJustify(const TcxTextParams& p) { return p.HorzAlignment == 3 || p.HorzAlignment == 4; }
+
+int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs) {
+  if (length <= 0) return 0;
+  return cxGetTextExtent(dc, std::wstring_view(text, static_cast<size_t>(length)), length, expandTabs).cx;
+}
+
+// The running widths of a row's characters: width[i] covers characters
+// 0..i. Tabs need the tabbed extent, measured prefix by prefix.
+class TRowMeter {
+public:
+  TRowMeter(HDC dc, std::wstring_view text, bool expandTabs) : FDC(dc), FText(text), FExpandTabs(expandTabs) {}
+  int Width(size_t start, size_t last) {
+    if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true);
+    if (FStart != start) {
+      FStart = start;
+      FExtents.assign(FText.size() - start, 0);
+      SIZE size;
+      // Without a fit count every character's extent is filled in.
+      GetTextExtentExPointW(FDC, FText.data() + start, static_cast<int>(FText.size() - start), 0, nullptr,
+                            FExtents.data(), &size);
+    }
+    return FExtents[last - start];
+  }
+
+private:
+  HDC FDC;
+  std::wstring_view FText;
+  bool FExpandTabs;
+  size_t FStart = static_cast<size_t>(-1);
+  std::vector<int> FExtents;
+};
+
+// One row from `start`; answers where the next row starts.
+size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, const TcxTextParams& p, bool lastRow,
+               TRowMeter& meter, TcxTextRow& row) {
+  const size_t n = text.size();
+  bool justify = IsJustify(p);
+  bool ellipsisMode = lastRow && p.EndEllipsis && !p.FullRowsOnly && !p.NoClip && !justify;
+  bool compareWidth = ((p.WordBreak || justify) && !p.SingleLine) || ellipsisMode || p.SingleLine;
+  size_t end = n;
+  size_t lastBreak = n;  // none
+  bool endedByLineBreak = false;
+  for (size_t i = start; i < n; ++i) {
+    wchar_t ch = text[i];
+    if (ch == p.BreakChar || ch == L'\t') lastBreak = i;
+    if (IsLineBreak(ch) && !p.SingleLine && !ellipsisMode) {
+      end = i;
+      endedByLineBreak = true;
+      break;
+    }
+    if (!compareWidth || meter.Width(start, i) <= r.Width()) continue;
+    if (ellipsisMode || p.SingleLine) {
+      end = i + 1;
+      break;
+    }
+    if (lastBreak != n) {
+      end = lastBreak + 1;
+      break;
+    }
+    if (p.CharBreak) {
+      end = std::max(i, start + 1);
+      break;
+    }
+    // Without a break position the word runs on.
+  }
+  size_t length = end - start;
+  int breaks = 0;
+  for (size_t i = start; i < end; ++i)
+    if (text[i] == p.BreakChar || text[i] == L'\t') ++breaks;
+  if (justify)
+    while (length > 0 && text[start + length - 1] == p.BreakChar) {
+      --length;
+      --breaks;
+    }
+  row.Text = text.data() + start;
+  row.Length = static_cast<int>(length);
+  row.Offset = static_cast<int>(start);
+  row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
+  row.Height = p.RowHeight;
+  row.BreakCount = breaks;
+  size_t next = end;
+  while (next < n && text[next] == p.BreakChar) ++next;
+  if (next < n && text[next] == L'\t') ++next;
+  bool carriageReturn = next < n && text[next] == L'\r';
+  if (carriageReturn) ++next;
+  if (next < n && text[next] == L'\n') ++next;
+  // The last row of a paragraph or of the text keeps its natural width.
+  if (p.HorzAlignment == 3 && (endedByLineBreak || carriageReturn || next >= n)) row.BreakCount = 0;
+  return next;
+}
+
+void DrawRowText(HDC dc, int x, int y, const wchar_t* text, int length, const TcxTextParams& p, const RECT* clip) {
+  if (length <= 0) return;
+  if (p.ExpandTabs) {
+    HRGN saved = nullptr;
+    if (clip) saved = cxIntersectClipRect(dc, {clip->left, clip->top, clip->right, clip->bottom});
+    TabbedTextOutW(dc, x, y, text, length, 0, nullptr, x);
+    if (clip) cxRestoreClipRegion(dc, saved);
+  } else {
+    ExtTextOutW(dc, x, y, clip ? ETO_CLIPPED : 0, clip, text, static_cast<UINT>(length), nullptr);
+  }
+}
+
+} // namespace
+
+// --- Parameters, extents, flags and clipping --------------------------------------------------
+
+void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  p = {};
+  p.TextHeight = tm.tmHeight;
+  p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
+  p.RowHeight = p.TextHeight + p.ExternalLeading;
+  p.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
+  // Some fonts under Wine report a printable break character ('!'); a
+  // break is a blank whatever the font says.
+  p.BreakChar = iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
+  p.HorzAlignment = static_cast<int>(std::min<uint32_t>(flags & cxtoHorzMask, 4));
+  p.VertAlignment = static_cast<int>((flags & cxtoVertMask) >> 4);
+  p.NoLeftExceed = flags & cxtoNoLeftExceed;
+  p.NoTopExceed = flags & cxtoNoTopExceed;
+  p.WordBreak = flags & cxtoWordBreak;
+  p.SingleLine = flags & cxtoSingleLine;
+  p.ExpandTabs = flags & cxtoExpandTabs;
+  p.EndEllipsis = flags & cxtoEndEllipsis;
+  p.FullRowsOnly = flags & cxtoFullRowsOnly;
+  p.NoClip = flags & cxtoNoClip;
+  p.CharBreak = flags & cxtoCharBreak;
+  p.CalcRect = flags & cxtoCalcRect;
+  p.CalcRowCount = flags & cxtoCalcRowCount;
+  p.MaxCharWidth = tm.tmMaxCharWidth;
+}
+
+void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params) {
+  cxMakeTextParams(canvas->Handle(), flags, params);
+}
+
+TSize cxGetTextExtent(HDC dc, std::wstring_view text, int count, bool expandTabs) {
+  count = std::min<int>(count, static_cast<int>(text.size()));
+  if (count <= 0) return {0, 0};
+  if (expandTabs) {
+    DWORD packed = GetTabbedTextExtentW(dc, text.data(), count, 0, nullptr);
+    return {LOWORD(packed), HIWORD(packed)};
+  }
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), count, &size);
+  return {size.cx, size.cy};
+}
+
+int cxGetLongestTextRowWidth(const TcxTextRows& rows, int count) {
+  int widest = 0;
+  for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i)
+    widest = std::max(widest, rows[static_cast<size_t>(i)].Width);
+  return widest;
+}
+
+TcxTextFlags cxTextOutFlagsToCanvasFlags(uint32_t flags) {
+  TcxTextFlags result = 0;
+  if ((flags & cxtoHorzMask) == cxtoCenterHorz) result |= cxtfAlignHCenter;
+  if ((flags & cxtoHorzMask) == cxtoRight) result |= cxtfAlignRight;
+  if ((flags & cxtoVertMask) == cxtoCenterVert) result |= cxtfAlignVCenter;
+  if ((flags & cxtoVertMask) == cxtoBottom) result |= cxtfAlignBottom;
+  if (flags & cxtoSingleLine) result |= cxtfSingleLine;
+  return result;
+}
+
+uint32_t cxCanvasFlagsToTextOutFlags(TcxTextFlags flags) {
+  uint32_t result = 0;
+  if (flags & cxtfAlignHCenter) result |= cxtoCenterHorz;
+  if (flags & cxtfAlignRight) result |= cxtoRight;
+  if (flags & cxtfAlignVCenter) result |= cxtoCenterVert;
+  if (flags & cxtfAlignBottom) result |= cxtoBottom;
+  if (flags & cxtfSingleLine) result |= cxtoSingleLine;
+  return result;
+}
+
+HRGN cxIntersectClipRect(HDC dc, const TRect& r) {
+  HRGN saved = CreateRectRgn(0, 0, 0, 0);
+  if (GetClipRgn(dc, saved) != 1) {
+    DeleteObject(saved);
+    saved = nullptr;
+  }
+  IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+  return saved;
+}
+
+void cxRestoreClipRegion(HDC dc, HRGN& region) {
+  SelectClipRgn(dc, region);
+  if (region) DeleteObject(region);
+  region = nullptr;
+}
+
+// --- Rows -------------------------------------------------------------------------------------
+
+bool cxMakeTextRows(HDC dc, std::wstring_view text, const TRect& r, int maxLineCount, TcxTextRows& rows,
+                    TcxTextParams& p) {
+  rows.clear();
+  if (text.empty()) return true;
+  if (p.CalcRect && p.SingleLine) {
+    TcxTextRow row;
+    row.Text = text.data();
+    row.Length = static_cast<int>(text.size());
+    row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
+    row.Height = p.RowHeight;
+    rows.push_back(row);
+    return true;
+  }
+  TRowMeter meter(dc, text, p.ExpandTabs);
+  size_t pos = 0;
+  int height = 0;
+  bool last = false;
+  while (pos < text.size() && !last) {
+    height += p.RowHeight;
+    int count = static_cast<int>(rows.size()) + 1;
+    if (p.SingleLine)
+      last = true;
+    else if (p.VertAlignment != 0 || p.CalcRect)
+      last = maxLineCount > 0 && count >= maxLineCount;
+    else
+      last = height > r.Height() || (p.FullRowsOnly && !p.NoClip && height + p.RowHeight > r.Height());
+    TcxTextRow row;
+    pos = NextRow(dc, text, pos, r, p, last, meter, row);
+    rows.push_back(row);
+  }
+  return !(!p.SingleLine && !p.CalcRect && maxLineCount > 0 && static_cast<int>(rows.size()) == maxLineCount &&
+           pos < text.size());
+}
+
+void cxPlaceTextRows(HDC, const TRect& r, TcxTextParams& p, TcxTextRows& rows) {
+  int count = static_cast<int>(rows.size());
+  if (count == 0) return;
+  int step = p.RowHeight;
+  int longer = 0;  // the first `longer` steps are one pixel longer
+  if (p.VertAlignment == 3 && count > 1) {
+    int free = r.Height() - p.TextHeight;
+    if (p.TextHeight < free / (count - 1)) {
+      step = free / (count - 1);
+      longer = free % (count - 1);
+      p.RowHeight = step;
+    }
+  }
+  int y;
+  switch (p.VertAlignment) {
+  case 1: y = r.Top + (r.Height() - count * step) / 2; break;
+  case 2: y = r.Bottom - count * step + p.ExternalLeading; break;
+  default: y = r.Top; break;
+  }
+  if (p.NoTopExceed) y = std::max(y, static_cast<int>(r.Top));
+  for (int i = 0; i < count; ++i) {
+    TcxTextRow& row = rows[static_cast<size_t>(i)];
+    switch (p.HorzAlignment) {
+    case 1: row.X = r.Left + (r.Width() - row.Width) / 2; break;
+    case 2: row.X = r.Right - row.Width; break;
+    default: row.X = r.Left; break;
+    }
+    if (p.NoLeftExceed) row.X = std::max(row.X, static_cast<int>(r.Left));
+    row.Y = y;
+    y += step + (i < longer ? 1 : 0);
+  }
+}
+
+void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllipsisForLastRow, TColor selTextColor,
+                   TColor selBkColor, int selLength, int selStart, const TcxTextRows& rows) {
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT bounds{r.Left, r.Top, r.Right, r.Bottom};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TcxTextRow& row = rows[i];
+    bool isLast = i + 1 == rows.size();
+    bool ellipsis = isLast && p.EndEllipsis && (endEllipsisForLastRow || row.Width > r.Width());
+    if (row.Length == 0) {
+      if (ellipsis && endEllipsisForLastRow) ExtTextOutW(dc, row.X, row.Y, p.NoClip ? 0 : ETO_CLIPPED, &bounds, L"...", 3, nullptr);
+      continue;
+    }
+    int length = row.Length;
+    bool stretch = IsJustify(p) && !ellipsis && row.BreakCount > 0 && row.Width < r.Width();
+    if (ellipsis) {
+      // The characters that leave room for the ellipsis, at least one.
+      int room = r.Width() - p.EllipsisWidth;
+      while (length > 1 && RowWidth(dc, row.Text, length, p.ExpandTabs) > room) --length;
+    }
+    bool fits = row.X >= r.Left && row.X + row.Width <= r.Right && row.Y >= r.Top && row.Y + p.RowHeight <= r.Bottom;
+    const RECT* clip = p.NoClip || (fits && !ellipsis) ? nullptr : &bounds;
+    if (stretch) SetTextJustification(dc, r.Width() - row.Width, row.BreakCount);
+    DrawRowText(dc, row.X, row.Y, row.Text, length, p, clip);
+    if (ellipsis) {
+      int x = row.X + RowWidth(dc, row.Text, length, p.ExpandTabs);
+      ExtTextOutW(dc, x, row.Y, p.NoClip ? 0 : ETO_CLIPPED, &bounds, L"...", 3, nullptr);
+    }
+    // The selected part of this row, painted over in selection colours.
+    int from = std::max(selStart, row.Offset), to = std::min(selStart + selLength, row.Offset + length);
+    if (selLength > 0 && from < to) {
+      int x0 = row.X + RowWidth(dc, row.Text, from - row.Offset, p.ExpandTabs);
+      int x1 = row.X + RowWidth(dc, row.Text, to - row.Offset, p.ExpandTabs);
+      RECT sel{x0, row.Y, x1, row.Y + p.RowHeight};
+      if (!p.NoClip) IntersectRect(&sel, &sel, &bounds);
+      HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(selBkColor)));
+      FillRect(dc, &sel, brush);
+      DeleteObject(brush);
+      COLORREF oldColor = SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(selTextColor)));
+      DrawRowText(dc, row.X, row.Y, row.Text, length, p, &sel);
+      SetTextColor(dc, oldColor);
+    }
+    if (stretch) SetTextJustification(dc, 0, 0);
+  }
+  SetBkMode(dc, oldMode);
+}
+
+// --- The pipeline -----------------------------------------------------------------------------
+
+int cxTextOut(HDC dc, std::string_view text, TRect& rect, int rightIndent, int leftIndent, int maxLineCount,
+              TColor selTextColor, TColor selBkColor, int selLength, int selStart, uint32_t flags) {
+  if (text.empty()) return 0;
+  TRect r = rect;
+  r.Left += leftIndent;
+  r.Right -= rightIndent;
+  bool calcRect = flags & cxtoCalcRect;
+  if (r.Width() <= 0 || (!calcRect && r.Height() <= 0)) return 0;
+  std::wstring wide = Utf8ToWide(text);
+  TcxTextParams p;
+  cxMakeTextParams(dc, flags, p);
+  TcxTextRows rows;
+  bool complete = cxMakeTextRows(dc, wide, r, maxLineCount, rows, p);
+  cxPlaceTextRows(dc, r, p, rows);
+  if (rows.empty()) return 0;
+  if (!calcRect) {
+    if (maxLineCount > 0 && static_cast<int>(rows.size()) > maxLineCount) rows.resize(static_cast<size_t>(maxLineCount));
+    bool askEllipsis = static_cast<int>(rows.size()) == maxLineCount && !complete && p.EndEllipsis &&
+                       p.FullRowsOnly && !p.SingleLine;
+    int length = static_cast<int>(wide.size());
+    if (selStart < 0 || selStart >= length) selLength = 0;
+    selLength = std::clamp(selLength, 0, length - std::max(selStart, 0));
+    cxTextRowsOut(dc, r, p, askEllipsis, selTextColor, selBkColor, selLength, selStart, rows);
+  }
+  const TcxTextRow& last = rows.back();
+  int height = last.Y + p.RowHeight - r.Top;
+  if (calcRect) {
+    rect = {r.Left - leftIndent, r.Top, r.Left + cxGetLongestTextRowWidth(rows, static_cast<int>(rows.size())) + rightIndent,
+            last.Y + p.RowHeight};
+  }
+  return (p.CalcRowCount || height == 0) ? static_cast<int>(rows.size()) : height;
+}
+
+int cxTextOut(TCanvas* canvas, std::string_view text, TRect& r, int rightIndent, int leftIndent, int maxLineCount,
+              TColor selTextColor, TColor selBkColor, int selLength, int selStart, uint32_t flags) {
+  return cxTextOut(canvas->Handle(), text, r, rightIndent, leftIndent, maxLineCount, selTextColor, selBkColor,
+                   selLength, selStart, flags);
+}
+
+int cxTextOut(TCanvas* canvas, std::string_view text, TRect& r, int rightIndent, int leftIndent, int maxLineCount,
+              uint32_t flags) {
+  HDC dc = canvas->Handle();
+  COLORREF old = SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(canvas->Font()->Color())));
+  int result = cxTextOut(dc, text, r, rightIndent, leftIndent, maxLineCount, clNone, clNone, 0, 0, flags);
+  SetTextColor(dc, old);
+  return result;
+}

@@ -1,0 +1,22 @@
+// The base default values provider.
+#include "editors/properties/defaultvaluesprovider.h"
+
+#include "editors/properties/editproperties.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TcxCustomEditDefaultValuesProvider)
+
+TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider(TPersistent* owner)
+    : TcxInterfacedPersistent(owner) {}
+
+TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider() { ClearUsages(); }
+
+void TcxCustomEditDefaultValuesProvider::Changed() {
+  if (OnChanged) OnChanged(this);
+}
+
+void TcxCustomEditDefaultValuesProvider::ClearUsages() {
+  for (TcxCustomEditProperties* properties : cxEditPropertiesList())
+    if (properties->DefaultValuesProvider() && properties->DefaultValuesProvider()->GetInstance() == this)
+      properties->DropDefaultValuesProvider();
+}

@@ -1,0 +1,19 @@
+// The registered properties list.
+#include "editors/properties/registeredproperties.h"
+
+#include "lookandfeel/cxclasses.h"
+
+namespace {
+TcxRegisteredClasses*& RegisteredProperties() {
+  static TcxRegisteredClasses* list = nullptr;
+  return list;
+}
+} // namespace
+
+TcxRegisteredClasses* cxGetRegisteredEditProperties() {
+  TcxRegisteredClasses*& list = RegisteredProperties();
+  if (!list) list = new TcxRegisteredClasses(false);
+  return list;
+}
+
+void cxFreeRegisteredEditProperties() { FreeAndNil(RegisteredProperties()); }
