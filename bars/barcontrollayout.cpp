@@ -82,11 +82,17 @@ int TdxBarControl::RecentFitCount(const std::vector<TdxBarLineItem>& items, int 
 }
 
 std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
+  // Measuring draws on the window's canvas. A window made for it now (a
+  // bar read from a form, laid out before it was ever shown) lays itself
+  // out while it is made, a status bar's frame making new item controls:
+  // that must happen before the walk over the controls, not inside it.
+  TCanvas* canvas = Canvas();
+  canvas->Handle();
   bool vertical = IsVertical();
   std::vector<TdxBarLineItem> items;
   items.reserve(FItemControls.size());
   for (const auto& control : FItemControls) {
-    TSize size = control->CalcSize(Canvas());
+    TSize size = control->CalcSize(canvas);
     TdxBarLineItem item;
     item.Length = vertical ? size.cy : size.cx;
     item.Thickness = vertical ? size.cx : size.cy;
