@@ -18,14 +18,8 @@
 #include "platform/controls/wincontrol.h"
 #include "platform/win32.h"
 
-// Properties several framed classes publish that the platform's controls
-// do not have: kept and streamed, and read by the framed controls.
-enum TImeMode : uint8_t {
-  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
-};
-DECLARE_ENUM_INFO(TImeMode)
-
-using TMouseWheelUpDownEvent = TEventHandler<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+// Events several framed classes publish that the platform's controls do
+// not have.
 using TCanResizeEvent = TEventHandler<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TConstrainedResizeEvent =
     TEventHandler<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;

@@ -10,9 +10,6 @@
 
 #include <richedit.h>
 
-IMPLEMENT_ENUM_INFO(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
-                    "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
-
 namespace {
 bool IsWindows40() {
   TVersionFacts f = Service<TVersionService>().Facts();

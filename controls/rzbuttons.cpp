@@ -22,7 +22,6 @@
 IMPLEMENT_ENUM_INFO(TRzHotTrackColorType, "htctComplement", "htctActual")
 IMPLEMENT_ENUM_INFO(TBitBtnKind, "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
                     "bkRetry", "bkIgnore", "bkAll")
-IMPLEMENT_ENUM_INFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
 
 namespace {
 struct TKindInfo {

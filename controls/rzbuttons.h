@@ -7,6 +7,7 @@
 
 #include "controls/colorshading.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/speedbutton.h"
 #include "platform/controls/textlayout.h"
 #include "platform/controls/wincontrol.h"
 
@@ -16,10 +17,8 @@ class TChangeLink;
 
 enum TRzHotTrackColorType : uint8_t { htctComplement, htctActual };
 enum TBitBtnKind : uint8_t { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
-enum TButtonLayout : uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 DECLARE_ENUM_INFO(TRzHotTrackColorType)
 DECLARE_ENUM_INFO(TBitBtnKind)
-DECLARE_ENUM_INFO(TButtonLayout)
 
 // The group message: WParam the group index, LParam the sending button.
 constexpr uint32_t RZ_GROUPNOTIFY = 0x2421;

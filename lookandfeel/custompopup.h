@@ -19,6 +19,9 @@ constexpr uint32_t CM_OPENPOPUP = 0x8066;
 class TcxCustomPopupWindow : public TcxPopupWindow {
   DECLARE_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
 public:
+  // A popup class is made from its class reference with its owner control:
+  // NewInstanceWith(owner control).
+  using CreateArgType = TWinControl;
   explicit TcxCustomPopupWindow(TWinControl* ownerControl);
   ~TcxCustomPopupWindow() override;
 

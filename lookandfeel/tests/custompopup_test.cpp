@@ -7,6 +7,7 @@
 #include "platform/rtl/typinfo.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/panel.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -168,4 +169,25 @@ TEST_F(PopupHooksTest, ARealClickOnTheFormClosesThePopupThroughTheMouseHook) {
   PumpUntil([&] { return !First->IsVisiblePopup(); }, 1000);
   EXPECT_FALSE(First->IsVisiblePopup());
   EXPECT_TRUE(First->OwnerAreaClicked());
+}
+
+TEST_F(PopupHooksTest, APopupClassIsMadeFromItsReferenceWithTheOwnerControl) {
+  TClass popupClass = &TcxCustomPopupWindow::StaticClass();
+  auto* made = static_cast<TcxCustomPopupWindow*>(popupClass->NewInstanceWith(Owner));
+  EXPECT_EQ(made->ClassType(), popupClass);
+  EXPECT_EQ(made->OwnerControl(), Owner);
+  made->SetCaptureFocus(false);  // no local loop: the test goes on while it is open
+  made->SetBounds(0, 0, 80, 60);
+  made->OpenPopup();
+  EXPECT_TRUE(made->IsVisiblePopup());
+  made->CloseUp();
+  made->Free();
+  // An owner that is no windowed control is refused, not taken for one.
+  TComponent plain(nullptr);
+  try {
+    popupClass->NewInstanceWith(&plain);
+    ADD_FAILURE() << "made";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), "Cannot create an instance of TcxCustomPopupWindow with a TComponent: it needs a TWinControl");
+  }
 }

@@ -386,6 +386,8 @@ IMPLEMENT_PUBLISHED_CLASS(TControl) {
   p.Event("OnMouseMove", &TControl::OnMouseMove);
   p.Event("OnMouseUp", &TControl::OnMouseUp);
   p.Event("OnMouseWheel", &TControl::OnMouseWheel);
+  p.Event("OnMouseWheelDown", &TControl::OnMouseWheelDown);
+  p.Event("OnMouseWheelUp", &TControl::OnMouseWheelUp);
   p.Event("OnResize", &TControl::OnResize);
   p.Event("OnStartDrag", &TControl::OnStartDrag);
 
@@ -909,6 +911,19 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+  if (handled || wheelDelta == 0) return handled;
+  return wheelDelta < 0 ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos);
+}
+
+bool TControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
   return handled;
 }
 

@@ -107,6 +107,8 @@ using TMouseEvent = TEventHandler<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = TEventHandler<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent =
     TEventHandler<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+// The wheel turned away from the user (down) or towards them (up).
+using TMouseWheelUpDownEvent = TEventHandler<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = TEventHandler<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
 using TKeyPressEvent = TEventHandler<void(TObject* Sender, wchar_t& Key)>;
 using TDragOverEvent =
@@ -399,7 +401,11 @@ public:
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
+  // OnMouseWheel first; when it leaves the turn unhandled, OnMouseWheelDown
+  // (negative delta) or OnMouseWheelUp (positive delta).
   TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TNotifyEvent OnResize;
@@ -428,6 +434,8 @@ protected:
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+  virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+  virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
   virtual void DoContextPopup(TPoint mousePos, bool& handled);
   virtual void Resize();
   virtual void ChangeScale(int m, int d);

@@ -11,6 +11,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -166,6 +167,10 @@ IMPLEMENT_PUBLISHED_CLASS(TListBox) {
   p.Event("OnMeasureItem", static_cast<TMeasureItemEvent TListBox::*>(&TListBox::OnMeasureItem));
   p.Event("OnData", static_cast<TLBGetDataEvent TListBox::*>(&TListBox::OnData));
   p.Event("OnDataObject", static_cast<TLBGetDataObjectEvent TListBox::*>(&TListBox::OnDataObject));
+  p.Event("OnDataFind", static_cast<TLBFindDataEvent TListBox::*>(&TListBox::OnDataFind));
+  p.Property("AutoComplete", &TListBox::AutoComplete, &TListBox::SetAutoComplete).Default(true);
+  p.Property("ScrollWidth", &TListBox::ScrollWidth, &TListBox::SetScrollWidth).Default(0);
+  p.Property("TabWidth", &TListBox::TabWidth, &TListBox::SetTabWidth).Default(0);
 }
 
 TCustomListBox::TCustomListBox(TComponent* owner)
@@ -204,6 +209,7 @@ void TCustomListBox::CreateParams(TCreateParams& params) {
   if (FSorted && !IsVirtual()) params.Style |= LBS_SORT;
   if (!FIntegralHeight) params.Style |= LBS_NOINTEGRALHEIGHT;
   if (FColumns > 0) params.Style |= LBS_MULTICOLUMN;
+  if (FTabWidth > 0) params.Style |= LBS_USETABSTOPS;
   if (FBorderStyle == bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
   params.ClassStyle &= ~static_cast<uint32_t>(CS_HREDRAW | CS_VREDRAW);
 }
@@ -226,11 +232,17 @@ void TCustomListBox::CreateWnd() {
     }
     FSaved->Clear();
   }
+  if (FTabWidth > 0) {
+    INT stops[] = {FTabWidth};
+    SendMessageW(window, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops));
+  }
+  SendMessageW(window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth), 0);
   SendMessageW(window, LB_SETTOPINDEX, static_cast<WPARAM>(FSavedTopIndex), 0);
   if (FSavedItemIndex >= 0) SetItemIndex(FSavedItemIndex);
 }
 
 void TCustomListBox::DestroyWnd() {
+  FScrollWidth = ScrollWidth();
   FSavedItemIndex = ItemIndex();
   FSavedTopIndex = TopIndex();
   if (!IsVirtual()) {
@@ -416,6 +428,70 @@ void TCustomListBox::SetBorderStyle(TBorderStyle value) {
   if (FBorderStyle == value) return;
   FBorderStyle = value;
   RecreateWnd();
+}
+
+void TCustomListBox::CheckNotNegative(int value, const char* property) const {
+  if (value < 0)
+    throw EInvalidOperation(std::string(property) + " of list box '" + Name() + "' cannot be negative: " +
+                            std::to_string(value));
+}
+
+int TCustomListBox::ScrollWidth() {
+  return HandleAllocated() ? static_cast<int>(SendMessageW(Handle(), LB_GETHORIZONTALEXTENT, 0, 0)) : FScrollWidth;
+}
+
+void TCustomListBox::SetScrollWidth(int value) {
+  CheckNotNegative(value, "ScrollWidth");
+  FScrollWidth = value;
+  if (HandleAllocated()) SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(value), 0);
+}
+
+void TCustomListBox::SetTabWidth(int value) {
+  CheckNotNegative(value, "TabWidth");
+  if (FTabWidth == value) return;
+  FTabWidth = value;
+  RecreateWnd();
+}
+
+int TCustomListBox::DoFindData(const std::string& data) { return OnDataFind ? OnDataFind(this, data) : -1; }
+
+void TCustomListBox::KeyPress(wchar_t& key) {
+  TWinControl::KeyPress(key);
+  if (!FAutoComplete || key == 0) return;
+  // Enter, Escape, Tab and other control characters are not part of a
+  // search: they go on to the list and leave the search text as it is.
+  if (key != VK_BACK && (key < L' ' || key == 0x7F)) return;
+  uint32_t now = Service<TClockService>().TickCount();
+  if (now - FLastKeyTime >= 500) FFilter.clear();
+  FLastKeyTime = now;
+  if (key == VK_BACK) {
+    if (!FFilter.empty()) FFilter.pop_back();
+    // A character beyond the basic plane goes as a whole.
+    if (!FFilter.empty() && FFilter.back() >= 0xD800 && FFilter.back() <= 0xDBFF) FFilter.pop_back();
+  } else {
+    FFilter += key;
+  }
+  key = 0;
+  // Nothing typed any more: the selection stays where the search left it.
+  if (!FFilter.empty()) FindTyped();
+}
+
+void TCustomListBox::FindTyped() {
+  int index = -1;
+  if (IsVirtual()) {
+    index = DoFindData(WideToUtf8(FFilter));
+    if (index >= Count()) index = -1;
+  } else if (HandleAllocated()) {
+    index = static_cast<int>(
+        SendMessageW(Handle(), LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(FFilter.c_str())));
+  }
+  if (index < 0) return;
+  if (FMultiSelect) {
+    ClearSelection();
+    SetSelected(index, true);
+  }
+  SetItemIndex(index);
+  Click();
 }
 
 std::string TCustomListBox::DoGetData(int index) {

@@ -33,6 +33,9 @@ using TDrawItemEvent =
 using TMeasureItemEvent = TEventHandler<void(TWinControl* Control, int Index, int& Height)>;
 using TLBGetDataEvent = TEventHandler<void(TWinControl* Control, int Index, std::string& Data)>;
 using TLBGetDataObjectEvent = TEventHandler<void(TWinControl* Control, int Index, TObject*& DataObject)>;
+// The index of the first item of a virtual list whose text starts with
+// FindString (case-insensitive), or -1.
+using TLBFindDataEvent = TEventHandler<int(TWinControl* Control, const std::string& FindString)>;
 
 // Items keep their strings and objects without a window too (while the
 // form is read, or after the window went), and the window takes them over
@@ -44,6 +47,10 @@ using TLBGetDataObjectEvent = TEventHandler<void(TWinControl* Control, int Index
 // come from MeasureItem (OnMeasureItem). The virtual styles store nothing:
 // Count says how many items there are and OnData (OnDataObject) supplies
 // each when it is drawn or read.
+//
+// AutoComplete selects the first item that starts with what the user typed
+// (case-insensitive; a virtual list asks OnDataFind); a pause of half a
+// second starts a new search and Backspace takes back the last character.
 class TCustomListBox : public TWinControl {
   DECLARE_CLASS(TCustomListBox, TWinControl)
 public:
@@ -92,11 +99,23 @@ public:
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
   TCanvas* Canvas() const;
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool value) { FAutoComplete = value; }
+  // The width in pixels the items may take; wider than the client area, it
+  // gives the list a horizontal scroll bar. Negative values raise
+  // EInvalidOperation.
+  int ScrollWidth();
+  void SetScrollWidth(int value);
+  // The distance of tab stops in dialog units; 0 leaves tabs unexpanded.
+  // Negative values raise EInvalidOperation.
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int value);
 
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
   TLBGetDataEvent OnData;
   TLBGetDataObjectEvent OnDataObject;
+  TLBFindDataEvent OnDataFind;
 
 protected:
   void CreateParams(TCreateParams& params) override;
@@ -107,11 +126,16 @@ protected:
   virtual void MeasureItem(int index, int& height);
   virtual std::string DoGetData(int index);
   virtual TObject* DoGetDataObject(int index);
+  virtual int DoFindData(const std::string& data);
+  void KeyPress(wchar_t& key) override;
   bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
 
 private:
   friend class TListBoxStrings;
   void CheckIndex(int index);
+  void CheckNotNegative(int value, const char* property) const;
+  // Selects the first item that starts with the typed search text.
+  void FindTyped();
   void CNCommand(TMessage& m);
   void CNDrawItem(TMessage& m);
   void CNMeasureItem(TMessage& m);
@@ -126,6 +150,12 @@ private:
   int FCount = 0;
   int FItemHeight = 16;
   int FColumns = 0;
+  int FScrollWidth = 0;
+  int FTabWidth = 0;
+  // The search text typed so far and the tick count of its last key.
+  std::wstring FFilter;
+  uint32_t FLastKeyTime = 0;
+  bool FAutoComplete = true;
   TListBoxStyle FStyle = lbStandard;
   TBorderStyle FBorderStyle = bsSingle;
   bool FMultiSelect = false;

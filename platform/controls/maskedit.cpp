@@ -7,6 +7,7 @@
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/editmask.h"
 #include "platform/rtl/resstrings.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -84,7 +85,7 @@ void TCustomMaskEdit::ValidateEdit() {
 }
 
 void TCustomMaskEdit::ValidateError() {
-  MessageBeep(0);
+  SystemBeep(0);
   throw EDBEditError(LoadResString(SMaskEditErr));
 }
 
@@ -163,7 +164,7 @@ void TCustomMaskEdit::InputChar(wchar_t c) {
       SetCursor(NextInput(literal + 1));
       return;
     }
-    MessageBeep(0);
+    SystemBeep(0);
     SetCursor(position);
     return;
   }

@@ -27,12 +27,6 @@ namespace {
 
 HMODULE richEditLibrary = nullptr;
 
-void LoadRichEditLibrary() {
-  if (richEditLibrary) return;
-  richEditLibrary = LoadLibraryW(L"RICHED20.DLL");
-  if (!richEditLibrary) RaiseLastOSError("LoadLibraryW 'RICHED20.DLL' for the rich edit control");
-}
-
 // A std::string read or written by the rich edit's streaming.
 struct TStreamCookie {
   std::string* Data;
@@ -58,6 +52,38 @@ DWORD CALLBACK WriteCookie(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* don
 int PointsOf(LONG twips) { return static_cast<int>(twips / 20); }
 
 } // namespace
+
+bool LoadRichEditLibrary() {
+  if (richEditLibrary) return true;
+  UINT mode = SetErrorMode(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
+  richEditLibrary = LoadLibraryW(L"RICHED20.DLL");
+  DWORD error = GetLastError();
+  SetErrorMode(mode);
+  SetLastError(error);
+  return richEditLibrary != nullptr;
+}
+
+const wchar_t* RichEditClassName() { return L"RichEdit20W"; }
+
+bool IsRichEditPlainText(HWND window) {
+  return (SendMessageW(window, EM_GETTEXTMODE, 0, 0) & TM_PLAINTEXT) != 0;
+}
+
+void SetRichEditPlainText(HWND window) {
+  if (IsRichEditPlainText(window)) return;
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  bool modified = SendMessageW(window, EM_GETMODIFY, 0, 0) != 0;
+  SetWindowTextW(window, L"");
+  SendMessageW(window, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(window, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+  bool plain = IsRichEditPlainText(window);
+  SetWindowTextW(window, text.c_str());
+  SendMessageW(window, EM_SETMODIFY, modified, 0);
+  if (!plain) throw EInvalidOperation("Window " + std::to_string(reinterpret_cast<uintptr_t>(window)) +
+                                      " does not take the rich edit plain text mode");
+}
 
 void FreeRichEditLibrary() {
   if (richEditLibrary) FreeLibrary(richEditLibrary);
@@ -407,9 +433,9 @@ void TCustomRichEdit::SetMaxLength(int value) {
 }
 
 void TCustomRichEdit::CreateParams(TCreateParams& params) {
-  LoadRichEditLibrary();
+  if (!LoadRichEditLibrary()) RaiseLastOSError("LoadLibraryW 'RICHED20.DLL' for the rich edit control");
   TCustomMemo::CreateParams(params);
-  CreateSubClass(params, L"RichEdit20W");
+  CreateSubClass(params, RichEditClassName());
   if (!FHideScrollBars) params.Style |= ES_DISABLENOSCROLL;
 }
 

@@ -164,5 +164,18 @@ public:
   explicit TRichEdit(TComponent* owner) : TCustomRichEdit(owner) {}
 };
 
+// The system's rich edit 2.0 library, loaded on first need and kept until
+// FreeRichEditLibrary. False, with the thread's last error set, when it
+// cannot be loaded (no error box is shown for a missing file).
+bool LoadRichEditLibrary();
 // Frees the rich edit library (shut-down).
 void FreeRichEditLibrary();
+// The window class of the library's controls, for CreateSubClass.
+const wchar_t* RichEditClassName();
+// Switches a rich edit window to plain text: one character and paragraph
+// format for the whole text, nothing but text pasted or streamed in. The
+// control switches only while empty, so the text is taken out and put back;
+// the modified flag stays as it was. Raises EInvalidOperation when the
+// window does not take the mode (not a rich edit window).
+void SetRichEditPlainText(HWND window);
+bool IsRichEditPlainText(HWND window);

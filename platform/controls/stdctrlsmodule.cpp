@@ -6,6 +6,7 @@
 #include "platform/controls/bevel.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/dialogs.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/image.h"
 #include "platform/controls/label.h"
@@ -17,6 +18,7 @@
 #include "platform/controls/panel.h"
 #include "platform/controls/richedit.h"
 #include "platform/controls/scrollbar.h"
+#include "platform/controls/speedbutton.h"
 #include "platform/controls/treeview.h"
 
 namespace {
@@ -28,7 +30,9 @@ const std::initializer_list<TClass>& StandardControlClasses() {
       &TRadioButton::StaticClass(), &TEdit::StaticClass(),     &TMaskEdit::StaticClass(),
       &TMemo::StaticClass(),     &TListBox::StaticClass(),     &TScrollBar::StaticClass(),
       &TTreeView::StaticClass(), &TListView::StaticClass(),    &TRichEdit::StaticClass(),
-      &TComboBox::StaticClass()};
+      &TComboBox::StaticClass(), &TSpeedButton::StaticClass(),  &TOpenDialog::StaticClass(),
+      &TSaveDialog::StaticClass(), &TOpenPictureDialog::StaticClass(), &TSavePictureDialog::StaticClass(),
+      &TColorDialog::StaticClass()};
   return classes;
 }
 } // namespace

@@ -73,6 +73,12 @@ public:
       return;
     }
   }
+  // A null window would make a thread timer with an id of the system's
+  // choosing, which the caller could never kill by its own id.
+  bool SetWindowTimer(HWND window, uintptr_t id, uint32_t interval) override {
+    return window && ::SetTimer(window, id, interval, nullptr) != 0;
+  }
+  bool KillWindowTimer(HWND window, uintptr_t id) override { return window && ::KillTimer(window, id) != FALSE; }
 };
 
 TTimerService* currentTimers = nullptr;

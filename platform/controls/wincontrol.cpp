@@ -61,10 +61,18 @@ bool IsWindowed(const TControl* c) { return dynamic_cast<const TWinControl*>(c) 
 
 } // namespace
 
+IMPLEMENT_ENUM_INFO(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                    "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
+
 IMPLEMENT_PUBLISHED_CLASS(TWinControl) {
   p.Property("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(false);
   p.Property("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1);
   p.Property("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
+  p.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Default(true).Stored(&TWinControl::IsCtl3DStored);
+  p.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
+  p.Property("ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+  p.Property("ImeName", &TWinControl::ImeName, &TWinControl::SetImeName);
+  p.Property("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(false);
   p.Event("OnEnter", &TWinControl::OnEnter);
   p.Event("OnExit", &TWinControl::OnExit);
   p.Event("OnKeyDown", &TWinControl::OnKeyDown);
@@ -122,6 +130,8 @@ IMPLEMENT_PUBLISHED_CLASS(TWinControl) {
   p.Message<&TWinControl::CMShowHintChanged>(CM_SHOWHINTCHANGED);
   p.Message<&TWinControl::CMSysColorChange>(CM_SYSCOLORCHANGE);
   p.Message<&TWinControl::CMWinIniChange>(CM_WININICHANGE);
+  p.Message<&TWinControl::CMCtl3DChanged>(CM_CTL3DCHANGED);
+  p.Message<&TWinControl::CMParentCtl3DChanged>(CM_PARENTCTL3DCHANGED);
   p.Message<&TWinControl::CMCursorChanged>(CM_CURSORCHANGED);
   p.Message<&TWinControl::CMRecreateWnd>(CM_RECREATEWND);
   p.Message<&TWinControl::CMInvalidate>(CM_INVALIDATE);
@@ -420,6 +430,7 @@ void TWinControl::InsertControl(TControl* control) {
     control->Perform(CM_PARENTFONTCHANGED);
     control->Perform(CM_PARENTSHOWHINTCHANGED);
     control->Perform(CM_PARENTBIDIMODECHANGED);
+    control->Perform(CM_PARENTCTL3DCHANGED);
   }
   if (auto* w = dynamic_cast<TWinControl*>(control))
     w->UpdateControlState();
@@ -509,6 +520,7 @@ void TWinControl::SetChildOrder(TComponent* child, int order) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (FParent) Perform(CM_PARENTCTL3DCHANGED);
   FixupTabList();
   Realign();
 }
@@ -580,6 +592,33 @@ void TWinControl::CMFontChanged(TMessage&) {
   if (FHandle) Perform(WM_SETFONT, reinterpret_cast<uintptr_t>(Font()->Handle()), 0);
   NotifyControls(CM_PARENTFONTCHANGED);
   Invalidate();
+}
+
+void TWinControl::SetParentBackground(bool value) {
+  if (ParentBackground() == value) return;
+  FControlStyle = value ? FControlStyle + csParentBackground : FControlStyle - csParentBackground;
+  Invalidate();
+}
+
+void TWinControl::SetCtl3D(bool value) {
+  FParentCtl3D = false;
+  if (FCtl3D == value) return;
+  FCtl3D = value;
+  Perform(CM_CTL3DCHANGED);
+}
+
+void TWinControl::SetParentCtl3D(bool value) {
+  if (FParentCtl3D == value) return;
+  FParentCtl3D = value;
+  if (value && FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTCTL3DCHANGED);
+}
+
+void TWinControl::CMCtl3DChanged(TMessage&) { NotifyControls(CM_PARENTCTL3DCHANGED); }
+
+void TWinControl::CMParentCtl3DChanged(TMessage&) {
+  if (!FParentCtl3D || !FParent || FCtl3D == FParent->Ctl3D()) return;
+  FCtl3D = FParent->Ctl3D();
+  Perform(CM_CTL3DCHANGED);
 }
 
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }

@@ -41,6 +41,14 @@ struct TCreateParams {
   std::wstring WinClassName;
 };
 
+// The input method a control asks for while it has the focus (far-east
+// keyboards); imDontCare leaves it as the user set it.
+enum TImeMode : uint8_t {
+  imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel
+};
+DECLARE_ENUM_INFO(TImeMode)
+using TImeName = std::string;
+
 // A push button that Enter or Escape can press on its form. The form asks
 // its controls for the default button (Enter, while no other button has the
 // focus) and the cancel button (Escape), and a focused button answers Enter
@@ -165,6 +173,26 @@ public:
   // Makes `control` (a child) visible to the user: a notebook turns to its
   // page; the base asks its own parent.
   virtual void ShowControl(TControl* control);
+
+  // --- Looks and input methods ---------------------------------------------------------
+  // The input method wanted while the control has the focus and the name of
+  // the input method to use. Kept and streamed for the forms that carry
+  // them; the controls here leave the user's input method alone.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode value) { FImeMode = value; }
+  const TImeName& ImeName() const { return FImeName; }
+  void SetImeName(const TImeName& value) { FImeName = value; }
+  // Whether the control shows its parent's background where it paints none
+  // of its own: csParentBackground in ControlStyle. A change repaints.
+  bool ParentBackground() const { return ControlStyle().Contains(csParentBackground); }
+  void SetParentBackground(bool value);
+  // The sunken 3-D look of bordered controls, taken from the parent while
+  // ParentCtl3D. Setting Ctl3D clears ParentCtl3D; a change reaches the
+  // control as CM_CTL3DCHANGED and its children as CM_PARENTCTL3DCHANGED.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool value);
 
   // --- Docking (see docking.h) --------------------------------------------------------
   // A dock site takes docked controls; with UseDockManager its dock
@@ -326,6 +354,9 @@ private:
   void CMInvalidate(TMessage& m);
   void CMTextChanged(TMessage& m);
   void CMChildKey(TMessage& m);
+  void CMCtl3DChanged(TMessage& m);
+  void CMParentCtl3DChanged(TMessage& m);
+  bool IsCtl3DStored() const { return !FParentCtl3D; }
 
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;
@@ -343,6 +374,10 @@ private:
   bool FUseDockManager = false;
   bool FDoubleBuffered = false;
   bool FTrackingMouseLeave = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TImeMode FImeMode = imDontCare;
+  TImeName FImeName;
 };
 
 // A windowed control that paints itself on its own canvas in Paint.

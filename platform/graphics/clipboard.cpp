@@ -34,8 +34,14 @@ void FreeClipboardData(unsigned format, void* data) {
   }
 }
 
+using TClipboardListenerCall = BOOL(WINAPI*)(HWND);
+
+LRESULT CALLBACK ClipboardWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // The system clipboard. Writing needs an owner window: a hidden
-// message-only window made on first use.
+// message-only window made on first use. The same window hears of changes:
+// as a format listener where the system has them, else as a link of the
+// clipboard-viewer chain, which it passes every chain message on along.
 class TSystemClipboard : public TClipboardService {
 public:
   ~TSystemClipboard() override { DestroyWindowNow(); }
@@ -51,24 +57,97 @@ public:
     return formats;
   }
   void DestroyWindowNow() {
-    if (FWindow) DestroyWindow(FWindow);
+    if (FWindow) {
+      StopListening();
+      DestroyWindow(FWindow);
+    }
     FWindow = nullptr;
   }
 
+  LRESULT Message(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_CLIPBOARDUPDATE:
+        Changed();
+        return 0;
+      case WM_DRAWCLIPBOARD:
+        // The system sends one while the window joins the chain: no change.
+        if (!FJoining) Changed();
+        if (FNextViewer) SendMessageW(FNextViewer, msg, wParam, lParam);
+        return 0;
+      case WM_CHANGECBCHAIN:
+        if (reinterpret_cast<HWND>(wParam) == FNextViewer)
+          FNextViewer = reinterpret_cast<HWND>(lParam);
+        else if (FNextViewer)
+          SendMessageW(FNextViewer, msg, wParam, lParam);
+        return 0;
+      default: return DefWindowProcW(window, msg, wParam, lParam);
+    }
+  }
+
+protected:
+  void Listen(bool on) override {
+    if (!on) {
+      StopListening();
+      return;
+    }
+    HWND window = Window();
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto add = reinterpret_cast<TClipboardListenerCall>(
+        reinterpret_cast<void*>(GetProcAddress(user, "AddClipboardFormatListener")));
+    if (add && add(window)) {
+      FListener = true;
+      return;
+    }
+    FJoining = true;
+    SetLastError(0);
+    FNextViewer = SetClipboardViewer(window);
+    FJoining = false;
+    if (!FNextViewer && GetLastError() != 0) RaiseLastOSError("SetClipboardViewer (clipboard change notices)");
+    FViewer = true;
+  }
+
 private:
+  void StopListening() {
+    if (FListener) {
+      auto remove = reinterpret_cast<TClipboardListenerCall>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "RemoveClipboardFormatListener")));
+      if (remove) remove(FWindow);
+    }
+    if (FViewer) ChangeClipboardChain(FWindow, FNextViewer);
+    FListener = FViewer = FJoining = false;
+    FNextViewer = nullptr;
+  }
   HWND Window() {
     if (!FWindow) {
-      FWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+      static const ATOM windowClass = [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = ClipboardWindowProc;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"TClipboardWindow";
+        return RegisterClassExW(&c);
+      }();
+      if (!windowClass) RaiseLastOSError("RegisterClassExW 'TClipboardWindow'");
+      FWindow = CreateWindowExW(0, L"TClipboardWindow", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
       if (!FWindow) RaiseLastOSError("CreateWindowExW (clipboard owner)");
     }
     return FWindow;
   }
   HWND FWindow = nullptr;
+  HWND FNextViewer = nullptr;
+  bool FListener = false;
+  bool FViewer = false;
+  bool FJoining = false;
 };
 
 TSystemClipboard& SystemClipboard() {
   static TSystemClipboard clipboard;
   return clipboard;
+}
+
+LRESULT CALLBACK ClipboardWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return SystemClipboard().Message(window, msg, wParam, lParam);
 }
 
 TClipboardService* currentService = nullptr;
@@ -96,6 +175,64 @@ TClipboardService* SetService<TClipboardService>(TClipboardService* replacement)
   return previous;
 }
 
+// --- Change notices ---------------------------------------------------------------
+
+TClipboardService::~TClipboardService() = default;
+
+int TClipboardService::Subscribe(std::function<void()> handler) {
+  int id = FSubscribers->NextId++;
+  FSubscribers->List.emplace_back(id, std::move(handler));
+  if (FSubscribers->List.size() == 1) {
+    try {
+      Listen(true);
+    } catch (...) {
+      FSubscribers->List.clear();
+      throw;
+    }
+  }
+  return id;
+}
+
+void TClipboardService::Unsubscribe(int id) {
+  auto& list = FSubscribers->List;
+  auto it = std::find_if(list.begin(), list.end(), [id](const auto& s) { return s.first == id; });
+  if (it == list.end()) return;
+  list.erase(it);
+  if (list.empty()) Listen(false);
+}
+
+void TClipboardService::Changed() {
+  // A subscriber may come or go while the others are told: each is looked
+  // up again before it runs, and the service itself may go meanwhile.
+  std::weak_ptr<TSubscribers> alive = FSubscribers;
+  std::vector<int> ids;
+  for (const auto& s : FSubscribers->List) ids.push_back(s.first);
+  for (int id : ids) {
+    auto subscribers = alive.lock();
+    if (!subscribers) return;
+    auto it = std::find_if(subscribers->List.begin(), subscribers->List.end(),
+                           [id](const auto& s) { return s.first == id; });
+    if (it == subscribers->List.end()) continue;
+    std::function<void()> handler = it->second;
+    try {
+      handler();
+    } catch (...) {
+      try {
+        ApplicationHandleException(nullptr);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+TClipboardWatch::TClipboardWatch(std::function<void()> onChange)
+    : FService(&Service<TClipboardService>()), FAlive(FService->FSubscribers),
+      FId(FService->Subscribe(std::move(onChange))) {}
+
+TClipboardWatch::~TClipboardWatch() {
+  if (!FAlive.expired()) FService->Unsubscribe(FId);
+}
+
 // --- TMemoryClipboard -----------------------------------------------------------------
 
 TMemoryClipboard::~TMemoryClipboard() { Empty(); }
@@ -106,9 +243,17 @@ bool TMemoryClipboard::Open() {
   return true;
 }
 
+void TMemoryClipboard::Close() {
+  FOpen = false;
+  if (!FChanged) return;
+  FChanged = false;
+  Changed();
+}
+
 bool TMemoryClipboard::Empty() {
   for (auto& [format, data] : FData) FreeClipboardData(format, data);
   FData.clear();
+  if (FOpen) FChanged = true;
   return true;
 }
 
@@ -124,6 +269,7 @@ void* TMemoryClipboard::GetData(unsigned format) {
 
 bool TMemoryClipboard::SetData(unsigned format, void* data) {
   if (!FOpen) return false;
+  FChanged = true;
   for (auto& [f, old] : FData) {
     if (f == format) {
       FreeClipboardData(f, old);

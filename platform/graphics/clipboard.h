@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +16,15 @@
 // What TClipboard asks of a clipboard. Data handles follow the system's
 // rules: memory blocks for most formats, bitmap, palette and metafile
 // handles for theirs; SetData takes ownership of the handle on success.
+//
+// Change notices: a subscriber hears, after the fact and on the thread of
+// the message loop, that the content changed (through this service or, for
+// the system's, by any program). Subscribers run in the order they came; an
+// exception from one goes to the application's handler and the others
+// still run.
 class TClipboardService {
 public:
-  virtual ~TClipboardService() = default;
+  virtual ~TClipboardService();
   // False when another program holds the clipboard.
   virtual bool Open() = 0;
   virtual void Close() = 0;
@@ -26,18 +34,55 @@ public:
   virtual bool SetData(unsigned format, void* data) = 0;
   // The formats on the clipboard, in the order they were put there.
   virtual std::vector<unsigned> Formats() = 0;
+
+  // Returns a number for Unsubscribe (above 0).
+  int Subscribe(std::function<void()> handler);
+  // Nothing for a number not subscribed (any more).
+  void Unsubscribe(int id);
+
+protected:
+  // The first subscriber came (true) or the last one went (false): the
+  // system's service joins or leaves the system's notices then.
+  virtual void Listen(bool on) {}
+  // Tells the subscribers of a change.
+  void Changed();
+
+private:
+  friend class TClipboardWatch;
+  struct TSubscribers {
+    std::vector<std::pair<int, std::function<void()>>> List;
+    int NextId = 1;
+  };
+  // Shared with the watches, which must not reach a service that is gone.
+  std::shared_ptr<TSubscribers> FSubscribers = std::make_shared<TSubscribers>();
+};
+
+// Hears of changes of the current clipboard service's content for as long
+// as it lives; a service that goes first takes the subscription with it.
+class TClipboardWatch {
+public:
+  explicit TClipboardWatch(std::function<void()> onChange);
+  ~TClipboardWatch();
+  TClipboardWatch(const TClipboardWatch&) = delete;
+  TClipboardWatch& operator=(const TClipboardWatch&) = delete;
+
+private:
+  TClipboardService* FService;
+  std::weak_ptr<TClipboardService::TSubscribers> FAlive;
+  int FId;
 };
 
 template <> TClipboardService& Service<TClipboardService>();
 template <> TClipboardService* SetService<TClipboardService>(TClipboardService*);
 
 // A clipboard of the process's own, freeing the handles it holds as the
-// system does. No format is made from another.
+// system does. No format is made from another. Its subscribers hear of a
+// change when the clipboard is closed after it, as the system tells.
 class TMemoryClipboard : public TClipboardService {
 public:
   ~TMemoryClipboard() override;
   bool Open() override;
-  void Close() override { FOpen = false; }
+  void Close() override;
   bool Empty() override;
   bool IsFormatAvailable(unsigned format) override;
   void* GetData(unsigned format) override;
@@ -46,6 +91,7 @@ public:
 
 private:
   bool FOpen = false;
+  bool FChanged = false;
   std::vector<std::pair<unsigned, void*>> FData;
 };
 

@@ -1,6 +1,9 @@
 // Format settings read from the locale, and the process-wide instance.
 #include "platform/rtl/formatsettings.h"
 
+#include <cmath>
+
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
@@ -179,3 +182,104 @@ TFormatSettingsOverride::TFormatSettingsOverride(const TFormatSettings& replacem
 }
 
 TFormatSettingsOverride::~TFormatSettingsOverride() { FormatSettings() = FSaved; }
+
+// --- The locale service ----------------------------------------------------------------
+
+namespace {
+
+// The system formats dates from 1601 on; ours end with 9999. Anything
+// outside both (or not a number) gets no text.
+bool ToSystemTime(double value, SYSTEMTIME& t) {
+  // -109206 is 1600-12-31 (a negative value's fraction is still the time
+  // of its whole-day part, so all above it lies in 1601 or later) and
+  // 2958466 is 10000-01-01.
+  if (!std::isfinite(value) || value <= -109206.0 || value >= 2958466.0) return false;
+  Word year, month, day, hour, minute, second, msec;
+  DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+  t = SYSTEMTIME{};
+  t.wYear = year;
+  t.wMonth = month;
+  t.wDay = day;
+  t.wDayOfWeek = static_cast<WORD>(DayOfWeek(value) - 1);
+  t.wHour = hour;
+  t.wMinute = minute;
+  t.wSecond = second;
+  t.wMilliseconds = msec;
+  return true;
+}
+
+template <class Call> bool SystemText(Call call, std::string& text) {
+  text.clear();
+  wchar_t buffer[128];
+  int n = call(buffer, static_cast<int>(std::size(buffer)));
+  if (n <= 0) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    int needed = call(nullptr, 0);
+    if (needed <= 0) return false;
+    std::wstring wide(static_cast<size_t>(needed), L'\0');
+    n = call(wide.data(), needed);
+    if (n <= 0) return false;
+    text = WideToUtf8(std::wstring_view(wide.data(), static_cast<size_t>(n - 1)));
+    return true;
+  }
+  text = WideToUtf8(std::wstring_view(buffer, static_cast<size_t>(n - 1)));
+  return true;
+}
+
+class TSystemLocale : public TLocaleService {
+public:
+  TLocaleFacts Facts() override {
+    TLocaleFacts d;
+    TLocaleFacts f;
+    LCID id = GetThreadLocale();
+    f.FarEast = GetSystemMetrics(SM_DBCSENABLED) != 0;
+    f.MiddleEast = GetSystemMetrics(SM_MIDEASTENABLED) != 0;
+    f.ShortDateOrder = LocaleInt(id, LOCALE_IDATE, d.ShortDateOrder, 0, 2);
+    f.ShortDatePicture = LocaleString(id, LOCALE_SSHORTDATE, d.ShortDatePicture);
+    f.TimePicture = LocaleString(id, LOCALE_STIMEFORMAT, d.TimePicture);
+    f.DateSeparator = LocaleString(id, LOCALE_SDATE, d.DateSeparator);
+    f.TimeSeparator = LocaleString(id, LOCALE_STIME, d.TimeSeparator);
+    return f;
+  }
+  bool DateText(double value, std::string& text) override {
+    SYSTEMTIME t;
+    text.clear();
+    if (!ToSystemTime(value, t)) return false;
+    return SystemText([&](wchar_t* out, int size) { return GetDateFormatW(GetThreadLocale(), 0, &t, nullptr, out, size); },
+                      text);
+  }
+  bool TimeText(double value, std::string& text) override {
+    SYSTEMTIME t;
+    text.clear();
+    if (!ToSystemTime(value, t)) return false;
+    return SystemText([&](wchar_t* out, int size) { return GetTimeFormatW(GetThreadLocale(), 0, &t, nullptr, out, size); },
+                      text);
+  }
+};
+
+TLocaleService* currentLocale = nullptr;
+
+TLocaleService& SystemLocale() {
+  static TSystemLocale locale;
+  return locale;
+}
+
+} // namespace
+
+template <> TLocaleService& Service<TLocaleService>() { return currentLocale ? *currentLocale : SystemLocale(); }
+
+template <> TLocaleService* SetService<TLocaleService>(TLocaleService* replacement) {
+  TLocaleService* previous = currentLocale;
+  currentLocale = replacement;
+  return previous;
+}
+
+bool TFakeLocale::DateText(double value, std::string& text) {
+  text = Refuse ? std::string() : FormatDateTime(DateFormat, value, TFormatSettings{});
+  return !Refuse;
+}
+
+bool TFakeLocale::TimeText(double value, std::string& text) {
+  text = Refuse ? std::string() : FormatDateTime(TimeFormat, value, TFormatSettings{});
+  return !Refuse;
+}

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "platform/rtl/services.h"
+
 struct TFormatSettings {
   unsigned char CurrencyFormat = 0;   // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
   unsigned char NegCurrFormat = 0;    // 0..15 as the locale defines them
@@ -53,4 +55,60 @@ public:
 
 private:
   TFormatSettings FSaved;
+};
+
+// What the system's locale says, as the system says it: for text that must
+// read as other programs on the machine show it, and for the script facts
+// that change how text is handled.
+struct TLocaleFacts {
+  // SM_DBCSENABLED: the system handles double-byte (far-east) scripts.
+  bool FarEast = false;
+  // SM_MIDEASTENABLED: the system handles right-to-left (Middle-East) scripts.
+  bool MiddleEast = false;
+  // LOCALE_IDATE: 0 month-day-year, 1 day-month-year, 2 year-month-day.
+  int ShortDateOrder = 0;
+  // LOCALE_SSHORTDATE and LOCALE_STIMEFORMAT in the system's own picture
+  // letters (d, M, y, g; h, H, m, s, t), not translated into ours.
+  std::string ShortDatePicture = "M/d/yyyy";
+  std::string TimePicture = "h:mm:ss tt";
+  // LOCALE_SDATE and LOCALE_STIME, whole (they may be longer than one character).
+  std::string DateSeparator = "/";
+  std::string TimeSeparator = ":";
+};
+
+// The locale seam: the facts above and the system's own date and time
+// texts of the thread's locale. The default asks the system every time (the
+// user may change the locale while the program runs).
+class TLocaleService {
+public:
+  virtual ~TLocaleService() = default;
+  virtual TLocaleFacts Facts() = 0;
+  // The date part of a date-time (days since 1899-12-30) in the short date
+  // form (GetDateFormatW without a picture), and the time of day in the
+  // time form (GetTimeFormatW). False, with an empty text, when the system
+  // cannot format the value (a year it does not take).
+  virtual bool DateText(double value, std::string& text) = 0;
+  virtual bool TimeText(double value, std::string& text) = 0;
+};
+
+template <> TLocaleService& Service<TLocaleService>();
+template <> TLocaleService* SetService<TLocaleService>(TLocaleService*);
+
+// A locale a test describes, for the lifetime of the object. The texts are
+// made with FormatDateTime from DateFormat and TimeFormat (our directives).
+class TFakeLocale : public TLocaleService {
+public:
+  TFakeLocale() : FGuard(*this) {}
+  TLocaleFacts Facts() override { return Values; }
+  bool DateText(double value, std::string& text) override;
+  bool TimeText(double value, std::string& text) override;
+
+  TLocaleFacts Values;
+  std::string DateFormat = "dd.mm.yyyy";
+  std::string TimeFormat = "hh:nn:ss";
+  // Answer as the system does for a value it cannot format.
+  bool Refuse = false;
+
+private:
+  TServiceOverride<TLocaleService> FGuard;
 };

@@ -36,6 +36,13 @@ public:
   }
 };
 
+class TSystemBeep : public TBeepService {
+public:
+  // A machine without a sound device answers false; a beep that cannot
+  // sound is no error of the program's.
+  void MessageBeep(unsigned type) override { ::MessageBeep(type); }
+};
+
 // The layouts below are those of the published RTL_OSVERSIONINFOW and
 // DLLVERSIONINFO; both functions are looked up at run time because neither
 // is in an import library every toolchain ships.
@@ -206,6 +213,7 @@ private:
 
 TServiceSlot<TClockService, TSystemClock> clockSlot;
 TServiceSlot<TMessageBoxService, TSystemMessageBox> messageBoxSlot;
+TServiceSlot<TBeepService, TSystemBeep> beepSlot;
 TServiceSlot<TVersionService, TSystemVersion> versionSlot;
 TServiceSlot<THelpService, TSystemHelp> helpSlot;
 TServiceSlot<TShellService, TSystemShell> shellSlot;
@@ -221,6 +229,11 @@ template <> TMessageBoxService& Service<TMessageBoxService>() { return messageBo
 template <> TMessageBoxService* SetService<TMessageBoxService>(TMessageBoxService* replacement) {
   return messageBoxSlot.Set(replacement);
 }
+
+template <> TBeepService& Service<TBeepService>() { return beepSlot.Get(); }
+template <> TBeepService* SetService<TBeepService>(TBeepService* replacement) { return beepSlot.Set(replacement); }
+
+void SystemBeep(unsigned type) { Service<TBeepService>().MessageBeep(type); }
 
 template <> TVersionService& Service<TVersionService>() { return versionSlot.Get(); }
 template <> TVersionService* SetService<TVersionService>(TVersionService* replacement) {

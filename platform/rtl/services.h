@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The wall clock and the tick counter.
 class TClockService {
@@ -24,6 +25,14 @@ public:
   virtual ~TMessageBoxService() = default;
   virtual int Show(void* ownerWindow, const std::string& text, const std::string& caption,
                    unsigned flags) = 0;
+};
+
+// The system beep: a control that refuses a key or a value sounds it. The
+// type is MessageBeep's (0, or an MB_ICON* sound).
+class TBeepService {
+public:
+  virtual ~TBeepService() = default;
+  virtual void MessageBeep(unsigned type) = 0;
 };
 
 // Facts about the system that code branches on.
@@ -92,6 +101,8 @@ template <> TClockService& Service<TClockService>();
 template <> TClockService* SetService<TClockService>(TClockService*);
 template <> TMessageBoxService& Service<TMessageBoxService>();
 template <> TMessageBoxService* SetService<TMessageBoxService>(TMessageBoxService*);
+template <> TBeepService& Service<TBeepService>();
+template <> TBeepService* SetService<TBeepService>(TBeepService*);
 template <> TVersionService& Service<TVersionService>();
 template <> TVersionService* SetService<TVersionService>(TVersionService*);
 template <> THelpService& Service<THelpService>();
@@ -112,6 +123,9 @@ private:
   S* FPrevious;
 };
 
+// Sounds the beep through the current beep service.
+void SystemBeep(unsigned type = 0);
+
 // A clock that stands still until a test moves it.
 class TFakeClock : public TClockService {
 public:
@@ -124,4 +138,17 @@ public:
 private:
   double FNow;
   uint32_t FTicks;
+};
+
+// Counts the beeps instead of sounding them, for the lifetime of the object.
+class TCountingBeep : public TBeepService {
+public:
+  TCountingBeep() : FGuard(*this) {}
+  void MessageBeep(unsigned type) override { Types.push_back(type); }
+  int Count() const { return static_cast<int>(Types.size()); }
+  // The type of each beep, in order.
+  std::vector<unsigned> Types;
+
+private:
+  TServiceOverride<TBeepService> FGuard;
 };

@@ -98,6 +98,11 @@ TMessageHandler TPublishedTable::FindMessage(uint32_t msg) const {
 
 // --- Properties by name ---------------------------------------------------------
 
+void RaiseWrongCreateArgument(const TMetaClass& cls, const TObject& arg, const TMetaClass& expected) {
+  throw EInvalidOperation("Cannot create an instance of " + cls.ClassName() + " with a " + arg.ClassName() +
+                          ": it needs a " + expected.ClassName());
+}
+
 namespace {
 const TPropInfo& Need(const TObject* instance, std::string_view name) {
   if (const TPropInfo* p = instance->ClassType()->FindProperty(name)) return *p;

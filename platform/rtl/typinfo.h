@@ -300,6 +300,10 @@ private:
   TPublishedTable& FTable;
 };
 
+// Raises EInvalidOperation: `cls` cannot be made with `arg`, which is no
+// `expected`.
+[[noreturn]] void RaiseWrongCreateArgument(const TMetaClass& cls, const TObject& arg, const TMetaClass& expected);
+
 // The metaclass object of one concrete class.
 template <class T, class Meta>
 class TClassInfo final : public Meta {
@@ -314,10 +318,15 @@ public:
   }
   TObject* NewInstanceWith(TObject* arg) const override {
     using Arg = typename T::CreateArgType;
-    if constexpr (!std::is_void_v<Arg> && !std::is_abstract_v<T> && std::is_constructible_v<T, Arg*>)
-      return new T(static_cast<Arg*>(arg));
-    else
+    if constexpr (!std::is_void_v<Arg> && !std::is_abstract_v<T> && std::is_constructible_v<T, Arg*>) {
+      // The argument comes untyped through the class reference: an object
+      // of another family is refused, never taken for the wanted one.
+      auto* typed = dynamic_cast<Arg*>(arg);
+      if (arg && !typed) RaiseWrongCreateArgument(*this, *arg, Arg::StaticClass());
+      return new T(typed);
+    } else {
       return Meta::NewInstanceWith(arg);
+    }
   }
   bool IsAbstract() const override { return std::is_abstract_v<T>; }
 

@@ -41,7 +41,23 @@ public:
   }
 };
 
+// A family made with one argument: an egg belongs to its nest.
+class TNest : public TObject {
+  DECLARE_CLASS(TNest, TObject)
+};
+
+class TEgg : public TObject {
+  DECLARE_CLASS(TEgg, TObject)
+public:
+  using CreateArgType = TNest;
+  explicit TEgg(TNest* nest) : Nest(nest) {}
+  TNest* Nest;
+};
+
 } // namespace
+
+IMPLEMENT_CLASS(TNest)
+IMPLEMENT_CLASS(TEgg)
 
 DECLARE_ENUM_INFO(TShade)
 IMPLEMENT_ENUM_INFO(TShade, "shLight", "shMedium", "shDark")
@@ -70,6 +86,21 @@ TEST(ObjectModel, ClassReferencesKnowNamesParentsAndConstructors) {
   std::unique_ptr<TObject> made(bird->NewInstance());
   EXPECT_EQ(made->ClassType(), bird);
   EXPECT_EQ(static_cast<TBird*>(made.get())->Legs(), 2);
+}
+
+TEST(ObjectModel, VirtualConstructionTakesOnlyAnArgumentOfTheFamilysType) {
+  TNest nest;
+  TClass egg = &TEgg::StaticClass();
+  std::unique_ptr<TObject> laid(egg->NewInstanceWith(&nest));
+  EXPECT_EQ(static_cast<TEgg*>(laid.get())->Nest, &nest);
+  std::unique_ptr<TObject> orphan(egg->NewInstanceWith(nullptr));
+  EXPECT_EQ(static_cast<TEgg*>(orphan.get())->Nest, nullptr);
+
+  TBird bird;
+  EXPECT_RAISES(EInvalidOperation, egg->NewInstanceWith(&bird),
+                "Cannot create an instance of TEgg with a TBird: it needs a TNest");
+  EXPECT_RAISES(EInvalidOperation, TAnimal::StaticClass().NewInstanceWith(&nest),
+                "Cannot create an instance of TAnimal: it is abstract or its family takes no owner");
 }
 
 TEST(ObjectModel, RegistryFindsClassesByNameAndReportsUnknownOnes) {

@@ -1,13 +1,21 @@
-// The caret wrapper over the caret service, and the timer seam: timers
-// started under the manual service fire only when a test fires them, and
-// are stopped by the service that started them.
+// The caret wrapper over the caret service, the timer seam (timers started
+// under the manual service fire only when a test fires them, and are
+// stopped by the service that started them; timers of a window by their
+// ids) and the asynchronous key state behind the input seam.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/controls/caret.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/inputservice.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/timerservice.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
+#include "platform/win32.h"
 
 TEST(Caret, KeepsItsOwnStateOverTheService) {
   TRecordingCaret recorder;
@@ -80,4 +88,91 @@ TEST(TimerSeam, ATimerStartedBeforeAServiceSwapStopsWhereItRuns) {
     EXPECT_FALSE(timers->Running(&timer));
     EXPECT_EQ(inner.RunningCount(), 0);
   }
+}
+
+namespace {
+
+// A control that repeats like a held spin button: the first tick of timer
+// 100 restarts it faster; other ids are only noted.
+class TRepeater : public TCustomControl {
+  DECLARE_CLASS(TRepeater, TCustomControl)
+public:
+  using TCustomControl::TCustomControl;
+  void WMTimer(TMessage& m) {
+    Ticks.push_back(m.WParam);
+    if (m.WParam != 100) return;
+    KillWindowTimer(Handle(), 100);
+    SetWindowTimer(Handle(), 100, 100);
+  }
+  std::vector<uintptr_t> Ticks;
+};
+
+} // namespace
+
+IMPLEMENT_PUBLISHED_CLASS(TRepeater) { p.Message<&TRepeater::WMTimer>(WM_TIMER); }
+
+TEST(WindowTimers, ManualTimersOfAWindowFireByIdAndEndWithTheWindow) {
+  TManualTimers timers;
+  TFormPtr<TForm> form = MakeForm<TForm>();
+  auto* repeater = new TRepeater(form.get());
+  repeater->SetParent(form.get());
+  HWND window = repeater->Handle();
+
+  EXPECT_TRUE(SetWindowTimer(window, 100, 400));
+  EXPECT_TRUE(SetWindowTimer(window, 2, 500));
+  EXPECT_EQ(timers.WindowTimerInterval(window, 100), 400u);
+  EXPECT_FALSE(timers.FireWindowTimer(window, 7));  // no such timer: nothing sent
+  EXPECT_TRUE(timers.FireWindowTimer(window, 100));
+  EXPECT_EQ(timers.WindowTimerInterval(window, 100), 100u);  // restarted by the tick
+  EXPECT_TRUE(timers.FireWindowTimer(window, 2));
+  EXPECT_EQ(repeater->Ticks, (std::vector<uintptr_t>{100, 2}));
+
+  // Setting a running id again only changes its interval.
+  EXPECT_TRUE(SetWindowTimer(window, 2, 0));
+  EXPECT_TRUE(timers.WindowTimerRunning(window, 2));
+  EXPECT_EQ(timers.WindowTimerCount(), 2);
+  EXPECT_TRUE(KillWindowTimer(window, 2));
+  EXPECT_FALSE(KillWindowTimer(window, 2));
+  EXPECT_FALSE(timers.FireWindowTimer(window, 2));
+
+  // The window's timers go with it, and a gone window takes no new ones.
+  repeater->RecreateWnd();
+  repeater->HandleNeeded();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(timers.WindowTimerRunning(window, 100));
+  EXPECT_EQ(timers.WindowTimerCount(), 0);
+  EXPECT_FALSE(SetWindowTimer(window, 100, 400));
+  EXPECT_EQ(repeater->Ticks.size(), 2u);
+}
+
+TEST(WindowTimers, SystemTimersReachTheWindowThroughTheMessageLoop) {
+  TFormPtr<TForm> form = MakeForm<TForm>();
+  auto* repeater = new TRepeater(form.get());
+  repeater->SetParent(form.get());
+  HWND window = repeater->Handle();
+  ASSERT_TRUE(SetWindowTimer(window, 7, 10));
+  EXPECT_TRUE(PumpUntil([&] { return !repeater->Ticks.empty(); }));
+  EXPECT_EQ(repeater->Ticks.front(), 7u);
+  EXPECT_TRUE(KillWindowTimer(window, 7));
+  EXPECT_FALSE(KillWindowTimer(window, 7));
+  // A thread timer would get an id of the system's choosing: refused.
+  EXPECT_FALSE(SetWindowTimer(nullptr, 7, 10));
+  EXPECT_FALSE(KillWindowTimer(nullptr, 7));
+}
+
+TEST(InputSeam, TheFakeHoldsKeysUntilReleasedOrGone) {
+  {
+    TFakeInput input;
+    EXPECT_FALSE(AsyncKeyDown(VK_UP));
+    input.Hold(VK_UP);
+    input.Hold(VK_LBUTTON);
+    EXPECT_TRUE(AsyncKeyDown(VK_UP));
+    EXPECT_TRUE(AsyncKeyDown(VK_LBUTTON));
+    EXPECT_FALSE(AsyncKeyDown(VK_DOWN));
+    EXPECT_LT(Service<TInputService>().GetAsyncKeyState(VK_UP), 0);
+    input.Release(VK_UP);
+    EXPECT_FALSE(AsyncKeyDown(VK_UP));
+  }
+  // The system's state again: nobody holds F24.
+  EXPECT_FALSE(AsyncKeyDown(VK_F24));
 }

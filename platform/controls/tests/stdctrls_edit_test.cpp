@@ -16,6 +16,7 @@
 #include "platform/graphics/clipboard.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/strings.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
@@ -205,10 +206,13 @@ TEST_F(EditTest, MaskedTypingDeletingAndPasting) {
     std::function<void()> Input;
     std::string EditText;
     std::string Text;
+    int Beeps = 0;
   };
   const TCase cases[] = {
-      {"refused characters are skipped", "000-000;1;_", [] { TypeText("12a3456"); }, "123-456", "123-456"},
+      {"refused characters are skipped with a beep", "000-000;1;_", [] { TypeText("12a3456"); }, "123-456",
+       "123-456", 1},
       {"typing the next literal moves past it", "99/99;0;_", [] { TypeText("1/34"); }, "1_/34", "1 34"},
+      {"a literal typed out of place is refused", "99/99;0;_", [] { TypeText("1-/34"); }, "1_/34", "1 34", 1},
       {"upper case", ">LLL;0;_", [] { TypeText("abc"); }, "ABC", "ABC"},
       {"case directives switched off", "<>LLL;0;_", [] { TypeText("aBc"); }, "aBc", "aBc"},
       {"backspace blanks the position before the caret", "000;0;_",
@@ -237,9 +241,11 @@ TEST_F(EditTest, MaskedTypingDeletingAndPasting) {
     edit->SetText("");
     ShowAndFocus(edit);
     edit->SetSelStart(0);
+    TCountingBeep beeps;
     c.Input();
     EXPECT_EQ(edit->EditText(), c.EditText);
     EXPECT_EQ(edit->Text(), c.Text);
+    EXPECT_EQ(beeps.Count(), c.Beeps);
   }
 }
 
@@ -252,6 +258,7 @@ TEST_F(EditTest, AnIncompleteMaskedTextIsRefusedAndEscapeRestoresIt) {
   PressKey(VK_DELETE);
   TypeText("12");
   EXPECT_EQ(edit->EditText(), "12_");
+  TCountingBeep beeps;
   EXPECT_RAISES(EDBEditError, edit->ValidateEdit(), "Invalid input value.  Use escape key to abandon changes");
   EXPECT_EQ(edit->SelStart(), 2);  // the caret on the missing position
   // Leaving the edit shows the error and keeps the focus there.
@@ -261,6 +268,7 @@ TEST_F(EditTest, AnIncompleteMaskedTextIsRefusedAndEscapeRestoresIt) {
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(boxes.Boxes[0].Text, "Invalid input value.  Use escape key to abandon changes.");
   EXPECT_EQ(FindControl(GetFocus()), edit);
+  EXPECT_EQ(beeps.Types, (std::vector<unsigned>{0, 0}));  // once for each refusal
   PressKey(VK_ESCAPE);
   EXPECT_EQ(edit->Text(), "987");
   EXPECT_FALSE(edit->Modified());

@@ -1,6 +1,7 @@
 // List boxes: items and objects kept without a window and across new
 // windows, sorting, owner-drawn items of variable height, the virtual
-// style, clicks, and index errors.
+// style, clicks, index errors, typing to find an item, the horizontal
+// scroll width and tab stops.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,8 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -127,4 +130,125 @@ TEST_F(ListBoxTest, AClickSelectsTheItemUnderTheMouse) {
   EXPECT_EQ(Box->ItemAtPos({r.Left + 5, r.Top + 2}, true), 2);
   EXPECT_EQ(Box->ItemAtPos({5, 230}, true), -1);
   EXPECT_EQ(Box->ItemAtPos({5, 230}, false), 4);
+}
+
+namespace {
+
+// Keys typed into the list: characters, or Backspace and Enter by name;
+// `pause` milliseconds pass on the clock before the key.
+struct TTypedKey {
+  std::string Text;
+  uint32_t Pause = 0;
+};
+
+void TypeKeys(TFakeClock& clock, const std::vector<TTypedKey>& keys) {
+  for (const TTypedKey& k : keys) {
+    clock.Advance(k.Pause);
+    if (k.Text == "<back>")
+      PressKey(VK_BACK);
+    else if (k.Text == "<enter>")
+      PressKey(VK_RETURN);
+    else
+      TypeText(k.Text);
+  }
+}
+
+} // namespace
+
+TEST_F(ListBoxTest, TypingSelectsTheFirstItemStartingWithTheTypedText) {
+  struct TCase {
+    const char* name;
+    std::vector<TTypedKey> Keys;
+    int Expected;
+    bool AutoComplete = true;
+  };
+  const TCase cases[] = {
+      {"each key narrows the search", {{"a"}, {"P"}, {"r"}}, 1},
+      {"a pause starts a new search", {{"b"}, {"c", 600}}, 4},
+      {"quick keys go on with the search", {{"b"}, {"l", 499}}, 3},
+      {"backspace takes the last key back", {{"b"}, {"l"}, {"<back>"}}, 2},
+      {"backspace on nothing keeps the selection", {{"c"}, {"<back>", 600}}, 4},
+      {"enter is no part of the search", {{"b"}, {"<enter>"}, {"l"}}, 3},
+      {"no match keeps the selection", {{"b"}, {"x"}}, 2},
+      {"Cyrillic text", {{"ч"}, {"Е"}}, 5},
+      {"without it the list's own one-letter search", {{"b"}, {"l"}}, 2, false},
+  };
+  for (const char* s : {"Apple", "Apricot", "Banana", "Blueberry", "Cherry", "черешня"}) Box->Items()->Add(s);
+  Form->Show();
+  Box->SetFocus();
+  PumpMessages();
+  TFakeClock clock(0, 10000);
+  TServiceOverride<TClockService> useClock(clock);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box->SetAutoComplete(c.AutoComplete);
+    Box->SetItemIndex(-1);
+    int clicks = 0;
+    std::string pressed;
+    Box->OnClick = [&](TObject*) { ++clicks; };
+    Box->OnKeyPress = [&](TObject*, wchar_t& key) { pressed += key >= L' ' ? static_cast<char>(key & 0x7F) : '.'; };
+    clock.Advance(1000);  // whatever was typed before is forgotten
+    TypeKeys(clock, c.Keys);
+    EXPECT_EQ(Box->ItemIndex(), c.Expected);
+    if (c.AutoComplete) EXPECT_GE(clicks, 1);
+    EXPECT_EQ(pressed.size(), c.Keys.size());  // OnKeyPress hears every key first
+  }
+}
+
+TEST_F(ListBoxTest, AVirtualListIsSearchedThroughOnDataFind) {
+  Box->SetStyle(lbVirtual);
+  Box->SetMultiSelect(true);
+  Box->OnData = [](TWinControl*, int index, std::string& data) { data = "item " + std::to_string(index); };
+  std::vector<std::string> asked;
+  int answer = 0;
+  Box->OnDataFind = [&](TWinControl* control, const std::string& text) {
+    EXPECT_EQ(control, Box);
+    asked.push_back(text);
+    return answer;
+  };
+  Box->SetCount(50);
+  Form->Show();
+  Box->SetFocus();
+  PumpMessages();
+  TFakeClock clock(0, 10000);
+  TServiceOverride<TClockService> useClock(clock);
+  answer = 7;
+  Box->SetSelected(3, true);
+  TypeText("i7");
+  EXPECT_EQ(asked, (std::vector<std::string>{"i", "i7"}));
+  EXPECT_EQ(Box->ItemIndex(), 7);
+  EXPECT_EQ(Box->SelCount(), 1);  // the found item alone is selected
+  EXPECT_TRUE(Box->Selected(7));
+  // An answer outside the list finds nothing.
+  answer = 50;
+  clock.Advance(600);
+  TypeText("x");
+  EXPECT_EQ(Box->ItemIndex(), 7);
+}
+
+TEST_F(ListBoxTest, ScrollWidthAndTabWidthSurviveNewWindows) {
+  Box->Items()->Add("name\tvalue");
+  Box->SetScrollWidth(640);
+  Box->SetTabWidth(40);
+  Form->Show();
+  PumpMessages();
+  EXPECT_EQ(SendMessageW(Box->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 640);
+  EXPECT_TRUE(GetWindowLongW(Box->Handle(), GWL_STYLE) & LBS_USETABSTOPS);
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
+  ASSERT_TRUE(GetScrollInfo(Box->Handle(), SB_HORZ, &info));
+  EXPECT_EQ(info.nMax + 1, 640);
+
+  Box->RecreateWnd();
+  Box->HandleNeeded();
+  EXPECT_EQ(Box->ScrollWidth(), 640);
+  EXPECT_EQ(SendMessageW(Box->Handle(), LB_GETHORIZONTALEXTENT, 0, 0), 640);
+  EXPECT_TRUE(GetWindowLongW(Box->Handle(), GWL_STYLE) & LBS_USETABSTOPS);
+  Box->SetTabWidth(0);
+  EXPECT_FALSE(GetWindowLongW(Box->Handle(), GWL_STYLE) & LBS_USETABSTOPS);
+  EXPECT_EQ(Box->Items()->Strings(0), "name\tvalue");
+
+  Box->SetName("Fruit");
+  EXPECT_RAISES(EInvalidOperation, Box->SetScrollWidth(-1), "ScrollWidth of list box 'Fruit' cannot be negative: -1");
+  EXPECT_RAISES(EInvalidOperation, Box->SetTabWidth(-8), "TabWidth of list box 'Fruit' cannot be negative: -8");
+  EXPECT_EQ(Box->ScrollWidth(), 640);
 }

@@ -1,6 +1,7 @@
 // Rich edits: lines with and without a window, selection by characters,
 // character attributes, read-only against typing and code, RTF and plain
-// streaming, recreation keeping the formatting, and printing.
+// streaming, recreation keeping the formatting, printing, and a control of
+// our own over the library's class switched to plain text.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,8 +15,13 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/printers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 #include "platform/testing/graphicstesting.h"
+#include "platform/testing/raises.h"
+#include "platform/win32.h"
+
+#include <richedit.h>
 
 namespace {
 
@@ -211,4 +217,86 @@ TEST_F(RichEditTest, PrintsItsTextPageByPageThroughThePrinter) {
   ASSERT_EQ(failing.Documents.size(), 1u);
   EXPECT_TRUE(failing.Documents[0]->Aborted);
   EXPECT_FALSE(Printer()->Printing());
+}
+
+namespace {
+
+// A control over the library's class directly, as editors of their own make
+// one: the library loaded first, then the class subclassed.
+class TBareRichControl : public TWinControl {
+  DECLARE_CLASS(TBareRichControl, TWinControl)
+public:
+  using TWinControl::TWinControl;
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    if (!LoadRichEditLibrary()) RaiseLastOSError("LoadRichEditLibrary");
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, RichEditClassName());
+    params.Style |= ES_MULTILINE;
+  }
+};
+
+// A control over the plain edit class, which has no text modes.
+class TBareEditControl : public TWinControl {
+  DECLARE_CLASS(TBareEditControl, TWinControl)
+public:
+  using TWinControl::TWinControl;
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TWinControl::CreateParams(params);
+    CreateSubClass(params, L"EDIT");
+  }
+};
+
+bool BoldAt(HWND window, int position) {
+  SendMessageW(window, EM_SETSEL, position, position + 1);
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  SendMessageW(window, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return (format.dwEffects & CFE_BOLD) != 0;
+}
+
+} // namespace
+
+IMPLEMENT_CLASS(TBareRichControl)
+IMPLEMENT_CLASS(TBareEditControl)
+
+TEST_F(RichEditTest, APlainTextRichControlKeepsItsTextAndFormatsItAsAWhole) {
+  EXPECT_TRUE(LoadRichEditLibrary());
+  EXPECT_TRUE(LoadRichEditLibrary());  // loaded once, answered again
+  auto* control = new TBareRichControl(Form.get());
+  control->SetBounds(8, 8, 200, 60);
+  control->SetParent(Form.get());
+  HWND window = control->Handle();
+  SetWindowTextW(window, L"Рядок перший\r\nдругий");
+  SendMessageW(window, EM_SETMODIFY, TRUE, 0);
+  EXPECT_FALSE(IsRichEditPlainText(window));
+
+  SetRichEditPlainText(window);
+  EXPECT_TRUE(IsRichEditPlainText(window));
+  EXPECT_EQ(control->GetText(), "Рядок перший\r\nдругий");
+  EXPECT_NE(SendMessageW(window, EM_GETMODIFY, 0, 0), 0);
+  SetRichEditPlainText(window);  // plain already: nothing changes
+  EXPECT_EQ(control->GetText(), "Рядок перший\r\nдругий");
+
+  // A few characters cannot be bold on their own: the whole text is, or
+  // none of it (systems differ in which).
+  SendMessageW(window, EM_SETSEL, 6, 9);
+  CHARFORMAT2W bold{};
+  bold.cbSize = sizeof bold;
+  bold.dwMask = CFM_BOLD;
+  bold.dwEffects = CFE_BOLD;
+  SendMessageW(window, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+  bool selectedBold = BoldAt(window, 7);
+  EXPECT_EQ(BoldAt(window, 0), selectedBold);
+  EXPECT_EQ(BoldAt(window, 15), selectedBold);
+
+  auto* edit = new TBareEditControl(Form.get());
+  edit->SetParent(Form.get());
+  edit->SetText("text");
+  EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { SetRichEditPlainText(edit->Handle()); },
+                                                "does not take the rich edit plain text mode"));
+  EXPECT_EQ(edit->GetText(), "text");
 }

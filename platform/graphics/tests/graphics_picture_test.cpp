@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/typinfo.h"
@@ -365,5 +368,74 @@ TEST(SystemClipboard, TextRoundTrips) {
   Clipboard()->SetAsText("через систему");
   EXPECT_TRUE(Clipboard()->HasFormat(CF_UNICODETEXT));
   EXPECT_EQ(Clipboard()->AsText(), "через систему");
+  Clipboard()->Clear();
+}
+
+TEST_F(ClipboardTest, WatchesHearOfEachChangeOnceItIsClosed) {
+  std::vector<std::string> heard;
+  TClipboardWatch first([&] { heard.push_back("first"); });
+  Clipboard()->AsText();
+  EXPECT_TRUE(heard.empty());  // reading changes nothing
+  Clipboard()->SetAsText("один");
+  EXPECT_EQ(heard, std::vector<std::string>{"first"});
+
+  // Writes inside one opening are one change, told when it closes.
+  heard.clear();
+  {
+    TClipboardWatch second([&] { heard.push_back("second"); });
+    Clipboard()->Open();
+    Clipboard()->SetAsText("два");
+    Clipboard()->SetAsText("три");
+    EXPECT_TRUE(heard.empty());
+    Clipboard()->Close();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+  }
+  heard.clear();
+  Clipboard()->Clear();
+  EXPECT_EQ(heard, std::vector<std::string>{"first"});
+}
+
+TEST_F(ClipboardTest, AFailingOrLeavingWatchDoesNotStopTheOthers) {
+  std::vector<std::string> errors;
+  TExceptionHandler previous = SetApplicationExceptionHandler([&](TObject*, std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const Exception& ex) {
+      errors.push_back(ex.Message());
+    }
+  });
+  int later = 0;
+  std::unique_ptr<TClipboardWatch> leaving;
+  TClipboardWatch failing([] { throw EInvalidOperation("paste button gone"); });
+  TClipboardWatch dropper([&] { leaving.reset(); });
+  leaving = std::make_unique<TClipboardWatch>([&] { ++later; });
+  TClipboardWatch counting([&] { ++later; });
+  Clipboard()->SetAsText("x");
+  SetApplicationExceptionHandler(std::move(previous));
+  EXPECT_EQ(errors, std::vector<std::string>{"paste button gone"});
+  EXPECT_EQ(later, 1);  // the one dropped before its turn was not told
+}
+
+TEST(ClipboardWatch, AWatchMayOutliveItsService) {
+  auto watch = [] {
+    TMemoryClipboard memory;
+    TServiceOverride<TClipboardService> use(memory);
+    return std::make_unique<TClipboardWatch>([] {});
+  }();
+  watch.reset();  // the service went first: nothing to leave
+}
+
+TEST(SystemClipboard, AWatchHearsOfChangesThroughTheSystem) {
+  int heard = 0;
+  TClipboardWatch watch([&] { ++heard; });
+  Clipboard()->SetAsText("системний");
+  // The system tells through the message queue.
+  DWORD start = GetTickCount();
+  while (heard == 0 && GetTickCount() - start < 5000) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(10);
+  }
+  EXPECT_GE(heard, 1);
   Clipboard()->Clear();
 }

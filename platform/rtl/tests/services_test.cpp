@@ -128,3 +128,20 @@ TEST(Services, ExceptionsHandedToTheApplicationHookReachItsHandler) {
   EXPECT_EQ(box.Calls.size(), 2u);
   SetApplicationExceptionHandler(std::move(installed));
 }
+
+TEST(Services, BeepsGoToTheCountingServiceWhileItLives) {
+  TBeepService* system = &Service<TBeepService>();
+  {
+    TCountingBeep beeps;
+    SystemBeep();
+    SystemBeep(MB_ICONHAND);
+    {
+      TCountingBeep inner;
+      SystemBeep(MB_ICONASTERISK);
+      EXPECT_EQ(inner.Count(), 1);
+    }
+    SystemBeep(MB_OK);
+    EXPECT_EQ(beeps.Types, (std::vector<unsigned>{0, MB_ICONHAND, MB_OK}));
+  }
+  EXPECT_EQ(&Service<TBeepService>(), system);
+}
