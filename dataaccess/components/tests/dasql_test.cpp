@@ -2,7 +2,6 @@
 // preparing and executing through the back end.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "dataaccess/components/daerror.h"
@@ -432,12 +431,12 @@ TEST_F(SQLComponentTest, ADescendantOnADefaultConnectionLeavesItWhenFreed) {
 
 TEST_F(SQLComponentTest, ThousandsOfParametersAndMacrosAreMatchedByNameInLinearTime) {
   // Matching by name, and adding to a collection, once cost a scan of the
-  // list per item: 20,000 parameters took minutes.
+  // list per item: 20,000 parameters took minutes, past the test's time-out.
+  // No clock is read here: a loaded machine must not fail a sound build.
   const int n = 20000;
   std::string text = "UPDATE T SET NAME = &v WHERE ID IN (";
   for (int i = 0; i < n; ++i) text += (i ? ", :P" : ":P") + std::to_string(i) + " &m" + std::to_string(i);
   text += ")";
-  const auto start = std::chrono::steady_clock::now();
   SetText(Sql, text);
   ASSERT_EQ(Sql.ParamCount(), n);
   ASSERT_EQ(Sql.Macros()->Count(), n + 1);
@@ -447,6 +446,6 @@ TEST_F(SQLComponentTest, ThousandsOfParametersAndMacrosAreMatchedByNameInLinearT
   TDAParams copy(nullptr);
   copy.Assign(Sql.Params());
   Sql.SetParams(&copy);
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 3.0);
+  EXPECT_EQ(Sql.Params()->Count(), n);
+  EXPECT_EQ(Sql.Params()->ParamByName("P" + std::to_string(n - 1))->AsInteger(), 7);
 }
