@@ -17,7 +17,7 @@
 
 #include "ociapi.h"
 #include "platform/testing/fuzzing.h"
-#include "wrapcodec.h"
+#include "plsql/wrapcodec.h"
 
 namespace {
 

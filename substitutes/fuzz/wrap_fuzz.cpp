@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/testing/fuzzing.h"
-#include "wrapcodec.h"
+#include "plsql/wrapcodec.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "wrapcodec.h"
+#include "plsql/wrapcodec.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "allocfault.h"
+#include "errors/allocfault.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "api_internal.h"
-#include "database.h"
+#include "api/api_internal.h"
+#include "database/database.h"
 #include "ociapi.h"
-#include "session.h"
+#include "database/session.h"
 
 using namespace ocisub;
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "api_internal.h"
+#include "api/api_internal.h"
 #include "ociapi.h"
-#include "sqlfunctions.h"
+#include "sql/sqlfunctions.h"
 
 using namespace ocisub;
 

@@ -1,0 +1,312 @@
+// Exported: OCIDateTime and OCIInterval functions.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "api/api_internal.h"
+#include "values/datetimetext.h"
+#include "ociapi.h"
+#include "values/oranumber.h"
+#include "database/session.h"
+
+using namespace ocisub;
+
+namespace {
+
+// Default formats without a session, as a new session has them.
+const char* const kTimestampFormat = "DD-MON-RR HH.MI.SSXFF AM";
+const char* const kTimestampTzFormat = "DD-MON-RR HH.MI.SSXFF AM TZR";
+
+DateTimeHandle& DateTime(const void* p) {
+  Handle* h = LookupHandle(p);
+  if (!h || (h->type != OCI_DTYPE_TIMESTAMP && h->type != OCI_DTYPE_TIMESTAMP_TZ && h->type != OCI_DTYPE_TIMESTAMP_LTZ))
+    Raise(1084);
+  return *static_cast<DateTimeHandle*>(h);
+}
+
+IntervalHandle& Interval(const void* p) {
+  Handle* h = LookupHandle(p);
+  if (!h || (h->type != OCI_DTYPE_INTERVAL_YM && h->type != OCI_DTYPE_INTERVAL_DS)) Raise(1084);
+  return *static_cast<IntervalHandle*>(h);
+}
+
+// The session behind `hndl` when it is a session handle that is logged on.
+Session* SessionOf(const void* hndl) {
+  SessionHandle* ses = CheckHandle<SessionHandle>(hndl, OCI_HTYPE_SESSION);
+  return ses && ses->session ? ses->session.get() : nullptr;
+}
+
+std::string DefaultFormat(const void* hndl, OraTypeCode kind) {
+  if (Session* s = SessionOf(hndl)) return TimestampFormat(kind, *s);
+  return kind == OraTypeCode::TimestampTz ? kTimestampTzFormat : kTimestampFormat;
+}
+
+std::string Text(const OraText* p, size_t length) {
+  return p ? std::string(reinterpret_cast<const char*>(p), length) : std::string();
+}
+
+void CheckLanguage(const OraText* lang, size_t length) {
+  std::string l = ToUpperAscii(Text(lang, length));
+  if (!l.empty() && l != "AMERICAN" && l != "ENGLISH") Raise(12705);
+}
+
+// A plain TIMESTAMP keeps no zone; WITH LOCAL TIME ZONE shows the
+// session's zone, which is UTC.
+OraTimestamp AsKind(OraTimestamp t, OraTypeCode kind) {
+  if (kind == OraTypeCode::Timestamp) t.zone = 0;
+  else if (kind == OraTypeCode::TimestampLtz) t = t.AtZone(0);
+  return t;
+}
+
+constexpr int64_t kNanosPerSecond = 1000000000;
+
+}  // namespace
+
+extern "C" {
+
+OCIAPI sword OCIDateTimeConstruct(dvoid*, OCIError* err, OCIDateTime* datetime, sb2 year, ub1 month, ub1 day,
+                                  ub1 hour, ub1 min, ub1 sec, ub4 fsec, OraText* timezone, size_t timezone_length) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    DateTimeHandle& d = DateTime(datetime);
+    OraTimestamp t;
+    t.date = OraDate{year, month, day, hour, min, sec};
+    t.date.Validate();
+    if (fsec >= kNanosPerSecond) Raise(1880);
+    t.nanos = fsec;
+    std::string zone = Text(timezone, timezone_length);
+    while (!zone.empty() && zone.back() == '\0') zone.pop_back();
+    if (d.Kind() != OraTypeCode::Timestamp && !zone.empty()) t.zone = ParseZone(zone);
+    d.value = d.Kind() == OraTypeCode::TimestampLtz ? t.AtZone(0) : t;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeGetDate(dvoid*, OCIError* err, const OCIDateTime* datetime, sb2* year, ub1* month, ub1* day) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& t = DateTime(datetime).value;
+    if (!year || !month || !day) Raise(1084);
+    *year = static_cast<sb2>(t.date.year);
+    *month = static_cast<ub1>(t.date.month);
+    *day = static_cast<ub1>(t.date.day);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeGetTime(dvoid*, OCIError* err, OCIDateTime* datetime, ub1* hour, ub1* min, ub1* sec,
+                                ub4* fsec) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& t = DateTime(datetime).value;
+    if (!hour || !min || !sec || !fsec) Raise(1084);
+    *hour = static_cast<ub1>(t.date.hour);
+    *min = static_cast<ub1>(t.date.minute);
+    *sec = static_cast<ub1>(t.date.second);
+    *fsec = t.nanos;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeGetTimeZoneOffset(dvoid*, OCIError* err, const OCIDateTime* datetime, sb1* hour, sb1* min) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& t = DateTime(datetime).value;
+    if (!hour || !min) Raise(1084);
+    *hour = static_cast<sb1>(t.zone / 60);
+    *min = static_cast<sb1>(t.zone % 60);
+    return OCI_SUCCESS;
+  });
+}
+
+// Values carry their zone as an offset, so the name is the offset's text
+// ("+05:30", "-08:00").
+OCIAPI sword OCIDateTimeGetTimeZoneName(dvoid*, OCIError* err, const OCIDateTime* datetime, ub1* buf, ub4* buflen) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& t = DateTime(datetime).value;
+    if (!buf || !buflen) Raise(1084);
+    int minutes = t.zone < 0 ? -t.zone : t.zone;
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%c%02d:%02d", t.zone < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    if (static_cast<ub4>(n) > *buflen) Raise(1877);
+    std::memcpy(buf, text, static_cast<size_t>(n));
+    if (static_cast<ub4>(n) < *buflen) buf[n] = 0;
+    *buflen = static_cast<ub4>(n);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeToText(dvoid* hndl, OCIError* err, const OCIDateTime* date, const OraText* fmt,
+                               ub1 fmt_length, ub1 fsprec, const OraText* lang_name, size_t lang_length,
+                               ub4* buf_size, OraText* buf) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const DateTimeHandle& d = DateTime(date);
+    if (!buf_size || (!buf && *buf_size)) Raise(1084);
+    if (fsprec > 9) Raise(30088);
+    CheckLanguage(lang_name, lang_length);
+    std::string model = fmt && fmt_length ? Text(fmt, fmt_length) : DefaultFormat(hndl, d.Kind());
+    if (d.Kind() == OraTypeCode::Timestamp && model.find("TZ") != std::string::npos) Raise(1821);
+    std::string text = FormatDateTime(d.value.Parts(), model, fsprec, true);
+    if (text.size() > *buf_size) Raise(1877);
+    std::memcpy(buf, text.data(), text.size());
+    if (text.size() < *buf_size) buf[text.size()] = 0;
+    *buf_size = static_cast<ub4>(text.size());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeFromText(dvoid* hndl, OCIError* err, const OraText* date_str, size_t dstr_length,
+                                 const OraText* fmt, ub1 fmt_length, const OraText* lang_name, size_t lang_length,
+                                 OCIDateTime* datetime) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    DateTimeHandle& d = DateTime(datetime);
+    if (!date_str) Raise(1084);
+    CheckLanguage(lang_name, lang_length);
+    std::string model = fmt && fmt_length ? Text(fmt, fmt_length) : DefaultFormat(hndl, d.Kind());
+    DateTimeParts parts = ParseDateTime(Text(date_str, dstr_length), model, true);
+    d.value = AsKind(OraTimestamp::FromParts(parts, 0), d.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeAssign(dvoid*, OCIError* err, const OCIDateTime* from, OCIDateTime* to) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& value = DateTime(from).value;
+    DateTimeHandle& target = DateTime(to);
+    target.value = AsKind(value, target.Kind());
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeCompare(dvoid*, OCIError* err, const OCIDateTime* date1, const OCIDateTime* date2,
+                                sword* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraTimestamp& a = DateTime(date1).value;
+    const OraTimestamp& b = DateTime(date2).value;
+    if (!result) Raise(1084);
+    *result = a.Compare(b);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIDateTimeCheck(dvoid*, OCIError* err, const OCIDateTime* date, ub4* valid) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    DateTime(date);
+    if (!valid) Raise(1084);
+    *valid = 0;  // every value a descriptor can hold here is valid
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalToText(dvoid*, OCIError* err, const OCIInterval* interval, ub1 lfprec, ub1 fsprec,
+                               OraText* buffer, size_t buflen, size_t* resultlen) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& value = Interval(interval).value;
+    if (!resultlen || (!buffer && buflen)) Raise(1084);
+    if (lfprec > 9 || fsprec > 9) Raise(30088);
+    std::string text = value.ToText(lfprec, fsprec);
+    if (text.size() > buflen) Raise(1877);
+    std::memcpy(buffer, text.data(), text.size());
+    if (text.size() < buflen) buffer[text.size()] = 0;
+    *resultlen = text.size();
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalFromText(dvoid*, OCIError* err, const OraText* inpstring, size_t str_len,
+                                 OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    IntervalHandle& target = Interval(result);
+    if (!inpstring) Raise(1084);
+    target.value = OraInterval::Parse(Text(inpstring, str_len), target.value.yearMonth);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalCheck(dvoid*, OCIError* err, const OCIInterval* interval, ub4* valid) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    Interval(interval);
+    if (!valid) Raise(1084);
+    *valid = 0;  // every value a descriptor can hold here is valid
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalAssign(dvoid*, OCIError* err, const OCIInterval* ininter, OCIInterval* outinter) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& value = Interval(ininter).value;
+    IntervalHandle& target = Interval(outinter);
+    if (value.yearMonth != target.value.yearMonth) Raise(1870);
+    target.value = value;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalCompare(dvoid*, OCIError* err, OCIInterval* inter1, OCIInterval* inter2, sword* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& a = Interval(inter1).value;
+    const OraInterval& b = Interval(inter2).value;
+    if (!result) Raise(1084);
+    *result = a.Compare(b);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalSetYearMonth(dvoid*, OCIError* err, sb4 yr, sb4 mnth, OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    IntervalHandle& target = Interval(result);
+    if (!target.value.yearMonth) Raise(1870);
+    target.value.months = static_cast<int64_t>(yr) * 12 + mnth;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalGetYearMonth(dvoid*, OCIError* err, sb4* yr, sb4* mnth, const OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& value = Interval(result).value;
+    if (!value.yearMonth) Raise(1870);
+    if (!yr || !mnth) Raise(1084);
+    *yr = static_cast<sb4>(value.months / 12);
+    *mnth = static_cast<sb4>(value.months % 12);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalSetDaySecond(dvoid*, OCIError* err, sb4 dy, sb4 hr, sb4 mm, sb4 ss, sb4 fsec,
+                                     OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    IntervalHandle& target = Interval(result);
+    if (target.value.yearMonth) Raise(1870);
+    if (dy > 106751 || dy < -106751) Raise(1873);
+    target.value.nanos = ((static_cast<int64_t>(dy) * 24 + hr) * 60 + mm) * 60 * kNanosPerSecond +
+                         static_cast<int64_t>(ss) * kNanosPerSecond + fsec;
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalGetDaySecond(dvoid*, OCIError* err, sb4* dy, sb4* hr, sb4* mm, sb4* ss, sb4* fsec,
+                                     const OCIInterval* result) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    const OraInterval& value = Interval(result).value;
+    if (value.yearMonth) Raise(1870);
+    if (!dy || !hr || !mm || !ss || !fsec) Raise(1084);
+    int64_t n = value.nanos;
+    int64_t seconds = n / kNanosPerSecond;
+    *fsec = static_cast<sb4>(n % kNanosPerSecond);
+    *dy = static_cast<sb4>(seconds / 86400);
+    *hr = static_cast<sb4>(seconds % 86400 / 3600);
+    *mm = static_cast<sb4>(seconds % 3600 / 60);
+    *ss = static_cast<sb4>(seconds % 60);
+    return OCI_SUCCESS;
+  });
+}
+
+OCIAPI sword OCIIntervalFromNumber(dvoid*, OCIError* err, OCIInterval* interval, OCINumber* number) {
+  return Guarded(err, [&](ErrorHandle&) -> sword {
+    IntervalHandle& target = Interval(interval);
+    if (!number || number->OCINumberPart[0] == 0 || number->OCINumberPart[0] > OraNumber::kMaxBytes) Raise(22060, {"2"});
+    double value = OraNumber::FromBytes(number->OCINumberPart + 1, number->OCINumberPart[0]).ToDouble();
+    // Years for YEAR TO MONTH, days for DAY TO SECOND.
+    if (target.value.yearMonth) target.value.months = static_cast<int64_t>(value * 12);
+    else target.value.nanos = static_cast<int64_t>(value * 86400.0 * kNanosPerSecond);
+    return OCI_SUCCESS;
+  });
+}
+
+}  // extern "C"

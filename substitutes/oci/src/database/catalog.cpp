@@ -1,0 +1,244 @@
+// Catalog lookups and the dictionary views, which are subqueries over the
+// catalog tables with the session's user filled in.
+#include "database/catalog.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "database/database.h"
+#include "objects/objtypes.h"
+#include "errors/oraerror.h"
+#include "database/session.h"
+#include "sql/sqlstatement.h"
+
+namespace ocisub {
+
+namespace {
+
+struct DictionaryView {
+  const char* name;
+  // SQLite text; "$USER" stands for the session's user as a literal.
+  std::function<std::string(Session&)> sql;
+  std::vector<ColumnDesc> columns;
+};
+
+ColumnDesc V(const char* name, int size) { return {name, OraType::Varchar2(size)}; }
+ColumnDesc N(const char* name) { return {name, OraType::Number()}; }
+ColumnDesc D(const char* name) { return {name, OraType::Date()}; }
+
+std::string WithUser(std::string sql, Session& s) {
+  std::string user = QuoteText(s.User());
+  for (size_t at = sql.find("$USER"); at != std::string::npos; at = sql.find("$USER", at + user.size()))
+    sql.replace(at, 5, user);
+  return sql;
+}
+
+const char* const kTypeName =
+    "CASE data_type WHEN 1 THEN 'VARCHAR2' WHEN 2 THEN 'NUMBER' WHEN 8 THEN 'LONG' WHEN 11 THEN 'ROWID' "
+    "WHEN 12 THEN 'DATE' WHEN 23 THEN 'RAW' WHEN 24 THEN 'LONG RAW' WHEN 96 THEN 'CHAR' "
+    "WHEN 112 THEN CASE data_scale WHEN 2 THEN 'NCLOB' ELSE 'CLOB' END WHEN 113 THEN 'BLOB' WHEN 114 THEN 'BFILE' "
+    "WHEN 187 THEN 'TIMESTAMP(' || data_scale || ')' "
+    "WHEN 188 THEN 'TIMESTAMP(' || data_scale || ') WITH TIME ZONE' "
+    "WHEN 232 THEN 'TIMESTAMP(' || data_scale || ') WITH LOCAL TIME ZONE' "
+    "WHEN 189 THEN 'INTERVAL YEAR(' || data_precision || ') TO MONTH' "
+    "WHEN 190 THEN 'INTERVAL DAY(' || data_precision || ') TO SECOND(' || data_scale || ')' END";
+
+std::string ColumnsView(bool withOwner) {
+  return std::string("SELECT ") + (withOwner ? "owner AS \"OWNER\", " : "") +
+         "table_name AS \"TABLE_NAME\", column_name AS \"COLUMN_NAME\", " + kTypeName +
+         " AS \"DATA_TYPE\", data_length AS \"DATA_LENGTH\", "
+         "CASE WHEN data_type = 2 AND data_precision > 0 THEN data_precision END AS \"DATA_PRECISION\", "
+         "CASE WHEN data_type = 2 AND data_scale <> -127 THEN data_scale END AS \"DATA_SCALE\", "
+         "nullable AS \"NULLABLE\", column_id AS \"COLUMN_ID\", length(data_default) AS \"DEFAULT_LENGTH\", "
+         "data_default AS \"DATA_DEFAULT\", "
+         "CASE WHEN data_type IN (1, 96) THEN data_length END AS \"CHAR_LENGTH\", "
+         "CASE WHEN data_type IN (1, 96) THEN 'B' END AS \"CHAR_USED\" FROM ora_columns" +
+         (withOwner ? "" : " WHERE owner = $USER");
+}
+
+std::vector<ColumnDesc> ColumnsViewColumns(bool withOwner) {
+  std::vector<ColumnDesc> c;
+  if (withOwner) c.push_back(V("OWNER", 30));
+  std::vector<ColumnDesc> rest = {V("TABLE_NAME", 30), V("COLUMN_NAME", 30), V("DATA_TYPE", 106), N("DATA_LENGTH"),
+                                  N("DATA_PRECISION"), N("DATA_SCALE"),      V("NULLABLE", 1),    N("COLUMN_ID"),
+                                  N("DEFAULT_LENGTH"), {"DATA_DEFAULT", OraType::Long()},        N("CHAR_LENGTH"),
+                                  V("CHAR_USED", 1)};
+  c.insert(c.end(), rest.begin(), rest.end());
+  return c;
+}
+
+const std::vector<DictionaryView>& Views() {
+  static const std::vector<DictionaryView> views = {
+      {"USER_OBJECTS",
+       [](Session& s) {
+         return WithUser(
+             "SELECT object_name AS \"OBJECT_NAME\", NULL AS \"SUBOBJECT_NAME\", object_id AS \"OBJECT_ID\", "
+             "object_id AS \"DATA_OBJECT_ID\", object_type AS \"OBJECT_TYPE\", created AS \"CREATED\", "
+             "last_ddl_time AS \"LAST_DDL_TIME\", timestamp AS \"TIMESTAMP\", status AS \"STATUS\", "
+             "'N' AS \"TEMPORARY\", 'N' AS \"GENERATED\", 'N' AS \"SECONDARY\" FROM ora_objects "
+             "WHERE owner = $USER",
+             s);
+       },
+       {V("OBJECT_NAME", 128), V("SUBOBJECT_NAME", 30), N("OBJECT_ID"), N("DATA_OBJECT_ID"), V("OBJECT_TYPE", 18),
+        D("CREATED"), D("LAST_DDL_TIME"), V("TIMESTAMP", 19), V("STATUS", 7), V("TEMPORARY", 1), V("GENERATED", 1),
+        V("SECONDARY", 1)}},
+      {"USER_SOURCE",
+       [](Session& s) {
+         return WithUser(
+             "SELECT name AS \"NAME\", type AS \"TYPE\", line AS \"LINE\", text AS \"TEXT\" FROM ora_source "
+             "WHERE owner = $USER",
+             s);
+       },
+       {V("NAME", 30), V("TYPE", 12), N("LINE"), V("TEXT", 4000)}},
+      {"USER_ERRORS",
+       [](Session& s) {
+         return WithUser(
+             "SELECT name AS \"NAME\", type AS \"TYPE\", sequence AS \"SEQUENCE\", line AS \"LINE\", "
+             "position AS \"POSITION\", text AS \"TEXT\" FROM ora_errors WHERE owner = $USER",
+             s);
+       },
+       {V("NAME", 30), V("TYPE", 12), N("SEQUENCE"), N("LINE"), N("POSITION"), V("TEXT", 4000)}},
+      {"ALL_TAB_COLUMNS", [](Session&) { return ColumnsView(true); }, ColumnsViewColumns(true)},
+      {"USER_TAB_COLUMNS", [](Session& s) { return WithUser(ColumnsView(false), s); }, ColumnsViewColumns(false)},
+      {"NLS_SESSION_PARAMETERS",
+       [](Session& s) {
+         std::string sql;
+         for (const auto& [name, value] : s.NlsParameters()) {
+           if (!sql.empty()) sql += " UNION ALL ";
+           sql += "SELECT " + QuoteText(name) + " AS \"PARAMETER\", " + QuoteText(value) + " AS \"VALUE\"";
+         }
+         return sql;
+       },
+       {V("PARAMETER", 30), V("VALUE", 40)}},
+      {"PRODUCT_COMPONENT_VERSION",
+       [](Session&) {
+         return std::string(
+             "SELECT 'NLSRTL ' AS \"PRODUCT\", '9.2.0.1.0' AS \"VERSION\", 'Production' AS \"STATUS\" "
+             "UNION ALL SELECT 'Oracle9i Enterprise Edition ', '9.2.0.1.0', 'Production' "
+             "UNION ALL SELECT 'PL/SQL ', '9.2.0.1.0', 'Production' "
+             "UNION ALL SELECT 'TNS for 64-bit Windows: ', '9.2.0.1.0', 'Production'");
+       },
+       {V("PRODUCT", 64), V("VERSION", 64), V("STATUS", 64)}},
+      {"V$VERSION",
+       [](Session&) {
+         std::string sql;
+         std::string banner = kServerBanner;
+         size_t start = 0;
+         while (start <= banner.size()) {
+           size_t end = banner.find('\n', start);
+           std::string line = banner.substr(start, end == std::string::npos ? std::string::npos : end - start);
+           sql += (sql.empty() ? "SELECT " : " UNION ALL SELECT ") + QuoteText(line) + (sql.empty() ? " AS \"BANNER\"" : "");
+           if (end == std::string::npos) break;
+           start = end + 1;
+         }
+         sql += " UNION ALL SELECT 'PL/SQL Release 9.2.0.1.0 - Production'";
+         return sql;
+       },
+       {V("BANNER", 64)}},
+      {"ALL_DIRECTORIES",
+       [](Session&) {
+         return std::string(
+             "SELECT 'SYS' AS \"OWNER\", directory_name AS \"DIRECTORY_NAME\", directory_path AS \"DIRECTORY_PATH\" "
+             "FROM ora_directories");
+       },
+       {V("OWNER", 30), V("DIRECTORY_NAME", 30), V("DIRECTORY_PATH", 4000)}},
+      {"DUAL", [](Session&) { return std::string("SELECT dummy AS \"DUMMY\" FROM ora_dual"); }, {V("DUMMY", 1)}},
+  };
+  return views;
+}
+
+}  // namespace
+
+std::string QuoteName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string QuoteText(const std::string& text) {
+  if (text.find('\0') != std::string::npos) {
+    // SQLite ends a statement's text at a NUL: such a text travels as the
+    // bytes of a blob literal instead.
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "CAST(x'";
+    for (char c : text) {
+      out += digits[static_cast<unsigned char>(c) >> 4];
+      out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out + "' AS TEXT)";
+  }
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::optional<TableRef> FindTable(Session& session, const std::string& owner, const std::string& name) {
+  if (owner.empty() || owner == "SYS" || owner == "PUBLIC") {
+    for (const DictionaryView& v : Views())
+      if (name == v.name) {
+        TableRef t;
+        t.owner = "SYS";
+        t.name = name;
+        t.source = "(" + v.sql(session) + ")";
+        for (const ColumnDesc& c : v.columns) t.columns.push_back({c, {}});
+        return t;
+      }
+  }
+  std::string schema = owner.empty() ? session.User() : owner;
+  sqlite3* db = session.Db();
+  SqlStatement object(db,
+                      "SELECT object_id, sqlite_name, object_type FROM ora_objects WHERE owner = ? AND object_name = ? "
+                      "AND object_type IN ('TABLE', 'VIEW')");
+  object.Bind(1, schema).Bind(2, name);
+  if (!object.Step()) return std::nullopt;
+  TableRef t;
+  t.owner = schema;
+  t.name = name;
+  t.objectId = object.Int(0);
+  t.sqliteName = object.Text(1);
+  t.isTable = object.Text(2) == "TABLE";
+  t.source = QuoteName(t.sqliteName);
+  SqlStatement columns(db,
+                       "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable, data_default "
+                       "FROM ora_columns WHERE owner = ? AND table_name = ? ORDER BY column_id");
+  columns.Bind(1, schema).Bind(2, name);
+  while (columns.Step()) {
+    CatalogColumn c;
+    c.desc.name = columns.Text(0);
+    c.desc.type.code = static_cast<OraTypeCode>(columns.Int(1));
+    c.desc.type.size = static_cast<int>(columns.Int(2));
+    c.desc.type.precision = static_cast<int>(columns.Int(3));
+    c.desc.type.scale = static_cast<int>(columns.Int(4));
+    c.desc.nullable = columns.Text(5) == "Y";
+    c.defaultText = columns.Text(6);
+    if (c.desc.type.IsUserType()) ObjectTypeName(session, c.desc.type.precision, c.desc.typeOwner, c.desc.typeName);
+    t.columns.push_back(std::move(c));
+  }
+  return t;
+}
+
+int64_t FindObject(Session& session, const std::string& owner, const std::string& name, const char* type) {
+  SqlStatement object(session.Db(),
+                      "SELECT object_id FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  object.Bind(1, owner).Bind(2, name).Bind(3, std::string(type));
+  return object.Step() ? object.Int(0) : 0;
+}
+
+bool SequenceExists(Session& session, const std::string& owner, const std::string& name) {
+  return FindObject(session, owner, name, "SEQUENCE") != 0;
+}
+
+bool UserExists(Session& session, const std::string& name) {
+  SqlStatement user(session.Db(), "SELECT 1 FROM ora_users WHERE username = ?");
+  user.Bind(1, name);
+  return user.Step();
+}
+
+}  // namespace ocisub

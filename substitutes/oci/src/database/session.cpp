@@ -1,0 +1,381 @@
+// Sessions: logon, NLS parameters, Oracle-style transactions over SQLite's,
+// sequences and the mapping of SQLite failures to ORA errors.
+#include "database/session.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+#include "sql/lexer.h"
+#include "values/oradate.h"
+#include "errors/oraerror.h"
+#include "plsql/plsqlrun.h"
+#include "sql/sqlfunctions.h"
+#include "sql/sqlstatement.h"
+
+namespace ocisub {
+
+namespace {
+
+// Waits of statements that the caller did not bound; Oracle would wait for
+// ever, a stand-in reports ORA-30006 instead of hanging its host.
+constexpr int kDefaultLockWaitMs = 30000;
+
+std::string Quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+const std::vector<std::pair<std::string, std::string>>& DefaultNls() {
+  static const std::vector<std::pair<std::string, std::string>> parameters = {
+      {"NLS_LANGUAGE", "AMERICAN"},
+      {"NLS_TERRITORY", "AMERICA"},
+      {"NLS_CURRENCY", "$"},
+      {"NLS_ISO_CURRENCY", "AMERICA"},
+      {"NLS_NUMERIC_CHARACTERS", ".,"},
+      {"NLS_CALENDAR", "GREGORIAN"},
+      {"NLS_DATE_FORMAT", "DD-MON-RR"},
+      {"NLS_DATE_LANGUAGE", "AMERICAN"},
+      {"NLS_SORT", "BINARY"},
+      {"NLS_TIME_FORMAT", "HH.MI.SSXFF AM"},
+      {"NLS_TIMESTAMP_FORMAT", "DD-MON-RR HH.MI.SSXFF AM"},
+      {"NLS_TIME_TZ_FORMAT", "HH.MI.SSXFF AM TZR"},
+      {"NLS_TIMESTAMP_TZ_FORMAT", "DD-MON-RR HH.MI.SSXFF AM TZR"},
+      {"NLS_DUAL_CURRENCY", "$"},
+      {"NLS_COMP", "BINARY"},
+      {"NLS_LENGTH_SEMANTICS", "BYTE"},
+      {"NLS_NCHAR_CONV_EXCP", "FALSE"}};
+  return parameters;
+}
+
+}  // namespace
+
+Session::Session(std::shared_ptr<Database> database, const std::string& user, const std::string& password,
+                 bool sysdba)
+    : FDatabase(std::move(database)) {
+  FUser = ToUpperAscii(user);
+  FDb = FDatabase->Connect();
+  try {
+    SqlStatement q(FDb, "SELECT user_id, password FROM ora_users WHERE username = ?");
+    q.Bind(1, FUser);
+    if (!q.Step() || q.Text(1) != ToUpperAscii(password)) Raise(1017);
+    FUserId = q.Int(0);
+    if (sysdba && FUser != "SYS") Raise(1031);
+    RegisterFunctions(FDb, this);
+    RegisterStoredFunctionCalls(FDb, this);
+  } catch (...) {
+    sqlite3_close(FDb);
+    throw;
+  }
+  FId = FDatabase->NextSessionId();
+  FNls = DefaultNls();
+}
+
+Session::~Session() {
+  FPlsqlUnits.reset();
+  if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(FDb);
+}
+
+std::string Session::Nls(const std::string& name) const {
+  for (const auto& [key, value] : FNls)
+    if (key == name) return value;
+  return {};
+}
+
+void Session::SetNls(const std::string& name, const std::string& value) {
+  std::string key = ToUpperAscii(name);
+  auto it = FNls.begin();
+  for (; it != FNls.end() && it->first != key; ++it) {
+  }
+  if (it == FNls.end()) Raise(2248);
+  std::string v = value;
+  if (key == "NLS_LANGUAGE" || key == "NLS_DATE_LANGUAGE") {
+    v = ToUpperAscii(value);
+    if (v != "AMERICAN" && v != "ENGLISH") Raise(12705);
+  } else if (key == "NLS_SORT" || key == "NLS_COMP" || key == "NLS_CALENDAR") {
+    v = ToUpperAscii(value);
+    const char* only = key == "NLS_CALENDAR" ? "GREGORIAN" : "BINARY";
+    if (v != only) Raise(12705);
+  } else if (key == "NLS_NUMERIC_CHARACTERS") {
+    auto bad = [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '<' || c == '>'; };
+    if (value.size() != 2 || value[0] == value[1] || bad(value[0]) || bad(value[1])) Raise(12705);
+  } else if (key == "NLS_DATE_FORMAT") {
+    if (value.empty()) Raise(1821);
+    OraDate{2000, 1, 1}.Format(value);  // raises ORA-01821 for a bad model
+  } else if (key == "NLS_LENGTH_SEMANTICS") {
+    v = ToUpperAscii(value);
+    if (v != "BYTE") Raise(12705);
+  }
+  it->second = v;
+  ++FNlsGeneration;
+}
+
+char Session::DecimalChar() const {
+  std::string chars = Nls("NLS_NUMERIC_CHARACTERS");
+  return chars.size() == 2 ? chars[0] : '.';
+}
+
+char Session::GroupChar() const {
+  std::string chars = Nls("NLS_NUMERIC_CHARACTERS");
+  return chars.size() == 2 ? chars[1] : ',';
+}
+
+void Session::BeginWrite(LockWait wait) {
+  if (FWriteTransaction) return;
+  int ms = wait.kind == LockWait::NoWait ? 0 : wait.kind == LockWait::Seconds ? wait.seconds * 1000 : kDefaultLockWaitMs;
+  sqlite3_busy_timeout(FDb, ms);
+  int rc = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(FDb, kDefaultLockWaitMs);
+  if (rc == SQLITE_BUSY || (rc & 0xFF) == SQLITE_BUSY) {
+    if (wait.kind == LockWait::NoWait) Raise(54);
+    Raise(30006);
+  }
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+  FWriteTransaction = true;
+  if (FTransactionId.empty()) FTransactionId = std::to_string(FId) + "." + std::to_string(++FTransactionCount) + ".0";
+}
+
+void Session::Commit() {
+  if (FWriteTransaction) {
+    int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(rc);
+  }
+  FWriteTransaction = false;
+  FTransactionId.clear();
+  FSavepoints.clear();
+}
+
+void Session::Rollback() {
+  if (FWriteTransaction) {
+    int rc = sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(FDb) == 0) RaiseSqlite(rc);
+  }
+  FWriteTransaction = false;
+  FTransactionId.clear();
+  FSavepoints.clear();
+}
+
+void Session::Savepoint(const std::string& name) {
+  // A savepoint never waits: while another session holds changes it fails
+  // at once, as the row lock that usually follows it would.
+  BeginWrite(LockWait{LockWait::NoWait, 0});
+  std::string key = ToUpperAscii(name);
+  std::string sql = "SAVEPOINT " + Quoted("u$" + key);
+  int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+  // Setting a savepoint again moves it: the older one is forgotten.
+  for (auto it = FSavepoints.begin(); it != FSavepoints.end(); ++it)
+    if (*it == key) {
+      FSavepoints.erase(it);
+      break;
+    }
+  FSavepoints.push_back(key);
+}
+
+void Session::RollbackToSavepoint(const std::string& name) {
+  std::string key = ToUpperAscii(name);
+  auto it = FSavepoints.end();
+  for (auto i = FSavepoints.begin(); i != FSavepoints.end(); ++i)
+    if (*i == key) it = i;
+  if (!FWriteTransaction || it == FSavepoints.end()) Raise(1086, {key});
+  std::string sql = "ROLLBACK TO " + Quoted("u$" + key);
+  int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+  FSavepoints.erase(it + 1, FSavepoints.end());
+}
+
+std::string Session::LocalTransactionId(bool start) {
+  if (start && FTransactionId.empty())
+    FTransactionId = std::to_string(FId) + "." + std::to_string(++FTransactionCount) + ".0";
+  return FTransactionId;
+}
+
+void Session::StatementSavepoint() {
+  int rc = sqlite3_exec(FDb, "SAVEPOINT \"s$stmt\"", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+}
+
+void Session::ReleaseStatement() {
+  int rc = sqlite3_exec(FDb, "RELEASE \"s$stmt\"", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(rc);
+}
+
+void Session::UndoStatement(bool endTransaction) {
+  if (endTransaction) {
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    FWriteTransaction = false;
+    FTransactionId.clear();
+    FSavepoints.clear();
+    return;
+  }
+  sqlite3_exec(FDb, "ROLLBACK TO \"s$stmt\"; RELEASE \"s$stmt\"", nullptr, nullptr, nullptr);
+  if (sqlite3_get_autocommit(FDb)) {  // SQLite gave the transaction up
+    FWriteTransaction = false;
+    FTransactionId.clear();
+    FSavepoints.clear();
+  }
+}
+
+void Session::Reconnect() {
+  sqlite3* fresh = FDatabase->Connect();
+  try {
+    RegisterFunctions(fresh, this);
+    RegisterStoredFunctionCalls(fresh, this);
+  } catch (...) {
+    sqlite3_close(fresh);
+    throw;
+  }
+  // Compiled units and package cursors hold statements of the old
+  // connection; a fresh server session has no package state either.
+  FPlsqlUnits.reset();
+  FPackages.clear();
+  if (FWriteTransaction) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(FDb);
+  FDb = fresh;
+  FId = FDatabase->NextSessionId();
+  FNls = DefaultNls();
+  ++FNlsGeneration;
+  FWriteTransaction = false;
+  FTransactionId.clear();
+  FSavepoints.clear();
+  FCurrVal.clear();
+}
+
+void Session::ChangePassword(const std::string& password) {
+  RunChange(LockWait{}, [&] {
+    SqlStatement q(FDb, "UPDATE ora_users SET password = ? WHERE user_id = ?");
+    q.Bind(1, ToUpperAscii(password)).Bind(2, static_cast<int64_t>(FUserId)).Run();
+  });
+  Commit();
+}
+
+void Session::Interrupt() {
+  FBreak = true;
+  sqlite3_interrupt(FDb);
+}
+
+std::string Session::ConstraintName(const std::string& owner, const std::string& table,
+                                    const std::string& columns, const char* types) {
+  SqlStatement q(FDb,
+          "SELECT constraint_name FROM ora_constraints WHERE owner = ? AND table_name = ? "
+          "AND (? = '' OR columns = ?) AND instr(?, constraint_type) > 0 ORDER BY constraint_name");
+  q.Bind(1, owner).Bind(2, table).Bind(3, columns).Bind(4, columns).Bind(5, std::string(types));
+  return q.Step() ? owner + "." + q.Text(0) : owner + ".SYS_C00";
+}
+
+void Session::RaiseSqlite(int rc, StatementAction action, const std::string& table) {
+  std::string message = sqlite3_errmsg(FDb);
+  if (message.rfind("ORA-", 0) == 0) throw OraError(std::atoi(message.c_str() + 4), message);
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_INTERRUPT) Raise(1013);
+  if (primary == SQLITE_BUSY) Raise(30006);
+
+  if (primary == SQLITE_NOMEM) throw OraError(4030, "ORA-04030: out of process memory");
+  if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+    throw OraError(1114, "ORA-01114: IO error writing block to file\n" + message);
+  auto afterColon = [&] {
+    size_t p = message.find(": ");
+    return p == std::string::npos ? std::string() : message.substr(p + 2);
+  };
+  // "OWNER.TABLE.COLUMN" -> ("OWNER"."TABLE"."COLUMN")
+  auto quotedPath = [](const std::string& path) {
+    std::string out;
+    size_t start = 0;
+    while (true) {
+      size_t dot = path.find('.', start);
+      out += "\"" + path.substr(start, dot - start) + "\"";
+      if (dot == std::string::npos) break;
+      out += ".";
+      start = dot + 1;
+    }
+    return out;
+  };
+  auto splitOwner = [](const std::string& sqliteName, std::string& owner, std::string& name) {
+    size_t dot = sqliteName.find('.');
+    owner = dot == std::string::npos ? "" : sqliteName.substr(0, dot);
+    name = dot == std::string::npos ? sqliteName : sqliteName.substr(dot + 1);
+  };
+  switch (rc) {
+    case SQLITE_CONSTRAINT_NOTNULL: {
+      std::string path = quotedPath(afterColon());
+      Raise(action == StatementAction::Update ? 1407 : 1400, {path});
+    }
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY: {
+      // "OWNER.TABLE.A, OWNER.TABLE.B"
+      std::string list = afterColon(), owner, name, columns;
+      size_t start = 0;
+      std::string tableName;
+      while (start < list.size()) {
+        size_t comma = list.find(", ", start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t lastDot = item.rfind('.');
+        tableName = item.substr(0, lastDot);
+        if (!columns.empty()) columns += ",";
+        columns += item.substr(lastDot + 1);
+        if (comma == std::string::npos) break;
+        start = comma + 2;
+      }
+      splitOwner(tableName, owner, name);
+      Raise(1, {ConstraintName(owner, name, columns, "PU")});
+    }
+    case SQLITE_CONSTRAINT_CHECK:
+      Raise(2290, {afterColon()});
+    case SQLITE_CONSTRAINT_FOREIGNKEY: {
+      std::string owner, name;
+      splitOwner(table, owner, name);
+      std::string constraint = table.empty() ? FUser + ".SYS_C00" : ConstraintName(owner, name, "", "R");
+      Raise(action == StatementAction::Delete ? 2292 : 2291, {constraint});
+    }
+    default:
+      break;
+  }
+  if (message.rfind("no such column: ", 0) == 0) Raise(904, {"\"" + ToUpperAscii(afterColon()) + "\""});
+  if (message.rfind("ambiguous column name", 0) == 0) Raise(918);
+  if (message.rfind("no such table", 0) == 0) Raise(942);
+  RaiseForSqliteRefusal(message);
+  Raise(600, {message});
+}
+
+int64_t Session::NextVal(const std::string& owner, const std::string& name) {
+  SqlStatement q(FDb,
+          "SELECT min_value, max_value, increment_by, cycle_flag, last_number FROM ora_sequences "
+          "WHERE owner = ? AND sequence_name = ?");
+  q.Bind(1, owner).Bind(2, name);
+  if (!q.Step()) Raise(2289);
+  int64_t minValue = q.Int(0), maxValue = q.Int(1), increment = q.Int(2), next = q.Int(4);
+  bool cycle = q.Text(3) == "Y";
+  q.Reset();
+  std::string key = owner + "." + name;
+  next = FDatabase->ReserveSequenceValue(key, next, increment);
+  if ((increment > 0 && next > maxValue) || (increment < 0 && next < minValue)) {
+    if (!cycle) Raise(8004, {key});
+    next = increment > 0 ? minValue : maxValue;
+    FDatabase->RestartSequence(key, next);
+  }
+  SqlStatement u(FDb, "UPDATE ora_sequences SET last_number = ? WHERE owner = ? AND sequence_name = ?");
+  u.Bind(1, next + increment).Bind(2, owner).Bind(3, name);
+  u.Step();
+  if (u.Failed()) RaiseSqlite(u.Failed());
+  FCurrVal[key] = next;
+  return next;
+}
+
+int64_t Session::CurrVal(const std::string& owner, const std::string& name) {
+  std::string key = owner + "." + name;
+  auto it = FCurrVal.find(key);
+  if (it == FCurrVal.end()) {
+    SqlStatement q(FDb, "SELECT 1 FROM ora_sequences WHERE owner = ? AND sequence_name = ?");
+    q.Bind(1, owner).Bind(2, name);
+    if (!q.Step()) Raise(2289);
+    Raise(8002, {key});
+  }
+  return it->second;
+}
+
+}  // namespace ocisub

@@ -1,0 +1,162 @@
+// A logged-on user: its own SQLite connection to the database file, its NLS
+// settings, its transaction (Oracle style: begun by the first change, ended
+// by COMMIT or ROLLBACK, each statement atomic inside it) and the translation
+// of SQLite failures into ORA errors.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/database.h"
+
+struct sqlite3;
+
+namespace ocisub {
+
+struct PackageState;
+struct PlsqlUnitCache;
+
+// How long a statement waits for another session's transaction.
+struct LockWait {
+  enum Kind { Default, NoWait, Seconds } kind = Default;
+  int seconds = 0;
+};
+
+// What a statement was doing when SQLite failed, for the ORA number.
+enum class StatementAction { Query, Insert, Update, Delete, Other };
+
+class Session {
+public:
+  // Checks the user and password (ORA-01017) and opens the connection.
+  // `sysdba` logons are allowed for SYS only (ORA-01031).
+  Session(std::shared_ptr<Database> database, const std::string& user, const std::string& password,
+          bool sysdba);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  sqlite3* Db() const { return FDb; }
+  const std::string& User() const { return FUser; }
+  int64_t UserId() const { return FUserId; }
+  Database& Data() const { return *FDatabase; }
+  int Id() const { return FId; }
+  std::recursive_mutex& Mutex() { return FMutex; }
+
+  // NLS session parameters, in the order the dictionary view lists them.
+  const std::vector<std::pair<std::string, std::string>>& NlsParameters() const { return FNls; }
+  std::string Nls(const std::string& name) const;
+  // Validates and stores a value; raises ORA-02248 for a name that is not
+  // a session parameter and ORA-12705 or ORA-01821 for a bad value.
+  void SetNls(const std::string& name, const std::string& value);
+  // Bumped by every change, so that cached translations are redone.
+  int NlsGeneration() const { return FNlsGeneration; }
+  std::string DateFormat() const { return Nls("NLS_DATE_FORMAT"); }
+  char DecimalChar() const;
+  char GroupChar() const;
+
+  // Transactions. BeginWrite takes the database's write lock, waiting as
+  // `wait` says (ORA-00054 without waiting, ORA-30006 after the time).
+  void BeginWrite(LockWait wait = {});
+  bool InWriteTransaction() const { return FWriteTransaction; }
+  void Commit();
+  void Rollback();
+  // Stores a new password for the session's user (stored upper case, as
+  // ALTER USER ... IDENTIFIED BY does), committed at once.
+  void ChangePassword(const std::string& password);
+  void Savepoint(const std::string& name);
+  // ORA-01086 for a name not set in the current transaction.
+  void RollbackToSavepoint(const std::string& name);
+  // The id of the current transaction ("session.counter.0"); with `start`
+  // a transaction is begun when none is active. Empty when none.
+  std::string LocalTransactionId(bool start);
+
+  // Runs `work` as one statement that changes data: takes the write lock,
+  // and undoes exactly the statement's changes when it fails.
+  template <class Work>
+  void RunChange(LockWait wait, Work&& work) {
+    bool began = !FWriteTransaction;
+    BeginWrite(wait);
+    StatementSavepoint();
+    try {
+      work();
+    } catch (...) {
+      UndoStatement(began);
+      throw;
+    }
+    ReleaseStatement();
+  }
+
+  // A failover: the session starts over on a fresh connection as a new
+  // server session would (default NLS settings, no transaction, no
+  // sequence values). The caller has closed the statements on it.
+  void Reconnect();
+
+  // OCIBreak: stops the running SQLite call; the call then fails with
+  // ORA-01013.
+  void Interrupt();
+  // Whether a break came since the last ClearBreak: PL/SQL loops that run
+  // no SQL look here.
+  bool BreakRequested() const { return FBreak; }
+  void ClearBreak() { FBreak = false; }
+
+  // DBMS_OUTPUT of this session: off until ENABLE; complete lines wait in
+  // `lines` for GET_LINE, a PUT without its NEW_LINE in `partial`.
+  struct ServerOutput {
+    bool enabled = false;
+    std::vector<std::string> lines;
+    size_t read = 0;  // lines already taken by GET_LINE
+    std::string partial;
+    size_t bytes = 0;     // what waits to be read, against the limit ENABLE set
+    size_t limit = 20000;
+  };
+  ServerOutput& Output() { return FOutput; }
+
+  // The packages this session has used, by "OWNER.NAME": their variables
+  // live as long as the session (or until the package changes).
+  std::map<std::string, std::shared_ptr<PackageState>>& Packages() { return FPackages; }
+  // Stored units compiled for this session (their statements are prepared
+  // on its connection), kept between calls.
+  std::shared_ptr<PlsqlUnitCache>& PlsqlUnits() { return FPlsqlUnits; }
+
+  // The ORA error for a failed SQLite call on this connection; `table` is
+  // the changed table ("OWNER.NAME") when known, to name constraints.
+  [[noreturn]] void RaiseSqlite(int rc, StatementAction action = StatementAction::Other,
+                                const std::string& table = {});
+
+  // Sequences: the next and current values (ORA-02289, ORA-08004, ORA-08002).
+  int64_t NextVal(const std::string& owner, const std::string& name);
+  int64_t CurrVal(const std::string& owner, const std::string& name);
+
+private:
+  void StatementSavepoint();
+  void ReleaseStatement();
+  void UndoStatement(bool endTransaction);
+  std::string ConstraintName(const std::string& owner, const std::string& table,
+                             const std::string& columns, const char* types);
+
+  std::shared_ptr<Database> FDatabase;
+  sqlite3* FDb = nullptr;
+  std::string FUser;
+  int64_t FUserId = 0;
+  int FId = 0;
+  std::recursive_mutex FMutex;
+  std::vector<std::pair<std::string, std::string>> FNls;
+  int FNlsGeneration = 0;
+  bool FWriteTransaction = false;
+  std::string FTransactionId;
+  int FTransactionCount = 0;
+  std::vector<std::string> FSavepoints;
+  std::map<std::string, int64_t> FCurrVal;
+  std::atomic<bool> FBreak{false};
+  ServerOutput FOutput;
+  std::map<std::string, std::shared_ptr<PackageState>> FPackages;
+  std::shared_ptr<PlsqlUnitCache> FPlsqlUnits;
+};
+
+}  // namespace ocisub

@@ -1,0 +1,203 @@
+// Locators and the values behind them.
+#include "handles/lob.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "handles/handles.h"
+#include "errors/oraerror.h"
+#include "database/session.h"
+#include "sql/sqlstatement.h"
+#include "win32/winapi.h"
+
+namespace ocisub {
+
+namespace {
+
+bool IsAbsolutePath(const std::string& path) {
+  return (path.size() > 1 && path[1] == ':') || (!path.empty() && (path[0] == '\\' || path[0] == '/'));
+}
+
+std::string ReadWholeFile(const std::wstring& path, const LobHandle& lob) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) Raise(22288, {"FILEREAD", lob.directory + ":" + lob.fileName});
+  std::string out;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
+  CloseHandle(f);
+  return out;
+}
+
+const char* ExternalName(ub2 type) {
+  switch (type) {
+    case SQLT_BLOB: return "BLOB";
+    case SQLT_CLOB: return "CLOB";
+    default: return "FILE";
+  }
+}
+
+}  // namespace
+
+LobHandle* LocatorOf(const void* p) {
+  Handle* h = LookupHandle(p);
+  if (!h || (h->type != OCI_DTYPE_LOB && h->type != OCI_DTYPE_FILE)) return nullptr;
+  return static_cast<LobHandle*>(h);
+}
+
+int WriteLocator(const ExternalSlot& slot, const CellView& cell, const OraType& type, const LobOrigin* origin,
+                 int64_t rowid, bool locked, Session& session) {
+  if (!slot.value) Raise(1084);
+  LobHandle* lob = LocatorOf(*static_cast<void* const*>(slot.value));
+  if (!lob) Raise(22275);
+  bool file = slot.type == SQLT_BFILEE;
+  ub2 expected = type.code == OraTypeCode::Blob ? SQLT_BLOB : type.code == OraTypeCode::Clob ? SQLT_CLOB
+                 : type.code == OraTypeCode::Bfile                                          ? SQLT_BFILEE
+                                                                                            : 0;
+  if (expected != slot.type) Raise(932, {ExternalName(slot.type), type.IsLob() ? ExternalName(expected) : "CHAR"});
+  if ((lob->type == OCI_DTYPE_FILE) != file) Raise(22275);
+  *lob = LobHandle(lob->type, lob->env);
+  if (slot.returnCode) *slot.returnCode = 0;
+  if (cell.kind == SQLITE_NULL) {
+    if (slot.indicator) *slot.indicator = -1;
+    else if (slot.returnCode) *slot.returnCode = 1405;
+    return slot.indicator ? 0 : 1405;
+  }
+  if (slot.indicator) *slot.indicator = 0;
+  if (slot.length2) *slot.length2 = static_cast<ub2>(sizeof(void*));
+  lob->binary = type.code != OraTypeCode::Clob;
+  lob->charsetForm = static_cast<ub1>(type.code == OraTypeCode::Clob ? type.CharsetForm() : 0);
+  std::string value = cell.p ? std::string(cell.p, cell.n) : std::string();
+  if (file) {
+    size_t colon = value.find(':');
+    lob->state = LobHandle::State::File;
+    lob->directory = value.substr(0, colon);
+    lob->fileName = colon == std::string::npos ? "" : value.substr(colon + 1);
+    return 0;
+  }
+  lob->database = &session.Data();
+  if (origin && !origin->table.empty()) {
+    lob->state = LobHandle::State::Row;
+    lob->table = origin->table;
+    lob->column = origin->column;
+    lob->rowid = rowid;
+    if (locked) {
+      lob->lockSession = session.Id();
+      lob->lockTransaction = session.LocalTransactionId(false);
+    }
+    return 0;
+  }
+  lob->state = LobHandle::State::Value;
+  lob->data = std::move(value);
+  return 0;
+}
+
+Value ReadLocator(const ExternalSlot& slot, Session& session) {
+  if (slot.indicator && *slot.indicator < 0) return {};
+  if (!slot.value) Raise(1084);
+  LobHandle* lob = LocatorOf(*static_cast<void* const*>(slot.value));
+  if (!lob || lob->state == LobHandle::State::Fresh) Raise(22275);
+  bool file = slot.type == SQLT_BFILEE;
+  if ((lob->state == LobHandle::State::File) != file) Raise(932, {file ? "FILE" : "LOB", file ? "LOB" : "FILE"});
+  Value v;
+  if (file) {
+    v.kind = Value::Text;
+    v.s = lob->directory + ":" + lob->fileName;
+    return v;
+  }
+  bool binary = slot.type == SQLT_BLOB;
+  if (lob->state != LobHandle::State::Empty && lob->binary != binary)
+    Raise(932, {binary ? "BLOB" : "CLOB", binary ? "CLOB" : "BLOB"});
+  // An empty value stays a value: SQLite's empty blob or text, not NULL.
+  v.kind = binary ? Value::Blob : Value::Text;
+  if (lob->state != LobHandle::State::Empty) v.s = LobValue(*lob, session);
+  return v;
+}
+
+std::string LobValue(LobHandle& lob, Session& session) {
+  switch (lob.state) {
+    case LobHandle::State::Fresh:
+      Raise(22275);
+    case LobHandle::State::Empty:
+      return {};
+    case LobHandle::State::Value:
+      return lob.data;
+    case LobHandle::State::Temporary:
+      if (lob.database != &session.Data() || lob.sessionId != session.Id()) Raise(22275);
+      return lob.data;
+    case LobHandle::State::File:
+      if (!lob.open) Raise(22289, {"FILEREAD"});
+      return ReadWholeFile(LobFilePath(lob, session), lob);
+    case LobHandle::State::Row:
+      break;
+  }
+  if (lob.database != &session.Data()) Raise(22275);
+  std::string sql = "SELECT " + QuoteName(lob.column) + " FROM " + QuoteName(lob.table) + " WHERE rowid = ?";
+  SqlStatement statement;
+  if (statement.Prepare(session.Db(), sql) != SQLITE_OK) Raise(22922);
+  sqlite3_stmt* q = statement.Handle();
+  sqlite3_bind_int64(q, 1, lob.rowid);
+  int rc = sqlite3_step(q);
+  if (rc != SQLITE_ROW || sqlite3_column_type(q, 0) == SQLITE_NULL) {
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) session.RaiseSqlite(rc);
+    Raise(22922);
+  }
+  const char* p = static_cast<const char*>(sqlite3_column_blob(q, 0));
+  return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+}
+
+void StoreLobValue(LobHandle& lob, Session& session, const std::string& value) {
+  if (lob.state == LobHandle::State::Temporary) {
+    if (lob.database != &session.Data() || lob.sessionId != session.Id()) Raise(22275);
+    lob.data = value;
+    return;
+  }
+  if (lob.state != LobHandle::State::Row || lob.database != &session.Data()) Raise(22275);
+  if (lob.lockTransaction.empty()) Raise(22920);
+  if (lob.lockSession != session.Id() || !session.InWriteTransaction() ||
+      session.LocalTransactionId(false) != lob.lockTransaction)
+    Raise(22990);
+  std::string sql = "UPDATE " + QuoteName(lob.table) + " SET " + QuoteName(lob.column) + " = ? WHERE rowid = ?";
+  session.RunChange(LockWait{}, [&] {
+    SqlStatement statement;
+    if (statement.Prepare(session.Db(), sql) != SQLITE_OK) Raise(22922);
+    sqlite3_stmt* q = statement.Handle();
+    if (lob.binary) sqlite3_bind_blob(q, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    else sqlite3_bind_text(q, 1, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, lob.rowid);
+    int rc = sqlite3_step(q);
+    int changed = sqlite3_changes(session.Db());
+    statement.Finalize();
+    if (rc != SQLITE_DONE) session.RaiseSqlite(rc, StatementAction::Update, lob.table);
+    if (changed == 0) Raise(22922);
+  });
+}
+
+uint64_t LobUnits(const LobHandle& lob, const std::string& value) {
+  return lob.binary ? value.size() : Utf8ToWideText(value).size();
+}
+
+std::wstring LobFilePath(const LobHandle& lob, Session& session) {
+  SqlStatement q(session.Db(), "SELECT directory_path FROM ora_directories WHERE directory_name = ?");
+  q.Bind(1, lob.directory);
+  if (lob.directory.empty() || !q.Step()) Raise(22285, {"FILEOPEN"});
+  std::string folder = q.Text(0);
+  if (!IsAbsolutePath(folder)) {
+    // A relative directory starts at the database file's folder.
+    std::string database = session.Data().Path();
+    size_t slash = database.find_last_of("\\/");
+    folder = (slash == std::string::npos ? std::string(".") : database.substr(0, slash)) + "\\" + folder;
+  }
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return Utf8ToWideText(folder + "\\" + lob.fileName);
+}
+
+bool LobFileExists(const LobHandle& lob, Session& session) {
+  if (lob.fileName.empty()) return false;
+  DWORD attributes = GetFileAttributesW(LobFilePath(lob, session).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace ocisub

@@ -1,0 +1,375 @@
+// Collections and records at run time: elements by key with the server's
+// errors, the methods, constructors, and records and collections packed
+// into one value to cross a call.
+#include "plsql/plsqlinterpreter.h"
+
+#include <cstring>
+
+#include "win32/utf8text.h"
+
+namespace ocisub {
+namespace pl {
+
+namespace {
+
+[[noreturn]] void Uninitialized() { throw OraError(6531, "ORA-06531: Reference to uninitialized collection"); }
+[[noreturn]] void OutsideLimit() { throw OraError(6532, "ORA-06532: Subscript outside of limit"); }
+[[noreturn]] void BeyondCount() { throw OraError(6533, "ORA-06533: Subscript beyond count"); }
+
+// The packed form: a tag, then each value as its kind and its bytes.
+constexpr char kPackedRecord = 'R';
+constexpr char kPackedCollection = 'C';
+
+// The most elements EXTEND makes in one collection.
+constexpr int64_t kMostElements = 10000000;
+
+void PutInt(std::string& out, int64_t i) { out.append(reinterpret_cast<const char*>(&i), sizeof i); }
+
+void PutValue(std::string& out, const Value& v) {
+  out.push_back(static_cast<char>(v.kind));
+  switch (v.kind) {
+    case Value::Null:
+      break;
+    case Value::Integer:
+      PutInt(out, v.i);
+      break;
+    case Value::Real:
+      out.append(reinterpret_cast<const char*>(&v.d), sizeof v.d);
+      break;
+    case Value::Text:
+    case Value::Blob:
+      PutInt(out, static_cast<int64_t>(v.s.size()));
+      out += v.s;
+      break;
+  }
+}
+
+// Reads what PutValue wrote; a packed value that is not one is a wrong type.
+class Reader {
+public:
+  explicit Reader(const std::string& s) : FText(s) {}
+  int64_t Int() {
+    int64_t i = 0;
+    Need(sizeof i);
+    std::memcpy(&i, FText.data() + FAt, sizeof i);
+    FAt += sizeof i;
+    return i;
+  }
+  char Byte() {
+    Need(1);
+    return FText[FAt++];
+  }
+  Value Get() {
+    Value v;
+    char kind = Byte();
+    if (kind < Value::Null || kind > Value::Blob) Wrong();
+    v.kind = static_cast<Value::Kind>(kind);
+    if (v.kind == Value::Integer) v.i = Int();
+    if (v.kind == Value::Real) {
+      Need(sizeof v.d);
+      std::memcpy(&v.d, FText.data() + FAt, sizeof v.d);
+      FAt += sizeof v.d;
+    }
+    if (v.kind == Value::Text || v.kind == Value::Blob) {
+      int64_t n = Int();
+      if (n < 0) Wrong();
+      Need(static_cast<size_t>(n));
+      v.s = FText.substr(FAt, static_cast<size_t>(n));
+      FAt += static_cast<size_t>(n);
+    }
+    return v;
+  }
+  [[noreturn]] static void Wrong() { throw OraError(6504, "ORA-06504: PL/SQL: Return types of Result Set variables or query do not match"); }
+
+private:
+  void Need(size_t n) const {
+    if (FText.size() - FAt < n) Wrong();
+  }
+  const std::string& FText;
+  size_t FAt = 0;
+};
+
+int64_t IntegerKey(const Value& key) {
+  if (key.kind == Value::Integer) return key.i;
+  if (key.kind == Value::Real) return static_cast<int64_t>(key.d < 0 ? key.d - 0.5 : key.d + 0.5);
+  char* end = nullptr;
+  double d = std::strtod(key.s.c_str(), &end);
+  if (key.s.empty() || *end) Raise(6502, {": character to number conversion error"});
+  return static_cast<int64_t>(d < 0 ? d - 0.5 : d + 0.5);
+}
+
+Value KeyValue(const ElementKey& key, bool text) { return text ? Value::OfText(key.s) : Value::OfInt(key.i); }
+
+}  // namespace
+
+ElementKey Interpreter::KeyOf(const Variable& v, const Value& key) {
+  if (key.kind == Value::Null) Raise(6502, {": NULL index table key value"});
+  ElementKey k;
+  if (!v.textKeys) {
+    k.i = IntegerKey(key);
+    // PL/SQL's integer keys are BINARY_INTEGERs.
+    if (k.i < -2147483647LL || k.i > 2147483647LL) Raise(6502, {": number precision too large"});
+    return k;
+  }
+  k.s = key.kind == Value::Text ? key.s : TextOfCell(CellView::Of(key), OraType::Number(), FSession);
+  if (Utf8CharCount(k.s) > static_cast<size_t>(v.keySize)) Raise(6502, {": character string buffer too small"});
+  return k;
+}
+
+Element& Interpreter::ElementAt(Variable& v, const Value& key, bool write) {
+  CollectionData& d = v.data;
+  if (d.null) Uninitialized();
+  ElementKey k = KeyOf(v, key);
+  if (v.kind != CollectionKind::IndexBy) {
+    if (k.i < 1 || (v.kind == CollectionKind::Varray && k.i > v.limit)) OutsideLimit();
+    if (k.i > d.size) BeyondCount();
+  }
+  auto it = d.elements.find(k);
+  if (it != d.elements.end()) return it->second;
+  // Reading a missing element finds no data; writing makes it (a nested
+  // table's deleted element comes back).
+  if (!write) Raise(1403);
+  size_t width = v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1;
+  return d.elements[k] = Element(width);
+}
+
+void Interpreter::CheckElement(const Variable& v, const Element& e) {
+  if (v.elementRecord) {
+    auto leaves = RecordLeaves(*v.elementRecord);
+    for (size_t k = 0; k < leaves.size() && k < e.size(); ++k)
+      if (leaves[k].second->notNull && e[k].kind == Value::Null) Raise(6502, {""});
+  }
+}
+
+Value Interpreter::CollectionCall(Variable& v, const std::string& method, const std::vector<Value>& args) {
+  CollectionData& d = v.data;
+  if (method == "#NULL") return d.null ? Value{} : Value::OfInt(1);
+  if (method == "EXISTS") {
+    // The one method a NULL collection answers.
+    if (d.null || args.empty() || args[0].kind == Value::Null) return Value::OfInt(0);
+    if (!v.textKeys && v.kind != CollectionKind::IndexBy) {
+      int64_t i = IntegerKey(args[0]);
+      if (i < 1 || i > d.size) return Value::OfInt(0);
+    }
+    return Value::OfInt(d.elements.count(KeyOf(v, args[0])) != 0);
+  }
+  if (d.null) Uninitialized();
+  if (method == "COUNT") return Value::OfInt(static_cast<int64_t>(d.elements.size()));
+  if (method == "LIMIT") return v.kind == CollectionKind::Varray ? Value::OfInt(v.limit) : Value{};
+  if (method == "FIRST") return d.elements.empty() ? Value{} : KeyValue(d.elements.begin()->first, v.textKeys);
+  if (method == "LAST") return d.elements.empty() ? Value{} : KeyValue(d.elements.rbegin()->first, v.textKeys);
+  if (method == "NEXT" || method == "PRIOR") {
+    if (args.empty() || args[0].kind == Value::Null) return Value{};
+    ElementKey k = KeyOf(v, args[0]);
+    if (method == "NEXT") {
+      auto it = d.elements.upper_bound(k);
+      return it == d.elements.end() ? Value{} : KeyValue(it->first, v.textKeys);
+    }
+    auto it = d.elements.lower_bound(k);
+    return it == d.elements.begin() ? Value{} : KeyValue(std::prev(it)->first, v.textKeys);
+  }
+  if (args.empty()) Raise(6502, {""});
+  const Element& e = ElementAt(v, args[0], false);
+  if (method.empty()) return e.empty() ? Value{} : e[0];
+  if (method[0] == '@') {
+    size_t leaf = static_cast<size_t>(std::stoul(method.substr(1)));
+    return leaf < e.size() ? e[leaf] : Value{};
+  }
+  Raise(6502, {""});
+}
+
+void Interpreter::RunCollectionNode(Node& n) {
+  Variable& v = Live(n.slot);
+  CollectionData& d = v.data;
+  switch (n.op) {
+    case Op::SetElement: {
+      Value key = Evaluate(*n.exprs[0]);
+      if (v.kind != CollectionKind::IndexBy || d.null) ElementAt(v, key, true);  // the errors of a dense collection first
+      if (n.code < 0 && !n.sources.empty()) {
+        Element e = FieldValues(n.sources);
+        CheckElement(v, e);
+        ElementAt(v, key, true) = std::move(e);
+        return;
+      }
+      Value value = AssignedValue(*n.exprs[1]);
+      if (n.code >= 0) {
+        auto leaves = RecordLeaves(*v.elementRecord);
+        if (leaves[static_cast<size_t>(n.code)].second->notNull && value.kind == Value::Null) Raise(6502, {""});
+      }
+      Element& e = ElementAt(v, key, true);
+      e[n.code < 0 ? 0 : static_cast<size_t>(n.code)] = std::move(value);
+      return;
+    }
+    case Op::DeleteElements: {
+      if (d.null) Uninitialized();
+      if (n.exprs.empty()) {
+        d.elements.clear();
+        if (v.kind != CollectionKind::IndexBy) d.size = 0;
+        return;
+      }
+      Value low = Evaluate(*n.exprs[0]);
+      Value high = n.exprs.size() > 1 ? Evaluate(*n.exprs[1]) : low;
+      if (low.kind == Value::Null || high.kind == Value::Null) return;
+      ElementKey a = KeyOf(v, low), b = KeyOf(v, high);
+      if (b < a) return;
+      d.elements.erase(d.elements.lower_bound(a), d.elements.upper_bound(b));
+      return;
+    }
+    case Op::ExtendElements: {
+      if (d.null) Uninitialized();
+      int64_t count = n.exprs.empty() ? 1 : Integer(*n.exprs[0]);
+      if (count < 0) Raise(6502, {""});
+      Element copy(v.elementRecord ? RecordLeaves(*v.elementRecord).size() : 1);
+      if (n.exprs.size() > 1) copy = ElementAt(v, Evaluate(*n.exprs[1]), false);
+      if (v.kind == CollectionKind::Varray && d.size + count > v.limit) OutsideLimit();
+      // Elements are made one by one: a count no session could hold ends
+      // as the server's out-of-memory error instead of exhausting the process.
+      if (d.size + count > kMostElements) throw OraError(6500, "ORA-06500: PL/SQL: storage error");
+      for (int64_t k = 0; k < count; ++k) {
+        ElementKey key;
+        key.i = ++d.size;
+        d.elements[key] = copy;
+      }
+      return;
+    }
+    case Op::TrimElements: {
+      if (d.null) Uninitialized();
+      int64_t count = n.exprs.empty() ? 1 : Integer(*n.exprs[0]);
+      if (count < 0) Raise(6502, {""});
+      if (count > d.size) BeyondCount();
+      ElementKey from;
+      from.i = d.size - count + 1;
+      d.elements.erase(d.elements.lower_bound(from), d.elements.end());
+      d.size -= count;
+      return;
+    }
+    case Op::Construct: {
+      CollectionData made;
+      if (n.code < 0) {
+        made.null = true;
+      } else {
+        if (v.kind == CollectionKind::Varray && static_cast<int64_t>(n.exprs.size()) > v.limit) OutsideLimit();
+        for (size_t i = 0; i < n.exprs.size(); ++i) {
+          Element e = n.exprs[i] ? Element{AssignedValue(*n.exprs[i])} : FieldValues(n.recordArgs[i]);
+          CheckElement(v, e);
+          ElementKey key;
+          key.i = ++made.size;
+          made.elements[key] = std::move(e);
+        }
+      }
+      d = std::move(made);
+      return;
+    }
+    case Op::CopyCollection:
+      if (&Live(n.sources[0]) != &v) d = Live(n.sources[0]).data;
+      return;
+    case Op::ElementToRecord: {
+      Element e = ElementAt(v, Evaluate(*n.exprs[0]), false);
+      for (size_t i = 0; i < n.fields.size() && i < e.size(); ++i) {
+        Variable& target = Var(n.fields[i]);
+        if (target.notNull && e[i].kind == Value::Null) Raise(6502, {""});
+        target.value = std::move(e[i]);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+std::vector<Value> Interpreter::FieldValues(const std::vector<int>& fields) {
+  std::vector<Value> values;
+  for (int field : fields) values.push_back(Var(field).value);
+  return values;
+}
+
+Value Interpreter::Pack(int slot) {
+  Variable& v = Live(slot);
+  std::string out;
+  if (v.IsRecord()) {
+    out.push_back(kPackedRecord);
+    PutInt(out, static_cast<int64_t>(v.fields.size()));
+    for (int field : v.fields) PutValue(out, Var(field).value);
+  } else {
+    out.push_back(kPackedCollection);
+    out.push_back(v.data.null ? 1 : 0);
+    PutInt(out, v.data.size);
+    PutInt(out, static_cast<int64_t>(v.data.elements.size()));
+    for (const auto& [key, element] : v.data.elements) {
+      PutValue(out, v.textKeys ? Value::OfText(key.s) : Value::OfInt(key.i));
+      PutInt(out, static_cast<int64_t>(element.size()));
+      for (const Value& e : element) PutValue(out, e);
+    }
+  }
+  Value packed;
+  packed.kind = Value::Blob;
+  packed.s = std::move(out);
+  return packed;
+}
+
+void Interpreter::Unpack(int slot, const Value& packed) {
+  Variable& v = Live(slot);
+  if (packed.kind == Value::Null) {
+    SetParameter(slot, packed);
+    return;
+  }
+  Reader in(packed.s);
+  if (packed.kind != Value::Blob || in.Byte() != (v.IsRecord() ? kPackedRecord : kPackedCollection)) Reader::Wrong();
+  if (v.IsRecord()) {
+    if (in.Int() != static_cast<int64_t>(v.fields.size())) Reader::Wrong();
+    std::vector<Value> values;
+    for (size_t i = 0; i < v.fields.size(); ++i) values.push_back(in.Get());
+    for (size_t i = 0; i < v.fields.size(); ++i) {
+      Variable& field = Var(v.fields[i]);
+      if (field.notNull && values[i].kind == Value::Null) Raise(6502, {""});
+      field.value = std::move(values[i]);
+    }
+    return;
+  }
+  CollectionData d;
+  d.null = in.Byte() != 0;
+  d.size = in.Int();
+  int64_t count = in.Int();
+  for (int64_t k = 0; k < count; ++k) {
+    Value key = in.Get();
+    ElementKey ek;
+    if (v.textKeys) ek.s = key.s;
+    else ek.i = key.i;
+    int64_t width = in.Int();
+    if (width < 0 || width > 100000) Reader::Wrong();
+    Element e;
+    for (int64_t w = 0; w < width; ++w) e.push_back(in.Get());
+    d.elements[ek] = std::move(e);
+  }
+  v.data = std::move(d);
+}
+
+Value Interpreter::SlotValue(int slot) { return Var(slot).IsComposite() ? Pack(slot) : Var(slot).value; }
+
+void Interpreter::SetParameter(int slot, const Value& value) {
+  Variable& v = Var(slot);
+  if (!v.IsComposite()) {
+    SetValue(v, value);
+    return;
+  }
+  if (value.kind != Value::Null) return Unpack(slot, value);
+  if (v.IsRecord()) {
+    for (int field : v.fields) Var(field).value = Value{};
+    return;
+  }
+  v.data = CollectionData{};
+  v.data.null = v.kind != CollectionKind::IndexBy;
+}
+
+Variable& Interpreter::CollectionRef(const std::string& ref) {
+  if (!ref.empty() && ref[0] == kPackageMark) return PackageVariableOf(ref);
+  return Live(std::stoi(ref));
+}
+
+Variable& Interpreter::Live(int slot) {
+  Variable& v = Var(slot);
+  return v.alias.empty() ? v : PackageVariableOf(v.alias);
+}
+
+}  // namespace pl
+}  // namespace ocisub

@@ -1,0 +1,874 @@
+// The PL/SQL interpreter's own declarations, shared by its compiler,
+// its runtime and its packages: the compiled tree, variables, cursors,
+// a package's session state and the interpreter itself.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "statements/convert.h"
+#include "errors/oraerror.h"
+#include "plsql/plsqlrun.h"
+#include "database/session.h"
+#include "sql/sqlstatement.h"
+#include "sql/translator.h"
+
+namespace ocisub {
+namespace pl {
+
+// Parameter names the compiler gives a block's own values: a variable's
+// slot, or one of the values the runner keeps (SQLCODE, SQL%ROWCOUNT).
+constexpr char kVariableMark = '\x01';
+constexpr char kSpecialMark = '\x02';
+constexpr char kCursorMark = '\x03';  // an explicit cursor's attribute: "\x03<index>%FOUND"
+constexpr char kCursorVariableMark = 'V';  // a cursor variable's: "\x03V<slot>%FOUND"
+
+// Deepest nesting of blocks, loops and IFs the compiler takes.
+constexpr int kMaxNesting = 255;
+
+// ORA-06550 at a token, with the PLS message and the line that says what
+// was ignored.
+[[noreturn]] void CompileFailure(const Token& at, const std::string& text,
+                                 const char* ignored = "PL/SQL: Statement ignored");
+
+struct Variable;
+
+// What kind of collection a TABLE or VARRAY type is: a table indexed by
+// integers or text (always there, sparse), a nested table or a VARRAY
+// (NULL until a constructor makes it, dense from 1 up to its size).
+enum class CollectionKind { IndexBy, Nested, Varray };
+
+// The key of a collection's element: an integer, or the text of a table
+// indexed by VARCHAR2 (text keys order by their bytes, as the server's
+// binary sort does).
+struct ElementKey {
+  int64_t i = 0;
+  std::string s;
+  bool operator<(const ElementKey& o) const { return s != o.s ? s < o.s : i < o.i; }
+};
+// An element: its value, or the values of a record element's fields in
+// the order of the record's leaves.
+using Element = std::vector<Value>;
+
+// A collection's contents while the code runs.
+struct CollectionData {
+  bool null = false;  // a nested table or VARRAY no constructor made yet
+  int64_t size = 0;   // nested table, VARRAY: its extent, deleted elements included
+  std::map<ElementKey, Element> elements;
+};
+
+// A record type (TYPE name IS RECORD, or the row of a table or cursor):
+// its fields in order, each with the tokens of its default ([from, to),
+// empty for none).
+struct RecordField;
+using RecordType = std::vector<RecordField>;
+
+// A declared name of a block or unit: a variable, constant, exception,
+// cursor, record or record type, with its value while the code runs. A
+// record's fields are variables of their own, named "RECORD.FIELD".
+struct Variable {
+  std::string name;
+  OraType type;
+  bool boolean = false;
+  bool constant = false;
+  bool notNull = false;
+  bool exception = false;
+  int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
+  int cursor = -1;        // an explicit cursor: its index
+  int sub = -1;           // a local procedure or function: its index
+  int packageCursor = -1; // a cursor of a package: its index in the package's state
+  std::vector<int> fields;                  // a record: the slots of its fields
+  std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
+  bool isType = false;                      // TYPE name IS RECORD | TABLE OF
+  // A collection (TABLE OF, VARRAY OF), or its type: what its elements
+  // are, and while the code runs the elements.
+  bool collection = false;
+  CollectionKind kind = CollectionKind::IndexBy;
+  int64_t limit = 0;        // a VARRAY's
+  bool textKeys = false;    // INDEX BY VARCHAR2(keySize)
+  int keySize = 0;
+  std::string typeName;     // the TYPE a collection was declared of
+  OraType elementType;
+  bool elementBoolean = false;
+  std::shared_ptr<const RecordType> elementRecord;  // elements that are records
+  CollectionData data;
+  std::string alias;  // a package's collection named from outside: its package bind
+  // A cursor variable (type REF CURSOR), or its type: the row its queries
+  // must give, null for a weak one. Its value is the number of its work area.
+  std::shared_ptr<const RecordType> cursorRow;
+  Value value;
+
+  bool IsRecord() const { return recordType && !isType; }
+  bool IsValue() const {
+    return !exception && cursor < 0 && !recordType && sub < 0 && !collection && packageCursor < 0 && !isType;
+  }
+  bool IsCursorVariable() const { return type.IsRefCursor() && !isType; }
+  bool IsCollection() const { return collection && !isType; }
+  bool IsComposite() const { return IsRecord() || IsCollection(); }
+};
+
+// The leaves of a record type, nested records opened: each field's path
+// ("A.B") and its variable (name and type).
+std::vector<std::pair<std::string, const Variable*>> RecordLeaves(const RecordType& type);
+
+struct RecordField {
+  Variable variable;  // name and type
+  size_t from = 0, to = 0;
+};
+
+// RAISE of a declared exception without an ORA number of its own. Slots
+// count inside one unit's code (or one package's state), so the exception
+// names that owner too: another unit's exception of the same slot is not it.
+class UserException : public OraError {
+public:
+  UserException(int slot, const void* owner)
+      : OraError(6510, "ORA-06510: PL/SQL: unhandled user-defined exception"), FSlot(slot), FOwner(owner) {}
+  int Slot() const { return FSlot; }
+  const void* Owner() const { return FOwner; }
+
+private:
+  int FSlot;
+  const void* FOwner;
+};
+
+// A step of an integer expression the interpreter runs itself (a stack
+// machine): a constant, a variable's value, an operator on the top values.
+struct NativeStep {
+  enum Code : uint8_t { Push, Load, Add, Sub, Mul, Mod, Neg, Lt, Le, Gt, Ge, Eq, Ne } code = Push;
+  int64_t value = 0;  // the constant, or the variable's slot
+};
+
+struct Expression {
+  SqlTranslation sql;
+  SqlStatement statement;  // prepared on first use
+  // Integer arithmetic over variables (+ - * MOD, unary minus, one
+  // comparison) also as native steps. They answer while every value is a
+  // whole number and nothing overflows; otherwise SQLite answers, as it
+  // would have anyway.
+  std::vector<NativeStep> native;
+  int nativeDigits = 0;  // a result with more digits is the store's to refuse (0: any)
+};
+using ExpressionPtr = std::unique_ptr<Expression>;
+
+struct Node;
+using NodeList = std::vector<std::unique_ptr<Node>>;
+
+enum class Op {
+  Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
+  Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
+  CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
+};
+
+struct Handler {
+  std::vector<int> codes;  // ORA numbers
+  std::vector<int> slots;  // declared exceptions
+  std::vector<std::pair<std::string, int>> packaged;  // exceptions of other packages: "OWNER.NAME", slot
+  bool others = false;
+  NodeList body;
+};
+
+struct Node {
+  Op op = Op::Null;
+  int line = 0;
+  int slot = -1;            // Assign, For: the variable; Raise: the exception (-1: the one being handled)
+  int code = 0;             // Raise of a predefined exception
+  std::string target;       // BindAssign, OpenFor: the bind
+  std::string label;        // loops: their label; Exit: the loop it leaves
+  bool reverse = false;
+  std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
+  std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
+  SqlTranslation sql;
+  std::vector<int> declared;         // Block: its variables
+  std::vector<ExpressionPtr> inits;  // their initial values (null: NULL)
+  // A collection's initial value: the assignment that makes it (by slot).
+  std::map<int, std::unique_ptr<Node>> initNodes;
+  std::vector<Handler> handlers;
+  std::vector<std::string> outputs;  // GetLine, CallUnit: where OUT values go ("" for none)
+  std::vector<OraType> outputTypes;  // CallUnit: the types of its parameters
+  std::vector<bool> given;           // CallUnit: which parameters have an argument
+  std::string owner, unit;           // CallUnit: the stored procedure
+  int cursor = -1;                   // Open, Fetch, Close, CursorFor: the cursor (-1: the cursor variable `slot`)
+  std::vector<int> fields;           // CursorFor: the record's fields, one per column; CopyRecord: the target's
+  std::vector<int> sources;          // CopyRecord: the fields copied (or, with inputs, by binds into outputs)
+  std::vector<Token> tokens;         // Command: the statement the command layer runs, ending in End
+  std::vector<std::string> inputs;   // CallUnit, CallLocal: a record or collection passed IN ("" for none)
+  // Construct: which arguments are records (their fields' slots) instead of values.
+  std::vector<std::vector<int>> recordArgs;
+  std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
+  // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
+  // for `sql`, or with `exprs` for the query's text and its USING values.
+};
+
+// An explicit cursor: its query (its parameters are variables of their
+// own) and, while open, the running statement.
+struct Cursor {
+  SqlTranslation sql;
+  std::vector<int> params;
+  // A package's cursor keeps its parameters' values itself (its query
+  // names them "\x08<index>"): whoever opens it sets them.
+  std::vector<Value> paramValues;
+  std::vector<ExpressionPtr> defaults;  // one per parameter
+  std::vector<std::string> paramNames;
+  SqlStatement statement;
+  bool open = false;
+  bool done = false;  // the last row was fetched: later fetches find none
+  // A caller's cursor lent to the code: where it goes back when the code
+  // ends without handing it on.
+  std::function<void(Cursor&)> giveBack;
+  int64_t rowCount = 0;
+  int found = -1;  // -1 before the first fetch
+};
+
+enum class Flow { Next, Exit, Return };
+
+// Slots from here up name the variables of a package (Interpreter::Var).
+constexpr int kPackageSlots = 1 << 24;
+// A variable of a package named from outside it: "\x04OWNER.PACKAGE\x05index".
+constexpr char kPackageMark = '\x04';
+constexpr char kPackageIndexMark = '\x05';
+// A local function as SQL calls it: "\x06.<code serial>.<index>"; an
+// element of a collection, a record element's field or a method:
+// "\x06.<serial>.#<slot or package bind>[\x07METHOD | \x07@<leaf>]".
+constexpr char kLocalMark = '\x06';
+// Between a collection's reference and the method or field a target asks for.
+constexpr char kMethodMark = '\x07';
+// A parameter of the package cursor being opened: "\x08<index>".
+constexpr char kCursorParamMark = '\x08';
+// An element of a collection as an INTO target: "\x09<index>" of the code's element targets.
+constexpr char kElementMark = '\x09';
+// A collection RETURNING BULK COLLECT INTO fills: "\x0B<slot>:<leaf>" (leaf -1: the element itself).
+constexpr char kBulkMark = '\x0B';
+
+// An INTO target that is a collection's element (or a record element's leaf).
+struct ElementTarget {
+  int slot = -1;
+  int leaf = -1;  // -1: the element itself
+  ExpressionPtr key;
+};
+
+// A stored unit's parameter.
+struct Parameter {
+  std::string name;
+  bool in = true;
+  bool out = false;
+  int slot = -1;
+  ExpressionPtr defaultValue;
+};
+
+// A procedure or function declared in a block: compiled into the code
+// around it, whose variables it sees. Its own variables are the slots
+// [first, last); a call keeps those of a call still running aside.
+struct LocalSub {
+  std::string name;
+  bool function = false;
+  std::vector<Parameter> params;
+  OraType result;
+  bool resultBoolean = false;
+  std::shared_ptr<const Variable> resultShape;  // a record or collection result
+  std::unique_ptr<Node> body;  // null while only declared ahead
+  int first = 0, last = 0;
+};
+
+// The binds of a stored unit's code: it has none.
+class NoBinds : public BlockContext {
+public:
+  Value Input(const std::string&) override { Raise(1008); }
+  bool IsBound(const std::string&) override { return false; }
+  void Output(const std::string&, const CellView&, const OraType&, const LobRow*) override { Raise(1008); }
+};
+
+}  // namespace pl
+
+// A package's state in one session: its variables (header and body),
+// the names they go by, and where its subprograms start in the body.
+struct PackageState {
+  std::string owner;
+  std::string name;
+  std::string version;  // the units' DDL times: a changed package starts over
+  std::vector<Token> headerTokens;
+  std::vector<Token> bodyTokens;
+  // Its cursors: where each one's query starts (after IS) and ends, in the
+  // header's or the body's tokens, and the cursor, compiled on first use,
+  // open or not across calls.
+  struct PackageCursor {
+    bool inBody = false;
+    size_t params = 0;      // where its parameters start ("(" or RETURN or IS)
+    size_t from = 0, to = 0;  // from == to: declared, its query still to come in the body
+    std::unique_ptr<pl::Cursor> cursor;
+  };
+  std::vector<PackageCursor> cursors;
+  std::vector<pl::Variable> vars;
+  std::map<std::string, int> names;        // name -> kPackageSlots + index
+  std::set<std::string> published;         // the names its header declares
+  std::multimap<std::string, size_t> subprograms;  // name -> token of its PROCEDURE or FUNCTION in the body
+  std::multimap<std::string, size_t> declared;     // the same in the header
+  std::string checked;  // the stamp (UnitStamp) its version was last checked at
+};
+
+namespace pl {
+
+// Runs a stored procedure or function, or a subprogram of a package (the
+// token where it starts in the body): `given[i]` false takes the
+// parameter's default; OUT values come back in `args`.
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given);
+Value InvokePackaged(Session& s, const std::string& owner, const std::string& package, size_t start, std::vector<Value>& args,
+                     const std::vector<bool>& given);
+// The package's state in this session, made (declarations and
+// initialisation run) on first use or when its text changed.
+std::shared_ptr<PackageState> PackageFor(Session& s, const std::string& owner, const std::string& name);
+
+// The clear source of a stored unit from its kind keyword (a wrapped one
+// decoded); empty when there is none.
+std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+// Whether the unit is stored VALID: an INVALID one does not run.
+bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind);
+// An INVALID unit compiled again before it runs: true when it compiles
+// now (its status and errors brought up to date where the session can).
+bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind);
+
+// Compiles a block or a stored unit from its tokens and runs it. The
+// compiler resolves every name a statement uses against the declarations
+// in scope and translates each expression and SQL statement with the
+// variables turned into SQLite parameters; the runtime walks the tree.
+class Interpreter {
+public:
+  Interpreter(Session& s, const std::vector<Token>& tokens, BlockContext& context)
+      : FSession(s), FTokens(tokens), FContext(context) {}
+
+  void Run();
+
+  // ---- stored units: "PROCEDURE name (...) IS ..." or "FUNCTION ..." ----
+
+  // Reads the unit's name, parameters and result type, up to its IS.
+  void CompileHeader(const std::string& owner, size_t start = 0);
+
+  // The rest of the unit after CompileHeader.
+  void CompileBody();
+
+  // ---- packages ----
+
+  // Runs the declarations of a package's header or body (and the
+  // body's initialisation) into its state; its subprograms are noted.
+  // Reads a package's header or body into `state`. Loading runs the
+  // declarations' initial values and the body's initialisation; checking
+  // (`checkOnly`) compiles them and runs nothing, and a compile error of the
+  // initialisation goes to `initFault` (when given) once the rest is read.
+  void LoadPackagePart(PackageState& state, bool body, bool checkOnly = false, std::string* initFault = nullptr);
+
+  // Skips a subprogram's heading (to its ";") or, in a body, its
+  // whole definition, noting where it starts.
+  void SkipSubprogram(Node&);
+
+  const std::vector<Parameter>& Parameters() const { return FParameters; }
+  // How well arguments of these types (and names, "" for a positional one)
+  // fit this unit's parameters: one for each of the same family of types.
+  int OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names = {}) const;
+  bool IsFunction() const { return FFunction; }
+  const OraType& ResultType() const { return FResultType; }
+  const std::string& UnitName() const { return FUnitName; }
+  void SetPackage(PackageState* package) { FPackage = package; }
+
+  // Runs the unit with its arguments (`given[i]` false: the default) and
+  // gives back the OUT values in `args` and a function's result.
+  Value RunUnit(std::vector<Value>& args, const std::vector<bool>& given);
+
+  // SQL inside running code calling one of its local functions: the
+  // target LocalFunctionTarget made, with the arguments.
+  static Value CallLocalFunction(const std::string& target, std::vector<Value>& args, const std::vector<bool>& given);
+  // An element, a record element's field ("@<leaf>") or a method of a
+  // collection, for CallLocalFunction.
+  Value CollectionCall(Variable& v, const std::string& method, const std::vector<Value>& args);
+
+  // Lines of the ORA-06512 stack from the stored units the error has
+  // left, innermost first.
+  static std::vector<std::string>& Stack();
+  static uint64_t NextSerial();
+  // The code running on this thread, innermost last (CallLocalFunction
+  // finds its code there).
+  static std::vector<Interpreter*>& RunningCode();
+  // The cursor variables' work areas live while the outermost code runs:
+  // what no caller took over when it ends is closed.
+  struct Running {
+    explicit Running(Interpreter* code) { RunningCode().push_back(code); }
+    ~Running() {
+      if (RunningCode().size() == 1) RunningCode().front()->EndCursorVariables();
+      RunningCode().pop_back();
+    }
+  };
+  // The outermost code ends: lent cursors go back, the others close.
+  void EndCursorVariables() noexcept;
+  // The work area `number` of the code running on this thread; null when
+  // it is closed or handed out.
+  static Cursor* CursorVariable(int64_t number);
+  static std::unique_ptr<Cursor> TakeCursorVariable(Session& session, int64_t number);
+  // A work area of the code running on this thread made of `area`; its
+  // number, or 0 (and `area` kept) when no code of the session runs.
+  static int64_t AddCursorVariable(Session& session, std::unique_ptr<Cursor>& area);
+  // Runs a local procedure or function; OUT values come back in `args`.
+  Value RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given);
+  // The argument values of a call node, and its OUT values stored.
+  std::vector<Value> CallArguments(Node& n);
+  void CallOutputs(Node& n, const std::vector<Value>& args);
+  static std::string StackText();
+
+private:
+  // ---------------------------------------------------------------- compiling
+
+  const Token& Peek(size_t k = 0) const {
+    size_t last = FTokens.size() - 1;
+    return FPos + k < last ? FTokens[FPos + k] : FTokens[last];
+  }
+  bool AtEnd() const { return FPos >= FTokens.size() - 1; }
+  bool At(std::string_view w) const { return Peek().Is(w); }
+  bool Accept(std::string_view w) {
+    if (!At(w)) return false;
+    ++FPos;
+    return true;
+  }
+  void Expect(std::string_view w);
+  std::string NameOf(const Token& t) const { return t.kind == TokenKind::QuotedIdentifier ? t.text : t.upper; }
+  std::string Word();
+
+  struct Nesting {
+    explicit Nesting(Interpreter& owner) : self(owner) {
+      if (++self.FNesting > kMaxNesting)
+        CompileFailure(self.Peek(), "PLS-00123: program too large (Diana nodes)");
+    }
+    ~Nesting() { --self.FNesting; }
+    Interpreter& self;
+  };
+
+  // A variable by its slot: the slots from kPackageSlots up are the
+  // variables of the package whose code this is, kept in its session state.
+  Variable& Var(int slot) { return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)]; }
+  const Variable& Var(int slot) const {
+    return slot >= kPackageSlots ? FPackage->vars[static_cast<size_t>(slot - kPackageSlots)] : FVars[static_cast<size_t>(slot)];
+  }
+
+  int Lookup(const std::string& name) const;
+
+  // [DECLARE ...] BEGIN ... [EXCEPTION ...] END [label]
+  // A unit's body has its declarations without DECLARE.
+  std::unique_ptr<Node> Block(const std::string& label, bool unitBody = false);
+
+  Handler HandlerClause();
+
+  void Declarations(Node& block);
+
+  // CURSOR name [(parameters)] IS query;
+  void CursorDeclaration(Node& block);
+
+  SqlTranslation CursorQuery(size_t from, size_t to);
+
+  // The index in FCursors of cursor `index` of a package, compiled on
+  // first use with the package's variables named from outside it.
+  int PackageCursorIndex(const std::shared_ptr<PackageState>& state, int index) const;
+  // The cursor of a package named by the tokens at `at` (cursor, inside
+  // the package's code, or package.cursor), with how many tokens name it;
+  // -1 when they name none.
+  int PackageCursorNamed(size_t at, size_t& length) const;
+  // The cursor named at FPos, or a compile error.
+  int CursorAt();
+
+  // A cursor's arguments: "(a, b)" up to `to`, one expression per parameter.
+  void CursorArguments(Node& node, size_t to);
+
+  // OPEN c [(args)]; FETCH c INTO targets; CLOSE c; (c a cursor or a
+  // cursor variable)
+  std::unique_ptr<Node> CursorStatement(std::unique_ptr<Node> node);
+  // The cursor variable named at FPos, read past; -1 when it names none.
+  int CursorVariableAt();
+  // OPEN variable|:bind FOR query | text [USING values];
+  void OpenForStatement(Node& node, size_t from, size_t to);
+  // Whether a query's columns give the row of a strong cursor type.
+  static bool RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns);
+  // TYPE name IS REF CURSOR [RETURN row];
+  void CursorTypeDeclaration(Node& block, const std::string& name);
+  // A REF CURSOR type at FPos (SYS_REFCURSOR, a TYPE of this code, or
+  // package.type), read past into `v`; false when FPos names none.
+  bool CursorVariableType(Variable& v);
+
+  // FOR record IN cursor [(args)] | (query) LOOP: the record has a field
+  // per column, named record.column.
+  std::unique_ptr<Node> CursorForLoop(std::unique_ptr<Node> node, const std::string& record);
+
+  void Declare(Node& block, Variable v, ExpressionPtr init);
+
+  // A declared type: the SQL column types, the PL/SQL integer and BOOLEAN
+  // types, strings up to 32,767, and name%TYPE of a variable or a column.
+  // A parameter's or result's type: string types without their length.
+  void ParameterType(Variable& v);
+
+  void TypeOf(Variable& v);
+  // A function's result type: a scalar's in `result`, or a record's or
+  // collection's shape (the result then crosses the call packed).
+  std::shared_ptr<const Variable> ResultType(Variable& result);
+  // "(name [IN] [OUT] type [:= default], ...)" at FPos, if any: each
+  // parameter a variable of the innermost scope.
+  std::vector<Parameter> ParameterList();
+  // PROCEDURE or FUNCTION in a block's declarations: a forward declaration
+  // or a definition.
+  void LocalSubprogram();
+  // How SQL inside this code calls its local function `index`.
+  std::string LocalFunctionTarget(int index) const;
+  // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
+  // TYPE, record%TYPE), read past; null when FPos names none.
+  std::shared_ptr<const RecordType> RecordTypeAt();
+  // TYPE name IS RECORD (field type [NOT NULL] [:= default], ...);
+  void TypeDeclaration(Node& block);
+  // The PL/SQL table type named at FPos (a TYPE, DBMS_OUTPUT.CHARARR),
+  // read past; null when FPos names none.
+  const Variable* CollectionTypeAt();
+  // v(i) := value; v.DELETE[(i)];
+  bool CollectionStatement(Node& node, size_t from, size_t to);
+  // The collection variable named by token `at`, or -1.
+  // With `length`, also "package.collection" (its alias), telling how many
+  // tokens name it.
+  int CollectionAt(size_t at, size_t* length = nullptr) const;
+  void PackageCollectionAliases();
+  // A collection variable of a collection type.
+  static Variable CollectionOf(const Variable& type, const std::string& name);
+  // v := constructor(...) | NULL | other collection | function result.
+  void CollectionAssignment(Node& node, int slot, size_t from, size_t to);
+  // A TYPE published by a package, named package.type at FPos, read past;
+  // null when FPos names none.
+  const Variable* PackageTypeAt();
+  // The variable named by the dotted name at `at` ("R", "R.A", "R.A.B"):
+  // the longest that names one, with how many tokens it takes; -1 for none.
+  int DottedSlot(size_t at, size_t to, size_t& length) const;
+  // The binds of the fields of the record named at `at`: a record of this
+  // code, or package.record of a package; empty for anything else.
+  std::vector<std::string> RecordBinds(size_t at, size_t to, size_t& length) const;
+  // A parameter of a record or collection type declared in the innermost scope.
+  int CompositeParameter(Variable& v, const std::shared_ptr<const RecordType>& record, const Variable* collection);
+  // Declares `name` as a record of `type`: the record and a variable per
+  // field, nested records each a record of their own; the record's fields
+  // are all the leaves.
+  int DeclareRecord(Node& block, const std::string& name, const std::shared_ptr<const RecordType>& type);
+  // The names SQL knows a collection by: its elements, a record element's
+  // fields, its methods.
+  void CollectionNames(BlockNames& names, const std::string& name, int slot) const;
+  // INSERT ... VALUES record and UPDATE ... SET ROW = record in translated tokens.
+  void RecordRows(std::vector<Token>& tokens) const;
+  // The INTO or FETCH target at `t`: a variable's or a bind's name, or each
+  // field of a record.
+  std::vector<std::string> Targets();
+
+  // The arguments in tokens [from, to), split at their commas outside parentheses.
+  std::vector<std::pair<size_t, size_t>> SplitArguments(size_t from, size_t to) const;
+
+  // Where the statement from FPos ends: its ";" outside parentheses.
+  size_t StatementEnd() const;
+
+  // The first of `words` from FPos outside parentheses and CASE ... END.
+  size_t Find(std::initializer_list<std::string_view> words) const;
+
+  // The bind of package.variable, a published variable of a package of
+  // the session's user; empty for anything else.
+  std::string PackageVariable(const Token& package, const Token& variable) const;
+  std::string PackageVariable(const Token& package, const std::string& variable) const;
+  // package.variable or package.record.field at token `at`: its bind and
+  // how many tokens name it; empty for anything else.
+  std::string PackageField(size_t at, size_t to, size_t& length) const;
+
+  // package.exception at FPos, a published exception of a package of the
+  // session's user, read past: the package's "OWNER.NAME" and the slot;
+  // false (nothing read) for anything else.
+  bool PackageException(std::string& package, int& slot);
+  // The variable a package bind names in this session.
+  Variable& PackageVariableOf(const std::string& bind);
+
+  // The tokens [from, to) with the names of variables made parameters.
+  // In a SQL statement only INTO targets are rewritten: other names are
+  // columns first, and the translator takes a name no column has for the
+  // variable (BlockNames).
+  std::vector<Token> Rewrite(size_t from, size_t to, bool sql = false) const;
+
+  // Whole collections compared with = or <>: the server has no such
+  // comparison (PLS-00306 for the operator).
+  void CheckCollectionComparisons(size_t from, size_t to) const;
+
+  SqlTranslation Translate(size_t from, size_t to, bool expression);
+
+  ExpressionPtr Compile(size_t from, size_t to);
+  // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
+  // or unknown here (-1): a single literal or variable tells, or the
+  // operators outside parentheses and CASEs.
+  int BooleanKind(size_t from, size_t to) const;
+  // A condition (IF, WHILE, EXIT WHEN): PLS-00382 for what is surely no BOOLEAN.
+  ExpressionPtr CompileCondition(size_t from, size_t to);
+  // PLS-00382 for a value of the other kind than an assignment's target.
+  void CheckKind(const Variable& target, size_t from, size_t to) const;
+
+  // An expression whose value is stored in `v`: converted to its type.
+  ExpressionPtr CompileValue(size_t from, size_t to, const Variable& v);
+
+  NodeList Statements();
+
+  std::unique_ptr<Node> Statement();
+
+  // CASE [selector] WHEN value|condition THEN ... [ELSE ...] END CASE: with
+  // a selector each WHEN compares it (evaluated once) with its value.
+  std::unique_ptr<Node> CaseStatement(std::unique_ptr<Node> node);
+
+  std::unique_ptr<Node> LoopBody(std::unique_ptr<Node> node);
+
+  void SimpleStatement(Node& node, size_t from, size_t to);
+
+  // INTO targets must be variables that take values.
+  // record := record: field by field, the two of as many fields.
+  void RecordAssignment(Node& node, int slot, size_t from, size_t to);
+  void CheckTargets(const Token& at, const std::vector<std::string>& targets);
+  // BULK COLLECT INTO coll [, coll]...: the collections named from `at`,
+  // `at` moved past them.
+  std::vector<int> BulkTargets(size_t& at, size_t to);
+  // The table SQL%BULK_ROWCOUNT(i) reads (made on first use).
+  int BulkRowCountSlot();
+  // A numeric FOR or FORALL index in a scope of its own (the caller pops it).
+  int DeclareLoopIndex(const std::string& name);
+  // As many columns as the collections' elements take (a collection of
+  // records alone takes all of a row).
+  void CheckBulkColumns(const Token& at, const std::vector<int>& targets, size_t columns) const;
+  // The rows `next` steps `q` to (at most `limit`, -1: all) into the
+  // collections: each made anew, the rows its elements from 1 up; the
+  // number of rows.
+  int64_t BulkInto(sqlite3_stmt* q, const std::vector<int>& targets, int64_t limit, const std::function<bool()>& next);
+  // The INTO targets "coll(i) [.field]" at `at` names (none when it names
+  // none), `at` moved past them.
+  std::vector<std::string> ElementTargetBinds(size_t& at, size_t to) const;
+  // Rewrite's element targets made element targets of this code.
+  void ElementTargets(std::vector<std::string>& targets);
+
+  // name[.name] [(arguments)]: the built-in procedures.
+  void Call(Node& node, size_t from, size_t to);
+
+  // A call of a stored procedure: each argument goes to its parameter by
+  // position or by name; OUT parameters need a variable or a bind.
+  // A package, loaded for this session; its initialisation failing is the
+  // block's error.
+  std::shared_ptr<PackageState> LoadPackage(const Token& at, const std::string& owner, const std::string& name);
+
+  // The types and names ("" when positional) of a call's arguments.
+  std::vector<OraType> ArgumentTypes(const std::vector<std::pair<size_t, size_t>>& args);
+  std::vector<std::string> ArgumentNames(const std::vector<std::pair<size_t, size_t>>& args) const;
+  // The arguments [from, to) of a call, by position or name, to the
+  // parameters: an expression for each IN one, a target for each OUT one.
+  void BindArguments(Node& node, const Token& at, const std::string& unit, const std::vector<Parameter>& params,
+                     const std::function<const Variable&(int)>& varOf, const std::vector<std::pair<size_t, size_t>>& args);
+  void CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
+                     const std::vector<std::pair<size_t, size_t>>& args, PackageState* package = nullptr);
+
+  // ------------------------------------------------------------------ running
+
+  Value Input(const std::string& name);
+
+  // A variable's value; a record's or collection's packed.
+  Value SlotValue(int slot);
+  // A record or collection as one value, to cross a call, and back.
+  Value Pack(int slot);
+  void Unpack(int slot, const Value& packed);
+  // A parameter's value at the start of a call (NULL: a record's fields
+  // NULL, a nested table or VARRAY NULL).
+  void SetParameter(int slot, const Value& value);
+  // A variable, or the package's variable an alias stands for.
+  Variable& Live(int slot);
+  // The variable a collection reference of a target names.
+  Variable& CollectionRef(const std::string& ref);
+  // The element of key `key` (6531, 6532, 6533, 1403 as the server gives
+  // them); `write` makes an element of a table indexed by keys.
+  Element& ElementAt(Variable& v, const Value& key, bool write);
+  ElementKey KeyOf(const Variable& v, const Value& key);
+  // Values for an element of `v` from a constructor's or assignment's argument.
+  void CheckElement(const Variable& v, const Element& e);
+  void RunCollectionNode(Node& n);
+  // A collection's own record leaves' slot list of a variable.
+  std::vector<Value> FieldValues(const std::vector<int>& fields);
+
+  static Value ValueOf(const CellView& c);
+
+  void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr);
+
+  void BindAll(sqlite3_stmt* q, const std::vector<std::string>& params);
+
+  SqlStatement Open(const SqlTranslation& t);
+
+  Value Evaluate(Expression& e);
+
+  // The native steps of [from, to) into `e`, when it is integer arithmetic
+  // over this unit's numeric variables; none otherwise.
+  void CompileNative(size_t from, size_t to, Expression& e) const;
+  bool RunNative(const Expression& e, int64_t& result);
+
+  // A value converted for a variable: what does not fit is a VALUE_ERROR.
+  Value AssignedValue(Expression& e);
+
+  bool Condition(Expression& e);
+
+  std::string Text(Expression& e);
+
+  int64_t Integer(Expression& e);
+
+  int64_t SqlCode() const;
+  std::string SqlErrm() const;
+
+  void CheckBreak();
+
+  void Execute(Node& top) { Exec(top); }
+
+  Flow Run(const NodeList& list);
+
+  Flow Exec(Node& n);
+
+  // What a loop does when its body left early: RETURN goes on out, EXIT
+  // ends this loop or, naming an outer one, goes on out too.
+  Flow Leave(const Node& loop, Flow flow);
+
+  // Whether an EXIT that left a loop's body ends this loop.
+  bool Ends(const Node& loop);
+
+  Flow ExecOne(Node& n);
+
+  static void NewLine(Session::ServerOutput& out);
+
+  struct Caught {
+    int code = 0;
+    std::string message;
+    int slot = -1;
+    const void* owner = nullptr;
+  };
+
+  // Who a variable's slot belongs to: this unit, or its package's state.
+  const void* SlotOwner(int slot) const;
+
+  const Handler* Match(const Node& block, const OraError& e) const;
+
+  void OpenCursor(Node& n);
+  // The cursor a cursor statement works on: an explicit one, or the work
+  // area of its cursor variable (ORA-01001 for none open).
+  Cursor& CursorOf(const Node& n);
+  // OPEN ... FOR: the variable's work area (a new one, or its own reopened).
+  void OpenFor(Node& n);
+  // A value stored in a variable: a cursor variable of a strong type takes
+  // only a query of its row (ORA-06504).
+  void SetValue(Variable& v, Value value);
+
+  bool FetchRow(Cursor& c);
+
+  void CloseCursor(Cursor& c);
+
+  Flow RunBlockNode(Node& n);
+
+  void SelectInto(const SqlTranslation& sql);
+
+  // `bulk`: its RETURNING fills collections, anew or, inside FORALL after
+  // the first index, after what earlier indexes returned.
+  void Change(const SqlTranslation& sql, bool bulk = false);
+  void Merge(const SqlTranslation& sql);
+
+  Session& FSession;
+  const std::vector<Token>& FTokens;
+  BlockContext& FContext;
+  size_t FPos = 0;
+  int FNesting = 0;
+  std::vector<Variable> FVars;
+  // The cursors this code names: its own (FOwnedCursors) and those of
+  // packages, which live in the packages' states (kept by FHeldPackages).
+  mutable std::vector<Cursor*> FCursors;
+  std::vector<std::unique_ptr<Cursor>> FOwnedCursors;
+  mutable std::vector<std::shared_ptr<PackageState>> FHeldPackages;
+  std::vector<std::unique_ptr<LocalSub>> FSubs;
+  uint64_t FSerial = NextSerial();  // names this code to SQL calling its local functions
+  std::vector<std::map<std::string, int>> FScopes;
+  std::vector<std::string> FLoopLabels;
+  int FHandlerDepth = 0;
+  // The open work areas of cursor variables, by number (while this is the
+  // outermost running code).
+  std::map<int64_t, std::unique_ptr<Cursor>> FCursorVariables;
+  bool FHasDml = false;
+  bool FHasTransactionControl = false;
+
+  // The package whose code this is, and what of it is being read
+  // (1: its header, 2: its body).
+  PackageState* FPackage = nullptr;
+  int FPackageMode = 0;
+
+  // A stored unit's header and body.
+  bool FFunction = false;
+  std::string FUnitName;
+  std::string FUnitQualified;  // "OWNER.NAME" in quotes, for the error stack
+  std::vector<Parameter> FParameters;
+  OraType FResultType;
+  bool FResultBoolean = false;
+  std::shared_ptr<const Variable> FResultShape;
+  std::unique_ptr<Node> FBody;
+  Value FResult;
+
+  // Tokens Rewrite leaves out (a BULK COLLECT INTO list).
+  std::pair<size_t, size_t> FSkip{0, 0};
+  bool FBulkReturning = false;  // Rewrite makes collections of a RETURNING list bulk targets
+  bool FBulkAppend = false;     // FORALL past its first index
+  Cursor* FOpening = nullptr;  // the cursor whose query is being bound
+  std::vector<ElementTarget> FElementTargets;
+  std::string FExitLabel;
+  int64_t FRowCount = -1;
+  std::vector<Caught> FHandling;
+  int FErrorLine = 0;
+  bool FErrorLineSet = false;
+};
+
+// A stored unit compiled once and run many times: its tokens, the code
+// compiled from them and, for a package's subprogram, the package state
+// the code works on. A unit that is running is busy and not handed out
+// again: a recursive call gets a copy of its own.
+struct CompiledUnit {
+  std::vector<Token> tokens;
+  std::shared_ptr<PackageState> package;
+  NoBinds none;
+  std::unique_ptr<Interpreter> code;
+  bool busy = false;
+};
+
+// A compiled unit while it runs; it is free again when the lease ends.
+class UnitLease {
+public:
+  explicit UnitLease(std::shared_ptr<CompiledUnit> unit) : FUnit(std::move(unit)) { FUnit->busy = true; }
+  ~UnitLease() { FUnit->busy = false; }
+  UnitLease(const UnitLease&) = delete;
+  UnitLease& operator=(const UnitLease&) = delete;
+  Interpreter& Code() { return *FUnit->code; }
+
+private:
+  std::shared_ptr<CompiledUnit> FUnit;
+};
+
+// What compiled code depends on besides its own text: the stored units of
+// the process, the database's schema and the session's NLS settings. Code
+// compiled under another stamp is compiled again.
+std::string UnitStamp(Session& s);
+
+// A free compiled unit under `key` ("FUNCTION OWNER.NAME", "PACKAGE
+// OWNER.NAME@start"), made by `compile` when there is none. `fits` says
+// whether a cached one still fits (a package's code fits only its current
+// state).
+std::shared_ptr<CompiledUnit> FreeUnit(Session& s, const std::string& key,
+                                       const std::function<void(CompiledUnit&)>& compile,
+                                       const std::function<bool(const CompiledUnit&)>& fits = {});
+
+}  // namespace pl
+
+// The compiled units of a session (Session::PlsqlUnits), dropped whole when
+// the stamp changes.
+struct PlsqlUnitCache {
+  std::string stamp;
+  SqlStatement schemaVersion;
+  SqlStatement dataVersion;
+  std::map<std::string, std::vector<std::shared_ptr<pl::CompiledUnit>>> units;
+};
+
+}  // namespace ocisub

@@ -1,0 +1,317 @@
+// The entry points of the PL/SQL interpreter: anonymous blocks, stored
+// procedures and functions, and stored functions called from SQL.
+#include "plsql/plsqlrun.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include "database/catalog.h"
+#include "plsql/plsqlinterpreter.h"
+#include "plsql/wrapcodec.h"
+
+namespace ocisub {
+namespace pl {
+
+std::string UnitSource(Session& s, const std::string& owner, const std::string& name, const std::string& kind) {
+  SqlStatement q(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+  q.Bind(1, owner).Bind(2, name).Bind(3, kind);
+  std::string stored;
+  while (q.Step()) stored += q.Text(0);
+  UnitHeader header;
+  if (ReadUnitHeader("CREATE " + stored, header) && header.wrapped) {
+    std::string decoded;
+    std::string statement = "CREATE " + stored;
+    if (!UnwrapPayload(std::string_view(statement).substr(header.payloadOffset), decoded)) Raise(4063, {owner + "." + name});
+    return decoded;
+  }
+  return stored;
+}
+
+// Whether the unit is stored VALID: an INVALID one does not run.
+bool UnitValid(Session& s, const std::string& owner, const std::string& name, const std::string& kind) {
+  SqlStatement q(s.Db(), "SELECT status FROM ora_objects WHERE owner = ? AND object_name = ? AND object_type = ?");
+  q.Bind(1, owner).Bind(2, name).Bind(3, kind);
+  return q.Step() && q.Text(0) == "VALID";
+}
+
+// The status and errors are brought up to date unless the session is
+// inside a transaction, which would take them back.
+bool Recompile(Session& s, const std::string& owner, const std::string& name, const char* kind) {
+  std::string source = UnitSource(s, owner, name, kind);
+  if (source.empty() || !CheckUnitSource(source, kind).empty()) return false;
+  bool package = kind == std::string("PACKAGE") || kind == std::string("PACKAGE BODY");
+  if (!(package ? CheckPackageMeaning(s, owner, name, kind == std::string("PACKAGE BODY")) : CheckUnitMeaning(s, owner, source))
+           .empty())
+    return false;
+  if (!s.InWriteTransaction()) {
+    // Another session holding changes only leaves the status behind.
+    try {
+      s.BeginWrite(LockWait{LockWait::NoWait});
+    } catch (const OraError&) {
+      return true;
+    }
+    try {
+      SqlStatement valid(s.Db(), "UPDATE ora_objects SET status = 'VALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
+      valid.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
+      SqlStatement errors(s.Db(), "DELETE FROM ora_errors WHERE owner = ? AND name = ? AND type = ?");
+      errors.Bind(1, owner).Bind(2, name).Bind(3, std::string(kind)).Run();
+      s.Commit();
+    } catch (const OraError&) {
+      s.Rollback();  // the unit runs all the same; its status is brought up to date next time
+    }
+  }
+  return true;
+}
+
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given) {
+  std::shared_ptr<CompiledUnit> unit = FreeUnit(s, std::string(kind) + " " + owner + "." + name, [&](CompiledUnit& u) {
+    if (!UnitValid(s, owner, name, kind) && !Recompile(s, owner, name, kind))
+      Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") + " \"" + owner + "." + name + "\""});
+    u.tokens = Tokenize(UnitSource(s, owner, name, kind));
+    u.code = std::make_unique<Interpreter>(s, u.tokens, u.none);
+    u.code->CompileHeader(owner);
+    u.code->CompileBody();
+  });
+  UnitLease lease(unit);
+  return lease.Code().RunUnit(args, given);
+}
+
+}  // namespace pl
+
+using namespace pl;
+
+namespace {
+
+Value ValueOfSqlite(sqlite3_value* v) {
+  Value out;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      out.kind = Value::Integer;
+      out.i = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      out.kind = Value::Real;
+      out.d = sqlite3_value_double(v);
+      break;
+    case SQLITE_TEXT:
+      out.kind = Value::Text;
+      out.s.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+      break;
+    case SQLITE_BLOB:
+      out.kind = Value::Blob;
+      out.s.assign(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<size_t>(sqlite3_value_bytes(v)));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+// ora_plsql_call('OWNER.NAME', arguments...): a stored function in SQL.
+void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+  try {
+    // "OWNER.FUNCTION", or "OWNER.PACKAGE@token" of a package's function.
+    std::string full(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    size_t dot = full.find('.');
+    size_t at = full.find('@');
+    std::vector<Value> args;
+    std::vector<bool> given;
+    // "...!1011": arguments by name, 0 for each parameter left to its default.
+    size_t bang = full.find('!');
+    std::string mask = bang == std::string::npos ? std::string(static_cast<size_t>(argc - 1), '1') : full.substr(bang + 1);
+    if (bang != std::string::npos) full.resize(bang);
+    int next = 1;
+    for (char m : mask) {
+      given.push_back(m == '1');
+      args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
+    }
+    at = full.find('@');
+    Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args, given)
+              : at == std::string::npos
+                  ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)
+                  : InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
+                                   static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given);
+    switch (r.kind) {
+      case Value::Null:
+        sqlite3_result_null(ctx);
+        break;
+      case Value::Integer:
+        sqlite3_result_int64(ctx, r.i);
+        break;
+      case Value::Real:
+        sqlite3_result_double(ctx, r.d);
+        break;
+      case Value::Text:
+        sqlite3_result_text(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+        break;
+      case Value::Blob:
+        sqlite3_result_blob(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+  } catch (const OraError& e) {
+    std::string m = e.Message() + Interpreter::StackText();
+    sqlite3_result_error(ctx, m.c_str(), -1);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  }
+}
+
+}  // namespace
+
+bool FindStoredFunction(Session& session, const std::string& schema, const std::string& name, StoredFunction& out,
+                        size_t argCount, const std::vector<OraType>* argTypes) {
+  std::string owner = schema.empty() ? session.User() : schema;
+  if (!schema.empty() && !UserExists(session, schema)) {
+    // package.function: of its overloads, the function the arguments fit.
+    owner = session.User();
+    size_t dot = schema.find('.');
+    if (dot != std::string::npos) {
+      owner = schema.substr(0, dot);
+    }
+    std::string package = dot == std::string::npos ? schema : schema.substr(dot + 1);
+    if (!FindObject(session, owner, package, "PACKAGE")) return false;
+    std::shared_ptr<PackageState> state = PackageFor(session, owner, package);
+    auto [from, to] = state->subprograms.equal_range(name);
+    bool found = false;  // a function of that name: the last one read answers a wrong count
+    int bestScore = -1;
+    StoredFunction best;
+    for (auto it = from; it != to; ++it) {
+      NoBinds none;
+      Interpreter unit(session, state->bodyTokens, none);
+      unit.SetPackage(state.get());
+      unit.CompileHeader(owner, it->second);
+      if (!unit.IsFunction()) continue;
+      StoredFunction candidate;
+      candidate.owner = owner;
+      candidate.name = package + "@" + std::to_string(it->second);
+      candidate.result = unit.ResultType();
+      for (const Parameter& p : unit.Parameters()) {
+        ++candidate.maxArgs;
+        if (!p.defaultValue) candidate.minArgs = candidate.maxArgs;
+        candidate.params.push_back(p.name);
+        candidate.defaults.push_back(p.defaultValue != nullptr);
+      }
+      found = true;
+      if (argCount < candidate.minArgs || argCount > candidate.maxArgs) {
+        if (bestScore < 0) out = candidate;
+        continue;
+      }
+      int score = argTypes ? unit.OverloadScore(*argTypes) : 0;
+      if (score > bestScore) {
+        bestScore = score;
+        best = candidate;
+      }
+      if (!argTypes) break;
+    }
+    if (bestScore >= 0) out = best;
+    return found;
+  }
+  if (!FindObject(session, owner, name, "FUNCTION")) return false;
+  out.owner = owner;
+  out.name = name;
+  out.result = OraType::Unknown();
+  out.minArgs = 0;
+  out.maxArgs = 0;
+  try {
+    std::vector<Token> tokens = Tokenize(UnitSource(session, owner, name, "FUNCTION"));
+    NoBinds none;
+    Interpreter unit(session, tokens, none);
+    unit.CompileHeader(owner);
+    out.result = unit.ResultType();
+    for (const Parameter& p : unit.Parameters()) {
+      ++out.maxArgs;
+      if (!p.defaultValue) out.minArgs = out.maxArgs;
+      out.params.push_back(p.name);
+      out.defaults.push_back(p.defaultValue != nullptr);
+    }
+  } catch (const OraError&) {
+    // A header this library cannot read still names the function: the
+    // call then fails as the function does.
+    out.maxArgs = 255;
+  }
+  return true;
+}
+
+bool CompileErrorLines(const std::string& message, std::vector<CompileError>& errors) {
+  // "ORA-06550: line L, column C:\n<text>" for each line of the message.
+  std::vector<CompileError> read;
+  const std::string mark = "ORA-06550: line ";
+  for (size_t at = message.find(mark); at != std::string::npos;) {
+    size_t next = message.find("\n" + mark, at);
+    std::string part = message.substr(at + mark.size(), next == std::string::npos ? std::string::npos : next - at - mark.size());
+    CompileError error;
+    size_t colon = part.find(":\n");
+    if (colon == std::string::npos || std::sscanf(part.c_str(), "%d, column %d", &error.line, &error.position) != 2) break;
+    error.text = part.substr(colon + 2);
+    if (error.text.rfind("PLS-00999", 0) == 0) return false;
+    read.push_back(std::move(error));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  errors.insert(errors.end(), read.begin(), read.end());
+  return true;
+}
+
+std::vector<CompileError> CheckUnitMeaning(Session& session, const std::string& owner, const std::string& source) {
+  std::vector<CompileError> errors;
+  try {
+    std::vector<Token> tokens = Tokenize(source);
+    NoBinds none;
+    Interpreter unit(session, tokens, none);
+    unit.CompileHeader(owner);
+    unit.CompileBody();
+  } catch (const OraError& e) {
+    // Anything but a compile error (a package's initialisation failing)
+    // is the call's to report when the unit runs.
+    if (e.Code() == 6550 && !CompileErrorLines(e.Message(), errors)) errors.clear();
+  }
+  return errors;
+}
+
+void RegisterStoredFunctionCalls(sqlite3* db, Session* session) {
+  if (sqlite3_create_function_v2(db, "ora_plsql_call", -1, SQLITE_UTF8, session, CallFromSql, nullptr, nullptr, nullptr) !=
+      SQLITE_OK)
+    Raise(600, {"cannot register ora_plsql_call"});
+}
+
+bool TakeCursorVariable(Session& session, int64_t number, OpenedCursor& out) {
+  std::unique_ptr<Cursor> area = Interpreter::TakeCursorVariable(session, number);
+  if (!area || !area->open) return false;
+  out.statement = std::move(area->statement);
+  out.columns = area->sql.columns;
+  out.rowCount = area->rowCount;
+  out.forUpdate = area->sql.forUpdate;
+  out.done = area->done;
+  return true;
+}
+
+int64_t LendCursorVariable(Session& session, OpenedCursor cursor, std::function<void(OpenedCursor&)> giveBack) {
+  auto area = std::make_unique<Cursor>();
+  area->statement = std::move(cursor.statement);
+  area->sql.columns = std::move(cursor.columns);
+  area->sql.forUpdate = cursor.forUpdate;
+  area->rowCount = cursor.rowCount;
+  area->done = cursor.done;
+  area->open = true;
+  area->giveBack = [giveBack](Cursor& c) {
+    OpenedCursor back;
+    back.statement = std::move(c.statement);
+    back.columns = c.sql.columns;
+    back.rowCount = c.rowCount;
+    back.forUpdate = c.sql.forUpdate;
+    back.done = c.done;
+    giveBack(back);
+  };
+  int64_t number = Interpreter::AddCursorVariable(session, area);
+  if (!number) area->giveBack(*area);
+  return number;
+}
+
+void RunPlsqlBlock(Session& session, const std::vector<Token>& tokens, BlockContext& context) {
+  Interpreter interpreter(session, tokens, context);
+  interpreter.Run();
+}
+
+}  // namespace ocisub

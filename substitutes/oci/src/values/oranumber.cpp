@@ -1,0 +1,309 @@
+// Oracle NUMBER arithmetic-free conversions: text, internal bytes, binary.
+#include "values/oranumber.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "errors/oraerror.h"
+
+namespace ocisub {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void OraNumber::Normalize() {
+  size_t lead = 0;
+  while (lead < FDigits.size() && FDigits[lead] == '0') ++lead;
+  FDigits.erase(0, lead);
+  FExponent -= static_cast<int>(lead);
+  while (!FDigits.empty() && FDigits.back() == '0') FDigits.pop_back();
+  if (static_cast<int>(FDigits.size()) > kMaxDigits) {
+    // Keep what the internal form holds: 40 digits, 39 when the exponent
+    // is odd (the first base-100 digit then has a single decimal digit).
+    int keep = (FExponent % 2 != 0) ? kMaxDigits - 1 : kMaxDigits;
+    bool up = FDigits[keep] >= '5';
+    FDigits.resize(keep);
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && FDigits[i] == '9') FDigits[i--] = '0';
+      if (i < 0) {
+        FDigits.insert(FDigits.begin(), '1');
+        ++FExponent;
+      } else {
+        ++FDigits[i];
+      }
+    }
+    while (!FDigits.empty() && FDigits.back() == '0') FDigits.pop_back();
+  }
+  if (FDigits.empty()) {
+    FNegative = false;
+    FExponent = 0;
+  }
+  if (!FDigits.empty() && (FExponent > 126 || FExponent < -129))
+    throw OraError(1426, "ORA-01426: numeric overflow");
+}
+
+OraNumber OraNumber::FromUInt(uint64_t value) {
+  OraNumber n;
+  n.FDigits = std::to_string(value);
+  n.FExponent = static_cast<int>(n.FDigits.size());
+  n.Normalize();
+  return n;
+}
+
+OraNumber OraNumber::FromInt(int64_t value) {
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  OraNumber n = FromUInt(magnitude);
+  n.FNegative = value < 0;
+  return n;
+}
+
+OraNumber OraNumber::FromDouble(double value) {
+  if (std::isnan(value) || std::isinf(value))
+    throw OraError(1426, "ORA-01426: numeric overflow");
+  if (value == 0) return OraNumber();
+  char buffer[40];
+  for (int precision = 15; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
+    if (precision == 17 || std::strtod(buffer, nullptr) == value) break;
+  }
+  // buffer: [-]d.ddde[+-]xx
+  OraNumber n;
+  const char* p = buffer;
+  if (*p == '-') {
+    n.FNegative = true;
+    ++p;
+  }
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') n.FDigits.push_back(*p);
+  int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  n.FExponent = exponent + 1;
+  n.Normalize();
+  return n;
+}
+
+OraNumber OraNumber::Parse(std::string_view text, char decimal) {
+  auto fail = [] { Raise(1722); };
+  size_t i = 0, end = text.size();
+  while (i < end && IsSpace(text[i])) ++i;
+  while (end > i && IsSpace(text[end - 1])) --end;
+  if (i == end) fail();
+  OraNumber n;
+  if (text[i] == '+' || text[i] == '-') {
+    n.FNegative = text[i] == '-';
+    ++i;
+  }
+  int intDigits = 0;
+  bool anyDigit = false, seenPoint = false;
+  for (; i < end; ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      n.FDigits.push_back(c);
+      anyDigit = true;
+      if (!seenPoint) ++intDigits;
+    } else if ((c == decimal || c == '.') && !seenPoint && (c == decimal || decimal == '.')) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) fail();
+  int exponent = 0;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == end) fail();
+    long value = 0;
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
+      value = value * 10 + (text[i] - '0');
+      if (value > 100000) fail();
+    }
+    exponent = negative ? -static_cast<int>(value) : static_cast<int>(value);
+  }
+  if (i != end) fail();
+  n.FExponent = intDigits + exponent;
+  n.Normalize();
+  return n;
+}
+
+OraNumber OraNumber::FromBytes(const uint8_t* bytes, size_t length) {
+  auto fail = [] { Raise(1722); };
+  if (length == 0 || length > kMaxBytes) fail();
+  OraNumber n;
+  uint8_t head = bytes[0];
+  if (head == 0x80) {
+    if (length != 1) fail();
+    return n;
+  }
+  bool positive = (head & 0x80) != 0;
+  int base100Exponent = positive ? head - 0xC1 : 0x3E - head;
+  size_t mantissaEnd = length;
+  if (!positive && length > 1 && bytes[length - 1] == 102) --mantissaEnd;
+  if (mantissaEnd < 2) fail();
+  for (size_t i = 1; i < mantissaEnd; ++i) {
+    int digit = positive ? bytes[i] - 1 : 101 - bytes[i];
+    if (digit < 0 || digit > 99) fail();
+    n.FDigits.push_back(static_cast<char>('0' + digit / 10));
+    n.FDigits.push_back(static_cast<char>('0' + digit % 10));
+  }
+  n.FNegative = !positive;
+  // 0.FDigits x 10^e with the first pair standing for 100^base100Exponent.
+  n.FExponent = 2 * (base100Exponent + 1);
+  n.Normalize();
+  return n;
+}
+
+size_t OraNumber::ToBytes(uint8_t* out) const {
+  if (IsZero()) {
+    out[0] = 0x80;
+    return 1;
+  }
+  std::string digits = FDigits;
+  int exponent = FExponent;
+  if (exponent % 2 != 0) {  // align on base-100 digits
+    digits.insert(digits.begin(), '0');
+    ++exponent;
+  }
+  if (digits.size() % 2 != 0) digits.push_back('0');
+  int base100Exponent = exponent / 2 - 1;
+  size_t length = 1;
+  for (size_t i = 0; i < digits.size() && length < kMaxBytes; i += 2) {
+    int digit = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
+    out[length++] = static_cast<uint8_t>(FNegative ? 101 - digit : digit + 1);
+  }
+  if (FNegative) {
+    out[0] = static_cast<uint8_t>(0x3E - base100Exponent);
+    if (length < kMaxBytes) out[length++] = 102;
+  } else {
+    out[0] = static_cast<uint8_t>(0xC1 + base100Exponent);
+  }
+  return length;
+}
+
+std::string OraNumber::ToText(char decimal) const {
+  if (IsZero()) return "0";
+  std::string out = FNegative ? "-" : "";
+  int count = static_cast<int>(FDigits.size());
+  if (FExponent > 62 || FExponent < -62) {
+    out += FDigits.substr(0, 1);
+    if (count > 1) {
+      out += decimal;
+      out += FDigits.substr(1);
+    }
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "E%+03d", FExponent - 1);
+    return out + exp;
+  }
+  if (FExponent <= 0) {
+    out += decimal;
+    out.append(static_cast<size_t>(-FExponent), '0');
+    out += FDigits;
+  } else if (FExponent >= count) {
+    out += FDigits;
+    out.append(static_cast<size_t>(FExponent - count), '0');
+  } else {
+    out += FDigits.substr(0, FExponent);
+    out += decimal;
+    out += FDigits.substr(FExponent);
+  }
+  return out;
+}
+
+double OraNumber::ToDouble() const {
+  if (IsZero()) return 0;
+  std::string text = (FNegative ? "-0." : "0.") + FDigits + "e" + std::to_string(FExponent);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+bool OraNumber::ToUInt64(uint64_t& out) const {
+  OraNumber r = Rounded(0);
+  if (r.IsZero()) {
+    out = 0;
+    return true;
+  }
+  if (r.FNegative || r.FExponent > 20) return false;
+  std::string text = r.FDigits;
+  text.append(static_cast<size_t>(r.FExponent - static_cast<int>(text.size())), '0');
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0) return false;
+  out = value;
+  return true;
+}
+
+bool OraNumber::ToInt64(int64_t& out) const {
+  OraNumber magnitude = *this;
+  magnitude.FNegative = false;
+  uint64_t value = 0;
+  if (!magnitude.ToUInt64(value)) return false;
+  if (FNegative) {
+    if (value > static_cast<uint64_t>(INT64_MAX) + 1) return false;
+    out = value == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(value);
+  } else {
+    if (value > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = static_cast<int64_t>(value);
+  }
+  return true;
+}
+
+OraNumber OraNumber::Rounded(int scale) const {
+  if (IsZero()) return *this;
+  int keep = FExponent + scale;  // digits that stay
+  int count = static_cast<int>(FDigits.size());
+  if (keep >= count) return *this;
+  if (keep < 0) return OraNumber();
+  OraNumber n = *this;
+  bool up = n.FDigits[keep] >= '5';
+  n.FDigits.resize(keep);
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && n.FDigits[i] == '9') n.FDigits[i--] = '0';
+    if (i < 0) {
+      n.FDigits.insert(n.FDigits.begin(), '1');
+      ++n.FExponent;
+    } else {
+      ++n.FDigits[i];
+    }
+  }
+  n.Normalize();
+  return n;
+}
+
+OraNumber OraNumber::Truncated(int scale) const {
+  if (IsZero()) return *this;
+  int keep = FExponent + scale;
+  if (keep >= static_cast<int>(FDigits.size())) return *this;
+  if (keep <= 0) return OraNumber();
+  OraNumber n = *this;
+  n.FDigits.resize(keep);
+  n.Normalize();
+  return n;
+}
+
+int OraNumber::Compare(const OraNumber& other) const {
+  auto sign = [](const OraNumber& n) { return n.IsZero() ? 0 : (n.FNegative ? -1 : 1); };
+  int a = sign(*this), b = sign(other);
+  if (a != b) return a < b ? -1 : 1;
+  if (a == 0) return 0;
+  int magnitude = 0;
+  if (FExponent != other.FExponent)
+    magnitude = FExponent < other.FExponent ? -1 : 1;
+  else
+    magnitude = FDigits.compare(other.FDigits) < 0 ? -1 : (FDigits == other.FDigits ? 0 : 1);
+  return a < 0 ? -magnitude : magnitude;
+}
+
+OraNumber OraNumber::Negated() const {
+  OraNumber n = *this;
+  if (!n.IsZero()) n.FNegative = !n.FNegative;
+  return n;
+}
+
+}  // namespace ocisub
