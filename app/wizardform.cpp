@@ -3,6 +3,7 @@
 #include "app/wizardform.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/detailtextform.h"
 #include "app/orawizardsession.h"
@@ -10,14 +11,14 @@
 #include "memo/memostrings.h"
 #include "platform/rtl/scopeexit.h"
 
-#include "controls/buttonedit.h"
-#include "controls/checktree.h"
-#include "controls/framededit.h"
-#include "controls/framedlistview.h"
-#include "controls/helprouter.h"
-#include "controls/launcher.h"
-#include "controls/rzbuttons.h"
-#include "controls/rzlabel.h"
+#include "controls/framed/buttonedit.h"
+#include "controls/framed/checktree.h"
+#include "controls/framed/framededit.h"
+#include "controls/framed/framedlistview.h"
+#include "controls/system/helprouter.h"
+#include "controls/system/launcher.h"
+#include "controls/panels/rzbuttons.h"
+#include "controls/panels/rzlabel.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/application.h"
 #include "platform/controls/label.h"
@@ -89,8 +90,11 @@ void TFormReportsWizard::AfterConstruction() {
   Action_Next = Part<TAction>("Action_Next");
   Action_Prev = Part<TAction>("Action_Prev");
   Action_Run = Part<TAction>("Action_Run");
+  Action_Exit = Part<TAction>("Action_Exit");
+  ActionHelp = Part<TAction>("ActionHelp");
   HelpRouter = Part<THelpRouter>("HelpRouter");
   RzLauncher = Part<TRzLauncher>("RzLauncher");
+  if (RzListView->Columns()->Count() > 1) FProtocolColumnWidth = RzListView->Column(1)->Width();
   FOraSession = MakeOraWizardSession(*this);
   FSession = FOraSession.get();
 }
@@ -190,6 +194,30 @@ void TFormReportsWizard::AddProtocolLine(int image, const std::string& text) {
   last->SetSelected(true);
   last->SetFocused(true);
   last->MakeVisible(true);
+  FitProtocolColumn();
+  if (FRunning) KeepPaintedDuringRun();
+}
+
+void TFormReportsWizard::FitProtocolColumn() {
+  if (RzListView->Columns()->Count() < 2) return;
+  TListColumn* column = RzListView->Column(1);
+  column->SetWidth(ColumnTextWidth);
+  if (column->Width() < FProtocolColumnWidth) column->SetWidth(FProtocolColumnWidth);
+}
+
+void TFormReportsWizard::KeepPaintedDuringRun() {
+  if (!HandleAllocated()) return;
+  MSG msg;
+  // Input left in the queue would act once the run is over (a click on
+  // Exit would close the program unasked): none of it is kept.
+  const std::pair<UINT, UINT> inputRanges[] = {
+      {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+  for (const auto& [first, last] : inputRanges)
+    while (PeekMessageW(&msg, nullptr, first, last, PM_REMOVE)) {
+    }
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT)) {
+  }
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 int TFormReportsWizard::CountChecked(TRzCheckTree* tree) {
@@ -274,9 +302,23 @@ void TFormReportsWizard::RunWrapping() {
     }
     return names;
   };
+  // No button acts while the run works; the window keeps painting.
+  TAction* buttons[] = {Action_Prev, Action_Next, Action_Exit, ActionHelp};
+  for (TAction* action : buttons) action->SetEnabled(false);
+  FRunning = true;
+  TScopeExit restore([&] {
+    KeepPaintedDuringRun();
+    FRunning = false;
+    UpdateActions();
+    Action_Run->SetEnabled(false);
+    Action_Exit->SetEnabled(true);
+    ActionHelp->SetEnabled(true);
+  });
+  KeepPaintedDuringRun();
   TWrapRun run(RequireSession(), *RzLauncher, [this](int image, const std::string& text) { AddProtocolLine(image, text); });
   run.SetPathTemplate(FPathTemplate);
   run.SetUtility(FWrapUtility);
+  run.SetOnWaiting([this] { KeepPaintedDuringRun(); });
   run.Run({{ObjectTypeFunction, ticked(RzCheckTreeFunction)},
            {ObjectTypeProcedure, ticked(RzCheckProcedure)},
            {ObjectTypePackageBody, ticked(RzCheckPackage)}});

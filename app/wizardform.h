@@ -46,6 +46,7 @@ public:
   int Step() const { return FStep; }
   int StepCount() const { return FStepCount; }
   bool RunDone() const { return FRunDone; }
+  bool Running() const { return FRunning; }
   const std::string& PathTemplate() const { return FPathTemplate; }
   TDateTime ConnectTime() const { return FConnectTime; }
 
@@ -80,6 +81,12 @@ private:
   void UpdateActions();
   void ReportListingError(const std::exception& e);
   void ShowSelectedSource(const std::string& objectType, TRzCheckTree* tree);
+  // While a run works the window's own loop does not: this paints what is
+  // due and drops the keyboard and mouse input given meanwhile.
+  void KeepPaintedDuringRun();
+  // The protocol column grows to its longest line (the list then scrolls
+  // sideways); it never gets narrower than the form makes it.
+  void FitProtocolColumn();
   TWizardSession& RequireSession();
   template <class T> T* Part(const char* name);
 
@@ -95,6 +102,8 @@ private:
   std::unique_ptr<TWizardSession> FOraSession;
   TWrapUtility FWrapUtility;
   std::string FOutputRoot;
+  bool FRunning = false;
+  int FProtocolColumnWidth = 0;
 
   TLabel* LabelInfo = nullptr;
   TRzLabel* LabelMessage = nullptr;
@@ -110,6 +119,8 @@ private:
   TAction* Action_Next = nullptr;
   TAction* Action_Prev = nullptr;
   TAction* Action_Run = nullptr;
+  TAction* Action_Exit = nullptr;
+  TAction* ActionHelp = nullptr;
   THelpRouter* HelpRouter = nullptr;
   TRzLauncher* RzLauncher = nullptr;
 };

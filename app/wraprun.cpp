@@ -1,9 +1,13 @@
 // The wrap-and-recompile run of the wizard.
 #include "app/wraprun.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string_view>
 
-#include "controls/launcher.h"
+#include "controls/system/launcher.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/files.h"
@@ -100,7 +104,124 @@ void BuildScript(const std::vector<std::string>& rows, TStrings& lines) {
   }
 }
 
+// The name the folder stores for `path` (which it finds ignoring letter
+// case); empty when there is none.
+std::string StoredName(const std::string& path) {
+  TSearchRec rec;
+  if (FindFirst(path, faAnyFile & ~faDirectory, rec) != 0) return {};
+  std::string stored = rec.Name;
+  FindClose(rec);
+  return stored;
+}
+
+// True when the folder holds the script or wrapped file of `base` under
+// another spelling: it belongs to another unit. The same spelling is this
+// unit's own file from an earlier run, which a new run replaces.
+bool HoldsOtherSpelling(const std::string& folder, const std::string& base) {
+  for (const char* ext : {".sql", ".plb"}) {
+    std::string file = base + ext;
+    std::string stored = StoredName(folder + "\\" + file);
+    if (!stored.empty() && stored != file) return true;
+  }
+  return false;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+  std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), stream.Size());
+  return bytes;
+}
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The words of one line; a double-quoted name is one word, quotes kept.
+std::vector<std::string> LineWords(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlankChar(line[i])) ++i;
+    if (i == line.size()) break;
+    size_t start = i;
+    bool quoted = false;
+    while (i < line.size() && (quoted || !IsBlankChar(line[i]))) {
+      if (line[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Whether a name as the statement writes it (schema prefix and quotes
+// allowed) names the unit: quoted names keep their case, others do not.
+bool NamesUnit(const std::string& written, const std::string& name) {
+  std::string last = written;
+  bool quoted = false;
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '"') quoted = !quoted;
+    else if (written[i] == '.' && !quoted) last = written.substr(i + 1);
+  }
+  if (last.size() >= 2 && last.front() == '"' && last.back() == '"') return last.substr(1, last.size() - 2) == name;
+  return AnsiSameText(last, name);
+}
+
+bool IsBase64Char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
+}
+
+// Our utility's payload: "tw1 <size>", the encoded bytes in lines of
+// base64, then the checksum as eight hex digits.
+std::string CheckOwnPayload(const std::vector<std::string_view>& lines, uint64_t size) {
+  if (lines.size() < 2) return "закодований текст обірвано: немає контрольної суми";
+  std::string_view sum = lines.back();
+  bool hex = sum.size() == 8;
+  for (char c : sum) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
+  if (!hex) return "закодований текст обірвано: немає контрольної суми";
+  uint64_t chars = 0;
+  for (size_t i = 1; i + 1 < lines.size(); ++i)
+    for (char c : lines[i]) {
+      if (!IsBase64Char(c)) return "закодований текст пошкоджено";
+      ++chars;
+    }
+  uint64_t expected = (size + 2) / 3 * 4;
+  if (chars != expected)
+    return Format("закодований текст обірвано: %d знаків із %d", {static_cast<int64_t>(chars), static_cast<int64_t>(expected)});
+  return {};
+}
+
 } // namespace
+
+std::string CheckWrappedText(const std::string& text, const std::string& objectType, const std::string& name) {
+  std::vector<std::string_view> lines;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) lines.push_back(line.substr(first, line.find_last_not_of(" \t") - first + 1));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  // The header: CREATE [OR REPLACE] <type words> <name> wrapped.
+  std::vector<std::string> expected = {"CREATE"};
+  std::vector<std::string> header = lines.empty() ? std::vector<std::string>{} : LineWords(lines.front());
+  if (header.size() > 2 && SameText(header[1], "OR") && SameText(header[2], "REPLACE")) expected = {"CREATE", "OR", "REPLACE"};
+  for (const std::string& word : LineWords(objectType)) expected.push_back(word);
+  bool headerOk = header.size() == expected.size() + 2 && SameText(header.back(), "wrapped") &&
+                  NamesUnit(header[header.size() - 2], name);
+  for (size_t i = 0; headerOk && i < expected.size(); ++i) headerOk = SameText(header[i], expected[i]);
+  if (!headerOk) return Format("немає закодованого тексту %s %s", {objectType, name});
+  if (lines.size() < 2 || text.back() != '\n') return "закодований текст обірвано";
+  std::vector<std::string> format = LineWords(lines[1]);
+  if (format.size() == 2 && format[0] == "tw1") {
+    const std::string& digits = format[1];
+    bool number = !digits.empty() && digits.size() < 19;
+    for (char c : digits) number = number && c >= '0' && c <= '9';
+    if (number) return CheckOwnPayload({lines.begin() + 1, lines.end()}, std::stoull(digits));
+  }
+  return {};
+}
 
 TWrapRun::TWrapRun(TWizardSession& session, TRzLauncher& launcher, TProtocolSink protocol)
     : FSession(session), FLauncher(launcher), FProtocol(std::move(protocol)) {}
@@ -128,6 +249,10 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
     }
     script->Clear();
     std::string scriptPath = MakeScriptPath(objectType, name);
+    // A unit whose file had to take another name says which one it took.
+    std::string label = name;
+    if (!scriptPath.empty() && ExtractFileName(scriptPath) != name + ".sql")
+      label = Format("%s (файл %s)", {name, ExtractFileName(scriptPath)});
     std::vector<std::string> rows = FSession.SourceRows(objectType, name);
     // Wrapping wrapped text again would replace a valid unit with garbage.
     if (IsWrappedSource(rows)) {
@@ -138,18 +263,51 @@ void TWrapRun::WrapUnits(const std::string& objectType, const std::vector<std::s
     script->SaveToFile(scriptPath);
     int code = StartWrap(scriptPath);
     if (code != 0) {
-      AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, name}));
+      AddLine(ProtocolImage::UnitFailed, Format("Помилка No: %d при кодуванні %s - %s", {code, objectType, label}));
       continue;
     }
-    try {
-      auto wrapped = std::make_unique<TStringList>();
-      wrapped->LoadFromFile(ChangeFileExt(scriptPath, ".plb"));
-      FSession.ExecuteScript(wrapped->Text());
-      AddLine(ProtocolImage::UnitWrapped, Format("Закодовано %s - %s ", {objectType, name}));
-    } catch (const std::exception& e) {
-      AddLine(ProtocolImage::UnitFailed,
-              Format("Помилка при кодуванні %s - %s (%s)", {objectType, name, std::string(e.what())}));
+    CompileWrapped(objectType, name, label, scriptPath, *script);
+  }
+}
+
+void TWrapRun::CompileWrapped(const std::string& objectType, const std::string& name, const std::string& label,
+                              const std::string& scriptPath, const TStrings& script) {
+  auto failed = [&](const std::string& why) {
+    AddLine(ProtocolImage::UnitFailed, Format("Помилка при кодуванні %s - %s (%s)", {objectType, label, why}));
+  };
+  std::string wrappedPath = ChangeFileExt(scriptPath, ".plb");
+  std::string text;
+  try {
+    // The utility's output is checked before the server sees it: compiling
+    // a cut-short or foreign file would replace the valid unit with an
+    // invalid one.
+    std::string reason = CheckWrappedText(ReadFileBytes(wrappedPath), objectType, name);
+    if (!reason.empty()) {
+      failed(Format("%s: %s", {ExtractFileName(wrappedPath), reason}));
+      return;
     }
+    auto wrapped = std::make_unique<TStringList>();
+    wrapped->LoadFromFile(wrappedPath);
+    text = wrapped->Text();
+  } catch (const std::exception& e) {
+    failed(e.what());
+    return;
+  }
+  try {
+    FSession.ExecuteScript(text);
+    AddLine(ProtocolImage::UnitWrapped, Format("Закодовано %s - %s ", {objectType, label}));
+    return;
+  } catch (const std::exception& e) {
+    failed(e.what());
+  }
+  // CREATE OR REPLACE has replaced the unit even when it did not compile:
+  // the clear script puts the valid unit back.
+  try {
+    FSession.ExecuteScript(script.Text());
+    AddLine(ProtocolImage::UnitFailed, Format("Відновлено незакодований текст %s - %s", {objectType, label}));
+  } catch (const std::exception& e) {
+    AddLine(ProtocolImage::UnitFailed, Format("Не вдалося відновити незакодований текст %s - %s (%s)",
+                                              {objectType, label, std::string(e.what())}));
   }
 }
 
@@ -163,7 +321,9 @@ std::string TWrapRun::MakeScriptPath(const std::string& objectType, const std::s
         MB_ICONERROR | MB_OK);
     return {};
   }
-  return Format("%s\\%s.sql", {folder, name});
+  std::string base = name;
+  for (int n = 2; HoldsOtherSpelling(folder, base); ++n) base = Format("%s (%d)", {name, n});
+  return Format("%s\\%s.sql", {folder, base});
 }
 
 void TWrapRun::LoadSource(const std::string& objectType, const std::string& name, TStrings& lines) {
@@ -181,22 +341,50 @@ int TWrapRun::StartWrap(const std::string& scriptPath) {
   std::string wrappedPath = ChangeFileExt(scriptPath, ".plb");
   if (FileExists(wrappedPath) && !DeleteFile(wrappedPath)) return static_cast<int>(GetLastError());
   FLauncher.SetFileName(FUtility.FileName);
-  FLauncher.SetParameters(Format("iName=%s ", {ExtractFileName(scriptPath)}));
+  // Quoted, so that a name holding a blank stays one argument.
+  FLauncher.SetParameters(Format("iName=\"%s\" ", {ExtractFileName(scriptPath)}));
   FLauncher.SetStartDir(ExtractFileDir(scriptPath));
   uint32_t started = FLauncher.StartOnly();
   if (started != 0) return static_cast<int>(started);
   auto process = static_cast<HANDLE>(FLauncher.ProcessHandle());
   DWORD exitCode = 0;
   if (process) {
-    if (WaitForSingleObject(process, FUtility.WaitLimitMs) != WAIT_OBJECT_0) {
+    if (!WaitForUtility(process)) {
       TerminateProcess(process, WrapTimeoutCode);
       WaitForSingleObject(process, 5000);
       return WrapTimeoutCode;
     }
     if (!GetExitCodeProcess(process, &exitCode)) exitCode = GetLastError();
   }
-  if (FUtility.SettleMs) Sleep(FUtility.SettleMs);
+  Pause(FUtility.SettleMs);
   if (exitCode != 0) return static_cast<int>(exitCode);
   if (!FileExists(wrappedPath)) return WrapMissingOutputCode;
   return 0;
+}
+
+bool TWrapRun::WaitForUtility(void* process) {
+  if (!FOnWaiting) return WaitForSingleObject(process, FUtility.WaitLimitMs) == WAIT_OBJECT_0;
+  // Woken by painting, input and messages sent from elsewhere as well,
+  // which the hook deals with.
+  uint64_t deadline = GetTickCount64() + FUtility.WaitLimitMs;
+  HANDLE handle = process;
+  while (true) {
+    uint64_t now = GetTickCount64();
+    if (now >= deadline) return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    DWORD slice = static_cast<DWORD>(std::min<uint64_t>(deadline - now, 50));
+    if (MsgWaitForMultipleObjects(1, &handle, FALSE, slice, QS_INPUT | QS_PAINT | QS_SENDMESSAGE) == WAIT_OBJECT_0) return true;
+    FOnWaiting();
+  }
+}
+
+void TWrapRun::Pause(uint32_t ms) {
+  if (!FOnWaiting) {
+    if (ms) Sleep(ms);
+    return;
+  }
+  uint64_t until = GetTickCount64() + ms;
+  for (uint64_t now = GetTickCount64(); now < until; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<uint64_t>(until - now, 50)), QS_INPUT | QS_PAINT | QS_SENDMESSAGE);
+    FOnWaiting();
+  }
 }

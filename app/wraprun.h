@@ -66,6 +66,13 @@ std::string ServerFolderName(const std::string& server);
 // The stored source of an already wrapped unit says so on its first row.
 bool IsWrappedSource(const std::vector<std::string>& rows);
 
+// Whether a wrap utility's output is the whole wrapped statement of the unit:
+// its first line creates the unit of that type and name "wrapped", a payload
+// follows and the text ends with a line end. A payload in our utility's
+// format ("tw1 <size>", encoded lines, checksum line) must also hold all of
+// its encoded bytes and the checksum line. Empty when it is, else why not.
+std::string CheckWrappedText(const std::string& text, const std::string& objectType, const std::string& name);
+
 // Replaces `lines` with the unit's script: its source rows with line feeds
 // dropped, the first trimmed and prefixed with "CREATE OR REPLACE ".
 void LoadSource(TWizardSession& session, const std::string& objectType, const std::string& name, TStrings& lines);
@@ -84,6 +91,10 @@ constexpr int WrapTimeoutCode = 258;
 // Code reported when the utility ended well but left no wrapped file.
 constexpr int WrapMissingOutputCode = 2;
 
+// Called again and again while the run waits for the wrap utility, so that
+// the window it reports to can repaint.
+using TWrapWaitHook = std::function<void()>;
+
 // One run over the ticked units of each object type.
 class TWrapRun {
 public:
@@ -93,6 +104,7 @@ public:
   const std::string& PathTemplate() const { return FPathTemplate; }
   void SetUtility(const TWrapUtility& value) { FUtility = value; }
   const TWrapUtility& Utility() const { return FUtility; }
+  void SetOnWaiting(TWrapWaitHook value) { FOnWaiting = std::move(value); }
 
   // Wraps each object type's ticked units in the order given, then writes the
   // closing line; an exception that escapes a unit's handling ends the run
@@ -102,7 +114,10 @@ public:
   void WrapUnits(const std::string& objectType, const std::vector<std::string>& names);
 
   // Creates the object type's folder and gives the script path; an empty path
-  // (after an error box) when the folder cannot be made.
+  // (after an error box) when the folder cannot be made. File names ignore
+  // letter case: when the folder holds a script or wrapped file of the
+  // name under another spelling (another unit's), the name gets a suffix
+  // " (2)", " (3)", ... so that no unit's script replaces another's.
   std::string MakeScriptPath(const std::string& objectType, const std::string& name);
   // The unit's script (see the free LoadSource).
   void LoadSource(const std::string& objectType, const std::string& name, TStrings& lines);
@@ -113,10 +128,20 @@ public:
 
 private:
   void AddLine(int image, const std::string& text);
+  // Compiles the unit's wrapped file; when that fails after the server took
+  // the statement, the clear script is compiled again so that the schema
+  // keeps a valid unit.
+  void CompileWrapped(const std::string& objectType, const std::string& name, const std::string& label,
+                      const std::string& scriptPath, const TStrings& script);
+  // Waits for the started utility; false when the wait limit ran out.
+  bool WaitForUtility(void* process);
+  // Sleeps, calling the waiting hook meanwhile.
+  void Pause(uint32_t ms);
 
   TWizardSession& FSession;
   TRzLauncher& FLauncher;
   TProtocolSink FProtocol;
   std::string FPathTemplate;
   TWrapUtility FUtility;
+  TWrapWaitHook FOnWaiting;
 };

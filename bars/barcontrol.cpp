@@ -816,6 +816,15 @@ void TdxBarControl::CloseBar() {
   manager->DoBarClose(bar);
 }
 
+int TdxBarControl::EmptyCaptionWidth() {
+  TdxBarItemControlPainterClass painter = Painter();
+  Canvas()->Font()->Assign(BarFont());
+  int button = painter->GetSmallCaptionHeight();
+  int buttons = (CanClose() ? button : 0) + (FBar->AllowQuickCustomizing() ? button : 0);
+  // The text's indent and a few pixels before the buttons, and the frame.
+  return Canvas()->TextWidth(FBar->Caption()) + 8 + buttons + 2 * painter->GetFloatingFrameWidth();
+}
+
 void TdxBarControl::UpdateFloatingBounds() {
   if (!IsFloating()) return;
   TRect margins = FloatingMargins();
@@ -825,6 +834,10 @@ void TdxBarControl::UpdateFloatingBounds() {
   size.cx -= margins.Left + margins.Right;
   size.cy -= margins.Top + margins.Bottom;
   int width = std::max(FBar->FloatClientWidth(), size.cx), height = std::max(FBar->FloatClientHeight(), size.cy);
+  // Without links nothing else widens the window: its caption still shows
+  // whole, with the close button and the mark beside it.
+  if (HasCaption() && FBar->ItemLinks()->GetVisibleCount() == 0)
+    width = std::max(width, EmptyCaptionWidth() - margins.Left - margins.Right);
   FKnownClientSize = TSize{width, height};
   SetBounds(FBar->FloatLeft(), FBar->FloatTop(), width + margins.Left + margins.Right,
             height + margins.Top + margins.Bottom);

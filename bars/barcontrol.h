@@ -158,6 +158,8 @@ public:
   bool IsFloating() const { return Parent() == nullptr; }
   // The quick-customization window floats without a caption.
   bool HasCaption() const { return IsFloating() && !IsQuickCustomizeMenu(); }
+  // The window width at which a floating bar's caption shows whole.
+  int EmptyCaptionWidth();
   // The frame's widths around the client area: left, top, right, bottom.
   TRect FloatingMargins() const;
   // The same for a floating window drawn by `painter` (a bar without a

@@ -4,6 +4,7 @@
 #include "bars/barcontrol.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bars/bar.h"
 #include "bars/baritem.h"
@@ -11,6 +12,7 @@
 #include "bars/barmanager.h"
 #include "bars/itemcontrol.h"
 #include "bars/itemcontrolregistry.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/win32.h"
@@ -82,11 +84,22 @@ int TdxBarControl::RecentFitCount(const std::vector<TdxBarLineItem>& items, int 
 }
 
 std::vector<TdxBarLineItem> TdxBarControl::MeasureItems() {
+  // Measuring needs the font's metrics only. A window made for it (a bar
+  // read from a form, laid out before it was ever shown) would lay the bar
+  // out again from inside this walk over its controls, a status bar's
+  // frame making new ones: without a window a scratch canvas measures.
+  TCanvas* canvas = Canvas();
+  std::unique_ptr<TBitmap> scratch;
+  if (!HandleAllocated()) {
+    scratch = std::make_unique<TBitmap>();
+    canvas = scratch->Canvas();
+    canvas->Font()->Assign(BarFont());
+  }
   bool vertical = IsVertical();
   std::vector<TdxBarLineItem> items;
   items.reserve(FItemControls.size());
   for (const auto& control : FItemControls) {
-    TSize size = control->CalcSize(Canvas());
+    TSize size = control->CalcSize(canvas);
     TdxBarLineItem item;
     item.Length = vertical ? size.cy : size.cx;
     item.Thickness = vertical ? size.cx : size.cy;

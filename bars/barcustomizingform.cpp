@@ -48,15 +48,19 @@ std::string StripAmpersands(const std::string& s) {
 // index is its animation.
 const char* const MenuAnimationNames[] = {"(None)", "Random", "Unfold", "Slide", "Fade"};
 
-TComboBox* MenuAnimationsBox(const TCustomForm* form) {
-  return dynamic_cast<TComboBox*>(form->FindComponent("CBMenuAnimations"));
+// The Options page has a panel for the standard look and one for the
+// others; controls of the second that the first has too carry a "2".
+constexpr const char* EnhancedSuffix = "2";
+
+TComboBox* MenuAnimationsBox(const TCustomForm* form, const char* suffix = "") {
+  return dynamic_cast<TComboBox*>(form->FindComponent(std::string("CBMenuAnimations") + suffix));
 }
 
 // The combo box lists the animations, as wide as the widest name and its
 // button, and keeps 10 pixels away from its label.
-void PlaceMenuAnimations(TCustomForm* form) {
-  TComboBox* box = MenuAnimationsBox(form);
-  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelMenuAnimations"));
+void PlaceMenuAnimations(TCustomForm* form, const char* suffix) {
+  TComboBox* box = MenuAnimationsBox(form, suffix);
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent(std::string("LabelMenuAnimations") + suffix));
   if (!box || !label) return;
   label->SetCaption("&Menu animations:");
   box->Items()->Clear();
@@ -67,6 +71,16 @@ void PlaceMenuAnimations(TCustomForm* form) {
   }
   box->SetLeft(std::max(box->Left(), label->Left() + label->Width() + 10));
   box->SetWidth(widest + 54);
+}
+
+// A heading's line runs from the end of its text to the line's own right end.
+void StretchHeadingBevel(TCustomForm* form, const std::string& heading) {
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("Label" + heading));
+  auto* bevel = dynamic_cast<TControl*>(form->FindComponent("Bevel" + heading));
+  if (!label || !bevel) return;
+  int right = bevel->Left() + bevel->Width();
+  bevel->SetLeft(label->Left() + label->Width());
+  bevel->SetWidth(std::max(right - bevel->Left(), 0));
 }
 
 } // namespace
@@ -182,7 +196,9 @@ TdxBarCustomizingForm* TdxBarCustomizingForm::CreateFor(TdxBarManager* manager) 
   form->UpdateHelpButton();
   form->FitButtons();
   form->HookCommandList();
-  PlaceMenuAnimations(form);
+  PlaceMenuAnimations(form, "");
+  PlaceMenuAnimations(form, EnhancedSuffix);
+  for (const char* heading : {"Personalized", "Other"}) StretchHeadingBevel(form, heading);
   form->ToolbarList()->SetItemHeight(form->Canvas()->TextHeight("0") + 2);
   form->RefreshToolbars();
   form->RefreshCommands();
@@ -207,7 +223,13 @@ TButton* TdxBarCustomizingForm::Button(const std::string& name) const {
   return dynamic_cast<TButton*>(FindComponent(name));
 }
 TCheckBox* TdxBarCustomizingForm::Option(const std::string& name) const {
+  if (EnhancedOptionsShown())
+    if (auto* twin = dynamic_cast<TCheckBox*>(FindComponent(name + EnhancedSuffix))) return twin;
   return dynamic_cast<TCheckBox*>(FindComponent(name));
+}
+
+bool TdxBarCustomizingForm::EnhancedOptionsShown() const {
+  return FBarManager && FBarManager->GetEffectiveStyle() != bmsStandard;
 }
 
 TdxBar* TdxBarCustomizingForm::BarOfEntry(int index) const {
@@ -556,32 +578,39 @@ void TdxBarCustomizingForm::LCommandsMouseDown(TObject*, TMouseButton Button, TS
 
 void TdxBarCustomizingForm::UpdateOptions() {
   FUpdatingOptions = true;
-  Option("CBMenusShowRecentItemsFirst")->SetChecked(FBarManager->MenusShowRecentItemsFirst());
-  Option("CBShowFullMenusAfterDelay")->SetChecked(FBarManager->ShowFullMenusAfterDelay());
-  Option("CBShowFullMenusAfterDelay")->SetEnabled(FBarManager->MenusShowRecentItemsFirst());
-  Option("CBLargeIcons")->SetChecked(FBarManager->LargeIcons());
-  Option("CBShowHint")->SetChecked(FBarManager->ShowHint());
-  Option("CBShowShortCutInHint")->SetChecked(FBarManager->ShowShortCutInHint());
-  Option("CBShowShortCutInHint")->SetEnabled(FBarManager->ShowHint());
-  if (TComboBox* animations = MenuAnimationsBox(this)) animations->SetItemIndex(FBarManager->MenuAnimations());
-  bool personal = FBarManager->GetEffectiveStyle() != bmsStandard;
-  for (const char* name : {"CBMenusShowRecentItemsFirst", "CBShowFullMenusAfterDelay"})
-    Option(name)->SetVisible(personal);
-  Button("BResetUsageData")->SetVisible(personal);
+  auto check = [this](const std::string& name, bool checked, bool enabled) {
+    for (const char* suffix : {"", EnhancedSuffix})
+      if (auto* box = dynamic_cast<TCheckBox*>(FindComponent(name + suffix))) {
+        box->SetChecked(checked);
+        box->SetEnabled(enabled);
+      }
+  };
+  check("CBMenusShowRecentItemsFirst", FBarManager->MenusShowRecentItemsFirst(), true);
+  check("CBShowFullMenusAfterDelay", FBarManager->ShowFullMenusAfterDelay(), FBarManager->MenusShowRecentItemsFirst());
+  check("CBLargeIcons", FBarManager->LargeIcons(), true);
+  check("CBShowHint", FBarManager->ShowHint(), true);
+  check("CBShowShortCutInHint", FBarManager->ShowShortCutInHint(), FBarManager->ShowHint());
+  for (const char* suffix : {"", EnhancedSuffix})
+    if (TComboBox* animations = MenuAnimationsBox(this, suffix)) animations->SetItemIndex(FBarManager->MenuAnimations());
+  bool enhanced = EnhancedOptionsShown();
+  if (auto* panel = dynamic_cast<TControl*>(FindComponent("PanelStandardOptions"))) panel->SetVisible(!enhanced);
+  if (auto* panel = dynamic_cast<TControl*>(FindComponent("PanelEnhancedOptions"))) panel->SetVisible(enhanced);
   FUpdatingOptions = false;
 }
 
 void TdxBarCustomizingForm::OptionClick(TObject* Sender) {
   if (FUpdatingOptions) return;
-  if (Sender && Sender == MenuAnimationsBox(this)) {
-    int index = MenuAnimationsBox(this)->ItemIndex();
-    if (index >= 0) FBarManager->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(index));
-    UpdateOptions();
-    return;
-  }
+  for (const char* suffix : {"", EnhancedSuffix})
+    if (Sender && Sender == MenuAnimationsBox(this, suffix)) {
+      int index = MenuAnimationsBox(this, suffix)->ItemIndex();
+      if (index >= 0) FBarManager->SetMenuAnimations(static_cast<TdxBarMenuAnimations>(index));
+      UpdateOptions();
+      return;
+    }
   auto* box = dynamic_cast<TCheckBox*>(Sender);
   if (!box) return;
-  const std::string& name = box->Name();
+  std::string name = box->Name();
+  if (name.size() > 1 && name.ends_with(EnhancedSuffix)) name.pop_back();
   if (name == "CBMenusShowRecentItemsFirst") FBarManager->SetMenusShowRecentItemsFirst(box->Checked());
   else if (name == "CBShowFullMenusAfterDelay") FBarManager->SetShowFullMenusAfterDelay(box->Checked());
   else if (name == "CBLargeIcons") FBarManager->SetLargeIcons(box->Checked());

@@ -47,7 +47,11 @@ public:
   TListBox* CategoryList() const;
   TListBox* CommandList() const;
   TButton* Button(const std::string& name) const;
+  // The check box of that name on the Options panel the manager's look
+  // shows (the enhanced panel's own where it has one).
   TCheckBox* Option(const std::string& name) const;
+  // The Options page shows the enhanced panel (every look but the standard).
+  bool EnhancedOptionsShown() const;
   // The bar of a tool bar list entry.
   TdxBar* BarOfEntry(int index) const;
   TdxBarItem* CommandOfEntry(int index) const;

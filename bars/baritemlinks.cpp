@@ -158,26 +158,36 @@ int TdxBarItemLink::GetWidth() const {
   return edit ? edit->Width() : 0;
 }
 
+// The positions walk the links once: a bar may hold thousands of them.
 int TdxBarItemLink::GetAvailableIndex() const {
   TdxBarItemLinks* links = ItemLinks();
-  if (!links) return -1;
-  for (int i = 0; i < links->GetAvailableCount(); ++i)
-    if (links->GetAvailableItem(i) == this) return i;
+  if (!links || !FItem || FItem->Visible() != ivAlways) return -1;
+  int index = 0;
+  for (int i = 0; i < links->Count(); ++i) {
+    TdxBarItemLink* link = links->Items(i);
+    if (link == this) return index;
+    if (link->Item() && link->Item()->Visible() == ivAlways) ++index;
+  }
   return -1;
 }
 
 int TdxBarItemLink::GetVisibleIndex() const {
   TdxBarItemLinks* links = ItemLinks();
-  if (!links) return -1;
-  for (int i = 0; i < links->GetVisibleCount(); ++i)
-    if (links->GetVisibleItem(i) == this) return i;
+  if (!links || !CanVisible()) return -1;
+  int index = 0;
+  for (int i = 0; i < links->Count(); ++i) {
+    TdxBarItemLink* link = links->Items(i);
+    if (link == this) return index;
+    if (link->CanVisible()) ++index;
+  }
   return -1;
 }
 
 int TdxBarItemLink::GetShownIndex() const {
   TdxBarItemLinks* links = ItemLinks();
   if (!links) return -1;
-  for (int i = 0; i < links->GetShownCount(); ++i)
+  if (links->RecentItemCount() < 0) return GetVisibleIndex();
+  for (int i = 0, shown = links->GetShownCount(); i < shown; ++i)
     if (links->GetShownItem(i) == this) return i;
   return -1;
 }

@@ -2,6 +2,7 @@
 // with its own visibility and group start; the collection of a bar's links.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,9 +111,11 @@ public:
   // without Shift for an upper-case accelerator, digits only alone.
   bool IsAccel(uint16_t key, TShiftState shift) const;
   // Uses counted for personalized menus; a use moves the link to the top
-  // of its collection's recent order.
+  // of its collection's recent order. Counting stops at MaxUseCount, so a
+  // count never wraps round to a negative one.
   int UseCount() const { return FUseCount; }
-  void SetUseCount(int value) { FUseCount = value < 0 ? 0 : value; }
+  void SetUseCount(int value) { FUseCount = std::clamp(value, 0, MaxUseCount); }
+  static constexpr int MaxUseCount = 1000000000;
   // A use of a shown link: to the top of the recent order (counted when
   // `count`), then the same for the link that opened its menu.
   void MakeRecent(bool count);
@@ -222,11 +225,22 @@ public:
   bool UseRecentItems() const;
   bool OwnUseRecentItems() const { return FUseRecentItems; }
   void SetOwnUseRecentItems(bool value);
-  // Start state of every link after loading, then the use counts and recent
-  // positions read from a stored layout.
-  void RestoreAfterLoad();
-  // Moves the links with a pending recent position there, lowest first.
+  // Start state of every link after loading (with `restoreVisibility`,
+  // hidden links then sink to the bottom of the recent order), then the use
+  // counts and recent positions read from a stored layout. One pass over
+  // the links, however many there are.
+  void RestoreAfterLoad(bool restoreVisibility = false);
+  // Moves the links with a pending recent position there, lowest position
+  // first; positions past the end count as the last one.
   void ApplyPendingRecentState();
+  // Links read from a stored layout are put in place as a whole: between
+  // BeginRestore and EndRestore the collection counts as loading (new links
+  // and their visibility leave the recent order alone), and EndRestore
+  // starts the recent order over with RestoreAfterLoad (true). Moving each
+  // link as it comes would take time growing with the square of the links.
+  void BeginRestore();
+  void EndRestore();
+  bool Restoring() const { return FRestoring; }
   // Takes the MostRecentlyUsed flags of `links` position by position and
   // starts over from them.
   void AssignRecentState(const TdxBarItemLinks* links);
@@ -280,6 +294,7 @@ private:
   int FRecentItemCount = -1, FPrevRecentItemCount = -1;
   bool FUseRecentItems = true;
   bool FAssigning = false;
+  bool FRestoring = false;
   // The next selectable link within the fit count from `link` (nullptr:
   // from the start or the end).
   TdxBarItemLink* StepSelectable(TdxBarItemLink* link, bool forward) const;

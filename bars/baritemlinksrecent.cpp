@@ -18,6 +18,7 @@ bool IsStandardStyle(const TdxBarManager* manager) { return !manager || manager-
 } // namespace
 
 bool OwnerLoading(const TdxBarItemLinks* links) {
+  if (links->Restoring()) return true;
   TdxBarManager* manager = links->BarManager();
   if (manager && manager->IsLoading()) return true;
   TComponent* owner = links->OwnerComponent();
@@ -46,13 +47,7 @@ void TdxBarItemLink::SetRecentIndex(int index) {
   list.insert(list.begin() + index, this);
 }
 
-int TdxBarItemLink::ShownIndexBeforeUse() const {
-  TdxBarItemLinks* links = ItemLinks();
-  if (!links) return -1;
-  for (int i = 0; i < links->GetShownCount(); ++i)
-    if (links->GetShownItem(i) == this) return i;
-  return -1;
-}
+int TdxBarItemLink::ShownIndexBeforeUse() const { return GetShownIndex(); }
 
 void TdxBarItemLink::RecentOrderChanged(bool wasShown) {
   // A personalized docked toolbar lays out again once the message loop runs:
@@ -65,7 +60,7 @@ void TdxBarItemLink::RecentOrderChanged(bool wasShown) {
 
 void TdxBarItemLink::MoveToRecentTop(bool count) {
   SetRecentIndex(0);
-  if (count) ++FUseCount;
+  if (count && FUseCount < MaxUseCount) ++FUseCount;
 }
 
 void TdxBarItemLink::MoveToRecentBottom() {
@@ -141,7 +136,7 @@ void TdxBarItemLink::SetCollection(TCollection* value) {
 }
 
 void TdxBarItemLink::SetPendingRecentState(int useCount, int recentIndex) {
-  FPendingUseCount = std::max(useCount, 0);
+  FPendingUseCount = std::clamp(useCount, 0, MaxUseCount);
   FPendingRecentIndex = recentIndex;
 }
 
@@ -240,21 +235,88 @@ void TdxBarItemLinks::SetRecentItemCount(int count) {
 
 void TdxBarItemLinks::RestoreRecentItemCount() { FRecentItemCount = FPrevRecentItemCount; }
 
-void TdxBarItemLinks::RestoreAfterLoad() {
+void TdxBarItemLinks::RestoreAfterLoad(bool restoreVisibility) {
+  // What starting each link's recent state in turn, last first, would give,
+  // built in one pass: the MostRecentlyUsed links at the top in collection
+  // order, links without an item where they were, the others at the bottom
+  // last first. Hidden links then sink to the bottom, last first as well.
+  TdxBarManager* manager = BarManager();
+  int threshold = manager ? manager->RecentItemsThreshold() : 0;
+  std::vector<TdxBarItemLink*> top, middle, bottom;
+  for (int i = 0; i < Count(); ++i) {
+    TdxBarItemLink* link = Items(i);
+    if (!link->Item()) continue;
+    link->FUseCount = link->FMostRecentlyUsed ? threshold : 0;
+    if (link->FMostRecentlyUsed) top.push_back(link);
+  }
+  for (TdxBarItemLink* link : FRecentList)
+    if (!link->Item()) middle.push_back(link);
   for (int i = Count() - 1; i >= 0; --i)
-    if (Items(i)->Item()) Items(i)->InitRecentState();
+    if (TdxBarItemLink* link = Items(i); link->Item() && !link->FMostRecentlyUsed) bottom.push_back(link);
+  FRecentList = std::move(top);
+  FRecentList.insert(FRecentList.end(), middle.begin(), middle.end());
+  FRecentList.insert(FRecentList.end(), bottom.begin(), bottom.end());
+  if (restoreVisibility) {
+    std::vector<TdxBarItemLink*> hidden;
+    for (int i = Count() - 1; i >= 0; --i)
+      if (!Items(i)->Visible()) hidden.push_back(Items(i));
+    std::erase_if(FRecentList, [](const TdxBarItemLink* link) { return !link->Visible(); });
+    FRecentList.insert(FRecentList.end(), hidden.begin(), hidden.end());
+  }
   ApplyPendingRecentState();
 }
 
 void TdxBarItemLinks::ApplyPendingRecentState() {
-  for (int p = 0; p < Count(); ++p)
-    for (int i = 0; i < Count(); ++i) {
-      TdxBarItemLink* link = Items(i);
-      if (link->FPendingRecentIndex != p) continue;
+  // Moving the links one by one to their positions, lowest first, puts each
+  // at its position as long as positions do not collide; this merges the
+  // links with a position (sorted by it, a counting sort) into the others
+  // (in their recent order) in one pass.
+  int n = static_cast<int>(FRecentList.size());
+  std::vector<int> starts(static_cast<size_t>(n) + 1, 0);
+  int pendingCount = 0;
+  for (TdxBarItemLink* link : FRecentList)
+    if (link->FPendingRecentIndex >= 0) {
+      link->FPendingRecentIndex = std::min(link->FPendingRecentIndex, n - 1);
+      ++starts[static_cast<size_t>(link->FPendingRecentIndex) + 1];
+      ++pendingCount;
+    }
+  if (pendingCount == 0) return;
+  for (int p = 0; p < n; ++p) starts[static_cast<size_t>(p) + 1] += starts[static_cast<size_t>(p)];
+  std::vector<TdxBarItemLink*> pending(static_cast<size_t>(pendingCount)), others;
+  for (TdxBarItemLink* link : FRecentList) {
+    if (link->FPendingRecentIndex >= 0)
+      pending[static_cast<size_t>(starts[static_cast<size_t>(link->FPendingRecentIndex)]++)] = link;
+    else
+      others.push_back(link);
+  }
+  std::vector<TdxBarItemLink*> order;
+  order.reserve(static_cast<size_t>(n));
+  size_t p = 0, o = 0;
+  while (order.size() < static_cast<size_t>(n)) {
+    bool takePending =
+        p < pending.size() && (o == others.size() || pending[p]->FPendingRecentIndex <= static_cast<int>(order.size()));
+    TdxBarItemLink* link = takePending ? pending[p++] : others[o++];
+    if (takePending) {
       link->FUseCount = link->FPendingUseCount;
-      link->SetRecentIndex(p);
       link->FPendingRecentIndex = -1;
     }
+    order.push_back(link);
+  }
+  FRecentList = std::move(order);
+}
+
+void TdxBarItemLinks::BeginRestore() {
+  // The order is built anew at the end: links going meanwhile need not be
+  // searched for in it one by one.
+  FRestoring = true;
+  FRecentList.clear();
+}
+
+void TdxBarItemLinks::EndRestore() {
+  FRestoring = false;
+  FRecentList.clear();
+  for (int i = 0; i < Count(); ++i) FRecentList.push_back(Items(i));
+  RestoreAfterLoad(true);
 }
 
 void TdxBarItemLinks::AssignRecentState(const TdxBarItemLinks* links) {

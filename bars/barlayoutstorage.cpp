@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bars/bar.h"
@@ -276,6 +277,10 @@ int ReadCount(TLayoutStore& store, const std::string& name, int limit) {
 
 void StoreLinks(TdxBarManager* m, TLayoutStore& store, const std::string& place, TdxBarItemLinks* links) {
   if (!store.Open(place, true)) return;
+  // Recent positions looked up once, not searched for link by link.
+  std::unordered_map<const TdxBarItemLink*, int> recentIndex;
+  for (const TdxBarItemLink* link : links->RecentList())
+    recentIndex.emplace(link, static_cast<int>(recentIndex.size()));
   store.WriteInt("ItemLinkCount", links->Count());
   store.Close();
   for (int k = 0; k < links->Count(); ++k) {
@@ -300,7 +305,8 @@ void StoreLinks(TdxBarManager* m, TLayoutStore& store, const std::string& place,
     if (links->Bar()) store.WriteInt("Visible", link->Visible());
     if (UsesRecentItems(m, links)) {
       store.WriteInt("UseCount", link->UseCount());
-      store.WriteInt("RecentIndex", link->GetRecentIndex());
+      auto it = recentIndex.find(link);
+      store.WriteInt("RecentIndex", it == recentIndex.end() ? -1 : it->second);
     }
     store.Close();
   }
@@ -396,8 +402,20 @@ std::optional<std::vector<TLinkRecord>> ReadLinks(TLayoutStore& store, const std
       }
       if ((r.UserDefine & 8) && store.Has("UserWidth")) r.UserWidth = store.ReadInt("UserWidth");
       if (barLinks && store.Has("Visible")) r.Visible = store.ReadBool("Visible");
-      if (recent && store.Has("UseCount")) r.UseCount = store.ReadInt("UseCount");
-      if (recent && store.Has("RecentIndex")) r.RecentIndex = store.ReadInt("RecentIndex");
+      // Counts the program itself never writes: a count past the limit
+      // would wrap round on the next use.
+      if (recent && store.Has("UseCount")) {
+        r.UseCount = store.ReadInt("UseCount");
+        if (*r.UseCount < 0 || *r.UseCount > TdxBarItemLink::MaxUseCount)
+          throw EConvertError("\"UseCount\" is " + std::to_string(*r.UseCount) + ", outside 0.." +
+                              std::to_string(TdxBarItemLink::MaxUseCount));
+      }
+      if (recent && store.Has("RecentIndex")) {
+        r.RecentIndex = store.ReadInt("RecentIndex");
+        if (*r.RecentIndex < -1 || *r.RecentIndex >= count)
+          throw EConvertError("\"RecentIndex\" is " + std::to_string(*r.RecentIndex) + ", outside -1.." +
+                              std::to_string(count - 1));
+      }
     } catch (const Exception& e) {
       throw EConvertError(store.Where() + ": " + e.Message());
     }
@@ -459,7 +477,15 @@ TBarRecord ReadBar(TdxBarManager* m, TLayoutStore& store, int n, TdxBar* bar) {
 // --- Applying -----------------------------------------------------------------------------------
 
 void ApplyLinks(TdxBarManager* m, TdxBarItemLinks* links, const std::vector<TLinkRecord>& records) {
+  // Stored use counts without a stored position still count.
+  std::vector<std::pair<TdxBarItemLink*, int>> useCounts;
   links->BeginUpdate();
+  links->BeginRestore();
+  auto finish = [&] {
+    links->EndRestore();
+    for (auto [link, count] : useCounts) link->SetUseCount(count);
+    links->EndUpdate();
+  };
   try {
     links->Clear();
     for (const TLinkRecord& r : records) {
@@ -487,15 +513,14 @@ void ApplyLinks(TdxBarManager* m, TdxBarItemLinks* links, const std::vector<TLin
       if (defines.Contains(udWidth)) link->SetUserWidth(r.UserWidth);
       link->SetUserDefine(defines);
       if (r.Visible) link->SetVisible(*r.Visible);
-      if (r.UseCount) link->SetUseCount(*r.UseCount);
-      if (r.RecentIndex) link->SetPendingRecentState(link->UseCount(), *r.RecentIndex);
+      if (r.UseCount) useCounts.emplace_back(link, *r.UseCount);
+      if (r.RecentIndex) link->SetPendingRecentState(r.UseCount.value_or(m->RecentItemsThreshold()), *r.RecentIndex);
     }
-    links->ApplyPendingRecentState();
   } catch (...) {
-    links->EndUpdate();
+    finish();
     throw;
   }
-  links->EndUpdate();
+  finish();
 }
 
 void ApplyBar(TdxBarManager* m, TdxBar* bar, const TBarRecord& r) {

@@ -4,21 +4,21 @@
 
 #include <initializer_list>
 
-#include "controls/background.h"
-#include "controls/buttonedit.h"
-#include "controls/checktree.h"
-#include "controls/colorreduction.h"
-#include "controls/controlbutton.h"
-#include "controls/framecontroller.h"
-#include "controls/framededit.h"
-#include "controls/framedlistview.h"
-#include "controls/gifimage.h"
-#include "controls/helprouter.h"
-#include "controls/launcher.h"
-#include "controls/rzbuttons.h"
-#include "controls/rzlabel.h"
-#include "controls/rzpanel.h"
-#include "controls/systemfacts.h"
+#include "controls/panels/background.h"
+#include "controls/framed/buttonedit.h"
+#include "controls/framed/checktree.h"
+#include "controls/gif/colorreduction.h"
+#include "controls/framed/controlbutton.h"
+#include "controls/framed/framecontroller.h"
+#include "controls/framed/framededit.h"
+#include "controls/framed/framedlistview.h"
+#include "controls/gif/gifimage.h"
+#include "controls/system/helprouter.h"
+#include "controls/system/launcher.h"
+#include "controls/panels/rzbuttons.h"
+#include "controls/panels/rzlabel.h"
+#include "controls/panels/rzpanel.h"
+#include "controls/system/systemfacts.h"
 
 namespace {
 const std::initializer_list<TClass>& WindowControlClasses() {

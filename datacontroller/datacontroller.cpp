@@ -145,7 +145,15 @@ TObject* TcxCustomDataController::GetItem(int index) {
   return FFields.GetItem(index)->Item();
 }
 
+int TcxCustomDataController::GetItemID(TObject* item) {
+  if (!item) return -1;
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (GetItem(i) == item) return i;
+  return -1;
+}
+
 TObject* TcxCustomDataController::FindItemByID(int id) {
+  if (id < 0) return nullptr;
   for (int i = 0; i < GetItemCount(); ++i)
     if (GetItemID(GetItem(i)) == id) return GetItem(i);
   return nullptr;

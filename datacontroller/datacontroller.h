@@ -134,7 +134,12 @@ public:
   // The control item of an index; the base answers the object the field serves.
   virtual TObject* GetItem(int index);
   virtual int GetItemCount() { return FFields.GetItemCount(); }
-  virtual int GetItemID(TObject* item) { return -1; }
+  // Items of this class carry no ID of their own: an item's position among
+  // the items stands for one, so that a filter written and read back, or
+  // copied to a controller with the same items, keeps each condition on its
+  // item. -1 for an object that is no item here.
+  virtual int GetItemID(TObject* item);
+  // The first item whose ID is `id`; nullptr for a negative or unknown ID.
   virtual TObject* FindItemByID(int id);
   virtual TObject* FindCorrespondingItem(TObject* item) { return FindItemByID(GetItemID(item)); }
   virtual TClass GetFieldClass() { return &TcxCustomDataField::StaticClass(); }

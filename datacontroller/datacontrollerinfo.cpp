@@ -11,12 +11,14 @@
 #include "datacontroller/datakeysort.h"
 #include "datacontroller/dcmessages.h"
 #include "datacontroller/slots_internal.h"
+#include "datacontroller/variants.h"
 
 namespace {
 template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
 }
+int Sign(double a, double b) { return cxCompareFloats(a, b); }
 // As the string value type compares its stored texts.
 int CompareText(const std::string* a, const std::string* b) {
   if (!a || !b) return static_cast<int>(a != nullptr) - static_cast<int>(b != nullptr);

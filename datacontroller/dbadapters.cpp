@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "dataaccess/store/memdataset.h"
 #include "datacontroller/filtercriteria.h"
 #include "datacontroller/variants.h"
 #include "platform/db/dataset.h"
@@ -15,6 +16,7 @@
 IMPLEMENT_CLASS(TcxDBAdapterItem)
 IMPLEMENT_CLASS(TcxDBAdapterList)
 IMPLEMENT_CLASS(TcxDBFilterOperatorAdapter)
+IMPLEMENT_CLASS(TcxMemDataSetFilterOperatorAdapter)
 IMPLEMENT_CLASS(TcxDBProviderDetailFilterAdapter)
 IMPLEMENT_CLASS(TcxFilterSQLNullOperator)
 IMPLEMENT_CLASS(TcxFilterSQLNotNullOperator)
@@ -71,6 +73,42 @@ void TcxDBFilterOperatorAdapter::PrepareOperatorClass(TcxFilterCriteriaItem*, TD
   operatorClass = operatorClass->InheritsFrom(&TcxFilterNotNullOperator::StaticClass())
                       ? &TcxFilterSQLNotNullOperator::StaticClass()
                       : &TcxFilterSQLNullOperator::StaticClass();
+}
+
+bool TcxDBFilterOperatorAdapter::GetDataSetItemExpression(TcxFilterCriteriaItem*, TDataSet*, std::string&) {
+  return false;
+}
+
+bool TcxMemDataSetFilterOperatorAdapter::GetDataSetItemExpression(TcxFilterCriteriaItem* item, TDataSet*,
+                                                                  std::string& text) {
+  TcxFilterOperator* op = item->Operator();
+  TcxFilterCriteria* criteria = item->GetCriteria();
+  const Variant& value = item->Value();
+  // Null tests, ranges, lists and the relative dates read alike in both
+  // grammars; the store compares those values whole.
+  if (!op || !criteria || VarIsNull(value) || op->InheritsFrom(&TcxFilterNullOperator::StaticClass())) return false;
+  std::string sign, operand;
+  if (op->InheritsFrom(&TcxFilterLikeOperator::StaticClass())) {
+    // Wildcards are ASCII characters; a byte of a longer UTF-8 character
+    // is never one.
+    std::string pattern = VarToStr(value);
+    for (char& c : pattern) {
+      if (static_cast<unsigned char>(c) >= 0x80) continue;
+      if (c == criteria->PercentWildcard()) c = '*';
+      else if (c == criteria->UnderscoreWildcard()) c = '_';
+    }
+    sign = op->InheritsFrom(&TcxFilterNotLikeOperator::StaticClass()) ? "NOT LIKE" : "LIKE";
+    operand = QuotedStr(pattern);
+  } else if (op->InheritsFrom(&TcxFilterEqualOperator::StaticClass()) && VarIsStr(value)) {
+    sign = op->InheritsFrom(&TcxFilterNotEqualOperator::StaticClass()) ? "NOT IN" : "IN";
+    operand = "(" + QuotedStr(VarToStr(value)) + ")";
+  } else {
+    return false;
+  }
+  std::string field;
+  criteria->GetItemFieldText(item, false, field);
+  text = field + " " + sign + " " + operand;
+  return true;
 }
 
 namespace {
@@ -137,7 +175,8 @@ void TcxDBProviderDetailFilterAdapter::DetailFirst(TDataSet* dataSet, const std:
 TcxDBAdapterList& cxGetFilterOperatorAdapters() {
   static TcxDBAdapterList list;
   static const bool registered =
-      (list.RegisterAdapter(&TDataSet::StaticClass(), &TcxDBFilterOperatorAdapter::StaticClass()), true);
+      (list.RegisterAdapter(&TDataSet::StaticClass(), &TcxDBFilterOperatorAdapter::StaticClass()),
+       list.RegisterAdapter(&TMemDataSet::StaticClass(), &TcxMemDataSetFilterOperatorAdapter::StaticClass()), true);
   (void)registered;
   return list;
 }

@@ -48,6 +48,21 @@ class TcxDBFilterOperatorAdapter : public TcxDBAdapterItem {
 public:
   // Null tests of query datasets are written "IS NULL" / "IS NOT NULL".
   virtual void PrepareOperatorClass(TcxFilterCriteriaItem* item, TDataSet* dataSet, TClass& operatorClass);
+  // The condition of one leaf as the dataset's own Filter must read it;
+  // false leaves the criteria's text (the SQL-like one), which is what
+  // this adapter does.
+  virtual bool GetDataSetItemExpression(TcxFilterCriteriaItem* item, TDataSet* dataSet, std::string& text);
+};
+
+// The record store's memory dataset (every query of the data-access layer
+// is one): its filter matches texts with "*" and "_" in both "=" and LIKE
+// and knows no escape. Equality of texts is written as a one-element IN
+// list, which compares whole values, and LIKE patterns get the store's
+// wildcards in place of the criteria's.
+class TcxMemDataSetFilterOperatorAdapter : public TcxDBFilterOperatorAdapter {
+  DECLARE_CLASS(TcxMemDataSetFilterOperatorAdapter, TcxDBFilterOperatorAdapter)
+public:
+  bool GetDataSetItemExpression(TcxFilterCriteriaItem* item, TDataSet* dataSet, std::string& text) override;
 };
 
 // How a detail dataset is restricted to the current master record.
@@ -68,8 +83,8 @@ CX_FILTER_OPERATOR(TcxFilterSQLNotNullOperator, TcxFilterNotNullOperator)
   void GetExpressionSign(std::string& text) override { text = "IS NOT"; }
 };
 
-// The two registries, made on first use with their default entry for
-// TDataSet.
+// The two registries, made on first use with their default entries: TDataSet
+// in both, and the memory dataset among the filter operator adapters.
 TcxDBAdapterList& cxGetFilterOperatorAdapters();
 TcxDBAdapterList& cxGetDetailFilterAdapters();
 // The filter operator adapter of the dataset's class; nullptr for no dataset

@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/rtl/scopeexit.h"
 
 IMPLEMENT_CLASS(TcxDBDataField)
 IMPLEMENT_CLASS(TcxValueDefDBReader)
@@ -1353,6 +1354,21 @@ void TcxDBDataFilterCriteria::RestoreDefaults() {
   EndUpdate();
 }
 
+void TcxDBDataFilterCriteria::GetItemExpression(TcxFilterCriteriaItem* item, bool display, std::string& text) {
+  if (FWritingDataSetFilter && !display) {
+    TDataSet* ds = static_cast<TcxDBDataController*>(DataController())->GetDataSet();
+    if (TcxDBFilterOperatorAdapter* adapter = cxGetDBFilterOperatorAdapter(ds))
+      if (adapter->GetDataSetItemExpression(item, ds, text)) return;
+  }
+  TcxDataFilterCriteria::GetItemExpression(item, display, text);
+}
+
+std::string TcxDBDataFilterCriteria::DataSetFilterText() {
+  FWritingDataSetFilter = true;
+  TScopeExit done([this]() noexcept { FWritingDataSetFilter = false; });
+  return FilterText();
+}
+
 bool TcxDBDataFilterCriteria::IsFiltering() {
   return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsDataSetFiltering();
 }
@@ -1366,7 +1382,7 @@ void TcxDBDataFilterCriteria::DoChanged() {
   TDataSet* ds = dc->GetDataSet();
   if (OnBeforeChange && !dc->IsLoading()) OnBeforeChange(this, ds, FilterText());
   if (IsDataSetFiltering() && ds) {
-    std::string text = FilterText();
+    std::string text = DataSetFilterText();
     ds->DisableControls();
     try {
       ds->SetFilter(text);

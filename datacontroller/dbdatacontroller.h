@@ -319,13 +319,18 @@ public:
   void AssignEvents(TPersistent* source) override;
   void DoChanged() override;
   TClass GetItemClass() override { return &TcxDBDataFilterCriteriaItem::StaticClass(); }
+  void GetItemExpression(TcxFilterCriteriaItem* item, bool display, std::string& text) override;
   void RestoreDefaults() override;
   bool IsFiltering() override;
+  // The filter text as the dataset's Filter reads it: FilterText with each
+  // condition the dataset's filter operator adapter writes its own way.
+  std::string DataSetFilterText();
 
 private:
   bool IsDataSetFiltering();
   bool FAutoDataSetFilter = false;
   bool FIgnoreOrigin = true;
+  bool FWritingDataSetFilter = false;
 };
 
 // A summary item that may name the dataset field it summarises instead of

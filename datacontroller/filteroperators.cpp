@@ -214,8 +214,11 @@ bool TcxFilterInListOperator::GetCustomValueExpression(const Variant& value, std
 }
 
 void TcxFilterInListOperator::PrepareDisplayValue(std::string& text) {
+  // A condition made in code may come without a display text: its values
+  // show instead.
   Variant value;
-  cxFilterListValueFromText(text, value);
+  if (Trim(text).empty()) value = CriteriaItem()->Value();
+  else cxFilterListValueFromText(text, value);
   cxFilterListValueToText(value, text);
 }
 

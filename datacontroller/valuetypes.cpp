@@ -19,6 +19,7 @@ template <class T> T Load(const void* data) {
 }
 template <class T> void Store(void* data, T value) { std::memcpy(data, &value, sizeof value); }
 template <class T> int Sign(T a, T b) { return a < b ? -1 : b < a ? 1 : 0; }
+int Sign(double a, double b) { return cxCompareFloats(a, b); }
 
 // Pointer slots of the holder types.
 template <class T> T* Holder(const void* data) { return Load<T*>(data); }

@@ -1,6 +1,7 @@
 // Variant ordering, tests, arrays and the tagged variant encoding.
 #include "datacontroller/variants.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -40,6 +41,11 @@ template <class T> T ReadPlain(TStream& stream) {
   return value;
 }
 template <class T> void WritePlain(TStream& stream, T value) { stream.WriteBuffer(&value, sizeof value); }
+
+bool IsNaN(const Variant& v) {
+  const TVarType type = VarType(v) & varTypeMask;
+  return (type == varDouble || type == varSingle || type == varDate) && std::isnan(v.AsDouble());
+}
 
 int CompareArrays(const Variant& v1, const Variant& v2) {
   const int h1 = VarArrayHighBound(v1, 1), h2 = VarArrayHighBound(v2, 1);
@@ -179,12 +185,22 @@ void WriteTagged(TStream& stream, const Variant& value) {
 
 // --- ordering and tests -----------------------------------------------------------
 
+int cxCompareFloats(double a, double b) {
+  const bool nan1 = std::isnan(a), nan2 = std::isnan(b);
+  if (nan1 || nan2) return nan1 == nan2 ? 0 : nan1 ? 1 : -1;
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
 int cxVarCompare(const Variant& v1, const Variant& v2) {
   const bool a1 = VarIsArray(v1), a2 = VarIsArray(v2);
   if (a1 || a2) {
     if (a1 && a2) return CompareArrays(v1, v2);
     return a1 ? 1 : -1;
   }
+  // A NaN is unordered for the platform's comparisons, which would answer
+  // "greater" both ways round: it goes after every other single value.
+  const bool nan1 = IsNaN(v1), nan2 = IsNaN(v2);
+  if (nan1 || nan2) return nan1 == nan2 ? 0 : nan1 ? 1 : -1;
   try {
     if (v1 == v2) return 0;
     if (VarIsNull(v1)) return -1;

@@ -20,6 +20,10 @@ class TStream;
 // compare (a text and a number) order by their type codes, so the ordering
 // stays consistent whichever side is asked first.
 int cxVarCompare(const Variant& v1, const Variant& v2);
+// The order of two floating-point numbers (dates included): a NaN comes
+// after every number and equals another NaN, so that sorts and searches
+// keep one consistent order.
+int cxCompareFloats(double a, double b);
 bool cxVarCompareEquals(const Variant& v1, const Variant& v2);
 // Equality where a Boolean on either side compares as its text ("True").
 bool cxVarEquals(const Variant& v1, const Variant& v2);

@@ -1,6 +1,9 @@
 // Proportional width distribution.
 #include "lookandfeel/autowidth.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "lookandfeel/lookandfeel_internal.h"
@@ -24,16 +27,25 @@ TcxAutoWidthItem* TcxAutoWidthObject::GetItem(int index) const {
   return FItems[static_cast<size_t>(index)].get();
 }
 
-int TcxAutoWidthObject::GetWidth() const {
-  int result = 0;
+int64_t TcxAutoWidthObject::GetWidth() const {
+  int64_t result = 0;
   for (const auto& item : FItems) result += item->NaturalWidth;
   return result;
 }
 
-void TcxAutoWidthObject::Calculate() {
+namespace {
 
-  int spaceLeft = AvailableSpace;
-  int widthLeft = GetWidth();
+int ToWidth(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+// Sums of widths run in 64 bits: the natural widths of many wide items
+// (grid columns, say) need not fit an int together.
+void TcxAutoWidthObject::Calculate() {
+  int64_t spaceLeft = AvailableSpace;
+  int64_t widthLeft = GetWidth();
   for (const auto& item : FItems)
     if (item->IsFixed) {
       item->ResultWidth = item->NaturalWidth;
@@ -43,14 +55,15 @@ void TcxAutoWidthObject::Calculate() {
   bool lastPass = false;
   bool pinned;
   do {
-    int space = spaceLeft;
-    int total = widthLeft;
-    int accumulated = 0;
+    int64_t space = spaceLeft;
+    int64_t total = widthLeft;
+    int64_t accumulated = 0;
     pinned = false;
     for (const auto& item : FItems) {
       if (item->ResultWidth != -1) continue;
-      // MulDiv guards the zero total that natural widths of 0 leave.
-      int share = lookandfeel_internal::cxMulDiv(accumulated + item->NaturalWidth, space, total) - lookandfeel_internal::cxMulDiv(accumulated, space, total);
+      // The zero total that natural widths of 0 leave gives shares of 0.
+      int share = ToWidth(lookandfeel_internal::cxMulDiv64(accumulated + item->NaturalWidth, space, total) -
+                          lookandfeel_internal::cxMulDiv64(accumulated, space, total));
       if (lastPass) {
         item->ResultWidth = share;
       } else if (item->MinimumWidth >= share) {

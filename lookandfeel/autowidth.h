@@ -2,6 +2,7 @@
 // stretched to a given width, with fixed items and minimum widths.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,8 @@ public:
   int GetCount() const { return static_cast<int>(FItems.size()); }
   // Raises EListError for an index out of range.
   TcxAutoWidthItem* GetItem(int index) const;
-  // The sum of the natural widths.
-  int GetWidth() const;
+  // The sum of the natural widths, in 64 bits.
+  int64_t GetWidth() const;
   // Shares AvailableSpace in proportion to the natural widths with
   // cumulative rounding: fixed items keep their width, an item whose share
   // would not exceed its minimum is pinned at the minimum and the rest is

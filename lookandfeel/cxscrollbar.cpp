@@ -108,9 +108,7 @@ void TcxScrollBar::SetLookAndFeel(TcxLookAndFeel* value) { FLookAndFeel->Assign(
 
 void TcxScrollBar::SetScrollParams(int min, int max, int position, int pageSize, bool redraw) {
   if (max < min || max < pageSize)
-    throw EInvalidOperation(cxGetResourceString(scxScrollBarPropertyOutOfRange) + ": Min " + std::to_string(min) +
-                            ", Max " + std::to_string(max) + ", PageSize " + std::to_string(pageSize) + " of '" +
-                            Name() + "'");
+    throw EInvalidOperation(cxGetResourceString(scxScrollBarPropertyOutOfRange));
   redraw = redraw && HandleAllocated();
   position = std::clamp(position, min, max);
   if (min == FMin && max == FMax && pageSize == FPageSize && position == FPosition) return;

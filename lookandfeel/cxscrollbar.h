@@ -45,8 +45,8 @@ public:
   bool UnlimitedTracking() const { return FUnlimitedTracking; }
   void SetUnlimitedTracking(bool value) { FUnlimitedTracking = value; }
 
-  // Raises EInvalidOperation "Scrollbar property out of range" (naming the
-  // values) for max < min or max < pageSize, changing nothing; a position
+  // Raises EInvalidOperation "Scrollbar property out of range" (the text
+  // alone) for max < min or max < pageSize, changing nothing; a position
   // outside the range is clamped.
   void SetScrollParams(int min, int max, int position, int pageSize, bool redraw = true);
   // One scroll by a code, reported through Scroll first.

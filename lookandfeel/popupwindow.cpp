@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 
 IMPLEMENT_PUBLISHED_CLASS(TcxPopupWindow) {
+  p.Property("Adjustable", &TcxPopupWindow::Adjustable, &TcxPopupWindow::SetAdjustable).Default(true);
   p.Message<&TcxPopupWindow::WMActivate>(WM_ACTIVATE);
   p.Message<&TcxPopupWindow::WMActivateApp>(WM_ACTIVATEAPP);
   p.Message<&TcxPopupWindow::CMVisibleChanged>(CM_VISIBLECHANGED);

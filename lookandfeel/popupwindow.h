@@ -21,6 +21,10 @@ public:
   TcxPopupWindow();
   ~TcxPopupWindow() override;
 
+  // Published; true on creation. Descendants that place or size
+  // themselves read it.
+  bool Adjustable() const { return FAdjustable; }
+  void SetAdjustable(bool value) { FAdjustable = value; }
   bool AutoFitContents() const { return FAutoFitContents; }
   void SetAutoFitContents(bool value) { FAutoFitContents = value; }
   TcxPopupHorzPlacement HorzPlacement() const { return FHorzPlacement; }
@@ -68,6 +72,7 @@ private:
   void WMActivateApp(TMessage& m);
   void CMVisibleChanged(TMessage& m);
 
+  bool FAdjustable = true;
   bool FAutoFitContents = true;
   TcxPopupHorzPlacement FHorzPlacement = phpLeft;
   TcxPopupVertPlacement FVertPlacement = pvpBottom;

@@ -409,8 +409,10 @@ private:
   // The scanner for the current styler and settings; rebuilt at the start
   // of every paint, print and export.
   TLineColorizer& Colorizer(bool rebuild);
-  // Appends one coloured run to the last entry of HtmlLines.
-  void HtmlRun(std::string_view text, const TLineColorState& state);
+  // Appends one coloured run to `entry`, the last entry of HtmlLines
+  // that PaintLine holds while it writes a line (stored back once, so a
+  // line costs time in proportion to its length).
+  void HtmlRun(std::string& entry, std::string_view text, const TLineColorState& state);
   void BuildContextMenu(TPoint screen);
   void CompletionTimerFired(TObject* sender);
   void HintTimerFired(TObject* sender);

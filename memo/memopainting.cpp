@@ -17,6 +17,7 @@ struct TMemoPainter : public TRunSink {
   TAdvCustomMemo* Memo;
   TCanvas* Canvas;
   int Mode;  // 0 screen bitmap, 1 HTML, 2 straight on the canvas
+  std::string* Html = nullptr;  // mode 1: the entry being written; none while HtmlLines is empty
   TRect RunRect;
   int Column = 0;
   int Line;
@@ -29,7 +30,7 @@ struct TMemoPainter : public TRunSink {
     if (text.empty()) return;
     int n = memocolumns::Count(text);
     if (Mode == 1) {
-      Memo->HtmlRun(text, state);
+      if (Html) Memo->HtmlRun(*Html, text, state);
       Column += n;
       return;
     }
@@ -165,8 +166,16 @@ void TAdvCustomMemo::PaintLine(TCanvas* canvas, int line, const TRect& target, i
   // once for the whole paint, so a line need not make a new font handle.
   if (drawOn && mode != 0) drawOn->SetFont(Font());
   std::string text = lines->Strings(line);
+  if (mode == 1) {
+    // The line is written into its entry held here and stored back once.
+    int last = FHtmlLines->Count() - 1;
+    std::string entry = last >= 0 ? FHtmlLines->Strings(last) : std::string();
+    painter.Html = last >= 0 ? &entry : nullptr;
+    Colorizer(false).ColorLine(text, state, painter);
+    if (last >= 0) FHtmlLines->SetStrings(last, entry);
+    return;
+  }
   Colorizer(false).ColorLine(text, state, painter);
-  if (mode == 1) return;
 
   // The rest of the row, then the wavy underlines.
   drawOn->Brush()->SetStyle(bsSolid);

@@ -60,6 +60,7 @@ void TAdvCustomMemo::InsertChar(char32_t ch) {
   std::string line = lines->Strings(FCaretLine);
   int length = memocolumns::Count(line);
   std::string inserted;
+  std::string replaced;
   bool replace = false;
   if (ch != '\t') {
     memocolumns::PadTo(line, FCaretColumn);
@@ -82,15 +83,20 @@ void TAdvCustomMemo::InsertChar(char32_t ch) {
   {
     TQuiet quiet(this);
     size_t at = memocolumns::ByteOf(line, FCaretColumn);
-    if (replace)
-      line.replace(at, memocolumns::CharBytes(line, at), inserted);
-    else
+    if (replace) {
+      size_t bytes = memocolumns::CharBytes(line, at);
+      replaced = line.substr(at, bytes);
+      line.replace(at, bytes, inserted);
+    } else
       line.insert(at, inserted);
     lines->SetStrings(FCaretLine, line);
     FCaretColumn += memocolumns::Count(inserted);
     CollapseSelection();
   }
-  RecordUndo(NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, inserted));
+  auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, inserted);
+  entry->Overwrite = FOverwrite;
+  entry->Overwritten = std::move(replaced);
+  RecordUndo(entry);
   MakeCaretVisible();
   TextChanged(this);
   ShowCaret(FCaretShown);
@@ -267,7 +273,7 @@ void TAdvCustomMemo::NewLine() {
   FCaretLine = std::clamp(FCaretLine, 0, lines->Count() - 1);
   int originColumn = FCaretColumn, originLine = FCaretLine;
   std::string indent;
-  int stripped = 0;
+  TInsertCharUndo::TSplit split;
   {
     TQuiet quiet(this);
     std::string line = lines->Strings(FCaretLine);
@@ -277,11 +283,13 @@ void TAdvCustomMemo::NewLine() {
       indent.assign(static_cast<size_t>(std::min(spaces, FCaretColumn)), ' ');
     }
     std::string before(memocolumns::Before(line, FCaretColumn));
-    std::string rest(memocolumns::TrimRight(memocolumns::From(line, FCaretColumn)));
+    std::string_view tail = memocolumns::From(line, FCaretColumn);
+    std::string rest(memocolumns::TrimRight(tail));
+    split.Trailing = std::string(tail.substr(rest.size()));
     if (FAutoIndent) {
       size_t blanks = std::min(rest.find_first_not_of(' '), rest.size());
       rest.erase(0, blanks);
-      stripped = static_cast<int>(blanks);
+      split.Leading = static_cast<int>(blanks);
     }
     lines->SetStrings(FCaretLine, before);
     lines->InsertExpanded(FCaretLine + 1, indent + rest);
@@ -292,7 +300,7 @@ void TAdvCustomMemo::NewLine() {
     CollapseSelection();
   }
   auto* entry = NewUndo<TInsertCharUndo>(originColumn, originLine, FCaretColumn, FCaretLine, "\r" + indent);
-  entry->StrippedBlanks.push_back(stripped);
+  entry->Splits.push_back(std::move(split));
   RecordUndo(entry);
   MakeCaretVisible();
   TextChanged(this);

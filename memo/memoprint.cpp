@@ -136,8 +136,8 @@ std::string HtmlEscape(std::string_view text) {
 
 } // namespace
 
-void TAdvCustomMemo::HtmlRun(std::string_view text, const TLineColorState& state) {
-  if (FHtmlLines->Count() == 0 || text.empty()) return;
+void TAdvCustomMemo::HtmlRun(std::string& entry, std::string_view text, const TLineColorState& state) {
+  if (text.empty()) return;
   TColor fore, back;
   TFontStyles style;
   ChooseRunColours(state, fore, back, style);
@@ -150,16 +150,12 @@ void TAdvCustomMemo::HtmlRun(std::string_view text, const TLineColorState& state
   if (style.Contains(fsUnderline)) styleText += "text-decoration:'underline';";
   std::string tag = "<FONT style=\"background-color: " + HtmlColor(back) + ";color:" + HtmlColor(fore) + ";" +
                     styleText + "\">";
-  int last = FHtmlLines->Count() - 1;
-  std::string entry = FHtmlLines->Strings(last);
-  if (tag == FHtmlOpenTag)
-    entry += escaped;
-  else if (!FHtmlOpenTag.empty())
-    entry += "</FONT>" + tag + escaped;
-  else
-    entry += tag + escaped;
-  FHtmlLines->SetStrings(last, entry);
-  FHtmlOpenTag = tag;
+  if (tag != FHtmlOpenTag) {
+    if (!FHtmlOpenTag.empty()) entry += "</FONT>";
+    entry += tag;
+    FHtmlOpenTag = std::move(tag);
+  }
+  entry += escaped;
 }
 
 std::string TAdvCustomMemo::HtmlDocument() {

@@ -5,6 +5,7 @@
 
 #include "memo/memo.h"
 #include "memo/memocolumns.h"
+#include "platform/rtl/scopeexit.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/rtl/strings.h"
 
@@ -36,49 +37,47 @@ void CaretTo(TAdvCustomMemo* memo, int column, int line) {
 
 bool TInsertCharUndo::Append(TUndo* newer) {
   auto* n = dynamic_cast<TInsertCharUndo*>(newer);
-  if (!n || n->OriginColumn != EndColumn || n->OriginLine != EndLine) return false;
+  if (!n || n->Overwrite != Overwrite || n->OriginColumn != EndColumn || n->OriginLine != EndLine) return false;
   Text += n->Text;
-  StrippedBlanks.insert(StrippedBlanks.end(), n->StrippedBlanks.begin(), n->StrippedBlanks.end());
+  Splits.insert(Splits.end(), n->Splits.begin(), n->Splits.end());
+  Overwritten += n->Overwritten;
   EndColumn = n->EndColumn;
   EndLine = n->EndLine;
   return true;
 }
 
+// The inserted text is the span from the origin to the end: whatever caret
+// moves did to trailing blanks since, removing that span (the first line
+// padded to the origin) gives back the text before, and what the edit
+// replaced or took away goes back in.
 void TInsertCharUndo::Undo() {
-  std::vector<char32_t> chars = CodePoints(Text);
-  size_t breaks = static_cast<size_t>(std::count(chars.begin(), chars.end(), U'\r'));
-  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
-    int column = Memo->CaretColumn();
-    std::string line = Memo->CaretLine() < Memo->ActiveLines()->Count()
-                           ? Memo->ActiveLines()->Strings(Memo->CaretLine())
-                           : std::string();
-    char32_t left = column > 0 ? memocolumns::At(line, column - 1) : 0;
-    if (*it == '\r') {
-      --breaks;
-      // A line left blank by the break may have lost its indent to a caret
-      // move since; the break is undone all the same.
-      if (column != 0 && memocolumns::TrimRight(memocolumns::Before(line, column)).empty()) {
-        Memo->SetCaretColumn(0);
-        column = 0;
-      }
-      if (column != 0) continue;
-      Memo->BackspaceChar();
-      // The blanks the split took away go back where the lines join.
-      int blanks = breaks < StrippedBlanks.size() ? StrippedBlanks[breaks] : 0;
-      if (blanks > 0) {
-        TAdvMemoStrings* lines = Memo->ActiveLines();
-        std::string joined = lines->Strings(Memo->CaretLine());
-        memocolumns::PadTo(joined, Memo->CaretColumn());
-        joined.insert(memocolumns::ByteOf(joined, Memo->CaretColumn()), static_cast<size_t>(blanks), ' ');
-        lines->SetStrings(Memo->CaretLine(), joined);
-      }
-    } else if (column > 0 && *it == left) {
-      Memo->BackspaceChar();
-    }
+  Memo->SetSelection({OriginColumn, OriginLine}, {EndColumn, EndLine});
+  Memo->DeleteSelection(true);
+  Memo->CollapseSelection();
+  if (!Overwritten.empty()) Memo->InsertText(Overwritten);
+  if (Splits.empty()) return;
+  // Each break took its blanks from the remainder of the line, which now
+  // follows the origin again: leading blanks go before it, and the
+  // trailing ones after it, the last break's first.
+  int leading = 0;
+  std::string trailing;
+  for (auto it = Splits.rbegin(); it != Splits.rend(); ++it) {
+    leading += it->Leading;
+    trailing += it->Trailing;
   }
+  TAdvMemoStrings* lines = Memo->ActiveLines();
+  std::string line = lines->Strings(OriginLine);
+  memocolumns::PadTo(line, OriginColumn);
+  line.insert(memocolumns::ByteOf(line, OriginColumn), static_cast<size_t>(leading), ' ');
+  line += trailing;
+  lines->SetStrings(OriginLine, line);
 }
 
 void TInsertCharUndo::Redo() {
+  // Typed again in the mode of the edit; the memo's own mode comes back.
+  bool overwrite = Memo->Overwrite();
+  Memo->SetOverwrite(Overwrite);
+  TScopeExit restore([&] { Memo->SetOverwrite(overwrite); });
   size_t breaks = 0;
   for (char32_t c : CodePoints(Text)) {
     if (c != '\r') {
@@ -88,7 +87,7 @@ void TInsertCharUndo::Redo() {
     // Redo runs without auto-indent: the blanks it took from the split part
     // are taken again here, and the indent follows as typed characters.
     Memo->NewLine();
-    int blanks = breaks < StrippedBlanks.size() ? StrippedBlanks[breaks] : 0;
+    int blanks = breaks < Splits.size() ? Splits[breaks].Leading : 0;
     ++breaks;
     if (blanks <= 0) continue;
     TAdvMemoStrings* lines = Memo->ActiveLines();
@@ -112,6 +111,10 @@ bool TDeleteCharUndo::Append(TUndo* newer) {
 }
 
 void TDeleteCharUndo::Undo() {
+  // The characters go back in insert mode, whatever the memo's mode.
+  bool overwrite = Memo->Overwrite();
+  Memo->SetOverwrite(false);
+  TScopeExit restore([&] { Memo->SetOverwrite(overwrite); });
   for (char32_t c : CodePoints(Text)) {
     if (!Backspace) CaretTo(Memo, OriginColumn, OriginLine);
     if (c == '\r')

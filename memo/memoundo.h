@@ -32,9 +32,20 @@ public:
 class TInsertCharUndo : public TUndo {
   DECLARE_CLASS(TInsertCharUndo, TUndo)
 public:
-  // For each line break of Text, in order: the leading blanks auto-indent
-  // took from the line it split off, which undo puts back.
-  std::vector<int> StrippedBlanks;
+  // What a line break took from the part it split off, which undo puts
+  // back: the leading blanks auto-indent removed and the trailing blanks
+  // (and control characters) every break drops.
+  struct TSplit {
+    int Leading = 0;
+    std::string Trailing;
+  };
+  // One per line break of Text, in order.
+  std::vector<TSplit> Splits;
+  // Typed in overwrite mode: redo types again in that mode.
+  bool Overwrite = false;
+  // The characters overwritten, one for each of the first characters of
+  // Text (characters typed past the line's end replaced nothing).
+  std::string Overwritten;
   bool Append(TUndo* newer) override;
   void Undo() override;
   void Redo() override;

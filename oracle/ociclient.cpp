@@ -109,6 +109,22 @@ std::string ReadPath() {
 
 void WritePath(const std::string& value) { SetEnvironmentVariableW(L"PATH", Utf8ToWide(value).c_str()); }
 
+// The entry LoadClient puts in front of PATH for a home chosen among
+// several; empty when it puts none.
+std::string HomePathEntry(const TOCIClientState& s) {
+  return s.HomeCount > 1 && !s.HomeDirectory.empty() ? s.HomeDirectory + "\\bin;" : std::string();
+}
+
+// Takes the first occurrence of `entry` out of PATH again.
+void RemoveFromPath(const std::string& entry) {
+  if (entry.empty()) return;
+  std::string path = ReadPath();
+  size_t at = path.find(entry);
+  if (at == std::string::npos) return;
+  path.erase(at, entry.size());
+  WritePath(path);
+}
+
 void* LoadLibraryAltered(const std::string& path) {
   return LoadLibraryExW(Utf8ToWide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
@@ -284,19 +300,23 @@ void DetectClient() {
 void LoadClient() {
   TOCIClientState& s = OCIClient();
   DetectClient();
-  if (s.HomeCount > 1 && !s.HomeDirectory.empty()) WritePath(s.HomeDirectory + "\\bin;" + ReadPath());
+  const std::string entry = HomePathEntry(s);
+  if (!entry.empty()) WritePath(entry + ReadPath());
   s.ClientLibraryHandle = LoadLibraryAltered(s.ClientLibraryPath);
   if (s.HasLevel(clOCI9)) s.Client9LibraryHandle = LoadLibraryAltered(s.Client9LibraryPath);
-  if (!s.ClientLibraryHandle) {
-    std::string path = s.ClientLibraryPath;
-    s.ClientLibraryPath.clear();
-    throw Exception("Cannot load OCI DLL: " + path);
-  }
-  if (s.HasLevel(clOCI9) && !s.Client9LibraryHandle) {
-    std::string path = s.Client9LibraryPath;
-    s.Client9LibraryPath.clear();
-    throw Exception("Cannot load OCIClient9 DLL: " + path);
-  }
+  // A load that failed leaves PATH as it found it: every retry would put
+  // the home in front once more.
+  auto fail = [&](std::string& path, const char* what) {
+    RemoveFromPath(entry);
+    if (s.ClientLibraryHandle) FreeLibrary(static_cast<HMODULE>(s.ClientLibraryHandle));
+    if (s.Client9LibraryHandle) FreeLibrary(static_cast<HMODULE>(s.Client9LibraryHandle));
+    s.ClientLibraryHandle = s.Client9LibraryHandle = nullptr;
+    std::string reported = path;
+    path.clear();
+    throw Exception(what + reported);
+  };
+  if (!s.ClientLibraryHandle) fail(s.ClientLibraryPath, "Cannot load OCI DLL: ");
+  if (s.HasLevel(clOCI9) && !s.Client9LibraryHandle) fail(s.Client9LibraryPath, "Cannot load OCIClient9 DLL: ");
   BindGroups(s);
 }
 
@@ -351,15 +371,7 @@ void UnloadClient() {
   TOCIClientState& s = OCIClient();
   FinishEnvironment();
   s.EnvironmentReady = false;
-  if (s.HomeCount > 1 && !s.HomeDirectory.empty()) {
-    std::string path = ReadPath();
-    std::string added = s.HomeDirectory + "\\bin;";
-    size_t at = path.find(added);
-    if (at != std::string::npos) {
-      path.erase(at, added.size());
-      WritePath(path);
-    }
-  }
+  RemoveFromPath(HomePathEntry(s));
   if (s.ClientLibraryHandle) FreeLibrary(static_cast<HMODULE>(s.ClientLibraryHandle));
   if (s.Client9LibraryHandle) FreeLibrary(static_cast<HMODULE>(s.Client9LibraryHandle));
   s.ClientLibraryHandle = nullptr;

@@ -814,7 +814,15 @@ void TOCICommand::Execution() {
   if (StatementKind == skSelect && CurrentCursor->ScrollableCursor) mode = OCI_STMT_SCROLLABLE_READONLY;
   else if (commitOnSuccess) mode = OCI_COMMIT_ON_SUCCESS;
   sword result = InternalExecute(mode);
-  LastRowId = RowIdAfterExecute ? GetRowId() : std::string();
+  // The statement has run (and may be committed): a ROWID that cannot be
+  // read leaves LastRowId empty rather than report it as failed.
+  LastRowId.clear();
+  if (RowIdAfterExecute) {
+    try {
+      LastRowId = GetRowId();
+    } catch (const Exception&) {
+    }
+  }
   if (result != 0) {
     if (CommandCallStyle == clOCI8) LongPieces8(result);
     else LongPieces7(result);
@@ -1201,17 +1209,9 @@ std::string TOCICommand::GetRowId() {
     return RowIdText(parts);
   }
   if (CommandCallStyle != clOCI8) RaiseError("OCI is not inizialized");
-  // The 8.0 and 8.1 descriptors have private layouts of their clients; a
-  // client of those levels that exports OCIRowidToChar is asked for the
-  // text all the same, any other cannot give it.
-  auto rowidToChar = OCI.OCIRowidToChar;
-  if (!OCIClient().HasLevel(clOCI9)) {
-    FARPROC address = OCIClient().ClientLibraryHandle
-                          ? GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "OCIRowidToChar")
-                          : nullptr;
-    if (!address) throw Exception("Data type is not supported.");
-    rowidToChar = reinterpret_cast<decltype(rowidToChar)>(reinterpret_cast<void*>(address));
-  }
+  // Clients before 9.x have no OCIRowidToChar: their descriptors hold the
+  // ROWID in a form of each generation, read here.
+  const uint8_t level = OCIClient().ClientVersionLevel;
   TConnectionLock connectionLock(*Connection());
   OCIRowid* rowid = nullptr;
   Check(OCI.OCIDescriptorAlloc(Connection()->GetEnvironmentHandle(), reinterpret_cast<void**>(&rowid),
@@ -1222,10 +1222,21 @@ std::string TOCICommand::GetRowId() {
                                   OCI_ATTR_ROWID, ErrorHandle);
     if (status != OCI_NO_DATA) {
       Check(status);
-      OraText buffer[4000];
-      ub2 length = sizeof buffer;
-      Check(rowidToChar(rowid, buffer, &length, ErrorHandle));
-      text.assign(reinterpret_cast<const char*>(buffer), length);
+      const char* data = reinterpret_cast<const char*>(rowid) + OCI_ROWID_DATA_OFFSET;
+      if (level == 2) {
+        OCIRowidData80 image;
+        std::memcpy(&image, data, sizeof image);
+        text = RowIdText80(image);
+      } else if (level == 3) {
+        OCIRowidData81 image;
+        std::memcpy(&image, data, sizeof image);
+        text = RowIdText81(image);
+      } else {
+        OraText buffer[4000];
+        ub2 length = sizeof buffer;
+        Check(OCI.OCIRowidToChar(rowid, buffer, &length, ErrorHandle));
+        text.assign(reinterpret_cast<const char*>(buffer), length);
+      }
     }
   } catch (...) {
     OCI.OCIDescriptorFree(rowid, OCI_DTYPE_ROWID);

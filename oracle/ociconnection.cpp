@@ -37,6 +37,18 @@ int NlsIndexOf(int prop) {
 
 } // namespace
 
+std::string BannerVersion(const std::string& banner) {
+  // The whole number in front of the first dot: "Release 10.2.0.1.0" is
+  // version 10, not 0.
+  size_t dot = banner.find('.');
+  if (dot == std::string::npos) return {};
+  size_t start = dot;
+  while (start > 0 && banner[start - 1] >= '0' && banner[start - 1] <= '9') --start;
+  size_t blank = banner.find(' ', dot);
+  if (start == dot || blank == std::string::npos) return {};
+  return banner.substr(start, blank - start);
+}
+
 int CompareVersions(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
@@ -402,12 +414,7 @@ std::string TOCIConnection::ServerVersion() {
       throw;
     }
     Unlock();
-    std::string text = reinterpret_cast<const char*>(banner);
-    size_t dot = text.find('.');
-    if (dot != std::string::npos && dot > 0) {
-      size_t blank = text.find(' ', dot);
-      if (blank != std::string::npos) ServerVersionText = text.substr(dot - 1, blank - dot + 1);
-    }
+    ServerVersionText = BannerVersion(reinterpret_cast<const char*>(banner));
   } else if (FConnected) {
     TOCICommand* command = InternalCommand();
     command->SetSQL("begin SELECT Version INTO :Result FROM SYS.PRODUCT_COMPONENT_VERSION WHERE "
@@ -500,6 +507,11 @@ uint16_t TOCIConnection::GetMaxStringSize() {
   return MaxStringSize;
 }
 
+std::string TOCIConnection::NlsValue(int index) {
+  if (NlsParams[index].Value.empty()) ReadSessionParameters();
+  return NlsParams[index].Value;
+}
+
 void TOCIConnection::SetNlsValue(int index, const std::string& value) {
   TNlsSessionParam& p = NlsParams[index];
   if (p.Value != value) p.Value = value;
@@ -550,8 +562,7 @@ bool TOCIConnection::SetProp(int prop, const Variant& value) {
 bool TOCIConnection::GetProp(int prop, Variant& value) {
   int nls = NlsIndexOf(prop);
   if (nls >= 0) {
-    if (NlsParams[nls].Value.empty()) ReadSessionParameters();
-    value = NlsParams[nls].Value;
+    value = NlsValue(nls);
     return true;
   }
   switch (prop) {

@@ -85,6 +85,9 @@ public:
   void ReadSessionParameters();
   void SetSessionParameter(const std::string& name, const std::string& value);
   const TNlsSessionParam& NlsParam(int index) const { return NlsParams[index]; }
+  // The parameter's value; read from the session first while it is empty
+  // and the connection is connected.
+  std::string NlsValue(int index);
   uint16_t GetMaxStringSize();
   uint16_t GetCharLength() const { return CharLength; }
   uint16_t GetCharsetId() const { return CharsetId; }

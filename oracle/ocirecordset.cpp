@@ -3,6 +3,7 @@
 // fetch-all.
 #include "oracle/ocirecordset.h"
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -74,11 +75,40 @@ int FormatLength(const std::string& formatText, bool timeStamp) {
   return length;
 }
 
+// A DATE the platform's date-time cannot hold (a year before 1, or bytes
+// no date has) is kept in its slot as a quiet NaN carrying the DATE's
+// bytes: the row stays readable, and only reading that value fails,
+// naming the date. Bit 50 tells it from any NaN arithmetic could make.
+constexpr uint64_t kUnreadableDateTag = 0x7FFC000000000000ull;
+constexpr uint64_t kUnreadableDateMask = 0xFFFC000000000000ull;
+
+double UnreadableDate(const uint8_t* d) {
+  uint64_t bits = kUnreadableDateTag;
+  for (int i = 0; i < 4; ++i) bits |= uint64_t(d[i]) << (8 * i);
+  // The time bytes of any date are below 64.
+  for (int i = 0; i < 3; ++i) bits |= uint64_t(std::min<uint8_t>(d[4 + i], 63)) << (32 + 6 * i);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The text of a DATE kept by UnreadableDate; empty for any other value.
+std::string UnreadableDateText(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if ((bits & kUnreadableDateMask) != kUnreadableDateTag) return {};
+  auto byte = [bits](int shift, int width) { return static_cast<int>((bits >> shift) & ((1u << width) - 1)); };
+  const int year = (byte(0, 8) - 100) * 100 + (byte(8, 8) - 100);
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%04d-%02d-%02d %02d:%02d:%02d", year < 0 ? "-" : "", year < 0 ? -year : year,
+                byte(16, 8), byte(24, 8), byte(32, 6) - 1, byte(38, 6) - 1, byte(44, 6) - 1);
+  return text;
+}
+
 // The 7-byte Oracle DATE form as the date-time a record slot holds, the
 // value the store's own conversion from milliseconds gives, worked out in
 // whole numbers without the platform's calendar calls (a fetch makes one a
-// row and column). Values EncodeDate or EncodeTime refuse are passed to
-// them for their error.
+// row and column).
 TDateTime OracleDateToDateTime(const uint8_t* d) {
   const int year = (d[0] - 100) * 100 + (d[1] - 100);
   const int month = d[2], day = d[3];
@@ -86,9 +116,8 @@ TDateTime OracleDateToDateTime(const uint8_t* d) {
   const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
       day > kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
-    EncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
-  if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60)
-    EncodeTime(static_cast<uint16_t>(d[4] - 1), static_cast<uint16_t>(d[5] - 1), static_cast<uint16_t>(d[6] - 1), 0);
+    return UnreadableDate(d);
+  if (d[4] < 1 || d[4] > 24 || d[5] < 1 || d[5] > 60 || d[6] < 1 || d[6] > 60) return UnreadableDate(d);
   // Days of the proleptic Gregorian calendar from 1899-12-30, the zero of
   // a date-time: March-based years put the leap day at a year's end.
   const int y = year - (month <= 2 ? 1 : 0);
@@ -575,10 +604,7 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
       return;
     case SQLT_DAT:
       if (fieldsAsString) {
-        std::string format = UpperCase(connection.NlsParam(TOCIConnection::NlsDateFormat).Value);
-        int length = static_cast<int>(format.size());
-        if (format.find("MONTH") != std::string::npos) length += 7;
-        if (format.find("DAY") != std::string::npos) length += 9;
+        const int length = FormatLength(connection.NlsValue(TOCIConnection::NlsDateFormat), false);
         f.DataType = dtString;
         f.Length = static_cast<uint16_t>(length);
         f.Size = static_cast<uint16_t>(length + 1);
@@ -631,9 +657,8 @@ void TOCIRecordSet::SetFieldType(TOCIFieldDesc& f, ub2 oraType, int dataSize, in
         else if (oraType == SQLT_INTERVAL_DS)
           length = precision + scale + 11;
         else
-          length = FormatLength(connection.NlsParam(oraType == SQLT_TIMESTAMP_TZ ? TOCIConnection::NlsTimeStampTZFormat
-                                                                                 : TOCIConnection::NlsTimeStampFormat)
-                                    .Value,
+          length = FormatLength(connection.NlsValue(oraType == SQLT_TIMESTAMP_TZ ? TOCIConnection::NlsTimeStampTZFormat
+                                                                                 : TOCIConnection::NlsTimeStampFormat),
                                 true);
         f.DataType = dtString;
         f.Length = static_cast<uint16_t>(length);
@@ -901,8 +926,20 @@ void TOCIRecordSet::AddRecords(int count) {
     }
     throw;
   }
-  for (PItemHeader item : added)
-    if (!OmitRecord(item)) ++FRecordCount;
+  // Shown records are numbered on from the last shown one before them;
+  // hidden ones take no number.
+  const bool mayOmit = MayOmit();
+  int32_t order = 0;
+  if (mayOmit && !added.empty()) {
+    PItemHeader before = BlockMan().Prev(added.front());
+    while (before && OmitRecord(before)) before = BlockMan().Prev(before);
+    order = before ? before->Order : 0;
+  }
+  for (PItemHeader item : added) {
+    if (mayOmit && OmitRecord(item)) continue;
+    ++FRecordCount;
+    if (mayOmit) item->Order = ++order;
+  }
   FLongValues.clear();
 }
 
@@ -1401,8 +1438,21 @@ void TOCIRecordSet::SetNull(int fieldNo, void* recBuf, bool value) {
     static_cast<TOraObject*>(object)->SetIsNull(value);
 }
 
+void TOCIRecordSet::CheckReadableDate(TFieldDesc* field, void* recBuf) {
+  if (field->DataType != dtDateTime || field->HasParent()) return;
+  const std::string text = UnreadableDateText(LoadSlot<double>(Slot(field, recBuf)));
+  if (!text.empty())
+    throw EConvertError("Field " + field->Name + ": date " + text + " is out of the supported range (years 1 to 9999)");
+}
+
+void TOCIRecordSet::GetFieldData(TFieldDesc* field, void* recBuf, void* dest) {
+  CheckReadableDate(field, recBuf);
+  TCRRecordSet::GetFieldData(field, recBuf, dest);
+}
+
 Variant TOCIRecordSet::GetFieldAsVariant(int fieldNo, void* recBuf) {
   TFieldDesc* desc = Fields().Items(fieldNo - 1);
+  if (!GetNull(fieldNo, recBuf)) CheckReadableDate(desc, recBuf);
   if (desc->HasParent() || !IsValueObjectType(desc->DataType)) return TCRRecordSet::GetFieldAsVariant(fieldNo, recBuf);
   if (GetNull(fieldNo, recBuf)) return Null();
   TSharedObject* object = LoadSlot<TSharedObject*>(Slot(desc, recBuf));
@@ -1539,6 +1589,12 @@ bool TOCIRecordSet::GetEOF() {
     }
     FFetchEvent.WaitForChange(seen);
   }
+}
+
+bool TOCIRecordSet::FilterUpdated() {
+  // A background fetch links records meanwhile.
+  std::lock_guard<std::recursive_mutex> linkLock(FLinkLock);
+  return TCRRecordSet::FilterUpdated();
 }
 
 int32_t TOCIRecordSet::GetRecordCount() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dataaccess/backend/recordset.h"
+#include "dataaccess/store/linkingstore.h"
 #include "oracle/ocicommand.h"
 
 class TOCIConnection;
@@ -51,7 +52,7 @@ private:
 constexpr int prAutoClose = 55;
 constexpr int prDeferredLobRead = 61;
 
-class TOCIRecordSet : public TCRRecordSet {
+class TOCIRecordSet : public TCRRecordSet, public TLinkingStore {
   DECLARE_CLASS(TOCIRecordSet, TCRRecordSet)
 public:
   TOCIRecordSet();
@@ -96,6 +97,9 @@ public:
   // waits for the next block. Rows are linked into the list under a lock
   // that the reading operations below take as well.
   bool GetEOF() override;
+  bool FilterUpdated() override;
+  void LockLinks() override { FLinkLock.lock(); }
+  void UnlockLinks() override { FLinkLock.unlock(); }
   int32_t GetRecordCount() override;
   void SetToBegin() override;
   void GetRecord(void* recBuf) override;
@@ -125,6 +129,9 @@ public:
   // An object column is null when its object is.
   bool GetNull(int fieldNo, void* recBuf) override;
   void SetNull(int fieldNo, void* recBuf, bool value) override;
+  // A DATE outside the platform's range raises EConvertError naming the
+  // field and the date; the record's other values read as usual.
+  void GetFieldData(TFieldDesc* field, void* recBuf, void* dest) override;
   Variant GetFieldAsVariant(int fieldNo, void* recBuf) override;
 
   bool AutoClose() const { return FAutoClose; }
@@ -135,6 +142,8 @@ public:
   int FetchCalls() const { return FFetchCalls; }
 
 private:
+  // Raises for a DATE field whose slot holds a date the platform cannot.
+  void CheckReadableDate(TFieldDesc* field, void* recBuf);
   // The command kind: rows from a SELECT, a foreign cursor already executed
   // or a PL/SQL block with a result cursor; none from anything else.
   uint8_t DetectCommandType();

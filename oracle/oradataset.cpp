@@ -925,7 +925,7 @@ int TOraDataSet::GetRecCount() {
     const int code = parser.GetNext(token);
     if (code != lxOraSELECT && !(code == tcIdentifier && UpperCase(token) == "WITH")) return 0;
   }
-  const std::string text = "SELECT Count(*) FROM (\r" + SQLSetOrderBy(finalSQL, "") + ")";
+  const std::string text = SQLCountText(finalSQL);
   std::unique_ptr<TCustomDADataSet> counter(session->CreateDataSet());
   counter->SetInternal(true);
   counter->SQL()->SetText(text);

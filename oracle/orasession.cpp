@@ -149,7 +149,7 @@ bool TOraSessionOptions::ConvertEOL() const { return FSession->TCustomDAConnecti
 void TOraSessionOptions::SetConvertEOL(bool value) { FSession->SetConvertEOL(value); }
 
 std::string TOraSessionOptions::DateFormat() const {
-  return Utf8Copy(Connection().NlsParam(TOCIConnection::NlsDateFormat).Value, 40);
+  return ReadText(prNlsDateFormat);
 }
 
 void TOraSessionOptions::SetDateFormat(const std::string& value) {
@@ -158,7 +158,7 @@ void TOraSessionOptions::SetDateFormat(const std::string& value) {
 }
 
 std::string TOraSessionOptions::DateLanguage() const {
-  return Utf8Copy(Connection().NlsParam(TOCIConnection::NlsDateLanguage).Value, 40);
+  return ReadText(prNlsDateLanguage);
 }
 
 void TOraSessionOptions::SetDateLanguage(const std::string& value) {

@@ -2,6 +2,8 @@
 #include "oracle/orasqlmonitor.h"
 
 #include "oracle/oradataset.h"
+#include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/orafields.h"
 #include "oracle/orasession.h"
 #include "platform/rtl/datetime.h"
@@ -24,6 +26,14 @@ const char* const kTypeNames[38] = {
     "Unknown", "VARCHAR", "", "INTEGER", "", "BOOLEAN", "FLOAT", "", "", "DATE", "TIME", "", "", "", "", "BLOB",
     "MEMO", "", "", "", "", "", "CURSOR", "CHAR", "VARCHAR", "INTEGER", "", "ARRAY", "REFERENCE", "DATASET",
     "HUGEBLOB", "HUGECLOB", "VARIANT", "INTERFACE", "DISPATCH", "", "", ""};
+
+// The object type of an object, array, reference or table parameter's
+// value; empty when it has none.
+std::string ObjectTypeName(TDAParam* param) {
+  auto* object = dynamic_cast<TOraObject*>(param->ValueObject());
+  TObjectType* type = object ? object->ObjectType() : nullptr;
+  return type ? type->Name : std::string();
+}
 
 } // namespace
 
@@ -51,6 +61,10 @@ std::string TOraSQLMonitor::GetParamDataType(TDAParam* param) {
     }
     return text;
   };
+  auto suffix = [param] {
+    const std::string typeName = ObjectTypeName(param);
+    return ":" + (typeName.empty() ? std::string("unknown") : typeName);
+  };
   switch (static_cast<int>(type)) {
     case ftIntervalYM: return "INTERVAL_YM";
     case ftIntervalDS: return "INTERVAL_DS";
@@ -67,10 +81,10 @@ std::string TOraSQLMonitor::GetParamDataType(TDAParam* param) {
     case ftBlob: return "BLOB";
     case ftMemo: return "LONG";
     case ftCursor: return "CURSOR";
-    case ftADT: return "OBJECT:unknown";
-    case ftArray: return "ARRAY:unknown";
-    case ftReference: return "Ref:unknown";
-    case ftDataSet: return "TABLE:unknown";
+    case ftADT: return "OBJECT" + suffix();
+    case ftArray: return "ARRAY" + suffix();
+    case ftReference: return "Ref" + suffix();
+    case ftDataSet: return "TABLE" + suffix();
     default: return name;
   }
 }
@@ -80,17 +94,34 @@ std::string TOraSQLMonitor::GetParamValue(TDAParam* param) {
   if (ora && ora->Table()) return "<PL/SQL TABLE[" + std::to_string(ora->Length()) + "]>";
   if (ora && ora->Length() >= 2) return "<ARRAY[" + std::to_string(ora->Length()) + "]>";
   if (param->IsNull()) return "<NULL>";
-  switch (param->DataType()) {
+  switch (static_cast<int>(param->DataType())) {
     case ftDate: return FormatDateTime(FormatSettings().ShortDateFormat, param->AsDateTime());
     case ftBlob:
     case ftMemo: return "<BLOB:" + std::to_string(param->AsString().size()) + ">";
+    case ftOraBlob:
+    case ftOraClob:
+      if (auto* lob = dynamic_cast<TOraLob*>(param->ValueObject())) return "<LOB:" + std::to_string(lob->GetSize()) + ">";
+      break;
+    case ftBFile:
+      if (auto* file = dynamic_cast<TOraFile*>(param->ValueObject()))
+        return "<BFileName('" + file->GetFileDir() + "' ,'" + file->GetFileName() + "')>";
+      break;
     case ftCursor: return "<CURSOR>";
+    case ftADT: return "<OBJECT of " + ObjectTypeName(param) + ">";
+    case ftReference: return "<REF of " + ObjectTypeName(param) + ">";
+    case ftArray:
+    case ftDataSet:
+      if (auto* array = dynamic_cast<TOraArray*>(param->ValueObject()))
+        return (param->DataType() == ftArray ? "<VARRAY[" : "<TABLE[") + std::to_string(array->GetSize()) + "]>";
+      break;
     case ftString:
     case ftDateTime:
     case ftFixedChar:
-    case ftWideString: return "'" + param->AsString() + "'";
-    default: return TCustomDASQLMonitor::GetParamValue(param);
+    case ftWideString:
+    case ftFixedWideChar: return "'" + param->AsString() + "'";
+    default: break;
   }
+  return TCustomDASQLMonitor::GetParamValue(param);
 }
 
 void TOraSQLMonitor::TransactNotice(TOraSession* session, const std::string& text) {

@@ -31,6 +31,23 @@ bool TrackDepth(int code, const std::string& token, int& depth, bool floorAtZero
   return false;
 }
 
+// Whether the last token of `text` is a comment, which would take in a
+// closing bracket written on its line.
+bool EndsInComment(const std::string& text) {
+  TOraParser parser(text.c_str());
+  parser.OmitBlank = true;
+  parser.OmitComment = false;
+  int last = tcEnd;
+  std::string token;
+  for (int code = parser.GetNext(token); code != tcEnd; code = parser.GetNext(token)) last = code;
+  return last == tcComment;
+}
+
+// Whether the text before `at` ends in a blank (or is empty).
+bool SeparatedAt(const std::string& text, int at) {
+  return at <= 0 || static_cast<unsigned char>(text[static_cast<size_t>(at) - 1]) <= ' ';
+}
+
 } // namespace
 
 std::string SQLAddWhere(const std::string& sql, const std::string& condition) {
@@ -40,27 +57,47 @@ std::string SQLAddWhere(const std::string& sql, const std::string& condition) {
   parser.OmitComment = false;
   if (!SkipToSelect(parser)) return sql;
   int depth = 0, previous = tcEnd, stop = -1;
+  // The old condition: from its first character after WHERE to the end of
+  // its last token that is no comment.
+  int conditionStart = -1, conditionEnd = -1;
   bool hasWhere = false;
   std::string token;
   for (;;) {
     const int code = parser.GetNext(token);
     if (code == tcEnd) break;
-    if (!TrackDepth(code, token, depth) && depth == 0) {
-      if (code == kWHERE) {
-        hasWhere = true;
-      } else if (EndsWhereClause(code)) {
-        // With blanks skipped the token's place starts at the blanks before it.
-        stop = parser.GetCurrPos() - static_cast<int>(token.size());
-        break;
-      }
+    const bool paren = TrackDepth(code, token, depth);
+    if (!paren && depth == 0 && code == kWHERE) {
+      hasWhere = true;
+      conditionStart = parser.GetCurrPos();
+      previous = code;
+      continue;
     }
+    if (!paren && depth == 0 && EndsWhereClause(code)) {
+      // With blanks skipped the token's place starts at the blanks before it.
+      stop = parser.GetCurrPos() - static_cast<int>(token.size());
+      break;
+    }
+    if (hasWhere && code != tcComment) conditionEnd = parser.GetCurrPos();
     previous = code;
   }
-  std::string insert = !hasWhere              ? "\rWHERE " + condition + " "
-                       : previous == tcComment ? "\rAND " + condition + " "
-                                               : " AND " + condition + " ";
-  if (stop >= 0) return sql.substr(0, static_cast<size_t>(stop)) + insert + sql.substr(static_cast<size_t>(stop));
-  return Trim(sql) + insert;
+  // Both conditions go in brackets: "A OR B" and "C" must give "(A OR B)
+  // AND (C)", not "A OR B AND C". A closing bracket after a line comment
+  // would be part of the comment: it starts a new line.
+  const std::string added = "(" + condition + (EndsInComment(condition) ? "\r)" : ")");
+  std::string text = sql;
+  if (hasWhere && conditionEnd > conditionStart) {
+    size_t open = static_cast<size_t>(conditionStart);
+    while (open < text.size() && static_cast<unsigned char>(text[open]) <= ' ') ++open;
+    text.insert(static_cast<size_t>(conditionEnd), ")");
+    text.insert(open, "(");
+    if (stop >= 0) stop += 2;
+  }
+  std::string insert;
+  if (!hasWhere) insert = "\rWHERE " + condition + (EndsInComment(condition) ? "\r" : " ");
+  else if (conditionEnd <= conditionStart) insert = " " + added + " ";
+  else insert = (previous == tcComment ? "\rAND " : " AND ") + added + " ";
+  if (stop >= 0) return text.substr(0, static_cast<size_t>(stop)) + insert + text.substr(static_cast<size_t>(stop));
+  return Trim(text) + insert;
 }
 
 std::string SQLSetWhere(const std::string& sql, const std::string& condition) {
@@ -108,6 +145,8 @@ std::string SQLSetWhere(const std::string& sql, const std::string& condition) {
     std::string insert = condition;
     // An empty clause right before the next keyword keeps a blank after it.
     if (hasWhere && static_cast<size_t>(cut) < result.size() && result[static_cast<size_t>(cut)] != ' ') insert += ' ';
+    // "WHERE(A=1)" has no blank after the keyword to keep it apart.
+    if (hasWhere && !SeparatedAt(result, cut)) insert = " " + insert;
     if (!hasWhere) {
       insert = " WHERE " + condition;
       cut = clauseEnd;
@@ -167,6 +206,7 @@ std::string SQLSetOrderBy(const std::string& sql, const std::string& fieldList) 
   if (!fields.empty()) {
     std::string insert = fields;
     if (hasOrder && static_cast<size_t>(cut) < result.size() && result[static_cast<size_t>(cut)] != ' ') insert += ' ';
+    if (hasOrder && !SeparatedAt(result, cut)) insert = " " + insert;
     if (!hasOrder) {
       insert = " ORDER BY " + fields;
       cut = clauseEnd;
@@ -175,6 +215,27 @@ std::string SQLSetOrderBy(const std::string& sql, const std::string& fieldList) 
     result.insert(static_cast<size_t>(cut), insert);
   }
   return result;
+}
+
+std::string SQLCountText(const std::string& sql) {
+  // The row lock clause may not stand inside a sub-query, and neither does
+  // the order matter to a count: both go.
+  std::string body = sql;
+  TOraParser parser(sql.c_str());
+  parser.OmitBlank = true;
+  parser.OmitComment = true;
+  if (SkipToSelect(parser)) {
+    int depth = 0;
+    std::string token;
+    for (int code = parser.GetNext(token); code != tcEnd; code = parser.GetNext(token)) {
+      if (TrackDepth(code, token, depth, true) || depth != 0 || code != kFOR) continue;
+      body.resize(static_cast<size_t>(parser.GetCurrPos()) - token.size());
+      break;
+    }
+  }
+  // The closing bracket on a line of its own: a line comment at the end of
+  // the statement would take it in.
+  return "SELECT Count(*) FROM (\r" + TrimRight(SQLSetOrderBy(body, "")) + "\r)";
 }
 
 std::string SQLGetOrderBy(const std::string& sql) {

@@ -26,6 +26,9 @@ inline std::string SQLDeleteWhere(const std::string& sql) { return SQLSetWhere(s
 // Replaces the top-level ORDER BY list (";" separates like ","), adds one,
 // or with an empty list removes it.
 std::string SQLSetOrderBy(const std::string& sql, const std::string& fields);
+// The statement that counts the rows of the query `sql`: its ORDER BY and
+// FOR UPDATE clauses dropped, the rest wrapped as a sub-query.
+std::string SQLCountText(const std::string& sql);
 // The top-level ORDER BY list and everything after it; empty without one.
 std::string SQLGetOrderBy(const std::string& sql);
 // The tables of the top-level FROM clause (sub-queries are skipped).

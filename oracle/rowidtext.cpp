@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/rtl/exceptions.h"
+
 namespace {
 
 const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -49,4 +51,24 @@ std::string RowIdText(const TRowIdParts& parts) {
 std::string UniversalRowIdText(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return "*";
   return "*" + RowIdDigits(bytes.data() + 1, static_cast<int>(bytes.size()) - 1, 0);
+}
+
+std::string RowIdText80(const OCIRowidData80& data) {
+  return RowIdText(TRowIdParts{data.objectNumber, data.fileNumber, data.blockNumber, data.rowNumber});
+}
+
+std::string RowIdText81(const OCIRowidData81& data) {
+  const int count = data.byteCount;
+  const uint8_t kind = count > 0 ? data.bytes[0] : 0;
+  if (kind == OCI_ROWID81_UNIVERSAL && count <= OCI_ROWID81_MAX_BYTES)
+    return UniversalRowIdText(std::vector<uint8_t>(data.bytes, data.bytes + count));
+  if (kind != OCI_ROWID81_PHYSICAL || count < 13)
+    throw Exception("ROWID descriptor of unknown form: kind " + std::to_string(kind) + ", " + std::to_string(count) +
+                    " bytes");
+  auto big = [&data](int at, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | data.bytes[at + i];
+    return value;
+  };
+  return RowIdText(TRowIdParts{big(1, 4), static_cast<uint16_t>(big(5, 2)), big(7, 4), static_cast<uint16_t>(big(11, 2))});
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ociapi.h"
+
 // The four parts of a physical ROWID.
 struct TRowIdParts {
   uint32_t DataObject = 0;
@@ -21,3 +23,7 @@ std::string RowIdDigits(const uint8_t* bytes, int count, int leadingBits);
 std::string RowIdText(const TRowIdParts& parts);
 // A universal ROWID's bytes (the first one 2): "*" and the rest in base 64.
 std::string UniversalRowIdText(const std::vector<uint8_t>& bytes);
+// The ROWID an 8.0 or 8.1 client left in its descriptor's data, as text.
+// An 8.1 form of an unknown kind or byte count raises Exception.
+std::string RowIdText80(const OCIRowidData80& data);
+std::string RowIdText81(const OCIRowidData81& data);

@@ -28,7 +28,7 @@ if [ ! -f "$DEST/sqlite/sqlite3.c" ]; then
   rm -rf "$tmp"
 fi
 
-# giflib, the baseline of the GIF decoding benchmark (controls/bench). The
+# giflib, the baseline of the GIF decoding benchmark (controls/gif/bench). The
 # benchmark is left out when the source cannot be had, so a failure here
 # does not stop the set-up.
 if [ ! -f "$DEST/giflib/lib/dgif_lib.c" ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up everything (packages, Wine prefix, the OCI substitute with its demo
 # schema, build) and starts the wrapping wizard on the demo schema: server
-# alias "odb", user ODB (password odb).
+# alias "odb", user ODB (password qzvkrul).
 #
 # With a display (DISPLAY set) the wizard opens there in a Wine desktop of
 # its own and the script waits until it is closed. Without one it runs under
@@ -14,7 +14,7 @@ set -euo pipefail
 
 PROGRAM="$BUILD/app/Tarnel.exe"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  echo "Starting the wizard on $DISPLAY (server alias odb, user ODB, password odb)"
+  echo "Starting the wizard on $DISPLAY (server alias odb, user ODB, password qzvkrul)"
   # The build's prefix keeps the null graphics driver for the tests; this
   # desktop uses the X11 driver.
   "$WINE" explorer "/desktop=Tarnel,1024x768,x11" "$PROGRAM" </dev/null

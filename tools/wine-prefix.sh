@@ -1,11 +1,43 @@
 #!/usr/bin/env bash
 # Prepares the build's own Wine prefix: created once, then the null graphics
 # driver (so windows can be created without a display), font replacements
-# for the faces the forms name, and no debugger attaching to crashes. Re-running only re-applies the registry values.
+# for the faces the forms name, Wine's symbol font for the frame buttons,
+# and no debugger attaching to crashes. Re-running only re-applies the
+# registry values and puts back the symbol font if it is missing.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 STAMP="$WINEPREFIX/.tarnel-prefix-v3"
-[ -f "$STAMP" ] && exit 0
+
+# Wine draws the caption buttons of window frames (and menu check marks
+# and arrows) as characters of its symbol font "Marlett"; without it they
+# show as letters ("r", "0", "1"). The font comes with Debian's fonts-wine;
+# installing that package alone was seen to change nothing, while a copy in
+# the prefix's own Fonts folder is loaded by every program. Only this one
+# font is copied: the package's other faces (Tahoma, MS Sans Serif) would
+# take the place of the replacements below.
+install_symbol_font() {
+  local target="$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+  [ -f "$target" ] && return 0
+  local font=/usr/share/wine/fonts/marlett.ttf
+  if [ ! -f "$font" ]; then
+    # Not installed: take the file from the package without installing it.
+    local cache="${TARNEL_THIRD_PARTY:-$HOME/.cache/tarnel-third-party}/fonts-wine"
+    font="$cache/usr/share/wine/fonts/marlett.ttf"
+    if [ ! -f "$font" ]; then
+      mkdir -p "$cache"
+      (cd "$cache" && apt-get download fonts-wine >/dev/null 2>&1) ||
+        { echo "[setup] cannot fetch the package fonts-wine (apt-get download)" >&2; return 1; }
+      dpkg-deb -x "$(ls "$cache"/fonts-wine_*.deb | head -1)" "$cache"
+    fi
+  fi
+  mkdir -p "$(dirname "$target")"
+  cp "$font" "$target"
+}
+
+if [ -f "$STAMP" ]; then
+  install_symbol_font
+  exit 0
+fi
 
 echo "[setup] preparing Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
@@ -26,5 +58,6 @@ reg "$FR" /v "Times New Roman" /d "Liberation Serif"
 # A crashing program ends at once: Wine's debugger would otherwise attach and
 # wait, holding a test run until its time-out.
 DISPLAY= "$WINE" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+install_symbol_font
 "$(dirname "$WINE")/wineserver" -w 2>/dev/null || true
 touch "$STAMP"

@@ -16,7 +16,7 @@
 #include "app/orawizardsession.h"
 #include "app/tests/oraschema.h"
 #include "app/wraprun.h"
-#include "controls/launcher.h"
+#include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
 #include "platform/rtl/files.h"
 #include "platform/controls/platformstartup.h"

@@ -2,6 +2,7 @@
 // on demand, and a record of what was asked and executed.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -18,12 +19,14 @@ public:
   std::string ConnectError;                // raised by Connect when set
   std::set<std::string> FailingListings;   // object types whose listing raises
   std::set<std::string> FailingSources;    // unit names whose source query raises
-  std::map<std::string, std::string> CompileErrors;  // unit name -> error message
+  std::map<std::string, std::string> CompileErrors;  // unit name -> error of its wrapped text
+  std::map<std::string, std::string> ClearCompileErrors;  // unit name -> error of its clear script
 
   bool Connected = false;
   std::vector<std::string> Connects;       // "user/password@server"
   std::vector<std::string> SourceRequests; // unit names asked for
   std::vector<std::string> Executed;       // script texts executed
+  std::function<void()> OnExecute;         // called as each script is executed
 
   void AddUnit(const std::string& type, const std::string& name, std::vector<std::string> rows) {
     Units[{type, name}] = std::move(rows);
@@ -50,7 +53,9 @@ public:
   }
   void ExecuteScript(const std::string& text) override {
     Executed.push_back(text);
-    for (const auto& [name, error] : CompileErrors)
+    if (OnExecute) OnExecute();
+    bool wrapped = text.find("wrapped") != std::string::npos;
+    for (const auto& [name, error] : wrapped ? CompileErrors : ClearCompileErrors)
       if (text.find(name) != std::string::npos) throw std::runtime_error(error);
   }
 };

@@ -3,6 +3,7 @@
 // help, and a run started from the last step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,10 @@
 #include "app/tests/oraschema.h"
 #include "app/detailtextform.h"
 #include "app/wizardform.h"
-#include "controls/checktree.h"
-#include "controls/framedlistview.h"
-#include "controls/helprouter.h"
-#include "controls/rzlabel.h"
+#include "controls/framed/checktree.h"
+#include "controls/framed/framedlistview.h"
+#include "controls/system/helprouter.h"
+#include "controls/panels/rzlabel.h"
 #include "memo/memo.h"
 #include "memo/memostrings.h"
 #include "platform/controls/timer.h"
@@ -27,6 +28,8 @@
 #include "platform/testing/tempfolder.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -70,6 +73,17 @@ protected:
     TTreeNodes* nodes = Find<TRzCheckTree>(name)->Items();
     for (int i = 0; i < nodes->Count(); ++i) texts.push_back(nodes->Item(i)->Text());
     return texts;
+  }
+  // Walks to the last step, ticking the first unit of each tree on the way.
+  void TickFirstUnitsToTheLastStep() {
+    for (int i = 0; i < 5; ++i) {
+      if (Form->Step() >= 3 && Form->Step() <= 5) {
+        const char* tree = Form->Step() == 3 ? "RzCheckProcedure" : Form->Step() == 4 ? "RzCheckTreeFunction" : "RzCheckPackage";
+        auto* t = Find<TRzCheckTree>(tree);
+        t->ChangeNodeState(t->Items()->Item(0), csChecked);
+      }
+      Next();
+    }
   }
   void ExpectButtons(bool back, bool next, bool run) {
     EXPECT_EQ(Action("Action_Prev")->Enabled(), back);
@@ -238,14 +252,7 @@ TEST_F(WizardTest, HelpFallsBackToWinHelpWithTheStepAsContext) {
 }
 
 TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
-  for (int i = 0; i < 5; ++i) {
-    if (Form->Step() >= 3 && Form->Step() <= 5) {
-      const char* tree = Form->Step() == 3 ? "RzCheckProcedure" : Form->Step() == 4 ? "RzCheckTreeFunction" : "RzCheckPackage";
-      auto* t = Find<TRzCheckTree>(tree);
-      t->ChangeNodeState(t->Items()->Item(0), csChecked);
-    }
-    Next();
-  }
+  TickFirstUnitsToTheLastStep();
   ASSERT_EQ(Form->Step(), 6);
   Form->Action_RunExecute(Action("Action_Run"));
   std::vector<std::string> protocol = Protocol();
@@ -263,6 +270,84 @@ TEST_F(WizardTest, RunWrapsTheTickedUnitsAndDisablesRun) {
   std::string folder = Temp.Path() + "\\" + FormatDateTime("yyyy-mm-dd hh_nn_ss", Form->ConnectTime()) + "\\odb";
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.sql"));
   EXPECT_TRUE(FileExists(folder + "\\PACKAGE BODY\\PKG.plb"));
+}
+
+TEST_F(WizardTest, DuringTheRunTheWindowPaintsEachLineAndTakesNoInput) {
+  TickFirstUnitsToTheLastStep();
+  ASSERT_EQ(Form->Step(), 6);
+  const char* buttons[] = {"RzBitBtnBack", "RzBitBtnNext", "RzBitBtnRun", "RzBitBtn1", "RzBitBtnHelp"};
+  auto* list = Find<TRzListView>("RzListView");
+  HWND exitButton = Find<TWinControl>("RzBitBtn1")->Handle();
+  struct TSeen {
+    bool listPaintPending;
+    std::vector<std::string> enabledButtons;
+  };
+  std::vector<TSeen> seen;
+  Session.OnExecute = [&] {
+    TSeen now;
+    now.listPaintPending = GetUpdateRect(list->Handle(), nullptr, FALSE) != FALSE;
+    for (const char* name : buttons)
+      if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) now.enabledButtons.push_back(name);
+    seen.push_back(now);
+    // A click on Exit while the run works.
+    if (seen.size() == 1) {
+      PostMessageW(exitButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(exitButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+  };
+  Form->Action_RunExecute(Action("Action_Run"));
+  PumpMessages();
+
+  ASSERT_EQ(seen.size(), 3u);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(seen[i].listPaintPending);
+    EXPECT_EQ(seen[i].enabledButtons, std::vector<std::string>{});
+  }
+  // The click was dropped: the window is still open and asked nothing.
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_EQ(Boxes.Boxes.back().Text, "Виконати кодування даних ?");
+  std::vector<std::string> enabled;
+  for (const char* name : buttons)
+    if (IsWindowEnabled(Find<TWinControl>(name)->Handle())) enabled.push_back(name);
+  EXPECT_EQ(enabled, (std::vector<std::string>{"RzBitBtnBack", "RzBitBtn1", "RzBitBtnHelp"}));
+  // Exit now asks nothing, the run being done.
+  Action("Action_Exit")->Execute();
+  PumpMessages();
+  EXPECT_FALSE(Form->Visible());
+}
+
+TEST_F(WizardTest, TheProtocolColumnFollowsItsLongestLine) {
+  auto* list = Find<TRzListView>("RzListView");
+  ASSERT_NE(list->Handle(), nullptr);
+  auto textWidth = [&](const std::string& text) {
+    std::wstring wide = Utf8ToWide(text);
+    return static_cast<int>(SendMessageW(list->Handle(), LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+  };
+  struct TCase {
+    const char* name;
+    std::string line;
+    bool widens;
+  };
+  const TCase cases[] = {
+      {"short line", "Обрано пакетів : 0", false},
+      {"long path", "Архів буде створено по шляху : " + std::string(120, 'x') + "\\odb\\%s", true},
+      {"short line after a long one", "Обрано функцій : 1", true},
+  };
+  int widest = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form->AddProtocolLine(2, c.line);
+    widest = std::max(widest, textWidth(c.line));
+    int width = list->Column(1)->Width();
+    if (c.widens) {
+      EXPECT_GT(width, 406);
+      EXPECT_GE(width, widest);
+      EXPECT_NE(GetWindowLongW(list->Handle(), GWL_STYLE) & WS_HSCROLL, 0);
+    } else {
+      EXPECT_EQ(width, 406);
+    }
+  }
 }
 
 // Runs `inside` on the viewer once it is shown modally.
@@ -342,6 +427,19 @@ TEST_F(WizardTest, ViewerPrintsOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(printer.Documents[0]->Pages.size(), 1u);
 }
 
+// The wizard on its own Oracle session, writing under `outputRoot` and
+// starting the wrap utility named without the pause after it.
+TFormPtr<TFormReportsWizard> ShowWizardOverOracle(const std::string& outputRoot, const std::string& utilityFile) {
+  auto form = MakeForm<TFormReportsWizard>();
+  form->SetOutputRoot(outputRoot);
+  TWrapUtility utility;
+  utility.SettleMs = 0;
+  utility.FileName = utilityFile;
+  form->SetWrapUtility(utility);
+  form->Show();
+  return form;
+}
+
 TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   TOdbServer server;
   server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
@@ -351,12 +449,7 @@ TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   server.Exec("CREATE OR REPLACE PACKAGE BODY pk IS\n  PROCEDURE x IS\n  BEGIN\n    NULL;\n  END;\nEND;");
   TTempFolder output;
   TMessageBoxRecorder boxes{IDYES};
-  auto form = MakeForm<TFormReportsWizard>();
-  form->SetOutputRoot(output.Path());
-  TWrapUtility utility;
-  utility.SettleMs = 0;
-  form->SetWrapUtility(utility);
-  form->Show();
+  auto form = ShowWizardOverOracle(output.Path(), "Wrap.exe");
   auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
   auto tree = [&](const char* name) { return dynamic_cast<TRzCheckTree*>(form->FindComponent(name)); };
   auto texts = [&](const char* name) {
@@ -404,6 +497,51 @@ TEST(WizardOverOracle, ConnectsListsWrapsAndCompilesOnTheServer) {
   ASSERT_EQ(form->Step(), 2);
   form->Action_NextExecute(next);
   EXPECT_EQ(texts("RzCheckProcedure"), std::vector<std::string>{"B_PROC"});
+}
+
+TEST(WizardOverOracle, WrapOutputThatDoesNotCompileLeavesTheUnitValid) {
+  struct TCase {
+    const char* name;
+    const char* mode;
+    std::vector<std::string> lines;  // protocol lines after the failure line
+  };
+  const TCase cases[] = {
+      {"clear script as output", "plain", {}},
+      {"output cut short", "cut", {}},
+      {"damaged encoding", "damaged", {"Відновлено незакодований текст PROCEDURE - A_PROC"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOdbServer server;
+    server.Exec("CREATE OR REPLACE PROCEDURE a_proc IS\nBEGIN\n  NULL;\nEND;");
+    TTempFolder output;
+    TMessageBoxRecorder boxes{IDYES};
+    auto form = ShowWizardOverOracle(output.Path(), ExtractFileDir(ParamStr(0)) + "\\fakewrap_" + c.mode + ".exe");
+    auto* next = dynamic_cast<TAction*>(form->FindComponent("Action_Next"));
+    form->Action_NextExecute(next);
+    form->Action_NextExecute(next);
+    ASSERT_EQ(form->Step(), 3) << (boxes.Boxes.empty() ? "" : boxes.Boxes[0].Text);
+    auto* procedures = dynamic_cast<TRzCheckTree*>(form->FindComponent("RzCheckProcedure"));
+    procedures->ChangeNodeState(procedures->Items()->Item(0), csChecked);
+    for (int i = 0; i < 3; ++i) form->Action_NextExecute(next);
+    ASSERT_EQ(form->Step(), 6);
+    form->Action_RunExecute(form->FindComponent("Action_Run"));
+
+    TListItems* items = dynamic_cast<TRzListView*>(form->FindComponent("RzListView"))->Items();
+    std::vector<std::string> protocol;
+    for (int i = 0; i < items->Count(); ++i)
+      protocol.push_back(std::to_string(items->Item(i)->ImageIndex()) + " " + items->Item(i)->SubItems()->Strings(0));
+    ASSERT_GE(protocol.size(), c.lines.size() + 2);
+    std::vector<std::string> tail(protocol.end() - static_cast<long>(c.lines.size()) - 2, protocol.end());
+    EXPECT_EQ(tail.front().rfind("7 Помилка при кодуванні PROCEDURE - A_PROC (", 0), 0u) << tail.front();
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(tail[i + 1], "7 " + c.lines[i]);
+    EXPECT_EQ(tail.back(), "1 Кодування завершено, уважно переглянте протокол роботи..");
+    // The unit is still there in clear text, and valid.
+    EXPECT_EQ(server.Column("SELECT status FROM user_objects WHERE object_name = 'A_PROC'", "STATUS"),
+              std::vector<std::string>{"VALID"});
+    EXPECT_EQ(server.Column("SELECT COUNT(*) AS n FROM user_source WHERE INSTR(text, 'wrapped') > 0", "N"),
+              std::vector<std::string>{"0"});
+  }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // already wrapped units and hostile names, and runs that end early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,7 +11,7 @@
 
 #include "app/tests/fakesession.h"
 #include "app/wraprun.h"
-#include "controls/launcher.h"
+#include "controls/system/launcher.h"
 #include "platform/classes/stringlist.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/datetime.h"
@@ -233,6 +234,7 @@ TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputF
       {8, "Закодовано PROCEDURE - C_GOOD "},
       {7, "Вже закодовано PROCEDURE - B_DONE"},
       {7, "Помилка при кодуванні PROCEDURE - A_BAD (ORA-24344: success with compilation error\nLINE 3: PLS-00201)"},
+      {7, "Відновлено незакодований текст PROCEDURE - A_BAD"},
       {7, "Недопустима назва PROCEDURE - X:Y"},
       {1, "Кодування завершено, уважно переглянте протокол роботи.."},
   };
@@ -240,6 +242,165 @@ TEST_F(WrapRunTest, UnitsThatCannotBeWrappedAreSkippedAndNothingLeavesTheOutputF
   EXPECT_EQ(Session.SourceRequests, (std::vector<std::string>{"C_GOOD", "B_DONE", "A_BAD"}));
   EXPECT_FALSE(FileExists(UnitFile("PROCEDURE", "B_DONE", ".sql")));
   EXPECT_EQ(FolderNames(Temp.Path()), std::vector<std::string>{"2026-12-12 10_00_00"});
+}
+
+TEST(WrapOutput, OnlyTheWholeWrappedStatementOfTheUnitPasses) {
+  // "tw1 5" promises five bytes: eight encoded characters.
+  const std::string header = "CREATE OR REPLACE PROCEDURE P_ONE wrapped\r\n";
+  struct TCase {
+    const char* name;
+    std::string text;
+    std::string type;
+    std::string unit;
+    const char* problem;  // a piece of the reason, empty when the text passes
+  };
+  const TCase cases[] = {
+      {"whole", header + "tw1 5\r\nABCDEF==\r\n0123abcd\r\n", "PROCEDURE", "P_ONE", ""},
+      {"line feeds only", "CREATE OR REPLACE PROCEDURE P_ONE wrapped\ntw1 5\nABCDEF==\n0123abcd\n", "PROCEDURE", "P_ONE", ""},
+      {"encoded lines split", header + "tw1 7\r\nABCD\r\nEFGHIJ==\r\n0123abcd\r\n", "PROCEDURE", "P_ONE", ""},
+      {"checksum missing", header + "tw1 5\r\nABCDEF==\r\n", "PROCEDURE", "P_ONE", "обірвано"},
+      {"encoded line cut", header + "tw1 7\r\nABCD\r\n0123abcd\r\n", "PROCEDURE", "P_ONE", "обірвано"},
+      {"checksum cut", header + "tw1 5\r\nABCDEF==\r\n0123a", "PROCEDURE", "P_ONE", "обірвано"},
+      {"header only", header, "PROCEDURE", "P_ONE", "обірвано"},
+      {"bad character", header + "tw1 5\r\nABC!EF==\r\n0123abcd\r\n", "PROCEDURE", "P_ONE", "пошкоджено"},
+      {"empty", "", "PROCEDURE", "P_ONE", "немає закодованого тексту"},
+      {"clear script", "CREATE OR REPLACE PROCEDURE P_ONE IS\r\nBEGIN NULL; END;\r\n", "PROCEDURE", "P_ONE",
+       "немає закодованого тексту"},
+      {"another unit", header + "tw1 5\r\nABCDEF==\r\n0123abcd\r\n", "PROCEDURE", "P_TWO", "немає закодованого тексту"},
+      {"another type", header + "tw1 5\r\nABCDEF==\r\n0123abcd\r\n", "FUNCTION", "P_ONE", "немає закодованого тексту"},
+      {"package body", "create or replace package body odb.pkg wrapped\nx\n", "PACKAGE BODY", "PKG", ""},
+      {"body missing", "CREATE OR REPLACE PACKAGE PKG wrapped\nx\n", "PACKAGE BODY", "PKG", "немає закодованого тексту"},
+      {"quoted name keeps its case", "CREATE PROCEDURE \"my proc\" wrapped\nx\n", "PROCEDURE", "my proc", ""},
+      {"quoted name of other case", "CREATE PROCEDURE \"my proc\" wrapped\nx\n", "PROCEDURE", "MY PROC",
+       "немає закодованого тексту"},
+      {"other format, whole", header + "a000000\r\n1f\r\n", "PROCEDURE", "P_ONE", ""},
+      {"other format, cut mid-line", header + "a000000\r\n1f", "PROCEDURE", "P_ONE", "обірвано"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reason = CheckWrappedText(c.text, c.type, c.unit);
+    if (*c.problem == '\0')
+      EXPECT_EQ(reason, "");
+    else
+      EXPECT_NE(reason.find(c.problem), std::string::npos) << reason;
+  }
+}
+
+TEST_F(WrapRunTest, OutputThatIsNoWholeWrappedTextIsNeverCompiled) {
+  struct TCase {
+    const char* name;
+    const char* mode;
+    const char* problem;
+  };
+  const TCase cases[] = {
+      {"clear script as output", "plain", "P_ONE.plb: немає закодованого тексту PROCEDURE P_ONE"},
+      {"output cut short", "cut", "P_ONE.plb: закодований текст обірвано"},
+  };
+  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines.clear();
+    UseFakeWrap(c.mode);
+    Run.Run({{"PROCEDURE", {"P_ONE"}}});
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_EQ(Lines[0].Image, 7);
+    EXPECT_EQ(Lines[0].Text.rfind("Помилка при кодуванні PROCEDURE - P_ONE (" + std::string(c.problem), 0), 0u)
+        << Lines[0].Text;
+    EXPECT_TRUE(Session.Executed.empty());
+  }
+}
+
+TEST_F(WrapRunTest, AUnitWhoseWrappedTextFailsIsCompiledAgainFromItsScript) {
+  struct TCase {
+    const char* name;
+    bool clearFails;
+    std::vector<TLine> tail;
+  };
+  const TCase cases[] = {
+      {"clear script compiles", false, {{7, "Відновлено незакодований текст PROCEDURE - P_ONE"}}},
+      {"clear script fails too",
+       true,
+       {{7, "Не вдалося відновити незакодований текст PROCEDURE - P_ONE (ORA-03114: not connected to ORACLE)"}}},
+  };
+  Session.AddUnit("PROCEDURE", "P_ONE", ProcedureRows("P_ONE"));
+  Session.CompileErrors["P_ONE"] = "ORA-24344: success with compilation error";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines.clear();
+    Session.Executed.clear();
+    Session.ClearCompileErrors.clear();
+    if (c.clearFails) Session.ClearCompileErrors["P_ONE"] = "ORA-03114: not connected to ORACLE";
+    Run.Run({{"PROCEDURE", {"P_ONE"}}});
+    std::vector<TLine> expected = {{7, "Помилка при кодуванні PROCEDURE - P_ONE (ORA-24344: success with compilation error)"}};
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    expected.push_back({1, "Кодування завершено, уважно переглянте протокол роботи.."});
+    EXPECT_EQ(Lines, expected);
+    // The wrapped text first, then the clear script as the run saved it.
+    ASSERT_EQ(Session.Executed.size(), 2u);
+    EXPECT_EQ(Session.Executed[0], ReadFileText(UnitFile("PROCEDURE", "P_ONE", ".plb")));
+    EXPECT_EQ(Session.Executed[1], ReadFileText(UnitFile("PROCEDURE", "P_ONE", ".sql")));
+  }
+}
+
+TEST_F(WrapRunTest, NamesThatDifferOnlyInLetterCaseKeepTheirOwnFiles) {
+  struct TCase {
+    const char* name;
+    std::string first;   // a quoted name in its source
+    std::string second;  // the same letters in capitals
+  };
+  const TCase cases[] = {
+      {"latin", "hold_lower", "HOLD_LOWER"},
+      {"cyrillic", "звіт", "ЗВІТ"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines.clear();
+    TTempFolder root;
+    Run.SetPathTemplate(root / "%s");
+    Session.AddUnit("PROCEDURE", c.first, {"PROCEDURE \"" + c.first + "\" IS\n", "BEGIN NULL; END;\n"});
+    Session.AddUnit("PROCEDURE", c.second, ProcedureRows(c.second));
+    std::string other = c.second + " (2)";
+
+    Run.Run({{"PROCEDURE", {c.first, c.second}}});
+    std::vector<TLine> expected = {
+        {8, "Закодовано PROCEDURE - " + c.first + " "},
+        {8, "Закодовано PROCEDURE - " + c.second + " (файл " + other + ".sql) "},
+        {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+    };
+    EXPECT_EQ(Lines, expected);
+    std::string folder = root / "PROCEDURE";
+    std::vector<std::string> files = FolderNames(folder);
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> all = {c.first + ".plb", c.first + ".sql", other + ".plb", other + ".sql"};
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(files, all);
+    EXPECT_EQ(ReadFileText(folder + "\\" + c.first + ".sql"),
+              "CREATE OR REPLACE PROCEDURE \"" + c.first + "\" IS\r\nBEGIN NULL; END;\r\n");
+    EXPECT_EQ(ReadFileText(folder + "\\" + other + ".sql").rfind("CREATE OR REPLACE PROCEDURE " + c.second + " IS", 0), 0u);
+
+    // A later run of the second unit alone goes back to its own file.
+    Lines.clear();
+    Run.Run({{"PROCEDURE", {c.second}}});
+    EXPECT_EQ(Lines.front(), (TLine{8, "Закодовано PROCEDURE - " + c.second + " (файл " + other + ".sql) "}));
+    EXPECT_EQ(FolderNames(folder).size(), 4u);
+    EXPECT_EQ(ReadFileText(folder + "\\" + c.first + ".sql"),
+              "CREATE OR REPLACE PROCEDURE \"" + c.first + "\" IS\r\nBEGIN NULL; END;\r\n");
+  }
+}
+
+TEST_F(WrapRunTest, UnitNamesHoldingBlanksReachTheUtilityWhole) {
+  Session.AddUnit("PROCEDURE", "MY PROC", {"PROCEDURE \"MY PROC\" IS\n", "BEGIN NULL; END;\n"});
+  Session.AddUnit("PACKAGE BODY", "PKG", {"PACKAGE BODY PKG IS\n", "END;\n"});
+  Run.Run({{"PROCEDURE", {"MY PROC"}}, {"PACKAGE BODY", {"PKG"}}});
+  std::vector<TLine> expected = {
+      {8, "Закодовано PROCEDURE - MY PROC "},
+      {8, "Закодовано PACKAGE BODY - PKG "},
+      {1, "Кодування завершено, уважно переглянте протокол роботи.."},
+  };
+  EXPECT_EQ(Lines, expected);
+  EXPECT_TRUE(FileExists(UnitFile("PROCEDURE", "MY PROC", ".plb")));
+  // The script's name is quoted, whatever it holds.
+  EXPECT_EQ(Launcher.Parameters(), "iName=\"PKG.sql\" ");
 }
 
 TEST_F(WrapRunTest, FailuresOutsideOneUnitEndTheRun) {

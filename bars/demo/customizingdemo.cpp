@@ -2,7 +2,8 @@
 // quick-customization menu of the bar's mark and the customizing window
 // with real input. With TARNEL_DEMO_POINTS set it writes the screen points
 // a driver needs (one "name x y" a line), kept up to date: the bar's mark
-// and last item, the customizing window's controls while it shows. When the
+// and last item, each floating bar's window (rectangle, visibility, whether
+// it lies above the form), the customizing window's controls while it shows. When the
 // customizing window closes it writes the bars and their links to
 // TARNEL_DEMO_STATE (a "bar: link, link" line each, a hidden link with a
 // "-" before it) and ends.
@@ -103,9 +104,30 @@ private:
         Point(out, "bar_last", bar, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         Point(out, "bar_end", bar, r.Right - 3, (r.Top + r.Bottom) / 2);
       }
+      WriteFloatingBars(out);
       if (auto* form = dynamic_cast<TdxBarCustomizingForm*>(dxBarGetCustomizingForm())) WriteFormPoints(out, form);
     }
     MoveFileExW(Utf8ToWide(aside).c_str(), Utf8ToWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+  // "floating CAPTION left top width height visible above" for each floating
+  // bar's window: its screen rectangle, whether it is visible, and whether
+  // it lies above this form in the z-order (the form comes after it going
+  // down from it).
+  void WriteFloatingBars(std::ofstream& out) {
+    for (int i = 0; i < FManager->Bars()->Count(); ++i) {
+      TdxBar* bar = FManager->Bars()->Items(i);
+      TdxBarControl* control = bar->Control();
+      if (!control || !control->IsFloating() || !control->HandleAllocated()) continue;
+      HWND window = control->Handle();
+      RECT r{};
+      GetWindowRect(window, &r);
+      bool above = false;
+      for (HWND next = GetWindow(window, GW_HWNDNEXT); next && !above; next = GetWindow(next, GW_HWNDNEXT))
+        above = next == Handle();
+      out << "floating " << bar->Caption() << ' ' << r.left << ' ' << r.top << ' ' << r.right - r.left << ' '
+          << r.bottom - r.top << ' ' << (IsWindowVisible(window) ? 1 : 0) << ' ' << (above ? 1 : 0) << '\n';
+    }
   }
 
   void WriteFormPoints(std::ofstream& out, TdxBarCustomizingForm* form) {
@@ -115,6 +137,7 @@ private:
     };
     centre("tab_toolbars", "TabToolbars");
     centre("tab_commands", "TabCommands");
+    centre("tab_options", "TabOptions");
     centre("new", "BNew");
     centre("rename", "BRename");
     centre("close", "BClose");

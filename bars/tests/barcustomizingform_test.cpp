@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bars/bar.h"
+#include "bars/barcontrol.h"
 #include "bars/barcustomizing.h"
 #include "bars/barcustomizingform.h"
 #include "bars/barcustomizingformpainters.h"
@@ -31,6 +32,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/buttons.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/notebook.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/label.h"
 #include "platform/graphics/bitmap.h"
@@ -125,6 +127,12 @@ struct TNameAnswers {
   }
 };
 
+// The control and every parent up to its page are visible.
+bool ShownOnItsPage(const TControl* control) {
+  for (; control && !dynamic_cast<const TPage*>(control); control = control->Parent())
+    if (!control->Visible()) return false;
+  return control != nullptr;
+}
 } // namespace
 
 TEST(BarCustomizingForm, OpensWithTheModeOnceAndClosingEndsTheMode) {
@@ -177,6 +185,19 @@ TEST(BarCustomizingForm, ToolbarsAreCreatedRenamedToggledAndDeleted) {
   ASSERT_NE(mine, nullptr);
   EXPECT_TRUE(mine->Visible());
   EXPECT_EQ(mine->DockingStyle(), dsNone) << "a new bar floats";
+  {
+    // Empty, its window still shows the whole caption beside the close
+    // button and the mark, and the height of a button below it.
+    TdxBarControl* window = mine->Control();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(f.Manager->Font());
+    int captionButton = window->GetCaptionRect().Height();
+    EXPECT_GE(window->Width(), measure.Canvas()->TextWidth("Mine") + 2 * captionButton);
+    EXPECT_GE(window->ClientHeight(), f.Manager->ButtonHeight());
+  }
   EXPECT_EQ(form->BarOfEntry(form->ToolbarList()->ItemIndex()), mine);
   EXPECT_TRUE(form->Button("BRename")->Enabled());
   EXPECT_TRUE(form->Button("BDelete")->Enabled());
@@ -237,14 +258,76 @@ TEST(BarCustomizingForm, CommandsFollowTheCategoryAndOptionsWriteTheManager) {
   hints->SetChecked(false);
   EXPECT_FALSE(f.Manager->ShowHint());
   EXPECT_FALSE(form->Option("CBShowShortCutInHint")->Enabled());
-  EXPECT_TRUE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_TRUE(ShownOnItsPage(form->Option("CBMenusShowRecentItemsFirst")));
 
   form->BCloseClick(nullptr);
   PumpMessages();
   f.Manager->SetStyle(bmsStandard);
   form = f.Open();
   ASSERT_NE(form, nullptr);
-  EXPECT_FALSE(form->Option("CBMenusShowRecentItemsFirst")->Visible()) << "no personalized menus in the standard look";
+  EXPECT_FALSE(ShownOnItsPage(form->Option("CBMenusShowRecentItemsFirst"))) << "no personalized menus in the standard look";
+}
+
+TEST(BarCustomizingForm, TheOptionsPageShowsThePanelOfTheLookWithItsHeadings) {
+  struct TCase {
+    const char* name;
+    TdxBarManagerStyle style;
+    const char* shown;
+    const char* hidden;
+    std::vector<const char*> headings;
+  };
+  const TCase cases[] = {
+      {"standard look", bmsStandard, "PanelStandardOptions", "PanelEnhancedOptions", {}},
+      {"flat look", bmsFlat, "PanelEnhancedOptions", "PanelStandardOptions", {"Personalized", "Other"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomizedForm f;
+    f.Manager->SetStyle(c.style);
+    TdxBarCustomizingForm* form = f.Open();
+    ASSERT_NE(form, nullptr);
+    form->ShowPage(2);
+    PumpMessages();
+    auto control = [&](const std::string& name) { return dynamic_cast<TControl*>(form->FindComponent(name)); };
+    TControl* panel = control(c.shown);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(control(c.hidden), nullptr);
+    EXPECT_TRUE(ShownOnItsPage(panel));
+    EXPECT_FALSE(control(c.hidden)->Visible());
+    // Every option of the look sits on its panel; the first line of the
+    // standard panel is its first option, with no empty band above it.
+    for (const char* option : {"CBLargeIcons", "CBShowHint", "CBShowShortCutInHint"}) {
+      SCOPED_TRACE(option);
+      ASSERT_NE(form->Option(option), nullptr);
+      EXPECT_EQ(form->Option(option)->Parent(), panel);
+      EXPECT_TRUE(ShownOnItsPage(form->Option(option)));
+    }
+    if (c.headings.empty()) EXPECT_LE(form->Option("CBLargeIcons")->Top(), 8);
+    int previousBottom = 0;
+    for (const char* heading : c.headings) {
+      SCOPED_TRACE(heading);
+      TControl* label = control(std::string("Label") + heading);
+      TControl* bevel = control(std::string("Bevel") + heading);
+      ASSERT_NE(label, nullptr);
+      ASSERT_NE(bevel, nullptr);
+      EXPECT_EQ(label->Parent(), panel);
+      EXPECT_EQ(bevel->Parent(), panel);
+      EXPECT_GE(label->Top(), previousBottom) << "headings in order, each above its options";
+      // The line runs from the end of the heading's text to the panel's margin.
+      EXPECT_EQ(bevel->Left(), label->Left() + label->Width());
+      EXPECT_EQ(bevel->Left() + bevel->Width(), panel->Width() - 8);
+      EXPECT_GT(bevel->Top(), label->Top());
+      EXPECT_LT(bevel->Top(), label->Top() + label->Height());
+      previousBottom = label->Top() + label->Height();
+    }
+    if (!c.headings.empty()) {
+      EXPECT_GT(form->Option("CBMenusShowRecentItemsFirst")->Top(), control("LabelPersonalized")->Top());
+      EXPECT_LT(form->Option("CBMenusShowRecentItemsFirst")->Top(), control("LabelOther")->Top());
+      EXPECT_GT(form->Option("CBLargeIcons")->Top(), control("LabelOther")->Top());
+    }
+    form->BCloseClick(nullptr);
+    PumpMessages();
+  }
 }
 
 TEST(BarCustomizingForm, TheNameDialogNeedsANameAndRefusesAnotherBarsName) {
@@ -571,10 +654,10 @@ TEST(BarCustomizingForm, TheWindowFollowsOptionStyleBarAndItemChangesMadeElsewhe
   // The style: the standard look has no personalized menus; the flat one
   // lists commands on the window colour.
   f.Manager->SetStyle(bmsStandard);
-  EXPECT_FALSE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_FALSE(ShownOnItsPage(form->Option("CBMenusShowRecentItemsFirst")));
   EXPECT_EQ(form->CommandList()->Color(), clBtnFace);
   f.Manager->SetStyle(bmsFlat);
-  EXPECT_TRUE(form->Option("CBMenusShowRecentItemsFirst")->Visible());
+  EXPECT_TRUE(ShownOnItsPage(form->Option("CBMenusShowRecentItemsFirst")));
   EXPECT_EQ(form->CommandList()->Color(), clWindow);
 
   // A bar renamed or made unclosable elsewhere: its entry and buttons.
@@ -941,8 +1024,10 @@ TEST(BarCustomizingForm, TheMenuAnimationsBoxWritesTheManagerAndFollowsIt) {
   ASSERT_NE(form, nullptr);
   form->ShowPage(2);
   PumpMessages();
-  auto* box = dynamic_cast<TComboBox*>(form->FindComponent("CBMenuAnimations"));
-  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelMenuAnimations"));
+  // The flat look shows the enhanced panel, with its own box.
+  ASSERT_TRUE(form->EnhancedOptionsShown());
+  auto* box = dynamic_cast<TComboBox*>(form->FindComponent("CBMenuAnimations2"));
+  auto* label = dynamic_cast<TLabel*>(form->FindComponent("LabelMenuAnimations2"));
   ASSERT_NE(box, nullptr);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(TCustomizedForm::Entries(box), (Texts{"(None)", "Random", "Unfold", "Slide", "Fade"}));

@@ -12,7 +12,11 @@
 #include "bars/barmdi.h"
 #include "bars/barpopupmenu.h"
 #include "bars/barsubitem.h"
+#include "bars/itemcontrol.h"
+#include "bars/itemcontrolregistry.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/classes/filer.h"
 #include "platform/testing/uitesting.h"
 
@@ -140,11 +144,110 @@ end
   EXPECT_TRUE(manager->FindItemByName("One")->Links().empty());
 }
 
+namespace {
+// A button whose controls count how often a bar measures them: every
+// layout of a bar or a dock site measures the controls it places.
+class TMeasuredButton : public TdxBarButton {
+  DECLARE_CLASS(TMeasuredButton, TdxBarButton)
+public:
+  using TdxBarButton::TdxBarButton;
+};
+class TMeasuredButtonControl : public TdxBarButtonControl {
+  DECLARE_CLASS(TMeasuredButtonControl, TdxBarButtonControl)
+public:
+  using TdxBarButtonControl::TdxBarButtonControl;
+  static inline int Measures = 0;
+  // A bar laid out again from inside a measuring (its window made while
+  // it measured) changes its controls under the measuring that is
+  // running: whatever that measuring reads afterwards may be gone.
+  static inline bool Measuring = false;
+  static inline int MeasuredInsideMeasuring = 0;
+  TSize CalcSize(TCanvas* canvas) const override {
+    ++Measures;
+    if (Measuring) ++MeasuredInsideMeasuring;
+    bool outer = !Measuring;
+    Measuring = true;
+    TSize size = TdxBarButtonControl::CalcSize(canvas);
+    if (outer) Measuring = false;
+    return size;
+  }
+};
+
+// The measured buttons can be named in form resources while it lives.
+struct TMeasuredButtons {
+  TMeasuredButtons() {
+    dxBarRegisterItem(
+        &TMeasuredButton::StaticClass(), &TMeasuredButtonControl::StaticClass(),
+        [](TCustomdxBarControl* parent, TdxBarItemLink* link) -> TdxBarItemControl* {
+          return new TMeasuredButtonControl(parent, link);
+        },
+        false);
+    TMeasuredButtonControl::Measures = TMeasuredButtonControl::MeasuredInsideMeasuring = 0;
+  }
+  ~TMeasuredButtons() { dxBarUnregisterItem(&TMeasuredButton::StaticClass()); }
+  // `text` with every TdxBarButton a measured one.
+  static std::string Measured(std::string text) {
+    const std::string from = "TdxBarButton", to = "TMeasuredButton";
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  }
+};
+
+// A bar docked at the bottom, a whole row without a border: a status bar's
+// place, whose window frame depends on where the window lies.
+const char* const StatusBarForm = R"FORM(object StatusForm: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 260
+  Caption = 'Status'
+  object dxBarManager1: TdxBarManager
+    Bars = <
+      item
+        BorderStyle = bbsNone
+        Caption = 'Status'
+        DockingStyle = dsBottom
+        ItemLinks = <
+          item
+            Item = dxBarButton1
+            Visible = True
+          end
+          item
+            Item = dxBarButton2
+            Visible = True
+          end>
+        Name = 'Status'
+        Visible = True
+        WholeRow = True
+      end>
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    object dxBarButton1: TdxBarButton
+      Caption = '&Open'
+      Category = 0
+    end
+    object dxBarButton2: TdxBarButton
+      Caption = 'Ready'
+      Category = 0
+    end
+  end
+end
+)FORM";
+} // namespace
+IMPLEMENT_CLASS(TMeasuredButton)
+IMPLEMENT_CLASS(TMeasuredButtonControl)
+
 TEST(BarItemLinks, FreeingAFormWhoseBarsChangeMeanwhileLaysNothingOut) {
   // Found by fuzzing: the form takes its dock sites off first, then frees
   // the items, whose links changing made a bar measure text through a
   // window of a site without a form.
-  const char* text = R"FORM(object RichForm: TForm
+  TMeasuredButtons measured;
+  const std::string rich = R"FORM(object RichForm: TForm
   Left = 0
   Top = 0
   Width = 400
@@ -241,13 +344,59 @@ TEST(BarItemLinks, FreeingAFormWhoseBarsChangeMeanwhileLaysNothingOut) {
   end
 end
 )FORM";
-  for (int round = 0; round < 2; ++round) {
+  const std::string status = StatusBarForm;
+  struct TCase {
+    const char* name;
+    const std::string& text;
+    bool show;
+  };
+  const TCase cases[] = {
+      {"rich bars, shown", rich, true},
+      {"a status bar's place, shown", status, true},
+      {"a status bar's place, never shown", status, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = TMeasuredButtons::Measured(c.text);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first form" : "second form, the classes' caches filled");
+      TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
+      TMeasuredButtonControl::Measures = 0;
+      ReadComponentText(text, form.get());
+      if (c.show) {
+        form->Show();
+        PumpMessages();
+        ASSERT_GT(TMeasuredButtonControl::Measures, 0) << "the bars were laid out while the form showed";
+      }
+      TMeasuredButtonControl::Measures = 0;
+      form.reset();
+      EXPECT_EQ(TMeasuredButtonControl::Measures, 0) << "a bar or dock site was laid out while the form went";
+    }
+  }
+}
+
+TEST(BarItemLinks, ABarLaidOutBeforeItsWindowExistsIsNotLaidOutAgainWhileItMeasures) {
+  // Found under a heap checker: a status bar's place read from a form is
+  // laid out before its window exists; measuring the first button made the
+  // window, whose frame laid the bar out anew inside that measuring, and
+  // the button read memory that was gone.
+  TMeasuredButtons measured;
+  std::string text = TMeasuredButtons::Measured(StatusBarForm);
+  for (bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "read only");
     TFormPtr<TForm> form(new TForm(nullptr, TCreateNew{}));
     ReadComponentText(text, form.get());
-    form->Show();
+    if (show) {
+      form->Show();
+      PumpMessages();
+    }
+    TdxBar* bar = TdxBarManager::ManagerOfForm(form.get())->Bars()->Items(0);
+    ASSERT_NE(bar->Control(), nullptr);
+    EXPECT_EQ(bar->Control()->ItemControlCount(), 2);
+    EXPECT_GT(TMeasuredButtonControl::Measures, 0);
     form.reset();
+    EXPECT_EQ(TMeasuredButtonControl::MeasuredInsideMeasuring, 0);
   }
-  SUCCEED() << "freed without an exception leaving a destructor";
 }
 
 TEST(BarItemLinks, DropDownMenusAndSubItemsAnswerShortcutsInLinkOrder) {

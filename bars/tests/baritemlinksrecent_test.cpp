@@ -3,6 +3,10 @@
 // clicked and active links and the accelerator rule of items.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "bars/bar.h"
 #include "bars/barcontrol.h"
 #include "bars/baritem.h"
@@ -232,6 +236,56 @@ TEST(BarItemLinksRecent, StoredUseCountsAndPositionsAreRestored) {
   c->CopyRecentState(b);
   EXPECT_EQ(c->UseCount(), b->UseCount());
   EXPECT_EQ(c->GetRecentIndex(), 2);
+}
+
+TEST(BarItemLinksRecent, StoredPositionsAreTakenWhateverTheOrderBefore) {
+  struct TCase {
+    const char* name;
+    const char* before;  // the recent order the links have
+    std::vector<std::pair<char, int>> positions;
+    const char* after;
+  };
+  const TCase cases[] = {
+      {"every link", "ABCDEF", {{'A', 5}, {'B', 4}, {'C', 3}, {'D', 2}, {'E', 1}, {'F', 0}}, "FEDCBA"},
+      // Moving E first and F next pulled E one place up again.
+      {"some links, the others filling the gaps", "DEBFCA", {{'E', 4}, {'F', 5}}, "DBCAEF"},
+      {"a link to the top", "ABCDEF", {{'E', 0}}, "EABCDF"},
+      {"a position past the end is the last", "ABCDEF", {{'A', 99}}, "BCDEFA"},
+      {"two links at one position keep their order", "ABCDEF", {{'E', 1}, {'B', 1}}, "ABECDF"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecentForm f;
+    std::map<char, TdxBarItemLink*> links;
+    for (char letter : std::string("ABCDEF")) links[letter] = f.Add(std::string(1, letter));
+    for (int i = 0; c.before[i]; ++i) links[c.before[i]]->SetRecentIndex(i);
+    ASSERT_EQ(f.Recent(), c.before);
+    int uses = 100;
+    for (auto [letter, position] : c.positions) links[letter]->SetPendingRecentState(++uses, position);
+    f.Links()->ApplyPendingRecentState();
+    EXPECT_EQ(f.Recent(), c.after);
+    uses = 100;
+    for (auto [letter, position] : c.positions) EXPECT_EQ(links[letter]->UseCount(), ++uses) << letter;
+    // Applied once: a second pass moves nothing.
+    links[c.after[0]]->SetRecentIndex(5);
+    std::string moved = f.Recent();
+    f.Links()->ApplyPendingRecentState();
+    EXPECT_EQ(f.Recent(), moved);
+  }
+}
+
+TEST(BarItemLinksRecent, UseCountsStopAtTheirLimit) {
+  TRecentForm f;
+  TdxBarItemLink* a = f.Add("A");
+  a->SetUseCount(2147483647);
+  EXPECT_EQ(a->UseCount(), TdxBarItemLink::MaxUseCount);
+  a->MakeRecent(true);
+  EXPECT_EQ(a->UseCount(), TdxBarItemLink::MaxUseCount) << "no wrap round to a negative count";
+  a->SetPendingRecentState(2147483647, 0);
+  f.Links()->ApplyPendingRecentState();
+  EXPECT_EQ(a->UseCount(), TdxBarItemLink::MaxUseCount);
+  a->SetUseCount(-3);
+  EXPECT_EQ(a->UseCount(), 0);
 }
 
 TEST(BarItemLinksRecent, ActiveLinkAndAcceleratorRule) {

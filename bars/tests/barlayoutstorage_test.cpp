@@ -462,6 +462,23 @@ TEST(LayoutStorageDamage, NoBarIsRestoredHalfWayAndErrorsSayWhere) {
       {"ini link count negative", false,
        [bar1](const TScratchKey&, TMemIniFile& ini) { ini.WriteString(bar1, "ItemLinkCount", "-1"); },
        "\"ItemLinkCount\" is -1", false},
+      // A use count at the top of the integers wrapped round on the next use.
+      {"registry use count past the limit", true,
+       [](const TScratchKey& k, TMemIniFile&) {
+         k.Edit("\\Bar1\\ItemLink0", [](TRegistry& r) { r.WriteInteger("UseCount", 2147483647); });
+       },
+       "ItemLink0: \"UseCount\" is 2147483647", false},
+      {"ini negative use count", false,
+       [bar1](const TScratchKey&, TMemIniFile& ini) { ini.WriteString(bar1 + ".ItemLink0", "UseCount", "-5"); },
+       "\"UseCount\" is -5", false},
+      {"registry recent position past the links", true,
+       [](const TScratchKey& k, TMemIniFile&) {
+         k.Edit("\\Bar1\\ItemLink0", [](TRegistry& r) { r.WriteInteger("RecentIndex", 1); });
+       },
+       "\"RecentIndex\" is 1, outside -1..0", false},
+      {"ini recent position below -1", false,
+       [bar1](const TScratchKey&, TMemIniFile& ini) { ini.WriteString(bar1 + ".ItemLink0", "RecentIndex", "-2"); },
+       "\"RecentIndex\" is -2", false},
   };
   for (const TDamage& d : damages) {
     SCOPED_TRACE(d.Name);
@@ -561,4 +578,52 @@ TEST(LayoutStorageRegistry, ABarInAnotherFormsSiteReturnsThereWhenThatFormExists
   fresh.Manager->RestoreLayoutFromRegistry(key.Path);
   EXPECT_EQ(fresh.Manager->Bars()->Items(0)->DockControl(), nullptr);
   EXPECT_EQ(fresh.Manager->Bars()->Items(0)->DockingStyle(), site->DockingStyle() == dsNone ? dsTop : site->DockingStyle());
+}
+
+TEST(LayoutStorageIni, TheLargestBarComesBackWithItsOrderAndAgainOverItself) {
+  // Ten thousand links, every other one hidden, stored in reverse recent
+  // order: restoring moved each link through the recent order in turn
+  // (hiding one walked the shown links for every shown position), which
+  // does not end in the test's time at this size.
+  constexpr int n = 10000;
+  TTempFolder folder;
+  std::string name = folder / "layout.ini";
+  const char* items[] = {"ButtonA", "ButtonB", "ButtonC", "ButtonD"};
+  {
+    TMemIniFile ini(name);
+    ini.WriteInteger("LayoutForm.Manager1.Main", "BarCount", 1);
+    const std::string bar = "LayoutForm.Manager1.Bar0";
+    ini.WriteString(bar, "Caption", "Long");
+    ini.WriteInteger(bar, "Row", 0);
+    ini.WriteInteger(bar, "DockingStyle", dsTop);
+    ini.WriteInteger(bar, "Visible", 0);
+    ini.WriteInteger(bar, "ItemLinkCount", n);
+    for (int k = 0; k < n; ++k) {
+      std::string link = bar + ".ItemLink" + std::to_string(k);
+      ini.WriteString(link, "ItemName", items[k % 4]);
+      ini.WriteInteger(link, "Visible", k % 2 == 0);
+      ini.WriteInteger(link, "UseCount", k);
+      ini.WriteInteger(link, "RecentIndex", n - 1 - k);
+    }
+    ini.UpdateFile();
+  }
+  TLayoutForm f;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "into a bar-less form" : "over the restored links");
+    f.Manager->RestoreLayoutFromIni(name);
+    ASSERT_EQ(f.Manager->Bars()->Count(), 1);
+    TdxBarItemLinks* links = f.Manager->Bars()->Items(0)->ItemLinks();
+    ASSERT_EQ(links->Count(), n);
+    ASSERT_EQ(links->RecentList().size(), static_cast<size_t>(n));
+    int wrong = 0;
+    for (int k = 0; k < n; ++k) {
+      TdxBarItemLink* link = links->Items(k);
+      bool right = link->Item()->Name() == items[k % 4] && link->Visible() == (k % 2 == 0) &&
+                   link->UseCount() == k && links->RecentList()[static_cast<size_t>(n - 1 - k)] == link;
+      if (!right && ++wrong <= 3)
+        ADD_FAILURE() << "link " << k << ": " << link->Item()->Name() << " visible " << link->Visible() << " uses "
+                      << link->UseCount() << " recent " << link->GetRecentIndex();
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }

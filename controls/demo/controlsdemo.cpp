@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "controls/checktree.h"
+#include "controls/framed/checktree.h"
 #include "controls/controlsmodule.h"
-#include "controls/framedlistview.h"
+#include "controls/framed/framedlistview.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
 #include "platform/controls/forms.h"

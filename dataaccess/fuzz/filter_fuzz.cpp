@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   };
   target.Dictionary = {"AND", "OR", "NOT", "LIKE", "NULL", "TRUE", "FALSE", "=",  "<>", ">=", "<=", ">",
                        "<",   "(",  ")",   "[",    "]",    "'",    "\"",    "*",  "_",  "-",  "+",  "NAME",
-                       "AMOUNT", "ID", "[FIRST NAME]", "ACTIVE", "HIRED", "1e308", "2.5", "\xD0\x86"};
+                       "AMOUNT", "ID", "[FIRST NAME]", "ACTIVE", "HIRED", "1e308", "2.5", "\xD0\x86",
+                       "IS",  "IN", "BETWEEN", ",", "''"};
   target.Run = &Run;
   target.Modules = {DataAccessModule()};
   return FuzzMain(argc, argv, target);

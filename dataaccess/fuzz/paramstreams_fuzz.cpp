@@ -3,17 +3,20 @@
 // "Data" property of macros that older forms kept.
 //
 // The first byte of an input chooses the reader ('P' parameters, 'M'
-// macros, 'D' the old macro data); the rest is the stored value.
+// macros, 'S' the macros of a statement, which rescans its text when they
+// change, 'D' the old macro data); the rest is the stored value.
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "dataaccess/components/daconnection.h"
 #include "dataaccess/components/daparams.h"
+#include "dataaccess/components/dasql.h"
 #include "dataaccess/components/macros.h"
 #include "dataaccess/store/data.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/stringlist.h"
 #include "platform/controls/platformstartup.h"
 #include "platform/rtl/datetime.h"
 #include "platform/testing/fuzzing.h"
@@ -54,6 +57,13 @@ void Run(const std::string& input) {
       ReadCollectionValue(macros, value);
       std::string sql = "SELECT &a, &b FROM &t";
       macros.Expand(sql);
+      break;
+    }
+    case 'S': {
+      TCustomDASQL sql(nullptr);
+      sql.SQL()->SetText("SELECT &a, &b FROM &t WHERE x = :x");
+      ReadCollectionValue(*sql.Macros(), value);
+      sql.GetFinalSQL();
       break;
     }
     case 'D': {
@@ -114,6 +124,10 @@ std::vector<std::string> Seeds() {
   for (const char* n : {"a", "b", "t"}) data += std::string(1, char(1)) + n + char(3) + char(0) + "abc" + char(1);
   seeds.push_back(data);
   seeds.push_back(std::string("D") + char(0) + char(1) + "a" + char(2) + char(0) + "xy");
+
+  // A value the statement cannot scan once the macros are read.
+  macros.Items(0)->SetValue(std::string("x") + char(1));
+  seeds.push_back(WrittenValue('S', macros));
   return seeds;
 }
 

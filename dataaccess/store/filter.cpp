@@ -26,6 +26,25 @@ const char* const kBoolLexemes[] = {"=",   ">",     "<",    ">=",  "<=",   "<>",
 
 TBoolParser::TBoolParser(const char* text) : TParser(text) { SetLexemes(kBoolLexemes, 12, 7); }
 
+void TBoolParser::SkipToChar(char c) {
+  FQuote = c;
+  for (;;) {
+    TParser::SkipToChar(c);
+    if (*FPos != c || FPos[1] != c) return;
+    FPos += 2;
+  }
+}
+
+std::string TBoolParser::Unquote(const std::string& token) const {
+  std::string text;
+  text.reserve(token.size());
+  for (size_t i = 0; i < token.size(); ++i) {
+    text += token[i];
+    if (token[i] == FQuote && i + 1 < token.size() && token[i + 1] == FQuote) ++i;
+  }
+  return text;
+}
+
 // Recursive descent over the token codes; each rule leaves the next token
 // current. Nodes go on a chain of their own until the whole text parsed,
 // so a failure frees them without touching the store's expression.
@@ -127,7 +146,7 @@ private:
           case lxLessEqual: type = ntLessEqual; break;
           case lxNoEqual: type = ntNoEqual; break;
           case lxLIKE: type = ntLike; break;
-          default: IllegalExpression();
+          default: return Predicate(left);
         }
         Next();
         TExpressionNode* right = Operand();
@@ -136,6 +155,56 @@ private:
       default: IllegalExpression();
     }
   }
+
+  // The word forms after an operand, as SQL writes them: IS [NOT] NULL,
+  // [NOT] LIKE, [NOT] BETWEEN low AND high, [NOT] IN (value, ...). IS, IN
+  // and BETWEEN are words only here, so fields of those names stay usable.
+  TExpressionNode* Predicate(TExpressionNode* left) {
+    if (IsWord("IS")) {
+      Next();
+      const bool negated = FCode == lxNOT;
+      if (negated) Next();
+      if (FCode != lxNULL) IllegalExpression();
+      Next();
+      TExpressionNode* node = NewNode(ntIsNull, left);
+      return negated ? NewNode(ntNot, node) : node;
+    }
+    const bool negated = FCode == lxNOT;
+    if (negated) Next();
+    TExpressionNode* node;
+    if (FCode == lxLIKE) {
+      Next();
+      node = NewNode(ntLike, left, Operand());
+    } else if (IsWord("BETWEEN")) {
+      Next();
+      TExpressionNode* low = Operand();
+      if (FCode != lxAND) IllegalExpression();
+      Next();
+      TExpressionNode* high = Operand();
+      node = NewNode(ntAnd, NewNode(ntMoreEqual, left, low), NewNode(ntLessEqual, left, high));
+    } else if (IsWord("IN")) {
+      Next();
+      if (FCode != lxLeftParen) IllegalExpression();
+      Next();
+      node = nullptr;
+      while (FCode != lxRightParen) {
+        if (node) {
+          if (!IsSymbol(",")) IllegalExpression();
+          Next();
+        }
+        TExpressionNode* element = NewNode(ntIn, left, Operand());
+        node = node ? NewNode(ntOr, node, element) : element;
+      }
+      Next();
+      if (!node) node = NewNode(ntFalse);
+    } else {
+      IllegalExpression();
+    }
+    return negated ? NewNode(ntNot, node) : node;
+  }
+
+  bool IsWord(const char* word) const { return FCode == tcIdentifier && SameText(FText, word); }
+  bool IsSymbol(const char* symbol) const { return FCode == tcSymbol && FText == symbol; }
 
   TExpressionNode* Field(const std::string& name) {
     TExpressionNode* node = NewNode(ntField);
@@ -170,7 +239,7 @@ private:
       case tcIdentifier: {
         std::string name = FText;
         Next();
-        while (FCode == tcSymbol && FText == ".") {
+        while (IsSymbol(".")) {
           Next();
           if (FCode != tcIdentifier) IllegalExpression();
           name += "." + FText;
@@ -179,7 +248,7 @@ private:
         return Field(name);
       }
       case tcString: {
-        TExpressionNode* node = Constant(FText);
+        TExpressionNode* node = Constant(FParser.Unquote(FText));
         Next();
         return node;
       }
@@ -288,6 +357,7 @@ bool TData::Evaluate(TExpressionNode* node) {
     case ntFalse: return false;
     case ntField:
     case ntValue: return false;  // an operand alone is no condition; the parser never makes one
+    case ntIsNull: return VarIsNull(FieldValueForFilter(node->LeftOperand));
     default: break;
   }
   Variant left = FieldValueForFilter(node->LeftOperand);
@@ -313,6 +383,7 @@ bool TData::Evaluate(TExpressionNode* node) {
         equal = MatchesPattern(VarToStr(left), VarToStr(right));
       return node->NodeType == ntNoEqual ? !equal : equal;
     }
+    case ntIn: return left == right;
     case ntMore: return !anyNull && left > right;
     case ntLess: return !anyNull && left < right;
     case ntMoreEqual: return !anyNull && left >= right;

@@ -15,11 +15,20 @@ constexpr int lxLeftParen = 7, lxRightParen = 8, lxMinus = 9, lxPlus = 10, lxLef
 constexpr int lxAND = 13, lxFALSE = 14, lxLIKE = 15, lxNOT = 16, lxNULL = 17, lxOR = 18, lxTRUE = 19;
 
 // The scanner of filter texts. Strings are quoted with ' or " and come
-// without their quotes; keywords are found in any letter case.
+// without their quotes; inside one, its quote written twice stands for
+// itself (Unquote gives the text). Keywords are found in any letter case.
 class TBoolParser : public TParser {
   DECLARE_CLASS(TBoolParser, TParser)
 public:
   explicit TBoolParser(const char* text = nullptr);
+  // The text of the string token just read, its doubled quotes made single.
+  std::string Unquote(const std::string& token) const;
+
+protected:
+  void SkipToChar(char c) override;
+
+private:
+  char FQuote = 0;
 };
 
 enum TExpressionType : uint8_t {
@@ -36,7 +45,12 @@ enum TExpressionType : uint8_t {
   ntValue,
   ntTrue,
   ntFalse,
-  ntLike
+  ntLike,
+  // "IS NULL" of the left operand.
+  ntIsNull,
+  // Whole-value equality of one element of an IN list: no pattern, whatever
+  // FilterNoPartialCompare says.
+  ntIn
 };
 
 // One node of a parsed filter expression. Every node of an expression is

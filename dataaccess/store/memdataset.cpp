@@ -9,6 +9,7 @@
 
 #include "dataaccess/store/blob.h"
 #include "dataaccess/store/dataaccess_internal.h"
+#include "dataaccess/store/linkingstore.h"
 #include "dataaccess/store/memdata.h"
 #include "dataaccess/store/recordtext.h"
 #include "platform/rtl/typinfo.h"
@@ -278,7 +279,21 @@ void TMemDataSet::InternalOpen() {
   FBookmarkOffset = FRecInfoOffset + kRecInfoSize;
   FRecBufSize = FBookmarkOffset + static_cast<int>(sizeof(TRecBookmark));
   FCacheApplying = false;
-  if (Filtered()) ActivateFilters();
+  if (Filtered()) {
+    // The store may have read its first records before there was a filter
+    // (and may go on reading on another thread): they are counted and
+    // numbered again under it.
+    auto* linking = dynamic_cast<TLinkingStore*>(FData);
+    if (linking) linking->LockLinks();
+    try {
+      ActivateFilters();
+      if (FData->HasFilter()) FData->FilterUpdated();
+    } catch (...) {
+      if (linking) linking->UnlockLinks();
+      throw;
+    }
+    if (linking) linking->UnlockLinks();
+  }
   // The buffers fill from the start: the store stands before its first
   // record, as a freshly opened cursor does.
   FData->SetToBegin();

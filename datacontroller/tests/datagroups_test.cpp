@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "datacontroller/dcmessages.h"
@@ -170,6 +172,57 @@ TEST(Sorting, BlanksSortFirstInStorageOrder) {
   // The same order through the comparison chain (a conversion forces it).
   t.dc.ChangeItemForcedConversion(0, true);
   EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 3, 0, 2}));
+}
+
+// A NaN sorts after every number and ties with another NaN, whichever way
+// the sort goes: the one stored key, the comparison chain and two keys.
+TEST(Sorting, NaNsSortAfterEveryNumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    TcxValueTypeClass type;
+    std::function<Variant(double)> value;
+  } cases[] = {
+      {"floats", TcxFloatValueType::Instance(), [](double v) { return Variant(v); }},
+      {"dates", TcxDateTimeValueType::Instance(), [](double v) { return VarFromDateTime(v); }},
+  };
+  enum Way { StoredKey, Chain, TwoKeys };
+  for (const Case& c : cases) {
+    for (Way way : {StoredKey, Chain, TwoKeys}) {
+      SCOPED_TRACE(std::string(c.name) + (way == StoredKey ? ", stored key" : way == Chain ? ", chain" : ", two keys"));
+      TTestController t({c.type, TcxIntegerValueType::Instance()});
+      // 3, NaN, 1, null, NaN, -2, 2
+      t.dc.SetRecordCount(7);
+      const double values[] = {3, nan, 1, 0, nan, -2, 2};
+      for (int r = 0; r < 7; ++r) {
+        if (r != 3) t.dc.SetValue(r, 0, c.value(values[r]));
+        t.dc.SetValue(r, 1, Variant(0));
+      }
+      t.dc.ChangeItemForcedConversion(0, way == Chain);
+      if (way == TwoKeys) t.dc.ChangeSorting(1, soAscending);
+      t.dc.ChangeSorting(0, soAscending);
+      if (way == TwoKeys) t.dc.ChangeSortIndex(0, 0);
+      EXPECT_EQ(t.RowRecords(), (std::vector<int>{3, 5, 2, 6, 0, 1, 4}));
+      t.dc.ChangeSorting(0, soDescending);
+      EXPECT_EQ(t.RowRecords(), (std::vector<int>{1, 4, 0, 6, 2, 5, 3}));
+    }
+  }
+  // Enough records for the sort to partition: every number in order, then
+  // every NaN.
+  TTestController t({TcxFloatValueType::Instance()});
+  const int count = 500;
+  t.dc.SetRecordCount(count);
+  std::mt19937 random(11);
+  for (int r = 0; r < count; ++r) {
+    const int k = static_cast<int>(random() % 100);
+    t.dc.SetValue(r, 0, Variant(k % 3 == 0 ? nan : static_cast<double>(k)));
+  }
+  t.dc.ChangeSorting(0, soAscending);
+  std::vector<double> sorted;
+  for (int record : t.RowRecords()) sorted.push_back(t.dc.GetValue(record, 0).AsDouble());
+  const auto firstNaN = std::find_if(sorted.begin(), sorted.end(), [](double v) { return std::isnan(v); });
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), firstNaN));
+  EXPECT_TRUE(std::all_of(firstNaN, sorted.end(), [](double v) { return std::isnan(v); }));
 }
 
 TEST(Sorting, TextKeysWithBlanksAgreeWithTheComparisonChain) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datacontroller/dcmessages.h"
+#include "platform/classes/streams.h"
 #include "datacontroller/tests/controllertesting.h"
 #include "platform/testing/raises.h"
 
@@ -52,6 +53,57 @@ TEST(DataFilter, ItemLinksAreControlItems) {
   // Removing the item drops its conditions.
   dc.RemoveItem(&item);
   EXPECT_TRUE(dc.Filter().IsEmpty());
+}
+
+// Items without IDs of their own: a filter copied or streamed between
+// controllers with the same items keeps each condition on its item, and an
+// ID this controller does not know leaves a condition without an item.
+TEST(DataFilter, CopiesKeepEachConditionOnItsItem) {
+  auto make = [](TNamedController& dc, std::vector<std::unique_ptr<TObject>>& items, int count) {
+    for (int i = 0; i < count; ++i) {
+      items.push_back(std::make_unique<TObject>());
+      dc.AddItem(items.back().get())->SetValueTypeClass(TcxIntegerValueType::Instance());
+    }
+  };
+  TNamedController source(nullptr);
+  std::vector<std::unique_ptr<TObject>> sourceItems;
+  make(source, sourceItems, 3);
+  source.Filter().AddItem(nullptr, sourceItems[1].get(), fokEqual, Variant(20));
+  source.Filter().AddItem(nullptr, sourceItems[2].get(), fokLess, Variant(5));
+  EXPECT_EQ(source.GetItemID(sourceItems[2].get()), 2);
+  EXPECT_EQ(source.GetItemID(nullptr), -1);
+  EXPECT_EQ(source.FindItemByID(-1), nullptr);
+
+  struct Case {
+    const char* name;
+    int items;
+    bool streamed;
+    std::vector<int> links; // item index of each condition, -1 for none
+  } cases[] = {
+      {"assigned", 3, false, {1, 2}},
+      {"streamed", 3, true, {1, 2}},
+      {"streamed to fewer items", 2, true, {1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TNamedController target(nullptr);
+    std::vector<std::unique_ptr<TObject>> items;
+    make(target, items, c.items);
+    if (c.streamed) {
+      TMemoryStream stream;
+      source.Filter().WriteData(stream);
+      stream.SetPosition(0);
+      target.Filter().ReadData(stream);
+    } else {
+      target.Filter().Assign(&source.Filter());
+    }
+    ASSERT_EQ(target.Filter().Root()->Count(), static_cast<int>(c.links.size()));
+    for (size_t i = 0; i < c.links.size(); ++i) {
+      auto* leaf = static_cast<TcxFilterCriteriaItem*>(target.Filter().Root()->Items(static_cast<int>(i)));
+      EXPECT_EQ(leaf->GetItemLink(), c.links[i] < 0 ? nullptr : items[static_cast<size_t>(c.links[i])].get());
+    }
+    if (c.items == 3) EXPECT_EQ(target.Filter().FilterText(), source.Filter().FilterText());
+  }
 }
 
 TEST(DataFilter, ValueListOffersAllRecords) {

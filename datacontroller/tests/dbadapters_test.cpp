@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dataaccess/store/tests/testloader.h"
 #include "datacontroller/dbadapters.h"
 #include "datacontroller/variants.h"
 #include "platform/db/dberrors.h"
@@ -90,6 +91,94 @@ TEST(DBAdapters, QueryDatasetsWriteNullTestsWithIs) {
   std::string sign;
   TcxFilterSQLNotNullOperator(nullptr).GetExpressionSign(sign);
   EXPECT_EQ(sign, "IS NOT");
+}
+
+// A memory dataset of the record store whose class name says "Query", as
+// the Oracle layer's queries do.
+class TTestMemQuery : public TTestMemDataSet {
+  DECLARE_CLASS(TTestMemQuery, TTestMemDataSet)
+public:
+  using TTestMemDataSet::TTestMemDataSet;
+};
+IMPLEMENT_CLASS(TTestMemQuery)
+
+Variant Range(const Variant& low, const Variant& high) {
+  Variant value;
+  cxVarBetweenArrayCreate(value, low, high);
+  return value;
+}
+
+Variant List(std::initializer_list<Variant> values) {
+  Variant list;
+  bool first = true;
+  for (const Variant& v : values) {
+    if (first) cxVarListArrayCreate(list, v);
+    else cxVarListArrayAddValue(list, v);
+    first = false;
+  }
+  return list;
+}
+
+// The ID of every record the dataset shows, walking from the first.
+std::vector<int> ShownIds(TDataSet& ds) {
+  std::vector<int> ids;
+  for (ds.First(); !ds.Eof(); ds.Next()) ids.push_back(ds.FieldByName("ID")->AsInteger());
+  return ids;
+}
+
+TEST(DBAdapters, MemoryDatasetsFilterAsTheControllerMeans) {
+  enum { ID, NAME, AGE };
+  struct Case {
+    const char* name;
+    int item;
+    TcxFilterOperatorKind kind;
+    Variant value;
+    std::vector<int> shown;
+    TcxFilterCriteriaOptions options = {};
+  } cases[] = {
+      {"begins with", NAME, fokLike, Variant("Sm%"), {1, 2}},
+      {"one character", NAME, fokLike, Variant("J_n"), {3, 4}},
+      {"does not begin with", NAME, fokNotLike, Variant("Sm%"), {3, 4, 5, 6, 7, 8}},
+      {"like ignoring case", NAME, fokLike, Variant("sm%"), {1, 2}, {fcoCaseInsensitive}},
+      {"equal to a text holding wildcards", NAME, fokEqual, Variant("A_1"), {6}},
+      {"equal to a text with a quote", NAME, fokEqual, Variant("O'Brien"), {5}},
+      {"not equal to a text with a quote", NAME, fokNotEqual, Variant("O'Brien"), {1, 2, 3, 4, 6, 7, 8}},
+      {"equal ignoring case", NAME, fokEqual, Variant("smith"), {1}, {fcoCaseInsensitive}},
+      {"equal to a number", AGE, fokEqual, Variant(25), {1}},
+      {"blank", AGE, fokEqual, Null(), {4}},
+      {"not blank", AGE, fokNotEqual, Null(), {1, 2, 3, 5, 6, 7, 8}},
+      {"between", AGE, fokBetween, Range(20, 30), {1, 3, 6, 8}},
+      {"not between", AGE, fokNotBetween, Range(20, 30), {2, 4, 5, 7}},
+      {"in a list", NAME, fokInList, List({Variant("Smith"), Variant("O'Brien")}), {1, 5}},
+      {"not in a list", ID, fokNotInList, List({Variant(1), Variant(2), Variant(3)}), {4, 5, 6, 7, 8}},
+  };
+  for (bool query : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (query ? " on a query" : " on a table"));
+      std::unique_ptr<TTestMemDataSet> ds =
+          query ? std::make_unique<TTestMemQuery>(nullptr) : std::make_unique<TTestMemDataSet>(nullptr);
+      ds->Loader->Columns = {{"ID", dtInt32, 4}, {"NAME", dtString, 21, 20}, {"AGE", dtInt32, 4}};
+      ds->Loader->Rows = {{1, "Smith", 25},   {2, "Smythe", 40}, {3, "Jan", 20}, {4, "Jon", Null()},
+                          {5, "O'Brien", 31}, {6, "A_1", 30},    {7, "AB1", 19}, {8, Null(), 22}};
+      TDataSource source(nullptr);
+      source.SetDataSet(ds.get());
+      TcxDBDataController dc(nullptr);
+      auto items = BindFieldItems(dc, {"ID", "NAME", "AGE"}, &source);
+      ds->Open();
+      TcxDBDataFilterCriteria& filter = dc.DBFilter();
+      filter.SetAutoDataSetFilter(true);
+      filter.SetOptions(c.options);
+      filter.AddItem(nullptr, items[static_cast<size_t>(c.item)].get(), c.kind, c.value);
+      filter.SetActive(true);
+      EXPECT_TRUE(ds->Filtered());
+      EXPECT_EQ(ShownIds(*ds), c.shown) << ds->Filter();
+      // The text the controller shows and hands on stays the SQL-like one.
+      EXPECT_EQ(filter.FilterText().find('*'), std::string::npos);
+      filter.SetActive(false);
+      EXPECT_EQ(ShownIds(*ds).size(), 8u);
+      dc.SetDataSource(nullptr);
+    }
+  }
 }
 
 TEST(DBAdapters, DetailFirstLocatesWithoutParameters) {

@@ -176,6 +176,27 @@ TEST_F(Criteria, CaptionsUseTheWordsOfTheOperators) {
   EXPECT_EQ(c.FilterText(), "(NAME LIKE 'Sm%') AND (QTY BETWEEN 1 AND 5) AND (NAME = NULL) AND (QTY IN (1, 2))");
 }
 
+TEST_F(Criteria, InListsWithoutDisplayTextShowTheirValues) {
+  struct Case {
+    const char* name;
+    TcxFilterOperatorKind kind;
+    Variant value;
+    const char* displayValue;
+    const char* caption;
+  } cases[] = {
+      {"no display text", fokInList, VarArrayOf({1, 2}), "", "(Quantity in (1, 2))"},
+      {"blanks only", fokNotInList, VarArrayOf({3}), "  ", "(Quantity not in (3))"},
+      {"a blank element", fokInList, VarArrayOf({Variant(4), Null()}), "", "(Quantity in (4, blank))"},
+      {"display text wins", fokInList, VarArrayOf({1, 2}), "one;two", "(Quantity in (one, two))"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.Clear();
+    c.AddItem(nullptr, c.Column(1), k.kind, k.value, k.displayValue);
+    EXPECT_EQ(c.FilterCaption(), k.caption);
+  }
+}
+
 TEST_F(Criteria, QuotesInsideValuesAreDoubled) {
   c.AddItem(nullptr, c.Column(0), fokEqual, Variant("O'Brien"));
   EXPECT_EQ(c.FilterText(), "(NAME = 'O''Brien')");

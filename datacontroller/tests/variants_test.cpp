@@ -1,6 +1,8 @@
 // Variant ordering and the tagged variant encoding, against hand-checked bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "datacontroller/variants.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/exceptions.h"
@@ -47,6 +49,12 @@ TEST(VarCompare, OrdersNullsArraysAndIncomparableValues) {
       {"equal arrays", VarArrayOf({1, Null()}), VarArrayOf({1, Null()}), 0},
       {"array after scalar", VarArrayOf({1}), Variant(100), 1},
       {"scalar before array", Variant(100), VarArrayOf({1}), -1},
+      // NaN is unordered for the platform; here it comes after every value.
+      {"NaN after a number", Variant(std::nan("")), Variant(5), 1},
+      {"number before NaN", Variant(1e300), Variant(std::nan("")), -1},
+      {"NaN equals NaN", Variant(std::nan("")), Variant(-std::nan("")), 0},
+      {"NaN after null", Variant(std::nan("")), Null(), 1},
+      {"NaN date after a date", VarFromDateTime(std::nan("")), VarFromDateTime(40000), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "platform/controls/timer.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/win32.h"
 
@@ -27,9 +28,6 @@ namespace {
 
 // Set by CreateInplace for the one construction it runs (UI thread only).
 bool gCreatingInplace = false;
-
-// Refused input and failed validation beep here.
-void EditorBeep() { MessageBeep(0); }
 
 constexpr uint16_t cxKeyTab = 9;
 constexpr uint16_t cxKeyEnter = 13;
@@ -439,7 +437,7 @@ void TcxCustomEdit::HandleValidationError(const std::string& errorText) {
     FRefocusing = false;
     SelectAll();
   }
-  if (ActiveProperties()->BeepOnError()) EditorBeep();
+  if (ActiveProperties()->BeepOnError()) SystemBeep(0);
   if (!errorText.empty()) throw Exception(errorText);
 }
 

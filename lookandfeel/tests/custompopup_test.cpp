@@ -176,6 +176,8 @@ TEST_F(PopupHooksTest, APopupClassIsMadeFromItsReferenceWithTheOwnerControl) {
   auto* made = static_cast<TcxCustomPopupWindow*>(popupClass->NewInstanceWith(Owner));
   EXPECT_EQ(made->ClassType(), popupClass);
   EXPECT_EQ(made->OwnerControl(), Owner);
+  made->SetCaptureFocus(false);  // no local loop: the test goes on while it is open
+  made->SetBounds(0, 0, 80, 60);
   made->OpenPopup();
   EXPECT_TRUE(made->IsVisiblePopup());
   made->CloseUp();

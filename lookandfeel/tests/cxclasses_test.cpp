@@ -129,6 +129,10 @@ TEST(AutoWidthTest, DistributesWithCumulativeRounding) {
        {{10, 40, false}, {100, 0, false}, {100, 0, false}}, {40, 30, 30}},
       {"every item fixed", 10, {{30, 0, true}, {40, 0, true}}, {30, 40}},
       {"no natural width pins every item at its minimum", 100, {{0, 0, false}, {0, 5, false}}, {0, 5}},
+      {"natural widths summing past 32 bits", 300,
+       {{2000000000, 0, false}, {2000000000, 0, false}, {2000000000, 0, false}}, {100, 100, 100}},
+      {"a fixed item beside wide shared ones", 1100,
+       {{100, 0, true}, {2000000000, 0, false}, {2000000000, 0, false}}, {100, 500, 500}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +145,9 @@ TEST(AutoWidthTest, DistributesWithCumulativeRounding) {
       item->IsFixed = i.fixed;
     }
     widths.AvailableSpace = c.space;
+    int64_t natural = 0;
+    for (const Item& i : c.items) natural += i.natural;
+    EXPECT_EQ(widths.GetWidth(), natural);
     widths.Calculate();
     std::vector<int> result;
     for (int k = 0; k < widths.GetCount(); ++k) result.push_back(widths.GetItem(k)->ResultWidth);

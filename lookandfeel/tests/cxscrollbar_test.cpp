@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lookandfeel/tests/faketheme.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/exceptions.h"
@@ -42,10 +44,17 @@ protected:
 
 TEST_F(ScrollBarTest, ParametersOutOfRangeRaiseAndChangeNothing) {
   Bar->SetScrollParams(0, 50, 10, 5);
-  EXPECT_THROW(Bar->SetMax(-1), EInvalidOperation);
-  EXPECT_THROW(Bar->SetPageSize(60), EInvalidOperation);
-  EXPECT_TRUE(RaisesContaining<EInvalidOperation>([&] { Bar->SetScrollParams(10, 5, 0, 0); },
-                                                  "Scrollbar property out of range: Min 10, Max 5"));
+  // The message is the resource text alone: callers compare it.
+  const std::function<void()> bad[] = {[&] { Bar->SetMax(-1); }, [&] { Bar->SetPageSize(60); },
+                                       [&] { Bar->SetScrollParams(10, 5, 0, 0); }};
+  for (const auto& call : bad) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), "Scrollbar property out of range");
+    }
+  }
   EXPECT_EQ(Bar->Max(), 50);
   EXPECT_EQ(Bar->PageSize(), 5);
   Bar->SetPosition(80);

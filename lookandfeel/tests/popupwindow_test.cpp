@@ -7,6 +7,7 @@
 #include "lookandfeel/tests/painttesting.h"
 #include "lookandfeel/windowhelpers.h"
 #include "platform/controls/panel.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
 
@@ -146,4 +147,14 @@ TEST(MonitorWorkAreaTest, WithoutMonitorFunctionsTheDesktopWorkArea) {
   cxSetUser32Library(previous);
   EXPECT_EQ(area, Rect(desktop.left, desktop.top, desktop.right, desktop.bottom));
   EXPECT_NE(cxUser32Library(), nullptr);
+}
+
+TEST_F(PopupTest, AdjustableIsPublishedAndOnByDefault) {
+  const TPropInfo* info = GetPropInfo(Popup.get(), "Adjustable");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(GetOrdProp(Popup.get(), "Adjustable"), 1);
+  EXPECT_TRUE(info->IsDefaultValue(Popup.get()));
+  SetOrdProp(Popup.get(), "Adjustable", 0);
+  EXPECT_FALSE(Popup->Adjustable());
+  EXPECT_FALSE(info->IsDefaultValue(Popup.get()));
 }

@@ -181,3 +181,33 @@ TEST(MemoHtml, RunsBecomeEscapedFontTagsInAUtf8Document) {
   saved << in.rdbuf();
   EXPECT_EQ(saved.str(), html);
 }
+
+// A long line of short words alternating in colour is one run per word: the
+// export must take time in proportion to the text. Done a run at a time
+// over the whole line written so far, this line would take hours.
+TEST(MemoHtml, ALongLineOfShortRunsIsWrittenWhole) {
+  TMemoForm f;
+  TAdvSQLMemoStyler styler(f.Form.get());
+  SetUpViewerStyler(styler);
+  f.Memo->SetSyntaxStyles(&styler);
+  constexpr int kWords = 64 * 1024;
+  std::string line;
+  line.reserve(kWords * 8);
+  for (int i = 0; i < kWords; ++i) line += i % 2 ? "x " : "BEGIN ";
+  f.Memo->Lines()->Clear();
+  f.Memo->Lines()->Add(line);
+  f.Memo->Lines()->Add("BEGIN");
+  std::string html = f.Memo->HtmlDocument();
+  auto count = [&](const char* piece) {
+    size_t n = 0;
+    for (size_t p = 0; (p = html.find(piece, p)) != std::string::npos; ++p) ++n;
+    return n;
+  };
+  // Every word is a run of its own, each behind its own tag.
+  EXPECT_EQ(count("\">BEGIN"), static_cast<size_t>(kWords / 2 + 1));
+  EXPECT_EQ(count("\">x</FONT>"), static_cast<size_t>(kWords / 2));
+  EXPECT_GE(count("<FONT"), static_cast<size_t>(kWords + 1));
+  EXPECT_EQ(count("<FONT"), count("</FONT>"));
+  EXPECT_EQ(f.Memo->HtmlLines()->Count(), 2);
+}
+

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <sstream>
 
 #include "memo/memo.h"
 #include "memo/memoundo.h"
@@ -184,3 +187,191 @@ TEST(MemoUndo, UndoPutsLinesAndBlanksBackWhereTheyWere) {
     EXPECT_EQ(trimmed(), after);
   }
 }
+
+TEST(MemoUndo, UndoGivesBackExactlyWhatTheEditChanged) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> text;
+    TMemoPos caret;
+    bool overwrite;
+    std::function<void(TAdvMemo*)> edit;
+    std::string edited;              // the text after the edit, and again after redo
+    const char* redone = nullptr;    // after redo when caret moves of the edit trimmed blanks
+  };
+  auto type = [](const char* s) {
+    return [s](TAdvMemo* m) {
+      for (const char* c = s; *c; ++c) m->InsertChar(static_cast<char32_t>(*c));
+    };
+  };
+  const TCase cases[] = {
+      {"typing over two characters", {"abcdef"}, {1, 0}, true, type("XY"), "aXYdef\r\n"},
+      {"typing over the line's end", {"abc"}, {1, 0}, true, type("XYZW"), "aXYZW\r\n"},
+      {"a tab past the line's end in overwrite mode", {"ab"}, {1, 0}, true,
+       [](TAdvMemo* m) {
+         m->InsertChar('X');
+         m->InsertChar('\t');
+       },
+       "aX    \r\n"},
+      {"Enter after a blank the caret moves trimmed", {"SELECT a FROM b"}, {7, 0}, false,
+       [](TAdvMemo* m) {
+         m->NewLine();
+         m->SetCaretLine(0);
+         m->SetCaretLine(1);
+       },
+       "SELECT\r\na FROM b\r\n", "SELECT \r\na FROM b\r\n"},
+      {"Enter keeps the split part's trailing blanks", {"ab cd  "}, {2, 0}, false,
+       [](TAdvMemo* m) { m->NewLine(); }, "ab\r\ncd\r\n"},
+      {"Enter inside an indent with trailing blanks", {"    x   "}, {2, 0}, false,
+       [](TAdvMemo* m) { m->NewLine(); }, "  \r\n  x\r\n"},
+      {"Backspaces undone in overwrite mode insert", {"abcd"}, {3, 0}, true,
+       [](TAdvMemo* m) {
+         m->BackspaceChar();
+         m->BackspaceChar();
+       },
+       "ad\r\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TUndoFixture t("");
+    t.M()->Lines()->Clear();
+    for (const std::string& line : c.text) t.M()->Lines()->Add(line);
+    t.M()->SetCaretLine(c.caret.Line);
+    t.M()->SetCaretColumn(c.caret.Col);
+    std::string before = t.Text();
+    t.M()->ClearUndo();
+    t.M()->SetOverwrite(c.overwrite);
+    c.edit(t.M());
+    EXPECT_EQ(t.Text(), c.edited);
+    t.M()->Undo();
+    EXPECT_EQ(t.Text(), before);
+    // Redo types in the mode of the edit, whatever the memo's mode now.
+    t.M()->SetOverwrite(!c.overwrite);
+    t.M()->Redo();
+    EXPECT_EQ(t.Text(), c.redone ? c.redone : c.edited);
+    EXPECT_EQ(t.M()->Overwrite(), !c.overwrite);
+  }
+}
+
+namespace {
+
+// A small generator of our own: the same sequences on every compiler.
+class TSeeded {
+public:
+  explicit TSeeded(uint64_t seed) : FState(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  int Below(int n) {
+    FState = FState * 6364136223846793005ull + 1442695040888963407ull;
+    return n <= 0 ? 0 : static_cast<int>((FState >> 33) % static_cast<uint64_t>(n));
+  }
+
+private:
+  uint64_t FState;
+};
+
+// Caret moves trim and pad trailing blanks without recording them, so
+// states are compared line by line without trailing blanks.
+std::string Visible(TAdvMemo* m) {
+  std::string out;
+  for (int i = 0; i < m->Lines()->Count(); ++i) {
+    std::string line = m->Lines()->Strings(i);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "|\n";
+  }
+  return out;
+}
+
+// After an edit, and after its redo, the caret stands at the edit's end.
+// (Undo takes it to where the edit started, which a tab in overwrite
+// mode moves to the line's end first.)
+std::string VisibleWithCaret(TAdvMemo* m) {
+  return "caret " + std::to_string(m->CaretColumn()) + "," + std::to_string(m->CaretLine()) + "\n" + Visible(m);
+}
+
+} // namespace
+
+// Long random sequences of every edit, each stored state checked on the way
+// back through undo and on the way forward again through redo.
+TEST(MemoUndo, UndoingAndRedoingEverythingPassesThroughEveryState) {
+  static const char* const kPastes[] = {"x\r\n  y", "p\r\nq\r\n", " lead\r\n\r\ntrail  ", "one two", "\r\n", "  a\nb\rc"};
+  static const char32_t kChars[] = {U'a', U'b', U' ', U'ж', U'1', U';'};
+  static const char* const kOps[] = {"type", "overtype", "enter", "backspace", "delete", "paste", "indent",
+                                     "delete selection", "delete line", "delete word"};
+  TMemoForm form;
+  TAdvMemo* m = form.Memo;
+  constexpr int kSequences = 120;
+  constexpr int kSteps = 45;
+  for (int seed = 1; seed <= kSequences; ++seed) {
+    TSeeded rnd(static_cast<uint64_t>(seed));
+    m->SetOverwrite(false);
+    m->SetAutoIndent(true);
+    m->Lines()->Clear();
+    for (const char* line : {"  SELECT a ", "FROM b", "", "    WHERE x = 1  ", "ORDER BY 2"}) m->Lines()->Add(line);
+    m->SetCaretLine(0);
+    m->SetCaretColumn(0);
+    m->ClearUndo();
+    TAdvUndoList* list = m->ActiveUndoList();
+    // before[i]: the state before entry i was stored; after[i]: after its
+    // last edit (typing merges several edits into one entry).
+    std::vector<std::string> before, after;
+    std::ostringstream log;
+    for (int step = 0; step < kSteps; ++step) {
+      if (rnd.Below(3) > 0) {
+        int line = rnd.Below(m->Lines()->Count());
+        int length = static_cast<int>(m->Lines()->LineLength(line));
+        m->SetCaretLine(line);
+        m->SetCaretColumn(rnd.Below(length + 4));
+      }
+      int op = rnd.Below(10);
+      log << "(" << m->CaretColumn() << "," << m->CaretLine() << ") " << kOps[op] << "; ";
+      std::string state = Visible(m);
+      int count = list->Count();
+      const TUndo* newest = count > 0 ? list->Items(0) : nullptr;
+      std::string newestText = newest ? newest->Text : std::string();
+      switch (op) {
+      case 0:
+      case 1:
+        m->SetOverwrite(op == 1);
+        m->InsertChar(kChars[rnd.Below(6)]);
+        break;
+      case 2: m->NewLine(); break;
+      case 3: m->BackspaceChar(); break;
+      case 4: m->DeleteChar(-1, -1); break;
+      case 5: m->InsertText(kPastes[rnd.Below(6)]); break;
+      case 6:
+        m->SetOverwrite(rnd.Below(2) == 1);
+        m->InsertChar('\t');
+        break;
+      case 7: {
+        int line = rnd.Below(m->Lines()->Count());
+        TMemoPos end{rnd.Below(static_cast<int>(m->Lines()->LineLength(line)) + 2), line};
+        m->SetSelection({m->CaretColumn(), m->CaretLine()}, end);
+        m->DeleteSelection(true);
+        break;
+      }
+      case 8: m->DeleteCaretLine(); break;
+      default: m->DeleteWordLeft(); break;
+      }
+      if (list->Count() > count) {
+        before.push_back(state);
+        after.push_back(VisibleWithCaret(m));
+      } else if (newest && list->Items(0) == newest && newest->Text != newestText) {
+        after.back() = VisibleWithCaret(m);  // merged into the newest entry
+      }
+    }
+    ASSERT_LT(list->Count(), list->Limit()) << "seed " << seed;
+    ASSERT_EQ(static_cast<size_t>(list->Count()), before.size()) << "seed " << seed;
+    bool ok = true;
+    for (size_t i = before.size(); ok && i-- > 0;) {
+      m->Undo();
+      ok = Visible(m) == before[i];
+      EXPECT_EQ(Visible(m), before[i]) << "seed " << seed << ", undoing entry " << i << " of " << before.size()
+                                       << "\n" << log.str();
+    }
+    for (size_t i = 0; ok && i < after.size(); ++i) {
+      m->Redo();
+      ok = VisibleWithCaret(m) == after[i];
+      EXPECT_EQ(VisibleWithCaret(m), after[i]) << "seed " << seed << ", redoing entry " << i << " of " << after.size()
+                                      << "\n" << log.str();
+    }
+  }
+}
+

@@ -301,30 +301,60 @@ TEST_F(OCIClientDiscovery, LoadingBindingAndTheEnvironment) {
   }
 }
 
+// The process's PATH, read whole.
+std::wstring ProcessPath() {
+  std::wstring value(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+  value.resize(GetEnvironmentVariableW(L"PATH", value.data(), static_cast<DWORD>(value.size())));
+  return value;
+}
+
+// Two registered homes of 9.x clients, "a" and "b"; "DEFAULT_HOME" names b.
+struct TTwoHomes {
+  TTwoHomes(const std::string& a, const std::string& b) {
+    hklm.Set("SOFTWARE\\ORACLE", "ORACLE_HOME", a);
+    hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID0", "PATH", a);
+    hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID0", "NAME", "A");
+    hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID1", "PATH", b);
+    hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID1", "NAME", "B");
+    hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES", "DEFAULT_HOME", "b");
+  }
+  TScratchMachineKey hklm;
+};
+
 TEST_F(OCIClientDiscovery, SeveralHomesPutTheChosenBinFirstOnPathWhileLoaded) {
   std::string a = MakeHome("a", "9.2.0.1.0"), b = MakeHome("b", "9.2.0.1.0");
-  TScratchMachineKey hklm;
-  hklm.Set("SOFTWARE\\ORACLE", "ORACLE_HOME", a);
-  hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID0", "PATH", a);
-  hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID0", "NAME", "A");
-  hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID1", "PATH", b);
-  hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES\\ID1", "NAME", "B");
-  hklm.Set("SOFTWARE\\ORACLE\\ALL_HOMES", "DEFAULT_HOME", "b");
+  TTwoHomes homes(a, b);
   // A PATH longer than any fixed buffer survives the round trip.
-  auto path = [] {
-    std::wstring value(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
-    value.resize(GetEnvironmentVariableW(L"PATH", value.data(), static_cast<DWORD>(value.size())));
-    return value;
-  };
-  std::wstring original = path();
+  std::wstring original = ProcessPath();
   std::wstring before = original + L";" + std::wstring(3000, L'x');
   SetEnvironmentVariableW(L"PATH", before.c_str());
   LoadClient();
   EXPECT_EQ(OCIClient().ClientLibraryPath, b + "\\BIN\\oci.dll");
-  EXPECT_EQ(WideToUtf8(path()), b + "\\bin;" + WideToUtf8(before));
+  EXPECT_EQ(WideToUtf8(ProcessPath()), b + "\\bin;" + WideToUtf8(before));
   UnloadClient();
-  EXPECT_EQ(path(), before);
+  EXPECT_EQ(ProcessPath(), before);
   SetEnvironmentVariableW(L"PATH", original.c_str());
+}
+
+TEST_F(OCIClientDiscovery, FailedLoadsLeavePathAsTheyFoundIt) {
+  // The chosen home's 9.x client lacks its second library: the load fails
+  // after the home went in front of PATH.
+  std::string a = MakeHome("a", "9.2.0.1.0"), b = MakeHome("b", "9.2.0.1.0");
+  ASSERT_TRUE(DeleteFileW(Utf8ToWide(b + "\\BIN\\oraclient9.dll").c_str()));
+  TTwoHomes homes(a, b);
+  const std::wstring before = ProcessPath();
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_RAISES(Exception, LoadClient(), "Cannot load OCIClient9 DLL: " + b + "\\BIN\\oraclient9.dll");
+    EXPECT_EQ(ProcessPath(), before);
+    EXPECT_FALSE(IsClientLoaded());
+  }
+  // Once the library is there the same home loads and goes in front once.
+  CopyFolderFiles(VariantFolder("9.2.0.1.0"), b + "\\BIN");
+  LoadClient();
+  EXPECT_EQ(WideToUtf8(ProcessPath()), b + "\\bin;" + WideToUtf8(before));
+  UnloadClient();
+  EXPECT_EQ(ProcessPath(), before);
 }
 
 } // namespace

@@ -550,16 +550,50 @@ protected:
   TTempFolder home;
 };
 
-TEST_F(OCICommandOverClient, RowIdsOfAn81Client) {
-  // The 8.1 descriptor's text comes from OCIRowidToChar all the same.
-  UseClient("8.1.7.0.0");
-  EXPECT_EQ(OCIClient().ClientVersionLevel, 3);
+// Clients before 9.x have no OCIRowidToChar: the ROWID is read from the
+// descriptor in the form of the client's generation.
+TEST_F(OCICommandOverClient, RowIdsOfEveryClientGeneration) {
+  struct Case {
+    const char* version;
+    uint8_t level;
+  } cases[] = {{"8.0.4.0.0", 2}, {"8.1.7.0.0", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    UseClient(c.version);
+    EXPECT_EQ(OCIClient().ClientVersionLevel, c.level);
+    EXPECT_EQ(GetProcAddress(static_cast<HMODULE>(OCIClient().ClientLibraryHandle), "OCIRowidToChar"), nullptr);
+    Exec("CREATE TABLE rid (n NUMBER)");
+    Exec("INSERT INTO rid VALUES (0)");
+    auto insert = Command("INSERT INTO rid VALUES (1)");
+    insert->SetProp(prRowIdAfterExecute, true);
+    insert->Execute(1);
+    const std::string rowid = insert->GetLastRowId();
+    EXPECT_EQ(rowid.size(), 18u);
+    EXPECT_EQ(Rows("SELECT n FROM rid WHERE ROWID = '" + rowid + "'"), (TRows{{"1"}}));
+  }
+}
+
+// Fails reading the ROWID after the statement has run.
+struct TRowIdReadFails {
+  static inline decltype(OCI.OCIAttrGet) Real = nullptr;
+  static sword Call(const dvoid* handle, ub4 type, dvoid* value, ub4* size, ub4 attribute, OCIError* err) {
+    if (attribute == OCI_ATTR_ROWID) return OCI_INVALID_HANDLE;
+    return Real(handle, type, value, size, attribute, err);
+  }
+};
+
+TEST_F(OCICommand, ARowIdThatCannotBeReadLeavesTheStatementDone) {
   Exec("CREATE TABLE rid (n NUMBER)");
   auto insert = Command("INSERT INTO rid VALUES (1)");
   insert->SetProp(prRowIdAfterExecute, true);
-  insert->Execute(1);
-  EXPECT_EQ(insert->GetLastRowId().size(), 18u);
-  EXPECT_EQ(Rows("SELECT n FROM rid WHERE ROWID = '" + insert->GetLastRowId() + "'"), (TRows{{"1"}}));
+  TRowIdReadFails::Real = OCI.OCIAttrGet;
+  OCI.OCIAttrGet = &TRowIdReadFails::Call;
+  EXPECT_NO_THROW(insert->Execute(1));
+  OCI.OCIAttrGet = TRowIdReadFails::Real;
+  EXPECT_EQ(insert->GetLastRowId(), "");
+  // Committed as any statement of an auto-committing session.
+  auto other = Logon("TEST", "TEST");
+  EXPECT_EQ(Rows("SELECT n FROM rid", 10, other.get()), (TRows{{"1"}}));
 }
 
 // Records the attributes set on statement handles.

@@ -243,14 +243,14 @@ TEST_F(OCIConnection, Oci7SessionsReadTheirVersionAndParametersWithBlocks) {
 
 namespace {
 
-// A server that calls itself version 7.3.
-struct TOldServerBanner {
+// A server that answers OCIServerVersion with the banner `Text`.
+struct TServerBanner {
   static inline decltype(OCI.OCIServerVersion) Real = nullptr;
   static inline decltype(OCI.OCIAttrSet) RealAttrSet = nullptr;
+  static inline const char* Text = nullptr;
   static inline int FailoverSets = 0;
   static sword Version(dvoid*, OCIError*, OraText* buffer, ub4 size, ub1) {
-    const char banner[] = "Oracle7 Server Release 7.3.4.0.0 - Production";
-    std::memcpy(buffer, banner, std::min<size_t>(size, sizeof banner));
+    std::memcpy(buffer, Text, std::min<size_t>(size, std::strlen(Text) + 1));
     return OCI_SUCCESS;
   }
   static sword AttrSet(dvoid* handle, ub4 type, dvoid* value, ub4 size, ub4 attribute, OCIError* err) {
@@ -259,36 +259,64 @@ struct TOldServerBanner {
   }
 };
 
-TEST_F(OCIConnection, AnOci8SessionWithAVersion7ServerRunsStatementsWithOci7Calls) {
-  Exec("CREATE TABLE old (n NUMBER)");
-  TOldServerBanner::Real = OCI.OCIServerVersion;
-  TOldServerBanner::RealAttrSet = OCI.OCIAttrSet;
-  TOldServerBanner::FailoverSets = 0;
-  OCI.OCIServerVersion = &TOldServerBanner::Version;
-  OCI.OCIAttrSet = &TOldServerBanner::AttrSet;
-  std::unique_ptr<TOCIConnection> session;
-  try {
-    session = Logon("TEST", "TEST");
-  } catch (...) {
-    OCI.OCIServerVersion = TOldServerBanner::Real;
-    OCI.OCIAttrSet = TOldServerBanner::RealAttrSet;
-    throw;
+// The banner decides the server version, and a version below 8 alone runs
+// the statements with the OCI 7 calls; later versions keep the OCI 8 types.
+TEST_F(OCIConnection, TheServerBannerGivesTheVersionAndTheStatementCalls) {
+  Exec("CREATE TABLE old (n NUMBER, c CLOB, t TIMESTAMP)");
+  struct Case {
+    const char* name;
+    const char* banner;
+    const char* version;
+    TOCICallLevel statements;
+    int failoverSets, maxString;
+  } cases[] = {
+      {"7.3", "Oracle7 Server Release 7.3.4.0.0 - Production", "7.3.4.0.0", clOCI7, 0, 2000},
+      {"9i", "Oracle9i Enterprise Edition Release 9.2.0.1.0 - Production", "9.2.0.1.0", clOCI8, 1, 4000},
+      {"10g", "Oracle Database 10g Enterprise Edition Release 10.2.0.1.0 - Production", "10.2.0.1.0", clOCI8, 1,
+       4000},
+      {"11g", "Oracle Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production", "11.2.0.4.0", clOCI8,
+       1, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TServerBanner::Real = OCI.OCIServerVersion;
+    TServerBanner::RealAttrSet = OCI.OCIAttrSet;
+    TServerBanner::Text = c.banner;
+    TServerBanner::FailoverSets = 0;
+    OCI.OCIServerVersion = &TServerBanner::Version;
+    OCI.OCIAttrSet = &TServerBanner::AttrSet;
+    std::unique_ptr<TOCIConnection> session;
+    try {
+      session = Logon("TEST", "TEST");
+    } catch (...) {
+      OCI.OCIServerVersion = TServerBanner::Real;
+      OCI.OCIAttrSet = TServerBanner::RealAttrSet;
+      throw;
+    }
+    OCI.OCIServerVersion = TServerBanner::Real;
+    OCI.OCIAttrSet = TServerBanner::RealAttrSet;
+    EXPECT_EQ(session->ServerVersion(), c.version);
+    EXPECT_EQ(session->GetCallStyle(), clOCI8);
+    EXPECT_EQ(session->GetStatementCallStyle(), c.statements);
+    EXPECT_EQ(TServerBanner::FailoverSets, c.failoverSets) << "a failover callback only from version 8 on";
+    Exec("DELETE FROM old");
+    auto insert = Command("INSERT INTO old (n) VALUES (:n)", session.get());
+    Param(*insert, "n")->SetValue(7);
+    insert->Execute(1);
+    EXPECT_EQ(insert->GetCommandCallStyle(), c.statements);
+    EXPECT_EQ(Rows("SELECT n FROM old"), (TRows{{"7"}}));
+    if (c.statements == clOCI8) {
+      // LOB and time stamp columns need the OCI 8 calls.
+      std::unique_ptr<TCRRecordSet> rs(session->CreateRecordSet());
+      rs->SetSQL("SELECT n, c, t FROM old");
+      EXPECT_NO_THROW(rs->Open());
+      rs->Close();
+    }
+    Variant size;
+    session->GetProp(prMaxStringSize, size);
+    EXPECT_EQ(size.AsInteger(), c.maxString);
+    session->Disconnect();
   }
-  OCI.OCIServerVersion = TOldServerBanner::Real;
-  OCI.OCIAttrSet = TOldServerBanner::RealAttrSet;
-  EXPECT_EQ(session->ServerVersion(), "7.3.4.0.0");
-  EXPECT_EQ(session->GetCallStyle(), clOCI8);
-  EXPECT_EQ(session->GetStatementCallStyle(), clOCI7);
-  EXPECT_EQ(TOldServerBanner::FailoverSets, 0) << "no failover callback for a version 7 server";
-  auto insert = Command("INSERT INTO old VALUES (:n)", session.get());
-  Param(*insert, "n")->SetValue(7);
-  insert->Execute(1);
-  EXPECT_EQ(insert->GetCommandCallStyle(), clOCI7);
-  EXPECT_EQ(Rows("SELECT n FROM old"), (TRows{{"7"}}));
-  Variant size;
-  session->GetProp(prMaxStringSize, size);
-  EXPECT_EQ(size.AsInteger(), 2000) << "a version 7 server takes 2000 characters";
-  session->Disconnect();
 }
 
 } // namespace

@@ -541,6 +541,64 @@ TEST_F(OCIRecordSet, DatesBecomeTheirDateTimes) {
   }
 }
 
+// A date the platform's date-time cannot hold fails where it is read; the
+// rest of its row and the other rows stay readable.
+TEST_F(OCIRecordSet, ADateBeforeYearOneFailsOnlyWhereItIsRead) {
+  Exec("CREATE TABLE bc (n NUMBER(9), d DATE)");
+  Exec("INSERT INTO bc VALUES (1, TO_DATE('2024-03-05', 'YYYY-MM-DD'))");
+  Exec("INSERT INTO bc VALUES (2, TO_DATE('-4712-01-01 10:20:30', 'SYYYY-MM-DD HH24:MI:SS'))");
+  Exec("INSERT INTO bc VALUES (3, TO_DATE('0001-01-01', 'YYYY-MM-DD'))");
+  auto rs = RecordSet("SELECT n, d FROM bc ORDER BY n", 2);
+  rs->Open();
+  void* buf = rs->AllocRecBuf();
+  rs->SetToBegin();
+  const char* const message = "Field D: date -4712-01-01 10:20:30 is out of the supported range (years 1 to 9999)";
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    rs->GetNextRecord(buf);
+    ASSERT_FALSE(rs->GetEOF());
+    EXPECT_EQ(rs->GetFieldAsVariant(1, buf).AsInteger(), n);
+    EXPECT_FALSE(rs->GetNull(2, buf));
+    double native = 0;
+    if (n == 2) {
+      EXPECT_RAISES(EConvertError, rs->GetFieldAsVariant(2, buf), message);
+      EXPECT_RAISES(EConvertError, rs->GetFieldData(rs->Fields().Items(1), buf, &native), message);
+    } else {
+      EXPECT_EQ(rs->GetFieldAsVariant(2, buf).AsDateTime(), n == 1 ? EncodeDate(2024, 3, 5) : EncodeDate(1, 1, 1));
+      EXPECT_NO_THROW(rs->GetFieldData(rs->Fields().Items(1), buf, &native));
+    }
+  }
+  rs->GetNextRecord(buf);
+  EXPECT_TRUE(rs->GetEOF());
+  rs->FreeRecBuf(buf);
+}
+
+// Dates and time stamps as text take the length of the session's formats,
+// which a session that never asked for them reads first.
+TEST_F(OCIRecordSet, DatesAsTextAreSizedFromTheSessionsFormats) {
+  Exec("CREATE TABLE dt (d DATE, t TIMESTAMP(3))");
+  Exec("INSERT INTO dt VALUES (TO_DATE('2024-03-05', 'YYYY-MM-DD'), TIMESTAMP '2024-03-05 14:07:08.125')");
+  const TRows texts = Rows("SELECT TO_CHAR(d), TO_CHAR(t) FROM dt");
+  ASSERT_EQ(texts, (TRows{{"05-MAR-24", texts[0][1]}}));
+  auto fresh = Logon("TEST", "TEST");
+  ASSERT_TRUE(fresh->NlsParam(TOCIConnection::NlsDateFormat).Value.empty()) << "not read yet";
+  std::unique_ptr<TOCIRecordSet> rs(static_cast<TOCIRecordSet*>(fresh->CreateRecordSet()));
+  rs->SetSQL("SELECT d, t FROM dt");
+  rs->Command().SetProp(prFieldsAsString, true);
+  rs->Open();
+  TFieldDesc* d = rs->Fields().Items(0);
+  TFieldDesc* t = rs->Fields().Items(1);
+  EXPECT_EQ(d->DataType, dtString);
+  EXPECT_EQ(d->Length, 9) << "DD-MON-RR";
+  EXPECT_EQ(d->Size, 10);
+  EXPECT_EQ(t->DataType, dtString);
+  EXPECT_GE(t->Length, texts[0][1].size());
+  auto rows = ReadAll(*rs);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString(), texts[0][0]);
+  EXPECT_EQ(rows[0][1].AsString(), texts[0][1]);
+}
+
 TEST_F(OCIRecordSet, FetchRowsChangeSizesTheBufferAgain) {
   Numbers(5);
   auto rs = RecordSet("SELECT id, name FROM n", 4);

@@ -9,6 +9,8 @@
 #include "oracle/oracursor.h"
 #include "oracle/orafields.h"
 #include "oracle/orainterval.h"
+#include "oracle/oralob.h"
+#include "oracle/oraobjects.h"
 #include "oracle/oratimestamp.h"
 #include "oracle/orasession.h"
 #include "oracle/orasqlmonitor.h"
@@ -266,6 +268,105 @@ TEST_F(OraComponents, BlockOpeningACursorIsReadAsAQuery) {
   auto after = Query("SELECT name FROM people ORDER BY id");
   after->Open();
   EXPECT_EQ(Column(*after, "NAME"), (std::vector<std::string>{"Ann", "Bob", "Cid"}));
+}
+
+// Conditions added to a WHERE that holds OR keep to their own rows: the
+// refresh statement, the filter SQL and the record count alike.
+TEST_F(OraComponents, AddedConditionsKeepAWhereWithOrWhole) {
+  People();
+  auto query = Query("SELECT id, name FROM people WHERE id = 1 OR id = 2 ORDER BY id");
+  query->SQLRefresh()->SetText("WHERE id = :ID");
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"1", "2"}));
+  Exec("UPDATE people SET name = 'Bobby' WHERE id = 2");
+  query->Locate("ID", 2, {});
+  EXPECT_NO_THROW(query->RefreshRecord());
+  EXPECT_EQ(query->FieldByName("NAME")->AsString(), "Bobby");
+  query->Close();
+  query->SetFilterSQL("id = 2");
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"2"}));
+  query->Close();
+  query->SetFilterSQL("id = 3 OR id = 2");
+  query->Open();
+  EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"2"}));
+}
+
+// The server counts the rows of a query that ends in a line comment or
+// locks its rows.
+TEST_F(OraComponents, ServerCountOfQueriesWithCommentsAndLocks) {
+  People();
+  const char* const texts[] = {"SELECT id FROM people WHERE id > :LOW ORDER BY id -- by key",
+                               "SELECT id FROM people WHERE id > :LOW FOR UPDATE",
+                               "SELECT id FROM people WHERE id > :LOW ORDER BY id\r\nFOR UPDATE NOWAIT -- locked"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto query = Query(text);
+    query->ParamByName("LOW")->SetAsInteger(1);
+    query->SetFetchRows(1);
+    query->OptionsDS()->SetQueryRecCount(true);
+    ASSERT_NO_THROW(query->Open());
+    EXPECT_EQ(query->RecordCount(), 2);
+    EXPECT_EQ(Column(*query, "ID"), (std::vector<std::string>{"2", "3"}));
+    query->Close();
+    session->Commit();
+  }
+}
+
+// A filter set before the open counts and numbers the records however the
+// rows arrive.
+TEST_F(OraComponents, FilterSetBeforeTheOpenCountsAndNumbersEveryBlock) {
+  Exec("CREATE TABLE many (id NUMBER(9))");
+  for (int n = 1; n <= 60; ++n) Exec("INSERT INTO many VALUES (" + std::to_string(n) + ")");
+  struct Case {
+    const char* name;
+    bool nonBlocking, fetchAll;
+  } cases[] = {{"blocking", false, false},
+               {"blocking, fetching all", false, true},
+               {"non-blocking", true, false},
+               {"non-blocking, fetching all", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto query = Query("SELECT id FROM many ORDER BY id");
+    query->SetFetchRows(25);
+    query->SetNonBlocking(c.nonBlocking);
+    query->SetFetchAll(c.fetchAll);
+    query->SetFilter("ID > 20");
+    query->SetFiltered(true);
+    query->Open();
+    if (c.nonBlocking) {
+      ASSERT_TRUE(PumpUntil([&] { return !query->OCIRecordSet()->ExecutingInBackground(); }));
+    }
+    query->First();
+    EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 21);
+    EXPECT_EQ(query->RecNo(), 1);
+    std::vector<std::string> ids = Column(*query, "ID");
+    ASSERT_EQ(ids.size(), 40u);
+    EXPECT_EQ(ids.front(), "21");
+    EXPECT_EQ(ids.back(), "60");
+    query->Last();
+    EXPECT_EQ(query->RecNo(), 40);
+    EXPECT_EQ(query->RecordCount(), 40);
+    query->SetRecNo(10);
+    EXPECT_EQ(query->FieldByName("ID")->AsInteger(), 30);
+    query->Close();
+  }
+}
+
+// A date before year one fails where it is read; its row and the others
+// stay readable.
+TEST_F(OraComponents, ADateBeforeYearOneLeavesTheOtherValuesReadable) {
+  Exec("CREATE TABLE bc (n NUMBER(9), d DATE)");
+  Exec("INSERT INTO bc VALUES (1, TO_DATE('-0044-03-15', 'SYYYY-MM-DD'))");
+  Exec("INSERT INTO bc VALUES (2, TO_DATE('2024-03-05', 'YYYY-MM-DD'))");
+  auto query = Query("SELECT n, d FROM bc ORDER BY n");
+  ASSERT_NO_THROW(query->Open());
+  EXPECT_EQ(query->FieldByName("N")->AsInteger(), 1);
+  EXPECT_RAISES(EConvertError, query->FieldByName("D")->AsDateTime(),
+                "Field D: date -0044-03-15 00:00:00 is out of the supported range (years 1 to 9999)");
+  query->Next();
+  EXPECT_EQ(query->FieldByName("N")->AsInteger(), 2);
+  EXPECT_EQ(query->FieldByName("D")->AsDateTime(), EncodeDate(2024, 3, 5));
 }
 
 class TCountingQuery : public TOraQuery {
@@ -610,6 +711,104 @@ TEST(OraSQLMonitor, ParameterTypesAndValues) {
 
 // Bytes and fixed-length texts keep their type when given a text; a fixed
 // wide string field makes its parameter fixed wide char.
+// Object parameters are typed with their object type's name and valued by
+// what they hold; LOBs and files by their size and names.
+TEST_F(OraComponents, MonitorDescribesValueObjectParameters) {
+  Exec("CREATE TYPE point_t AS OBJECT (x NUMBER, y NUMBER)");
+  Exec("CREATE TYPE nums_t AS VARRAY(5) OF NUMBER");
+  Exec("CREATE TYPE numtab_t AS TABLE OF NUMBER");
+  ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(server->Folder() + "\\files").c_str(), nullptr));
+  HANDLE text = CreateFileW(Utf8ToWide(server->Folder() + "\\files\\a.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(text, "abc", 3, &written, nullptr);
+  CloseHandle(text);
+  {
+    auto sys = Logon("SYS", "change_on_install");
+    TOCICommand directory;
+    directory.SetConnection(sys.get());
+    directory.SetSQL("CREATE DIRECTORY docs AS 'files'");
+    directory.Execute(1);
+  }
+  OCISvcCtx* svc = session->OCIConnection()->GetServiceContext();
+  TOraParams params(nullptr);
+  auto add = [&](TFieldType type) {
+    auto* param = static_cast<TOraParam*>(params.Add());
+    param->SetDataType(type);
+    return param;
+  };
+  // Gives the parameter a value object of type `typeName`.
+  auto hold = [&](TOraParam* param, const char* typeName, bool allocate) {
+    TOraType* objectType = AcquireOraType(svc, typeName);
+    TOraObject* object = nullptr;
+    switch (static_cast<int>(param->DataType())) {
+      case ftArray: object = new TOraArray(objectType); break;
+      case ftDataSet: object = new TOraNestTable(objectType); break;
+      case ftReference: object = new TOraRef(objectType); break;
+      default: object = new TOraObject(objectType); break;
+    }
+    objectType->Release();
+    if (allocate) object->SetSvcCtxAndAlloc(svc);
+    param->SetValueObject(object);
+    object->Release();
+    return object;
+  };
+  TOraParam* point = add(ftADT);
+  hold(point, "POINT_T", true)->SetAttrAsInteger("X", 1);
+  TOraParam* nums = add(ftArray);
+  auto* array = static_cast<TOraArray*>(hold(nums, "NUMS_T", true));
+  for (int i = 0; i < 3; ++i) array->SetItemAsInteger(i, i);
+  TOraParam* table = add(ftDataSet);
+  auto* nested = static_cast<TOraArray*>(hold(table, "NUMTAB_T", true));
+  for (int i = 0; i < 2; ++i) nested->SetItemAsInteger(i, i);
+  TOraParam* ref = add(ftReference);
+  hold(ref, "POINT_T", false);
+  TOraParam* clob = add(ftOraClob);
+  clob->SetAsString("abcde");
+  TOraParam* file = add(ftBFile);
+  file->AsBFile()->SetSvcCtx(svc);
+  file->AsBFile()->AllocLob();
+  file->AsBFile()->SetFileDir("docs");
+  file->AsBFile()->SetFileName("a.txt");
+  file->AsBFile()->Refresh();  // a file read is no null value
+  TOraParam* wide = add(ftFixedWideChar);
+  wide->SetAsString("ab");
+  struct Case {
+    const char* name;
+    TOraParam* param;
+    const char* type;
+    const char* value;
+  } cases[] = {
+      {"object", point, "OBJECT:POINT_T", "<OBJECT of POINT_T>"},
+      {"VARRAY", nums, "ARRAY:NUMS_T", "<VARRAY[3]>"},
+      {"nested table", table, "TABLE:NUMTAB_T", "<TABLE[2]>"},
+      {"null REF", ref, "Ref:POINT_T", "<NULL>"},
+      {"CLOB", clob, "CLOB", "<LOB:5>"},
+      {"BFILE", file, "BFILE", "<BFileName('DOCS' ,'a.txt')>"},
+      {"fixed wide char", wide, "CHAR[2]", "'ab'"},
+  };
+  TOraSQLMonitor monitor(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(monitor.GetParamDataType(c.param), c.type);
+    EXPECT_EQ(monitor.GetParamValue(c.param), c.value);
+  }
+}
+
+// The session's formats read back from the server while connected.
+TEST_F(OraComponents, DateFormatAndLanguageReadBackWhileConnected) {
+  TOraSessionOptions* options = session->Options();
+  EXPECT_EQ(options->DateFormat(), "DD-MON-RR");
+  EXPECT_EQ(options->DateLanguage(), "AMERICAN");
+  options->SetDateFormat("YYYY-MM-DD");
+  EXPECT_EQ(options->DateFormat(), "YYYY-MM-DD");
+  EXPECT_TRUE(options->IsDateFormatStored());
+  EXPECT_FALSE(options->IsDateLanguageStored()) << "read back, not set";
+  session->Disconnect();
+  EXPECT_EQ(options->DateFormat(), "YYYY-MM-DD") << "the set value stays";
+  EXPECT_EQ(options->DateLanguage(), "");
+}
+
 TEST(OraParam, TextsKeepTheTypesThatHoldThem) {
   TOraParams params(nullptr);
   auto* param = static_cast<TOraParam*>(params.Add());

@@ -14,13 +14,27 @@ TEST(OraSQLText, AddWhere) {
     const char* result;
   } cases[] = {
       {"new clause at the end", "SELECT * FROM T", "X=1", "SELECT * FROM T\rWHERE X=1 "},
-      {"before ORDER BY", "SELECT * FROM T WHERE A=1 ORDER BY B", "X=1", "SELECT * FROM T WHERE A=1  AND X=1 ORDER BY B"},
+      {"before ORDER BY", "SELECT * FROM T WHERE A=1 ORDER BY B", "X=1",
+       "SELECT * FROM T WHERE (A=1)  AND (X=1) ORDER BY B"},
+      {"OR in the old condition", "SELECT * FROM T WHERE id = 1 OR id = 2", "id = 2",
+       "SELECT * FROM T WHERE (id = 1 OR id = 2) AND (id = 2) "},
+      {"OR in the added condition", "SELECT * FROM T WHERE A=1", "X=1 OR Y=1",
+       "SELECT * FROM T WHERE (A=1) AND (X=1 OR Y=1) "},
+      {"brackets of the old condition stay inside", "SELECT * FROM T WHERE (A=1) OR (B=2) GROUP BY A", "X=1",
+       "SELECT * FROM T WHERE ((A=1) OR (B=2))  AND (X=1) GROUP BY A"},
+      {"line comment inside the old condition", "SELECT * FROM T WHERE A=1 -- one\r\nOR B=2 ORDER BY C", "X=1",
+       "SELECT * FROM T WHERE (A=1 -- one\r\nOR B=2)  AND (X=1) ORDER BY C"},
+      {"added condition ending in a line comment", "SELECT * FROM T WHERE A=1 ORDER BY B", "X=1 -- note",
+       "SELECT * FROM T WHERE (A=1)  AND (X=1 -- note\r) ORDER BY B"},
+      {"new clause ending in a line comment", "SELECT * FROM T ORDER BY B", "X=1 -- note",
+       "SELECT * FROM T \rWHERE X=1 -- note\rORDER BY B"},
+      {"empty old condition", "SELECT * FROM T WHERE ORDER BY B", "X=1", "SELECT * FROM T WHERE  (X=1) ORDER BY B"},
       {"sub-query WHERE is not the statement's", "SELECT * FROM (SELECT * FROM U WHERE A=1) T", "X=1",
        "SELECT * FROM (SELECT * FROM U WHERE A=1) T\rWHERE X=1 "},
       {"keywords in strings and comments do not count", "SELECT 'WHERE' FROM T /* ORDER BY */", "X=1",
        "SELECT 'WHERE' FROM T /* ORDER BY */\rWHERE X=1 "},
       {"after a comment on a new line", "SELECT * FROM T WHERE A=1 /* c */", "X=1",
-       "SELECT * FROM T WHERE A=1 /* c */\rAND X=1 "},
+       "SELECT * FROM T WHERE (A=1) /* c */\rAND (X=1) "},
       {"empty condition", "SELECT * FROM T", "  ", "SELECT * FROM T"},
       {"no SELECT", "UPDATE T SET A=1", "X=1", "UPDATE T SET A=1"},
       {"before GROUP BY", "SELECT A FROM T GROUP BY A", "X=1", "SELECT A FROM T \rWHERE X=1 GROUP BY A"},
@@ -45,6 +59,8 @@ TEST(OraSQLText, SetAndDeleteWhere) {
       {"empty condition before ORDER BY", "SELECT * FROM T WHERE ORDER BY B", "X=2",
        "SELECT * FROM T WHERE X=2 ORDER BY B"},
       {"inner WHERE stays", "SELECT * FROM (SELECT * FROM U WHERE A=1) T", "", "SELECT * FROM (SELECT * FROM U WHERE A=1) T"},
+      {"no blank after WHERE", "SELECT * FROM T WHERE(A=1) ORDER BY B", "X=2", "SELECT * FROM T WHERE X=2 ORDER BY B"},
+      {"a comment right after WHERE", "SELECT * FROM T WHERE/* c */A=1", "X=2", "SELECT * FROM T WHERE/* c */ X=2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +84,7 @@ TEST(OraSQLText, OrderBy) {
       {"multi-line text", "SELECT *\r\nFROM T", "A", "SELECT *\r\nFROM T\r  ORDER BY A"},
       {"ORDER without BY belongs to the list", "SELECT * FROM T ORDER BY A ORDER", "B", "SELECT * FROM T ORDER BY B"},
       {"empty list right before FOR", "SELECT * FROM T ORDER BY FOR UPDATE", "B", "SELECT * FROM T ORDER BY B FOR UPDATE"},
+      {"no blank after BY", "SELECT * FROM T ORDER BY(A)", "B", "SELECT * FROM T ORDER BY B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +93,28 @@ TEST(OraSQLText, OrderBy) {
   EXPECT_EQ(SQLGetOrderBy("SELECT * FROM T"), "");
   EXPECT_EQ(SQLGetOrderBy("SELECT * FROM T ORDER BY A, B"), "A, B");
   EXPECT_EQ(SQLGetOrderBy("SELECT * FROM (SELECT * FROM U ORDER BY X) T"), "");
+}
+
+TEST(OraSQLText, CountStatement) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* result;
+  } cases[] = {
+      {"plain query", "SELECT * FROM T", "SELECT Count(*) FROM (\rSELECT * FROM T\r)"},
+      {"order dropped", "SELECT * FROM T ORDER BY A", "SELECT Count(*) FROM (\rSELECT * FROM T\r)"},
+      {"trailing line comment", "SELECT * FROM T -- all rows", "SELECT Count(*) FROM (\rSELECT * FROM T -- all rows\r)"},
+      {"FOR UPDATE dropped", "SELECT * FROM T WHERE A=1 ORDER BY A FOR UPDATE NOWAIT",
+       "SELECT Count(*) FROM (\rSELECT * FROM T WHERE A=1\r)"},
+      {"FOR inside a sub-query stays", "SELECT * FROM (SELECT * FROM U FOR UPDATE) T",
+       "SELECT Count(*) FROM (\rSELECT * FROM (SELECT * FROM U FOR UPDATE) T\r)"},
+      {"FOR in a comment or string stays", "SELECT 'FOR' FROM T /* FOR UPDATE */",
+       "SELECT Count(*) FROM (\rSELECT 'FOR' FROM T /* FOR UPDATE */\r)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SQLCountText(c.sql), c.result);
+  }
 }
 
 TEST(OraSQLText, TablesOfTheFromClause) {

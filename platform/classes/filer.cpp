@@ -472,8 +472,33 @@ Variant TReader::ReadVariant() {
 
 void TReader::ReadCollection(TCollection* collection) {
   auto level = EnterNesting(FState->Depth, [this](const std::string& m) { Error(m); });
+  const int64_t start = FState->ItemStart;  // the property that holds the collection
   collection->BeginUpdate();
-  TScopeExit endUpdate([collection]() noexcept { collection->EndUpdate(); });
+  try {
+    ReadCollectionItems(collection);
+  } catch (...) {
+    // The failure under way is the one to report; the owner refusing the
+    // half-read items while the update ends would only hide it.
+    try {
+      collection->EndUpdate();
+    } catch (...) {
+    }
+    throw;
+  }
+  // Ending the update hands the items to the owner, which may refuse them
+  // (a statement that no longer scans with a macro's value): that is an
+  // error of this property, reported with its place. It cannot run from a
+  // scope guard, where an exception would end the process.
+  try {
+    collection->EndUpdate();
+  } catch (const EReadError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EReadError(Locate(start) + ": " + e.Message());
+  }
+}
+
+void TReader::ReadCollectionItems(TCollection* collection) {
   if (!EndOfList()) {
     // A collection read again (a property given twice) frees the items of
     // the first reading: references still waiting to be fixed up in them,

@@ -112,6 +112,8 @@ public:
   // length byte can equal the tag, so the tag is never guessed at here.)
   std::vector<std::string> ReadSetNames();
   Variant ReadVariant();
+  // Reads the items inside one update of the collection. When ending the
+  // update makes the owner raise, EReadError names the place.
   void ReadCollection(TCollection* collection);
   void SkipValue();
   void Read(void* buffer, int64_t count);
@@ -164,6 +166,7 @@ private:
   };
   TComponentHeader ReadComponentHeader();
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  void ReadCollectionItems(TCollection* collection);
   int64_t ReadIntegerValue(TValueType type);
   void FixupReferences();
   void FreeCreated();

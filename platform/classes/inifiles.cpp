@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/classes/streams.h"
 #include "platform/classes/stringlist.h"
@@ -256,6 +257,7 @@ struct TIniSection {
   std::string Name;
   std::string Folded;
   std::vector<TIniLine> Lines;
+  bool Erased = false;
 };
 
 std::string Fold(std::string_view s) { return AnsiUpperCase(s); }
@@ -265,18 +267,29 @@ std::string Fold(std::string_view s) { return AnsiUpperCase(s); }
 struct TMemIniFile::TData {
   std::vector<std::string> Preamble;  // lines before the first section
   std::vector<TIniSection> Sections;
+  // Each section's place in Sections by its folded name: a file may hold
+  // thousands of sections (a stored bar layout has one a link).
+  std::unordered_map<std::string, size_t> Places;
   TIniEncoding Encoding = TIniEncoding::Utf8;
 
   TIniSection* Find(const std::string& name) {
-    std::string folded = Fold(name);
-    for (TIniSection& s : Sections)
-      if (s.Folded == folded) return &s;
-    return nullptr;
+    auto it = Places.find(Fold(name));
+    return it == Places.end() ? nullptr : &Sections[it->second];
   }
   TIniSection& FindOrAdd(const std::string& name) {
     if (TIniSection* s = Find(name)) return *s;
-    Sections.push_back({name, Fold(name), {}});
+    Sections.push_back({name, Fold(name), {}, false});
+    Places.emplace(Sections.back().Folded, Sections.size() - 1);
     return Sections.back();
+  }
+  // An erased section stays in Sections, marked, until the object goes:
+  // erasing many sections one by one costs no more than each lookup.
+  void Erase(const std::string& name) {
+    auto it = Places.find(Fold(name));
+    if (it == Places.end()) return;
+    Sections[it->second].Erased = true;
+    Sections[it->second].Lines.clear();
+    Places.erase(it);
   }
   static TIniLine* FindValue(TIniSection& section, const std::string& ident) {
     std::string folded = Fold(ident);
@@ -384,7 +397,8 @@ void TMemIniFile::ReadSection(const std::string& section, TStrings* strings) {
 
 void TMemIniFile::ReadSections(TStrings* strings) {
   Refill(strings, [&] {
-    for (const TIniSection& s : FData->Sections) strings->Add(s.Name);
+    for (const TIniSection& s : FData->Sections)
+      if (!s.Erased) strings->Add(s.Name);
   });
 }
 
@@ -402,8 +416,7 @@ bool TMemIniFile::ValueExists(const std::string& section, const std::string& ide
 }
 
 void TMemIniFile::EraseSection(const std::string& section) {
-  std::string folded = Fold(section);
-  std::erase_if(FData->Sections, [&](const TIniSection& s) { return s.Folded == folded; });
+  FData->Erase(section);
 }
 
 void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) {
@@ -419,6 +432,7 @@ void TMemIniFile::UpdateFile() {
   std::string text;
   for (const std::string& line : FData->Preamble) text += line + "\r\n";
   for (const TIniSection& s : FData->Sections) {
+    if (s.Erased) continue;
     text += "[" + s.Name + "]\r\n";
     for (const TIniLine& line : s.Lines)
       text += line.IsRaw ? line.Name + "\r\n" : line.Name + "=" + line.Value + "\r\n";

@@ -5,17 +5,23 @@
 # waits for the scripts and wrapped files in the dated output folder; on the
 # way it opens one unit in the source viewer, prints it (the program prints
 # into page pictures, TARNEL_PRINT_FOLDER) and closes the viewer with
-# Escape. At the end it asks the database, through the substitute's script
-# runner, whether every unit it wrapped is now stored wrapped and valid. A
-# screenshot of each step and the printed page are kept in the artefact
-# folder given as the first argument.
+# Escape. While the run works it reads the window from outside (the probe
+# program): every button is disabled, the protocol list has no painting
+# left to do as its lines come, and a click on Exit then is dropped; after
+# the run it reads the protocol's lines and column width from the window,
+# and Exit closes the program without a question. At the end it asks the
+# database, through the substitute's script runner, whether every unit it
+# wrapped is now stored wrapped and valid. A screenshot of each step and
+# the printed page are kept in the artefact folder given as the first
+# argument.
 #
-# Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db OCISQL.exe
+# Usage: drive_wizard.sh ARTEFACTS PROGRAM.exe DEMO.db OCISQL.exe PROBE.exe
 set -euo pipefail
 ARTEFACTS=$1
 PROGRAM=$2
 DEMO_DB=$3
 OCISQL=$4
+PROBE=$5
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine)
 for tool in Xvfb import convert xdotool; do
@@ -23,10 +29,12 @@ for tool in Xvfb import convert xdotool; do
 done
 [ -f "$DEMO_DB" ] || { echo "drive_wizard: no demo database '$DEMO_DB'" >&2; exit 2; }
 [ -f "$OCISQL" ] || { echo "drive_wizard: no script runner '$OCISQL'" >&2; exit 2; }
+[ -f "$PROBE" ] || { echo "drive_wizard: no probe program '$PROBE'" >&2; exit 2; }
 
 mkdir -p "$ARTEFACTS"
-rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/files.txt "$ARTEFACTS"/check.log
-WORK=$(mktemp -d)
+rm -f "$ARTEFACTS"/*.png "$ARTEFACTS"/*.txt "$ARTEFACTS"/check.log
+# A long folder name makes the protocol's archive line wider than its column.
+WORK=$(mktemp -d /tmp/tarnel-wizard-run-with-a-long-output-folder-name.XXXXXX)
 # The program writes its output folders beside itself: run a copy.
 cp "$PROGRAM" "$WORK/Tarnel.exe"
 cp "$DEMO_DB" "$WORK/odb.db"
@@ -145,6 +153,36 @@ shot step6-confirm
 # The confirmation box's Yes button.
 click 369 278
 
+# The window as the probe reads it, once; "fail WHY" when it finds none.
+probe() { "$WINE" "$PROBE" "$DESKTOP" 2>>"$ARTEFACTS/probe-errors.txt" | tr -d '\r'; }
+fail() { shot failure; echo "drive_wizard: $*" >&2; exit 1; }
+# While the run works: each reading shows its lines painted and every
+# button disabled. Exit is clicked once a unit is done.
+watched=0
+clicked=""
+for _ in $(seq 1 200); do
+  state=$(probe) || fail "the wizard window is gone during the run"
+  grep -q "^line 1 Кодування завершено" <<<"$state" && break
+  grep -q "^line 8 Закодовано" <<<"$state" || { sleep 0.1; continue; }
+  watched=$((watched + 1))
+  printf '%s\n' "$state" > "$ARTEFACTS/probe-during-run-$watched.txt"
+  # A line may be read in the moment between its adding and its painting:
+  # only a list still waiting a moment later is a fault.
+  if ! grep -q "^pending 0$" <<<"$state"; then
+    sleep 0.2
+    grep -q "^pending 0$" <<<"$(probe)" || fail "the protocol list waits for painting during the run"
+  fi
+  for button in Назад Далі Виконати Вихід; do
+    grep -q "^window $button 0$" <<<"$state" || fail "button $button is not disabled during the run"
+  done
+  if [ -z "$clicked" ]; then
+    shot step6-during-run
+    xdotool mousemove 665 426 click 1
+    clicked=1
+  fi
+done
+[ "$watched" -gt 0 ] || fail "the run was never seen working"
+
 # Wait for two procedures, one function and one package body.
 OUT=""
 for _ in $(seq 1 600); do
@@ -155,6 +193,18 @@ done
 sleep 2
 shot step6-run
 [ -n "$OUT" ] || { echo "drive_wizard: no output folder" >&2; exit 1; }
+
+# The click on Exit during the run was dropped: the window is still there.
+after=$(probe) || fail "the wizard window is gone after the run"
+printf '%s\n' "$after" > "$ARTEFACTS/probe-after-run.txt"
+for expected in "window Назад 1" "window Далі 0" "window Виконати 0" "window Вихід 1" \
+                "line 1 Кодування завершено, уважно переглянте протокол роботи.."; do
+  grep -qxF "$expected" <<<"$after" || fail "after the run the window does not show '$expected'"
+done
+[ "$(grep -c '^line 8 Закодовано ' <<<"$after")" -eq 4 ] || fail "the protocol does not show four wrapped units"
+read -r _ width needed < <(grep '^column ' <<<"$after")
+[ "$needed" -gt 406 ] || fail "the archive line ($needed pixels) is not longer than the column"
+[ "$width" -ge "$needed" ] || fail "the protocol column ($width pixels) is narrower than its longest line ($needed)"
 (cd "$OUT" && find . -type f | sort) > "$ARTEFACTS/files.txt"
 cat "$ARTEFACTS/files.txt"
 for kind in PROCEDURE FUNCTION "PACKAGE BODY"; do
@@ -190,4 +240,9 @@ SQL
 done < "$ARTEFACTS/files.txt"
 (cd "$WORK" && DISPLAY= "$WINE" "$OCISQL" ODB/qzvkrul@odb check.sql) >"$ARTEFACTS/check.log" 2>&1 ||
   { cat "$ARTEFACTS/check.log" >&2; echo "drive_wizard: the database does not hold the wrapped units" >&2; exit 1; }
+
+# Exit after a run closes the program without a question.
+click 665 426
+for _ in $(seq 1 100); do probe >/dev/null || break; sleep 0.1; done
+probe >/dev/null && fail "Exit after the run did not close the wizard"
 echo "drive_wizard: done"

@@ -6,7 +6,8 @@
 # opens the customizing window. Then on the commands page a command of the
 # "Edit" category is dragged onto the end of the bar and renamed through
 # its customizing popup's name edit; on the tool bars page a bar is created with "New..." and renamed with
-# "Rename...", the names typed into the name dialog. Closing the window
+# "Rename...", the names typed into the name dialog; each time its window
+# must show its caption whole. Closing the window
 # makes the demo program write its bars and their links, which are checked.
 # A screenshot of each step is kept in the artefact folder.
 #
@@ -134,6 +135,17 @@ shot 4c-renamed
 # forward again by its caption.
 click form_caption
 
+# A floating bar's window as the program sees it: shown and at least as
+# large as its caption needs.
+check_floating() {
+  local line
+  line=$(tr -d '\r' < "$WORK/points.txt" | awk -v c="$1" '$1 == "floating" && $2 == c')
+  [ -n "$line" ] || fail "no floating window for the bar '$1'"
+  read -r _ _ _ _ W H VISIBLE _ <<<"$line"
+  [ "$VISIBLE" = 1 ] || fail "the bar '$1' is not visible ($line)"
+  [ "$W" -ge 60 ] && [ "$H" -ge 30 ] || fail "the bar '$1' is ${W}x$H, too small for its caption ($line)"
+}
+
 # A new bar, named in the name dialog, then renamed.
 click tab_toolbars
 click new
@@ -142,12 +154,19 @@ shot 5-new-name
 xdotool key Return
 sleep 1
 shot 6-new-bar
+sleep 0.5
+check_floating Mine
 click rename
 retype "Ours"
 shot 7-rename
 xdotool key Return
 sleep 1
 shot 8-renamed
+sleep 0.5
+check_floating Ours
+# The options page, to look at.
+click tab_options
+shot 9-options
 click close
 
 for _ in $(seq 1 100); do [ -s "$WORK/state.txt" ] && break; sleep 0.1; done

@@ -230,6 +230,24 @@ TEST(ParamStreamTest, ParamsAndMacrosReadBackByteForByte) {
   EXPECT_EQ(copy.FinalSQL(), "SELECT A, B FROM  WHERE A = ? AND B = ? AND M = ?");
 }
 
+// A stored macro value the statement cannot scan: the statement rescans its
+// text as the macros' reading ends, and its error comes out of the form
+// reader with the line of the macros.
+TEST(ParamStreamTest, AMacroValueTheStatementCannotScanIsAReadError) {
+  const char* text =
+      "object S: TTestSQL\n"
+      "  SQL.Strings = (\n"
+      "    'SELECT &COLS FROM T WHERE A = :A')\n"
+      "  MacroData = <\n"
+      "    item\n"
+      "      Name = 'COLS'\n"
+      "      Value = 'A'#1\n"
+      "    end>\n"
+      "end\n";
+  TTestSQL sql(nullptr);
+  EXPECT_RAISES(EReadError, ReadComponentText(text, &sql), "line 4: Parser: The unknown symbol '\x01'  $01");
+}
+
 TEST(ParamStreamTest, NothingIsWrittenForEmptyCollections) {
   TTestSQL sql(nullptr);
   sql.SetName("S");

@@ -25,6 +25,8 @@ std::string Show(const TExpressionNode* n) {
       if (VarIsNull(n->Value)) return "NULL";
       return VarIsStr(n->Value) ? "'" + VarToStr(n->Value) + "'" : VarToStr(n->Value);
     case ntLike: return "(" + Show(n->LeftOperand) + " LIKE " + Show(n->RightOperand) + ")";
+    case ntIsNull: return "(" + Show(n->LeftOperand) + " IS NULL)";
+    case ntIn: return "(" + Show(n->LeftOperand) + " IN " + Show(n->RightOperand) + ")";
     default: return "(" + Show(n->LeftOperand) + " " + ops[n->NodeType] + " " + Show(n->RightOperand) + ")";
   }
 }
@@ -108,6 +110,18 @@ TEST_F(Filters, Grammar) {
       {"AMOUNT >= -5 AND AMOUNT <= +5.5 AND AMOUNT <> 0", "((([AMOUNT] >= -5) AND ([AMOUNT] <= 5.5)) AND ([AMOUNT] <> 0))"},
       {"ACTIVE = TRUE OR ACTIVE = NULL", "(([ACTIVE] = True) OR ([ACTIVE] = NULL))"},
       {"5 < ID", "(5 < [ID])"},
+      // The SQL word forms become the same tree nodes.
+      {"NAME IS NULL", "([NAME] IS NULL)"},
+      {"name is not null and ID = 1", "((NOT ([NAME] IS NULL)) AND ([ID] = 1))"},
+      {"NAME NOT LIKE 'J*'", "(NOT ([NAME] LIKE 'J*'))"},
+      {"ID BETWEEN 2 AND 4 AND ID = 3", "((([ID] >= 2) AND ([ID] <= 4)) AND ([ID] = 3))"},
+      {"ID NOT BETWEEN -1 AND 1", "(NOT (([ID] >= -1) AND ([ID] <= 1)))"},
+      {"ID IN (1, 2, 3)", "((([ID] IN 1) OR ([ID] IN 2)) OR ([ID] IN 3))"},
+      {"ID not in (1)", "(NOT ([ID] IN 1))"},
+      {"ID IN ()", "FALSE"},
+      // A quote written twice inside a string stands for one.
+      {R"(NAME = 'O''Brien' OR NAME = "say ""hi""")", R"((([NAME] = 'O'Brien') OR ([NAME] = 'say "hi"')))"},
+      {R"(NAME = '"' OR NAME = "'" OR NAME = '''')", R"(((([NAME] = '"') OR ([NAME] = ''')) OR ([NAME] = ''')))"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -139,6 +153,15 @@ TEST_F(Filters, Errors) {
       {"NOPE = 1", "Field NOPE not found."},
       {"ADDR.CITY = 'x'", "Field ADDR.CITY not found."},
       {"ID = 1 \x01", "Parser: The unknown symbol '\x01'  $01"},
+      {"NAME IS 'x'", "Illegal filter expression."},
+      {"NAME IS NOT", "Illegal filter expression."},
+      {"ID BETWEEN 1 OR 2", "Illegal filter expression."},
+      {"ID BETWEEN 1", "Illegal filter expression."},
+      {"ID IN 1", "Illegal filter expression."},
+      {"ID IN (1 2)", "Illegal filter expression."},
+      {"ID IN (1,)", "Illegal filter expression."},
+      {"ID IN (1", "Illegal filter expression."},
+      {"ID NOT = 1", "Illegal filter expression."},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -187,6 +210,21 @@ TEST_F(Filters, Evaluation) {
       {"ID < 3 OR FALSE", false, false, {1, 2}},
       {"NOT TRUE", false, false, {}},
       {"ID = 1.0", false, false, {1}},
+      {"AMOUNT IS NULL", false, false, {3}},
+      {"AMOUNT IS NOT NULL", false, false, {1, 2, 4, 5, 6, 7}},
+      {"NAME NOT LIKE 'J*'", false, false, {1, 5, 6, 7}},
+      {"AMOUNT BETWEEN 5 AND 20", false, false, {1, 2, 4}},
+      {"AMOUNT NOT BETWEEN 5 AND 20", false, false, {3, 5, 6, 7}},
+      {"HIRED BETWEEN '01.01.1999' AND '31.12.2000'", false, false, {1, 3}},
+      {"NAME BETWEEN 'J' AND 'K'", false, false, {2, 3, 4}},
+      // IN compares whole values, whatever the partial-compare option.
+      {"NAME IN ('A*', 'JON')", false, false, {3, 7}},
+      {"NAME IN ('smith')", true, false, {5, 6}},
+      {"NAME NOT IN ('A*', 'JON')", false, false, {1, 2, 4, 5, 6}},
+      {"ID IN (2, 4, 99)", false, false, {2, 4}},
+      {"AMOUNT IN ()", false, false, {}},
+      {"HIRED IN ('01.01.2001')", false, false, {2}},
+      {"NAME = 'ANN''S' OR [FIRST NAME] = 'Ann'", false, false, {1, 6}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + (r.caseInsensitive ? " /i" : "") + (r.noPartial ? " /whole" : ""));

@@ -12,6 +12,7 @@
 #include "platform/controls/forms.h"
 #include "platform/testing/raises.h"
 #include "platform/testing/uitesting.h"
+#include "platform/rtl/services.h"
 #include "platform/win32.h"
 
 namespace {
@@ -194,8 +195,16 @@ TEST_F(CustomEditTest, FailedValidationRaisesTheTextAndKeepsTheValue) {
   };
   Edit->Type("too long");
   uint16_t key = VK_RETURN;
-  EXPECT_TRUE(Raises<Exception>([&] { Edit->KeyDown(key, {}); },
-                                "Invalid input value. Use escape key to abandon changes"));
+  {
+    TCountingBeep beeps;
+    EXPECT_TRUE(Raises<Exception>([&] { Edit->KeyDown(key, {}); },
+                                  "Invalid input value. Use escape key to abandon changes"));
+    EXPECT_EQ(beeps.Count(), 0);  // BeepOnError is off
+    Edit->Props()->SetBeepOnError(true);
+    key = VK_RETURN;
+    EXPECT_TRUE(Raises<Exception>([&] { Edit->KeyDown(key, {}); }, "Invalid input value. Use escape key to abandon changes"));
+    EXPECT_EQ(beeps.Count(), 1);
+  }
   EXPECT_EQ(Edit->EditValue().AsString(), "old");
   EXPECT_EQ(Edit->Text, "too long");
   EXPECT_TRUE(Edit->ModifiedAfterEnter());

@@ -190,6 +190,30 @@ public:
   using TTestForm::TTestForm;
 };
 
+// Columns whose owner refuses them when an update ends, as a statement
+// refuses a macro value it cannot scan: a column needs a caption.
+class TRefusingColumns : public TOwnedCollection {
+public:
+  using TOwnedCollection::TOwnedCollection;
+  void Update(TCollectionItem* item) override {
+    TOwnedCollection::Update(item);
+    for (int i = 0; i < Count(); ++i)
+      if (static_cast<TTestColumn*>(Items(i))->Caption.empty())
+        throw EInvalidOperation("column " + std::to_string(i) + " has no caption");
+  }
+};
+
+class TTestGrid : public TTestItem {
+  DECLARE_CLASS(TTestGrid, TTestItem)
+public:
+  using TTestItem::TTestItem;
+  TCollection* Checked() const { return FChecked.get(); }
+  void SetChecked(TCollection* v) { FChecked->Assign(v); }
+
+private:
+  std::unique_ptr<TCollection> FChecked = std::make_unique<TRefusingColumns>(this, &TTestColumn::StaticClass());
+};
+
 } // namespace
 
 DECLARE_ENUM_INFO(TTestStyle)
@@ -234,6 +258,7 @@ IMPLEMENT_PUBLISHED_CLASS(TTestForm) {
 
 IMPLEMENT_CLASS(TOtherForm)
 IMPLEMENT_CLASS(TTestAction)
+IMPLEMENT_PUBLISHED_CLASS(TTestGrid) { p.Property("Checked", &TTestGrid::Checked, &TTestGrid::SetChecked); }
 
 namespace {
 
@@ -241,9 +266,10 @@ class StreamingTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterClasses({&TTestItem::StaticClass(), &TTestForm::StaticClass(), &TOtherForm::StaticClass(),
-                     &TTestAction::StaticClass()});
+                     &TTestAction::StaticClass(), &TTestGrid::StaticClass()});
   }
   void TearDown() override {
+    UnRegisterClass(&TTestGrid::StaticClass());
     UnRegisterClass(&TTestAction::StaticClass());
     UnRegisterClass(&TTestItem::StaticClass());
     UnRegisterClass(&TTestForm::StaticClass());
@@ -588,6 +614,38 @@ TEST_F(StreamingTest, MalformedFormsNameTheLineAndCreateNothing) {
     EXPECT_EQ(form.ComponentCount(), 0);
     EXPECT_EQ(liveItems, 1);  // just the form itself
   }
+}
+
+// The owner of a collection hears of its items when the reading of the
+// collection ends; what it raises then is the reader's error at the
+// collection's line, and the process goes on.
+TEST_F(StreamingTest, ACollectionRefusedByItsOwnerIsReportedWithItsLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"refused", "object F: TTestForm\n  object G: TTestGrid\n    Left = 1\n    Checked = <\n      item\n"
+                  "        Caption = 'a'\n      end\n      item\n        Width = 5\n      end>\n  end\nend\n",
+       "line 4: column 1 has no caption"},
+      {"an error inside an item comes first",
+       "object F: TTestForm\n  object G: TTestGrid\n    Checked = <\n      item\n        Wdth = 3\n      end>\n"
+       "  end\nend\n",
+       "line 5: unknown property 'Wdth' of TTestColumn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestForm form(nullptr);
+    EXPECT_RAISES(EReadError, ReadComponentText(c.text, &form), c.message);
+    EXPECT_EQ(form.ComponentCount(), 0);
+  }
+  TTestForm form(nullptr);
+  ReadComponentText("object F: TTestForm\n  object G: TTestGrid\n    Checked = <\n      item\n"
+                    "        Caption = 'a'\n      end>\n  end\nend\n",
+                    &form);
+  auto* grid = static_cast<TTestGrid*>(form.FindComponent("G"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Checked()->Count(), 1);
 }
 
 TEST_F(StreamingTest, UnknownClassIsReportedWithItsLine) {

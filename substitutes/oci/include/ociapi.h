@@ -581,7 +581,26 @@ OCIAPI sword OCILobEnableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLoca
 OCIAPI sword OCILobDisableBuffering(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp);
 OCIAPI sword OCILobFlushBuffer(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, ub4 flag);
 
-/* ROWIDs. */
+/* ROWIDs. Clients of the 8.0 and 8.1 generations have no OCIRowidToChar:
+ * their callers read the ROWID that OCI_ATTR_ROWID put into a descriptor
+ * from the descriptor itself. Its first OCI_ROWID_DATA_OFFSET bytes are
+ * the library's own; the ROWID data follows, as OCIRowidData80 from an 8.0
+ * client and as OCIRowidData81 from an 8.1 client (later clients keep it
+ * to themselves). */
+#define OCI_ROWID_DATA_OFFSET (3 * sizeof(void*))
+typedef struct OCIRowidData80 {
+  ub4 objectNumber; /* data object number, 0 for a restricted ROWID */
+  ub2 fileNumber;   /* relative file number */
+  ub4 blockNumber;
+  ub2 rowNumber;    /* row within the block */
+} OCIRowidData80;
+#define OCI_ROWID81_PHYSICAL 1  /* then the parts big-endian: object 4 bytes, file 2, block 4, row 2 */
+#define OCI_ROWID81_UNIVERSAL 2 /* then the bytes of a universal ROWID */
+#define OCI_ROWID81_MAX_BYTES 256
+typedef struct OCIRowidData81 {
+  ub2 byteCount;                     /* bytes used, the kind byte included */
+  ub1 bytes[OCI_ROWID81_MAX_BYTES];  /* bytes[0] is the kind: OCI_ROWID81_* */
+} OCIRowidData81;
 OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp);
 
 /* Numbers. */

@@ -4,6 +4,7 @@
 
 #include "api_internal.h"
 #include "objbind.h"
+#include "rowidimage.h"
 #include "ociapi.h"
 #include "session.h"
 #include "statement.h"
@@ -464,6 +465,7 @@ OCIAPI sword OCIAttrGet(const dvoid* trgthndlp, ub4 trghndltyp, dvoid* attribute
             rowid->valid = true;
             rowid->objectId = st->rowidObject;
             rowid->rowid = st->rowidValue;
+            FillRowidImage(ClientGeneration(), rowid->objectId, rowid->rowid, &rowid->image);
             return OCI_SUCCESS;
           }
         }

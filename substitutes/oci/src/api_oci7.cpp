@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api_internal.h"
+#include "rowidimage.h"
 #include "ociapi.h"
 
 using namespace ocisub;
@@ -200,21 +201,14 @@ void FillRowid(Cda_Def* area, Cursor& c) {
   if (OCIDescriptorAlloc(c.logon->env, reinterpret_cast<void**>(&rowid), OCI_DTYPE_ROWID, 0, nullptr) != OCI_SUCCESS)
     return;
   if (OCIAttrGet(c.stmt, OCI_HTYPE_STMT, rowid, nullptr, OCI_ATTR_ROWID, c.logon->err) == OCI_SUCCESS) {
-    char text[32];
-    ub2 length = sizeof text;
-    if (OCIRowidToChar(rowid, reinterpret_cast<OraText*>(text), &length, c.logon->err) == OCI_SUCCESS) {
-      // The extended text: object 6, file 3, block 6 and row 3 base-64 digits.
-      static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-      auto part = [&](size_t at, size_t n) {
-        uint64_t v = 0;
-        for (size_t i = at; i < at + n; ++i) v = v * 64 + static_cast<uint64_t>(std::strchr(digits, text[i]) - digits);
-        return v;
-      };
-      area->rid.rd.rcs4 = static_cast<ub4>(part(0, 6));
-      area->rid.rd.rcs5 = static_cast<ub2>(part(6, 3));
-      area->rid.rcs7 = static_cast<ub4>(part(9, 6));
-      area->rid.rcs8 = static_cast<ub2>(part(15, 3));
-    }
+    // The parts of the 8.0 form, which every generation can fill.
+    OCIRowidData80 parts{};
+    RowidHandle* handle = CheckHandle<RowidHandle>(rowid, OCI_DTYPE_ROWID);
+    FillRowidImage(80, handle->objectId, handle->rowid, &parts);
+    area->rid.rd.rcs4 = parts.objectNumber;
+    area->rid.rd.rcs5 = parts.fileNumber;
+    area->rid.rcs7 = parts.blockNumber;
+    area->rid.rcs8 = parts.rowNumber;
   }
   OCIDescriptorFree(rowid, OCI_DTYPE_ROWID);
 }

@@ -1,4 +1,4 @@
-// Exported: statements, binds, defines, fetching and ROWIDs.
+// Exported: statements, binds, defines and fetching.
 #include <algorithm>
 #include <cstring>
 
@@ -297,22 +297,6 @@ OCIAPI sword OCIDefineDynamic(OCIDefine* defnp, OCIError* errhp, dvoid* octxp, O
     if (!(d->mode & OCI_DYNAMIC_FETCH)) Raise(24323);
     d->context = octxp;
     d->callback = ocbfp;
-    return OCI_SUCCESS;
-  });
-}
-
-OCIAPI sword OCIRowidToChar(OCIRowid* rowidDesc, OraText* outbfp, ub2* outbflp, OCIError* errhp) {
-  return Guarded(errhp, [&](ErrorHandle&) -> sword {
-    RowidHandle* rowid = CheckHandle<RowidHandle>(rowidDesc, OCI_DTYPE_ROWID);
-    if (!rowid) return OCI_INVALID_HANDLE;
-    if (!outbflp) Raise(1084);
-    if (!rowid->valid) Raise(1410);
-    std::string text = EncodeRowid(rowid->objectId, rowid->rowid);
-    ub2 room = *outbflp;
-    *outbflp = static_cast<ub2>(text.size());
-    if (!outbfp || room < text.size()) Raise(1406);
-    std::memcpy(outbfp, text.data(), text.size());
-    if (room > text.size()) outbfp[text.size()] = 0;
     return OCI_SUCCESS;
   });
 }

@@ -285,8 +285,16 @@ struct IntervalHandle : Handle {
   OraInterval value;
 };
 
+// The ROWID data an 8.x client's caller reads lies right after the
+// handle's own part, at OCI_ROWID_DATA_OFFSET: it is the first member.
+static_assert(sizeof(Handle) == OCI_ROWID_DATA_OFFSET, "the ROWID data must start where callers read it");
+
 struct RowidHandle : Handle {
   using Handle::Handle;
+  union {
+    OCIRowidData80 v80;
+    OCIRowidData81 v81;
+  } image{};
   bool valid = false;
   int64_t objectId = 0;
   int64_t rowid = 0;

@@ -1,0 +1,153 @@
+// Reads the wizard's window from outside, as a user sees it, for the test
+// that drives the program: which buttons are enabled, whether the protocol
+// list has painting left to do, its lines, and the width of its text column
+// beside the width its longest line needs.
+//
+// Usage: wizardprobe.exe DESKTOP
+// Prints, in UTF-8:
+//   window <text> <0|1>           one line per visible child window whose
+//                                 text is one word (the buttons), enabled
+//   pending <0|1>                 the list has an update region
+//   column <width> <needed>       text column width, widest line's width
+//   line <image> <text>           one line per protocol line
+// Exit code 0, or 2 when no wizard window is found on the desktop.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Text(HWND hwnd) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(hwnd, buffer, 512);
+  return buffer;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(hwnd, buffer, 256);
+  return buffer;
+}
+
+BOOL CALLBACK FindWizard(HWND hwnd, LPARAM found) {
+  // The wizard's caption names its step: "Крок No: ..."
+  if (IsWindowVisible(hwnd) && Text(hwnd).rfind(L"\u041A\u0440\u043E\u043A No:", 0) == 0) {
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
+
+// Memory in the wizard's process for the list view's in and out data.
+class TRemote {
+public:
+  TRemote(HWND hwnd, size_t size) : FSize(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    FProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (FProcess) FMemory = VirtualAllocEx(FProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~TRemote() {
+    if (FMemory) VirtualFreeEx(FProcess, FMemory, 0, MEM_RELEASE);
+    if (FProcess) CloseHandle(FProcess);
+  }
+  bool Ok() const { return FMemory != nullptr; }
+  char* At(size_t offset) const { return static_cast<char*>(FMemory) + offset; }
+  void Write(size_t offset, const void* data, size_t size) {
+    WriteProcessMemory(FProcess, At(offset), data, size, nullptr);
+  }
+  void Read(size_t offset, void* data, size_t size) { ReadProcessMemory(FProcess, At(offset), data, size, nullptr); }
+
+private:
+  HANDLE FProcess = nullptr;
+  void* FMemory = nullptr;
+  size_t FSize;
+};
+
+void PrintList(HWND list) {
+  std::printf("pending %d\n", GetUpdateRect(list, nullptr, FALSE) ? 1 : 0);
+  const size_t textAt = sizeof(LVITEMW), room = 1024;
+  TRemote remote(list, textAt + room * sizeof(wchar_t));
+  if (!remote.Ok()) {
+    std::printf("error no access to the list's process\n");
+    return;
+  }
+  int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::vector<std::pair<int, std::wstring>> lines;
+  int needed = 0;
+  for (int i = 0; i < count; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = i;
+    item.iSubItem = 1;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.At(textAt));
+    item.cchTextMax = static_cast<int>(room);
+    remote.Write(0, &item, sizeof item);
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
+    std::vector<wchar_t> text(room);
+    remote.Read(textAt, text.data(), room * sizeof(wchar_t));
+    text.back() = L'\0';
+    // The image stands on the item, not on its sub-item.
+    LVITEMW image{};
+    image.mask = LVIF_IMAGE;
+    image.iItem = i;
+    remote.Write(0, &image, sizeof image);
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)));
+    remote.Read(0, &image, sizeof image);
+    lines.emplace_back(image.iImage, text.data());
+    remote.Write(textAt, text.data(), (wcslen(text.data()) + 1) * sizeof(wchar_t));
+    int width = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(remote.At(textAt))));
+    if (width > needed) needed = width;
+  }
+  std::printf("column %d %d\n", static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0)), needed);
+  for (const auto& [image, text] : lines) std::printf("line %d %s\n", image, Utf8(text).c_str());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: wizardprobe DESKTOP\n");
+    return 1;
+  }
+  // The program runs in a desktop of its own; its windows are found there.
+  HDESK desktop = OpenDesktopW(argv[1], 0, FALSE, GENERIC_ALL);
+  if (!desktop || !SetThreadDesktop(desktop)) {
+    std::fprintf(stderr, "wizardprobe: no desktop %ls (error %lu)\n", argv[1], GetLastError());
+    return 2;
+  }
+  HWND wizard = nullptr;
+  EnumWindows(FindWizard, reinterpret_cast<LPARAM>(&wizard));
+  if (!wizard) {
+    std::fprintf(stderr, "wizardprobe: no wizard window\n");
+    return 2;
+  }
+  std::vector<HWND> children;
+  EnumChildWindows(wizard, Collect, reinterpret_cast<LPARAM>(&children));
+  HWND list = nullptr;
+  for (HWND child : children) {
+    std::wstring text = Text(child);
+    // The list view runs under a window class named after its control class.
+    if (ClassOf(child).find(L"ListView") != std::wstring::npos && IsWindowVisible(child)) list = child;
+    else if (!text.empty() && text.find(L' ') == std::wstring::npos && IsWindowVisible(child))
+      std::printf("window %s %d\n", Utf8(text).c_str(), IsWindowEnabled(child) ? 1 : 0);
+  }
+  if (list) PrintList(list);
+  return 0;
+}

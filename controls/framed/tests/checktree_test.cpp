@@ -1,0 +1,221 @@
+// The check tree: toggling, both cascades with vetoes, clicks on the mark,
+// Space, unset states and the mark images; the framed tree's colours.
+#include "controls/framed/checktree.h"
+
+#include <gtest/gtest.h>
+
+#include "controls/framed/framecontroller.h"
+#include "controls/tests/fakethemes.h"
+#include "controls/tests/keyinput.h"
+#include "platform/controls/menus.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+class CheckTreeTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(20, 20, 320, 320);
+    Tree = new TRzCheckTree(Form.get());
+    Tree->SetName("Tree");
+    Tree->SetBounds(4, 4, 300, 280);
+    Tree->SetParent(Form.get());
+    Tree->OnStateChange = [this](TObject*, TTreeNode* node, TRzCheckState state) {
+      Changes.push_back(node->Text() + "=" + std::to_string(state));
+    };
+  }
+  // P
+  //   A
+  //     A1
+  //     A2
+  //   B
+  void Build() {
+    TTreeNodes* n = Tree->Items();
+    P = n->Add(nullptr, "P");
+    A = n->AddChild(P, "A");
+    A1 = n->AddChild(A, "A1");
+    A2 = n->AddChild(A, "A2");
+    B = n->AddChild(P, "B");
+    for (TTreeNode* node : {P, A, A1, A2, B}) node->SetStateIndex(csUnchecked);
+    P->Expand(true);
+  }
+  TFormPtr<TForm> Form;
+  TRzCheckTree* Tree = nullptr;
+  TTreeNode *P = nullptr, *A = nullptr, *A1 = nullptr, *A2 = nullptr, *B = nullptr;
+  std::vector<std::string> Changes;
+};
+} // namespace
+
+TEST_F(CheckTreeTest, ToggleCascadesDownAndUp) {
+  Build();
+  Tree->ToggleState(A1);
+  EXPECT_EQ(TRzCheckTree::NodeState(A1), csChecked);
+  EXPECT_EQ(TRzCheckTree::NodeState(A), csPartiallyChecked);
+  EXPECT_EQ(TRzCheckTree::NodeState(P), csPartiallyChecked);
+  Tree->ToggleState(A2);
+  EXPECT_EQ(TRzCheckTree::NodeState(A), csChecked);
+  EXPECT_EQ(TRzCheckTree::NodeState(P), csPartiallyChecked);
+  // A partially checked node is checked, with all its descendants.
+  Changes.clear();
+  Tree->ToggleState(P);
+  EXPECT_EQ(Changes, (std::vector<std::string>{"P=2", "A=2", "A1=2", "A2=2", "B=2"}));
+  for (int i = 0; i < Tree->Items()->Count(); ++i) EXPECT_EQ(Tree->GetItemState(i), csChecked) << i;
+  Tree->ToggleState(P);
+  for (int i = 0; i < Tree->Items()->Count(); ++i) EXPECT_EQ(Tree->GetItemState(i), csUnchecked) << i;
+}
+
+TEST_F(CheckTreeTest, ParentStatesFromChildren) {
+  Build();
+  struct Case {
+    const char* name;
+    TRzCheckState a1, a2, expected;
+  };
+  const Case cases[] = {{"checked and unknown", csChecked, csUnknown, csChecked},
+                        {"only unknown", csUnknown, csUnknown, csUnchecked},
+                        {"checked and unchecked", csChecked, csUnchecked, csPartiallyChecked},
+                        {"one partial", csPartiallyChecked, csUnknown, csPartiallyChecked}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    A1->SetStateIndex(c.a1);
+    A2->SetStateIndex(c.a2);
+    Tree->UpdateParentStates(A1);
+    EXPECT_EQ(TRzCheckTree::NodeState(A), c.expected);
+  }
+}
+
+TEST_F(CheckTreeTest, VetoesAndUnknownNodes) {
+  Build();
+  // Unknown: nothing happens, no event.
+  A1->SetStateIndex(csUnknown);
+  Tree->ToggleState(A1);
+  EXPECT_TRUE(Changes.empty());
+  EXPECT_EQ(TRzCheckTree::NodeState(A1), csUnknown);
+  // A veto on the clicked node: the cascade still runs with its old state.
+  A1->SetStateIndex(csUnchecked);
+  A->SetStateIndex(csChecked);
+  Tree->OnStateChanging = [](TObject*, TTreeNode* node, TRzCheckState, bool& allow) { allow = node->Text() != "A"; };
+  Tree->ToggleState(A);
+  EXPECT_EQ(TRzCheckTree::NodeState(A), csChecked);
+  EXPECT_EQ(TRzCheckTree::NodeState(A1), csChecked);
+  EXPECT_EQ(TRzCheckTree::NodeState(A2), csChecked);
+  // Without cascading only the node changes.
+  Tree->OnStateChanging = nullptr;
+  Tree->SetCascadeChecks(false);
+  Changes.clear();
+  Tree->ToggleState(B);
+  EXPECT_EQ(Changes, std::vector<std::string>{"B=2"});
+}
+
+TEST_F(CheckTreeTest, ClicksOnTheMarkAndSpace) {
+  Build();
+  Form->Show();
+  SetForegroundWindow(Form->Handle());
+  PumpMessages();
+  TRect text = A1->DisplayRect(true);
+  TPoint mark{text.Left - 8, (text.Top + text.Bottom) / 2};
+  TPoint label{text.Left + 3, (text.Top + text.Bottom) / 2};
+  EXPECT_EQ(Tree->GetNodeAt(mark.X, mark.Y), A1);
+  MouseClick(Tree, mark);
+  EXPECT_EQ(TRzCheckTree::NodeState(A1), csChecked);
+  MouseClick(Tree, label);
+  EXPECT_EQ(TRzCheckTree::NodeState(A1), csChecked) << "a click on the label does not toggle";
+  Tree->SetSelected(B);
+  FocusOn(Tree);
+  KeyTo(Tree, VK_SPACE);
+  EXPECT_EQ(TRzCheckTree::NodeState(B), csChecked);
+  // Nodes added later show unchecked once painted, without events.
+  Changes.clear();
+  TTreeNode* late = Tree->Items()->Add(nullptr, "late");
+  RenderControl(Tree);
+  EXPECT_EQ(late->StateIndex(), csUnchecked);
+  EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(CheckTreeTest, MarkBandMovesWithImagesAndHighlightStaysVisible) {
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  Tree->SetImages(&images);
+  EXPECT_EQ(Tree->ImagesWidth(), 16);
+  Tree->SetImages(nullptr);
+  EXPECT_EQ(Tree->ImagesWidth(), 0);
+  TNoThemes classic;
+  Tree->SetHighlightColor(clOlive);
+  ASSERT_EQ(Tree->CheckImages()->Count(), 4);
+  TBitmap checked;
+  Tree->CheckImages()->GetBitmap(2, &checked);
+  int marked = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) marked += checked.Canvas()->Pixels(x, y) == clOlive + 1;
+  EXPECT_GT(marked, 5);
+  // Under visual styles the marks are the theme's check boxes.
+  TRecordingThemes themes;
+  Tree->SetHighlightColor(clRed);
+  ASSERT_EQ(themes.Calls.size(), 4u);
+  EXPECT_EQ(themes.Calls[2].Part, 3);
+  EXPECT_EQ(themes.Calls[2].State, 5);
+}
+
+TEST_F(CheckTreeTest, FramedColoursFollowTheController) {
+  TRzFrameController controller(nullptr);
+  controller.SetFrameVisible(true);
+  controller.SetFrameHotStyle(fsFlat);
+  Tree->SetFrameController(&controller);
+  EXPECT_TRUE(Tree->FrameVisible());
+  EXPECT_EQ(Tree->FrameHotStyle(), fsFlat);
+  controller.SetColor(clYellow);
+  EXPECT_EQ(Tree->GetColor(), clYellow);
+  EXPECT_EQ(Tree->FocusColor(), clYellow);
+  Tree->SetDisabledColor(clSilver);
+  Tree->SetEnabled(false);
+  EXPECT_EQ(Tree->GetColor(), clSilver);
+  Tree->SetEnabled(true);
+  EXPECT_EQ(Tree->GetColor(), clYellow);
+  Tree->SetFrameController(nullptr);
+  EXPECT_EQ(controller.ControlCount(), 0);
+}
+
+TEST_F(CheckTreeTest, KeyboardContextMenuAsksAboutTheSelectedNode) {
+  Build();
+  Form->Show();
+  Tree->SetSelected(A2);
+  std::vector<std::string> asked;
+  Tree->OnNodeContextMenu = [&](TObject*, TTreeNode* node, TPoint&, TPopupMenu*& menu) {
+    asked.push_back(node->Text());
+    menu = nullptr;  // nothing to pop up in a test
+  };
+  KeyTo(Tree, VK_APPS);
+  EXPECT_EQ(asked, std::vector<std::string>{"A2"});
+}
+
+TEST_F(CheckTreeTest, PressOnTheMarkToggleOnlyWhenReleasedOnTheSameNode) {
+  Build();
+  Form->Show();
+  SetForegroundWindow(Form->Handle());
+  PumpMessages();
+  TRect a1 = A1->DisplayRect(true);
+  TRect b = B->DisplayRect(true);
+  TPoint mark{a1.Left - 8, (a1.Top + a1.Bottom) / 2};
+  struct Case {
+    const char* name;
+    TPoint release;
+    bool toggles;
+  } cases[] = {
+      {"on the mark", mark, true},
+      {"on the same node's label", {a1.Left + 3, mark.Y}, true},
+      {"on another node", {b.Left + 3, (b.Top + b.Bottom) / 2}, false},
+      {"outside the client area", {-20, mark.Y}, false},
+      {"below the window", {mark.X, Tree->ClientHeight() + 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    A1->SetStateIndex(csUnchecked);
+    Tree->SetSelected(P);
+    MousePressRelease(Tree, mark, c.release);
+    EXPECT_EQ(TRzCheckTree::NodeState(A1), c.toggles ? csChecked : csUnchecked);
+  }
+}

@@ -1,0 +1,147 @@
+// Decoding speed of large GIFs beside giflib (compiled from Debian's source
+// package) and a plain floor, on the same bytes in the same run. Run by
+// hand: gif_bench.exe [rounds]. The pictures are made here with our encoder:
+// one photo-like frame of 1600 x 1200 and an animation of 200 frames.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "controls/controlsmodule.h"
+#include "controls/gif/gifimage.h"
+#include "platform/classes/streams.h"
+#include "platform/controls/platformstartup.h"
+#include "platform/graphics/bitmap.h"
+
+extern "C" {
+#include "gif_lib.h"
+}
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> Save(TGIFImage& image) {
+  TMemoryStream stream;
+  image.SaveToStream(stream);
+  const auto* p = static_cast<const uint8_t*>(stream.Memory());
+  return std::vector<uint8_t>(p, p + stream.Size());
+}
+
+// Smooth gradients with grain, as a photograph reduced to 256 colours.
+std::vector<uint8_t> PhotoLike() {
+  const int w = 1600, h = 1200;
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf8bit);
+  bitmap.SetSize(w, h);
+  uint32_t seed = 7;
+  for (int y = 0; y < h; ++y) {
+    auto* line = static_cast<uint8_t*>(bitmap.ScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      int v = (x * 3 + y * 2) / 25 + static_cast<int>((seed >> 28) & 7);
+      line[x] = static_cast<uint8_t>(v & 255);
+    }
+  }
+  TGIFImage image;
+  image.AppendFrame(&bitmap);
+  return Save(image);
+}
+
+std::vector<uint8_t> ManyFrames() {
+  const int w = 320, h = 240, frames = 200;
+  TGIFImage image;
+  for (int f = 0; f < frames; ++f) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf8bit);
+    bitmap.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+      auto* line = static_cast<uint8_t*>(bitmap.ScanLine(y));
+      for (int x = 0; x < w; ++x) line[x] = static_cast<uint8_t>(((x + f * 3) / 8 + (y / 16)) & 63);
+    }
+    image.AppendFrame(&bitmap);
+  }
+  image.SetLooping(true);
+  return Save(image);
+}
+
+size_t OursDecode(const std::vector<uint8_t>& gif) {
+  TGIFImage image;
+  image.ReadGIF(gif.data(), gif.size(), false);
+  size_t total = 0;
+  std::vector<uint8_t> dib;
+  for (int i = 0; i < image.FrameCount(); ++i) {
+    image.Frames(i)->DecodeToDIB(dib);
+    total += dib.size();
+  }
+  return total;
+}
+
+struct TMemoryInput {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos;
+};
+
+int ReadMemory(GifFileType* file, GifByteType* buffer, int count) {
+  auto* in = static_cast<TMemoryInput*>(file->UserData);
+  size_t n = std::min(static_cast<size_t>(count), in->Size - in->Pos);
+  std::memcpy(buffer, in->Data + in->Pos, n);
+  in->Pos += n;
+  return static_cast<int>(n);
+}
+
+size_t GiflibDecode(const std::vector<uint8_t>& gif) {
+  TMemoryInput input{gif.data(), gif.size(), 0};
+  int error = 0;
+  GifFileType* file = DGifOpen(&input, ReadMemory, &error);
+  if (!file) return 0;
+  size_t total = 0;
+  if (DGifSlurp(file) == GIF_OK)
+    for (int i = 0; i < file->ImageCount; ++i)
+      total += static_cast<size_t>(file->SavedImages[i].ImageDesc.Width) * file->SavedImages[i].ImageDesc.Height;
+  DGifCloseFile(file, &error);
+  return total;
+}
+
+size_t OursReadOnly(const std::vector<uint8_t>& gif) {
+  TGIFImage image;
+  image.ReadGIF(gif.data(), gif.size(), false);
+  return static_cast<size_t>(image.FrameCount());
+}
+
+size_t Floor(const std::vector<uint8_t>& gif) {
+  size_t sum = 0;
+  for (uint8_t b : gif) sum += b;
+  return sum;
+}
+
+template <class F>
+double Time(F f, const std::vector<uint8_t>& gif, int rounds) {
+  volatile size_t sink = 0;
+  auto start = Clock::now();
+  for (int r = 0; r < rounds; ++r) sink = sink + f(gif);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / rounds;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+  Startup({WindowControlsModule()});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> gif;
+  };
+  std::vector<Case> cases{{"photo-like 1600x1200", PhotoLike()}, {"200 frames 320x240", ManyFrames()}};
+  std::printf("%-22s %10s %12s %12s %12s %8s\n", "GIF", "bytes", "ours ms", "giflib ms", "floor ms", "ratio");
+  for (const Case& c : cases) {
+    double ours = Time(OursDecode, c.gif, rounds);
+    double giflib = Time(GiflibDecode, c.gif, rounds);
+    double floor = Time(Floor, c.gif, rounds);
+    std::printf("%-22s %10zu %12.2f %12.2f %12.3f %8.2f\n", c.name, c.gif.size(), ours, giflib, floor, ours / giflib);
+    if (std::getenv("GIF_BENCH_PARTS"))
+      std::printf("  of which reading the file structure: %.2f ms\n", Time(OursReadOnly, c.gif, rounds));
+  }
+  Shutdown();
+  return 0;
+}

@@ -1,0 +1,149 @@
+// One cell's text through ExtTextOut or DrawText.
+#include "inplace/drawing/textdrawing.h"
+
+#include <string>
+
+#include "inplace/inplace_internal.h"
+#include "platform/rtl/strings.h"
+
+using inplace_detail::FromRECT;
+using inplace_detail::ToRECT;
+namespace F = dxDrawTextFlags;
+
+namespace {
+// Puts back what dxDrawText changes on the device context.
+class TDCStateKeeper {
+public:
+  TDCStateKeeper(HDC dc, HFONT font, COLORREF text, COLORREF back)
+      : FDC(dc),
+        FFont(SelectObject(dc, font)),
+        FText(SetTextColor(dc, text)),
+        FBack(SetBkColor(dc, back)),
+        FMode(GetBkMode(dc)) {}
+  ~TDCStateKeeper() {
+    SetBkMode(FDC, FMode);
+    SetBkColor(FDC, FBack);
+    SetTextColor(FDC, FText);
+    SelectObject(FDC, FFont);
+  }
+  TDCStateKeeper(const TDCStateKeeper&) = delete;
+  TDCStateKeeper& operator=(const TDCStateKeeper&) = delete;
+
+private:
+  HDC FDC;
+  HGDIOBJ FFont;
+  COLORREF FText, FBack;
+  int FMode;
+};
+
+UINT DrawTextFormat(uint16_t flags, bool noClip) {
+  static constexpr UINT kAlign[] = {DT_LEFT, DT_CENTER, DT_RIGHT, DT_LEFT};
+  UINT format = kAlign[flags & F::AlignMask] | DT_EXPANDTABS;
+  if (noClip) format |= DT_NOCLIP;
+  if (!(flags & F::Prefix)) format |= DT_NOPREFIX;
+  if (flags & F::EndEllipsis) format |= DT_END_ELLIPSIS;
+  if (flags & F::PathEllipsis) format |= DT_PATH_ELLIPSIS;
+  switch (flags & F::VertMask) {
+  case F::VertCenter: format |= DT_SINGLELINE | DT_VCENTER; break;
+  case F::VertBottom: format |= DT_SINGLELINE | DT_BOTTOM; break;
+  case F::WordWrap: format |= DT_WORDBREAK; break;
+  default: format |= DT_SINGLELINE; break;
+  }
+  return format;
+}
+
+void DrawFocus(HDC dc, TRect r) {
+  InflateRect(r, 1, 1);
+  COLORREF oldBack = SetBkColor(dc, RGB(0, 0, 0));
+  COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
+  RECT rc = ToRECT(r);
+  DrawFocusRect(dc, &rc);
+  SetBkColor(dc, oldBack);
+  SetTextColor(dc, oldText);
+}
+} // namespace
+
+int dxDrawText(HDC dc, std::string_view text, int* lineHeight, COLORREF textColor, COLORREF bkColor, HFONT font,
+               HBRUSH brush, uint16_t flags, TRect& textRect, const TRect& cellRect) {
+  TDCStateKeeper keeper(dc, font, textColor, bkColor);
+  const std::wstring wide = Utf8ToWide(text);
+  const int count = static_cast<int>(wide.size());
+  SIZE extent{0, 0};
+  if (count > 0) GetTextExtentPoint32W(dc, wide.c_str(), count, &extent);
+  int cx = extent.cx, cy = extent.cy;
+  const bool measureOnly = flags & F::MeasureOnly;
+  const bool transparent = flags & F::Transparent;
+  const bool wordWrap = (flags & F::VertMask) == F::WordWrap;
+  const TRect passedIn = textRect;
+  if (measureOnly) {
+    if (lineHeight) *lineHeight = cy;
+    if (cy == 0) return 0;
+  }
+
+  const bool wider = cx > textRect.Width();
+  const bool forced = (flags & F::Prefix) || wordWrap;
+  const bool needsEllipsis = (flags & (F::EndEllipsis | F::PathEllipsis)) &&
+                             (wider || wide.find_first_of(L"\r\n") != std::wstring::npos);
+  if (forced || needsEllipsis) {
+    UINT format = DrawTextFormat(flags, !wider && !forced);
+    if (measureOnly) {
+      RECT calc = ToRECT(textRect);
+      cy = DrawTextW(dc, wide.c_str(), count, &calc, format | DT_CALCRECT);
+    } else {
+      if (!transparent) {
+        RECT cell = ToRECT(cellRect);
+        FillRect(dc, &cell, brush);
+      }
+      if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+      RECT rc = ToRECT(textRect);
+      DrawTextW(dc, wide.c_str(), count, &rc, format);
+      if ((flags & F::FocusRect) && (flags & F::FocusRectOnText)) {
+        RECT calc = ToRECT(textRect);
+        DrawTextW(dc, wide.c_str(), count, &calc, format | DT_CALCRECT);
+        textRect = FromRECT(calc);
+        if (!wordWrap) textRect.Top = textRect.Bottom - cy;
+      }
+    }
+  } else {
+    TRect clip = cellRect;
+    if (wider) {
+      if (!measureOnly && !transparent && cellRect.Right > textRect.Right) {
+        RECT rest{textRect.Right, cellRect.Top, cellRect.Right, cellRect.Bottom};
+        FillRect(dc, &rest, brush);
+      }
+      clip.Right = textRect.Right;
+    } else {
+      switch (flags & F::AlignMask) {
+      case F::AlignCenter: textRect.Left = (textRect.Left + textRect.Right - cx) / 2; break;
+      case F::AlignRight: textRect.Left = textRect.Right - cx; break;
+      default: break;
+      }
+      textRect.Right = textRect.Left + cx;
+    }
+    switch (flags & F::VertMask) {
+    case F::VertCenter:
+      textRect.Top = (textRect.Top + textRect.Bottom - cy) >> 1;
+      textRect.Bottom = textRect.Top + cy;
+      break;
+    case F::VertBottom: textRect.Top = textRect.Bottom - cy; break;
+    default: break;
+    }
+    if (!measureOnly) {
+      UINT options = ETO_CLIPPED;
+      if (transparent) {
+        if (!(flags & F::KeepBkMode)) SetBkMode(dc, TRANSPARENT);
+      } else {
+        options |= ETO_OPAQUE;
+      }
+      RECT rc = ToRECT(clip);
+      ExtTextOutW(dc, textRect.Left, textRect.Top, options, &rc, wide.c_str(), static_cast<UINT>(count), nullptr);
+    }
+  }
+
+  if (measureOnly) return cellRect.Height() - passedIn.Height() + cy;
+  if (flags & F::FocusRect) {
+    const bool onText = flags & F::FocusRectOnText;
+    if (count > 0 || !onText) DrawFocus(dc, onText ? textRect : passedIn);
+  }
+  return 0;
+}

@@ -1,0 +1,175 @@
+// The mask editor driven by keys: typing over positions, literals skipped,
+// values read with and without literals, incomplete values refused,
+// pasting and replacing kept inside the mask.
+#include "inplace/editors/maskedit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <richedit.h>
+
+#include "opencontainer.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/maskedit.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+class MaskEdit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FSaved = FormatSettings();
+    FormatSettings().DateSeparator = '.';
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 320, 200);
+    Container = new TOpenContainer(Form.get());
+    Container->SetParent(Form.get());
+    Container->SetBounds(0, 0, 300, 180);
+    Edit = new TdxInplaceMaskEdit(Container);
+    Edit->SetParent(Container);
+    Form->Show();
+    PumpMessages();
+  }
+  void TearDown() override { FormatSettings() = FSaved; }
+
+  // Opens the editor with a mask and an empty value.
+  void Open(const std::string& mask) {
+    Edit->SetEditMask(mask);
+    Edit->SetEditValue(Null());
+    Edit->SetModified(false);
+    Edit->ShowEdit(Rect(10, 10, 200, 30));
+    Edit->SetSelection(0, 1);
+    PumpMessages();
+  }
+  std::string Value() {
+    Variant v;
+    Edit->GetEditValue(v);
+    return VarToStr(v);
+  }
+
+  TFormPtr<TForm> Form;
+  TOpenContainer* Container = nullptr;
+  TdxInplaceMaskEdit* Edit = nullptr;
+
+private:
+  TFormatSettings FSaved;
+};
+
+TEST_F(MaskEdit, TypingFillsTheMaskAndTheValueFollowsSaveLiterals) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    const char* typed;
+    const char* text;
+    const char* value;
+    size_t beeps;
+  } cases[] = {
+      {"separators kept", "00/00/00;1;_", "120304", "12.03.04", "12.03.04", 0},
+      {"digits alone", "00/00/00;0;_", "120304", "12.03.04", "120304", 0},
+      {"letters refused at digits", "00/00/00;0;_", "1a2", "12.__.__", "12", 1},
+      {"the following literal skips", "99/99;1;_", "1.5", "1_.5_", "1 .5 ", 0},
+      {"upper case", ">LLL;0;_", "abc", "ABC", "ABC", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.mask);
+    TCountingBeep beeps;
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), c.text);
+    EXPECT_EQ(Value(), c.value);
+    EXPECT_EQ(beeps.Types.size(), c.beeps);
+  }
+}
+
+TEST_F(MaskEdit, AnEmptyMaskReadsAsNoText) {
+  Open("(000) 000;1;_");
+  EXPECT_EQ(Edit->GetEditText(), "(___) ___");
+  std::string s = "x";
+  Edit->GetValueText(s);
+  EXPECT_EQ(s, "");
+  Edit->SetIgnoreMaskBlank(true);
+  Edit->GetValueText(s);
+  EXPECT_EQ(s, "(___) ___") << "with blanks ignored: the raw text";
+}
+
+TEST_F(MaskEdit, AnIncompleteValueIsRefusedWithTheCaretOnTheGap) {
+  Open("00/00;1;_");
+  TypeText("1");
+  PumpMessages();
+  ASSERT_TRUE(Edit->GetModified());
+  EXPECT_RAISES(EDBEditError, Edit->ValidateEdit(), "Invalid input value.  Use escape key to abandon changes");
+  int start, stop;
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(start, 1) << "the first missing position";
+  TypeText("2.34");
+  PumpMessages();
+  Edit->ValidateEdit();  // complete now
+  EXPECT_EQ(Value(), "12.34");
+}
+
+TEST_F(MaskEdit, WhileClosingAnIncompleteValueIsAbandonedSilently) {
+  Edit->SetEditMask("00/00;1;_");
+  Edit->SetEditValue(Variant(std::string("12.34")));
+  Edit->SetModified(false);
+  Edit->SetActive(true);
+  Edit->ShowEdit(Rect(10, 10, 200, 30));
+  Edit->SetSelection(0, 1);
+  PressKey(VK_DELETE);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetEditText(), "_2.34");
+  Edit->SetCloseFlag(true);
+  Edit->ValidateEdit();
+  EXPECT_EQ(Edit->GetEditText(), "12.34") << "the text from before the edit";
+  Edit->SetCloseFlag(false);
+}
+
+TEST_F(MaskEdit, DeleteAndBackspaceBlankPositions) {
+  Open("00/00;1;_");
+  TypeText("1234");
+  PumpMessages();
+  Edit->SetSelection(4, 5);
+  PressKey(VK_BACK);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetEditText(), "12._4");
+  Edit->SetSelection(0, 5);
+  PressKey(VK_DELETE);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetEditText(), "__.__");
+}
+
+TEST_F(MaskEdit, ReplacingASelectionMustKeepItsLength) {
+  Open("0000;1;_");
+  TypeText("1234");
+  PumpMessages();
+  Edit->SetSelection(1, 3);
+  SendMessageW(Edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"999"));
+  EXPECT_EQ(Edit->GetEditText(), "1234") << "three characters for two refused";
+  SendMessageW(Edit->Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"99"));
+  EXPECT_EQ(Edit->GetEditText(), "1994");
+}
+
+TEST_F(MaskEdit, PastingTypesInAndValidatesAtOnce) {
+  Open("00/00;1;_");
+  Clipboard()->SetAsText("12");
+  // The refusal reaches the application's handler from the window procedure.
+  TMessageBoxRecorder boxes;
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].Text, "Invalid input value.  Use escape key to abandon changes.");
+  EXPECT_EQ(Edit->GetEditText(), "12.__");
+  int start, stop;
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(start, 3) << "the caret on the first gap";
+  Clipboard()->SetAsText("34");
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Edit->GetEditText(), "12.34");
+  EXPECT_EQ(boxes.Boxes.size(), 1u) << "complete: no refusal";
+}
+
+} // namespace

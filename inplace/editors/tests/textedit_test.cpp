@@ -1,0 +1,142 @@
+// The text editor: its rich edit window, values and modification, letter
+// case, length limit, and the inactive cells it draws.
+#include "inplace/editors/textedit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <richedit.h>
+
+#include "opencontainer.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/testing/graphicstesting.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+class TextEdit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 320, 200);
+    Container = new TOpenContainer(Form.get());
+    Container->SetParent(Form.get());
+    Container->SetBounds(0, 0, 300, 180);
+    Edit = new TdxInplaceTextEdit(Container);
+    Edit->SetParent(Container);
+    Form->Show();
+    PumpMessages();
+  }
+  TFormPtr<TForm> Form;
+  TOpenContainer* Container = nullptr;
+  TdxInplaceTextEdit* Edit = nullptr;
+};
+
+TEST_F(TextEdit, TheWindowIsAPlainTextRichEdit) {
+  Edit->SetEditValue(Variant(std::string("Текст")));
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  wchar_t className[64] = {};
+  GetClassNameW(Edit->Handle(), className, 64);
+  EXPECT_EQ(SendMessageW(Edit->Handle(), EM_GETTEXTMODE, 0, 0) & TM_PLAINTEXT, TM_PLAINTEXT);
+  EXPECT_EQ(Edit->GetText(), "Текст");
+  EXPECT_EQ(Edit->GetTextLength(), 5);
+  EXPECT_FALSE(Edit->GetModified());
+  EXPECT_EQ(Edit->GetSelLength(), 5) << "ShowEdit selects all";
+}
+
+TEST_F(TextEdit, TypingChangesAndModifies) {
+  int changes = 0;
+  Edit->OnChange = [&](TObject*) { ++changes; };
+  Edit->SetEditValue(Variant(std::string("abc")));
+  EXPECT_EQ(changes, 0) << "a value set by the container is no change";
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PumpMessages();
+  TypeText("xy");
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "xy");
+  EXPECT_TRUE(Edit->GetModified());
+  EXPECT_GT(changes, 0);
+  Edit->SetModified(false);
+  EXPECT_FALSE(Edit->GetModified());
+}
+
+TEST_F(TextEdit, UpperCaseRecasesTypedAndSetTextWithoutModifying) {
+  Edit->SetCharCase(ecUpperCase);
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  Edit->SetEditValue(Variant(std::string("abc")));
+  Edit->SetModified(false);
+  EXPECT_EQ(Edit->GetText(), "ABC");
+  EXPECT_FALSE(Edit->GetModified());
+  Edit->SelectAll();
+  TypeText("ж");
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "Ж");
+}
+
+TEST_F(TextEdit, MaxLengthLimitsTypingAndNegativeMeansNone) {
+  Edit->SetMaxLength(-5);
+  EXPECT_EQ(Edit->MaxLength(), 0);
+  EXPECT_EQ(Edit->StoredValues() & dxStoredValue::MaxLength, dxStoredValue::MaxLength);
+  Edit->SetMaxLength(3);
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  TypeText("12345");
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "123");
+  Edit->RestoreDefaults();
+  EXPECT_EQ(Edit->MaxLength(), 0);
+}
+
+TEST_F(TextEdit, F2PutsTheCaretAtTheEndWithoutASelection) {
+  Edit->SetEditValue(Variant(std::string("hello")));
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  PressKey(VK_F2);
+  int start = -1, stop = -1;
+  Edit->GetSelection(start, stop);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(stop, 5);
+}
+
+TEST_F(TextEdit, InactiveCellsShowTheTextOrItsPasswordCharacters) {
+  Edit->SetBounds(0, 0, 120, 24);
+  Edit->SetColor(clWhite);
+  Edit->Font()->SetColor(clBlack);
+  Edit->SetText("WWW");
+  struct Case {
+    const char* name;
+    char32_t password;
+  } cases[] = {{"plain", 0}, {"password", U'*'}};
+  int plainInk = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetPasswordChar(c.password);
+    auto b = MakeBitmap(120, 24, clBlue);
+    std::unique_ptr<TdxEditViewData> vd(Edit->CreateViewData(false));
+    EXPECT_TRUE(Edit->Draw(b->Canvas()->Handle(), Rect(0, 0, 120, 24), false, vd.get()));
+    EXPECT_EQ(CountPixels(*b, clBlue), 0) << "the cell is filled";
+    int ink = CountPixels(*b, clBlack);
+    EXPECT_GT(ink, 0);
+    if (!c.password) plainInk = ink;
+    else EXPECT_NE(ink, plainInk) << "stars, not the letters";
+    // From its own paint with an edit window, the window draws itself.
+    auto untouched = MakeBitmap(120, 24, clBlue);
+    EXPECT_TRUE(Edit->Draw(untouched->Canvas()->Handle(), Rect(0, 0, 120, 24), true, vd.get()));
+    EXPECT_EQ(CountPixels(*untouched, clBlue), 120 * 24);
+  }
+}
+
+TEST_F(TextEdit, MeasuringGivesTheLineCountAndHeight) {
+  Edit->SetText("one two three four five six seven");
+  auto b = MakeBitmap(60, 200, clWhite);
+  std::unique_ptr<TdxEditViewData> vd(Edit->CreateViewData(false));
+  vd->MeasureOnly = true;
+  vd->VertPlacement = 3;
+  Edit->Draw(b->Canvas()->Handle(), Rect(0, 0, 60, 200), false, vd.get());
+  EXPECT_GT(vd->LineHeight, 0);
+  EXPECT_GT(vd->LineCount, 1);
+  EXPECT_EQ(CountPixels(*b, clWhite), 60 * 200) << "nothing drawn";
+}
+
+} // namespace

@@ -1,0 +1,447 @@
+// The text editor over the rich edit control.
+#include "inplace/editors/textedit.h"
+
+#include <algorithm>
+#include <richedit.h>
+
+#include "inplace/core/editdatadefinition.h"
+#include "inplace/drawing/textdrawing.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/richedit.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TdxTextEditViewData)
+
+IMPLEMENT_PUBLISHED_CLASS(TdxInplaceTextEdit) {
+  p.Message<&TdxInplaceTextEdit::CNCommand>(CN_COMMAND);
+  p.Message<&TdxInplaceTextEdit::CNNotify>(CN_NOTIFY);
+  p.Message<&TdxInplaceTextEdit::CMEnter>(CM_ENTER);
+  p.Message<&TdxInplaceTextEdit::CMColorChanged>(CM_COLORCHANGED);
+  p.Message<&TdxInplaceTextEdit::CMTextChanged>(CM_TEXTCHANGED);
+  p.Message<&TdxInplaceTextEdit::WMSize>(WM_SIZE);
+  p.Message<&TdxInplaceTextEdit::WMSetFont>(WM_SETFONT);
+  p.Message<&TdxInplaceTextEdit::WMSetText>(WM_SETTEXT);
+  p.Message<&TdxInplaceTextEdit::WMChar>(WM_CHAR);
+  p.Message<&TdxInplaceTextEdit::WMGetDlgCode>(WM_GETDLGCODE);
+}
+
+namespace {
+std::string Recased(const std::string& s, TEditCharCase charCase) {
+  switch (charCase) {
+  case ecUpperCase: return AnsiUpperCase(s);
+  case ecLowerCase: return AnsiLowerCase(s);
+  default: return s;
+  }
+}
+
+// Sets a flag for the length of a scope, also when it is left by an exception.
+struct TFlagScope {
+  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+  bool& Flag;
+};
+} // namespace
+
+TdxInplaceTextEdit::TdxInplaceTextEdit(TComponent* owner) : TdxInplaceEdit(owner) {}
+
+TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
+
+// --- Window ---------------------------------------------------------------------------------
+
+void TdxInplaceTextEdit::CreateParams(TCreateParams& params) {
+  LoadRichEditLibrary();
+  TdxInplaceEdit::CreateParams(params);
+  CreateSubClass(params, RichEditClassName());
+  params.Style |= ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+  static constexpr DWORD kAlign[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
+  params.Style |= kAlign[Alignment()];
+  if (FCharCase == ecUpperCase) params.Style |= ES_UPPERCASE;
+  if (FCharCase == ecLowerCase) params.Style |= ES_LOWERCASE;
+  if (!FHideSelection) params.Style |= ES_NOHIDESEL;
+  if (FOEMConvert) params.Style |= ES_OEMCONVERT;
+  if (FPasswordChar) params.Style |= ES_PASSWORD;
+  if (!CanEditValue()) params.Style |= ES_READONLY;
+  if (FSelectionBar) params.Style |= ES_SELECTIONBAR;
+}
+
+void TdxInplaceTextEdit::CreateWnd() {
+  const std::string text = GetText();
+  {
+    TFlagScope creating(FCreating);
+    TdxInplaceEdit::CreateWnd();
+    HWND window = Handle();
+    SetWindowTextW(window, L"");
+    SetRichEditPlainText(window);
+    SetWindowTextW(window, Utf8ToWide(text).c_str());
+    ApplyMaxLength(FMaxLength);
+    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
+    Perform(CM_COLORCHANGED);
+    if (FPasswordChar) SendMessageW(window, EM_SETPASSWORDCHAR, FPasswordChar, 0);
+  }
+  SetModified(FModifiedWindowless);
+}
+
+void TdxInplaceTextEdit::DestroyWnd() {
+  FModifiedWindowless = GetModified();
+  TdxInplaceEdit::DestroyWnd();
+}
+
+void TdxInplaceTextEdit::UpdateFormatRect() {
+  if (!HandleAllocated()) return;
+  TRect r = GetClientRect();
+  InflateRect(r, -1, -1);
+  if (GetWindowLongW(Handle(), GWL_STYLE) & ES_SELECTIONBAR) r.Left += 8;
+  if (Alignment() == taRightJustify) r.Right -= 1;
+  r.Left += TextOffsets().Left;
+  r.Top += TextOffsets().Top;
+  r.Right -= TextOffsets().Right;
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  SendMessageW(Handle(), EM_SETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+}
+
+void TdxInplaceTextEdit::ApplyFontColor() {
+  if (!HandleAllocated()) return;
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof(format);
+  format.dwMask = CFM_COLOR;
+  TColor color = Font()->Color();
+  if (color == clWindowText || color == clDefault) format.dwEffects = CFE_AUTOCOLOR;
+  else format.crTextColor = ColorToRGB(color);
+  SendMessageW(Handle(), EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}
+
+// --- Messages ---------------------------------------------------------------------------------
+
+void TdxInplaceTextEdit::WMSize(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  UpdateFormatRect();
+}
+
+void TdxInplaceTextEdit::CMColorChanged(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color())));
+}
+
+void TdxInplaceTextEdit::WMSetFont(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  ApplyFontColor();
+}
+
+void TdxInplaceTextEdit::WMSetText(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  ApplyMaxLength(FMaxLength);
+}
+
+void TdxInplaceTextEdit::WMChar(TMessage& m) {
+  if (FCharCase != ecNormal && m.WParam >= 32) {
+    wchar_t c = static_cast<wchar_t>(m.WParam);
+    if (FCharCase == ecUpperCase) CharUpperBuffW(&c, 1);
+    else CharLowerBuffW(&c, 1);
+    m.WParam = c;
+  }
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+}
+
+void TdxInplaceTextEdit::WMGetDlgCode(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  if (!GetContainer()) m.Result &= ~static_cast<intptr_t>(DLGC_WANTTAB);
+}
+
+void TdxInplaceTextEdit::TextChanged() {
+  if (ComponentState().Contains(csLoading) || FChangingCase) return;
+  ApplyCharCase();
+  if (!FCreating && !FAssigningText) DoChange();
+}
+
+void TdxInplaceTextEdit::CNCommand(TMessage& m) {
+  if (HIWORD(m.WParam) == EN_CHANGE) TextChanged();
+}
+
+void TdxInplaceTextEdit::CNNotify(TMessage& m) {
+  auto* header = reinterpret_cast<NMHDR*>(m.LParam);
+  if (header && header->code == EN_SELCHANGE && !ComponentState().Contains(csLoading)) DoSelectionChange();
+}
+
+void TdxInplaceTextEdit::CMTextChanged(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  // Text set before the window exists reports no EN_CHANGE.
+  if (!HandleAllocated()) TextChanged();
+}
+
+void TdxInplaceTextEdit::CMEnter(TMessage& m) {
+  if (FAutoSelect && !(GetKeyState(VK_LBUTTON) & 0x8000)) SelectAll();
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+}
+
+void TdxInplaceTextEdit::WndProc(TMessage& message) {
+  TdxInplaceEdit::WndProc(message);
+  // A press that left the focus elsewhere must not keep the mouse.
+  switch (message.Msg) {
+  case WM_LBUTTONDOWN:
+  case WM_RBUTTONDOWN:
+  case WM_MBUTTONDOWN:
+    if (HandleAllocated() && GetFocus() != Handle() && GetCapture() == Handle()) {
+      ReleaseCapture();
+      if (message.Msg == WM_MBUTTONDOWN) PostMessageW(Handle(), WM_MBUTTONUP, 0, 0);
+    }
+    break;
+  default: break;
+  }
+}
+
+// --- Values ----------------------------------------------------------------------------------
+
+void TdxInplaceTextEdit::SetEditValue(const Variant& value) {
+  {
+    TFlagScope assigning(FAssigningText);
+    TdxInplaceEdit::SetEditValue(value);
+  }
+  ClearUndo();
+}
+
+void TdxInplaceTextEdit::LoadDataSettings() {
+  TdxInplaceEdit::LoadDataSettings();
+  if (!(StoredValues() & dxStoredValue::MaxLength)) DoSetMaxLength(GetDefaultMaxLength());
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, !CanEditValue(), 0);
+}
+
+bool TdxInplaceTextEdit::GetModified() {
+  if (HandleAllocated()) return SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
+  return FModifiedWindowless;
+}
+
+void TdxInplaceTextEdit::SetModified(bool value) {
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
+  else FModifiedWindowless = value;
+  TdxInplaceEdit::SetModified(value);
+}
+
+void TdxInplaceTextEdit::DoSetReadOnly(bool value) {
+  TdxInplaceEdit::DoSetReadOnly(value);
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, value, 0);
+}
+
+void TdxInplaceTextEdit::RestoreDefaults() {
+  TdxInplaceEdit::RestoreDefaults();
+  DoSetMaxLength(GetDefaultMaxLength());
+}
+
+void TdxInplaceTextEdit::SelectAll() {
+  if (!HandleAllocated()) return;
+  CHARRANGE all{0, -1};
+  SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+}
+
+void TdxInplaceTextEdit::HandleF2() {
+  if (HandleAllocated()) SendMessageW(Handle(), EM_SETSEL, 0x7FFFFFFF, -1);
+}
+
+void TdxInplaceTextEdit::ApplyCharCase() {
+  if (FCharCase == ecNormal) return;
+  const std::string text = GetText();
+  const std::string recased = Recased(text, FCharCase);
+  if (recased == text) return;
+  int start = 0, stop = 0;
+  if (HandleAllocated()) GetSelection(start, stop);
+  const bool modified = GetModified();
+  try {
+    TFlagScope changing(FChangingCase);
+    SetText(recased);
+  } catch (...) {
+    SetModified(modified);
+    throw;
+  }
+  SetModified(modified);
+  if (HandleAllocated()) SetSelection(start, stop);
+}
+
+void TdxInplaceTextEdit::ApplyMaxLength(int limit) {
+  if (HandleAllocated()) SendMessageW(Handle(), EM_EXLIMITTEXT, 0, limit > 0 ? limit : 0x7FFFFFF0);
+}
+
+void TdxInplaceTextEdit::DoSetMaxLength(int value) {
+  if (value < 0) value = 0;
+  if (value == FMaxLength) return;
+  FMaxLength = value;
+  ApplyMaxLength(value);
+}
+
+void TdxInplaceTextEdit::SetMaxLength(int value) {
+  SetStoredValues(StoredValues() | dxStoredValue::MaxLength);
+  DoSetMaxLength(value);
+}
+
+void TdxInplaceTextEdit::DoSelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+// --- Selection and clipboard ----------------------------------------------------------------
+
+void TdxInplaceTextEdit::GetSelection(int& start, int& stop) {
+  CHARRANGE r{0, 0};
+  if (HandleAllocated()) {
+    SendMessageW(Handle(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    // The control's final paragraph mark is no character of the text.
+    const int length = GetTextLength();
+    r.cpMin = std::min<LONG>(r.cpMin, length);
+    r.cpMax = std::min<LONG>(r.cpMax, length);
+  }
+  start = r.cpMin;
+  stop = r.cpMax;
+}
+
+void TdxInplaceTextEdit::SetSelection(int start, int stop) {
+  CHARRANGE r{start, stop};
+  SendMessageW(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+int TdxInplaceTextEdit::GetSelStart() {
+  int start, stop;
+  GetSelection(start, stop);
+  return start;
+}
+
+int TdxInplaceTextEdit::GetSelLength() {
+  int start, stop;
+  GetSelection(start, stop);
+  return stop - start;
+}
+
+void TdxInplaceTextEdit::SetSelStart(int value) { SetSelection(value, value); }
+
+void TdxInplaceTextEdit::SetSelLength(int value) {
+  int start = GetSelStart();
+  SetSelection(start, start + value);
+}
+
+std::string TdxInplaceTextEdit::GetSelText() {
+  int start, stop;
+  GetSelection(start, stop);
+  if (stop <= start) return {};
+  std::wstring buffer(static_cast<size_t>(stop - start) + 1, L'\0');
+  LRESULT n = SendMessageW(Handle(), EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer.data()));
+  buffer.resize(static_cast<size_t>(n));
+  return WideToUtf8(buffer);
+}
+
+void TdxInplaceTextEdit::Clear() { SetText(""); }
+void TdxInplaceTextEdit::ClearSelection() { Perform(WM_CLEAR); }
+void TdxInplaceTextEdit::CopyToClipboard() { Perform(WM_COPY); }
+void TdxInplaceTextEdit::CutToClipboard() { Perform(WM_CUT); }
+void TdxInplaceTextEdit::PasteFromClipboard() { Perform(WM_PASTE); }
+void TdxInplaceTextEdit::Undo() { Perform(EM_UNDO); }
+void TdxInplaceTextEdit::Redo() { Perform(EM_REDO); }
+
+void TdxInplaceTextEdit::ClearUndo() {
+  if (HandleAllocated()) SendMessageW(Handle(), EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+bool TdxInplaceTextEdit::CanUndo() { return HandleAllocated() && SendMessageW(Handle(), EM_CANUNDO, 0, 0) != 0; }
+bool TdxInplaceTextEdit::CanRedo() { return HandleAllocated() && SendMessageW(Handle(), EM_CANREDO, 0, 0) != 0; }
+
+bool TdxInplaceTextEdit::CanPaste() {
+  return CanEditValue() && HandleAllocated() && SendMessageW(Handle(), EM_CANPASTE, 0, 0) != 0;
+}
+
+int TdxInplaceTextEdit::GetTextLength() {
+  if (!HandleAllocated()) return static_cast<int>(Utf8Length(GetText()));
+  GETTEXTLENGTHEX how{GTL_DEFAULT, 1200};
+  return static_cast<int>(SendMessageW(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0));
+}
+
+// --- Settings ----------------------------------------------------------------------------------
+
+void TdxInplaceTextEdit::SetCharCase(TEditCharCase value) {
+  if (value == FCharCase) return;
+  FCharCase = value;
+  ApplyCharCase();
+}
+
+void TdxInplaceTextEdit::SetHideSelection(bool value) {
+  if (value == FHideSelection) return;
+  FHideSelection = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxInplaceTextEdit::SetOEMConvert(bool value) {
+  if (value == FOEMConvert) return;
+  FOEMConvert = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxInplaceTextEdit::SetSelectionBar(bool value) {
+  if (value == FSelectionBar) return;
+  FSelectionBar = value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxInplaceTextEdit::SetPasswordChar(char32_t value) {
+  if (value == FPasswordChar) return;
+  FPasswordChar = value;
+  if (HandleAllocated()) {
+    SendMessageW(Handle(), EM_SETPASSWORDCHAR, value, 0);
+    const std::string text = GetText();
+    TFlagScope assigning(FAssigningText);
+    SetText(text);
+  }
+}
+
+// --- Drawing -----------------------------------------------------------------------------------
+
+TdxEditViewData* TdxInplaceTextEdit::CreateViewData(bool fromData) {
+  auto* viewData = dynamic_cast<TdxTextEditViewData*>(TdxInplaceEdit::CreateViewData(fromData));
+  viewData->CharCase = FCharCase;
+  viewData->PasswordChar = FPasswordChar;
+  viewData->SelectionBar = FSelectionBar;
+  return viewData;
+}
+
+bool TdxInplaceTextEdit::Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditViewData* viewData) {
+  if (viewData->HasEditWindow && windowPaint) return true;
+  auto* textData = dynamic_cast<TdxTextEditViewData*>(viewData);
+  std::string text = VarIsNull(viewData->Value) ? std::string() : VarToStr(viewData->Value);
+  if (textData) {
+    text = Recased(text, textData->CharCase);
+    if (textData->PasswordChar) {
+      std::string hidden;
+      for (size_t i = 0, n = Utf8Length(text); i < n; ++i) hidden += CodePointToUtf8(textData->PasswordChar);
+      text = hidden;
+    }
+  }
+  TRect textRect = r;
+  if (textData && textData->SelectionBar) textRect.Left += 8;
+  if (viewData->StandaloneLook) {
+    InflateRect(textRect, -2, -2);
+  } else {
+    InflateRect(textRect, -1, -1);
+    textRect.Left += viewData->TextOffsets.Left;
+    textRect.Top += viewData->TextOffsets.Top;
+    textRect.Right -= viewData->TextOffsets.Right;
+    if (viewData->Alignment == taRightJustify) textRect.Right -= 1;
+  }
+  namespace F = dxDrawTextFlags;
+  static constexpr uint16_t kAlign[] = {F::AlignLeft, F::AlignRight, F::AlignCenter};
+  static constexpr uint16_t kVert[] = {F::VertTop, F::VertCenter, F::VertBottom, F::WordWrap};
+  uint16_t flags = kAlign[viewData->Alignment] | kVert[viewData->VertPlacement & 3];
+  if (textData && textData->EndEllipsis) flags |= F::EndEllipsis;
+  if (viewData->Focused && viewData->StandaloneLook) flags |= F::FocusRect;
+  if (viewData->KeepBkMode) flags |= F::KeepBkMode;
+  if (viewData->Transparent) flags |= F::Transparent;
+  if (viewData->MeasureOnly) {
+    viewData->LineCount = 0;
+    viewData->TextHeight = 0;
+    int lineHeight = 0;
+    int height = dxDrawText(dc, text, &lineHeight, viewData->TextColor, viewData->BkColor, viewData->Font,
+                            viewData->Brush, flags | F::MeasureOnly, textRect, r);
+    viewData->LineHeight = lineHeight;
+    if (height) height -= viewData->StandaloneLook ? 2 : viewData->TextOffsets.Top + 2;
+    viewData->TextHeight = height;
+    viewData->LineCount = lineHeight > 0 ? height / lineHeight : 0;
+    return true;
+  }
+  dxDrawText(dc, text, nullptr, viewData->TextColor, viewData->BkColor, viewData->Font, viewData->Brush, flags,
+             textRect, r);
+  return true;
+}

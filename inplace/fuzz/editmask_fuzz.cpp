@@ -1,0 +1,76 @@
+// Fuzzes the edit-mask language: any mask, value and pasted text must give
+// edit texts of exactly the mask's character count and carets inside it.
+// An input is "mask\nvalue\npasted".
+#include <stdexcept>
+#include <string>
+
+#include "inplace/masks/editmasklanguage.h"
+#include "platform/rtl/strings.h"
+#include "platform/testing/fuzzing.h"
+
+namespace {
+
+std::string Field(const std::string& input, size_t index) {
+  size_t start = 0;
+  for (size_t i = 0; i < index; ++i) {
+    start = input.find('\n', start);
+    if (start == std::string::npos) return {};
+    ++start;
+  }
+  size_t end = input.find('\n', start);
+  return input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::logic_error(what);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  TFuzzTarget target;
+  target.Name = "editmask";
+  target.Seeds = {"00/00/00;1;_\n120304\n1.2.3", "!999-99;0;*\n12345\n9", ">LL<ll\\A;1;_\nabCD\nжук",
+                  "(000) 000-0000;1;_\n5551234567\n(555) 123", "CCC;;#\na c\n%%"};
+  target.Dictionary = {";", ";1;_", ";0;", "!", "<>", ">", "<", "\\", "/", ":", "0", "9", "#", "L", "l", "A",
+                       "a", "C", "c", "ж", "_"};
+  target.MaxInput = 512;
+  target.Run = [](const std::string& input) {
+    const std::string mask = Field(input, 0), value = Field(input, 1), pasted = Field(input, 2);
+    const int count = dxMaskCharCount(mask);
+    const char32_t blank = dxMaskBlank(mask);
+    dxMaskSaveLiterals(mask);
+    for (int i = 0; i <= static_cast<int>(Utf8Length(mask)) + 1; ++i) {
+      dxMaskCharType(mask, i);
+      dxMaskDirectives(mask, i);
+    }
+    for (int o = -1; o <= count + 1; ++o) {
+      int m = dxOffsetToMaskOffset(mask, o);
+      Check(m == -1 || dxMaskOffsetToOffset(mask, m) == o, "offset round trip");
+      int next = dxMaskNextInput(mask, o), prev = dxMaskPrevInput(mask, o);
+      Check(next >= 0 && next <= count, "next input position");
+      Check(prev >= 0 && prev <= count, "previous input position");
+    }
+    std::string edit = dxFormatMaskText(mask, value, blank);
+    edit = dxMaskEditText(mask, value);
+    dxMaskValueText(mask, edit);
+    dxMaskFirstMissing(mask, edit, false);
+    TdxMaskEditState state{edit, 0, static_cast<int>(Utf8Length(pasted)) % (count + 1)};
+    dxMaskPaste(mask, state, pasted);
+    Check(static_cast<int>(Utf8Length(state.Text)) == count, "paste keeps the character count");
+    Check(state.SelStart >= 0 && state.SelStart <= count, "caret after paste");
+    size_t i = 0;
+    while (i < pasted.size()) {
+      char32_t c = Utf8Next(pasted, i);
+      dxMaskTypeChar(mask, state, c);
+      Check(state.SelStart >= 0 && state.SelStart <= count, "caret after typing");
+    }
+    state.SelStart = 0;
+    state.SelLength = count;
+    dxMaskDelete(mask, state);
+    dxMaskBackspace(mask, state);
+    Check(static_cast<int>(Utf8Length(state.Text)) == count, "delete keeps the character count");
+    dxMaskValueText(mask, state.Text);
+  };
+  return FuzzMain(argc, argv, target);
+}
