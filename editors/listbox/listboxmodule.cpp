@@ -1,0 +1,17 @@
+// The list box's start-up step.
+#include "editors/listbox/listboxmodule.h"
+
+#include "editors/listbox/listbox.h"
+
+namespace {
+
+void InitializeListBox() { RegisterClasses({&TcxListBox::StaticClass()}); }
+
+void FinalizeListBox() { UnRegisterClass(&TcxListBox::StaticClass()); }
+
+} // namespace
+
+const TModuleStep& EditorsListBoxModule() {
+  static const TModuleStep step{"editors: list box", &InitializeListBox, &FinalizeListBox};
+  return step;
+}
