@@ -2,6 +2,7 @@
 #include "editors/core/editorsmodule.h"
 
 #include "datacontroller/filteroperators.h"
+#include "editors/listbox/listboxmodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
@@ -35,4 +36,6 @@ const TModuleStep& EditorsUtilitiesModule() {
   return step;
 }
 
-std::vector<TModuleStep> EditorsModules() { return {EditorsCoreModule(), EditorsUtilitiesModule()}; }
+std::vector<TModuleStep> EditorsModules() {
+  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule()};
+}

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "datacontroller/databinding.h"
-#include "editors/listbox/listboxmodule.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/forms.h"
@@ -62,7 +61,6 @@ IMPLEMENT_CLASS(TBoundListBox)
 class ListBoxTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    EditorsListBoxModule().Initialize();
     Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
     Form->SetBounds(0, 0, 320, 300);
     Box = new TBoundListBox(Form.get());
