@@ -25,8 +25,9 @@ install_symbol_font() {
     font="$cache/usr/share/wine/fonts/marlett.ttf"
     if [ ! -f "$font" ]; then
       mkdir -p "$cache"
+      # Only the frame glyphs depend on it: without it set-up goes on.
       (cd "$cache" && apt-get download fonts-wine >/dev/null 2>&1) ||
-        { echo "[setup] cannot fetch the package fonts-wine (apt-get download)" >&2; return 1; }
+        { echo "[setup] warning: cannot fetch the package fonts-wine (apt-get download); frame buttons will show letters" >&2; return 0; }
       dpkg-deb -x "$(ls "$cache"/fonts-wine_*.deb | head -1)" "$cache"
     fi
   fi
