@@ -52,7 +52,7 @@ std::string cxRemoveAccelChars(std::string_view text) {
 }
 
 void cxDrawSizeGrip(TcxCanvas* canvas, const TRect& r, TcxEditCorner corner, bool transparent, bool native) {
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (IsRectEmpty(r)) return;
   if (!transparent) cxFillColor(canvas, r, clBtnFace);
   HTHEME theme = native ? dxOpenTheme(tckScrollBar) : nullptr;
   TSize grip{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};

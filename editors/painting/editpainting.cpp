@@ -20,8 +20,6 @@ namespace {
 
 constexpr int cxEditTextPart = 1;
 
-bool IsEmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-
 bool Contains(const TRect& outer, const TRect& inner) {
   return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
          inner.Bottom <= outer.Bottom;
@@ -67,7 +65,7 @@ private:
 } // namespace
 
 void cxFillRect(HDC dc, const TRect& r, HBRUSH brush) {
-  if (IsEmptyRect(r)) return;
+  if (IsRectEmpty(r)) return;
   RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   ::FillRect(dc, &rc, brush);
 }
@@ -78,7 +76,7 @@ void cxFillColor(TcxCanvas* canvas, const TRect& r, TColor color) {
 
 void cxFillFrame(TcxCanvas* canvas, const TRect& outer, const TRect& inner, HBRUSH brush) {
   HDC dc = canvas->GetHandle();
-  if (IsEmptyRect(inner)) {
+  if (IsRectEmpty(inner)) {
     cxFillRect(dc, outer, brush);
     return;
   }
@@ -256,7 +254,7 @@ void cxDrawCustomEdit(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, bool drawBac
   }
   for (int i = 0; i < vi->ButtonCount(); ++i) {
     TcxEditButtonViewInfo* b = vi->Button(i);
-    if (IsEmptyRect(b->VisibleBounds)) continue;
+    if (IsRectEmpty(b->VisibleBounds)) continue;
     b->BackgroundColor = vi->BackgroundColor;
     if (!Contains(vi->ContentRect, b->Bounds)) {
       TClipGuard clip(canvas);
@@ -373,7 +371,7 @@ void cxDrawEditButtonBorder(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, int in
 
 void cxDrawEditButtonContent(TcxCanvas* canvas, TcxCustomEditViewInfo* vi, int index, TColor brushColor,
                              TColor penColor, TRect r) {
-  if (IsEmptyRect(r)) return;
+  if (IsRectEmpty(r)) return;
   TcxEditButtonViewInfo* b = vi->Button(index);
   bool pressed = b->State == ebsPressed, enabled = b->State != ebsDisabled;
   bool hasGlyph = b->Glyph && !b->Glyph->Empty();

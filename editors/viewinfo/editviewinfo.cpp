@@ -36,8 +36,6 @@ constexpr TcxEditPopupBorderStyle kPopupBorderByBorder[] = {epbsFlat, epbsSingle
 constexpr TcxEditPopupBorderStyle kPopupBorderByKind[] = {epbsFlat, epbsFrame3D, epbsSingle};  // lfFlat..lfUltraFlat
 constexpr int kNativeButtonState[] = {4, 1, 3, 2};  // by TcxEditButtonState
 
-bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-
 TRect Deflated(TRect r, const TRect& by) {
   cxRectDeflate(r, by);
   return r;
@@ -563,7 +561,7 @@ void TcxCustomEditViewData::CalculateButtonViewInfo(TcxCanvas* canvas, TcxCustom
 void TcxCustomEditViewData::CalculateButtonBounds(TcxCanvas*, TcxCustomEditViewInfo* vi, TRect& room,
                                                   int visibleIndex) {
   TcxEditButtonViewInfo* b = vi->Button(visibleIndex);
-  if (IsEmpty(room)) {
+  if (IsRectEmpty(room)) {
     b->Bounds = b->VisibleBounds = TRect{room.Left, room.Top, room.Left, room.Top};
     return;
   }
