@@ -281,14 +281,17 @@ void TWrapRun::CompileWrapped(const std::string& objectType, const std::string& 
     // The utility's output is checked before the server sees it: compiling
     // a cut-short or foreign file would replace the valid unit with an
     // invalid one.
-    std::string reason = CheckWrappedText(ReadFileBytes(wrappedPath), objectType, name);
+    std::string bytes = ReadFileBytes(wrappedPath);
+    std::string reason = CheckWrappedText(bytes, objectType, name);
     if (!reason.empty()) {
       failed(Format("%s: %s", {ExtractFileName(wrappedPath), reason}));
       return;
     }
-    auto wrapped = std::make_unique<TStringList>();
-    wrapped->LoadFromFile(wrappedPath);
-    text = wrapped->Text();
+    // The checked bytes are what is compiled: the file is read once.
+    TStringStream stream(std::move(bytes));
+    TStringList wrapped;
+    wrapped.LoadFromStream(stream);
+    text = wrapped.Text();
   } catch (const std::exception& e) {
     failed(e.what());
     return;

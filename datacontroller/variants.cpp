@@ -185,9 +185,14 @@ void WriteTagged(TStream& stream, const Variant& value) {
 
 // --- ordering and tests -----------------------------------------------------------
 
+namespace {
+// The order of two values of which at least one is a NaN: NaNs go last.
+int NaNLast(bool nan1, bool nan2) { return nan1 == nan2 ? 0 : nan1 ? 1 : -1; }
+} // namespace
+
 int cxCompareFloats(double a, double b) {
   const bool nan1 = std::isnan(a), nan2 = std::isnan(b);
-  if (nan1 || nan2) return nan1 == nan2 ? 0 : nan1 ? 1 : -1;
+  if (nan1 || nan2) return NaNLast(nan1, nan2);
   return a < b ? -1 : b < a ? 1 : 0;
 }
 
@@ -200,7 +205,7 @@ int cxVarCompare(const Variant& v1, const Variant& v2) {
   // A NaN is unordered for the platform's comparisons, which would answer
   // "greater" both ways round: it goes after every other single value.
   const bool nan1 = IsNaN(v1), nan2 = IsNaN(v2);
-  if (nan1 || nan2) return nan1 == nan2 ? 0 : nan1 ? 1 : -1;
+  if (nan1 || nan2) return NaNLast(nan1, nan2);
   try {
     if (v1 == v2) return 0;
     if (VarIsNull(v1)) return -1;
