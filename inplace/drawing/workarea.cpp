@@ -1,18 +1,9 @@
 // Work areas and popup placement.
 #include "inplace/drawing/workarea.h"
 
-#include "inplace/inplace_internal.h"
-#include "platform/win32.h"
+#include "bars/bardrawing.h"
 
-TRect dxGetWorkArea(const TPoint& p) {
-  RECT r{0, 0, 0, 0};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  HMONITOR monitor = MonitorFromPoint(POINT{p.X, p.Y}, MONITOR_DEFAULTTONEAREST);
-  MONITORINFO info{};
-  info.cbSize = sizeof(info);
-  if (monitor && GetMonitorInfoW(monitor, &info)) r = info.rcWork;
-  return inplace_detail::FromRECT(r);
-}
+TRect dxGetWorkArea(const TPoint& p) { return dxBarGetWorkArea(p); }
 
 void dxAdjustPopupPosition(TPoint& p, int width, int height, int editHeight) {
   dxAdjustPopupPositionIn(dxGetWorkArea(p), p, width, height, editHeight);
