@@ -1,6 +1,7 @@
 // The in-place editors' step of the start-up table.
 #include "inplace/inplacemodule.h"
 
+#include "inplace/calendar/calendardates.h"
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
 #include "inplace/styles/stylecontroller.h"
@@ -12,6 +13,7 @@ void InitializeInplace() {
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
   LoadRichEditLibrary();
+  dxInitFirstDayOfWeek();
 }
 void FinalizeInplace() {
   dxFreeDefaultEditStyleController();

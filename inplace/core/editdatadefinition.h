@@ -26,6 +26,12 @@ public:
   virtual Variant DisplayValue() { return Null(); }
   virtual Variant StoredValue() { return Null(); }
   virtual bool CanAcceptChar(wchar_t ch) { return true; }
+  // A numeric value's bounds (equal bounds: none), whether it is
+  // floating, and the display format of an amount (empty: the locale's).
+  virtual double MinValue() { return 0; }
+  virtual double MaxValue() { return 0; }
+  virtual bool IsFloat() { return false; }
+  virtual std::string DisplayFormat() { return {}; }
   // Puts the stored value back into the editor.
   virtual void Reset() {}
   // Receives the editor's value to store.

@@ -1,0 +1,270 @@
+// The currency editor: typing rules, bounds and the display format.
+#include "inplace/numeric/currencyedit.h"
+
+#include <cmath>
+
+#include "inplace/core/editdatadefinition.h"
+#include "inplace/core/editseams_internal.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/scopeexit.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_CLASS(TdxInplaceCurrencyEdit)
+
+namespace {
+// The locale's currency display format: grouped digits with the currency
+// decimals, the currency string (its separators quoted) placed as the
+// locale places it, the same for negative amounts after a minus.
+std::string LocaleCurrencyFormat() {
+  const TFormatSettings& fs = FormatSettings();
+  std::string format = ",0." + std::string(fs.CurrencyDecimals, '0');
+  std::string currency;
+  for (char c : fs.CurrencyString) {
+    if (c == ',' || c == '.') currency += std::string("'") + c + "'";
+    else currency += c;
+  }
+  if (!currency.empty()) {
+    switch (fs.CurrencyFormat) {
+    case 0: format = currency + format; break;
+    case 1: format = format + currency; break;
+    case 2: format = currency + " " + format; break;
+    default: format = format + " " + currency; break;
+    }
+  }
+  return format + ";-" + format;
+}
+
+bool IsExponent(char c) { return c == 'E' || c == 'e'; }
+
+// A text being typed may end in an exponent not yet written ("1.5E",
+// "1.5E-"): it is read without that tail.
+std::string WithoutOpenExponent(const std::string& text) {
+  size_t n = text.size();
+  if (n > 0 && (text[n - 1] == '+' || text[n - 1] == '-') && n > 1 && IsExponent(text[n - 2])) n -= 1;
+  if (n > 0 && IsExponent(text[n - 1])) return text.substr(0, n - 1);
+  return text;
+}
+} // namespace
+
+bool dxCurrencyTextToFloat(const std::string& text, double& value) {
+  std::string plain;
+  const char thousands = FormatSettings().ThousandSeparator;
+  for (char c : text)
+    if (c != thousands) plain += c;
+  long double result = 0;
+  if (TryStrToFloat(plain, result)) {
+    const long double magnitude = std::fabs(result);
+    if (result == 0 || (magnitude >= 5.0E-324L && magnitude <= 1.7E308L)) {
+      value = static_cast<double>(result);
+      return true;
+    }
+  }
+  value = 0;
+  return false;
+}
+
+TdxInplaceCurrencyEdit::TdxInplaceCurrencyEdit(TComponent* owner) : TdxInplaceMaskEdit(owner) {
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
+  GetDefaultDisplayFormat(FDisplayFormat);
+}
+
+// --- Value and bounds ------------------------------------------------------------------------
+
+double TdxInplaceCurrencyEdit::GetValue() {
+  const std::string text = GetText();
+  if (text.empty()) return 0;
+  double value = 0;
+  return dxCurrencyTextToFloat(text, value) ? value : FBounds.Min;
+}
+
+void TdxInplaceCurrencyEdit::SetValue(double value) {
+  const std::string text = FloatToStrF(FBounds.Clamp(value), ffGeneral, 15, 0);
+  if (text != GetText()) SetTextKeepingModified(text);
+}
+
+void TdxInplaceCurrencyEdit::SetTextKeepingModified(const std::string& text) {
+  const bool modified = GetModified();
+  TScopeExit restore([&] { SetModified(modified); });
+  SetText(text);
+}
+
+void TdxInplaceCurrencyEdit::SetMaxValue(double value) {
+  if (FBounds.SetMax(value)) SetValue(GetValue());
+}
+
+void TdxInplaceCurrencyEdit::SetMinValue(double value) {
+  if (FBounds.SetMin(value)) SetValue(GetValue());
+}
+
+void TdxInplaceCurrencyEdit::DoSetMinMaxValues(double aMin, double aMax) {
+  FBounds.SetBoth(aMin, aMax);
+  SetValue(GetValue());
+}
+
+void TdxInplaceCurrencyEdit::SetMinMaxValues(double aMin, double aMax) {
+  SetStoredValues(StoredValues() | dxStoredValue::MaxValue | dxStoredValue::MinValue);
+  DoSetMinMaxValues(aMin, aMax);
+}
+
+double TdxInplaceCurrencyEdit::GetDefaultMaxValue() { return DataDefinition() ? DataDefinition()->MaxValue() : 0; }
+double TdxInplaceCurrencyEdit::GetDefaultMinValue() { return DataDefinition() ? DataDefinition()->MinValue() : 0; }
+
+// --- Display format --------------------------------------------------------------------------
+
+void TdxInplaceCurrencyEdit::GetDefaultDisplayFormat(std::string& format) {
+  format = DataDefinition() ? DataDefinition()->DisplayFormat() : std::string();
+  if (format.empty()) format = LocaleCurrencyFormat();
+}
+
+void TdxInplaceCurrencyEdit::DoSetDisplayFormat(const std::string& value) {
+  if (value == FDisplayFormat) return;
+  FDisplayFormat = value;
+  Invalidate();
+}
+
+void TdxInplaceCurrencyEdit::SetDisplayFormat(const std::string& value) {
+  SetStoredValues(StoredValues() | dxStoredValue::DisplayFormat);
+  DoSetDisplayFormat(value);
+}
+
+bool TdxInplaceCurrencyEdit::DrawsWhenInactive() {
+  return TdxInplaceMaskEdit::DrawsWhenInactive() || !FDisplayFormat.empty();
+}
+
+void TdxInplaceCurrencyEdit::GetDrawValue(Variant& value, bool fromData) {
+  if (FDisplayFormat.empty()) {
+    TdxInplaceMaskEdit::GetDrawValue(value, fromData);
+    return;
+  }
+  double x = 0;
+  // The null string when the value is empty and may be: nothing is formatted.
+  auto empty = [&]() {
+    if (!FNullable) return false;
+    value = Variant(FNullString);
+    return true;
+  };
+  if (DataDefinition() && fromData) {
+    const Variant stored = DataDefinition()->StoredValue();
+    if (VarIsNull(stored) || VarIsEmpty(stored)) {
+      if (empty()) return;
+    } else if (VarIsStr(stored)) {
+      const std::string s = VarToStr(stored);
+      if (!s.empty()) {
+        if (!dxCurrencyTextToFloat(s, x)) x = 0;
+      } else if (empty()) {
+        return;
+      }
+    } else {
+      try {
+        x = stored.AsDouble();
+      } catch (const EConvertError&) {
+      }
+    }
+  } else {
+    TdxInplaceMaskEdit::GetDrawValue(value, fromData);
+    const std::string s = VarToStr(value);
+    if (!s.empty()) dxCurrencyTextToFloat(s, x);
+    else if (empty()) return;
+  }
+  value = Variant(FormatFloat(FDisplayFormat, x));
+}
+
+void TdxInplaceCurrencyEdit::GetEditValue(Variant& value) {
+  if (FNullable && GetText().empty()) value = Null();
+  else TdxInplaceMaskEdit::GetEditValue(value);
+}
+
+// --- Settings life -----------------------------------------------------------------------------
+
+void TdxInplaceCurrencyEdit::LoadDataSettings() {
+  TdxInplaceMaskEdit::LoadDataSettings();
+  if (!(StoredValues() & dxStoredValue::DisplayFormat)) {
+    std::string format;
+    GetDefaultDisplayFormat(format);
+    DoSetDisplayFormat(format);
+  }
+  dxLoadDataBounds(*this, StoredValues());
+}
+
+void TdxInplaceCurrencyEdit::RestoreDefaults() {
+  TdxInplaceTextEdit::RestoreDefaults();
+  std::string format;
+  GetDefaultDisplayFormat(format);
+  DoSetDisplayFormat(format);
+  DoSetMinMaxValues(GetDefaultMinValue(), GetDefaultMaxValue());
+}
+
+void TdxInplaceCurrencyEdit::ValidateEdit() {
+  TdxInplaceMaskEdit::ValidateEdit();
+  if (GetModified() && (!GetText().empty() || !FNullable)) SetValue(GetValue());
+}
+
+// --- Typing ------------------------------------------------------------------------------------
+
+bool TdxInplaceCurrencyEdit::IsValidCurrencyChar(wchar_t ch) {
+  const TFormatSettings& fs = FormatSettings();
+  const wchar_t decimal = static_cast<wchar_t>(fs.DecimalSeparator);
+  const bool allowed = ch == L'+' || ch == L'-' || (ch >= L'0' && ch <= L'9') || ch == L'E' || ch == L'e' ||
+                       ch == decimal || (FUseThousandSeparator && ch == static_cast<wchar_t>(fs.ThousandSeparator));
+  if (!allowed) return false;
+  int start = 0, stop = 0;
+  GetSel(start, stop);
+  // The allowed characters are single bytes; a text with others fails to
+  // read below whatever is typed.
+  const std::string current = GetText();
+  const size_t from = Utf8ByteIndex(current, start), to = Utf8ByteIndex(current, stop);
+  std::string text = current.substr(0, from) + current.substr(to);
+  if (ch == L'-' && text.empty()) return true;
+  text.insert(from, 1, static_cast<char>(ch));
+  const size_t point = text.find(static_cast<char>(decimal));
+  if (point != std::string::npos) {
+    size_t end = point + 1;
+    while (end < text.size() && !IsExponent(text[end])) ++end;
+    if (end - point - 1 > FDecimalPlaces) return false;
+  }
+  double value = 0;
+  return dxCurrencyTextToFloat(WithoutOpenExponent(text), value);
+}
+
+void TdxInplaceCurrencyEdit::KeyPress(wchar_t& key) {
+  const TFormatSettings& fs = FormatSettings();
+  const bool thousands = FUseThousandSeparator && key == static_cast<wchar_t>(fs.ThousandSeparator);
+  if (!thousands && (key == L',' || key == L'.')) key = static_cast<wchar_t>(fs.DecimalSeparator);
+  if (key >= 32 && !IsValidCurrencyChar(key)) {
+    key = 0;
+    inplace_detail::RefusalBeep();
+    return;
+  }
+  TdxInplaceMaskEdit::KeyPress(key);
+}
+
+void TdxInplaceCurrencyEdit::WndProc(TMessage& message) {
+  switch (message.Msg) {
+  case WM_PASTE: {
+    if (!CanEditValue()) return;
+    const std::string saved = GetText();
+    TdxInplaceMaskEdit::WndProc(message);
+    long double value;
+    if (!TryStrToFloat(GetText(), value)) {
+      SetText(saved);
+      SelectAll();
+    }
+    return;
+  }
+  case CM_WININICHANGE:
+    TdxInplaceMaskEdit::WndProc(message);
+    if (!(StoredValues() & dxStoredValue::DisplayFormat)) {
+      std::string format;
+      GetDefaultDisplayFormat(format);
+      DoSetDisplayFormat(format);
+    }
+    return;
+  default: TdxInplaceMaskEdit::WndProc(message);
+  }
+}

@@ -1,0 +1,209 @@
+// The currency editor: amounts read from text, keys refused when the text
+// would stop being an amount or get too many decimals, bounds, pasting,
+// and the display format of inactive cells.
+#include "inplace/numeric/currencyedit.h"
+
+#include <gtest/gtest.h>
+
+#include "../../editors/tests/opencontainer.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/forms.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+class CurrencyEdit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FSaved = FormatSettings();
+    FormatSettings().DecimalSeparator = '.';
+    FormatSettings().ThousandSeparator = ',';
+    FormatSettings().CurrencyString = "$";
+    FormatSettings().CurrencyFormat = 0;
+    FormatSettings().CurrencyDecimals = 2;
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 320, 200);
+    Container = new TOpenContainer(Form.get());
+    Container->SetParent(Form.get());
+    Container->SetBounds(0, 0, 300, 180);
+    Edit = new TdxInplaceCurrencyEdit(Container);
+    Edit->SetParent(Container);
+    Form->Show();
+    PumpMessages();
+    Edit->ShowEdit(Rect(10, 10, 200, 32));
+    PumpMessages();
+  }
+  void TearDown() override { FormatSettings() = FSaved; }
+  // The text with the caret at `caret`.
+  void Start(const std::string& text, int caret) {
+    Edit->SetText(text);
+    Edit->SetSelection(caret, caret);
+  }
+
+  TFormPtr<TForm> Form;
+  TOpenContainer* Container = nullptr;
+  TdxInplaceCurrencyEdit* Edit = nullptr;
+
+private:
+  TFormatSettings FSaved;
+};
+
+TEST(CurrencyText, ReadsAmountsWithinTheExtendedRange) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool read;
+    double value;
+  } cases[] = {
+      {"plain", "1234.5", true, 1234.5},
+      {"thousands dropped", "1,234.5", true, 1234.5},
+      {"exponent", "1.5E3", true, 1500},
+      {"zero", "0", true, 0},
+      {"smallest denormal", "5E-324", true, 5e-324},
+      {"too small", "1E-400", false, 0},
+      {"largest", "1.7E308", true, 1.7e308},
+      {"too large", "1.8E308", false, 0},
+      {"a word", "abc", false, 0},
+      {"open exponent", "1E", false, 0},
+      {"empty", "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double value = -1;
+    EXPECT_EQ(dxCurrencyTextToFloat(c.text, value), c.read);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST_F(CurrencyEdit, TypingKeepsTheTextAnAmount) {
+  struct Case {
+    const char* name;
+    bool thousands;
+    const char* start;
+    int caret;
+    const char* typed;
+    const char* shown;
+    size_t beeps;
+  } cases[] = {
+      {"third decimal refused", false, "1.25", 4, "5", "1.25", 1},
+      {"the exponent ends the decimals", false, "", 0, "1.5E3", "1.5E3", 0},
+      {"a lone minus", false, "", 0, "-", "-", 0},
+      {"a minus inside refused", false, "12", 1, "-", "12", 1},
+      {"a minus in front", false, "12", 0, "-", "-12", 0},
+      {"a comma is the decimal separator", false, "", 0, "1,5", "1.5", 0},
+      {"with thousands a comma stays", true, "", 0, "1,234.5", "1,234.5", 0},
+      {"letters refused", false, "1", 1, "x", "1", 1},
+      {"a second separator refused", false, "1.5", 3, ".", "1.5", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetUseThousandSeparator(c.thousands);
+    Start(c.start, c.caret);
+    TCountingBeep beeps;
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), c.shown);
+    EXPECT_EQ(beeps.Types.size(), c.beeps);
+  }
+  EXPECT_EQ(Edit->GetValue(), 1.5);
+  Edit->SetUseThousandSeparator(true);
+  Edit->SetText("1,234.5");
+  EXPECT_EQ(Edit->GetValue(), 1234.5);
+}
+
+TEST_F(CurrencyEdit, LeavingClampsAndUnreadableTextReadsAsTheLowerBound) {
+  struct Case {
+    const char* name;
+    double min, max;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"above", 0, 100, "250", "100"},
+      {"below", 10, 100, "-3", "10"},
+      {"unreadable", 10, 100, "1E", "10"},
+      {"normalised", 0, 0, "001.50", "1.5"},
+      {"no bounds", 0, 0, "1E6", "1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetMinMaxValues(c.min, c.max);
+    Edit->SetText(c.text);
+    Edit->SetModified(true);
+    Edit->ValidateEdit();
+    EXPECT_EQ(Edit->GetText(), c.shown);
+  }
+}
+
+TEST_F(CurrencyEdit, NullableEmptyTextIsNullAndDrawsTheNullString) {
+  Edit->SetNullable(true);
+  Edit->SetNullString("none");
+  Edit->SetText("");
+  Edit->SetModified(true);
+  Edit->ValidateEdit();
+  EXPECT_EQ(Edit->GetText(), "") << "an empty nullable text is not normalised to 0";
+  Variant v;
+  Edit->GetEditValue(v);
+  EXPECT_TRUE(VarIsNull(v));
+  Edit->GetDrawValue(v, false);
+  EXPECT_EQ(VarToStr(v), "none");
+}
+
+TEST_F(CurrencyEdit, InactiveCellsDrawThroughTheDisplayFormat) {
+  EXPECT_EQ(Edit->DisplayFormat(), "$,0.00;-$,0.00") << "the locale's currency format";
+  EXPECT_TRUE(Edit->DrawsWhenInactive());
+  Edit->SetText("1234.5");
+  Variant v;
+  Edit->GetDrawValue(v, false);
+  EXPECT_EQ(VarToStr(v), "$1,234.50");
+  EXPECT_EQ(Edit->GetText(), "1234.5") << "the live text is unformatted";
+  Edit->SetDisplayFormat("0.0 'pcs'");
+  Edit->GetDrawValue(v, false);
+  EXPECT_EQ(VarToStr(v), "1234.5 pcs");
+  // A locale change keeps an explicit format.
+  FormatSettings().CurrencyString = "EUR";
+  Edit->Perform(CM_WININICHANGE);
+  EXPECT_EQ(Edit->DisplayFormat(), "0.0 'pcs'");
+}
+
+TEST(CurrencyFormat, PlacesTheLocalesCurrencyString) {
+  struct Case {
+    const char* name;
+    const char* currency;
+    unsigned char placement;
+    unsigned char decimals;
+    const char* format;
+  } cases[] = {
+      {"before", "$", 0, 2, "$,0.00;-$,0.00"},
+      {"after", "$", 1, 2, ",0.00$;-,0.00$"},
+      {"before with a space", "$", 2, 0, "$ ,0.;-$ ,0."},
+      {"after with a space, separators quoted", "р.", 3, 2, ",0.00 р'.';-,0.00 р'.'"},
+      {"no currency string", "", 3, 1, ",0.0;-,0.0"},
+  };
+  TFormatSettings saved = FormatSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormatSettings().CurrencyString = c.currency;
+    FormatSettings().CurrencyFormat = c.placement;
+    FormatSettings().CurrencyDecimals = c.decimals;
+    TdxInplaceCurrencyEdit edit(nullptr);
+    EXPECT_EQ(edit.DisplayFormat(), c.format);
+  }
+  FormatSettings() = saved;
+}
+
+TEST_F(CurrencyEdit, PastingAWordKeepsThePreviousText) {
+  Edit->SetText("12.5");
+  Clipboard()->SetAsText("abc");
+  Edit->SelectAll();
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Edit->GetText(), "12.5");
+  Clipboard()->SetAsText("7.25");
+  Edit->SelectAll();
+  SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(Edit->GetText(), "7.25");
+}
+
+} // namespace

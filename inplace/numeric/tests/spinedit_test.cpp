@@ -1,0 +1,332 @@
+// The spin and time editors: values kept inside their bounds, stepping by
+// keys, buttons (held down: auto-repeat), wheel, and the time sections.
+#include "inplace/numeric/spinedit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../../editors/tests/opencontainer.h"
+#include "inplace/core/editdatadefinition.h"
+#include "inplace/numeric/timeedit.h"
+#include "platform/controls/forms.h"
+#include "platform/controls/inputservice.h"
+#include "platform/controls/timerservice.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/services.h"
+#include "platform/testing/uitesting.h"
+
+namespace {
+
+// A host that records the keys it is given.
+class TRecordingContainer : public TOpenContainer {
+public:
+  using TOpenContainer::TOpenContainer;
+  void KeyDown(uint16_t& key, TShiftState shift) override {
+    Keys.push_back(key);
+    TOpenContainer::KeyDown(key, shift);
+  }
+  std::vector<uint16_t> Keys;
+};
+
+// A stored value with bounds and kind of its own.
+class TNumberDefinition : public TdxEditDataDefinition {
+public:
+  double MinValue() override { return Min; }
+  double MaxValue() override { return Max; }
+  bool IsFloat() override { return Float; }
+  double Min = 5, Max = 50;
+  bool Float = true;
+};
+
+template <class Base>
+class TBoundEdit : public Base {
+public:
+  using Base::Base;
+  TdxEditDataDefinition* CreateDataDefinition() override { return new TNumberDefinition; }
+};
+
+template <class TEdit>
+class EditorFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FSaved = FormatSettings();
+    FormatSettings().DecimalSeparator = '.';
+    FormatSettings().TimeSeparator = ':';
+    Form = MakeForm<TForm>();
+    Form->SetBounds(40, 40, 320, 200);
+    Container = new TRecordingContainer(Form.get());
+    Container->SetParent(Form.get());
+    Container->SetBounds(0, 0, 300, 180);
+    Edit = new TEdit(Container);
+    Edit->SetParent(Container);
+    Form->Show();
+    PumpMessages();
+  }
+  void TearDown() override { FormatSettings() = FSaved; }
+  void Open() {
+    Edit->ShowEdit(Rect(10, 10, 200, 32));
+    PumpMessages();
+  }
+  Variant Value() {
+    Variant v;
+    Edit->GetEditValue(v);
+    return v;
+  }
+
+  TFormPtr<TForm> Form;
+  TRecordingContainer* Container = nullptr;
+  TEdit* Edit = nullptr;
+
+private:
+  TFormatSettings FSaved;
+};
+
+using SpinEdit = EditorFixture<TdxInplaceSpinEdit>;
+
+TEST_F(SpinEdit, LeavingNormalisesTheTextInsideTheBounds) {
+  struct Case {
+    const char* name;
+    double min, max;
+    TdxValueType type;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"equal bounds do not clamp", 0, 0, vtInt, "25", "25"},
+      {"above the upper bound", 0, 10, vtInt, "25", "10"},
+      {"below the lower bound", 5, 10, vtInt, "2", "5"},
+      {"unreadable reads as the lower bound", 5, 10, vtInt, "1.5", "5"},
+      {"empty reads as the lower bound", 3, 10, vtInt, "", "3"},
+      {"float keeps its fraction", 0, 0, vtFloat, "1.25", "1.25"},
+      {"float with fifteen digits", 0, 0, vtFloat, "0.30000000000000004", "0.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValueType(c.type);
+    Edit->SetMinMaxValues(c.min, c.max);
+    Open();
+    Edit->SetText(c.text);
+    Edit->SetModified(true);
+    Edit->ValidateEdit();
+    EXPECT_EQ(Edit->GetText(), c.shown);
+  }
+}
+
+TEST_F(SpinEdit, KeysAndWheelStepByTheIncrement) {
+  struct Case {
+    const char* name;
+    TdxValueType type;
+    double increment;
+    const char* start;
+    uint16_t key;  // 0: the wheel
+    int wheel;
+    const char* shown;
+  } cases[] = {
+      {"up adds", vtInt, 1, "7", VK_UP, 0, "8"},
+      {"down subtracts", vtInt, 5, "7", VK_DOWN, 0, "2"},
+      {"empty steps from the lower bound", vtInt, 1, "", VK_UP, 0, "1"},
+      {"wheel forward adds", vtFloat, 0.5, "1", 0, WHEEL_DELTA, "1.5"},
+      {"wheel back subtracts", vtFloat, 0.5, "1", 0, -WHEEL_DELTA, "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetValueType(c.type);
+    Edit->SetIncrement(c.increment);
+    Open();
+    Edit->SetText(c.start);
+    if (c.key) PressKey(c.key);
+    else SendMessageW(Edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, c.wheel), 0);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), c.shown);
+    EXPECT_TRUE(Edit->GetModified());
+    EXPECT_EQ(Edit->PressedHalf(), dxSpinHalf::None) << "released with the key";
+  }
+  Edit->SetValueType(vtInt);
+  Edit->SetValue(1.5 + 1);
+  EXPECT_EQ(Edit->GetText(), "2") << "halves round to the even neighbour";
+  Edit->SetValue(3.5);
+  EXPECT_EQ(Edit->GetText(), "4");
+}
+
+TEST_F(SpinEdit, WithCtrlIncrementPlainUpGoesToTheHost) {
+  Edit->SetUseCtrlIncrement(true);
+  Open();
+  Edit->SetText("4");
+  PressKey(VK_UP);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "4");
+  ASSERT_FALSE(Container->Keys.empty());
+  EXPECT_EQ(Container->Keys.back(), VK_UP);
+  Container->Keys.clear();
+  PressKey(VK_UP, TShiftState{ssCtrl});
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "5");
+  EXPECT_TRUE(Container->Keys.empty());
+}
+
+TEST_F(SpinEdit, WithTheEditorDisabledOnlyTheButtonsChangeTheValue) {
+  Edit->SetEditorEnabled(false);
+  Open();
+  Edit->SetText("4");
+  Edit->SelectAll();
+  {
+    TCountingBeep beeps;
+    TypeText("9");
+    PressKey(VK_BACK);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), "4");
+    EXPECT_EQ(beeps.Types.size(), 2u) << "the digit and Backspace";
+  }
+  SendMessageW(Edit->Handle(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(Edit->GetText(), "4");
+  PressKey(VK_UP);
+  PumpMessages();
+  EXPECT_EQ(Edit->GetText(), "5");
+}
+
+TEST_F(SpinEdit, HoldingAButtonRepeatsFirstAfter400ThenEvery100) {
+  TManualTimers timers;
+  Open();
+  Edit->SetText("0");
+  HWND h = Edit->Handle();
+  RECT window;
+  GetWindowRect(h, &window);
+  // The button pair sits inside the border at the right edge; its upper
+  // half is above the middle.
+  const POINT up{window.right - 6, window.top + 6};
+  const POINT off{window.left + 8, window.top + 6};
+  ASSERT_EQ(SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(up.x, up.y)), HTBORDER);
+  EXPECT_EQ(Edit->ActiveHalf(), dxSpinHalf::Up);
+  SendMessageW(h, WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(up.x, up.y));
+  EXPECT_EQ(Edit->GetText(), "1") << "one step at the press";
+  EXPECT_EQ(timers.WindowTimerInterval(h, dxSpinRepeatTimerId), 400u);
+  ASSERT_TRUE(timers.FireWindowTimer(h, dxSpinRepeatTimerId));
+  EXPECT_EQ(Edit->GetText(), "2");
+  EXPECT_EQ(timers.WindowTimerInterval(h, dxSpinRepeatTimerId), 100u);
+  // Off the button: no step, but the timer runs on.
+  SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(off.x, off.y));
+  ASSERT_TRUE(timers.FireWindowTimer(h, dxSpinRepeatTimerId));
+  EXPECT_EQ(Edit->GetText(), "2");
+  EXPECT_EQ(timers.WindowTimerInterval(h, dxSpinRepeatTimerId), 100u);
+  SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(up.x, up.y));
+  ASSERT_TRUE(timers.FireWindowTimer(h, dxSpinRepeatTimerId));
+  EXPECT_EQ(Edit->GetText(), "3") << "back over the button it steps again";
+  SendMessageW(h, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(Edit->PressedHalf(), dxSpinHalf::None);
+  EXPECT_NE(GetCapture(), h);
+  timers.FireWindowTimer(h, dxSpinRepeatTimerId);
+  EXPECT_EQ(Edit->GetText(), "3");
+  EXPECT_FALSE(timers.WindowTimerRunning(h, dxSpinRepeatTimerId)) << "the released button ends the repeat";
+}
+
+TEST(SpinButton, WidthFollowsTheScrollBarMadeOdd) {
+  struct Case {
+    const char* name;
+    int cx;
+    TdxEditButtonViewStyle style;
+    int width;
+  } cases[] = {
+      {"even loses a pixel", 16, bts3D, 15}, {"flat one less", 16, btsFlat, 14}, {"simple one less", 16, btsSimple, 14},
+      {"odd stays", 17, bts3D, 17},          {"at least 13", 10, bts3D, 13},    {"hot flat as 3D", 18, btsHotFlat, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dxSpinButtonWidth(c.cx, c.style), c.width);
+  }
+}
+
+using BoundSpinEdit = EditorFixture<TBoundEdit<TdxInplaceSpinEdit>>;
+
+TEST_F(BoundSpinEdit, ExplicitSettingsSurviveTheDataSettings) {
+  Edit->LoadDataSettings();
+  EXPECT_EQ(Edit->ValueType(), vtFloat) << "from the data definition";
+  EXPECT_EQ(Edit->MinValue(), 5);
+  EXPECT_EQ(Edit->MaxValue(), 50);
+  Edit->SetMinMaxValues(0, 10);
+  Edit->SetValueType(vtInt);
+  Edit->LoadDataSettings();
+  EXPECT_EQ(Edit->ValueType(), vtInt);
+  EXPECT_EQ(Edit->MinValue(), 0);
+  EXPECT_EQ(Edit->MaxValue(), 10);
+  EXPECT_EQ(Edit->StoredValues() & 0x38, 0x38);
+  Edit->RestoreDefaults();
+  EXPECT_EQ(Edit->MaxValue(), 50) << "defaults again";
+}
+
+using TimeEdit = EditorFixture<TdxInplaceTimeEdit>;
+
+TEST_F(TimeEdit, TheSectionUnderTheCaretDecidesTheStep) {
+  struct Case {
+    const char* name;
+    TDateTime value;
+    int caret;
+    uint16_t key;
+    TDateTime expected;
+  } cases[] = {
+      {"minutes up", EncodeTime(10, 15, 0, 0), 3, VK_UP, EncodeTime(10, 16, 0, 0)},
+      {"hours down", EncodeTime(10, 15, 0, 0), 0, VK_DOWN, EncodeTime(9, 15, 0, 0)},
+      {"seconds up", EncodeTime(10, 15, 58, 0), 7, VK_UP, EncodeTime(10, 15, 59, 0)},
+      {"past midnight refused", EncodeTime(23, 59, 59, 0), 6, VK_UP, EncodeTime(23, 59, 59, 0)},
+      {"before midnight refused", EncodeTime(0, 0, 0, 0), 1, VK_DOWN, 0},
+      {"up to the last second", EncodeTime(23, 59, 58, 0), 6, VK_UP, EncodeTime(23, 59, 59, 0)},
+      {"date carried", EncodeDate(2024, 3, 3) + EncodeTime(10, 15, 0, 0), 4, VK_UP,
+       EncodeDate(2024, 3, 3) + EncodeTime(10, 16, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Edit->SetEditValue(Variant(c.value));
+    Edit->SetSelection(c.caret, c.caret + 1);
+    PressKey(c.key);
+    PumpMessages();
+    Variant v = Value();
+    if (c.expected == 0) {
+      EXPECT_EQ(VarType(v), varCurrency);
+    } else {
+      EXPECT_NEAR(v.AsDouble(), c.expected, 1e-9) << Edit->GetText();
+    }
+  }
+}
+
+TEST_F(TimeEdit, TypingRefusesHoursAndMinutesOutOfRange) {
+  struct Case {
+    const char* name;
+    const char* start;
+    int caret;
+    const char* typed;
+    const char* shown;
+    size_t beeps;
+  } cases[] = {
+      {"first hour digit above 2", "00:00:00", 0, "3", "00:00:00", 1},
+      {"twenty-four refused", "20:00:00", 1, "4", "20:00:00", 1},
+      {"twenty-three taken", "20:00:00", 1, "3", "23:00:00", 0},
+      {"sixty minutes refused", "10:00:00", 3, "6", "10:00:00", 1},
+      {"fifty seconds taken", "10:00:00", 6, "5", "10:00:50", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Edit->SetEditText(c.start);
+    Edit->SetSelection(c.caret, c.caret + 1);
+    TCountingBeep beeps;
+    TypeText(c.typed);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), c.shown);
+    EXPECT_EQ(beeps.Types.size(), c.beeps);
+  }
+}
+
+TEST_F(TimeEdit, NoValueReadsAsACurrencyZeroAndATypedTimeIsKept) {
+  Open();
+  Edit->SetEditValue(Null());
+  EXPECT_EQ(Edit->GetText(), "00:00:00");
+  EXPECT_EQ(VarType(Value()), varCurrency);
+  Edit->SetEditValue(Variant(EncodeDate(2024, 3, 3) + EncodeTime(8, 0, 0, 0)));
+  Edit->SetSelection(0, 1);
+  TypeText("11");
+  PumpMessages();
+  EXPECT_NEAR(Value().AsDouble(), EncodeDate(2024, 3, 3) + EncodeTime(11, 0, 0, 0), 1e-9);
+}
+
+} // namespace
