@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "picturebytes.h"
+
 #include "inplace/drawing/workarea.h"
 #include "inplace/graphic/pictureblob.h"
 #include "platform/controls/dialogs.h"
@@ -25,18 +27,6 @@
 #include "platform/testing/uitesting.h"
 
 namespace {
-
-std::string BitmapBytes(int width, int height, TColor color) {
-  TBitmap bitmap;
-  bitmap.SetSize(width, height);
-  bitmap.Canvas()->Brush()->SetColor(color);
-  bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
-  TPicture picture;
-  picture.SetGraphic(&bitmap);
-  std::string s;
-  dxSavePicture(&picture, s);
-  return s;
-}
 
 TEST(GraphicPlacement, FitsOrCentresThePicture) {
   struct Case {

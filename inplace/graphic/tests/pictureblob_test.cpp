@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "picturebytes.h"
+
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
@@ -15,18 +17,6 @@
 #include "platform/rtl/exceptions.h"
 
 namespace {
-
-std::string BitmapBytes(int width, int height) {
-  TBitmap bitmap;
-  bitmap.SetSize(width, height);
-  bitmap.Canvas()->Brush()->SetColor(clRed);
-  bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
-  TPicture picture;
-  picture.SetGraphic(&bitmap);
-  std::string s;
-  dxSavePicture(&picture, s);
-  return s;
-}
 
 std::string WithHeader(const std::string& bytes, uint32_t length) {
   std::string h = {1, 0, 0, 1, static_cast<char>(length & 0xFF), static_cast<char>(length >> 8 & 0xFF),

@@ -1,0 +1,23 @@
+// Picture blobs for the graphic room's tests: the saved bytes of a bitmap
+// filled with one colour.
+#pragma once
+
+#include <string>
+
+#include "inplace/graphic/pictureblob.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/picture.h"
+
+inline std::string BitmapBytes(int width, int height, TColor color = clRed) {
+  TBitmap bitmap;
+  bitmap.SetSize(width, height);
+  bitmap.Canvas()->Brush()->SetColor(color);
+  bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+  TPicture picture;
+  picture.SetGraphic(&bitmap);
+  std::string s;
+  dxSavePicture(&picture, s);
+  return s;
+}
