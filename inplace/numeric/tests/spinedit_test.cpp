@@ -220,6 +220,26 @@ TEST_F(SpinEdit, HoldingAButtonRepeatsFirstAfter400ThenEvery100) {
   EXPECT_FALSE(timers.WindowTimerRunning(h, dxSpinRepeatTimerId)) << "the released button ends the repeat";
 }
 
+TEST_F(SpinEdit, TheButtonsTakeTheRightEdgeUnlessHiddenWhileInactive) {
+  Edit->Style()->SetButtonTransparence(ebtHideInactive);
+  std::unique_ptr<TdxEditViewData> data(Edit->CreateViewData(false));
+  EXPECT_EQ(Edit->GetButtonWidth(data.get()), 0) << "hidden while not hot";
+  Edit->Style()->SetButtonTransparence(ebtNone);
+  Open();
+  auto picture = RenderControl(Form.get());
+  RECT window;
+  GetWindowRect(Edit->Handle(), &window);
+  POINT origin{window.left, window.top};
+  ::ScreenToClient(Form->Handle(), &origin);
+  const int width = dxSpinButtonWidth(GetSystemMetrics(SM_CXVSCROLL), bts3D);
+  // The face of the pair, inside the border at the right edge.
+  const TRect pair = Rect(origin.x + Edit->Width() - 2 - width + 3, origin.y + 4, origin.x + Edit->Width() - 5,
+                          origin.y + 6);
+  EXPECT_GT(CountColor(*picture, ClientOnPicture(Form.get(), pair), clBtnFace), 0);
+  data.reset(Edit->CreateViewData(false));
+  EXPECT_EQ(Edit->GetButtonWidth(data.get()), width);
+}
+
 TEST(SpinButton, WidthFollowsTheScrollBarMadeOdd) {
   struct Case {
     const char* name;
