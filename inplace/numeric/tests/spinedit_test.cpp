@@ -240,6 +240,22 @@ TEST_F(SpinEdit, TheButtonsTakeTheRightEdgeUnlessHiddenWhileInactive) {
   EXPECT_EQ(Edit->GetButtonWidth(data.get()), width);
 }
 
+TEST_F(SpinEdit, AHostClickOnTheButtonPressesIt) {
+  TManualTimers timers;
+  Open();
+  Edit->SetText("5");
+  RECT window;
+  GetWindowRect(Edit->Handle(), &window);
+  // The lower half of the pair, in the container's coordinates.
+  POINT down{window.right - 6, window.bottom - 6};
+  ::ScreenToClient(Container->Handle(), &down);
+  Edit->DoHostMouseDown(down.x, down.y);
+  EXPECT_EQ(Edit->GetText(), "4");
+  EXPECT_EQ(Edit->PressedHalf(), dxSpinHalf::Down);
+  SendMessageW(Edit->Handle(), WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(Edit->PressedHalf(), dxSpinHalf::None);
+}
+
 TEST(SpinButton, WidthFollowsTheScrollBarMadeOdd) {
   struct Case {
     const char* name;
@@ -283,6 +299,7 @@ TEST_F(TimeEdit, TheSectionUnderTheCaretDecidesTheStep) {
     int caret;
     uint16_t key;
     TDateTime expected;
+    TdxTimeEditFormat format = tfHourMinSec;
   } cases[] = {
       {"minutes up", EncodeTime(10, 15, 0, 0), 3, VK_UP, EncodeTime(10, 16, 0, 0)},
       {"hours down", EncodeTime(10, 15, 0, 0), 0, VK_DOWN, EncodeTime(9, 15, 0, 0)},
@@ -292,9 +309,12 @@ TEST_F(TimeEdit, TheSectionUnderTheCaretDecidesTheStep) {
       {"up to the last second", EncodeTime(23, 59, 58, 0), 6, VK_UP, EncodeTime(23, 59, 59, 0)},
       {"date carried", EncodeDate(2024, 3, 3) + EncodeTime(10, 15, 0, 0), 4, VK_UP,
        EncodeDate(2024, 3, 3) + EncodeTime(10, 16, 0, 0)},
+      {"hours and minutes", EncodeTime(10, 15, 0, 0), 4, VK_DOWN, EncodeTime(10, 14, 0, 0), tfHourMin},
+      {"hours alone", EncodeTime(10, 15, 0, 0), 1, VK_UP, EncodeTime(11, 0, 0, 0), tfHour},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Edit->SetTimeEditFormat(c.format);
     Open();
     Edit->SetEditValue(Variant(c.value));
     Edit->SetSelection(c.caret, c.caret + 1);
