@@ -71,7 +71,9 @@ TdxInplaceCurrencyEdit::TdxInplaceCurrencyEdit(TComponent* owner) : TdxInplaceMa
   TControlStyle style = ControlStyle();
   style.Exclude(csSetCaption);
   SetControlStyle(style);
-  GetDefaultDisplayFormat(FDisplayFormat);
+  // No data definition may be asked for yet: a descendant's is made on
+  // first use, after construction.
+  FDisplayFormat = LocaleCurrencyFormat();
 }
 
 // --- Value and bounds ------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "picturebytes.h"
 
+#include "inplace/core/editdatadefinition.h"
 #include "inplace/drawing/workarea.h"
 #include "inplace/graphic/pictureblob.h"
 #include "platform/controls/dialogs.h"
@@ -85,6 +86,37 @@ TEST_F(GraphicEdit, TheValueIsThePicturesGraphicAndABadBlobChangesNothing) {
   EXPECT_TRUE(dxIsPictureEmpty(Edit->Picture()));
   Edit->GetEditValue(v);
   EXPECT_EQ(v.AsInt64(), 0);
+}
+
+// A stored picture blob.
+class TPictureDefinition : public TdxEditDataDefinition {
+public:
+  Variant StoredValue() override { return Stored; }
+  Variant Stored;
+};
+
+class TBoundGraphicEdit : public TdxInplaceGraphicEdit {
+public:
+  using TdxInplaceGraphicEdit::TdxInplaceGraphicEdit;
+  TdxEditDataDefinition* CreateDataDefinition() override { return Definition = new TPictureDefinition; }
+  TPictureDefinition* Definition = nullptr;
+};
+
+TEST(GraphicDrawValue, InactiveCellsDrawTheStoredPicture) {
+  TBoundGraphicEdit edit(nullptr);
+  edit.DataDefinition();
+  edit.Definition->Stored = Variant(BitmapBytes(6, 4));
+  edit.SetGraphicTransparency(gtTransparent);
+  std::unique_ptr<TdxEditViewData> data(edit.CreateViewData(true));
+  auto* graphic = dynamic_cast<TdxGraphicEditViewData*>(data.get());
+  ASSERT_NE(graphic, nullptr);
+  ASSERT_NE(graphic->Picture, edit.Picture()) << "a picture of its own for inactive cells";
+  EXPECT_EQ(graphic->Picture->Width(), 6);
+  EXPECT_TRUE(graphic->Picture->Graphic()->Transparent());
+  EXPECT_NE(graphic->TempTransparentBitmap, nullptr);
+  EXPECT_TRUE(dxIsPictureEmpty(edit.Picture())) << "the edited picture is untouched";
+  edit.Definition->Stored = Variant(std::string(30, 'x'));
+  EXPECT_THROW(data.reset(edit.CreateViewData(true)), Exception) << "a bad blob is reported";
 }
 
 TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {

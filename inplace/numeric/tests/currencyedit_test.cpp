@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../editors/tests/opencontainer.h"
+#include "inplace/core/editdatadefinition.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/clipboard.h"
@@ -166,6 +167,50 @@ TEST_F(CurrencyEdit, InactiveCellsDrawThroughTheDisplayFormat) {
   FormatSettings().CurrencyString = "EUR";
   Edit->Perform(CM_WININICHANGE);
   EXPECT_EQ(Edit->DisplayFormat(), "0.0 'pcs'");
+}
+
+// A stored amount of any type, with its own display format.
+class TAmountDefinition : public TdxEditDataDefinition {
+public:
+  Variant StoredValue() override { return Stored; }
+  std::string DisplayFormat() override { return "0.00"; }
+  Variant Stored;
+};
+
+class TBoundCurrencyEdit : public TdxInplaceCurrencyEdit {
+public:
+  using TdxInplaceCurrencyEdit::TdxInplaceCurrencyEdit;
+  TdxEditDataDefinition* CreateDataDefinition() override { return Definition = new TAmountDefinition; }
+  TAmountDefinition* Definition = nullptr;
+};
+
+TEST(CurrencyDrawValue, InactiveCellsFormatTheStoredValue) {
+  struct Case {
+    const char* name;
+    bool nullable;
+    Variant stored;
+    const char* drawn;
+  } cases[] = {
+      {"null", false, Null(), "0.00"},
+      {"null when nullable", true, Null(), "-"},
+      {"number", false, Variant(3.5), "3.50"},
+      {"text", false, Variant(std::string("1,234.5")), "1234.50"},
+      {"empty text when nullable", true, Variant(std::string()), "-"},
+      {"unreadable text", false, Variant(std::string("abc")), "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBoundCurrencyEdit edit(nullptr);
+    edit.DataDefinition();
+    edit.LoadDataSettings();
+    EXPECT_EQ(edit.DisplayFormat(), "0.00") << "the data definition's format";
+    edit.Definition->Stored = c.stored;
+    edit.SetNullable(c.nullable);
+    edit.SetNullString("-");
+    Variant v;
+    edit.GetDrawValue(v, true);
+    EXPECT_EQ(VarToStr(v), c.drawn);
+  }
 }
 
 TEST(CurrencyFormat, PlacesTheLocalesCurrencyString) {
