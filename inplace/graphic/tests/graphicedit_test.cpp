@@ -154,13 +154,7 @@ TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
   };
   // A metafile and a bitmap, each saved and loaded back.
   TMetafile metafile;
-  metafile.SetWidth(30);
-  metafile.SetHeight(20);
-  {
-    TMetafileCanvas canvas(&metafile, nullptr);
-    canvas.Brush()->SetColor(clBlue);
-    canvas.FillRect(Rect(0, 0, 30, 20));
-  }
+  DrawMetafile(metafile, 30, 20);
   TPicture source;
   source.SetGraphic(&metafile);
   source.SaveToFile(folder / "in.emf");

@@ -86,13 +86,7 @@ TEST(PictureBlob, MalformedBytesAreRefusedAndThePictureKept) {
 
 TEST(PictureBlob, SavedBytesReadBackEqualForEachClass) {
   TMetafile metafile;
-  metafile.SetWidth(20);
-  metafile.SetHeight(10);
-  {
-    TMetafileCanvas canvas(&metafile, nullptr);
-    canvas.Brush()->SetColor(clBlue);
-    canvas.FillRect(Rect(0, 0, 20, 10));
-  }
+  DrawMetafile(metafile, 20, 10);
   TPicture source;
   source.SetGraphic(&metafile);
   std::string emf;

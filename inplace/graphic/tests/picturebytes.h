@@ -1,5 +1,5 @@
-// Picture blobs for the graphic room's tests: the saved bytes of a bitmap
-// filled with one colour.
+// Pictures for the graphic room's tests: the saved bytes of a bitmap filled
+// with one colour, and a metafile that fills its area.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/picture.h"
 
 inline std::string BitmapBytes(int width, int height, TColor color = clRed) {
@@ -20,4 +21,12 @@ inline std::string BitmapBytes(int width, int height, TColor color = clRed) {
   std::string s;
   dxSavePicture(&picture, s);
   return s;
+}
+
+inline void DrawMetafile(TMetafile& metafile, int width, int height, TColor color = clBlue) {
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  TMetafileCanvas canvas(&metafile, nullptr);
+  canvas.Brush()->SetColor(color);
+  canvas.FillRect(Rect(0, 0, width, height));
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../editors/tests/opencontainer.h"
+#include "numericfixture.h"
 #include "inplace/core/editdatadefinition.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
@@ -16,40 +16,22 @@
 
 namespace {
 
-class CurrencyEdit : public ::testing::Test {
+class CurrencyEdit : public EditorFixture<TdxInplaceCurrencyEdit> {
 protected:
   void SetUp() override {
-    FSaved = FormatSettings();
-    FormatSettings().DecimalSeparator = '.';
+    EditorFixture::SetUp();
     FormatSettings().ThousandSeparator = ',';
     FormatSettings().CurrencyString = "$";
     FormatSettings().CurrencyFormat = 0;
     FormatSettings().CurrencyDecimals = 2;
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceCurrencyEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
-    Edit->ShowEdit(Rect(10, 10, 200, 32));
-    PumpMessages();
+    Edit->RestoreDefaults();
+    Open();
   }
-  void TearDown() override { FormatSettings() = FSaved; }
   // The text with the caret at `caret`.
   void Start(const std::string& text, int caret) {
     Edit->SetText(text);
     Edit->SetSelection(caret, caret);
   }
-
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceCurrencyEdit* Edit = nullptr;
-
-private:
-  TFormatSettings FSaved;
 };
 
 TEST(CurrencyText, ReadsAmountsWithinTheExtendedRange) {
