@@ -111,6 +111,13 @@ size_t OursReadOnly(const std::vector<uint8_t>& gif) {
   return static_cast<size_t>(image.FrameCount());
 }
 
+// The bytes copied into fresh memory, as the image keeps its frames'
+// compressed data: what a first touch of that much memory costs.
+size_t FreshCopy(const std::vector<uint8_t>& gif) {
+  std::vector<uint8_t> copy(gif.begin(), gif.end());
+  return copy.size();
+}
+
 size_t Floor(const std::vector<uint8_t>& gif) {
   size_t sum = 0;
   for (uint8_t b : gif) sum += b;
@@ -146,16 +153,21 @@ int main(int argc, char** argv) {
   std::printf("%-22s %10s %12s %12s %12s %8s\n", "GIF", "bytes", "ours ms", "giflib ms", "floor ms", "ratio");
   const bool parts = std::getenv("GIF_BENCH_PARTS") != nullptr;
   for (const Case& c : cases) {
-    std::vector<double> ours, giflib, floor, reading;
+    std::vector<double> ours, giflib, floor, reading, copying;
     for (int r = 0; r < rounds; ++r) {
       ours.push_back(Once(OursDecode, c.gif));
       giflib.push_back(Once(GiflibDecode, c.gif));
       floor.push_back(Once(Floor, c.gif));
-      if (parts) reading.push_back(Once(OursReadOnly, c.gif));
+      if (parts) {
+        reading.push_back(Once(OursReadOnly, c.gif));
+        copying.push_back(Once(FreshCopy, c.gif));
+      }
     }
     std::printf("%-22s %10zu %12.2f %12.2f %12.3f %8.2f\n", c.name, c.gif.size(), Median(ours), Median(giflib),
                 Median(floor), Median(ours) / Median(giflib));
-    if (parts) std::printf("  of which reading the file structure: %.2f ms\n", Median(reading));
+    if (parts)
+      std::printf("  of which reading the file structure: %.2f ms (a copy of the file into fresh memory: %.2f ms)\n",
+                  Median(reading), Median(copying));
   }
   Shutdown();
   return 0;
