@@ -192,8 +192,11 @@ int main(int argc, char** argv) {
     // The same text four ways, the sides taking turns each round: Format;
     // the C runtime's _snprintf; std::snprintf, which the cross compiler's
     // headers send to its own printf; and std::to_chars, the floor.
-    enum { kFormat, kCrt, kStd, kToChars, kSides };
-    const char* const sideNames[kSides] = {"Format", "_snprintf (C runtime)", "std::snprintf", "std::to_chars"};
+    // The last side is a profile of Format's own work: std::to_chars and
+    // the one string a call returns.
+    enum { kFormat, kCrt, kStd, kToChars, kToString, kSides };
+    const char* const sideNames[kSides] = {"Format", "_snprintf (C runtime)", "std::snprintf", "std::to_chars",
+                                           "to_chars into a string"};
     std::vector<double> times[kSides];
     size_t totals[kSides] = {};
     auto side = [&](int which) {
@@ -216,7 +219,14 @@ int main(int argc, char** argv) {
             *p++ = ':';
             *p++ = ' ';
             p = std::to_chars(p, buf + sizeof buf, i * 0.37, std::chars_format::fixed, 2).ptr;
-            total += static_cast<size_t>(p - buf);
+            if (which == kToString) {
+              std::string text;
+              text.reserve(40);
+              text.append(buf, p);
+              total += text.size();
+            } else {
+              total += static_cast<size_t>(p - buf);
+            }
           }
           break;
       }
