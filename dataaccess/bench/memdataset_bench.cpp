@@ -122,6 +122,7 @@ std::vector<int> Keys() {
 
 struct TResult {
   double load = 0, scan = 0, scanInPlace = 0, locate = 0;
+  double navigate = 0, text = 0;  // the store's profile: moving alone, moving and reading the text alone
   size_t peak = 0;
   int64_t check = 0;
 };
@@ -217,6 +218,14 @@ TResult RunStore() {
   });
   // Both scans read the same values.
   if (inPlaceCheck != scanCheck) r.check = -1;
+  int64_t rows = 0;
+  r.navigate = Timed([&](bool) {
+    for (ds.First(); !ds.Eof(); ds.Next()) ++rows;
+  }, kScanPasses);
+  r.text = Timed([&](bool) {
+    char text[kNameLength + 1];
+    for (ds.First(); !ds.Eof(); ds.Next()) rows += name->GetData(text);
+  }, kScanPasses);
   r.peak = sampler.Stop();
   return r;
 }
@@ -370,8 +379,8 @@ bool RunChild(const char* mode, TResult& r) {
   CloseHandle(readPipe);
   unsigned long long peak = 0;
   long long check = 0;
-  if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %llu %lld", &r.load, &r.scan, &r.scanInPlace, &r.locate, &peak,
-                  &check) != 6)
+  if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf %llu %lld", &r.load, &r.scan, &r.scanInPlace, &r.locate,
+                  &r.navigate, &r.text, &peak, &check) != 8)
     return false;
   r.peak = static_cast<size_t>(peak);
   r.check = check;
@@ -379,7 +388,7 @@ bool RunChild(const char* mode, TResult& r) {
 }
 
 void PrintChild(const TResult& r, size_t base) {
-  std::printf("%.4f %.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.scanInPlace, r.locate,
+  std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.scanInPlace, r.locate, r.navigate, r.text,
               static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0), static_cast<long long>(r.check));
 }
 
@@ -422,7 +431,8 @@ int main(int argc, char** argv) {
         std::vector<double> peaks;
         for (const TResult& r : rounds[side]) peaks.push_back(static_cast<double>(r.peak));
         med[side] = {median(&TResult::load), median(&TResult::scan), median(&TResult::scanInPlace),
-                     median(&TResult::locate), static_cast<size_t>(Median(peaks)), rounds[side][0].check};
+                     median(&TResult::locate), median(&TResult::navigate), median(&TResult::text),
+                     static_cast<size_t>(Median(peaks)), rounds[side][0].check};
         for (const TResult& r : rounds[side])
           if (r.check != rounds[2][0].check) status = 1;
       }
@@ -443,6 +453,8 @@ int main(int argc, char** argv) {
       line("scan, text through GetData (s)", store.scanInPlace, lite.scan, vec.scan);
       line("1,000 locates (s)", store.locate, lite.locate, vec.locate);
       line("peak private memory (MB)", store.peak / 1048576.0, lite.peak / 1048576.0, vec.peak / 1048576.0);
+      std::printf("profile of the store's scan: First/Next/Eof alone %.3f s; with the text through GetData %.3f s\n",
+                  store.navigate, store.text);
       if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));
