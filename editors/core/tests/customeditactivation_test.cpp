@@ -7,6 +7,8 @@
 #include "editors/core/tests/testedit.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -82,6 +84,87 @@ TEST_F(EditActivationTest, AutoSizeFitsATallGlyphAndIsIgnoredInPlace) {
   std::unique_ptr<TcxCustomEdit> inplace(TcxCustomEdit::CreateInplace(&TTestEdit::StaticClass(), nullptr));
   inplace->SetAutoSize(true);
   EXPECT_FALSE(inplace->AutoSize());
+}
+
+TEST_F(EditActivationTest, AnAutoSizedEditorKeepsItsHeightWhateverIsAsked) {
+  TcxEditButton* glyph = Edit->Props()->Buttons()->Items(0);
+  glyph->SetKind(bkGlyph);
+  glyph->SetWidth(0);
+  glyph->Glyph()->SetSize(16, 40);
+  struct Case {
+    const char* name;
+    bool autoSize;
+    int asked;
+    int expected;
+  };
+  const Case cases[] = {
+      {"taller, auto size", true, 100, 46},
+      {"lower, auto size", true, 10, 46},
+      {"taller, fixed size", false, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetAutoSize(c.autoSize);
+    Edit->SetBounds(10, 10, 150, c.asked);
+    EXPECT_EQ(Edit->Height(), c.expected);
+    EXPECT_EQ(Edit->Width(), 150);  // the width is free
+  }
+}
+
+TEST_F(EditActivationTest, SettingTheRegionLeavesTheFrameAlone) {
+  MSG pending;
+  while (PeekMessageW(&pending, Edit->Handle(), CM_NCSIZECHANGED, CM_NCSIZECHANGED, PM_REMOVE)) {
+  }
+  // A shadow changes the window region.
+  Edit->Style()->SetShadow(true);
+  Edit->RefreshAtCursor();
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(Edit->Handle(), region), ERROR);
+  DeleteObject(region);
+  EXPECT_FALSE(PeekMessageW(&pending, Edit->Handle(), CM_NCSIZECHANGED, CM_NCSIZECHANGED, PM_NOREMOVE));
+}
+
+// A menu that counts its end.
+class TCountedMenu : public TPopupMenu {
+public:
+  explicit TCountedMenu(int& freed) : TPopupMenu(nullptr), FFreed(freed) {}
+  ~TCountedMenu() override { ++FFreed; }
+
+private:
+  int& FFreed;
+};
+
+// An editor whose default menu is a counted one.
+class TMenuEdit : public TTestEdit {
+public:
+  TMenuEdit(TComponent* owner, int& made, int& freed) : TTestEdit(owner), FMade(made), FFreed(freed) {}
+
+protected:
+  TPopupMenu* GetDefaultPopupMenu() override {
+    ++FMade;
+    return new TCountedMenu(FFreed);
+  }
+
+private:
+  int& FMade;
+  int& FFreed;
+};
+
+TEST_F(EditActivationTest, TheDefaultMenuServesUntilAMenuIsAssigned) {
+  int made = 0, freed = 0;
+  auto edit = std::make_unique<TMenuEdit>(nullptr, made, freed);
+  EXPECT_NE(edit->GetPopupMenu(), nullptr);
+  EXPECT_NE(edit->GetPopupMenu(), nullptr);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(freed, 1);  // the one made before goes first
+  TPopupMenu assigned(nullptr);
+  edit->SetPopupMenu(&assigned);
+  EXPECT_EQ(edit->GetPopupMenu(), &assigned);
+  EXPECT_EQ(made, 2);
+  edit->SetPopupMenu(nullptr);
+  edit.reset();
+  EXPECT_EQ(freed, 2);  // and the last one with the editor
+  EXPECT_EQ(Edit->GetPopupMenu(), nullptr);  // the base offers none
 }
 
 TEST_F(EditActivationTest, InPlaceActivationByKeyTypesUnlessRefused) {
