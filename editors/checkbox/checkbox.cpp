@@ -279,6 +279,11 @@ void TcxCheckBoxStyle::RestoreDefaults() {
 
 // --- TcxCustomCheckBox ------------------------------------------------------------------------
 
+TcxContainerStyleValues TcxCustomCheckBoxMeta::GetUnusedStyleValues() const {
+  return TcxContainerStyleValues::FromBits((1u << csvEdges) | (1u << cxEditStyleButtonStyle) |
+                                           (1u << cxEditStyleButtonTransparency) | (1u << cxEditStylePopupBorderStyle));
+}
+
 IMPLEMENT_PUBLISHED_CLASS(TcxCustomCheckBox) {
   p.Message<&TcxCustomCheckBox::CMDialogChar>(CM_DIALOGCHAR);
 }

@@ -135,8 +135,17 @@ public:
   void RestoreDefaults() override;
 };
 
+// The check box's class-level answers.
+class TcxCustomCheckBoxMeta : public TcxCustomEditMeta {
+public:
+  using TcxCustomEditMeta::TcxCustomEditMeta;
+  // Besides the buttons' and popups' looks, the edges: the check box draws
+  // no frame of its own.
+  TcxContainerStyleValues GetUnusedStyleValues() const override;
+};
+
 class TcxCustomCheckBox : public TcxCustomEdit {
-  DECLARE_CLASS(TcxCustomCheckBox, TcxCustomEdit)
+  DECLARE_CLASS_META(TcxCustomCheckBox, TcxCustomEdit, TcxCustomCheckBoxMeta)
 public:
   explicit TcxCustomCheckBox(TComponent* owner);
   ~TcxCustomCheckBox() override;

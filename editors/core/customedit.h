@@ -154,6 +154,9 @@ public:
   virtual bool ShowsInnerEdit() { return false; }
   bool ContainsFocus();
   void SetFocus() override;
+  // While the form's active control is the inner control, the inner
+  // control takes the editor's place in the tab order.
+  void GetTabOrderList(std::vector<TWinControl*>& list) override;
   // The assigned popup menu; without one, the editor's default menu, asked
   // for again each time (the one made before is freed first). nullptr when
   // the editor has none.

@@ -320,6 +320,19 @@ void TcxCustomEdit::CreateHandle() {
   if (FInnerEdit && Focused()) FInnerEdit->SafelySetFocus();
 }
 
+void TcxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& list) {
+  TcxContainer::GetTabOrderList(list);
+  TWinControl* inner = FInnerEdit ? FInnerEdit->GetControl() : nullptr;
+  TCustomForm* form = GetParentForm(this);
+  if (!inner || !form || form->ActiveControl() != inner || !CanFocus()) return;
+  // The editor itself would be found before its inner control going
+  // backwards, and focusing it only hands the focus back.
+  auto self = std::find(list.begin(), list.end(), static_cast<TWinControl*>(this));
+  if (self == list.end()) return;
+  list.erase(std::remove(self + 1, list.end(), inner), list.end());
+  *self = inner;
+}
+
 bool TcxCustomEdit::ContainsFocus() {
   if (Focused()) return true;
   TCustomForm* form = GetParentForm(this);

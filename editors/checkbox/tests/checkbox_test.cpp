@@ -285,7 +285,9 @@ TEST_F(CheckBoxTest, SettingsSurviveAFormResource) {
   Box->SetState(cbsGrayed);
   Box->SetAutoSize(false);
   Box->SetParentBackground(false);
+  Box->Style()->SetEdges({bLeft});  // a value the check box does not use
   std::string text = WriteComponentText(Form.get());
+  EXPECT_EQ(text.find("Style.Edges"), std::string::npos);
   EXPECT_EQ(text.find("    Checked ="), std::string::npos);  // not stored
 
   auto copy = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));

@@ -7,7 +7,9 @@
 #include "editors/core/tests/testedit.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "editors/core/inneredit.h"
 #include "platform/controls/controlmessages.h"
+#include "platform/controls/edit.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
@@ -167,6 +169,70 @@ TEST_F(EditActivationTest, TheDefaultMenuServesUntilAMenuIsAssigned) {
   EXPECT_EQ(Edit->GetPopupMenu(), nullptr);  // the base offers none
 }
 
+// A real text box as an editor's inner control.
+class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
+  DECLARE_CLASS(TTestInnerEdit, TEdit)
+public:
+  explicit TTestInnerEdit(TComponent* owner) : TEdit(owner) {}
+  TWinControl* GetControl() override { return this; }
+  TWinControl* GetControlContainer() override { return Parent(); }
+  void GetEditValue(Variant& value) override { value = Variant(Text()); }
+  TNotifyEvent GetOnChange() override { return OnChange; }
+  bool GetReadOnly() override { return ReadOnly(); }
+  void LockBounds(bool) override {}
+  void SafelySetFocus() override {
+    if (CanFocus()) SetFocus();
+  }
+  void SetEditValue(const Variant& value) override { SetText(value.AsString()); }
+  void SetParent(TWinControl* parent) override { TEdit::SetParent(parent); }
+  void SetOnChange(TNotifyEvent value) override { OnChange = std::move(value); }
+  void SetReadOnly(bool value) override { TEdit::SetReadOnly(value); }
+};
+
+class TInnerTestEdit : public TTestEdit {
+public:
+  explicit TInnerTestEdit(TComponent* owner) : TTestEdit(owner) { ConstructInnerEdit(); }
+  TClass GetInnerEditClass() const override { return &TTestInnerEdit::StaticClass(); }
+  TWinControl* Inner() { return InnerEdit()->GetControl(); }
+};
+
+TEST(EditorTabOrder, TheInnerControlTakesTheEditorsPlace) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  form->SetBounds(0, 0, 300, 200);
+  auto place = [&](TWinControl* control, int top) {
+    control->SetParent(form.get());
+    control->SetBounds(10, top, 120, 21);
+  };
+  auto* before = new TEdit(form.get());
+  place(before, 10);
+  auto* edit = new TInnerTestEdit(form.get());
+  edit->SetAutoSize(false);
+  place(edit, 40);
+  auto* after = new TEdit(form.get());
+  place(after, 70);
+  form->Show();
+  PumpMessages();
+  struct Case {
+    const char* name;
+    bool forward;
+    TWinControl* expected;
+  };
+  const Case cases[] = {{"backward", false, before}, {"forward", true, after}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetFocus();
+    PumpMessages();
+    ASSERT_EQ(form->ActiveControl(), edit->Inner());
+    form->SelectNext(form->ActiveControl(), c.forward, true);
+    PumpMessages();
+    EXPECT_EQ(form->ActiveControl(), c.expected);
+  }
+  // Without the focus inside, the editor keeps its own place.
+  std::vector<TWinControl*> list;
+  form->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), edit), 1);
+}
+
 TEST_F(EditActivationTest, InPlaceActivationByKeyTypesUnlessRefused) {
   std::unique_ptr<TcxCustomEdit> owned(TcxCustomEdit::CreateInplace(&TTestEdit::StaticClass(), nullptr));
   auto* edit = static_cast<TTestEdit*>(owned.get());
@@ -231,3 +297,5 @@ TEST(EditRoutines, MouseKeysAndButtons) {
 }
 
 } // namespace
+
+IMPLEMENT_CLASS(TTestInnerEdit)
