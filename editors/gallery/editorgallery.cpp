@@ -89,7 +89,9 @@ int MakeListBox(TForm* form, const TLook& look, int left, int top) {
   return 160;
 }
 
-// The editors shown, left to right. The text edit and the memo go here.
+// The editors shown, left to right. The text edit and the memo go here,
+// after the check boxes: a test drives the first check box by its place
+// (checkbox/tests/gui).
 const std::vector<TGalleryEditor>& Editors() {
   static const std::vector<TGalleryEditor> editors = {
       {"Check box", &MakeCheckBoxes},
