@@ -216,7 +216,7 @@ TEST_F(CheckBoxTest, ReadOnlyRefusesTheUsersToggle) {
   EXPECT_EQ(Box->State(), cbsChecked);
 }
 
-TEST_F(CheckBoxTest, InPlaceASpaceAloneToggles) {
+TEST_F(CheckBoxTest, InPlaceAKeyOrAClickActivatesAndToggles) {
   Form->Show();
   PumpMessages();
   std::unique_ptr<TcxCustomEdit> edit(TcxCustomEdit::CreateInplace(&TcxCheckBox::StaticClass(), nullptr));
@@ -225,9 +225,16 @@ TEST_F(CheckBoxTest, InPlaceASpaceAloneToggles) {
   box->SetParent(Form.get());
   box->SetBounds(10, 80, 60, 18);
   TcxCustomEditData* data = nullptr;
+  // A Space alone (an activation by key) toggles.
   box->ActivateByKey(L' ', data);
   PumpMessages();
   EXPECT_EQ(box->State(), cbsChecked);
+  // A click on the cell: the press comes with the activation, the release
+  // from the user.
+  box->ActivateByMouse({ssLeft}, 40, 88, data);
+  EXPECT_EQ(box->State(), cbsChecked);
+  MouseUp(box, mbLeft, {30, 8});
+  EXPECT_EQ(box->State(), cbsUnchecked);
   box->SetParent(nullptr);
 }
 
