@@ -65,5 +65,6 @@ private:
   bool FReentering = false;
   int FCharCount = 0;
   int FMaskPos = 0;
+  int FPressX = 0;
   bool FIgnoreMaskBlank = false;
 };

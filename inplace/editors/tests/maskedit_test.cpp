@@ -10,6 +10,7 @@
 #include <richedit.h>
 
 #include "opencontainer.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/maskedit.h"
 #include "platform/graphics/clipboard.h"
@@ -170,6 +171,38 @@ TEST_F(MaskEdit, PastingTypesInAndValidatesAtOnce) {
   SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Edit->GetEditText(), "12.34");
   EXPECT_EQ(boxes.Boxes.size(), 1u) << "complete: no refusal";
+}
+
+TEST_F(MaskEdit, AfterARefusalEnteringAgainKeepsTheCaretOnTheGapOnce) {
+  Open("00/00;1;_");
+  TypeText("1");
+  PumpMessages();
+  EXPECT_THROW(Edit->ValidateEdit(), EDBEditError);
+  Edit->Perform(CM_ENTER);
+  int start, stop;
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(start, 1) << "no select-all on the re-entry";
+  EXPECT_EQ(stop, 2);
+  Edit->Perform(CM_ENTER);
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(stop - start, 5) << "the next entry selects all again";
+}
+
+TEST_F(MaskEdit, PasteKeysGoThroughTheMask) {
+  struct Case {
+    const char* name;
+    uint16_t key;
+    TShiftState shift;
+  } cases[] = {{"Ctrl+V", 'V', TShiftState{ssCtrl}}, {"Shift+Insert", VK_INSERT, TShiftState{ssShift}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("00/00;1;_");
+    Clipboard()->SetAsText("1234");
+    PressKey(c.key, c.shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), "12.34") << "typed position by position, the literal skipped";
+    EXPECT_TRUE(Edit->GetModified());
+  }
 }
 
 } // namespace
