@@ -65,6 +65,9 @@ std::string dxDefaultDateEditMask() {
       else mask += IsLetter(c, 'y') ? "9999" : "lll";
       i += n;
     } else {
+      // A character of the format that the mask language would read as
+      // a position or directive stays a literal.
+      if (std::string_view("!<>\\09#LlAaCc;").find(c) != std::string_view::npos) mask += '\\';
       mask += c;
       ++i;
     }

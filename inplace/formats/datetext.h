@@ -31,7 +31,7 @@ void dxFreeDateKeywords();
 
 // The edit mask of the locale's short date format: "!", 99 for one- and
 // two-letter day, month and year runs, 9999 for longer years, lll for
-// longer day and month runs, then ";1; ".
+// longer day and month runs, other characters as literals, then ";1; ".
 std::string dxDefaultDateEditMask();
 // Cuts the first run of more than three month letters to three.
 void dxShortenMonthFormat(std::string& format);

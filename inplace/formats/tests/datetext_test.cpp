@@ -138,6 +138,7 @@ TEST(DateEditFormats, MaskAndEditingFormatFollowTheShortDateFormat) {
       {"two-digit runs", "dd.mm.yy", "!99.99.99;1; ", "dd.mm.yy"},
       {"month names", "dd-mmmm-yyyy", "!99-lll-9999;1; ", "dd-mmm-yyyy"},
       {"weekday names", "ddd d/m", "!lll 99/99;1; ", "ddd dd/mm"},
+      {"mask characters stay literals", "yyyy;Ad", "!9999\\;\\A99;1; ", "yyyy;Add"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
