@@ -3,6 +3,8 @@
 
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/drawing/checkglyph.h"
+#include "inplace/styles/checkeditstyle.h"
 #include "inplace/formats/datetext.h"
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/richedit.h"
@@ -13,9 +15,12 @@ void InitializeInplace() {
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
   LoadRichEditLibrary();
+  dxLoadCheckBoxSize();
+  dxCreateCheckEditStyleController();
   dxLoadDateKeywords();
 }
 void FinalizeInplace() {
+  dxFreeCheckEditStyleController();
   dxFreeDateKeywords();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
