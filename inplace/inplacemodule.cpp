@@ -3,9 +3,7 @@
 
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
-#include "inplace/drawing/checkglyph.h"
-#include "inplace/styles/checkeditstyle.h"
-#include "inplace/formats/datetext.h"
+#include "inplace/resources/editorresources.h"
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/richedit.h"
 
@@ -15,13 +13,10 @@ void InitializeInplace() {
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
   LoadRichEditLibrary();
-  dxLoadCheckBoxSize();
-  dxCreateCheckEditStyleController();
-  dxLoadDateKeywords();
+  dxInitializeEditorResources();
 }
 void FinalizeInplace() {
-  dxFreeCheckEditStyleController();
-  dxFreeDateKeywords();
+  dxFinalizeEditorResources();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
   dxDeleteCheckerboardBrush();
