@@ -60,7 +60,8 @@ TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
 void TdxInplaceTextEdit::CreateParams(TCreateParams& params) {
   LoadRichEditLibrary();
   TdxInplaceEdit::CreateParams(params);
-  CreateSubClass(params, RichEditClassName());
+  // A descendant without an edit window paints its text itself.
+  if (HasEditWindow()) CreateSubClass(params, RichEditClassName());
   params.Style |= ES_AUTOVSCROLL | ES_AUTOHSCROLL;
   static constexpr DWORD kAlign[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
   params.Style |= kAlign[Alignment()];
@@ -79,16 +80,18 @@ void TdxInplaceTextEdit::CreateWnd() {
     TFlagScope creating(FCreating);
     TdxInplaceEdit::CreateWnd();
     HWND window = Handle();
-    SetWindowTextW(window, L"");
-    SetRichEditPlainText(window);
-    SetWindowTextW(window, Utf8ToWide(text).c_str());
-    ApplyMaxLength(FMaxLength);
-    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
-    Perform(CM_COLORCHANGED);
-    if (FPasswordChar) SendMessageW(window, EM_SETPASSWORDCHAR, FPasswordChar, 0);
-    if (BlocksOleDrop()) {
-      if (!FOleCallback) FOleCallback = std::make_unique<TdxRichEditOleCallback>();
-      SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(FOleCallback.get()));
+    if (HasEditWindow()) {
+      SetWindowTextW(window, L"");
+      SetRichEditPlainText(window);
+      SetWindowTextW(window, Utf8ToWide(text).c_str());
+      ApplyMaxLength(FMaxLength);
+      SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
+      Perform(CM_COLORCHANGED);
+      if (FPasswordChar) SendMessageW(window, EM_SETPASSWORDCHAR, FPasswordChar, 0);
+      if (BlocksOleDrop()) {
+        if (!FOleCallback) FOleCallback = std::make_unique<TdxRichEditOleCallback>();
+        SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(FOleCallback.get()));
+      }
     }
   }
   SetModified(FModifiedWindowless);
@@ -290,12 +293,12 @@ void TdxInplaceTextEdit::LoadDataSettings() {
 }
 
 bool TdxInplaceTextEdit::GetModified() {
-  if (HandleAllocated()) return SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
+  if (HandleAllocated() && HasEditWindow()) return SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
   return FModifiedWindowless;
 }
 
 void TdxInplaceTextEdit::SetModified(bool value) {
-  if (HandleAllocated()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
+  if (HandleAllocated() && HasEditWindow()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
   else FModifiedWindowless = value;
   TdxInplaceEdit::SetModified(value);
 }
