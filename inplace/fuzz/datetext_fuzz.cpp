@@ -4,7 +4,6 @@
 // made from it). An input is "text\nshort date format\ncurrency string".
 // A refused text must leave the date as it was; a made mask must be one
 // the mask language takes; made formats must format without faults.
-#include <stdexcept>
 #include <string>
 
 #include "inplace/formats/datetext.h"
@@ -14,26 +13,11 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
+#include "fuzzinput_internal.h"
 #include "platform/testing/fuzzing.h"
 
-namespace {
-
-std::string Field(const std::string& input, size_t index) {
-  size_t start = 0;
-  for (size_t i = 0; i < index; ++i) {
-    start = input.find('\n', start);
-    if (start == std::string::npos) return {};
-    ++start;
-  }
-  size_t end = input.find('\n', start);
-  return input.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) throw std::logic_error(what);
-}
-
-} // namespace
+using inplace_fuzz::Check;
+using inplace_fuzz::Field;
 
 int main(int argc, char** argv) {
   TFuzzTarget target;

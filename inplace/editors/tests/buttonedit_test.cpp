@@ -26,25 +26,14 @@ IMPLEMENT_CLASS(TStandaloneButtonEdit)
 
 namespace {
 
-class ButtonEdit : public ::testing::Test {
+class ButtonEdit : public THostedEditorTest<TdxInplaceButtonEdit> {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceButtonEdit(Container);
-    Edit->SetParent(Container);
+    THostedEditorTest::SetUp();
     Edit->OnButtonClick = [this](TObject*, int index) { Clicked.push_back(index); };
-    Form->Show();
-    PumpMessages();
     Edit->ShowEdit(Rect(10, 10, 200, 32));
     PumpMessages();
   }
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceButtonEdit* Edit = nullptr;
   std::vector<int> Clicked;
 };
 

@@ -42,20 +42,12 @@ public:
 };
 
 
-class CheckEdit : public ::testing::Test {
+class CheckEdit : public THostedEditorTest<TdxInplaceCheckEdit, TColumnContainer> {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TColumnContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceCheckEdit(Container);
-    Edit->SetParent(Container);
+    THostedEditorTest::SetUp();
     Edit->OnClick = [this](TObject*) { ++Clicks; };
     Edit->OnChange = [this](TObject*) { ++Changes; };
-    Form->Show();
-    PumpMessages();
     Edit->ShowEdit(Rect(10, 10, 110, 30));
     PumpMessages();
   }
@@ -72,9 +64,6 @@ protected:
         if (GetPixel(a.Canvas()->Handle(), x, y) != GetPixel(b.Canvas()->Handle(), x, y)) return false;
     return true;
   }
-  TFormPtr<TForm> Form;
-  TColumnContainer* Container = nullptr;
-  TdxInplaceCheckEdit* Edit = nullptr;
   int Clicks = 0;
   int Changes = 0;
 };

@@ -48,18 +48,10 @@ public:
   std::vector<int> Clicks;
 };
 
-class DropDownEdit : public ::testing::Test {
+class DropDownEdit : public THostedEditorTest<TPopupEdit> {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TPopupEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
+    THostedEditorTest::SetUp();
     Edit->ShowEdit(Rect(10, 10, 160, 32));
     PumpMessages();
   }
@@ -90,9 +82,6 @@ protected:
     const TPoint client = Edit->ScreenToClient(p);
     SendMessageW(Edit->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(client.X, client.Y));
   }
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TPopupEdit* Edit = nullptr;
 };
 
 TEST_F(DropDownEdit, ButtonWidthsFollowKindAndStyle) {

@@ -21,20 +21,12 @@
 
 namespace {
 
-class MaskEdit : public ::testing::Test {
+class MaskEdit : public THostedEditorTest<TdxInplaceMaskEdit> {
 protected:
   void SetUp() override {
     FSaved = FormatSettings();
     FormatSettings().DateSeparator = '.';
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceMaskEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
+    THostedEditorTest::SetUp();
   }
   void TearDown() override { FormatSettings() = FSaved; }
 
@@ -52,10 +44,6 @@ protected:
     Edit->GetEditValue(v);
     return VarToStr(v);
   }
-
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceMaskEdit* Edit = nullptr;
 
 private:
   TFormatSettings FSaved;

@@ -36,30 +36,19 @@ public:
   }
 };
 
-class MemoEdit : public ::testing::Test {
+class MemoEdit : public THostedEditorTest<TParamsMemo, TKeyContainer> {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 240);
-    Container = new TKeyContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 220);
-    Memo = new TParamsMemo(Container);
-    Memo->SetParent(Container);
-    Form->Show();
-    PumpMessages();
-    Memo->ShowEdit(Rect(10, 10, 250, 150));
+    THostedEditorTest::SetUp();
+    Edit->ShowEdit(Rect(10, 10, 250, 150));
     PumpMessages();
   }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
-    for (int i = 0; i < Memo->Lines()->Count(); ++i) lines.push_back(Memo->Lines()->Strings(i));
+    for (int i = 0; i < Edit->Lines()->Count(); ++i) lines.push_back(Edit->Lines()->Strings(i));
     return lines;
   }
   using L = std::vector<std::string>;
-  TFormPtr<TForm> Form;
-  TKeyContainer* Container = nullptr;
-  TParamsMemo* Memo = nullptr;
 };
 
 TEST_F(MemoEdit, TheLineListEditsTheWindow) {
@@ -82,31 +71,31 @@ TEST_F(MemoEdit, TheLineListEditsTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Memo->Lines()->SetText(c.text);
-    c.edit(Memo->Lines());
+    Edit->Lines()->SetText(c.text);
+    c.edit(Edit->Lines());
     EXPECT_EQ(Lines(), c.lines);
   }
 }
 
 TEST_F(MemoEdit, LongLinesAreReadWhole) {
-  Memo->SetWordWrap(false);  // wrapped, the window counts screen lines
+  Edit->SetWordWrap(false);  // wrapped, the window counts screen lines
   const std::string longLine(5000, 'x');
   const std::string huge(70000, 'y');
-  Memo->Lines()->SetText("short\r\n" + longLine + "\r\n" + huge);
-  ASSERT_EQ(Memo->Lines()->Count(), 3);
-  EXPECT_EQ(Memo->Lines()->Strings(0), "short");
-  EXPECT_EQ(Memo->Lines()->Strings(1), longLine);
-  EXPECT_EQ(Memo->Lines()->Strings(2), huge);
-  EXPECT_RAISES(EStringListError, Memo->Lines()->Strings(3), "List index out of bounds (3)");
+  Edit->Lines()->SetText("short\r\n" + longLine + "\r\n" + huge);
+  ASSERT_EQ(Edit->Lines()->Count(), 3);
+  EXPECT_EQ(Edit->Lines()->Strings(0), "short");
+  EXPECT_EQ(Edit->Lines()->Strings(1), longLine);
+  EXPECT_EQ(Edit->Lines()->Strings(2), huge);
+  EXPECT_RAISES(EStringListError, Edit->Lines()->Strings(3), "List index out of bounds (3)");
 }
 
 TEST_F(MemoEdit, SettingTheLinesIsNoUserChangeButTypingAfterItIs) {
   int changes = 0;
-  Memo->OnChange = [&](TObject*) { ++changes; };
-  Memo->Lines()->SetText("one\ntwo");
-  EXPECT_EQ(Memo->GetText(), "one\r\ntwo");
+  Edit->OnChange = [&](TObject*) { ++changes; };
+  Edit->Lines()->SetText("one\ntwo");
+  EXPECT_EQ(Edit->GetText(), "one\r\ntwo");
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(SendMessageW(Memo->Handle(), EM_GETEVENTMASK, 0, 0) & ENM_CHANGE, ENM_CHANGE) << "notices back on";
+  EXPECT_EQ(SendMessageW(Edit->Handle(), EM_GETEVENTMASK, 0, 0) & ENM_CHANGE, ENM_CHANGE) << "notices back on";
   TypeText("x");
   EXPECT_EQ(changes, 1);
 }
@@ -126,10 +115,10 @@ TEST_F(MemoEdit, KeysStayInTheMemoUnlessTheWholeTextIsSelected) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Memo->Lines()->SetText("a\r\nb\r\nc");
-    Memo->SetWantTabs(c.wantTabs);
-    if (c.selectAll) Memo->SelectAll();
-    else Memo->SetSelection(1, 1);
+    Edit->Lines()->SetText("a\r\nb\r\nc");
+    Edit->SetWantTabs(c.wantTabs);
+    if (c.selectAll) Edit->SelectAll();
+    else Edit->SetSelection(1, 1);
     Container->Keys.clear();
     Container->EditKeys.clear();
     PressKey(c.key);
@@ -139,16 +128,16 @@ TEST_F(MemoEdit, KeysStayInTheMemoUnlessTheWholeTextIsSelected) {
 }
 
 TEST_F(MemoEdit, EnterMakesANewLineOrReachesTheParent) {
-  Memo->Lines()->SetText("ab");
-  Memo->SetSelection(1, 1);
+  Edit->Lines()->SetText("ab");
+  Edit->SetSelection(1, 1);
   PressKey(VK_RETURN);
-  EXPECT_EQ(Memo->Lines()->Text(), "a\r\nb") << "one line break, not two";
+  EXPECT_EQ(Edit->Lines()->Text(), "a\r\nb") << "one line break, not two";
   EXPECT_TRUE(Container->Keys.empty()) << "not the next cell";
-  Memo->SetWantReturns(false);
+  Edit->SetWantReturns(false);
   PressKey(VK_RETURN);
-  EXPECT_EQ(Memo->Lines()->Text(), "a\r\nb");
+  EXPECT_EQ(Edit->Lines()->Text(), "a\r\nb");
   EXPECT_EQ(Container->Keys, std::vector<uint16_t>{VK_RETURN}) << "sent to the parent window";
-  EXPECT_EQ(Memo->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
+  EXPECT_EQ(Edit->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
 }
 
 TEST_F(MemoEdit, WindowStylesFollowTheSettings) {
@@ -163,17 +152,17 @@ TEST_F(MemoEdit, WindowStylesFollowTheSettings) {
       {"both bars shown always", ssBoth, true, false, WS_HSCROLL | WS_VSCROLL | ES_DISABLENOSCROLL, 0},
       {"no word wrap scrolls sideways", ssVertical, false, true, WS_VSCROLL | ES_AUTOHSCROLL, WS_HSCROLL},
   };
-  const int width = Memo->Width();
+  const int width = Edit->Width();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Memo->SetScrollBars(c.bars);
-    Memo->SetWordWrap(c.wordWrap);
-    Memo->SetHideScrollBars(c.hideBars);
-    const DWORD style = Memo->Style();
+    Edit->SetScrollBars(c.bars);
+    Edit->SetWordWrap(c.wordWrap);
+    Edit->SetHideScrollBars(c.hideBars);
+    const DWORD style = Edit->Style();
     EXPECT_EQ(style & c.present, c.present);
     EXPECT_EQ(style & c.absent, 0u);
   }
-  EXPECT_EQ(Memo->Width(), width) << "bounds kept across window creation";
+  EXPECT_EQ(Edit->Width(), width) << "bounds kept across window creation";
 }
 
 } // namespace

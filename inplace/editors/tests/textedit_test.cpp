@@ -18,23 +18,7 @@
 
 namespace {
 
-class TextEdit : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceTextEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
-  }
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceTextEdit* Edit = nullptr;
-};
+using TextEdit = THostedEditorTest<TdxInplaceTextEdit>;
 
 TEST_F(TextEdit, TheWindowIsAPlainTextRichEdit) {
   Edit->SetEditValue(Variant(std::string("Текст")));
@@ -140,8 +124,6 @@ TEST_F(TextEdit, MeasuringGivesTheLineCountAndHeight) {
   EXPECT_EQ(CountPixels(*b, clWhite), 60 * 200) << "nothing drawn";
 }
 
-} // namespace
-namespace {
 TEST_F(TextEdit, PastingReplacesTheSelectionWithinTheLengthLimit) {
   struct Case {
     const char* name;

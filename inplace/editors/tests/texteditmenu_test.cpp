@@ -28,18 +28,10 @@ public:
   std::vector<bool> Enabled;
 };
 
-class TextEditMenu : public ::testing::Test {
+class TextEditMenu : public THostedEditorTest<TMenuEdit> {
 protected:
   void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TMenuEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
+    THostedEditorTest::SetUp();
     Edit->SetEditValue(Variant(std::string("hello")));
     Edit->ShowEdit(Rect(10, 10, 150, 30));
     PumpMessages();
@@ -48,9 +40,6 @@ protected:
     MouseUp(Edit, mbRight, p);
     PumpMessages();
   }
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TMenuEdit* Edit = nullptr;
 };
 
 TEST_F(TextEditMenu, ItemsFollowTheCaptionsInOrder) {
