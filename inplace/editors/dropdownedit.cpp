@@ -6,6 +6,7 @@
 #include "inplace/container/popupcontrol.h"
 #include "inplace/drawing/windowpoint.h"
 #include "inplace/drawing/workarea.h"
+#include "inplace/inplace_internal.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/graphics/bitmap.h"
@@ -15,9 +16,7 @@
 IMPLEMENT_CLASS(TdxDropDownEditViewData)
 IMPLEMENT_CLASS(TdxInplaceDropDownEdit)
 
-namespace {
-TRect FromRECT(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
-} // namespace
+using inplace_detail::FromRECT;
 
 void dxFocusEditor(TdxInplaceEdit* editor) {
   if (!editor || editor->Focused() || !editor->CanFocus() || !editor->HandleAllocated() ||

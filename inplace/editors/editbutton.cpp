@@ -2,14 +2,15 @@
 #include "inplace/editors/editbutton.h"
 
 #include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/inplace_internal.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/rtl/typinfo.h"
 
 IMPLEMENT_ENUM_INFO(TdxEditButtonKind, "bkEllipsis", "bkDown", "bkGlyph")
 
 namespace {
-RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
-TRect FromRECT(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
+using inplace_detail::FromRECT;
+using inplace_detail::ToRECT;
 
 void Fill(HDC dc, const TRect& r, HBRUSH brush) {
   RECT rc = ToRECT(r);
