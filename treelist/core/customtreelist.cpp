@@ -19,6 +19,7 @@ IMPLEMENT_PUBLISHED_CLASS(TCustomdxTreeList) {
   p.Message<&TCustomdxTreeList::WMVScroll>(WM_VSCROLL);
   p.Message<&TCustomdxTreeList::WMSize>(WM_SIZE);
   p.Message<&TCustomdxTreeList::CMSysColorChange>(CM_SYSCOLORCHANGE);
+  p.Message<&TCustomdxTreeList::CMFontChanged>(CM_FONTCHANGED);
 }
 
 TCustomdxTreeList::TCustomdxTreeList(TComponent* owner)
@@ -139,6 +140,11 @@ void TCustomdxTreeList::SetPreviewFont(TFont* value) { FPreviewFont->Assign(valu
 void TCustomdxTreeList::FontChanged(TObject* sender) {
   if (ComponentState().Contains(csLoading)) return;
   LayoutChanged();
+}
+
+void TCustomdxTreeList::CMFontChanged(TMessage& m) {
+  DispatchFrom(&TCustomdxContainer::StaticClass(), m);
+  FontChanged(this);
 }
 
 void TCustomdxTreeList::SetImages(TCustomImageList* value) {

@@ -628,6 +628,8 @@ private:
   void ImageListChanged(TObject* sender);
   void AttachNode(TdxTreeListNode* node, TdxTreeListNode* parent, int index);
   void DetachNode(TdxTreeListNode* node);
+  void DropHeightsAround(TdxTreeListNode* parent);
+  void CMFontChanged(TMessage& m);
   void CheckNodeTarget(TdxTreeListNode* node, TdxTreeListNode* parent, int index, bool moving);
   void RebuildRowCache();
   void UpdateRowCache(TdxTreeListNode* node, bool deletion);

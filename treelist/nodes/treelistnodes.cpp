@@ -122,6 +122,16 @@ void TCustomdxTreeList::AttachNode(TdxTreeListNode* node, TdxTreeListNode* paren
   list->insert(list->begin() + index, node);
   node->FParent = parent;
   if (parent) parent->FHasChildren = true;
+  DropHeightsAround(parent);
+}
+
+void TCustomdxTreeList::DropHeightsAround(TdxTreeListNode* parent) {
+  // A row's height depends on whether it has children and, with node
+  // footers, on which nodes end their lists.
+  if (FShowNodeFooters)
+    ClearCachedHeights();
+  else if (parent)
+    parent->SetCachedHeight(0, 0);
 }
 
 void TCustomdxTreeList::DetachNode(TdxTreeListNode* node) {
@@ -140,6 +150,7 @@ void TCustomdxTreeList::DetachNode(TdxTreeListNode* node) {
     FRoots.erase(std::remove(FRoots.begin(), FRoots.end(), node), FRoots.end());
   }
   node->FParent = nullptr;
+  if (!FClearing) DropHeightsAround(parent);
 }
 
 void TCustomdxTreeList::InsertNode(TdxTreeListNode* node, TdxTreeListNode* parent, int index) {
