@@ -6,6 +6,7 @@
 
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/inputservice.h"
 #include "platform/rtl/format.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
@@ -261,6 +262,10 @@ bool TCustomdxTreeList::HasFocus() {
 }
 
 bool TCustomdxTreeList::IsControlFocused() { return HasFocus(); }
+
+bool TCustomdxTreeList::WantEditTabs() {
+  return FOptions.Contains(tloTabs) && !AsyncKeyDown(VK_CONTROL);
+}
 
 // --- Update brackets ---------------------------------------------------------------------------
 

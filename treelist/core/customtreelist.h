@@ -389,6 +389,20 @@ public:
   TdxTreeListColumnEvent OnColumnChange;
   TdxTreeListValidateEvent OnColumnValidate;
 
+  // --- The container's questions ----------------------------------------------------------
+  bool CanEditAcceptChar(wchar_t ch) override { return true; }
+  bool IsFocusRectHidden() override { return FOptions.Contains(tloHideFocusRect); }
+  bool WantEditDblClick() override { return FOptions.Contains(tloEditOnClick); }
+  bool CanShowEditButtons() override { return FOptionsEx.Contains(tlxImmediateEditor); }
+  // Tabs stay in the editor with tloTabs while Ctrl is up.
+  bool WantEditTabs() override;
+  TdxPopupBorder GetEditPopupBorder(TdxEditBorderStyle borderStyle) override {
+    return FLook == TdxTreeListLook::Standard ? pbFrame3D : pbSingle;
+  }
+  // No nodes, or the first root (the last row) is focused.
+  bool IsFirstRowFocused() { return FRoots.empty() || FFocusedNode == FRoots.front(); }
+  bool IsLastRowFocused() { return FRoots.empty() || FFocusedNode == GetLastVisibleNode(); }
+
   // --- Virtual operations: the model and the notifications ------------------------------
   virtual void CancelState() { FState = tsNormal; }
   virtual bool CanScroll() { return true; }
