@@ -321,6 +321,36 @@ void TCustomdxTreeList::ScrollColumns(int dx, const TdxTreeListDrawInfo& info) {
 
 // --- Scroll messages ------------------------------------------------------------------------------------
 
+namespace {
+// The position a scroll bar's line, page, top and bottom codes ask for
+// (the codes of both bars have the same values); false for the thumb and
+// for codes past SB_BOTTOM.
+bool StepTarget(int code, int pos, int line, int page, int end, int& target) {
+  switch (code) {
+  case SB_LINEUP:
+    target = pos - line;
+    return true;
+  case SB_LINEDOWN:
+    target = pos + line;
+    return true;
+  case SB_PAGEUP:
+    target = pos - page;
+    return true;
+  case SB_PAGEDOWN:
+    target = pos + page;
+    return true;
+  case SB_TOP:
+    target = 0;
+    return true;
+  case SB_BOTTOM:
+    target = end;
+    return true;
+  default:
+    return false;
+  }
+}
+} // namespace
+
 void TCustomdxTreeList::WMHScroll(TMessage& m) {
   m.Result = 0;
   if (!CanScroll() || GetVisibleColumnCount() == 0) return;
@@ -328,21 +358,7 @@ void TCustomdxTreeList::WMHScroll(TMessage& m) {
   const int content = ContentWidth();
   const int area = ScrollAreaWidth();
   int x = FLeftCoord;
-  switch (code) {
-  case SB_LINELEFT:
-    x -= FHorzLineStep;
-    break;
-  case SB_LINERIGHT:
-    x += FHorzLineStep;
-    break;
-  case SB_PAGELEFT:
-    x -= area;
-    break;
-  case SB_PAGERIGHT:
-    x += area;
-    break;
-  case SB_THUMBPOSITION:
-  case SB_THUMBTRACK: {
+  if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS};
     GetFlatScrollInfo(SB_HORZ, info);
     const int t = info.nTrackPos;
@@ -352,15 +368,7 @@ void TCustomdxTreeList::WMHScroll(TMessage& m) {
       x = area + t + 1 < content ? (t + 1) / 4 * 4 : t + 1;
     else
       x = content;
-    break;
-  }
-  case SB_TOP:
-    x = 0;
-    break;
-  case SB_BOTTOM:
-    x = content;
-    break;
-  default:
+  } else if (!StepTarget(code, FLeftCoord, FHorzLineStep, area, content, x)) {
     return;
   }
   SetLeftCoord(x);
@@ -369,35 +377,14 @@ void TCustomdxTreeList::WMHScroll(TMessage& m) {
 void TCustomdxTreeList::WMVScroll(TMessage& m) {
   m.Result = 0;
   if (!CanScroll()) return;
+  const int code = LOWORD(m.WParam);
   const int rows = GetVisibleNodeCount();
   int top = std::max(0, TopIndex());
-  switch (LOWORD(m.WParam)) {
-  case SB_LINEUP:
-    --top;
-    break;
-  case SB_LINEDOWN:
-    ++top;
-    break;
-  case SB_PAGEUP:
-    top -= FRowsFit;
-    break;
-  case SB_PAGEDOWN:
-    top += FRowsFit;
-    break;
-  case SB_THUMBPOSITION:
-  case SB_THUMBTRACK: {
+  if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS};
     GetFlatScrollInfo(SB_VERT, info);
     top = info.nTrackPos <= 0 ? 0 : std::min(info.nTrackPos, rows);
-    break;
-  }
-  case SB_TOP:
-    top = 0;
-    break;
-  case SB_BOTTOM:
-    top = rows;
-    break;
-  default:
+  } else if (!StepTarget(code, top, 1, FRowsFit, rows, top)) {
     return;
   }
   SetTopIndex(top);

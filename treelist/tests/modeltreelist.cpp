@@ -75,17 +75,6 @@ bool TModelTreeList::FocusNodeOnCollapse(TdxTreeListNode* node) {
   return TCustomdxTreeList::FocusNodeOnCollapse(node);
 }
 
-TTreeListFixture::TTreeListFixture(int width, int height) : Form(MakeForm<TForm>()) {
-  Form->SetBounds(0, 0, width + 50, height + 80);
-  Tree = new TModelTreeList(Form.get());
-  Tree->SetParent(Form.get());
-  Tree->SetBorderStyle(bsNone);
-  Tree->SetBounds(0, 0, width, height);
-  Form->Show();
-  PumpMessages();
-  Tree->LayoutChanged();
-}
-
 std::vector<std::string> RowTexts(TCustomdxTreeList* tree) {
   std::vector<std::string> texts;
   for (TdxTreeListNode* n = tree->Items(0); n; n = n->GetNextVisible()) texts.push_back(n->Strings(0));

@@ -100,13 +100,25 @@ public:
   static TModelNode* Model(TdxTreeListNode* node) { return static_cast<TModelNode*>(node); }
 };
 
-// A form holding one model tree list of the given size, shown, with its
+// A form holding one tree list of class T (a model tree list or a test's
+// own descendant) of the given size, without a border, shown, with its
 // metrics computed.
-struct TTreeListFixture {
-  explicit TTreeListFixture(int width = 300, int height = 200);
+template <class T = TModelTreeList>
+struct TTreeListOn {
+  explicit TTreeListOn(int width = 300, int height = 200) : Form(MakeForm<TForm>()) {
+    Form->SetBounds(0, 0, width + 50, height + 80);
+    Tree = new T(Form.get());
+    Tree->SetParent(Form.get());
+    Tree->SetBorderStyle(bsNone);
+    Tree->SetBounds(0, 0, width, height);
+    Form->Show();
+    PumpMessages();
+    Tree->LayoutChanged();
+  }
   TFormPtr<TForm> Form;
-  TModelTreeList* Tree;
+  T* Tree;
 };
+using TTreeListFixture = TTreeListOn<TModelTreeList>;
 
 // The nodes in the order the rows show them, by their first text.
 std::vector<std::string> RowTexts(TCustomdxTreeList* tree);

@@ -148,9 +148,8 @@ TEST(TreeListBand, AChangeRelaysTheControlOut) {
     void DoLayoutRebuilt() override { ++Rebuilt; }
     int Rebuilt = 0;
   };
-  auto form = MakeForm<TForm>();
-  auto* t = new TCountingTreeList(form.get());
-  t->SetParent(form.get());
+  TTreeListOn<TCountingTreeList> f;
+  TCountingTreeList* t = f.Tree;
   TdxTreeListBands bands(t);
   EXPECT_EQ(bands.OwnerControl(), t);
   TdxTreeListBand* b = bands.Add();

@@ -58,9 +58,8 @@ TEST(TreeListMetrics, FollowTheFontsAndTheLook) {
 }
 
 TEST(TreeListMetrics, RowHeightAndBottomPanelLimits) {
-  auto form = MakeForm<TForm>();
-  auto* t = new TPanelTreeList(form.get());
-  t->SetParent(form.get());
+  TTreeListOn<TPanelTreeList> f;
+  TPanelTreeList* t = f.Tree;
   t->Font()->SetHeight(-8);
   t->LayoutChanged();
   EXPECT_EQ(t->BottomPanelHeight(), 17) << "an 8-pixel font still gets 17 pixels";
@@ -195,13 +194,8 @@ TEST(TreeListScrolling, ScrollMessagesMoveThePositions) {
 TEST(TreeListScrolling, BothBarsGoWhenEverythingFitsWithoutThem) {
   for (int rows : {1, 50}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
-    auto form = MakeForm<TForm>();
-    form->SetBounds(0, 0, 400, 300);
-    auto* t = new TPanelTreeList(form.get());
-    t->SetParent(form.get());
-    t->SetBounds(0, 0, 300, 200);
-    form->Show();
-    PumpMessages();
+    TTreeListOn<TPanelTreeList> f;
+    TPanelTreeList* t = f.Tree;
     t->SetLayout({{{100}}}, 100);
     for (int i = 0; i < rows; ++i) t->AddNode(nullptr, {"a"});
     t->LayoutChanged();

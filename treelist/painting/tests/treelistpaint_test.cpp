@@ -183,13 +183,9 @@ TEST(TreeListPaint, TheIndicatorMarksRows) {
     using TModelTreeList::TModelTreeList;
     int GetIndicatorImage(TdxTreeListNode* node, bool selected) override { return node == FocusedNode() ? 1 : 0; }
   };
-  auto form = MakeForm<TForm>();
-  auto* t = new TIndicatedTreeList(form.get());
-  t->SetParent(form.get());
-  t->SetBorderStyle(bsNone);
+  TTreeListOn<TIndicatedTreeList> f(200, 120);
+  TIndicatedTreeList* t = f.Tree;
   t->SetScrollBars(ssNone);
-  t->SetBounds(0, 0, 200, 120);
-  form->Show();
   t->SetShowIndicator(true);
   t->SetLayout({{{100}}}, 100);
   t->AddNode(nullptr, {"a"});
