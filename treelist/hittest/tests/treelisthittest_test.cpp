@@ -90,6 +90,7 @@ TEST(TreeListHitTest, BandsHeadersIndicatorAndRows) {
                     {"indent of a child", {12 + 5, r1}, htIndent, -1, -1, "A1", 1},
                     {"child's first cell after the indent", {12 + 40, r1}, htCell, 0, 0, "A1", 1},
                     {"second band's cell", {300, r2}, htCell, 1, 2, "B", 2},
+                    {"a leaf has no button where a parent has one", {12 + 8, r2}, htIndent, -1, -1, "B", 2},
                     {"right of the last column", {380, r2}, htRowSpace, -1, -1, "B", 2},
                     {"below the last row", {100, f.top + 3 * f.rh + 5}, htNowhere, -1, -1, nullptr, -1},
                 });

@@ -126,6 +126,47 @@ TEST(TreeListScrolling, TheTopIndexStaysWithinAFullPage) {
   EXPECT_EQ(one.Tree->TopIndex(), 0) << "with fewer than two rows nothing moves";
 }
 
+TEST(TreeListScrolling, AShortScrollMovesTheWindowContentALongOneRepaints) {
+  TScrollFixture f(50);
+  TModelTreeList* t = f.Tree;
+  // Dotted tree lines draw their column again on every scroll.
+  t->SetTreeLineStyle(TdxTreeListTreeLineStyle::Solid);
+  t->SetFocusedNode(t->Items(0));
+  auto d = t->CalcDrawInfo();
+  const int rh = t->DefaultRowHeight();
+  struct TCase {
+    const char* name;
+    int rows;
+    bool whole;
+  };
+  const TCase cases[] = {{"one row down", 1, false}, {"two rows up", -2, false}, {"more than a page", 20, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    t->SetTopIndex(10);
+    PumpMessages();
+    ValidateRect(t->Handle(), nullptr);
+    t->SetTopIndex(10 + c.rows);
+    RECT r{};
+    ASSERT_TRUE(GetUpdateRect(t->Handle(), &r, FALSE));
+    if (c.whole) {
+      EXPECT_EQ(r.top, 0);
+      EXPECT_EQ(r.bottom, t->ClientHeight());
+    } else {
+      // Only the rows scrolled in are drawn again.
+      EXPECT_LE(r.bottom - r.top, std::abs(c.rows) * rh) << r.top << ".." << r.bottom;
+      EXPECT_TRUE(c.rows > 0 ? r.bottom == d->Rows.Bottom : r.top == d->Rows.Top);
+    }
+  }
+  t->SetTreeLineStyle(TdxTreeListTreeLineStyle::Dotted);
+  t->SetTopIndex(10);
+  PumpMessages();
+  ValidateRect(t->Handle(), nullptr);
+  t->SetTopIndex(11);
+  RECT r{};
+  GetUpdateRect(t->Handle(), &r, FALSE);
+  EXPECT_EQ(r.bottom - r.top, d->Rows.Height()) << "the dotted tree column is drawn again whole";
+}
+
 TEST(TreeListScrolling, ScrollMessagesMoveThePositions) {
   TScrollFixture f(50);
   TModelTreeList* t = f.Tree;
