@@ -373,6 +373,16 @@ public:
   void EndPaintGuard();
   void BeginFeedbackPaint();
   void EndFeedbackPaint();
+  // The drop arrows of a header or band drag, drawn on the screen at a
+  // screen point (the box's top-left); a second call puts back what was
+  // under them.
+  void ShowDragArrows(const TPoint& screenPos);
+  bool DragArrowsShown() const { return FDragArrowsShown; }
+  // The band row and the header row (with their corners) are drawn again
+  // at once; the new-item row at the next paint.
+  void InvalidateBandRow();
+  void InvalidateHeaderRow();
+  void InvalidateNewItemRow();
 
   // --- Events -------------------------------------------------------------------------------
   TdxTreeListNodeEvent OnDeletion;
@@ -780,6 +790,9 @@ private:
   int FPaintGuardCount = 0;
   int FFeedbackCount = 0;
   bool FSizingLineShown = false;
+  bool FDragArrowsShown = false;
+  TPoint FDragArrowsPos;
+  std::unique_ptr<TBitmap> FDragArrowsBits;
 
   std::unique_ptr<TBitmap> FCollapsedButton;
   std::unique_ptr<TBitmap> FExpandedButton;

@@ -12,6 +12,7 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/scopeexit.h"
 #include "treelist/layout/drawinfo.h"
+#include "treelist/painting/treelistdrawing.h"
 
 // --- Metrics ---------------------------------------------------------------------------------
 
@@ -415,6 +416,50 @@ void TCustomdxTreeList::ShowFeedback(bool show) {
                       FState == tsHeaderRowSizing || FState == tsRowSizing;
   // The line is XOR-drawn: drawing it again erases it.
   if (sizing && FSizingLineShown != show) ShowSizingLine();
+  const bool dragging = FState == tsColumnDragging || FState == tsBandDragging;
+  if (dragging && FDragArrowsShown != show) ShowDragArrows(FDragArrowsPos);
+}
+
+void TCustomdxTreeList::ShowDragArrows(const TPoint& screenPos) {
+  const int width = 11;
+  const int height = FHeaderRowHeight + 18;
+  HDC screen = GetDC(nullptr);
+  TScopeExit release([&] { ReleaseDC(nullptr, screen); });
+  if (FDragArrowsShown) {
+    // Put back what the arrows covered.
+    BitBlt(screen, FDragArrowsPos.X, FDragArrowsPos.Y, width, height, FDragArrowsBits->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+    FDragArrowsShown = false;
+    return;
+  }
+  FDragArrowsPos = screenPos;
+  if (!FDragArrowsBits) FDragArrowsBits = std::make_unique<TBitmap>();
+  if (FDragArrowsBits->Width() < width || FDragArrowsBits->Height() < height)
+    FDragArrowsBits->SetSize(std::max(width, FDragArrowsBits->Width()), std::max(height, FDragArrowsBits->Height()));
+  BitBlt(FDragArrowsBits->Canvas()->Handle(), 0, 0, width, height, screen, screenPos.X, screenPos.Y, SRCCOPY);
+  dxDrawDragArrows(screen, screenPos, height, FArrowsColor);
+  FDragArrowsShown = true;
+}
+
+void TCustomdxTreeList::InvalidateBandRow() {
+  if (!HandleAllocated()) return;
+  std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
+  InvalidateArea(info->BandRow);
+  InvalidateArea(info->BandCorner);
+  UpdateWindow(Handle());
+}
+
+void TCustomdxTreeList::InvalidateHeaderRow() {
+  if (!HandleAllocated()) return;
+  std::unique_ptr<TdxTreeListDrawInfo> info = CalcDrawInfo();
+  InvalidateArea(info->HeaderRow);
+  InvalidateArea(info->HeaderCorner);
+  UpdateWindow(Handle());
+}
+
+void TCustomdxTreeList::InvalidateNewItemRow() {
+  if (!HandleAllocated()) return;
+  InvalidateArea(CalcDrawInfo()->NewItemRow);
 }
 
 void TCustomdxTreeList::ShowSizingLine() {

@@ -314,6 +314,21 @@ void dxDrawInactiveFocusMark(HDC dc, const TRect& r) {
   if (r.Width() > 2 && r.Height() > 1) PatBlt(dc, r.Left + 1, r.Bottom - 1, r.Width() - 2, 1, DSTINVERT);
 }
 
+void dxDrawDragArrows(HDC dc, const TPoint& p, int height, TColor color) {
+  const int l = p.X, t = p.Y, b = p.Y + height;
+  const POINT down[] = {{l + 5, t + 8}, {l, t + 3}, {l + 3, t + 3}, {l + 3, t}, {l + 7, t}, {l + 7, t + 3}, {l + 10, t + 3}};
+  const POINT up[] = {{l + 5, b - 9}, {l + 10, b - 4}, {l + 7, b - 4}, {l + 7, b - 1},
+                      {l + 3, b - 1}, {l + 3, b - 4},  {l, b - 4}};
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Polygon(dc, down, 7);
+  Polygon(dc, up, 7);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(brush);
+}
+
 void dxDrawCloseButton(HDC dc, const TRect& r, bool hot, bool down) {
   int fill = COLOR_BTNFACE;
   TColor lines = clBtnText;

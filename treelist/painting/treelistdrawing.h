@@ -70,6 +70,10 @@ void dxDrawPreviewText(HDC dc, TBitmap* bitmap, const TRect& r, HBRUSH brush, bo
                        const std::string& text, TColor color, HFONT font);
 void dxDrawFocusMark(HDC dc, const TRect& r);
 void dxDrawInactiveFocusMark(HDC dc, const TRect& r);
+// The two drop arrows of a header or band drag in a box 11 wide and
+// `height` high whose top-left is `p`: one pointing down at the top, one
+// up at the bottom, framed in black.
+void dxDrawDragArrows(HDC dc, const TPoint& p, int height, TColor color);
 void dxDrawCloseButton(HDC dc, const TRect& r, bool hot, bool down);
 // The image at the centre of `r`; nothing for an index outside the list.
 void dxDrawCenteredImage(HDC dc, const TRect& r, TCustomImageList* images, int index);

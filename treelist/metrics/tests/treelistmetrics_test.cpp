@@ -232,6 +232,26 @@ TEST(TreeListScrolling, ScrollMessagesMoveThePositions) {
   }
 }
 
+TEST(TreeListFeedback, DropArrowsLeaveTheScreenAsTheyFoundIt) {
+  TTreeListFixture f;
+  TModelTreeList* t = f.Tree;
+  HDC screen = GetDC(nullptr);
+  const COLORREF before = GetPixel(screen, 105, 101);
+  if (before == CLR_INVALID) {
+    ReleaseDC(nullptr, screen);
+    GTEST_SKIP() << "this display keeps no screen pixels";
+  }
+  const int height = t->HeaderRowHeight() + 18;
+  t->ShowDragArrows(Point(100, 100));
+  EXPECT_TRUE(t->DragArrowsShown());
+  EXPECT_EQ(GetPixel(screen, 105, 102), ColorToRGB(clLime)) << "the down arrow's stem";
+  EXPECT_EQ(GetPixel(screen, 105, 100 + height - 3), ColorToRGB(clLime)) << "the up arrow's stem";
+  t->ShowDragArrows(Point(100, 100));
+  EXPECT_FALSE(t->DragArrowsShown());
+  EXPECT_EQ(GetPixel(screen, 105, 101), before);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST(TreeListScrolling, BothBarsGoWhenEverythingFitsWithoutThem) {
   for (int rows : {1, 50}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");

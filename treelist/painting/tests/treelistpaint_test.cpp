@@ -177,6 +177,30 @@ TEST(TreeListPaint, APressedFlatHeaderIsInverted) {
   }
 }
 
+TEST(TreeListPaint, DragArrowsPointAtTheDropPosition) {
+  auto bitmap = MakeBitmap(30, 50, clWhite);
+  dxDrawDragArrows(bitmap->Canvas()->Handle(), Point(5, 5), 36, clLime);
+  TCanvas* c = bitmap->Canvas();
+  struct TCase {
+    const char* name;
+    int x, y;
+    TColor expected;
+  };
+  const TCase cases[] = {
+      {"the down arrow's stem", 10, 7, clLime},
+      {"the down arrow's tip", 10, 13, clBlack},
+      {"beside the down arrow's stem", 6, 6, clWhite},
+      {"the up arrow's stem", 10, 5 + 36 - 3, clLime},
+      {"the up arrow's tip", 10, 5 + 36 - 9, clBlack},
+      {"between the arrows", 10, 25, clWhite},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(c->Pixels(k.x, k.y), k.expected);
+  }
+  EXPECT_EQ(InkBounds(*bitmap, clWhite), Rect(5, 5, 16, 5 + 36)) << "11 wide, the box's height";
+}
+
 TEST(TreeListPaint, TheIndicatorMarksRows) {
   class TIndicatedTreeList : public TModelTreeList {
   public:
