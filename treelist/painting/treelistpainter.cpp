@@ -630,6 +630,21 @@ void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top)
       DeleteObject(saved);
       if (!newItem && !rowsFocused && nodeFocused && focusedCell) FocusMark(clipped);
     }
+    // Row colours under cells that end above the last header row, and
+    // under bands without columns.
+    const TCellColors rowColors =
+        CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level, parentRow, false);
+    const int rowsEnd = top + tl.FRowHeight * tl.FHeaderPanelRows - (grids ? 1 : 0);
+    if (tl.FHeaderPanelRows > 1)
+      for (const TdxTreeListHeaderInfo& h : d.Headers)
+        if (h.Row + h.RowSpan < tl.FHeaderPanelRows && !IsRectEmpty(h.FillerRect)) {
+          const int below = top + tl.FRowHeight * (h.Row + h.RowSpan);
+          Fill(FDC, TRect{h.ClipRect.Left, below, h.ClipRect.Right - (grids ? 1 : 0), rowsEnd}, rowColors.Brush);
+        }
+    for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands)
+      for (const TdxTreeListBandInfo& b : d.Bands)
+        if (b.Band == e.Band)
+          Fill(FDC, TRect{b.ClipRect.Left, top, b.ClipRect.Right, contentBottom}, rowColors.Brush);
     // Preview.
     if (row.PreviewLines > 0) {
       TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};

@@ -106,6 +106,19 @@ TEST(TreeListPaint, SelectionColoursFollowTheFocus) {
   }
 }
 
+TEST(TreeListPaint, BandsWithoutColumnsTakeTheRowColours) {
+  TPaintFixture f;
+  f.Tree->SetLayout({{{100}}, {}}, 100);
+  f.Tree->SetFocusedNode(f.C);
+  f.Tree->SetFocus();
+  auto pic = f.Paint();
+  auto d = f.Tree->CalcDrawInfo();
+  ASSERT_EQ(d->EmptyBands.size(), 1u);
+  const int x = d->Bands[1].Rect.Left + 20;
+  EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(x, f.RowMid(4))), ColorToRGB(clHighlight)) << "the focused row";
+  EXPECT_EQ(ColorToRGB(pic->Canvas()->Pixels(x, f.RowMid(3))), ColorToRGB(clWindow)) << "another row";
+}
+
 TEST(TreeListPaint, GridLinesAndTheEmptyArea) {
   TPaintFixture f;
   f.Tree->SetShowGrid(true);
