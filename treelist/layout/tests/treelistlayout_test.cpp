@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "treelist/tests/modeltreelist.h"
@@ -264,6 +265,39 @@ TEST(TreeListLayout, RowHeights) {
     EXPECT_EQ(t->CalcRowHeight(n, base, false), base + c.extra);
     EXPECT_EQ(n->CachedHeight(), base + c.extra);
   }
+}
+
+TEST(TreeListLayout, MultiLineRowsGrowByTheirTallestCell) {
+  class TLinesTreeList : public TModelTreeList {
+  public:
+    using TModelTreeList::TModelTreeList;
+    // One line per text line of the cell.
+    bool CalcCellTextHeight(TdxTreeListNode*, int, const std::string& text, int width, int, int, bool, bool, int&,
+                            int& lines) override {
+      Widths.push_back(width);
+      lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      return true;
+    }
+    std::vector<int> Widths;
+  };
+  TTreeListOn<TLinesTreeList> f;
+  TLinesTreeList* t = f.Tree;
+  t->SetScrollBars(ssNone);
+  t->SetLayout({{{100, 100}}}, 200);
+  t->SetOptionsEx(t->OptionsEx() + TdxTreeListOptionsEx{tlxMultiLineRows});
+  TModelNode* n = t->AddNode(nullptr, {"one", "a\nb\nc"});
+  const int base = t->DefaultRowHeight();
+  const int text = t->TextHeight();
+  n->SetCachedHeight(0, 0); // the texts came after the node was measured
+  t->Widths.clear();
+  EXPECT_EQ(t->CalcRowHeight(n, base, true), base + 2 * text);
+  ASSERT_EQ(t->Widths.size(), 2u);
+  EXPECT_EQ(t->Widths[0], 100 - 16) << "the first column loses the node's indent";
+  EXPECT_EQ(t->Widths[1], 100);
+  int height = base;
+  EXPECT_EQ(t->GetRowLineCount(n, height), 3);
+  t->SetMaxRowLineCount(0);
+  EXPECT_EQ(t->CalcRowHeight(n, base, true), base) << "a line limit of 0 turns multi-line rows off";
 }
 
 TEST(TreeListLayout, RowsAndCellRectangles) {
