@@ -4,6 +4,7 @@
 #include "inplace/calendar/calendardates.h"
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/resources/editorresources.h"
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/richedit.h"
 
@@ -14,8 +15,10 @@ void InitializeInplace() {
   dxCreateDefaultEditStyleController();
   LoadRichEditLibrary();
   dxInitFirstDayOfWeek();
+  dxInitializeEditorResources();
 }
 void FinalizeInplace() {
+  dxFinalizeEditorResources();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
   dxDeleteCheckerboardBrush();

@@ -6,6 +6,7 @@
 
 #include "inplace/core/inplaceedit.h"
 #include "inplace/graphic/pictureblob.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/dialogs.h"
@@ -32,8 +33,6 @@ std::string Recased(const std::string& s, TEditCharCase charCase) {
   }
 }
 } // namespace
-
-std::string dxBlobButtonCaption(int button) { return LoadStr(38905 + button); }
 
 TCustomdxBlobPopup::TCustomdxBlobPopup(TComponent* owner)
     : TdxInplacePopupControl(owner), FClipboardFormat(CF_PICTURE()) {
@@ -410,7 +409,7 @@ void TCustomdxBlobPopup::SavePicture() {
 // --- Keys --------------------------------------------------------------------------------------
 
 bool TCustomdxBlobPopup::AcceleratorOf(int button, uint16_t key) {
-  const std::string caption = dxBlobButtonCaption(button);
+  const std::string caption = dxBlobPanelCaption(button);
   const size_t amp = caption.find('&');
   if (amp == std::string::npos || amp + 1 >= caption.size()) return false;
   return std::toupper(static_cast<unsigned char>(caption[amp + 1])) == key;
@@ -485,17 +484,18 @@ TPopupMenu* TCustomdxBlobPopup::BuildEditPopupMenu() {
     items->Add(item);
   };
   auto separator = [&] { add("-", kSeparatorTag, true, nullptr); };
+  FEditPopupMenu->SetImages(IsMemo() ? nullptr : dxMenuToolImages());
   if (!IsMemo()) {
     const bool graphic = FPicture && FPicture->Graphic();
     const bool canPaste = !FReadOnly && Clipboard()->HasFormat(FClipboardFormat);
-    add(dxPictureCommand(0).Caption, 0, graphic && !FReadOnly, [this] { CutToClipboard(); });
-    add(dxPictureCommand(1).Caption, 1, graphic, [this] { CopyToClipboard(); });
-    add(dxPictureCommand(2).Caption, 2, canPaste, [this] { PasteFromClipboard(); });
-    add(dxPictureCommand(3).Caption, 3, graphic && !FReadOnly, [this] { ClearPicture(); });
+    add(dxToolCommandText(0).Caption, 0, graphic && !FReadOnly, [this] { CutToClipboard(); });
+    add(dxToolCommandText(1).Caption, 1, graphic, [this] { CopyToClipboard(); });
+    add(dxToolCommandText(2).Caption, 2, canPaste, [this] { PasteFromClipboard(); });
+    add(dxToolCommandText(3).Caption, 3, graphic && !FReadOnly, [this] { ClearPicture(); });
     separator();
     if (FShowExPopupItems) {
-      add(dxPictureCommand(4).Caption, 4, !FReadOnly, [this] { LoadPicture(); });
-      add(dxPictureCommand(5).Caption, 5, graphic, [this] { SavePicture(); });
+      add(dxToolCommandText(4).Caption, 4, !FReadOnly, [this] { LoadPicture(); });
+      add(dxToolCommandText(5).Caption, 5, graphic, [this] { SavePicture(); });
     }
     return FEditPopupMenu;
   }
@@ -507,10 +507,10 @@ TPopupMenu* TCustomdxBlobPopup::BuildEditPopupMenu() {
   add("&Undo", 0, SendMessageW(h, EM_CANUNDO, 0, 0) != 0, send(EM_UNDO, 0, 0));
   add("&Redo", 0, SendMessageW(h, EM_CANREDO, 0, 0) != 0, send(EM_REDO, 0, 0));
   separator();
-  add(dxPictureCommand(0).Caption, 0, selection > 0 && !FReadOnly, send(WM_CUT, 0, 0));
-  add(dxPictureCommand(1).Caption, 1, selection > 0, send(WM_COPY, 0, 0));
-  add(dxPictureCommand(2).Caption, 2, !FReadOnly && SendMessageW(h, EM_CANPASTE, 0, 0) != 0, send(WM_PASTE, 0, 0));
-  add(dxPictureCommand(3).Caption, 3, selection > 0 && !FReadOnly, send(WM_CLEAR, 0, 0));
+  add(dxToolCommandText(0).Caption, 0, selection > 0 && !FReadOnly, send(WM_CUT, 0, 0));
+  add(dxToolCommandText(1).Caption, 1, selection > 0, send(WM_COPY, 0, 0));
+  add(dxToolCommandText(2).Caption, 2, !FReadOnly && SendMessageW(h, EM_CANPASTE, 0, 0) != 0, send(WM_PASTE, 0, 0));
+  add(dxToolCommandText(3).Caption, 3, selection > 0 && !FReadOnly, send(WM_CLEAR, 0, 0));
   separator();
   add("Select &All", 0, selection != length, [this, h] {
     CHARRANGE all{0, -1};

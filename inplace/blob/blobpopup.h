@@ -218,6 +218,3 @@ private:
   bool FShowPicturePopup = true;
   bool FShowExPopupItems = true;
 };
-
-// The captions of the panel buttons: OK, Cancel and Close.
-std::string dxBlobButtonCaption(int button);

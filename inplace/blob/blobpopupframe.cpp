@@ -11,6 +11,7 @@
 #include "inplace/drawing/workarea.h"
 #include "inplace/graphic/pictureblob.h"
 #include "inplace/inplace_internal.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
@@ -44,7 +45,7 @@ TdxBlobPanelMetrics TCustomdxBlobPopup::GetButtonPanelMetrics() {
   m.ButtonHeight = MulDiv(wg.cy, 20, 13);
   for (int button = 0; button < 3; ++button) {
     if (!(FButtons & (1 << button))) continue;
-    m.ButtonWidth = std::max<int>(m.ButtonWidth, extent(dxBlobButtonCaption(button) + "00").cx);
+    m.ButtonWidth = std::max<int>(m.ButtonWidth, extent(dxBlobPanelCaption(button) + "00").cx);
     ++m.Count;
   }
   SelectObject(dc, old);
@@ -209,7 +210,7 @@ void TCustomdxBlobPopup::PaintNonClient() {
       if (pressed) OffsetRect(&rc, 1, 1);
       const bool greyed = button == dxBlobButton::OK && !FOKEnabled;
       SetTextColor(dc, GetSysColor(greyed ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
-      const std::wstring caption = Utf8ToWide(dxBlobButtonCaption(button));
+      const std::wstring caption = Utf8ToWide(dxBlobPanelCaption(button));
       DrawTextW(dc, caption.c_str(), -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       HRGN done = CreateRectRgnIndirect(&rc);
       InflateRect(&rc, 2, 2);

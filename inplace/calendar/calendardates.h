@@ -2,10 +2,8 @@
 // time editors, and the first day of the week the calendar starts with.
 #pragma once
 
+#include "inplace/formats/datetext.h"
 #include "platform/rtl/datetime.h"
-
-// The date that stands for "no date" in every date routine and popup.
-constexpr double dxNullDate = -700000;
 
 // The locale's first day of the week (from the format settings), kept as
 // 0 Sunday .. 6 Saturday.

@@ -6,6 +6,7 @@
 #include "inplace/container/container.h"
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/graphic/pictureblob.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/dialogs.h"
@@ -205,13 +206,13 @@ void TdxInplaceGraphicEdit::SavePicture() {
 
 void TdxInplaceGraphicEdit::ExecuteCommand(int index) {
   switch (index) {
-  case dxPictureCommands::Cut: CutToClipboard(); break;
-  case dxPictureCommands::Copy: CopyToClipboard(); break;
-  case dxPictureCommands::Paste: PasteFromClipboard(); break;
-  case dxPictureCommands::Delete: ClearPicture(); break;
-  case dxPictureCommands::Load: LoadPicture(); break;
-  case dxPictureCommands::Save: SavePicture(); break;
-  case dxPictureCommands::Custom: DoCustomClick(); break;
+  case dxToolCommand::Cut: CutToClipboard(); break;
+  case dxToolCommand::Copy: CopyToClipboard(); break;
+  case dxToolCommand::Paste: PasteFromClipboard(); break;
+  case dxToolCommand::Delete: ClearPicture(); break;
+  case dxToolCommand::Load: LoadPicture(); break;
+  case dxToolCommand::Save: SavePicture(); break;
+  case dxToolCommand::Custom: DoCustomClick(); break;
   default: return;
   }
   UpdateToolBar();
@@ -223,6 +224,7 @@ void TdxInplaceGraphicEdit::ExecuteCommand(int index) {
 void TdxInplaceGraphicEdit::BuildEditPopupMenu() {
   if (FToolBar->EditPopupMenu()) return;
   auto* menu = new TPopupMenu(FToolBar);
+  menu->SetImages(dxMenuToolImages());
   auto add = [&](int tag, const std::string& caption) {
     auto* item = new TMenuItem(menu);
     item->SetCaption(caption);
@@ -233,10 +235,10 @@ void TdxInplaceGraphicEdit::BuildEditPopupMenu() {
     }
     menu->Items()->Add(item);
   };
-  for (int i = 0; i < 4; ++i) add(i, dxPictureCommand(i).Caption);
+  for (int i = 0; i < 4; ++i) add(i, dxToolCommandText(i).Caption);
   add(kSeparatorTag, "-");
-  add(4, dxPictureCommand(4).Caption);
-  add(5, dxPictureCommand(5).Caption);
+  add(4, dxToolCommandText(4).Caption);
+  add(5, dxToolCommandText(5).Caption);
   add(kSeparatorTag, "-");
   add(6, FPopupToolBar->CustomButtonCaption());
   FToolBar->SetEditPopupMenu(menu);
@@ -318,17 +320,17 @@ void TdxInplaceGraphicEdit::KeyDown(uint16_t& key, TShiftState shift) {
   TdxInplaceEdit::KeyDown(key, shift);
   const bool onlyShift = shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
   const bool onlyCtrl = shift.Contains(ssCtrl) && !shift.Contains(ssShift) && !shift.Contains(ssAlt);
-  if (key == VK_INSERT && onlyShift) ExecuteCommand(dxPictureCommands::Paste);
-  else if (key == VK_INSERT && onlyCtrl) ExecuteCommand(dxPictureCommands::Copy);
-  else if (key == VK_DELETE && onlyShift) ExecuteCommand(dxPictureCommands::Cut);
+  if (key == VK_INSERT && onlyShift) ExecuteCommand(dxToolCommand::Paste);
+  else if (key == VK_INSERT && onlyCtrl) ExecuteCommand(dxToolCommand::Copy);
+  else if (key == VK_DELETE && onlyShift) ExecuteCommand(dxToolCommand::Cut);
 }
 
 void TdxInplaceGraphicEdit::KeyPress(wchar_t& key) {
   TdxInplaceEdit::KeyPress(key);
   switch (key) {
-  case 3: ExecuteCommand(dxPictureCommands::Copy); break;
-  case 22: ExecuteCommand(dxPictureCommands::Paste); break;
-  case 24: ExecuteCommand(dxPictureCommands::Cut); break;
+  case 3: ExecuteCommand(dxToolCommand::Copy); break;
+  case 22: ExecuteCommand(dxToolCommand::Paste); break;
+  case 24: ExecuteCommand(dxToolCommand::Cut); break;
   default: break;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "inplace/core/inplaceedit.h"
 #include "inplace/graphic/popuptoolbar.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/graphics/graphic.h"
 
 class TBitmap;
@@ -37,11 +38,6 @@ public:
 
 using TdxAssignPictureEvent = TEventHandler<void(TObject* Sender, TPicture*& Picture)>;
 using TdxGetGraphicClassEvent = TEventHandler<void(TObject* Sender, TGraphicClass& GraphicClass)>;
-
-// The commands by their index in the command table.
-namespace dxPictureCommands {
-constexpr int Cut = 0, Copy = 1, Paste = 2, Delete = 3, Load = 4, Save = 5, Custom = 6;
-}
 
 class TdxInplaceGraphicEdit : public TdxInplaceEdit {
   DECLARE_CLASS(TdxInplaceGraphicEdit, TdxInplaceEdit)

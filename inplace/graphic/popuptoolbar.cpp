@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inplace/drawing/workarea.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/menus.h"
 #include "platform/controls/speedbutton.h"
@@ -33,23 +34,10 @@ IMPLEMENT_PUBLISHED_CLASS(TdxPopupToolBarWindow) {
   p.Property("Visible", &TdxPopupToolBarWindow::Visible, &TdxPopupToolBarWindow::SetVisible).Default(true);
 }
 
-const TdxPictureCommand& dxPictureCommand(int index) {
-  static const std::array<TdxPictureCommand, 7> kCommands = [] {
-    std::array<TdxPictureCommand, 7> table;
-    for (int i = 0; i < 6; ++i) table[i] = {LoadStr(38914 + i), LoadStr(38920 + i)};
-    return table;
-  }();
-  return kCommands[std::clamp(index, 0, 6)];
-}
-
 namespace {
-const char* const kGlyphs[6] = {"DXTOOL_CUT", "DXTOOL_COPY", "DXTOOL_PASTE", "DXTOOL_DELETE", "DXTOOL_LOAD",
-                                "DXTOOL_SAVE"};
-
 // A glyph from the module's bitmap resources; false when it has none.
-bool LoadGlyph(TBitmap& bitmap, const char* name) {
-  std::wstring wide(name, name + std::char_traits<char>::length(name));
-  HBITMAP handle = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), wide.c_str(), IMAGE_BITMAP, 0, 0, 0));
+bool LoadGlyph(TBitmap& bitmap, const wchar_t* name) {
+  HBITMAP handle = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, 0));
   if (!handle) return false;
   bitmap.SetHandle(handle);
   return true;
@@ -71,10 +59,10 @@ TdxPopupToolBar::TdxPopupToolBar(TComponent* owner) : TForm(owner, TCreateNew{})
     button->SetFlat(true);
     button->SetMargin(4);
     button->SetTag(i);
-    button->SetHint(dxPictureCommand(i).Hint);
+    button->SetHint(dxToolCommandText(i).Hint);
     button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
     TBitmap glyph;
-    if (i < 6 && LoadGlyph(glyph, kGlyphs[i])) {
+    if (i < 6 && LoadGlyph(glyph, dxToolGlyphName(i))) {
       glyphWidth = glyph.Width();
       glyphHeight = glyph.Height();
       button->SetGlyph(&glyph);
@@ -131,7 +119,7 @@ void TdxPopupToolBar::RecalcLayout() {
     const bool shown = FToolBarButtons.Contains(static_cast<TdxPopupToolBarButton>(i));
     button->SetVisible(shown);
     if (!shown) continue;
-    const std::string caption = !captions ? std::string() : (i == 6 ? FCustomCaption : dxPictureCommand(i).Caption);
+    const std::string caption = !captions ? std::string() : (i == 6 ? FCustomCaption : dxToolCommandText(i).Caption);
     button->SetCaption(caption);
     if (captions) textWidth = std::max(textWidth, Canvas()->TextWidth(caption));
     if (Vertical()) button->SetBounds(0, count * h, h + 1 + textWidth, h);

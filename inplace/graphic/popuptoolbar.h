@@ -25,14 +25,6 @@ DECLARE_ENUM_INFO(TdxPopupToolBarButton)
 
 constexpr TdxPopupToolBarButtons dxDefaultToolBarButtons{ptbCut, ptbCopy, ptbPaste, ptbDelete, ptbLoad, ptbSave};
 
-// The command table: caption and hint of each command (the custom one has
-// none of its own).
-struct TdxPictureCommand {
-  std::string Caption;
-  std::string Hint;
-};
-const TdxPictureCommand& dxPictureCommand(int index);
-
 using TdxToolBarButtonClickEvent = TEventHandler<void(TObject* Sender, int Index)>;
 
 class TdxPopupToolBar : public TForm {

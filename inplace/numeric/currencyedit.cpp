@@ -5,6 +5,7 @@
 
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/core/editseams_internal.h"
+#include "inplace/formats/numberformat.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
@@ -16,28 +17,6 @@
 IMPLEMENT_CLASS(TdxInplaceCurrencyEdit)
 
 namespace {
-// The locale's currency display format: grouped digits with the currency
-// decimals, the currency string (its separators quoted) placed as the
-// locale places it, the same for negative amounts after a minus.
-std::string LocaleCurrencyFormat() {
-  const TFormatSettings& fs = FormatSettings();
-  std::string format = ",0." + std::string(fs.CurrencyDecimals, '0');
-  std::string currency;
-  for (char c : fs.CurrencyString) {
-    if (c == ',' || c == '.') currency += std::string("'") + c + "'";
-    else currency += c;
-  }
-  if (!currency.empty()) {
-    switch (fs.CurrencyFormat) {
-    case 0: format = currency + format; break;
-    case 1: format = format + currency; break;
-    case 2: format = currency + " " + format; break;
-    default: format = format + " " + currency; break;
-    }
-  }
-  return format + ";-" + format;
-}
-
 bool IsExponent(char c) { return c == 'E' || c == 'e'; }
 
 // A text being typed may end in an exponent not yet written ("1.5E",
@@ -73,7 +52,7 @@ TdxInplaceCurrencyEdit::TdxInplaceCurrencyEdit(TComponent* owner) : TdxInplaceMa
   SetControlStyle(style);
   // No data definition may be asked for yet: a descendant's is made on
   // first use, after construction.
-  FDisplayFormat = LocaleCurrencyFormat();
+  FDisplayFormat = dxDefaultCurrencyDisplayFormat();
 }
 
 // --- Value and bounds ------------------------------------------------------------------------
@@ -121,7 +100,7 @@ double TdxInplaceCurrencyEdit::GetDefaultMinValue() { return DataDefinition() ? 
 
 void TdxInplaceCurrencyEdit::GetDefaultDisplayFormat(std::string& format) {
   format = DataDefinition() ? DataDefinition()->DisplayFormat() : std::string();
-  if (format.empty()) format = LocaleCurrencyFormat();
+  if (format.empty()) format = dxDefaultCurrencyDisplayFormat();
 }
 
 void TdxInplaceCurrencyEdit::DoSetDisplayFormat(const std::string& value) {

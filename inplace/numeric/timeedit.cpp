@@ -11,12 +11,6 @@
 
 IMPLEMENT_CLASS(TdxInplaceTimeEdit)
 
-const TDateTime dxOneSecond = 1.0 / 86400;
-const TDateTime dxOneMinute = 1.0 / 1440;
-const TDateTime dxOneHour = 1.0 / 24;
-const TDateTime dxMinTime = 0;
-const TDateTime dxMaxTime = (23 * 3600 + 59 * 60 + 59) / 86400.0;
-
 namespace {
 struct TTimeFormat {
   const char* Display;

@@ -6,16 +6,10 @@
 #include <string>
 
 #include "inplace/numeric/spinedit.h"
+#include "inplace/resources/editorresources.h"
 #include "platform/rtl/datetime.h"
 
 enum TdxTimeEditFormat : uint8_t { tfHourMinSec, tfHourMin, tfHour };
-
-// One second, minute and hour, and the earliest and latest time of a day.
-extern const TDateTime dxOneSecond;
-extern const TDateTime dxOneMinute;
-extern const TDateTime dxOneHour;
-extern const TDateTime dxMinTime;
-extern const TDateTime dxMaxTime;
 
 class TdxInplaceTimeEdit : public TdxInplaceSpinEdit {
   DECLARE_CLASS(TdxInplaceTimeEdit, TdxInplaceSpinEdit)

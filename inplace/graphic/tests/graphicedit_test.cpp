@@ -120,10 +120,10 @@ TEST(GraphicDrawValue, InactiveCellsDrawTheStoredPicture) {
 }
 
 TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {
-  Edit->ExecuteCommand(dxPictureCommands::Copy);
+  Edit->ExecuteCommand(dxToolCommand::Copy);
   EXPECT_FALSE(Clipboard()->HasFormat(CF_PICTURE())) << "an empty picture copies nothing";
   Load(BitmapBytes(5, 4, clRed));
-  Edit->ExecuteCommand(dxPictureCommands::Cut);
+  Edit->ExecuteCommand(dxToolCommand::Cut);
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
   EXPECT_TRUE(dxIsPictureEmpty(Edit->Picture()));
   EXPECT_TRUE(Edit->GetModified());
@@ -132,7 +132,7 @@ TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {
   PumpMessages();
   EXPECT_EQ(Edit->Picture()->Width(), 5) << "Shift+Insert pastes";
   Edit->SetReadOnly(true);
-  Edit->ExecuteCommand(dxPictureCommands::Delete);
+  Edit->ExecuteCommand(dxToolCommand::Delete);
   EXPECT_EQ(Edit->Picture()->Width(), 5) << "read-only: nothing";
   Edit->SetReadOnly(false);
   PressKey(VK_DELETE, TShiftState{ssShift});
@@ -140,7 +140,7 @@ TEST_F(GraphicEdit, ClipboardCommandsMoveThePicture) {
   EXPECT_TRUE(dxIsPictureEmpty(Edit->Picture())) << "Shift+Delete cuts";
   int custom = 0;
   Edit->OnCustomClick = [&](TObject*) { ++custom; };
-  Edit->ExecuteCommand(dxPictureCommands::Custom);
+  Edit->ExecuteCommand(dxToolCommand::Custom);
   EXPECT_EQ(custom, 1);
 }
 
@@ -159,11 +159,11 @@ TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
   source.SetGraphic(&metafile);
   source.SaveToFile(folder / "in.emf");
   answer = folder / "in.emf";
-  Edit->ExecuteCommand(dxPictureCommands::Load);
+  Edit->ExecuteCommand(dxToolCommand::Load);
   ASSERT_NE(dynamic_cast<TMetafile*>(Edit->Picture()->Graphic()), nullptr);
   EXPECT_TRUE(Edit->GetModified());
   answer = folder / "out.emf";
-  Edit->ExecuteCommand(dxPictureCommands::Save);
+  Edit->ExecuteCommand(dxToolCommand::Save);
   ASSERT_EQ(dialogs.FileRequests.size(), 2u);
   EXPECT_FALSE(dialogs.FileRequests[0].Save);
   EXPECT_TRUE(dialogs.FileRequests[1].Save);
@@ -174,16 +174,16 @@ TEST_F(GraphicEdit, LoadAndSaveGoThroughThePictureDialogs) {
   Load(BitmapBytes(7, 3, clGreen));
   Edit->SetCustomFilter("Bitmaps|*.bmp");
   answer = folder / "out.bmp";
-  Edit->ExecuteCommand(dxPictureCommands::Save);
+  Edit->ExecuteCommand(dxToolCommand::Save);
   EXPECT_EQ(dialogs.FileRequests.back().Filter, "Bitmaps|*.bmp");
   EXPECT_EQ(dialogs.FileRequests.back().DefaultExt, "bmp");
   Edit->SetEditValue(Variant(std::string()));
   answer = folder / "out.bmp";
-  Edit->ExecuteCommand(dxPictureCommands::Load);
+  Edit->ExecuteCommand(dxToolCommand::Load);
   EXPECT_EQ(Edit->Picture()->Width(), 7);
   // Cancelled: nothing changes.
   dialogs.OnFile = nullptr;
-  Edit->ExecuteCommand(dxPictureCommands::Load);
+  Edit->ExecuteCommand(dxToolCommand::Load);
   EXPECT_EQ(Edit->Picture()->Width(), 7);
 }
 
@@ -229,7 +229,7 @@ TEST_F(GraphicEdit, TheContextMenuShowsTheChosenCommands) {
   Edit->PopupToolBar()->SetButtons(TdxPopupToolBarButtons{ptbCopy, ptbSave, ptbCustom});
   Edit->PopupToolBar()->SetCustomButtonCaption("Rotate");
   Load(BitmapBytes(3, 3, clRed));
-  Edit->ExecuteCommand(dxPictureCommands::Copy);
+  Edit->ExecuteCommand(dxToolCommand::Copy);
   TPopupMenu* menu = Edit->ToolBar()->EditPopupMenu();
   ASSERT_NE(menu, nullptr);
   struct Case {
