@@ -146,16 +146,25 @@ TEST_F(Calendar, AHeldArrowMovesAMonthEvery170msWhileOverIt) {
   TManualTimers timers;
   Popup->SetFirstDate(EncodeDate(2024, 4, 1));
   const TPoint next = Centre(Popup->NextArrowRect());
+  // The system's own mouse moves follow the cursor: keep it where the test's are.
+  auto cursorAt = [this](TPoint p) {
+    const TPoint screen = Popup->ClientToScreen(p);
+    SetCursorPos(screen.X, screen.Y);
+  };
+  cursorAt(next);
   MouseDown(Popup, mbLeft, next);
   EXPECT_EQ(Popup->GetFirstMonthEnd(), EncodeDate(2024, 5, 31));
   HWND h = Popup->Handle();
   EXPECT_EQ(timers.WindowTimerInterval(h, dxCalendarArrowTimerId), 170u);
   timers.FireWindowTimer(h, dxCalendarArrowTimerId);
   EXPECT_EQ(Popup->GetFirstMonthEnd(), EncodeDate(2024, 6, 30));
-  MouseMove(Popup, Point(next.X, next.Y + 60), TShiftState{ssLeft});
+  const TPoint off = Point(next.X, next.Y + 60);
+  cursorAt(off);
+  MouseMove(Popup, off, TShiftState{ssLeft});
   timers.FireWindowTimer(h, dxCalendarArrowTimerId);
   EXPECT_EQ(Popup->GetFirstMonthEnd(), EncodeDate(2024, 6, 30)) << "paused off the arrow";
   EXPECT_TRUE(timers.WindowTimerRunning(h, dxCalendarArrowTimerId));
+  cursorAt(next);
   MouseUp(Popup, mbLeft, next);
   EXPECT_FALSE(timers.WindowTimerRunning(h, dxCalendarArrowTimerId));
   EXPECT_TRUE(Popup->Visible()) << "an arrow does not close the popup";

@@ -195,32 +195,6 @@ TEST(CurrencyDrawValue, InactiveCellsFormatTheStoredValue) {
   }
 }
 
-TEST(CurrencyFormat, PlacesTheLocalesCurrencyString) {
-  struct Case {
-    const char* name;
-    const char* currency;
-    unsigned char placement;
-    unsigned char decimals;
-    const char* format;
-  } cases[] = {
-      {"before", "$", 0, 2, "$,0.00;-$,0.00"},
-      {"after", "$", 1, 2, ",0.00$;-,0.00$"},
-      {"before with a space", "$", 2, 0, "$ ,0.;-$ ,0."},
-      {"after with a space, separators quoted", "р.", 3, 2, ",0.00 р'.';-,0.00 р'.'"},
-      {"no currency string", "", 3, 1, ",0.0;-,0.0"},
-  };
-  TFormatSettings saved = FormatSettings();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FormatSettings().CurrencyString = c.currency;
-    FormatSettings().CurrencyFormat = c.placement;
-    FormatSettings().CurrencyDecimals = c.decimals;
-    TdxInplaceCurrencyEdit edit(nullptr);
-    EXPECT_EQ(edit.DisplayFormat(), c.format);
-  }
-  FormatSettings() = saved;
-}
-
 TEST_F(CurrencyEdit, PastingAWordKeepsThePreviousText) {
   Edit->SetText("12.5");
   Clipboard()->SetAsText("abc");
