@@ -233,6 +233,8 @@ protected:
   void DoExit() override;
   void FocusChanged() override;
 
+  // The value alone, for descendants that keep it in step with their text.
+  void SetEditValueField(const Variant& value) { FEditValue = value; }
   IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   void SetInnerEdit(IcxCustomInnerEdit* value) { FInnerEdit = value; }
   bool IsUserAction() const { return FUserAction; }

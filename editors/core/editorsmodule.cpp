@@ -3,10 +3,12 @@
 
 #include "datacontroller/filteroperators.h"
 #include "editors/listbox/listboxmodule.h"
+#include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
 #include "editors/styles/editstyle.h"
+#include "editors/textedit/texteditmodule.h"
 #include "lookandfeel/cxresources.h"
 
 namespace {
@@ -37,5 +39,6 @@ const TModuleStep& EditorsUtilitiesModule() {
 }
 
 std::vector<TModuleStep> EditorsModules() {
-  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule()};
+  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
+          EditorsMemoModule()};
 }

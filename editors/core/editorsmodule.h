@@ -12,5 +12,6 @@ const TModuleStep& EditorsCoreModule();
 // The editor utilities: the system palette listener and the brush cache.
 const TModuleStep& EditorsUtilitiesModule();
 
-// All of the above in order, then the list box's classes.
+// All of the above in order, then the list box's classes and the text
+// and memo editors' registrations.
 std::vector<TModuleStep> EditorsModules();
