@@ -152,6 +152,8 @@ public:
   virtual void GetSizeProperties(TcxEditSizeProperties& properties);
   virtual bool ShowsInnerEdit() { return false; }
   bool ContainsFocus();
+  // The container's answer, or the inner edit holding the focus.
+  bool Focused();
   void SetFocus() override;
   bool ExecuteAction(TBasicAction* action) override;
   bool UpdateAction(TBasicAction* action) override;

@@ -317,6 +317,13 @@ void TcxCustomEdit::CreateHandle() {
   if (FInnerEdit && Focused()) FInnerEdit->SafelySetFocus();
 }
 
+bool TcxCustomEdit::Focused() {
+  if (TcxContainer::Focused()) return true;
+  if (IsDesigning() || !FInnerEdit) return false;
+  TWinControl* inner = FInnerEdit->GetControl();
+  return inner && inner->HandleAllocated() && GetFocus() == inner->Handle();
+}
+
 bool TcxCustomEdit::ContainsFocus() {
   if (Focused()) return true;
   TCustomForm* form = GetParentForm(this);

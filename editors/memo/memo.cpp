@@ -128,6 +128,9 @@ void TcxCustomInnerMemo::KeyPress(wchar_t& key) {
   FKeyEaten = false;
   TcxCustomMemo* memo = Container();
   if (key == L'\t' && !(memo && memo->ActiveProperties()->WantTabs())) key = 0;
+  // Ctrl+Enter types a line feed: a break only where it is the line-break key.
+  if (key == L'\n' && memo && !memo->IsLineBreakKey(VK_RETURN, {ssCtrl})) key = 0;
+  if (key == L'\r' && memo && !memo->IsLineBreakKey(VK_RETURN, {})) key = 0;
   if (memo && key != 0) memo->KeyPress(key);
   if (key == 0) {
     FKeyEaten = true;
@@ -255,7 +258,9 @@ void TcxCustomInnerMemo::WndProc(TMessage& message) {
     if (cxIsDestroying(memo)) return;
     memo->PostUpdateScrollBars();
     bool same = text == GetText() && start == SelStart() && length == SelLength();
-    if (!FKeyEaten && same && key != 0 && key != VK_UP && key != VK_DOWN) memo->DoAfterKeyDown(key, shift);
+    // A line break is the memo's own even when it arrives as a character.
+    if (!FKeyEaten && same && key != 0 && key != VK_UP && key != VK_DOWN && !memo->IsLineBreakKey(key, shift))
+      memo->DoAfterKeyDown(key, shift);
     return;
   }
   case WM_SETTEXT:
@@ -323,7 +328,6 @@ TcxCustomMemo::TcxCustomMemo(TComponent* owner) : TcxCustomTextEdit(owner, false
     (*bar)->SetSmallChange(1);
     (*bar)->SetVisible(false);
     (*bar)->SetParent(this);
-    (*bar)->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
     TcxScrollBar* self = *bar;
     self->OnScroll = [this, self](TObject*, TScrollCode code, int& position) { BarScroll(self, code, position); };
   }
@@ -350,7 +354,15 @@ TcxCustomInnerMemo* TcxCustomMemo::InnerMemo() const {
 
 TStrings* TcxCustomMemo::Lines() const { return InnerMemo()->Lines(); }
 
-void TcxCustomMemo::SetLines(TStrings* value) { InnerMemo()->Lines()->Assign(value); }
+void TcxCustomMemo::SetLines(TStrings* value) {
+  // One text for the window rather than a change per line.
+  InnerMemo()->Lines()->SetText(value->Text());
+}
+
+bool TcxCustomMemo::IsLineBreakKey(uint16_t key, TShiftState shift) {
+  if (key != VK_RETURN) return false;
+  return shift.Contains(ssCtrl) != ActiveProperties()->WantReturns();
+}
 
 void TcxCustomMemo::GetSizeProperties(TcxEditSizeProperties& properties) {
   properties.MaxLineCount = 0;
@@ -401,10 +413,8 @@ bool TcxCustomMemo::CanKeyDownModifyEdit(uint16_t key, TShiftState shift) {
 
 void TcxCustomMemo::KeyDown(uint16_t& key, TShiftState shift) {
   if (IsInplace() && key == VK_RETURN) {
-    bool wantReturns = ActiveProperties()->WantReturns();
-    bool ctrl = shift.Contains(ssCtrl);
     // A line break stays in the memo; the other Enter is the grid's.
-    if ((ctrl && !wantReturns) || (!ctrl && wantReturns)) {
+    if (IsLineBreakKey(key, shift)) {
       DoEditKeyDown(key, shift);
       return;
     }
@@ -504,6 +514,7 @@ void TcxCustomMemo::UpdateScrollBarsFromInner() {
     return;
   FUpdatingScrollBars = true;
   try {
+    for (TcxScrollBar* bar : {FHScrollBar, FVScrollBar}) bar->LookAndFeel()->SetMasterLookAndFeel(Style()->LookAndFeel());
     cxUpdateScrollBarFromNative(FHScrollBar, inner->Handle(), true, this);
     cxUpdateScrollBarFromNative(FVScrollBar, inner->Handle(), false, this);
   } catch (...) {

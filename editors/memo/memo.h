@@ -108,6 +108,9 @@ public:
   bool CanForwardActivationKey(wchar_t key) override { return key != L'\r'; }
   void GetSizeProperties(TcxEditSizeProperties& properties) override;
   void UpdateScrollBarsFromInner() override;
+  // Enter makes a line break: without Ctrl when WantReturns, with Ctrl
+  // otherwise.
+  bool IsLineBreakKey(uint16_t key, TShiftState shift);
   // Posts the scroll-bar update to itself (once until it arrives).
   void PostUpdateScrollBars();
 

@@ -53,10 +53,20 @@ TcxCustomTextEdit::TcxCustomTextEdit(TComponent* owner, bool constructInner) : T
 void TcxCustomTextEdit::Construct() {
   ConstructInnerEdit();
   if (FInnerTextEdit) FInnerTextEdit->GetControl()->SetColor(clWindow);
-  if (TClass lookup = ActiveProperties()->GetLookupDataClass()) {
-    FLookupData = cxNewInstance<TcxCustomTextEditLookupData>(lookup, Name(), this);
-    FLookupData->OnItemChosen = [this](TObject* sender) { HandleItemChosen(sender); };
+}
+
+TcxCustomTextEditLookupData* TcxCustomTextEdit::LookupData() const {
+  // Made on first use: while the constructors run, the properties class a
+  // descendant answers is not known yet.
+  if (!FLookupData && !FLookupDataChecked && !ComponentState().Contains(csDestroying)) {
+    auto* self = const_cast<TcxCustomTextEdit*>(this);
+    self->FLookupDataChecked = true;
+    if (TClass lookup = self->ActiveProperties()->GetLookupDataClass()) {
+      self->FLookupData = cxNewInstance<TcxCustomTextEditLookupData>(lookup, self->Name(), self);
+      self->FLookupData->OnItemChosen = [self](TObject* sender) { self->HandleItemChosen(sender); };
+    }
   }
+  return FLookupData.get();
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {
@@ -288,7 +298,7 @@ void TcxCustomTextEdit::UpdateDisplayValue() {
 void TcxCustomTextEdit::SetDisplayValue(const Variant& value) {
   bool findSelection = FFindSelection;
   TcxCustomTextEditProperties* properties = ActiveProperties();
-  if (properties->GetEditingStyle() == esEdit && FLookupData && !FLookupData->HasItemText(cxVarToEditText(value)))
+  if (properties->GetEditingStyle() == esEdit && LookupData() && !LookupData()->HasItemText(cxVarToEditText(value)))
     properties->DoNewLookupDisplayText(cxVarToEditText(value));
   TcxCustomEdit::SetDisplayValue(value);
   SetFindSelection(findSelection);
@@ -296,7 +306,7 @@ void TcxCustomTextEdit::SetDisplayValue(const Variant& value) {
 
 Variant TcxCustomTextEdit::LookupKeyToEditValue(int key) {
   std::string text;
-  if (FLookupData) FLookupData->GetIndexText(key, text);
+  if (LookupData()) LookupData()->GetIndexText(key, text);
   Variant value;
   DisplayValueToEditValue(Variant(text), value, false);
   return value;
@@ -326,7 +336,7 @@ bool TcxCustomTextEdit::CanKeyPressModifyEdit(wchar_t key) {
 
 bool TcxCustomTextEdit::CanKeyDownModifyEdit(uint16_t key, TShiftState shift) {
   if (TcxCustomEdit::CanKeyDownModifyEdit(key, shift) || key == VK_BACK || key == VK_DELETE) return true;
-  if (FLookupData && !FLookupData->IsEmpty() && IsLookupNavigationAllowed(false)) {
+  if (LookupData() && !LookupData()->IsEmpty() && IsLookupNavigationAllowed(false)) {
     if ((key == VK_PRIOR || key == VK_NEXT) && !HasPopupWindow()) return true;
     if ((key == VK_UP || key == VK_DOWN) && !HasPopupWindow() && !shift.Contains(ssAlt)) return true;
   }
@@ -497,7 +507,7 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* sender) {
   TcxCustomTextEditProperties* properties = ActiveProperties();
   TcxEditEditingStyle style = properties->GetEditingStyle();
   if (FInnerTextEdit) FInnerTextEdit->SetAlignment(properties->Alignment()->Horz());
-  if (FLookupData) {
+  if (LookupData()) {
     FLookupData->ListChanged();
     if (!FLookupTyping && (HasPopupWindow() || style == esEditList || style == esFixedList))
       FLookupData->SyncCurrentKey();

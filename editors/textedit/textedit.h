@@ -31,8 +31,10 @@ public:
   void SetProperties(TcxCustomTextEditProperties* value);
   TClass GetPropertiesClass() const override;
   IcxInnerTextEdit* InnerTextEdit() const { return FInnerTextEdit; }
-  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
-  IcxTextEditLookupData* ILookupData() const { return FLookupData.get(); }
+  // Made on first use from the properties' lookup data class; nullptr
+  // when they name none.
+  TcxCustomTextEditLookupData* LookupData() const;
+  IcxTextEditLookupData* ILookupData() const { return LookupData(); }
   TcxCustomTextEditViewInfo* TextViewInfo() const;
 
   bool BeepOnEnter() const { return FBeepOnEnter; }
@@ -144,6 +146,7 @@ private:
   bool FAdjustingInnerEditPosition = false;
   bool FLookupTyping = false;
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  bool FLookupDataChecked = false;
   IcxInnerTextEdit* FInnerTextEdit = nullptr;
   // Set by a popup closed by a key; the inner edit drops the Enter after.
   bool FCloseUpByKey = false;

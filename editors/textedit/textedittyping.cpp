@@ -110,7 +110,7 @@ bool TcxCustomTextEdit::CanCompleteText() {
 bool TcxCustomTextEdit::CompleteText(std::string& s) {
   TcxEditEditingStyle style = ActiveProperties()->GetEditingStyle();
   std::string tail;
-  bool found = FLookupData->Locate(s, tail, false);
+  bool found = LookupData()->Locate(s, tail, false);
   SetFindSelection(found);
   if (s.empty()) {
     if (style != esFixedList) DataBinding()->SetDisplayValue(Variant(std::string()));
@@ -129,7 +129,7 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
   TInternalUpdating updating(FInnerTextEdit);
   TcxCustomEdit::DoEditKeyPress(key);
   TcxCustomTextEditProperties* properties = ActiveProperties();
-  if (key == 0 || !FLookupData || !FInnerTextEdit || !properties->UsesLookupData()) return;
+  if (key == 0 || !LookupData() || !FInnerTextEdit || !properties->UsesLookupData()) return;
   FLookupTyping = false;
   AsUserAction([&] {
     TcxEditEditingStyle style = properties->GetEditingStyle();
@@ -138,7 +138,7 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
       SetFindSelection(false);
       return;
     }
-    int oldKey = FLookupData->CurrentKey();
+    int oldKey = LookupData()->CurrentKey();
     bool oldFindSelection = FFindSelection;
     bool completed = false;
     LockClick(true);
@@ -182,7 +182,7 @@ void TcxCustomTextEdit::DoEditKeyPress(wchar_t& key) {
       throw;
     }
     LockClick(false);
-    if (FLookupData->CurrentKey() != oldKey) LookupKeyChanged();
+    if (LookupData()->CurrentKey() != oldKey) LookupKeyChanged();
     if (completed) key = 0;
   });
 }
@@ -226,8 +226,8 @@ void TcxCustomTextEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
   bool navigation = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
                     (style == esFixedList && (key == VK_HOME || key == VK_END));
   if (navigation) {
-    if (FLookupData && !FLookupData->IsEmpty() && IsLookupNavigationAllowed(false)) {
-      int oldKey = FLookupData->CurrentKey();
+    if (FLookupData && !LookupData()->IsEmpty() && IsLookupNavigationAllowed(false)) {
+      int oldKey = LookupData()->CurrentKey();
       LockClick(true);
       try {
         TcxEditLookupDataGoDirection direction = egdNext;
@@ -239,13 +239,13 @@ void TcxCustomTextEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
         case VK_UP: direction = egdPrior; break;
         default: direction = egdNext; break;
         }
-        FLookupData->Navigate(direction, false);
+        LookupData()->Navigate(direction, false);
       } catch (...) {
         LockClick(false);
         throw;
       }
       LockClick(false);
-      if (FLookupData->CurrentKey() != oldKey) LookupKeyChanged();
+      if (LookupData()->CurrentKey() != oldKey) LookupKeyChanged();
     } else if (!FInnerTextEdit->GetMultiLine()) {
       DoAfterKeyDown(key, shift);
     } else {
@@ -259,14 +259,14 @@ void TcxCustomTextEdit::DoEditKeyDown(uint16_t& key, TShiftState shift) {
 
 bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
   if (TcxCustomEdit::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-  if (!FLookupData || !IsLookupNavigationAllowed(true) || HasPopupWindow() || FLookupData->IsEmpty()) return false;
+  if (!LookupData() || !IsLookupNavigationAllowed(true) || HasPopupWindow() || LookupData()->IsEmpty()) return false;
   if (IsInplace() && !shift.Contains(ssCtrl) && !ActiveProperties()->UseMouseWheel()) return false;
   if (!DoEditing()) return false;
-  int oldKey = FLookupData->CurrentKey();
+  int oldKey = LookupData()->CurrentKey();
   LockChangeEvents(true);
   LockClick(true);
   try {
-    FLookupData->Navigate(wheelDelta > 0 ? egdPrior : egdNext, false);
+    LookupData()->Navigate(wheelDelta > 0 ? egdPrior : egdNext, false);
   } catch (...) {
     LockClick(false);
     LockChangeEvents(false);
@@ -274,12 +274,12 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint m
   }
   LockClick(false);
   LockChangeEvents(false);
-  if (FLookupData->CurrentKey() != oldKey) LookupKeyChanged();
+  if (LookupData()->CurrentKey() != oldKey) LookupKeyChanged();
   return true;
 }
 
 void TcxCustomTextEdit::HandleItemChosen(TObject*) {
-  Variant value = LookupKeyToEditValue(FLookupData->CurrentKey());
+  Variant value = LookupKeyToEditValue(LookupData()->CurrentKey());
   bool differs = !cxEditVarEquals(value, EditValue());
   if (differs && !DoEditing()) return;
   SaveModifiedState();
