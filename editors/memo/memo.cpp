@@ -69,15 +69,7 @@ void TcxCustomInnerMemo::LockBounds(bool lock) {
 
 void TcxCustomInnerMemo::SetBounds(int left, int top, int width, int height) {
   if (FCreatingInner || FBoundsLock > 0) return;
-  TcxCustomMemo* memo = Container();
-  if (memo) memo->LockAlignControls(true);
-  try {
-    TMemo::SetBounds(left, top, width, height);
-  } catch (...) {
-    if (memo) memo->LockAlignControls(false);
-    throw;
-  }
-  if (memo) memo->LockAlignControls(false);
+  TcxInnerEditLink::MoveInside(Container(), [&] { TMemo::SetBounds(left, top, width, height); });
 }
 
 bool TcxCustomInnerMemo::CanFocus() {
@@ -116,7 +108,7 @@ void TcxCustomInnerMemo::DoEnter() {
 
 void TcxCustomInnerMemo::KeyDown(uint16_t& key, TShiftState shift) {
   FKeyEaten = false;
-  if (TcxCustomMemo* memo = Container()) memo->KeyDown(key, shift);
+  TcxInnerEditLink::KeyDown(Container(), key, shift);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -131,7 +123,7 @@ void TcxCustomInnerMemo::KeyPress(wchar_t& key) {
   // Ctrl+Enter types a line feed: a break only where it is the line-break key.
   if (key == L'\n' && memo && !memo->IsLineBreakKey(VK_RETURN, {ssCtrl})) key = 0;
   if (key == L'\r' && memo && !memo->IsLineBreakKey(VK_RETURN, {})) key = 0;
-  if (memo && key != 0) memo->KeyPress(key);
+  TcxInnerEditLink::KeyPress(memo, key);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -143,7 +135,7 @@ void TcxCustomInnerMemo::KeyUp(uint16_t& key, TShiftState shift) {
   FKeyEaten = false;
   TcxCustomMemo* memo = Container();
   if (key == VK_TAB && !(memo && memo->ActiveProperties()->WantTabs())) key = 0;
-  if (memo && key != 0) memo->KeyUp(key, shift);
+  TcxInnerEditLink::KeyUp(memo, key, shift);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -153,26 +145,17 @@ void TcxCustomInnerMemo::KeyUp(uint16_t& key, TShiftState shift) {
 
 void TcxCustomInnerMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TMemo::MouseDown(button, shift, x, y);
-  TcxCustomMemo* memo = Container();
-  if (!memo) return;
-  memo->SetInnerMouseDownForwarding(true);
-  try {
-    memo->MouseDown(button, shift, x + Left(), y + Top());
-  } catch (...) {
-    memo->SetInnerMouseDownForwarding(false);
-    throw;
-  }
-  memo->SetInnerMouseDownForwarding(false);
+  TcxInnerEditLink::MouseDown(Container(), this, button, shift, x, y);
 }
 
 void TcxCustomInnerMemo::MouseMove(TShiftState shift, int x, int y) {
   TMemo::MouseMove(shift, x, y);
-  if (TcxCustomMemo* memo = Container()) memo->MouseMove(shift, x + Left(), y + Top());
+  TcxInnerEditLink::MouseMove(Container(), this, shift, x, y);
 }
 
 void TcxCustomInnerMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TMemo::MouseUp(button, shift, x, y);
-  if (TcxCustomMemo* memo = Container()) memo->MouseUp(button, shift, x + Left(), y + Top());
+  TcxInnerEditLink::MouseUp(Container(), this, button, shift, x, y);
 }
 
 void TcxCustomInnerMemo::EraseBelowLines(HDC dc) {
@@ -196,15 +179,11 @@ void TcxCustomInnerMemo::EraseBelowLines(HDC dc) {
 
 void TcxCustomInnerMemo::WndProc(TMessage& message) {
   TcxCustomMemo* memo = Container();
-  bool destroying = !memo || cxIsDestroying(memo) || cxIsDestroying(this);
+  bool clearing = memo && memo->ClearingSelection();
+  if (TcxInnerEditLink::HandleMessage(memo, this, message, clearing, [this](TMessage& m) { TMemo::WndProc(m); }))
+    return;
+  bool destroying = TcxInnerEditLink::IsDestroying(memo, this);
   switch (message.Msg) {
-  case WM_LBUTTONDOWN:
-  case WM_LBUTTONDBLCLK:
-    if (!destroying && memo->DragMode() == dmAutomatic && !memo->IsDesigning()) {
-      memo->BeginDrag(false);
-      return;
-    }
-    break;
   case WM_ERASEBKGND:
     if (!DoubleBuffered() && HandleAllocated()) EraseBelowLines(reinterpret_cast<HDC>(message.WParam));
     message.Result = 1;
@@ -227,20 +206,6 @@ void TcxCustomInnerMemo::WndProc(TMessage& message) {
       FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
       ReleaseDC(Handle(), dc);
     }
-    return;
-  }
-  case WM_GETDLGCODE:
-    TMemo::WndProc(message);
-    message.Result |= DLGC_WANTCHARS;
-    if (!(GetKeyState(VK_CONTROL) & 0x8000)) message.Result |= DLGC_WANTTAB;
-    if (!destroying && memo->IsInplace()) message.Result |= DLGC_WANTALLKEYS;
-    return;
-  case WM_SETFOCUS:
-  case WM_KILLFOCUS: {
-    TMemo::WndProc(message);
-    bool fromEditor = message.Msg == WM_SETFOCUS && memo && memo->HandleAllocated() &&
-                      reinterpret_cast<HWND>(message.WParam) == memo->Handle();
-    if (!destroying && !fromEditor) memo->FocusChanged();
     return;
   }
   case WM_SETFONT:
@@ -290,27 +255,6 @@ void TcxCustomInnerMemo::WndProc(TMessage& message) {
     if (!destroying && (HIWORD(message.WParam) == EN_VSCROLL || HIWORD(message.WParam) == EN_HSCROLL ||
                         HIWORD(message.WParam) == EN_CHANGE))
       memo->PostUpdateScrollBars();
-    return;
-  case WM_CUT:
-    if (destroying) break;
-    memo->AsUserAction([&] {
-      if (ReadOnly())
-        memo->CopyToClipboard();
-      else
-        memo->CutToClipboard();
-    });
-    return;
-  case WM_COPY:
-    if (destroying) break;
-    memo->CopyToClipboard();
-    return;
-  case WM_PASTE:
-    if (destroying) break;
-    if (!ReadOnly()) memo->AsUserAction([&] { memo->PasteFromClipboard(); });
-    return;
-  case WM_CLEAR:
-    if (destroying || memo->ClearingSelection()) break;
-    if (!ReadOnly()) memo->AsUserAction([&] { memo->ClearSelection(); });
     return;
   default: break;
   }

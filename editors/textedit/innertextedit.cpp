@@ -28,6 +28,106 @@ void cxInnerEditCopyText(const std::string& text) {
   if (!text.empty()) Clipboard()->SetAsText(text);
 }
 
+// --- TcxInnerEditLink -------------------------------------------------------------------------
+
+bool TcxInnerEditLink::IsDestroying(TcxCustomTextEdit* edit, TWinControl* inner) {
+  return !edit || cxIsDestroying(edit) || cxIsDestroying(inner);
+}
+
+void TcxInnerEditLink::MouseDown(TcxCustomTextEdit* edit, TControl* inner, TMouseButton button, TShiftState shift,
+                                 int x, int y) {
+  if (!edit) return;
+  edit->SetInnerMouseDownForwarding(true);
+  try {
+    edit->MouseDown(button, shift, x + inner->Left(), y + inner->Top());
+  } catch (...) {
+    edit->SetInnerMouseDownForwarding(false);
+    throw;
+  }
+  edit->SetInnerMouseDownForwarding(false);
+}
+
+void TcxInnerEditLink::MouseMove(TcxCustomTextEdit* edit, TControl* inner, TShiftState shift, int x, int y) {
+  if (edit) edit->MouseMove(shift, x + inner->Left(), y + inner->Top());
+}
+
+void TcxInnerEditLink::MouseUp(TcxCustomTextEdit* edit, TControl* inner, TMouseButton button, TShiftState shift, int x,
+                               int y) {
+  if (edit) edit->MouseUp(button, shift, x + inner->Left(), y + inner->Top());
+}
+
+void TcxInnerEditLink::KeyDown(TcxCustomTextEdit* edit, uint16_t& key, TShiftState shift) {
+  if (edit && key != 0) edit->KeyDown(key, shift);
+}
+
+void TcxInnerEditLink::KeyPress(TcxCustomTextEdit* edit, wchar_t& key) {
+  if (edit && key != 0) edit->KeyPress(key);
+}
+
+void TcxInnerEditLink::KeyUp(TcxCustomTextEdit* edit, uint16_t& key, TShiftState shift) {
+  if (edit && key != 0) edit->KeyUp(key, shift);
+}
+
+void TcxInnerEditLink::MoveInside(TcxCustomTextEdit* edit, const std::function<void()>& move) {
+  if (edit) edit->LockAlignControls(true);
+  try {
+    move();
+  } catch (...) {
+    if (edit) edit->LockAlignControls(false);
+    throw;
+  }
+  if (edit) edit->LockAlignControls(false);
+}
+
+bool TcxInnerEditLink::HandleMessage(TcxCustomTextEdit* edit, TWinControl* inner, TMessage& message, bool clearPasses,
+                                     const std::function<void(TMessage&)>& inherited) {
+  bool destroying = IsDestroying(edit, inner);
+  auto readOnly = [&] { return edit->ActiveProperties()->GetReadOnly(); };
+  switch (message.Msg) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+    if (destroying || edit->DragMode() != dmAutomatic || edit->IsDesigning()) return false;
+    edit->BeginDrag(false);
+    return true;
+  case WM_GETDLGCODE:
+    inherited(message);
+    message.Result |= DLGC_WANTCHARS;
+    if (!(GetKeyState(VK_CONTROL) & 0x8000)) message.Result |= DLGC_WANTTAB;
+    if (!destroying && (edit->IsInplace() || edit->HasPopupWindow())) message.Result |= DLGC_WANTALLKEYS;
+    return true;
+  case WM_SETFOCUS:
+  case WM_KILLFOCUS: {
+    inherited(message);
+    bool fromEditor = message.Msg == WM_SETFOCUS && edit && edit->HandleAllocated() &&
+                      reinterpret_cast<HWND>(message.WParam) == edit->Handle();
+    if (!destroying && !fromEditor) edit->FocusChanged();
+    return true;
+  }
+  case WM_CUT:
+    if (destroying) return false;
+    edit->AsUserAction([&] {
+      if (readOnly())
+        edit->CopyToClipboard();
+      else
+        edit->CutToClipboard();
+    });
+    return true;
+  case WM_COPY:
+    if (destroying) return false;
+    edit->CopyToClipboard();
+    return true;
+  case WM_PASTE:
+    if (destroying) return false;
+    if (!readOnly()) edit->AsUserAction([&] { edit->PasteFromClipboard(); });
+    return true;
+  case WM_CLEAR:
+    if (destroying || clearPasses) return false;
+    if (!readOnly()) edit->AsUserAction([&] { edit->ClearSelection(); });
+    return true;
+  default: return false;
+  }
+}
+
 // --- TcxCustomInnerTextEdit -------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TcxCustomInnerTextEdit)
@@ -95,15 +195,7 @@ void TcxCustomInnerTextEdit::Resize() {
 
 void TcxCustomInnerTextEdit::SetBounds(int left, int top, int width, int height) {
   if (FCreatingInner || FBoundsLock > 0) return;
-  TcxCustomTextEdit* edit = Container();
-  if (edit) edit->LockAlignControls(true);
-  try {
-    TCustomEdit::SetBounds(left, top, width, height);
-  } catch (...) {
-    if (edit) edit->LockAlignControls(false);
-    throw;
-  }
-  if (edit) edit->LockAlignControls(false);
+  TcxInnerEditLink::MoveInside(Container(), [&] { TCustomEdit::SetBounds(left, top, width, height); });
 }
 
 bool TcxCustomInnerTextEdit::CanFocus() {
@@ -135,7 +227,7 @@ void TcxCustomInnerTextEdit::DblClick() {
 
 void TcxCustomInnerTextEdit::KeyDown(uint16_t& key, TShiftState shift) {
   FKeyEaten = false;
-  if (TcxCustomTextEdit* edit = Container()) edit->KeyDown(key, shift);
+  TcxInnerEditLink::KeyDown(Container(), key, shift);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -147,7 +239,7 @@ void TcxCustomInnerTextEdit::KeyPress(wchar_t& key) {
   FKeyEaten = false;
   if (key == L'\t') key = 0;
   TcxCustomTextEdit* edit = Container();
-  if (edit && key != 0) edit->KeyPress(key);
+  TcxInnerEditLink::KeyPress(edit, key);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -167,7 +259,7 @@ void TcxCustomInnerTextEdit::KeyPress(wchar_t& key) {
 void TcxCustomInnerTextEdit::KeyUp(uint16_t& key, TShiftState shift) {
   FKeyEaten = false;
   if (key == VK_TAB) key = 0;
-  if (TcxCustomTextEdit* edit = Container(); edit && key != 0) edit->KeyUp(key, shift);
+  TcxInnerEditLink::KeyUp(Container(), key, shift);
   if (key == 0) {
     FKeyEaten = true;
     return;
@@ -211,26 +303,17 @@ int TcxCustomInnerTextEdit::CharIndexAtCaret() {
 
 void TcxCustomInnerTextEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomEdit::MouseDown(button, shift, x, y);
-  TcxCustomTextEdit* edit = Container();
-  if (!edit) return;
-  edit->SetInnerMouseDownForwarding(true);
-  try {
-    edit->MouseDown(button, shift, x + Left(), y + Top());
-  } catch (...) {
-    edit->SetInnerMouseDownForwarding(false);
-    throw;
-  }
-  edit->SetInnerMouseDownForwarding(false);
+  TcxInnerEditLink::MouseDown(Container(), this, button, shift, x, y);
 }
 
 void TcxCustomInnerTextEdit::MouseMove(TShiftState shift, int x, int y) {
   TCustomEdit::MouseMove(shift, x, y);
-  if (TcxCustomTextEdit* edit = Container()) edit->MouseMove(shift, x + Left(), y + Top());
+  TcxInnerEditLink::MouseMove(Container(), this, shift, x, y);
 }
 
 void TcxCustomInnerTextEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomEdit::MouseUp(button, shift, x, y);
-  if (TcxCustomTextEdit* edit = Container()) edit->MouseUp(button, shift, x + Left(), y + Top());
+  TcxInnerEditLink::MouseUp(Container(), this, button, shift, x, y);
 }
 
 void TcxCustomInnerTextEdit::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
@@ -251,31 +334,12 @@ void TcxCustomInnerTextEdit::DragDrop(TObject* source, int x, int y) {
 
 void TcxCustomInnerTextEdit::WndProc(TMessage& message) {
   TcxCustomTextEdit* edit = Container();
-  bool destroying = !edit || cxIsDestroying(edit) || cxIsDestroying(this);
+  if (TcxInnerEditLink::HandleMessage(edit, this, message, false, [this](TMessage& m) { TCustomEdit::WndProc(m); }))
+    return;
+  bool destroying = TcxInnerEditLink::IsDestroying(edit, this);
   switch (message.Msg) {
-  case WM_LBUTTONDOWN:
-  case WM_LBUTTONDBLCLK:
-    if (!destroying && edit->DragMode() == dmAutomatic && !edit->IsDesigning()) {
-      edit->BeginDrag(false);
-      return;
-    }
-    break;
   case WM_ERASEBKGND: message.Result = 1; return;
   case WM_NCPAINT: message.Result = 0; return;
-  case WM_GETDLGCODE:
-    TCustomEdit::WndProc(message);
-    message.Result |= DLGC_WANTCHARS;
-    if (!(GetKeyState(VK_CONTROL) & 0x8000)) message.Result |= DLGC_WANTTAB;
-    if (!destroying && (edit->IsInplace() || edit->HasPopupWindow())) message.Result |= DLGC_WANTALLKEYS;
-    return;
-  case WM_SETFOCUS:
-  case WM_KILLFOCUS: {
-    TCustomEdit::WndProc(message);
-    bool fromEditor = message.Msg == WM_SETFOCUS && edit && edit->HandleAllocated() &&
-                      reinterpret_cast<HWND>(message.WParam) == edit->Handle();
-    if (!destroying && !fromEditor) edit->FocusChanged();
-    return;
-  }
   case WM_KEYDOWN: {
     if (destroying) break;
     TShiftState shift = KeyDataToShiftState(message.LParam);
@@ -315,27 +379,6 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& message) {
     FHelper->SavedSelStart = HandleAllocated() ? SelStart() : 0;
     FHelper->SavedSelLength = HandleAllocated() ? SelLength() : 0;
     break;
-  case WM_CUT:
-    if (destroying) break;
-    edit->AsUserAction([&] {
-      if (ReadOnly())
-        edit->CopyToClipboard();
-      else
-        edit->CutToClipboard();
-    });
-    return;
-  case WM_COPY:
-    if (destroying) break;
-    edit->CopyToClipboard();
-    return;
-  case WM_PASTE:
-    if (destroying) break;
-    if (!ReadOnly()) edit->AsUserAction([&] { edit->PasteFromClipboard(); });
-    return;
-  case WM_CLEAR:
-    if (destroying) break;
-    if (!ReadOnly()) edit->AsUserAction([&] { edit->ClearSelection(); });
-    return;
   case WM_CONTEXTMENU:
     if (!destroying && !edit->ShowsInnerEdit()) return;
     break;

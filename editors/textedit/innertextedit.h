@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "editors/core/inneredit.h"
 #include "platform/classes/alignment.h"
+#include "platform/classes/shiftstate.h"
 #include "platform/controls/edit.h"
 #include "platform/rtl/variant.h"
 
@@ -165,6 +167,26 @@ public:
 
 protected:
   TInner* FEdit;
+};
+
+// What both inner edits hand to their editor: the mouse in the editor's
+// coordinates, keys first to the editor, focus changes, the automatic drag,
+// dialog codes, and the clipboard messages as the user's changes.
+class TcxInnerEditLink {
+public:
+  static void MouseDown(TcxCustomTextEdit* edit, TControl* inner, TMouseButton button, TShiftState shift, int x, int y);
+  static void MouseMove(TcxCustomTextEdit* edit, TControl* inner, TShiftState shift, int x, int y);
+  static void MouseUp(TcxCustomTextEdit* edit, TControl* inner, TMouseButton button, TShiftState shift, int x, int y);
+  static void KeyDown(TcxCustomTextEdit* edit, uint16_t& key, TShiftState shift);
+  static void KeyPress(TcxCustomTextEdit* edit, wchar_t& key);
+  static void KeyUp(TcxCustomTextEdit* edit, uint16_t& key, TShiftState shift);
+  // Raises the editor's count of inner-bounds changes around `move`.
+  static void MoveInside(TcxCustomTextEdit* edit, const std::function<void()>& move);
+  // True when the message was handled here; `inherited` is the inner
+  // edit's own handling. WM_CLEAR reaches the edit while clearPasses.
+  static bool HandleMessage(TcxCustomTextEdit* edit, TWinControl* inner, TMessage& message, bool clearPasses,
+                            const std::function<void(TMessage&)>& inherited);
+  static bool IsDestroying(TcxCustomTextEdit* edit, TWinControl* inner);
 };
 
 class TcxCustomInnerTextEdit;

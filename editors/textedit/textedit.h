@@ -131,6 +131,7 @@ protected:
 
 private:
   friend class TcxCustomInnerTextEdit;
+  friend class TcxInnerEditLink;
   friend class TcxCustomTextEditLookupData;
   friend class TcxCustomInnerMemo;
   void WMGetText(TMessage& message);

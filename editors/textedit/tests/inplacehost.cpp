@@ -1,6 +1,7 @@
 // The tests' grid of text cells.
 #include "editors/textedit/tests/inplacehost.h"
 
+#include "editors/core/editdatabinding.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphicsobject.h"
 #include "platform/win32.h"

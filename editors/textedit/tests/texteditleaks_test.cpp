@@ -2,6 +2,7 @@
 // and in place, leaves no window, GDI object or timer behind.
 #include <gtest/gtest.h>
 
+#include "editors/core/editdatabinding.h"
 #include "editors/core/inplaceeditlist.h"
 #include "editors/memo/memo.h"
 #include "editors/painting/solidbrushcache.h"
