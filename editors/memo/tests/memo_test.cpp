@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/cxscrollbar.h"
+#include "editors/styles/editstyle.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/clipboard.h"
 #include "platform/classes/stringlist.h"
 #include "platform/testing/uitesting.h"
@@ -160,6 +163,51 @@ TEST_F(MemoTest, InPlaceEnterBreaksTheLineOrGoesToTheHost) {
     PumpMessages();
     EXPECT_EQ(memo->Lines()->Count() == 2, c.lineBreak);
     EXPECT_EQ(toHost, !c.lineBreak);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A memo's value drawn by its view info alone, as a grid cell shows it:
+// the frame of each look around word-wrapped rows.
+TEST(MemoViewInfo, PaintsWrappedRowsInEveryLook) {
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    TColor outer;
+  };
+  const Case cases[] = {
+      {"standard", lfStandard, clBtnShadow},
+      {"flat", lfFlat, clBtnShadow},
+      {"ultra-flat", lfUltraFlat, clWindow},
+  };
+  TcxMemoProperties properties(nullptr);
+  TcxEditStyle style(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    style.LookAndFeel()->SetKind(c.kind);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, false));
+    std::unique_ptr<TcxCustomEditViewInfo> owned(data->NewViewInfo());
+    auto* vi = static_cast<TcxCustomMemoViewInfo*>(owned.get());
+    TBitmap bitmap;
+    bitmap.SetSize(120, 80);
+    TcxCanvas canvas(bitmap.Canvas());
+    data->EditValueToDrawValue(&canvas, Variant("Перший рядок тексту, що переноситься\r\nдругий"), vi);
+    data->Calculate(&canvas, {0, 0, 120, 80}, false, vi, {}, 0, {-1, -1});
+    vi->Paint(&canvas);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 40), ColorToRGB(c.outer));
+    EXPECT_TRUE(vi->TextFlags & cxtoWordBreak);
+    ASSERT_GE(vi->RowCount, 3);  // the first line wraps
+    int height = vi->TextParams.RowHeight;
+    for (int row = 0; row < 3; ++row) {
+      TRect band{vi->TextRect.Left, vi->TextRect.Top + row * height, vi->TextRect.Right,
+                 vi->TextRect.Top + (row + 1) * height};
+      EXPECT_GT(CountColor(bitmap, band, clWindowText), 0) << "row " << row;
+    }
+    TRect below{vi->TextRect.Left, vi->TextRect.Top + vi->RowCount * height, vi->TextRect.Right, vi->TextRect.Bottom};
+    EXPECT_EQ(CountColor(bitmap, below, clWindowText), 0);
   }
 }
 
