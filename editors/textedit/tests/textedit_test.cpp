@@ -40,6 +40,26 @@ public:
 };
 IMPLEMENT_CLASS(TStyledTextEdit)
 
+
+// Settings with value bounds, and an editor that counts its clamps.
+class TBoundedTextEditProperties : public TcxTextEditProperties {
+  DECLARE_CLASS(TBoundedTextEditProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  bool UsesValueBounds() const override { return true; }
+};
+IMPLEMENT_CLASS(TBoundedTextEditProperties)
+
+class TBoundedTextEdit : public TcxTextEdit {
+  DECLARE_CLASS(TBoundedTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetPropertiesClass() const override { return &TBoundedTextEditProperties::StaticClass(); }
+  void ClampValueToBounds() override { ++Clamps; }
+  int Clamps = 0;
+};
+IMPLEMENT_CLASS(TBoundedTextEdit)
+
 namespace {
 
 class TextEditTest : public ::testing::Test {
@@ -323,6 +343,18 @@ TEST_F(TextEditTest, PaintsInEveryLook) {
   EXPECT_EQ(calls[0].Rect, TRect(0, 0, Edit->Width(), Edit->Height()));
   EXPECT_GT(CountColor(*picture, Edit->TextViewInfo()->TextRect, clWindowText), 0);
   Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+}
+
+TEST(TextEditBounds, ClampingWaitsForDistinctBounds) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  auto* edit = new TBoundedTextEdit(form.get());
+  edit->SetParent(form.get());
+  edit->Properties()->Changed();
+  EXPECT_EQ(edit->Clamps, 0);  // both bounds 0
+  edit->Properties()->SetMaxValue(0);
+  EXPECT_EQ(edit->Clamps, 0);  // assigned, still equal
+  edit->Properties()->SetMaxValue(5);
+  EXPECT_EQ(edit->Clamps, 1);
 }
 
 // --- In place ---------------------------------------------------------------------------------

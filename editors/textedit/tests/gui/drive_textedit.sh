@@ -5,7 +5,9 @@
 # value, a failed validation keeping it, and a grid cell edited in place
 # after activation by a click, by a typed key and by F2. The program writes
 # its state to a file after every change; each step waits for the state it
-# expects. Screenshots of the steps land in the artefact folder.
+# expects. Screenshots of the steps land in the artefact folder. The
+# desktop has the size the program's other driven test uses: test programs
+# running beside it share the Wine server and see its screen.
 #
 # Usage: drive_textedit.sh ARTEFACTS PROGRAM.exe
 set -euo pipefail
@@ -25,7 +27,7 @@ STATE="$WORK/state.txt"
 N=130
 while [ -e "/tmp/.X11-unix/X$N" ] || [ -e "/tmp/.X$N-lock" ]; do N=$((N + 1)); done
 export DISPLAY=:$N
-Xvfb "$DISPLAY" -screen 0 400x300x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 PROGRAM_PID=""
 cleanup() {
@@ -42,7 +44,7 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
 
-"$WINE" explorer "/desktop=tarnel-textedit-$N,400x300,x11" "$WORK/texteditdriven.exe" "Z:${STATE//\//\\}" \
+"$WINE" explorer "/desktop=tarnel-textedit-$N,800x500,x11" "$WORK/texteditdriven.exe" "Z:${STATE//\//\\}" \
   >/dev/null 2>&1 </dev/null &
 PROGRAM_PID=$!
 
