@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editors/textedit/tests/inplacehost.h"
+#include "editors/styles/editstyle.h"
 #include "editors/textedit/texteditview.h"
 #include "lookandfeel/cxcanvas.h"
 #include "lookandfeel/lookandfeel.h"
@@ -423,6 +424,46 @@ TEST_F(InplaceTextEditTest, AClickActivatesTheEditorOverTheCell) {
   Type("!");
   Key(VK_RETURN);
   EXPECT_EQ(Host->Cells[1], "два!");
+}
+
+} // namespace
+
+namespace {
+
+// The text rectangle is the client rectangle less the margins of the
+// alignment, the placement and the editing style.
+TEST(TextEditViewInfo, TextRectangleKeepsTheMargins) {
+  struct Case {
+    const char* name;
+    bool inplace;
+    TAlignment horz;
+    TcxEditEditingStyle style;
+    TRect margins;  // left, top, right, bottom
+  };
+  const Case cases[] = {
+      {"standalone left", false, taLeftJustify, esEdit, {1, 1, 1, 3}},
+      {"standalone right", false, taRightJustify, esEdit, {1, 1, 2, 3}},
+      {"in place centre", true, taCenter, esEdit, {1, 1, 1, 1}},
+      {"in place right", true, taRightJustify, esEdit, {1, 1, 2, 1}},
+      {"standalone list style", false, taLeftJustify, esFixedList, {2, 2, 1, 2}},
+      {"in place list style", true, taLeftJustify, esFixedList, {1, 1, 1, 1}},
+  };
+  TcxEditStyle style(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStyledTextEditProperties properties(nullptr);
+    properties.Style = c.style;
+    properties.Alignment()->SetHorz(c.horz);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, c.inplace));
+    std::unique_ptr<TcxCustomEditViewInfo> owned(data->NewViewInfo());
+    auto* vi = static_cast<TcxCustomTextEditViewInfo*>(owned.get());
+    data->Calculate(nullptr, {0, 0, 100, 24}, false, vi, {}, 0, {-1, -1});
+    const TRect& client = vi->ClientRect;
+    EXPECT_EQ(vi->TextRect, TRect(client.Left + c.margins.Left, client.Top + c.margins.Top,
+                                  client.Right - c.margins.Right, client.Bottom - c.margins.Bottom));
+    uint32_t horzFlag = c.horz == taRightJustify ? cxtoRight : c.horz == taCenter ? cxtoCenterHorz : cxtoLeft;
+    EXPECT_EQ(vi->TextFlags, horzFlag | cxtoNoLeftExceed | cxtoNoTopExceed | cxtoSingleLine);
+  }
 }
 
 } // namespace
