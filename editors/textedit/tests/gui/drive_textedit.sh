@@ -11,6 +11,8 @@
 #
 # Usage: drive_textedit.sh ARTEFACTS PROGRAM.exe
 set -euo pipefail
+# Characters, not bytes, for the typing below.
+export LC_ALL=C.UTF-8
 ARTEFACTS=$1
 PROGRAM=$2
 WINE=/usr/lib/wine/wine64
@@ -78,6 +80,24 @@ type_text() {
   xdotool type --delay 60 "$1"
   sleep 0.4
 }
+# Types into the first editor character by character, each awaited in the
+# state: a busy machine can drop a character whose key xdotool has just
+# mapped (the first Cyrillic one), and such a character is typed again.
+type_into_edit1() {
+  local text=$1 typed=$2 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    typed+=$c
+    for attempt in 1 2 3; do
+      xdotool type --delay 100 "$c"
+      for _ in $(seq 1 30); do
+        grep -qxF -- "edit1.text=$typed" "$STATE" 2>/dev/null && break 2
+        sleep 0.1
+      done
+    done
+    expect "edit1.text=$typed" 1
+  done
+}
 
 # The form lies at the desktop's origin, without a frame: editor 1 at
 # 10,10 (200 x 21), editor 2 at 10,40, the grid at 10,80 with cells of
@@ -95,7 +115,7 @@ expect "edit1.text=alps"
 # Select all and type Latin and Cyrillic over it.
 key Home
 key shift+End
-type_text "Hello Київ"
+type_into_edit1 "Hello Київ" ""
 expect "edit1.text=Hello Київ"
 shot typed
 # Selection and clipboard: copy all, leave by Tab (the value is taken),
