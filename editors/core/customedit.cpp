@@ -127,6 +127,13 @@ TcxCustomEdit::~TcxCustomEdit() {
 }
 
 TcxCustomEditProperties* TcxCustomEdit::Properties() {
+  // Properties asked for while a descendant's constructor had not run yet
+  // are of a base class: they are made again of the editor's own class.
+  if (FProperties && FProperties->ClassType() != GetPropertiesClass() && !ComponentState().Contains(csDestroying)) {
+    FProperties->SetOnPropertiesChanged(nullptr);
+    if (!FIsInplace) FProperties->DropDefaultValuesProvider();
+    FProperties.reset();
+  }
   if (!FProperties) {
     FProperties = cxNewInstance<TcxCustomEditProperties>(GetPropertiesClass(), Name(), this);
     if (!FRepositoryItem) FProperties->SetOnPropertiesChanged([this](TObject* sender) { PropertiesChanged(sender); });

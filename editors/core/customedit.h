@@ -153,6 +153,8 @@ public:
   virtual void GetSizeProperties(TcxEditSizeProperties& properties);
   virtual bool ShowsInnerEdit() { return false; }
   bool ContainsFocus();
+  // The container's answer, or the inner edit holding the focus.
+  bool Focused();
   void SetFocus() override;
   // While the form's active control is the inner control, the inner
   // control takes the editor's place in the tab order.
@@ -248,6 +250,8 @@ protected:
   void DoExit() override;
   void FocusChanged() override;
 
+  // The value alone, for descendants that keep it in step with their text.
+  void SetEditValueField(const Variant& value) { FEditValue = value; }
   IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   void SetInnerEdit(IcxCustomInnerEdit* value) { FInnerEdit = value; }
   bool IsUserAction() const { return FUserAction; }

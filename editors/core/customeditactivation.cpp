@@ -333,6 +333,13 @@ void TcxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& list) {
   *self = inner;
 }
 
+bool TcxCustomEdit::Focused() {
+  if (TcxContainer::Focused()) return true;
+  if (IsDesigning() || !FInnerEdit) return false;
+  TWinControl* inner = FInnerEdit->GetControl();
+  return inner && inner->HandleAllocated() && GetFocus() == inner->Handle();
+}
+
 bool TcxCustomEdit::ContainsFocus() {
   if (Focused()) return true;
   TCustomForm* form = GetParentForm(this);

@@ -4,10 +4,12 @@
 #include "datacontroller/filteroperators.h"
 #include "editors/checkbox/checkboxmodule.h"
 #include "editors/listbox/listboxmodule.h"
+#include "editors/memo/memomodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
 #include "editors/properties/registeredproperties.h"
 #include "editors/styles/editstyle.h"
+#include "editors/textedit/texteditmodule.h"
 #include "lookandfeel/cxresources.h"
 
 namespace {
@@ -38,5 +40,6 @@ const TModuleStep& EditorsUtilitiesModule() {
 }
 
 std::vector<TModuleStep> EditorsModules() {
-  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsCheckBoxModule()};
+  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsTextEditModule(),
+          EditorsMemoModule(), EditorsCheckBoxModule()};
 }

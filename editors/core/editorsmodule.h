@@ -12,5 +12,6 @@ const TModuleStep& EditorsCoreModule();
 // The editor utilities: the system palette listener and the brush cache.
 const TModuleStep& EditorsUtilitiesModule();
 
-// All of the above in order, then the list box's and the check box's steps.
+// All of the above in order, then the list box's classes, the text and
+// memo editors' registrations and the check box's step.
 std::vector<TModuleStep> EditorsModules();

@@ -13,6 +13,8 @@
 #include "editors/checkbox/checkbox.h"
 #include "editors/core/editorsmodule.h"
 #include "editors/listbox/listbox.h"
+#include "editors/memo/memo.h"
+#include "editors/textedit/textedit.h"
 #include "lookandfeel/lookandfeelmodule.h"
 #include "platform/classes/stringlist.h"
 #include "platform/controls/application.h"
@@ -89,13 +91,39 @@ int MakeListBox(TForm* form, const TLook& look, int left, int top) {
   return 160;
 }
 
-// The editors shown, left to right. The text edit and the memo go here,
-// after the check boxes: a test drives the first check box by its place
-// (checkbox/tests/gui).
+// A text edit above a read-only one, as a form lays them out.
+int MakeTextEdits(TForm* form, const TLook& look, int left, int top) {
+  const char* texts[] = {"Текст для редагування", "Read-only text"};
+  for (int i = 0; i < 2; ++i) {
+    auto* edit = new TcxTextEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(left, top + i * 28, 150, 21);
+    edit->SetText(texts[i]);
+    edit->Properties()->SetReadOnly(i == 1);
+    SetLook(edit->Style(), look);
+  }
+  return 150;
+}
+
+int MakeMemo(TForm* form, const TLook& look, int left, int top) {
+  auto* memo = new TcxMemo(form);
+  memo->SetParent(form);
+  memo->SetBounds(left, top, 170, 96);
+  memo->Lines()->SetText("SELECT object_name\nFROM user_objects\nWHERE object_type = 'PACKAGE BODY'\n"
+                         "ORDER BY 1;\n-- Рядок кирилицею\nsixth line\nseventh line\neighth line");
+  memo->Properties()->SetScrollBars(ssVertical);
+  SetLook(memo->Style(), look);
+  return 170;
+}
+
+// The editors shown, left to right. The check boxes stay first: a test
+// drives the first check box by its place (checkbox/tests/gui).
 const std::vector<TGalleryEditor>& Editors() {
   static const std::vector<TGalleryEditor> editors = {
       {"Check box", &MakeCheckBoxes},
       {"List box", &MakeListBox},
+      {"Text edit", &MakeTextEdits},
+      {"Memo", &MakeMemo},
   };
   return editors;
 }

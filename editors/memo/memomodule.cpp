@@ -1,0 +1,28 @@
+// The memo's start-up step.
+#include "editors/memo/memomodule.h"
+
+#include "editors/memo/memo.h"
+#include "editors/properties/registeredproperties.h"
+#include "editors/textedit/texteditstrings.h"
+#include "lookandfeel/cxclasses.h"
+#include "lookandfeel/cxresources.h"
+
+namespace {
+
+void InitializeMemo() {
+  cxGetRegisteredEditProperties()->Register(&TcxMemoProperties::StaticClass(), cxGetResourceString(cxSMemoDescription));
+  RegisterClasses({&TcxMemo::StaticClass(), &TcxMemoProperties::StaticClass()});
+}
+
+void FinalizeMemo() {
+  UnRegisterClass(&TcxMemoProperties::StaticClass());
+  UnRegisterClass(&TcxMemo::StaticClass());
+  cxGetRegisteredEditProperties()->Unregister(&TcxMemoProperties::StaticClass());
+}
+
+} // namespace
+
+const TModuleStep& EditorsMemoModule() {
+  static const TModuleStep step{"editors: memo", &InitializeMemo, &FinalizeMemo};
+  return step;
+}

@@ -1,0 +1,214 @@
+// The memo: long texts with the family's scroll bars over the native ones,
+// its display text, length limit and the Enter rules in place.
+#include "editors/memo/memo.h"
+
+#include <gtest/gtest.h>
+
+#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/cxscrollbar.h"
+#include "editors/styles/editstyle.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/classes/stringlist.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+namespace {
+
+TPoint CentreOf(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+class MemoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Form->SetBounds(0, 0, 400, 300);
+    Memo = new TcxMemo(Form.get());
+    Memo->SetParent(Form.get());
+    Memo->SetBounds(10, 10, 200, 150);
+    Form->Show();
+    PumpMessages();
+  }
+  HWND Inner() { return Memo->InnerMemo()->Handle(); }
+  int FirstVisibleLine() { return static_cast<int>(SendMessageW(Inner(), EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  TFormPtr<TForm> Form;
+  TcxMemo* Memo = nullptr;
+};
+
+TEST_F(MemoTest, TenThousandLinesScrollThroughTheOverlayBar) {
+  Memo->Properties()->SetScrollBars(ssVertical);
+  TStringList lines;
+  lines.BeginUpdate();
+  for (int i = 0; i < 10000; ++i) lines.Add("Рядок " + std::to_string(i));
+  lines.EndUpdate();
+  Memo->SetLines(&lines);
+  SendMessageW(Inner(), EM_SETSEL, 0, 0);
+  SendMessageW(Inner(), EM_SCROLLCARET, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(FirstVisibleLine(), 0);
+  EXPECT_GE(SendMessageW(Inner(), EM_GETLINECOUNT, 0, 0), 10000);  // the last break opens an empty line
+  TcxScrollBar* bar = Memo->VScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_FALSE(Memo->HScrollBar()->Visible());
+  // Exactly over the native bar: at the inner memo's right edge, its full height.
+  TRect inner = Memo->InnerMemo()->BoundsRect();
+  EXPECT_EQ(bar->BoundsRect().Right, inner.Right);
+  EXPECT_EQ(bar->BoundsRect().Top, inner.Top);
+  EXPECT_EQ(bar->BoundsRect().Bottom, inner.Bottom);
+  EXPECT_EQ(bar->BoundsRect().Width(), GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Inner(), SB_VERT, &si));
+  EXPECT_EQ(bar->Max(), si.nMax);
+  EXPECT_EQ(bar->PageSize(), static_cast<int>(si.nPage));
+  // The family's bar moves the memo, and the memo's keys move the bar.
+  MouseClick(bar, CentreOf(bar->PartRect(sbpLineDown)));
+  PumpMessages();
+  EXPECT_EQ(FirstVisibleLine(), 1);
+  bar->ScrollBy(scPageDown);
+  PumpMessages();
+  EXPECT_GT(FirstVisibleLine(), 2);
+  EXPECT_EQ(bar->Position(), GetScrollPos(Inner(), SB_VERT));
+  Memo->SetFocus();
+  PressKey(VK_END, {ssCtrl});
+  PumpMessages();
+  EXPECT_GT(FirstVisibleLine(), 9900);
+  EXPECT_EQ(bar->Position(), GetScrollPos(Inner(), SB_VERT));
+}
+
+TEST_F(MemoTest, BothBarsShowAlongTheirEdges) {
+  Memo->Properties()->SetScrollBars(ssBoth);
+  Memo->Properties()->SetWordWrap(false);
+  TStringList lines;
+  for (int i = 0; i < 50; ++i) lines.Add(std::string(100, 'x'));
+  Memo->SetLines(&lines);
+  PumpMessages();
+  ASSERT_TRUE(Memo->VScrollBar()->Visible());
+  ASSERT_TRUE(Memo->HScrollBar()->Visible());
+  TRect inner = Memo->InnerMemo()->BoundsRect();
+  TRect v = Memo->VScrollBar()->BoundsRect(), h = Memo->HScrollBar()->BoundsRect();
+  EXPECT_EQ(v.Right, inner.Right);
+  EXPECT_EQ(h.Bottom, inner.Bottom);
+  EXPECT_EQ(h.Left, inner.Left);
+  // Neither runs into the corner square the other leaves.
+  EXPECT_LE(v.Bottom, h.Top + 1);
+  EXPECT_LE(h.Right, v.Left + 1);
+}
+
+TEST_F(MemoTest, DisplayTextIsTheFirstLineUpTo250Characters) {
+  std::string longLine, first250;
+  for (int i = 0; i < 300; ++i) longLine += "ж";
+  for (int i = 0; i < 250; ++i) first250 += "ж";
+  struct Case {
+    const char* name;
+    std::string value;
+    bool fullText;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a long single line", longLine, false, first250},
+      {"two lines", "first\r\nsecond", false, "first"},
+      {"a line feed alone ends the line", "first\nsecond", false, "first"},
+      {"the full text", "first\r\nsecond", true, "first\r\nsecond"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Memo->Properties()->GetDisplayText(Variant(c.value), c.fullText), c.text);
+  }
+}
+
+TEST_F(MemoTest, PastingStopsAtMaxLength) {
+  Memo->Properties()->SetMaxLength(5);
+  Memo->SetEditValue(Variant("abcd"));
+  Memo->SetFocus();
+  PumpMessages();
+  Memo->InnerMemo()->SetSelStart(4);
+  TMemoryClipboard memory;
+  TClipboardService* previous = SetService<TClipboardService>(&memory);
+  Clipboard()->SetAsText("xyz");
+  Memo->Perform(WM_PASTE);
+  SetService<TClipboardService>(previous);
+  EXPECT_EQ(Memo->InnerMemo()->GetText(), "abcdx");
+}
+
+TEST_F(MemoTest, InPlaceEnterBreaksTheLineOrGoesToTheHost) {
+  struct Case {
+    const char* name;
+    bool wantReturns;
+    TShiftState shift;
+    bool lineBreak;
+  };
+  const Case cases[] = {
+      {"Enter with WantReturns", true, {}, true},
+      {"Ctrl+Enter with WantReturns", true, {ssCtrl}, false},
+      {"Enter without WantReturns", false, {}, false},
+      {"Ctrl+Enter without WantReturns", false, {ssCtrl}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TcxCustomEdit> owned(TcxCustomEdit::CreateInplace(&TcxMemo::StaticClass(), nullptr));
+    auto* memo = static_cast<TcxMemo*>(owned.get());
+    memo->SetParent(Form.get());
+    memo->SetBounds(220, 10, 150, 80);
+    memo->Properties()->SetWantReturns(c.wantReturns);
+    bool toHost = false;
+    memo->OnAfterKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+      if (key == VK_RETURN) toHost = true;
+    };
+    memo->SetEditValue(Variant("ab"));
+    TcxCustomEditData* data = nullptr;
+    memo->Activate(data);
+    memo->InnerMemo()->SetSelStart(1);
+    PressKey(VK_RETURN, c.shift);
+    PumpMessages();
+    EXPECT_EQ(memo->Lines()->Count() == 2, c.lineBreak);
+    EXPECT_EQ(toHost, !c.lineBreak);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// A memo's value drawn by its view info alone, as a grid cell shows it:
+// the frame of each look around word-wrapped rows.
+TEST(MemoViewInfo, PaintsWrappedRowsInEveryLook) {
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    TColor outer;
+  };
+  const Case cases[] = {
+      {"standard", lfStandard, clBtnShadow},
+      {"flat", lfFlat, clBtnShadow},
+      {"ultra-flat", lfUltraFlat, clWindow},
+  };
+  TcxMemoProperties properties(nullptr);
+  TcxEditStyle style(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    style.LookAndFeel()->SetKind(c.kind);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, false));
+    std::unique_ptr<TcxCustomEditViewInfo> owned(data->NewViewInfo());
+    auto* vi = static_cast<TcxCustomMemoViewInfo*>(owned.get());
+    TBitmap bitmap;
+    bitmap.SetSize(120, 80);
+    TcxCanvas canvas(bitmap.Canvas());
+    data->EditValueToDrawValue(&canvas, Variant("Перший рядок тексту, що переноситься\r\nдругий"), vi);
+    data->Calculate(&canvas, {0, 0, 120, 80}, false, vi, {}, 0, {-1, -1});
+    vi->Paint(&canvas);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(0, 40), ColorToRGB(c.outer));
+    EXPECT_TRUE(vi->TextFlags & cxtoWordBreak);
+    ASSERT_GE(vi->RowCount, 3);  // the first line wraps
+    int height = vi->TextParams.RowHeight;
+    for (int row = 0; row < 3; ++row) {
+      TRect band{vi->TextRect.Left, vi->TextRect.Top + row * height, vi->TextRect.Right,
+                 vi->TextRect.Top + (row + 1) * height};
+      EXPECT_GT(CountColor(bitmap, band, clWindowText), 0) << "row " << row;
+    }
+    TRect below{vi->TextRect.Left, vi->TextRect.Top + vi->RowCount * height, vi->TextRect.Right, vi->TextRect.Bottom};
+    EXPECT_EQ(CountColor(bitmap, below, clWindowText), 0);
+  }
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+// The text editor in use: typing, validation, Escape, length limits,
+// window text, clipboard, completion from lookup items, the inner edit's
+// visibility, painting in each look, and editing in place in a host.
+#include "editors/textedit/textedit.h"
+
+#include <gtest/gtest.h>
+
+#include "editors/textedit/tests/inplacehost.h"
+#include "editors/styles/editstyle.h"
+#include "editors/textedit/texteditview.h"
+#include "lookandfeel/cxcanvas.h"
+#include "lookandfeel/lookandfeel.h"
+#include "lookandfeel/tests/faketheme.h"
+#include "platform/classes/stringlist.h"
+#include "platform/controls/edit.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/clipboard.h"
+#include "platform/testing/raises.h"
+#include "platform/testing/uitesting.h"
+#include "platform/win32.h"
+
+// Settings and an editor whose editing style a test chooses.
+class TStyledTextEditProperties : public TcxTextEditProperties {
+  DECLARE_CLASS(TStyledTextEditProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxEditEditingStyle GetEditingStyle() const override { return Style; }
+  TcxEditEditingStyle Style = esEdit;
+};
+IMPLEMENT_CLASS(TStyledTextEditProperties)
+
+class TStyledTextEdit : public TcxTextEdit {
+  DECLARE_CLASS(TStyledTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetPropertiesClass() const override { return &TStyledTextEditProperties::StaticClass(); }
+  TStyledTextEditProperties* Styled() { return static_cast<TStyledTextEditProperties*>(TcxTextEdit::Properties()); }
+  using TcxTextEdit::InsertText;
+  using TcxTextEdit::AsUserAction;
+};
+IMPLEMENT_CLASS(TStyledTextEdit)
+
+
+// Settings with value bounds, and an editor that counts its clamps.
+class TBoundedTextEditProperties : public TcxTextEditProperties {
+  DECLARE_CLASS(TBoundedTextEditProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  bool UsesValueBounds() const override { return true; }
+};
+IMPLEMENT_CLASS(TBoundedTextEditProperties)
+
+class TBoundedTextEdit : public TcxTextEdit {
+  DECLARE_CLASS(TBoundedTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetPropertiesClass() const override { return &TBoundedTextEditProperties::StaticClass(); }
+  void ClampValueToBounds() override { ++Clamps; }
+  int Clamps = 0;
+};
+IMPLEMENT_CLASS(TBoundedTextEdit)
+
+namespace {
+
+class TextEditTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    Form->SetBounds(0, 0, 320, 200);
+    Edit = new TStyledTextEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(10, 60, 100, 21);
+    Form->Show();
+    Other->SetFocus();
+    PumpMessages();
+  }
+  void Focus() {
+    Edit->SetFocus();
+    PumpMessages();
+  }
+  void Type(const std::string& text) {
+    TypeText(text);
+    PumpMessages();
+  }
+  void Key(uint16_t key, TShiftState shift = {}) {
+    PressKey(key, shift);
+    PumpMessages();
+  }
+  TFormPtr<TForm> Form;
+  TStyledTextEdit* Edit = nullptr;
+  TEdit* Other = nullptr;
+};
+
+TEST_F(TextEditTest, TypedTextBecomesTheValueOnExitAndEscapeRestoresIt) {
+  Edit->SetEditValue(Variant("start"));
+  Focus();
+  EXPECT_TRUE(Edit->InnerTextEdit()->GetControl()->Focused());
+  Edit->SelectAll();
+  Type("Latin і кирилиця");
+  EXPECT_EQ(Edit->Text(), "Latin і кирилиця");
+  EXPECT_EQ(Edit->EditValue().AsString(), "start");  // not before it is validated
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Edit->Text(), "start");
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  Edit->SelectAll();
+  Type("kept");
+  Other->SetFocus();
+  PumpMessages();
+  EXPECT_EQ(Edit->EditValue().AsString(), "kept");
+}
+
+TEST_F(TextEditTest, AFailedValidationRaisesItsTextAndKeepsTheValue) {
+  Edit->SetEditValue(Variant("good"));
+  Edit->Properties()->OnValidate = [](TObject*, Variant& value, std::string&, bool& error) {
+    error = value.AsString() == "bad";
+  };
+  Focus();
+  Edit->SelectAll();
+  Type("bad");
+  EXPECT_TRUE(RaisesContaining<Exception>([&] { Edit->ValidateEdit(true); },
+                                          "Invalid input value. Use escape key to abandon changes"));
+  EXPECT_EQ(Edit->EditValue().AsString(), "good");
+  EXPECT_EQ(Edit->Text(), "bad");  // the user's text stays for correcting
+  Edit->SelectAll();
+  Type("better");
+  EXPECT_TRUE(Edit->ValidateEdit(true));
+  EXPECT_EQ(Edit->EditValue().AsString(), "better");
+}
+
+TEST_F(TextEditTest, UserInsertionsStayWithinMaxLength) {
+  struct Case {
+    const char* name;
+    int selStart, selLength;
+    const char* inserted;
+    const char* text;
+    int caret;
+  };
+  const Case cases[] = {
+      {"no room after the last character", 3, 0, "x", "abc", 3},
+      {"the text after the selection is pushed out", 1, 1, "xyz", "axy", 3},
+      {"a shorter insertion fits", 0, 3, "жи", "жи", 2},
+  };
+  Edit->Properties()->SetMaxLength(3);
+  Focus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditValue(Variant("abc"));
+    Edit->SetSelection(c.selStart, c.selLength);
+    Edit->AsUserAction([&] { Edit->InsertText(c.inserted); });
+    EXPECT_EQ(Edit->Text(), c.text);
+    EXPECT_EQ(Edit->SelStart(), c.caret);
+  }
+}
+
+TEST_F(TextEditTest, WindowTextMessagesGoThroughTheEditingText) {
+  Edit->SetEditValue(Variant("Привіт"));
+  wchar_t one[1] = {L'?'};
+  EXPECT_EQ(Edit->Perform(WM_GETTEXT, 1, reinterpret_cast<intptr_t>(one)), 0);
+  EXPECT_EQ(one[0], L'\0');
+  EXPECT_EQ(Edit->Perform(WM_GETTEXT, 0, reinterpret_cast<intptr_t>(one)), 0);
+  wchar_t three[3] = {};
+  EXPECT_EQ(Edit->Perform(WM_GETTEXT, 3, reinterpret_cast<intptr_t>(three)), 2);
+  EXPECT_EQ(std::wstring(three), L"Пр");
+  EXPECT_EQ(Edit->Perform(WM_GETTEXTLENGTH), 6);
+  Edit->Properties()->LookupItems()->Add("One");
+  Edit->Styled()->Style = esEditList;
+  EXPECT_EQ(Edit->Perform(WM_SETTEXT, 0, reinterpret_cast<intptr_t>(L"Two")), 0);  // no item: refused
+  EXPECT_EQ(Edit->Perform(WM_SETTEXT, 0, reinterpret_cast<intptr_t>(L"one")), 1);
+  EXPECT_EQ(Edit->Text(), "one");
+}
+
+TEST_F(TextEditTest, ClipboardCutCopyAndPaste) {
+  TMemoryClipboard memory;
+  TClipboardService* previous = SetService<TClipboardService>(&memory);
+  Edit->SetEditValue(Variant("abc"));
+  Focus();
+  Edit->SetSelection(1, 1);
+  Edit->CopyToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "b");
+  Edit->Perform(WM_CUT);
+  EXPECT_EQ(Edit->Text(), "ac");
+  Edit->SetSelection(2, 0);
+  Edit->Perform(WM_PASTE);
+  EXPECT_EQ(Edit->Text(), "acb");
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  Edit->Properties()->SetReadOnly(true);
+  Edit->SelectAll();
+  Edit->Perform(WM_CUT);  // read-only: a copy
+  EXPECT_EQ(Edit->Text(), "acb");
+  EXPECT_EQ(Clipboard()->AsText(), "acb");
+  SetService<TClipboardService>(previous);
+}
+
+TEST_F(TextEditTest, TypingIsCompletedFromTheLookupItems) {
+  for (const char* item : {"Alpha", "alps", "Beta"}) Edit->Properties()->LookupItems()->Add(item);
+  struct Step {
+    const char* typed;
+    const char* text;
+    int selStart, selLength, key;
+  };
+  const Step steps[] = {
+      {"a", "Alpha", 1, 4, 0},
+      {"l", "Alpha", 2, 3, 0},
+      {"p", "Alpha", 3, 2, 0},
+      {"s", "alps", 4, 0, 1},
+      {"!", "alps!", 5, 0, -1},
+  };
+  Focus();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.typed);
+    Type(s.typed);
+    EXPECT_EQ(Edit->Text(), s.text);
+    EXPECT_EQ(Edit->SelStart(), s.selStart);
+    EXPECT_EQ(Edit->SelLength(), s.selLength);
+    EXPECT_EQ(Edit->LookupData()->CurrentKey(), s.key);
+  }
+}
+
+TEST_F(TextEditTest, FixedListStyleSelectsItemsAndHidesItsCaret) {
+  for (const char* item : {"Один", "Два", "Двадцять"}) Edit->Properties()->LookupItems()->Add(item);
+  Edit->Styled()->Style = esFixedList;
+  Edit->Properties()->Changed();
+  Focus();
+  EXPECT_EQ(Edit->SelStart(), 0);  // no find selection yet
+  EXPECT_EQ(Edit->SelLength(), 0);
+  EXPECT_FALSE(Edit->ShowsInnerEdit());
+  Type("д");
+  EXPECT_EQ(Edit->Text(), "Два");
+  EXPECT_EQ(Edit->LookupData()->CurrentKey(), 1);
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 2);
+  Type("вx");  // "x" completes nothing and is dropped
+  EXPECT_EQ(Edit->Text(), "Два");
+  EXPECT_EQ(Edit->SelStart(), 2);
+  Key(VK_BACK);  // one character back in the found part; the text stays
+  EXPECT_EQ(Edit->Text(), "Два");
+  EXPECT_EQ(Edit->SelStart(), 1);
+  Type("о");  // "До" is no item
+  EXPECT_EQ(Edit->Text(), "Два");
+  // Without the fixed-list selection a character that completes nothing
+  // starts a new search.
+  Edit->Properties()->SetFixedListSelection(false);
+  Type("о");
+  EXPECT_EQ(Edit->Text(), "Один");
+  EXPECT_EQ(Edit->LookupData()->CurrentKey(), 0);
+}
+
+TEST_F(TextEditTest, LookupSearchAndNavigation) {
+  for (const char* item : {"Alpha", "alps", "Beta"}) Edit->Properties()->LookupItems()->Add(item);
+  TcxCustomTextEditLookupData* data = Edit->LookupData();
+  std::string text = "al", tail;
+  ASSERT_TRUE(data->LocateText(text, tail, false, false));
+  EXPECT_EQ(text, "Al");
+  EXPECT_EQ(tail, "pha");
+  data->InternalSetCurrentKey(2);
+  text = "al";
+  EXPECT_FALSE(data->LocateText(text, tail, true, false));  // nothing before the start is searched
+  struct Case {
+    const char* name;
+    int start;
+    TcxEditLookupDataGoDirection direction;
+    bool cycle;
+    int key;
+  };
+  const Case cases[] = {
+      {"next on the last stays", 2, egdNext, false, 2},
+      {"next on the last cycles", 2, egdNext, true, 0},
+      {"prior on the first stays", 0, egdPrior, false, 0},
+      {"page down from none", -1, egdPageDown, false, 2},
+      {"page up from none", -1, egdPageUp, false, -1},
+      {"page up near the top", 1, egdPageUp, false, 0},
+      {"last", 0, egdLast, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data->InternalSetCurrentKey(c.start);
+    data->Navigate(c.direction, c.cycle);
+    EXPECT_EQ(data->CurrentKey(), c.key);
+  }
+  data->SetCurrentKey(1);
+  EXPECT_EQ(Edit->EditValue().AsString(), "alps");  // a chosen item is the value
+}
+
+TEST_F(TextEditTest, ARightAlignedEditorDrawsItsTextWhileUnfocused) {
+  Edit->Properties()->Alignment()->SetHorz(taRightJustify);
+  Edit->SetEditValue(Variant("WWW"));
+  PumpMessages();
+  EXPECT_FALSE(Edit->ShowsInnerEdit());
+  EXPECT_FALSE(Edit->InnerTextEdit()->GetControl()->Visible());
+  auto picture = RenderControl(Edit);
+  TRect text = Edit->TextViewInfo()->TextRect;
+  TRect rightHalf{(text.Left + text.Right) / 2, text.Top, text.Right, text.Bottom};
+  TRect leftHalf{text.Left, text.Top, (text.Left + text.Right) / 2 - 10, text.Bottom};
+  EXPECT_GT(CountColor(*picture, rightHalf, clWindowText), 0);
+  EXPECT_EQ(CountColor(*picture, leftHalf, clWindowText), 0);
+  Focus();
+  EXPECT_TRUE(Edit->ShowsInnerEdit());
+  EXPECT_TRUE(Edit->InnerTextEdit()->GetControl()->Visible());
+}
+
+// The editor's own painting (the text drawn, no inner edit) in each look.
+TEST_F(TextEditTest, PaintsInEveryLook) {
+  struct Case {
+    const char* name;
+    TcxLookAndFeelKind kind;
+    TColor outer, second;
+  };
+  const Case cases[] = {
+      {"standard", lfStandard, clBtnShadow, cl3DDkShadow},
+      {"flat", lfFlat, clBtnShadow, clBtnFace},
+      {"ultra-flat", lfUltraFlat, clWindow, clBtnShadow},
+  };
+  Edit->Properties()->Alignment()->SetHorz(taCenter);
+  Edit->SetEditValue(Variant("Жук"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Style()->LookAndFeel()->SetKind(c.kind);
+    PumpMessages();
+    auto picture = RenderControl(Edit);
+    TCanvas* canvas = picture->Canvas();
+    EXPECT_EQ(canvas->Pixels(0, 10), ColorToRGB(c.outer));
+    EXPECT_EQ(canvas->Pixels(1, 10), ColorToRGB(c.second));
+    TcxCustomTextEditViewInfo* vi = Edit->TextViewInfo();
+    // The one-pixel frame of the background inside the border.
+    EXPECT_EQ(canvas->Pixels(vi->ContentRect.Left, vi->ContentRect.Top + 5), ColorToRGB(clWindow));
+    EXPECT_GT(CountColor(*picture, vi->TextRect, clWindowText), 0);
+    TRect outside{vi->ContentRect.Left, vi->ContentRect.Top, vi->TextRect.Left, vi->ContentRect.Bottom};
+    EXPECT_EQ(CountColor(*picture, outside, clWindowText), 0);
+  }
+  TFakeThemeLibrary themes;
+  Edit->Style()->LookAndFeel()->SetNativeStyle(true);
+  themes.Calls.clear();
+  auto picture = RenderControl(Edit);
+  std::vector<TThemeCall> calls = themes.CallsOf("DrawThemeBackground");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].ClassName, L"Edit");
+  EXPECT_EQ(calls[0].Part, 1);
+  EXPECT_EQ(calls[0].State, 1);
+  EXPECT_EQ(calls[0].Rect, TRect(0, 0, Edit->Width(), Edit->Height()));
+  EXPECT_GT(CountColor(*picture, Edit->TextViewInfo()->TextRect, clWindowText), 0);
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+}
+
+TEST(TextEditBounds, ClampingWaitsForDistinctBounds) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  auto* edit = new TBoundedTextEdit(form.get());
+  edit->SetParent(form.get());
+  edit->Properties()->Changed();
+  EXPECT_EQ(edit->Clamps, 0);  // both bounds 0
+  edit->Properties()->SetMaxValue(0);
+  EXPECT_EQ(edit->Clamps, 0);  // assigned, still equal
+  edit->Properties()->SetMaxValue(5);
+  EXPECT_EQ(edit->Clamps, 1);
+}
+
+// --- In place ---------------------------------------------------------------------------------
+
+class InplaceTextEditTest : public TextEditTest {
+protected:
+  void SetUp() override {
+    TextEditTest::SetUp();
+    Host = new TInplaceHost(Form.get(), &Column);
+    Host->SetParent(Form.get());
+    Host->SetBounds(10, 90, Host->Width(), Host->Height());
+    Host->Cells = {"one", "два", "", "", "", ""};
+    Host->SetFocus();
+    PumpMessages();
+  }
+  TcxTextEditProperties Column{nullptr};
+  TInplaceHost* Host = nullptr;
+};
+
+TEST_F(InplaceTextEditTest, ActivatedByAKeyTheEditorTypesItAndEnterStoresTheValue) {
+  Type("н");
+  ASSERT_TRUE(Host->Editing());
+  auto* edit = static_cast<TcxCustomTextEdit*>(Host->Editor());
+  EXPECT_TRUE(edit->IsInplace());
+  EXPECT_TRUE(edit->InnerTextEdit()->GetControl()->Focused());
+  Type("ew");
+  EXPECT_EQ(edit->Text(), "нew");
+  Key(VK_RETURN);
+  EXPECT_FALSE(Host->Editing());
+  EXPECT_EQ(Host->Cells[0], "нew");
+  EXPECT_TRUE(Host->Focused());
+  // The same editor comes back for the next cell.
+  Type("x");
+  EXPECT_EQ(Host->Editor(), edit);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Host->Editing());
+  EXPECT_EQ(Host->Cells[0], "нew");
+}
+
+TEST_F(InplaceTextEditTest, EscapeRestoresTheCellValueThenLeaves) {
+  Key(VK_F2);
+  ASSERT_TRUE(Host->Editing());
+  auto* edit = static_cast<TcxCustomTextEdit*>(Host->Editor());
+  EXPECT_EQ(edit->Text(), "one");
+  EXPECT_EQ(edit->SelLength(), 3);  // selected on activation
+  Type("zzz");
+  EXPECT_EQ(edit->Text(), "zzz");
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(Host->Editing());
+  EXPECT_EQ(edit->Text(), "one");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Host->Editing());
+  EXPECT_EQ(Host->Cells[0], "one");
+}
+
+TEST_F(InplaceTextEditTest, AClickActivatesTheEditorOverTheCell) {
+  TRect cell = Host->CellRect(1);
+  MouseClick(Host, {cell.Left + 10, cell.Top + 5});
+  ASSERT_TRUE(Host->Editing());
+  TcxCustomEdit* edit = Host->Editor();
+  EXPECT_EQ(edit->BoundsRect(), cell);
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(static_cast<TcxCustomTextEdit*>(edit)->Text(), "два");
+  Key(VK_END);
+  Type("!");
+  Key(VK_RETURN);
+  EXPECT_EQ(Host->Cells[1], "два!");
+}
+
+} // namespace
+
+namespace {
+
+// The text rectangle is the client rectangle less the margins of the
+// alignment, the placement and the editing style.
+TEST(TextEditViewInfo, TextRectangleKeepsTheMargins) {
+  struct Case {
+    const char* name;
+    bool inplace;
+    TAlignment horz;
+    TcxEditEditingStyle style;
+    TRect margins;  // left, top, right, bottom
+  };
+  const Case cases[] = {
+      {"standalone left", false, taLeftJustify, esEdit, {1, 1, 1, 3}},
+      {"standalone right", false, taRightJustify, esEdit, {1, 1, 2, 3}},
+      {"in place centre", true, taCenter, esEdit, {1, 1, 1, 1}},
+      {"in place right", true, taRightJustify, esEdit, {1, 1, 2, 1}},
+      {"standalone list style", false, taLeftJustify, esFixedList, {2, 2, 1, 2}},
+      {"in place list style", true, taLeftJustify, esFixedList, {1, 1, 1, 1}},
+  };
+  TcxEditStyle style(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStyledTextEditProperties properties(nullptr);
+    properties.Style = c.style;
+    properties.Alignment()->SetHorz(c.horz);
+    std::unique_ptr<TcxCustomEditViewData> data(properties.CreateViewData(&style, c.inplace));
+    std::unique_ptr<TcxCustomEditViewInfo> owned(data->NewViewInfo());
+    auto* vi = static_cast<TcxCustomTextEditViewInfo*>(owned.get());
+    data->Calculate(nullptr, {0, 0, 100, 24}, false, vi, {}, 0, {-1, -1});
+    const TRect& client = vi->ClientRect;
+    EXPECT_EQ(vi->TextRect, TRect(client.Left + c.margins.Left, client.Top + c.margins.Top,
+                                  client.Right - c.margins.Right, client.Bottom - c.margins.Bottom));
+    uint32_t horzFlag = c.horz == taRightJustify ? cxtoRight : c.horz == taCenter ? cxtoCenterHorz : cxtoLeft;
+    EXPECT_EQ(vi->TextFlags, horzFlag | cxtoNoLeftExceed | cxtoNoTopExceed | cxtoSingleLine);
+  }
+}
+
+} // namespace
