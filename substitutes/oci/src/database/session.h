@@ -76,20 +76,34 @@ public:
   // a transaction is begun when none is active. Empty when none.
   std::string LocalTransactionId(bool start);
 
+  // Where a statement, block or call of the client began in the
+  // transaction: when it fails, everything it changed since is undone,
+  // whatever it ran (stored units included), and what it committed stays.
+  // A savepoint when a transaction was open, else none: a transaction the
+  // statement begins is all its own.
+  struct StatementMark {
+    std::string savepoint;
+  };
+  StatementMark MarkStatement();
+  // The statement ended; a failed one's changes are undone.
+  void EndStatement(const StatementMark& mark, bool failed) noexcept;
+
   // Runs `work` as one statement that changes data: takes the write lock,
   // and undoes exactly the statement's changes when it fails.
   template <class Work>
   void RunChange(LockWait wait, Work&& work) {
+    // A transaction the statement begins ends with its failure, leaving
+    // other sessions free to write.
     bool began = !FWriteTransaction;
     BeginWrite(wait);
-    StatementSavepoint();
+    StatementMark mark = began ? StatementMark{} : MarkStatement();
     try {
       work();
     } catch (...) {
-      UndoStatement(began);
+      EndStatement(mark, true);
       throw;
     }
-    ReleaseStatement();
+    EndStatement(mark, false);
   }
 
   // A failover: the session starts over on a fresh connection as a new
@@ -134,9 +148,8 @@ public:
   int64_t CurrVal(const std::string& owner, const std::string& name);
 
 private:
-  void StatementSavepoint();
-  void ReleaseStatement();
-  void UndoStatement(bool endTransaction);
+  // The transaction is over: no savepoint is left.
+  void EndTransaction();
   std::string ConstraintName(const std::string& owner, const std::string& table,
                              const std::string& columns, const char* types);
 
@@ -151,7 +164,17 @@ private:
   bool FWriteTransaction = false;
   std::string FTransactionId;
   int FTransactionCount = 0;
-  std::vector<std::string> FSavepoints;
+  // SQLite's savepoints of the transaction, oldest first: the user's
+  // ("u$NAME"; a name set again shadows the older one) and statements'
+  // ("s$N"; `ended` once the statement succeeded with a user's savepoint
+  // set after it, which releasing it would take along).
+  struct SavepointEntry {
+    std::string name;
+    bool user = false;
+    bool ended = false;
+  };
+  std::vector<SavepointEntry> FSavepoints;
+  uint64_t FStatementSerial = 0;
   std::map<std::string, int64_t> FCurrVal;
   std::atomic<bool> FBreak{false};
   ServerOutput FOutput;

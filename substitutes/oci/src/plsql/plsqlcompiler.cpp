@@ -1989,7 +1989,6 @@ std::unique_ptr<Node> Interpreter::Statement() {
     if (node->op == Op::RollbackTo) Accept("SAVEPOINT");
     node->target = Word();
     Expect(";");
-    FHasTransactionControl = true;
     return node;
   }
   if (Accept("WHILE")) {
@@ -2202,7 +2201,6 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   if ((first.Is("COMMIT") || first.Is("ROLLBACK")) &&
       (to == from + 1 || (to == from + 2 && FTokens[from + 1].Is("WORK")))) {
     node.op = first.Is("COMMIT") ? Op::Commit : Op::Rollback;
-    FHasTransactionControl = true;
     return;
   }
   if (first.kind == TokenKind::Bind && from + 1 < to && FTokens[from + 1].Is(":=")) {
@@ -2343,12 +2341,10 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       for (const std::string& b : node.sql.returningBinds)
         if (b.empty() || b[0] != kBulkMark)
           CompileFailure(first, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
-      FHasDml = true;
       return;
     }
     node.sql = Translate(from, to, false);
     CheckTargets(first, node.sql.returningBinds);
-    FHasDml = true;
     return;
   }
   if (first.IsWord()) return Call(node, from, to);

@@ -790,8 +790,6 @@ private:
   // The open work areas of cursor variables, by number (while this is the
   // outermost running code).
   std::map<int64_t, std::unique_ptr<Cursor>> FCursorVariables;
-  bool FHasDml = false;
-  bool FHasTransactionControl = false;
 
   // The package whose code this is, and what of it is being read
   // (1: its header, 2: its body).

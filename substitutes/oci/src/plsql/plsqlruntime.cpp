@@ -36,15 +36,20 @@ void Interpreter::Run() {
 
   FSession.ClearBreak();
   Running running(this);
+  // The block is one call: when it fails, all it changed is undone, in
+  // the units it called too, back to its start or its last COMMIT.
+  Session::StatementMark mark = FSession.MarkStatement();
   try {
-    if (FHasDml && !FHasTransactionControl)
-      FSession.RunChange(LockWait{}, [&] { Execute(*top); });
-    else
-      Execute(*top);
+    Execute(*top);
   } catch (const OraError& e) {
+    FSession.EndStatement(mark, true);
     if (e.Code() == 6550) throw;
     throw OraError(e.Code(), e.Message() + StackText() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
+  } catch (...) {
+    FSession.EndStatement(mark, true);
+    throw;
   }
+  FSession.EndStatement(mark, false);
 }
 
 std::vector<Value> Interpreter::CallArguments(Node& n) {
