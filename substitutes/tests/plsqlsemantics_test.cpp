@@ -99,4 +99,35 @@ TEST_F(Semantics, AFailedCallUndoesAllOfItsOwnWork) {
   }
 }
 
+TEST_F(Semantics, SimpleCaseStatementsCompareTheirSelector) {
+  RunCases({
+      {"a number selector takes the WHEN it equals",
+       "DECLARE g NUMBER := 3; BEGIN CASE g WHEN 1 THEN DBMS_OUTPUT.PUT_LINE('one'); WHEN 3 THEN DBMS_OUTPUT.PUT_LINE('three');\n"
+       "ELSE DBMS_OUTPUT.PUT_LINE('other'); END CASE; END;",
+       {"three"}},
+      {"a text selector", "DECLARE s VARCHAR2(5) := 'B'; BEGIN CASE s WHEN 'A' THEN DBMS_OUTPUT.PUT_LINE('a');\n"
+       "WHEN 'B' THEN DBMS_OUTPUT.PUT_LINE('b'); END CASE; END;",
+       {"b"}},
+      {"no WHEN equals: ELSE", "BEGIN CASE 2 + 2 WHEN 1 THEN DBMS_OUTPUT.PUT_LINE('one'); ELSE DBMS_OUTPUT.PUT_LINE('else'); END CASE; END;",
+       {"else"}},
+      {"a NULL selector equals no WHEN, not even NULL",
+       "DECLARE n NUMBER; BEGIN CASE n WHEN NULL THEN DBMS_OUTPUT.PUT_LINE('null'); ELSE DBMS_OUTPUT.PUT_LINE('else'); END CASE; END;",
+       {"else"}},
+      {"the selector is evaluated once",
+       "DECLARE FUNCTION f RETURN NUMBER IS BEGIN DBMS_OUTPUT.PUT_LINE('evaluated'); RETURN 2; END;\n"
+       "BEGIN CASE f WHEN 1 THEN DBMS_OUTPUT.PUT_LINE('one'); WHEN 2 THEN DBMS_OUTPUT.PUT_LINE('two'); END CASE; END;",
+       {"evaluated", "two"}},
+      {"no WHEN equals and no ELSE: CASE_NOT_FOUND",
+       "DECLARE g NUMBER := 5;\nBEGIN\n  CASE g WHEN 1 THEN DBMS_OUTPUT.PUT_LINE('one'); WHEN 2 THEN DBMS_OUTPUT.PUT_LINE('two'); END CASE;\nEND;",
+       {"ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 3"}},
+      {"CASE_NOT_FOUND is handled by its name",
+       "BEGIN CASE 'x' WHEN 'y' THEN NULL; END CASE; EXCEPTION WHEN CASE_NOT_FOUND THEN DBMS_OUTPUT.PUT_LINE(SQLCODE); END;",
+       {"-6592"}},
+      {"a searched CASE takes the first true condition",
+       "DECLARE g NUMBER := 3; BEGIN CASE WHEN g > 5 THEN DBMS_OUTPUT.PUT_LINE('big'); WHEN g > 1 THEN DBMS_OUTPUT.PUT_LINE('mid');\n"
+       "WHEN g > 0 THEN DBMS_OUTPUT.PUT_LINE('small'); END CASE; END;",
+       {"mid"}},
+  });
+}
+
 }  // namespace

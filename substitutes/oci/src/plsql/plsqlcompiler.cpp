@@ -2167,6 +2167,8 @@ std::unique_ptr<Node> Interpreter::CaseStatement(std::unique_ptr<Node> node) {
       SqlTranslation& t = condition->sql;
       t.params.push_back(std::string(1, kVariableMark) + std::to_string(node->slot));
       t.sql = "SELECT ?" + std::to_string(t.params.size()) + " = (" + t.sql.substr(7) + ")";
+      // The value alone is no condition: only the comparison above is.
+      condition->native.clear();
     }
     node->exprs.push_back(std::move(condition));
     FPos = then + 1;
