@@ -643,7 +643,7 @@ TEST_F(Programs, TypedVariablesBetweenBinds) {
       {"fixed text padded", "CHAR(4)", "ab", "ab  |xab  "},
       {"raw", "RAW(4)", "C0FFEE", "C0FFEE|xC0FFEE"},
       {"text too long", "VARCHAR2(2)", "abc", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
-      {"not a number", "NUMBER", "x1", "ORA-01722"},
+      {"not a number", "NUMBER", "x1", "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

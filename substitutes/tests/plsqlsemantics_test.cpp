@@ -130,4 +130,76 @@ TEST_F(Semantics, SimpleCaseStatementsCompareTheirSelector) {
   });
 }
 
+TEST_F(Semantics, TextThatIsNoNumberIsRefusedEverywhere) {
+  RunCases({
+      {"text with digits converts", "DECLARE n NUMBER; BEGIN n := ' 42 '; DBMS_OUTPUT.PUT_LINE(n + '1.5' * 2); END;", {"45"}},
+      {"assigning text to a NUMBER",
+       "DECLARE n NUMBER;\nBEGIN\n  n := 'abc';\nEND;",
+       {"ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 3"}},
+      {"arithmetic on text in PL/SQL", "DECLARE n NUMBER; BEGIN n := '12x' * 2; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"}},
+      {"a condition comparing text with a number", "BEGIN IF '1x' > 0 THEN NULL; END IF; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"}},
+      {"VALUE_ERROR catches PL/SQL's conversion",
+       "DECLARE n NUMBER; BEGIN n := 'x' + 1; EXCEPTION WHEN INVALID_NUMBER THEN DBMS_OUTPUT.PUT_LINE('invalid');\n"
+       "WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('value'); END;",
+       {"value"}},
+      {"arithmetic on text in a query", "DECLARE n NUMBER;\nBEGIN\n  SELECT 'abc' + 1 INTO n FROM dual;\nEND;",
+       {"ORA-01722: invalid number\nORA-06512: at line 3"}},
+      {"INVALID_NUMBER catches SQL's conversion",
+       "DECLARE n NUMBER; BEGIN SELECT '12x' * 2 INTO n FROM dual; EXCEPTION WHEN INVALID_NUMBER THEN DBMS_OUTPUT.PUT_LINE('invalid');\n"
+       "WHEN VALUE_ERROR THEN DBMS_OUTPUT.PUT_LINE('value'); END;",
+       {"invalid"}},
+      {"a query's text into a NUMBER variable", "DECLARE n NUMBER; BEGIN SELECT name INTO n FROM emp WHERE id = 1; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"}},
+      {"text into a NUMBER column", "BEGIN UPDATE emp SET sal = sal + 'x' WHERE id = 1; END;",
+       {"ORA-01722: invalid number\nORA-06512: at line 1"}},
+      {"a negated text", "DECLARE n NUMBER; BEGIN SELECT -'3' / '4' INTO n FROM dual; DBMS_OUTPUT.PUT_LINE(n); END;", {"-.75"}},
+  });
+  for (const char* query : {"SELECT 'abc' + 1 FROM dual", "SELECT '12x' * 2 FROM dual", "SELECT 10 / 'x' FROM dual",
+                            "SELECT -'y' FROM dual", "SELECT id FROM emp WHERE sal = '1x'"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(db->Rows(query), Rows{});
+    EXPECT_EQ(db->ErrorCode(), 1722) << db->Error();
+  }
+}
+
+TEST_F(Semantics, AFunctionCalledFromAQueryChangesNoData) {
+  const char* units[] = {
+      "CREATE TABLE audit_log (n NUMBER)",
+      "CREATE OR REPLACE FUNCTION logged (p NUMBER) RETURN NUMBER IS\n"
+      "BEGIN\n"
+      "  INSERT INTO audit_log VALUES (p);\n"
+      "  RETURN p;\n"
+      "END;",
+      "CREATE OR REPLACE FUNCTION via_expression (p NUMBER) RETURN NUMBER IS n NUMBER;\n"
+      "BEGIN\n"
+      "  n := logged(p);\n"
+      "  RETURN n;\n"
+      "END;",
+      "CREATE OR REPLACE FUNCTION reads (p NUMBER) RETURN NUMBER IS n NUMBER;\n"
+      "BEGIN SELECT COUNT(*) INTO n FROM emp WHERE id <= p; RETURN n; END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"SELECT INTO calling it",
+       "DECLARE n NUMBER;\nBEGIN\n  SELECT logged(1) INTO n FROM dual;\nEND;",
+       {"ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"TEST.LOGGED\", line 3\nORA-06512: at line 3"}},
+      {"a cursor's query calling it", "BEGIN FOR r IN (SELECT logged(id) v FROM emp) LOOP NULL; END LOOP; END;",
+       {"ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"TEST.LOGGED\", line 3\nORA-06512: at line 1"}},
+      {"a query calling a function whose expression calls it",
+       "DECLARE n NUMBER; BEGIN SELECT via_expression(2) INTO n FROM dual; END;",
+       {"ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"TEST.LOGGED\", line 3\n"
+        "ORA-06512: at \"TEST.VIA_EXPRESSION\", line 3\nORA-06512: at line 1"}},
+      {"a function that only reads, in a query", "DECLARE n NUMBER; BEGIN SELECT reads(2) INTO n FROM dual; DBMS_OUTPUT.PUT_LINE(n); END;",
+       {"2"}},
+      {"a PL/SQL expression calling it", "BEGIN DBMS_OUTPUT.PUT_LINE(via_expression(3) + logged(4)); END;", {"7"}},
+      {"a DML statement calling it", "BEGIN UPDATE emp SET sal = logged(5) WHERE id = 1; DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT); END;",
+       {"1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT logged(6) FROM dual"), Rows{});
+  EXPECT_EQ(db->ErrorCode(), 14551) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT n FROM audit_log ORDER BY n"), (Rows{{"3"}, {"4"}, {"5"}}));
+}
+
 }  // namespace

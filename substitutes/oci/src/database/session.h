@@ -92,6 +92,15 @@ public:
   // and undoes exactly the statement's changes when it fails.
   template <class Work>
   void RunChange(LockWait wait, Work&& work) {
+    // A change made while another is running (by a function the running
+    // statement calls) is inside that statement, which undoes it with its
+    // own failure; SQLite sets no savepoint while a statement writes.
+    if (FChanging) return work();
+    struct Changing {
+      bool& flag;
+      explicit Changing(bool& f) : flag(f) { flag = true; }
+      ~Changing() { flag = false; }
+    } changing(FChanging);
     // A transaction the statement begins ends with its failure, leaving
     // other sessions free to write.
     bool began = !FWriteTransaction;
@@ -105,6 +114,47 @@ public:
     }
     EndStatement(mark, false);
   }
+
+  // What the SQL this session runs is for, while it runs. A stored
+  // function that SQL calls runs inside a query, where changing data is
+  // refused (ORA-14551), unless the statement calling it changes data or
+  // is an expression of PL/SQL code that is itself outside queries. Text
+  // that is no number is PL/SQL's VALUE_ERROR in an expression of PL/SQL
+  // code and SQL's ORA-01722 elsewhere.
+  enum class SqlUse { Query, Change, Expression };
+  class Using {
+  public:
+    Using(Session& s, SqlUse use) : FSession(s) { s.FUses.push_back(use); }
+    ~Using() { FSession.FUses.pop_back(); }
+    Using(const Using&) = delete;
+    Using& operator=(const Using&) = delete;
+
+  private:
+    Session& FSession;
+  };
+  // A stored function called by SQL: its own statements start a use of
+  // their own, inside a query when the SQL calling it is one.
+  class FunctionCall {
+  public:
+    explicit FunctionCall(Session& s) : FSession(s), FBase(s.FUseBase), FInside(s.FInsideQuery) {
+      s.FInsideQuery = s.FInsideQuery || s.CurrentUse() == SqlUse::Query;
+      s.FUseBase = s.FUses.size();
+    }
+    ~FunctionCall() {
+      FSession.FUseBase = FBase;
+      FSession.FInsideQuery = FInside;
+    }
+    FunctionCall(const FunctionCall&) = delete;
+    FunctionCall& operator=(const FunctionCall&) = delete;
+
+  private:
+    Session& FSession;
+    size_t FBase;
+    bool FInside;
+  };
+  // The use of the SQL running now (a query unless marked otherwise).
+  SqlUse CurrentUse() const { return FUses.size() > FUseBase ? FUses.back() : SqlUse::Query; }
+  bool InsideQuery() const { return FInsideQuery; }
 
   // A failover: the session starts over on a fresh connection as a new
   // server session would (default NLS settings, no transaction, no
@@ -175,6 +225,10 @@ private:
   };
   std::vector<SavepointEntry> FSavepoints;
   uint64_t FStatementSerial = 0;
+  std::vector<SqlUse> FUses;
+  size_t FUseBase = 0;
+  bool FInsideQuery = false;
+  bool FChanging = false;  // RunChange's work is running
   std::map<std::string, int64_t> FCurrVal;
   std::atomic<bool> FBreak{false};
   ServerOutput FOutput;

@@ -131,6 +131,7 @@ const std::map<int, const char*>& OraTexts() {
       {6553, "PLS-%s: %s"},
       {8002, "sequence %s.CURRVAL is not yet defined in this session"},
       {8004, "sequence %s.NEXTVAL exceeds MAXVALUE and cannot be instantiated"},
+      {14551, "cannot perform a DML operation inside a query"},
       {12154, "TNS:could not resolve the connect identifier specified"},
       {12705, "Cannot access NLS data files or invalid environment specified"},
       {12715, "invalid character set specified"},

@@ -693,6 +693,8 @@ private:
   static Value ValueOf(const CellView& c);
 
   void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr);
+  // Text stored in a NUMBER variable: its number, or VALUE_ERROR.
+  Value NumberOfText(const std::string& text) const;
 
   void BindAll(sqlite3_stmt* q, const std::vector<std::string>& params);
 

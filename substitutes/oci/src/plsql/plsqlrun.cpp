@@ -129,6 +129,7 @@ void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
     }
     at = full.find('@');
+    Session::FunctionCall call(*session);
     Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args, given)
               : at == std::string::npos
                   ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)

@@ -4,6 +4,7 @@
 #include "win32/threadslot.h"
 
 #include "sql/commands.h"
+#include "values/oranumber.h"
 
 #include <sqlite3.h>
 
@@ -284,10 +285,30 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
     if (target[0] == kVariableMark && v.IsComposite()) return Unpack(std::stoi(target.substr(1)), value);
+    if (value.kind == Value::Text && v.IsValue() && !v.boolean && v.type.IsNumber()) value = NumberOfText(value.s);
     SetValue(v, std::move(value));
     return;
   }
   FContext.Output(target, cell, type, row);
+}
+
+Value Interpreter::NumberOfText(const std::string& text) const {
+  if (text.find_first_not_of(" \t") == std::string::npos) return {};
+  OraNumber n;
+  try {
+    n = OraNumber::Parse(text, FSession.DecimalChar());
+  } catch (const OraError& e) {
+    if (e.Code() == 1722) Raise(6502, {": character to number conversion error"});
+    throw;
+  }
+  Value v;
+  if (n.IsInteger() && n.ToInt64(v.i)) {
+    v.kind = Value::Integer;
+  } else {
+    v.kind = Value::Real;
+    v.d = n.ToDouble();
+  }
+  return v;
 }
 
 void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
@@ -320,6 +341,7 @@ Value Interpreter::Evaluate(Expression& e) {
   }
   sqlite3_stmt* q = statement->Handle();
   BindAll(q, e.sql.params);
+  Session::Using use(FSession, Session::SqlUse::Expression);
   int rc = sqlite3_step(q);
   if (rc != SQLITE_ROW) {
     sqlite3_reset(q);
@@ -1022,6 +1044,8 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
   StatementAction action = sql.kind == SqlKind::Insert   ? StatementAction::Insert
                            : sql.kind == SqlKind::Update ? StatementAction::Update
                                                          : StatementAction::Delete;
+  if (FSession.InsideQuery()) Raise(14551);
+  Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
     SqlStatement statement = Open(sql);
     sqlite3_stmt* q = statement.Handle();
@@ -1078,6 +1102,8 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
 // MERGE: its check, UPDATE and INSERT in turn, as one statement; each step
 // names only some of the statement's variables.
 void Interpreter::Merge(const SqlTranslation& sql) {
+  if (FSession.InsideQuery()) Raise(14551);
+  Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
     int64_t changed = 0;
     for (const std::string* text : {&sql.mergeCheck, &sql.mergeUpdate, &sql.mergeInsert}) {

@@ -192,6 +192,11 @@ std::string SqlParser::AsText(const Expr& e) {
   return Sql(e);
 }
 
+std::string SqlParser::AsNumber(const Expr& e) {
+  if (!Stringish(e) || e.lit == Expr::Lit::Number) return Sql(e);
+  return "ora_to_number(" + Sql(e) + ")";
+}
+
 Expr SqlParser::ParseAdditive(Scope* scope) {
   Expr left = ParseMultiplicative(scope);
   // A chain of plain arithmetic stays one parenthesised group, "(a + b - c)",
@@ -239,9 +244,9 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       if (chainOpen) {
         // Appended in place: a long chain costs its length.
         left.sql.pop_back();
-        left.sql += " " + op + " " + Sql(right) + ")";
+        left.sql += " " + op + " " + AsNumber(right) + ")";
       } else {
-        out.sql = "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
+        out.sql = "(" + AsNumber(left) + " " + op + " " + AsNumber(right) + ")";
         out.type = OraType::Number();
         left = std::move(out);
       }
@@ -265,11 +270,12 @@ Expr SqlParser::ParseMultiplicative(Scope* scope) {
     chainOpen = op == "*";
     if (extend) {
       left.sql.pop_back();  // appended in place, as in ParseAdditive
-      left.sql += " * " + Sql(right) + ")";
+      left.sql += " * " + AsNumber(right) + ")";
       continue;
     }
     Expr out;
-    out.sql = op == "/" ? "ora_div(" + Sql(left) + ", " + Sql(right) + ")" : "(" + Sql(left) + " * " + Sql(right) + ")";
+    out.sql = op == "/" ? "ora_div(" + AsNumber(left) + ", " + AsNumber(right) + ")"
+                        : "(" + AsNumber(left) + " * " + AsNumber(right) + ")";
     out.type = OraType::Number();
     left = std::move(out);
   }
@@ -283,7 +289,7 @@ Expr SqlParser::ParseUnary(Scope* scope) {
     ++FPos;
     Expr e = ParseUnary(scope);
     Expr out;
-    out.sql = "(" + op + Sql(e) + ")";
+    out.sql = "(" + op + AsNumber(e) + ")";
     out.type = OraType::Number();
     out.lit = e.lit == Expr::Lit::Number ? Expr::Lit::Number : Expr::Lit::None;
     return out;

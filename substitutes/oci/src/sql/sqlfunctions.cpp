@@ -140,6 +140,10 @@ void Guarded(sqlite3_context* ctx, Body&& body) {
   try {
     body();
   } catch (const OraError& e) {
+    // Text that is no number, in an expression of PL/SQL code, is PL/SQL's own conversion error.
+    auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+    if (e.Code() == 1722 && session && session->CurrentUse() == Session::SqlUse::Expression)
+      return sqlite3_result_error(ctx, OraMessage(6502, {": character to number conversion error"}).c_str(), -1);
     sqlite3_result_error(ctx, e.Message().c_str(), -1);
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);

@@ -196,6 +196,9 @@ public:
   static bool Stringish(const Expr& e);
   static void Coerce(Expr& a, Expr& b);
   static std::string AsText(const Expr& e);
+  // An operand of arithmetic: text converted the Oracle way (ORA-01722
+  // for what is no number) instead of SQLite's reading of its digits.
+  static std::string AsNumber(const Expr& e);
   static bool IsTransactionIdFunction(const std::vector<std::string>& parts);
 
   // ---- function calls (sqlcalls.cpp) ----

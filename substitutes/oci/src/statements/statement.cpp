@@ -366,6 +366,7 @@ void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_st
 CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation& t, ub4 iters, ub4 rowoff) {
   st.sqlFunctionCode = kFnMerge;
   ub4 count = 0;
+  Session::Using use(session, Session::SqlUse::Change);
   session.RunChange(LockWait{}, [&] {
     std::vector<std::pair<SqlStatement, bool>> steps;  // statement, counts its changes
     for (const std::string* sql : {&t.mergeCheck, &t.mergeUpdate, &t.mergeInsert})
@@ -403,6 +404,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
   ub4 count = 0;
   bool anyRow = false;
   int64_t lastRowid = 0;
+  Session::Using use(session, Session::SqlUse::Change);
   session.RunChange(LockWait{}, [&] {
     SqlStatement statement = PrepareSqlite(session, t.sql);
     sqlite3_stmt* q = statement.Handle();
