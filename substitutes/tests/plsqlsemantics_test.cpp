@@ -202,4 +202,38 @@ TEST_F(Semantics, AFunctionCalledFromAQueryChangesNoData) {
   EXPECT_EQ(db->Rows("SELECT n FROM audit_log ORDER BY n"), (Rows{{"3"}, {"4"}, {"5"}}));
 }
 
+TEST_F(Semantics, CharValuesCompareBlankPadded) {
+  ASSERT_EQ(db->Exec("CREATE TABLE chars (c CHAR(5), v VARCHAR2(5))"), OCI_SUCCESS) << db->Error();
+  ASSERT_EQ(db->Exec("INSERT INTO chars VALUES ('ab', 'ab')"), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* where;
+    const char* count;
+  } queries[] = {
+      {"a CHAR column and a shorter literal", "c = 'ab'", "1"},
+      {"a CHAR column and a literal with blanks past its size", "c = 'ab        '", "1"},
+      {"a CHAR column and a literal differing before the blanks", "c = 'ab x'", "0"},
+      {"not equal", "c <> 'ab'", "0"},
+      {"a CHAR column in a list of literals", "c IN ('x', 'ab')", "1"},
+      {"a CHAR column and a VARCHAR2 column compare without padding", "c = v", "0"},
+      {"a VARCHAR2 column and a literal with a blank", "v = 'ab '", "0"},
+      {"two literals", "'ab' = 'ab  '", "1"},
+  };
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q.name);
+    EXPECT_EQ(db->Rows(std::string("SELECT COUNT(*) FROM chars WHERE ") + q.where), (Rows{{q.count}})) << db->Error();
+  }
+  RunCases({
+      {"CHAR variables and literals",
+       "DECLARE c CHAR(5) := 'ab'; c3 CHAR(3) := 'ab'; v VARCHAR2(5) := 'ab'; n NUMBER;\n"
+       "BEGIN\n"
+       "  IF c = 'ab' THEN DBMS_OUTPUT.PUT_LINE('c = literal'); END IF;\n"
+       "  IF c = c3 THEN DBMS_OUTPUT.PUT_LINE('c = c3'); END IF;\n"
+       "  IF c = v THEN DBMS_OUTPUT.PUT_LINE('c = v'); ELSE DBMS_OUTPUT.PUT_LINE('c <> v'); END IF;\n"
+       "  SELECT COUNT(*) INTO n FROM chars WHERE c = 'ab'; DBMS_OUTPUT.PUT_LINE(n);\n"
+       "END;",
+       {"c = literal", "c = c3", "c <> v", "1"}},
+  });
+}
+
 }  // namespace
