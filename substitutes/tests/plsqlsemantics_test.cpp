@@ -236,4 +236,26 @@ TEST_F(Semantics, CharValuesCompareBlankPadded) {
   });
 }
 
+TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
+  const char* units[] = {
+      "CREATE OR REPLACE FUNCTION name_of (p NUMBER) RETURN VARCHAR2 IS n VARCHAR2(20);\n"
+      "BEGIN SELECT name INTO n FROM emp WHERE id = p; RETURN n; END;",
+      "CREATE OR REPLACE FUNCTION refuse RETURN NUMBER IS BEGIN RAISE_APPLICATION_ERROR(-20005, 'refused'); END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"a function in an expression",
+       "BEGIN DBMS_OUTPUT.PUT_LINE(name_of(9)); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQLERRM); END;",
+       {"100 ORA-01403: no data found"}},
+      {"a function in a query",
+       "DECLARE n NUMBER; BEGIN SELECT refuse INTO n FROM dual; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20005: refused"}},
+      {"a function inside a function",
+       "DECLARE n NUMBER; BEGIN n := refuse + 1; EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); END;",
+       {"ORA-20005: refused"}},
+      {"a procedure", "BEGIN add_then_fail(30); EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM); ROLLBACK; END;",
+       {"ORA-20001: failed after insert"}},
+  });
+}
+
 }  // namespace

@@ -1000,7 +1000,11 @@ Flow Interpreter::RunBlockNode(Node& n) {
     handler = Match(n, e);
     if (!handler) throw;
     const auto* user = dynamic_cast<const UserException*>(&e);
-    caught = {e.Code(), e.Message(), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
+    // The lines of the units the error left are the stack, not its text
+    // (SQLERRM): a function called through SQL brings them in its message.
+    std::string message = e.Message();
+    if (size_t stack = message.find("\nORA-06512: "); stack != std::string::npos) message.resize(stack);
+    caught = {e.Code(), std::move(message), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
   }
   FErrorLineSet = false;
   Stack().clear();
