@@ -291,11 +291,11 @@ TEST_F(Programs, TablesIndexedByIntegers) {
        "  t.DELETE; DBMS_OUTPUT.PUT_LINE(t.COUNT);\n"
        "  DBMS_OUTPUT.PUT_LINE(t(99)); END;",
        {"4 10-50 46 Ada", "yes", "0", "ORA-01403: no data found\nORA-06512: at line 8"}},
-      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked",
+      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked; the next PUT_LINE drops the rest",
        "DECLARE lines DBMS_OUTPUT.CHARARR; n INTEGER := 2; BEGIN\n"
        "  DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b'); DBMS_OUTPUT.PUT_LINE('c');\n"
        "  DBMS_OUTPUT.GET_LINES(lines, n); DBMS_OUTPUT.PUT_LINE(n || lines(1) || lines(2) || lines.COUNT); END;",
-       {"c", "2ab2"}},
+       {"2ab2"}},
       {"a table of a block starts empty at each run of the block",
        "BEGIN FOR k IN 1..2 LOOP DECLARE TYPE t_t IS TABLE OF VARCHAR2(5) INDEX BY PLS_INTEGER; t t_t; BEGIN\n"
        "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",

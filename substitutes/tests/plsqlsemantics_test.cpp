@@ -258,4 +258,31 @@ TEST_F(Semantics, SqlerrmIsTheErrorsOwnLine) {
   });
 }
 
+TEST_F(Semantics, DbmsOutputLinesTakenAndDecodeOutsideSql) {
+  RunCases({
+      {"the next PUT_LINE drops the lines GET_LINE did not take",
+       "DECLARE l VARCHAR2(100); st NUMBER; BEGIN DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b');\n"
+       "DBMS_OUTPUT.GET_LINE(l, st); DBMS_OUTPUT.PUT_LINE('took ' || l || ' ' || st); END;",
+       {"took a 0"}},
+      {"GET_LINES, then PUT and NEW_LINE",
+       "DECLARE t DBMS_OUTPUT.CHARARR; n NUMBER := 1; BEGIN DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b');\n"
+       "DBMS_OUTPUT.GET_LINES(t, n); DBMS_OUTPUT.PUT(t(1) || n); DBMS_OUTPUT.NEW_LINE; END;",
+       {"a1"}},
+      {"lines put after the taking stay",
+       "DECLARE l VARCHAR2(100); st NUMBER; BEGIN DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.GET_LINE(l, st);\n"
+       "DBMS_OUTPUT.PUT_LINE('b'); DBMS_OUTPUT.PUT_LINE('c'); DBMS_OUTPUT.GET_LINE(l, st); DBMS_OUTPUT.PUT_LINE(l); END;",
+       {"b"}},
+      {"nothing left to take", "DECLARE l VARCHAR2(100); st NUMBER; BEGIN DBMS_OUTPUT.GET_LINE(l, st); DBMS_OUTPUT.PUT_LINE(st); END;",
+       {"1"}},
+      {"DECODE in SQL inside the code",
+       "DECLARE s VARCHAR2(10); BEGIN SELECT DECODE(id, 1, 'one', 'other') INTO s FROM emp WHERE id = 1; DBMS_OUTPUT.PUT_LINE(s); END;",
+       {"one"}},
+  });
+  ExpectCompileFaults({
+      {"DECODE in an assignment", "DECLARE s VARCHAR2(10); BEGIN s := DECODE(1, 1, 'one', 'other'); END;",
+       "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only"},
+      {"DECODE in a condition", "BEGIN IF DECODE(1, 1, 1, 0) = 1 THEN NULL; END IF; END;", "PLS-00204"},
+  });
+}
+
 }  // namespace

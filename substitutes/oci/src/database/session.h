@@ -175,6 +175,9 @@ public:
     bool enabled = false;
     std::vector<std::string> lines;
     size_t read = 0;  // lines already taken by GET_LINE
+    // GET_LINE or GET_LINES ran: the next PUT, PUT_LINE or NEW_LINE drops
+    // the lines not taken, so that they do not pass for the new message's.
+    bool taking = false;
     std::string partial;
     size_t bytes = 0;     // what waits to be read, against the limit ENABLE set
     size_t limit = 20000;

@@ -1912,6 +1912,11 @@ void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) cons
 }
 
 ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
+  // DECODE belongs to SQL: an expression of the code has no such function.
+  for (size_t i = from; i + 1 < to; ++i)
+    if (FTokens[i].Is("DECODE") && FTokens[i + 1].Is("(") &&
+        !(i > from && FTokens[i - 1].Is(".")))
+      CompileFailure(FTokens[i], "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only");
   auto e = std::make_unique<Expression>();
   e->sql = Translate(from, to, true);
   CompileNative(from, to, *e);

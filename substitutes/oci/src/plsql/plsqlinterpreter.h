@@ -737,6 +737,9 @@ private:
   Flow ExecOne(Node& n);
 
   static void NewLine(Session::ServerOutput& out);
+  // The first PUT, PUT_LINE or NEW_LINE after GET_LINE or GET_LINES drops
+  // the lines not taken.
+  static void DropUntaken(Session::ServerOutput& out);
 
   struct Caught {
     int code = 0;

@@ -666,6 +666,7 @@ Flow Interpreter::ExecOne(Node& n) {
       std::string text = Text(*n.exprs[0]);
       Session::ServerOutput& out = FSession.Output();
       if (!out.enabled) return Flow::Next;
+      DropUntaken(out);
       if (out.partial.size() + text.size() > 32767)
         throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
       if (out.bytes + text.size() > out.limit)
@@ -676,7 +677,10 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::NewLine:
-      if (FSession.Output().enabled) NewLine(FSession.Output());
+      if (FSession.Output().enabled) {
+        DropUntaken(FSession.Output());
+        NewLine(FSession.Output());
+      }
       return Flow::Next;
     case Op::Enable: {
       // The buffer holds 2,000 to 1,000,000 bytes; NULL means the most.
@@ -723,6 +727,7 @@ Flow Interpreter::ExecOne(Node& n) {
         for (size_t i = 0; i < lines.size(); ++i) d.elements[ElementKey{static_cast<int64_t>(i + 1), {}}] = {lines[i]};
       }
       for (size_t i = 0; i < lines.size(); ++i) out.bytes -= std::min(out.bytes, out.lines[out.read++].size());
+      out.taking = true;
       int64_t got = static_cast<int64_t>(lines.size());
       if (out.read >= out.lines.size()) {
         out.lines.clear();
@@ -734,6 +739,7 @@ Flow Interpreter::ExecOne(Node& n) {
     case Op::GetLine: {
       Session::ServerOutput& out = FSession.Output();
       Value line, status = Value::OfInt(1);
+      out.taking = true;
       if (out.read < out.lines.size()) {
         out.bytes -= std::min(out.bytes, out.lines[out.read].size());
         line = Value::OfText(out.lines[out.read++]);
@@ -749,6 +755,14 @@ Flow Interpreter::ExecOne(Node& n) {
     }
   }
   return Flow::Next;
+}
+
+void Interpreter::DropUntaken(Session::ServerOutput& out) {
+  if (!out.taking) return;
+  out.taking = false;
+  out.lines.clear();
+  out.read = 0;
+  out.bytes = out.partial.size();
 }
 
 void Interpreter::NewLine(Session::ServerOutput& out) {
