@@ -285,4 +285,54 @@ TEST_F(Semantics, DbmsOutputLinesTakenAndDecodeOutsideSql) {
   });
 }
 
+TEST_F(Semantics, ABreakEndsDeepRecursionEverywhere) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE twice (d NUMBER) IS BEGIN IF d < 40 THEN twice(d + 1); twice(d + 1); END IF; END;",
+      "CREATE OR REPLACE FUNCTION twice_f (d NUMBER) RETURN NUMBER IS\n"
+      "BEGIN IF d >= 40 THEN RETURN 0; END IF; RETURN twice_f(d + 1) + twice_f(d + 1); END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* program;
+  } cases[] = {
+      {"a local procedure", "DECLARE PROCEDURE r (d NUMBER) IS BEGIN IF d < 40 THEN r(d + 1); r(d + 1); END IF; END; BEGIN r(0); END;"},
+      {"a local function", "DECLARE n NUMBER; FUNCTION f (d NUMBER) RETURN NUMBER IS BEGIN IF d >= 40 THEN RETURN 0; END IF;\n"
+                           "RETURN f(d + 1) + f(d + 1); END; BEGIN n := f(0); END;"},
+      {"a stored procedure", "BEGIN twice(0); END;"},
+      {"a stored function in an expression", "DECLARE n NUMBER; BEGIN n := twice_f(0); END;"},
+      {"a stored function in a query", "SELECT twice_f(0) FROM dual"},
+      {"a handler that would swallow it", "BEGIN twice(0); EXCEPTION WHEN OTHERS THEN NULL; END;"},
+      {"every call running a query and changing data",
+       "DECLARE n NUMBER; PROCEDURE r (d NUMBER) IS BEGIN SELECT COUNT(*) INTO n FROM emp WHERE id > d - 100;\n"
+       "UPDATE emp SET sal = sal + 1 WHERE id = 1; IF d < 40 THEN r(d + 1); r(d + 1); END IF; END; BEGIN r(0); END;"},
+  };
+  const OciApi& oci = Oci();
+  OCIError* err = nullptr;
+  ASSERT_EQ(oci.HandleAlloc(db->env, reinterpret_cast<void**>(&err), OCI_HTYPE_ERROR, 0, nullptr), OCI_SUCCESS);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OCIStmt* stmt = db->Prepare(c.program);
+    sword status = OCI_SUCCESS;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      status = oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT);
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done) << "the program ended by itself";
+    auto broken = std::chrono::steady_clock::now();
+    while (!done) {
+      EXPECT_EQ(oci.Break(db->svc, err), OCI_SUCCESS);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    worker.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - broken, std::chrono::seconds(5));
+    EXPECT_EQ(status, OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), 1013) << db->Error();
+    EXPECT_EQ(db->Rows("SELECT COUNT(*), SUM(sal) FROM emp"), (Rows{{"3", "4500"}})) << db->Error();
+  }
+  oci.HandleFree(err, OCI_HTYPE_ERROR);
+}
+
 }  // namespace

@@ -164,8 +164,8 @@ public:
   // OCIBreak: stops the running SQLite call; the call then fails with
   // ORA-01013.
   void Interrupt();
-  // Whether a break came since the last ClearBreak: PL/SQL loops that run
-  // no SQL look here.
+  // Whether a break came since the last ClearBreak (each execute and fetch
+  // starts with one): every PL/SQL statement and call looks here.
   bool BreakRequested() const { return FBreak; }
   void ClearBreak() { FBreak = false; }
 

@@ -35,7 +35,6 @@ void Interpreter::Run() {
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 
-  FSession.ClearBreak();
   Running running(this);
   // The block is one call: when it fails, all it changed is undone, in
   // the units it called too, back to its start or its last COMMIT.
@@ -107,6 +106,7 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
 
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
   if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
+  CheckBreak();
   if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
@@ -157,6 +157,7 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
 }
 
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
+  CheckBreak();
   if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
@@ -410,6 +411,9 @@ Flow Interpreter::Run(const NodeList& list) {
 
 Flow Interpreter::Exec(Node& n) {
   try {
+    // Every statement looks for a break: no code runs on past one,
+    // however it recurses.
+    CheckBreak();
     return ExecOne(n);
   } catch (const OraError&) {
     if (!FErrorLineSet) {

@@ -602,6 +602,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   EnterServerCall(svc.server, &svc);
   Session& session = *svc.session->session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  // A break that came while no call ran is no break of this one.
+  session.ClearBreak();
   bool continuing = st.pieces && st.pieces->phase != PieceState::Phase::Fetch && st.session == &session;
   if (!continuing) {
     st.pieces.reset();
@@ -813,6 +815,7 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
   if (!st.isQuery) Raise(1002);
   Session& session = *st.session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  session.ClearBreak();
   if (st.pieces && st.pieces->phase == PieceState::Phase::Fetch) {
     // A fetch that answered OCI_NEED_DATA, called again: the next piece,
     // then the rest of its rows.
