@@ -649,6 +649,74 @@ void Interpreter::OpenForStatement(Node& node, size_t from, size_t to) {
   }
 }
 
+void Interpreter::ExecuteImmediateStatement(Node& node, size_t end) {
+  node.op = Op::ExecuteImmediate;
+  // The first clause word outside parentheses at or after `from`, or `end`.
+  auto clause = [&](size_t from) {
+    int depth = 0;
+    for (size_t i = from; i < end; ++i) {
+      if (FTokens[i].Is("(")) ++depth;
+      if (FTokens[i].Is(")")) --depth;
+      if (depth == 0 && (FTokens[i].Is("INTO") || FTokens[i].Is("BULK") || FTokens[i].Is("USING") ||
+                         FTokens[i].Is("RETURNING") || FTokens[i].Is("RETURN")))
+        return i;
+    }
+    return end;
+  };
+  size_t textEnd = clause(FPos);
+  node.exprs.push_back(Compile(FPos, textEnd));
+  const OraType& textType = node.exprs[0]->sql.columns[0].type;
+  if (!textType.typeUnknown && !textType.IsString())
+    CompileFailure(FTokens[FPos], "PLS-00382: expression is of wrong type");
+  FPos = textEnd;
+  auto targets = [&](std::vector<std::string>& into) {
+    do {
+      if (FPos >= end) CompileFailure(FTokens[end], PlsMessage(103, {FTokens[end].text, "<an identifier>"}));
+      for (std::string& target : Targets()) into.push_back(std::move(target));
+    } while (Accept(","));
+  };
+  if (Accept("INTO")) {
+    targets(node.sql.intoBinds);
+  } else if (Accept("BULK")) {
+    Expect("COLLECT");
+    Expect("INTO");
+    node.fields = BulkTargets(FPos, end);
+  }
+  if (Accept("USING")) {
+    size_t start = FPos;
+    int depth = 0;
+    size_t stop = clause(FPos);
+    for (size_t i = start; i <= stop; ++i) {
+      if (i < stop && FTokens[i].Is("(")) ++depth;
+      if (i < stop && FTokens[i].Is(")")) --depth;
+      if (i < stop && (depth != 0 || !FTokens[i].Is(","))) continue;
+      bool in = !FTokens[start].Is("OUT");
+      if (FTokens[start].Is("IN")) ++start;
+      bool out = FTokens[start].Is("OUT");
+      if (out) ++start;
+      if (start >= i) CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, "<an identifier>"}));
+      std::string target;
+      if (out) {
+        if (!FTokens[start].IsWord() && FTokens[start].kind != TokenKind::Bind)
+          CompileFailure(FTokens[start], "PLS-00363: expression '" + FTokens[start].text + "' cannot be used as an assignment target");
+        FPos = start;
+        std::vector<std::string> got = Targets();
+        if (got.size() != 1 || FPos != i) CompileFailure(FTokens[start], "PLS-00382: expression is of wrong type");
+        target = got[0];
+      }
+      node.exprs.push_back(in ? Compile(start, i) : nullptr);
+      node.outputs.push_back(target);
+      start = i + 1;
+    }
+    FPos = stop;
+  }
+  if (Accept("RETURNING") || Accept("RETURN")) {
+    Expect("INTO");
+    targets(node.sql.returningBinds);
+  }
+  if (FPos != end) CompileFailure(FTokens[FPos], PlsMessage(103, {FTokens[FPos].text, ";"}));
+}
+
 void Interpreter::CursorTypeDeclaration(Node& block, const std::string& name) {
   Variable v;
   v.name = name;
@@ -2087,6 +2155,13 @@ std::unique_ptr<Node> Interpreter::Statement() {
     return node;
   }
   if ((At("OPEN") && Peek(1).IsWord()) || At("FETCH") || At("CLOSE")) return CursorStatement(std::move(node));
+  if (At("EXECUTE") && Peek(1).Is("IMMEDIATE")) {
+    FPos += 2;
+    size_t end = StatementEnd();
+    ExecuteImmediateStatement(*node, end);
+    FPos = end + 1;
+    return node;
+  }
   if (Accept("RETURN")) {
     node->op = Op::Return;
     if (FFunction) {

@@ -161,7 +161,7 @@ enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
   CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
-  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate
 };
 
 struct Handler {
@@ -202,6 +202,17 @@ struct Node {
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
   // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
   // for `sql`, or with `exprs` for the query's text and its USING values.
+  // ExecuteImmediate: `exprs` the statement's text, then one per USING
+  // argument (null for an OUT one), `outputs` where OUT arguments go ("" for
+  // an IN one); its INTO targets in `sql.intoBinds` (BULK COLLECT: the
+  // collections in `fields`), its RETURNING INTO targets in `sql.returningBinds`.
+};
+
+// The values a dynamic statement's binds take: USING values by position of
+// the bind's first place in its text.
+struct DynamicBinds {
+  std::vector<std::string> places;  // the text's binds in order
+  std::vector<Value> values;
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -486,6 +497,10 @@ private:
   int CursorVariableAt();
   // OPEN variable|:bind FOR query | text [USING values];
   void OpenForStatement(Node& node, size_t from, size_t to);
+  // EXECUTE IMMEDIATE text [INTO targets | BULK COLLECT INTO collections]
+  // [USING [IN | OUT | IN OUT] argument, ...] [RETURNING INTO targets];
+  // from after IMMEDIATE to the statement's end.
+  void ExecuteImmediateStatement(Node& node, size_t end);
   // Whether a query's columns give the row of a strong cursor type.
   static bool RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns);
   // TYPE name IS REF CURSOR [RETURN row];
@@ -759,6 +774,12 @@ private:
   Cursor& CursorOf(const Node& n);
   // OPEN ... FOR: the variable's work area (a new one, or its own reopened).
   void OpenFor(Node& n);
+  // The tokens of a dynamic statement's text as it runs (ORA-06535 for
+  // none), and the text in `sql` when asked.
+  std::vector<Token> DynamicText(Expression& e, const char* statement, std::string* sql = nullptr);
+  // Binds a dynamic statement's parameters (ORA-01008 for one with no value).
+  void BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds);
+  void ExecuteImmediate(Node& n);
   // A value stored in a variable: a cursor variable of a strong type takes
   // only a query of its row (ORA-06504).
   void SetValue(Variable& v, Value value);
@@ -817,6 +838,7 @@ private:
   bool FBulkReturning = false;  // Rewrite makes collections of a RETURNING list bulk targets
   bool FBulkAppend = false;     // FORALL past its first index
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
+  const DynamicBinds* FDynamic = nullptr;  // the binds of the dynamic statement running
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
   int64_t FRowCount = -1;

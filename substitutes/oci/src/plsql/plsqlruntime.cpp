@@ -320,7 +320,8 @@ SqlStatement Interpreter::Open(const SqlTranslation& t) {
   SqlStatement q;
   int rc = q.Prepare(FSession.Db(), t.sql);
   if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
-  BindAll(q.Handle(), t.params);
+  if (FDynamic) BindDynamic(q.Handle(), t, *FDynamic);
+  else BindAll(q.Handle(), t.params);
   return q;
 }
 
@@ -561,6 +562,9 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     case Op::Command:
       ExecuteCommand(FSession, n.tokens, std::string());
+      return Flow::Next;
+    case Op::ExecuteImmediate:
+      ExecuteImmediate(n);
       return Flow::Next;
     case Op::Raise:
       if (!n.target.empty()) {
@@ -927,28 +931,19 @@ void Interpreter::OpenFor(Node& n) {
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
     area->statement = Open(area->sql);
   } else {
-    // The query's text, read now; its binds take the USING values by
-    // position, a name used again taking the value of its first place.
-    Value text = Evaluate(*n.exprs[0]);
-    std::string query = text.kind == Value::Text ? text.s : TextOfCell(CellView::Of(text), n.exprs[0]->sql.columns[0].type, FSession);
-    std::vector<Token> tokens = Tokenize(query);
-    if (tokens.size() <= 1) Raise(6535, {"OPEN"});
+    // The query's text, read now.
+    std::vector<Token> tokens = DynamicText(*n.exprs[0], "OPEN");
     area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
     if (area->sql.kind != SqlKind::Query) Raise(900);
-    std::vector<std::string> places;
+    DynamicBinds binds;
     for (const Token& t : tokens)
-      if (t.kind == TokenKind::Bind) places.push_back(t.upper);
-    std::vector<Value> values;
-    for (size_t i = 1; i < n.exprs.size(); ++i) values.push_back(Evaluate(*n.exprs[i]));
-    if (values.size() > places.size()) Raise(1006);
+      if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+    for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(Evaluate(*n.exprs[i]));
+    if (binds.values.size() > binds.places.size()) Raise(1006);
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
     int rc = area->statement.Prepare(FSession.Db(), area->sql.sql);
     if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
-    for (size_t i = 0; i < area->sql.params.size(); ++i) {
-      size_t place = std::find(places.begin(), places.end(), area->sql.params[i]) - places.begin();
-      if (place >= values.size()) Raise(1008);
-      values[place].BindTo(area->statement.Handle(), static_cast<int>(i + 1));
-    }
+    BindDynamic(area->statement.Handle(), area->sql, binds);
   }
   area->open = true;
   if (RunningCode().empty()) Raise(600, {"OPEN FOR outside running code"});
@@ -970,6 +965,120 @@ void Interpreter::OpenFor(Node& n) {
   int64_t number = NextSerial();
   outermost.FCursorVariables[number] = std::move(area);
   v.value = Value::OfInt(number);
+}
+
+std::vector<Token> Interpreter::DynamicText(Expression& e, const char* statement, std::string* sql) {
+  Value value = Evaluate(e);
+  std::string text = value.kind == Value::Text ? value.s : TextOfCell(CellView::Of(value), e.sql.columns[0].type, FSession);
+  std::vector<Token> tokens = Tokenize(text);
+  if (tokens.size() <= 1) Raise(6535, {statement});
+  if (sql) *sql = std::move(text);
+  return tokens;
+}
+
+void Interpreter::BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds) {
+  // A bind takes the USING value of its place; a name used again, that of its first place.
+  for (size_t i = 0; i < t.params.size(); ++i) {
+    size_t place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
+    if (place >= binds.values.size()) Raise(1008);
+    binds.values[place].BindTo(q, static_cast<int>(i + 1));
+  }
+}
+
+void Interpreter::ExecuteImmediate(Node& n) {
+  std::string text;
+  std::vector<Token> tokens = DynamicText(*n.exprs[0], "EXECUTE IMMEDIATE", &text);
+  DynamicBinds binds;
+  for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(n.exprs[i] ? Evaluate(*n.exprs[i]) : Value{});
+  const Token& first = tokens[0];
+  if (first.Is("BEGIN") || first.Is("DECLARE")) {
+    // A block: its binds, each name once in order of first use, are the
+    // USING arguments; OUT ones take what the block leaves in them.
+    class Arguments : public BlockContext {
+    public:
+      Arguments(Interpreter& code, Node& node, DynamicBinds& binds, std::vector<std::string> names)
+          : FCode(code), FNode(node), FBinds(binds), FNames(std::move(names)) {}
+      Value Input(const std::string& name) override { return FBinds.values[Place(name)]; }
+      bool IsBound(const std::string& name) override {
+        auto it = std::find(FNames.begin(), FNames.end(), name);
+        return it != FNames.end() && static_cast<size_t>(it - FNames.begin()) < FBinds.values.size();
+      }
+      void Output(const std::string& name, const CellView& cell, const OraType& type, const LobRow* row) override {
+        size_t place = Place(name);
+        FBinds.values[place] = ValueOf(cell);
+        if (!FNode.outputs[place].empty()) FCode.Store(FNode.outputs[place], cell, type, row);
+      }
+
+    private:
+      size_t Place(const std::string& name) {
+        size_t place = std::find(FNames.begin(), FNames.end(), name) - FNames.begin();
+        if (place >= FBinds.values.size()) Raise(1008);
+        return place;
+      }
+      Interpreter& FCode;
+      Node& FNode;
+      DynamicBinds& FBinds;
+      std::vector<std::string> FNames;
+    } arguments(*this, n, binds, DistinctBindNames(tokens));
+    RunBlock(FSession, tokens, arguments);
+    FRowCount = 0;
+    return;
+  }
+  for (const Token& t : tokens)
+    if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+  if (binds.values.size() > binds.places.size()) Raise(1006);
+  size_t lead = 0;
+  while (lead < tokens.size() && tokens[lead].Is("(")) ++lead;
+  const Token& verb = tokens[lead];
+  if (!(verb.Is("SELECT") || verb.Is("WITH") || verb.Is("INSERT") || verb.Is("UPDATE") || verb.Is("DELETE") ||
+        verb.Is("MERGE"))) {
+    // DDL and the other statements run as the client's would (DDL commits first).
+    ExecuteCommand(FSession, tokens, text);
+    FRowCount = 0;
+    return;
+  }
+  SqlTranslation sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
+  struct Binding {
+    const DynamicBinds*& slot;
+    ~Binding() { slot = nullptr; }
+  } binding{FDynamic = &binds};
+  if (sql.kind == SqlKind::Query) {
+    if (!n.fields.empty()) {
+      size_t wanted = 0;
+      for (int slot : n.fields) wanted += Var(slot).elementRecord ? RecordLeaves(*Var(slot).elementRecord).size() : 1;
+      if (wanted != sql.columns.size()) Raise(1007);
+      SqlStatement statement = Open(sql);
+      sqlite3_stmt* q = statement.Handle();
+      FRowCount = BulkInto(q, n.fields, -1, [&] {
+        int rc = sqlite3_step(q);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+        return rc == SQLITE_ROW;
+      });
+      return;
+    }
+    if (n.sql.intoBinds.empty()) {
+      Open(sql);  // run without a fetch, as the server does
+      FRowCount = 0;
+      return;
+    }
+    if (n.sql.intoBinds.size() != sql.columns.size()) Raise(1007);
+    sql.intoBinds = n.sql.intoBinds;
+    return SelectInto(sql);
+  }
+  // RETURNING INTO goes to the statement's RETURNING INTO targets, or to
+  // the USING OUT arguments in the places of its binds.
+  for (size_t i = 0; i < sql.returningBinds.size(); ++i) {
+    if (!n.sql.returningBinds.empty()) {
+      if (sql.returningBinds.size() != n.sql.returningBinds.size()) Raise(1008);
+      sql.returningBinds[i] = n.sql.returningBinds[i];
+      continue;
+    }
+    size_t place = std::find(binds.places.begin(), binds.places.end(), sql.returningBinds[i]) - binds.places.begin();
+    if (place >= n.outputs.size() || n.outputs[place].empty()) Raise(1008);
+    sql.returningBinds[i] = n.outputs[place];
+  }
+  if (sql.kind == SqlKind::Merge) return Merge(sql);
+  Change(sql);
 }
 
 void Interpreter::SetValue(Variable& v, Value value) {
@@ -1135,8 +1244,14 @@ void Interpreter::Merge(const SqlTranslation& sql) {
       if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
       sqlite3_stmt* q = statement.Handle();
       int last = sqlite3_bind_parameter_count(q);
-      for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
-        Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      if (FDynamic) {
+        SqlTranslation step = sql;
+        step.params.resize(std::min(sql.params.size(), static_cast<size_t>(last)));
+        BindDynamic(q, step, *FDynamic);
+      } else {
+        for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
+          Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      }
       rc = sqlite3_step(q);
       bool check = text == &sql.mergeCheck;
       if (check && rc == SQLITE_ROW) Raise(30926);
