@@ -396,6 +396,25 @@ void Interpreter::CursorDeclaration(Node& block) {
   Expect("IS");
   size_t end = StatementEnd();
   cursor->sql = CursorQuery(FPos, end);
+  if (cursor->sql.forUpdate) {
+    // WHERE CURRENT OF names the row fetched last by its ROWID, which the
+    // query brings last; a query whose rows have none (a join) goes without.
+    FRowidColumn = true;
+    try {
+      SqlTranslation withRowid = Translate(FPos, end, false);
+      FRowidColumn = false;
+      withRowid.columns.pop_back();
+      cursor->sql = std::move(withRowid);
+      cursor->rowidColumn = static_cast<int>(cursor->sql.columns.size());
+      Variable rowid;
+      rowid.name = "#ROWID";
+      rowid.type = OraType::Varchar2(18);
+      cursor->rowidSlot = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(rowid));
+    } catch (const OraError&) {
+      FRowidColumn = false;
+    }
+  }
   FPos = end;
   Expect(";");
   FScopes.pop_back();
@@ -1570,6 +1589,26 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     const Token& t = FTokens[i];
     size_t named = 1;
+    // WHERE CURRENT OF cursor: the row it fetched last.
+    if (sql && t.Is("CURRENT") && i + 2 < to && FTokens[i + 1].Is("OF") && i > from && FTokens[i - 1].Is("WHERE")) {
+      const Token& name = FTokens[i + 2];
+      int slot = name.IsWord() ? Lookup(NameOf(name)) : -1;
+      if (slot < 0 || Var(slot).cursor < 0) CompileFailure(name, PlsMessage(201, {NameOf(name)}));
+      const Cursor& c = *FCursors[static_cast<size_t>(Var(slot).cursor)];
+      if (c.rowidSlot < 0)
+        CompileFailure(name, "PLS-00404: cursor '" + NameOf(name) + "' must be declared with FOR UPDATE to use with CURRENT OF");
+      out.push_back(word(t, "ROWID"));
+      Token equals = t;
+      equals.kind = TokenKind::Symbol;
+      equals.text = equals.upper = "=";
+      out.push_back(equals);
+      Token b = t;
+      b.kind = TokenKind::Bind;
+      b.upper = std::string(1, kVariableMark) + std::to_string(c.rowidSlot);
+      out.push_back(b);
+      i += 2;
+      continue;
+    }
     // INTO coll(i) [.field]: targets the compiler makes element targets of.
     if (sql && intoList && t.IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
       size_t at = i;
@@ -1759,6 +1798,20 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
   std::vector<Token> tokens = Rewrite(from, to, !expression);
+  if (FRowidColumn) {
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].Is("(")) ++depth;
+      if (tokens[i].Is(")")) --depth;
+      if (depth != 0 || !tokens[i].Is("FROM")) continue;
+      Token comma = tokens[i], rowid = tokens[i];
+      comma.kind = TokenKind::Symbol;
+      comma.text = comma.upper = ",";
+      rowid.text = rowid.upper = "ROWID";
+      tokens.insert(tokens.begin() + static_cast<long>(i), {comma, rowid});
+      break;
+    }
+  }
   BlockNames names;
   if (FPackage) {
     names.package = FPackage->owner + "." + FPackage->name;

@@ -233,6 +233,10 @@ struct Cursor {
   std::function<void(Cursor&)> giveBack;
   int64_t rowCount = 0;
   int found = -1;  // -1 before the first fetch
+  // A FOR UPDATE query over one table brings its rows' ROWID after the
+  // select list, kept in the variable `rowidSlot` for WHERE CURRENT OF.
+  int rowidColumn = -1;
+  int rowidSlot = -1;
 };
 
 enum class Flow { Next, Exit, Return };
@@ -837,6 +841,7 @@ private:
   std::pair<size_t, size_t> FSkip{0, 0};
   bool FBulkReturning = false;  // Rewrite makes collections of a RETURNING list bulk targets
   bool FBulkAppend = false;     // FORALL past its first index
+  bool FRowidColumn = false;    // Translate adds ROWID to a query's select list
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
   const DynamicBinds* FDynamic = nullptr;  // the binds of the dynamic statement running
   std::vector<ElementTarget> FElementTargets;

@@ -867,6 +867,7 @@ bool Interpreter::FetchRow(Cursor& c) {
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
     c.found = 1;
+    if (c.rowidSlot >= 0) Var(c.rowidSlot).value = Value::FromColumn(c.statement.Handle(), c.rowidColumn);
     return true;
   }
   if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
