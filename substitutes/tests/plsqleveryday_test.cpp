@@ -31,4 +31,94 @@ TEST_F(Everyday, WhereCurrentOfChangesTheRowFetchedLast) {
   });
 }
 
+TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE hello IS BEGIN DBMS_OUTPUT.PUT_LINE('hello'); END;",
+      "CREATE OR REPLACE FUNCTION five RETURN NUMBER IS BEGIN RETURN 5; END;",
+      "CREATE OR REPLACE PACKAGE ahead IS PROCEDURE first; END;",
+      "CREATE OR REPLACE PACKAGE BODY ahead IS\n"
+      "  PROCEDURE second;\n"
+      "  PROCEDURE first IS BEGIN second; END;\n"
+      "  PROCEDURE second IS BEGIN DBMS_OUTPUT.PUT_LINE('second'); END;\n"
+      "END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"empty parentheses call without arguments",
+       "DECLARE PROCEDURE local IS BEGIN DBMS_OUTPUT.PUT_LINE('local'); END; FUNCTION one RETURN NUMBER IS BEGIN RETURN 1; END;\n"
+       "BEGIN hello(); local(); DBMS_OUTPUT.PUT_LINE(five() + one()); ahead.first(); END;",
+       {"hello", "local", "6", "second"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT five() FROM dual"), (Rows{{"5"}})) << db->Error();
+
+  // A unit that failed to compile compiles again once what it needs is there.
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE later IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM later_table; END;"),
+            OCI_SUCCESS_WITH_INFO);
+  ASSERT_EQ(db->Exec("CREATE TABLE later_table (a NUMBER)"), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* sql;
+    sword status;
+  } alters[] = {
+      {"a procedure", "ALTER PROCEDURE later COMPILE", OCI_SUCCESS},
+      {"a function, settings reused", "ALTER FUNCTION five COMPILE REUSE SETTINGS", OCI_SUCCESS},
+      {"a package and its body", "ALTER PACKAGE ahead COMPILE", OCI_SUCCESS},
+      {"a package's body", "ALTER PACKAGE test.ahead COMPILE BODY", OCI_SUCCESS},
+      {"a package's specification", "ALTER PACKAGE ahead COMPILE SPECIFICATION", OCI_SUCCESS},
+  };
+  for (const auto& a : alters) {
+    SCOPED_TRACE(a.name);
+    EXPECT_EQ(db->Exec(a.sql), a.status) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT object_name, object_type, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1, 2"),
+            (Rows{{"AHEAD", "PACKAGE", "VALID"}, {"AHEAD", "PACKAGE BODY", "VALID"}, {"FIVE", "FUNCTION", "VALID"},
+                  {"HELLO", "PROCEDURE", "VALID"}, {"LATER", "PROCEDURE", "VALID"}}));
+  ASSERT_EQ(db->Exec("DROP TABLE later_table"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("ALTER PROCEDURE later COMPILE"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'LATER'"), (Rows{{"INVALID"}}));
+  const struct {
+    const char* name;
+    const char* sql;
+    int code;
+  } faults[] = {
+      {"no such unit", "ALTER PROCEDURE nothing COMPILE", 4043},
+      {"a procedure altered as a function", "ALTER FUNCTION hello COMPILE", 4043},
+      {"no COMPILE", "ALTER PROCEDURE hello", 922},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(db->Exec(f.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), f.code) << db->Error();
+  }
+}
+
+TEST_F(Everyday, DatesByTheirFormat) {
+  const struct {
+    const char* name;
+    const char* expression;
+    const char* value;
+  } cases[] = {
+      {"NEXT_DAY by a whole name", "NEXT_DAY(DATE '2024-01-01', 'FRIDAY')", "2024-01-05 00:00"},
+      {"NEXT_DAY is after the day itself", "NEXT_DAY(TO_DATE('2024-01-05 10:30', 'YYYY-MM-DD HH24:MI'), 'fri')",
+       "2024-01-12 10:30"},
+      {"ROUND to a year turns on July 1", "ROUND(DATE '2024-07-01', 'YEAR')", "2025-01-01 00:00"},
+      {"ROUND to a year before July", "ROUND(DATE '2024-06-30', 'YYYY')", "2024-01-01 00:00"},
+      {"ROUND to a month turns on the 16th", "ROUND(DATE '2024-07-16', 'MM')", "2024-08-01 00:00"},
+      {"ROUND to a quarter", "ROUND(DATE '2024-05-16', 'Q')", "2024-07-01 00:00"},
+      {"ROUND to a day turns at noon", "ROUND(TO_DATE('2024-01-10 12:00', 'YYYY-MM-DD HH24:MI'))", "2024-01-11 00:00"},
+      {"ROUND to an hour", "ROUND(TO_DATE('2024-01-10 10:31', 'YYYY-MM-DD HH24:MI'), 'HH')", "2024-01-10 11:00"},
+      {"ROUND to a week's first day", "ROUND(DATE '2024-01-10', 'DAY')", "2024-01-07 00:00"},
+      {"TRUNC to a month", "TRUNC(DATE '2024-07-20', 'MM')", "2024-07-01 00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(std::string("SELECT TO_CHAR(") + c.expression + ", 'YYYY-MM-DD HH24:MI') FROM dual"), (Rows{{c.value}}))
+        << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT NEXT_DAY(SYSDATE, 'someday') FROM dual"), Rows{});
+  EXPECT_EQ(db->ErrorCode(), 1846) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT ROUND(SYSDATE, 'XX') FROM dual"), Rows{});
+  EXPECT_EQ(db->ErrorCode(), 1821) << db->Error();
+}
+
 }  // namespace

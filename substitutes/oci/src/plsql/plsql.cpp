@@ -716,6 +716,49 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
   InvalidateDependants(s, owner, name, kind);
 }
 
+std::vector<std::string> UnitsToCompileAgain(Session& s, const std::vector<Token>& tokens) {
+  TokenReader r(tokens);
+  r.Expect("ALTER", 900);
+  std::string kind = r.Peek().upper;
+  ++r.pos;
+  std::string schema, name;
+  r.QualifiedName(schema, name, 931);
+  r.Expect("COMPILE", 922);
+  r.Accept("DEBUG");
+  std::vector<std::string> kinds = {kind};
+  if (kind == "PACKAGE") {
+    if (r.Accept("BODY")) kinds = {"PACKAGE BODY"};
+    else if (!r.Accept("SPECIFICATION")) kinds.push_back("PACKAGE BODY");
+  }
+  r.Accept("DEBUG");
+  if (r.Accept("REUSE")) r.Expect("SETTINGS", 922);
+  r.ExpectEnd();
+  std::string owner = OwnerFor(s, schema);
+  if (!FindObject(s, owner, name, kinds.front().c_str())) Raise(4043, {name});
+  std::vector<std::string> statements;
+  for (const std::string& type : kinds) {
+    SqlStatement q(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+    q.Bind(1, owner).Bind(2, name).Bind(3, type);
+    std::string stored;
+    while (q.Step()) stored += q.Text(0);
+    if (stored.empty()) {
+      if (type == "PACKAGE BODY" && kinds.size() > 1) continue;  // a package without a body yet
+      Raise(4043, {name});
+    }
+    std::string statement = "CREATE OR REPLACE " + stored;
+    // The unit keeps its owner whoever compiles it: another user's gets
+    // its owner's name.
+    if (owner != s.User()) {
+      std::vector<Token> words = Tokenize(statement);
+      size_t at = type == "PACKAGE BODY" ? 5 : 4;
+      if (at < words.size() && !(at + 1 < words.size() && words[at + 1].Is(".")))
+        statement.insert(static_cast<size_t>(words[at].offset), QuoteName(owner) + ".");
+    }
+    statements.push_back(std::move(statement));
+  }
+  return statements;
+}
+
 std::vector<std::string> DistinctBindNames(const std::vector<Token>& tokens) {
   std::vector<std::string> names;
   for (const Token& t : tokens)

@@ -2670,7 +2670,8 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   if (i < to) {
     if (!FTokens[i].Is("(") || !FTokens[to - 1].Is(")"))
       CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
-    args = SplitArguments(i + 1, to - 1);
+    // p() is a call without arguments.
+    if (i + 2 < to) args = SplitArguments(i + 1, to - 1);
     for (auto& [a, b] : args)
       if (a + 1 < b && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) a += 2;
   }

@@ -746,10 +746,14 @@ void TruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void RoundDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
-    OraDate d = DateOf(ctx, argv[0]);
-    std::string unit = argc > 1 ? ToUpperAscii(Text(argv[1])) : "DD";
-    if (unit != "DD" && unit != "DDD" && unit != "J") Raise(3001);
-    ResultText(ctx, (d.hour >= 12 ? d.AddDays(1) : d).Truncated("DD").ToStorage());
+    ResultText(ctx, DateOf(ctx, argv[0]).Rounded(argc > 1 ? Text(argv[1]) : "DD").ToStorage());
+  });
+}
+
+void NextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).NextDay(Text(argv[1])).ToStorage());
   });
 }
 
@@ -1019,6 +1023,7 @@ const Registration kFunctions[] = {
     {"ora_date_diff", 2, DateDiff, false},
     {"ora_add_months", 2, AddMonths, false},
     {"ora_last_day", 1, LastDay, false},
+    {"ora_next_day", 2, NextDay, false},
     {"ora_months_between", 2, MonthsBetween, false},
     {"ora_trunc_date", -1, TruncDate, false},
     {"ora_round_date", -1, RoundDate, false},
