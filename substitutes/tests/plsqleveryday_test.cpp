@@ -121,4 +121,23 @@ TEST_F(Everyday, DatesByTheirFormat) {
   EXPECT_EQ(db->ErrorCode(), 1821) << db->Error();
 }
 
+TEST_F(Everyday, BlockLabelsNameOuterVariablesAndLoops) {
+  RunCases({
+      {"outer.x past an inner x, in PL/SQL and in SQL, and EXIT of a labelled loop",
+       "<<outer>> DECLARE x NUMBER := 1; BEGIN\n"
+       "  DECLARE x NUMBER := 2; BEGIN\n"
+       "    outer.x := outer.x + x; UPDATE emp SET sal = outer.x WHERE id = 1;\n"
+       "    <<rows>> FOR i IN 1..5 LOOP FOR j IN 1..5 LOOP EXIT rows WHEN i * j = 6; x := x + 1; END LOOP; END LOOP rows;\n"
+       "    DBMS_OUTPUT.PUT_LINE(outer.x || ' ' || x || ' ' || SQL%ROWCOUNT);\n"
+       "  END;\n"
+       "END outer;",
+       {"3 9 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT sal FROM emp WHERE id = 1"), (Rows{{"3"}}));
+  ExpectCompileFaults({
+      {"a label that names no block", "BEGIN <<a>> BEGIN b.x := 1; END; END;", "PLS-00201"},
+      {"an END naming another label", "<<a>> BEGIN NULL; END b;", "PLS-00113"},
+  });
+}
+
 }  // namespace

@@ -175,6 +175,11 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
   node->line = Peek().line;
   FScopes.emplace_back();
   if (unitBody || Accept("DECLARE")) Declarations(*node);
+  if (!label.empty()) {
+    // A labelled block's names also go by label.name, which outer.x reaches past an inner x.
+    std::vector<std::pair<std::string, int>> names(FScopes.back().begin(), FScopes.back().end());
+    for (const auto& [name, slot] : names) FScopes.back().emplace(label + "." + name, slot);
+  }
   Expect("BEGIN");
   node->bodies.push_back(Statements());
   if (Accept("EXCEPTION")) {
@@ -1663,8 +1668,11 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
       }
       if (intoList && !t.IsWord() && !t.Is(".") && t.kind != TokenKind::Bind) intoList = false;
     }
-    bool rewrite = !sql || intoList;
     bool afterDot = i > from && FTokens[i - 1].Is(".");
+    // label.name is the code's variable in SQL too (a label may be a word SQL keeps, as OUTER).
+    bool labelled = sql && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() &&
+                    Lookup(NameOf(t)) < 0 && Lookup(NameOf(t) + "." + NameOf(FTokens[i + 2])) >= 0;
+    bool rewrite = !sql || intoList || labelled;
     bool qualified = afterDot || (i + 1 < to && FTokens[i + 1].Is("."));
     // record.field, record.record.field
     if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {

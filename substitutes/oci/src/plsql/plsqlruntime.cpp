@@ -31,7 +31,12 @@ void Interpreter::Run() {
   FPos = 0;
   FScopes.emplace_back();
   PackageCollectionAliases();
-  std::unique_ptr<Node> top = Block("");
+  std::string label;
+  if (Accept("<<")) {
+    label = Word();
+    Expect(">>");
+  }
+  std::unique_ptr<Node> top = Block(label);
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 

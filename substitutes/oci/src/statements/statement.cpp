@@ -452,6 +452,10 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
 ub2 StatementTypeOf(const std::vector<Token>& tokens) {
   if (IsQueryStart(tokens)) return OCI_STMT_SELECT;
   if (tokens.empty()) return 0;
+  // A block may start with its label.
+  size_t label = 0;
+  while (label + 2 < tokens.size() && tokens[label].Is("<<") && tokens[label + 2].Is(">>")) label += 3;
+  if (label > 0) return tokens[label].Is("BEGIN") ? OCI_STMT_BEGIN : tokens[label].Is("DECLARE") ? OCI_STMT_DECLARE : 0;
   const Token& t = tokens[0];
   if (t.Is("UPDATE")) return OCI_STMT_UPDATE;
   if (t.Is("DELETE")) return OCI_STMT_DELETE;
@@ -540,7 +544,7 @@ CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mod
     if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
       if (iters == 0) Raise(24333);
       outcome = ExecuteDml(st, session, iters, rowoff);
-    } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
+    } else if (st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE) {
       st.sqlFunctionCode = kFnPlsql;
       if (iters == 0) Raise(24333);
       // An array execute runs the block once per row of its binds.
