@@ -140,4 +140,25 @@ TEST_F(Everyday, BlockLabelsNameOuterVariablesAndLoops) {
   });
 }
 
+TEST_F(Everyday, SubtypesAndTypesOfFieldsAndPackageVariables) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE limits IS small NUMBER(3) := 7; code VARCHAR2(4); END;"), OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"subtypes of numbers, BOOLEAN and text",
+       "DECLARE SUBTYPE money IS NUMBER(9,2); SUBTYPE flag IS BOOLEAN; SUBTYPE code_t IS VARCHAR2(3) NOT NULL;\n"
+       "m money := 1.234; f flag := TRUE; c code_t := 'ab';\n"
+       "BEGIN IF f THEN DBMS_OUTPUT.PUT_LINE(m || ' ' || c); END IF; END;",
+       {"1.23 ab"}},
+      {"a NOT NULL subtype refuses NULL",
+       "DECLARE SUBTYPE code_t IS VARCHAR2(3) NOT NULL; c code_t := 'ab'; BEGIN c := NULL; END;",
+       {"ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"}},
+      {"%TYPE of a record's field",
+       "DECLARE TYPE pair IS RECORD (a NUMBER(3), b VARCHAR2(5)); r pair; x r.b%TYPE; BEGIN x := 'abcde'; x := 'abcdef'; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
+      {"%TYPE of a package's variable",
+       "DECLARE y limits.small%TYPE := limits.small; z limits.code%TYPE; BEGIN DBMS_OUTPUT.PUT_LINE(y); z := 'abcde'; END;",
+       {"7", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
+  });
+}
+
 }  // namespace

@@ -303,8 +303,22 @@ void Interpreter::Declarations(Node& block) {
       LocalSubprogram();
       continue;
     }
-    for (const char* word : {"SUBTYPE"})
-      if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
+    if (Accept("SUBTYPE")) {
+      // SUBTYPE name IS scalar type [NOT NULL]: a name for the type.
+      Variable type;
+      type.name = Word();
+      Expect("IS");
+      if (CollectionTypeAt() || RecordTypeAt()) CompileFailure(start, PlsMessage(999, {"record and collection subtypes"}));
+      TypeOf(type);
+      if (Accept("NOT")) {
+        Expect("NULL");
+        type.notNull = true;
+      }
+      type.isType = true;
+      Expect(";");
+      Declare(block, std::move(type), nullptr);
+      continue;
+    }
     std::string name = Word();
     Variable v;
     v.name = name;
@@ -1452,6 +1466,15 @@ void Interpreter::TypeOf(Variable& v) {
   const Token& t = Peek();
   if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
   if (CursorVariableType(v)) return;
+  if (int slot = Lookup(NameOf(t)); slot >= 0 && Var(slot).isType && !Var(slot).recordType && !Var(slot).collection &&
+                                    !Var(slot).type.IsRefCursor()) {
+    // A SUBTYPE: its type, and NOT NULL with it.
+    ++FPos;
+    v.type = Var(slot).type;
+    v.boolean = Var(slot).boolean;
+    v.notNull = v.notNull || Var(slot).notNull;
+    return;
+  }
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
   if (t.Is("BOOLEAN")) {
@@ -1476,6 +1499,18 @@ void Interpreter::TypeOf(Variable& v) {
       if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {first}));
       v.type = Var(slot).type;
       v.boolean = Var(slot).boolean;
+      return;
+    }
+    // record.field, package.variable, then table.column
+    if (int slot = Lookup(first + "." + second); slot >= 0 && Var(slot).IsValue()) {
+      v.type = Var(slot).type;
+      v.boolean = Var(slot).boolean;
+      return;
+    }
+    if (std::string bind = PackageVariable(t, second); !bind.empty()) {
+      const Variable& packaged = PackageVariableOf(bind);
+      v.type = packaged.type;
+      v.boolean = packaged.boolean;
       return;
     }
     auto table = FindTable(FSession, "", first);

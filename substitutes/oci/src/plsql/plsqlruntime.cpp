@@ -1115,6 +1115,7 @@ Flow Interpreter::RunBlockNode(Node& n) {
   for (size_t i = 0; i < n.declared.size(); ++i) {
     int slot = n.declared[i];
     Variable& v = Var(slot);
+    if (v.isType) continue;
     if (v.IsCollection()) {
       v.data = CollectionData{};
       v.data.null = v.kind != CollectionKind::IndexBy;
