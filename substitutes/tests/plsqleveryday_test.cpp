@@ -161,4 +161,33 @@ TEST_F(Everyday, SubtypesAndTypesOfFieldsAndPackageVariables) {
   });
 }
 
+TEST_F(Everyday, QuotedNamesAndPrivateItems) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE \"A.B\" (v NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('a.b ' || v); END;",
+      "CREATE OR REPLACE FUNCTION \"F.G\" (v NUMBER) RETURN NUMBER IS BEGIN RETURN v + 1; END;",
+      "CREATE OR REPLACE PROCEDURE \"hold_lower\" IS BEGIN DBMS_OUTPUT.PUT_LINE('lower'); END;",
+      "CREATE OR REPLACE PROCEDURE uses_lower IS BEGIN \"hold_lower\"; END;",
+      "CREATE OR REPLACE PACKAGE holder IS PROCEDURE shown; END;",
+      "CREATE OR REPLACE PACKAGE BODY holder IS hidden NUMBER := 1; PROCEDURE secret IS BEGIN NULL; END;\n"
+      "PROCEDURE shown IS BEGIN secret; END; END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"names holding a dot and lower-case letters",
+       "BEGIN \"A.B\"(1); DBMS_OUTPUT.PUT_LINE(\"F.G\"(2)); uses_lower; END;", {"a.b 1", "3", "lower"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT \"F.G\"(4) FROM dual"), (Rows{{"5"}})) << db->Error();
+  // Another unit's name in other letters is another unit: its dependants stay valid.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE \"HOLD_LOWER\" IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'USES_LOWER'"), (Rows{{"VALID"}}));
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE \"hold_lower\" IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'USES_LOWER'"), (Rows{{"INVALID"}}));
+  ExpectCompileFaults({
+      {"a package's private procedure", "BEGIN holder.secret; END;", "PLS-00302: component 'SECRET' must be declared"},
+      {"a package's private variable", "DECLARE n NUMBER; BEGIN n := holder.hidden; END;",
+       "PLS-00302: component 'HIDDEN' must be declared"},
+      {"a name of no package", "DECLARE n NUMBER; BEGIN n := nowhere.hidden; END;", "PLS-00201: identifier 'NOWHERE.HIDDEN'"},
+  });
+}
+
 }  // namespace

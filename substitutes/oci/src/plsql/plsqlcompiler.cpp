@@ -1911,7 +1911,19 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       std::string m = e.Message();
       size_t q1 = m.find('"'), q2 = m.rfind('"');
       std::string name = q1 != std::string::npos && q2 > q1 ? m.substr(q1 + 1, q2 - q1 - 1) : m;
-      CompileFailure(at, PlsMessage(201, {name}));
+      // "P"."X": a package's name with what it does not publish is PLS-00302.
+      std::vector<std::string> parts;
+      for (size_t start = 0;;) {
+        size_t next = name.find("\".\"", start);
+        parts.push_back(name.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (next == std::string::npos) break;
+        start = next + 3;
+      }
+      if (parts.size() == 2 && FindObject(FSession, FSession.User(), parts[0], "PACKAGE"))
+        CompileFailure(at, "PLS-00302: component '" + parts[1] + "' must be declared");
+      std::string dotted = parts[0];
+      for (size_t k = 1; k < parts.size(); ++k) dotted += "." + parts[k];
+      CompileFailure(at, PlsMessage(201, {dotted}));
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
@@ -2697,9 +2709,11 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   const Token& first = FTokens[from];
   std::string name;
   size_t i = from;
+  size_t parts = 0;
   while (true) {
     if (!FTokens[i].IsWord()) CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
     name += NameOf(FTokens[i]);
+    ++parts;
     ++i;
     if (i < to && FTokens[i].Is(".")) {
       name += ".";
@@ -2776,6 +2790,9 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     BindArguments(node, first, name, sub.params, [&](int slot) -> const Variable& { return Var(slot); }, args);
     return;
   }
+  // One quoted name holding "." names a unit of that very name.
+  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.User(), name, "PROCEDURE"))
+    return CallProcedure(node, first, FSession.User(), name, args);
   std::string head = NameOf(first);
   std::string owner = FSession.User(), unit = name;
   size_t dot = name.find('.');
