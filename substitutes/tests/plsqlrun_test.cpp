@@ -1204,7 +1204,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
 
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   ExpectCompileFaults({
-      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
+      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00302: component 'CALLS' must be declared"},
       {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
       {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
   });
