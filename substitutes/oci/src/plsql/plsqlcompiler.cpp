@@ -1834,12 +1834,24 @@ void Interpreter::CheckCollectionComparisons(size_t from, size_t to) const {
   }
 }
 
+void Interpreter::CheckCalledUnit(const Token& at, const std::string& owner, const std::string& name, const char* kind) {
+  if (!UnitValid(FSession, owner, name, kind) && !Recompile(FSession, owner, name, kind))
+    CompileFailure(at, "PLS-00905: object " + owner + "." + name + " is invalid");
+}
+
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
   CheckCollectionComparisons(from, to);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
+  // A stored function this code calls must compile.
+  for (size_t i = from; i < to; ++i) {
+    const Token& t = FTokens[i];
+    if (!t.IsWord() || (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."))) continue;
+    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.User(), NameOf(t), "FUNCTION"))
+      CheckCalledUnit(t, FSession.User(), NameOf(t), "FUNCTION");
+  }
   std::vector<Token> tokens = Rewrite(from, to, !expression);
   if (FRowidColumn) {
     int depth = 0;
@@ -2823,7 +2835,10 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
 void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
                    const std::vector<std::pair<size_t, size_t>>& args, PackageState* package) {
   std::vector<Token> tokens;
-  if (!package) tokens = Tokenize(UnitSource(FSession, owner, unit, "PROCEDURE"));
+  if (!package) {
+    CheckCalledUnit(at, owner, unit, "PROCEDURE");
+    tokens = Tokenize(UnitSource(FSession, owner, unit, "PROCEDURE"));
+  }
   NoBinds none;
   // A package's overloads: the first procedure that takes the arguments.
   std::vector<size_t> starts = {0};

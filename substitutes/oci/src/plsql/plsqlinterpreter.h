@@ -614,6 +614,8 @@ private:
   void CheckCollectionComparisons(size_t from, size_t to) const;
 
   SqlTranslation Translate(size_t from, size_t to, bool expression);
+  // PLS-00905 for a stored unit the code calls that is INVALID and does not compile now.
+  void CheckCalledUnit(const Token& at, const std::string& owner, const std::string& name, const char* kind);
 
   ExpressionPtr Compile(size_t from, size_t to);
   // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
