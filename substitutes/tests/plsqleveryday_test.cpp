@@ -190,4 +190,31 @@ TEST_F(Everyday, QuotedNamesAndPrivateItems) {
   });
 }
 
+TEST_F(Everyday, ForallSaveExceptionsGoesOnPastFailingRows) {
+  RunCases({
+      {"the failing indexes in SQL%BULK_EXCEPTIONS, the others stored",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(10, 1, 11, 2); dml_errors EXCEPTION;\n"
+       "PRAGMA EXCEPTION_INIT(dml_errors, -24381);\n"
+       "BEGIN\n"
+       "  FORALL i IN 1..ids.COUNT SAVE EXCEPTIONS INSERT INTO emp (id, name, sal) VALUES (ids(i), 'New', 1);\n"
+       "EXCEPTION WHEN dml_errors THEN\n"
+       "  DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%ROWCOUNT);\n"
+       "  FOR j IN 1..SQL%BULK_EXCEPTIONS.COUNT LOOP\n"
+       "    DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS(j).ERROR_INDEX || ' ' || SQL%BULK_EXCEPTIONS(j).ERROR_CODE);\n"
+       "  END LOOP;\n"
+       "END;",
+       {"-24381 2 2", "2 1", "4 1"}},
+      {"unhandled, the error of the whole statement",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(1, 12);\n"
+       "BEGIN FORALL i IN 1..2 SAVE EXCEPTIONS DELETE FROM emp WHERE id = ids(i) AND 1 / (ids(i) - 1) > 0; END;",
+       {"ORA-24381: error(s) in array DML\nORA-06512: at line 2"}},
+      {"without SAVE EXCEPTIONS the first failure ends it",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(13, 1, 14);\n"
+       "BEGIN FORALL i IN 1..3 INSERT INTO emp (id, name, sal) VALUES (ids(i), 'New', 1);\n"
+       "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%BULK_ROWCOUNT(1)); END;",
+       {"0 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT id FROM emp ORDER BY id"), (Rows{{"1"}, {"2"}, {"3"}, {"10"}, {"11"}, {"13"}}));
+}
+
 }  // namespace

@@ -141,6 +141,7 @@ const std::map<int, const char*>& OraTexts() {
       {25401, "can not continue fetches"},
       {25402, "transaction must roll back"},
       {24305, "bad bind or define context"},
+      {24381, "error(s) in array DML"},
       {24306, "bad buffer for piece"},
       {24307, "invalid length for piece"},
       {24309, "already connected to server"},

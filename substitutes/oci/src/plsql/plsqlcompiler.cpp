@@ -1767,6 +1767,24 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
       i += 2;
       continue;
     }
+    // SQL%BULK_EXCEPTIONS.COUNT, SQL%BULK_EXCEPTIONS(j).ERROR_INDEX | ERROR_CODE
+    if (t.Is("SQL") && i + 3 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].Is("BULK_EXCEPTIONS")) {
+      out.push_back(word(t, "#BULK_EXCEPTIONS"));
+      if (FTokens[i + 3].Is("(")) {
+        size_t close = i + 3;
+        for (int depth = 0; close < to; ++close) {
+          if (FTokens[close].Is("(")) ++depth;
+          if (FTokens[close].Is(")") && --depth == 0) break;
+        }
+        if (close + 2 < to && FTokens[close + 1].Is(".") && FTokens[close + 2].IsWord()) {
+          out.push_back(FTokens[close + 1]);
+          out.push_back(FTokens[close + 2]);
+          moved.push_back({close + 1, close + 3});
+        }
+      }
+      i += 2;
+      continue;
+    }
     if (t.Is("SQL") && i + 2 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].IsWord()) {
       Token b = t;
       b.kind = TokenKind::Bind;
@@ -1845,6 +1863,7 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   CheckCollectionComparisons(from, to);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
+    else if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_EXCEPTIONS")) BulkExceptionsSlot();
   // A stored function this code calls must compile.
   for (size_t i = from; i < to; ++i) {
     const Token& t = FTokens[i];
@@ -2230,9 +2249,15 @@ std::unique_ptr<Node> Interpreter::Statement() {
       ++start;
     if (!FTokens[start].Is("INSERT") && !FTokens[start].Is("UPDATE") && !FTokens[start].Is("DELETE"))
       CompileFailure(FTokens[start], PlsMessage(103, {FTokens[start].text, "delete insert update"}));
-    node->exprs.push_back(Compile(FPos, start));
+    // ... SAVE EXCEPTIONS dml: a failing index is noted in SQL%BULK_EXCEPTIONS and the rest run.
+    size_t high = start;
+    if (high >= FPos + 2 && FTokens[high - 2].Is("SAVE") && FTokens[high - 1].Is("EXCEPTIONS")) {
+      node->saveExceptions = true;
+      high -= 2;
+    }
+    node->exprs.push_back(Compile(FPos, high));
     FPos = start;
-    node->fields = {BulkRowCountSlot()};
+    node->fields = {BulkRowCountSlot(), BulkExceptionsSlot()};
     node->slot = DeclareLoopIndex(name);
     size_t end = StatementEnd();
     bool bound = false;
@@ -2577,6 +2602,27 @@ int Interpreter::BulkRowCountSlot() {
   // The outermost scope: every block of the code reads the same counts.
   if (FScopes.empty()) FScopes.emplace_back();
   FScopes.front()["#BULK_ROWCOUNT"] = slot;
+  return slot;
+}
+
+int Interpreter::BulkExceptionsSlot() {
+  int slot = Lookup("#BULK_EXCEPTIONS");
+  if (slot >= 0) return slot;
+  Variable errors;
+  errors.name = "#BULK_EXCEPTIONS";
+  errors.collection = true;
+  auto record = std::make_shared<RecordType>();
+  for (const char* field : {"ERROR_INDEX", "ERROR_CODE"}) {
+    RecordField f;
+    f.variable.name = field;
+    f.variable.type = OraType::Number(38, 0);
+    record->push_back(std::move(f));
+  }
+  errors.elementRecord = record;
+  slot = static_cast<int>(FVars.size());
+  FVars.push_back(errors);
+  if (FScopes.empty()) FScopes.emplace_back();
+  FScopes.front()["#BULK_EXCEPTIONS"] = slot;
   return slot;
 }
 

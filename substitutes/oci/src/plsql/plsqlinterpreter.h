@@ -180,6 +180,7 @@ struct Node {
   std::string target;       // BindAssign, OpenFor: the bind
   std::string label;        // loops: their label; Exit: the loop it leaves
   bool reverse = false;
+  bool saveExceptions = false;  // Forall: SAVE EXCEPTIONS
   std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
   std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
   SqlTranslation sql;
@@ -651,6 +652,8 @@ private:
   std::vector<int> BulkTargets(size_t& at, size_t to);
   // The table SQL%BULK_ROWCOUNT(i) reads (made on first use).
   int BulkRowCountSlot();
+  // The table of records SQL%BULK_EXCEPTIONS reads (made on first use).
+  int BulkExceptionsSlot();
   // A numeric FOR or FORALL index in a scope of its own (the caller pops it).
   int DeclareLoopIndex(const std::string& name);
   // As many columns as the collections' elements take (a collection of

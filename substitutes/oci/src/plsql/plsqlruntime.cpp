@@ -535,6 +535,8 @@ Flow Interpreter::ExecOne(Node& n) {
       int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
       Variable& counts = Live(n.fields[0]);
       counts.data.elements.clear();
+      Variable& errors = Live(n.fields[1]);
+      errors.data.elements.clear();
       if (low > high) return Flow::Next;
       int64_t total = 0;
       for (int64_t i = low; i <= high; ++i) {
@@ -545,11 +547,23 @@ Flow Interpreter::ExecOne(Node& n) {
           bool& flag;
           ~Reset() { flag = false; }
         } reset{FBulkAppend};
-        Exec(*n.bodies[0][0]);
+        try {
+          Exec(*n.bodies[0][0]);
+        } catch (const OraError& e) {
+          // The failed index changed nothing (its statement was undone); the others go on.
+          if (!n.saveExceptions || e.Code() == 1013 || dynamic_cast<const UserException*>(&e)) throw;
+          FErrorLineSet = false;
+          Stack().clear();
+          int64_t iteration = i - low + 1;
+          errors.data.elements[ElementKey{static_cast<int64_t>(errors.data.elements.size()) + 1, {}}] = {
+              Value::OfInt(iteration), Value::OfInt(e.Code())};
+          FRowCount = 0;
+        }
         counts.data.elements[ElementKey{i, {}}] = {Value::OfInt(FRowCount)};
         total += FRowCount;
       }
       FRowCount = total;
+      if (!errors.data.elements.empty()) Raise(24381);
       return Flow::Next;
     }
     case Op::BulkFetch: {
