@@ -217,4 +217,33 @@ TEST_F(Everyday, ForallSaveExceptionsGoesOnPastFailingRows) {
   EXPECT_EQ(db->Rows("SELECT id FROM emp ORDER BY id"), (Rows{{"1"}, {"2"}, {"3"}, {"10"}, {"11"}, {"13"}}));
 }
 
+TEST_F(Everyday, LocalSubprogramsOverloadByTheirParameters) {
+  RunCases({
+      {"procedures and functions of one name, by number and types of arguments",
+       "DECLARE\n"
+       "  PROCEDURE show (x NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('number ' || x); END;\n"
+       "  PROCEDURE show (x VARCHAR2) IS BEGIN DBMS_OUTPUT.PUT_LINE('text ' || x); END;\n"
+       "  PROCEDURE show (x NUMBER, y NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('two ' || (x + y)); END;\n"
+       "  FUNCTION twice (x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;\n"
+       "  FUNCTION twice (x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN x || x; END;\n"
+       "  n NUMBER; s VARCHAR2(10);\n"
+       "BEGIN show(7); show('ab'); show(1, 2); n := twice(21); s := twice('ab'); show(n); show(s);\n"
+       "  UPDATE emp SET name = twice('cd') WHERE id = 1; END;",
+       {"number 7", "text ab", "two 3", "number 42", "text abab"}},
+      {"a forward declaration of one of them",
+       "DECLARE PROCEDURE p (x NUMBER); PROCEDURE p (x VARCHAR2) IS BEGIN p(LENGTH(x)); END;\n"
+       "PROCEDURE p (x NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE(x); END; BEGIN p('abc'); END;",
+       {"3"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT name FROM emp WHERE id = 1"), (Rows{{"cdcd"}}));
+  ExpectCompileFaults({
+      {"the same parameters twice",
+       "DECLARE PROCEDURE p (x NUMBER) IS BEGIN NULL; END; PROCEDURE p (y NUMBER) IS BEGIN NULL; END; BEGIN p(1); END;",
+       "PLS-00305"},
+      {"no overload takes the arguments",
+       "DECLARE PROCEDURE p (x NUMBER) IS BEGIN NULL; END; PROCEDURE p (x VARCHAR2) IS BEGIN NULL; END; BEGIN p(1, 2); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'P'"},
+  });
+}
+
 }  // namespace

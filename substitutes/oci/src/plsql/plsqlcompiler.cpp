@@ -4,6 +4,7 @@
 #include "plsql/plsqlinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "database/catalog.h"
@@ -857,15 +858,6 @@ void Interpreter::LocalSubprogram() {
   const Token& nameToken = Peek();
   sub->name = Word();
   size_t outer = FScopes.size() - 1;  // a reference would not survive the scope of the parameters
-  auto declared = FScopes[outer].find(sub->name);
-  int index = -1;
-  if (declared != FScopes[outer].end()) {
-    const Variable& v = Var(declared->second);
-    // Only a forward declaration may come before the definition.
-    if (v.sub < 0 || FSubs[static_cast<size_t>(v.sub)]->body)
-      CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
-    index = v.sub;
-  }
   sub->first = static_cast<int>(FVars.size());
   FScopes.emplace_back();
   sub->params = ParameterList();
@@ -877,19 +869,41 @@ void Interpreter::LocalSubprogram() {
     sub->resultBoolean = result.boolean;
   }
   LocalSub* current = sub.get();
+  bool forward = Accept(";");
+  if (!forward && !Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as ;"}));
+  auto conflict = [&] { CompileFailure(nameToken, "PLS-00305: previous use of '" + current->name + "' conflicts with this use"); };
+  // The definition of one declared ahead with the same parameters, or
+  // another subprogram of the name whose parameters differ in number or types.
+  int index = -1;
+  auto declared = FScopes[outer].find(current->name);
+  if (declared != FScopes[outer].end()) {
+    const Variable& v = Var(declared->second);
+    if (v.sub < 0) conflict();
+    for (int other : v.overloads) {
+      const LocalSub& o = *FSubs[static_cast<size_t>(other)];
+      bool same = o.function == current->function && o.params.size() == current->params.size();
+      for (size_t i = 0; same && i < o.params.size(); ++i)
+        same = TypeFamily(Var(o.params[i].slot).type) == TypeFamily(Var(current->params[i].slot).type);
+      if (!same) continue;
+      if (o.body || forward) conflict();
+      index = other;
+    }
+  }
   if (index < 0) {
     // Declared before its body, so that it may call itself.
     index = static_cast<int>(FSubs.size());
     FSubs.push_back(nullptr);
-    Variable v;
-    v.name = sub->name;
-    v.sub = index;
-    FScopes[outer][sub->name] = static_cast<int>(FVars.size());
-    FVars.push_back(std::move(v));
+    if (declared == FScopes[outer].end()) {
+      Variable v;
+      v.name = current->name;
+      v.sub = index;
+      v.overloads = {index};
+      FScopes[outer][current->name] = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(v));
+    } else {
+      Var(declared->second).overloads.push_back(index);
+    }
   }
-  bool forward = Accept(";");
-  if (!forward && !Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as ;"}));
-  if (forward && FSubs[static_cast<size_t>(index)]) CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
   FSubs[static_cast<size_t>(index)] = std::move(sub);
   if (!forward) {
     // The body is compiled as a unit of its own inside this one.
@@ -1911,7 +1925,29 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
       const Variable& v = Var(slot);
-      if (v.sub >= 0 && FSubs[static_cast<size_t>(v.sub)]->function) {
+      if (v.sub >= 0 && v.overloads.size() > 1) {
+        // Functions of one name: the call picks one when it runs, by its arguments.
+        std::vector<int> functions;
+        for (int index : v.overloads)
+          if (FSubs[static_cast<size_t>(index)]->function) functions.push_back(index);
+        if (!functions.empty()) {
+          LocalFunction& f = names.functions[name];
+          f.target = LocalFunctionTarget(functions[0]);
+          f.minArgs = SIZE_MAX;
+          const LocalSub& first = *FSubs[static_cast<size_t>(functions[0])];
+          f.result = first.resultBoolean ? OraType::Number(1, 0) : first.result;
+          for (int index : functions) {
+            const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
+            if (index != functions[0]) f.target += "," + std::to_string(index);
+            size_t required = 0;
+            for (size_t i = 0; i < sub.params.size(); ++i)
+              if (!sub.params[i].defaultValue) required = i + 1;
+            f.minArgs = std::min(f.minArgs, required);
+            f.maxArgs = std::max(f.maxArgs, sub.params.size());
+            if (TypeFamily(sub.result) != TypeFamily(f.result)) f.result = OraType::Unknown();
+          }
+        }
+      } else if (v.sub >= 0 && FSubs[static_cast<size_t>(v.sub)]->function) {
         const LocalSub& sub = *FSubs[static_cast<size_t>(v.sub)];
         LocalFunction& f = names.functions[name];
         f.target = LocalFunctionTarget(v.sub);
@@ -2841,10 +2877,10 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     return;
   }
   if (int local = name.find('.') == std::string::npos ? Lookup(name) : -1; local >= 0 && Var(local).sub >= 0) {
-    const LocalSub& sub = *FSubs[static_cast<size_t>(Var(local).sub)];
-    if (sub.function) CompileFailure(first, "PLS-00221: '" + name + "' is not a procedure or is undefined");
+    int chosen = LocalOverload(Var(local), args, first, name);
+    const LocalSub& sub = *FSubs[static_cast<size_t>(chosen)];
     node.op = Op::CallLocal;
-    node.code = Var(local).sub;
+    node.code = chosen;
     BindArguments(node, first, name, sub.params, [&](int slot) -> const Variable& { return Var(slot); }, args);
     return;
   }
@@ -2943,6 +2979,41 @@ std::vector<std::string> Interpreter::ArgumentNames(const std::vector<std::pair<
   std::vector<std::string> names;
   for (const auto& [a, z] : args) names.push_back(a >= 2 && FTokens[a - 1].Is("=>") ? NameOf(FTokens[a - 2]) : std::string());
   return names;
+}
+
+int Interpreter::LocalOverload(const Variable& v, const std::vector<std::pair<size_t, size_t>>& args, const Token& at,
+                               const std::string& name) {
+  std::vector<int> procedures;
+  for (int index : v.overloads)
+    if (!FSubs[static_cast<size_t>(index)]->function) procedures.push_back(index);
+  if (procedures.empty()) CompileFailure(at, "PLS-00221: '" + name + "' is not a procedure or is undefined");
+  if (procedures.size() == 1) return procedures[0];  // its arguments are checked as they are bound
+  std::vector<OraType> types = ArgumentTypes(args);
+  std::vector<std::string> names = ArgumentNames(args);
+  int best = -1, bestScore = -1;
+  for (int index : procedures) {
+    const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
+    size_t required = 0;
+    for (size_t i = 0; i < sub.params.size(); ++i)
+      if (!sub.params[i].defaultValue) required = i + 1;
+    if (args.size() > sub.params.size() || args.size() < required) continue;
+    int score = 0;
+    for (size_t k = 0; k < types.size(); ++k) {
+      size_t i = k;
+      if (!names[k].empty())
+        for (size_t p = 0; p < sub.params.size(); ++p)
+          if (sub.params[p].name == names[k]) i = p;
+      if (i >= sub.params.size()) continue;
+      int have = TypeFamily(types[k]);
+      if (have >= 0 && have == TypeFamily(Var(sub.params[i].slot).type)) ++score;
+    }
+    if (score > bestScore) {
+      best = index;
+      bestScore = score;
+    }
+  }
+  if (best < 0) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+  return best;
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {

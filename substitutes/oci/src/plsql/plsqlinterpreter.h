@@ -80,6 +80,7 @@ struct Variable {
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
   int sub = -1;           // a local procedure or function: its index
+  std::vector<int> overloads;  // all local subprograms of the name, `sub` first
   int packageCursor = -1; // a cursor of a package: its index in the package's state
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
@@ -537,6 +538,10 @@ private:
   void LocalSubprogram();
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
+  // Of the local subprograms named by `v`, the one a call with these
+  // arguments means: by their number, then by their types.
+  int LocalOverload(const Variable& v, const std::vector<std::pair<size_t, size_t>>& args, const Token& at,
+                    const std::string& name);
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
   // TYPE, record%TYPE), read past; null when FPos names none.
   std::shared_ptr<const RecordType> RecordTypeAt();

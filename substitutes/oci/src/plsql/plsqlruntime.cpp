@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ocisub {
 namespace pl {
@@ -101,9 +102,36 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         if (v.IsCollection()) return (*it)->CollectionCall(v, method, args);
       }
   } else if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2) {
-    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
-      if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
-        return (*it)->RunLocal(*(*it)->FSubs[index], args, given);
+    // "<index>,<index>...": functions of one name; the arguments' kinds pick one.
+    std::vector<size_t> indexes = {index};
+    for (size_t comma = target.find(','); comma != std::string::npos; comma = target.find(',', comma + 1))
+      indexes.push_back(static_cast<size_t>(std::strtoull(target.c_str() + comma + 1, nullptr, 10)));
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it) {
+      if ((*it)->FSerial != serial) continue;
+      Interpreter& code = **it;
+      LocalSub* best = nullptr;
+      int bestScore = -1;
+      for (size_t i : indexes) {
+        if (i >= code.FSubs.size() || !code.FSubs[i]->function) continue;
+        LocalSub& sub = *code.FSubs[i];
+        size_t required = 0;
+        for (size_t p = 0; p < sub.params.size(); ++p)
+          if (!sub.params[p].defaultValue) required = p + 1;
+        if (args.size() > sub.params.size() || args.size() < required) continue;
+        int score = 0;
+        for (size_t k = 0; k < args.size(); ++k) {
+          const OraType& type = code.Var(sub.params[k].slot).type;
+          if ((args[k].kind == Value::Text && type.IsString()) ||
+              ((args[k].kind == Value::Integer || args[k].kind == Value::Real) && type.IsNumber()))
+            ++score;
+        }
+        if (score > bestScore) {
+          best = &sub;
+          bestScore = score;
+        }
+      }
+      if (best) return code.RunLocal(*best, args, given);
+    }
   }
   // Only the code that declared the function calls it.
   throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
