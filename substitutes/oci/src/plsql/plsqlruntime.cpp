@@ -447,7 +447,7 @@ Flow Interpreter::Exec(Node& n) {
   try {
     // Every statement looks for a break: no code runs on past one,
     // however it recurses.
-    CheckBreak();
+    if (FSession.BreakRequested()) CheckBreak();
     return ExecOne(n);
   } catch (const OraError&) {
     if (!FErrorLineSet) {
