@@ -98,7 +98,7 @@ std::string Upper(std::string s) {
 
 bool StartsPlsql(const std::string& firstLine) {
   std::string u = Upper(firstLine);
-  if (u.rfind("DECLARE", 0) == 0 || u.rfind("BEGIN", 0) == 0) return true;
+  if (u.rfind("DECLARE", 0) == 0 || u.rfind("BEGIN", 0) == 0 || u.rfind("<<", 0) == 0) return true;
   if (u.rfind("CREATE", 0) != 0) return false;
   for (const char* kind : {" PROCEDURE", " FUNCTION", " PACKAGE", " TRIGGER", " TYPE"})
     if (u.find(kind) != std::string::npos) return true;

@@ -8,81 +8,9 @@
 #include <cstring>
 #include <thread>
 
-#include "ocitest.h"
+#include "plsqlprograms.h"
 
 namespace {
-
-class Programs : public OciTest {
-protected:
-  void SetUp() override {
-    OciTest::SetUp();
-    ASSERT_EQ(db->Exec("CREATE TABLE emp (id NUMBER(4) PRIMARY KEY, name VARCHAR2(20), sal NUMBER(7,2))"), OCI_SUCCESS);
-    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (1, 'Ada', 1000)"), OCI_SUCCESS);
-    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (2, 'Bo', 1500)"), OCI_SUCCESS);
-    ASSERT_EQ(db->Exec("INSERT INTO emp VALUES (3, 'Cy', 2000)"), OCI_SUCCESS);
-    ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
-  }
-
-  // The lines a program put with DBMS_OUTPUT, read back with GET_LINE.
-  std::vector<std::string> Lines() {
-    const OciApi& oci = Oci();
-    OCIStmt* stmt = db->Prepare("BEGIN DBMS_OUTPUT.GET_LINE(:line, :status); END;");
-    char line[512] = {};
-    sb2 indicator = 0;
-    int32_t status = 0;
-    OCIBind* b1 = nullptr;
-    OCIBind* b2 = nullptr;
-    oci.BindByPos(stmt, &b1, db->err, 1, line, sizeof line, SQLT_STR, &indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    oci.BindByPos(stmt, &b2, db->err, 2, &status, 4, SQLT_INT, nullptr, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
-    std::vector<std::string> lines;
-    while (true) {
-      EXPECT_EQ(oci.StmtExecute(db->svc, stmt, db->err, 1, 0, nullptr, nullptr, OCI_DEFAULT), OCI_SUCCESS) << db->Error();
-      if (status != 0 || lines.size() > 1000) break;
-      lines.push_back(indicator == -1 ? "<null>" : line);
-    }
-    return lines;
-  }
-
-  // Runs a program with output on; its lines, or its error text.
-  std::vector<std::string> Run(const std::string& program) {
-    EXPECT_EQ(db->Exec("BEGIN DBMS_OUTPUT.ENABLE(100000); END;"), OCI_SUCCESS) << db->Error();
-    if (db->Exec(program) != OCI_SUCCESS) {
-      std::string error = db->Error();
-      std::vector<std::string> out = Lines();
-      out.push_back(error);
-      return out;
-    }
-    return Lines();
-  }
-
-  using Lines_ = std::vector<std::string>;
-  struct Case {
-    const char* name;
-    const char* program;
-    Lines_ expected;
-  };
-  void RunCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      EXPECT_EQ(Run(c.program), c.expected);
-    }
-  }
-
-  // Programs that do not compile: ORA-06550 with the detail in its text.
-  struct Fault {
-    const char* name;
-    const char* program;
-    const char* detail;
-  };
-  void ExpectCompileFaults(const std::vector<Fault>& faults) {
-    for (const Fault& c : faults) {
-      SCOPED_TRACE(c.name);
-      EXPECT_EQ(db->Exec(c.program), OCI_ERROR);
-      EXPECT_EQ(db->ErrorCode(), 6550);
-      EXPECT_NE(db->Error().find(c.detail), std::string::npos) << db->Error();
-    }
-  }
-};
 
 TEST_F(Programs, DeclarationsAndControlFlow) {
   RunCases({
@@ -363,11 +291,11 @@ TEST_F(Programs, TablesIndexedByIntegers) {
        "  t.DELETE; DBMS_OUTPUT.PUT_LINE(t.COUNT);\n"
        "  DBMS_OUTPUT.PUT_LINE(t(99)); END;",
        {"4 10-50 46 Ada", "yes", "0", "ORA-01403: no data found\nORA-06512: at line 8"}},
-      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked",
+      {"GET_LINES into DBMS_OUTPUT.CHARARR takes as many lines as asked; the next PUT_LINE drops the rest",
        "DECLARE lines DBMS_OUTPUT.CHARARR; n INTEGER := 2; BEGIN\n"
        "  DBMS_OUTPUT.PUT_LINE('a'); DBMS_OUTPUT.PUT_LINE('b'); DBMS_OUTPUT.PUT_LINE('c');\n"
        "  DBMS_OUTPUT.GET_LINES(lines, n); DBMS_OUTPUT.PUT_LINE(n || lines(1) || lines(2) || lines.COUNT); END;",
-       {"c", "2ab2"}},
+       {"2ab2"}},
       {"a table of a block starts empty at each run of the block",
        "BEGIN FOR k IN 1..2 LOOP DECLARE TYPE t_t IS TABLE OF VARCHAR2(5) INDEX BY PLS_INTEGER; t t_t; BEGIN\n"
        "  t(t.COUNT + 1) := 'x'; DBMS_OUTPUT.PUT_LINE(t.COUNT); END; END LOOP; END;",
@@ -715,7 +643,7 @@ TEST_F(Programs, TypedVariablesBetweenBinds) {
       {"fixed text padded", "CHAR(4)", "ab", "ab  |xab  "},
       {"raw", "RAW(4)", "C0FFEE", "C0FFEE|xC0FFEE"},
       {"text too long", "VARCHAR2(2)", "abc", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
-      {"not a number", "NUMBER", "x1", "ORA-01722"},
+      {"not a number", "NUMBER", "x1", "ORA-06502: PL/SQL: numeric or value error: character to number conversion error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1299,7 +1227,7 @@ TEST_F(Packages, CollectionsRecordsAndCursorsWithParameters) {
 
 TEST_F(Packages, WhatTheSpecificationDoesNotPublishIsHidden) {
   ExpectCompileFaults({
-      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00201"},
+      {"a body variable", "BEGIN DBMS_OUTPUT.PUT_LINE(counter.calls); END;", "PLS-00302: component 'CALLS' must be declared"},
       {"a body procedure", "BEGIN counter.note; END;", "PLS-00302: component 'NOTE' must be declared"},
       {"a constant", "BEGIN counter.c_step := 2; END;", "PLS-00363"},
   });

@@ -244,14 +244,21 @@ TEST_F(Units, InvalidUnitsCompileAgainOnFirstUse) {
   ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION total RETURN NUMBER IS n NUMBER;\n"
                      "BEGIN SELECT SUM(a) INTO n FROM later; RETURN n; END;"),
             OCI_SUCCESS_WITH_INFO);
-  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE show_total (r OUT NUMBER) IS BEGIN r := total * 2; END;"), OCI_SUCCESS)
+  // A unit calling an INVALID one that does not compile does not compile either.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE show_total (r OUT NUMBER) IS BEGIN r := total * 2; END;"),
+            OCI_SUCCESS_WITH_INFO)
       << db->Error();
+  EXPECT_EQ(db->Rows("SELECT text FROM user_errors WHERE name = 'SHOW_TOTAL' ORDER BY sequence"),
+            (Table{{"PLS-00905: object TEST.TOTAL is invalid"}, {"PL/SQL: Statement ignored"}}));
   EXPECT_EQ(db->Rows("SELECT total FROM dual"), (Table{}));
   EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
   ASSERT_EQ(db->Exec("CREATE TABLE later (a NUMBER)"), OCI_SUCCESS);
   ASSERT_EQ(db->Exec("INSERT INTO later VALUES (21)"), OCI_SUCCESS);
   ASSERT_EQ(db->Exec("COMMIT"), OCI_SUCCESS);
   EXPECT_EQ(db->Rows("SELECT total FROM dual"), (Table{{"21"}})) << db->Error();
+  EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); IF r <> 42 THEN RAISE NO_DATA_FOUND; END IF; END;"),
+            OCI_SUCCESS)
+      << db->Error();
   EXPECT_EQ(db->Rows("SELECT object_name, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1"),
             (Table{{"SHOW_TOTAL", "VALID"}, {"TOTAL", "VALID"}}));
   EXPECT_EQ(db->Rows("SELECT COUNT(*) FROM user_errors"), (Table{{"0"}}));
@@ -274,10 +281,11 @@ TEST_F(Units, InvalidUnitsCompileAgainOnFirstUse) {
   EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'SHOW_TOTAL'"), (Table{{"INVALID"}}));
   ASSERT_EQ(other.Exec("ROLLBACK"), OCI_SUCCESS);
 
-  // Dropping it: the caller no longer compiles and does not run.
+  // Dropping it: the caller no longer compiles, and a block calling it does not either.
   ASSERT_EQ(db->Exec("DROP FUNCTION total"), OCI_SUCCESS);
   EXPECT_EQ(db->Exec("DECLARE r NUMBER; BEGIN show_total(r); END;"), OCI_ERROR);
-  EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
+  EXPECT_EQ(db->ErrorCode(), 6550) << db->Error();
+  EXPECT_NE(db->Error().find("PLS-00905: object TEST.SHOW_TOTAL is invalid"), std::string::npos) << db->Error();
 }
 
 TEST_F(Units, LifeOfAUnit) {

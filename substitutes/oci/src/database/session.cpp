@@ -145,9 +145,7 @@ void Session::Commit() {
     int rc = sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) RaiseSqlite(rc);
   }
-  FWriteTransaction = false;
-  FTransactionId.clear();
-  FSavepoints.clear();
+  EndTransaction();
 }
 
 void Session::Rollback() {
@@ -155,6 +153,10 @@ void Session::Rollback() {
     int rc = sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && sqlite3_get_autocommit(FDb) == 0) RaiseSqlite(rc);
   }
+  EndTransaction();
+}
+
+void Session::EndTransaction() {
   FWriteTransaction = false;
   FTransactionId.clear();
   FSavepoints.clear();
@@ -164,29 +166,35 @@ void Session::Savepoint(const std::string& name) {
   // A savepoint never waits: while another session holds changes it fails
   // at once, as the row lock that usually follows it would.
   BeginWrite(LockWait{LockWait::NoWait, 0});
-  std::string key = ToUpperAscii(name);
-  std::string sql = "SAVEPOINT " + Quoted("u$" + key);
+  std::string key = "u$" + ToUpperAscii(name);
+  std::string sql = "SAVEPOINT " + Quoted(key);
   int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(rc);
-  // Setting a savepoint again moves it: the older one is forgotten.
-  for (auto it = FSavepoints.begin(); it != FSavepoints.end(); ++it)
-    if (*it == key) {
-      FSavepoints.erase(it);
-      break;
-    }
-  FSavepoints.push_back(key);
+  // Setting a savepoint again moves it: the newer one shadows the older.
+  FSavepoints.push_back({key, true});
 }
 
 void Session::RollbackToSavepoint(const std::string& name) {
-  std::string key = ToUpperAscii(name);
-  auto it = FSavepoints.end();
-  for (auto i = FSavepoints.begin(); i != FSavepoints.end(); ++i)
-    if (*i == key) it = i;
-  if (!FWriteTransaction || it == FSavepoints.end()) Raise(1086, {key});
-  std::string sql = "ROLLBACK TO " + Quoted("u$" + key);
+  std::string key = "u$" + ToUpperAscii(name);
+  size_t at = FSavepoints.size();
+  for (size_t i = 0; i < FSavepoints.size(); ++i)
+    if (FSavepoints[i].user && FSavepoints[i].name == key) at = i;
+  if (!FWriteTransaction || at == FSavepoints.size()) Raise(1086, {ToUpperAscii(name)});
+  std::string sql = "ROLLBACK TO " + Quoted(key);
   int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(rc);
-  FSavepoints.erase(it + 1, FSavepoints.end());
+  // SQLite drops every savepoint after the user's. A statement still
+  // running that began after it (a block rolling back to a savepoint set
+  // before it) owns what it does from here on: its savepoint is set again.
+  std::vector<SavepointEntry> later(FSavepoints.begin() + static_cast<long>(at) + 1, FSavepoints.end());
+  FSavepoints.resize(at + 1);
+  for (const SavepointEntry& e : later) {
+    if (e.user || e.ended) continue;
+    std::string again = "SAVEPOINT " + Quoted(e.name);
+    rc = sqlite3_exec(FDb, again.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) RaiseSqlite(rc);
+    FSavepoints.push_back(e);
+  }
 }
 
 std::string Session::LocalTransactionId(bool start) {
@@ -195,30 +203,47 @@ std::string Session::LocalTransactionId(bool start) {
   return FTransactionId;
 }
 
-void Session::StatementSavepoint() {
-  int rc = sqlite3_exec(FDb, "SAVEPOINT \"s$stmt\"", nullptr, nullptr, nullptr);
+Session::StatementMark Session::MarkStatement() {
+  StatementMark mark;
+  if (!FWriteTransaction) return mark;
+  mark.savepoint = "s$" + std::to_string(++FStatementSerial);
+  std::string sql = "SAVEPOINT " + Quoted(mark.savepoint);
+  int rc = sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) RaiseSqlite(rc);
+  FSavepoints.push_back({mark.savepoint, false});
+  return mark;
 }
 
-void Session::ReleaseStatement() {
-  int rc = sqlite3_exec(FDb, "RELEASE \"s$stmt\"", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) RaiseSqlite(rc);
-}
-
-void Session::UndoStatement(bool endTransaction) {
-  if (endTransaction) {
-    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    FWriteTransaction = false;
-    FTransactionId.clear();
-    FSavepoints.clear();
+void Session::EndStatement(const StatementMark& mark, bool failed) noexcept {
+  size_t at = FSavepoints.size();
+  if (!mark.savepoint.empty())
+    for (size_t i = 0; i < FSavepoints.size(); ++i)
+      if (!FSavepoints[i].user && FSavepoints[i].name == mark.savepoint) at = i;
+  if (at == FSavepoints.size()) {
+    // No savepoint of the statement: the transaction open now (if any)
+    // began inside it, its COMMIT or ROLLBACK having ended the one before.
+    if (failed && FWriteTransaction) {
+      sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+      EndTransaction();
+    }
     return;
   }
-  sqlite3_exec(FDb, "ROLLBACK TO \"s$stmt\"; RELEASE \"s$stmt\"", nullptr, nullptr, nullptr);
-  if (sqlite3_get_autocommit(FDb)) {  // SQLite gave the transaction up
-    FWriteTransaction = false;
-    FTransactionId.clear();
-    FSavepoints.clear();
+  std::string name = Quoted(mark.savepoint);
+  if (failed) {
+    std::string sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+    sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+    FSavepoints.resize(at);
+    if (sqlite3_get_autocommit(FDb)) EndTransaction();  // SQLite gave the transaction up
+    return;
   }
+  if (at + 1 < FSavepoints.size()) {
+    // Releasing it would release the user's savepoints set after it.
+    FSavepoints[at].ended = true;
+    return;
+  }
+  std::string sql = "RELEASE " + name;
+  sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+  FSavepoints.pop_back();
 }
 
 void Session::Reconnect() {
@@ -240,9 +265,7 @@ void Session::Reconnect() {
   FId = FDatabase->NextSessionId();
   FNls = DefaultNls();
   ++FNlsGeneration;
-  FWriteTransaction = false;
-  FTransactionId.clear();
-  FSavepoints.clear();
+  EndTransaction();
   FCurrVal.clear();
 }
 

@@ -76,21 +76,85 @@ public:
   // a transaction is begun when none is active. Empty when none.
   std::string LocalTransactionId(bool start);
 
+  // Where a statement, block or call of the client began in the
+  // transaction: when it fails, everything it changed since is undone,
+  // whatever it ran (stored units included), and what it committed stays.
+  // A savepoint when a transaction was open, else none: a transaction the
+  // statement begins is all its own.
+  struct StatementMark {
+    std::string savepoint;
+  };
+  StatementMark MarkStatement();
+  // The statement ended; a failed one's changes are undone.
+  void EndStatement(const StatementMark& mark, bool failed) noexcept;
+
   // Runs `work` as one statement that changes data: takes the write lock,
   // and undoes exactly the statement's changes when it fails.
   template <class Work>
   void RunChange(LockWait wait, Work&& work) {
+    // A change made while another is running (by a function the running
+    // statement calls) is inside that statement, which undoes it with its
+    // own failure; SQLite sets no savepoint while a statement writes.
+    if (FChanging) return work();
+    struct Changing {
+      bool& flag;
+      explicit Changing(bool& f) : flag(f) { flag = true; }
+      ~Changing() { flag = false; }
+    } changing(FChanging);
+    // A transaction the statement begins ends with its failure, leaving
+    // other sessions free to write.
     bool began = !FWriteTransaction;
     BeginWrite(wait);
-    StatementSavepoint();
+    StatementMark mark = began ? StatementMark{} : MarkStatement();
     try {
       work();
     } catch (...) {
-      UndoStatement(began);
+      EndStatement(mark, true);
       throw;
     }
-    ReleaseStatement();
+    EndStatement(mark, false);
   }
+
+  // What the SQL this session runs is for, while it runs. A stored
+  // function that SQL calls runs inside a query, where changing data is
+  // refused (ORA-14551), unless the statement calling it changes data or
+  // is an expression of PL/SQL code that is itself outside queries. Text
+  // that is no number is PL/SQL's VALUE_ERROR in an expression of PL/SQL
+  // code and SQL's ORA-01722 elsewhere.
+  enum class SqlUse { Query, Change, Expression };
+  class Using {
+  public:
+    Using(Session& s, SqlUse use) : FSession(s) { s.FUses.push_back(use); }
+    ~Using() { FSession.FUses.pop_back(); }
+    Using(const Using&) = delete;
+    Using& operator=(const Using&) = delete;
+
+  private:
+    Session& FSession;
+  };
+  // A stored function called by SQL: its own statements start a use of
+  // their own, inside a query when the SQL calling it is one.
+  class FunctionCall {
+  public:
+    explicit FunctionCall(Session& s) : FSession(s), FBase(s.FUseBase), FInside(s.FInsideQuery) {
+      s.FInsideQuery = s.FInsideQuery || s.CurrentUse() == SqlUse::Query;
+      s.FUseBase = s.FUses.size();
+    }
+    ~FunctionCall() {
+      FSession.FUseBase = FBase;
+      FSession.FInsideQuery = FInside;
+    }
+    FunctionCall(const FunctionCall&) = delete;
+    FunctionCall& operator=(const FunctionCall&) = delete;
+
+  private:
+    Session& FSession;
+    size_t FBase;
+    bool FInside;
+  };
+  // The use of the SQL running now (a query unless marked otherwise).
+  SqlUse CurrentUse() const { return FUses.size() > FUseBase ? FUses.back() : SqlUse::Query; }
+  bool InsideQuery() const { return FInsideQuery; }
 
   // A failover: the session starts over on a fresh connection as a new
   // server session would (default NLS settings, no transaction, no
@@ -100,8 +164,8 @@ public:
   // OCIBreak: stops the running SQLite call; the call then fails with
   // ORA-01013.
   void Interrupt();
-  // Whether a break came since the last ClearBreak: PL/SQL loops that run
-  // no SQL look here.
+  // Whether a break came since the last ClearBreak (each execute and fetch
+  // starts with one): every PL/SQL statement and call looks here.
   bool BreakRequested() const { return FBreak; }
   void ClearBreak() { FBreak = false; }
 
@@ -111,6 +175,9 @@ public:
     bool enabled = false;
     std::vector<std::string> lines;
     size_t read = 0;  // lines already taken by GET_LINE
+    // GET_LINE or GET_LINES ran: the next PUT, PUT_LINE or NEW_LINE drops
+    // the lines not taken, so that they do not pass for the new message's.
+    bool taking = false;
     std::string partial;
     size_t bytes = 0;     // what waits to be read, against the limit ENABLE set
     size_t limit = 20000;
@@ -134,9 +201,8 @@ public:
   int64_t CurrVal(const std::string& owner, const std::string& name);
 
 private:
-  void StatementSavepoint();
-  void ReleaseStatement();
-  void UndoStatement(bool endTransaction);
+  // The transaction is over: no savepoint is left.
+  void EndTransaction();
   std::string ConstraintName(const std::string& owner, const std::string& table,
                              const std::string& columns, const char* types);
 
@@ -151,7 +217,21 @@ private:
   bool FWriteTransaction = false;
   std::string FTransactionId;
   int FTransactionCount = 0;
-  std::vector<std::string> FSavepoints;
+  // SQLite's savepoints of the transaction, oldest first: the user's
+  // ("u$NAME"; a name set again shadows the older one) and statements'
+  // ("s$N"; `ended` once the statement succeeded with a user's savepoint
+  // set after it, which releasing it would take along).
+  struct SavepointEntry {
+    std::string name;
+    bool user = false;
+    bool ended = false;
+  };
+  std::vector<SavepointEntry> FSavepoints;
+  uint64_t FStatementSerial = 0;
+  std::vector<SqlUse> FUses;
+  size_t FUseBase = 0;
+  bool FInsideQuery = false;
+  bool FChanging = false;  // RunChange's work is running
   std::map<std::string, int64_t> FCurrVal;
   std::atomic<bool> FBreak{false};
   ServerOutput FOutput;

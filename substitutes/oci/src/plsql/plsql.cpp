@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
 
@@ -408,12 +409,35 @@ std::string TrimEnd(std::string s) {
 // A unit changed or went: the procedures and functions whose text names it
 // turn INVALID and compile again when they are next called.
 void InvalidateDependants(Session& s, const std::string& owner, const std::string& name, const std::string& type) {
+  // Units whose text may name it, then those that do: a plain word in any
+  // letter case names an upper-case name, a quoted one only its exact spelling.
   SqlStatement q(s.Db(),
-                 "UPDATE ora_objects SET status = 'INVALID' WHERE object_type IN ('PROCEDURE', 'FUNCTION') "
-                 "AND status = 'VALID' AND NOT (owner = ? AND object_name = ? AND object_type = ?) AND EXISTS "
-                 "(SELECT 1 FROM ora_source src WHERE src.owner = ora_objects.owner AND src.name = ora_objects.object_name "
-                 "AND src.type = ora_objects.object_type AND instr(upper(src.text), ?) > 0)");
-  q.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, name).Run();
+                 "SELECT o.owner, o.object_name, o.object_type FROM ora_objects o WHERE o.object_type IN ('PROCEDURE', 'FUNCTION') "
+                 "AND o.status = 'VALID' AND NOT (o.owner = ? AND o.object_name = ? AND o.object_type = ?) AND EXISTS "
+                 "(SELECT 1 FROM ora_source src WHERE src.owner = o.owner AND src.name = o.object_name "
+                 "AND src.type = o.object_type AND instr(upper(src.text), upper(?)) > 0)");
+  q.Bind(1, owner).Bind(2, name).Bind(3, type).Bind(4, name);
+  std::vector<std::array<std::string, 3>> candidates;
+  while (q.Step()) candidates.push_back({q.Text(0), q.Text(1), q.Text(2)});
+  bool plain = name == ToUpperAscii(name);
+  for (const auto& [unitOwner, unitName, unitType] : candidates) {
+    SqlStatement text(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+    text.Bind(1, unitOwner).Bind(2, unitName).Bind(3, unitType);
+    std::string source;
+    while (text.Step()) source += text.Text(0) + "\n";
+    bool names = true;  // a text that does not scan is taken to name it
+    try {
+      names = false;
+      for (const Token& t : Tokenize(source))
+        if ((t.kind == TokenKind::QuotedIdentifier && t.text == name) || (plain && t.kind == TokenKind::Identifier && t.upper == name))
+          names = true;
+    } catch (const OraError&) {
+      names = true;
+    }
+    if (!names) continue;
+    SqlStatement invalid(s.Db(), "UPDATE ora_objects SET status = 'INVALID' WHERE owner = ? AND object_name = ? AND object_type = ?");
+    invalid.Bind(1, unitOwner).Bind(2, unitName).Bind(3, unitType).Run();
+  }
   StoredUnitsChanged();
 }
 
@@ -714,6 +738,49 @@ void DropUnit(Session& s, const std::vector<Token>& tokens) {
     q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
   }
   InvalidateDependants(s, owner, name, kind);
+}
+
+std::vector<std::string> UnitsToCompileAgain(Session& s, const std::vector<Token>& tokens) {
+  TokenReader r(tokens);
+  r.Expect("ALTER", 900);
+  std::string kind = r.Peek().upper;
+  ++r.pos;
+  std::string schema, name;
+  r.QualifiedName(schema, name, 931);
+  r.Expect("COMPILE", 922);
+  r.Accept("DEBUG");
+  std::vector<std::string> kinds = {kind};
+  if (kind == "PACKAGE") {
+    if (r.Accept("BODY")) kinds = {"PACKAGE BODY"};
+    else if (!r.Accept("SPECIFICATION")) kinds.push_back("PACKAGE BODY");
+  }
+  r.Accept("DEBUG");
+  if (r.Accept("REUSE")) r.Expect("SETTINGS", 922);
+  r.ExpectEnd();
+  std::string owner = OwnerFor(s, schema);
+  if (!FindObject(s, owner, name, kinds.front().c_str())) Raise(4043, {name});
+  std::vector<std::string> statements;
+  for (const std::string& type : kinds) {
+    SqlStatement q(s.Db(), "SELECT text FROM ora_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line");
+    q.Bind(1, owner).Bind(2, name).Bind(3, type);
+    std::string stored;
+    while (q.Step()) stored += q.Text(0);
+    if (stored.empty()) {
+      if (type == "PACKAGE BODY" && kinds.size() > 1) continue;  // a package without a body yet
+      Raise(4043, {name});
+    }
+    std::string statement = "CREATE OR REPLACE " + stored;
+    // The unit keeps its owner whoever compiles it: another user's gets
+    // its owner's name.
+    if (owner != s.User()) {
+      std::vector<Token> words = Tokenize(statement);
+      size_t at = type == "PACKAGE BODY" ? 5 : 4;
+      if (at < words.size() && !(at + 1 < words.size() && words[at + 1].Is(".")))
+        statement.insert(static_cast<size_t>(words[at].offset), QuoteName(owner) + ".");
+    }
+    statements.push_back(std::move(statement));
+  }
+  return statements;
 }
 
 std::vector<std::string> DistinctBindNames(const std::vector<Token>& tokens) {

@@ -71,6 +71,10 @@ bool IsUnitDefinition(const std::vector<Token>& tokens);
 UnitOutcome CreateUnit(Session& session, const std::vector<Token>& tokens, const std::string& text);
 // DROP PROCEDURE | FUNCTION | PACKAGE [BODY] name.
 void DropUnit(Session& session, const std::vector<Token>& tokens);
+// ALTER PROCEDURE | FUNCTION | PACKAGE name COMPILE [SPECIFICATION | BODY]
+// [DEBUG] [REUSE SETTINGS]: the CREATE OR REPLACE statements of the stored
+// sources it compiles again, in order (ORA-04043 for no such unit).
+std::vector<std::string> UnitsToCompileAgain(Session& session, const std::vector<Token>& tokens);
 
 // Runs an anonymous block; raises ORA-06550 for what this library does
 // not run.

@@ -4,6 +4,7 @@
 #include "plsql/plsqlinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "database/catalog.h"
@@ -175,6 +176,11 @@ std::unique_ptr<Node> Interpreter::Block(const std::string& label, bool unitBody
   node->line = Peek().line;
   FScopes.emplace_back();
   if (unitBody || Accept("DECLARE")) Declarations(*node);
+  if (!label.empty()) {
+    // A labelled block's names also go by label.name, which outer.x reaches past an inner x.
+    std::vector<std::pair<std::string, int>> names(FScopes.back().begin(), FScopes.back().end());
+    for (const auto& [name, slot] : names) FScopes.back().emplace(label + "." + name, slot);
+  }
   Expect("BEGIN");
   node->bodies.push_back(Statements());
   if (Accept("EXCEPTION")) {
@@ -298,8 +304,22 @@ void Interpreter::Declarations(Node& block) {
       LocalSubprogram();
       continue;
     }
-    for (const char* word : {"SUBTYPE"})
-      if (At(word)) CompileFailure(start, PlsMessage(999, {std::string(word) + " declarations"}));
+    if (Accept("SUBTYPE")) {
+      // SUBTYPE name IS scalar type [NOT NULL]: a name for the type.
+      Variable type;
+      type.name = Word();
+      Expect("IS");
+      if (CollectionTypeAt() || RecordTypeAt()) CompileFailure(start, PlsMessage(999, {"record and collection subtypes"}));
+      TypeOf(type);
+      if (Accept("NOT")) {
+        Expect("NULL");
+        type.notNull = true;
+      }
+      type.isType = true;
+      Expect(";");
+      Declare(block, std::move(type), nullptr);
+      continue;
+    }
     std::string name = Word();
     Variable v;
     v.name = name;
@@ -396,6 +416,25 @@ void Interpreter::CursorDeclaration(Node& block) {
   Expect("IS");
   size_t end = StatementEnd();
   cursor->sql = CursorQuery(FPos, end);
+  if (cursor->sql.forUpdate) {
+    // WHERE CURRENT OF names the row fetched last by its ROWID, which the
+    // query brings last; a query whose rows have none (a join) goes without.
+    FRowidColumn = true;
+    try {
+      SqlTranslation withRowid = Translate(FPos, end, false);
+      FRowidColumn = false;
+      withRowid.columns.pop_back();
+      cursor->sql = std::move(withRowid);
+      cursor->rowidColumn = static_cast<int>(cursor->sql.columns.size());
+      Variable rowid;
+      rowid.name = "#ROWID";
+      rowid.type = OraType::Varchar2(18);
+      cursor->rowidSlot = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(rowid));
+    } catch (const OraError&) {
+      FRowidColumn = false;
+    }
+  }
   FPos = end;
   Expect(";");
   FScopes.pop_back();
@@ -649,6 +688,74 @@ void Interpreter::OpenForStatement(Node& node, size_t from, size_t to) {
   }
 }
 
+void Interpreter::ExecuteImmediateStatement(Node& node, size_t end) {
+  node.op = Op::ExecuteImmediate;
+  // The first clause word outside parentheses at or after `from`, or `end`.
+  auto clause = [&](size_t from) {
+    int depth = 0;
+    for (size_t i = from; i < end; ++i) {
+      if (FTokens[i].Is("(")) ++depth;
+      if (FTokens[i].Is(")")) --depth;
+      if (depth == 0 && (FTokens[i].Is("INTO") || FTokens[i].Is("BULK") || FTokens[i].Is("USING") ||
+                         FTokens[i].Is("RETURNING") || FTokens[i].Is("RETURN")))
+        return i;
+    }
+    return end;
+  };
+  size_t textEnd = clause(FPos);
+  node.exprs.push_back(Compile(FPos, textEnd));
+  const OraType& textType = node.exprs[0]->sql.columns[0].type;
+  if (!textType.typeUnknown && !textType.IsString())
+    CompileFailure(FTokens[FPos], "PLS-00382: expression is of wrong type");
+  FPos = textEnd;
+  auto targets = [&](std::vector<std::string>& into) {
+    do {
+      if (FPos >= end) CompileFailure(FTokens[end], PlsMessage(103, {FTokens[end].text, "<an identifier>"}));
+      for (std::string& target : Targets()) into.push_back(std::move(target));
+    } while (Accept(","));
+  };
+  if (Accept("INTO")) {
+    targets(node.sql.intoBinds);
+  } else if (Accept("BULK")) {
+    Expect("COLLECT");
+    Expect("INTO");
+    node.fields = BulkTargets(FPos, end);
+  }
+  if (Accept("USING")) {
+    size_t start = FPos;
+    int depth = 0;
+    size_t stop = clause(FPos);
+    for (size_t i = start; i <= stop; ++i) {
+      if (i < stop && FTokens[i].Is("(")) ++depth;
+      if (i < stop && FTokens[i].Is(")")) --depth;
+      if (i < stop && (depth != 0 || !FTokens[i].Is(","))) continue;
+      bool in = !FTokens[start].Is("OUT");
+      if (FTokens[start].Is("IN")) ++start;
+      bool out = FTokens[start].Is("OUT");
+      if (out) ++start;
+      if (start >= i) CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, "<an identifier>"}));
+      std::string target;
+      if (out) {
+        if (!FTokens[start].IsWord() && FTokens[start].kind != TokenKind::Bind)
+          CompileFailure(FTokens[start], "PLS-00363: expression '" + FTokens[start].text + "' cannot be used as an assignment target");
+        FPos = start;
+        std::vector<std::string> got = Targets();
+        if (got.size() != 1 || FPos != i) CompileFailure(FTokens[start], "PLS-00382: expression is of wrong type");
+        target = got[0];
+      }
+      node.exprs.push_back(in ? Compile(start, i) : nullptr);
+      node.outputs.push_back(target);
+      start = i + 1;
+    }
+    FPos = stop;
+  }
+  if (Accept("RETURNING") || Accept("RETURN")) {
+    Expect("INTO");
+    targets(node.sql.returningBinds);
+  }
+  if (FPos != end) CompileFailure(FTokens[FPos], PlsMessage(103, {FTokens[FPos].text, ";"}));
+}
+
 void Interpreter::CursorTypeDeclaration(Node& block, const std::string& name) {
   Variable v;
   v.name = name;
@@ -751,15 +858,6 @@ void Interpreter::LocalSubprogram() {
   const Token& nameToken = Peek();
   sub->name = Word();
   size_t outer = FScopes.size() - 1;  // a reference would not survive the scope of the parameters
-  auto declared = FScopes[outer].find(sub->name);
-  int index = -1;
-  if (declared != FScopes[outer].end()) {
-    const Variable& v = Var(declared->second);
-    // Only a forward declaration may come before the definition.
-    if (v.sub < 0 || FSubs[static_cast<size_t>(v.sub)]->body)
-      CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
-    index = v.sub;
-  }
   sub->first = static_cast<int>(FVars.size());
   FScopes.emplace_back();
   sub->params = ParameterList();
@@ -771,19 +869,41 @@ void Interpreter::LocalSubprogram() {
     sub->resultBoolean = result.boolean;
   }
   LocalSub* current = sub.get();
+  bool forward = Accept(";");
+  if (!forward && !Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as ;"}));
+  auto conflict = [&] { CompileFailure(nameToken, "PLS-00305: previous use of '" + current->name + "' conflicts with this use"); };
+  // The definition of one declared ahead with the same parameters, or
+  // another subprogram of the name whose parameters differ in number or types.
+  int index = -1;
+  auto declared = FScopes[outer].find(current->name);
+  if (declared != FScopes[outer].end()) {
+    const Variable& v = Var(declared->second);
+    if (v.sub < 0) conflict();
+    for (int other : v.overloads) {
+      const LocalSub& o = *FSubs[static_cast<size_t>(other)];
+      bool same = o.function == current->function && o.params.size() == current->params.size();
+      for (size_t i = 0; same && i < o.params.size(); ++i)
+        same = TypeFamily(Var(o.params[i].slot).type) == TypeFamily(Var(current->params[i].slot).type);
+      if (!same) continue;
+      if (o.body || forward) conflict();
+      index = other;
+    }
+  }
   if (index < 0) {
     // Declared before its body, so that it may call itself.
     index = static_cast<int>(FSubs.size());
     FSubs.push_back(nullptr);
-    Variable v;
-    v.name = sub->name;
-    v.sub = index;
-    FScopes[outer][sub->name] = static_cast<int>(FVars.size());
-    FVars.push_back(std::move(v));
+    if (declared == FScopes[outer].end()) {
+      Variable v;
+      v.name = current->name;
+      v.sub = index;
+      v.overloads = {index};
+      FScopes[outer][current->name] = static_cast<int>(FVars.size());
+      FVars.push_back(std::move(v));
+    } else {
+      Var(declared->second).overloads.push_back(index);
+    }
   }
-  bool forward = Accept(";");
-  if (!forward && !Accept("IS") && !Accept("AS")) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "is as ;"}));
-  if (forward && FSubs[static_cast<size_t>(index)]) CompileFailure(nameToken, "PLS-00305: previous use of '" + sub->name + "' conflicts with this use");
   FSubs[static_cast<size_t>(index)] = std::move(sub);
   if (!forward) {
     // The body is compiled as a unit of its own inside this one.
@@ -1360,6 +1480,15 @@ void Interpreter::TypeOf(Variable& v) {
   const Token& t = Peek();
   if (!t.IsWord()) CompileFailure(t, PlsMessage(103, {t.text, "<an identifier>"}));
   if (CursorVariableType(v)) return;
+  if (int slot = Lookup(NameOf(t)); slot >= 0 && Var(slot).isType && !Var(slot).recordType && !Var(slot).collection &&
+                                    !Var(slot).type.IsRefCursor()) {
+    // A SUBTYPE: its type, and NOT NULL with it.
+    ++FPos;
+    v.type = Var(slot).type;
+    v.boolean = Var(slot).boolean;
+    v.notNull = v.notNull || Var(slot).notNull;
+    return;
+  }
   static const std::set<std::string> integers = {"PLS_INTEGER", "BINARY_INTEGER", "NATURAL", "NATURALN", "POSITIVE",
                                                  "POSITIVEN", "SIGNTYPE", "SIMPLE_INTEGER"};
   if (t.Is("BOOLEAN")) {
@@ -1384,6 +1513,18 @@ void Interpreter::TypeOf(Variable& v) {
       if (slot < 0 || Var(slot).exception) CompileFailure(t, PlsMessage(201, {first}));
       v.type = Var(slot).type;
       v.boolean = Var(slot).boolean;
+      return;
+    }
+    // record.field, package.variable, then table.column
+    if (int slot = Lookup(first + "." + second); slot >= 0 && Var(slot).IsValue()) {
+      v.type = Var(slot).type;
+      v.boolean = Var(slot).boolean;
+      return;
+    }
+    if (std::string bind = PackageVariable(t, second); !bind.empty()) {
+      const Variable& packaged = PackageVariableOf(bind);
+      v.type = packaged.type;
+      v.boolean = packaged.boolean;
       return;
     }
     auto table = FindTable(FSession, "", first);
@@ -1502,6 +1643,26 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     const Token& t = FTokens[i];
     size_t named = 1;
+    // WHERE CURRENT OF cursor: the row it fetched last.
+    if (sql && t.Is("CURRENT") && i + 2 < to && FTokens[i + 1].Is("OF") && i > from && FTokens[i - 1].Is("WHERE")) {
+      const Token& name = FTokens[i + 2];
+      int slot = name.IsWord() ? Lookup(NameOf(name)) : -1;
+      if (slot < 0 || Var(slot).cursor < 0) CompileFailure(name, PlsMessage(201, {NameOf(name)}));
+      const Cursor& c = *FCursors[static_cast<size_t>(Var(slot).cursor)];
+      if (c.rowidSlot < 0)
+        CompileFailure(name, "PLS-00404: cursor '" + NameOf(name) + "' must be declared with FOR UPDATE to use with CURRENT OF");
+      out.push_back(word(t, "ROWID"));
+      Token equals = t;
+      equals.kind = TokenKind::Symbol;
+      equals.text = equals.upper = "=";
+      out.push_back(equals);
+      Token b = t;
+      b.kind = TokenKind::Bind;
+      b.upper = std::string(1, kVariableMark) + std::to_string(c.rowidSlot);
+      out.push_back(b);
+      i += 2;
+      continue;
+    }
     // INTO coll(i) [.field]: targets the compiler makes element targets of.
     if (sql && intoList && t.IsWord() && !(i > from && FTokens[i - 1].Is("."))) {
       size_t at = i;
@@ -1556,8 +1717,11 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
       }
       if (intoList && !t.IsWord() && !t.Is(".") && t.kind != TokenKind::Bind) intoList = false;
     }
-    bool rewrite = !sql || intoList;
     bool afterDot = i > from && FTokens[i - 1].Is(".");
+    // label.name is the code's variable in SQL too (a label may be a word SQL keeps, as OUTER).
+    bool labelled = sql && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord() &&
+                    Lookup(NameOf(t)) < 0 && Lookup(NameOf(t) + "." + NameOf(FTokens[i + 2])) >= 0;
+    bool rewrite = !sql || intoList || labelled;
     bool qualified = afterDot || (i + 1 < to && FTokens[i + 1].Is("."));
     // record.field, record.record.field
     if (rewrite && t.IsWord() && !afterDot && i + 2 < to && FTokens[i + 1].Is(".") && FTokens[i + 2].IsWord()) {
@@ -1614,6 +1778,24 @@ std::vector<Token> Interpreter::Rewrite(size_t from, size_t to, bool sql) const 
     }
     if (t.Is("SQL") && i + 3 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].Is("BULK_ROWCOUNT") && FTokens[i + 3].Is("(")) {
       out.push_back(word(t, "#BULK_ROWCOUNT"));
+      i += 2;
+      continue;
+    }
+    // SQL%BULK_EXCEPTIONS.COUNT, SQL%BULK_EXCEPTIONS(j).ERROR_INDEX | ERROR_CODE
+    if (t.Is("SQL") && i + 3 < to && FTokens[i + 1].Is("%") && FTokens[i + 2].Is("BULK_EXCEPTIONS")) {
+      out.push_back(word(t, "#BULK_EXCEPTIONS"));
+      if (FTokens[i + 3].Is("(")) {
+        size_t close = i + 3;
+        for (int depth = 0; close < to; ++close) {
+          if (FTokens[close].Is("(")) ++depth;
+          if (FTokens[close].Is(")") && --depth == 0) break;
+        }
+        if (close + 2 < to && FTokens[close + 1].Is(".") && FTokens[close + 2].IsWord()) {
+          out.push_back(FTokens[close + 1]);
+          out.push_back(FTokens[close + 2]);
+          moved.push_back({close + 1, close + 3});
+        }
+      }
       i += 2;
       continue;
     }
@@ -1684,13 +1866,40 @@ void Interpreter::CheckCollectionComparisons(size_t from, size_t to) const {
   }
 }
 
+void Interpreter::CheckCalledUnit(const Token& at, const std::string& owner, const std::string& name, const char* kind) {
+  if (!UnitValid(FSession, owner, name, kind) && !Recompile(FSession, owner, name, kind))
+    CompileFailure(at, "PLS-00905: object " + owner + "." + name + " is invalid");
+}
+
 SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   if (from >= to)
     CompileFailure(FTokens[to], PlsMessage(103, {FTokens[to].text, "( - + case mod new not null <an identifier>"}));
   CheckCollectionComparisons(from, to);
   for (size_t i = from; i + 1 < to; ++i)
     if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_ROWCOUNT")) BulkRowCountSlot();
+    else if (FTokens[i].Is("%") && FTokens[i + 1].Is("BULK_EXCEPTIONS")) BulkExceptionsSlot();
+  // A stored function this code calls must compile.
+  for (size_t i = from; i < to; ++i) {
+    const Token& t = FTokens[i];
+    if (!t.IsWord() || (i > from && FTokens[i - 1].Is(".")) || (i + 1 < to && FTokens[i + 1].Is("."))) continue;
+    if (Lookup(NameOf(t)) < 0 && FindObject(FSession, FSession.User(), NameOf(t), "FUNCTION"))
+      CheckCalledUnit(t, FSession.User(), NameOf(t), "FUNCTION");
+  }
   std::vector<Token> tokens = Rewrite(from, to, !expression);
+  if (FRowidColumn) {
+    int depth = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].Is("(")) ++depth;
+      if (tokens[i].Is(")")) --depth;
+      if (depth != 0 || !tokens[i].Is("FROM")) continue;
+      Token comma = tokens[i], rowid = tokens[i];
+      comma.kind = TokenKind::Symbol;
+      comma.text = comma.upper = ",";
+      rowid.text = rowid.upper = "ROWID";
+      tokens.insert(tokens.begin() + static_cast<long>(i), {comma, rowid});
+      break;
+    }
+  }
   BlockNames names;
   if (FPackage) {
     names.package = FPackage->owner + "." + FPackage->name;
@@ -1716,7 +1925,29 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
   for (const auto& scope : FScopes)
     for (const auto& [name, slot] : scope) {
       const Variable& v = Var(slot);
-      if (v.sub >= 0 && FSubs[static_cast<size_t>(v.sub)]->function) {
+      if (v.sub >= 0 && v.overloads.size() > 1) {
+        // Functions of one name: the call picks one when it runs, by its arguments.
+        std::vector<int> functions;
+        for (int index : v.overloads)
+          if (FSubs[static_cast<size_t>(index)]->function) functions.push_back(index);
+        if (!functions.empty()) {
+          LocalFunction& f = names.functions[name];
+          f.target = LocalFunctionTarget(functions[0]);
+          f.minArgs = SIZE_MAX;
+          const LocalSub& first = *FSubs[static_cast<size_t>(functions[0])];
+          f.result = first.resultBoolean ? OraType::Number(1, 0) : first.result;
+          for (int index : functions) {
+            const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
+            if (index != functions[0]) f.target += "," + std::to_string(index);
+            size_t required = 0;
+            for (size_t i = 0; i < sub.params.size(); ++i)
+              if (!sub.params[i].defaultValue) required = i + 1;
+            f.minArgs = std::min(f.minArgs, required);
+            f.maxArgs = std::max(f.maxArgs, sub.params.size());
+            if (TypeFamily(sub.result) != TypeFamily(f.result)) f.result = OraType::Unknown();
+          }
+        }
+      } else if (v.sub >= 0 && FSubs[static_cast<size_t>(v.sub)]->function) {
         const LocalSub& sub = *FSubs[static_cast<size_t>(v.sub)];
         LocalFunction& f = names.functions[name];
         f.target = LocalFunctionTarget(v.sub);
@@ -1747,7 +1978,19 @@ SqlTranslation Interpreter::Translate(size_t from, size_t to, bool expression) {
       std::string m = e.Message();
       size_t q1 = m.find('"'), q2 = m.rfind('"');
       std::string name = q1 != std::string::npos && q2 > q1 ? m.substr(q1 + 1, q2 - q1 - 1) : m;
-      CompileFailure(at, PlsMessage(201, {name}));
+      // "P"."X": a package's name with what it does not publish is PLS-00302.
+      std::vector<std::string> parts;
+      for (size_t start = 0;;) {
+        size_t next = name.find("\".\"", start);
+        parts.push_back(name.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (next == std::string::npos) break;
+        start = next + 3;
+      }
+      if (parts.size() == 2 && FindObject(FSession, FSession.User(), parts[0], "PACKAGE"))
+        CompileFailure(at, "PLS-00302: component '" + parts[1] + "' must be declared");
+      std::string dotted = parts[0];
+      for (size_t k = 1; k < parts.size(); ++k) dotted += "." + parts[k];
+      CompileFailure(at, PlsMessage(201, {dotted}));
     }
     CompileFailure(at, "PL/SQL: " + e.Message(), expression ? "PL/SQL: Statement ignored" : "PL/SQL: SQL Statement ignored");
   }
@@ -1912,6 +2155,11 @@ void Interpreter::CheckKind(const Variable& target, size_t from, size_t to) cons
 }
 
 ExpressionPtr Interpreter::Compile(size_t from, size_t to) {
+  // DECODE belongs to SQL: an expression of the code has no such function.
+  for (size_t i = from; i + 1 < to; ++i)
+    if (FTokens[i].Is("DECODE") && FTokens[i + 1].Is("(") &&
+        !(i > from && FTokens[i - 1].Is(".")))
+      CompileFailure(FTokens[i], "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only");
   auto e = std::make_unique<Expression>();
   e->sql = Translate(from, to, true);
   CompileNative(from, to, *e);
@@ -1989,7 +2237,6 @@ std::unique_ptr<Node> Interpreter::Statement() {
     if (node->op == Op::RollbackTo) Accept("SAVEPOINT");
     node->target = Word();
     Expect(";");
-    FHasTransactionControl = true;
     return node;
   }
   if (Accept("WHILE")) {
@@ -2038,9 +2285,15 @@ std::unique_ptr<Node> Interpreter::Statement() {
       ++start;
     if (!FTokens[start].Is("INSERT") && !FTokens[start].Is("UPDATE") && !FTokens[start].Is("DELETE"))
       CompileFailure(FTokens[start], PlsMessage(103, {FTokens[start].text, "delete insert update"}));
-    node->exprs.push_back(Compile(FPos, start));
+    // ... SAVE EXCEPTIONS dml: a failing index is noted in SQL%BULK_EXCEPTIONS and the rest run.
+    size_t high = start;
+    if (high >= FPos + 2 && FTokens[high - 2].Is("SAVE") && FTokens[high - 1].Is("EXCEPTIONS")) {
+      node->saveExceptions = true;
+      high -= 2;
+    }
+    node->exprs.push_back(Compile(FPos, high));
     FPos = start;
-    node->fields = {BulkRowCountSlot()};
+    node->fields = {BulkRowCountSlot(), BulkExceptionsSlot()};
     node->slot = DeclareLoopIndex(name);
     size_t end = StatementEnd();
     bool bound = false;
@@ -2083,6 +2336,13 @@ std::unique_ptr<Node> Interpreter::Statement() {
     return node;
   }
   if ((At("OPEN") && Peek(1).IsWord()) || At("FETCH") || At("CLOSE")) return CursorStatement(std::move(node));
+  if (At("EXECUTE") && Peek(1).Is("IMMEDIATE")) {
+    FPos += 2;
+    size_t end = StatementEnd();
+    ExecuteImmediateStatement(*node, end);
+    FPos = end + 1;
+    return node;
+  }
   if (Accept("RETURN")) {
     node->op = Op::Return;
     if (FFunction) {
@@ -2168,6 +2428,8 @@ std::unique_ptr<Node> Interpreter::CaseStatement(std::unique_ptr<Node> node) {
       SqlTranslation& t = condition->sql;
       t.params.push_back(std::string(1, kVariableMark) + std::to_string(node->slot));
       t.sql = "SELECT ?" + std::to_string(t.params.size()) + " = (" + t.sql.substr(7) + ")";
+      // The value alone is no condition: only the comparison above is.
+      condition->native.clear();
     }
     node->exprs.push_back(std::move(condition));
     FPos = then + 1;
@@ -2202,7 +2464,6 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
   if ((first.Is("COMMIT") || first.Is("ROLLBACK")) &&
       (to == from + 1 || (to == from + 2 && FTokens[from + 1].Is("WORK")))) {
     node.op = first.Is("COMMIT") ? Op::Commit : Op::Rollback;
-    FHasTransactionControl = true;
     return;
   }
   if (first.kind == TokenKind::Bind && from + 1 < to && FTokens[from + 1].Is(":=")) {
@@ -2343,12 +2604,10 @@ void Interpreter::SimpleStatement(Node& node, size_t from, size_t to) {
       for (const std::string& b : node.sql.returningBinds)
         if (b.empty() || b[0] != kBulkMark)
           CompileFailure(first, "PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list");
-      FHasDml = true;
       return;
     }
     node.sql = Translate(from, to, false);
     CheckTargets(first, node.sql.returningBinds);
-    FHasDml = true;
     return;
   }
   if (first.IsWord()) return Call(node, from, to);
@@ -2379,6 +2638,27 @@ int Interpreter::BulkRowCountSlot() {
   // The outermost scope: every block of the code reads the same counts.
   if (FScopes.empty()) FScopes.emplace_back();
   FScopes.front()["#BULK_ROWCOUNT"] = slot;
+  return slot;
+}
+
+int Interpreter::BulkExceptionsSlot() {
+  int slot = Lookup("#BULK_EXCEPTIONS");
+  if (slot >= 0) return slot;
+  Variable errors;
+  errors.name = "#BULK_EXCEPTIONS";
+  errors.collection = true;
+  auto record = std::make_shared<RecordType>();
+  for (const char* field : {"ERROR_INDEX", "ERROR_CODE"}) {
+    RecordField f;
+    f.variable.name = field;
+    f.variable.type = OraType::Number(38, 0);
+    record->push_back(std::move(f));
+  }
+  errors.elementRecord = record;
+  slot = static_cast<int>(FVars.size());
+  FVars.push_back(errors);
+  if (FScopes.empty()) FScopes.emplace_back();
+  FScopes.front()["#BULK_EXCEPTIONS"] = slot;
   return slot;
 }
 
@@ -2523,9 +2803,11 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   const Token& first = FTokens[from];
   std::string name;
   size_t i = from;
+  size_t parts = 0;
   while (true) {
     if (!FTokens[i].IsWord()) CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
     name += NameOf(FTokens[i]);
+    ++parts;
     ++i;
     if (i < to && FTokens[i].Is(".")) {
       name += ".";
@@ -2539,7 +2821,8 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
   if (i < to) {
     if (!FTokens[i].Is("(") || !FTokens[to - 1].Is(")"))
       CompileFailure(FTokens[i], PlsMessage(103, {FTokens[i].text, ":= . ( @ % ;"}));
-    args = SplitArguments(i + 1, to - 1);
+    // p() is a call without arguments.
+    if (i + 2 < to) args = SplitArguments(i + 1, to - 1);
     for (auto& [a, b] : args)
       if (a + 1 < b && FTokens[a].IsWord() && FTokens[a + 1].Is("=>")) a += 2;
   }
@@ -2594,13 +2877,16 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
     return;
   }
   if (int local = name.find('.') == std::string::npos ? Lookup(name) : -1; local >= 0 && Var(local).sub >= 0) {
-    const LocalSub& sub = *FSubs[static_cast<size_t>(Var(local).sub)];
-    if (sub.function) CompileFailure(first, "PLS-00221: '" + name + "' is not a procedure or is undefined");
+    int chosen = LocalOverload(Var(local), args, first, name);
+    const LocalSub& sub = *FSubs[static_cast<size_t>(chosen)];
     node.op = Op::CallLocal;
-    node.code = Var(local).sub;
+    node.code = chosen;
     BindArguments(node, first, name, sub.params, [&](int slot) -> const Variable& { return Var(slot); }, args);
     return;
   }
+  // One quoted name holding "." names a unit of that very name.
+  if (parts == 1 && name.find('.') != std::string::npos && FindObject(FSession, FSession.User(), name, "PROCEDURE"))
+    return CallProcedure(node, first, FSession.User(), name, args);
   std::string head = NameOf(first);
   std::string owner = FSession.User(), unit = name;
   size_t dot = name.find('.');
@@ -2631,7 +2917,10 @@ void Interpreter::Call(Node& node, size_t from, size_t to) {
 void Interpreter::CallProcedure(Node& node, const Token& at, const std::string& owner, const std::string& unit,
                    const std::vector<std::pair<size_t, size_t>>& args, PackageState* package) {
   std::vector<Token> tokens;
-  if (!package) tokens = Tokenize(UnitSource(FSession, owner, unit, "PROCEDURE"));
+  if (!package) {
+    CheckCalledUnit(at, owner, unit, "PROCEDURE");
+    tokens = Tokenize(UnitSource(FSession, owner, unit, "PROCEDURE"));
+  }
   NoBinds none;
   // A package's overloads: the first procedure that takes the arguments.
   std::vector<size_t> starts = {0};
@@ -2690,6 +2979,41 @@ std::vector<std::string> Interpreter::ArgumentNames(const std::vector<std::pair<
   std::vector<std::string> names;
   for (const auto& [a, z] : args) names.push_back(a >= 2 && FTokens[a - 1].Is("=>") ? NameOf(FTokens[a - 2]) : std::string());
   return names;
+}
+
+int Interpreter::LocalOverload(const Variable& v, const std::vector<std::pair<size_t, size_t>>& args, const Token& at,
+                               const std::string& name) {
+  std::vector<int> procedures;
+  for (int index : v.overloads)
+    if (!FSubs[static_cast<size_t>(index)]->function) procedures.push_back(index);
+  if (procedures.empty()) CompileFailure(at, "PLS-00221: '" + name + "' is not a procedure or is undefined");
+  if (procedures.size() == 1) return procedures[0];  // its arguments are checked as they are bound
+  std::vector<OraType> types = ArgumentTypes(args);
+  std::vector<std::string> names = ArgumentNames(args);
+  int best = -1, bestScore = -1;
+  for (int index : procedures) {
+    const LocalSub& sub = *FSubs[static_cast<size_t>(index)];
+    size_t required = 0;
+    for (size_t i = 0; i < sub.params.size(); ++i)
+      if (!sub.params[i].defaultValue) required = i + 1;
+    if (args.size() > sub.params.size() || args.size() < required) continue;
+    int score = 0;
+    for (size_t k = 0; k < types.size(); ++k) {
+      size_t i = k;
+      if (!names[k].empty())
+        for (size_t p = 0; p < sub.params.size(); ++p)
+          if (sub.params[p].name == names[k]) i = p;
+      if (i >= sub.params.size()) continue;
+      int have = TypeFamily(types[k]);
+      if (have >= 0 && have == TypeFamily(Var(sub.params[i].slot).type)) ++score;
+    }
+    if (score > bestScore) {
+      best = index;
+      bestScore = score;
+    }
+  }
+  if (best < 0) CompileFailure(at, "PLS-00306: wrong number or types of arguments in call to '" + name + "'");
+  return best;
 }
 
 int Interpreter::OverloadScore(const std::vector<OraType>& types, const std::vector<std::string>& names) const {

@@ -80,6 +80,7 @@ struct Variable {
   int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT; 0 for a user-defined one
   int cursor = -1;        // an explicit cursor: its index
   int sub = -1;           // a local procedure or function: its index
+  std::vector<int> overloads;  // all local subprograms of the name, `sub` first
   int packageCursor = -1; // a cursor of a package: its index in the package's state
   std::vector<int> fields;                  // a record: the slots of its fields
   std::shared_ptr<const RecordType> recordType;  // a record, or a TYPE: its fields
@@ -161,7 +162,7 @@ enum class Op {
   Null, Assign, BindAssign, If, Loop, While, For, Exit, Block, Select, Dml, OpenFor, Commit, Rollback,
   Raise, RaiseApplicationError, Return, CallUnit, Case, Savepoint, RollbackTo, Open, Fetch, Close, CursorFor, PutLine, Put, NewLine, Enable, Disable, GetLine,
   CopyRecord, CallLocal, SetElement, BulkSelect, BulkFetch, Forall, DeleteElements, GetLines, Command,
-  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord
+  Construct, CopyCollection, ExtendElements, TrimElements, ElementToRecord, ExecuteImmediate
 };
 
 struct Handler {
@@ -180,6 +181,7 @@ struct Node {
   std::string target;       // BindAssign, OpenFor: the bind
   std::string label;        // loops: their label; Exit: the loop it leaves
   bool reverse = false;
+  bool saveExceptions = false;  // Forall: SAVE EXCEPTIONS
   std::vector<ExpressionPtr> exprs;  // conditions, bounds, arguments
   std::vector<NodeList> bodies;      // IF branches (then ELSE), loop and block bodies
   SqlTranslation sql;
@@ -202,6 +204,17 @@ struct Node {
   std::vector<bool> outOnly;         // CallUnit, CallLocal: OUT parameters whose value is not read
   // OpenFor: opens the cursor variable `slot`, or the one bound at `target`,
   // for `sql`, or with `exprs` for the query's text and its USING values.
+  // ExecuteImmediate: `exprs` the statement's text, then one per USING
+  // argument (null for an OUT one), `outputs` where OUT arguments go ("" for
+  // an IN one); its INTO targets in `sql.intoBinds` (BULK COLLECT: the
+  // collections in `fields`), its RETURNING INTO targets in `sql.returningBinds`.
+};
+
+// The values a dynamic statement's binds take: USING values by position of
+// the bind's first place in its text.
+struct DynamicBinds {
+  std::vector<std::string> places;  // the text's binds in order
+  std::vector<Value> values;
 };
 
 // An explicit cursor: its query (its parameters are variables of their
@@ -222,6 +235,10 @@ struct Cursor {
   std::function<void(Cursor&)> giveBack;
   int64_t rowCount = 0;
   int found = -1;  // -1 before the first fetch
+  // A FOR UPDATE query over one table brings its rows' ROWID after the
+  // select list, kept in the variable `rowidSlot` for WHERE CURRENT OF.
+  int rowidColumn = -1;
+  int rowidSlot = -1;
 };
 
 enum class Flow { Next, Exit, Return };
@@ -486,6 +503,10 @@ private:
   int CursorVariableAt();
   // OPEN variable|:bind FOR query | text [USING values];
   void OpenForStatement(Node& node, size_t from, size_t to);
+  // EXECUTE IMMEDIATE text [INTO targets | BULK COLLECT INTO collections]
+  // [USING [IN | OUT | IN OUT] argument, ...] [RETURNING INTO targets];
+  // from after IMMEDIATE to the statement's end.
+  void ExecuteImmediateStatement(Node& node, size_t end);
   // Whether a query's columns give the row of a strong cursor type.
   static bool RowFits(const RecordType& row, const std::vector<ColumnDesc>& columns);
   // TYPE name IS REF CURSOR [RETURN row];
@@ -517,6 +538,10 @@ private:
   void LocalSubprogram();
   // How SQL inside this code calls its local function `index`.
   std::string LocalFunctionTarget(int index) const;
+  // Of the local subprograms named by `v`, the one a call with these
+  // arguments means: by their number, then by their types.
+  int LocalOverload(const Variable& v, const std::vector<std::pair<size_t, size_t>>& args, const Token& at,
+                    const std::string& name);
   // A record's type at FPos (table%ROWTYPE, cursor%ROWTYPE, a record
   // TYPE, record%TYPE), read past; null when FPos names none.
   std::shared_ptr<const RecordType> RecordTypeAt();
@@ -595,6 +620,8 @@ private:
   void CheckCollectionComparisons(size_t from, size_t to) const;
 
   SqlTranslation Translate(size_t from, size_t to, bool expression);
+  // PLS-00905 for a stored unit the code calls that is INVALID and does not compile now.
+  void CheckCalledUnit(const Token& at, const std::string& owner, const std::string& name, const char* kind);
 
   ExpressionPtr Compile(size_t from, size_t to);
   // Whether the expression [from, to) is a BOOLEAN (1), surely not one (0),
@@ -630,6 +657,8 @@ private:
   std::vector<int> BulkTargets(size_t& at, size_t to);
   // The table SQL%BULK_ROWCOUNT(i) reads (made on first use).
   int BulkRowCountSlot();
+  // The table of records SQL%BULK_EXCEPTIONS reads (made on first use).
+  int BulkExceptionsSlot();
   // A numeric FOR or FORALL index in a scope of its own (the caller pops it).
   int DeclareLoopIndex(const std::string& name);
   // As many columns as the collections' elements take (a collection of
@@ -693,6 +722,8 @@ private:
   static Value ValueOf(const CellView& c);
 
   void Store(const std::string& target, const CellView& cell, const OraType& type, const LobRow* row = nullptr);
+  // Text stored in a NUMBER variable: its number, or VALUE_ERROR.
+  Value NumberOfText(const std::string& text) const;
 
   void BindAll(sqlite3_stmt* q, const std::vector<std::string>& params);
 
@@ -735,6 +766,9 @@ private:
   Flow ExecOne(Node& n);
 
   static void NewLine(Session::ServerOutput& out);
+  // The first PUT, PUT_LINE or NEW_LINE after GET_LINE or GET_LINES drops
+  // the lines not taken.
+  static void DropUntaken(Session::ServerOutput& out);
 
   struct Caught {
     int code = 0;
@@ -754,6 +788,12 @@ private:
   Cursor& CursorOf(const Node& n);
   // OPEN ... FOR: the variable's work area (a new one, or its own reopened).
   void OpenFor(Node& n);
+  // The tokens of a dynamic statement's text as it runs (ORA-06535 for
+  // none), and the text in `sql` when asked.
+  std::vector<Token> DynamicText(Expression& e, const char* statement, std::string* sql = nullptr);
+  // Binds a dynamic statement's parameters (ORA-01008 for one with no value).
+  void BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds);
+  void ExecuteImmediate(Node& n);
   // A value stored in a variable: a cursor variable of a strong type takes
   // only a query of its row (ORA-06504).
   void SetValue(Variable& v, Value value);
@@ -790,8 +830,6 @@ private:
   // The open work areas of cursor variables, by number (while this is the
   // outermost running code).
   std::map<int64_t, std::unique_ptr<Cursor>> FCursorVariables;
-  bool FHasDml = false;
-  bool FHasTransactionControl = false;
 
   // The package whose code this is, and what of it is being read
   // (1: its header, 2: its body).
@@ -813,7 +851,9 @@ private:
   std::pair<size_t, size_t> FSkip{0, 0};
   bool FBulkReturning = false;  // Rewrite makes collections of a RETURNING list bulk targets
   bool FBulkAppend = false;     // FORALL past its first index
+  bool FRowidColumn = false;    // Translate adds ROWID to a query's select list
   Cursor* FOpening = nullptr;  // the cursor whose query is being bound
+  const DynamicBinds* FDynamic = nullptr;  // the binds of the dynamic statement running
   std::vector<ElementTarget> FElementTargets;
   std::string FExitLabel;
   int64_t FRowCount = -1;

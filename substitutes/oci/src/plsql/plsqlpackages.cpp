@@ -161,8 +161,8 @@ void Interpreter::SkipSubprogram(Node&) {
     FPackage->declared.insert({name, start});
     return;
   }
-  FPackage->subprograms.insert({name, start});
-  // Its IS ... END name; with the blocks, IFs, LOOPs and CASEs in it.
+  // Its IS ... END name; with the blocks, IFs, LOOPs and CASEs in it. A
+  // forward declaration only names it: calls go to its definition.
   int depth = 0, parentheses = 0;
   bool begun = false, defined = false;
   while (!AtEnd()) {
@@ -184,6 +184,7 @@ void Interpreter::SkipSubprogram(Node&) {
       --depth;
       if (depth == 0 && begun) {
         FPos = StatementEnd() + 1;
+        FPackage->subprograms.insert({name, start});
         return;
       }
     }

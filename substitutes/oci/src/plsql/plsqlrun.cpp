@@ -167,6 +167,7 @@ void ReadArguments(const std::string& mask, int argc, sqlite3_value** argv, std:
 void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
   try {
+    Session::FunctionCall call(*session);
     // A unit already running (a function calling itself through SQL) is
     // not taken again: the call goes the long way.
     if (auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, 0)); site && !site->unit->busy) {

@@ -4,12 +4,14 @@
 #include "win32/threadslot.h"
 
 #include "sql/commands.h"
+#include "values/oranumber.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ocisub {
 namespace pl {
@@ -30,21 +32,30 @@ void Interpreter::Run() {
   FPos = 0;
   FScopes.emplace_back();
   PackageCollectionAliases();
-  std::unique_ptr<Node> top = Block("");
+  std::string label;
+  if (Accept("<<")) {
+    label = Word();
+    Expect(">>");
+  }
+  std::unique_ptr<Node> top = Block(label);
   Accept(";");
   if (!AtEnd()) CompileFailure(Peek(), PlsMessage(103, {Peek().text, "end-of-file"}));
 
-  FSession.ClearBreak();
   Running running(this);
+  // The block is one call: when it fails, all it changed is undone, in
+  // the units it called too, back to its start or its last COMMIT.
+  Session::StatementMark mark = FSession.MarkStatement();
   try {
-    if (FHasDml && !FHasTransactionControl)
-      FSession.RunChange(LockWait{}, [&] { Execute(*top); });
-    else
-      Execute(*top);
+    Execute(*top);
   } catch (const OraError& e) {
+    FSession.EndStatement(mark, true);
     if (e.Code() == 6550) throw;
     throw OraError(e.Code(), e.Message() + StackText() + "\nORA-06512: at line " + std::to_string(FErrorLine), e.Offset());
+  } catch (...) {
+    FSession.EndStatement(mark, true);
+    throw;
   }
+  FSession.EndStatement(mark, false);
 }
 
 std::vector<Value> Interpreter::CallArguments(Node& n) {
@@ -91,9 +102,36 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
         if (v.IsCollection()) return (*it)->CollectionCall(v, method, args);
       }
   } else if (std::sscanf(target.c_str() + 1, ".%llu.%zu", &serial, &index) == 2) {
-    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it)
-      if ((*it)->FSerial == serial && index < (*it)->FSubs.size() && (*it)->FSubs[index]->function)
-        return (*it)->RunLocal(*(*it)->FSubs[index], args, given);
+    // "<index>,<index>...": functions of one name; the arguments' kinds pick one.
+    std::vector<size_t> indexes = {index};
+    for (size_t comma = target.find(','); comma != std::string::npos; comma = target.find(',', comma + 1))
+      indexes.push_back(static_cast<size_t>(std::strtoull(target.c_str() + comma + 1, nullptr, 10)));
+    for (auto it = RunningCode().rbegin(); it != RunningCode().rend(); ++it) {
+      if ((*it)->FSerial != serial) continue;
+      Interpreter& code = **it;
+      LocalSub* best = nullptr;
+      int bestScore = -1;
+      for (size_t i : indexes) {
+        if (i >= code.FSubs.size() || !code.FSubs[i]->function) continue;
+        LocalSub& sub = *code.FSubs[i];
+        size_t required = 0;
+        for (size_t p = 0; p < sub.params.size(); ++p)
+          if (!sub.params[p].defaultValue) required = p + 1;
+        if (args.size() > sub.params.size() || args.size() < required) continue;
+        int score = 0;
+        for (size_t k = 0; k < args.size(); ++k) {
+          const OraType& type = code.Var(sub.params[k].slot).type;
+          if ((args[k].kind == Value::Text && type.IsString()) ||
+              ((args[k].kind == Value::Integer || args[k].kind == Value::Real) && type.IsNumber()))
+            ++score;
+        }
+        if (score > bestScore) {
+          best = &sub;
+          bestScore = score;
+        }
+      }
+      if (best) return code.RunLocal(*best, args, given);
+    }
   }
   // Only the code that declared the function calls it.
   throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called");
@@ -101,6 +139,7 @@ Value Interpreter::CallLocalFunction(const std::string& target, std::vector<Valu
 
 Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::vector<bool>& given) {
   if (!sub.body) throw OraError(6508, "ORA-06508: PL/SQL: could not find program unit being called: \"" + sub.name + "\"");
+  CheckBreak();
   if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
@@ -151,6 +190,7 @@ Value Interpreter::RunLocal(LocalSub& sub, std::vector<Value>& args, const std::
 }
 
 Value Interpreter::RunUnit(std::vector<Value>& args, const std::vector<bool>& given) {
+  CheckBreak();
   if (CallDepth() >= kMaxCallDepth)
     throw OraError(6500, "ORA-06500: PL/SQL: storage error: more than " + std::to_string(kMaxCallDepth) +
                              " nested calls of stored units");
@@ -279,10 +319,30 @@ void Interpreter::Store(const std::string& target, const CellView& cell, const O
     Variable& v = target[0] == kPackageMark ? PackageVariableOf(target) : Var(std::stoi(target.substr(1)));
     Value value = ValueOf(cell);
     if (target[0] == kVariableMark && v.IsComposite()) return Unpack(std::stoi(target.substr(1)), value);
+    if (value.kind == Value::Text && v.IsValue() && !v.boolean && v.type.IsNumber()) value = NumberOfText(value.s);
     SetValue(v, std::move(value));
     return;
   }
   FContext.Output(target, cell, type, row);
+}
+
+Value Interpreter::NumberOfText(const std::string& text) const {
+  if (text.find_first_not_of(" \t") == std::string::npos) return {};
+  OraNumber n;
+  try {
+    n = OraNumber::Parse(text, FSession.DecimalChar());
+  } catch (const OraError& e) {
+    if (e.Code() == 1722) Raise(6502, {": character to number conversion error"});
+    throw;
+  }
+  Value v;
+  if (n.IsInteger() && n.ToInt64(v.i)) {
+    v.kind = Value::Integer;
+  } else {
+    v.kind = Value::Real;
+    v.d = n.ToDouble();
+  }
+  return v;
 }
 
 void Interpreter::BindAll(sqlite3_stmt* q, const std::vector<std::string>& params) {
@@ -293,7 +353,8 @@ SqlStatement Interpreter::Open(const SqlTranslation& t) {
   SqlStatement q;
   int rc = q.Prepare(FSession.Db(), t.sql);
   if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
-  BindAll(q.Handle(), t.params);
+  if (FDynamic) BindDynamic(q.Handle(), t, *FDynamic);
+  else BindAll(q.Handle(), t.params);
   return q;
 }
 
@@ -315,6 +376,7 @@ Value Interpreter::Evaluate(Expression& e) {
   }
   sqlite3_stmt* q = statement->Handle();
   BindAll(q, e.sql.params);
+  Session::Using use(FSession, Session::SqlUse::Expression);
   int rc = sqlite3_step(q);
   if (rc != SQLITE_ROW) {
     sqlite3_reset(q);
@@ -383,6 +445,9 @@ Flow Interpreter::Run(const NodeList& list) {
 
 Flow Interpreter::Exec(Node& n) {
   try {
+    // Every statement looks for a break: no code runs on past one,
+    // however it recurses.
+    if (FSession.BreakRequested()) CheckBreak();
     return ExecOne(n);
   } catch (const OraError&) {
     if (!FErrorLineSet) {
@@ -498,6 +563,8 @@ Flow Interpreter::ExecOne(Node& n) {
       int64_t low = Integer(*n.exprs[0]), high = Integer(*n.exprs[1]);
       Variable& counts = Live(n.fields[0]);
       counts.data.elements.clear();
+      Variable& errors = Live(n.fields[1]);
+      errors.data.elements.clear();
       if (low > high) return Flow::Next;
       int64_t total = 0;
       for (int64_t i = low; i <= high; ++i) {
@@ -508,11 +575,23 @@ Flow Interpreter::ExecOne(Node& n) {
           bool& flag;
           ~Reset() { flag = false; }
         } reset{FBulkAppend};
-        Exec(*n.bodies[0][0]);
+        try {
+          Exec(*n.bodies[0][0]);
+        } catch (const OraError& e) {
+          // The failed index changed nothing (its statement was undone); the others go on.
+          if (!n.saveExceptions || e.Code() == 1013 || dynamic_cast<const UserException*>(&e)) throw;
+          FErrorLineSet = false;
+          Stack().clear();
+          int64_t iteration = i - low + 1;
+          errors.data.elements[ElementKey{static_cast<int64_t>(errors.data.elements.size()) + 1, {}}] = {
+              Value::OfInt(iteration), Value::OfInt(e.Code())};
+          FRowCount = 0;
+        }
         counts.data.elements[ElementKey{i, {}}] = {Value::OfInt(FRowCount)};
         total += FRowCount;
       }
       FRowCount = total;
+      if (!errors.data.elements.empty()) Raise(24381);
       return Flow::Next;
     }
     case Op::BulkFetch: {
@@ -530,6 +609,9 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     case Op::Command:
       ExecuteCommand(FSession, n.tokens, std::string());
+      return Flow::Next;
+    case Op::ExecuteImmediate:
+      ExecuteImmediate(n);
       return Flow::Next;
     case Op::Raise:
       if (!n.target.empty()) {
@@ -639,6 +721,7 @@ Flow Interpreter::ExecOne(Node& n) {
       std::string text = Text(*n.exprs[0]);
       Session::ServerOutput& out = FSession.Output();
       if (!out.enabled) return Flow::Next;
+      DropUntaken(out);
       if (out.partial.size() + text.size() > 32767)
         throw OraError(20000, "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line");
       if (out.bytes + text.size() > out.limit)
@@ -649,7 +732,10 @@ Flow Interpreter::ExecOne(Node& n) {
       return Flow::Next;
     }
     case Op::NewLine:
-      if (FSession.Output().enabled) NewLine(FSession.Output());
+      if (FSession.Output().enabled) {
+        DropUntaken(FSession.Output());
+        NewLine(FSession.Output());
+      }
       return Flow::Next;
     case Op::Enable: {
       // The buffer holds 2,000 to 1,000,000 bytes; NULL means the most.
@@ -696,6 +782,7 @@ Flow Interpreter::ExecOne(Node& n) {
         for (size_t i = 0; i < lines.size(); ++i) d.elements[ElementKey{static_cast<int64_t>(i + 1), {}}] = {lines[i]};
       }
       for (size_t i = 0; i < lines.size(); ++i) out.bytes -= std::min(out.bytes, out.lines[out.read++].size());
+      out.taking = true;
       int64_t got = static_cast<int64_t>(lines.size());
       if (out.read >= out.lines.size()) {
         out.lines.clear();
@@ -707,6 +794,7 @@ Flow Interpreter::ExecOne(Node& n) {
     case Op::GetLine: {
       Session::ServerOutput& out = FSession.Output();
       Value line, status = Value::OfInt(1);
+      out.taking = true;
       if (out.read < out.lines.size()) {
         out.bytes -= std::min(out.bytes, out.lines[out.read].size());
         line = Value::OfText(out.lines[out.read++]);
@@ -722,6 +810,14 @@ Flow Interpreter::ExecOne(Node& n) {
     }
   }
   return Flow::Next;
+}
+
+void Interpreter::DropUntaken(Session::ServerOutput& out) {
+  if (!out.taking) return;
+  out.taking = false;
+  out.lines.clear();
+  out.read = 0;
+  out.bytes = out.partial.size();
 }
 
 void Interpreter::NewLine(Session::ServerOutput& out) {
@@ -818,6 +914,7 @@ bool Interpreter::FetchRow(Cursor& c) {
   if (rc == SQLITE_ROW) {
     ++c.rowCount;
     c.found = 1;
+    if (c.rowidSlot >= 0) Var(c.rowidSlot).value = Value::FromColumn(c.statement.Handle(), c.rowidColumn);
     return true;
   }
   if (rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
@@ -882,28 +979,19 @@ void Interpreter::OpenFor(Node& n) {
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
     area->statement = Open(area->sql);
   } else {
-    // The query's text, read now; its binds take the USING values by
-    // position, a name used again taking the value of its first place.
-    Value text = Evaluate(*n.exprs[0]);
-    std::string query = text.kind == Value::Text ? text.s : TextOfCell(CellView::Of(text), n.exprs[0]->sql.columns[0].type, FSession);
-    std::vector<Token> tokens = Tokenize(query);
-    if (tokens.size() <= 1) Raise(6535, {"OPEN"});
+    // The query's text, read now.
+    std::vector<Token> tokens = DynamicText(*n.exprs[0], "OPEN");
     area->sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
     if (area->sql.kind != SqlKind::Query) Raise(900);
-    std::vector<std::string> places;
+    DynamicBinds binds;
     for (const Token& t : tokens)
-      if (t.kind == TokenKind::Bind) places.push_back(t.upper);
-    std::vector<Value> values;
-    for (size_t i = 1; i < n.exprs.size(); ++i) values.push_back(Evaluate(*n.exprs[i]));
-    if (values.size() > places.size()) Raise(1006);
+      if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+    for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(Evaluate(*n.exprs[i]));
+    if (binds.values.size() > binds.places.size()) Raise(1006);
     if (area->sql.forUpdate) FSession.BeginWrite(area->sql.lockWait);
     int rc = area->statement.Prepare(FSession.Db(), area->sql.sql);
     if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
-    for (size_t i = 0; i < area->sql.params.size(); ++i) {
-      size_t place = std::find(places.begin(), places.end(), area->sql.params[i]) - places.begin();
-      if (place >= values.size()) Raise(1008);
-      values[place].BindTo(area->statement.Handle(), static_cast<int>(i + 1));
-    }
+    BindDynamic(area->statement.Handle(), area->sql, binds);
   }
   area->open = true;
   if (RunningCode().empty()) Raise(600, {"OPEN FOR outside running code"});
@@ -925,6 +1013,120 @@ void Interpreter::OpenFor(Node& n) {
   int64_t number = NextSerial();
   outermost.FCursorVariables[number] = std::move(area);
   v.value = Value::OfInt(number);
+}
+
+std::vector<Token> Interpreter::DynamicText(Expression& e, const char* statement, std::string* sql) {
+  Value value = Evaluate(e);
+  std::string text = value.kind == Value::Text ? value.s : TextOfCell(CellView::Of(value), e.sql.columns[0].type, FSession);
+  std::vector<Token> tokens = Tokenize(text);
+  if (tokens.size() <= 1) Raise(6535, {statement});
+  if (sql) *sql = std::move(text);
+  return tokens;
+}
+
+void Interpreter::BindDynamic(sqlite3_stmt* q, const SqlTranslation& t, const DynamicBinds& binds) {
+  // A bind takes the USING value of its place; a name used again, that of its first place.
+  for (size_t i = 0; i < t.params.size(); ++i) {
+    size_t place = std::find(binds.places.begin(), binds.places.end(), t.params[i]) - binds.places.begin();
+    if (place >= binds.values.size()) Raise(1008);
+    binds.values[place].BindTo(q, static_cast<int>(i + 1));
+  }
+}
+
+void Interpreter::ExecuteImmediate(Node& n) {
+  std::string text;
+  std::vector<Token> tokens = DynamicText(*n.exprs[0], "EXECUTE IMMEDIATE", &text);
+  DynamicBinds binds;
+  for (size_t i = 1; i < n.exprs.size(); ++i) binds.values.push_back(n.exprs[i] ? Evaluate(*n.exprs[i]) : Value{});
+  const Token& first = tokens[0];
+  if (first.Is("BEGIN") || first.Is("DECLARE")) {
+    // A block: its binds, each name once in order of first use, are the
+    // USING arguments; OUT ones take what the block leaves in them.
+    class Arguments : public BlockContext {
+    public:
+      Arguments(Interpreter& code, Node& node, DynamicBinds& binds, std::vector<std::string> names)
+          : FCode(code), FNode(node), FBinds(binds), FNames(std::move(names)) {}
+      Value Input(const std::string& name) override { return FBinds.values[Place(name)]; }
+      bool IsBound(const std::string& name) override {
+        auto it = std::find(FNames.begin(), FNames.end(), name);
+        return it != FNames.end() && static_cast<size_t>(it - FNames.begin()) < FBinds.values.size();
+      }
+      void Output(const std::string& name, const CellView& cell, const OraType& type, const LobRow* row) override {
+        size_t place = Place(name);
+        FBinds.values[place] = ValueOf(cell);
+        if (!FNode.outputs[place].empty()) FCode.Store(FNode.outputs[place], cell, type, row);
+      }
+
+    private:
+      size_t Place(const std::string& name) {
+        size_t place = std::find(FNames.begin(), FNames.end(), name) - FNames.begin();
+        if (place >= FBinds.values.size()) Raise(1008);
+        return place;
+      }
+      Interpreter& FCode;
+      Node& FNode;
+      DynamicBinds& FBinds;
+      std::vector<std::string> FNames;
+    } arguments(*this, n, binds, DistinctBindNames(tokens));
+    RunBlock(FSession, tokens, arguments);
+    FRowCount = 0;
+    return;
+  }
+  for (const Token& t : tokens)
+    if (t.kind == TokenKind::Bind) binds.places.push_back(t.upper);
+  if (binds.values.size() > binds.places.size()) Raise(1006);
+  size_t lead = 0;
+  while (lead < tokens.size() && tokens[lead].Is("(")) ++lead;
+  const Token& verb = tokens[lead];
+  if (!(verb.Is("SELECT") || verb.Is("WITH") || verb.Is("INSERT") || verb.Is("UPDATE") || verb.Is("DELETE") ||
+        verb.Is("MERGE"))) {
+    // DDL and the other statements run as the client's would (DDL commits first).
+    ExecuteCommand(FSession, tokens, text);
+    FRowCount = 0;
+    return;
+  }
+  SqlTranslation sql = TranslateSql(FSession, tokens, 0, tokens.size() - 1);
+  struct Binding {
+    const DynamicBinds*& slot;
+    ~Binding() { slot = nullptr; }
+  } binding{FDynamic = &binds};
+  if (sql.kind == SqlKind::Query) {
+    if (!n.fields.empty()) {
+      size_t wanted = 0;
+      for (int slot : n.fields) wanted += Var(slot).elementRecord ? RecordLeaves(*Var(slot).elementRecord).size() : 1;
+      if (wanted != sql.columns.size()) Raise(1007);
+      SqlStatement statement = Open(sql);
+      sqlite3_stmt* q = statement.Handle();
+      FRowCount = BulkInto(q, n.fields, -1, [&] {
+        int rc = sqlite3_step(q);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) FSession.RaiseSqlite(rc);
+        return rc == SQLITE_ROW;
+      });
+      return;
+    }
+    if (n.sql.intoBinds.empty()) {
+      Open(sql);  // run without a fetch, as the server does
+      FRowCount = 0;
+      return;
+    }
+    if (n.sql.intoBinds.size() != sql.columns.size()) Raise(1007);
+    sql.intoBinds = n.sql.intoBinds;
+    return SelectInto(sql);
+  }
+  // RETURNING INTO goes to the statement's RETURNING INTO targets, or to
+  // the USING OUT arguments in the places of its binds.
+  for (size_t i = 0; i < sql.returningBinds.size(); ++i) {
+    if (!n.sql.returningBinds.empty()) {
+      if (sql.returningBinds.size() != n.sql.returningBinds.size()) Raise(1008);
+      sql.returningBinds[i] = n.sql.returningBinds[i];
+      continue;
+    }
+    size_t place = std::find(binds.places.begin(), binds.places.end(), sql.returningBinds[i]) - binds.places.begin();
+    if (place >= n.outputs.size() || n.outputs[place].empty()) Raise(1008);
+    sql.returningBinds[i] = n.outputs[place];
+  }
+  if (sql.kind == SqlKind::Merge) return Merge(sql);
+  Change(sql);
 }
 
 void Interpreter::SetValue(Variable& v, Value value) {
@@ -955,6 +1157,7 @@ Flow Interpreter::RunBlockNode(Node& n) {
   for (size_t i = 0; i < n.declared.size(); ++i) {
     int slot = n.declared[i];
     Variable& v = Var(slot);
+    if (v.isType) continue;
     if (v.IsCollection()) {
       v.data = CollectionData{};
       v.data.null = v.kind != CollectionKind::IndexBy;
@@ -973,7 +1176,11 @@ Flow Interpreter::RunBlockNode(Node& n) {
     handler = Match(n, e);
     if (!handler) throw;
     const auto* user = dynamic_cast<const UserException*>(&e);
-    caught = {e.Code(), e.Message(), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
+    // The lines of the units the error left are the stack, not its text
+    // (SQLERRM): a function called through SQL brings them in its message.
+    std::string message = e.Message();
+    if (size_t stack = message.find("\nORA-06512: "); stack != std::string::npos) message.resize(stack);
+    caught = {e.Code(), std::move(message), user ? user->Slot() : -1, user ? user->Owner() : nullptr};
   }
   FErrorLineSet = false;
   Stack().clear();
@@ -1017,6 +1224,8 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
   StatementAction action = sql.kind == SqlKind::Insert   ? StatementAction::Insert
                            : sql.kind == SqlKind::Update ? StatementAction::Update
                                                          : StatementAction::Delete;
+  if (FSession.InsideQuery()) Raise(14551);
+  Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
     SqlStatement statement = Open(sql);
     sqlite3_stmt* q = statement.Handle();
@@ -1073,6 +1282,8 @@ void Interpreter::Change(const SqlTranslation& sql, bool bulk) {
 // MERGE: its check, UPDATE and INSERT in turn, as one statement; each step
 // names only some of the statement's variables.
 void Interpreter::Merge(const SqlTranslation& sql) {
+  if (FSession.InsideQuery()) Raise(14551);
+  Session::Using use(FSession, Session::SqlUse::Change);
   FSession.RunChange(LockWait{}, [&] {
     int64_t changed = 0;
     for (const std::string* text : {&sql.mergeCheck, &sql.mergeUpdate, &sql.mergeInsert}) {
@@ -1082,8 +1293,14 @@ void Interpreter::Merge(const SqlTranslation& sql) {
       if (rc != SQLITE_OK) FSession.RaiseSqlite(rc);
       sqlite3_stmt* q = statement.Handle();
       int last = sqlite3_bind_parameter_count(q);
-      for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
-        Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      if (FDynamic) {
+        SqlTranslation step = sql;
+        step.params.resize(std::min(sql.params.size(), static_cast<size_t>(last)));
+        BindDynamic(q, step, *FDynamic);
+      } else {
+        for (size_t i = 0; i < sql.params.size() && static_cast<int>(i) < last; ++i)
+          Input(sql.params[i]).BindTo(q, static_cast<int>(i + 1));
+      }
       rc = sqlite3_step(q);
       bool check = text == &sql.mergeCheck;
       if (check && rc == SQLITE_ROW) Raise(30926);

@@ -835,6 +835,14 @@ CommandOutcome ExecuteCommand(Session& s, const std::vector<Token>& tokens, cons
       });
       return outcome;
     }
+    if (r.At("PROCEDURE") || r.At("FUNCTION") || r.At("PACKAGE")) {
+      for (const std::string& statement : UnitsToCompileAgain(s, tokens)) {
+        UnitOutcome u;
+        RunDdl(s, [&] { u = CreateUnit(s, Tokenize(statement), statement); });
+        if (u.compiledWithErrors) outcome.warningCode = 24344;
+      }
+      return outcome;
+    }
     r.Fail(940);
   }
   if (r.Accept("TRUNCATE")) {

@@ -283,6 +283,7 @@ const std::map<std::string, SqlFunction>& SqlFunctions() {
     add({"MOD", "POWER", "LOG"}, 2, 2, OraFunction(OraType::Number()));
     add({"ADD_MONTHS"}, 2, 2, OraFunction(OraType::Date()));
     add({"LAST_DAY"}, 1, 1, OraFunction(OraType::Date()));
+    add({"NEXT_DAY"}, 2, 2, OraFunction(OraType::Date()));
     add({"MONTHS_BETWEEN"}, 2, 2, OraFunction(OraType::Number()));
     // LOBs and files.
     add({"EMPTY_BLOB", "EMPTY_CLOB"}, 0, 0, EmptyLob);

@@ -98,6 +98,8 @@ void SqlParser::Coerce(Expr& a, Expr& b) {
     }
     return;
   }
+  if (a.type.code == OraTypeCode::Char && b.type.code == OraTypeCode::Char && !a.type.typeUnknown && !b.type.typeUnknown)
+    return PadChars(a, b);
   if (interval(a) && Stringish(b)) return convert(b, a.type);
   if (interval(b) && Stringish(a)) return convert(a, b.type);
   if (a.type.IsDate() && !b.type.typeUnknown && b.type.IsDate()) return;
@@ -105,6 +107,28 @@ void SqlParser::Coerce(Expr& a, Expr& b) {
   else if (b.type.IsDate() && Stringish(a)) wrap(a, "ora_to_date");
   else if (a.type.IsNumber() && !a.type.typeUnknown && Stringish(b)) wrap(b, "ora_to_number");
   else if (b.type.IsNumber() && !b.type.typeUnknown && Stringish(a)) wrap(a, "ora_to_number");
+}
+
+// Two CHAR values (a text literal is one) compare blank-padded: the
+// shorter as if filled with blanks to the other's length. A stored CHAR
+// holds its blanks, so a literal is filled to the column's size, which
+// keeps the column's index usable; other pairs compare without their
+// trailing blanks.
+void SqlParser::PadChars(Expr& a, Expr& b) {
+  auto literal = [](const Expr& e) { return e.lit == Expr::Lit::String; };
+  if (literal(a) != literal(b)) {
+    Expr& lit = literal(a) ? a : b;
+    const Expr& other = literal(a) ? b : a;
+    if (lit.type.size <= other.type.size) {
+      if (lit.type.size < other.type.size)
+        lit.sql = "(" + lit.sql + " || '" + std::string(static_cast<size_t>(other.type.size - lit.type.size), ' ') + "')";
+      return;
+    }
+  }
+  for (Expr* e : {&a, &b}) {
+    e->sql = "rtrim(" + Sql(*e) + ", ' ')";
+    e->concat.clear();
+  }
 }
 
 Expr SqlParser::ParseComparison(Scope* scope) {
@@ -192,6 +216,11 @@ std::string SqlParser::AsText(const Expr& e) {
   return Sql(e);
 }
 
+std::string SqlParser::AsNumber(const Expr& e) {
+  if (!Stringish(e) || e.lit == Expr::Lit::Number) return Sql(e);
+  return "ora_to_number(" + Sql(e) + ")";
+}
+
 Expr SqlParser::ParseAdditive(Scope* scope) {
   Expr left = ParseMultiplicative(scope);
   // A chain of plain arithmetic stays one parenthesised group, "(a + b - c)",
@@ -239,9 +268,9 @@ Expr SqlParser::ParseAdditive(Scope* scope) {
       if (chainOpen) {
         // Appended in place: a long chain costs its length.
         left.sql.pop_back();
-        left.sql += " " + op + " " + Sql(right) + ")";
+        left.sql += " " + op + " " + AsNumber(right) + ")";
       } else {
-        out.sql = "(" + Sql(left) + " " + op + " " + Sql(right) + ")";
+        out.sql = "(" + AsNumber(left) + " " + op + " " + AsNumber(right) + ")";
         out.type = OraType::Number();
         left = std::move(out);
       }
@@ -265,11 +294,12 @@ Expr SqlParser::ParseMultiplicative(Scope* scope) {
     chainOpen = op == "*";
     if (extend) {
       left.sql.pop_back();  // appended in place, as in ParseAdditive
-      left.sql += " * " + Sql(right) + ")";
+      left.sql += " * " + AsNumber(right) + ")";
       continue;
     }
     Expr out;
-    out.sql = op == "/" ? "ora_div(" + Sql(left) + ", " + Sql(right) + ")" : "(" + Sql(left) + " * " + Sql(right) + ")";
+    out.sql = op == "/" ? "ora_div(" + AsNumber(left) + ", " + AsNumber(right) + ")"
+                        : "(" + AsNumber(left) + " * " + AsNumber(right) + ")";
     out.type = OraType::Number();
     left = std::move(out);
   }
@@ -283,7 +313,7 @@ Expr SqlParser::ParseUnary(Scope* scope) {
     ++FPos;
     Expr e = ParseUnary(scope);
     Expr out;
-    out.sql = "(" + op + Sql(e) + ")";
+    out.sql = "(" + op + AsNumber(e) + ")";
     out.type = OraType::Number();
     out.lit = e.lit == Expr::Lit::Number ? Expr::Lit::Number : Expr::Lit::None;
     return out;

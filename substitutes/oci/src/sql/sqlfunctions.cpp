@@ -140,6 +140,10 @@ void Guarded(sqlite3_context* ctx, Body&& body) {
   try {
     body();
   } catch (const OraError& e) {
+    // Text that is no number, in an expression of PL/SQL code, is PL/SQL's own conversion error.
+    auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
+    if (e.Code() == 1722 && session && session->CurrentUse() == Session::SqlUse::Expression)
+      return sqlite3_result_error(ctx, OraMessage(6502, {": character to number conversion error"}).c_str(), -1);
     sqlite3_result_error(ctx, e.Message().c_str(), -1);
   } catch (const std::bad_alloc&) {
     sqlite3_result_error_nomem(ctx);
@@ -742,10 +746,14 @@ void TruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void RoundDate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   Guarded(ctx, [&] {
     if (AnyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
-    OraDate d = DateOf(ctx, argv[0]);
-    std::string unit = argc > 1 ? ToUpperAscii(Text(argv[1])) : "DD";
-    if (unit != "DD" && unit != "DDD" && unit != "J") Raise(3001);
-    ResultText(ctx, (d.hour >= 12 ? d.AddDays(1) : d).Truncated("DD").ToStorage());
+    ResultText(ctx, DateOf(ctx, argv[0]).Rounded(argc > 1 ? Text(argv[1]) : "DD").ToStorage());
+  });
+}
+
+void NextDay(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  Guarded(ctx, [&] {
+    if (AnyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    ResultText(ctx, DateOf(ctx, argv[0]).NextDay(Text(argv[1])).ToStorage());
   });
 }
 
@@ -1015,6 +1023,7 @@ const Registration kFunctions[] = {
     {"ora_date_diff", 2, DateDiff, false},
     {"ora_add_months", 2, AddMonths, false},
     {"ora_last_day", 1, LastDay, false},
+    {"ora_next_day", 2, NextDay, false},
     {"ora_months_between", 2, MonthsBetween, false},
     {"ora_trunc_date", -1, TruncDate, false},
     {"ora_round_date", -1, RoundDate, false},

@@ -195,7 +195,11 @@ public:
   static std::string Sql(const Expr& e);
   static bool Stringish(const Expr& e);
   static void Coerce(Expr& a, Expr& b);
+  static void PadChars(Expr& a, Expr& b);
   static std::string AsText(const Expr& e);
+  // An operand of arithmetic: text converted the Oracle way (ORA-01722
+  // for what is no number) instead of SQLite's reading of its digits.
+  static std::string AsNumber(const Expr& e);
   static bool IsTransactionIdFunction(const std::vector<std::string>& parts);
 
   // ---- function calls (sqlcalls.cpp) ----

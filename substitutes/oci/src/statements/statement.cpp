@@ -366,6 +366,7 @@ void WriteReturning(StmtHandle& st, const SqlTranslation& t, ub4 row, sqlite3_st
 CallOutcome ExecuteMerge(StmtHandle& st, Session& session, const SqlTranslation& t, ub4 iters, ub4 rowoff) {
   st.sqlFunctionCode = kFnMerge;
   ub4 count = 0;
+  Session::Using use(session, Session::SqlUse::Change);
   session.RunChange(LockWait{}, [&] {
     std::vector<std::pair<SqlStatement, bool>> steps;  // statement, counts its changes
     for (const std::string* sql : {&t.mergeCheck, &t.mergeUpdate, &t.mergeInsert})
@@ -403,6 +404,7 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
   ub4 count = 0;
   bool anyRow = false;
   int64_t lastRowid = 0;
+  Session::Using use(session, Session::SqlUse::Change);
   session.RunChange(LockWait{}, [&] {
     SqlStatement statement = PrepareSqlite(session, t.sql);
     sqlite3_stmt* q = statement.Handle();
@@ -450,6 +452,10 @@ CallOutcome ExecuteDml(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff) 
 ub2 StatementTypeOf(const std::vector<Token>& tokens) {
   if (IsQueryStart(tokens)) return OCI_STMT_SELECT;
   if (tokens.empty()) return 0;
+  // A block may start with its label.
+  size_t label = 0;
+  while (label + 2 < tokens.size() && tokens[label].Is("<<") && tokens[label + 2].Is(">>")) label += 3;
+  if (label > 0) return tokens[label].Is("BEGIN") ? OCI_STMT_BEGIN : tokens[label].Is("DECLARE") ? OCI_STMT_DECLARE : 0;
   const Token& t = tokens[0];
   if (t.Is("UPDATE")) return OCI_STMT_UPDATE;
   if (t.Is("DELETE")) return OCI_STMT_DELETE;
@@ -538,7 +544,7 @@ CallOutcome Run(StmtHandle& st, Session& session, ub4 iters, ub4 rowoff, ub4 mod
     if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE")) {
       if (iters == 0) Raise(24333);
       outcome = ExecuteDml(st, session, iters, rowoff);
-    } else if (first.Is("BEGIN") || first.Is("DECLARE")) {
+    } else if (st.stmtType == OCI_STMT_BEGIN || st.stmtType == OCI_STMT_DECLARE) {
       st.sqlFunctionCode = kFnPlsql;
       if (iters == 0) Raise(24333);
       // An array execute runs the block once per row of its binds.
@@ -600,6 +606,8 @@ CallOutcome ExecuteStatement(StmtHandle& st, SvcCtxHandle& svc, ub4 iters, ub4 r
   EnterServerCall(svc.server, &svc);
   Session& session = *svc.session->session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  // A break that came while no call ran is no break of this one.
+  session.ClearBreak();
   bool continuing = st.pieces && st.pieces->phase != PieceState::Phase::Fetch && st.session == &session;
   if (!continuing) {
     st.pieces.reset();
@@ -811,6 +819,7 @@ CallOutcome FetchStatement(StmtHandle& st, ub4 rows, ub2 orientation, sb4 offset
   if (!st.isQuery) Raise(1002);
   Session& session = *st.session;
   std::lock_guard<std::recursive_mutex> lock(session.Mutex());
+  session.ClearBreak();
   if (st.pieces && st.pieces->phase == PieceState::Phase::Fetch) {
     // A fetch that answered OCI_NEED_DATA, called again: the next piece,
     // then the rest of its rows.

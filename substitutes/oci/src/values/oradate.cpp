@@ -362,6 +362,36 @@ OraDate OraDate::Truncated(std::string_view unit) const {
   return d;
 }
 
+OraDate OraDate::Rounded(std::string_view unit) const {
+  std::string u = Upper(unit);
+  OraDate start = Truncated(u);  // raises ORA-01821 for what is no unit
+  if (u == "MM" || u == "MON" || u == "MONTH" || u == "RM") return day < 16 ? start : start.AddMonths(1);
+  if (u == "Q") {
+    bool early = month - start.month == 0 || (month - start.month == 1 && day < 16);
+    return early ? start : start.AddMonths(3);
+  }
+  if (u.find('Y') != std::string::npos || u == "RRRR" || u == "RR") return month < 7 ? start : start.AddMonths(12);
+  double half = u == "HH" || u == "HH12" || u == "HH24" ? 1.0 / 48
+                : u == "MI"                             ? 1.0 / 2880
+                : u == "D" || u == "DY" || u == "DAY"   ? 3.5
+                                                        : 0.5;
+  return AddDays(half).Truncated(u);
+}
+
+OraDate OraDate::NextDay(std::string_view weekday) const {
+  static const char* const names[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+  std::string wanted = Upper(weekday);
+  while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+  for (int i = 0; i < 7; ++i) {
+    std::string name = names[i];
+    if (wanted == name || wanted == name.substr(0, 3)) {
+      int ahead = ((i + 1) - DayOfWeek() + 7) % 7;
+      return AddDays(ahead == 0 ? 7 : ahead);
+    }
+  }
+  Raise(1846);
+}
+
 int OraDate::Compare(const OraDate& other) const {
   double diff = DaysSince(other);
   return diff < 0 ? -1 : (diff > 0 ? 1 : 0);

@@ -42,6 +42,13 @@ struct OraDate {
   OraDate LastDay() const;
   // TRUNC with a format: "DD" (the default), "MM", "YYYY", "HH", "MI", ...
   OraDate Truncated(std::string_view unit) const;
+  // ROUND with a format: the nearer of the unit's start and the next one's
+  // (a year turns on July 1, a quarter or month on its 16th day, a day at
+  // noon, a week half way through it).
+  OraDate Rounded(std::string_view unit) const;
+  // NEXT_DAY: the first day named `weekday` (English, whole or its first
+  // three letters) after this one, at the same time; ORA-01846 for no day name.
+  OraDate NextDay(std::string_view weekday) const;
   int DayOfWeek() const;  // 1 = Sunday
 
   int Compare(const OraDate& other) const;

@@ -1,0 +1,249 @@
+// Everyday PL/SQL beyond the basics: changing the row a cursor fetched,
+// calls with empty parentheses, units compiled again by ALTER, and the date
+// functions such programs use.
+#include <gtest/gtest.h>
+
+#include "plsqlprograms.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Everyday : public Programs {};
+
+TEST_F(Everyday, WhereCurrentOfChangesTheRowFetchedLast) {
+  RunCases({
+      {"UPDATE in a cursor FOR loop",
+       "DECLARE CURSOR c IS SELECT id, sal FROM emp WHERE id < 3 FOR UPDATE; BEGIN\n"
+       "FOR r IN c LOOP UPDATE emp SET sal = r.sal + r.id WHERE CURRENT OF c; END LOOP; END;",
+       {}},
+      {"DELETE after an explicit FETCH",
+       "DECLARE CURSOR c IS SELECT id FROM emp ORDER BY id DESC FOR UPDATE; n NUMBER; BEGIN\n"
+       "OPEN c; FETCH c INTO n; DELETE FROM emp WHERE CURRENT OF c; DBMS_OUTPUT.PUT_LINE(n || ' ' || SQL%ROWCOUNT); CLOSE c; END;",
+       {"3 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT id, sal FROM emp ORDER BY id"), (Rows{{"1", "1001"}, {"2", "1502"}}));
+  ExpectCompileFaults({
+      {"a cursor without FOR UPDATE",
+       "DECLARE CURSOR c IS SELECT id FROM emp; BEGIN FOR r IN c LOOP DELETE FROM emp WHERE CURRENT OF c; END LOOP; END;",
+       "PLS-00404: cursor 'C' must be declared with FOR UPDATE to use with CURRENT OF"},
+      {"no cursor of that name", "BEGIN DELETE FROM emp WHERE CURRENT OF nothing; END;", "PLS-00201: identifier 'NOTHING'"},
+  });
+}
+
+TEST_F(Everyday, CallsForwardDeclarationsAndCompilingAgain) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE hello IS BEGIN DBMS_OUTPUT.PUT_LINE('hello'); END;",
+      "CREATE OR REPLACE FUNCTION five RETURN NUMBER IS BEGIN RETURN 5; END;",
+      "CREATE OR REPLACE PACKAGE ahead IS PROCEDURE first; END;",
+      "CREATE OR REPLACE PACKAGE BODY ahead IS\n"
+      "  PROCEDURE second;\n"
+      "  PROCEDURE first IS BEGIN second; END;\n"
+      "  PROCEDURE second IS BEGIN DBMS_OUTPUT.PUT_LINE('second'); END;\n"
+      "END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"empty parentheses call without arguments",
+       "DECLARE PROCEDURE local IS BEGIN DBMS_OUTPUT.PUT_LINE('local'); END; FUNCTION one RETURN NUMBER IS BEGIN RETURN 1; END;\n"
+       "BEGIN hello(); local(); DBMS_OUTPUT.PUT_LINE(five() + one()); ahead.first(); END;",
+       {"hello", "local", "6", "second"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT five() FROM dual"), (Rows{{"5"}})) << db->Error();
+
+  // A unit that failed to compile compiles again once what it needs is there.
+  EXPECT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE later IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM later_table; END;"),
+            OCI_SUCCESS_WITH_INFO);
+  ASSERT_EQ(db->Exec("CREATE TABLE later_table (a NUMBER)"), OCI_SUCCESS) << db->Error();
+  const struct {
+    const char* name;
+    const char* sql;
+    sword status;
+  } alters[] = {
+      {"a procedure", "ALTER PROCEDURE later COMPILE", OCI_SUCCESS},
+      {"a function, settings reused", "ALTER FUNCTION five COMPILE REUSE SETTINGS", OCI_SUCCESS},
+      {"a package and its body", "ALTER PACKAGE ahead COMPILE", OCI_SUCCESS},
+      {"a package's body", "ALTER PACKAGE test.ahead COMPILE BODY", OCI_SUCCESS},
+      {"a package's specification", "ALTER PACKAGE ahead COMPILE SPECIFICATION", OCI_SUCCESS},
+  };
+  for (const auto& a : alters) {
+    SCOPED_TRACE(a.name);
+    EXPECT_EQ(db->Exec(a.sql), a.status) << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT object_name, object_type, status FROM user_objects WHERE object_type <> 'TABLE' ORDER BY 1, 2"),
+            (Rows{{"AHEAD", "PACKAGE", "VALID"}, {"AHEAD", "PACKAGE BODY", "VALID"}, {"FIVE", "FUNCTION", "VALID"},
+                  {"HELLO", "PROCEDURE", "VALID"}, {"LATER", "PROCEDURE", "VALID"}}));
+  ASSERT_EQ(db->Exec("DROP TABLE later_table"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Exec("ALTER PROCEDURE later COMPILE"), OCI_SUCCESS_WITH_INFO);
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'LATER'"), (Rows{{"INVALID"}}));
+  const struct {
+    const char* name;
+    const char* sql;
+    int code;
+  } faults[] = {
+      {"no such unit", "ALTER PROCEDURE nothing COMPILE", 4043},
+      {"a procedure altered as a function", "ALTER FUNCTION hello COMPILE", 4043},
+      {"no COMPILE", "ALTER PROCEDURE hello", 922},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(db->Exec(f.sql), OCI_ERROR);
+    EXPECT_EQ(db->ErrorCode(), f.code) << db->Error();
+  }
+}
+
+TEST_F(Everyday, DatesByTheirFormat) {
+  const struct {
+    const char* name;
+    const char* expression;
+    const char* value;
+  } cases[] = {
+      {"NEXT_DAY by a whole name", "NEXT_DAY(DATE '2024-01-01', 'FRIDAY')", "2024-01-05 00:00"},
+      {"NEXT_DAY is after the day itself", "NEXT_DAY(TO_DATE('2024-01-05 10:30', 'YYYY-MM-DD HH24:MI'), 'fri')",
+       "2024-01-12 10:30"},
+      {"ROUND to a year turns on July 1", "ROUND(DATE '2024-07-01', 'YEAR')", "2025-01-01 00:00"},
+      {"ROUND to a year before July", "ROUND(DATE '2024-06-30', 'YYYY')", "2024-01-01 00:00"},
+      {"ROUND to a month turns on the 16th", "ROUND(DATE '2024-07-16', 'MM')", "2024-08-01 00:00"},
+      {"ROUND to a quarter", "ROUND(DATE '2024-05-16', 'Q')", "2024-07-01 00:00"},
+      {"ROUND to a day turns at noon", "ROUND(TO_DATE('2024-01-10 12:00', 'YYYY-MM-DD HH24:MI'))", "2024-01-11 00:00"},
+      {"ROUND to an hour", "ROUND(TO_DATE('2024-01-10 10:31', 'YYYY-MM-DD HH24:MI'), 'HH')", "2024-01-10 11:00"},
+      {"ROUND to a week's first day", "ROUND(DATE '2024-01-10', 'DAY')", "2024-01-07 00:00"},
+      {"TRUNC to a month", "TRUNC(DATE '2024-07-20', 'MM')", "2024-07-01 00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(db->Rows(std::string("SELECT TO_CHAR(") + c.expression + ", 'YYYY-MM-DD HH24:MI') FROM dual"), (Rows{{c.value}}))
+        << db->Error();
+  }
+  EXPECT_EQ(db->Rows("SELECT NEXT_DAY(SYSDATE, 'someday') FROM dual"), Rows{});
+  EXPECT_EQ(db->ErrorCode(), 1846) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT ROUND(SYSDATE, 'XX') FROM dual"), Rows{});
+  EXPECT_EQ(db->ErrorCode(), 1821) << db->Error();
+}
+
+TEST_F(Everyday, BlockLabelsNameOuterVariablesAndLoops) {
+  RunCases({
+      {"outer.x past an inner x, in PL/SQL and in SQL, and EXIT of a labelled loop",
+       "<<outer>> DECLARE x NUMBER := 1; BEGIN\n"
+       "  DECLARE x NUMBER := 2; BEGIN\n"
+       "    outer.x := outer.x + x; UPDATE emp SET sal = outer.x WHERE id = 1;\n"
+       "    <<rows>> FOR i IN 1..5 LOOP FOR j IN 1..5 LOOP EXIT rows WHEN i * j = 6; x := x + 1; END LOOP; END LOOP rows;\n"
+       "    DBMS_OUTPUT.PUT_LINE(outer.x || ' ' || x || ' ' || SQL%ROWCOUNT);\n"
+       "  END;\n"
+       "END outer;",
+       {"3 9 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT sal FROM emp WHERE id = 1"), (Rows{{"3"}}));
+  ExpectCompileFaults({
+      {"a label that names no block", "BEGIN <<a>> BEGIN b.x := 1; END; END;", "PLS-00201"},
+      {"an END naming another label", "<<a>> BEGIN NULL; END b;", "PLS-00113"},
+  });
+}
+
+TEST_F(Everyday, SubtypesAndTypesOfFieldsAndPackageVariables) {
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PACKAGE limits IS small NUMBER(3) := 7; code VARCHAR2(4); END;"), OCI_SUCCESS)
+      << db->Error();
+  RunCases({
+      {"subtypes of numbers, BOOLEAN and text",
+       "DECLARE SUBTYPE money IS NUMBER(9,2); SUBTYPE flag IS BOOLEAN; SUBTYPE code_t IS VARCHAR2(3) NOT NULL;\n"
+       "m money := 1.234; f flag := TRUE; c code_t := 'ab';\n"
+       "BEGIN IF f THEN DBMS_OUTPUT.PUT_LINE(m || ' ' || c); END IF; END;",
+       {"1.23 ab"}},
+      {"a NOT NULL subtype refuses NULL",
+       "DECLARE SUBTYPE code_t IS VARCHAR2(3) NOT NULL; c code_t := 'ab'; BEGIN c := NULL; END;",
+       {"ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"}},
+      {"%TYPE of a record's field",
+       "DECLARE TYPE pair IS RECORD (a NUMBER(3), b VARCHAR2(5)); r pair; x r.b%TYPE; BEGIN x := 'abcde'; x := 'abcdef'; END;",
+       {"ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
+      {"%TYPE of a package's variable",
+       "DECLARE y limits.small%TYPE := limits.small; z limits.code%TYPE; BEGIN DBMS_OUTPUT.PUT_LINE(y); z := 'abcde'; END;",
+       {"7", "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"}},
+  });
+}
+
+TEST_F(Everyday, QuotedNamesAndPrivateItems) {
+  const char* units[] = {
+      "CREATE OR REPLACE PROCEDURE \"A.B\" (v NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('a.b ' || v); END;",
+      "CREATE OR REPLACE FUNCTION \"F.G\" (v NUMBER) RETURN NUMBER IS BEGIN RETURN v + 1; END;",
+      "CREATE OR REPLACE PROCEDURE \"hold_lower\" IS BEGIN DBMS_OUTPUT.PUT_LINE('lower'); END;",
+      "CREATE OR REPLACE PROCEDURE uses_lower IS BEGIN \"hold_lower\"; END;",
+      "CREATE OR REPLACE PACKAGE holder IS PROCEDURE shown; END;",
+      "CREATE OR REPLACE PACKAGE BODY holder IS hidden NUMBER := 1; PROCEDURE secret IS BEGIN NULL; END;\n"
+      "PROCEDURE shown IS BEGIN secret; END; END;",
+  };
+  for (const char* unit : units) ASSERT_EQ(db->Exec(unit), OCI_SUCCESS) << db->Error();
+  RunCases({
+      {"names holding a dot and lower-case letters",
+       "BEGIN \"A.B\"(1); DBMS_OUTPUT.PUT_LINE(\"F.G\"(2)); uses_lower; END;", {"a.b 1", "3", "lower"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT \"F.G\"(4) FROM dual"), (Rows{{"5"}})) << db->Error();
+  // Another unit's name in other letters is another unit: its dependants stay valid.
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE \"HOLD_LOWER\" IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'USES_LOWER'"), (Rows{{"VALID"}}));
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE PROCEDURE \"hold_lower\" IS BEGIN NULL; END;"), OCI_SUCCESS) << db->Error();
+  EXPECT_EQ(db->Rows("SELECT status FROM user_objects WHERE object_name = 'USES_LOWER'"), (Rows{{"INVALID"}}));
+  ExpectCompileFaults({
+      {"a package's private procedure", "BEGIN holder.secret; END;", "PLS-00302: component 'SECRET' must be declared"},
+      {"a package's private variable", "DECLARE n NUMBER; BEGIN n := holder.hidden; END;",
+       "PLS-00302: component 'HIDDEN' must be declared"},
+      {"a name of no package", "DECLARE n NUMBER; BEGIN n := nowhere.hidden; END;", "PLS-00201: identifier 'NOWHERE.HIDDEN'"},
+  });
+}
+
+TEST_F(Everyday, ForallSaveExceptionsGoesOnPastFailingRows) {
+  RunCases({
+      {"the failing indexes in SQL%BULK_EXCEPTIONS, the others stored",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(10, 1, 11, 2); dml_errors EXCEPTION;\n"
+       "PRAGMA EXCEPTION_INIT(dml_errors, -24381);\n"
+       "BEGIN\n"
+       "  FORALL i IN 1..ids.COUNT SAVE EXCEPTIONS INSERT INTO emp (id, name, sal) VALUES (ids(i), 'New', 1);\n"
+       "EXCEPTION WHEN dml_errors THEN\n"
+       "  DBMS_OUTPUT.PUT_LINE(SQLCODE || ' ' || SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%ROWCOUNT);\n"
+       "  FOR j IN 1..SQL%BULK_EXCEPTIONS.COUNT LOOP\n"
+       "    DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS(j).ERROR_INDEX || ' ' || SQL%BULK_EXCEPTIONS(j).ERROR_CODE);\n"
+       "  END LOOP;\n"
+       "END;",
+       {"-24381 2 2", "2 1", "4 1"}},
+      {"unhandled, the error of the whole statement",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(1, 12);\n"
+       "BEGIN FORALL i IN 1..2 SAVE EXCEPTIONS DELETE FROM emp WHERE id = ids(i) AND 1 / (ids(i) - 1) > 0; END;",
+       {"ORA-24381: error(s) in array DML\nORA-06512: at line 2"}},
+      {"without SAVE EXCEPTIONS the first failure ends it",
+       "DECLARE TYPE ids_t IS TABLE OF NUMBER; ids ids_t := ids_t(13, 1, 14);\n"
+       "BEGIN FORALL i IN 1..3 INSERT INTO emp (id, name, sal) VALUES (ids(i), 'New', 1);\n"
+       "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN DBMS_OUTPUT.PUT_LINE(SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%BULK_ROWCOUNT(1)); END;",
+       {"0 1"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT id FROM emp ORDER BY id"), (Rows{{"1"}, {"2"}, {"3"}, {"10"}, {"11"}, {"13"}}));
+}
+
+TEST_F(Everyday, LocalSubprogramsOverloadByTheirParameters) {
+  RunCases({
+      {"procedures and functions of one name, by number and types of arguments",
+       "DECLARE\n"
+       "  PROCEDURE show (x NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('number ' || x); END;\n"
+       "  PROCEDURE show (x VARCHAR2) IS BEGIN DBMS_OUTPUT.PUT_LINE('text ' || x); END;\n"
+       "  PROCEDURE show (x NUMBER, y NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE('two ' || (x + y)); END;\n"
+       "  FUNCTION twice (x NUMBER) RETURN NUMBER IS BEGIN RETURN x * 2; END;\n"
+       "  FUNCTION twice (x VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN x || x; END;\n"
+       "  n NUMBER; s VARCHAR2(10);\n"
+       "BEGIN show(7); show('ab'); show(1, 2); n := twice(21); s := twice('ab'); show(n); show(s);\n"
+       "  UPDATE emp SET name = twice('cd') WHERE id = 1; END;",
+       {"number 7", "text ab", "two 3", "number 42", "text abab"}},
+      {"a forward declaration of one of them",
+       "DECLARE PROCEDURE p (x NUMBER); PROCEDURE p (x VARCHAR2) IS BEGIN p(LENGTH(x)); END;\n"
+       "PROCEDURE p (x NUMBER) IS BEGIN DBMS_OUTPUT.PUT_LINE(x); END; BEGIN p('abc'); END;",
+       {"3"}},
+  });
+  EXPECT_EQ(db->Rows("SELECT name FROM emp WHERE id = 1"), (Rows{{"cdcd"}}));
+  ExpectCompileFaults({
+      {"the same parameters twice",
+       "DECLARE PROCEDURE p (x NUMBER) IS BEGIN NULL; END; PROCEDURE p (y NUMBER) IS BEGIN NULL; END; BEGIN p(1); END;",
+       "PLS-00305"},
+      {"no overload takes the arguments",
+       "DECLARE PROCEDURE p (x NUMBER) IS BEGIN NULL; END; PROCEDURE p (x VARCHAR2) IS BEGIN NULL; END; BEGIN p(1, 2); END;",
+       "PLS-00306: wrong number or types of arguments in call to 'P'"},
+  });
+}
+
+}  // namespace
