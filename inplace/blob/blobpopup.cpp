@@ -504,15 +504,15 @@ TPopupMenu* TCustomdxBlobPopup::BuildEditPopupMenu() {
   GETTEXTLENGTHEX lengthOf{GTL_DEFAULT, 1200};
   const auto length = SendMessageW(h, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthOf), 0);
   auto send = [h](UINT msg, WPARAM w, LPARAM l) { return [=] { SendMessageW(h, msg, w, l); }; };
-  add("&Undo", 0, SendMessageW(h, EM_CANUNDO, 0, 0) != 0, send(EM_UNDO, 0, 0));
-  add("&Redo", 0, SendMessageW(h, EM_CANREDO, 0, 0) != 0, send(EM_REDO, 0, 0));
+  add(LoadStr(38949), 0, SendMessageW(h, EM_CANUNDO, 0, 0) != 0, send(EM_UNDO, 0, 0));
+  add(LoadStr(38950), 0, SendMessageW(h, EM_CANREDO, 0, 0) != 0, send(EM_REDO, 0, 0));
   separator();
   add(dxToolCommandText(0).Caption, 0, selection > 0 && !FReadOnly, send(WM_CUT, 0, 0));
   add(dxToolCommandText(1).Caption, 1, selection > 0, send(WM_COPY, 0, 0));
   add(dxToolCommandText(2).Caption, 2, !FReadOnly && SendMessageW(h, EM_CANPASTE, 0, 0) != 0, send(WM_PASTE, 0, 0));
   add(dxToolCommandText(3).Caption, 3, selection > 0 && !FReadOnly, send(WM_CLEAR, 0, 0));
   separator();
-  add("Select &All", 0, selection != length, [this, h] {
+  add(LoadStr(38956), 0, selection != length, [this, h] {
     CHARRANGE all{0, -1};
     SendMessageW(h, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
   });
