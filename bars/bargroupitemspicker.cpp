@@ -35,7 +35,7 @@ IMPLEMENT_PUBLISHED_CLASS(TfrmAddGroupItems) {
   p.Method("FormCloseQuery", &TfrmAddGroupItems::FormCloseQuery);
 }
 
-TfrmAddGroupItems::TfrmAddGroupItems(TComponent* owner) : TForm(owner) {}
+TfrmAddGroupItems::TfrmAddGroupItems(TComponent* owner) : TdxBarCustomizingDialog(owner) {}
 
 void TfrmAddGroupItems::Loaded() {
   TForm::Loaded();

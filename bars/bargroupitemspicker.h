@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls/forms.h"
+#include "bars/barcustomizingdialog.h"
 #include "platform/controls/listbox.h"
 
 class TListBox;
@@ -25,8 +25,8 @@ struct TdxBarGroupPickerEntry {
 // caption.
 std::vector<TdxBarGroupPickerEntry> dxBarGroupPickerEntries(const TdxBarGroup* group);
 
-class TfrmAddGroupItems : public TForm {
-  DECLARE_CLASS(TfrmAddGroupItems, TForm)
+class TfrmAddGroupItems : public TdxBarCustomizingDialog {
+  DECLARE_CLASS(TfrmAddGroupItems, TdxBarCustomizingDialog)
 public:
   explicit TfrmAddGroupItems(TComponent* owner);
   void FillList(TdxBarGroup* group);

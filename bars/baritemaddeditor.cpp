@@ -16,7 +16,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarItemAddEditor) {
   p.Method("BOkClick", &TdxBarItemAddEditor::BOkClick);
 }
 
-TdxBarItemAddEditor::TdxBarItemAddEditor(TComponent* owner) : TForm(owner) {}
+TdxBarItemAddEditor::TdxBarItemAddEditor(TComponent* owner) : TdxBarCustomizingDialog(owner) {}
 
 TEdit* TdxBarItemAddEditor::NameEdit() const { return dynamic_cast<TEdit*>(FindComponent("Edit1")); }
 TEdit* TdxBarItemAddEditor::CaptionEdit() const { return dynamic_cast<TEdit*>(FindComponent("Edit2")); }

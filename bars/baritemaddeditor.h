@@ -6,15 +6,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/controls/forms.h"
+#include "bars/barcustomizingdialog.h"
 
 class TEdit;
 class TComboBox;
 class TdxBarItem;
 class TdxBarManager;
 
-class TdxBarItemAddEditor : public TForm {
-  DECLARE_CLASS(TdxBarItemAddEditor, TForm)
+class TdxBarItemAddEditor : public TdxBarCustomizingDialog {
+  DECLARE_CLASS(TdxBarItemAddEditor, TdxBarCustomizingDialog)
 public:
   explicit TdxBarItemAddEditor(TComponent* owner);
   // Lists the manager's categories (selecting `categoryIndex`, else the

@@ -28,7 +28,7 @@ IMPLEMENT_PUBLISHED_CLASS(TdxBarNameEd) {
   p.Method("FormCloseQuery", &TdxBarNameEd::FormCloseQuery);
 }
 
-TdxBarNameEd::TdxBarNameEd(TComponent* owner) : TForm(owner) {}
+TdxBarNameEd::TdxBarNameEd(TComponent* owner) : TdxBarCustomizingDialog(owner) {}
 
 TEdit* TdxBarNameEd::EName() const { return dynamic_cast<TEdit*>(FindComponent("EName")); }
 TButton* TdxBarNameEd::BOK() const { return dynamic_cast<TButton*>(FindComponent("BOK")); }

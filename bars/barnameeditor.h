@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/controls/forms.h"
+#include "bars/barcustomizingdialog.h"
 
 class TButton;
 class TEdit;
@@ -15,8 +15,8 @@ class TdxBarManager;
 // Asks for a tool bar (kind 0) or category (kind 1) name; action 0 adds,
 // 1 renames a tool bar or inserts a category, 2 renames a category. OK
 // needs a name; a tool bar name another bar has keeps the dialog open.
-class TdxBarNameEd : public TForm {
-  DECLARE_CLASS(TdxBarNameEd, TForm)
+class TdxBarNameEd : public TdxBarCustomizingDialog {
+  DECLARE_CLASS(TdxBarNameEd, TdxBarCustomizingDialog)
 public:
   explicit TdxBarNameEd(TComponent* owner);
   void Setup(const std::string& name, int kind, int action, TdxBar* bar, TdxBarManager* manager);

@@ -23,6 +23,8 @@
 #include "bars/statusbaroffice11.h"
 #include "lookandfeel/tests/faketheme.h"
 #include "lookandfeel/thememanager.h"
+#include "bars/bargroupitemspicker.h"
+#include "bars/baritemaddeditor.h"
 #include "bars/barnameeditor.h"
 #include "bars/baritem.h"
 #include "bars/baritemlinks.h"
@@ -356,6 +358,29 @@ TEST(BarCustomizingForm, TheNameDialogNeedsANameAndRefusesAnotherBarsName) {
     EXPECT_EQ(canClose, c.accepted) << c.name;
   }
   EXPECT_EQ(errors, (Texts{"A toolbar named 'Formatting' already exists. Type another name."}));
+}
+
+// Each dialog the window runs is owned by it: closing the dialog gives the
+// activation straight back to the window, never to the customized form
+// (which would then rise over its floating bars).
+TEST(BarCustomizingForm, ItsDialogsAreOwnedByTheWindow) {
+  TCustomizedForm f;
+  TdxBarCustomizingForm* form = f.Open();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    const char* name;
+    std::function<TCustomForm*()> create;
+  } cases[] = {
+      {"name dialog", [] { return TCustomForm::Create<TdxBarNameEd>(nullptr); }},
+      {"new item dialog", [] { return TCustomForm::Create<TdxBarItemAddEditor>(nullptr); }},
+      {"group items picker", [] { return TCustomForm::Create<TfrmAddGroupItems>(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomForm* dialog = c.create();
+    TScopeExit free([&] { dialog->Free(); });
+    EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), form->Handle());
+  }
 }
 
 TEST(BarCustomizingForm, PaintersDrawCommandsLikeTheirBars) {
