@@ -163,6 +163,11 @@ TcxCustomDataControllerInfo::TcxCustomDataControllerInfo(TcxCustomDataController
 
 TcxCustomDataControllerInfo::~TcxCustomDataControllerInfo() = default;
 
+TcxRadixSortBuffers& TcxCustomDataControllerInfo::SortBuffers() {
+  if (!FSortBuffers) FSortBuffers = std::make_unique<TcxRadixSortBuffers>();
+  return *FSortBuffers;
+}
+
 TcxDataSelection& TcxCustomDataControllerInfo::Selection() {
   if (!FSelection) {
     FSelection.reset(static_cast<TcxDataSelection*>(FDataController->GetDataSelectionClass()->NewInstanceWith(FDataController)));
@@ -421,7 +426,8 @@ bool TcxCustomDataControllerInfo::RawSort() {
     const TcxRadixKeyKind radixKinds[] = {TcxRadixKeyKind::Int32, TcxRadixKeyKind::Int64, TcxRadixKeyKind::Double,
                                           TcxRadixKeyKind::String};
     if (kind != KeyKind::Generic &&
-        cxRadixSortRecords(storage, def, radixKinds[static_cast<int>(kind) - 1], descending, RecordList))
+        cxRadixSortRecords(storage, def, radixKinds[static_cast<int>(kind) - 1], descending, RecordList,
+                           SortBuffers()))
       return true;
   }
   for (int i = 0; i < TotalSortingFieldList.GetCount(); ++i) {

@@ -14,6 +14,7 @@
 
 class TcxCustomDataController;
 class TcxCustomDataControllerInfo;
+struct TcxRadixSortBuffers;
 
 struct TcxRowInfo {
   bool Expanded = false;
@@ -198,6 +199,7 @@ private:
   void BuildGroups();
   void QuickSort(int low, int high);
   bool RawSort();
+  TcxRadixSortBuffers& SortBuffers();
   void SaveStates(int states);
   void RestoreStates();
   void RestoreFocus();
@@ -208,4 +210,6 @@ private:
   int FLockCount = 0;
   bool FUpdating = false;
   std::unique_ptr<TcxDataSelection> FSelection;
+  // The key sort's work arrays, kept for the next sort.
+  std::unique_ptr<TcxRadixSortBuffers> FSortBuffers;
 };

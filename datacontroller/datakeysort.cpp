@@ -11,23 +11,15 @@
 
 namespace {
 
-// A record with the rank of its value: ranks order as the values do, and
-// equal values have equal ranks (texts: equal first eight bytes).
-template <class K>
-struct TRanked {
-  K Rank;
-  int Record;
-  int Position; // into the record list the slots were read for
-};
-
 // Stable least-significant-digit radix sort on Rank, 11 bits a pass. A digit
 // that every rank shares costs no pass (the high bits of small integers, the
 // exponent of dates, the common start of texts).
-template <class K>
-void RadixSort(std::vector<TRanked<K>>& items) {
+template <class T>
+void RadixSort(std::vector<T>& items, std::vector<T>& scratch, std::vector<size_t>& counts) {
+  using K = decltype(T::Rank);
   const size_t n = items.size();
   if (n < 256) {
-    std::stable_sort(items.begin(), items.end(), [](const TRanked<K>& a, const TRanked<K>& b) { return a.Rank < b.Rank; });
+    std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.Rank < b.Rank; });
     return;
   }
   constexpr int kBits = 11;
@@ -35,10 +27,10 @@ void RadixSort(std::vector<TRanked<K>>& items) {
   constexpr K kMask = static_cast<K>(kBuckets - 1);
   constexpr int kDigits = (static_cast<int>(sizeof(K)) * 8 + kBits - 1) / kBits;
   // One reading pass counts every digit.
-  std::vector<size_t> counts(kDigits * kBuckets, 0);
-  for (const TRanked<K>& item : items)
+  counts.assign(kDigits * kBuckets, 0);
+  for (const T& item : items)
     for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d) * kBuckets + ((item.Rank >> (d * kBits)) & kMask)];
-  std::vector<TRanked<K>> scratch(n);
+  scratch.resize(n);
   for (int d = 0; d < kDigits; ++d) {
     size_t* count = &counts[static_cast<size_t>(d) * kBuckets];
     const int shift = d * kBits;
@@ -49,7 +41,7 @@ void RadixSort(std::vector<TRanked<K>>& items) {
       count[b] = sum;
       sum += c;
     }
-    for (const TRanked<K>& item : items) scratch[count[(item.Rank >> shift) & kMask]++] = item;
+    for (const T& item : items) scratch[count[(item.Rank >> shift) & kMask]++] = item;
     items.swap(scratch);
   }
 }
@@ -96,27 +88,33 @@ bool RankText(const uint8_t* slot, uint64_t& rank) {
   return true;
 }
 
-template <class K, class RankOf>
-bool RankAndSort(const std::vector<int>& ordered, const std::vector<const uint8_t*>& slots, bool descending,
-                 RankOf rankOf, std::vector<int>& nulls, std::vector<TRanked<K>>& ranked) {
+// Ranks the values of `def` for the records of `ordered` (ascending record
+// indexes) straight from their slots; nulls go to `nulls`.
+template <class T, class RankOf>
+bool Rank(TcxDataStorage& storage, TcxValueDef* def, const std::vector<int>& ordered, bool descending, RankOf rankOf,
+          std::vector<int>& nulls, std::vector<T>& ranked) {
+  using K = decltype(T::Rank);
+  ranked.clear();
   ranked.reserve(ordered.size());
-  for (size_t p = 0; p < ordered.size(); ++p) {
-    if (!slots[p]) {
-      nulls.push_back(ordered[p]);
-      continue;
+  size_t p = 0;
+  bool ok = true;
+  storage.ForEachPresentSlot(ordered.data(), ordered.size(), def, [&](const uint8_t* slot) {
+    const int record = ordered[p++];
+    if (!slot) {
+      nulls.push_back(record);
+      return;
     }
-    K rank;
-    if (!rankOf(slots[p], rank)) return false;
-    ranked.push_back({descending ? static_cast<K>(~rank) : rank, ordered[p], static_cast<int>(p)});
-  }
-  RadixSort(ranked);
-  return true;
+    K rank = 0;
+    if (!rankOf(slot, rank)) ok = false;
+    ranked.push_back({descending ? static_cast<K>(~rank) : rank, record});
+  });
+  return ok;
 }
 
 // Texts with equal first bytes are ordered by the whole text; the stable
 // sort keeps equal texts in record order.
-void RefineTexts(std::vector<TRanked<uint64_t>>& ranked, const std::vector<const uint8_t*>& slots, bool descending) {
-  auto textOf = [&](const TRanked<uint64_t>& item) {
+void RefineTexts(std::vector<TcxRanked64>& ranked, const std::vector<const uint8_t*>& slots, bool descending) {
+  auto textOf = [&](const TcxRanked64& item) {
     return cxLoadSlot<const std::string*>(slots[static_cast<size_t>(item.Position)]);
   };
   for (size_t begin = 0; begin < ranked.size();) {
@@ -138,44 +136,65 @@ void RefineTexts(std::vector<TRanked<uint64_t>>& ranked, const std::vector<const
   }
 }
 
-template <class K>
-void Assemble(const std::vector<int>& nulls, const std::vector<TRanked<K>>& ranked, bool descending,
-              std::vector<int>& records) {
-  records.clear();
-  if (!descending) records.insert(records.end(), nulls.begin(), nulls.end());
-  for (const TRanked<K>& item : ranked) records.push_back(item.Record);
-  if (descending) records.insert(records.end(), nulls.begin(), nulls.end());
+template <class T>
+void Assemble(const std::vector<int>& nulls, const std::vector<T>& ranked, bool descending, std::vector<int>& records) {
+  records.resize(nulls.size() + ranked.size());
+  int* out = records.data();
+  if (!descending) out = std::copy(nulls.begin(), nulls.end(), out);
+  for (const T& item : ranked) *out++ = item.Record;
+  if (descending) std::copy(nulls.begin(), nulls.end(), out);
 }
 
 } // namespace
 
 bool cxRadixSortRecords(TcxDataStorage& storage, TcxValueDef* def, TcxRadixKeyKind kind, bool descending,
-                        std::vector<int>& records) {
+                        std::vector<int>& records, TcxRadixSortBuffers& buffers) {
   if (records.size() < 2) return true;
   if (*std::min_element(records.begin(), records.end()) < 0) return false;
-  // Ranking is stable: equal values stay in the order of their record indexes.
-  std::vector<int> ordered(records);
-  SortRecordIndexes(ordered);
-  std::vector<const uint8_t*> slots;
-  storage.GetPresentSlots(ordered, def, slots);
+  // Ranking is stable: equal values stay in the order of their record
+  // indexes, so the records are read in that order.
+  std::vector<int> sorted;
+  if (!std::is_sorted(records.begin(), records.end())) {
+    sorted = records;
+    SortRecordIndexes(sorted);
+  }
+  const std::vector<int>& ordered = sorted.empty() ? records : sorted;
   std::vector<int> nulls;
-  if (kind == TcxRadixKeyKind::Int32) {
-    std::vector<TRanked<uint32_t>> ranked;
-    if (!RankAndSort(ordered, slots, descending, RankInt32, nulls, ranked)) return false;
-    Assemble(nulls, ranked, descending, records);
+  auto finish = [&](auto& items, auto& scratch) {
+    RadixSort(items, scratch, buffers.Counts);
+    Assemble(nulls, items, descending, records);
     return true;
-  }
-  std::vector<TRanked<uint64_t>> ranked;
-  bool ok = false;
+  };
   switch (kind) {
-    case TcxRadixKeyKind::Int64: ok = RankAndSort(ordered, slots, descending, RankInt64, nulls, ranked); break;
-    case TcxRadixKeyKind::Double: ok = RankAndSort(ordered, slots, descending, RankDouble, nulls, ranked); break;
-    default:
-      ok = RankAndSort(ordered, slots, descending, RankText, nulls, ranked);
-      if (ok) RefineTexts(ranked, slots, descending);
-      break;
+    case TcxRadixKeyKind::Int32:
+      if (!Rank(storage, def, ordered, descending, RankInt32, nulls, buffers.Items32)) return false;
+      return finish(buffers.Items32, buffers.Scratch32);
+    case TcxRadixKeyKind::Int64:
+      if (!Rank(storage, def, ordered, descending, RankInt64, nulls, buffers.Items64)) return false;
+      return finish(buffers.Items64, buffers.Scratch64);
+    case TcxRadixKeyKind::Double:
+      if (!Rank(storage, def, ordered, descending, RankDouble, nulls, buffers.Items64)) return false;
+      return finish(buffers.Items64, buffers.Scratch64);
+    default: {
+      // Texts keep their slots for comparing whole texts after the ranking.
+      std::vector<const uint8_t*> slots;
+      storage.GetPresentSlots(ordered, def, slots);
+      std::vector<TcxRanked64>& ranked = buffers.Items64;
+      ranked.clear();
+      ranked.reserve(ordered.size());
+      for (size_t p = 0; p < ordered.size(); ++p) {
+        if (!slots[p]) {
+          nulls.push_back(ordered[p]);
+          continue;
+        }
+        uint64_t rank;
+        if (!RankText(slots[p], rank)) return false;
+        ranked.push_back({descending ? ~rank : rank, ordered[p], static_cast<int>(p)});
+      }
+      RadixSort(ranked, buffers.Scratch64, buffers.Counts);
+      RefineTexts(ranked, slots, descending);
+      Assemble(nulls, ranked, descending, records);
+      return true;
+    }
   }
-  if (!ok) return false;
-  Assemble(nulls, ranked, descending, records);
-  return true;
 }

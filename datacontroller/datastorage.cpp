@@ -365,6 +365,13 @@ void TcxDataStorage::CopySlot(int recordIndex, TcxValueDef* valueDef, void* out)
   std::memcpy(out, buffer + def->Offset() + 1, def->DataSize());
 }
 
+const uint8_t* TcxDataStorage::PresentSlot(int recordIndex, TcxValueDef* valueDef) {
+  uint8_t* buffer = Buffer(recordIndex);
+  TcxValueDef* def = CheckValueDef(recordIndex, valueDef);
+  if (!buffer || !def || !SlotStored(def) || buffer[def->Offset()] == 0) return nullptr;
+  return buffer + def->Offset() + 1;
+}
+
 void TcxDataStorage::GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef,
                                      std::vector<const uint8_t*>& slots) {
   CheckStructure();

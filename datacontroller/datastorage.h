@@ -174,6 +174,12 @@ public:
   // records), the slot of its present value of `valueDef` (DataSize bytes, as
   // the type's Compare takes them), or nullptr for a null.
   void GetPresentSlots(const std::vector<int>& records, TcxValueDef* valueDef, std::vector<const uint8_t*>& slots);
+  // For bulk readers such as the summaries: per record of records[0..count),
+  // in order, `visit` gets the slot of its present value of `valueDef`
+  // (DataSize bytes, as the type's Compare takes them) or nullptr for a null.
+  // Records are read as GetValue reads them; a bad index raises.
+  template <class F>
+  void ForEachPresentSlot(const int* records, size_t count, TcxValueDef* valueDef, F&& visit);
 
   void ReadRecord(int recordIndex, TcxValueDefReader* reader, bool skipInternal);
   void ForEachValueDef(int recordIndex, void* data, const TcxValueDefProc& proc, TObject* controller,
@@ -194,6 +200,7 @@ private:
   uint8_t*& Slot(int recordIndex);
   uint8_t* Buffer(int recordIndex) const;
   uint8_t* GetRecordBuffer(int recordIndex); // makes one when there is none
+  const uint8_t* PresentSlot(int recordIndex, TcxValueDef* valueDef);
   TcxValueDef* CheckValueDef(int recordIndex, TcxValueDef* valueDef) const;
   void CheckStructure();
   void FreeValue(uint8_t* buffer, TcxValueDef* valueDef);
@@ -210,6 +217,24 @@ private:
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
   std::unique_ptr<TcxValueDefs> FValueDefs;
 };
+
+template <class F>
+void TcxDataStorage::ForEachPresentSlot(const int* records, size_t count, TcxValueDef* valueDef, F&& visit) {
+  CheckStructure();
+  // Normal records of a stored normal definition inline; the rest as GetValue.
+  const bool inline_ = valueDef && !valueDef->ValueDefs()->IsInternal() && valueDef->BufferSize() > 0;
+  const size_t offset = inline_ ? valueDef->Offset() : 0;
+  const size_t n = FRecords.size();
+  for (size_t p = 0; p < count; ++p) {
+    const int r = records[p];
+    if (inline_ && r >= 0 && static_cast<size_t>(r) < n) {
+      const uint8_t* buffer = FRecords[static_cast<size_t>(r)];
+      visit(buffer && buffer[offset] ? buffer + offset + 1 : nullptr);
+    } else {
+      visit(PresentSlot(r, valueDef));
+    }
+  }
+}
 
 struct TcxLookupListItem {
   Variant Key;

@@ -1,8 +1,13 @@
 // Summary items, their collections and the footer and group calculation.
 #include "datacontroller/datasummary.h"
 
+#include <cmath>
+
 #include "datacontroller/databinding.h"
 #include "datacontroller/datacontroller.h"
+#include "datacontroller/datastorage.h"
+#include "datacontroller/slots_internal.h"
+#include "datacontroller/valuetypes.h"
 #include "datacontroller/variants.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
@@ -402,13 +407,76 @@ int TcxDataSummary::GetSummaryRecordIndex(int recordListIndex) {
   return r;
 }
 
+namespace {
+
+// The sum or average of a float column over the record list's positions
+// from..to, read straight from the typed storage: the additions of the
+// Variant path (each in extended precision, rounded to a double), in the
+// same order, with the same handling of nulls. Answers false, changing
+// nothing, where that path must run: another kind or type, a summary
+// event, values from the provider, or a sum that overflows (the Variant
+// path raises there).
+bool SumFloatRows(TcxCustomDataController* dc, bool nullIgnore, TcxDataSummaryItem* item, int from, int to,
+                  int& count, Variant& value) {
+  if (item->SummaryItems()->OnSummary || (item->Kind() != skSum && item->Kind() != skAverage)) return false;
+  TcxCustomDataField* field = item->GetField();
+  if (!field || !field->ValueDef() || field->ValueDef()->ValueTypeClass() != TcxFloatValueType::Instance())
+    return false;
+  if (dc->IsProviderField(field) && (dc->IsProviderMode() || dc->IsGridMode())) return false;
+  const std::vector<int>& list = dc->Info().RecordList;
+  if (from < 0 || from > to || to >= static_cast<int>(list.size())) return false;
+  // The running value: none yet, the integer 0 (only nulls so far) or a double.
+  enum class TState { Empty, Zero, Sum } state;
+  double sum = 0;
+  if (VarIsEmpty(value)) state = TState::Empty;
+  else if (VarType(value) == varDouble) state = TState::Sum, sum = value.AsDouble();
+  else if (VarType(value) == varInteger && value.AsInteger() == 0) state = TState::Zero;
+  else return false;
+  int n = count;
+  auto add = [&](const uint8_t* slot) {
+    if (!slot) {
+      if (nullIgnore) return;
+      if (state == TState::Empty) state = TState::Zero;
+    } else if (state == TState::Empty) {
+      sum = cxLoadSlot<double>(slot);
+      state = TState::Sum;
+    } else {
+      // The integer 0 adds as 0.0.
+      sum = static_cast<double>(static_cast<long double>(sum) + cxLoadSlot<double>(slot));
+      state = TState::Sum;
+    }
+    ++n;
+  };
+  dc->Storage().ForEachPresentSlot(list.data() + from, static_cast<size_t>(to - from + 1), field->ValueDef(), add);
+  if (state == TState::Sum && std::isinf(sum)) return false;
+  count = n;
+  if (state == TState::Sum) value = Variant(sum);
+  else if (state == TState::Zero) value = Variant(0);
+  return true;
+}
+
+} // namespace
+
 void TcxDataSummary::CalculateSummaryRows(TcxDataSummaryItems* items, int from, int to,
                                           TcxDataSummaryCountValues& counts, TcxDataSummaryValues& values) {
+  // Float sums and averages over every record are read in bulk; the rest
+  // record by record.
+  std::vector<char> done(static_cast<size_t>(items->Count()), 0);
+  bool rest = false;
+  for (int i = 0; i < items->Count(); ++i) {
+    const size_t k = static_cast<size_t>(i);
+    done[k] = !FOptions.Contains(soSelectedRecords) &&
+              SumFloatRows(FDataController, FOptions.Contains(soNullIgnore), items->GetItem(i), from, to, counts[k],
+                           values[k]);
+    rest |= !done[k];
+  }
+  if (!rest) return;
   for (int p = from; p <= to; ++p) {
     int r = GetSummaryRecordIndex(p);
     if (r == -1) continue;
     for (int i = 0; i < items->Count(); ++i)
-      CalculateSummaryValue(items->GetItem(i), r, counts[static_cast<size_t>(i)], values[static_cast<size_t>(i)]);
+      if (!done[static_cast<size_t>(i)])
+        CalculateSummaryValue(items->GetItem(i), r, counts[static_cast<size_t>(i)], values[static_cast<size_t>(i)]);
   }
 }
 

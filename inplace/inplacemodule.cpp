@@ -3,6 +3,7 @@
 
 #include "inplace/container/container.h"
 #include "inplace/drawing/bitmapdrawing.h"
+#include "inplace/resources/editorresources.h"
 #include "inplace/styles/stylecontroller.h"
 #include "platform/controls/richedit.h"
 
@@ -12,8 +13,10 @@ void InitializeInplace() {
   dxCreateShadowBrush();
   dxCreateDefaultEditStyleController();
   LoadRichEditLibrary();
+  dxInitializeEditorResources();
 }
 void FinalizeInplace() {
+  dxFinalizeEditorResources();
   dxFreeDefaultEditStyleController();
   dxDeleteShadowBrush();
   dxDeleteCheckerboardBrush();

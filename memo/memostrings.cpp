@@ -158,7 +158,8 @@ void TAdvMemoStrings::SetUpdateState(bool updating) {
 }
 
 int TAdvMemoStrings::Add(const std::string& s) {
-  int index = TStringList::Add(Expanded(s));
+  // A line without tabs goes in as it is, without a copy on the way.
+  int index = FMemo && s.find('\t') != std::string::npos ? TStringList::Add(Expanded(s)) : TStringList::Add(s);
   // Outside an update the list's change event has told the memo already.
   if (FMemo && (UpdateCount() > 0 || !OnChange)) FMemo->TextChanged(this);
   return index;

@@ -23,7 +23,7 @@ struct TDecodeRequest {
   int FrameBits = 8;   // bits per pixel of the colour table
   bool Interlaced = false;
   bool Tolerant = true;
-  uint8_t* Pixels = nullptr;  // bottom-up DIB lines, zero-filled
+  uint8_t* Pixels = nullptr;  // bottom-up DIB lines; every byte gets written
   size_t LineSize = 0;
 };
 

@@ -270,18 +270,23 @@ void TGIFFrame::ReadImage(const uint8_t*& pos, const uint8_t* end) {
       item.ColorMap = TGIFColorTable{};
       FLocalColors = false;
     }
-    item.ImageData.push_back(reader.Byte("minimum code size"));
-    while (!reader.AtEnd()) {
-      uint8_t length = *pos;
-      if (length + size_t(1) > reader.Left()) {
+    const uint8_t minimum = reader.Byte("minimum code size");
+    // The sub-blocks up to their terminator are found first and then kept
+    // in one copy; a block running past the end is left out.
+    const uint8_t* blocks = pos;
+    while (pos < end) {
+      const uint8_t length = *pos;
+      if (length + size_t(1) > static_cast<size_t>(end - pos)) {
         FCorrupted = true;
-        pos = end;
         break;
       }
-      item.ImageData.insert(item.ImageData.end(), pos, pos + length + 1);
       pos += length + 1;
       if (length == 0) break;
     }
+    item.ImageData.reserve(1 + static_cast<size_t>(pos - blocks));
+    item.ImageData.push_back(minimum);
+    item.ImageData.insert(item.ImageData.end(), blocks, pos);
+    if (FCorrupted) pos = end;
     if (FCorrupted && !GTolerance) Fail("Stream read error");
     if (width == 0) width = FOwner->FScreenWidth;
     if (height == 0) height = FOwner->FScreenHeight;
@@ -326,8 +331,11 @@ void TGIFFrame::DecodeToDIB(std::vector<uint8_t>& dib) {
   size_t imageSize = lineSize * static_cast<size_t>(height);
   size_t paletteSize = size_t(4) << dibBits;
   size_t offset = 54 + paletteSize;
-  dib.assign(offset + imageSize, 0);
+  // The decoder writes every pixel and line pad: the buffer is not cleared
+  // first, only sized (a reused one keeps its memory).
+  dib.resize(offset + imageSize);
   uint8_t* p = dib.data();
+  std::memset(p, 0, 54);
   auto put32 = [](uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); };
   p[0] = 'B';
   p[1] = 'M';

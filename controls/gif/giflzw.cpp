@@ -18,53 +18,94 @@ namespace {
 constexpr uint16_t EndOfData = 0xFFFF;
 constexpr int MaxCodes = 4096;
 
-// Reads variable-length codes least significant bit first from the data
-// sub-blocks, joined first into one run of bytes (with slack for 8-byte
-// loads). Codes that would run past the data answer the end-of-data marker.
+// Reads variable-length codes least significant bit first straight from
+// the data sub-blocks, a byte at a time into a bit buffer. The data end at
+// the terminating empty block or at the end of the bytes; a block running
+// past the end gives what is there. Codes that would run past the data
+// answer the end-of-data marker.
 class TCodeReader {
 public:
-  TCodeReader(const uint8_t* pos, const uint8_t* end) {
-    FBytes.reserve(static_cast<size_t>(end - pos) + 8);
-    while (pos < end && *pos != 0) {
-      size_t length = *pos++;
-      size_t n = std::min(length, static_cast<size_t>(end - pos));
-      FBytes.insert(FBytes.end(), pos, pos + n);
-      pos += n;
-    }
-    FTotalBits = FBytes.size() * 8;
-    FBytes.resize(FBytes.size() + 8, 0);
-  }
+  TCodeReader(const uint8_t* pos, const uint8_t* end) : FStart(pos), FPos(pos), FEnd(end) {}
 
   void SetCodeSize(int size) {
     FCodeSize = size;
     FMask = (1u << size) - 1;
   }
   uint16_t Next() {
-    if (FBit + static_cast<size_t>(FCodeSize) > FTotalBits) return EndOfData;
-    uint64_t word;
-    std::memcpy(&word, FBytes.data() + (FBit >> 3), sizeof word);
-    auto code = static_cast<uint16_t>((word >> (FBit & 7)) & FMask);
-    FBit += static_cast<size_t>(FCodeSize);
+    if (FCount < FCodeSize) {
+      Refill();
+      if (FCount < FCodeSize) return EndOfData;
+    }
+    auto code = static_cast<uint16_t>(FBits & FMask);
+    FBits >>= FCodeSize;
+    FCount -= FCodeSize;
+    FRead += static_cast<size_t>(FCodeSize);
     return code;
   }
   // Per cent of the codes read.
-  int Percent() const { return FTotalBits ? static_cast<int>(FBit * 100 / FTotalBits) : 100; }
+  int Percent() {
+    if (FTotalBits == SIZE_MAX) {
+      size_t bytes = 0;
+      for (const uint8_t* pos = FStart; pos < FEnd && *pos != 0;) {
+        size_t n = std::min<size_t>(*pos, static_cast<size_t>(FEnd - pos - 1));
+        bytes += n;
+        pos += n + 1;
+      }
+      FTotalBits = bytes * 8;
+    }
+    return FTotalBits ? static_cast<int>(std::min(FRead, FTotalBits) * 100 / FTotalBits) : 100;
+  }
 
 private:
-  std::vector<uint8_t> FBytes;
-  size_t FTotalBits = 0;
-  size_t FBit = 0;
+  void Refill() {
+    while (FCount <= 56) {
+      if (FLeft == 0) {
+        if (FPos >= FEnd || *FPos == 0) return;
+        FLeft = std::min<size_t>(*FPos, static_cast<size_t>(FEnd - FPos - 1));
+        ++FPos;
+        if (FLeft == 0) return;
+      }
+      FBits |= static_cast<uint64_t>(*FPos++) << FCount;
+      FCount += 8;
+      --FLeft;
+    }
+  }
+
+  const uint8_t* FStart;
+  const uint8_t* FPos;
+  const uint8_t* FEnd;
+  size_t FLeft = 0;      // bytes left in the current sub-block
+  uint64_t FBits = 0;    // unread bits, the next code in the lowest
+  int FCount = 0;        // how many
+  size_t FRead = 0;      // bits of codes read
+  size_t FTotalBits = SIZE_MAX;
   int FCodeSize = 0;
   uint32_t FMask = 0;
 };
 
 // Writes pixels row by row into bottom-up DIB lines, following the
-// interlaced row order when asked to.
+// interlaced row order when asked to. Each line's pad is cleared as the row
+// starts, and Finish clears what the data did not reach, so the lines need
+// no clearing beforehand.
 class TPixelWriter {
 public:
   explicit TPixelWriter(const TDecodeRequest& r) : FR(r), FFast(r.DIBBits == 8 && !r.Interlaced) { SelectLine(); }
 
   bool Done() const { return FRow >= FR.Height; }
+
+  // Clears the rest of the rows the data did not reach.
+  void Finish() {
+    while (FRow < FR.Height) {
+      const size_t used = RowBytes();
+      const size_t from = FR.DIBBits == 8 ? static_cast<size_t>(FColumn)
+                          : FR.DIBBits == 4 ? static_cast<size_t>(FColumn + 1) / 2
+                                            : static_cast<size_t>(FColumn + 7) / 8;
+      if (from < used) std::memset(FLine + from, 0, used - from);
+      FColumn = 0;
+      FRow = FR.Interlaced ? NextInterlacedRow(FRow, FR.Height, FPass) : FRow + 1;
+      SelectLine();
+    }
+  }
 
   void Put(uint8_t pixel) {
     if (FRow >= FR.Height) return;
@@ -100,8 +141,13 @@ public:
   }
 
 private:
+  // The bytes of a line the pixels take; the rest is its pad.
+  size_t RowBytes() const { return (static_cast<size_t>(FR.Width) * static_cast<size_t>(FR.DIBBits) + 7) / 8; }
   void SelectLine() {
-    if (FRow < FR.Height) FLine = FR.Pixels + static_cast<size_t>(FR.Height - 1 - FRow) * FR.LineSize;
+    if (FRow >= FR.Height) return;
+    FLine = FR.Pixels + static_cast<size_t>(FR.Height - 1 - FRow) * FR.LineSize;
+    const size_t used = RowBytes();
+    if (used < FR.LineSize) std::memset(FLine + used, 0, FR.LineSize - used);
   }
   const TDecodeRequest& FR;
   const bool FFast;  // rows of 8-bit pixels in order: strings go in whole
@@ -248,6 +294,7 @@ bool DecodeLZW(const TDecodeRequest& r, const TProgressSink& progress) {
       }
     }
     if (code == EndOfData && !corrupted && !writer.Done()) Fail("Stream read error");
+    writer.Finish();
   } catch (const Exception& e) {
     if (progress) progress(psEnding, 0, e.Message());
     throw;

@@ -4,7 +4,12 @@
 // in-memory SQLite table (a user's other choice for such a table) and a
 // std::vector of structs (the floor) doing the same work in the same run.
 // Each side runs in a child process of its own, so that each peak memory is
-// its own; times are medians of repeated runs, in processor time.
+// its own; the sides' children take turns round by round (vector, SQLite,
+// store, vector, ...), and the medians over the rounds count, in processor
+// time. The scan reads every value; texts are read where they lie (the
+// floor's characters in the row, SQLite's sqlite3_column_text) except
+// through AsString, which gives a string of its own; the store's
+// allocation-free scan reads the text with GetData into a buffer.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -70,9 +75,8 @@ private:
   std::thread FThread;
 };
 
-constexpr int kRepeats = 5;
-// Locating is the slow part: fewer runs.
-constexpr int kLocateRepeats = 3;
+// Rounds of the three children; each child times each part once.
+constexpr int kRounds = 5;
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -89,18 +93,13 @@ double ThreadSeconds() {
   return static_cast<double>(value(kernel) + value(user)) / 1e7;
 }
 
-// Runs `f` `repeats` times; the median processor time. Processor time
-// comes in steps of 10 ms under Wine, so a short run is timed as `passes`
-// runs in a row and counted as their average.
+// The processor time of `passes` runs of `f` in a row, counted as their
+// average: processor time comes in steps of 10 ms under Wine.
 template <class F>
-double Timed(F&& f, int repeats = kRepeats, int passes = 1) {
-  std::vector<double> times;
-  for (int i = 0; i < repeats; ++i) {
-    const double start = ThreadSeconds();
-    for (int pass = 0; pass < passes; ++pass) f(i == 0 && pass == 0);
-    times.push_back((ThreadSeconds() - start) / passes);
-  }
-  return Median(times);
+double Timed(F&& f, int passes = 1) {
+  const double start = ThreadSeconds();
+  for (int pass = 0; pass < passes; ++pass) f(pass == 0);
+  return (ThreadSeconds() - start) / passes;
 }
 
 // A scan takes a fifth of a second or so: five to a timing.
@@ -122,7 +121,8 @@ std::vector<int> Keys() {
 }
 
 struct TResult {
-  double load = 0, scan = 0, locate = 0;
+  double load = 0, scan = 0, scanInPlace = 0, locate = 0;
+  double navigate = 0, text = 0;  // the store's profile: moving alone, moving and reading the text alone
   size_t peak = 0;
   int64_t check = 0;
 };
@@ -189,6 +189,7 @@ TResult RunStore() {
   TField* name = ds.FieldByName("NAME");
   TField* amount = ds.FieldByName("AMOUNT");
   TField* day = ds.FieldByName("DAY");
+  int64_t scanCheck = 0;
   r.scan = Timed([&](bool first) {
     int64_t check = 0;
     double sum = 0;
@@ -196,12 +197,35 @@ TResult RunStore() {
       check += id->AsInteger() + static_cast<int64_t>(name->AsString().size());
       sum += amount->AsFloat() + day->AsDateTime();
     }
-    if (first) r.check += check + static_cast<int64_t>(sum);
-  }, kRepeats, kScanPasses);
-  r.locate = Timed([&](bool first) {
+    if (first) scanCheck = check + static_cast<int64_t>(sum);
+  }, kScanPasses);
+  r.check += scanCheck;
+  int64_t inPlaceCheck = 0;
+  r.scanInPlace = Timed([&](bool first) {
+    int64_t check = 0;
+    double sum = 0;
+    char text[kNameLength + 1];
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      check += id->AsInteger();
+      if (name->GetData(text)) check += static_cast<int64_t>(std::strlen(text));
+      sum += amount->AsFloat() + day->AsDateTime();
+    }
+    if (first) inPlaceCheck = check + static_cast<int64_t>(sum);
+  }, kScanPasses);
+  r.locate = Timed([&](bool) {
     for (int key : Keys())
-      if (ds.Locate("ID", key, {}) && first) r.check += id->AsInteger();
-  }, kLocateRepeats);
+      if (ds.Locate("ID", key, {})) r.check += id->AsInteger();
+  });
+  // Both scans read the same values.
+  if (inPlaceCheck != scanCheck) r.check = -1;
+  int64_t rows = 0;
+  r.navigate = Timed([&](bool) {
+    for (ds.First(); !ds.Eof(); ds.Next()) ++rows;
+  }, kScanPasses);
+  r.text = Timed([&](bool) {
+    char text[kNameLength + 1];
+    for (ds.First(); !ds.Eof(); ds.Next()) rows += name->GetData(text);
+  }, kScanPasses);
   r.peak = sampler.Stop();
   return r;
 }
@@ -246,24 +270,26 @@ TResult RunSqlite() {
     int64_t check = 0;
     double sum = 0;
     while (sqlite3_step(scan) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(scan, 1));
-      check += sqlite3_column_int(scan, 0) + static_cast<int64_t>(std::string(text, sqlite3_column_bytes(scan, 1)).size());
+      // The text where SQLite keeps it: its pointer and its length.
+      const unsigned char* text = sqlite3_column_text(scan, 1);
+      check += sqlite3_column_int(scan, 0) + (text ? sqlite3_column_bytes(scan, 1) : 0);
       sum += sqlite3_column_double(scan, 2) + sqlite3_column_double(scan, 3);
     }
     sqlite3_reset(scan);
     if (first) r.check += check + static_cast<int64_t>(sum);
-  }, kRepeats, kScanPasses);
+  }, kScanPasses);
+  r.scanInPlace = r.scan;
   sqlite3_finalize(scan);
 
   sqlite3_stmt* locate = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT ID FROM T WHERE ID = ?1 LIMIT 1", -1, &locate, nullptr), db);
-  r.locate = Timed([&](bool first) {
+  r.locate = Timed([&](bool) {
     for (int key : Keys()) {
       sqlite3_bind_int(locate, 1, key);
-      if (sqlite3_step(locate) == SQLITE_ROW && first) r.check += sqlite3_column_int(locate, 0);
+      if (sqlite3_step(locate) == SQLITE_ROW) r.check += sqlite3_column_int(locate, 0);
       sqlite3_reset(locate);
     }
-  }, kLocateRepeats);
+  });
   sqlite3_finalize(locate);
   r.peak = sampler.Stop();
   sqlite3_close(db);
@@ -299,20 +325,22 @@ TResult RunVector() {
     int64_t check = 0;
     double sum = 0;
     for (const TRow& row : rows) {
-      check += row.id + static_cast<int64_t>(std::string(row.name).size());
+      // The characters where the row keeps them.
+      check += row.id + static_cast<int64_t>(std::strlen(row.name));
       sum += row.amount + row.day;
     }
     if (first) r.check += check + static_cast<int64_t>(sum);
-  }, kRepeats, kScanPasses);
-  r.locate = Timed([&](bool first) {
+  }, kScanPasses);
+  r.scanInPlace = r.scan;
+  r.locate = Timed([&](bool) {
     for (int key : Keys()) {
       for (const TRow& row : rows)
         if (row.id == key) {
-          if (first) r.check += row.id;
+          r.check += row.id;
           break;
         }
     }
-  }, kLocateRepeats);
+  });
   r.peak = sampler.Stop();
   return r;
 }
@@ -351,7 +379,8 @@ bool RunChild(const char* mode, TResult& r) {
   CloseHandle(readPipe);
   unsigned long long peak = 0;
   long long check = 0;
-  if (std::sscanf(output.c_str(), "%lf %lf %lf %llu %lld", &r.load, &r.scan, &r.locate, &peak, &check) != 5)
+  if (std::sscanf(output.c_str(), "%lf %lf %lf %lf %lf %lf %llu %lld", &r.load, &r.scan, &r.scanInPlace, &r.locate,
+                  &r.navigate, &r.text, &peak, &check) != 8)
     return false;
   r.peak = static_cast<size_t>(peak);
   r.check = check;
@@ -359,7 +388,7 @@ bool RunChild(const char* mode, TResult& r) {
 }
 
 void PrintChild(const TResult& r, size_t base) {
-  std::printf("%.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.locate,
+  std::printf("%.4f %.4f %.4f %.4f %.4f %.4f %llu %lld\n", r.load, r.scan, r.scanInPlace, r.locate, r.navigate, r.text,
               static_cast<unsigned long long>(r.peak > base ? r.peak - base : 0), static_cast<long long>(r.check));
 }
 
@@ -377,29 +406,58 @@ int main(int argc, char** argv) {
   } else if (mode == "vector") {
     PrintChild(RunVector(), base);
   } else {
-    TResult store, lite, vec;
-    if (!RunChild("vector", vec) || !RunChild("sqlite", lite) || !RunChild("store", store)) {
-      std::fprintf(stderr, "a benchmark child failed\n");
-      status = 1;
-    } else {
-      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d runs (%d of the locates),\n"
-                  "processor time\n",
-                  kRecords, kNameLength, kLocates, kRepeats, kLocateRepeats);
-      std::printf("%-26s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
+    // Rounds of vector, SQLite and store children in turns; per side and
+    // part, the median over the rounds.
+    std::vector<TResult> rounds[3];
+    const char* const modes[3] = {"store", "sqlite", "vector"};
+    for (int round = 0; round < kRounds && status == 0; ++round)
+      for (int side : {2, 1, 0}) {
+        TResult r;
+        if (!RunChild(modes[side], r)) {
+          std::fprintf(stderr, "a benchmark child failed\n");
+          status = 1;
+          break;
+        }
+        rounds[side].push_back(r);
+      }
+    if (status == 0) {
+      TResult med[3];
+      for (int side = 0; side < 3; ++side) {
+        auto median = [&](double TResult::*part) {
+          std::vector<double> v;
+          for (const TResult& r : rounds[side]) v.push_back(r.*part);
+          return Median(v);
+        };
+        std::vector<double> peaks;
+        for (const TResult& r : rounds[side]) peaks.push_back(static_cast<double>(r.peak));
+        med[side] = {median(&TResult::load), median(&TResult::scan), median(&TResult::scanInPlace),
+                     median(&TResult::locate), median(&TResult::navigate), median(&TResult::text),
+                     static_cast<size_t>(Median(peaks)), rounds[side][0].check};
+        for (const TResult& r : rounds[side])
+          if (r.check != rounds[2][0].check) status = 1;
+      }
+      const TResult& store = med[0];
+      const TResult& lite = med[1];
+      const TResult& vec = med[2];
+      std::printf("%d records of (integer, %d-character string, float, date); %d locates; medians of %d rounds,\n"
+                  "sides interleaved round by round, processor time\n",
+                  kRecords, kNameLength, kLocates, kRounds);
+      std::printf("%-34s %12s %12s %12s %10s %10s\n", "", "memory list", "SQLite", "vector", "/SQLite",
                   "/vector");
       auto line = [](const char* what, double a, double b, double c) {
-        std::printf("%-26s %12.3f %12.3f %12.3f %10.2f %10.2f\n", what, a, b, c, b > 0 ? a / b : 0.0,
+        std::printf("%-34s %12.3f %12.3f %12.3f %10.2f %10.2f\n", what, a, b, c, b > 0 ? a / b : 0.0,
                     c > 0 ? a / c : 0.0);
       };
       line("load (s)", store.load, lite.load, vec.load);
-      line("scan via dataset (s)", store.scan, lite.scan, vec.scan);
+      line("scan, text through AsString (s)", store.scan, lite.scan, vec.scan);
+      line("scan, text through GetData (s)", store.scanInPlace, lite.scan, vec.scan);
       line("1,000 locates (s)", store.locate, lite.locate, vec.locate);
       line("peak private memory (MB)", store.peak / 1048576.0, lite.peak / 1048576.0, vec.peak / 1048576.0);
-      if (store.check != vec.check || lite.check != vec.check) {
+      std::printf("profile of the store's scan: First/Next/Eof alone %.3f s; with the text through GetData %.3f s\n",
+                  store.navigate, store.text);
+      if (status != 0)
         std::printf("results differ: %lld, %lld against %lld\n", static_cast<long long>(store.check),
                     static_cast<long long>(lite.check), static_cast<long long>(vec.check));
-        status = 1;
-      }
     }
   }
   Shutdown();

@@ -1,10 +1,11 @@
 // Benchmark, run by hand: sorting and grouping 1,000,000 records of an
-// unbound controller beside std::stable_sort of the extracted keys, a footer
-// summary beside a plain loop, and LIKE with many '%' on long texts beside a
+// unbound controller beside std::sort and std::stable_sort of an index
+// array, a footer summary beside a plain loop over the doubles, and LIKE with many '%' on long texts beside a
 // linear-time matcher, each pair in the same run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,8 +20,13 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void Report(const char* what, double ours, double baseline) {
-  std::printf("%-44s %9.3f s  baseline %9.3f s  ratio %6.2f\n", what, ours, baseline, ours / baseline);
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Line(const char* what, double ours, double sorted, double stable) {
+  std::printf("%-36s %9.3f %9.3f %9.3f %8.2f %8.2f\n", what, ours, sorted, stable, ours / sorted, ours / stable);
 }
 
 // '%'-only patterns in linear time: each literal piece is found at its
@@ -88,78 +94,110 @@ int main() {
   dc.EndUpdate();
   std::printf("%-44s %9.3f s\n", "loading 1,000,000 records", Seconds(t));
 
-  // Each pair runs a few times, the best time of each side counting: the
-  // machine is shared, and one slow round says nothing of either side.
-  const int rounds = 3;
+  // Every side of a measurement runs once per round, the sides taking
+  // turns (ours, std::sort, std::stable_sort, ours, ...), and each side's
+  // median over the rounds counts: the machine is shared, and turns make the
+  // load weigh on every side alike.
+  const int rounds = 5;
   const char* names[] = {"sort by integer", "sort by string", "sort by float", "sort by date"};
+  std::printf("medians of %d rounds, sides interleaved; baselines: std::sort and std::stable_sort of a reserved\n"
+              "index array comparing the keys through it\n",
+              rounds);
+  std::printf("%-36s %9s %9s %9s %8s %8s\n", "", "ours s", "sort s", "stable s", "/sort", "/stable");
+  std::vector<int> index;
+  index.reserve(static_cast<size_t>(count));
+  auto sortIndexes = [&](int item, bool stable) {
+    index.resize(static_cast<size_t>(count));
+    std::iota(index.begin(), index.end(), 0);
+    auto run = [&](const auto& keys) {
+      auto less = [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; };
+      if (stable) std::stable_sort(index.begin(), index.end(), less);
+      else std::sort(index.begin(), index.end(), less);
+    };
+    switch (item) {
+      case 0: run(ints); break;
+      case 1: run(strings); break;
+      case 2: run(floats); break;
+      default: run(dates); break;
+    }
+  };
   for (int item = 0; item < 4; ++item) {
-    double ours = 1e9, baseline = 1e9;
+    std::vector<double> ours, sorted, stable;
     for (int round = 0; round < rounds; ++round) {
       t = Clock::now();
       dc.ChangeSorting(item, soAscending);
-      ours = std::min(ours, Seconds(t));
+      ours.push_back(Seconds(t));
       dc.ChangeSorting(item, soNone);
       t = Clock::now();
-      std::vector<std::pair<int, int>> intKeys;
-      std::vector<std::pair<std::string, int>> stringKeys;
-      std::vector<std::pair<double, int>> floatKeys;
-      switch (item) {
-        case 0:
-          for (int i = 0; i < count; ++i) intKeys.emplace_back(ints[static_cast<size_t>(i)], i);
-          std::stable_sort(intKeys.begin(), intKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-          break;
-        case 1:
-          for (int i = 0; i < count; ++i) stringKeys.emplace_back(strings[static_cast<size_t>(i)], i);
-          std::stable_sort(stringKeys.begin(), stringKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-          break;
-        default:
-          for (int i = 0; i < count; ++i)
-            floatKeys.emplace_back(item == 2 ? floats[static_cast<size_t>(i)] : dates[static_cast<size_t>(i)], i);
-          std::stable_sort(floatKeys.begin(), floatKeys.end(), [](auto& a, auto& b) { return a.first < b.first; });
-          break;
-      }
-      baseline = std::min(baseline, Seconds(t));
+      sortIndexes(item, false);
+      sorted.push_back(Seconds(t));
+      t = Clock::now();
+      sortIndexes(item, true);
+      stable.push_back(Seconds(t));
     }
-    Report(names[item], ours, baseline);
+    Line(names[item], Median(ours), Median(sorted), Median(stable));
   }
 
-  t = Clock::now();
-  dc.Groups().ChangeGrouping(3, 0);
-  double grouping = Seconds(t);
-  t = Clock::now();
   {
-    std::vector<std::pair<double, int>> keys;
-    for (int i = 0; i < count; ++i) keys.emplace_back(dates[static_cast<size_t>(i)], i);
-    std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<double> ours, sorted, stable;
     int groups = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (i == 0 || keys[i].first != keys[i - 1].first) ++groups;
-    std::printf("%-44s %d groups (controller rows %d)\n", "grouping by date", groups, dc.GetRowCount());
+    for (int round = 0; round < rounds; ++round) {
+      t = Clock::now();
+      dc.Groups().ChangeGrouping(3, 0);
+      ours.push_back(Seconds(t));
+      dc.Groups().ChangeGrouping(3, -1);
+      for (bool isStable : {false, true}) {
+        t = Clock::now();
+        sortIndexes(3, isStable);
+        groups = 0;
+        for (size_t i = 0; i < index.size(); ++i)
+          if (i == 0 || dates[static_cast<size_t>(index[i])] != dates[static_cast<size_t>(index[i - 1])]) ++groups;
+        (isStable ? stable : sorted).push_back(Seconds(t));
+      }
+    }
+    Line("group by date (sort + group tree)", Median(ours), Median(sorted), Median(stable));
+    dc.Groups().ChangeGrouping(3, 0);
+    std::printf("  %d groups (controller rows %d)\n", groups, dc.GetRowCount());
+    dc.Groups().ChangeGrouping(3, -1);
   }
-  Report("group by date (sort + group tree)", grouping, Seconds(t));
-  dc.Groups().ChangeGrouping(3, -1);
 
+  // The footer: the controller's summary calculation beside a plain loop
+  // over the same doubles.
   TcxDataSummaryItem* sum = dc.Summary().FooterSummaryItems()->Add();
   sum->SetKind(skSum);
   TObject floatItem;
   dc.GetItemField(2)->SetItem(&floatItem);
-  t = Clock::now();
   sum->SetItemLink(&floatItem);
-  double summary = Seconds(t);
-  t = Clock::now();
-  Variant total;
-  for (int i = 0; i < count; ++i) {
-    Variant v = storage.GetValue(i, dc.GetItemField(2)->ValueDef());
-    total = VarIsEmpty(total) ? v : total + v;
+  {
+    // Where the footer's time goes: walking the record buffers to the
+    // slots alone, without adding.
+    std::vector<double> ours, plain, walk;
+    double raw = 0;
+    std::vector<int> all(static_cast<size_t>(count));
+    std::iota(all.begin(), all.end(), 0);
+    for (int round = 0; round < rounds; ++round) {
+      t = Clock::now();
+      dc.Summary().Calculate();
+      ours.push_back(Seconds(t));
+      t = Clock::now();
+      size_t present = 0;
+      storage.ForEachPresentSlot(all.data(), all.size(), dc.GetItemField(2)->ValueDef(),
+                                 [&](const uint8_t* slot) { present += slot != nullptr; });
+      walk.push_back(Seconds(t));
+      if (present != all.size()) std::printf("  slots missing!\n");
+      t = Clock::now();
+      double total = 0;
+      for (double f : floats) total += f;
+      plain.push_back(Seconds(t));
+      raw = total;
+    }
+    Variant footer;
+    dc.Summary().GetFooterSummaryValue(0, footer);
+    std::printf("%-36s %9.5f s  plain loop over the doubles %9.5f s  ratio %6.2f\n", "footer sum of a float column",
+                Median(ours), Median(plain), Median(ours) / Median(plain));
+    std::printf("  of which walking the record buffers to the slots: %9.5f s\n", Median(walk));
+    std::printf("  (sum %.2f, controller %s)\n", raw, VarToStr(footer).c_str());
   }
-  Report("footer sum of a float column", summary, Seconds(t));
-  t = Clock::now();
-  double raw = 0;
-  for (double f : floats) raw += f;
-  Variant footer;
-  dc.Summary().GetFooterSummaryValue(0, footer);
-  std::printf("%-44s %9.3f s  (sum %.2f, controller %s, loop %s)\n", "  plain loop over doubles", Seconds(t), raw,
-              VarToStr(footer).c_str(), VarToStr(total).c_str());
 
   for (int length : {1000, 10000, 100000}) {
     // No 'b' anywhere: a backtracking matcher retries every split of the

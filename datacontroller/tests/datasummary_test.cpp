@@ -1,6 +1,8 @@
 // The controller's filter, incremental filter, summaries and search.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "datacontroller/dcmessages.h"
 #include "platform/classes/streams.h"
 #include "datacontroller/tests/controllertesting.h"
@@ -180,6 +182,82 @@ TEST(Summary, FirstNullBecomesZeroForSums) {
   EXPECT_EQ(VarToStr(Footer(t.dc, 0)), "0");
   t.Fill({{4}});
   EXPECT_EQ(VarToStr(Footer(t.dc, 0)), "4");
+}
+
+// A summary's value exactly: its type and, for a double, its bits.
+std::string Exactly(const Variant& v) {
+  if (VarType(v) != varDouble) return std::to_string(VarType(v)) + " " + VarToStr(v);
+  double d = v.AsDouble();
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return "double " + std::to_string(bits);
+}
+
+// Float sums and averages are read in bulk from the record store; a summary
+// event makes the calculation go value by value. Both give the same value
+// of the same type, the same count and the same error.
+TEST(Summary, FloatSumsInBulkAgreeWithTheValueByValuePath) {
+  struct Case {
+    const char* name;
+    TcxSummaryKind kind;
+    bool nullIgnore;
+    std::vector<Variant> values;
+  } cases[] = {
+      {"sum with rounding on the way", skSum, false, {0.1, 0.2, 0.3, -1e-17, 1e16, 1.0, -1e16, 1.0 / 3}},
+      {"nulls first", skSum, false, {Null(), Null(), 2.5, Null(), -0.0}},
+      {"only nulls", skSum, false, {Null(), Null()}},
+      {"nulls ignored", skSum, true, {Null(), 1.25, Null()}},
+      {"average", skAverage, false, {Null(), 1.0, 2.0, 4.0}},
+      {"average ignoring nulls", skAverage, true, {Null(), 1.0, 2.0}},
+      {"negative zero alone", skSum, false, {-0.0}},
+      {"overflow", skSum, false, {1e308, 1e308}},
+      {"no records", skAverage, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestController t({TcxIntegerValueType::Instance(), TcxFloatValueType::Instance()});
+    if (c.nullIgnore) t.dc.Summary().SetOptions({soNullIgnore});
+    TcxDataFooterSummaryItems* items = t.dc.Summary().FooterSummaryItems();
+    TcxDataSummaryItem* item = items->Add();
+    item->SetKind(c.kind);
+    item->SetItemLink(t.Item(1));
+    try {
+      t.dc.BeginUpdate();
+      t.dc.SetRecordCount(static_cast<int>(c.values.size()));
+      for (size_t i = 0; i < c.values.size(); ++i) {
+        t.dc.SetValue(static_cast<int>(i), 0, Variant(static_cast<int>(i % 2)));
+        t.dc.SetValue(static_cast<int>(i), 1, c.values[i]);
+      }
+      t.dc.EndUpdate();
+    } catch (const Exception&) {
+      // the overflow, raised by the calculation after the update
+    }
+    auto footer = [&](bool valueByValue) {
+      items->OnSummary = valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+      try {
+        t.dc.Summary().Calculate();
+      } catch (const Exception& e) {
+        return std::string(e.ClassName()) + ": " + e.Message();
+      }
+      return Exactly(Footer(t.dc, 0));
+    };
+    EXPECT_EQ(footer(false), footer(true));
+    // Group sums add up the rows of each group, in parts.
+    if (c.values.size() < 2 || std::string(c.name) == "overflow") continue;
+    TcxDataSummaryItem* groupItem = t.dc.Summary().DefaultGroupSummaryItems()->Add();
+    groupItem->SetKind(c.kind);
+    groupItem->SetItemLink(t.Item(1));
+    t.dc.Groups().ChangeGrouping(0, 0);
+    auto groups = [&](bool valueByValue) {
+      t.dc.Summary().DefaultGroupSummaryItems()->OnSummary =
+          valueByValue ? TcxSummaryEvent([](auto*, const auto&, auto&) {}) : TcxSummaryEvent();
+      t.dc.Summary().Calculate();
+      std::string all;
+      for (int g = 0; g < 2; ++g) all += Exactly(VarArrayGet(t.dc.Summary().GetGroupSummaryValues(g), {0})) + "; ";
+      return all;
+    };
+    EXPECT_EQ(groups(false), groups(true));
+  }
 }
 
 TEST(Summary, FooterTextsUseTheDefaultFormats) {

@@ -17,6 +17,7 @@
 #include "platform/controls/application.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
@@ -69,6 +70,8 @@ IMPLEMENT_PUBLISHED_CLASS(TcxCustomEdit) {
   p.Message<&TcxCustomEdit::CMEditErrorText>(CM_EDITERRORTEXT);
   p.Message<&TcxCustomEdit::CMSysColorChange>(CM_SYSCOLORCHANGE);
   p.Message<&TcxCustomEdit::CMShowingChanged>(CM_SHOWINGCHANGED);
+  p.Message<&TcxCustomEdit::WMContextMenu>(WM_CONTEXTMENU);
+  p.Message<&TcxCustomEdit::WMNCCalcSize>(WM_NCCALCSIZE);
 }
 
 TcxCustomEdit::TcxCustomEdit(TComponent* owner) : TcxCustomEdit(owner, std::exchange(gCreatingInplace, false)) {}
@@ -108,6 +111,7 @@ TcxCustomEdit* TcxCustomEdit::CreateInplace(TClass editClass, TComponent* owner)
 TcxCustomEdit::~TcxCustomEdit() {
   Destroying();
   FClickTimer.reset();
+  FDefaultPopupMenu.reset();
   FInnerEditHook.reset();
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(FRepositoryItemListener.get());

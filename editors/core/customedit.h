@@ -24,6 +24,7 @@ class TcxEditRepositoryItem;
 class TcxEditRepositoryItemListener;
 class TcxCustomEditViewInfo;
 class TcxRegion;
+class TPopupMenu;
 class TTimer;
 class TWindowHook;
 struct TcxEditSizeProperties;
@@ -153,6 +154,15 @@ public:
   virtual bool ShowsInnerEdit() { return false; }
   bool ContainsFocus();
   void SetFocus() override;
+  // While the form's active control is the inner control, the inner
+  // control takes the editor's place in the tab order.
+  void GetTabOrderList(std::vector<TWinControl*>& list) override;
+  // The assigned popup menu; without one, the editor's default menu, asked
+  // for again each time (the one made before is freed first). nullptr when
+  // the editor has none.
+  TPopupMenu* GetPopupMenu();
+  // Every size change passes CanResize.
+  void SetBounds(int left, int top, int width, int height) override;
   bool ExecuteAction(TBasicAction* action) override;
   bool UpdateAction(TBasicAction* action) override;
   // --- Settings ----------------------------------------------------------------------------
@@ -185,6 +195,11 @@ protected:
   virtual void UnhookInnerEditWndProc();
   virtual void InnerEditWndProc(TMessage& message);
   virtual bool IsClickEnabledWhileLoading() { return false; }
+  // A new menu the editor owns, or nullptr; text editors offer one.
+  virtual TPopupMenu* GetDefaultPopupMenu() { return nullptr; }
+  // An auto-sizing editor (not while loading) takes its computed height
+  // whatever height is asked; the width is free. False refuses the change.
+  virtual bool CanResize(int& newWidth, int& newHeight);
   virtual void UpdatePressedButton(TcxCustomEditViewInfo* oldViewInfo);
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -258,6 +273,8 @@ private:
   void CMEditErrorText(TMessage& message);
   void CMSysColorChange(TMessage& message);
   void CMShowingChanged(TMessage& message);
+  void WMContextMenu(TMessage& message);
+  void WMNCCalcSize(TMessage& message);
   void CalculateEditViewInfo(const TPoint& p, int button, TShiftState shift, bool isMouseEvent);
   bool IsStreaming() const;
   void AttachOwnProperties(bool notify);
@@ -289,6 +306,9 @@ private:
   std::unique_ptr<TTimer> FClickTimer;
   std::unique_ptr<TWindowHook> FInnerEditHook;
   bool FAdjustingBounds = false;
+  // While the window region is set: the frame is not recalculated then.
+  bool FSettingRegion = false;
+  std::unique_ptr<TPopupMenu> FDefaultPopupMenu;
   // The shift state of the mouse message being handled: the refresh it
   // causes uses it rather than the keyboard state read back.
   std::optional<TShiftState> FMouseEventShift;

@@ -13,6 +13,7 @@
 #include "lookandfeel/cxcanvas.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
+#include "platform/controls/menus.h"
 #include "platform/controls/timer.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
@@ -195,7 +196,9 @@ bool TcxCustomEdit::RefreshContainer(const TPoint& p, int button, TShiftState sh
     TcxControl::InvalidateRect({0, 0, Width(), Height()}, vi->NeedsEraseBackground);
   }
   AdjustInnerControlBounds();
+  FSettingRegion = true;
   cxSetEditWindowRegion(vi, Handle());
+  FSettingRegion = false;
   if (old) UpdatePressedButton(old.get());
   return true;
 }
@@ -317,12 +320,58 @@ void TcxCustomEdit::CreateHandle() {
   if (FInnerEdit && Focused()) FInnerEdit->SafelySetFocus();
 }
 
+void TcxCustomEdit::GetTabOrderList(std::vector<TWinControl*>& list) {
+  TcxContainer::GetTabOrderList(list);
+  TWinControl* inner = FInnerEdit ? FInnerEdit->GetControl() : nullptr;
+  TCustomForm* form = GetParentForm(this);
+  if (!inner || !form || form->ActiveControl() != inner || !CanFocus()) return;
+  // The editor itself would be found before its inner control going
+  // backwards, and focusing it only hands the focus back.
+  auto self = std::find(list.begin(), list.end(), static_cast<TWinControl*>(this));
+  if (self == list.end()) return;
+  list.erase(std::remove(self + 1, list.end(), inner), list.end());
+  *self = inner;
+}
+
 bool TcxCustomEdit::ContainsFocus() {
   if (Focused()) return true;
   TCustomForm* form = GetParentForm(this);
   if (!form) return false;
   TWinControl* active = form->ActiveControl();
   return active == this || (FInnerEdit && active == FInnerEdit->GetControl());
+}
+
+TPopupMenu* TcxCustomEdit::GetPopupMenu() {
+  if (PopupMenu()) return PopupMenu();
+  FDefaultPopupMenu.reset();
+  FDefaultPopupMenu.reset(GetDefaultPopupMenu());
+  return FDefaultPopupMenu.get();
+}
+
+void TcxCustomEdit::WMContextMenu(TMessage& message) {
+  if (message.Result != 0 || PopupMenu() || !GetPopupMenu() || !FDefaultPopupMenu->AutoPopup()) {
+    DispatchFrom(&TcxContainer::StaticClass(), message);
+    return;
+  }
+  // The platform's handling with the default menu in place of PopupMenu.
+  TPoint screen{static_cast<int16_t>(LOWORD(message.LParam)), static_cast<int16_t>(HIWORD(message.LParam))};
+  bool byKeyboard = screen.X == -1 && screen.Y == -1;
+  bool handled = false;
+  DoContextPopup(byKeyboard ? TPoint{-1, -1} : ScreenToClient(screen), handled);
+  message.Result = 1;
+  if (handled) return;
+  if (byKeyboard) screen = ClientToScreen({0, 0});
+  FDefaultPopupMenu->SetPopupComponent(this);
+  FDefaultPopupMenu->Popup(screen.X, screen.Y);
+}
+
+void TcxCustomEdit::WMNCCalcSize(TMessage& message) {
+  // Setting the region makes the system ask again; the frame did not change.
+  if (FSettingRegion) {
+    message.Result = 0;
+    return;
+  }
+  DispatchFrom(&TcxContainer::StaticClass(), message);
 }
 
 bool TcxCustomEdit::ExecuteAction(TBasicAction* action) {
@@ -355,6 +404,22 @@ void TcxCustomEdit::AdjustInnerControlBounds() {
     throw;
   }
   FAdjustingBounds = false;
+}
+
+bool TcxCustomEdit::CanResize(int&, int& newHeight) {
+  if (!FAutoSize || FIsInplace || !CanAutoSize() || GetIsLoading() || !HandleAllocated() || FAdjustingBounds ||
+      ComponentState().Contains(csDestroying))
+    return true;
+  std::unique_ptr<TcxCustomEditViewData> viewData(CreateViewData());
+  TcxEditSizeProperties sizeProperties;
+  GetSizeProperties(sizeProperties);
+  newHeight = viewData->GetEditSize(Canvas(), EditValue(), sizeProperties).cy;
+  return true;
+}
+
+void TcxCustomEdit::SetBounds(int left, int top, int width, int height) {
+  if (!CanResize(width, height)) return;
+  TcxContainer::SetBounds(left, top, width, height);
 }
 
 void TcxCustomEdit::AdjustInnerEditPosition() {

@@ -2,6 +2,7 @@
 #include "editors/core/editorsmodule.h"
 
 #include "datacontroller/filteroperators.h"
+#include "editors/checkbox/checkboxmodule.h"
 #include "editors/listbox/listboxmodule.h"
 #include "editors/properties/editrepository.h"
 #include "editors/painting/solidbrushcache.h"
@@ -37,5 +38,5 @@ const TModuleStep& EditorsUtilitiesModule() {
 }
 
 std::vector<TModuleStep> EditorsModules() {
-  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule()};
+  return {EditorsCoreModule(), EditorsUtilitiesModule(), EditorsListBoxModule(), EditorsCheckBoxModule()};
 }

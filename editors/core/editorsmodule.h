@@ -12,5 +12,5 @@ const TModuleStep& EditorsCoreModule();
 // The editor utilities: the system palette listener and the brush cache.
 const TModuleStep& EditorsUtilitiesModule();
 
-// All of the above in order, then the list box's classes.
+// All of the above in order, then the list box's and the check box's steps.
 std::vector<TModuleStep> EditorsModules();

@@ -304,6 +304,10 @@ int TcxListBox::RowHeight(int index) {
 
 int TcxListBox::IntegralHeightFor(int width, int requested) {
   if (!UsesIntegralHeight() || !FInnerListBox) return requested;
+  // The border extent reads the view info, which only a refresh of the
+  // window brings up to date: before the window exists (a list box read
+  // from a form) it would still hold the constructed border.
+  if (!HandleAllocated()) CalculateViewInfo({-1, -1}, false);
   TRect extent = GetBorderExtent();
   TSize bars = cxGetScrollBarSize();
   int scrollWidth = ScrollWidth();

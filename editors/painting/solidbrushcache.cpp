@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editors/painting/editorparts.h"
+#include "editors/painting/textoutput.h"
 #include "platform/controls/windowproc.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
@@ -144,6 +145,7 @@ void cxInitializeEditorUtilities() {
   g.HasSystemBrushes = true;
   g.Cache = new TcxSolidBrushCache(128);
   cxReadSystemCheckBoxSize();
+  cxResetTextLocale();
 }
 
 void cxFinalizeEditorUtilities() {

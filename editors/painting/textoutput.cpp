@@ -2,14 +2,20 @@
 #include "editors/painting/textoutput.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/rtl/strings.h"
 #include "platform/win32.h"
 
 namespace {
+
+// -1 until the locale was asked.
+int gFarEast = -1;
 
 bool IsLineBreak(wchar_t ch) { return ch == L'\r' || ch == L'\n'; }
 
@@ -25,6 +31,8 @@ int RowWidth(HDC dc, const wchar_t* text, int length, bool expandTabs) {
 class TRowMeter {
 public:
   TRowMeter(HDC dc, std::wstring_view text, bool expandTabs) : FDC(dc), FText(text), FExpandTabs(expandTabs) {}
+  // Whether the extents of the row starting at `start` are at hand.
+  bool Measured(size_t start) const { return !FExpandTabs && FStart == start; }
   int Width(size_t start, size_t last) {
     if (FExpandTabs) return RowWidth(FDC, FText.data() + start, static_cast<int>(last - start + 1), true);
     if (FStart != start) {
@@ -58,15 +66,22 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
   bool endedByLineBreak = false;
   for (size_t i = start; i < n; ++i) {
     wchar_t ch = text[i];
+    // The walk goes by whole characters: a surrogate pair is measured and
+    // kept together.
+    size_t last = i;
+    if (IS_HIGH_SURROGATE(ch) && i + 1 < n && IS_LOW_SURROGATE(text[i + 1])) last = i + 1;
     if (ch == p.BreakChar || ch == L'\t') lastBreak = i;
     if (IsLineBreak(ch) && !p.SingleLine && !ellipsisMode) {
       end = i;
       endedByLineBreak = true;
       break;
     }
-    if (!compareWidth || meter.Width(start, i) <= r.Width()) continue;
+    if (!compareWidth || meter.Width(start, last) <= r.Width()) {
+      i = last;
+      continue;
+    }
     if (ellipsisMode || p.SingleLine) {
-      end = i + 1;
+      end = last + 1;
       break;
     }
     if (lastBreak != n) {
@@ -74,10 +89,11 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
       break;
     }
     if (p.CharBreak) {
-      end = std::max(i, start + 1);
+      end = i > start ? i : last + 1;
       break;
     }
     // Without a break position the word runs on.
+    i = last;
   }
   size_t length = end - start;
   int breaks = 0;
@@ -91,7 +107,9 @@ size_t NextRow(HDC dc, std::wstring_view text, size_t start, const TRect& r, con
   row.Text = text.data() + start;
   row.Length = static_cast<int>(length);
   row.Offset = static_cast<int>(start);
-  row.Width = RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
+  // The extents of the walk give the width when they were taken.
+  row.Width = length > 0 && meter.Measured(start) ? meter.Width(start, start + length - 1)
+                                                  : RowWidth(dc, row.Text, row.Length, p.ExpandTabs);
   row.Height = p.RowHeight;
   row.BreakCount = breaks;
   size_t next = end;
@@ -117,21 +135,9 @@ void DrawRowText(HDC dc, int x, int y, const wchar_t* text, int length, const Tc
   }
 }
 
-} // namespace
-
-// --- Parameters, extents, flags and clipping --------------------------------------------------
-
-void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
+// The parameters the flags alone decide.
+void FlagParams(uint32_t flags, TcxTextParams& p) {
   p = {};
-  p.TextHeight = tm.tmHeight;
-  p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
-  p.RowHeight = p.TextHeight + p.ExternalLeading;
-  p.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
-  // Some fonts under Wine report a printable break character ('!'); a
-  // break is a blank whatever the font says.
-  p.BreakChar = iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
   p.HorzAlignment = static_cast<int>(std::min<uint32_t>(flags & cxtoHorzMask, 4));
   p.VertAlignment = static_cast<int>((flags & cxtoVertMask) >> 4);
   p.NoLeftExceed = flags & cxtoNoLeftExceed;
@@ -142,9 +148,51 @@ void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
   p.EndEllipsis = flags & cxtoEndEllipsis;
   p.FullRowsOnly = flags & cxtoFullRowsOnly;
   p.NoClip = flags & cxtoNoClip;
-  p.CharBreak = flags & cxtoCharBreak;
+  // Far-east scripts break between any two characters.
+  p.CharBreak = (flags & cxtoCharBreak) || cxIsFarEastLocale();
   p.CalcRect = flags & cxtoCalcRect;
   p.CalcRowCount = flags & cxtoCalcRowCount;
+}
+
+// The UTF-16 form of a text in a buffer kept between calls (the layout
+// runs on the user-interface thread; cells are drawn by the thousand).
+std::wstring_view WideText(std::string_view text) {
+  thread_local std::wstring buffer;
+  if (text.size() > static_cast<size_t>(INT_MAX)) throw ERangeError("text of " + std::to_string(text.size()) + " bytes is too long to lay out");
+  buffer.resize(text.size());
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), buffer.data(),
+                              static_cast<int>(buffer.size()));
+  if (n <= 0 && !text.empty()) {
+    buffer = Utf8ToWide(text);  // reports the malformed text as the platform does
+    return buffer;
+  }
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+} // namespace
+
+// --- Parameters, extents, flags and clipping --------------------------------------------------
+
+bool cxIsFarEastLocale() {
+  if (gFarEast < 0) gFarEast = Service<TLocaleService>().Facts().FarEast ? 1 : 0;
+  return gFarEast == 1;
+}
+
+void cxResetTextLocale() { gFarEast = -1; }
+
+void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& p) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  FlagParams(flags, p);
+  p.TextHeight = tm.tmHeight;
+  p.ExternalLeading = (flags & cxtoExternalLeading) ? tm.tmExternalLeading : 0;
+  p.RowHeight = p.TextHeight + p.ExternalLeading;
+  // Measured only when an ellipsis may be drawn.
+  if (p.EndEllipsis) p.EllipsisWidth = cxGetTextExtent(dc, L"...", 3, false).cx;
+  // Some fonts under Wine report a printable break character ('!'); a
+  // break is a blank whatever the font says.
+  p.BreakChar = iswspace(tm.tmBreakChar) ? tm.tmBreakChar : L' ';
   p.MaxCharWidth = tm.tmMaxCharWidth;
 }
 
@@ -293,7 +341,16 @@ void cxTextRowsOut(HDC dc, const TRect& r, const TcxTextParams& p, bool endEllip
     if (ellipsis) {
       // The characters that leave room for the ellipsis, at least one.
       int room = r.Width() - p.EllipsisWidth;
-      while (length > 1 && RowWidth(dc, row.Text, length, p.ExpandTabs) > room) --length;
+      if (p.ExpandTabs) {
+        while (length > 1 && RowWidth(dc, row.Text, length, true) > room) --length;
+      } else {
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointW(dc, row.Text, length, std::max(room, 0), &fit, nullptr, &size);
+        length = std::clamp(fit, 1, length);
+        // Never half a surrogate pair.
+        if (length > 1 && length < row.Length && IS_LOW_SURROGATE(row.Text[length])) --length;
+      }
     }
     bool fits = row.X >= r.Left && row.X + row.Width <= r.Right && row.Y >= r.Top && row.Y + p.RowHeight <= r.Bottom;
     const RECT* clip = p.NoClip || (fits && !ellipsis) ? nullptr : &bounds;
@@ -332,11 +389,21 @@ int cxTextOut(HDC dc, std::string_view text, TRect& rect, int rightIndent, int l
   r.Right -= rightIndent;
   bool calcRect = flags & cxtoCalcRect;
   if (r.Width() <= 0 || (!calcRect && r.Height() <= 0)) return 0;
-  std::wstring wide = Utf8ToWide(text);
+  std::wstring_view wide = WideText(text);
   TcxTextParams p;
-  cxMakeTextParams(dc, flags, p);
-  TcxTextRows rows;
-  bool complete = cxMakeTextRows(dc, wide, r, maxLineCount, rows, p);
+  thread_local TcxTextRows rows;
+  bool complete = true;
+  if (calcRect && (flags & cxtoSingleLine) && !(flags & (cxtoExternalLeading | cxtoExpandTabs))) {
+    // The one row's extent carries the font's height too.
+    FlagParams(flags, p);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
+    p.TextHeight = p.RowHeight = size.cy;
+    rows.assign(1, TcxTextRow{wide.data(), static_cast<int>(wide.size()), size.cx, size.cy});
+  } else {
+    cxMakeTextParams(dc, flags, p);
+    complete = cxMakeTextRows(dc, wide, r, maxLineCount, rows, p);
+  }
   cxPlaceTextRows(dc, r, p, rows);
   if (rows.empty()) return 0;
   if (!calcRect) {

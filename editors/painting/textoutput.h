@@ -78,7 +78,12 @@ struct TcxTextRow {
 };
 using TcxTextRows = std::vector<TcxTextRow>;
 
-// From the flags and the font selected into dc.
+// Whether the locale seam reports far-east scripts, read once and kept
+// until cxResetTextLocale (the start-up step and a changed locale reset it).
+bool cxIsFarEastLocale();
+void cxResetTextLocale();
+// From the flags and the font selected into dc; on far-east locales
+// character breaks are always on.
 void cxMakeTextParams(HDC dc, uint32_t flags, TcxTextParams& params);
 void cxMakeTextParams(TCanvas* canvas, uint32_t flags, TcxTextParams& params);
 // False when (neither single line nor calculate-only) the rows reached a

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <richedit.h>
+#include <windowsx.h>
 
 #include "inplace/container/container.h"
 #include "inplace/container/popupcontrol.h"
@@ -289,9 +290,23 @@ void TdxInplaceMaskEdit::WndProc(TMessage& message) {
       }
       break;
     case WM_SETFOCUS:
+    case CM_TEXTCHANGED:
       TdxInplaceTextEdit::WndProc(message);
       CheckCursor();
       return;
+    case WM_LBUTTONDOWN:
+      FPressX = GET_X_LPARAM(message.LParam);
+      break;
+    case WM_LBUTTONUP: {
+      // A click leaves the caret where it landed, a drag to the right at
+      // the end of what it selected.
+      TdxInplaceTextEdit::WndProc(message);
+      int start, stop;
+      GetSel(start, stop);
+      FMaskPos = start != stop && GET_X_LPARAM(message.LParam) > FPressX ? stop : start;
+      CheckCursor();
+      return;
+    }
     default: break;
     }
   }

@@ -47,6 +47,8 @@ public:
   int GetDefaultMaxLength() override { return FMasked ? FCharCount : TdxInplaceTextEdit::GetDefaultMaxLength(); }
 
 protected:
+  // After a refused value: the next entry keeps the caret where it is.
+  void MarkReentering() { FReentering = true; }
   void KeyDown(uint16_t& key, TShiftState shift) override;
   void KeyPress(wchar_t& key) override;
   void KeyUp(uint16_t& key, TShiftState shift) override;
@@ -65,5 +67,6 @@ private:
   bool FReentering = false;
   int FCharCount = 0;
   int FMaskPos = 0;
+  int FPressX = 0;
   bool FIgnoreMaskBlank = false;
 };

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <richedit.h>
+#include <windowsx.h>
 
 #include "inplace/core/editdatadefinition.h"
 #include "inplace/drawing/textdrawing.h"
+#include "inplace/editors/texteditmenu.h"
 #include "platform/controls/controlmessages.h"
 #include "platform/controls/richedit.h"
+#include "platform/controls/menus.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/graphics/font.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/typinfo.h"
@@ -25,6 +29,9 @@ IMPLEMENT_PUBLISHED_CLASS(TdxInplaceTextEdit) {
   p.Message<&TdxInplaceTextEdit::WMSetText>(WM_SETTEXT);
   p.Message<&TdxInplaceTextEdit::WMChar>(WM_CHAR);
   p.Message<&TdxInplaceTextEdit::WMGetDlgCode>(WM_GETDLGCODE);
+  p.Message<&TdxInplaceTextEdit::WMRButtonUp>(WM_RBUTTONUP);
+  p.Message<&TdxInplaceTextEdit::WMPaste>(WM_PASTE);
+  p.Message<&TdxInplaceTextEdit::WMContextMenu>(WM_CONTEXTMENU);
 }
 
 namespace {
@@ -53,7 +60,8 @@ TdxInplaceTextEdit::~TdxInplaceTextEdit() = default;
 void TdxInplaceTextEdit::CreateParams(TCreateParams& params) {
   LoadRichEditLibrary();
   TdxInplaceEdit::CreateParams(params);
-  CreateSubClass(params, RichEditClassName());
+  // A descendant without an edit window paints its text itself.
+  if (HasEditWindow()) CreateSubClass(params, RichEditClassName());
   params.Style |= ES_AUTOVSCROLL | ES_AUTOHSCROLL;
   static constexpr DWORD kAlign[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
   params.Style |= kAlign[Alignment()];
@@ -72,13 +80,19 @@ void TdxInplaceTextEdit::CreateWnd() {
     TFlagScope creating(FCreating);
     TdxInplaceEdit::CreateWnd();
     HWND window = Handle();
-    SetWindowTextW(window, L"");
-    SetRichEditPlainText(window);
-    SetWindowTextW(window, Utf8ToWide(text).c_str());
-    ApplyMaxLength(FMaxLength);
-    SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
-    Perform(CM_COLORCHANGED);
-    if (FPasswordChar) SendMessageW(window, EM_SETPASSWORDCHAR, FPasswordChar, 0);
+    if (HasEditWindow()) {
+      SetWindowTextW(window, L"");
+      SetRichEditPlainText(window);
+      SetWindowTextW(window, Utf8ToWide(text).c_str());
+      ApplyMaxLength(FMaxLength);
+      SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_DRAGDROPDONE | ENM_SELCHANGE);
+      Perform(CM_COLORCHANGED);
+      if (FPasswordChar) SendMessageW(window, EM_SETPASSWORDCHAR, FPasswordChar, 0);
+      if (BlocksOleDrop()) {
+        if (!FOleCallback) FOleCallback = std::make_unique<TdxRichEditOleCallback>();
+        SendMessageW(window, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(FOleCallback.get()));
+      }
+    }
   }
   SetModified(FModifiedWindowless);
 }
@@ -149,6 +163,77 @@ void TdxInplaceTextEdit::WMGetDlgCode(TMessage& m) {
   if (!GetContainer()) m.Result &= ~static_cast<intptr_t>(DLGC_WANTTAB);
 }
 
+// Both paste keys become a WM_PASTE of ours, after the validation an
+// Insert key asks for: the control's own paste would bypass the mask of a
+// descendant, and some rich edit versions replace the whole plain text
+// instead of the selection.
+void TdxInplaceTextEdit::KeyDown(uint16_t& key, TShiftState shift) {
+  const bool onlyShift = shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+  const bool onlyCtrl = shift.Contains(ssCtrl) && !shift.Contains(ssShift) && !shift.Contains(ssAlt);
+  if ((key == 'V' && onlyCtrl) || (key == VK_INSERT && onlyShift)) {
+    if (key == VK_INSERT && GetContainer()) ValidateEdit();
+    LockValidate();
+    struct TUnlock {
+      TdxInplaceEdit* Edit;
+      ~TUnlock() { Edit->UnlockValidate(); }
+    } unlock{this};
+    if (HandleAllocated()) PostMessageW(Handle(), WM_PASTE, 0, 0);
+    key = 0;
+    return;
+  }
+  TdxInplaceEdit::KeyDown(key, shift);
+}
+
+// The clipboard's text replaces the selection, cut to the length limit.
+void TdxInplaceTextEdit::WMPaste(TMessage& m) {
+  if (!CanModify() || !CanEditValue() || !HandleAllocated()) return;
+  std::string text = Clipboard()->AsText();
+  if (FMaxLength > 0) {
+    const int room = FMaxLength - (GetTextLength() - GetSelLength());
+    if (room <= 0) return;
+    size_t end = 0;
+    for (int n = 0; n < room && end < text.size(); ++n) Utf8Next(text, end);
+    text.resize(end);
+  }
+  const std::wstring wide = Utf8ToWide(text);
+  SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
+  m.Result = 0;
+}
+
+// The rich edit's own right-click handling is replaced by our menu.
+void TdxInplaceTextEdit::WMRButtonUp(TMessage& m) {
+  POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+  ::ClientToScreen(Handle(), &p);
+  PostMessageW(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), MAKELPARAM(p.x, p.y));
+}
+
+void TdxInplaceTextEdit::WMContextMenu(TMessage& m) {
+  DispatchFrom(&TdxInplaceEdit::StaticClass(), m);
+  if (!HasEditWindow() || m.Result != 0) return;
+  for (TControl* c = this; c; c = c->Parent())
+    if (c->PopupMenu()) return;
+  POINT p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+  const TRect client = GetClientRect();
+  if (p.x == -1 && p.y == -1) {
+    ::GetCaretPos(&p);
+    p.x = std::min<LONG>(p.x, client.Right);
+    ::ClientToScreen(Handle(), &p);
+  } else {
+    POINT local = p;
+    ::ScreenToClient(Handle(), &local);
+    if (!PtInRect(client, TPoint{local.x, local.y})) return;
+  }
+  if (!FEditMenu) {
+    FEditMenu = std::make_unique<TPopupMenu>(nullptr);
+    dxTextEditMenu::Fill(FEditMenu.get(), this);
+  }
+  dxTextEditMenu::Enable(FEditMenu.get(), this);
+  m.Result = 1;
+  PopupEditMenu(FEditMenu.get(), p.x, p.y);
+}
+
+void TdxInplaceTextEdit::PopupEditMenu(TPopupMenu* menu, int x, int y) { menu->Popup(x, y); }
+
 void TdxInplaceTextEdit::TextChanged() {
   if (ComponentState().Contains(csLoading) || FChangingCase) return;
   ApplyCharCase();
@@ -208,12 +293,12 @@ void TdxInplaceTextEdit::LoadDataSettings() {
 }
 
 bool TdxInplaceTextEdit::GetModified() {
-  if (HandleAllocated()) return SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
+  if (HandleAllocated() && HasEditWindow()) return SendMessageW(Handle(), EM_GETMODIFY, 0, 0) != 0;
   return FModifiedWindowless;
 }
 
 void TdxInplaceTextEdit::SetModified(bool value) {
-  if (HandleAllocated()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
+  if (HandleAllocated() && HasEditWindow()) SendMessageW(Handle(), EM_SETMODIFY, value, 0);
   else FModifiedWindowless = value;
   TdxInplaceEdit::SetModified(value);
 }

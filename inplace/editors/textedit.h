@@ -20,6 +20,9 @@ public:
   bool SelectionBar = false;
 };
 
+class TdxRichEditOleCallback;
+class TPopupMenu;
+
 class TdxInplaceTextEdit : public TdxInplaceEdit {
   DECLARE_CLASS(TdxInplaceTextEdit, TdxInplaceEdit)
 public:
@@ -76,6 +79,9 @@ public:
 
   TNotifyEvent OnSelectionChange;
 
+  // The editor's own context menu; nullptr until it is first shown.
+  TPopupMenu* EditMenu() const { return FEditMenu.get(); }
+
   // --- Protocol ----------------------------------------------------------------------------
   void SetEditValue(const Variant& value) override;
   void LoadDataSettings() override;
@@ -91,9 +97,12 @@ public:
   bool Draw(HDC dc, const TRect& r, bool windowPaint, TdxEditViewData* viewData) override;
 
 protected:
+  // Shows the editor's own menu at a screen point.
+  virtual void PopupEditMenu(TPopupMenu* menu, int x, int y);
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
   void WndProc(TMessage& message) override;
 
 private:
@@ -107,6 +116,9 @@ private:
   void WMSetText(TMessage& m);
   void WMChar(TMessage& m);
   void WMGetDlgCode(TMessage& m);
+  void WMRButtonUp(TMessage& m);
+  void WMPaste(TMessage& m);
+  void WMContextMenu(TMessage& m);
   void TextChanged();
   void UpdateFormatRect();
   void ApplyFontColor();
@@ -122,4 +134,6 @@ private:
   bool FCreating = false;
   bool FAssigningText = false;
   bool FChangingCase = false;
+  std::unique_ptr<TPopupMenu> FEditMenu;
+  std::unique_ptr<TdxRichEditOleCallback> FOleCallback;
 };

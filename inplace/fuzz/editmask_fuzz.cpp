@@ -1,31 +1,15 @@
 // Fuzzes the edit-mask language: any mask, value and pasted text must give
 // edit texts of exactly the mask's character count and carets inside it.
 // An input is "mask\nvalue\npasted".
-#include <stdexcept>
 #include <string>
 
 #include "inplace/masks/editmasklanguage.h"
 #include "platform/rtl/strings.h"
+#include "fuzzinput_internal.h"
 #include "platform/testing/fuzzing.h"
 
-namespace {
-
-std::string Field(const std::string& input, size_t index) {
-  size_t start = 0;
-  for (size_t i = 0; i < index; ++i) {
-    start = input.find('\n', start);
-    if (start == std::string::npos) return {};
-    ++start;
-  }
-  size_t end = input.find('\n', start);
-  return input.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) throw std::logic_error(what);
-}
-
-} // namespace
+using inplace_fuzz::Check;
+using inplace_fuzz::Field;
 
 int main(int argc, char** argv) {
   TFuzzTarget target;

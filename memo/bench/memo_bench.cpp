@@ -100,23 +100,39 @@ int main() {
   memo->SetSyntaxStyles(&styler);
   form->Show();
 
+  // The floor of adding the lines: copies of them into a plain vector, the
+  // memory they take asked for anew as the memo's list asks for it.
+  t0 = TClock::now();
+  {
+    std::vector<std::string> copies;
+    for (const std::string& line : source) copies.push_back(line);
+  }
+  const double copying = Seconds(t0);
+
   t0 = TClock::now();
   memo->Lines()->Clear();
   for (const std::string& line : source) memo->Lines()->Add(line);
+  const double adding = Seconds(t0);
   memo->Update();
   double open = Seconds(t0);
 
   t0 = TClock::now();
   int pages = 0;
+  double moving = 0;
   for (int top = 0; top < kLines; top += memo->VisibleRows()) {
+    auto m0 = TClock::now();
     memo->SetTopLine(top);
+    moving += Seconds(m0);
     memo->Update();
     ++pages;
   }
   double scroll = Seconds(t0);
-  std::printf("open (Clear + Add per line, first paint): %8.3f s\n", open);
-  std::printf("scroll to the end page by page (%d pages): %8.3f s (%.2f ms a page)\n", pages, scroll,
-              scroll * 1000 / pages);
+  std::printf("open (Clear + Add per line, first paint): %8.3f s (adding the lines %.3f s, first paint %.3f s)\n", open,
+              adding, open - adding);
+  std::printf("  floor of adding: the lines copied into a std::vector<std::string>: %.3f s\n", copying);
+  std::printf("scroll to the end page by page (%d pages): %8.3f s (%.2f ms a page; moving the top line %.2f ms, "
+              "painting %.2f ms)\n",
+              pages, scroll, scroll * 1000 / pages, moving * 1000 / pages, (scroll - moving) * 1000 / pages);
   form->Free();
   styler.AllStyles()->SetMemo(nullptr);
   Shutdown();

@@ -3,8 +3,9 @@
 // beside the raw OCI array fetch and a plain sqlite3_step loop over the same
 // database file, in the same run:
 //   oraquery_bench.exe [rows-per-fetch]
-// Prints the three times and the ratios; the dataset and the raw fetch run
-// in turns so that both meet the same load.
+// Prints the three medians and the ratios; the three sides run in turns
+// round by round so that all meet the same load.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,17 +58,14 @@ double Timed(F work) {
   return Seconds(start);
 }
 
-// The best of seven runs of `work`, in seconds: the machine is shared.
-template <class F>
-double Best(F work) {
-  double best = 1e9;
-  for (int i = 0; i < kRounds; ++i) best = std::min(best, Timed(work));
-  return best;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const int block = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
   RunModules({ClassesModule(), GraphicsModule(), DbModule(), DataAccessModule(), DAComponentsModule(),
               OracleClientModule(), OracleComponentsModule()});
@@ -114,6 +112,15 @@ int main(int argc, char** argv) {
     query.SetFetchAll(true);
     query.Open();
     queryRows = query.RecordCount();
+    query.Close();
+  };
+  // The profile of the dataset's side: opening with the first block only.
+  auto openRun = [&] {
+    TOraQuery query(nullptr);
+    query.SetSession(&session);
+    query.SQL()->SetText(sql);
+    query.SetFetchRows(block);
+    query.Open();
     query.Close();
   };
   // Reading the values back through the fields, apart.
@@ -174,22 +181,13 @@ int main(int argc, char** argv) {
     }
   };
 
-  // The dataset and the raw fetch take turns, so that both meet the same
-  // load of a shared machine; the best run of each counts.
-  double querySeconds = 1e9, ociSeconds = 1e9;
-  for (int i = 0; i < kRounds; ++i) {
-    querySeconds = std::min(querySeconds, Timed(queryRun));
-    ociSeconds = std::min(ociSeconds, Timed(ociRun));
-  }
-
   // The same rows with sqlite3_step on the same file.
-  session.Disconnect();
   sqlite3* db = nullptr;
   std::string path = WideToUtf8(folder) + "\\bench.db";
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   int rawRows = 0;
   long long rawSum = 0;
-  const double rawSeconds = Best([&] {
+  auto rawRun = [&] {
     rawRows = 0;
     rawSum = 0;
     sqlite3_stmt* raw = nullptr;
@@ -213,11 +211,24 @@ int main(int argc, char** argv) {
       ++rawRows;
     }
     sqlite3_finalize(raw);
-  });
-  sqlite3_close(db);
+  };
 
-  std::printf("rows per fetch: %d (best of seven runs each)\n", block);
+  // The three take turns round by round, so that all meet the same load of
+  // a shared machine; the median of each counts.
+  std::vector<double> queryTimes, ociTimes, rawTimes, openTimes;
+  for (int i = 0; i < kRounds; ++i) {
+    queryTimes.push_back(Timed(queryRun));
+    ociTimes.push_back(Timed(ociRun));
+    rawTimes.push_back(Timed(rawRun));
+    openTimes.push_back(Timed(openRun));
+  }
+  const double querySeconds = Median(queryTimes), ociSeconds = Median(ociTimes), rawSeconds = Median(rawTimes);
+  sqlite3_close(db);
+  session.Disconnect();
+
+  std::printf("rows per fetch: %d (medians of %d rounds, sides interleaved)\n", block, kRounds);
   std::printf("TOraQuery into the record store: %d rows in %.3f s\n", queryRows, querySeconds);
+  std::printf("  of which opening, first block:  %.3f s\n", Median(openTimes));
   std::printf("  and a scan of its ID field:    %.3f s\n", scanSeconds);
   std::printf("raw OCI array fetch:             %d rows in %.3f s\n", ociRows, ociSeconds);
   std::printf("sqlite3_step loop:               %d rows in %.3f s\n", rawRows, rawSeconds);
@@ -229,4 +240,13 @@ int main(int argc, char** argv) {
     DeleteFileW((folder + leftover).c_str());
   RemoveDirectoryW(folder.c_str());
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message().c_str());
+    return 1;
+  }
 }

@@ -5,8 +5,10 @@
 //   form resource: the same components created in code, and a plain line
 //   scan into structs as the floor; read at n and 2n components to show
 //   that the time grows linearly.
-//   Format: snprintf with the same directives.
+//   Format: the C runtime's _snprintf, std::snprintf and std::to_chars
+//   giving the same texts.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -164,10 +166,19 @@ int main(int argc, char** argv) {
   constexpr int kComponents = 10000;
   if (only.empty() || only == "form") {
   const std::string text = FormText(kComponents), text2 = FormText(2 * kComponents);
-  double form = Median([&] { ReadForm(text, kComponents); });
-  double form2 = Median([&] { ReadForm(text2, 2 * kComponents); });
-  double code = Median([&] { CreateInCode(kComponents); });
-  double plain = Median([&] { PlainScan(text, kComponents); });
+  // The sides take turns run by run; each one's median counts.
+  std::vector<std::function<void()>> sides{[&] { ReadForm(text, kComponents); },
+                                           [&] { ReadForm(text2, 2 * kComponents); },
+                                           [&] { CreateInCode(kComponents); },
+                                           [&] { PlainScan(text, kComponents); }};
+  std::vector<std::vector<double>> times(sides.size());
+  for (int run = 0; run < kRuns; ++run)
+    for (size_t i = 0; i < sides.size(); ++i) times[i].push_back(Median(sides[i], 1));
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  double form = median(times[0]), form2 = median(times[1]), code = median(times[2]), plain = median(times[3]);
   std::printf("form resource, %d components: %.4f s; created in code: %.4f s (ratio %.2f); "
               "plain scan: %.4f s (ratio %.1f)\n",
               kComponents, form, code, form / code, plain, form / plain);
@@ -178,21 +189,65 @@ int main(int argc, char** argv) {
 
   constexpr int kNumbers = 1000000;
   if (only.empty() || only == "format") {
-  size_t total = 0, totalPlain = 0;
-  double format = Median([&] {
-    total = 0;
-    for (int i = 0; i < kNumbers; ++i) total += Format("%d: %.2f", {i, i * 0.37}).size();
-  });
-  double snprintfTime = Median([&] {
-    totalPlain = 0;
-    for (int i = 0; i < kNumbers; ++i) {
+    // The same text four ways, the sides taking turns each round: Format;
+    // the C runtime's _snprintf; std::snprintf, which the cross compiler's
+    // headers send to its own printf; and std::to_chars, the floor.
+    // The last side is a profile of Format's own work: std::to_chars and
+    // the one string a call returns.
+    enum { kFormat, kCrt, kStd, kToChars, kToString, kSides };
+    const char* const sideNames[kSides] = {"Format", "_snprintf (C runtime)", "std::snprintf", "std::to_chars",
+                                           "to_chars into a string"};
+    std::vector<double> times[kSides];
+    size_t totals[kSides] = {};
+    auto side = [&](int which) {
+      size_t total = 0;
       char buf[64];
-      totalPlain += static_cast<size_t>(std::snprintf(buf, sizeof buf, "%d: %.2f", i, i * 0.37));
-    }
-  });
-  Check(total == totalPlain, "Format and snprintf lengths");
-  std::printf("Format, %d numbers: %.3f s; snprintf: %.3f s (ratio %.2f)\n", kNumbers, format, snprintfTime,
-              format / snprintfTime);
+      switch (which) {
+        case kFormat:
+          for (int i = 0; i < kNumbers; ++i) total += Format("%d: %.2f", {i, i * 0.37}).size();
+          break;
+        case kCrt:
+          for (int i = 0; i < kNumbers; ++i) total += static_cast<size_t>(_snprintf(buf, sizeof buf, "%d: %.2f", i, i * 0.37));
+          break;
+        case kStd:
+          for (int i = 0; i < kNumbers; ++i)
+            total += static_cast<size_t>(std::snprintf(buf, sizeof buf, "%d: %.2f", i, i * 0.37));
+          break;
+        default:
+          for (int i = 0; i < kNumbers; ++i) {
+            char* p = std::to_chars(buf, buf + sizeof buf, i).ptr;
+            *p++ = ':';
+            *p++ = ' ';
+            p = std::to_chars(p, buf + sizeof buf, i * 0.37, std::chars_format::fixed, 2).ptr;
+            if (which == kToString) {
+              std::string text;
+              text.reserve(40);
+              text.append(buf, p);
+              total += text.size();
+            } else {
+              total += static_cast<size_t>(p - buf);
+            }
+          }
+          break;
+      }
+      totals[which] = total;
+    };
+    for (int run = 0; run < kRuns; ++run)
+      for (int which = 0; which < kSides; ++which) {
+        auto start = std::chrono::steady_clock::now();
+        side(which);
+        times[which].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+    for (int which = 1; which < kSides; ++which) Check(totals[which] == totals[kFormat], "lengths of the texts");
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    const double format = median(times[kFormat]);
+    std::printf("\"%%d: %%.2f\" of %d numbers, medians of %d runs, sides interleaved:\n", kNumbers, kRuns);
+    for (int which = 0; which < kSides; ++which)
+      std::printf("  %-24s %.3f s   Format / this %.2f\n", sideNames[which], median(times[which]),
+                  format / median(times[which]));
   }
   Shutdown();
   return 0;

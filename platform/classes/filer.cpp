@@ -599,7 +599,14 @@ void TReader::ReadProperty(TPersistent* instance) {
     path = path.substr(dot + 1);
   }
   if (const TPropInfo* p = FState->FindProperty(target, path); p && p->IsWritable()) {
-    ReadPropValue(target, *p);
+    try {
+      ReadPropValue(target, *p);
+    } catch (const EReadError&) {
+      throw;
+    } catch (const Exception& e) {
+      // A value the object refuses is an error of this place in the form.
+      Error("property '" + std::string(path) + "': " + e.Message());
+    }
     return;
   }
   // Not published: perhaps a property the object streams in its own format.

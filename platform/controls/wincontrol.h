@@ -142,8 +142,10 @@ public:
   // The position in the parent's tab list; -1 without a parent.
   int TabOrder() const;
   void SetTabOrder(int value);
-  // The windowed children in tab order, each followed by its own.
-  void GetTabOrderList(std::vector<TWinControl*>& list);
+  // The windowed children in tab order, each followed by its own. A child
+  // that stands in for another (a control whose inner control has the
+  // focus) rewrites its part of the list.
+  virtual void GetTabOrderList(std::vector<TWinControl*>& list);
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
   // Focuses the next (or previous) control after `current`, wrapping round.
   void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);

@@ -369,6 +369,86 @@ std::string CurrencyText(const std::string& number, bool negative, const TFormat
 
 } // namespace
 
+bool AppendFixedQuick(std::string& out, long double value, int digits, char decimalSeparator) {
+  // value = m * 2^-shift exactly, for doubles of moderate size.
+  const double narrow = static_cast<double>(value);
+  if (digits < 0 || digits > 6 || !std::isfinite(narrow) || static_cast<long double>(narrow) != value) return false;
+  const double magnitude = std::fabs(narrow);
+  if (magnitude >= 9007199254740992.0 || magnitude < 0.0078125) return false;  // 2^53, 2^-7
+  uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // 0..59 in this range
+  if (shift < 0 || shift > 60) return false;
+  static const uint32_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[digits];
+  // The value in units of the last decimal: whole units and the rest.
+  uint64_t units = static_cast<uint64_t>(scaled >> shift);
+  const unsigned __int128 rest = shift ? scaled & ((static_cast<unsigned __int128>(1) << shift) - 1) : 0;
+  const uint64_t whole = units / kPow10[digits];
+  int integerDigits = 1;
+  for (uint64_t w = whole; w >= 10; w /= 10) ++integerDigits;
+  // The 18 significant digits must reach past the last decimal shown.
+  if (integerDigits + digits > 17) return false;
+  if (shift > 0) {
+    // Halves: the digits are first rounded to 18 significant ones, which
+    // can land a value close below a half on it; such values, and exact
+    // halves, go the long way. Elsewhere the nearest is the answer.
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const unsigned __int128 distance = rest > half ? rest - half : half - rest;
+    static const uint64_t kPow10Long[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000};
+    // distance / 2^shift against half a unit of the 18th digit, counted in
+    // units of the last decimal: 10^(integerDigits + digits - 18) / 2.
+    if (distance * 2 * kPow10Long[18 - integerDigits - digits] <= (static_cast<unsigned __int128>(1) << shift))
+      return false;
+    if (rest > half) ++units;
+  }
+  if (units == 0) {
+    out += '0';
+    if (digits > 0) {
+      out += decimalSeparator;
+      out.append(static_cast<size_t>(digits), '0');
+    }
+    return true;
+  }
+  char text[24];
+  char* end = std::to_chars(text, text + sizeof text, units).ptr;
+  size_t length = static_cast<size_t>(end - text);
+  if (std::signbit(narrow)) out += '-';
+  if (length <= static_cast<size_t>(digits)) {
+    out += '0';
+    out += decimalSeparator;
+    out.append(static_cast<size_t>(digits) - length, '0');
+    out.append(text, length);
+    return true;
+  }
+  const size_t integerLength = length - static_cast<size_t>(digits);
+  out.append(text, integerLength);
+  if (digits > 0) {
+    out += decimalSeparator;
+    out.append(text + integerLength, static_cast<size_t>(digits));
+  }
+  return true;
+}
+
 void AppendFloatText(std::string& out, const TDecimal& exact, int maxPrecision, TFloatFormat format,
                      int precision, int digits, const TFormatSettings& fs) {
   if (exact.IsSpecial()) {

@@ -219,6 +219,9 @@ private:
 
   void Float(char type, const TVarRec& a, int precision, std::string& out) {
     bool currency = a.Kind() == TVarRec::vtCurrency;
+    if (type == 'F' && !currency &&
+        AppendFixedQuick(out, a.AsExtended(), precision < 0 ? 2 : precision, FSettings.DecimalSeparator))
+      return;
     TDecimal exact = currency ? CurrencyDigits(a.AsCurrencyValue()) : ExtendedDigits(a.AsExtended());
     int maxPrecision = currency ? MaxCurrencyPrecision : MaxExtendedPrecision;
     switch (type) {

@@ -45,6 +45,11 @@ void RoundDecimal(TDecimal& d, int precision, int decimals);
 // largest precision is `maxPrecision`) in one of the float formats.
 void AppendFloatText(std::string& out, const TDecimal& exact, int maxPrecision, TFloatFormat format,
                      int precision, int digits, const TFormatSettings& settings);
+// Appends what AppendFloatText gives for ExtendedDigits(value) in the fixed
+// format with `digits` decimals (at most 6) and no thousands, straight from
+// the binary value of a double of moderate size; false, appending nothing,
+// where that cannot be told quickly (the caller then takes the long way).
+bool AppendFixedQuick(std::string& out, long double value, int digits, char decimalSeparator);
 // The text of `exact` under a picture format with sections.
 std::string DecimalToTextFmt(const TDecimal& exact, int maxPrecision, std::string_view format,
                              const TFormatSettings& settings);

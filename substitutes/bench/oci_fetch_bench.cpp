@@ -1,7 +1,9 @@
 // Fetching 100,000 rows through the OCI library's array fetch beside a
-// plain sqlite3_step loop over the same file, in the same run, in turns:
+// plain sqlite3_step loop over the same file, with SQLite's default page
+// cache and with a 64 MB one that holds the whole file, in the same run, in
+// turns round by round:
 //   oci_fetch_bench.exe [rows-per-fetch]
-// Prints the medians of both times and their ratio.
+// Prints the medians of the times and their ratios.
 #include <windows.h>
 
 #include <algorithm>
@@ -182,9 +184,12 @@ int main(int argc, char** argv) {
 
   // The same rows with sqlite3_step on the same file.
   sqlite3* db = nullptr;
+  sqlite3* bigCacheDb = nullptr;
   std::string path = Narrow(folder) + "\\bench.db";
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  auto sqliteStep = [&](long long& sum, int& rows) {
+  sqlite3_open_v2(path.c_str(), &bigCacheDb, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(bigCacheDb, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+  auto sqliteStep = [&](sqlite3* db, long long& sum, int& rows) {
     auto start = std::chrono::steady_clock::now();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT id, name, amount, day FROM \"SYSTEM.ROWS_\"", -1, &raw, nullptr) != SQLITE_OK) {
@@ -212,31 +217,41 @@ int main(int argc, char** argv) {
     return Seconds(start);
   };
 
-  std::vector<double> ociTimes, rawTimes, ratios;
-  double ociCpu = 0, rawCpu = 0;
+  std::vector<double> ociTimes, rawTimes, bigTimes, ratios, bigRatios;
+  double ociCpu = 0, rawCpu = 0, bigCpu = 0;
   bool differ = false;
   for (int round = 0; round < kRounds; ++round) {
-    long long ociSum = 0, rawSum = 0;
-    int ociRows = 0, rawRows = 0;
+    long long ociSum = 0, rawSum = 0, bigSum = 0;
+    int ociRows = 0, rawRows = 0, bigRows = 0;
     double cpu = ThreadSeconds();
     double o = ociFetch(ociSum, ociRows);
     ociCpu += ThreadSeconds() - cpu;
     cpu = ThreadSeconds();
-    double r = sqliteStep(rawSum, rawRows);
+    double r = sqliteStep(db, rawSum, rawRows);
     rawCpu += ThreadSeconds() - cpu;
+    cpu = ThreadSeconds();
+    double b = sqliteStep(bigCacheDb, bigSum, bigRows);
+    bigCpu += ThreadSeconds() - cpu;
     ociTimes.push_back(o);
     rawTimes.push_back(r);
+    bigTimes.push_back(b);
     ratios.push_back(o / r);
-    differ |= ociSum != rawSum || ociRows != kRows || rawRows != kRows;
+    bigRatios.push_back(o / b);
+    differ |= ociSum != rawSum || ociSum != bigSum || ociRows != kRows || rawRows != kRows || bigRows != kRows;
   }
   sqlite3_close(db);
+  sqlite3_close(bigCacheDb);
 
-  std::printf("medians of %d rounds, %d rows each\n", kRounds, kRows);
-  std::printf("OCI array fetch (%u rows per fetch): %.4f s\n", block, Median(ociTimes));
-  std::printf("sqlite3_step loop:                   %.4f s\n", Median(rawTimes));
-  std::printf("ratio OCI / sqlite3: %.2f (median of the rounds' ratios %.2f)\n", Median(ociTimes) / Median(rawTimes),
-              Median(ratios));
-  std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s, ratio %.2f\n", ociCpu, rawCpu, ociCpu / rawCpu);
+  std::printf("medians of %d rounds, %d rows each, sides interleaved\n", kRounds, kRows);
+  std::printf("OCI array fetch (%u rows per fetch):     %.4f s\n", block, Median(ociTimes));
+  std::printf("sqlite3_step loop, default page cache:   %.4f s\n", Median(rawTimes));
+  std::printf("sqlite3_step loop, 64 MB page cache:     %.4f s\n", Median(bigTimes));
+  std::printf("ratio OCI / sqlite3: %.2f with the default cache (median of the rounds' ratios %.2f), %.2f with 64 MB "
+              "(%.2f)\n",
+              Median(ociTimes) / Median(rawTimes), Median(ratios), Median(ociTimes) / Median(bigTimes),
+              Median(bigRatios));
+  std::printf("CPU time over all rounds: OCI %.3f s, sqlite3 %.3f s and %.3f s, ratios %.2f and %.2f\n", ociCpu, rawCpu,
+              bigCpu, ociCpu / rawCpu, ociCpu / bigCpu);
   if (differ) std::printf("warning: the two reads differ\n");
   oci.HandleFree(env, OCI_HTYPE_ENV);
   DeleteFileW((folder + L"\\bench.db").c_str());

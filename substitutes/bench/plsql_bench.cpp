@@ -3,8 +3,10 @@
 //   plsql_bench.exe [rounds]
 // A block looping 1,000,000 times over integer arithmetic and assignment,
 // against a recursive CTE doing the same sums; 100,000 calls of a stored
-// function from a query, against the CTE computing the function inline
-// and against a C++ loop as the floor. Prints medians and ratios.
+// function from a query over a table, against the same query in SQLite over
+// the same table calling a C function registered with
+// sqlite3_create_function, and a C++ loop as the floor. The sides take
+// turns round by round; prints medians and ratios.
 #include <windows.h>
 
 #include <algorithm>
@@ -97,6 +99,18 @@ private:
   OCISession* FSes = nullptr;
 };
 
+// twice_plus(x) = x * 2 + 1, as the stored function computes it.
+void TwicePlus(sqlite3_context* context, int, sqlite3_value** args) {
+  sqlite3_result_int64(context, sqlite3_value_int64(args[0]) * 2 + 1);
+}
+
+void SqliteExec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
 long long SqliteValue(sqlite3* db, const char* sql) {
   sqlite3_stmt* q = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK || sqlite3_step(q) != SQLITE_ROW) {
@@ -134,6 +148,12 @@ int main(int argc, char** argv) {
 
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
+  SqliteExec(db, "CREATE TABLE nums (n INTEGER)");
+  SqliteExec(db, "BEGIN");
+  for (int i = 1; i <= kCalls; ++i) SqliteExec(db, ("INSERT INTO nums VALUES (" + std::to_string(i) + ")").c_str());
+  SqliteExec(db, "COMMIT");
+  sqlite3_create_function(db, "twice_plus", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TwicePlus, nullptr,
+                          nullptr);
 
   // The loop: s grows by (i mod 7) * 3 - 1 for each i.
   const char* block =
@@ -143,10 +163,8 @@ int main(int argc, char** argv) {
       "WITH RECURSIVE c(i, s) AS (SELECT 0, 0 UNION ALL SELECT i + 1, s + ((i + 1) % 7) * 3 - 1 FROM c "
       "WHERE i < 1000000) SELECT s FROM c WHERE i = 1000000";
   const char* calls = "SELECT SUM(twice_plus(n)) FROM nums";
-  const char* callsCte =
-      "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000) SELECT SUM(i * 2 + 1) FROM c";
 
-  std::vector<double> loopOci, loopCte, callOci, callCte, callFloor;
+  std::vector<double> loopOci, loopCte, callOci, callC, callFloor;
   for (int round = 0; round < rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     c.Run(block);
@@ -161,20 +179,21 @@ int main(int argc, char** argv) {
     long long ociCalls = c.Run(calls, true);
     callOci.push_back(Seconds(start));
     start = std::chrono::steady_clock::now();
-    long long cteCalls = SqliteValue(db, callsCte);
-    callCte.push_back(Seconds(start));
+    long long liteCalls = SqliteValue(db, calls);
+    callC.push_back(Seconds(start));
     start = std::chrono::steady_clock::now();
     volatile long long floor = 0;
     for (long long i = 1; i <= kCalls; ++i) floor = floor + i * 2 + 1;
     callFloor.push_back(Seconds(start));
-    if (ociCalls != cteCalls || floor != cteCalls)
-      std::fprintf(stderr, "call sums differ: %lld, %lld, %lld\n", ociCalls, cteCalls, static_cast<long long>(floor));
+    if (ociCalls != liteCalls || floor != liteCalls)
+      std::fprintf(stderr, "call sums differ: %lld, %lld, %lld\n", ociCalls, liteCalls, static_cast<long long>(floor));
   }
   sqlite3_close(db);
-  double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callCte);
+  double lo = Median(loopOci), lc = Median(loopCte), co = Median(callOci), cc = Median(callC);
   std::printf("%d rounds, medians\n", rounds);
   std::printf("PL/SQL loop of %d iterations: %.3f s; recursive CTE %.3f s; ratio %.1fx\n", kLoop, lo, lc, lo / lc);
-  std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); CTE %.4f s; ratio %.1fx; C++ loop %.6f s\n",
+  std::printf("%d stored function calls from SQL: %.3f s (%.2f us a call); SQLite calling a registered C function "
+              "%.4f s; ratio %.1fx; C++ loop %.6f s\n",
               kCalls, co, co / kCalls * 1e6, cc, co / cc, Median(callFloor));
   return 0;
 }

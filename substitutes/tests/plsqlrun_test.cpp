@@ -947,6 +947,29 @@ TEST_F(StoredUnits, FunctionsInSql) {
   EXPECT_EQ(db->ErrorCode(), 4063) << db->Error();
 }
 
+// A query calling a function on many rows takes the function's code once
+// for the statement: each row still gets its own arguments, a later
+// statement runs the code as it is then, and a function may call itself
+// through a query of its own.
+TEST_F(StoredUnits, FunctionsCalledRowByRowFromOneStatement) {
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(db->Rows("SELECT id, fact(id), label(p_prefix => '*', p_id => id) FROM emp ORDER BY id"),
+            (Rows{{"1", "1", "*Ada"}, {"2", "2", "*Bo"}, {"3", "6", "*Cy"}}))
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION fact (n NUMBER) RETURN NUMBER IS BEGIN RETURN n * 10; END;"), OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT id, fact(id) FROM emp ORDER BY id"), (Rows{{"1", "10"}, {"2", "20"}, {"3", "30"}}))
+      << db->Error();
+  ASSERT_EQ(db->Exec("CREATE OR REPLACE FUNCTION sql_fact (n NUMBER) RETURN NUMBER IS r NUMBER;\n"
+                     "BEGIN IF n <= 1 THEN RETURN 1; END IF; SELECT n * sql_fact(n - 1) INTO r FROM dual; RETURN r; END;"),
+            OCI_SUCCESS)
+      << db->Error();
+  EXPECT_EQ(db->Rows("SELECT sql_fact(id + 2) FROM emp ORDER BY id"), (Rows{{"6"}, {"24"}, {"120"}})) << db->Error();
+  // An error on a row ends the fetch there, with the function's error.
+  EXPECT_EQ(db->Rows("SELECT label(id + 2) FROM emp ORDER BY id"), (Rows{{"#Cy"}}));
+  EXPECT_NE(db->Error().find("ORA-01403"), std::string::npos) << db->Error();
+}
+
 TEST_F(StoredUnits, FunctionsTakeArgumentsByName) {
   RunCases({
       {"stored and local functions with named arguments and defaults",

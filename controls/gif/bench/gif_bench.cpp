@@ -2,6 +2,7 @@
 // package) and a plain floor, on the same bytes in the same run. Run by
 // hand: gif_bench.exe [rounds]. The pictures are made here with our encoder:
 // one photo-like frame of 1600 x 1200 and an animation of 200 frames.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,37 +111,63 @@ size_t OursReadOnly(const std::vector<uint8_t>& gif) {
   return static_cast<size_t>(image.FrameCount());
 }
 
+// The bytes copied into fresh memory, as the image keeps its frames'
+// compressed data: what a first touch of that much memory costs.
+size_t FreshCopy(const std::vector<uint8_t>& gif) {
+  std::vector<uint8_t> copy(gif.begin(), gif.end());
+  return copy.size();
+}
+
 size_t Floor(const std::vector<uint8_t>& gif) {
   size_t sum = 0;
   for (uint8_t b : gif) sum += b;
   return sum;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One decode by `f`, in milliseconds.
 template <class F>
-double Time(F f, const std::vector<uint8_t>& gif, int rounds) {
-  volatile size_t sink = 0;
+double Once(F f, const std::vector<uint8_t>& gif) {
+  static volatile size_t sink = 0;
   auto start = Clock::now();
-  for (int r = 0; r < rounds; ++r) sink = sink + f(gif);
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / rounds;
+  sink = sink + f(gif);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 } // namespace
 
 int main(int argc, char** argv) {
-  int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   Startup({WindowControlsModule()});
   struct Case {
     const char* name;
     std::vector<uint8_t> gif;
   };
   std::vector<Case> cases{{"photo-like 1600x1200", PhotoLike()}, {"200 frames 320x240", ManyFrames()}};
+  // Ours, giflib and the floor take turns round by round; each side's
+  // median over the rounds counts.
+  std::printf("medians of %d rounds, sides interleaved\n", rounds);
   std::printf("%-22s %10s %12s %12s %12s %8s\n", "GIF", "bytes", "ours ms", "giflib ms", "floor ms", "ratio");
+  const bool parts = std::getenv("GIF_BENCH_PARTS") != nullptr;
   for (const Case& c : cases) {
-    double ours = Time(OursDecode, c.gif, rounds);
-    double giflib = Time(GiflibDecode, c.gif, rounds);
-    double floor = Time(Floor, c.gif, rounds);
-    std::printf("%-22s %10zu %12.2f %12.2f %12.3f %8.2f\n", c.name, c.gif.size(), ours, giflib, floor, ours / giflib);
-    if (std::getenv("GIF_BENCH_PARTS"))
-      std::printf("  of which reading the file structure: %.2f ms\n", Time(OursReadOnly, c.gif, rounds));
+    std::vector<double> ours, giflib, floor, reading, copying;
+    for (int r = 0; r < rounds; ++r) {
+      ours.push_back(Once(OursDecode, c.gif));
+      giflib.push_back(Once(GiflibDecode, c.gif));
+      floor.push_back(Once(Floor, c.gif));
+      if (parts) {
+        reading.push_back(Once(OursReadOnly, c.gif));
+        copying.push_back(Once(FreshCopy, c.gif));
+      }
+    }
+    std::printf("%-22s %10zu %12.2f %12.2f %12.3f %8.2f\n", c.name, c.gif.size(), Median(ours), Median(giflib),
+                Median(floor), Median(ours) / Median(giflib));
+    if (parts)
+      std::printf("  of which reading the file structure: %.2f ms (a copy of the file into fresh memory: %.2f ms)\n",
+                  Median(reading), Median(copying));
   }
   Shutdown();
   return 0;

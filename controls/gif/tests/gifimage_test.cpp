@@ -520,6 +520,52 @@ TEST(GIFImage, ToleratesCorruptFramesAsFarAsTheyGo) {
   SetGIFTolerance(true);
 }
 
+// The decoder writes every byte of the pixel lines, pads and pixels the data
+// do not reach included: a buffer holding other bytes decodes as a fresh one.
+TEST(GIFImage, DecodesIntoAUsedBufferAsIntoAFreshOne) {
+  struct Case {
+    const char* name;
+    int width, height, colors;
+    bool interlaced;
+    bool endsEarly;  // the end code comes after half the rows
+  };
+  const Case cases[] = {
+      {"8-bit lines with pads", 13, 7, 256, false, false},
+      {"4-bit lines with a half byte", 11, 5, 16, false, false},
+      {"1-bit lines", 9, 4, 2, false, false},
+      {"interlaced", 11, 17, 8, true, false},
+      {"data ending early", 37, 9, 256, false, true},
+      {"interlaced data ending early", 10, 12, 16, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    File file;
+    file.Width = c.width;
+    file.Height = c.height;
+    file.GlobalTable = Palette(c.colors);
+    Frame frame;
+    frame.Width = c.width;
+    const int rows = c.endsEarly ? c.height / 2 : c.height;
+    frame.Height = rows;
+    frame.Pixels = Pattern(c.width, rows, c.colors, 5);
+    frame.Interlaced = c.interlaced;
+    file.Frames.push_back(frame);
+    Bytes bytes = Build(file);
+    // The image descriptor then claims all the rows.
+    const size_t descriptor = 6 + 7 + file.GlobalTable.size();
+    ASSERT_EQ(bytes[descriptor], 0x2C);
+    bytes[descriptor + 7] = static_cast<uint8_t>(c.height);
+    TGIFImage image;
+    image.ReadGIF(bytes.data(), bytes.size(), false);
+    ASSERT_EQ(image.FrameCount(), 1);
+    std::vector<uint8_t> fresh, used;
+    image.Frames(0)->DecodeToDIB(fresh);
+    used.assign(fresh.size(), 0xAB);
+    image.Frames(0)->DecodeToDIB(used);
+    EXPECT_TRUE(fresh == used);
+  }
+}
+
 // Hostile input costs work in proportion to its size, counted in the bytes
 // allocated while loading it: a long chain of comment extensions loads as
 // comments, a long run of zero bytes as an empty picture, and twice the

@@ -7,6 +7,10 @@
 #include "editors/core/tests/testedit.h"
 #include "editors/viewinfo/editviewinfo.h"
 #include "lookandfeel/cxcanvas.h"
+#include "editors/core/inneredit.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/menus.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/testing/uitesting.h"
 #include "platform/win32.h"
@@ -84,6 +88,151 @@ TEST_F(EditActivationTest, AutoSizeFitsATallGlyphAndIsIgnoredInPlace) {
   EXPECT_FALSE(inplace->AutoSize());
 }
 
+TEST_F(EditActivationTest, AnAutoSizedEditorKeepsItsHeightWhateverIsAsked) {
+  TcxEditButton* glyph = Edit->Props()->Buttons()->Items(0);
+  glyph->SetKind(bkGlyph);
+  glyph->SetWidth(0);
+  glyph->Glyph()->SetSize(16, 40);
+  struct Case {
+    const char* name;
+    bool autoSize;
+    int asked;
+    int expected;
+  };
+  const Case cases[] = {
+      {"taller, auto size", true, 100, 46},
+      {"lower, auto size", true, 10, 46},
+      {"taller, fixed size", false, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetAutoSize(c.autoSize);
+    Edit->SetBounds(10, 10, 150, c.asked);
+    EXPECT_EQ(Edit->Height(), c.expected);
+    EXPECT_EQ(Edit->Width(), 150);  // the width is free
+  }
+}
+
+TEST_F(EditActivationTest, SettingTheRegionLeavesTheFrameAlone) {
+  MSG pending;
+  while (PeekMessageW(&pending, Edit->Handle(), CM_NCSIZECHANGED, CM_NCSIZECHANGED, PM_REMOVE)) {
+  }
+  // A shadow changes the window region.
+  Edit->Style()->SetShadow(true);
+  Edit->RefreshAtCursor();
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(Edit->Handle(), region), ERROR);
+  DeleteObject(region);
+  EXPECT_FALSE(PeekMessageW(&pending, Edit->Handle(), CM_NCSIZECHANGED, CM_NCSIZECHANGED, PM_NOREMOVE));
+}
+
+// A menu that counts its end.
+class TCountedMenu : public TPopupMenu {
+public:
+  explicit TCountedMenu(int& freed) : TPopupMenu(nullptr), FFreed(freed) {}
+  ~TCountedMenu() override { ++FFreed; }
+
+private:
+  int& FFreed;
+};
+
+// An editor whose default menu is a counted one.
+class TMenuEdit : public TTestEdit {
+public:
+  TMenuEdit(TComponent* owner, int& made, int& freed) : TTestEdit(owner), FMade(made), FFreed(freed) {}
+
+protected:
+  TPopupMenu* GetDefaultPopupMenu() override {
+    ++FMade;
+    return new TCountedMenu(FFreed);
+  }
+
+private:
+  int& FMade;
+  int& FFreed;
+};
+
+TEST_F(EditActivationTest, TheDefaultMenuServesUntilAMenuIsAssigned) {
+  int made = 0, freed = 0;
+  auto edit = std::make_unique<TMenuEdit>(nullptr, made, freed);
+  EXPECT_NE(edit->GetPopupMenu(), nullptr);
+  EXPECT_NE(edit->GetPopupMenu(), nullptr);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(freed, 1);  // the one made before goes first
+  TPopupMenu assigned(nullptr);
+  edit->SetPopupMenu(&assigned);
+  EXPECT_EQ(edit->GetPopupMenu(), &assigned);
+  EXPECT_EQ(made, 2);
+  edit->SetPopupMenu(nullptr);
+  edit.reset();
+  EXPECT_EQ(freed, 2);  // and the last one with the editor
+  EXPECT_EQ(Edit->GetPopupMenu(), nullptr);  // the base offers none
+}
+
+// A real text box as an editor's inner control.
+class TTestInnerEdit : public TEdit, public IcxCustomInnerEdit {
+  DECLARE_CLASS(TTestInnerEdit, TEdit)
+public:
+  explicit TTestInnerEdit(TComponent* owner) : TEdit(owner) {}
+  TWinControl* GetControl() override { return this; }
+  TWinControl* GetControlContainer() override { return Parent(); }
+  void GetEditValue(Variant& value) override { value = Variant(Text()); }
+  TNotifyEvent GetOnChange() override { return OnChange; }
+  bool GetReadOnly() override { return ReadOnly(); }
+  void LockBounds(bool) override {}
+  void SafelySetFocus() override {
+    if (CanFocus()) SetFocus();
+  }
+  void SetEditValue(const Variant& value) override { SetText(value.AsString()); }
+  void SetParent(TWinControl* parent) override { TEdit::SetParent(parent); }
+  void SetOnChange(TNotifyEvent value) override { OnChange = std::move(value); }
+  void SetReadOnly(bool value) override { TEdit::SetReadOnly(value); }
+};
+
+class TInnerTestEdit : public TTestEdit {
+public:
+  explicit TInnerTestEdit(TComponent* owner) : TTestEdit(owner) { ConstructInnerEdit(); }
+  TClass GetInnerEditClass() const override { return &TTestInnerEdit::StaticClass(); }
+  TWinControl* Inner() { return InnerEdit()->GetControl(); }
+};
+
+TEST(EditorTabOrder, TheInnerControlTakesTheEditorsPlace) {
+  auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+  form->SetBounds(0, 0, 300, 200);
+  auto place = [&](TWinControl* control, int top) {
+    control->SetParent(form.get());
+    control->SetBounds(10, top, 120, 21);
+  };
+  auto* before = new TEdit(form.get());
+  place(before, 10);
+  auto* edit = new TInnerTestEdit(form.get());
+  edit->SetAutoSize(false);
+  place(edit, 40);
+  auto* after = new TEdit(form.get());
+  place(after, 70);
+  form->Show();
+  PumpMessages();
+  struct Case {
+    const char* name;
+    bool forward;
+    TWinControl* expected;
+  };
+  const Case cases[] = {{"backward", false, before}, {"forward", true, after}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit->SetFocus();
+    PumpMessages();
+    ASSERT_EQ(form->ActiveControl(), edit->Inner());
+    form->SelectNext(form->ActiveControl(), c.forward, true);
+    PumpMessages();
+    EXPECT_EQ(form->ActiveControl(), c.expected);
+  }
+  // Without the focus inside, the editor keeps its own place.
+  std::vector<TWinControl*> list;
+  form->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), edit), 1);
+}
+
 TEST_F(EditActivationTest, InPlaceActivationByKeyTypesUnlessRefused) {
   std::unique_ptr<TcxCustomEdit> owned(TcxCustomEdit::CreateInplace(&TTestEdit::StaticClass(), nullptr));
   auto* edit = static_cast<TTestEdit*>(owned.get());
@@ -148,3 +297,5 @@ TEST(EditRoutines, MouseKeysAndButtons) {
 }
 
 } // namespace
+
+IMPLEMENT_CLASS(TTestInnerEdit)

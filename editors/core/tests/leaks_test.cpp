@@ -1,8 +1,12 @@
-// A create, paint and free loop of the editors leaves no window, GDI
+// A create, paint and free loop of every editor leaves no window, GDI
 // object, brush or timer behind.
 #include <gtest/gtest.h>
 
+#include "editors/checkbox/checkbox.h"
 #include "editors/core/inplaceeditlist.h"
+#include "editors/listbox/listbox.h"
+#include "platform/classes/stringlist.h"
+#include "platform/controls/timerservice.h"
 #include "editors/core/tests/testedit.h"
 #include "editors/painting/solidbrushcache.h"
 #include "lookandfeel/mousetracking.h"
@@ -30,6 +34,23 @@ void OneRound(int round) {
   PumpMessages();
   MouseMove(edit, {115, 10});  // hot button, mouse tracking
   auto picture = RenderControl(form.get());
+  // The other editors of the library, each painted hot and focused.
+  auto* box = new TcxCheckBox(form.get());
+  box->SetParent(form.get());
+  box->SetBounds(10, 40, 120, 21);
+  box->Properties()->SetCaption("Check");
+  box->Style()->LookAndFeel()->SetKind(static_cast<TcxLookAndFeelKind>(round % 3));
+  box->SetState(static_cast<TcxCheckBoxState>(round % 3));
+  auto* listBox = new TcxListBox(form.get());
+  listBox->SetParent(form.get());
+  listBox->SetBounds(140, 10, 120, 90);
+  for (int i = 0; i < 20; ++i) listBox->Items()->Add("Item " + std::to_string(i));
+  listBox->SetItemIndex(round % 20);
+  PumpMessages();
+  box->SetFocus();
+  MouseMove(box, {30, 10});
+  MouseMove(listBox, {30, 30});
+  picture = RenderControl(form.get());
   TcxInplaceEditList list;
   TTestEditorProperties column(nullptr);
   TcxCustomEdit* inplace = list.GetEdit(&column);
@@ -45,6 +66,8 @@ void OneRound(int round) {
 } // namespace
 
 TEST(EditorLeaks, CreatePaintFreeGivesEverythingBack) {
+  // Timers are counted as they start and stop.
+  TManualTimers timers;
   for (int i = 0; i < 3; ++i) OneRound(i);
   int windows = ThreadWindowCount();
   for (int i = 0; i < 10; ++i) OneRound(i);
@@ -57,4 +80,6 @@ TEST(EditorLeaks, CreatePaintFreeGivesEverythingBack) {
   cxResetSolidBrushCache();
   EXPECT_LE(GdiObjectCount(), gdi);
   EXPECT_EQ(cxMouseTrackingCount(), 0);
+  EXPECT_EQ(timers.RunningCount(), 0);
+  EXPECT_EQ(timers.WindowTimerCount(), 0);
 }

@@ -10,6 +10,8 @@
 #include "datacontroller/databinding.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/stringlist.h"
+#include "lookandfeel/cxcanvas.h"
+#include "platform/graphics/font.h"
 #include "platform/controls/forms.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/testing/uitesting.h"
@@ -275,6 +277,59 @@ TEST_F(ListBoxTest, IntegralHeightTakesWholeRows) {
     Box->SetHeight(c.requested);
     EXPECT_EQ(Box->Height(), c.expected);
     EXPECT_EQ(Box->InnerListBox()->Height(), c.expected - border);
+  }
+}
+
+TEST_F(ListBoxTest, IntegralHeightReadFromAFormKeepsTheBorder) {
+  struct Case {
+    const char* name;
+    const char* style;
+    const char* formFont;
+    bool border3D;  // a frame of its own instead of the transparent border
+    int rows;
+  };
+  const Case cases[] = {
+      {"owner-drawn rows", "lbOwnerDrawFixed", "", false, 6},
+      {"text rows", "lbStandard", "", false, 6},
+      {"text rows in the form's font", "lbStandard", "  Font.Height = -16\n  Font.Name = 'Tahoma'\n", false, 5},
+      {"a 3-D frame", "lbOwnerDrawFixed", "", true, 6},
+  };
+  const char* frame = "    Style.BorderStyle = cbs3D\n    Style.HotTrack = False\n    Style.TransparentBorder = False\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The height asked is a whole number of rows plus the border, plus 3.
+    auto probe = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    if (*c.formFont) {
+      probe->Font()->SetHeight(-16);
+      probe->Font()->SetName("Tahoma");
+    }
+    auto* sample = new TcxListBox(probe.get());
+    sample->SetParent(probe.get());
+    if (c.border3D) {
+      sample->Style()->SetBorderStyle(cbs3D);
+      sample->Style()->SetHotTrack(false);
+      sample->Style()->SetTransparentBorder(false);
+    }
+    probe->Show();
+    PumpMessages();
+    int row = std::string(c.style) == "lbStandard" ? sample->Canvas()->FontHeight(sample->Font()) : 16;
+    TRect extent = sample->GetBorderExtent();
+    int expected = extent.Top + extent.Bottom + c.rows * row;
+    std::string text = std::string("object Form1: TForm\n") + c.formFont +
+                       "  Left = 0\n  Top = 0\n  Width = 320\n  Height = 300\n"
+                       "  object Read: TcxListBox\n"
+                       "    Left = 8\n    Top = 8\n    Width = 121\n    Height = " +
+                       std::to_string(expected + 3) +
+                       "\n    IntegralHeight = True\n    ItemHeight = 16\n    ListStyle = " + c.style + "\n" +
+                       (c.border3D ? frame : "") + "  end\nend\n";
+    auto form = TFormPtr<TForm>(new TForm(nullptr, TCreateNew{}));
+    ReadComponentText(text, form.get());
+    auto* read = dynamic_cast<TcxListBox*>(form->FindComponent("Read"));
+    ASSERT_NE(read, nullptr);
+    form->Show();
+    PumpMessages();
+    EXPECT_EQ(read->Height(), expected);
+    EXPECT_EQ(read->InnerListBox()->Height(), expected - extent.Top - extent.Bottom);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphicsobject.h"
+#include "platform/rtl/formatsettings.h"
 #include "platform/win32.h"
 
 namespace {
@@ -71,6 +72,38 @@ TEST_F(TextOutputTest, RowBreaking) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Rows(c.text, c.width, c.flags), c.rows);
   }
+}
+
+TEST_F(TextOutputTest, FarEastLocalesBreakLongWordsAndKeepCharactersWhole) {
+  // A surrogate pair is one character: no row may begin or end inside it.
+  const std::wstring pairs = L"\U00020000\U00020001\U00020002\U00020003";
+  struct Case {
+    const char* name;
+    bool farEast;
+    std::wstring text;
+    int width;
+    int rows;
+  };
+  const Case cases[] = {
+      {"a long word runs on", false, L"abcdef", W(L"abc"), 1},
+      {"far east: split between characters", true, L"abcdef", W(L"abc"), 2},
+      {"pairs split between pairs", true, pairs, W(L"\U00020000\U00020001"), 2},
+      {"a pair wider than the row stays whole", true, pairs, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeLocale locale;
+    locale.Values.FarEast = c.farEast;
+    cxResetTextLocale();
+    TcxTextRows rows;
+    Rows(c.text, c.width, cxtoWordBreak, 0, &rows);
+    EXPECT_EQ(static_cast<int>(rows.size()), c.rows);
+    for (const TcxTextRow& row : rows) {
+      EXPECT_FALSE(IS_LOW_SURROGATE(row.Text[0]));
+      EXPECT_FALSE(IS_HIGH_SURROGATE(row.Text[row.Length - 1]));
+    }
+  }
+  cxResetTextLocale();
 }
 
 TEST_F(TextOutputTest, JustifyStretchesAllButParagraphEnds) {

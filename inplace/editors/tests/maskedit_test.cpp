@@ -10,6 +10,7 @@
 #include <richedit.h>
 
 #include "opencontainer.h"
+#include "platform/controls/controlmessages.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/maskedit.h"
 #include "platform/graphics/clipboard.h"
@@ -20,20 +21,12 @@
 
 namespace {
 
-class MaskEdit : public ::testing::Test {
+class MaskEdit : public THostedEditorTest<TdxInplaceMaskEdit> {
 protected:
   void SetUp() override {
     FSaved = FormatSettings();
     FormatSettings().DateSeparator = '.';
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceMaskEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
+    THostedEditorTest::SetUp();
   }
   void TearDown() override { FormatSettings() = FSaved; }
 
@@ -51,10 +44,6 @@ protected:
     Edit->GetEditValue(v);
     return VarToStr(v);
   }
-
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceMaskEdit* Edit = nullptr;
 
 private:
   TFormatSettings FSaved;
@@ -170,6 +159,38 @@ TEST_F(MaskEdit, PastingTypesInAndValidatesAtOnce) {
   SendMessageW(Edit->Handle(), WM_PASTE, 0, 0);
   EXPECT_EQ(Edit->GetEditText(), "12.34");
   EXPECT_EQ(boxes.Boxes.size(), 1u) << "complete: no refusal";
+}
+
+TEST_F(MaskEdit, AfterARefusalEnteringAgainKeepsTheCaretOnTheGapOnce) {
+  Open("00/00;1;_");
+  TypeText("1");
+  PumpMessages();
+  EXPECT_THROW(Edit->ValidateEdit(), EDBEditError);
+  Edit->Perform(CM_ENTER);
+  int start, stop;
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(start, 1) << "no select-all on the re-entry";
+  EXPECT_EQ(stop, 2);
+  Edit->Perform(CM_ENTER);
+  Edit->GetSel(start, stop);
+  EXPECT_EQ(stop - start, 5) << "the next entry selects all again";
+}
+
+TEST_F(MaskEdit, PasteKeysGoThroughTheMask) {
+  struct Case {
+    const char* name;
+    uint16_t key;
+    TShiftState shift;
+  } cases[] = {{"Ctrl+V", 'V', TShiftState{ssCtrl}}, {"Shift+Insert", VK_INSERT, TShiftState{ssShift}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("00/00;1;_");
+    Clipboard()->SetAsText("1234");
+    PressKey(c.key, c.shift);
+    PumpMessages();
+    EXPECT_EQ(Edit->GetEditText(), "12.34") << "typed position by position, the literal skipped";
+    EXPECT_TRUE(Edit->GetModified());
+  }
 }
 
 } // namespace

@@ -11,29 +11,14 @@
 #include "opencontainer.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/clipboard.h"
 #include "platform/graphics/font.h"
 #include "platform/testing/graphicstesting.h"
 #include "platform/testing/uitesting.h"
 
 namespace {
 
-class TextEdit : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Form = MakeForm<TForm>();
-    Form->SetBounds(40, 40, 320, 200);
-    Container = new TOpenContainer(Form.get());
-    Container->SetParent(Form.get());
-    Container->SetBounds(0, 0, 300, 180);
-    Edit = new TdxInplaceTextEdit(Container);
-    Edit->SetParent(Container);
-    Form->Show();
-    PumpMessages();
-  }
-  TFormPtr<TForm> Form;
-  TOpenContainer* Container = nullptr;
-  TdxInplaceTextEdit* Edit = nullptr;
-};
+using TextEdit = THostedEditorTest<TdxInplaceTextEdit>;
 
 TEST_F(TextEdit, TheWindowIsAPlainTextRichEdit) {
   Edit->SetEditValue(Variant(std::string("Текст")));
@@ -139,4 +124,31 @@ TEST_F(TextEdit, MeasuringGivesTheLineCountAndHeight) {
   EXPECT_EQ(CountPixels(*b, clWhite), 60 * 200) << "nothing drawn";
 }
 
+TEST_F(TextEdit, PastingReplacesTheSelectionWithinTheLengthLimit) {
+  struct Case {
+    const char* name;
+    int maxLength;
+    uint16_t key;  // 0: the editor's paste operation
+    TShiftState shift;
+    const char* text;
+  } cases[] = {
+      {"operation", 0, 0, {}, "h12345llo"},
+      {"Ctrl+V", 0, 'V', TShiftState{ssCtrl}, "h12345llo"},
+      {"Shift+Insert", 0, VK_INSERT, TShiftState{ssShift}, "h12345llo"},
+      {"cut to the limit", 6, 0, {}, "h12llo"},
+      {"only what the selection frees", 5, 0, {}, "h1llo"},
+  };
+  Edit->ShowEdit(Rect(10, 10, 150, 30));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetMaxLength(c.maxLength);
+    Edit->SetEditValue(Variant(std::string("hello")));
+    Clipboard()->SetAsText("12345");
+    Edit->SetSelection(1, 2);
+    if (c.key) PressKey(c.key, c.shift);
+    else Edit->PasteFromClipboard();
+    PumpMessages();
+    EXPECT_EQ(Edit->GetText(), c.text);
+  }
+}
 } // namespace

@@ -295,6 +295,54 @@ TEST(FloatToStrTest, FastDigitsAgreeWithExactArithmetic) {
   }
 }
 
+TEST(FloatToStrTest, QuickFixedTextAgreesWithTheDigits) {
+  // Format's fixed directive takes the binary value of most doubles
+  // straight to text; it must give what the 18 digits give, halves away
+  // from zero included.
+  TFormatSettings fs;
+  int quick = 0, tried = 0;
+  auto check = [&](double v, int digits) {
+    std::string fast, slow;
+    ++tried;
+    AppendFloatText(slow, ExtendedDigits(v), MaxExtendedPrecision, ffFixed, MaxExtendedPrecision, digits, fs);
+    if (!AppendFixedQuick(fast, v, digits, fs.DecimalSeparator)) return;
+    ++quick;
+    ASSERT_EQ(fast, slow) << v << " to " << digits << " decimals";
+  };
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 40000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const int digits = static_cast<int>(state % 7);
+    const double scale = std::ldexp(1.0, static_cast<int>(state >> 58) - 8);  // 2^-8 .. 2^55
+    const double v = static_cast<double>(state >> 11) / 9007199254740992.0 * scale;
+    check(v, digits);
+    check(-v, digits);
+    // Halves at the last decimal and their neighbours.
+    const double half = (std::floor(v) + 0.5) / std::pow(10.0, digits);
+    for (double near : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) check(near, digits);
+    check(i * 0.37, 2);
+  }
+  EXPECT_GT(quick, tried / 2);
+  struct Row {
+    const char* name;
+    double value;
+    int digits;
+    const char* text;
+  } rows[] = {
+      {"a half rounds away from zero", 0.125, 2, "0.13"},
+      {"a negative half too", -2.5, 0, "-3"},
+      {"below a half", 2.675, 2, "2.67"},
+      {"a negative value that rounds to zero", -0.004, 2, "0.00"},
+      {"leading zeros of the fraction", 1.05, 3, "1.050"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(Format("%.*f", {r.digits, r.value}), r.text);
+  }
+}
+
 TEST(FormatFloatTest, Pictures) {
   struct Row {
     const char* name;

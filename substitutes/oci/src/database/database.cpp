@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "errors/oraerror.h"
@@ -142,6 +144,16 @@ sqlite3* Database::Connect() const {
   }
   sqlite3_extended_result_codes(db, 1);
   ExecSql(db, "PRAGMA foreign_keys=ON; PRAGMA case_sensitive_like=ON; PRAGMA synchronous=NORMAL;");
+  // A page cache that holds the whole file and room for it to grow, so
+  // that reading a table again finds its pages in memory: 64 MB, or more for
+  // a larger file, at most 256 MB a connection. The cache takes memory only
+  // for the pages read, so a small database costs no more than it did.
+  uint64_t bytes = 0;
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  if (GetFileAttributesExW(Utf8ToWideText(FPath).c_str(), GetFileExInfoStandard, &file))
+    bytes = (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+  const uint64_t kib = std::clamp<uint64_t>(bytes / 1024 * 5 / 4, 64 * 1024, 256 * 1024);
+  ExecSql(db, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str());
   return db;
 }
 

@@ -64,9 +64,11 @@ bool Recompile(Session& s, const std::string& owner, const std::string& name, co
   return true;
 }
 
-Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
-                 const std::vector<bool>& given) {
-  std::shared_ptr<CompiledUnit> unit = FreeUnit(s, std::string(kind) + " " + owner + "." + name, [&](CompiledUnit& u) {
+// A free compiled unit of the stored procedure or function, compiled when
+// the cache has none.
+std::shared_ptr<CompiledUnit> FreeStoredUnit(Session& s, const std::string& owner, const std::string& name,
+                                             const char* kind) {
+  return FreeUnit(s, std::string(kind) + " " + owner + "." + name, [&](CompiledUnit& u) {
     if (!UnitValid(s, owner, name, kind) && !Recompile(s, owner, name, kind))
       Raise(4063, {std::string(kind == std::string("FUNCTION") ? "function" : "procedure") + " \"" + owner + "." + name + "\""});
     u.tokens = Tokenize(UnitSource(s, owner, name, kind));
@@ -74,7 +76,11 @@ Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, 
     u.code->CompileHeader(owner);
     u.code->CompileBody();
   });
-  UnitLease lease(unit);
+}
+
+Value InvokeUnit(Session& s, const std::string& owner, const std::string& name, const char* kind, std::vector<Value>& args,
+                 const std::vector<bool>& given) {
+  UnitLease lease(FreeStoredUnit(s, owner, name, kind));
   return lease.Code().RunUnit(args, given);
 }
 
@@ -109,47 +115,92 @@ Value ValueOfSqlite(sqlite3_value* v) {
   return out;
 }
 
+void SetResult(sqlite3_context* ctx, const Value& r) {
+  switch (r.kind) {
+    case Value::Null:
+      sqlite3_result_null(ctx);
+      break;
+    case Value::Integer:
+      sqlite3_result_int64(ctx, r.i);
+      break;
+    case Value::Real:
+      sqlite3_result_double(ctx, r.d);
+      break;
+    case Value::Text:
+      sqlite3_result_text(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+      break;
+    case Value::Blob:
+      sqlite3_result_blob(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+// A call site of a standalone stored function while its statement runs,
+// kept as the auxiliary data of the name argument: the argument mask and
+// the compiled unit. The rows after the first call the code straight away,
+// without reading the catalog or the unit cache's stamp again.
+struct CallSite {
+  std::string mask;
+  std::shared_ptr<CompiledUnit> unit;
+  std::vector<Value> args;  // each call's arguments, in memory kept for the next
+  std::vector<bool> given;
+};
+
+void FreeCallSite(void* site) { delete static_cast<CallSite*>(site); }
+
+// The arguments as the mask gives them: '1' for each one passed, '0' for
+// each parameter left to its default.
+void ReadArguments(const std::string& mask, int argc, sqlite3_value** argv, std::vector<Value>& args,
+                   std::vector<bool>& given) {
+  int next = 1;
+  args.clear();
+  given.clear();
+  args.reserve(mask.size());
+  given.reserve(mask.size());
+  for (char m : mask) {
+    given.push_back(m == '1');
+    args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
+  }
+}
+
 // ora_plsql_call('OWNER.NAME', arguments...): a stored function in SQL.
 void CallFromSql(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* session = static_cast<Session*>(sqlite3_user_data(ctx));
   try {
+    // A unit already running (a function calling itself through SQL) is
+    // not taken again: the call goes the long way.
+    if (auto* site = static_cast<CallSite*>(sqlite3_get_auxdata(ctx, 0)); site && !site->unit->busy) {
+      ReadArguments(site->mask, argc, argv, site->args, site->given);
+      UnitLease lease(site->unit);
+      SetResult(ctx, lease.Code().RunUnit(site->args, site->given));
+      return;
+    }
+    std::vector<Value> args;
+    std::vector<bool> given;
     // "OWNER.FUNCTION", or "OWNER.PACKAGE@token" of a package's function.
     std::string full(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     size_t dot = full.find('.');
     size_t at = full.find('@');
-    std::vector<Value> args;
-    std::vector<bool> given;
     // "...!1011": arguments by name, 0 for each parameter left to its default.
     size_t bang = full.find('!');
     std::string mask = bang == std::string::npos ? std::string(static_cast<size_t>(argc - 1), '1') : full.substr(bang + 1);
     if (bang != std::string::npos) full.resize(bang);
-    int next = 1;
-    for (char m : mask) {
-      given.push_back(m == '1');
-      args.push_back(m == '1' && next < argc ? ValueOfSqlite(argv[next++]) : Value{});
-    }
+    ReadArguments(mask, argc, argv, args, given);
     at = full.find('@');
-    Value r = !full.empty() && full[0] == kLocalMark ? Interpreter::CallLocalFunction(full, args, given)
-              : at == std::string::npos
-                  ? InvokeUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION", args, given)
-                  : InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
-                                   static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given);
-    switch (r.kind) {
-      case Value::Null:
-        sqlite3_result_null(ctx);
-        break;
-      case Value::Integer:
-        sqlite3_result_int64(ctx, r.i);
-        break;
-      case Value::Real:
-        sqlite3_result_double(ctx, r.d);
-        break;
-      case Value::Text:
-        sqlite3_result_text(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
-        break;
-      case Value::Blob:
-        sqlite3_result_blob(ctx, r.s.data(), static_cast<int>(r.s.size()), SQLITE_TRANSIENT);
-        break;
+    if (!full.empty() && full[0] == kLocalMark) {
+      SetResult(ctx, Interpreter::CallLocalFunction(full, args, given));
+    } else if (at != std::string::npos) {
+      SetResult(ctx, InvokePackaged(*session, full.substr(0, dot), full.substr(dot + 1, at - dot - 1),
+                                    static_cast<size_t>(std::stoll(full.substr(at + 1))), args, given));
+    } else {
+      auto site = std::make_unique<CallSite>();
+      site->mask = std::move(mask);
+      site->unit = FreeStoredUnit(*session, full.substr(0, dot), full.substr(dot + 1), "FUNCTION");
+      {
+        UnitLease lease(site->unit);
+        SetResult(ctx, lease.Code().RunUnit(args, given));
+      }
+      sqlite3_set_auxdata(ctx, 0, site.release(), FreeCallSite);
     }
   } catch (const OraError& e) {
     std::string m = e.Message() + Interpreter::StackText();

@@ -1,0 +1,155 @@
+// The date editor.
+#include "inplace/editors/dateedit.h"
+
+#include "inplace/core/editseams_internal.h"
+#include "inplace/formats/datetext.h"
+#include "inplace/masks/editmasklanguage.h"
+#include "inplace/resources/editorresources.h"
+#include "platform/controls/controlmessages.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/typinfo.h"
+
+IMPLEMENT_ENUM_INFO(TDateButton, "btnToday", "btnClear")
+IMPLEMENT_ENUM_INFO(TDateOnError, "deNoChange", "deToday", "deNull")
+IMPLEMENT_CLASS(TdxInplaceDateEdit)
+
+namespace {
+// Sets the editor's internal-changing flag for a scope.
+struct TInternalChange {
+  explicit TInternalChange(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+  ~TInternalChange() { Flag = Was; }
+  bool& Flag;
+  bool Was;
+};
+} // namespace
+
+TdxInplaceDateEdit::TdxInplaceDateEdit(TComponent* owner)
+    : TdxInplaceDropDownEdit(owner), FDate(dxNullDate), FDateDroppedDown(dxNullDate) {
+  TControlStyle style = ControlStyle();
+  style.Exclude(csSetCaption);
+  SetControlStyle(style);
+  // The calendar takes the focus itself.
+  SetRouteKeysToList(false);
+}
+
+void TdxInplaceDateEdit::DoDateValidateInput(const std::string& text, TDateTime& date, std::string& message,
+                                             bool& error) {
+  if (OnDateValidateInput) OnDateValidateInput(this, text, date, message, error);
+}
+
+void TdxInplaceDateEdit::SetDate(TDateTime value) {
+  const TDateTime old = FDate;
+  FDate = value;
+  SetValueText(dxDateToEditText(IsMasked(), value));
+  FTextChanged = false;
+  if (!FInternalChanging && FDate != old && OnDateChange) OnDateChange(this);
+}
+
+void TdxInplaceDateEdit::SetDateIfChanged(TDateTime value) {
+  if (value == FDate && !FTextChanged) return;
+  TCustomdxContainer* container = GetContainer();
+  if ((container && container->EditInitialising()) || CanModify()) SetDate(value);
+}
+
+void TdxInplaceDateEdit::DateChosen(TDateTime picked) {
+  if (FSaveTime && picked != dxNullDate && FDateDroppedDown != dxNullDate) {
+    const TDateTime time = TimeOf(FDateDroppedDown);
+    picked = picked >= 0 ? picked + time : picked - time;
+  }
+  SetDateIfChanged(picked);
+  SetModified(true);
+}
+
+void TdxInplaceDateEdit::SetUseEditMask(bool value) {
+  if (value == FUseEditMask) return;
+  FUseEditMask = value;
+  UpdateEditMask();
+}
+
+void TdxInplaceDateEdit::UpdateEditMask() {
+  {
+    TInternalChange changing(FInternalChanging);
+    SetText("");
+    if (FUseEditMask) {
+      SetEditMask(dxDefaultDateEditMask());
+    } else {
+      SetEditMask("");
+      // An empty mask is no mask set on purpose.
+      SetStoredValues(StoredValues() & ~dxStoredValue::EditMask);
+    }
+  }
+  SetDate(FDate);
+}
+
+void TdxInplaceDateEdit::SetEditValue(const Variant& value) {
+  TInternalChange changing(FInternalChanging);
+  if (VarIsNull(value) || VarIsEmpty(value) || (VarIsStr(value) && VarToStr(value).empty())) SetDate(dxNullDate);
+  else SetDate(VarToDateTime(value));
+  ClearUndo();
+}
+
+void TdxInplaceDateEdit::GetEditValue(Variant& value) {
+  value = FDate == dxNullDate ? Null() : VarFromDateTime(FDate);
+}
+
+void TdxInplaceDateEdit::DoChange() {
+  if (FInternalChanging) return;
+  TdxInplaceDropDownEdit::DoChange();
+  FTextChanged = true;
+}
+
+bool TdxInplaceDateEdit::IsBlankMaskText(const std::string& text) {
+  return IsMasked() && text == dxFormatMaskText(EditMask(), "", dxMaskBlank(EditMask()));
+}
+
+void TdxInplaceDateEdit::GetValueText(std::string& s) {
+  s = GetText();
+  if (IsBlankMaskText(s)) s.clear();
+}
+
+void TdxInplaceDateEdit::ValidateEdit() {
+  if (GetModified()) {
+    TDateTime date = FDateOnError == deToday ? ::Date() : FDateOnError == deNull ? dxNullDate : FDate;
+    const std::string text = GetText();
+    bool parseError = false;
+    if (IsBlankMaskText(text)) {
+      date = dxNullDate;
+    } else if (IsMasked() || !text.empty()) {
+      TDateTime parsed;
+      if (dxTextToDate(text, parsed)) date = parsed;
+      else parseError = true;
+    } else {
+      date = dxNullDate;
+    }
+    if (parseError || FDateValidation) {
+      if (CloseFlag()) {
+        CancelEdit();
+        SetEditText("");
+        return;
+      }
+      bool error = parseError && FDateValidation;
+      std::string message = dxInvalidDateText();
+      DoDateValidateInput(text, date, message, error);
+      if (error) {
+        if (!ComponentState().Contains(csDesigning)) {
+          MarkReentering();
+          if (HandleAllocated() && IsWindowVisible(Handle())) ::SetFocus(Handle());
+        }
+        inplace_detail::RefusalBeep();
+        throw Exception(message);
+      }
+    }
+    SetDateIfChanged(date);
+    SetModified(true);
+  }
+  TdxInplaceDropDownEdit::ValidateEdit();
+}
+
+void TdxInplaceDateEdit::WndProc(TMessage& message) {
+  TdxInplaceDropDownEdit::WndProc(message);
+  if (message.Msg == CM_WININICHANGE) {
+    GetFormatSettings();
+    UpdateEditMask();
+  }
+}

@@ -1,0 +1,25 @@
+// The currency display format.
+#include "inplace/formats/numberformat.h"
+
+#include "platform/rtl/formatsettings.h"
+
+std::string dxCurrencyDisplayFormat(const TFormatSettings& settings) {
+  std::string format = ",0." + std::string(settings.CurrencyDecimals, '0');
+  std::string currency;
+  for (char c : settings.CurrencyString) {
+    if (c == ',' || c == '.') currency += std::string("'") + c + "'";
+    else currency += c;
+  }
+  if (!currency.empty()) {
+    switch (settings.CurrencyFormat) {
+    case 0: format = currency + format; break;
+    case 1: format += currency; break;
+    case 2: format = currency + " " + format; break;
+    case 3: format += " " + currency; break;
+    default: break;
+    }
+  }
+  return format + ";-" + format;
+}
+
+std::string dxDefaultCurrencyDisplayFormat() { return dxCurrencyDisplayFormat(FormatSettings()); }

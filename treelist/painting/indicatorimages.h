@@ -1,0 +1,8 @@
+// The indicator column's images: arrow (the focused row), edit, insert,
+// multi-dot and multi-arrow, made by the library's start-up step.
+#pragma once
+
+class TCustomImageList;
+
+// nullptr outside the start-up and shut-down steps.
+TCustomImageList* dxTreeListIndicatorImages();

@@ -1,0 +1,693 @@
+// Painting the tree list: the band row, header row, new-item row,
+// indicator, footer and bottom panel, then the rows in two passes (indents,
+// tree lines, buttons and images; then cells, previews, node footers and
+// focus frames) with the grid lines drawn at the end in one call.
+#include "treelist/painting/treelistpainter.h"
+
+#include <algorithm>
+
+#include "inplace/container/container.h"
+#include "inplace/drawing/bitmapdrawing.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/font.h"
+#include "platform/rtl/scopeexit.h"
+#include "treelist/core/customtreelist.h"
+#include "treelist/painting/indicatorimages.h"
+#include "treelist/painting/treelistdrawing.h"
+
+namespace {
+RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+void Fill(HDC dc, const TRect& r, HBRUSH brush) {
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  RECT rc = ToRECT(r);
+  FillRect(dc, &rc, brush);
+}
+} // namespace
+
+// --- The control's side ---------------------------------------------------------------------
+
+void TCustomdxTreeList::BeginPaintGuard() {
+  if (FPaintGuardCount++ == 0) ShowFeedback(false);
+}
+
+void TCustomdxTreeList::EndPaintGuard() {
+  if (FPaintGuardCount == 0) return;
+  if (--FPaintGuardCount == 0) ShowFeedback(true);
+}
+
+void TCustomdxTreeList::Paint() {
+  BeginPaintGuard();
+  TScopeExit end([this] { EndPaintGuard(); });
+  TdxTreeListPainter painter(*this, Canvas());
+  painter.Paint();
+}
+
+void TCustomdxTreeList::DrawCell(TCanvas* canvas, const TRect& r, HBRUSH columnBrush, TColor columnColor,
+                                 bool lastCell, bool firstCell, int kind, bool multiLine, HBRUSH brush,
+                                 TColor textColor, TColor backColor, bool focused, bool selected, int column,
+                                 TdxTreeListNode* node, TBitmap* bitmap) {
+  TdxCellTextParams p;
+  p.Rect = r;
+  p.Brush = brush;
+  p.FocusFrameOffset = FOptionsEx.Contains(tlxRowFocusFrame);
+  p.Buffered = FOptionsEx.Contains(tlxBufferedText);
+  p.EndEllipsis = FOptions.Contains(tloCellEndEllipsis);
+  p.MultiLine = multiLine;
+  p.Color = textColor;
+  p.BackColor = backColor;
+  p.Font = GetColumnFont(column)->Handle();
+  if (kind == 2) {
+    GetNewItemRowText(column, p.Text);
+  } else {
+    p.Alignment = GetCellAlignment(node, column);
+    GetCellText(node, column, p.Text);
+  }
+  dxDrawCellText(canvas->Handle(), bitmap, p);
+}
+
+void TCustomdxTreeList::DrawFooterCell(TCanvas* canvas, const TRect& r, HBRUSH brush, TColor textColor,
+                                       TColor backColor, int kind, int footerLine, int column,
+                                       TdxTreeListNode* node) {
+  TdxCellTextParams p;
+  p.Rect = r;
+  p.Brush = brush;
+  p.Color = textColor;
+  p.BackColor = backColor;
+  p.Font = Font()->Handle();
+  if (kind == 3) {
+    GetNodeString(node, 0, p.Text);
+  } else {
+    p.Alignment = GetFooterCellAlignment(node, column, footerLine);
+    GetFooterCellText(node, column, footerLine, p.Text);
+  }
+  dxDrawCellText(canvas->Handle(), nullptr, p);
+}
+
+void TCustomdxTreeList::DrawPreview(TCanvas* canvas, const TRect& r, TdxTreeListNode* node, bool selected,
+                                    HBRUSH brush, TColor textColor, TColor backColor) {
+  std::string text;
+  GetPreviewText(node, text);
+  const TColor color = selected ? textColor : FPreviewFont->Color();
+  dxDrawPreviewText(canvas->Handle(), nullptr, r, brush, false, FPreviewLeftIndent, text, color,
+                    FPreviewFont->Handle());
+}
+
+// --- The painter -----------------------------------------------------------------------------------
+
+TdxTreeListPainter::TdxTreeListPainter(TCustomdxTreeList& tl, TCanvas* canvas)
+    : FTreeList(tl), FCanvas(canvas), FDC(canvas->Handle()), FInfo(tl.CalcDrawInfo()),
+      FBitmap(std::make_unique<TBitmap>()), FFocused(tl.HasFocus()) {
+  FBitmap->SetPixelFormat(pf32bit);
+}
+
+TdxTreeListPainter::~TdxTreeListPainter() {
+  for (auto& [color, brush] : FBrushes) DeleteObject(brush);
+  if (FLevelBrush) DeleteObject(FLevelBrush);
+}
+
+HBRUSH TdxTreeListPainter::Brush(TColor color) {
+  for (auto& [c, brush] : FBrushes)
+    if (c == color) return brush;
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
+  FBrushes.emplace_back(color, brush);
+  return brush;
+}
+
+HBRUSH TdxTreeListPainter::LevelBrush(int level, TColor& color) {
+  color = FTreeList.FGroupNodeColor;
+  if (!FTreeList.HasLevelColor()) return Brush(color);
+  FTreeList.GetLevelColor(level, color);
+  if (color == FTreeList.FGroupNodeColor) return Brush(color);
+  // One brush for the latest level colour; the one before it goes.
+  if (FLevelBrush && FLevelBrushColor == color) return FLevelBrush;
+  if (FLevelBrush) DeleteObject(FLevelBrush);
+  FLevelBrush = CreateSolidBrush(ColorToRGB(color));
+  FLevelBrushColor = color;
+  return FLevelBrush;
+}
+
+bool TdxTreeListPainter::Visible(const TRect& r) {
+  if (IsRectEmpty(r)) return false;
+  RECT rc = ToRECT(r);
+  return RectVisible(FDC, &rc) != 0;
+}
+
+int TdxTreeListPainter::Shift() const { return FInfo->LeftFixedBand < 0 ? FTreeList.FLeftCoord : 0; }
+
+void TdxTreeListPainter::Paint() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (Visible(d.TopPanel)) tl.DrawTopPanel(FCanvas, d.TopPanel, Brush(clBtnShadow), Brush(tl.FHeaderColor));
+  PaintBandRow();
+  PaintHeaderRow();
+  PaintNewItemRow();
+  if (!IsRectEmpty(d.Indicator)) {
+    PaintIndicator();
+    ExcludeClipRect(FDC, d.Indicator.Left, d.Indicator.Top, d.Indicator.Right, d.Indicator.Bottom);
+  }
+  if (!IsRectEmpty(d.Footer)) {
+    PaintFooter();
+    ExcludeClipRect(FDC, d.Footer.Left, d.Footer.Top, d.Footer.Right, d.Footer.Bottom);
+  }
+  if (!IsRectEmpty(d.BottomPanel)) {
+    PaintBottomPanel();
+    ExcludeClipRect(FDC, d.BottomPanel.Left, d.BottomPanel.Top, d.BottomPanel.Right, d.BottomPanel.Bottom);
+  }
+  PaintRows();
+}
+
+void TdxTreeListPainter::PaintBandRow() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  const TdxTreeListLook look = tl.FLook;
+  if (Visible(d.BandCorner)) {
+    if (look == TdxTreeListLook::UltraFlat) {
+      TRect r = d.BandCorner;
+      RECT rc = ToRECT(r);
+      DrawEdge(FDC, &rc, BDR_SUNKENOUTER, BF_ADJUST | BF_FLAT | BF_TOP | BF_RIGHT | BF_BOTTOM);
+      FillRect(FDC, &rc, Brush(tl.FBandColor));
+    } else {
+      dxDrawHeaderButton(FDC, d.BandCorner, Brush(tl.FBandColor), look, false);
+    }
+  }
+  if (!Visible(d.BandRow)) return;
+  for (const TdxTreeListBandInfo& e : d.Bands) {
+    TdxHeaderCellParams p;
+    p.Rect = e.Rect;
+    p.Clip = e.ClipRect;
+    p.Look = look;
+    p.Alignment = tl.GetBandAlignment(e.Band);
+    tl.GetBandCaption(e.Band, p.Text);
+    TColor color = tl.FBandColor;
+    p.Font = tl.FBandFont->Handle();
+    p.TextColor = tl.FBandFont->Color();
+    if (tl.IsBandCustomDrawn(e.Band)) {
+      bool done = false;
+      tl.CustomDrawBand(e.Band, FCanvas, e.Rect, p.Text, color, tl.FBandFont.get(), p.Alignment, done);
+      if (done) continue;
+    }
+    p.Brush = Brush(color);
+    p.MultiLine = tl.FBandRows > 1;
+    p.Pressed = e.Band == tl.FPressedBand;
+    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+  }
+  HBRUSH separator = Brush(tl.FFixedBandLineColor);
+  const int sep = tl.FFixedBandSeparatorWidth;
+  if (d.LeftFixedBand >= 0)
+    Fill(FDC, TRect{d.LeftFixedArea.Right - sep, d.LeftFixedArea.Top, d.LeftFixedArea.Right, d.LeftFixedArea.Bottom},
+         separator);
+  if (d.RightFixedBand >= 0)
+    Fill(FDC, TRect{d.RightFixedArea.Left, d.RightFixedArea.Top, d.RightFixedArea.Left + sep, d.RightFixedArea.Bottom},
+         separator);
+}
+
+void TdxTreeListPainter::PaintHeaderRow() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (Visible(d.HeaderCorner)) dxDrawHeaderButton(FDC, d.HeaderCorner, Brush(tl.FHeaderColor), tl.FLook, false);
+  if (!Visible(d.HeaderRow)) return;
+  HBRUSH shadow = Brush(tl.FLook == TdxTreeListLook::UltraFlat ? TColor(0xA0A0A0) : clBtnShadow);
+  for (const TdxTreeListHeaderInfo& h : d.Headers) {
+    TdxHeaderCellParams p;
+    p.Rect = h.Rect;
+    p.Clip = h.ClipRect;
+    p.Look = tl.FLook;
+    p.Alignment = tl.GetColumnHeaderAlignment(h.Column);
+    if (tl.ColumnHasGlyph(h.Column)) p.Glyph = tl.GetColumnGlyph(h.Column);
+    tl.GetColumnHeaderText(h.Column, p.Text);
+    p.Sort = tl.GetColumnSort(h.Column);
+    p.DropDownState = tl.GetHeaderDropDownState(h.Column);
+    p.Font = tl.FHeaderFont->Handle();
+    p.TextColor = tl.FHeaderFont->Color();
+    TColor color = tl.FHeaderColor;
+    if (tl.IsHeaderCustomDrawn(h.Column)) {
+      bool done = false;
+      tl.CustomDrawHeader(h.Column, FCanvas, h.Rect, p.Text, color, tl.FHeaderFont.get(), p.Alignment, p.Sort, done);
+      if (done) continue;
+    }
+    p.Brush = Brush(color);
+    p.EdgeKind = dxHeaderEdgeKind(h.FirstInRow, h.LastInRow);
+    p.MultiLine = h.RowSpan > 1 || tl.FHeaderLineCount > 1;
+    p.Pressed = h.Column == tl.FPressedColumn;
+    dxDrawHeaderCell(FDC, FBitmap.get(), p);
+    Fill(FDC, h.FillerRect, shadow);
+  }
+  for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands) {
+    TRect r = e.Rect;
+    for (const TdxTreeListBandInfo& b : d.Bands)
+      if (b.Band == e.Band) r.Left = std::max(r.Left, b.ClipRect.Left), r.Right = std::min(r.Right, b.ClipRect.Right);
+    Fill(FDC, r, shadow);
+  }
+}
+
+void TdxTreeListPainter::PaintNewItemRow() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (!Visible(d.NewItemRow)) return;
+  const int sep = tl.FNewItemRowSeparator;
+  TRect strip{d.Rows.Left - Shift(), d.NewItemRow.Bottom - sep, d.Rows.Left - Shift() + tl.GetTotalBandsWidth(),
+              d.NewItemRow.Bottom};
+  if (d.LeftFixedBand >= 0) strip.Left = d.Rows.Left;
+  if (d.RightFixedBand >= 0) strip.Right = std::min(strip.Right, d.Rows.Right);
+  IntersectRect(strip, strip, d.NewItemRow);
+  const TdxTreeListLook look = tl.FLook == TdxTreeListLook::UltraFlat ? TdxTreeListLook::Flat : tl.FLook;
+  if (!IsRectEmpty(strip)) dxDrawHeaderBack(FDC, strip, Brush(tl.FHeaderColor), look, 0, false);
+  if (tl.FIndicatorWidth > 0)
+    dxDrawIndicatorCell(FDC, FBitmap.get(),
+                        TRect{d.NewItemRow.Left, d.NewItemRow.Top, d.NewItemRow.Left + tl.FIndicatorWidth,
+                              d.NewItemRow.Bottom - sep},
+                        d.NewItemRow, tl.FLook, 3, Brush(tl.FHeaderColor), dxTreeListIndicatorImages());
+  TdxTreeListNode* node = tl.FFocusedNode;
+  const bool active = tl.IsNewItemRowActive();
+  const bool grids = tl.FShowGrid && tl.FShowPreviewGrid;
+  for (const TdxTreeListHeaderInfo& h : d.Headers) {
+    TRect r{h.ClipRect.Left, d.NewItemRow.Top, h.ClipRect.Right, d.NewItemRow.Top + tl.FRowHeight - (grids ? 1 : 0)};
+    if (grids) r.Right -= 1;
+    const bool focusedCell = tl.GetVisibleIndexOfColumn(h.Column) == tl.FFocusedColumn;
+    bool selected = false;
+    if (active && !(!FFocused && tl.FHideSelection)) {
+      if (tl.FOptions.Contains(tloRowSelect) ||
+          (tl.FOptions.Contains(tloMultiSelect) && !tl.FOptionsEx.Contains(tlxRowFocusFrame)))
+        selected = true;
+      else
+        selected = tl.FOptionsEx.Contains(tlxRowFocusFrame) ? !focusedCell : focusedCell;
+    }
+    const TCellColors c = CellColors(node, selected, FFocused, h.Column, 0, false, false);
+    tl.DrawCell(FCanvas, r, Brush(tl.GetColumnColor(h.Column)), tl.GetColumnColor(h.Column), h.LastOfLastBand,
+                h.FirstOfFirstBand, 2, tl.IsColumnMultiLine(h.Column), c.Brush, c.Text, c.Back, FFocused && focusedCell,
+                selected, h.Column, node, FBitmap.get());
+    if (selected && focusedCell && !tl.FOptions.Contains(tloRowSelect) && !tl.FOptionsEx.Contains(tlxRowFocusFrame))
+      FocusMark(r);
+  }
+}
+
+void TdxTreeListPainter::PaintIndicator() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (!Visible(d.Indicator)) return;
+  int y = d.Rows.Top;
+  for (const TdxTreeListRowInfo& row : d.RowInfos) {
+    TRect r{d.Indicator.Left, y, d.Indicator.Right, std::min(y + row.Height, d.Indicator.Bottom)};
+    dxDrawIndicatorCell(FDC, FBitmap.get(), r, r, tl.FLook, row.IndicatorImage, Brush(tl.FHeaderColor), dxTreeListIndicatorImages());
+    y += row.Height;
+  }
+}
+
+void TdxTreeListPainter::PaintFooter() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (!Visible(d.Footer)) return;
+  TRect r = d.Footer;
+  RECT rc = ToRECT(r);
+  if (tl.FLook != TdxTreeListLook::Standard) {
+    DrawEdge(FDC, &rc, BDR_SUNKENOUTER, BF_TOP);
+    rc.top += 1;
+    if (tl.FLook == TdxTreeListLook::Flat) DrawEdge(FDC, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  } else {
+    FrameRect(FDC, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&rc, -1, -1);
+    DrawEdge(FDC, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  }
+  FillRect(FDC, &rc, Brush(tl.FHeaderColor));
+  for (const TdxTreeListHeaderInfo& h : d.Headers) {
+    if (!tl.ColumnHasFooter(h.Column)) continue;
+    const int top = d.Footer.Top + tl.FFooterRowHeight * h.Row;
+    TRect cell{h.ClipRect.Left, top, h.ClipRect.Right, top + h.RowSpan * tl.FFooterRowHeight};
+    InflateRect(cell, -1, -1);
+    if (h.FirstInRow && h.Band == 0) cell.Left += 1;
+    if (h.LastOfLastBand) cell.Right -= 2;
+    cell.Left = std::max(cell.Left, d.Rows.Left);
+    RECT c = ToRECT(cell);
+    if (tl.FLook == TdxTreeListLook::UltraFlat)
+      FrameRect(FDC, &c, Brush(clBtnShadow));
+    else
+      DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
+    InflateRect(cell, -1, -1);
+    tl.DrawFooterCell(FCanvas, cell, Brush(tl.FHeaderColor), tl.Font()->Color(), tl.FHeaderColor, 1, -1, h.Column,
+                      nullptr);
+  }
+}
+
+void TdxTreeListPainter::PaintBottomPanel() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  if (!Visible(d.BottomPanel)) return;
+  const TColor shadow = tl.FLook == TdxTreeListLook::UltraFlat ? TColor(0xA0A0A0) : clBtnShadow;
+  Fill(FDC, d.BottomPanel, Brush(shadow));
+  TRect r = d.BottomPanel;
+  InflateRect(r, -2, -2);
+  const bool close = tl.HasBottomCloseButton();
+  if (close) r.Left += 18;
+  std::string text;
+  tl.GetBottomPanelText(text);
+  TdxCellTextParams p;
+  p.Rect = r;
+  p.Brush = Brush(shadow);
+  p.Text = text;
+  p.Color = clBtnHighlight;
+  p.BackColor = shadow;
+  p.Font = tl.Font()->Handle();
+  dxDrawCellText(FDC, nullptr, p);
+  if (close) {
+    const int top = d.BottomPanel.Top + (d.BottomPanel.Height() - 11) / 2;
+    dxDrawCloseButton(FDC, TRect{d.BottomPanel.Left + 3, top, d.BottomPanel.Left + 15, top + 11}, false, false);
+  }
+}
+
+bool TdxTreeListPainter::CellDrawnSelected(TdxTreeListNode* node, bool rowSelected, bool focusedCell) {
+  TCustomdxTreeList& tl = FTreeList;
+  if (!rowSelected) return false;
+  const bool multi = tl.FOptions.Contains(tloMultiSelect);
+  const bool frame = tl.FOptionsEx.Contains(tlxRowFocusFrame);
+  const bool newItem = tl.IsNewItemRowActive();
+  if (newItem && !multi) return false;
+  if (tl.FOptions.Contains(tloRowSelect)) return true;
+  if (multi && !frame) return true;
+  if (multi && frame) return newItem || node != tl.FFocusedNode;
+  return frame ? !focusedCell : focusedCell;
+}
+
+TdxTreeListPainter::TCellColors TdxTreeListPainter::CellColors(TdxTreeListNode* node, bool selected, bool focused,
+                                                               int column, int level, bool parentRow, bool oneCell) {
+  TCustomdxTreeList& tl = FTreeList;
+  TCellColors c;
+  if (!focused && tl.DragObjectOver() && node && node == tl.FFocusedNode) {
+    c.Back = tl.FHighlightColor;
+    c.Text = tl.FHighlightTextColor;
+  } else if (!selected || (!focused && tl.FHideSelection)) {
+    if (tl.FPaintStyle == TdxTreeListPaintStyle::Outline && (parentRow || oneCell)) {
+      TColor color;
+      c.Brush = LevelBrush(level, color);
+      c.Back = color;
+      c.Text = tl.FGroupNodeTextColor == clNone ? tl.Font()->Color() : tl.FGroupNodeTextColor;
+      return c;
+    }
+    c.Text = column >= 0 && tl.ColumnHasFont(column) ? tl.GetColumnFont(column)->Color() : tl.Font()->Color();
+    const TColor columnColor = column >= 0 ? tl.GetColumnColor(column) : tl.Color();
+    c.Back = !oneCell && columnColor != tl.Color() ? columnColor : tl.Color();
+  } else if (focused) {
+    c.Back = tl.FHighlightColor;
+    c.Text = tl.FHighlightTextColor;
+  } else {
+    c.Back = tl.FHideSelectionColor;
+    c.Text = tl.FHideSelectionTextColor;
+  }
+  c.Brush = Brush(c.Back);
+  return c;
+}
+
+void TdxTreeListPainter::FocusMark(const TRect& r) {
+  TCustomdxTreeList& tl = FTreeList;
+  if (FFocused && !tl.FOptions.Contains(tloHideFocusRect))
+    dxDrawFocusMark(FDC, r);
+  else if (!FFocused && !tl.FHideFocusFrame && !tl.DragObjectOver())
+    dxDrawInactiveFocusMark(FDC, r);
+}
+
+void TdxTreeListPainter::AddLine(int x1, int y1, int x2, int y2) {
+  FLinePoints.push_back(POINT{x1, y1});
+  FLinePoints.push_back(POINT{x2, y2});
+}
+
+void TdxTreeListPainter::PaintRows() {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  const bool dotted = tl.FShowLines && tl.FPaintStyle == TdxTreeListPaintStyle::Standard &&
+                      tl.FTreeLineStyle == TdxTreeListTreeLineStyle::Dotted;
+  const COLORREF oldBack = GetBkColor(FDC);
+  const COLORREF oldText = GetTextColor(FDC);
+  if (dotted) {
+    // The checkerboard's phase follows the rows' origin, so that the dots
+    // line up from row to row and after scrolling.
+    const bool same = (d.Rows.Left % 2) == (d.Rows.Top % 2);
+    SetBkColor(FDC, ColorToRGB(same ? tl.FTreeLineColor : tl.Color()));
+    SetTextColor(FDC, ColorToRGB(same ? tl.Color() : tl.FTreeLineColor));
+  }
+  int y = d.Rows.Top;
+  for (const TdxTreeListRowInfo& row : d.RowInfos) {
+    tl.BeforeDrawRow(row.Node);
+    TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
+    PaintIndent(row, y);
+    y += row.Height;
+  }
+  SetBkColor(FDC, oldBack);
+  SetTextColor(FDC, oldText);
+  y = d.Rows.Top;
+  for (const TdxTreeListRowInfo& row : d.RowInfos) {
+    tl.BeforeDrawRow(row.Node);
+    TScopeExit after([&] { tl.AfterDrawRow(row.Node); });
+    PaintRowContent(row, y);
+    y += row.Height;
+  }
+  if (tl.FShowGrid && !d.RowInfos.empty())
+    AddLine(d.ContentRight, d.Rows.Top, d.ContentRight, d.LastRowBottom >= 0 ? d.LastRowBottom + 1 : d.Rows.Bottom);
+  // The parts of the rows area no row covers.
+  Fill(FDC, d.EmptyRight, Brush(tl.Color()));
+  Fill(FDC, d.EmptyBottom, Brush(tl.Color()));
+  if (!d.RowInfos.empty() && d.LastRowBottom >= 0)
+    Fill(FDC, TRect{d.EmptyBottom.Right, d.LastRowBottom + 1, d.Rows.Right, d.Rows.Bottom}, Brush(tl.Color()));
+  if (d.RowInfos.empty()) Fill(FDC, d.Rows, Brush(tl.Color()));
+  if (!FLinePoints.empty()) {
+    const TColor color = tl.FShowGrid ? tl.GetGridLineColor() : tl.Color();
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(color));
+    HGDIOBJ old = SelectObject(FDC, pen);
+    std::vector<DWORD> counts(FLinePoints.size() / 2, 2);
+    PolyPolyline(FDC, FLinePoints.data(), counts.data(), static_cast<DWORD>(counts.size()));
+    SelectObject(FDC, old);
+    DeleteObject(pen);
+  }
+}
+
+void TdxTreeListPainter::PaintIndent(const TdxTreeListRowInfo& row, int top) {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  TdxTreeListNode* node = row.Node;
+  const int indent = tl.FLevelIndent;
+  const int level = node->Level();
+  const bool standard = tl.FPaintStyle == TdxTreeListPaintStyle::Standard;
+  const int levels = node->HasChildren() || standard ? level + 1 : level;
+  const int origin = d.Rows.Left - Shift() - (tl.RootHasButtonColumn() ? 0 : indent);
+  const int cut = d.Rows.Left - Shift() + d.TreeColumnWidth;
+  const int bottom = top + row.Height;
+  const bool parentRow = node->HasChildren();
+  const bool gridCells = (standard && tl.FShowGrid) || !standard;
+  const int gridLine = d.GridLineWidth;
+  HRGN saved = CreateRectRgn(0, 0, 0, 0);
+  const bool hadClip = GetClipRgn(FDC, saved) == 1;
+  IntersectClipRect(FDC, std::max(d.Rows.Left, d.Rows.Left - Shift()), top, std::min(cut, d.Rows.Right), bottom);
+  TScopeExit restore([&] {
+    SelectClipRgn(FDC, hadClip ? saved : nullptr);
+    DeleteObject(saved);
+  });
+  for (int k = 0; k < levels; ++k) {
+    TRect cell{origin + k * indent, top, origin + (k + 1) * indent, bottom};
+    if (k == level && !standard && parentRow && !tl.FShowGrid) cell.Top += 1;
+    if (gridCells) {
+      cell.Right -= 1;
+      if (tl.FShowGrid) cell.Bottom -= gridLine;
+      if (cell.Right >= d.Rows.Left) AddLine(cell.Right, top, cell.Right, bottom);
+    }
+    TColor color = tl.Color();
+    HBRUSH brush = standard ? Brush(tl.Color()) : LevelBrush(k, color);
+    Fill(FDC, cell, brush);
+  }
+  if (tl.FShowLines && standard) {
+    HBRUSH lines = tl.FTreeLineStyle == TdxTreeListTreeLineStyle::Dotted && dxCheckerboardBrush()
+                       ? dxCheckerboardBrush()
+                       : Brush(tl.FTreeLineColor);
+    auto rect = [&](int l, int t, int r, int b) {
+      if (r > l && b > t) Fill(FDC, TRect{l, t, r, b}, lines);
+    };
+    const TRect own{origin + level * indent, top, origin + (level + 1) * indent, bottom};
+    const int m = own.Left + indent / 2 - 1;
+    const int mid = top + row.Height / 2;
+    const bool button = node->HasChildren() && tl.FShowButtons;
+    const bool firstRoot = !node->Parent() && node->Index() == 0;
+    rect(button ? m + 5 : m, mid, own.Right - 1, mid + 1);
+    if (button) {
+      if (!firstRoot) rect(m, top, m + 1, mid - 5);
+      if (!node->IsLast()) rect(m, mid + 5, m + 1, bottom);
+    } else {
+      rect(m, firstRoot ? mid : top, m + 1, node->IsLast() ? mid : bottom);
+    }
+    for (TdxTreeListNode* a = node->Parent(); a; a = a->Parent())
+      if (!a->IsLast()) {
+        const int ax = origin + a->Level() * indent + indent / 2 - 1;
+        rect(ax, top, ax + 1, bottom);
+      }
+  }
+  if (node->HasChildren() && tl.FShowButtons) {
+    const TRect cell{origin + level * indent, top, origin + (level + 1) * indent - 1, bottom};
+    const int mid = top + row.Height / 2;
+    if (standard) {
+      const int sx = cell.Left + (cell.Width() - 9) / 2;
+      const TRect square{sx, mid - 4, sx + 9, mid + 5};
+      RECT rc = ToRECT(square);
+      FillRect(FDC, &rc, Brush(tl.Color()));
+      FrameRect(FDC, &rc, GetSysColorBrush(COLOR_GRAYTEXT));
+      Fill(FDC, TRect{square.Left + 2, square.Top + 4, square.Right - 2, square.Top + 5}, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!node->Expanded())
+        Fill(FDC, TRect{square.Left + 4, square.Top + 2, square.Left + 5, square.Bottom - 2},
+             GetSysColorBrush(COLOR_WINDOWTEXT));
+    } else if (tl.FLook == TdxTreeListLook::UltraFlat) {
+      const int sx = cell.Left + (cell.Width() - 11) / 2;
+      const int sy = top + (row.Height - 11) / 2;
+      RECT shadow{sx + 1, sy + 1, sx + 12, sy + 12};
+      DrawEdge(FDC, &shadow, BDR_SUNKENOUTER, BF_FLAT | BF_RECT);
+      RECT frame{sx, sy, sx + 11, sy + 11};
+      FillRect(FDC, &frame, Brush(tl.Color()));
+      FrameRect(FDC, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+      Fill(FDC, TRect{sx + 3, sy + 5, sx + 8, sy + 6}, GetSysColorBrush(COLOR_WINDOWTEXT));
+      if (!node->Expanded()) Fill(FDC, TRect{sx + 5, sy + 3, sx + 6, sy + 8}, GetSysColorBrush(COLOR_WINDOWTEXT));
+    } else {
+      dxDrawCenteredBitmap(FDC, cell, node->Expanded() ? tl.FExpandedButton.get() : tl.FCollapsedButton.get());
+    }
+  }
+  // The image cells right of the indent.
+  const int imagesLeft = d.Rows.Left - Shift() + row.IndentLeft;
+  const int imagesRight = d.Rows.Left - Shift() + row.ContentLeft;
+  if (imagesRight > imagesLeft) {
+    TColor color = tl.Color();
+    HBRUSH brush = standard || (!parentRow && !row.OneCell) ? Brush(tl.Color()) : LevelBrush(level, color);
+    Fill(FDC, TRect{imagesLeft, top, imagesRight, bottom - gridLine}, brush);
+    int x = imagesLeft;
+    const int state = tl.FStateImages ? tl.GetNodeStateIndex(node) : -1;
+    if (tl.FStateImages && state >= 0) {
+      dxDrawCenteredImage(FDC, TRect{x, top, x + tl.FStateImageWidth, bottom}, tl.FStateImages, state);
+      x += tl.FStateImageWidth;
+    }
+    if (tl.FImages) {
+      const int image = row.Selected ? tl.GetNodeSelectedIndex(node) : tl.GetNodeImageIndex(node);
+      dxDrawCenteredImage(FDC, TRect{x, top, x + tl.FImageWidth, bottom}, tl.FImages, image);
+    }
+  }
+}
+
+void TdxTreeListPainter::PaintRowContent(const TdxTreeListRowInfo& row, int top) {
+  TCustomdxTreeList& tl = FTreeList;
+  const TdxTreeListDrawInfo& d = *FInfo;
+  TdxTreeListNode* node = row.Node;
+  const bool standard = tl.FPaintStyle == TdxTreeListPaintStyle::Standard;
+  const bool parentRow = node->HasChildren();
+  const bool grids = tl.FShowGrid && tl.FShowPreviewGrid;
+  const int gridLine = d.GridLineWidth;
+  const int bottom = top + row.Height;
+  const int contentBottom = bottom - gridLine - row.FooterHeight;
+  const int contentLeft = d.Rows.Left - Shift() + row.ContentLeft;
+  const bool newItem = tl.IsNewItemRowActive();
+  const bool nodeFocused = node == tl.FFocusedNode;
+  const bool rowsFocused = tl.FOptions.Contains(tloRowSelect) || tl.FOptionsEx.Contains(tlxRowFocusFrame);
+  const int extraTop = !standard && parentRow && !tl.FShowGrid ? 1 : 0;
+  const int level = node->Level();
+  const int focusedColumn = tl.GetColumnAtVisibleIndex(tl.FFocusedColumn < 0 ? 0 : tl.FFocusedColumn);
+
+  if (row.OneCell) {
+    TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
+    const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, true), FFocused, -1, level, parentRow, true);
+    tl.DrawFooterCell(FCanvas, r, c.Brush, c.Text, c.Back, 3, -1, -1, node);
+    if (!newItem && nodeFocused) FocusMark(r);
+  } else {
+    const int previewHeight = row.PreviewLines * tl.FPreviewLineHeight;
+    for (const TdxTreeListHeaderInfo& h : d.Headers) {
+      TRect r{h.Rect.Left, top + tl.FRowHeight * h.Row, h.Rect.Right, top + tl.FRowHeight * (h.Row + h.RowSpan)};
+      if (h.Band == 0 && h.FirstInRow) {
+        const int unscrolled = d.LeftFixedBand == 0 ? r.Left : r.Left + tl.FLeftCoord;
+        const int edge = d.Rows.Left + row.IndentLeft;
+        if (unscrolled < edge) r.Left += edge - unscrolled;
+      }
+      if (grids) {
+        r.Bottom -= 1;
+        const bool keeps = h.LastInRow && (h.Band == d.LeftFixedBand ||
+                                           (d.RightFixedBand >= 0 && h.Band == d.LastScrollingBand));
+        if (!keeps) {
+          r.Right -= 1;
+          if (r.Right >= h.ClipRect.Left && r.Right < h.ClipRect.Right) AddLine(r.Right, r.Top, r.Right, r.Bottom + 1);
+        }
+        if (tl.FHeaderPanelRows > 1) AddLine(h.ClipRect.Left, r.Bottom, h.ClipRect.Right, r.Bottom);
+      } else if (tl.FShowGrid && h.LastInRow && h.Band == d.Bands.back().Band) {
+        r.Right -= 1;
+      }
+      if (tl.FHeaderPanelRows == 1) {
+        r.Bottom = bottom - previewHeight - gridLine - row.FooterHeight;
+        if (row.PreviewLines > 0) r.Bottom -= grids ? 3 : 2;
+      }
+      TRect clipped{std::max(r.Left, h.ClipRect.Left), r.Top, std::min(r.Right, h.ClipRect.Right), r.Bottom};
+      if (IsRectEmpty(clipped) || !Visible(clipped)) continue;
+      const bool focusedCell = h.Column == focusedColumn;
+      const bool selected = CellDrawnSelected(node, row.Selected, focusedCell);
+      const TCellColors c = CellColors(node, selected, FFocused, h.Column, level, parentRow, false);
+      const bool multiLine = h.RowSpan > 1 || row.LineCount > 1 || tl.IsColumnMultiLine(h.Column);
+      const bool cellFocused = FFocused && nodeFocused && (tl.FOptions.Contains(tloRowSelect) || focusedCell);
+      HRGN saved = CreateRectRgn(0, 0, 0, 0);
+      const bool hadClip = GetClipRgn(FDC, saved) == 1;
+      IntersectClipRect(FDC, clipped.Left, clipped.Top, clipped.Right, clipped.Bottom);
+      tl.DrawCell(FCanvas, r, Brush(tl.GetColumnColor(h.Column)), tl.GetColumnColor(h.Column), h.LastOfLastBand,
+                  h.FirstOfFirstBand, 0, multiLine, c.Brush, c.Text, c.Back, cellFocused, selected, h.Column, node,
+                  FBitmap.get());
+      SelectClipRgn(FDC, hadClip ? saved : nullptr);
+      DeleteObject(saved);
+      if (!newItem && !rowsFocused && nodeFocused && focusedCell) FocusMark(clipped);
+    }
+    // Row colours under cells that end above the last header row, and
+    // under bands without columns.
+    const TCellColors rowColors =
+        CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level, parentRow, false);
+    const int rowsEnd = top + tl.FRowHeight * tl.FHeaderPanelRows - (grids ? 1 : 0);
+    if (tl.FHeaderPanelRows > 1)
+      for (const TdxTreeListHeaderInfo& h : d.Headers)
+        if (h.Row + h.RowSpan < tl.FHeaderPanelRows && !IsRectEmpty(h.FillerRect)) {
+          const int below = top + tl.FRowHeight * (h.Row + h.RowSpan);
+          Fill(FDC, TRect{h.ClipRect.Left, below, h.ClipRect.Right - (grids ? 1 : 0), rowsEnd}, rowColors.Brush);
+        }
+    for (const TdxTreeListEmptyBandInfo& e : d.EmptyBands)
+      for (const TdxTreeListBandInfo& b : d.Bands)
+        if (b.Band == e.Band)
+          Fill(FDC, TRect{b.ClipRect.Left, top, b.ClipRect.Right, contentBottom}, rowColors.Brush);
+    // Preview.
+    if (row.PreviewLines > 0) {
+      TRect r{contentLeft, contentBottom - 2 - previewHeight, d.ContentRight + 1, contentBottom};
+      const TCellColors c = CellColors(node, CellDrawnSelected(node, row.Selected, false), FFocused, -1, level,
+                                       parentRow, false);
+      tl.DrawPreview(FCanvas, r, node, row.Selected, c.Brush, c.Text, c.Back);
+    }
+  }
+  // Node footers, from the deepest level up.
+  if (row.FooterCount > 0) {
+    const std::vector<int> levels = tl.GetNodeFooterLevels(node);
+    for (int line = 0; line < row.FooterCount; ++line) {
+      const int footerLevel = levels[static_cast<size_t>(line)];
+      TRect r = tl.GetNodeFooterLineRect(d, contentBottom, footerLevel, line);
+      TColor color = tl.FNodeFooterColor;
+      HBRUSH brush = tl.HasLevelColor() ? LevelBrush(footerLevel, color) : Brush(color);
+      Fill(FDC, r, brush);
+      for (const TdxTreeListHeaderInfo& h : d.Headers) {
+        if (!tl.NodeFooterHasValue(node, h.Column, line)) continue;
+        TRect cell{h.ClipRect.Left, r.Top + tl.FFooterRowHeight * h.Row, h.ClipRect.Right,
+                   r.Top + tl.FFooterRowHeight * (h.Row + h.RowSpan)};
+        InflateRect(cell, -1, -1);
+        if (h.FirstInRow && h.Band == 0) cell.Left += 1;
+        if (h.LastInRow && h.LastOfLastBand) cell.Right -= 2;
+        cell.Left = std::max(cell.Left, r.Left);
+        RECT c = ToRECT(cell);
+        if (tl.FLook == TdxTreeListLook::UltraFlat)
+          FrameRect(FDC, &c, Brush(clBtnShadow));
+        else
+          DrawEdge(FDC, &c, BDR_SUNKENOUTER, BF_RECT);
+        InflateRect(cell, -1, -1);
+        tl.DrawFooterCell(FCanvas, cell, brush, tl.FNodeFooterTextColor, color, 1, line, h.Column, node);
+      }
+    }
+  }
+  // Row focus frame.
+  if (!newItem && nodeFocused && rowsFocused) {
+    TRect r{contentLeft, top + extraTop, d.ContentRight + 1, bottom - gridLine};
+    FocusMark(r);
+  }
+  // The row's bottom grid line.
+  if (tl.FShowGrid || (!standard && parentRow)) {
+    const int left = std::max(d.Rows.Left, d.Rows.Left - Shift() + row.IndentLeft);
+    AddLine(d.LeftFixedBand >= 0 ? d.Rows.Left : left, bottom - 1, d.ContentRight + 1, bottom - 1);
+  }
+}
